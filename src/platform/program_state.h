@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/// Owns every program-wide object: the data module, the settings records, the caches, and the interfaces through
+/// which a lower layer reaches a higher one. The application has one; each test makes its own and so starts afresh.
+///
+/// An object is made on first use, and objects are destroyed in the reverse order of their making. One whose
+/// destructor needs another asks for that other in its constructor.
+class ProgramState {
+public:
+    /// Becomes the current state until it is destroyed.
+    ProgramState();
+    ~ProgramState();
+    ProgramState(const ProgramState&) = delete;
+    ProgramState& operator=(const ProgramState&) = delete;
+
+    static ProgramState& Current();
+
+    template <class T>
+    T& Get()
+    {
+        const std::size_t slot = SlotOf<T>();
+        if (slot >= m_slots.size() || !m_slots[slot]) [[unlikely]]
+            Put(slot, std::make_shared<T>());
+        return *static_cast<T*>(m_slots[slot]);
+    }
+
+    template <class T>
+    void Set(std::shared_ptr<T> object)
+    {
+        Put(SlotOf<T>(), std::move(object));
+    }
+
+private:
+    template <class T>
+    static std::size_t SlotOf()
+    {
+        static const std::size_t slot = NewSlot();
+        return slot;
+    }
+    static std::size_t NewSlot();
+    void Put(std::size_t slot, std::shared_ptr<void> object);
+
+    struct Owned {
+        std::size_t Slot;
+        std::shared_ptr<void> Object;
+    };
+    std::vector<void*> m_slots;
+    std::vector<Owned> m_owned;
+    ProgramState* m_outer;
+};
+
+/// The program's one T.
+template <class T>
+T& Instance()
+{
+    return ProgramState::Current().Get<T>();
+}
+
+/// Makes an Implementation the program's one Interface from now on, in place of the interface's own default.
+template <class Interface, class Implementation, class... Args>
+Implementation& Provide(Args&&... args)
+{
+    auto object = std::make_shared<Implementation>(std::forward<Args>(args)...);
+    ProgramState::Current().Set<Interface>(object);
+    return *object;
+}

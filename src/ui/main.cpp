@@ -1,0 +1,14 @@
+#include "platform/program_state.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const ProgramState program;
+    QMainWindow window;
+    window.setWindowTitle("Quorvane");
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,54 @@
+#include "tests/support/program_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+void RecordedProgress::Update(const QString&, const QString& message, int percent)
+{
+    Messages.append(message);
+    Percentages.append(percent);
+    if (OnUpdate)
+        OnUpdate();
+}
+
+TemporaryHome::TemporaryHome() : QTemporaryDir(QDir::tempPath() + "/quorvane-test-XXXXXX")
+{
+    qputenv("HOME", path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", filePath(".local/share").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", filePath(".config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", filePath(".cache").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", path().toLocal8Bit());
+}
+
+ProgramTest::ProgramTest()
+{
+    clock.Set(kTestTime);
+}
+
+QString ProgramTest::WriteFile(const QString& path, const QByteArray& content) const
+{
+    QFile file(QDir(Path()).filePath(path));
+    QFileInfo(file).dir().mkpath(".");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size()) << path;
+    return file.fileName();
+}
+
+QByteArray ProgramTest::ReadFile(const QString& path) const
+{
+    QFile file(QDir(Path()).filePath(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "Cannot read " << path;
+    return file.readAll();
+}
+
+void IsolateTestProcess()
+{
+    // For the tests that need no fixture. It is removed when the process ends.
+    static const TemporaryHome home;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORMTHEME"})
+        qunsetenv(name);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}

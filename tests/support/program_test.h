@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/progress.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+#include "tests/support/printers.h"
+#include "tests/support/scripted_prompts.h"
+
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+/// Keeps what the progress display was told. OnUpdate is the place to press Cancel: SetProcessingCancelled(true).
+class RecordedProgress : public ProgressView {
+public:
+    QStringList Messages;
+    QList<int> Percentages;
+    std::function<void()> OnUpdate;
+
+    void Update(const QString& caption, const QString& message, int percent) override;
+};
+
+/// An empty folder that is the user's home from now on.
+class TemporaryHome : public QTemporaryDir {
+public:
+    TemporaryHome();
+};
+
+/// A fresh program: an empty home, a clock stopped at kTestTime, and scripted answers.
+class ProgramTest : public testing::Test {
+private:
+    // First, so that they outlive everything that a test or a derived fixture makes.
+    TemporaryHome m_home;
+    ProgramState m_program;
+
+protected:
+    /// A Wednesday.
+    static inline const DateTime kTestTime{2025, 3, 12, 10, 30};
+
+    ProgramTest();
+
+    /// A path below the test's home.
+    QString Path(const QString& relativePath = {}) const { return m_home.path() + '/' + relativePath; }
+    /// Writes a file, with its folders, and gives its full path. A relative path lies below the home.
+    QString WriteFile(const QString& path, const QByteArray& content) const;
+    QByteArray ReadFile(const QString& path) const;
+
+    Clock& clock = Instance<Clock>();
+    ScriptedPrompts& prompts = Provide<Prompts, ScriptedPrompts>();
+    RecordedProgress& progress = Provide<ProgressView, RecordedProgress>();
+};
+
+/// A path in the source tree, such as "tests/fixtures/bounce.eml".
+QString SourcePath(const QString& relativePath);
+
+/// Keeps a test program away from the display and from the user's files and locale. Called before Qt starts.
+void IsolateTestProcess();

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "tests/support/program_test.h"
