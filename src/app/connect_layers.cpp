@@ -1,0 +1,5 @@
+#include "app/connect_layers.h"
+
+void ConnectLayers()
+{
+}

@@ -1,0 +1,5 @@
+#include "ui/connect_windows.h"
+
+void ConnectWindows()
+{
+}
