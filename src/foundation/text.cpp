@@ -1,6 +1,7 @@
 #include "foundation/text.h"
 
 #include "foundation/errors.h"
+#include "foundation/string_lists.h"
 #include "platform/clock.h"
 
 #include <QGuiApplication>
@@ -297,8 +298,7 @@ bool ContainsAnyChar(QStringView text, CharSet set)
 
 bool IsIntegerText(QStringView text)
 {
-    const std::optional<qint32> value = ParseInt32(text);
-    return value && *value != -12345;
+    return TextToIntDef(text, -12345) != -12345;
 }
 
 bool InCommaList(QStringView item, QStringView list, bool allowBlankAfterComma)
@@ -605,37 +605,8 @@ QStringList CommaTextToList(QStringView text)
 
 QString ListToCommaText(const QStringList& list)
 {
-    if (list.size() == 1 && list.first().isEmpty())
-        return QStringLiteral("\"\"");
-    QStringList items;
-    for (const QString& item : list) {
-        const bool needsQuotes = std::any_of(item.begin(), item.end(),
-                                             [](QChar c) { return IsBlankOrControl(c) || c == u'"' || c == u','; });
-        items.append(needsQuotes ? u'"' + QString(item).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"'
-                                 : item);
-    }
-    return items.join(u',');
+    return DelimitedListText(list, u',');
 }
-
-namespace {
-/// The lines of a text: a line ends at CR, LF or CR LF, and a break at the end opens no further line.
-QStringList TextToLines(QStringView text)
-{
-    QStringList lines;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype start = i;
-        while (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
-            ++i;
-        lines.append(text.mid(start, i - start).toString());
-        if (i < text.size() && text[i] == u'\r')
-            ++i;
-        if (i < text.size() && text[i] == u'\n')
-            ++i;
-    }
-    return lines;
-}
-}  // namespace
 
 QString CommaTextToLines(QStringView text)
 {
@@ -776,6 +747,11 @@ bool TextToBool(QStringView text)
     if (asTrue != TextToBoolDef(text, false))
         throw EVtFunctionError("Not a boolean string");
     return asTrue;
+}
+
+int TextToIntDef(QStringView text, int fallback)
+{
+    return ParseInt32(text).value_or(fallback);
 }
 
 DateTime TextToTimeDef(QStringView text, DateTime fallback)
