@@ -109,23 +109,32 @@ QString ShortDateFormat()
     return WithFourDigitYears(QLocale().dateFormat(QLocale::ShortFormat));
 }
 
+/// The format without the unquoted runs of the given letters (in any case), and without the blanks that then end it.
+QString WithoutFormatLetters(QStringView format, QStringView letters)
+{
+    QString result;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c == u'\'' || !letters.contains(c, Qt::CaseInsensitive))
+            result += c;
+    }
+    while (result.endsWith(u' '))
+        result.chop(1);
+    return result.trimmed();
+}
+
 /// A time format without the time zone, which our dates do not carry.
 QString TimeFormat(bool longTime)
 {
-    QString format = QLocale().timeFormat(longTime ? QLocale::LongFormat : QLocale::ShortFormat);
-    format.remove(QLatin1String(" t"));
-    format.remove(u't');
-    return format.trimmed();
+    return WithoutFormatLetters(QLocale().timeFormat(longTime ? QLocale::LongFormat : QLocale::ShortFormat), u"t");
 }
 
 /// The format without its AM/PM part, which makes the hours run to 24.
-QString WithoutAmPm(QString format)
+QString WithoutAmPm(QStringView format)
 {
-    format.remove(QLatin1String("AMPM"), Qt::CaseInsensitive);
-    format.remove(QLatin1String("AP"), Qt::CaseInsensitive);
-    while (format.endsWith(u' '))
-        format.chop(1);
-    return format;
+    return WithoutFormatLetters(format, u"ap");
 }
 
 /// A two-digit year is read as the one within fifty years of today.
