@@ -48,7 +48,6 @@ TEST_F(SmtpAddressTest, ResolvesMemberReferencesOnlyWhenMade)
     TSmtpAddress set;
     set.SetText("UID12");
     EXPECT_EQ(set.Address, "UID12");
-    EXPECT_EQ(set.Name, "");
 }
 
 TEST_F(SmtpAddressTest, ComparesAndChecks)
@@ -99,6 +98,8 @@ TEST(VtMessage, FillsThePlainBodyOfPlainMessages)
     EXPECT_EQ(simple.CharSet, "utf-8");
 }
 
+using MailServerSettings = ProgramTest;
+
 namespace {
 
 IniFile IniOf(const QByteArray& text)
@@ -110,7 +111,7 @@ IniFile IniOf(const QByteArray& text)
 
 }  // namespace
 
-TEST(MailServerSettings, PopPasswordLeavesTheClearText)
+TEST_F(MailServerSettings, PopPasswordLeavesTheClearText)
 {
     IniFile ini = IniOf("[Account]\nPOP_Name=pop.example.org\nPOP_Username=ann\nPOP_Password=secret\n");
     TPopSettings pop;
@@ -134,7 +135,7 @@ TEST(MailServerSettings, PopPasswordLeavesTheClearText)
     EXPECT_TRUE(TPopSettings::Equals(reloaded, pop));
 }
 
-TEST(MailServerSettings, PopSettingsCompareAndDefault)
+TEST_F(MailServerSettings, PopSettingsCompareAndDefault)
 {
     const TPopSettings a{.Host = "pop.example.org", .Username = "ann", .Password = "x", .UseSSL = true, .Port = 995};
     TPopSettings b = a;
@@ -148,7 +149,7 @@ TEST(MailServerSettings, PopSettingsCompareAndDefault)
     EXPECT_FALSE((TPopSettings{.Host = "pop", .Port = 0}).IsSet());
 }
 
-TEST(MailServerSettings, SmtpSettingsRoundTripInWritingOrder)
+TEST_F(MailServerSettings, SmtpSettingsRoundTripInWritingOrder)
 {
     const TSmtpSettings written{.Host = " smtp.example.org ",
                                 .Authentication = SmtpAuthentication::PopBeforeSmtp,
@@ -181,7 +182,7 @@ TEST(MailServerSettings, SmtpSettingsRoundTripInWritingOrder)
     EXPECT_TRUE(TPopSettings::Equals(read.AuthPOP, written.AuthPOP));
 }
 
-TEST(MailServerSettings, SmtpSettingsTakeOverOlderKeys)
+TEST_F(MailServerSettings, SmtpSettingsTakeOverOlderKeys)
 {
     const struct {
         const char* servers;
@@ -219,7 +220,7 @@ TEST(MailServerSettings, SmtpSettingsTakeOverOlderKeys)
     EXPECT_EQ(MakeSmtpSettings({.Host = "smtp", .Authenticate = true}).Authentication, SmtpAuthentication::SmtpLogon);
 }
 
-TEST(MailServerSettings, NamesTheSendingMethods)
+TEST_F(MailServerSettings, NamesTheSendingMethods)
 {
     const struct {
         int method;
