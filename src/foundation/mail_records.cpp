@@ -86,6 +86,12 @@ void TPopSettings::Save(IniFile& ini, const QString& section, const QString& pre
     IniWriteInt(ini, section, prefix + "Port", Port);
 }
 
+TPopSettings MakePopSettings(const QString& host, const QString& username, const QString& password, bool useSSL,
+                             int port)
+{
+    return {.Host = host, .Username = username, .Password = password, .UseSSL = useSSL, .Port = port};
+}
+
 TPopSettings DefaultPopSettings()
 {
     return {};
@@ -135,6 +141,15 @@ TSmtpSettings MakeSmtpSettings(const SmtpServerFields& fields)
             .Port = fields.Port,
             .TimeOut = fields.TimeOut,
             .ThreadCount = fields.ThreadCount};
+}
+
+TSmtpSettings MakeSmtpSettingsWithPop(const SmtpServerFields& fields, SmtpAuthentication authentication,
+                                      const TPopSettings& authPop)
+{
+    TSmtpSettings settings = MakeSmtpSettings(fields);
+    settings.Authentication = authentication;
+    settings.AuthPOP = authPop;
+    return settings;
 }
 
 QString SendingMethodName(int method, const QString& otherText)

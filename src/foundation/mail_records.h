@@ -23,10 +23,8 @@ TVtMessage MakeVtMessage(TVtMessage message);
 TVtMessage MakePlainVtMessage(const QString& subject, const QString& body, const QString& charSet = {},
                               bool urgent = false);
 
-/// A POP3 server. A record with its fields set is written as TPopSettings{.Host = ..., .Port = 995}.
-///
-/// In a settings file each field is a key of the caller's section, after the caller's prefix. The password is kept
-/// only scrambled, under the key PasswordX.
+/// A POP3 server. In a settings file each field is a key of the caller's section, after the caller's prefix. The
+/// password is kept only scrambled, under the key PasswordX.
 struct TPopSettings {
     QString Host;
     QString Username;
@@ -45,6 +43,8 @@ struct TPopSettings {
     void Save(IniFile& ini, const QString& section, const QString& prefix) const;
 };
 
+TPopSettings MakePopSettings(const QString& host, const QString& username, const QString& password, bool useSSL = false,
+                             int port = 110);
 TPopSettings DefaultPopSettings();
 
 /// How the SMTP server learns who we are. Stored as a number.
@@ -81,8 +81,11 @@ struct SmtpServerFields {
     int TimeOut = 60;
     int ThreadCount = 1;
 };
-/// A server without POP-before-SMTP.
+/// A server without a POP3 server for the logon.
 TSmtpSettings MakeSmtpSettings(const SmtpServerFields& fields);
+/// A server whose authentication is given as such (fields.Authenticate does not count), with its POP3 server.
+TSmtpSettings MakeSmtpSettingsWithPop(const SmtpServerFields& fields, SmtpAuthentication authentication,
+                                      const TPopSettings& authPop);
 
 /// How a sending profile sends. Stored as a number.
 enum class SendingMethod : quint8 {

@@ -218,6 +218,11 @@ TEST_F(MailServerSettings, SmtpSettingsTakeOverOlderKeys)
     EXPECT_EQ(cleared.TimeOut, 60);
     EXPECT_EQ(cleared.AuthPOP.Port, 110);
     EXPECT_EQ(MakeSmtpSettings({.Host = "smtp", .Authenticate = true}).Authentication, SmtpAuthentication::SmtpLogon);
+    const TSmtpSettings withPop =
+        MakeSmtpSettingsWithPop({.Host = "smtp", .Authenticate = true}, SmtpAuthentication::PopBeforeSmtp,
+                                MakePopSettings("pop", "ann", "x", true, 995));
+    EXPECT_EQ(withPop.Authentication, SmtpAuthentication::PopBeforeSmtp);
+    EXPECT_EQ(withPop.AuthPOP.Port, 995);
 }
 
 TEST_F(MailServerSettings, NamesTheSendingMethods)
