@@ -58,8 +58,8 @@ int SecondsUntilDailyProcessing(int lastDay, DateTime time, DateTime now)
     const int today = now.DayNumber();
     const bool done = lastDay >= today;
     const bool stale = lastDay < now.AddDays(-2).DayNumber();
-    const DateTime target = DateTime::FromMSecs(qint64(today) * DateTime::kMSecsPerDay + TimeOfDayMSecs(time))
-                                .AddDays(done ? 1 : 0);
+    const DateTime target =
+        DateTime::FromMSecs(qint64(today) * DateTime::kMSecsPerDay + TimeOfDayMSecs(time)).AddDays(done ? 1 : 0);
     if (stale || target < now)
         return 1;
     const qint64 seconds = qRound64(double((target - now).count()) / 1000.0);

@@ -18,8 +18,7 @@ const SettingKey<CS> kChartKeys[] = {
 
 void TChartSettings::Load(const IniFile& ini, const QString& prefix, QColor defaultColor1, QColor defaultColor2)
 {
-    LoadKeys<CS>(ini, *this, kChartKeys, {.BarColor1 = defaultColor1, .BarColor2 = defaultColor2},
-                 {.Prefix = prefix});
+    LoadKeys<CS>(ini, *this, kChartKeys, {.BarColor1 = defaultColor1, .BarColor2 = defaultColor2}, {.Prefix = prefix});
 }
 
 void TChartSettings::Save(IniFile& ini, const QString& prefix) const

@@ -118,10 +118,8 @@ namespace {
 
 using DB = TDatabaseBackup;
 const SettingKey<DB> kBackupKeys[] = {
-    {"BackUp", "BackUpToFile", &DB::BackUpToFile},
-    {"BackUp", "AutomaticBackUp", &DB::AutomaticBackUp},
-    {"BackUp", "BackUpEmail", &DB::BackUpEmail},
-    {"BackUp", "BackUpToEmail", &DB::BackUpToEmail},
+    {"BackUp", "BackUpToFile", &DB::BackUpToFile}, {"BackUp", "AutomaticBackUp", &DB::AutomaticBackUp},
+    {"BackUp", "BackUpEmail", &DB::BackUpEmail},   {"BackUp", "BackUpToEmail", &DB::BackUpToEmail},
     {"BackUp", "BackUpFolder", &DB::BackUpFolder},
 };
 

@@ -8,11 +8,11 @@
 
 /// What to do with a subscribe or unsubscribe request whose group is unknown or missing. Stored as these numbers.
 enum class RequestGroupAction {
-    DefaultGroup = 0,    ///< Add the member to the default group.
-    ErrorList = 1,       ///< Add the request to the processing error list.
-    Prompt = 2,          ///< Ask for a group.
-    CreateGroup = 3,     ///< Create the named group.
-    RemoveFromAll = 4,   ///< Remove the member from all groups.
+    DefaultGroup = 0,   ///< Add the member to the default group.
+    ErrorList = 1,      ///< Add the request to the processing error list.
+    Prompt = 2,         ///< Ask for a group.
+    CreateGroup = 3,    ///< Create the named group.
+    RemoveFromAll = 4,  ///< Remove the member from all groups.
 };
 
 /// The action that a stored value means now: -1 is the older form of Prompt, and Prompt becomes ErrorList while a

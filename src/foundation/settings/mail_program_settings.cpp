@@ -1,5 +1,6 @@
 #include "foundation/settings/mail_program_settings.h"
 
+#include "foundation/registry.h"
 #include "foundation/settings/setting_keys.h"
 #include "foundation/settings/settings_links.h"
 #include "foundation/text.h"
@@ -45,7 +46,8 @@ quint8 EmailSoftwareFromClientName(const QString& clientName)
 
 quint8 DetectEmailSoftware()
 {
-    return EmailSoftwareFromClientName(Instance<MailProgramInfo>().DefaultMailClient());
+    // The default value of this key names the system's default mail program.
+    return EmailSoftwareFromClientName(RegReadValue("Software\\Clients\\Mail", {}, RegistryRoot::LocalMachine));
 }
 
 QString EmailSoftwareName(int kind)

@@ -47,7 +47,7 @@ struct TOutlookSettings {
     bool SendExtendedMapiMsgsFromOutbox = true;
     bool OutlookPermanentlyDeleteItems = false;
     bool OutlookMarkReadBeforeDelete = true;
-    QString OutlookExportFolder;  ///< The stored text form of the folder; empty for the default folder.
+    QString OutlookExportFolder;           ///< The stored text form of the folder; empty for the default folder.
     qint8 RetrieveExchangeAddresses = -1;  ///< -1 while the user was not asked.
 
     /// The flag, turned off once and for good when the installed build is the 64-bit one, which the extended

@@ -19,8 +19,9 @@ struct TMessageTrackingSettings {
     /// Tracking by the response groups tracks nothing while there are none.
     quint8 GetResponseMethod() const
     {
-        return AutoSetResponseMethod == ResponseGroupsOnly && ResponseGroups.isEmpty() ? NoGroups
-                                                                                       : AutoSetResponseMethod;
+        if (AutoSetResponseMethod == ResponseGroupsOnly && ResponseGroups.isEmpty())
+            return NoGroups;
+        return AutoSetResponseMethod;
     }
 
     void Load(const IniFile& ini);

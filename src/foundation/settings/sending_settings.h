@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ini_file.h"
+#include "foundation/smtp_address.h"
 
 #include <QString>
 
@@ -21,7 +22,7 @@ struct TSendingSettings {
     int AutoIndividualizeMaxRecipientCount = 30;
     int MinutesDelayBetweenAutomatedResendAttempts = 5;  ///< At least 1.
     int MessageRecipientCount = 49;
-    QString EmailSendingSummary;  ///< The display text of the address that receives the sending summaries.
+    TSmtpAddress EmailSendingSummary;  ///< Receives the sending summaries; stored as its display text.
     quint8 DisplaySendingSummary = MultipleRecipientTasks;
     bool EmailSendingSummarySendLog = true;
     QString AutoSendFromFolder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ini_file.h"
+#include "foundation/smtp_address.h"
 #include "platform/date_time.h"
 
 #include <QColor>
@@ -26,8 +27,9 @@ enum class KeyForm {
 
 template <class Record>
 struct SettingKey {
-    using Field = std::variant<bool Record::*, int Record::*, quint8 Record::*, qint8 Record::*, quint16 Record::*,
-                               QString Record::*, QColor Record::*, DateTime Record::*, double Record::*>;
+    using Field =
+        std::variant<bool Record::*, int Record::*, quint8 Record::*, qint8 Record::*, quint16 Record::*,
+                     QString Record::*, QColor Record::*, DateTime Record::*, double Record::*, TSmtpAddress Record::*>;
 
     const char* Section;  ///< Null when the caller names the section (a profile's section, for instance).
     const char* Key;
@@ -92,6 +94,11 @@ UnreadKeys LoadKeys(const IniFile& ini, Record& record, std::span<const SettingK
                         value = entry.Form == KeyForm::Inverted ? !*flag : *flag;
                 } else if constexpr (std::is_same_v<Value, QString>) {
                     value = SettingValue::ReadText(ini, section, key, entry.Form);
+                } else if constexpr (std::is_same_v<Value, TSmtpAddress>) {
+                    if (const std::optional<QString> text = SettingValue::ReadText(ini, section, key, entry.Form)) {
+                        value.emplace();
+                        value->SetText(*text);
+                    }
                 } else if constexpr (std::is_same_v<Value, QColor>) {
                     value = SettingValue::ReadColor(ini, section, key);
                 } else if constexpr (std::is_same_v<Value, DateTime>) {
@@ -114,8 +121,7 @@ UnreadKeys LoadKeys(const IniFile& ini, Record& record, std::span<const SettingK
 }
 
 template <class Record>
-void SaveKeys(IniFile& ini, const Record& record, std::span<const SettingKey<Record>> keys,
-              const KeyPlace& place = {})
+void SaveKeys(IniFile& ini, const Record& record, std::span<const SettingKey<Record>> keys, const KeyPlace& place = {})
 {
     for (const SettingKey<Record>& entry : keys) {
         const QString section = entry.Section ? QString(entry.Section) : place.Section;
@@ -128,6 +134,8 @@ void SaveKeys(IniFile& ini, const Record& record, std::span<const SettingKey<Rec
                     SettingValue::WriteBool(ini, section, key, entry.Form == KeyForm::Inverted ? !value : value);
                 else if constexpr (std::is_same_v<Value, QString>)
                     SettingValue::WriteText(ini, section, key, value, entry.Form);
+                else if constexpr (std::is_same_v<Value, TSmtpAddress>)
+                    SettingValue::WriteText(ini, section, key, value.GetDisplayText(), entry.Form);
                 else if constexpr (std::is_same_v<Value, QColor>)
                     SettingValue::WriteColor(ini, section, key, value);
                 else if constexpr (std::is_same_v<Value, DateTime>)

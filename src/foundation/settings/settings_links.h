@@ -26,8 +26,9 @@ public:
 class StationeryFolders {
 public:
     virtual ~StationeryFolders() = default;
-    /// The stationery folder that the system shares between mail programs; empty when there is none.
-    virtual QString SharedStationeryFolder() const { return {}; }
+    /// The stationery folder that the system shares between mail programs, as the system registry names it; empty
+    /// when there is none.
+    virtual QString SharedStationeryFolder() const;
     /// The stationery shipped with the program.
     virtual QString OwnStationeryFolder() const;
 };
@@ -38,6 +39,4 @@ public:
     virtual ~MailProgramInfo() = default;
     /// The installed mail program is a 64-bit build, which its extended messaging interface does not serve.
     virtual bool OutlookIs64Bit() const { return false; }
-    /// The name of the system's default mail program; empty when none is registered.
-    virtual QString DefaultMailClient() const { return {}; }
 };
