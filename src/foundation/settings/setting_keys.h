@@ -46,8 +46,8 @@ struct KeyPlace {
     std::optional<QString> OlderKeys;
 };
 
-/// The keys that a load could not take from the file, because they were missing or did not convert; the field then
-/// holds its default.
+/// The keys that a load could not take from the file, because they were missing or did not convert, by their names
+/// in the table (without a prefix); their fields hold the defaults.
 using UnreadKeys = QSet<QString>;
 
 // The typed forms of one value; the templates below pick one by the field's type.
