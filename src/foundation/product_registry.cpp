@@ -6,7 +6,6 @@
 #include "foundation/prompts.h"
 #include "foundation/registry.h"
 #include "foundation/text.h"
-#include "platform/build_settings.h"
 #include "platform/clock.h"
 
 #include <QDir>
@@ -56,9 +55,9 @@ QString StoredToDatabasePath(const QString& stored)
     return DefaultDatabaseFolder() + TrimCharsLeft(QStringView(stored).sliced(mark.size()), u"/\\");
 }
 
-bool SiteVisitReminderDue(int monthsBetween)
+bool SiteVisitReminderDue(int monthsBetween, const QString& websiteUrl)
 {
-    if (BuildSettings::WebsiteUrl().isEmpty())
+    if (websiteUrl.isEmpty())
         return false;
     RegistryKey key(VendorKeyPath(ProductRegistry::kProduct));
     bool known = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/build_settings.h"
+
 #include <QString>
 
 // The values that the program keeps under its own registry key, "SOFTWARE\Vantorel\Quorvane" of the current user,
@@ -48,6 +50,6 @@ QString StoredToDatabasePath(const QString& stored);
 /// Whether to remind the user of the maker's web site at this start: true when the day of the last reminder lies
 /// more than 30 days times monthsBetween ago, and the day is then forgotten; a first start only notes today. Never
 /// true without a web-site address.
-bool SiteVisitReminderDue(int monthsBetween);
+bool SiteVisitReminderDue(int monthsBetween, const QString& websiteUrl = BuildSettings::WebsiteUrl());
 /// Asks whether to visit the web site now; true for Yes. The caller opens it.
 bool AskToVisitWebsite(int monthsBetween);
