@@ -30,7 +30,7 @@ TEST_F(IniValues, LongTextsComeBackUnchangedThroughTheFile)
         QString(999, 'c') + kSmiley + QString(1500, 'd'),   // a character across the first cut
         QString(1000, 'e') + "E~N~D" + QString(1000, 'f'),  // a whole chunk that looks like the end sign
         QString(599, 'i') + kSmiley + QString(600, 'j') + "/!/",
-        QString(1197, 'k') + "/!/",  // whole chunks of the encoded text that end as the end sign does
+        QString(1197, 'k') + "/!/" + QString(597, 'l') + "/!/",  // chunks that end as the end sign does
     };
     for (const QString& value : values) {
         IniFile ini;
