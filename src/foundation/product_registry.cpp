@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/files.h"
 #include "foundation/format.h"
+#include "foundation/ini_values.h"
 #include "foundation/prompts.h"
 #include "foundation/registry.h"
 #include "foundation/text.h"
@@ -53,6 +54,11 @@ QString StoredToDatabasePath(const QString& stored)
     if (!stored.startsWith(mark, Qt::CaseInsensitive))
         return stored;
     return DefaultDatabaseFolder() + TrimCharsLeft(QStringView(stored).sliced(mark.size()), u"/\\");
+}
+
+int SiteVisitCheckMonths(const IniFile& settings)
+{
+    return IniReadInt(settings, "Toolbox", "SiteVisitCheckFrequency", 3);
 }
 
 bool SiteVisitReminderDue(int monthsBetween, const QString& websiteUrl)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ini_file.h"
 #include "platform/build_settings.h"
 
 #include <QString>
@@ -47,6 +48,8 @@ QString DatabasePathToStored(const QString& folder);
 /// The database folder that a stored kDatabasePath names.
 QString StoredToDatabasePath(const QString& stored);
 
+/// The months between reminders of the web site: Toolbox/SiteVisitCheckFrequency of Settings.ini, 3 when missing.
+int SiteVisitCheckMonths(const IniFile& settings);
 /// Whether to remind the user of the maker's web site at this start: true when the day of the last reminder lies
 /// more than 30 days times monthsBetween ago, and the day is then forgotten; a first start only notes today. Never
 /// true without a web-site address.

@@ -85,6 +85,10 @@ TEST_F(SettingsFolder, TheDefaultDatabaseFolderIsStoredAsAMark)
 TEST_F(SettingsFolder, RemindsOfTheWebSiteAfterTheMonthsHavePassed)
 {
     const QString site = "https://example.invalid/";
+    IniFile settings;
+    EXPECT_EQ(SiteVisitCheckMonths(settings), 3);
+    settings.SetText("[Toolbox]\nSiteVisitCheckFrequency=6\n");
+    EXPECT_EQ(SiteVisitCheckMonths(settings), 6);
     EXPECT_FALSE(SiteVisitReminderDue(3, site));
     EXPECT_EQ(ProductRegRead(ProductRegistry::kLastSiteVisit), QString::number(kTestTime.DayNumber()));
 
