@@ -404,7 +404,7 @@ TEST_F(SettingsRecords, DailyProcessingWaitsForItsTimeOnceADay)
 
     clock.Set(now);
     const TAutoCheckingSettings settings{.AutomatedDailyProcessingTime = time(11), .LastDailyTaskProcessing = today};
-    EXPECT_EQ(settings.GetSecondsUntilDailyProcessing(Now()), 86400 + 1800);
+    EXPECT_EQ(settings.GetSecondsUntilDailyProcessing(), 86400 + 1800);
 }
 
 TEST_F(SettingsRecords, DeliveryTimesFallBackOnRelatedMethods)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ini_file.h"
+#include "platform/clock.h"
 #include "platform/date_time.h"
 
 // When mail is retrieved by itself, and when the daily tasks run.
@@ -18,8 +19,8 @@ struct TAutoCheckingSettings {
     int LastDailyTaskProcessing = 0;  ///< The day number of the last daily run.
 
     /// Whether the time of day of now lies strictly inside the ignored hours, which may span midnight.
-    bool IsInIgnoreHours(DateTime now) const;
-    int GetSecondsUntilDailyProcessing(DateTime now) const;
+    bool IsInIgnoreHours(DateTime now = Now()) const;
+    int GetSecondsUntilDailyProcessing(DateTime now = Now()) const;
 
     /// Ignored hours whose switch or times cannot be read are off; an unreadable daily time is 03:00.
     void Load(const IniFile& ini);
