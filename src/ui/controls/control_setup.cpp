@@ -1,4 +1,4 @@
-#include "ui/controls/page_helpers.h"
+#include "ui/controls/control_setup.h"
 
 #include "foundation/text.h"
 
