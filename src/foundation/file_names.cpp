@@ -130,8 +130,7 @@ QString DateTimeStampedFileName(const QString& fileName, const QString& separato
     const QString ext = FileExtension(fileName);
     const QString base = fileName.first(fileName.size() - ext.size());
     const QDateTime at = moment.ToQDateTime();
-    const QString stamped =
-        base + separator + at.toString(u"yyyy-MM-dd") + separator + at.toString(u"HH-mm-ss") + ext;
+    const QString stamped = base + separator + at.toString(u"yyyy-MM-dd") + separator + at.toString(u"HH-mm-ss") + ext;
     return UniqueFileName(stamped, separator, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/files.h"
 
+#include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/prompts.h"
@@ -128,6 +129,11 @@ QString ProgramFilesFolder()
     return RemoveSlash(QDir::cleanPath(ProgramFolder() + ".."));
 }
 
+QString SystemFolder()
+{
+    return "/usr/bin";
+}
+
 QString RemoveSlash(QStringView folder)
 {
     qsizetype begin = 0;
@@ -174,7 +180,11 @@ bool ForceFolder(const QString& folder, bool ask, bool showErrors)
                               .Type = MessageType::Information,
                               .Buttons = {Answer::Ok, Answer::Cancel}}) != Answer::Ok)
         return false;
-    if (QDir().mkpath(folder) && FolderExists(folder))
+    if (!QDir().mkpath(folder))
+        AddToDebugLog("ForceFolder", "Cannot force directory creation: %s", folder);
+    else if (!FolderExists(folder))
+        AddToDebugLog("ForceFolder", "Directory not created: %s", folder);
+    else
         return true;
     if (showErrors)
         ShowWarning(Format("An error was encountered whilst trying to create the folder, %s.", folder));

@@ -20,6 +20,8 @@ QString TimeStampedTempFolder(const QString& prefix, bool showErrors = false);
 QString SpecialFolder(QStandardPaths::StandardLocation location);
 /// The folder in which programs are installed, the one above the program's own folder; without a trailing "/".
 QString ProgramFilesFolder();
+/// Where the system keeps its own programs, without a trailing "/".
+QString SystemFolder();
 /// Trims blanks and control characters, then removes one trailing "/" (or ""). The root stays "/".
 QString RemoveSlash(QStringView folder);
 QString ParentFolder(const QString& folder);

@@ -64,8 +64,8 @@ bool DeleteEntry(const QString& path, bool toTrash)
 
 QString ConfirmationText(const QStringList& entries, bool toTrash)
 {
-    const QString what = entries.size() == 1 ? Format("\"%s\"", entries.first())
-                                             : Format("these %d items", entries.size());
+    const QString what =
+        entries.size() == 1 ? Format("\"%s\"", entries.first()) : Format("these %d items", entries.size());
     return toTrash ? Format("Are you sure you want to move %s to the trash?", what)
                    : Format("Are you sure you want to delete %s for good?", what);
 }
@@ -97,9 +97,7 @@ void ShellOpenVerb(const QString& file, const QString& parameters, ShellVerb ver
         done = RunAndWait({.Program = printer, .Arguments = {entry.absoluteFilePath()}, .TimeoutMs = 60'000}) == 0;
         break;
     }
-    case ShellVerb::Explore:
-        done = OpenWithDesktop(entry.isDir() ? target : entry.absolutePath());
-        break;
+    case ShellVerb::Explore: done = OpenWithDesktop(entry.isDir() ? target : entry.absolutePath()); break;
     }
     if (!done)
         throw EError(Format("The desktop could not open %s.", target));
@@ -151,7 +149,8 @@ bool ShellDeleteFiles(const QStringList& names, const ShellDeletion& how)
         qint64 done = 0;
         for (const QString& entry : std::as_const(entries)) {
             if (!how.Silent &&
-                !UpdateProgress({.Caption = "Deleting", .Message = entry, .Position = ++done, .Total = entries.size()})) {
+                !UpdateProgress(
+                    {.Caption = "Deleting", .Message = entry, .Position = ++done, .Total = entries.size()})) {
                 cancelled = true;
                 break;
             }

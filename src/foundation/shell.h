@@ -7,8 +7,8 @@
 
 class QMimeData;
 
-// Opening and printing documents, and deleting to the trash (RunAndWait, for programs, is in platform/desktop.h). Each works on the paths it is given as they are: a
-// path is never split or cut.
+// Opening and printing documents, and deleting to the trash (RunAndWait, for programs, is in platform/desktop.h). Each
+// works on the paths it is given as they are: a path is never split or cut.
 
 /// What ShellOpenVerb does with a file.
 enum class ShellVerb { Open = 0, Print = 1, Explore = 2 };

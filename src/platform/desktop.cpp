@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "platform/program_state.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -21,6 +23,11 @@ QUrl UrlOf(const QString& fileOrAddress)
 
 }  // namespace
 
+bool DesktopOpener::Open(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
 bool OpenWithDesktop(const QString& fileOrAddress)
 {
     if (fileOrAddress.isEmpty())
@@ -28,16 +35,7 @@ bool OpenWithDesktop(const QString& fileOrAddress)
     const QUrl url = UrlOf(fileOrAddress);
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
         return false;
-    return QDesktopServices::openUrl(url);
-}
-
-bool MoveToTrash(const QString& path)
-{
-    if (path.isEmpty() || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
-        return false;
-    // QFile follows the freedesktop.org trash: the entry goes to Trash/files and a .trashinfo file in Trash/info
-    // records where it came from.
-    return QFile::moveToTrash(path);
+    return Instance<DesktopOpener>().Open(url);
 }
 
 bool StartProgram(const QString& program, const QStringList& arguments)

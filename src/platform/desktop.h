@@ -7,6 +7,15 @@
 // A child process is started with its arguments as a list and never through a shell, so no argument can become a
 // command of its own.
 
+class QUrl;
+
+/// The desktop's side of opening. The program uses this default; a test provides one that records what it was given.
+class DesktopOpener {
+public:
+    virtual ~DesktopOpener() = default;
+    virtual bool Open(const QUrl& url);
+};
+
 /// Opens a file or folder with the program that the desktop associates with it, or an address such as
 /// "https://..." or "mailto:..." with the user's browser or mail program.
 bool OpenWithDesktop(const QString& fileOrAddress);

@@ -25,9 +25,9 @@ TEST(FileNames, ExtensionsAndMasksIgnoreCase)
         const char* mask;
         bool expected;
     } masks[] = {
-        {"Report.TXT", "*.txt", true},    {"report.txt", "REPORT.*", true}, {"report.txt", "*.*", true},
-        {"report", "*.*", true},          {"rep-01.csv", "rep-??.csv", true}, {"rep-1.csv", "rep-??.csv", false},
-        {"a+b.txt", "a+b.*", true},       {"aXb.txt", "a.b.txt", false},     {"report.txt.bak", "*.txt", false},
+        {"Report.TXT", "*.txt", true}, {"report.txt", "REPORT.*", true},   {"report.txt", "*.*", true},
+        {"report", "*.*", true},       {"rep-01.csv", "rep-??.csv", true}, {"rep-1.csv", "rep-??.csv", false},
+        {"a+b.txt", "a+b.*", true},    {"aXb.txt", "a.b.txt", false},      {"report.txt.bak", "*.txt", false},
     };
     for (const auto& [name, mask, expected] : masks)
         EXPECT_EQ(MatchesFileMask(QString(name), QString(mask)), expected) << name << " " << mask;

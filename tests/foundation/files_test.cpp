@@ -305,9 +305,8 @@ TEST_F(FilesTest, SizesAsText)
         qint64 bytes;
         const char* expected;
     } sizes[] = {
-        {1048576, "1 MB"},  {1572864, "1.5 MB"},     {2097152, "2 MB"},        {5767168, "5.5 MB"},
-        {10485760, "10 MB"}, {15728640, "15 MB"},    {1073741824, "1 GB"},     {5368709120, "5 GB"},
-        {524288, "0.5 MB"},  {1610612736, "1.5 GB"},
+        {1048576, "1 MB"},   {1572864, "1.5 MB"},  {2097152, "2 MB"},    {5767168, "5.5 MB"}, {10485760, "10 MB"},
+        {15728640, "15 MB"}, {1073741824, "1 GB"}, {5368709120, "5 GB"}, {524288, "0.5 MB"},  {1610612736, "1.5 GB"},
     };
     for (const auto& [bytes, expected] : sizes)
         EXPECT_EQ(SizeText(bytes), expected) << bytes;
@@ -317,9 +316,9 @@ TEST_F(FilesTest, SizesAsText)
         bool showSmall;
         const char* expected;
     } texts[] = {
-        {1536, true, "2 KB"},          {999, true, "999 bytes"},      {999, false, "1 KB"},
-        {1048575, false, "1024 KB"},   {1048576, false, "1.00 MB"},   {5242880, true, "5.00 MB"},
-        {999999, true, "977 KB"},      {10485760, false, "10 MB"},    {0, false, "0 KB"},
+        {1536, true, "2 KB"},        {999, true, "999 bytes"},    {999, false, "1 KB"},
+        {1048575, false, "1024 KB"}, {1048576, false, "1.00 MB"}, {5242880, true, "5.00 MB"},
+        {999999, true, "977 KB"},    {10485760, false, "10 MB"},  {0, false, "0 KB"},
     };
     for (const auto& [bytes, showSmall, expected] : texts)
         EXPECT_EQ(BytesToText(bytes, showSmall), expected) << bytes << " " << showSmall;
@@ -343,8 +342,7 @@ TEST_F(FilesTest, FileDatesAreLocalTimes)
     EXPECT_TRUE(FileTimeToDateTime(0).IsZero());
     // 2024-02-03 04:05:06.7 UTC in 100 ns steps since 1601.
     const qint64 fileTime = 133'514'067'067'000'000;
-    EXPECT_EQ(FileTimeToDateTime(fileTime),
-              DateTime(QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6), Qt::UTC)));
+    EXPECT_EQ(FileTimeToDateTime(fileTime), DateTime(QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6), Qt::UTC)));
 }
 
 TEST_F(FilesTest, ConfirmOverwriteAsksOnlyForAnExistingFile)
