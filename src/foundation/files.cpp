@@ -235,8 +235,9 @@ bool DeleteFileSafe(const QString& fileName)
     if (fileName.isEmpty())
         return true;
     const QFileInfo info(fileName);
-    if (info.isDir())
-        return false;
+    // A folder of that name is no file, so there is nothing to delete; it is never removed from here.
+    if (info.isDir() && !info.isSymLink())
+        return true;
     if (!info.exists() && !info.isSymLink())
         return true;
     return QFile::remove(fileName);

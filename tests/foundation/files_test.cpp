@@ -68,7 +68,8 @@ TEST_F(FilesTest, FileExistsAndDeleteTellFilesFromFolders)
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(DeleteFileSafe(file));
     EXPECT_TRUE(DeleteFileSafe(""));
-    EXPECT_FALSE(DeleteFileSafe(Path()));
+    EXPECT_TRUE(DeleteFileSafe(Path()));
+    EXPECT_TRUE(FolderExists(Path()));
 }
 
 TEST_F(FilesTest, UniqueFileNameContinuesANumberOrStartsOne)
