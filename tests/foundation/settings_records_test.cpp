@@ -10,7 +10,7 @@
 #include "foundation/settings/settings_links.h"
 #include "foundation/settings/settings_records.h"
 #include "foundation/settings_folder.h"
-#include "platform/build_settings.h"
+#include "foundation/version_info.h"
 #include "platform/folders.h"
 #include "tests/support/program_test.h"
 
@@ -242,10 +242,8 @@ TEST_F(SettingsRecords, BackupGoesToAFileUnlessItGoesByMail)
 
 TEST_F(SettingsRecords, TheXMailerHeaderNamesTheProgramUnlessChosenOtherwise)
 {
-    QStringList numbers = BuildSettings::Version().split('.');
-    while (numbers.size() < 4)
-        numbers.append("0");
-    const QString version = numbers.join('.');
+    const QString version = AppFileVersionText();
+    ASSERT_EQ(version.count('.'), 3);
     const struct {
         const char* choice;
         QString header;

@@ -3,7 +3,7 @@
 #include "foundation/ini_values.h"
 #include "foundation/settings/setting_keys.h"
 #include "foundation/text.h"
-#include "platform/build_settings.h"
+#include "foundation/version_info.h"
 
 #include <algorithm>
 
@@ -33,15 +33,6 @@ const SettingKey<SS> kSendingKeys[] = {
     {"Servers", "SSLMethodForPOP", &SS::SSLMethodForPOP},
 };
 
-/// The program's version in the four numbers of a file version.
-QString FileVersion()
-{
-    QStringList numbers = BuildSettings::Version().split('.');
-    while (numbers.size() < 4)
-        numbers.append("0");
-    return numbers.mid(0, 4).join('.');
-}
-
 }  // namespace
 
 QString TSendingSettings::GetXMailer() const
@@ -52,8 +43,8 @@ QString TSendingSettings::GetXMailer() const
     if (SameText(SMTPXMailerApp, u"OE"))
         return QStringLiteral("Microsoft Outlook Express 6.00.2800.1409");
     if (SMTPXMailerApp.isEmpty() || SameText(SMTPXMailerApp, ownName))
-        return "Quorvane " + FileVersion();
-    return ReplaceAllText(SMTPXMailerApp, u"%VERSION%", FileVersion());
+        return "Quorvane " + AppFileVersionText();
+    return ReplaceAllText(SMTPXMailerApp, u"%VERSION%", AppFileVersionText());
 }
 
 void TSendingSettings::Load(const IniFile& ini, bool profilesFound)
