@@ -116,6 +116,8 @@ QString BoolToText(bool value);
 bool TextToBoolDef(QStringView text, bool fallback);
 /// The same, raising EVtFunctionError "Not a boolean string" for any other text.
 bool TextToBool(QStringView text);
+/// Decimal, or hexadecimal after "$" or "0x", with blanks before it; the default when it is no 32-bit integer.
+int TextToIntDef(QStringView text, int fallback);
 DateTime TextToTimeDef(QStringView text, DateTime fallback);
 double TextToFloatDef(QStringView text, double fallback);
 QColor TextToColorDef(QStringView text, QColor fallback);

@@ -7,6 +7,9 @@
 /// The per-user data folder, $XDG_DATA_HOME/Vantorel/Quorvane/, made with mode 0700 when missing. Empty when it cannot
 /// be made: it never falls back to a folder that other users can read.
 QString UserDataFolder();
+/// The per-user data folder of one of the maker's products, $XDG_DATA_HOME/Vantorel/<product>/. With create, a
+/// missing folder is made with mode 0700, and a folder that cannot be made gives an empty text.
+QString MakerDataFolder(const QString& product, bool create);
 /// The folder of the per-user registry file, $XDG_CONFIG_HOME/Vantorel/Quorvane/, made with mode 0700 when missing.
 QString UserConfigFolder();
 /// The folder that holds the program file.
@@ -19,3 +22,5 @@ QString SystemTempFolder();
 QString RunTempFolder();
 /// The user's documents folder.
 QString DocumentsFolder();
+/// Makes a folder and each missing folder above it with mode 0700. True when the folder exists afterwards.
+bool MakePrivateFolder(const QString& folder);

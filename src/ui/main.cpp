@@ -1,3 +1,4 @@
+#include "platform/command_line.h"
 #include "platform/program_state.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const ProgramState program;
+    SetCommandLineParameters(QCoreApplication::arguments().mid(1));
     QMainWindow window;
     window.setWindowTitle("Quorvane");
     window.show();
