@@ -1,7 +1,7 @@
 #include "foundation/mail_processing_options.h"
 
 #include "foundation/ini_values.h"
-#include "foundation/list_files.h"
+#include "foundation/settings_lists.h"
 #include "platform/folders.h"
 
 namespace {

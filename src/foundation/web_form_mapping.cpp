@@ -6,11 +6,11 @@
 #include "foundation/format.h"
 #include "foundation/ini_file.h"
 #include "foundation/ini_values.h"
-#include "foundation/list_files.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/prompts.h"
 #include "foundation/settings_folder.h"
 #include "foundation/splash_screen.h"
+#include "foundation/string_lists.h"
 #include "foundation/text.h"
 #include "platform/program_state.h"
 
@@ -135,10 +135,10 @@ void TWebFormMapping::LoadDefault()
 {
     AddToDebugLog("Load", "Loading from default");
     if (FileExistsSafe(WebFormsListFile())) {
-        const std::optional<QStringList> fields = ReadListFile(WebFormsListFile());
-        if (!fields)
+        QStringList fields;
+        if (!LoadListFromFile(fields, WebFormsListFile()))
             throw EError(Format("The file %s cannot be read.", WebFormsListFile()));
-        Fields = *fields;
+        Fields = fields;
     }
     const IniFile settings = ReadIni(GetSettingsIniFileName());
     TreatMultipleSpacesAsDelimiters =
@@ -175,7 +175,7 @@ void TWebFormMapping::SaveChanges()
 void TWebFormMapping::SaveDefault()
 {
     AddToDebugLog("SaveChanges", "Saving as default");
-    if (!WriteListFile(WebFormsListFile(), Fields))
+    if (!SaveListToFile(Fields, WebFormsListFile()))
         throw EError(Format("The file %s cannot be written.", WebFormsListFile()));
     IniFile settings = ReadIni(GetSettingsIniFileName());
     settings.WriteString("Settings", "FormsFieldDelimiter", StoredDelimiter(GetFieldDelimiter()));
