@@ -113,6 +113,11 @@ void DebugLogger::WriteHeader() noexcept
     m_log.AddHeader(true);
 }
 
+QString GetDebugFolder()
+{
+    return Instance<DebugLogger>().Folder();
+}
+
 void StartDebugLog()
 {
     DebugLogger& logger = Instance<DebugLogger>();

@@ -43,13 +43,20 @@ private:
     bool m_inWrite = false;
 };
 
+/// The folder of the debug logs: the per-user data folder + "Debug/".
+QString GetDebugFolder();
+
+/// Where the settings file keeps whether the normal log stays on across runs.
+inline constexpr char kDebugLoggingSection[] = "Toolbox";
+inline constexpr char kDebugLoggingKey[] = "DebugLogging";
+
 /// Text with every word that follows "PW:" or "PASSWORD:" (in any case) replaced by asterisks.
 QString MaskPasswords(const QString& text);
 
 /// At start-up, once the command line is known: names the log file and reads "/DEBUG" and "/DIRECTDEBUG".
 void StartDebugLog();
 
-/// For the settings load, with the stored DebugLogging: a log that "/DEBUG" did not switch on is switched on by the
+/// For the settings load, with the stored setting: a log that "/DEBUG" did not switch on is switched on by the
 /// setting, after the user agreed to go on logging; an enabled log then begins with its header.
 void ApplyDebugLoggingSetting(bool debugLogging);
 /// For the settings save: the value to store as DebugLogging, or nothing, so that a log switched on by "/DEBUG" for

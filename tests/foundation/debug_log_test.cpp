@@ -22,7 +22,7 @@ protected:
         StartDebugLog();
     }
 
-    QString DebugFile(const QString& name) const { return VendorDataFolder() + "Debug/" + name; }
+    static QString DebugFile(const QString& name) { return VendorDataFolder() + "Debug/" + name; }
 
     QStringList Lines(const QString& name) const
     {
@@ -102,11 +102,18 @@ TEST_F(DebugLogTest, TheSwitchNeedsNoQuestionWhateverTheSetting)
 TEST_F(DebugLogTest, DirectLinesGoStraightToTheirOwnFileWithTheTickCount)
 {
     Start({"/DIRECTDEBUG"});
-    const QString tick = QString::number(TickCount());
+    const qint64 before = TickCount();
     AddToDebugLog("Send", "one");
     AddToDebugLog("", "two");
+    const qint64 after = TickCount();
 
-    EXPECT_THAT(Lines("BetaDebugLog.txt"), ElementsAre(tick + " [Send] one", tick + " [] two"));
+    const QStringList lines = Lines("BetaDebugLog.txt");
+    ASSERT_EQ(lines.size(), 2);
+    for (const auto& [line, rest] : {std::pair{lines[0], QString(" [Send] one")}, {lines[1], QString(" [] two")}}) {
+        EXPECT_TRUE(line.endsWith(rest)) << line.toStdString();
+        const qint64 tick = line.chopped(rest.size()).toLongLong();
+        EXPECT_TRUE(tick >= before && tick <= after) << line.toStdString();
+    }
     EXPECT_FALSE(QFile::exists(DebugFile("Debuglog.txt")));
 }
 
