@@ -52,7 +52,7 @@ DebugLogger::DebugLogger()
 
 void DebugLogger::SetEnabled(bool enabled)
 {
-    if (enabled && m_log.Filename().isEmpty())
+    if (m_log.Filename().isEmpty())
         m_log.SetFilename(Folder() + "Debuglog.txt");
     m_log.SetEnabled(enabled);
     UpdateWriting();
