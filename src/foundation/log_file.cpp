@@ -4,11 +4,10 @@
 #include "foundation/files.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
-#include "platform/build_settings.h"
+#include "foundation/version_info.h"
 #include "platform/clock.h"
 
 #include <QFileInfo>
-#include <QSysInfo>
 
 namespace {
 
@@ -106,7 +105,7 @@ void TVtLogFile::AddSection(const QString& text, bool withSystemInfo) noexcept
     starLine();
     Add(text);
     if (withSystemInfo) {
-        Add(QSysInfo::prettyProductName());
+        Add(WindowsVersionName());
         Add(DefaultDateTimeText());
     }
     starLine();
@@ -114,8 +113,7 @@ void TVtLogFile::AddSection(const QString& text, bool withSystemInfo) noexcept
 
 void TVtLogFile::AddHeader(bool withSystemInfo) noexcept
 {
-    const QString version = BuildSettings::Version();
-    AddSection(Format("%s (%s)", "Quorvane " + version, version), withSystemInfo);
+    AddSection(Format("%s (%s)", ProductVersionText(ModuleFileName(), true), AppFileVersionText()), withSystemInfo);
 }
 
 void TVtLogFile::Open(bool raiseErrors, bool overwrite)
