@@ -1,3 +1,4 @@
+#include "foundation/debug_logger.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     const ProgramState program;
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
+    StartDebugLog();
     QMainWindow window;
     window.setWindowTitle("Quorvane");
     window.show();
