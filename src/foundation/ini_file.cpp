@@ -257,7 +257,10 @@ void IniFile::WriteString(const QString& section, const QString& ident, const QS
     while (at > 0 && !s.Lines[at - 1].IsKey && TrimBlanks(s.Lines[at - 1].Key).isEmpty())
         --at;
     s.Lines.insert(s.Lines.begin() + at, {.IsKey = true, .Key = ident, .Value = value});
-    s.Reindex();
+    if (at == qsizetype(s.Lines.size()) - 1)
+        s.Keys.insert(ident.toCaseFolded(), at);
+    else
+        s.Reindex();
     d->Modified = true;
 }
 

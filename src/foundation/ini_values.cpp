@@ -158,7 +158,10 @@ void IniWriteMultiLineText(IniFile& ini, const QString& section, const QString& 
         QStringView rest = encoded;
         bool ended = false;
         while (!rest.isEmpty()) {
-            const qsizetype length = ChunkLength(rest, kMultiLineChunk);
+            qsizetype length = ChunkLength(rest, kMultiLineChunk);
+            // A chunk that ended as the end sign does would end the reading there: it is cut one shorter.
+            if (length < rest.size() && rest.first(length).endsWith(kLineEndSign))
+                --length;
             QString chunk = rest.first(length).toString();
             rest = rest.sliced(length);
             if (rest.isEmpty() && chunk.size() < kMultiLineChunk) {
