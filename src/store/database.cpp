@@ -169,7 +169,13 @@ void Database::Data::OpenConnection()
         if (!options.ReadOnly) {
             // A shared folder may be on a network, where the log's shared memory does not work.
             const bool wal = !options.Shared && !singleFile;
-            Exec(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+            // Another program that has the file open in the other mode keeps it in that mode, which also works.
+            try {
+                Exec(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+            } catch (const EDatabaseError& error) {
+                if (error.Code() != EngineError::RecordLocked)
+                    throw;
+            }
             Exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
         }
         Exec("PRAGMA cache_size=-65536");
@@ -191,6 +197,7 @@ void Database::Data::OpenConnection()
 
 void Database::Data::CloseConnection()
 {
+    resolved.clear();
     if (connection == nullptr)
         return;
     if (!sqlite3_get_autocommit(connection))
@@ -215,6 +222,10 @@ bool Database::Data::HasMainMeta() const
 
 QString Database::ResolveTableName(const QString& name) const
 {
+    // Cursors ask for every change count and every post; the answer changes only with the spelling of a table that
+    // was created anew, which SQL and the meta table do not mind.
+    if (const auto found = d->resolved.constFind(name); found != d->resolved.cend())
+        return found.value();
     QString text = name.trimmed();
     text.replace('\\', '/');
     if (text.isEmpty())
@@ -244,8 +255,12 @@ QString Database::ResolveTableName(const QString& name) const
             *d->statements,
             Format("SELECT name FROM %s.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE", ref.Schema));
         statement.Bind({ref.Name});
-        if (statement.Step())
+        if (statement.Step()) {
             ref.Name = statement.Column(0).AsString();
+            if (d->resolved.size() > 1000)
+                d->resolved.clear();
+            d->resolved.insert(name, ref.Resolved());
+        }
     }
     return ref.Resolved();
 }

@@ -16,6 +16,7 @@ struct Database::Data {
     QString path;             ///< The main file.
     bool singleFile = false;  ///< Opened by OpenFile: one file with a table of its own, no marker files.
     int savepoints = 0;
+    QHash<QString, QString> resolved;  ///< Names of tables that are there, as ResolveTableName gave them.
 
     void OpenConnection();
     void CloseConnection();
