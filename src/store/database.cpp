@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <optional>
+
 bool IsDamageCode(int code)
 {
     switch (code) {
@@ -308,7 +311,7 @@ void Database::CreateTable(const TableDef& table)
         throw EDatabaseError(EngineError::General, Format("Table '%s' already exists", table.FileName));
     const TableRef ref = TableRef::FromResolved(resolved);
 
-    Transaction transaction(*this);
+    Data::WriteScope transaction(*d, ref.Schema == "main");
     d->Exec(CreateTableSql(table, ref));
     for (const IndexDef& index : table.Indexes)
         if (!index.Name.isEmpty())
@@ -316,7 +319,7 @@ void Database::CreateTable(const TableDef& table)
     d->WriteMeta(ref, table.UserVersion, LayoutToJson(d->Stored(table, ref)));
     if (table.LastAutoInc > 0 && table.FieldIndex("Index") >= 0)
         d->SetSequence(ref, table.LastAutoInc);
-    transaction.Commit(false);
+    transaction.Commit();
 
     // The folder shows a file for each of its tables; one that is there already is left as it is.
     const QString marker = d->MarkerPath(ref, table.FileName);
@@ -334,12 +337,12 @@ void Database::DropTable(const QString& name)
     TableDef def;
     const QString fileName = LayoutFromJson(layout, def) ? def.FileName : QString();
     {
-        Transaction transaction(*this);
+        Data::WriteScope transaction(*d, ref.Schema == "main");
         d->Exec(Format("DROP TABLE %s", QuotedTable(ref.Resolved())));
         Statement statement(*this, Format("DELETE FROM %s.qvn_meta WHERE TableName=?", ref.Schema));
         statement.Bind({ref.Name});
         statement.Run();
-        transaction.Commit(false);
+        transaction.Commit();
     }
     const QString marker = d->MarkerPath(ref, fileName);
     if (!marker.isEmpty())
@@ -598,26 +601,45 @@ qint64 Database::Execute(const QString& sql, const QList<Value>& values)
 
     const QStringList written = first.Info().WrittenTables;
     // The count of changes goes with the write into the same transaction.
-    const bool ownTransaction = !written.isEmpty() && !InTransaction();
-    if (ownTransaction)
-        StartTransaction();
-    try {
-        const sqlite3_int64 before = sqlite3_total_changes64(d->connection);
-        first.Bind(values);
-        first.Run();
-        const qint64 changed = sqlite3_total_changes64(d->connection) - before;
-        first.Reset();
-        if (changed > 0)
-            for (const QString& table : written)
-                d->NoteChange(TableRef::FromResolved(table.startsWith("main.") ? table.mid(5) : table));
-        if (ownTransaction)
-            Commit(false);
-        return changed;
-    } catch (...) {
-        if (ownTransaction)
-            Rollback();
-        throw;
+    std::optional<Data::WriteScope> scope;
+    if (!written.isEmpty() && !InTransaction())
+        scope.emplace(*d, std::any_of(written.cbegin(), written.cend(),
+                                      [](const QString& table) { return table.startsWith("main."); }));
+    const sqlite3_int64 before = sqlite3_total_changes64(d->connection);
+    first.Bind(values);
+    first.Run();
+    const qint64 changed = sqlite3_total_changes64(d->connection) - before;
+    first.Reset();
+    if (changed > 0)
+        for (const QString& table : written)
+            d->NoteChange(TableRef::FromResolved(table.startsWith("main.") ? table.mid(5) : table));
+    if (scope)
+        scope->Commit();
+    return changed;
+}
+
+Database::Data::WriteScope::WriteScope(Data& data, bool touchesFile) : m_data(data)
+{
+    if (touchesFile && sqlite3_get_autocommit(data.connection)) {
+        data.Exec("BEGIN IMMEDIATE");
+        return;
     }
+    m_savepoint = Format("qvn_write%d", ++data.savepoints);
+    data.Exec("SAVEPOINT " + m_savepoint);
+}
+
+Database::Data::WriteScope::~WriteScope()
+{
+    if (m_done || m_data.connection == nullptr)
+        return;
+    const QString undo = m_savepoint.isEmpty() ? "ROLLBACK" : "ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint;
+    sqlite3_exec(m_data.connection, undo.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+void Database::Data::WriteScope::Commit()
+{
+    m_data.Exec(m_savepoint.isEmpty() ? "COMMIT" : "RELEASE " + m_savepoint);
+    m_done = true;
 }
 
 qint64 Database::Data::ExecuteScript(const QString& sql, const QList<Value>& values)

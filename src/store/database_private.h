@@ -18,6 +18,22 @@ struct Database::Data {
     int savepoints = 0;
     QHash<QString, QString> resolved;  ///< Names of tables that are there, as ResolveTableName gave them.
 
+    /// Keeps a group of the engine's own writes whole. Outside a transaction, writes to the folder's file begin
+    /// IMMEDIATE, like every write transaction; writes only to the memory part take no lock on the file, so that
+    /// snapshots are made while another program writes. Inside a transaction it is a savepoint.
+    class WriteScope {
+    public:
+        WriteScope(Data& data, bool touchesFile);
+        ~WriteScope();
+        Q_DISABLE_COPY_MOVE(WriteScope)
+        void Commit();
+
+    private:
+        Data& m_data;
+        QString m_savepoint;
+        bool m_done = false;
+    };
+
     void OpenConnection();
     void CloseConnection();
     /// Raises ForeignFormat for a file that is there and no SQLite file.

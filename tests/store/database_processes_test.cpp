@@ -190,6 +190,12 @@ TEST_F(DatabaseProcessesTest, AnotherProgramsWriteTransactionGivesTheLockedError
             }
             EXPECT_FALSE(database.InTransaction());
         }
+        // Tables in memory are made and written meanwhile, as a query's snapshot is.
+        TableDef snapshot = TotalsDef();
+        snapshot.FileName = "\\Memory\\Snapshot";
+        database.CreateTable(snapshot);
+        database.Execute(R"(INSERT INTO mem."Snapshot" ("Total") VALUES (1))");
+        database.DropTable("\\Memory\\Snapshot");
         // Reading goes on, and sees only what was committed.
         if (!shared) {
             EXPECT_EQ(database.QueryValue(R"(SELECT group_concat("Total") FROM "qvn_stat")").AsString(), "5");
