@@ -1,6 +1,7 @@
 #include "foundation/debug_logger.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
+#include "ui/connect_windows.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     const ProgramState program;
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
+    ConnectWindows();
     StartDebugLog();
     QMainWindow window;
     window.setWindowTitle("Quorvane");
