@@ -71,8 +71,7 @@ ProgressWindow::ProgressWindow(bool allowCancel, int animationID)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    m_message->setMinimumWidth(fontMetrics().averageCharWidth() * 55);
 
     SetAnimation(animationID);
     adjustSize();
