@@ -189,10 +189,9 @@ void WindowProgressView::ShowStatus(int percent)
     if (percent > 1 && percent == m_statusPercent)
         return;
     m_statusPercent = percent;
-    const QString shown = QString("Searching - %1%").arg(percent);
-    ShowTitle("Quorvane (" + shown + ')');
+    ShowTitle(QString("Quorvane (Searching - %1%)").arg(percent));
     if (m_statusBar)
-        m_statusBar->showMessage(' ' + shown);
+        m_statusBar->showMessage(QString(" Searching - %1%").arg(percent));
     if (m_statusBarProgress) {
         m_statusBarProgress->setValue(percent);
         m_statusBarProgress->show();
