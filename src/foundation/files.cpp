@@ -1,8 +1,10 @@
 #include "foundation/files.h"
 
+#include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/prompts.h"
+#include "foundation/text.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/folders.h"
@@ -107,6 +109,31 @@ QString TempFolder()
     return RunTempFolder();
 }
 
+QString TimeStampedTempFolder(const QString& prefix, bool showErrors)
+{
+    const QString temp = TempFolder();
+    if (temp.isEmpty())
+        return {};
+    const QString folder =
+        temp + prefix + DateTimeText(DateTextKind::ShortDateTime, 2, u"-", Now(), true).remove(u'\\');
+    return EnsureFolder(folder, showErrors) ? AddSlash(folder) : QString();
+}
+
+QString SpecialFolder(QStandardPaths::StandardLocation location)
+{
+    return RemoveSlash(QStandardPaths::writableLocation(location));
+}
+
+QString ProgramFilesFolder()
+{
+    return RemoveSlash(QDir::cleanPath(ProgramFolder() + ".."));
+}
+
+QString SystemFolder()
+{
+    return "/usr/bin";
+}
+
 QString RemoveSlash(QStringView folder)
 {
     qsizetype begin = 0;
@@ -120,6 +147,22 @@ QString RemoveSlash(QStringView folder)
     if (trimmed.size() > 1 && (trimmed.endsWith(u'/') || trimmed.endsWith(u'\\')))
         trimmed.chop(1);
     return trimmed.toString();
+}
+
+QString ParentFolder(const QString& folder)
+{
+    return AddSlash(QDir::cleanPath(QDir::current().absoluteFilePath(AddSlash(folder) + "..")));
+}
+
+QString LastFolderName(const QString& path)
+{
+    const QString folder = RemoveSlash(path);
+    return folder == u"/" ? QString() : folder.sliced(NameStart(folder));
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    return AddSlash(a) == AddSlash(b);
 }
 
 bool FolderExists(const QString& folder)
@@ -137,7 +180,11 @@ bool ForceFolder(const QString& folder, bool ask, bool showErrors)
                               .Type = MessageType::Information,
                               .Buttons = {Answer::Ok, Answer::Cancel}}) != Answer::Ok)
         return false;
-    if (QDir().mkpath(folder) && FolderExists(folder))
+    if (!QDir().mkpath(folder))
+        AddToDebugLog("ForceFolder", "Cannot force directory creation: %s", folder);
+    else if (!FolderExists(folder))
+        AddToDebugLog("ForceFolder", "Directory not created: %s", folder);
+    else
         return true;
     if (showErrors)
         ShowWarning(Format("An error was encountered whilst trying to create the folder, %s.", folder));
@@ -147,6 +194,32 @@ bool ForceFolder(const QString& folder, bool ask, bool showErrors)
 bool EnsureFolder(const QString& folder, bool showErrors)
 {
     return FolderExists(folder) || ForceFolder(folder, false, showErrors);
+}
+
+bool RemoveFolderSafe(const QString& folder)
+{
+    return folder.isEmpty() || QDir().rmdir(folder);
+}
+
+QString UniqueFolderName(const QString& folder, const QString& separator)
+{
+    if (!EntryExists(folder))
+        return folder;
+    const QString base = RemoveSlash(folder);
+    const QString slash = folder.endsWith('/') ? "/" : "";
+    QString candidate = folder;
+    for (int n = 2; n <= kMaxCandidates; ++n) {
+        const QString number = QString::number(n);
+        candidate = (separator == u"(" ? base + " (" + number + ')' : base + separator + number) + slash;
+        if (!EntryExists(candidate))
+            return candidate;
+    }
+    return candidate;
+}
+
+bool FileExistsQuiet(const QString& fileName)
+{
+    return FileExistsSafe(fileName);
 }
 
 bool FileExistsSafe(const QString& fileName)
@@ -162,8 +235,9 @@ bool DeleteFileSafe(const QString& fileName)
     if (fileName.isEmpty())
         return true;
     const QFileInfo info(fileName);
-    if (info.isDir())
-        return false;
+    // A folder of that name is no file, so there is nothing to delete; it is never removed from here.
+    if (info.isDir() && !info.isSymLink())
+        return true;
     if (!info.exists() && !info.isSymLink())
         return true;
     return QFile::remove(fileName);
@@ -223,6 +297,11 @@ bool SaveFileText(const QString& fileName, const QString& text)
         return false;
     const QByteArray bytes = text.toUtf8();
     return file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool ConfirmOverwrite(const QString& fileName)
+{
+    return !FileExistsSafe(fileName) || Confirm(Format("Are you sure you want to overwrite the file, %s?", fileName));
 }
 
 bool AppendToLogFile(const QString& fileName, const QString& line, const LogAppend& options)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <filesystem>
+
 using FilesTest = ProgramTest;
 
 TEST_F(FilesTest, VendorDataFolderIsPrivateAndNeverShared)
@@ -66,7 +68,8 @@ TEST_F(FilesTest, FileExistsAndDeleteTellFilesFromFolders)
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(DeleteFileSafe(file));
     EXPECT_TRUE(DeleteFileSafe(""));
-    EXPECT_FALSE(DeleteFileSafe(Path()));
+    EXPECT_TRUE(DeleteFileSafe(Path()));
+    EXPECT_TRUE(FolderExists(Path()));
 }
 
 TEST_F(FilesTest, UniqueFileNameContinuesANumberOrStartsOne)
@@ -156,4 +159,199 @@ TEST_F(FilesTest, HasSwitchLooksAtTheFirstFourParametersOnly)
     EXPECT_FALSE(HasSwitch(u"/TRAY"));
     EXPECT_FALSE(HasSwitch(u"/DB:"));
     EXPECT_FALSE(HasSwitch(u"/DEBU"));
+}
+
+TEST_F(FilesTest, FolderNamesAndFreeFolders)
+{
+    EXPECT_EQ(ParentFolder("/srv/lists/news/"), "/srv/lists/");
+    EXPECT_EQ(ParentFolder("/srv/lists/news"), "/srv/lists/");
+    EXPECT_EQ(LastFolderName("/srv/lists/news/"), "news");
+    EXPECT_TRUE(SameFolder("/srv/News", "/srv/News/"));
+    EXPECT_FALSE(SameFolder("/srv/News/", "/srv/news/"));
+
+    QDir().mkpath(Path("list"));
+    QDir().mkpath(Path("list_2"));
+    EXPECT_EQ(UniqueFolderName(Path("free/")), Path("free/"));
+    EXPECT_EQ(UniqueFolderName(Path("list/")), Path("list_3/"));
+    EXPECT_EQ(UniqueFolderName(Path("list"), "("), Path("list (2)"));
+
+    WriteFile("list/member.txt", "x");
+    EXPECT_FALSE(RemoveFolderSafe(Path("list")));
+    EXPECT_TRUE(RemoveFolderSafe(Path("list_2")));
+    EXPECT_FALSE(FolderExists(Path("list_2")));
+    EXPECT_TRUE(RemoveFolderSafe(""));
+
+    const QString stamped = TimeStampedTempFolder("Import-");
+    EXPECT_TRUE(stamped.startsWith(TempFolder() + "Import-")) << stamped;
+    EXPECT_TRUE(stamped.endsWith('/'));
+    EXPECT_FALSE(stamped.sliced(TempFolder().size()).contains(':')) << stamped;
+    EXPECT_TRUE(FolderExists(stamped));
+}
+
+TEST_F(FilesTest, CopyAndMoveKeepTheSourceSafe)
+{
+    const QString source = WriteFile("source.txt", "members");
+    const QString target = WriteFile("target.txt", "old and longer");
+    EXPECT_TRUE(CopyFileChecked(source, target, true));
+    EXPECT_EQ(ReadFile(target), "members");
+
+    // Onto itself, under its own name or through a link, the copy is refused and the file stays.
+    QFile::link(source, Path("link.txt"));
+    EXPECT_FALSE(CopyFileChecked(source, source));
+    EXPECT_FALSE(CopyFileChecked(source, Path("link.txt")));
+    EXPECT_FALSE(MoveFileChecked(source, Path("./source.txt")));
+    EXPECT_EQ(ReadFile(source), "members");
+    EXPECT_FALSE(CopyFileChecked(Path("missing.txt"), target));
+
+    EXPECT_TRUE(MoveFileChecked(source, Path("moved.txt"), true));
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(ReadFile("moved.txt"), "members");
+}
+
+TEST_F(FilesTest, ReadOnlyIsTheOwnersWritePermission)
+{
+    const QString file = WriteFile("locked.txt", "x");
+    EXPECT_FALSE(IsReadOnly(file));
+    QFile::setPermissions(file, QFile::ReadOwner);
+    EXPECT_TRUE(IsReadOnly(file));
+    EXPECT_TRUE(ClearReadOnly(file));
+    EXPECT_FALSE(IsReadOnly(file));
+    EXPECT_FALSE(IsReadOnly(Path("missing")));
+    EXPECT_FALSE(ClearReadOnly(Path("missing")));
+}
+
+TEST_F(FilesTest, DeleteFilesByMaskTakesHiddenFilesAndIgnoresCase)
+{
+    for (const char* name : {"a.TMP", "b.tmp", ".c.tmp", "d.txt", "sub/e.tmp"})
+        WriteFile(QString("work/") + name, "x");
+    QDir().mkpath(Path("work/folder.tmp"));
+    EXPECT_TRUE(DeleteFilesByMask(Path("work"), "*.tmp"));
+    QStringList left;
+    ListFiles(left, Path("work"), {.IncludeHidden = true, .IncludeFolders = true});
+    EXPECT_EQ(left, QStringList({"d.txt", "folder.tmp", "sub"}));
+    EXPECT_TRUE(QFileInfo::exists(Path("work/sub/e.tmp")));
+
+    EXPECT_THROW(DeleteFilesByMask("", "*.tmp"), EError);
+    EXPECT_THROW(DeleteFilesByMask(Path("work"), ""), EError);
+}
+
+TEST_F(FilesTest, CopyFolderFilesStopsAtTheFirstFailure)
+{
+    for (const char* name : {"a.csv", "b.CSV", ".c.csv", "d.txt"})
+        WriteFile(QString("from/") + name, name);
+    WriteFile("to/a.csv", "kept");
+    EXPECT_TRUE(CopyFolderFiles(Path("from"), Path("to"), {.Mask = "*.csv", .SkipExisting = true}));
+    QStringList copied;
+    ListFiles(copied, Path("to"), {.IncludeHidden = true});
+    EXPECT_EQ(copied, QStringList({".c.csv", "a.csv", "b.CSV"}));
+    EXPECT_EQ(ReadFile("to/a.csv"), "kept");
+
+    prompts.Expect("Error processing folder, " + Path("missing"));
+    EXPECT_FALSE(CopyFolderFiles(Path("missing"), Path("to"), {.ShowErrors = true}));
+    WriteFile("blocked", "a file, not a folder");
+    prompts.Expect("Error copying file, " + Path("from/.c.csv"));
+    EXPECT_FALSE(CopyFolderFiles(Path("from"), Path("blocked"), {.ShowErrors = true}));
+}
+
+TEST_F(FilesTest, ListingsFilterAndShapeTheirEntries)
+{
+    for (const char* name : {"b.htm", "a.HTML", ".hidden.htm", "c.txt", "README"})
+        WriteFile(QString("site/") + name, "x");
+    QDir().mkpath(Path("site/images"));
+    QFile::link(Path("site/gone"), Path("site/broken.htm"));
+
+    const struct {
+        FileListing how;
+        QStringList expected;
+    } cases[] = {
+        {{}, {"README", "a.HTML", "b.htm", "c.txt"}},
+        {{.ExtList = "*.htm;*.html"}, {"a.HTML", "b.htm"}},
+        {{.ExtList = ".NOTHING", .IncludeFolders = true}, {"README", "images"}},
+        {{.Mask = "B*", .IncludeHidden = true, .NoExtensions = true}, {"b"}},
+        {{.ExtList = "*.htm", .IncludeHidden = true, .IncludeSystem = true}, {".hidden.htm", "b.htm", "broken.htm"}},
+        {{.Mask = "c.*", .FullPaths = true}, {Path("site/c.txt")}},
+    };
+    for (const auto& [how, expected] : cases) {
+        QStringList list = {"left over"};
+        EXPECT_TRUE(ListFiles(list, Path("site"), how));
+        EXPECT_EQ(list, expected) << how.Mask << " " << how.ExtList;
+    }
+
+    QStringList list = {"left over"};
+    prompts.Expect("Unable to change to the folder, " + Path("nowhere") + ".");
+    EXPECT_FALSE(ListFiles(list, Path("nowhere"), {.ShowErrors = true}));
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST_F(FilesTest, ListFoldersLeavesOutNewerOnes)
+{
+    QDir().mkpath(Path("lists/old"));
+    QDir().mkpath(Path("lists/new"));
+    WriteFile("lists/file.txt", "x");
+    using namespace std::chrono;
+    std::filesystem::last_write_time(Path("lists/old").toStdString(),
+                                     file_clock::from_sys(sys_seconds{sys_days{year(2020) / January / 1}}));
+
+    QStringList list;
+    EXPECT_TRUE(ListFolders(list, Path("lists")));
+    EXPECT_EQ(list, QStringList({"new", "old"}));
+    EXPECT_TRUE(ListFolders(list, Path("lists"), true, DateTime(2021, 1, 1)));
+    EXPECT_EQ(list, QStringList({Path("lists/old")}));
+    EXPECT_FALSE(ListFolders(list, Path("nowhere")));
+}
+
+TEST_F(FilesTest, SizesAsText)
+{
+    const struct {
+        qint64 bytes;
+        const char* expected;
+    } sizes[] = {
+        {1048576, "1 MB"},   {1572864, "1.5 MB"},  {2097152, "2 MB"},    {5767168, "5.5 MB"}, {10485760, "10 MB"},
+        {15728640, "15 MB"}, {1073741824, "1 GB"}, {5368709120, "5 GB"}, {524288, "0.5 MB"},  {1610612736, "1.5 GB"},
+    };
+    for (const auto& [bytes, expected] : sizes)
+        EXPECT_EQ(SizeText(bytes), expected) << bytes;
+
+    const struct {
+        qint64 bytes;
+        bool showSmall;
+        const char* expected;
+    } texts[] = {
+        {1536, true, "2 KB"},        {999, true, "999 bytes"},    {999, false, "1 KB"},
+        {1048575, false, "1024 KB"}, {1048576, false, "1.00 MB"}, {5242880, true, "5.00 MB"},
+        {999999, true, "977 KB"},    {10485760, false, "10 MB"},  {0, false, "0 KB"},
+    };
+    for (const auto& [bytes, showSmall, expected] : texts)
+        EXPECT_EQ(BytesToText(bytes, showSmall), expected) << bytes << " " << showSmall;
+
+    const QString file = WriteFile("sized.bin", QByteArray(3000, 'x'));
+    EXPECT_EQ(FileSize64(file), 3000);
+    EXPECT_EQ(FileSizeKB(file), 2);
+    EXPECT_EQ(FileSize64(Path("missing")), 0);
+}
+
+TEST_F(FilesTest, FileDatesAreLocalTimes)
+{
+    const QString file = WriteFile("dated.txt", "x");
+    QFile dated(file);
+    ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dated.setFileTime(QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+    EXPECT_EQ(FileDateSafe(file), DateTime(2024, 2, 3, 4, 5, 6));
+    EXPECT_FALSE(FileDateSafe(file, true).IsZero());
+    EXPECT_TRUE(FileDateSafe(Path("missing")).IsZero());
+
+    EXPECT_TRUE(FileTimeToDateTime(0).IsZero());
+    // 2024-02-03 04:05:06.7 UTC in 100 ns steps since 1601.
+    const qint64 fileTime = 133'514'067'067'000'000;
+    EXPECT_EQ(FileTimeToDateTime(fileTime), DateTime(QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6), Qt::UTC)));
+}
+
+TEST_F(FilesTest, ConfirmOverwriteAsksOnlyForAnExistingFile)
+{
+    EXPECT_TRUE(ConfirmOverwrite(Path("new.txt")));
+    const QString file = WriteFile("old.txt", "x");
+    prompts.Expect("Are you sure you want to overwrite the file, " + file + "?", Answer::No);
+    EXPECT_FALSE(ConfirmOverwrite(file));
+    prompts.Expect("overwrite", Answer::Yes);
+    EXPECT_TRUE(ConfirmOverwrite(file));
 }
