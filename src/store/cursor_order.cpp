@@ -6,11 +6,6 @@ namespace cursor {
 
 namespace {
 
-QString Quote(const QString& name)
-{
-    return '"' + QString(name).replace('"', "\"\"") + '"';
-}
-
 /// The alternatives for "beyond this value" in one part, travelling in the given direction.
 QStringList BeyondOne(const KeyPart& part, bool isNull, bool descending)
 {
@@ -87,14 +82,6 @@ std::vector<KeyRange> RangesBeyond(const std::vector<KeyPart>& parts, const std:
         }
     }
     return ranges;
-}
-
-QString QuotedName(const QString& name)
-{
-    const qsizetype dot = name.indexOf('.');
-    if (dot > 0 && !name.startsWith('"'))
-        return Quote(name.left(dot)) + '.' + Quote(name.mid(dot + 1));
-    return Quote(name);
 }
 
 }  // namespace cursor

@@ -33,7 +33,4 @@ QString OrderByList(const std::vector<KeyPart>& parts, bool reversed);
 /// that the index serves.
 std::vector<KeyRange> RangesBeyond(const std::vector<KeyPart>& parts, const std::vector<bool>& nullParts, Side side);
 
-/// Quotes a name for SQL: "name", or "schema"."name" for a name with a schema in front.
-QString QuotedName(const QString& name);
-
 }  // namespace cursor

@@ -1,5 +1,7 @@
 #include "store/cursor_rows.h"
 
+#include "store/statement.h"
+
 #include <QDate>
 
 #include <sqlite3.h>
@@ -170,27 +172,10 @@ void BindValue(sqlite3_stmt* statement, int place, const Value& value, const Fie
         return;
     }
     if (IsTextField(field) && !value.IsText()) {
-        BindPlainValue(statement, place, Value(value.AsString()));
+        ::BindValue(statement, place, Value(value.AsString()));
         return;
     }
-    BindPlainValue(statement, place, value);
-}
-
-void BindPlainValue(sqlite3_stmt* statement, int place, const Value& value)
-{
-    if (value.IsNull()) {
-        sqlite3_bind_null(statement, place);
-    } else if (value.IsInteger()) {
-        sqlite3_bind_int64(statement, place, value.AsInteger());
-    } else if (value.IsFloat()) {
-        sqlite3_bind_double(statement, place, value.AsFloat());
-    } else if (value.IsBytes()) {
-        const QByteArray bytes = value.AsBytes();
-        sqlite3_bind_blob(statement, place, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    } else {
-        const QString text = value.IsDateTime() ? StoredDateText(value.AsDateTime(), true) : value.AsString();
-        sqlite3_bind_text16(statement, place, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
-    }
+    ::BindValue(statement, place, value);
 }
 
 QString StoredDateText(DateTime moment, bool withTime)

@@ -47,8 +47,6 @@ void BindCell(sqlite3_stmt* statement, int place, const Row& row, int ordinal);
 Value Normalized(const Value& value, const FieldDef& field);
 /// Binds a value as the field stores it; dates as fixed-width ISO text.
 void BindValue(sqlite3_stmt* statement, int place, const Value& value, const FieldDef& field);
-/// Binds a value as it is, with dates in the date-time form.
-void BindPlainValue(sqlite3_stmt* statement, int place, const Value& value);
 
 /// "yyyy-MM-dd", or "yyyy-MM-dd HH:mm:ss.zzz" with the time.
 QString StoredDateText(DateTime moment, bool withTime);

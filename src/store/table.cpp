@@ -3,11 +3,11 @@
 #include "foundation/format.h"
 #include "store/dialect.h"
 #include "store/table_data.h"
+#include "store/table_sql.h"
 
 #include <sqlite3.h>
 
 using cursor::KeyPart;
-using cursor::QuotedName;
 
 // The cursor's life, its order, its filter and its fields. Moving is in table_moving.cpp, changing in
 // table_editing.cpp.
@@ -23,10 +23,10 @@ const TableDef& Table::Data::EnsureLayout()
     if (layout.Fields.isEmpty())
         Fail(EngineError::UnknownTable, Format("Table '%s' not found", GivenName));
     Name = resolved;
-    QuotedTable = QuotedName(resolved);
+    QuotedTable = ::QuotedTable(resolved);
     QStringList columns{"rowid"};
     for (const FieldDef& field : layout.Fields)
-        columns << '"' + QString(field.Name).replace('"', "\"\"") + '"';
+        columns << QuoteName(field.Name);
     SelectList = columns.join(", ");
     LayoutDef = std::move(layout);
     return *LayoutDef;
@@ -35,11 +35,6 @@ const TableDef& Table::Data::EnsureLayout()
 sqlite3* Table::Data::Handle() const
 {
     return Db->Handle();
-}
-
-sqlite3_stmt* Table::Data::Prepare(const QString& sql)
-{
-    return Statements.Get(Handle(), sql, Name);
 }
 
 void Table::Data::RequireActive() const
@@ -92,7 +87,7 @@ void Table::Data::BuildOrder()
             order.push_back({.Expression = "rowid", .Ordinal = -1, .Descending = descending, .CanBeNull = false});
             break;
         }
-        order.push_back({.Expression = '"' + QString(field.Name).replace('"', "\"\"") + '"',
+        order.push_back({.Expression = QuoteName(field.Name),
                          .Ordinal = ordinal,
                          .Descending = descending,
                          .CanBeNull = !field.Required});
@@ -194,7 +189,6 @@ void Table::Close()
     d->Changed.clear();
     d->ResetWindow();
     d->Count = -1;
-    d->Statements.Clear();
 }
 
 bool Table::Active() const

@@ -4,7 +4,7 @@
 
 #include "store/cursor_order.h"
 #include "store/cursor_rows.h"
-#include "store/cursor_statements.h"
+#include "store/statement.h"
 #include "store/table.h"
 
 #include <deque>
@@ -37,8 +37,6 @@ struct Table::Data {
     QList<Value> FilterValues;
     int FilterGeneration = 0;
 
-    cursor::StatementCache Statements;
-
     // The rows around the current one, in order. The cursor holds a stretch of the result, fetched in blocks by key.
     std::deque<cursor::Row> Window;
     int Position = -1;           ///< The current row in Window; -1 when there is none.
@@ -50,6 +48,12 @@ struct Table::Data {
     Side LastDirection = Side::After;  ///< Blocks grow while the cursor keeps going one way.
     bool AtBof = true;
     bool AtEof = true;
+
+    // What the last reading of the table's change count saw, to know when it needs no new reading.
+    mutable sqlite3* SeenHandle = nullptr;
+    mutable qint64 SeenTotalChanges = -1;
+    mutable qint64 SeenDataVersion = -1;
+    mutable qint64 SeenChangeCount = -1;
 
     qint64 Count = -1;
     qint64 CountChangeCount = -1;
@@ -65,7 +69,6 @@ struct Table::Data {
     // table.cpp
     const TableDef& EnsureLayout();
     sqlite3* Handle() const;
-    sqlite3_stmt* Prepare(const QString& sql);
     void RequireActive() const;
     [[noreturn]] void Fail(EngineError code, const QString& message) const;
     void BuildOrder();

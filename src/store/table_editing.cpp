@@ -1,6 +1,7 @@
 #include "foundation/format.h"
 #include "foundation/scoped_value.h"
 #include "store/table_data.h"
+#include "store/table_sql.h"
 
 #include <sqlite3.h>
 
@@ -11,7 +12,6 @@
 
 using cursor::Row;
 using cursor::Side;
-using cursor::StatementRun;
 
 namespace {
 
@@ -38,39 +38,11 @@ void WithErrorHandler(const std::function<ErrorAction(const EDatabaseError&)>& h
     }
 }
 
-QString QuotedColumn(const FieldDef& field)
-{
-    return '"' + QString(field.Name).replace('"', "\"\"") + '"';
-}
-
 /// What a write did, read inside its transaction.
 struct Written {
     qint64 Id = 0;
     qint64 CountBefore = 0;
     qint64 CountAfter = 0;
-};
-
-/// Begins a transaction, or a savepoint inside the caller's, and commits or releases it.
-class WriteScope {
-public:
-    explicit WriteScope(Database& database)
-    {
-        if (database.InTransaction())
-            m_savepoint.emplace(database);
-        else
-            m_transaction.emplace(database);
-    }
-    void Commit()
-    {
-        if (m_savepoint)
-            m_savepoint->Release();
-        else
-            m_transaction->Commit(false);
-    }
-
-private:
-    std::optional<Transaction> m_transaction;
-    std::optional<Savepoint> m_savepoint;
 };
 
 }  // namespace
@@ -166,11 +138,11 @@ void Table::Post()
 
     Written written;
     WithErrorHandler(Events.OnPostError, d->InHandler, [&] {
-        WriteScope scope(*d->Db);
+        Transaction scope(*d->Db);
         written.CountBefore = d->CurrentChangeCount();
         QStringList names, places;
         for (const int ordinal : columns) {
-            names << QuotedColumn(layout.Fields[ordinal]);
+            names << QuoteName(layout.Fields[ordinal].Name);
             places << "?";
         }
         QString sql;
@@ -183,12 +155,12 @@ void Table::Post()
             sql = "UPDATE " + d->QuotedTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?";
         }
         {
-            StatementRun run(d->Handle(), d->Prepare(sql), d->Name);
+            Statement run(*d->Db, sql);
             int place = 1;
             for (const int ordinal : columns)
-                cursor::BindValue(run.Statement(), place++, d->Buffer[ordinal], layout.Fields[ordinal]);
+                cursor::BindValue(run.Handle(), place++, d->Buffer[ordinal], layout.Fields[ordinal]);
             if (!inserting)
-                sqlite3_bind_int64(run.Statement(), place++, d->Original.Id);
+                sqlite3_bind_int64(run.Handle(), place++, d->Original.Id);
             run.Run();
         }
         if (!inserting && sqlite3_changes(d->Handle()) == 0)
@@ -196,7 +168,7 @@ void Table::Post()
         written.Id = inserting ? sqlite3_last_insert_rowid(d->Handle()) : d->Original.Id;
         d->Db->NoteChange(d->Name);
         written.CountAfter = d->CurrentChangeCount();
-        scope.Commit();
+        scope.Commit(false);
     });
 
     d->CurrentState = CursorState::Browse;
@@ -263,17 +235,17 @@ void Table::Delete()
             d->Fail(EngineError::RecordChanged,
                     Format("The record in table %s has been deleted by another user", d->Name));
         deleted = *d->Current();
-        WriteScope scope(*d->Db);
+        Transaction scope(*d->Db);
         written.CountBefore = d->CurrentChangeCount();
         d->VerifyUnchanged(deleted);
         {
-            StatementRun run(d->Handle(), d->Prepare("DELETE FROM " + d->QuotedTable + " WHERE rowid = ?"), d->Name);
-            sqlite3_bind_int64(run.Statement(), 1, deleted.Id);
+            Statement run(*d->Db, "DELETE FROM " + d->QuotedTable + " WHERE rowid = ?");
+            sqlite3_bind_int64(run.Handle(), 1, deleted.Id);
             run.Run();
         }
         d->Db->NoteChange(d->Name);
         written.CountAfter = d->CurrentChangeCount();
-        scope.Commit();
+        scope.Commit(false);
     });
 
     const bool windowFresh = written.CountBefore == d->WindowChangeCount;

@@ -1,5 +1,6 @@
 #include "foundation/format.h"
 #include "store/table_data.h"
+#include "store/table_sql.h"
 
 #include <sqlite3.h>
 
@@ -14,7 +15,6 @@ using cursor::KeyPart;
 using cursor::KeyRange;
 using cursor::Row;
 using cursor::Side;
-using cursor::StatementRun;
 
 namespace {
 
@@ -54,7 +54,24 @@ void BindText(sqlite3_stmt* statement, int place, const QString& text)
 
 qint64 Table::Data::CurrentChangeCount() const
 {
-    return Db->ChangeCount(Name);
+    // Reading the table's counter costs a statement, too much for every step of a walk. Nothing can have changed
+    // it while this connection wrote nothing (its total of changed rows stands) and no other connection committed
+    // (the data version stands).
+    sqlite3* handle = Handle();
+    const qint64 totalChanges = sqlite3_total_changes64(handle);
+    qint64 dataVersion = 0;
+    {
+        Statement version(*Db, "PRAGMA main.data_version");
+        if (version.Step())
+            dataVersion = sqlite3_column_int64(version.Handle(), 0);
+    }
+    if (handle == SeenHandle && totalChanges == SeenTotalChanges && dataVersion == SeenDataVersion)
+        return SeenChangeCount;
+    SeenChangeCount = Db->ChangeCount(Name);
+    SeenHandle = handle;
+    SeenTotalChanges = totalChanges;
+    SeenDataVersion = dataVersion;
+    return SeenChangeCount;
 }
 
 bool Table::Data::IsStale() const
@@ -134,7 +151,7 @@ void Table::Data::BindFilter(sqlite3_stmt* statement, int& place) const
     if (!FilterOn || FilterSql.isEmpty())
         return;
     for (const Value& value : FilterValues)
-        cursor::BindPlainValue(statement, place++, value);
+        ::BindValue(statement, place++, value);
 }
 
 void Table::Data::BindKey(sqlite3_stmt* statement, int& place, const Row& key, int part) const
@@ -169,17 +186,17 @@ std::vector<Row> Table::Data::FetchOrdered(bool reversed, int limit, qint64 offs
 {
     const QString sql = "SELECT " + SelectList + " FROM " + QuotedTable + WhereClause({}) + " ORDER BY " +
                         cursor::OrderByList(Order, reversed) + (offset > 0 ? " LIMIT ? OFFSET ?" : " LIMIT ?");
-    StatementRun run(Handle(), Prepare(sql), Name);
+    Statement run(*Db, sql);
     int place = 1;
-    BindFilter(run.Statement(), place);
-    sqlite3_bind_int(run.Statement(), place++, limit);
+    BindFilter(run.Handle(), place);
+    sqlite3_bind_int(run.Handle(), place++, limit);
     if (offset > 0)
-        sqlite3_bind_int64(run.Statement(), place++, offset);
+        sqlite3_bind_int64(run.Handle(), place++, offset);
     const int fieldCount = static_cast<int>(LayoutDef->Fields.size());
     std::vector<Row> rows;
     rows.reserve(static_cast<size_t>(limit));
     while (run.Step())
-        rows.emplace_back().Read(run.Statement(), fieldCount);
+        rows.emplace_back().Read(run.Handle(), fieldCount);
     return rows;
 }
 
@@ -191,14 +208,14 @@ std::vector<Row> Table::Data::FetchBeyond(const Row& key, Side side, int limit)
     rows.reserve(static_cast<size_t>(limit));
     for (const KeyRange& range : cursor::RangesBeyond(Order, NullParts(key), side)) {
         const QString sql = "SELECT " + SelectList + " FROM " + QuotedTable + WhereClause(range.Condition) + orderBy;
-        StatementRun run(Handle(), Prepare(sql), Name);
+        Statement run(*Db, sql);
         int place = 1;
-        BindFilter(run.Statement(), place);
+        BindFilter(run.Handle(), place);
         for (const int part : range.Parts)
-            BindKey(run.Statement(), place, key, part);
-        sqlite3_bind_int(run.Statement(), place, limit - static_cast<int>(rows.size()));
+            BindKey(run.Handle(), place, key, part);
+        sqlite3_bind_int(run.Handle(), place, limit - static_cast<int>(rows.size()));
         while (run.Step())
-            rows.emplace_back().Read(run.Statement(), fieldCount);
+            rows.emplace_back().Read(run.Handle(), fieldCount);
         if (static_cast<int>(rows.size()) >= limit)
             break;
     }
@@ -209,15 +226,15 @@ std::optional<Row> Table::Data::FetchById(qint64 id, bool withFilter)
 {
     const QString sql = "SELECT " + SelectList + " FROM " + QuotedTable +
                         (withFilter ? WhereClause("rowid = ?") : QString(" WHERE rowid = ?"));
-    StatementRun run(Handle(), Prepare(sql), Name);
+    Statement run(*Db, sql);
     int place = 1;
     if (withFilter)
-        BindFilter(run.Statement(), place);
-    sqlite3_bind_int64(run.Statement(), place, id);
+        BindFilter(run.Handle(), place);
+    sqlite3_bind_int64(run.Handle(), place, id);
     if (!run.Step())
         return std::nullopt;
     Row row;
-    row.Read(run.Statement(), static_cast<int>(LayoutDef->Fields.size()));
+    row.Read(run.Handle(), static_cast<int>(LayoutDef->Fields.size()));
     return row;
 }
 
@@ -225,13 +242,13 @@ qint64 Table::Data::CountBefore(const Row& key)
 {
     qint64 count = 0;
     for (const KeyRange& range : cursor::RangesBeyond(Order, NullParts(key), Side::Before)) {
-        StatementRun run(Handle(), Prepare("SELECT COUNT(*) FROM " + QuotedTable + WhereClause(range.Condition)), Name);
+        Statement run(*Db, "SELECT COUNT(*) FROM " + QuotedTable + WhereClause(range.Condition));
         int place = 1;
-        BindFilter(run.Statement(), place);
+        BindFilter(run.Handle(), place);
         for (const int part : range.Parts)
-            BindKey(run.Statement(), place, key, part);
+            BindKey(run.Handle(), place, key, part);
         if (run.Step())
-            count += sqlite3_column_int64(run.Statement(), 0);
+            count += sqlite3_column_int64(run.Handle(), 0);
     }
     return count;
 }
@@ -475,10 +492,10 @@ qint64 Table::RecordCount() const
     const qint64 stamp = d->CurrentChangeCount();
     if (d->Count >= 0 && d->CountChangeCount == stamp && d->CountGeneration == d->FilterGeneration)
         return d->Count;
-    StatementRun run(d->Handle(), d->Prepare("SELECT COUNT(*) FROM " + d->QuotedTable + d->WhereClause({})), d->Name);
+    Statement run(*d->Db, "SELECT COUNT(*) FROM " + d->QuotedTable + d->WhereClause({}));
     int place = 1;
-    d->BindFilter(run.Statement(), place);
-    d->Count = run.Step() ? sqlite3_column_int64(run.Statement(), 0) : 0;
+    d->BindFilter(run.Handle(), place);
+    d->Count = run.Step() ? sqlite3_column_int64(run.Handle(), 0) : 0;
     d->CountChangeCount = stamp;
     d->CountGeneration = d->FilterGeneration;
     return d->Count;
@@ -583,7 +600,7 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
         const int ordinal = OrdinalOf(fields[i].trimmed());
         ordinals.push_back(ordinal);
         const FieldDef& field = LayoutDef->Fields[ordinal];
-        const QString column = '"' + QString(field.Name).replace('"', "\"\"") + '"';
+        const QString column = QuoteName(field.Name);
         const Value value = cursor::Normalized(values[i], field);
         const bool isText = field.Type == FieldType::String || field.Type == FieldType::Memo;
         if (value.IsNull()) {
@@ -632,22 +649,22 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
 
     const QString sql = "SELECT " + SelectList + " FROM " + QuotedTable + WhereClause(conditions.join(" AND ")) +
                         " ORDER BY " + cursor::OrderByList(order, false) + " LIMIT 1";
-    StatementRun run(Handle(), Prepare(sql), Name);
+    Statement run(*Db, sql);
     int place = 1;
-    BindFilter(run.Statement(), place);
+    BindFilter(run.Handle(), place);
     for (const Place& item : places) {
         switch (item.kind) {
         case Place::Field:
-            cursor::BindValue(run.Statement(), place++, item.value, LayoutDef->Fields[item.ordinal]);
+            cursor::BindValue(run.Handle(), place++, item.value, LayoutDef->Fields[item.ordinal]);
             break;
-        case Place::Text: BindText(run.Statement(), place++, item.text); break;
-        case Place::Number: sqlite3_bind_int64(run.Statement(), place++, item.number); break;
+        case Place::Text: BindText(run.Handle(), place++, item.text); break;
+        case Place::Number: sqlite3_bind_int64(run.Handle(), place++, item.number); break;
         }
     }
     if (!run.Step())
         return std::nullopt;
     Row row;
-    row.Read(run.Statement(), static_cast<int>(LayoutDef->Fields.size()));
+    row.Read(run.Handle(), static_cast<int>(LayoutDef->Fields.size()));
     return row;
 }
 
