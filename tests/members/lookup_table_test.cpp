@@ -90,13 +90,21 @@ TEST_F(LookupTableTest, CountriesAreTheSameUnderTheirOtherNamesAndCodes)
         const char* a;
         const char* b;
         bool same;
-    } cases[] = {{"Germany", "GERMANY", true},     {"Germany", "Deutschland", true},
-                 {"Deutschland", "Germany", true}, {"Germany", "DE", true},
-                 {"Germany", "deu", true},         {"Switzerland", "Suisse", true},
-                 {"USA", "United States", true},   {"USA", "US", true},
-                 {"United Kingdom", "UK", true},   {"Österreich", "austria", true},
-                 {"Germany", "Austria", false},    {"Germany", "", false},
-                 {"Atlantis", "Atlantis", true},   {"Atlantis", "Germany", false}};
+    } cases[] = {{"Germany", "GERMANY", true},
+                 {"Germany", "Deutschland", true},
+                 {"Deutschland", "Germany", true},
+                 {"Germany", "DE", true},
+                 {"Germany", "deu", true},
+                 {"Switzerland", "Suisse", true},
+                 {"USA", "United States", true},
+                 {"USA", "US", true},
+                 {"United Kingdom", "UK", true},
+                 {"Österreich", "austria", true},
+                 {"Côte d'Ivoire", "Ivory Coast", true},
+                 {"Germany", "Austria", false},
+                 {"Germany", "", false},
+                 {"Atlantis", "Atlantis", true},
+                 {"Atlantis", "Germany", false}};
     for (const auto& [a, b, same] : cases)
         EXPECT_EQ(IsSameCountry(a, b), same) << a << " / " << b;
     EXPECT_EQ(GetCountryAliases("Germany"), "DE,DEU,Federal Republic of Germany,Deutschland");
