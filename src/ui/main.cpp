@@ -1,6 +1,7 @@
 #include "foundation/debug_logger.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
+#include "ui/controls/application_look.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    SetUpApplicationLook();
     const ProgramState program;
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
     StartDebugLog();
