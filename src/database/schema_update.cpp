@@ -7,7 +7,6 @@
 #include "store/database.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -123,7 +122,6 @@ private:
         m_backupKept = true;
         const QString fileName = LayoutBackupFileName(m_database);
         AddToDebugLog(kLogTag, "Keeping the old layout in %s", fileName);
-        QFile::remove(fileName);
         m_database.BackupTo(fileName);
     }
 
