@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 bool IsDamageCode(int code)
 {
@@ -146,8 +147,10 @@ void Database::Data::OpenConnection()
     if (!exists)
         QDir().mkpath(folder);
 
-    const int flags = (options.ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &connection, flags, nullptr);
+    // Read-only goes into the file's address, since the flag would make the in-memory part read-only as well.
+    const QByteArray address = "file:" + QUrl::toPercentEncoding(path, "/") + (options.ReadOnly ? "?mode=ro" : "");
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (options.ReadOnly ? 0 : SQLITE_OPEN_CREATE);
+    int rc = sqlite3_open_v2(address.constData(), &connection, flags, nullptr);
     if (rc != SQLITE_OK) {
         const EDatabaseError error =
             SqliteError(sqlite3_extended_errcode(connection), QString::fromUtf8(sqlite3_errmsg(connection)), path);
@@ -295,7 +298,7 @@ void Database::CreateTable(const TableDef& table)
     for (const IndexDef& index : table.Indexes)
         if (!index.Name.isEmpty())
             d->Exec(QualifiedCreateIndexSql(CreateIndexSql(table, ref.Name, index), ref.Schema));
-    d->WriteMeta(ref, table.UserVersion, LayoutToJson(table));
+    d->WriteMeta(ref, table.UserVersion, LayoutToJson(d->Stored(table, ref)));
     if (table.LastAutoInc > 0 && table.FieldIndex("Index") >= 0)
         d->SetSequence(ref, table.LastAutoInc);
     transaction.Commit(false);
@@ -407,6 +410,16 @@ TableDef Database::Data::DerivedLayout(const TableRef& ref) const
 }
 
 // The meta table
+
+TableDef Database::Data::Stored(const TableDef& table, const TableRef& ref) const
+{
+    // The layout names its table the way the folder shows it, wherever the caller had the name from.
+    TableDef stored = table;
+    stored.FileName = ref.Schema == "mem" ? "\\Memory\\" + ref.Name : QFileInfo(table.FileName).fileName();
+    if (ref.Schema == "main" && stored.FileName.isEmpty())
+        stored.FileName = ref.Name + ".dat";
+    return stored;
+}
 
 QString Database::Data::ReadMetaText(const TableRef& ref, const char* column) const
 {

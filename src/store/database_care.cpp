@@ -1,6 +1,7 @@
 #include "foundation/format.h"
 #include "store/database_private.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,8 +10,11 @@
 
 void Database::BackupTo(const QString& fileName)
 {
+    if (InTransaction())
+        throw EDatabaseError(EngineError::General, "A database cannot be copied inside its own transaction");
     // Written beside the target and renamed at the end, so that a failed copy leaves no half file in its place.
     const QString partial = fileName + ".part";
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
     QFile::remove(partial);
     sqlite3* target = nullptr;
     int rc =
@@ -28,12 +32,19 @@ void Database::BackupTo(const QString& fileName)
         throw error;
     }
     // Steps of many pages, so that another program's writes may come between; a write here starts the copy anew.
+    // A lock that lasts past the busy time-out fails the copy, as it fails a write.
+    int waited = 0;
     do {
         rc = sqlite3_backup_step(backup, 1024);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             sqlite3_sleep(20);
-    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            waited += 20;
+        }
+    } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < d->options.BusyTimeoutMs));
     sqlite3_backup_finish(backup);
+    // The copy is a file on its own, without a log that would have to go with it.
+    if (rc == SQLITE_DONE)
+        sqlite3_exec(target, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     const int closed = sqlite3_close_v2(target);
     if (rc != SQLITE_DONE || closed != SQLITE_OK) {
         QFile::remove(partial);

@@ -28,6 +28,8 @@ struct Database::Data {
     TableRef Existing(const Database& database, const QString& name) const;
     /// The marker file of a table of the folder; empty for the main file's own table and for tables in memory.
     QString MarkerPath(const TableRef& ref, const QString& fileName) const;
+    /// The layout as the meta table keeps it.
+    TableDef Stored(const TableDef& table, const TableRef& ref) const;
     TableDef DerivedLayout(const TableRef& ref) const;
 
     bool HasMainMeta() const;
