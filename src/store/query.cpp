@@ -164,10 +164,10 @@ void Query::OpenQuery()
     QueryPacer pacer(OnProgress);
     // The statements before the SELECT are kept only when they all ran; a query that only reads locks nothing.
     if (statements.size() > 1) {
-        Savepoint whole(q->Db);
+        Transaction whole(q->Db);
         for (qsizetype i = 0; i + 1 < statements.size(); ++i)
             q->RowsAffected = q->Run(statements[i], pacer);
-        whole.Release();
+        whole.Commit(false);
     }
     const QString name = q->NewSnapshotName();
     CopyIntoSnapshot(q->Db, statements.last(), name, pacer);
@@ -186,13 +186,15 @@ qint64 Query::ExecSql()
     timer.start();
     const QList<TranslatedStatement> statements = q->Translate();
 
-    // One savepoint for the whole text, so that a stop or an error in any statement leaves nothing of any.
+    // One transaction for the whole text, so that a stop or an error in any statement leaves nothing of any. Inside
+    // the caller's transaction it is a savepoint of that one; on its own it is a plain transaction, which costs
+    // less: a savepoint within a transaction keeps a second copy of every page that a long statement writes.
     QueryPacer pacer(OnProgress);
     qint64 changed = 0;
-    Savepoint whole(q->Db);
+    Transaction whole(q->Db);
     for (const TranslatedStatement& statement : statements)
         changed = q->Run(statement, pacer);
-    whole.Release();
+    whole.Commit(false);
 
     q->RowsAffected = changed;
     q->Seconds = timer.elapsed() / 1000.0;
