@@ -13,22 +13,13 @@ struct KindInfo {
     int ModalResult;
     bool Default;
     bool Cancel;
-    const char* ThemeIcon;
 };
 
 // Indexed by the kind.
 const KindInfo kKinds[] = {
-    {"", 0, false, false, ""},
-    {"OK", 1, true, false, "dialog-ok"},
-    {"Cancel", 2, false, true, "dialog-cancel"},
-    {"Help", 0, false, false, "help-contents"},
-    {"Yes", 6, true, false, "dialog-ok-apply"},
-    {"No", 7, false, true, "dialog-cancel"},
-    {"Close", 1, false, false, "dialog-close"},
-    {"Abort", 3, false, false, "process-stop"},
-    {"Retry", 4, false, false, "view-refresh"},
-    {"Ignore", 5, false, false, "go-next"},
-    {"All", 8, false, false, "dialog-ok-apply"},
+    {"", 0, false, false},      {"OK", 1, true, false},      {"Cancel", 2, false, true}, {"Help", 0, false, false},
+    {"Yes", 6, true, false},    {"No", 7, false, true},      {"Close", 1, false, false}, {"Abort", 3, false, false},
+    {"Retry", 4, false, false}, {"Ignore", 5, false, false}, {"All", 8, false, false},
 };
 
 const KindInfo& Info(TBitBtnKind kind)
@@ -87,7 +78,7 @@ void TVtBitBtn::SetKind(TBitBtnKind kind)
     m_numGlyphs = 2;
     SetImageIndex(static_cast<int>(kind) - 1);
     if (icon().isNull())
-        setIcon(QIcon::fromTheme(info.ThemeIcon));
+        setIcon(ListIcon(ImageList::Buttons, static_cast<int>(kind) - 1));
     m_changingKind = false;
     m_pictureByHand = false;
 }
@@ -109,9 +100,9 @@ void TVtBitBtn::SetCancel(bool cancel)
     }
 }
 
-void TVtBitBtn::SetImages(ImageList images)
+void TVtBitBtn::SetImages(std::optional<ImageList> images)
 {
-    m_images = std::move(images);
+    m_images = images;
     RebuildPicture();
 }
 
@@ -128,7 +119,7 @@ void TVtBitBtn::RebuildPicture()
     setIcon({});
     if (!m_images || m_imageIndex < 0)
         return;
-    SetPictureByHand(m_images(m_imageIndex));
+    SetPictureByHand(ListIcon(*m_images, m_imageIndex));
 }
 
 void TVtBitBtn::SetPictureByHand(const QIcon& icon)

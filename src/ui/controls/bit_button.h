@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ui/controls/icons.h"
+
 #include <QIcon>
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 
 class QShortcut;
 
@@ -13,9 +16,6 @@ class QShortcut;
 enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum class TButtonStyle { bsAutoDetect, bsWin31, bsNew };
-
-/// Pictures by number, such as the kit's picture table.
-using ImageList = std::function<QIcon(int index)>;
 
 /// Shows the help of a context number; the help viewer provides it. Reached through Instance<HelpDisplay>().
 struct HelpDisplay {
@@ -42,7 +42,8 @@ public:
     bool Cancel() const { return m_cancel != nullptr; }
     void SetCancel(bool cancel);
 
-    void SetImages(ImageList images);
+    /// The set the button's picture comes from; a kind takes its own picture from the buttons' set.
+    void SetImages(std::optional<ImageList> images);
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index);
     /// A strip of pictures side by side: normal, disabled, and up to two more.
@@ -68,7 +69,7 @@ private:
     void SetPictureByHand(const QIcon& icon);
 
     mutable TBitBtnKind m_kind = TBitBtnKind::bkCustom;
-    ImageList m_images;
+    std::optional<ImageList> m_images;
     int m_imageIndex = -1;
     int m_numGlyphs = 2;
     int m_margin = -1;

@@ -47,7 +47,7 @@ void DrawListItemEx(QPainter& painter, const QWidget* control, const QStyleOptio
     const qint16 signedIndex = static_cast<qint16>(item.ImageIndex);
     QPixmap image;
     if (item.Images && signedIndex >= 0)
-        image = item.Images(signedIndex).pixmap(iconExtent, enabled ? QIcon::Normal : QIcon::Disabled);
+        image = ListIcon(*item.Images, signedIndex).pixmap(iconExtent, enabled ? QIcon::Normal : QIcon::Disabled);
     else if (item.Bitmap.width() > 1)
         image = item.Bitmap;
     const QSize imageSize = image.isNull() ? QSize() : image.deviceIndependentSize().toSize();
@@ -67,8 +67,8 @@ void DrawListItemEx(QPainter& painter, const QWidget* control, const QStyleOptio
     QPixmap rightImage;
     if (item.Images && item.RightImageIndex >= 0) {
         rightX -= iconExtent;
-        if (item.RightImageIndex != 9999)
-            rightImage = item.Images(item.RightImageIndex).pixmap(iconExtent);
+        if (item.RightImageIndex != Picture::Unset)
+            rightImage = ListIcon(*item.Images, item.RightImageIndex).pixmap(iconExtent);
     }
 
     const int available = item.RightText.isEmpty() ? rect.width() - textLeft : rightX - textLeft - 4;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ui/controls/bit_button.h"
+#include "ui/controls/icons.h"
 
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 // How the program draws the entries of its lists and combo boxes: a small picture before the text, a long text
 // shortened with "...", and a second text at the right; and small pictures of check boxes and buttons in cells.
@@ -14,7 +15,7 @@ enum class EllipsisMode { None = 0, End = 1, Path = 2 };
 
 struct ListItemDrawing {
     QString Text;
-    ImageList Images;
+    std::optional<ImageList> Images;
     int ImageIndex = -1;  ///< Counted as a signed 16-bit number: bit 15 set means no picture.
     QPixmap Bitmap;       ///< In place of Images; one pixel wide or less means none.
     QString RightText;
