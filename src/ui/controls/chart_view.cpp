@@ -299,7 +299,6 @@ void ChartView::Rebuild()
         background.setColorAt(0, d.Style == ChartStyle::Enhanced3D ? base : window.lighter(dark ? 130 : 103));
         background.setColorAt(1, d.Style == ChartStyle::Enhanced3D ? window.darker(dark ? 110 : 108) : base);
         chart.setBackgroundBrush(background);
-        chart.setPlotAreaBackgroundVisible(d.Style == ChartStyle::Enhanced3D);
         chart.setPlotAreaBackgroundBrush(dark ? QColor(255, 255, 255, 10) : QColor(0, 0, 0, 8));
     }
     chart.setBackgroundPen(Qt::NoPen);
@@ -312,12 +311,14 @@ void ChartView::Rebuild()
     QStringList categories;
     bool anyAxisSeries = false;
     for (const Series& series : d.AllSeries) {
-        anyAxisSeries = anyAxisSeries || series.Kind != ChartKind::Pie;
+        anyAxisSeries = anyAxisSeries || (series.Kind != ChartKind::Pie && series.Visible);
         for (const Point& point : series.Points) {
             if (series.Kind != ChartKind::Pie && !categories.contains(point.Label))
                 categories.append(point.Label);
         }
     }
+
+    chart.setPlotAreaBackgroundVisible(d.Style == ChartStyle::Enhanced3D && anyAxisSeries);
 
     const auto hover = [this](const QString& hint, bool on) {
         m_data->Hovered = on ? hint : QString();

@@ -76,6 +76,14 @@ void TVtjvCheckTreeViewComboBox::SetDropDownLines(int lines)
 void TVtjvCheckTreeViewComboBox::SetGroups(const QList<GroupTreeEntry>& groups)
 {
     m_tree->SetGroups(groups);
+    // Sub-groups need the arrows at the top level, or a collapsed group could not be opened.
+    const bool nested = std::any_of(groups.begin(), groups.end(), [&](const GroupTreeEntry& group) {
+        return std::any_of(groups.begin(), groups.end(), [&](const GroupTreeEntry& other) {
+            return other.Id == group.ParentId && other.Id != group.Id;
+        });
+    });
+    if (nested)
+        SetShowRoot(true);
     if (m_sorted)
         m_tree->sortItems(0, Qt::AscendingOrder);
     QStringList names;

@@ -31,6 +31,8 @@ public:
     void DownClick() { Step(-1); }
     /// The text the field shows, as it shows it.
     QString Text() const { return lineEdit()->text(); }
+    /// Puts a text into the field as typing would, valid or not.
+    void SetText(const QString& text) { lineEdit()->setText(text); }
 
     void stepBy(int steps) override;
 
