@@ -57,6 +57,7 @@ TVtStringGrid::TVtStringGrid(QWidget* parent) : QTableWidget(parent)
     setItemDelegate(new CellDelegate(this));
     setShowGrid(false);
     horizontalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2 * TextMargin);
