@@ -72,12 +72,7 @@ void FillPopupMenu(QMenu& menu, const QStringList& lines, int imageIndex, bool c
 
 void ClearPopupMenu(QMenu& menu)
 {
-    const QList<QAction*> items = menu.actions();
-    menu.clear();
-    for (QAction* item : items) {
-        if (item->parent() == &menu)
-            delete item;
-    }
+    menu.clear();  // deletes the items that the menu owns
 }
 
 QPoint PointBelowControl(const QWidget& control)
