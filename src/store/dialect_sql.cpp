@@ -689,6 +689,8 @@ Fragment Writer::SelectSql(Select& select, const QList<FieldDef>* targets)
 {
     Fragment head;
     Fragment order;
+    // Only the rows that a query shows need names; a sub-select's columns are nobody's to read.
+    const bool named = m_scopes.isEmpty() && !targets;
     {
         Scope scope;
         for (const TableRef& table : select.From)
@@ -721,13 +723,13 @@ Fragment Writer::SelectSql(Select& select, const QList<FieldDef>* targets)
             Bind(expr);
             Fragment sql = targets && i < targets->size() ? Written(expr, (*targets)[i]) : Val(expr);
             QString name = item.Alias;
-            if (name.isEmpty() && expr.Kind == ExprKind::Aggregate) {
+            if (name.isEmpty() && named && expr.Kind == ExprKind::Aggregate) {
                 const Expr& arg = *expr.Args[0];
                 const QString of = arg.Kind == ExprKind::Star     ? QString("*")
                                    : arg.Kind == ExprKind::Column ? arg.Field->Name
                                                                   : SourceText(arg);
                 name = expr.Op.left(1) + expr.Op.mid(1).toLower() + " Of " + of;
-            } else if (name.isEmpty() && expr.Kind != ExprKind::Column && !targets) {
+            } else if (name.isEmpty() && named && expr.Kind != ExprKind::Column) {
                 name = SourceText(expr);
             }
             if (!name.isEmpty()) {
