@@ -46,7 +46,10 @@ function(quorvane_layer name)
     endif()
 endfunction()
 
+# The folder that holds QtCore/, QtWidgets/ and the others: the check knows the widget headers by their names.
+set(QUORVANE_QT_HEADERS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
+
 add_custom_target(check_layers
-    COMMAND ${PROJECT_SOURCE_DIR}/cmake/check-layers ${PROJECT_SOURCE_DIR}/src ${QUORVANE_LAYERS}
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/check-layers ${QUORVANE_QT_HEADERS} ${PROJECT_SOURCE_DIR}/src ${QUORVANE_LAYERS}
     COMMENT "Checking the layers"
     VERBATIM)

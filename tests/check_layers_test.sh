@@ -1,21 +1,56 @@
 #!/usr/bin/env bash
+# check_layers_test.sh CHECK QT-HEADERS   Each line of the tables below is one include in one folder.
 set -euo pipefail
 check=$1
+qt=$2
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
+failed=0
 
-allows() { # layer, included name
+expect() { # allowed|refused, layer, included name
     rm -rf "${tree:?}"/*
-    mkdir "$tree/$1"
-    echo "#include $2" >"$tree/$1/file.cpp"
-    "$check" "$tree" platform store net ui 2>/dev/null
+    mkdir "$tree/$2"
+    printf '#pragma once\n\n#include %s\n' "$3" >"$tree/$2/file.h"
+    local result=refused
+    "$check" "$qt" "$tree" platform store net app ui 2>/dev/null && result=allowed
+    if [[ $result != "$1" ]]; then
+        echo "$2/ including $3: $result, expected $1" >&2
+        failed=1
+    fi
 }
 
-allows net '"store/table.h"'
-allows ui '<QtWidgets/QWidget>'
-for forbidden in '"ui/window.h"' '"../ui/window.h"' '<QtWidgets/QWidget>' '<sqlite3.h>'; do
-    if allows net "$forbidden"; then
-        echo "net/ was allowed to include $forbidden" >&2
-        exit 1
-    fi
-done
+while read -r expected layer included; do
+    expect "$expected" "$layer" "$included"
+done <<'EOF'
+allowed net   "store/table.h"
+allowed net   "platform/clock.h"
+refused net   "app/start.h"
+refused store "net/smtp.h"
+refused net   "ui/window.h"
+refused net   "../ui/window.h"
+allowed store <sqlite3.h>
+refused net   <sqlite3.h>
+allowed app   <QGuiApplication>
+allowed app   <QAction>
+allowed app   <QtGui/qaction.h>
+allowed app   <QShortcut>
+allowed app   <QtCore/QString>
+refused app   <QWidget>
+refused app   "QWidget"
+refused app   <QtWidgets/QWidget>
+refused app   <QtWidgets>
+refused app   <qwidget.h>
+refused app   <QApplication>
+refused app   <QDialog>
+refused app   <QMessageBox>
+refused app   <QFileDialog>
+refused app   <QChartView>
+refused app   <QtCharts/QChart>
+refused app   <QPrintDialog>
+refused app   <QSvgWidget>
+refused app   <QtWebEngineWidgets/QWebEngineView>
+allowed ui    <QWidget>
+allowed ui    <QtWidgets/QMessageBox>
+allowed ui    <QChartView>
+EOF
+exit $failed

@@ -1,8 +1,160 @@
 #include "foundation/debug_log.h"
 
+#include "foundation/debug_logger.h"
+#include "foundation/files.h"
+#include "foundation/prompts.h"
+#include "foundation/scoped_value.h"
+#include "foundation/splash_screen.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kNormalFlushFrequency = 20;
+constexpr int kNormalMaxKB = 2048;
+constexpr int kDirectMaxMB = 3;
+
+const QString kMask(8, '*');
+
+}  // namespace
+
 bool DebugLogEnabled()
 {
-    return false;
+    ProgramState* program = ProgramState::Find();
+    return program && program->Get<DebugLogger>().IsWriting();
 }
 
-void WriteDebugLine(QAnyStringView, QAnyStringView) noexcept {}
+void WriteDebugLine(QAnyStringView routineName, QAnyStringView text) noexcept
+{
+    if (ProgramState* program = ProgramState::Find())
+        program->Get<DebugLogger>().Write(routineName, text);
+}
+
+QString MaskPasswords(const QString& text)
+{
+    // A fixed mask, so that the log does not tell the password's length either.
+    static const QRegularExpression password(R"((PASSWORD:|PW:)\S+)", QRegularExpression::CaseInsensitiveOption);
+    if (!text.contains(':'))
+        return text;
+    QString masked = text;
+    return masked.replace(password, "\\1" + kMask);
+}
+
+DebugLogger::DebugLogger()
+{
+    m_log.SetEnabled(false);
+    m_log.FlushFrequency = kNormalFlushFrequency;
+    m_log.MaxLogSize = kNormalMaxKB;
+    m_log.AppendSeconds = true;
+}
+
+void DebugLogger::SetEnabled(bool enabled)
+{
+    if (m_log.Filename().isEmpty())
+        m_log.SetFilename(Folder() + "Debuglog.txt");
+    m_log.SetEnabled(enabled);
+    UpdateWriting();
+}
+
+void DebugLogger::SetDirectDebug(bool direct)
+{
+    m_directDebug = direct;
+    UpdateWriting();
+}
+
+QString DebugLogger::Folder()
+{
+    // Worked out on first use rather than when this object is made: finding the folder may itself log.
+    if (m_folder.isEmpty())
+        m_folder = VendorDataFolder() + "Debug/";
+    return m_folder;
+}
+
+QString DebugLogger::DirectLogFileName()
+{
+    return Folder() + "BetaDebugLog.txt";
+}
+
+void DebugLogger::Write(QAnyStringView routineName, QAnyStringView text) noexcept
+{
+    // A routine that the log calls may log in turn; its line is dropped rather than written inside this one.
+    if (m_inWrite || !m_writing)
+        return;
+    const ScopedValue writing(m_inWrite, true);
+    try {
+        const QString tag = routineName.toString();
+        const QString line = MaskPasswords(text.toString());
+        if (m_directDebug)
+            WriteDirect(tag, line);
+        else
+            m_log.AddWithName(tag, line);
+    } catch (...) {
+        // No failure of the trace may reach the work that it traces.
+    }
+}
+
+void DebugLogger::WriteDirect(const QString& routineName, const QString& text)
+{
+    // The normal log's buffer reaches its file before this line does; the component reopens it at its next line.
+    if (m_log.Enabled())
+        m_log.Close();
+    ForceFolder(Folder());
+    AppendToLogFile(DirectLogFileName(), QString::number(TickCount()) + " [" + routineName + "] " + text,
+                    {.MaxMB = kDirectMaxMB});
+}
+
+void DebugLogger::WriteHeader() noexcept
+{
+    if (m_inWrite)
+        return;
+    const ScopedValue writing(m_inWrite, true);
+    m_log.AddHeader(true);
+}
+
+QString GetDebugFolder()
+{
+    return Instance<DebugLogger>().Folder();
+}
+
+void StartDebugLog()
+{
+    DebugLogger& logger = Instance<DebugLogger>();
+    logger.SetEnabled(HasSwitch(u"/DEBUG"));
+    logger.SetDirectDebug(HasSwitch(u"/DIRECTDEBUG"));
+}
+
+void ApplyDebugLoggingSetting(bool debugLogging)
+{
+    DebugLogger& logger = Instance<DebugLogger>();
+    if (!HasSwitch(u"/DEBUG") && debugLogging) {
+        logger.SetEnabled(true);
+        HideSplashScreen();
+        if (!Confirm("Debug logging is Enabled!\r\n\r\nDebug logging is only required when you are working with "
+                     "Vantorel Support to resolve a technical problem. Do you want to continue debug logging?"))
+            logger.SetEnabled(false);
+    }
+    if (logger.Enabled())
+        logger.WriteHeader();
+}
+
+std::optional<bool> DebugLoggingToSave()
+{
+    if (HasSwitch(u"/DEBUG"))
+        return std::nullopt;
+    return Instance<DebugLogger>().Enabled();
+}
+
+void AskToEnableDebugLogging()
+{
+    DebugLogger& logger = Instance<DebugLogger>();
+    logger.SetEnabled(Confirm("Do you want to enable Debug Logging?"));
+    if (logger.Enabled())
+        logger.WriteHeader();
+}
+
+void AskToEnableDirectDebugLogging()
+{
+    Instance<DebugLogger>().SetDirectDebug(Confirm("Do you want to enable Direct Debug Logging?"));
+}

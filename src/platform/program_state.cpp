@@ -29,6 +29,11 @@ ProgramState& ProgramState::Current()
     return *current;
 }
 
+ProgramState* ProgramState::Find() noexcept
+{
+    return current;
+}
+
 std::size_t ProgramState::NewSlot()
 {
     static std::size_t slotCount = 0;

@@ -19,6 +19,8 @@ public:
     ProgramState& operator=(const ProgramState&) = delete;
 
     static ProgramState& Current();
+    /// The current state, or null where there is none: for the debug log, which every routine calls.
+    static ProgramState* Find() noexcept;
 
     template <class T>
     T& Get()

@@ -1,5 +1,8 @@
+#include "foundation/debug_logger.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
+#include "ui/controls/application_look.h"
+#include "ui/connect_windows.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -7,8 +10,11 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    SetUpApplicationLook();
     const ProgramState program;
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
+    ConnectWindows();
+    StartDebugLog();
     QMainWindow window;
     window.setWindowTitle("Quorvane");
     window.show();

@@ -1,4 +1,5 @@
 #include "tests/support/program_test.h"
+#include "ui/controls/application_look.h"
 
 #include <QApplication>
 
@@ -7,5 +8,6 @@ int main(int argc, char* argv[])
     IsolateTestProcess();
     testing::InitGoogleMock(&argc, argv);
     const QApplication application(argc, argv);
+    SetUpApplicationLook();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+class QPalette;
+
+/// Prepares the look that every window shares: theme icons, also without a desktop. The program and the window tests
+/// call it once, right after the application object exists.
+void SetUpApplicationLook();
+
+/// The light and the dark palette of the program, built on the style's own colours.
+QPalette LightPalette();
+QPalette DarkPalette();
+
+/// Switches the whole program to a palette, and the icons to the theme that suits it.
+void ApplyPalette(const QPalette& palette);

@@ -1,0 +1,11 @@
+#pragma once
+
+class QTabWidget;
+class QTimeEdit;
+
+/// Hides the tabs of every page; the pages stay, and the code turns them.
+void HideAllTabs(QTabWidget& pages);
+
+/// Shows the time with a 12-hour clock, as "h:mm AM", where the locale's morning is called "AM" or "A.M.";
+/// elsewhere leaves the format as it is.
+void SetTimePickerFormat12h(QTimeEdit& picker);
