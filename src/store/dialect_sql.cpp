@@ -2,6 +2,7 @@
 #include "store/dialect_values.h"
 #include "store/dialect_writer.h"
 #include "store/store_error.h"
+#include "store/table_sql.h"
 
 #include <QRegularExpression>
 
@@ -136,7 +137,7 @@ Writer::Writer(const QString& text, const DialectContext* context, bool filter)
 
 Fragment Writer::Filter(Expr& condition, const TableDef& table)
 {
-    ScopeTable only{.Name = table.FileName, .Alias = {}, .Table = {QuoteSqlName(table.Name()), table}};
+    ScopeTable only{.Name = table.FileName, .Alias = {}, .Table = {QuoteName(table.Name()), table}};
     ScopeGuard guard(*this, Scope{.Tables = {only}, .Aliases = {}});
     Bind(condition);
     return Pred(condition, false);
@@ -160,13 +161,13 @@ QString Writer::NewTableSql(const QString& name)
 {
     const QString key = TableKey(name);
     if (key.startsWith("\\memory\\"))
-        return "mem." + QuoteSqlName(name.trimmed().mid(8));
+        return "mem." + QuoteName(name.trimmed().mid(8));
     QString base = name.trimmed();
     base.replace('\\', '/');
     base = base.mid(base.lastIndexOf('/') + 1);
     if (base.endsWith(".dat", Qt::CaseInsensitive))
         base.chop(4);
-    return QuoteSqlName(base);
+    return QuoteName(base);
 }
 
 std::optional<DialectTable> Writer::LookUpTable(const QString& name) const
@@ -228,7 +229,7 @@ void Writer::BindColumn(Expr& expr)
             const FieldDef& field = table.Table.Layout.Fields[index];
             const bool qualified = !table.Alias.isEmpty() || scope.Tables.size() > 1 || depth != m_scopes.size() - 1 ||
                                    !expr.Qualifier.isEmpty();
-            expr.Sql = (qualified ? table.Qualifier() + "." : QString()) + QuoteSqlName(field.Name);
+            expr.Sql = (qualified ? table.Qualifier() + "." : QString()) + QuoteName(field.Name);
             expr.Field = field;
             expr.Type = ValueTypeOf(field.Type);
             expr.Nocase = field.Type == FieldType::String || field.Type == FieldType::Memo;
@@ -237,7 +238,7 @@ void Writer::BindColumn(Expr& expr)
         if (expr.Qualifier.isEmpty())
             for (const auto& [alias, type] : scope.Aliases)
                 if (alias.compare(expr.Name, Qt::CaseInsensitive) == 0) {
-                    expr.Sql = QuoteSqlName(alias);
+                    expr.Sql = QuoteName(alias);
                     expr.Type = type;
                     return;
                 }
@@ -661,7 +662,7 @@ Fragment Writer::FromSql(const QList<TableRef>& from)
             sql += table.Join.isEmpty() ? ", " : " " + table.Join + " ";
         sql += tables[i].Table.Sql;
         if (!table.Alias.isEmpty())
-            sql += " AS " + QuoteSqlName(table.Alias);
+            sql += " AS " + QuoteName(table.Alias);
         if (table.On) {
             Bind(*table.On);
             sql += " ON " + Pred(*table.On, false);
@@ -733,7 +734,7 @@ Fragment Writer::SelectSql(Select& select, const QList<FieldDef>* targets)
                 name = SourceText(expr);
             }
             if (!name.isEmpty()) {
-                sql += " AS " + QuoteSqlName(name);
+                sql += " AS " + QuoteName(name);
                 aliases.append({name, expr.Type});
             }
             items.append(sql);
@@ -771,8 +772,3 @@ Fragment Writer::SelectSql(Select& select, const QList<FieldDef>* targets)
 }
 
 }  // namespace dialect
-
-QString QuoteSqlName(const QString& name)
-{
-    return '"' + QString(name).replace('"', "\"\"") + '"';
-}

@@ -4,6 +4,7 @@
 
 #include "store/dialect.h"
 #include "store/dialect_syntax.h"
+#include "store/table_sql.h"
 
 #include <QHash>
 
@@ -38,7 +39,7 @@ struct ScopeTable {
     QString Name;  ///< As written.
     QString Alias;
     DialectTable Table;
-    QString Qualifier() const { return Alias.isEmpty() ? Table.Sql : QuoteSqlName(Alias); }
+    QString Qualifier() const { return Alias.isEmpty() ? Table.Sql : QuoteName(Alias); }
 };
 
 struct Scope {

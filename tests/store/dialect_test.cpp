@@ -1,5 +1,6 @@
 #include "store/dialect.h"
 #include "store/store_error.h"
+#include "store/table_sql.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ DialectContext FolderContext(QList<Value> params = {})
             file += ".dat";
         for (const TableDef& table : Tables())
             if (table.FileName.compare(file, Qt::CaseInsensitive) == 0)
-                return DialectTable{QuoteSqlName(table.Name()), table};
+                return DialectTable{QuoteName(table.Name()), table};
         return std::nullopt;
     };
     return context;
