@@ -137,7 +137,7 @@ Writer::Writer(const QString& text, const DialectContext* context, bool filter)
 
 Fragment Writer::Filter(Expr& condition, const TableDef& table)
 {
-    ScopeTable only{.Name = table.FileName, .Alias = {}, .Table = {QuoteName(table.Name()), table}};
+    ScopeTable only{.Name = table.FileName, .Alias = {}, .Table = {NewTableSql(table.FileName), table}};
     ScopeGuard guard(*this, Scope{.Tables = {only}, .Aliases = {}});
     Bind(condition);
     return Pred(condition, false);
@@ -392,7 +392,10 @@ Fragment Writer::Written(Expr& expr, const FieldDef& field)
     }
     const Fragment value = IsCondition(expr) ? "(CASE WHEN " + Pred(expr, false) + " THEN 1 ELSE 0 END)" : Val(expr);
     switch (field.Type) {
-    case FieldType::String: return "NULLIF(SUBSTR(" + value + QString(", 1, %1), '')").arg(field.Size);
+    case FieldType::String:
+        if (field.Size <= 0)
+            return "NULLIF(" + value + ", '')";
+        return "NULLIF(SUBSTR(" + value + QString(", 1, %1), '')").arg(field.Size);
     case FieldType::Memo: return "NULLIF(" + value + ", '')";
     case FieldType::Date: return expr.Type == ValueType::DateTime ? "SUBSTR(" + value + ", 1, 10)" : value;
     case FieldType::DateTime: return expr.Type == ValueType::Date ? "(" + value + " || ' 00:00:00.000')" : value;

@@ -319,7 +319,7 @@ TranslatedStatement TranslateFilter(const QString& filter, const TableDef& table
 {
     TranslatedStatement result;
     result.TableName = table.FileName;
-    result.TargetTable = QuoteName(table.Name());
+    result.TargetTable = dialect::Writer::TableSql(table.FileName);
     if (filter.trimmed().isEmpty())
         return result;
     const dialect::ExprPtr condition = dialect::ParseCondition(filter);

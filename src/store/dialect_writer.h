@@ -54,6 +54,8 @@ public:
     /// The engine's condition for a filter on one table.
     Fragment Filter(Expr& condition, const TableDef& table);
     TranslatedStatement Translate(const Statement& statement);
+    /// A table of the folder or of memory, named as the text names it, in the engine's SQL.
+    static QString TableSql(const QString& name) { return NewTableSql(name); }
 
 private:
     const QString& m_text;
