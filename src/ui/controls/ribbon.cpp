@@ -289,7 +289,11 @@ int RibbonGroup::CollapsedWidth() const
 
 QSize RibbonGroup::minimumSizeHint() const
 {
-    return {compactable_ ? CollapsedWidth() : FullWidth(), QWidget::minimumSizeHint().height()};
+    // Both forms take the full form's height, so that the ribbon keeps its height when groups go compact.
+    const QMargins margins = layout_->contentsMargins();
+    const int height =
+        columns_->sizeHint().height() + titleRow_->sizeHint().height() + margins.top() + margins.bottom();
+    return {compactable_ ? CollapsedWidth() : FullWidth(), height};
 }
 
 void RibbonGroup::SetCollapsed(bool collapsed)
@@ -473,18 +477,28 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     barLayout->addWidget(tabs_, 0, Qt::AlignBottom);
     barLayout->addStretch(1);
 
-    quickAccess_ = new QToolBar(bar_);
+    // The quick access bar and the small buttons at the right sit on a strip of the page's colour, so that their
+    // icons read well on every bar.
+    quickArea_ = new QWidget(bar_);
+    quickArea_->setObjectName("pnlQuickAccess");
+    quickArea_->setAutoFillBackground(true);
+    auto* quickLayout = new QHBoxLayout(quickArea_);
+    quickLayout->setContentsMargins(gap / 2, 0, gap / 2, 0);
+    quickLayout->setSpacing(0);
+    barLayout->addWidget(quickArea_, 0, Qt::AlignVCenter);
+
+    quickAccess_ = new QToolBar(quickArea_);
     quickAccess_->setObjectName("tmsQuickToolBar");
     quickAccess_->setMovable(false);
     quickAccess_->setFloatable(false);
     quickAccess_->setIconSize(QSize(SmallIconExtent(this), SmallIconExtent(this)));
     quickAccess_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     quickAccess_->setContextMenuPolicy(Qt::PreventContextMenu);
-    barLayout->addWidget(quickAccess_, 0, Qt::AlignVCenter);
+    quickLayout->addWidget(quickAccess_, 0, Qt::AlignVCenter);
 
     quickAccessMenu_ = new QMenu(this);
     quickAccessMenu_->setObjectName("popQuickToolbar");
-    auto* customise = new QToolButton(bar_);
+    auto* customise = new QToolButton(quickArea_);
     customise->setObjectName("btnQuickToolbarMenu");
     customise->setAutoRaise(true);
     customise->setPopupMode(QToolButton::InstantPopup);
@@ -492,7 +506,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     customise->setToolTip(tr("Customize Quick Access Toolbar"));
     customise->setArrowType(Qt::DownArrow);
     customise->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    barLayout->addWidget(customise, 0, Qt::AlignVCenter);
+    quickLayout->addWidget(customise, 0, Qt::AlignVCenter);
 
     minimizeAction_ = new QAction(tr("Minimize Ribbon"), this);
     minimizeAction_->setObjectName("ppiMinimizeRibbon");
@@ -502,23 +516,23 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     connect(minimizeAction_, &QAction::toggled, this, [this](bool on) { SetMinimized(on); });
     addAction(minimizeAction_);
     tabs_->addAction(minimizeAction_);
-    auto* minimizeButton = new QToolButton(bar_);
+    auto* minimizeButton = new QToolButton(quickArea_);
     minimizeButton->setObjectName("btnMinimizeRibbon");
     minimizeButton->setAutoRaise(true);
     minimizeButton->setDefaultAction(minimizeAction_);
     minimizeButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     minimizeButton->setIconSize(quickAccess_->iconSize());
     minimizeButton->setToolTip(ToolTipOf(minimizeAction_));
-    barLayout->addWidget(minimizeButton, 0, Qt::AlignVCenter);
+    quickLayout->addWidget(minimizeButton, 0, Qt::AlignVCenter);
 
     helpAction_ = new QAction(QIcon::fromTheme("help-contents"), tr("Help"), this);
     helpAction_->setObjectName("actRibbonHelp");
-    helpButton_ = new QToolButton(bar_);
+    helpButton_ = new QToolButton(quickArea_);
     helpButton_->setObjectName("tmsToolbarHelp");
     helpButton_->setAutoRaise(true);
     helpButton_->setDefaultAction(helpAction_);
     helpButton_->setIconSize(quickAccess_->iconSize());
-    barLayout->addWidget(helpButton_, 0, Qt::AlignVCenter);
+    quickLayout->addWidget(helpButton_, 0, Qt::AlignVCenter);
 
     pageArea_ = new QWidget(this);
     pageArea_->setObjectName("pnlRibbonPages");
@@ -700,6 +714,7 @@ void Ribbon::ApplyStyle()
     colours_ = ColoursOfRibbonStyle(style_, QApplication::palette());
     bar_->setPalette(colours_.Bar);
     pageArea_->setPalette(colours_.Page);
+    quickArea_->setPalette(colours_.Page);
     if (pageDropDown_)
         pageDropDown_->setPalette(colours_.Page);
     QPalette accent = colours_.Bar;

@@ -175,6 +175,7 @@ private:
     QWidget* bar_ = nullptr;
     QToolButton* fileButton_ = nullptr;
     RibbonApplicationMenu* fileMenu_ = nullptr;
+    QWidget* quickArea_ = nullptr;
     QToolBar* quickAccess_ = nullptr;
     QMenu* quickAccessMenu_ = nullptr;
     QTabBar* tabs_ = nullptr;

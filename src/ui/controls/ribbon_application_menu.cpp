@@ -29,6 +29,17 @@ QString CaptionWithKey(const QAction* action, QChar key)
     return html;
 }
 
+/// A button whose face is the layout of labels inside it, and whose size is that layout's.
+class EntryButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        return layout() ? layout()->sizeHint().expandedTo(QToolButton::sizeHint()) : QToolButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QLabel* PassiveLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -86,7 +97,7 @@ QToolButton* RibbonApplicationMenu::MakeButton(QAction* action, QChar key, bool 
 {
     // The labels inside give a bold title over a note line; the button itself stays a real button that takes
     // the focus, the keys and the clicks.
-    auto* button = new QToolButton(parent);
+    auto* button = new EntryButton(parent);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -109,7 +120,6 @@ QToolButton* RibbonApplicationMenu::MakeButton(QAction* action, QChar key, bool 
         title->setFont(font);
         note = PassiveLabel(button);
         note->setTextFormat(Qt::PlainText);
-        note->setWordWrap(true);
         note->setForegroundRole(QPalette::PlaceholderText);
         texts->addWidget(note);
     }

@@ -73,9 +73,10 @@ RibbonColours ColoursOfRibbonStyle(RibbonStyle style, const QPalette& program)
 
     RibbonColours colours;
     if (style == RibbonStyle::Black) {
-        // Black stays black in a light program too: a dark bar over a lighter page of groups.
-        const QColor bar = dark ? QColor(0x1a, 0x1b, 0x1d) : tint;
-        const QColor page = dark ? QColor(0x30, 0x32, 0x36) : QColor(0x45, 0x48, 0x4d);
+        // Black stays black in a light program too: a dark bar over a grey page, on which the program's icons,
+        // drawn for light surfaces, still read.
+        const QColor bar = dark ? QColor(0x15, 0x16, 0x18) : tint;
+        const QColor page = dark ? QColor(0x30, 0x32, 0x36) : QColor(0xc9, 0xcd, 0xd2);
         colours.Bar = Surface(program, bar, bar.lighter(130));
         colours.Page = Surface(program, page, page.lighter(125));
     } else {
