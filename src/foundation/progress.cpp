@@ -1,6 +1,8 @@
 #include "foundation/progress.h"
 
 #include "foundation/prompts.h"
+#include "foundation/settings/database_settings.h"
+#include "foundation/splash_screen.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/program_state.h"
@@ -45,6 +47,8 @@ void DisplayProgress(const ProgressStep& step, bool allowCancel)
 
     Progress& progress = Instance<Progress>();
     const bool due = progress.Window.Pass();
+    if (due)
+        HideSplashScreen();
     // Even when the window must wait for its turn, an earlier operation's cancel must not stop this one.
     if (!std::exchange(progress.Shown, true)) {
         SetProcessingCancelled(false);
@@ -95,6 +99,7 @@ bool ProgressDue()
 
 void HideProgress(bool beep)
 {
+    HideSplashScreen();
     if (std::exchange(Instance<Progress>().Shown, false))
         Instance<ProgressView>().Close();
     if (beep)
@@ -114,7 +119,8 @@ void SetProgressError()
 
 void BeepOnCompletion()
 {
-    Beep();
+    if (Instance<TDatabaseSettings>().BeepOnCompletingSlowOperation)
+        Beep();
 }
 
 void ShowStatusProgress(qint64 position, qint64 total)

@@ -11,6 +11,8 @@
 #include <memory>
 
 struct sqlite3;
+class StatementCache;
+class Savepoint;
 
 /// How a database folder is opened.
 struct DatabaseOptions {
@@ -58,7 +60,9 @@ public:
     // Tables. A name is the table's file name with or without ".dat", a path to it in this folder, or
     // "\Memory\Name" for a table that lives in memory until the database closes.
 
-    /// The name inside the database for any of the forms above; empty when the name is no table of this database.
+    /// The name inside the database for any of the forms above: "qvn_main" for a table of the folder, "mem.Name" for
+    /// one in memory (QuotedTable in store/table_sql.h makes either fit for SQL). The table need not exist yet; empty
+    /// when the name cannot be a table of this database, such as a path into another folder.
     QString ResolveTableName(const QString& name) const;
     bool TableExists(const QString& name) const;
     /// Creates the table with its indexes, and for a table of the folder the small marker file of its name, so that
@@ -96,7 +100,8 @@ public:
     /// Makes what was committed durable on disk.
     void Flush();
 
-    /// Runs a statement of the engine's own language with bound values; for our code, not the user's text.
+    /// Runs a statement of the engine's own language with bound values; for our code, not the user's text. Gives the
+    /// rows changed, and counts the change (NoteChange) of each table that the statement wrote, once.
     qint64 Execute(const QString& sql, const QList<Value>& values = {});
     /// The first column of the first row, or NULL.
     Value QueryValue(const QString& sql, const QList<Value>& values = {});
@@ -126,13 +131,17 @@ public:
 
     /// For the store's own classes.
     sqlite3* Handle() const;
+    /// The connection's prepared statements (store/statement.h).
+    StatementCache& Statements() const;
 
 private:
+    friend class Savepoint;
     struct Data;
     std::unique_ptr<Data> d;
 };
 
-/// A transaction that rolls back unless it is committed: the way to keep a group of writes whole.
+/// A transaction that rolls back unless it is committed: the way to keep a group of writes whole. Inside another
+/// transaction it is a savepoint of that one, so that it undoes only its own writes.
 class Transaction {
 public:
     explicit Transaction(Database& database);
@@ -143,6 +152,7 @@ public:
 
 private:
     Database& m_database;
+    std::unique_ptr<Savepoint> m_savepoint;
     bool m_done = false;
 };
 
@@ -159,5 +169,6 @@ public:
 private:
     Database& m_database;
     QString m_name;
+    bool m_ownsTransaction = false;  ///< Begun outside a transaction, it began one, which it also ends.
     bool m_done = false;
 };

@@ -1,5 +1,11 @@
 #include "ui/connect_windows.h"
 
+#include "platform/program_state.h"
+#include "ui/controls/common_dialogs.h"
+#include "ui/controls/progress_window.h"
+
 void ConnectWindows()
 {
+    Provide<Prompts, DialogPrompts>();
+    Provide<ProgressView, WindowProgressView>();
 }

@@ -2,6 +2,7 @@
 #include "platform/command_line.h"
 #include "platform/program_state.h"
 #include "ui/controls/application_look.h"
+#include "ui/connect_windows.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     SetUpApplicationLook();
     const ProgramState program;
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
+    ConnectWindows();
     StartDebugLog();
     QMainWindow window;
     window.setWindowTitle("Quorvane");

@@ -1,4 +1,5 @@
 #include "foundation/progress.h"
+#include "foundation/settings/database_settings.h"
 #include "tests/support/program_test.h"
 
 using namespace std::chrono_literals;
@@ -30,4 +31,15 @@ TEST_F(ProgressTest, ACancelStopsItsOwnOperationButNotTheNext)
     }
     EXPECT_TRUE(ProcessingCancelled());
     EXPECT_TRUE(UpdateProgress({.Total = 10}));
+}
+
+TEST_F(ProgressTest, BeepsAtTheEndOnlyWhenTheUserWantsIt)
+{
+    for (const bool wanted : {false, true}) {
+        Instance<TDatabaseSettings>().BeepOnCompletingSlowOperation = wanted;
+        prompts.Beeps = 0;
+        ShowProgress({.Total = 10});
+        HideProgress(true);
+        EXPECT_EQ(prompts.Beeps, wanted ? 1 : 0) << wanted;
+    }
 }

@@ -43,6 +43,7 @@ const SettingKey<DS> kDatabaseKeys[] = {
     {"Defaults", "DefaultAdminRemoveAction", &DS::DefaultAdminRemoveAction},
     {"Database", "AllowSubGroups", &DS::AllowSubGroups},
     {"Database", "AutoImportFromFolder", &DS::AutoImportFromFolder},
+    {"Database", "BeepOnCompletingSlowOperation", &DS::BeepOnCompletingSlowOperation},
 };
 
 }  // namespace

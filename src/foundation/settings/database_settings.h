@@ -44,6 +44,7 @@ struct TDatabaseSettings {
     int DefaultAdminRemoveAction = -9;
     bool AllowSubGroups = false;
     QString AutoImportFromFolder;
+    bool BeepOnCompletingSlowOperation = false;
 
     /// Mail services so large that their addresses say nothing of where a member lives.
     static constexpr const char* kFreeMailDomains = "gmail.com,yahoo.com,hotmail.com";

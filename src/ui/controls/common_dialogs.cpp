@@ -1,0 +1,150 @@
+#include "ui/controls/common_dialogs.h"
+
+#include "ui/controls/message_box.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+QWidget* Owner()
+{
+    return QApplication::activeWindow();
+}
+
+/// The folder of a file, or the path itself when it names a folder; empty when that folder does not exist.
+QString ExistingFolderOf(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    const QString folder = path.endsWith('/') || info.isDir() ? path : info.path();
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString ChosenFile(QFileDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+}  // namespace
+
+PromptReply DialogPrompts::Show(const Prompt& prompt)
+{
+    MessageBox box(prompt, Owner());
+    return box.Run();
+}
+
+QStringList NameFilters(const QList<FileFilter>& filters)
+{
+    static const QRegularExpression trailingMasks("\\s*\\([^()]*\\)\\s*$");
+    QStringList names;
+    for (const FileFilter& filter : filters) {
+        QStringList masks = filter.Masks;
+        // What is "all files" elsewhere would here miss the files without an extension.
+        masks.replaceInStrings(QRegularExpression("^\\*\\.\\*$"), "*");
+        names.append(QString(filter.Label).remove(trailingMasks) + " (" + masks.join(' ') + ')');
+    }
+    return names;
+}
+
+QString DialogPrompts::ChooseFileToOpen(const FileChoice& choice)
+{
+    QFileDialog dialog(Owner(), choice.Title, ExistingFolderOf(choice.InitialPath));
+    dialog.setObjectName("dlgOpenFile");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    const QStringList filters = NameFilters(ParseFileFilter(choice.Filter));
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.first());
+    }
+    return ChosenFile(dialog);
+}
+
+QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
+{
+    QString folder = ExistingFolderOf(QFileInfo(choice.SuggestedName).path());
+    if (folder.isEmpty() || !choice.SuggestedName.contains('/'))
+        folder = ExistingFolderOf(choice.InitialPath);
+    QFileDialog dialog(Owner(), choice.Title, folder);
+    dialog.setObjectName("dlgSaveFile");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The extension is settled only after the dialog, so a question about the name as typed would mislead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QList<FileFilter> filters = ParseFileFilter(choice.Filter);
+    const QStringList names = NameFilters(filters);
+    if (!names.isEmpty())
+        dialog.setNameFilters(names);
+    if (!choice.SuggestedName.isEmpty())
+        dialog.selectFile(QFileInfo(choice.SuggestedName).fileName());
+
+    const QString chosen = ChosenFile(dialog);
+    const qsizetype index = names.indexOf(dialog.selectedNameFilter());
+    return index >= 0 ? ForceFilterExtension(chosen, filters[index]) : chosen;
+}
+
+QString DialogPrompts::ChooseFolder(const FolderChoice& choice)
+{
+    QFileDialog dialog(Owner(), choice.Caption, choice.InitialFolder);
+    dialog.setObjectName("dlgChooseFolder");
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // A read-only dialog offers no new folder.
+    dialog.setOption(QFileDialog::ReadOnly, !choice.NewFolderButton);
+    return ChosenFile(dialog);
+}
+
+std::optional<QString> DialogPrompts::EnterText(const TextChoice& choice)
+{
+    QInputDialog dialog(Owner());
+    dialog.setObjectName("dlgEnterText");
+    dialog.setWindowTitle(choice.Caption);
+    dialog.setLabelText(choice.Label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(choice.Text);
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setObjectName("edtText");
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+void DialogPrompts::Beep()
+{
+    QApplication::beep();
+}
+
+bool PickColor(QColor& color)
+{
+    // The basic colours as the settings of older versions wrote them: blue, green, red from the high byte down.
+    constexpr unsigned kCustom[] = {0x808080, 0xC0C0C0, 0xFFFFFF, 0x800000, 0xFF0000, 0x800080, 0xFF00FF, 0x000080,
+                                    0x0000FF, 0x008080, 0x00FFFF, 0x008000, 0x00FF00, 0x808000, 0xFFFF00};
+    for (int i = 0; i < int(std::size(kCustom)); ++i) {
+        const unsigned bgr = kCustom[i];
+        QColorDialog::setCustomColor(i + 1, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    }
+    QColorDialog dialog(color, Owner());
+    dialog.setObjectName("dlgPickColor");
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    color = dialog.selectedColor();
+    return true;
+}
+
+bool BrowseFolderForEdit(const QString& caption, QLineEdit& edit, bool newFolderButton)
+{
+    const QString folder =
+        PromptForFolder({.Caption = caption, .InitialFolder = edit.text(), .NewFolderButton = newFolderButton});
+    if (folder.isEmpty())
+        return false;
+    edit.setText(folder);
+    return true;
+}

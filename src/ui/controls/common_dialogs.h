@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/file_filters.h"
+#include "foundation/prompts.h"
+
+#include <QColor>
+
+class QLineEdit;
+class QWidget;
+
+/// The real dialogs behind the prompts: message boxes, the file and folder choices and the line of text. Each is
+/// owned by the window that is active when it opens.
+class DialogPrompts : public Prompts {
+public:
+    PromptReply Show(const Prompt& prompt) override;
+    /// Starts in the folder of the initial path when that exists, with the first filter chosen; only an existing
+    /// file can be chosen.
+    QString ChooseFileToOpen(const FileChoice& choice) override;
+    /// Starts in the folder of the suggested name when that exists, else in that of the initial path. The chosen
+    /// name takes the extension of the chosen filter.
+    QString ChooseFileToSave(const FileChoice& choice) override;
+    QString ChooseFolder(const FolderChoice& choice) override;
+    std::optional<QString> EnterText(const TextChoice& choice) override;
+    void Beep() override;
+};
+
+/// The filters of a file dialog for filter pairs ("Text files|*.txt;*.csv").
+QStringList NameFilters(const QList<FileFilter>& filters);
+
+/// Lets the user choose a colour, starting at the given one, with the sixteen basic colours among the custom ones.
+/// True and the chosen colour when the user confirms.
+bool PickColor(QColor& color);
+
+/// Chooses a folder starting at the edit's text, and writes a chosen one into the edit; true when one was chosen.
+bool BrowseFolderForEdit(const QString& caption, QLineEdit& edit, bool newFolderButton = true);
