@@ -731,3 +731,14 @@ void Ribbon::ApplyStyle()
     fileMenu_->ApplyColours(colours_);
     applying_ = false;
 }
+
+void SetupToolbarPager(Ribbon& ribbon, bool keepOptionIndicators)
+{
+    for (RibbonPage* page : ribbon.Pages()) {
+        if (ribbon.IsPageVisible(page)) {
+            ribbon.SetCurrentPage(page);
+            break;
+        }
+    }
+    ribbon.SetOptionIndicatorsShown(keepOptionIndicators);
+}

@@ -191,3 +191,7 @@ private:
     RibbonKeyTips* keyTips_ = nullptr;
     bool applying_ = false;
 };
+
+/// Prepares a window's ribbon before it is first shown: the first page is current, and the groups' option buttons
+/// stay only when asked for (the main window keeps them; the editors' ribbons do not).
+void SetupToolbarPager(Ribbon& ribbon, bool keepOptionIndicators);

@@ -168,6 +168,23 @@ TEST_F(RibbonTest, HiddenActionsHideTheirButtonsAndHiddenPagesTheirTabs)
     EXPECT_EQ(ribbon->CurrentPage(), home) << "a hidden page cannot be chosen";
 }
 
+TEST_F(RibbonTest, PreparationTurnsToTheFirstPageAndDropsOptionButtonsUnlessKept)
+{
+    auto* options = Action("actGroupList", "Edit Groups...", 95);
+    list->SetOptionAction(options);
+    ribbon->SetCurrentPage(history);
+    ShowAtWidth(1200);
+    auto* optionButton = list->findChild<QToolButton*>("btnGroupOptions");
+    ASSERT_NE(optionButton, nullptr);
+    EXPECT_FALSE(optionButton->isHidden());
+
+    SetupToolbarPager(*ribbon, false);
+    EXPECT_EQ(ribbon->CurrentPage(), home);
+    EXPECT_TRUE(optionButton->isHidden());
+    SetupToolbarPager(*ribbon, true);
+    EXPECT_FALSE(optionButton->isHidden());
+}
+
 TEST_F(RibbonTest, MinimizedRibbonDropsItsPageDownFromTheTab)
 {
     ShowAtWidth(1200);
