@@ -62,6 +62,11 @@ QAction* AddMenuSeparator(QObject* parent)
     return separator;
 }
 
+QAction* AddPopupMenuSeparator(QMenu& menu)
+{
+    return AddMenuSeparator(&menu);
+}
+
 void FillPopupMenu(QMenu& menu, const QStringList& lines, int imageIndex, bool clearFirst, MenuHandler onClick)
 {
     if (clearFirst)

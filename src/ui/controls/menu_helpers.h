@@ -31,6 +31,7 @@ QAction* AddMenuItemEx(QObject* parent, const MenuItem& item);
 QAction* AddMenuItem(QObject* parent, const QString& caption, int imageIndex, int tag, const QString& hint,
                      MenuHandler onClick);
 QAction* AddMenuSeparator(QObject* parent);
+QAction* AddPopupMenuSeparator(QMenu& menu);
 /// One item for each line, caption and hint the line, tag -1.
 void FillPopupMenu(QMenu& menu, const QStringList& lines, int imageIndex, bool clearFirst, MenuHandler onClick);
 void ClearPopupMenu(QMenu& menu);
