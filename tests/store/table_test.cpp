@@ -1,19 +1,10 @@
 #include "foundation/format.h"
-#include "store/dialect.h"
 #include "store/table.h"
 #include "tests/store/store_fixture.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-// TEMPORARY stand-in until the dialect lands: the filter text is taken as the engine's own condition.
-}  // namespace
-TranslatedStatement TranslateFilter(const QString& filter, const TableDef&)
-{
-    return {.Sql = filter};
-}
 namespace {
 
 namespace Member {
@@ -314,6 +305,10 @@ TEST_F(TableTest, FilterTextAndSwitchAreSeparate)
     EXPECT_EQ(ids.size(), 18);
     for (const qint64 id : ids)
         EXPECT_EQ(database.QueryValue(R"(SELECT "BounceCount" FROM qvn_main WHERE "Index"=?)", {id}).AsInteger(), 3);
+    // A text that cannot be read changes nothing.
+    EXPECT_THROW(members.SetFilter(R"("Nowhere" = 1)"), EDatabaseError);
+    EXPECT_EQ(members.Filter(), text);
+    EXPECT_EQ(members.RecordCount(), 18);
     members.SetFiltered(false);
     EXPECT_EQ(members.Filter(), text);
     EXPECT_EQ(members.RecordCount(), 120);
