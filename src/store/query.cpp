@@ -47,7 +47,10 @@ Query::Query(Database& database) : Table(database), q(std::make_unique<QueryData
 
 Query::~Query()
 {
-    Close();
+    try {
+        Close();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor must not throw, and closing has nothing to report.
+    }
     if (!q->Snapshot.isEmpty())
         DropSnapshot(q->Db, q->Snapshot);
 }
