@@ -47,13 +47,7 @@ struct Pair {
 
 TranslatedStatement Translated(Database& database, const QString& text)
 {
-    const DialectContext context{.FindTable = [&](const QString& name) -> std::optional<DialectTable> {
-        const QString resolved = database.ResolveTableName(name);
-        if (resolved.isEmpty() || !database.TableExists(resolved))
-            return std::nullopt;
-        return DialectTable{.Sql = QuoteSqlName(resolved), .Layout = database.TableLayout(resolved)};
-    }};
-    return TranslateScript(text, context).first();
+    return TranslateScript(text, DatabaseDialectContext(database)).first();
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "platform/events.h"
 #include "store/query_private.h"
 #include "store/statement.h"
-#include "store/table_sql.h"
 
 #include <QElapsedTimer>
 
@@ -83,16 +82,7 @@ double Query::ExecutionSeconds() const
 
 QList<TranslatedStatement> Query::QueryData::Translate() const
 {
-    const DialectContext context{
-        .FindTable = [this](const QString& name) -> std::optional<DialectTable> {
-            const QString resolved = Db.ResolveTableName(name);
-            if (resolved.isEmpty() || !Db.TableExists(resolved))
-                return std::nullopt;
-            return DialectTable{.Sql = QuotedTable(resolved), .Layout = Db.TableLayout(resolved)};
-        },
-        .Params = Params,
-    };
-    QList<TranslatedStatement> statements = TranslateScript(Text, context);
+    QList<TranslatedStatement> statements = TranslateScript(Text, DatabaseDialectContext(Db, Params));
     if (statements.isEmpty())
         throw EDatabaseError(EngineError::SyntaxError, "The query holds no statement");
     return statements;
