@@ -139,7 +139,7 @@ void Table::Post()
     Written written;
     WithErrorHandler(Events.OnPostError, d->InHandler, [&] {
         Transaction scope(*d->Db);
-        written.CountBefore = d->CurrentChangeCount();
+        written.CountBefore = d->CurrentChangeCount(Data::Freshness::Known);
         QStringList names, places;
         for (const int ordinal : columns) {
             names << QuoteName(layout.Fields[ordinal].Name);
@@ -167,7 +167,7 @@ void Table::Post()
             d->VerifyUnchanged(d->Original);
         written.Id = inserting ? sqlite3_last_insert_rowid(d->Handle()) : d->Original.Id;
         d->Db->NoteChange(d->Name);
-        written.CountAfter = d->CurrentChangeCount();
+        written.CountAfter = d->CurrentChangeCount(Data::Freshness::Known);
         scope.Commit(false);
     });
 
@@ -236,7 +236,7 @@ void Table::Delete()
                     Format("The record in table %s has been deleted by another user", d->Name));
         deleted = *d->Current();
         Transaction scope(*d->Db);
-        written.CountBefore = d->CurrentChangeCount();
+        written.CountBefore = d->CurrentChangeCount(Data::Freshness::Known);
         d->VerifyUnchanged(deleted);
         {
             Statement run(*d->Db, "DELETE FROM " + d->QuotedTable + " WHERE rowid = ?");
@@ -244,7 +244,7 @@ void Table::Delete()
             run.Run();
         }
         d->Db->NoteChange(d->Name);
-        written.CountAfter = d->CurrentChangeCount();
+        written.CountAfter = d->CurrentChangeCount(Data::Freshness::Known);
         scope.Commit(false);
     });
 
