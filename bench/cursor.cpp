@@ -289,9 +289,10 @@ int main(int argc, char** argv)
     {
         const int posts = static_cast<int>(std::min<qint64>(rows / 2, 5000));
         int round = 0;
+        const qint64 firstId = 15000 + rows / 2;
         const double cursor = BestSeconds(3, [&] {
             ++round;
-            members.SetRecNo(rows / 2);
+            members.FindId(firstId);
             for (int i = 0; i < posts; ++i) {
                 members.Edit();
                 members.Set(Member::City, QString("City %1 %2").arg(round).arg(i));
@@ -300,7 +301,6 @@ int main(int argc, char** argv)
             }
         });
         Bare update(handle, R"(UPDATE qvn_main SET "City" = ? WHERE "Index" = ?)");
-        const qint64 firstId = 15000 + rows / 2;
         const double bare = BestSeconds(3, [&] {
             ++round;
             for (int i = 0; i < posts; ++i) {

@@ -94,11 +94,14 @@ void Table::Edit()
         Append();
         return;
     }
+    // While nothing was written since the window was read, its copy is what is stored. The post checks again
+    // inside its transaction in any case.
     WithErrorHandler(Events.OnEditError, d->InHandler, [&] {
         if (!d->Current())
             d->Fail(EngineError::RecordChanged,
                     Format("The record in table %s has been deleted by another user", d->Name));
-        d->VerifyUnchanged(*d->Current());
+        if (d->IsStale(Data::Freshness::Known))
+            d->VerifyUnchanged(*d->Current());
     });
     const Row& current = *d->Current();
     const qsizetype fieldCount = d->LayoutDef->Fields.size();
@@ -151,7 +154,9 @@ void Table::Post()
                                   : "INSERT INTO " + d->QuotedTable + " (" + names.join(", ") + ") VALUES (" +
                                         places.join(", ") + ')';
         } else {
-            d->VerifyUnchanged(d->Original);
+            // An unchanged count says that nothing was written since the row was read.
+            if (written.CountBefore != d->WindowChangeCount)
+                d->VerifyUnchanged(d->Original);
             sql = "UPDATE " + d->QuotedTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?";
         }
         {
