@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <optional>
+
 bool IsDamageCode(int code)
 {
     switch (code) {
@@ -169,7 +172,13 @@ void Database::Data::OpenConnection()
         if (!options.ReadOnly) {
             // A shared folder may be on a network, where the log's shared memory does not work.
             const bool wal = !options.Shared && !singleFile;
-            Exec(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+            // Another program that has the file open in the other mode keeps it in that mode, which also works.
+            try {
+                Exec(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+            } catch (const EDatabaseError& error) {
+                if (error.Code() != EngineError::RecordLocked)
+                    throw;
+            }
             Exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
         }
         Exec("PRAGMA cache_size=-65536");
@@ -191,6 +200,7 @@ void Database::Data::OpenConnection()
 
 void Database::Data::CloseConnection()
 {
+    resolved.clear();
     if (connection == nullptr)
         return;
     if (!sqlite3_get_autocommit(connection))
@@ -215,6 +225,10 @@ bool Database::Data::HasMainMeta() const
 
 QString Database::ResolveTableName(const QString& name) const
 {
+    // Cursors ask for every change count and every post; the answer changes only with the spelling of a table that
+    // was created anew, which SQL and the meta table do not mind.
+    if (const auto found = d->resolved.constFind(name); found != d->resolved.cend())
+        return found.value();
     QString text = name.trimmed();
     text.replace('\\', '/');
     if (text.isEmpty())
@@ -244,8 +258,12 @@ QString Database::ResolveTableName(const QString& name) const
             *d->statements,
             Format("SELECT name FROM %s.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE", ref.Schema));
         statement.Bind({ref.Name});
-        if (statement.Step())
+        if (statement.Step()) {
             ref.Name = statement.Column(0).AsString();
+            if (d->resolved.size() > 1000)
+                d->resolved.clear();
+            d->resolved.insert(name, ref.Resolved());
+        }
     }
     return ref.Resolved();
 }
@@ -293,7 +311,7 @@ void Database::CreateTable(const TableDef& table)
         throw EDatabaseError(EngineError::General, Format("Table '%s' already exists", table.FileName));
     const TableRef ref = TableRef::FromResolved(resolved);
 
-    Transaction transaction(*this);
+    Data::WriteScope transaction(*d, ref.Schema == "main");
     d->Exec(CreateTableSql(table, ref));
     for (const IndexDef& index : table.Indexes)
         if (!index.Name.isEmpty())
@@ -301,7 +319,7 @@ void Database::CreateTable(const TableDef& table)
     d->WriteMeta(ref, table.UserVersion, LayoutToJson(d->Stored(table, ref)));
     if (table.LastAutoInc > 0 && table.FieldIndex("Index") >= 0)
         d->SetSequence(ref, table.LastAutoInc);
-    transaction.Commit(false);
+    transaction.Commit();
 
     // The folder shows a file for each of its tables; one that is there already is left as it is.
     const QString marker = d->MarkerPath(ref, table.FileName);
@@ -319,12 +337,12 @@ void Database::DropTable(const QString& name)
     TableDef def;
     const QString fileName = LayoutFromJson(layout, def) ? def.FileName : QString();
     {
-        Transaction transaction(*this);
+        Data::WriteScope transaction(*d, ref.Schema == "main");
         d->Exec(Format("DROP TABLE %s", QuotedTable(ref.Resolved())));
         Statement statement(*this, Format("DELETE FROM %s.qvn_meta WHERE TableName=?", ref.Schema));
         statement.Bind({ref.Name});
         statement.Run();
-        transaction.Commit(false);
+        transaction.Commit();
     }
     const QString marker = d->MarkerPath(ref, fileName);
     if (!marker.isEmpty())
@@ -583,26 +601,45 @@ qint64 Database::Execute(const QString& sql, const QList<Value>& values)
 
     const QStringList written = first.Info().WrittenTables;
     // The count of changes goes with the write into the same transaction.
-    const bool ownTransaction = !written.isEmpty() && !InTransaction();
-    if (ownTransaction)
-        StartTransaction();
-    try {
-        const sqlite3_int64 before = sqlite3_total_changes64(d->connection);
-        first.Bind(values);
-        first.Run();
-        const qint64 changed = sqlite3_total_changes64(d->connection) - before;
-        first.Reset();
-        if (changed > 0)
-            for (const QString& table : written)
-                d->NoteChange(TableRef::FromResolved(table.startsWith("main.") ? table.mid(5) : table));
-        if (ownTransaction)
-            Commit(false);
-        return changed;
-    } catch (...) {
-        if (ownTransaction)
-            Rollback();
-        throw;
+    std::optional<Data::WriteScope> scope;
+    if (!written.isEmpty() && !InTransaction())
+        scope.emplace(*d, std::any_of(written.cbegin(), written.cend(),
+                                      [](const QString& table) { return table.startsWith("main."); }));
+    const sqlite3_int64 before = sqlite3_total_changes64(d->connection);
+    first.Bind(values);
+    first.Run();
+    const qint64 changed = sqlite3_total_changes64(d->connection) - before;
+    first.Reset();
+    if (changed > 0)
+        for (const QString& table : written)
+            d->NoteChange(TableRef::FromResolved(table.startsWith("main.") ? table.mid(5) : table));
+    if (scope)
+        scope->Commit();
+    return changed;
+}
+
+Database::Data::WriteScope::WriteScope(Data& data, bool touchesFile) : m_data(data)
+{
+    if (touchesFile && sqlite3_get_autocommit(data.connection)) {
+        data.Exec("BEGIN IMMEDIATE");
+        return;
     }
+    m_savepoint = Format("qvn_write%d", ++data.savepoints);
+    data.Exec("SAVEPOINT " + m_savepoint);
+}
+
+Database::Data::WriteScope::~WriteScope()
+{
+    if (m_done || m_data.connection == nullptr)
+        return;
+    const QString undo = m_savepoint.isEmpty() ? "ROLLBACK" : "ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint;
+    sqlite3_exec(m_data.connection, undo.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+void Database::Data::WriteScope::Commit()
+{
+    m_data.Exec(m_savepoint.isEmpty() ? "COMMIT" : "RELEASE " + m_savepoint);
+    m_done = true;
 }
 
 qint64 Database::Data::ExecuteScript(const QString& sql, const QList<Value>& values)

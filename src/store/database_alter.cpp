@@ -67,7 +67,7 @@ void Database::AlterTable(const TableDef& table)
     const TableDef old = TableLayout(ref.Resolved());
     const QString quoted = QuotedTable(ref.Resolved());
 
-    Transaction transaction(*this);
+    Data::WriteScope transaction(*d, ref.Schema == "main");
     if (OnlyAppends(old, table)) {
         for (qsizetype i = old.Fields.size(); i < table.Fields.size(); ++i)
             d->Exec(Format("ALTER TABLE %s ADD COLUMN %s", quoted, ColumnSql(table.Fields[i])));
@@ -133,5 +133,5 @@ void Database::AlterTable(const TableDef& table)
             d->Exec(Format("DROP INDEX %s.%s", ref.Schema, QuoteName(it.key())));
 
     d->WriteMeta(ref, table.UserVersion, LayoutToJson(d->Stored(table, ref)));
-    transaction.Commit(false);
+    transaction.Commit();
 }

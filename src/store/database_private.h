@@ -16,6 +16,23 @@ struct Database::Data {
     QString path;             ///< The main file.
     bool singleFile = false;  ///< Opened by OpenFile: one file with a table of its own, no marker files.
     int savepoints = 0;
+    QHash<QString, QString> resolved;  ///< Names of tables that are there, as ResolveTableName gave them.
+
+    /// Keeps a group of the engine's own writes whole. Outside a transaction, writes to the folder's file begin
+    /// IMMEDIATE, like every write transaction; writes only to the memory part take no lock on the file, so that
+    /// snapshots are made while another program writes. Inside a transaction it is a savepoint.
+    class WriteScope {
+    public:
+        WriteScope(Data& data, bool touchesFile);
+        ~WriteScope();
+        Q_DISABLE_COPY_MOVE(WriteScope)
+        void Commit();
+
+    private:
+        Data& m_data;
+        QString m_savepoint;
+        bool m_done = false;
+    };
 
     void OpenConnection();
     void CloseConnection();

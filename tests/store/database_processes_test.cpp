@@ -190,6 +190,12 @@ TEST_F(DatabaseProcessesTest, AnotherProgramsWriteTransactionGivesTheLockedError
             }
             EXPECT_FALSE(database.InTransaction());
         }
+        // Tables in memory are made and written meanwhile, as a query's snapshot is.
+        TableDef snapshot = TotalsDef();
+        snapshot.FileName = "\\Memory\\Snapshot";
+        database.CreateTable(snapshot);
+        database.Execute(R"(INSERT INTO mem."Snapshot" ("Total") VALUES (1))");
+        database.DropTable("\\Memory\\Snapshot");
         // Reading goes on, and sees only what was committed.
         if (!shared) {
             EXPECT_EQ(database.QueryValue(R"(SELECT group_concat("Total") FROM "qvn_stat")").AsString(), "5");
@@ -200,6 +206,20 @@ TEST_F(DatabaseProcessesTest, AnotherProgramsWriteTransactionGivesTheLockedError
         EXPECT_EQ(database.QueryValue(R"(SELECT group_concat("Total") FROM "qvn_stat")").AsString(), "5");
         database.Close();
     }
+
+    // A program that holds the file alone keeps others from opening it.
+    Database holder;
+    holder.Open({.Folder = Path("list"), .Shared = true});
+    holder.Execute("PRAGMA locking_mode=EXCLUSIVE");
+    holder.Execute(R"(UPDATE "qvn_stat" SET "Total"=7)");
+    try {
+        database.Open({.Folder = Path("list"), .BusyTimeoutMs = 100});
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Code(), EngineError::TableExclusive);
+        EXPECT_TRUE(error.Message().contains("locked")) << error.Message().toStdString();
+    }
+    EXPECT_FALSE(database.IsOpen());
 }
 
 }  // namespace
