@@ -114,8 +114,12 @@ void Table::Data::SetOrder(Table& table, const QString& indexName, const QString
         throw;
     }
     // The same row stays current; its neighbours are those of the new order.
-    if (const cursor::Row* current = Current())
-        SetWindowTo(*current);
+    const cursor::Row* current = Current();
+    std::optional<cursor::Row> row = current ? FetchById(current->Id, true) : std::nullopt;
+    if (row)
+        SetWindowTo(std::move(*row));
+    else
+        LoadFirst();
 }
 
 // Table

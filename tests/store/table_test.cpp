@@ -233,9 +233,10 @@ TEST_F(TableTest, SeesAnotherProgramsWrites)
     other.Execute(R"(DELETE FROM qvn_main WHERE "Index"<15005)");
     other.Close();
 
+    // The count asks at once; a walk that runs faster than a person steps asks every few milliseconds.
+    EXPECT_EQ(members.RecordCount(), 26);
     members.Next();
     EXPECT_EQ(members.Get(Member::City), "Lima");
-    EXPECT_EQ(members.RecordCount(), 26);
     EXPECT_EQ(members.RecNo(), 7);
 }
 
