@@ -474,18 +474,18 @@ bool Table::Eof() const
 
 bool Table::IsEmpty() const
 {
-    if (!d->IsActive)
+    if (!d->IsActive || !d->Db->IsOpen())
         return true;
     if (d->CurrentState == CursorState::Insert)
         return false;
-    if (d->Window.empty() && d->IsStale())
-        d->LoadFirst();
+    if (d->CurrentState == CursorState::Browse && d->IsStale())
+        d->Reload();
     return d->Window.empty();
 }
 
 qint64 Table::RecordCount() const
 {
-    if (!d->IsActive)
+    if (!d->IsActive || !d->Db->IsOpen())
         return 0;
     const qint64 stamp = d->CurrentChangeCount();
     if (d->Count >= 0 && d->CountChangeCount == stamp && d->CountGeneration == d->FilterGeneration)
@@ -502,7 +502,7 @@ qint64 Table::RecordCount() const
 qint64 Table::RecNo() const
 {
     const Row* current = d->Current();
-    if (!d->IsActive || !current || d->CurrentState == CursorState::Insert)
+    if (!d->IsActive || !d->Db->IsOpen() || !current || d->CurrentState == CursorState::Insert)
         return 0;
     if (d->IsStale())
         return d->CountBefore(*current) + 1;
@@ -549,19 +549,24 @@ void Table::SetRecNo(qint64 recNo)
         Events.AfterScroll();
 }
 
+void Table::Data::Reload()
+{
+    const Row* current = Current();
+    if (!current) {
+        LoadFirst();
+        return;
+    }
+    const Row anchor = *current;
+    if (std::optional<Row> fresh = FetchById(anchor.Id, true))
+        SetWindowTo(std::move(*fresh));
+    else
+        SettleAfterRemoval(anchor, Side::After, false);
+}
+
 void Table::Refresh()
 {
     d->RequireActive();
     d->CheckBrowseMode(*this);
     d->Count = -1;
-    const Row* current = d->Current();
-    if (!current) {
-        d->LoadFirst();
-        return;
-    }
-    const Row anchor = *current;
-    if (std::optional<Row> fresh = d->FetchById(anchor.Id, true))
-        d->SetWindowTo(std::move(*fresh));
-    else
-        d->SettleAfterRemoval(anchor, Side::After, false);
+    d->Reload();
 }
