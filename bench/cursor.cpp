@@ -4,6 +4,7 @@
 //     bench_cursor [rows]     1,000,000 rows unless given; the tests run it with a few thousand.
 
 #include "bench/support/bench.h"
+#include "database/tables.h"
 #include "store/database.h"
 #include "store/dialect.h"
 #include "store/table.h"
@@ -16,89 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-namespace Member {
-inline constexpr Column<qint64> Index{0, "Index"};
-inline constexpr Column<QString> Email{1, "Email"};
-inline constexpr Column<QString> City{9, "City"};
-}  // namespace Member
-
-TableDef MembersDef()
-{
-    TableDef def{.FileName = "qvn_main.dat", .Caption = "Members", .LastAutoInc = 15000, .UserVersion = 1300};
-    const struct {
-        const char* name;
-        FieldType type;
-        int size;
-    } fields[] = {{"Index", FieldType::AutoInc, 0},
-                  {"Email", FieldType::String, 80},
-                  {"Domain", FieldType::String, 20},
-                  {"TLD", FieldType::String, 7},
-                  {"FullName", FieldType::String, 50},
-                  {"FirstName", FieldType::String, 25},
-                  {"LastName", FieldType::String, 25},
-                  {"Company", FieldType::String, 100},
-                  {"Address", FieldType::Memo, 0},
-                  {"City", FieldType::String, 25},
-                  {"State", FieldType::String, 25},
-                  {"ZIP", FieldType::String, 10},
-                  {"Country", FieldType::String, 25},
-                  {"Phone", FieldType::String, 20},
-                  {"Fax", FieldType::String, 20},
-                  {"Sex", FieldType::String, 1},
-                  {"CustomFields", FieldType::Memo, 0},
-                  {"Comments", FieldType::Memo, 0},
-                  {"RecordDate", FieldType::DateTime, 0},
-                  {"History", FieldType::Memo, 0},
-                  {"GroupMembership", FieldType::Integer, 0},
-                  {"LastGroupJoined", FieldType::Integer, 0},
-                  {"BounceCount", FieldType::Integer, 0},
-                  {"LastBounce", FieldType::Date, 0},
-                  {"ReadReceiptCount", FieldType::Integer, 0},
-                  {"LastReadReceipt", FieldType::Date, 0},
-                  {"NewUser", FieldType::Boolean, 0},
-                  {"AdminSentDate", FieldType::DateTime, 0},
-                  {"AdminSentCount", FieldType::Integer, 0},
-                  {"UserSentDate", FieldType::DateTime, 0},
-                  {"UserSentCount", FieldType::Integer, 0},
-                  {"SendRights", FieldType::Boolean, 0},
-                  {"Tagged", FieldType::Boolean, 0},
-                  {"PlainText", FieldType::Boolean, 0},
-                  {"Validated", FieldType::Boolean, 0},
-                  {"SearchHit", FieldType::Integer, 0},
-                  {"GroupHit", FieldType::Integer, 0},
-                  {"ExtraInt", FieldType::Integer, 0},
-                  {"ExtraInt2", FieldType::Integer, 0},
-                  {"ExtraBool", FieldType::Boolean, 0},
-                  {"ExtraBool2", FieldType::Boolean, 0},
-                  {"ClickCount", FieldType::Integer, 0},
-                  {"LastClick", FieldType::DateTime, 0},
-                  {"ActivityCount", FieldType::Integer, 0},
-                  {"LastActivity", FieldType::DateTime, 0},
-                  {"Vacation", FieldType::Boolean, 0},
-                  {"EntryID", FieldType::Memo, 0},
-                  {"Mobile", FieldType::Memo, 0},
-                  {"VacationSince", FieldType::Date, 0},
-                  {"Title", FieldType::String, 8},
-                  {"Language", FieldType::String, 2},
-                  {"Birthday", FieldType::Date, 0},
-                  {"BirthMonthDay", FieldType::Word, 0},
-                  {"ModifyDate", FieldType::DateTime, 0},
-                  {"LastSyncDate", FieldType::DateTime, 0},
-                  {"MobileRaw", FieldType::String, 15},
-                  {"LastReminder", FieldType::DateTime, 0},
-                  {"AdminSentMsgID", FieldType::Integer, 0}};
-    for (const auto& [name, type, size] : fields)
-        def.Fields << FieldDef{name, type, size};
-    def.Indexes << IndexDef{"", {"Index"}, true};
-    for (const char* name :
-         {"Email", "BounceCount", "Domain", "Tagged", "SearchHit", "TLD", "FullName", "LastName", "Company", "City",
-          "State", "Country", "GroupHit", "Language", "BirthMonthDay", "MobileRaw"})
-        def.Indexes << IndexDef{QString("By") + name, {name}, false, false, true};
-    for (const char* name : {"ModifyDate", "LastSyncDate", "LastReminder"})
-        def.Indexes << IndexDef{QString("By") + name, {name}};
-    return def;
-}
 
 QString Address(qint64 row)
 {
@@ -217,7 +135,7 @@ int main(int argc, char** argv)
     BenchHome home;
     Database database;
     database.Open({.Folder = home.Path("list")});
-    database.CreateTable(MembersDef());
+    database.CreateTable(TableDefinition(TableNumber::Members));
     sqlite3* handle = database.Handle();
     std::printf("Filling %lld members\n", static_cast<long long>(rows));
     Fill(database, handle, rows);

@@ -41,6 +41,9 @@ void Table::Data::RequireActive() const
 {
     if (!IsActive)
         Fail(EngineError::General, Format("Cannot perform this operation on the closed table %s", GivenName));
+    if (!Db->IsOpen())
+        Fail(EngineError::General,
+             Format("Cannot perform this operation on table %s: its database is closed", GivenName));
 }
 
 void Table::Data::Fail(EngineError code, const QString& message) const

@@ -110,6 +110,8 @@ struct Table::Data {
     void SettleAfterRemoval(const cursor::Row& removed, Side side, bool windowFresh);
     void MoveToRow(cursor::Row row);
     void LoadAt(qint64 recNo);
+    /// Reads the current row anew, or its successor when it is gone.
+    void Reload();
     /// INDEXED BY the index that begins with the most of the fields, or nothing when none does.
     QString KeyIndexClause(const std::vector<int>& ordinals) const;
     std::optional<cursor::Row> LocateRow(const QStringList& fields, const QList<Value>& values, LocateOptions options);
