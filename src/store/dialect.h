@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class Database;
+
 // The dialect of the filters and statements that users type, translated into the engine's own SQL. There is one
 // reader for both. A text that it cannot read raises EDatabaseError (SyntaxError, UnknownField or UnknownTable)
 // with a message that names the place, and nothing is run.
@@ -77,5 +79,5 @@ TranslatedStatement TranslateFilter(const QString& filter, const TableDef& table
 /// after it.
 QList<TranslatedStatement> TranslateScript(const QString& script, const DialectContext& context);
 
-/// Quotes a name for the engine's SQL: "Email", with inner quotes doubled.
-QString QuoteSqlName(const QString& name);
+/// The tables of an open database as a translation sees them: a path in its folder, a table's name or "\Memory\X".
+DialectContext DatabaseDialectContext(const Database& database, QList<Value> params = {});

@@ -2,6 +2,7 @@
 #include "store/dialect_values.h"
 #include "store/dialect_writer.h"
 #include "store/store_error.h"
+#include "store/table_sql.h"
 
 #include <QRegularExpression>
 
@@ -136,7 +137,7 @@ Writer::Writer(const QString& text, const DialectContext* context, bool filter)
 
 Fragment Writer::Filter(Expr& condition, const TableDef& table)
 {
-    ScopeTable only{.Name = table.FileName, .Alias = {}, .Table = {QuoteSqlName(table.Name()), table}};
+    ScopeTable only{.Name = table.FileName, .Alias = {}, .Table = {NewTableSql(table.FileName), table}};
     ScopeGuard guard(*this, Scope{.Tables = {only}, .Aliases = {}});
     Bind(condition);
     return Pred(condition, false);
@@ -160,13 +161,13 @@ QString Writer::NewTableSql(const QString& name)
 {
     const QString key = TableKey(name);
     if (key.startsWith("\\memory\\"))
-        return "mem." + QuoteSqlName(name.trimmed().mid(8));
+        return "mem." + QuoteName(name.trimmed().mid(8));
     QString base = name.trimmed();
     base.replace('\\', '/');
     base = base.mid(base.lastIndexOf('/') + 1);
     if (base.endsWith(".dat", Qt::CaseInsensitive))
         base.chop(4);
-    return QuoteSqlName(base);
+    return QuoteName(base);
 }
 
 std::optional<DialectTable> Writer::LookUpTable(const QString& name) const
@@ -228,7 +229,7 @@ void Writer::BindColumn(Expr& expr)
             const FieldDef& field = table.Table.Layout.Fields[index];
             const bool qualified = !table.Alias.isEmpty() || scope.Tables.size() > 1 || depth != m_scopes.size() - 1 ||
                                    !expr.Qualifier.isEmpty();
-            expr.Sql = (qualified ? table.Qualifier() + "." : QString()) + QuoteSqlName(field.Name);
+            expr.Sql = (qualified ? table.Qualifier() + "." : QString()) + QuoteName(field.Name);
             expr.Field = field;
             expr.Type = ValueTypeOf(field.Type);
             expr.Nocase = field.Type == FieldType::String || field.Type == FieldType::Memo;
@@ -237,7 +238,7 @@ void Writer::BindColumn(Expr& expr)
         if (expr.Qualifier.isEmpty())
             for (const auto& [alias, type] : scope.Aliases)
                 if (alias.compare(expr.Name, Qt::CaseInsensitive) == 0) {
-                    expr.Sql = QuoteSqlName(alias);
+                    expr.Sql = QuoteName(alias);
                     expr.Type = type;
                     return;
                 }
@@ -391,7 +392,10 @@ Fragment Writer::Written(Expr& expr, const FieldDef& field)
     }
     const Fragment value = IsCondition(expr) ? "(CASE WHEN " + Pred(expr, false) + " THEN 1 ELSE 0 END)" : Val(expr);
     switch (field.Type) {
-    case FieldType::String: return "NULLIF(SUBSTR(" + value + QString(", 1, %1), '')").arg(field.Size);
+    case FieldType::String:
+        if (field.Size <= 0)
+            return "NULLIF(" + value + ", '')";
+        return "NULLIF(SUBSTR(" + value + QString(", 1, %1), '')").arg(field.Size);
     case FieldType::Memo: return "NULLIF(" + value + ", '')";
     case FieldType::Date: return expr.Type == ValueType::DateTime ? "SUBSTR(" + value + ", 1, 10)" : value;
     case FieldType::DateTime: return expr.Type == ValueType::Date ? "(" + value + " || ' 00:00:00.000')" : value;
@@ -521,6 +525,15 @@ Fragment Writer::Compare(QString op, const Expr* left, const Expr* right, bool n
         if (!IsConstant(*right))
             return NotTrue(Compare(op, left, right, false));
         op = Negated(op);
+    }
+    // Whether a text occurs at all is the common question, and INSTR answers it without counting.
+    if (left->Kind == ExprKind::Function && left->Op == "OCCURS" && IsConstant(*right) &&
+        (op == ">" || op == "=" || op == "<>")) {
+        const Value limit = Adapt(*right, ValueType::Integer, false);
+        if (!limit.IsNull() && limit.AsInteger() == 0) {
+            const Fragment found = "IFNULL(INSTR(" + Val(*left->Args[1]) + ", " + Val(*left->Args[0]) + "), 0)";
+            return found + (op == "=" ? " = 0" : " > 0");
+        }
     }
     const Expr& field = WithoutCaseFunction(*left);
     if (!IsConstant(*right)) {
@@ -661,7 +674,7 @@ Fragment Writer::FromSql(const QList<TableRef>& from)
             sql += table.Join.isEmpty() ? ", " : " " + table.Join + " ";
         sql += tables[i].Table.Sql;
         if (!table.Alias.isEmpty())
-            sql += " AS " + QuoteSqlName(table.Alias);
+            sql += " AS " + QuoteName(table.Alias);
         if (table.On) {
             Bind(*table.On);
             sql += " ON " + Pred(*table.On, false);
@@ -689,6 +702,8 @@ Fragment Writer::SelectSql(Select& select, const QList<FieldDef>* targets)
 {
     Fragment head;
     Fragment order;
+    // Only the rows that a query shows need names; a sub-select's columns are nobody's to read.
+    const bool named = m_scopes.isEmpty() && !targets;
     {
         Scope scope;
         for (const TableRef& table : select.From)
@@ -721,17 +736,17 @@ Fragment Writer::SelectSql(Select& select, const QList<FieldDef>* targets)
             Bind(expr);
             Fragment sql = targets && i < targets->size() ? Written(expr, (*targets)[i]) : Val(expr);
             QString name = item.Alias;
-            if (name.isEmpty() && expr.Kind == ExprKind::Aggregate) {
+            if (name.isEmpty() && named && expr.Kind == ExprKind::Aggregate) {
                 const Expr& arg = *expr.Args[0];
                 const QString of = arg.Kind == ExprKind::Star     ? QString("*")
                                    : arg.Kind == ExprKind::Column ? arg.Field->Name
                                                                   : SourceText(arg);
                 name = expr.Op.left(1) + expr.Op.mid(1).toLower() + " Of " + of;
-            } else if (name.isEmpty() && expr.Kind != ExprKind::Column && !targets) {
+            } else if (name.isEmpty() && named && expr.Kind != ExprKind::Column) {
                 name = SourceText(expr);
             }
             if (!name.isEmpty()) {
-                sql += " AS " + QuoteSqlName(name);
+                sql += " AS " + QuoteName(name);
                 aliases.append({name, expr.Type});
             }
             items.append(sql);
@@ -769,8 +784,3 @@ Fragment Writer::SelectSql(Select& select, const QList<FieldDef>* targets)
 }
 
 }  // namespace dialect
-
-QString QuoteSqlName(const QString& name)
-{
-    return '"' + QString(name).replace('"', "\"\"") + '"';
-}

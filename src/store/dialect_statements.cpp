@@ -1,28 +1,10 @@
 #include "store/dialect_writer.h"
 #include "store/store_error.h"
+#include "store/table_sql.h"
 
 namespace dialect {
 
 namespace {
-
-QString ColumnSql(const FieldDef& field)
-{
-    QString type;
-    switch (field.Type) {
-    case FieldType::AutoInc: type = "INTEGER PRIMARY KEY AUTOINCREMENT"; break;
-    case FieldType::String:
-    case FieldType::Memo: type = "TEXT COLLATE NOCASE"; break;
-    case FieldType::SmallInt:
-    case FieldType::Word:
-    case FieldType::Integer:
-    case FieldType::Boolean: type = "INTEGER"; break;
-    case FieldType::Float: type = "REAL"; break;
-    case FieldType::Blob: type = "BLOB"; break;
-    case FieldType::Date:
-    case FieldType::DateTime: type = "TEXT"; break;
-    }
-    return QuoteSqlName(field.Name) + " " + type + (field.Required ? " NOT NULL" : "");
-}
 
 /// Splits mem."X" into mem. and X, and "qvn_main" into nothing and qvn_main: an index names its schema before its
 /// own name, and its table without one.
@@ -113,7 +95,7 @@ TranslatedStatement Writer::UpdateOrDelete(const Statement& statement)
             const FieldDef& field = target.Table.Layout.Fields[index];
             if (i > 0)
                 set += ", ";
-            set += QuoteSqlName(field.Name) + " = " + Written(*assignment.Expression, field);
+            set += QuoteName(field.Name) + " = " + Written(*assignment.Expression, field);
         }
 
         if (!statement.From.isEmpty()) {
@@ -149,7 +131,7 @@ TranslatedStatement Writer::UpdateOrDelete(const Statement& statement)
     }
 
     const QString head = (update ? "UPDATE " : "DELETE FROM ") + target.Table.Sql +
-                         (target.Alias.isEmpty() ? QString() : " AS " + QuoteSqlName(target.Alias));
+                         (target.Alias.isEmpty() ? QString() : " AS " + QuoteName(target.Alias));
     Fragment sql = head;
     if (update)
         sql += " SET " + set;
@@ -186,7 +168,7 @@ TranslatedStatement Writer::Insert(const Statement& statement)
     }
     QStringList names;
     for (const FieldDef& field : fields)
-        names.append(QuoteSqlName(field.Name));
+        names.append(QuoteName(field.Name));
     Fragment sql = "INSERT INTO " + target.Sql + " (" + names.join(", ") + ")";
 
     if (statement.Query) {
@@ -237,13 +219,11 @@ TranslatedStatement Writer::CreateTable(const Statement& statement)
 
     TableDef layout;
     layout.FileName = statement.Target.Name;
-    QStringList columns;
     for (const ColumnDef& column : statement.Fields) {
         if (layout.FieldIndex(column.Field.Name) >= 0)
             ThrowSyntaxError(m_text, column.Position,
                              QString("the field \"%1\" is named twice").arg(column.Field.Name));
         layout.Fields.append(column.Field);
-        columns.append(ColumnSql(column.Field));
     }
     if (!statement.PrimaryKey.isEmpty()) {
         IndexDef primary{.Name = {}, .Fields = {}, .Unique = true};
@@ -253,23 +233,20 @@ TranslatedStatement Writer::CreateTable(const Statement& statement)
                 UnknownField(name);
             primary.Fields.append(layout.Fields[index].Name);
         }
+        // The primary index is the one on the ID; a key on other fields is a unique index of its own.
         const bool onId = primary.Fields.size() == 1 &&
                           layout.Fields[layout.FieldIndex(primary.Fields[0])].Type == FieldType::AutoInc;
-        if (!onId) {
+        if (!onId)
             primary.Name = "PrimaryKey";
-            QStringList quoted;
-            for (const QString& name : primary.Fields)
-                quoted.append(QuoteSqlName(name));
-            columns.append("UNIQUE (" + quoted.join(", ") + ")");
-        }
         layout.Indexes.append(primary);
     }
 
     const std::optional<DialectTable> existing = LookUpTable(statement.Target.Name);
     const QString tableSql = existing ? existing->Sql : NewTableSql(statement.Target.Name);
+    const QString created = CreateTableSql(layout, ::TableRef{"main", "t"});
     result.TargetTable = tableSql;
-    result.Sql = QString("CREATE TABLE ") + (statement.IfExists ? "IF NOT EXISTS " : "") + tableSql + " (" +
-                 columns.join(", ") + ")";
+    result.Sql = QString("CREATE TABLE ") + (statement.IfExists ? "IF NOT EXISTS " : "") + tableSql +
+                 created.mid(created.indexOf(" ("));
     result.Layout = layout;
     if (!(existing && statement.IfExists))
         m_scriptTables.insert(TableKey(statement.Target.Name), DialectTable{tableSql, layout});
@@ -302,30 +279,23 @@ TranslatedStatement Writer::CreateOrDropIndex(const Statement& statement)
     result.TargetTable = table.Sql;
     const auto [schema, tableName] = SplitTableSql(table.Sql);
     IndexDef index = statement.Index;
-    const QString indexSql = schema + QuoteSqlName(tableName + "_" + index.Name);
+    const QString indexSql = schema + QuoteName(IndexSqlName(tableName, index.Name));
     const auto same = [&index](const IndexDef& other) {
         return other.Name.compare(index.Name, Qt::CaseInsensitive) == 0;
     };
 
     if (create) {
-        QStringList columns;
         for (QString& name : index.Fields) {
             const int position = table.Layout.FieldIndex(name);
             if (position < 0)
                 UnknownField(name);
-            const FieldDef& field = table.Layout.Fields[position];
-            name = field.Name;
-            const bool text = field.Type == FieldType::String || field.Type == FieldType::Memo;
-            columns.append(QuoteSqlName(name) + (index.CaseInsensitive && text ? " COLLATE NOCASE" : "") +
-                           (index.Descending ? " DESC" : ""));
+            name = table.Layout.Fields[position].Name;
         }
-        // Ties order by "Index", so that a seek by key and ID is exact.
-        if (!index.Unique && table.Layout.FieldIndex("Index") >= 0 &&
-            !index.Fields.contains("Index", Qt::CaseInsensitive))
-            columns.append(QuoteSqlName("Index"));
-        result.Sql = QString("CREATE ") + (index.Unique ? "UNIQUE " : "") + "INDEX " +
-                     (statement.IfExists ? "IF NOT EXISTS " : "") + indexSql + " ON " + QuoteSqlName(tableName) + " (" +
-                     columns.join(", ") + ")";
+        QString sql = QualifiedCreateIndexSql(CreateIndexSql(table.Layout, tableName, index),
+                                              schema.isEmpty() ? QString("main") : schema.chopped(1));
+        if (statement.IfExists)
+            sql.insert(sql.indexOf("INDEX ") + 6, "IF NOT EXISTS ");
+        result.Sql = sql;
         table.Layout.Indexes.removeIf(same);
         table.Layout.Indexes.append(index);
     } else {
@@ -349,7 +319,7 @@ TranslatedStatement TranslateFilter(const QString& filter, const TableDef& table
 {
     TranslatedStatement result;
     result.TableName = table.FileName;
-    result.TargetTable = QuoteSqlName(table.Name());
+    result.TargetTable = dialect::Writer::TableSql(table.FileName);
     if (filter.trimmed().isEmpty())
         return result;
     const dialect::ExprPtr condition = dialect::ParseCondition(filter);

@@ -4,6 +4,7 @@
 
 #include "store/dialect.h"
 #include "store/dialect_syntax.h"
+#include "store/table_sql.h"
 
 #include <QHash>
 
@@ -38,7 +39,7 @@ struct ScopeTable {
     QString Name;  ///< As written.
     QString Alias;
     DialectTable Table;
-    QString Qualifier() const { return Alias.isEmpty() ? Table.Sql : QuoteSqlName(Alias); }
+    QString Qualifier() const { return Alias.isEmpty() ? Table.Sql : QuoteName(Alias); }
 };
 
 struct Scope {
@@ -53,6 +54,8 @@ public:
     /// The engine's condition for a filter on one table.
     Fragment Filter(Expr& condition, const TableDef& table);
     TranslatedStatement Translate(const Statement& statement);
+    /// A table of the folder or of memory, named as the text names it, in the engine's SQL.
+    static QString TableSql(const QString& name) { return NewTableSql(name); }
 
 private:
     const QString& m_text;

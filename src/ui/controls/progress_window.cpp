@@ -71,8 +71,7 @@ ProgressWindow::ProgressWindow(bool allowCancel, int animationID)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    m_message->setMinimumWidth(fontMetrics().averageCharWidth() * 55);
 
     SetAnimation(animationID);
     adjustSize();
@@ -190,10 +189,9 @@ void WindowProgressView::ShowStatus(int percent)
     if (percent > 1 && percent == m_statusPercent)
         return;
     m_statusPercent = percent;
-    const QString shown = QString("Searching - %1%").arg(percent);
-    ShowTitle("Quorvane (" + shown + ')');
+    ShowTitle(QString("Quorvane (Searching - %1%)").arg(percent));
     if (m_statusBar)
-        m_statusBar->showMessage(' ' + shown);
+        m_statusBar->showMessage(QString(" Searching - %1%").arg(percent));
     if (m_statusBarProgress) {
         m_statusBarProgress->setValue(percent);
         m_statusBarProgress->show();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 using namespace std::chrono_literals;
 
@@ -85,4 +86,21 @@ TEST_F(ProgressWindowTest, StaysOutOfSightWhileTheMainWindowIsHidden)
     clock.Advance(1s);
     UpdateProgress({.Message = "back", .Total = 10});
     EXPECT_TRUE(Window().isVisible());
+}
+
+TEST_F(ProgressWindowTest, ASearchShowsItsShareInTheStatusBarAndTheTitle)
+{
+    QGuiApplication::setApplicationDisplayName("Quorvane");
+    QStatusBar statusBar;
+    statusBar.showMessage("Ready");
+    view.SetStatusBar(&statusBar);
+
+    ShowStatusProgress(40, 100);
+    EXPECT_EQ(statusBar.currentMessage(), " Searching - 40%");
+    EXPECT_EQ(statusBar.findChild<QProgressBar*>("pbrStatusProgress")->value(), 40);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane (Searching - 40%)");
+
+    HideStatusProgress();
+    EXPECT_EQ(statusBar.currentMessage(), "");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane");
 }
