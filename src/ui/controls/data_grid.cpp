@@ -824,6 +824,11 @@ void DataGrid::HandleKey(QKeyEvent& event, bool& handled)
     }
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     const int row = m_focusedRow;
+    if (event.matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        handled = true;
+        return;
+    }
     if (event.key() == Qt::Key_Space && modifiers == Qt::ControlModifier && row >= 0) {
         m_selection.Toggle(row);
         SetAnchor(row);

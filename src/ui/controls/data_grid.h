@@ -126,6 +126,10 @@ public:
     QString CellText(int row, int column) const;
     /// The record's fields by ordinal; null for no row.
     const GridRecord* RowRecord(int row) const;
+    /// A group row's text: the grouping column's caption, the value and the number of records.
+    QString GroupRowText(int row) const;
+    /// The rows as read, for the window tests.
+    const GridRows& Rows() const { return m_rows; }
     /// The row that shows the record, opening its groups; -1 when it is not shown.
     int RowOfKey(qint64 key);
     /// The row under a point of the grid, or -1.
@@ -237,7 +241,6 @@ private:
     int Offset() const { return m_indicator == Indicator::None ? 0 : 1; }
     int OrdinalOf(int column) const;
     GridNode Node(int row) const { return {const_cast<DataGrid*>(this), row}; }
-    QString GroupRowText(int row) const;
 
     void Reset(bool keepSelection);
     void ApplyHeader();
