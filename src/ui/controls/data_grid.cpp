@@ -10,8 +10,8 @@
 
 #include <QFile>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -141,8 +141,8 @@ QString DataGrid::ColumnCaption(int column) const
     if (column < 0 || column >= ColumnCount())
         return {};
     const GridColumn& definition = Column(column);
-    if (!definition.Caption.isEmpty() || definition.FieldName.isEmpty())
-        return definition.Caption;
+    if (definition.Caption || definition.FieldName.isEmpty())
+        return definition.Caption.value_or(QString());
     if (Table* cursor = Cursor(); cursor && cursor->Active()) {
         const TableDef& layout = cursor->Layout();
         const int ordinal = layout.FieldIndex(definition.FieldName);
@@ -278,8 +278,8 @@ void DataGrid::ApplyAutoFit()
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const int column = shown[i];
         const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
-        const int width = i + 1 == shown.size() ? available - used
-                                                : static_cast<int>(qint64{available} * natural / total);
+        const int width =
+            i + 1 == shown.size() ? available - used : static_cast<int>(qint64{available} * natural / total);
         m_header->resizeSection(ModelColumn(column), std::max(width, 8));
         used += width;
     }
@@ -301,9 +301,9 @@ void DataGrid::ApplyHeader()
         m_header->setSectionHidden(section, !Column(column).Visible);
         if (m_naturalWidths[static_cast<size_t>(column)] <= 0) {
             // A column without a width gets room for its caption, and for a dozen characters of text.
-            const int width = std::max(metrics.horizontalAdvance(ColumnCaption(column)) + 4 * metrics.averageCharWidth(),
-                                       Column(column).Kind == ColumnKind::Text ? 12 * metrics.averageCharWidth()
-                                                                               : 2 * metrics.height());
+            const int width = std::max(
+                metrics.horizontalAdvance(ColumnCaption(column)) + 4 * metrics.averageCharWidth(),
+                Column(column).Kind == ColumnKind::Text ? 12 * metrics.averageCharWidth() : 2 * metrics.height());
             m_naturalWidths[static_cast<size_t>(column)] = width;
             Column(column).Width = width;
             m_header->resizeSection(section, width);
@@ -374,8 +374,18 @@ void DataGrid::Reset(bool keepSelection)
 
     m_quietFocus = true;
     m_model->BeginReset();
+    int row = -1;
     try {
         m_rows.Reload();
+        // Finding the row opens the groups around it, so it happens before the view counts the rows.
+        if (RowCount() > 0) {
+            if (browsing && !m_rows.IsGrouped() && cursor->Bof())
+                row = m_rows.Descending() ? RowCount() - 1 : 0;
+            else if (browsing && !m_rows.IsGrouped() && cursor->Eof())
+                row = m_rows.Descending() ? 0 : RowCount() - 1;
+            else
+                row = m_rows.RowOfKey(focusKey);
+        }
     } catch (const EError& error) {
         AddToDebugLog("DataGrid.RefreshData", "Error: %s", error.Message());
     }
@@ -385,18 +395,8 @@ void DataGrid::Reset(bool keepSelection)
         m_selection.Clear();
         m_anchor = -1;
     }
-
-    int row = -1;
-    if (RowCount() > 0) {
-        if (browsing && !m_rows.IsGrouped() && cursor->Bof())
-            row = m_rows.Descending() ? RowCount() - 1 : 0;
-        else if (browsing && !m_rows.IsGrouped() && cursor->Eof())
-            row = m_rows.Descending() ? 0 : RowCount() - 1;
-        else
-            row = m_rows.RowOfKey(focusKey);
-        if (row < 0)
-            row = std::clamp(oldFocused, 0, RowCount() - 1);
-    }
+    if (row < 0 && RowCount() > 0)
+        row = std::clamp(oldFocused, 0, RowCount() - 1);
     if (row >= 0) {
         m_view->setCurrentIndex(m_model->index(row, ModelColumn(std::min(focusedColumn, ColumnCount() - 1))));
         m_focusedRow = row;
@@ -525,11 +525,11 @@ void DataGrid::SetAllExpanded(bool expanded)
     m_quietFocus = true;
     m_model->BeginReset();
     m_rows.SetAllExpanded(expanded);
+    const int row = key && expanded ? m_rows.RowOfKey(key) : -1;
     m_model->EndReset();
     m_selection.Clear();
     m_quietFocus = false;
-    const int row = key ? m_rows.RowOfKey(key) : -1;
-    FocusRowQuietly(row >= 0 && expanded ? row : (RowCount() > 0 ? 0 : -1));
+    FocusRowQuietly(row >= 0 ? row : (RowCount() > 0 ? 0 : -1));
     NotifySelection();
 }
 
@@ -882,7 +882,8 @@ std::optional<QString> DataGrid::SortIndexFor(int column) const
     if (!cursor || !cursor->Active() || column < 0 || column >= ColumnCount() || Column(column).FieldName.isEmpty())
         return std::nullopt;
     for (const IndexDef& index : cursor->Layout().Indexes) {
-        if (index.Fields.size() == 1 && index.Fields.first().compare(Column(column).FieldName, Qt::CaseInsensitive) == 0)
+        if (index.Fields.size() == 1 &&
+            index.Fields.first().compare(Column(column).FieldName, Qt::CaseInsensitive) == 0)
             return index.Name;
     }
     return std::nullopt;
@@ -921,8 +922,8 @@ void DataGrid::OnHeaderClicked(int modelColumn)
     }
     Q_EMIT columnClicked(column);
     if (m_sortOnClick)
-        SortByColumn(column, ColumnSorting(column) == ColumnSort::Ascending ? ColumnSort::Descending
-                                                                           : ColumnSort::Ascending);
+        SortByColumn(column,
+                     ColumnSorting(column) == ColumnSort::Ascending ? ColumnSort::Descending : ColumnSort::Ascending);
     else
         ApplyHeader();
 }
@@ -1063,7 +1064,7 @@ void DataGrid::FillHeaderMenu(QMenu& menu, int column)
     if (column >= 0 && column < ColumnCount()) {
         QAction* sort = menu.addAction(tr("Sort by this Column"), this, [this, column] {
             SortByColumn(column, ColumnSorting(column) == ColumnSort::Ascending ? ColumnSort::Descending
-                                                                               : ColumnSort::Ascending);
+                                                                                : ColumnSort::Ascending);
         });
         sort->setEnabled(SortIndexFor(column).has_value());
         if (m_loadAll && !Column(column).FieldName.isEmpty())
@@ -1100,7 +1101,8 @@ bool DataGrid::ExportToHtml(const QString& fileName, QString* error)
     QList<int> shown;
     for (int position = 0; position < ColumnCount(); ++position)
         for (int column = 0; column < ColumnCount(); ++column)
-            if (ColumnPosition(column) == position && IsColumnVisible(column) && Column(column).Kind != ColumnKind::Image)
+            if (ColumnPosition(column) == position && IsColumnVisible(column) &&
+                Column(column).Kind != ColumnKind::Image)
                 shown.append(column);
     QString html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
                    (windowTitle().isEmpty() ? objectName() : windowTitle()).toHtmlEscaped() +

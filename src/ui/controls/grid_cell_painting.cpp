@@ -80,6 +80,9 @@ bool DrawCheckBoxCell(const CellPaint& cell, const QString& text)
     FillBackground(cell);
     QStyleOptionButton box;
     box.palette = cell.Palette;
+    // The style draws the box's edge a shade darker than the window, which vanishes on a dark base.
+    if (cell.Palette.color(QPalette::Base).lightness() < 128)
+        box.palette.setColor(QPalette::Window, cell.Palette.color(QPalette::Text).darker(150));
     box.state = QStyle::State_Enabled | (TextToBoolDef(text.trimmed(), false) ? QStyle::State_On : QStyle::State_Off);
     if (cell.Widget && cell.Widget->isActiveWindow())
         box.state |= QStyle::State_Active;

@@ -39,7 +39,7 @@ struct CellPaint {
 struct GridColumn {
     QString Name;
     QString FieldName;
-    QString Caption;  ///< Empty: the field's label.
+    std::optional<QString> Caption;  ///< Without one, the field's label; "" for a column without caption.
     ColumnKind Kind = ColumnKind::Text;
     bool Visible = true;
     int Width = 0;  ///< In pixels; 0 sizes the column from its caption and font.

@@ -112,7 +112,8 @@ void GroupByPanel::dragMoveEvent(QDragMoveEvent* event)
 void GroupByPanel::dropEvent(QDropEvent* event)
 {
     const QMimeData* data = event->mimeData();
-    const QByteArray column = data->hasFormat(kColumnMimeType) ? data->data(kColumnMimeType) : data->data(kGroupMimeType);
+    const QByteArray column =
+        data->hasFormat(kColumnMimeType) ? data->data(kColumnMimeType) : data->data(kGroupMimeType);
     if (column.isEmpty())
         return;
     const int number = column.toInt();

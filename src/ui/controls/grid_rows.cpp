@@ -359,8 +359,9 @@ void GridRows::TrimCache()
 {
     const size_t keep = static_cast<size_t>(std::max(1, m_bufferCount / kBlockRows));
     while (m_blocks.size() >= keep + 1) {
-        auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(),
-                                       [](const auto& a, const auto& b) { return a.second.LastUse < b.second.LastUse; });
+        auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(), [](const auto& a, const auto& b) {
+            return a.second.LastUse < b.second.LastUse;
+        });
         m_blocks.erase(oldest);
     }
 }

@@ -12,7 +12,7 @@
 
 /// One row of the table as the grid holds it.
 struct GridRecord {
-    qint64 Id = 0;  ///< The row's "Index": the key of every table of the program.
+    qint64 Id = 0;        ///< The row's "Index": the key of every table of the program.
     QList<Value> Values;  ///< By field ordinal.
 };
 

@@ -98,8 +98,8 @@ QVariant GridItemModel::headerData(int section, Qt::Orientation orientation, int
                    ? m_grid.ColumnCaption(column)
                    : QVariant();
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment((m_grid.Column(column).Alignment & Qt::AlignHorizontal_Mask) |
-                                                 Qt::AlignVCenter));
+        return QVariant::fromValue(
+            Qt::Alignment((m_grid.Column(column).Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter));
     if (role == Qt::ToolTipRole)
         return m_grid.ColumnCaption(column);
     return {};
@@ -139,23 +139,24 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
     const int column = m_grid.GridColumnOf(index.column());
     if (column < 0) {
-        QStyleOptionHeader header;
-        header.rect = option.rect;
-        header.palette = option.palette;
-        header.state = QStyle::State_Enabled | QStyle::State_Raised;
-        header.orientation = Qt::Vertical;
+        // A quiet strip: the window's colour, a marker at the focused row or the row's number.
+        painter->save();
+        painter->fillRect(option.rect, option.palette.brush(QPalette::Window));
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         if (m_grid.GetIndicator() == DataGrid::Indicator::RowNumber) {
-            header.text = item.text;
-            header.textAlignment = Qt::AlignCenter;
-        }
-        widget->style()->drawControl(QStyle::CE_Header, &header, painter, widget);
-        if (row == m_grid.FocusedRow() && m_grid.GetIndicator() == DataGrid::Indicator::Marker) {
+            painter->setPen(option.palette.color(QPalette::PlaceholderText));
+            painter->drawText(option.rect.adjusted(0, 0, -option.fontMetrics.averageCharWidth() / 2, 0),
+                              Qt::AlignRight | Qt::AlignVCenter, item.text);
+        } else if (row == m_grid.FocusedRow()) {
             QStyleOption arrow;
             arrow.palette = option.palette;
-            const int size = option.rect.height() / 2;
+            arrow.state = QStyle::State_Enabled;
+            const int size = option.fontMetrics.height() * 2 / 3;
             arrow.rect = QRect(option.rect.center().x() - size / 2, option.rect.center().y() - size / 2, size, size);
             widget->style()->drawPrimitive(QStyle::PE_IndicatorArrowRight, &arrow, painter, widget);
         }
+        painter->restore();
         return;
     }
     const GridColumn& definition = m_grid.Column(column);
@@ -164,12 +165,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         palette.setCurrentColorGroup(QPalette::Inactive);
     if (selected && !(option.state & QStyle::State_Active)) {
         palette.setColor(QPalette::Highlight, option.palette.color(QPalette::Inactive, QPalette::Highlight));
-        palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Inactive, QPalette::HighlightedText));
+        palette.setColor(QPalette::HighlightedText,
+                         option.palette.color(QPalette::Inactive, QPalette::HighlightedText));
     }
     if (!selected && (option.features & QStyleOptionViewItem::Alternate))
         palette.setBrush(QPalette::Base, option.palette.brush(QPalette::AlternateBase));
-    const CellPaint cell{.Painter = *painter, .Rect = option.rect, .Selected = selected, .Palette = palette,
-                         .Widget = widget};
+    const CellPaint cell{
+        .Painter = *painter, .Rect = option.rect, .Selected = selected, .Palette = palette, .Widget = widget};
     painter->save();
     painter->setFont(item.font);
     bool drawn = false;
@@ -504,8 +506,8 @@ void GridView::PaintFocusedRow(QPainter& painter)
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
     focus.rect = QRect(0, top, std::min(right, viewport()->width()), rowHeight(row));
-    focus.backgroundColor = m_grid.IsRowSelected(row) ? palette().color(QPalette::Highlight)
-                                                       : palette().color(QPalette::Base);
+    focus.backgroundColor =
+        m_grid.IsRowSelected(row) ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 

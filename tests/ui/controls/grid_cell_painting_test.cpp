@@ -36,11 +36,11 @@ TEST(GridCellPainting, AProgressBarIsFilledToItsPercentage)
     const struct {
         int cellWidth, barWidth, minCellWidth, percent, filled;
     } cases[] = {
-        {200, 102, 80, 50, 50},   // (102 - 2) x 50%
-        {200, 102, 80, 100, 100}, //
-        {200, 102, 80, 0, 0},     //
-        {60, 102, 80, 50, 0},     // the cell is too narrow for a bar
-        {200, 0, 80, 50, 0},      // no bar asked for
+        {200, 102, 80, 50, 50},    // (102 - 2) x 50%
+        {200, 102, 80, 100, 100},  //
+        {200, 102, 80, 0, 0},      //
+        {60, 102, 80, 50, 0},      // the cell is too narrow for a bar
+        {200, 0, 80, 50, 0},       // no bar asked for
     };
     for (const auto& [cellWidth, barWidth, minCellWidth, percent, filled] : cases) {
         // The bar is 8 pixels high and centred: its fill lies on the middle line.
