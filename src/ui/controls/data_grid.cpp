@@ -336,20 +336,12 @@ void DataGrid::SetCursor(Table* cursor)
     m_selection.Clear();
     m_anchor = -1;
     m_focusedRow = -1;
-    m_model->BeginReset();
-    try {
-        m_rows.SetCursor(nullptr);
-        m_groupColumns.clear();
-        m_rows.SetGrouping({});
-        m_rows.SetCursor(cursor);
-    } catch (const EError& error) {
-        AddToDebugLog("DataGrid.SetCursor", "Error: %s", error.Message());
-        m_rows.SetCursor(nullptr);
-    }
-    m_model->EndReset();
-    UpdateGroupPanel();
-    ApplyHeader();
+    m_groupColumns.clear();
+    m_rows.SetGrouping({});
+    // Read once, by the reset that follows.
+    m_rows.Bind(cursor);
     Reset(false);
+    UpdateGroupPanel();
 }
 
 void DataGrid::RefreshData()

@@ -75,10 +75,15 @@ GridRows::~GridRows() = default;
 
 void GridRows::SetCursor(Table* cursor)
 {
+    Bind(cursor);
+    Reload();
+}
+
+void GridRows::Bind(Table* cursor)
+{
     m_cursor = cursor;
     m_reader.reset();
     m_shape = {};
-    Reload();
 }
 
 bool GridRows::IsStale() const

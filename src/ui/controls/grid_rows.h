@@ -46,6 +46,8 @@ public:
 
     /// Binds the rows to a cursor, which must stay open while bound; nullptr unbinds.
     void SetCursor(Table* cursor);
+    /// The same without reading: the next Reload reads.
+    void Bind(Table* cursor);
     Table* Cursor() const { return m_cursor; }
     bool IsBound() const { return m_cursor && m_cursor->Active(); }
 
