@@ -20,6 +20,7 @@ while read -r file; do
     cmp -s "$source/data/$file" "$prefix/bin/../share/quorvane/$file" || fail "share/quorvane/$file differs or is missing"
 done < <(cd "$source/data" && find . -type f ! -name CMakeLists.txt | sed 's|^\./||')
 [[ ! -e $prefix/share/quorvane/CMakeLists.txt ]] || fail "the build list was shipped"
+[[ -s $prefix/share/quorvane/Countries.ddt ]] || fail "no country list in share/quorvane"
 
 entry=$prefix/share/applications/quorvane.desktop
 if [[ -f $entry ]]; then
