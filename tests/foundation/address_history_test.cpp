@@ -58,8 +58,7 @@ TEST_F(AddressHistoryTest, TakesTheListAsTypedWithoutTheCheck)
 {
     Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& a) { return a.contains("@vendor."); };
     const QStringList lines{"Ann <ann@example.org>", "ANN <ann@example.org>", "@example.net", "x@vendor.com", ""};
-    EXPECT_EQ(CollectAddressLines(lines, {}),
-              (QStringList{"Ann <ann@example.org>", "*@example.net", "x@vendor.com"}));
+    EXPECT_EQ(CollectAddressLines(lines, {}), (QStringList{"Ann <ann@example.org>", "*@example.net", "x@vendor.com"}));
     EXPECT_EQ(CollectAddressLines(lines, {.DropRestricted = true, .Clean = true}),
               (QStringList{"ann@example.org", "*@example.net"}));
 }
@@ -68,9 +67,9 @@ TEST_F(AddressHistoryTest, TheCheckRejectsInvalidNeverSendAndRestrictedAddresses
 {
     WriteFile(GetSettingsIniFileName(), "[Sending]\nNeverSendDomains_List=*@blocked.org,no@example.org\n");
     Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& a) { return a.contains("@vendor."); };
-    const CheckedAddresses checked = CheckAddressLines({" ann@example.org ", "Ann@Example.org", "x@blocked.org",
-                                                        "no@example.org", "not an address", "x@vendor.com", "",
-                                                        "Bob <bob@example.org>"});
+    const CheckedAddresses checked =
+        CheckAddressLines({" ann@example.org ", "Ann@Example.org", "x@blocked.org", "no@example.org", "not an address",
+                           "x@vendor.com", "", "Bob <bob@example.org>"});
     EXPECT_EQ(checked.Accepted, (QStringList{"ann@example.org", "Bob <bob@example.org>"}));
     EXPECT_EQ(checked.Rejected, (QStringList{"x@blocked.org", "no@example.org", "not an address", "x@vendor.com"}));
     EXPECT_EQ(progress.Messages.first(), "Checking email address: ann@example.org");
@@ -91,6 +90,7 @@ TEST_F(AddressHistoryTest, ACancelledCheckKeepsWhatWasAccepted)
 TEST(AddressFailureHeading, CountsInThousandsAndMayAsk)
 {
     EXPECT_EQ(AddressFailureHeading(1, false), "One address was rejected because it was invalid");
-    EXPECT_TRUE(AddressFailureHeading(1234, false).startsWith("1,234 addresses were rejected")) << AddressFailureHeading(1234, false);
+    EXPECT_TRUE(AddressFailureHeading(1234, false).startsWith("1,234 addresses were rejected"))
+        << AddressFailureHeading(1234, false);
     EXPECT_TRUE(AddressFailureHeading(2, true).endsWith("\n\nAre you sure you want to continue?"));
 }

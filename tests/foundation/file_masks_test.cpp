@@ -8,11 +8,20 @@ TEST(FileMasks, MatchNamesIgnoringCase)
         const char* mask;
         bool matches;
     } cases[] = {
-        {"notes", "*", true},         {"notes", "*.*", false},         {"notes.txt", "*.*", true},
-        {"Notes.TXT", "*.txt", true}, {"notes.txt.bak", "*.txt", false}, {"notes.txt.txt", "*.txt", true},
-        {"report-2024-final.csv", "report*.csv", true}, {"myreport.csv", "report*.csv", false},
-        {"a.doc", "?.doc", true},     {".doc", "?.doc", false},        {"ab.doc", "?.doc", false},
-        {"readme", "README", true},   {"readme.md", "readme", false},  {"data", "da*", true},
+        {"notes", "*", true},
+        {"notes", "*.*", false},
+        {"notes.txt", "*.*", true},
+        {"Notes.TXT", "*.txt", true},
+        {"notes.txt.bak", "*.txt", false},
+        {"notes.txt.txt", "*.txt", true},
+        {"report-2024-final.csv", "report*.csv", true},
+        {"myreport.csv", "report*.csv", false},
+        {"a.doc", "?.doc", true},
+        {".doc", "?.doc", false},
+        {"ab.doc", "?.doc", false},
+        {"readme", "README", true},
+        {"readme.md", "readme", false},
+        {"data", "da*", true},
     };
     for (const auto& [name, mask, matches] : cases)
         EXPECT_EQ(MatchesFileMask(name, mask), matches) << name << " against " << mask;

@@ -9,8 +9,8 @@ protected:
         OpenFolder();
         database.CreateTable(MembersDef());
         for (const auto& [email, bounces, date] : {std::tuple{"ann@example.org", 2, "2024-05-06 00:00:00.000"},
-                                                  {"Bob@Example.org", 7, "2024-05-07 14:30:05.000"},
-                                                  {"cy@example.org", 7, ""}})
+                                                   {"Bob@Example.org", 7, "2024-05-07 14:30:05.000"},
+                                                   {"cy@example.org", 7, ""}})
             database.Execute(R"(INSERT INTO qvn_main ("Email", "BounceCount", "RecordDate") VALUES (?,?,?))",
                              {email, bounces, *date ? Value(date) : Value()});
         members.Open();

@@ -15,8 +15,7 @@
 #include <QVBoxLayout>
 
 AddressFailureDialog::AddressFailureDialog(const QStringList& rejected, bool ask, QWidget* owner)
-    : QDialog(owner),
-      lblHeading(new QLabel(AddressFailureHeading(rejected.size(), ask), this)),
+    : QDialog(owner), lblHeading(new QLabel(AddressFailureHeading(rejected.size(), ask), this)),
       memFailures(new QPlainTextEdit(rejected.join('\n'), this)),
       btnSave(new QPushButton(QIcon::fromTheme("document-save"), "&Save to File...", this))
 {

@@ -29,8 +29,10 @@ AskEmailDialog::AskEmailDialog(QWidget* owner)
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(edtName, 1);
     nameRow->addWidget(optional);
+    auto* nameLabel = new QLabel("&Name:", this);
+    nameLabel->setBuddy(edtName);
     auto* form = new QFormLayout;
-    form->addRow("&Name:", nameRow);
+    form->addRow(nameLabel, nameRow);
     form->addRow("&E-mail:", edtEmail);
 
     auto* layout = new QVBoxLayout(this);

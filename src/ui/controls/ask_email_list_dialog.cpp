@@ -36,8 +36,7 @@ void AddressListEdit::insertFromMimeData(const QMimeData* source)
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, const char* icon,
-                        const QString& tip)
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, const char* icon, const QString& tip)
 {
     auto* button = new QPushButton(QIcon::fromTheme(icon), text, parent);
     button->setObjectName(name);
@@ -49,11 +48,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 }  // namespace
 
 AskEmailListDialog::AskEmailListDialog(bool freeText, bool offerCheck, QWidget* owner)
-    : QDialog(owner),
-      lblPrompt(new QLabel(this)),
-      memEmails(new AddressListEdit(this)),
-      btnPaste(MakePasteButton(this)),
-      btnLoad(MakeLoadButton(this)),
+    : QDialog(owner), lblPrompt(new QLabel(this)), memEmails(new AddressListEdit(this)),
+      btnPaste(MakePasteButton(this)), btnLoad(MakeLoadButton(this)),
       btnGetEmails(MakeButton(this, "btnGetEmails", "&Get Emails", "mail-receive",
                               "Collect addresses from your e-mail program")),
       btnMembers(MakeButton(this, "btnMembers", "&Members", "system-users", "Add the addresses of chosen members")),
@@ -94,15 +90,12 @@ AskEmailListDialog::AskEmailListDialog(bool freeText, bool offerCheck, QWidget* 
     layout->addLayout(bottom);
 
     connect(btnPaste, &QPushButton::clicked, memEmails, &QPlainTextEdit::paste);
-    connect(btnLoad, &QPushButton::clicked, this, [this, freeText] {
-        memEmails->AppendLines(Instance<AddressPromptServices>().LinesFromFile(freeText));
-    });
-    connect(btnGetEmails, &QPushButton::clicked, this, [this] {
-        memEmails->AppendLines(Instance<AddressPromptServices>().AddressesFromEmailSoftware());
-    });
-    connect(btnMembers, &QPushButton::clicked, this, [this, freeText] {
-        memEmails->AppendLines(Instance<AddressPromptServices>().ChooseMembers(freeText));
-    });
+    connect(btnLoad, &QPushButton::clicked, this,
+            [this, freeText] { memEmails->AppendLines(Instance<AddressPromptServices>().LinesFromFile(freeText)); });
+    connect(btnGetEmails, &QPushButton::clicked, this,
+            [this] { memEmails->AppendLines(Instance<AddressPromptServices>().AddressesFromEmailSoftware()); });
+    connect(btnMembers, &QPushButton::clicked, this,
+            [this, freeText] { memEmails->AppendLines(Instance<AddressPromptServices>().ChooseMembers(freeText)); });
     SetEditorSize(*this, 60, 20);
     memEmails->setFocus();
 }
@@ -116,15 +109,16 @@ bool AskEmailAddressList(QWidget* owner, QStringList& list, const AddressListPro
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QStringList lines = TextToLines(dialog.memEmails->toPlainText());
-    const bool held = std::any_of(lines.begin(), lines.end(), [](const QString& line) { return !line.trimmed().isEmpty(); });
+    const bool held =
+        std::any_of(lines.begin(), lines.end(), [](const QString& line) { return !line.trimmed().isEmpty(); });
     if (prompt.OfferCheck && dialog.chkCheckAddresses->isChecked()) {
         const CheckedAddresses checked = CheckAddressLines(lines);
         list = checked.Accepted;
         if (!checked.Rejected.isEmpty())
             ShowAddressFailures(owner ? owner : DialogOwner(), checked.Rejected, false);
     } else {
-        list = CollectAddressLines(lines,
-                                   {.FreeText = prompt.FreeText, .DropRestricted = prompt.DropRestricted, .Clean = prompt.Clean});
+        list = CollectAddressLines(
+            lines, {.FreeText = prompt.FreeText, .DropRestricted = prompt.DropRestricted, .Clean = prompt.Clean});
     }
     return held;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSplitter>
 
 bool BrowseFolder::Execute(QWidget* owner)
 {
@@ -21,6 +22,11 @@ bool BrowseFolder::Execute(QWidget* owner)
     dialog.setOptions(options);
     if (!InitialDir.isEmpty())
         dialog.setDirectory(InitialDir);
+    // The places on the left get room for their names.
+    if (auto* splitter = dialog.findChild<QSplitter*>("splitter")) {
+        const int side = dialog.fontMetrics().averageCharWidth() * 24;
+        splitter->setSizes({side, std::max(side, dialog.width() - side)});
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     QString chosen = dialog.selectedFiles().constFirst();

@@ -22,10 +22,8 @@ QLabel* MakeLink(const QString& name, const QString& text, QWidget* parent)
 }  // namespace
 
 EditCountriesDialog::EditCountriesDialog(QWidget* owner)
-    : QDialog(owner),
-      lblHeading(new QLabel("&Block countries from joining your mailing list:", this)),
-      cbxCountries(new QListWidget(this)),
-      lblSelectAll(MakeLink("lblSelectAll", "Select All", this)),
+    : QDialog(owner), lblHeading(new QLabel("&Block countries from joining your mailing list:", this)),
+      cbxCountries(new QListWidget(this)), lblSelectAll(MakeLink("lblSelectAll", "Select All", this)),
       lblDeselectAll(MakeLink("lblDeselectAll", "Deselect All", this))
 {
     setObjectName("dlgEditCountries");

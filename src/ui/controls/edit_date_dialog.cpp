@@ -11,10 +11,7 @@
 #include <QVBoxLayout>
 
 EditDateDialog::EditDateDialog(QWidget* owner)
-    : QDialog(owner),
-      lblMessage(new QLabel(this)),
-      edtDate(new QLineEdit(this)),
-      btnPaste(MakePasteButton(this)),
+    : QDialog(owner), lblMessage(new QLabel(this)), edtDate(new QLineEdit(this)), btnPaste(MakePasteButton(this)),
       mclDateSelector(new QCalendarWidget(this))
 {
     setObjectName("dlgEditDate");

@@ -14,11 +14,8 @@
 #include <QVBoxLayout>
 
 EditEntriesDialog::EditEntriesDialog(QWidget* owner)
-    : QDialog(owner),
-      lblHeading(new QLabel("Edit Items", this)),
-      memItems(new QPlainTextEdit(this)),
-      lblNote(new QLabel("Note: One entry per line", this)),
-      btnLoad(MakeLoadButton(this)),
+    : QDialog(owner), lblHeading(new QLabel("Edit Items", this)), memItems(new QPlainTextEdit(this)),
+      lblNote(new QLabel("Note: One entry per line", this)), btnLoad(MakeLoadButton(this)),
       btnPaste(MakePasteButton(this))
 {
     setObjectName("dlgEditEntries");

@@ -13,13 +13,9 @@
 #include <QVBoxLayout>
 
 EditTextDialog::EditTextDialog(QWidget* owner)
-    : QDialog(owner),
-      lblMessage(new QLabel(this)),
-      memText(new QPlainTextEdit(this)),
-      pnlCustomText(new QWidget(this)),
+    : QDialog(owner), lblMessage(new QLabel(this)), memText(new QPlainTextEdit(this)), pnlCustomText(new QWidget(this)),
       chkOverride(new QCheckBox("&Override the default plain text body", pnlCustomText)),
-      btnPaste(MakePasteButton(this)),
-      btnLoad(MakeLoadButton(this))
+      btnPaste(MakePasteButton(this)), btnLoad(MakeLoadButton(this))
 {
     setObjectName("dlgEditText");
     setWindowTitle("Edit Text");
@@ -66,8 +62,8 @@ void EditTextDialog::MakeLarge()
 void EditTextDialog::UpdateEnabled()
 {
     const bool enabled = pnlCustomText->isHidden() || chkOverride->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(memText), static_cast<QWidget*>(btnPaste),
-                             static_cast<QWidget*>(btnLoad)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(memText), static_cast<QWidget*>(btnPaste), static_cast<QWidget*>(btnLoad)})
         control->setEnabled(enabled);
 }
 

@@ -44,8 +44,8 @@ QHBoxLayout* ButtonRow(QDialog& dialog, const QList<QPushButton*>& leftButtons)
 void SetEditorSize(QDialog& dialog, int columns, int lines)
 {
     const QFontMetrics metrics(dialog.font());
-    dialog.resize(dialog.sizeHint().expandedTo(
-        QSize(metrics.averageCharWidth() * columns, metrics.lineSpacing() * lines)));
+    dialog.resize(
+        dialog.sizeHint().expandedTo(QSize(metrics.averageCharWidth() * columns, metrics.lineSpacing() * lines)));
 }
 
 QWidget* DialogOwner()

@@ -9,9 +9,11 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QWheelEvent>
 
 namespace {
@@ -60,6 +62,7 @@ public:
     ShellSortType SortType = ShellSortType::Name;
     ShellSortOrder SortOrder = ShellSortOrder::Ascending;
     bool ShowIcons = true;
+    bool LinkOverlay = true;
     bool CheckBoxes = false;
     QHash<QString, bool> Checked;
 
@@ -80,8 +83,12 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DecorationRole && !ShowIcons)
-            return {};
+        if (role == Qt::DecorationRole) {
+            if (!ShowIcons)
+                return {};
+            if (LinkOverlay && index.column() == 0 && m_model.fileInfo(mapToSource(index)).isSymLink())
+                return WithLinkEmblem(QSortFilterProxyModel::data(index, role).value<QIcon>());
+        }
         if (role == Qt::CheckStateRole && index.column() == 0) {
             if (!CheckBoxes)
                 return {};
@@ -168,6 +175,17 @@ protected:
     }
 
 private:
+    /// The icon with the link emblem in its lower left quarter.
+    QIcon WithLinkEmblem(const QIcon& icon) const
+    {
+        const int size = m_tree.iconSize().isValid() ? m_tree.iconSize().height()
+                                                     : m_tree.style()->pixelMetric(QStyle::PM_SmallIconSize);
+        QPixmap picture = icon.pixmap(size, size);
+        QPainter painter(&picture);
+        QIcon::fromTheme("emblem-symbolic-link").paint(&painter, QRect(0, size / 2, size / 2, size / 2));
+        return QIcon(picture);
+    }
+
     ShellTree& m_tree;
     QFileSystemModel& m_model;
 };
@@ -184,6 +202,12 @@ ShellTree::ShellTree(QWidget* parent)
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    // The folders above the selected one are listed in the background, and each listing moves it down: it stays in
+    // view until the user takes over.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+        if (m_revealCurrent && Path().startsWith(WithSlash(folder)))
+            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     Rebuild(false);
 }
 
@@ -349,6 +373,7 @@ bool ShellTree::GoToPath(const QString& path)
     expand(index);
     setCurrentIndex(index);
     scrollTo(index);
+    m_revealCurrent = true;
     return true;
 }
 
@@ -369,6 +394,17 @@ bool ShellTree::Rename(const QModelIndex& index, const QString& newName)
     if (renamed)
         Q_EMIT pathChanged(Path());
     return renamed;
+}
+
+bool ShellTree::ShowLinkOverlay() const
+{
+    return m_filter->LinkOverlay;
+}
+
+void ShellTree::SetShowLinkOverlay(bool show)
+{
+    m_filter->LinkOverlay = show;
+    viewport()->update();
 }
 
 bool ShellTree::CheckBoxes() const
@@ -433,8 +469,21 @@ void ShellTree::ShowMenuAt(const QModelIndex& index, const QPoint& globalPos)
     ShowShellItemMenu({PathOf(index)}, globalPos, this, renameChosen);
 }
 
+void ShellTree::mousePressEvent(QMouseEvent* event)
+{
+    m_revealCurrent = false;
+    QTreeView::mousePressEvent(event);
+}
+
+void ShellTree::keyPressEvent(QKeyEvent* event)
+{
+    m_revealCurrent = false;
+    QTreeView::keyPressEvent(event);
+}
+
 void ShellTree::wheelEvent(QWheelEvent* event)
 {
+    m_revealCurrent = false;
     // One notch of the wheel turns a page; finer wheels and touch pads scroll as usual.
     const int delta = event->angleDelta().y();
     if (delta == QWheelEvent::DefaultDeltasPerStep || delta == -QWheelEvent::DefaultDeltasPerStep) {

@@ -84,11 +84,17 @@ public:
     void SetFileSortOrder(ShellSortOrder order);
     bool ShowIcons() const { return m_showIcons; }
     void SetShowIcons(bool show);
-    /// Every folder of this desktop is a file-system folder; the setting is kept for the forms that set it.
+    /// A link's icon carries the link emblem.
+    bool ShowLinkOverlay() const;
+    void SetShowLinkOverlay(bool show);
+    /// Every folder of this desktop is a file-system folder, and sharing is no property of a folder here; the
+    /// settings are kept for the forms that set them.
     bool ShowVirtualFolders = true;
+    bool ShowSharedOverlay = true;
     /// The file system tells the tree of changes itself; these are kept for the forms that set them.
     bool UpdAuto = true;
     bool UpdAutoRec = false;
+    bool UpdAutoThread = true;
     bool UseShellCache = false;
     bool ShowMessages = true;
 
@@ -136,6 +142,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -157,4 +165,5 @@ private:
     ShellSortOrder m_sortOrder = ShellSortOrder::Ascending;
     bool m_showIcons = true;
     QString m_pendingPath;
+    bool m_revealCurrent = false;  ///< Keeps the selected item in view while the folders above it are listed.
 };

@@ -103,8 +103,8 @@ TEST_F(AddressPrompts, SpecifyStartsFromTheDefaultWhenTheBoxShowsNone)
             box.Type("edtEmail", "owner@example.org");
             box.Accept();
         });
-        EXPECT_TRUE(AskEmailAddressForCombo(nullptr, combo, MakeSmtpAddress("admin@example.org"),
-                                            AddressHistory::Admin, "The administrator:"));
+        EXPECT_TRUE(AskEmailAddressForCombo(nullptr, combo, MakeSmtpAddress("admin@example.org"), AddressHistory::Admin,
+                                            "The administrator:"));
     }
     EXPECT_EQ(combo.currentText(), "owner@example.org");
     EXPECT_EQ(ReadFile(GetSettingsFolder() + AddressHistory::Admin).trimmed(), "owner@example.org");
@@ -137,11 +137,10 @@ TEST_F(AddressPrompts, TheCheckListsTheRejectedAddressesWithTheirCount)
     WriteFile(GetSettingsIniFileName(), "[Sending]\nNeverSendDomains_List=*@never.example\n");
     QStringList list;
     ExpectedDialog dialog([](WindowDriver& box) {
-            EXPECT_TRUE(box.Find<QCheckBox>("chkCheckAddresses").isChecked());
-            box.Find<QPlainTextEdit>("memEmails").setPlainText(
-                "ann@example.org\nx@never.example\nsales@vendor.example\n");
-            box.Accept();
-        });
+        EXPECT_TRUE(box.Find<QCheckBox>("chkCheckAddresses").isChecked());
+        box.Find<QPlainTextEdit>("memEmails").setPlainText("ann@example.org\nx@never.example\nsales@vendor.example\n");
+        box.Accept();
+    });
     dialog.Then([](WindowDriver& failures) {
         EXPECT_EQ(failures.Window().windowTitle(), "Processing Summary");
         EXPECT_EQ(failures.Find<QLabel>("lblHeading").text(), "2 addresses were rejected because they were invalid ");
