@@ -1,0 +1,70 @@
+#pragma once
+
+#include "foundation/log_file.h"
+#include "store/database.h"
+#include "store/query.h"
+#include "store/table.h"
+
+#include <QStringList>
+
+#include <memory>
+
+/// The open list: the connection to its folder, and the cursors and queries that the rest of the program uses. There
+/// is one, reached by dmQV(); a test gets a fresh one with its ProgramTest fixture.
+///
+/// The cursors exist for the whole run and are opened when a list opens. The operations on them are plain functions
+/// of the database and members layers, in files named for what they do (opening, look-ups, groups, history...).
+class TdmQV {
+public:
+    TdmQV();
+    ~TdmQV();
+    TdmQV(const TdmQV&) = delete;
+    TdmQV& operator=(const TdmQV&) = delete;
+
+    Database DBQV;
+
+    Table tblMain{DBQV, "qvn_main"};
+    /// A second cursor on the members, for look-ups that must not move the member grid.
+    Table tblMain_LookUp{DBQV, "qvn_main"};
+    Table tblGroups{DBQV, "qvn_grps"};
+    Table tblLinks{DBQV, "qvn_link"};
+    Table tblHistory{DBQV, "qvn_hist"};
+    Table tblSendTasks{DBQV, "qvn_task"};
+    /// A second cursor on the tasks, for the task grids.
+    Table tblSendTasks_Display{DBQV, "qvn_task"};
+    Table tblStats{DBQV, "qvn_stat"};
+    Table tblPending{DBQV, "qvn_opts"};
+    Table tblErrors{DBQV, "qvn_errs"};
+    Table tblRemoved{DBQV, "qvn_rmvd"};
+    Table tblSendLog{DBQV, "qvn_sent"};
+    Table tblCustomFieldList{DBQV, "qvn_cust"};
+    Table tblAssignedCustomFields{DBQV, "qvn_clnk"};
+    Table tblBlockedAddresses{DBQV, "qvn_blok"};
+
+    /// The recipient table of one sending task lives in a file of its own, with its own connection. The sending code
+    /// opens it there; it is empty while no task's table is open.
+    Database SendListDB;
+    std::unique_ptr<Table> tblSendList;
+
+    /// Statements without a result, and statements whose rows the caller reads and then closes.
+    Query qryOtherExec{DBQV};
+    Query qryOtherOpen{DBQV};
+    Query qryGroupActivity{DBQV};
+    Query qryStatsCombined{DBQV};
+    Query qryGroupLookup{DBQV};
+
+    /// The log of the current sending run, and the writer of history archives.
+    TVtLogFile SendingLog;
+    TVtLogFile TempLog;
+
+    bool DatabaseOpen = false;
+    /// Set by /CHECKDB; the first open that looks at it takes it.
+    bool CheckDatabaseOnOpen = false;
+    /// Set by callers that delete many rows, so that the grid keeps no position for each.
+    bool BulkOperation = false;
+    /// The group names of the open list, for the group routines; emptied on every open.
+    QStringList CachedGroupNames;
+};
+
+/// The program's one data module.
+TdmQV& dmQV();
