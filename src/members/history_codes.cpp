@@ -257,6 +257,13 @@ void FillHistoryCategories(QStringList& list, const QString& fieldName)
         AddHistoryCategory(list, category, fieldName);
 }
 
+QStringList HistoryCategoryList(const QString& fieldName)
+{
+    QStringList list;
+    FillHistoryCategories(list, fieldName);
+    return list;
+}
+
 int GetHistorySentMessageID(int code, int detailId)
 {
     switch (code) {

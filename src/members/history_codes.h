@@ -36,6 +36,8 @@ QList<HistoryCategory> HistoryCategories();
 void AddHistoryCategory(QStringList& list, const HistoryCategory& category, const QString& fieldName = "HistoryCode");
 /// Replaces the list by every category.
 void FillHistoryCategories(QStringList& list, const QString& fieldName = "HistoryCode");
+/// Every category, as the history views show them.
+QStringList HistoryCategoryList(const QString& fieldName = "HistoryCode");
 
 /// The send-log row that a row points to through its DetailID; -1 for codes whose DetailID is something else.
 int GetHistorySentMessageID(int code, int detailId);

@@ -454,13 +454,18 @@ QString Vacation(const Row& r)
 
 QString Synchronization(const Row& r)
 {
-    const QString completed = QStringLiteral("Synchronization of your mailing list with Outlook Contacts completed: ");
     switch (r.Code) {
     case 13000:
         if (r.N != 0)
-            return Format(completed + "%s contacts were affected (%s)", r.NThousands(), r.Detail);
-        return completed + QStringLiteral("No contacts were updated");
-    case 13001: return completed + QStringLiteral("All contacts were found to be in sync");
+            return Format("Synchronization of your mailing list with Outlook Contacts completed: %s contacts were "
+                          "affected (%s)",
+                          r.NThousands(), r.Detail);
+        return QStringLiteral(
+            "Synchronization of your mailing list with Outlook Contacts completed: No contacts were updated");
+    case 13001:
+        return QStringLiteral(
+            "Synchronization of your mailing list with Outlook Contacts completed: All contacts were found to be in "
+            "sync");
     case 13002:
         return Format("Synchronization of your mailing list with Outlook Contacts failed with the error: %s", r.Detail);
     case 13003: return Format("Outlook Contact%s added to your mailing list", r.Comma);
