@@ -40,22 +40,23 @@ bool IsTextField(const FieldDef& field)
 
 void Row::Read(sqlite3_stmt* statement, int fieldCount)
 {
+    // Each sqlite3_column_ call takes the connection's mutex; one call for each column gets its value, whose own
+    // calls take none. The program reads its tables from one thread, where that is safe.
     Id = sqlite3_column_int64(statement, 0);
     Cells.resize(static_cast<size_t>(fieldCount));
     Bytes.clear();
     for (int i = 0; i < fieldCount; ++i) {
         Cell& cell = Cells[static_cast<size_t>(i)];
-        const int column = i + 1;
-        cell.Type = sqlite3_column_type(statement, column);
+        sqlite3_value* value = sqlite3_column_value(statement, i + 1);
+        cell.Type = sqlite3_value_type(value);
         switch (cell.Type) {
-        case SQLITE_INTEGER: cell.Integer = sqlite3_column_int64(statement, column); break;
-        case SQLITE_FLOAT: cell.Float = sqlite3_column_double(statement, column); break;
+        case SQLITE_INTEGER: cell.Integer = sqlite3_value_int64(value); break;
+        case SQLITE_FLOAT: cell.Float = sqlite3_value_double(value); break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const void* data = cell.Type == SQLITE_TEXT
-                                   ? static_cast<const void*>(sqlite3_column_text(statement, column))
-                                   : sqlite3_column_blob(statement, column);
-            cell.Size = static_cast<quint32>(sqlite3_column_bytes(statement, column));
+            const void* data = cell.Type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value))
+                                                        : sqlite3_value_blob(value);
+            cell.Size = static_cast<quint32>(sqlite3_value_bytes(value));
             cell.Offset = static_cast<quint32>(Bytes.size());
             if (cell.Size)
                 Bytes.append(static_cast<const char*>(data), cell.Size);

@@ -526,6 +526,15 @@ Fragment Writer::Compare(QString op, const Expr* left, const Expr* right, bool n
             return NotTrue(Compare(op, left, right, false));
         op = Negated(op);
     }
+    // Whether a text occurs at all is the common question, and INSTR answers it without counting.
+    if (left->Kind == ExprKind::Function && left->Op == "OCCURS" && IsConstant(*right) &&
+        (op == ">" || op == "=" || op == "<>")) {
+        const Value limit = Adapt(*right, ValueType::Integer, false);
+        if (!limit.IsNull() && limit.AsInteger() == 0) {
+            const Fragment found = "IFNULL(INSTR(" + Val(*left->Args[1]) + ", " + Val(*left->Args[0]) + "), 0)";
+            return found + (op == "=" ? " = 0" : " > 0");
+        }
+    }
     const Expr& field = WithoutCaseFunction(*left);
     if (!IsConstant(*right)) {
         const Expr& other = WithoutCaseFunction(*right);

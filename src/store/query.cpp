@@ -5,7 +5,6 @@
 #include "platform/events.h"
 #include "store/query_private.h"
 #include "store/statement.h"
-#include "store/table_sql.h"
 
 #include <QElapsedTimer>
 
@@ -47,7 +46,10 @@ Query::Query(Database& database) : Table(database), q(std::make_unique<QueryData
 
 Query::~Query()
 {
-    Close();
+    try {
+        Close();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor must not throw, and closing has nothing to report.
+    }
     if (!q->Snapshot.isEmpty())
         DropSnapshot(q->Db, q->Snapshot);
 }
@@ -80,16 +82,7 @@ double Query::ExecutionSeconds() const
 
 QList<TranslatedStatement> Query::QueryData::Translate() const
 {
-    const DialectContext context{
-        .FindTable = [this](const QString& name) -> std::optional<DialectTable> {
-            const QString resolved = Db.ResolveTableName(name);
-            if (resolved.isEmpty() || !Db.TableExists(resolved))
-                return std::nullopt;
-            return DialectTable{.Sql = QuotedTable(resolved), .Layout = Db.TableLayout(resolved)};
-        },
-        .Params = Params,
-    };
-    QList<TranslatedStatement> statements = TranslateScript(Text, context);
+    QList<TranslatedStatement> statements = TranslateScript(Text, DatabaseDialectContext(Db, Params));
     if (statements.isEmpty())
         throw EDatabaseError(EngineError::SyntaxError, "The query holds no statement");
     return statements;
@@ -164,10 +157,10 @@ void Query::OpenQuery()
     QueryPacer pacer(OnProgress);
     // The statements before the SELECT are kept only when they all ran; a query that only reads locks nothing.
     if (statements.size() > 1) {
-        Savepoint whole(q->Db);
+        Transaction whole(q->Db);
         for (qsizetype i = 0; i + 1 < statements.size(); ++i)
             q->RowsAffected = q->Run(statements[i], pacer);
-        whole.Release();
+        whole.Commit(false);
     }
     const QString name = q->NewSnapshotName();
     CopyIntoSnapshot(q->Db, statements.last(), name, pacer);
@@ -186,13 +179,15 @@ qint64 Query::ExecSql()
     timer.start();
     const QList<TranslatedStatement> statements = q->Translate();
 
-    // One savepoint for the whole text, so that a stop or an error in any statement leaves nothing of any.
+    // One transaction for the whole text, so that a stop or an error in any statement leaves nothing of any. Inside
+    // the caller's transaction it is a savepoint of that one; on its own it is a plain transaction, which costs
+    // less: a savepoint within a transaction keeps a second copy of every page that a long statement writes.
     QueryPacer pacer(OnProgress);
     qint64 changed = 0;
-    Savepoint whole(q->Db);
+    Transaction whole(q->Db);
     for (const TranslatedStatement& statement : statements)
         changed = q->Run(statement, pacer);
-    whole.Release();
+    whole.Commit(false);
 
     q->RowsAffected = changed;
     q->Seconds = timer.elapsed() / 1000.0;

@@ -41,6 +41,9 @@ void Table::Data::RequireActive() const
 {
     if (!IsActive)
         Fail(EngineError::General, Format("Cannot perform this operation on the closed table %s", GivenName));
+    if (!Db->IsOpen())
+        Fail(EngineError::General,
+             Format("Cannot perform this operation on table %s: its database is closed", GivenName));
 }
 
 void Table::Data::Fail(EngineError code, const QString& message) const
@@ -114,8 +117,12 @@ void Table::Data::SetOrder(Table& table, const QString& indexName, const QString
         throw;
     }
     // The same row stays current; its neighbours are those of the new order.
-    if (const cursor::Row* current = Current())
-        SetWindowTo(*current);
+    const cursor::Row* current = Current();
+    std::optional<cursor::Row> row = current ? FetchById(current->Id, true) : std::nullopt;
+    if (row)
+        SetWindowTo(std::move(*row));
+    else
+        LoadFirst();
 }
 
 // Table

@@ -7,6 +7,8 @@
 #include "store/statement.h"
 #include "store/table.h"
 
+#include <QElapsedTimer>
+
 #include <deque>
 #include <optional>
 #include <vector>
@@ -39,8 +41,9 @@ struct Table::Data {
 
     // The rows around the current one, in order. The cursor holds a stretch of the result, fetched in blocks by key.
     std::deque<cursor::Row> Window;
-    int Position = -1;           ///< The current row in Window; -1 when there is none.
-    bool WindowAtStart = false;  ///< Window's first row is the first of the result.
+    std::vector<cursor::Row> Spare;  ///< Rows that left the window, kept for their buffers.
+    int Position = -1;               ///< The current row in Window; -1 when there is none.
+    bool WindowAtStart = false;      ///< Window's first row is the first of the result.
     bool WindowAtEnd = false;
     qint64 WindowRecNo = 0;  ///< The record number of Window's first row; 0 while unknown.
     qint64 WindowChangeCount = -1;
@@ -54,6 +57,7 @@ struct Table::Data {
     mutable qint64 SeenTotalChanges = -1;
     mutable qint64 SeenDataVersion = -1;
     mutable qint64 SeenChangeCount = -1;
+    mutable QElapsedTimer SinceAsked;
 
     qint64 Count = -1;
     qint64 CountChangeCount = -1;
@@ -77,8 +81,12 @@ struct Table::Data {
     int OrdinalOf(const QString& name) const;
 
     // table_moving.cpp
-    qint64 CurrentChangeCount() const;
-    bool IsStale() const;
+    /// How sure a reading of the change count must be of other programs' commits: Ask begins a read to learn of
+    /// them; Known takes what the connection's last statement saw, which is as good right after one of ours;
+    /// Throttled asks when it last did so a while ago.
+    enum class Freshness { Ask, Known, Throttled };
+    qint64 CurrentChangeCount(Freshness freshness = Freshness::Ask) const;
+    bool IsStale(Freshness freshness = Freshness::Ask) const;
     const cursor::Row* Current() const;
     void ResetWindow();
     void SetWindowTo(cursor::Row row);
@@ -91,6 +99,7 @@ struct Table::Data {
     std::optional<cursor::Row> FetchById(qint64 id, bool withFilter);
     qint64 CountBefore(const cursor::Row& key);
     int NextBlockSize(Side side);
+    cursor::Row& NewRow(std::vector<cursor::Row>& rows);
     void TrimWindow();
     void LoadFirst();
     void LoadLast();
@@ -101,6 +110,10 @@ struct Table::Data {
     void SettleAfterRemoval(const cursor::Row& removed, Side side, bool windowFresh);
     void MoveToRow(cursor::Row row);
     void LoadAt(qint64 recNo);
+    /// Reads the current row anew, or its successor when it is gone.
+    void Reload();
+    /// INDEXED BY the index that begins with the most of the fields, or nothing when none does.
+    QString KeyIndexClause(const std::vector<int>& ordinals) const;
     std::optional<cursor::Row> LocateRow(const QStringList& fields, const QList<Value>& values, LocateOptions options);
 
     // table_editing.cpp

@@ -94,11 +94,14 @@ void Table::Edit()
         Append();
         return;
     }
+    // While nothing was written since the window was read, its copy is what is stored. The post checks again
+    // inside its transaction in any case.
     WithErrorHandler(Events.OnEditError, d->InHandler, [&] {
         if (!d->Current())
             d->Fail(EngineError::RecordChanged,
                     Format("The record in table %s has been deleted by another user", d->Name));
-        d->VerifyUnchanged(*d->Current());
+        if (d->IsStale(Data::Freshness::Known))
+            d->VerifyUnchanged(*d->Current());
     });
     const Row& current = *d->Current();
     const qsizetype fieldCount = d->LayoutDef->Fields.size();
@@ -139,7 +142,7 @@ void Table::Post()
     Written written;
     WithErrorHandler(Events.OnPostError, d->InHandler, [&] {
         Transaction scope(*d->Db);
-        written.CountBefore = d->CurrentChangeCount();
+        written.CountBefore = d->CurrentChangeCount(Data::Freshness::Known);
         QStringList names, places;
         for (const int ordinal : columns) {
             names << QuoteName(layout.Fields[ordinal].Name);
@@ -151,7 +154,9 @@ void Table::Post()
                                   : "INSERT INTO " + d->QuotedTable + " (" + names.join(", ") + ") VALUES (" +
                                         places.join(", ") + ')';
         } else {
-            d->VerifyUnchanged(d->Original);
+            // An unchanged count says that nothing was written since the row was read.
+            if (written.CountBefore != d->WindowChangeCount)
+                d->VerifyUnchanged(d->Original);
             sql = "UPDATE " + d->QuotedTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?";
         }
         {
@@ -167,7 +172,7 @@ void Table::Post()
             d->VerifyUnchanged(d->Original);
         written.Id = inserting ? sqlite3_last_insert_rowid(d->Handle()) : d->Original.Id;
         d->Db->NoteChange(d->Name);
-        written.CountAfter = d->CurrentChangeCount();
+        written.CountAfter = d->CurrentChangeCount(Data::Freshness::Known);
         scope.Commit(false);
     });
 
@@ -236,7 +241,7 @@ void Table::Delete()
                     Format("The record in table %s has been deleted by another user", d->Name));
         deleted = *d->Current();
         Transaction scope(*d->Db);
-        written.CountBefore = d->CurrentChangeCount();
+        written.CountBefore = d->CurrentChangeCount(Data::Freshness::Known);
         d->VerifyUnchanged(deleted);
         {
             Statement run(*d->Db, "DELETE FROM " + d->QuotedTable + " WHERE rowid = ?");
@@ -244,7 +249,7 @@ void Table::Delete()
             run.Run();
         }
         d->Db->NoteChange(d->Name);
-        written.CountAfter = d->CurrentChangeCount();
+        written.CountAfter = d->CurrentChangeCount(Data::Freshness::Known);
         scope.Commit(false);
     });
 

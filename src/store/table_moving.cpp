@@ -1,6 +1,4 @@
-#include "foundation/format.h"
 #include "store/table_data.h"
-#include "store/table_sql.h"
 
 #include <sqlite3.h>
 
@@ -23,47 +21,33 @@ constexpr int kMaxBlock = 200;
 constexpr int kMaxWindow = 3 * kMaxBlock;
 /// SetRecNo reads a few rows before the one asked for, so that stepping back needs no fetch at once.
 constexpr int kRowsBehind = 10;
-
-/// Only A to Z differ under SQLite's NOCASE, so only they are folded.
-QString FoldAscii(const QString& text)
-{
-    QString folded = text;
-    for (QChar& character : folded)
-        if (character >= 'A' && character <= 'Z')
-            character = QChar(character.unicode() + ('a' - 'A'));
-    return folded;
-}
-
-qint64 CodePoints(const QString& text)
-{
-    qint64 count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!text.at(i).isLowSurrogate())
-            ++count;
-    return count;
-}
-
-void BindText(sqlite3_stmt* statement, int place, const QString& text)
-{
-    sqlite3_bind_text16(statement, place, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
-}
+/// A walk asks for other programs' commits this often; a step at the pace of a person asks every time.
+constexpr qint64 kAskEveryMs = 25;
 
 }  // namespace
 
 // The window
 
-qint64 Table::Data::CurrentChangeCount() const
+qint64 Table::Data::CurrentChangeCount(Freshness freshness) const
 {
-    // Reading the table's counter costs a statement, too much for every step of a walk. Nothing can have changed
-    // it while this connection wrote nothing (its total of changed rows stands) and no other connection committed
-    // (the data version stands).
+    // Reading the table's counter costs a statement. Nothing can have changed it while this connection wrote
+    // nothing (its total of changed rows stands) and no other connection committed (the data version stands).
+    // Asking SQLite for the data version begins a read, which takes locks, too dear for every step of a walk; the
+    // version that the connection's last read saw is free, and is current right after a statement of ours.
     sqlite3* handle = Handle();
     const qint64 totalChanges = sqlite3_total_changes64(handle);
+    if (freshness == Freshness::Throttled)
+        freshness = SinceAsked.isValid() && SinceAsked.elapsed() < kAskEveryMs ? Freshness::Known : Freshness::Ask;
     qint64 dataVersion = 0;
-    {
+    if (freshness == Freshness::Ask) {
         Statement version(*Db, "PRAGMA main.data_version");
         if (version.Step())
             dataVersion = sqlite3_column_int64(version.Handle(), 0);
+        SinceAsked.start();
+    } else {
+        unsigned int version = 0;
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        dataVersion = version;
     }
     if (handle == SeenHandle && totalChanges == SeenTotalChanges && dataVersion == SeenDataVersion)
         return SeenChangeCount;
@@ -74,9 +58,9 @@ qint64 Table::Data::CurrentChangeCount() const
     return SeenChangeCount;
 }
 
-bool Table::Data::IsStale() const
+bool Table::Data::IsStale(Freshness freshness) const
 {
-    return CurrentChangeCount() != WindowChangeCount;
+    return CurrentChangeCount(freshness) != WindowChangeCount;
 }
 
 const Row* Table::Data::Current() const
@@ -97,7 +81,7 @@ void Table::Data::ResetWindow()
 
 void Table::Data::SetWindowTo(Row row)
 {
-    WindowChangeCount = CurrentChangeCount();
+    WindowChangeCount = CurrentChangeCount(Freshness::Known);
     Window.clear();
     Window.push_back(std::move(row));
     Position = 0;
@@ -109,7 +93,7 @@ void Table::Data::SetWindowTo(Row row)
 
 void Table::Data::MoveToRow(Row row)
 {
-    if (!IsStale()) {
+    if (!IsStale(Freshness::Known)) {
         for (size_t i = 0; i < Window.size(); ++i) {
             if (Window[i].Id == row.Id) {
                 Window[i] = std::move(row);
@@ -129,9 +113,21 @@ int Table::Data::NextBlockSize(Side side)
     return BlockSize;
 }
 
+Row& Table::Data::NewRow(std::vector<Row>& rows)
+{
+    if (Spare.empty())
+        return rows.emplace_back();
+    rows.push_back(std::move(Spare.back()));
+    Spare.pop_back();
+    return rows.back();
+}
+
 void Table::Data::TrimWindow()
 {
+    // The rows that leave keep their buffers for the next block.
     while (static_cast<int>(Window.size()) > kMaxWindow && Position > kMaxBlock) {
+        if (Spare.size() < static_cast<size_t>(kMaxBlock))
+            Spare.push_back(std::move(Window.front()));
         Window.pop_front();
         --Position;
         if (WindowRecNo > 0)
@@ -139,6 +135,8 @@ void Table::Data::TrimWindow()
         WindowAtStart = false;
     }
     while (static_cast<int>(Window.size()) > kMaxWindow && Position < static_cast<int>(Window.size()) - kMaxBlock) {
+        if (Spare.size() < static_cast<size_t>(kMaxBlock))
+            Spare.push_back(std::move(Window.back()));
         Window.pop_back();
         WindowAtEnd = false;
     }
@@ -196,7 +194,7 @@ std::vector<Row> Table::Data::FetchOrdered(bool reversed, int limit, qint64 offs
     std::vector<Row> rows;
     rows.reserve(static_cast<size_t>(limit));
     while (run.Step())
-        rows.emplace_back().Read(run.Handle(), fieldCount);
+        NewRow(rows).Read(run.Handle(), fieldCount);
     return rows;
 }
 
@@ -215,7 +213,7 @@ std::vector<Row> Table::Data::FetchBeyond(const Row& key, Side side, int limit)
             BindKey(run.Handle(), place, key, part);
         sqlite3_bind_int(run.Handle(), place, limit - static_cast<int>(rows.size()));
         while (run.Step())
-            rows.emplace_back().Read(run.Handle(), fieldCount);
+            NewRow(rows).Read(run.Handle(), fieldCount);
         if (static_cast<int>(rows.size()) >= limit)
             break;
     }
@@ -257,10 +255,10 @@ qint64 Table::Data::CountBefore(const Row& key)
 
 void Table::Data::LoadFirst()
 {
-    WindowChangeCount = CurrentChangeCount();
     BlockSize = 0;
     const int limit = NextBlockSize(Side::After);
     std::vector<Row> rows = FetchOrdered(false, limit, 0);
+    WindowChangeCount = CurrentChangeCount(Freshness::Known);
     Window.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     Position = Window.empty() ? -1 : 0;
     WindowAtStart = true;
@@ -272,10 +270,10 @@ void Table::Data::LoadFirst()
 
 void Table::Data::LoadLast()
 {
-    WindowChangeCount = CurrentChangeCount();
     BlockSize = 0;
     const int limit = NextBlockSize(Side::Before);
     std::vector<Row> rows = FetchOrdered(true, limit, 0);
+    WindowChangeCount = CurrentChangeCount(Freshness::Known);
     Window.assign(std::make_move_iterator(rows.rbegin()), std::make_move_iterator(rows.rend()));
     Position = static_cast<int>(Window.size()) - 1;
     WindowAtEnd = true;
@@ -364,7 +362,6 @@ void Table::Data::SettleAfterRemoval(const Row& removed, Side side, bool windowF
             return;
         }
     }
-    const qint64 stamp = CurrentChangeCount();
     const int limit = NextBlockSize(side);
     std::vector<Row> rows = FetchBeyond(removed, side, limit);
     Side landed = side;
@@ -372,6 +369,7 @@ void Table::Data::SettleAfterRemoval(const Row& removed, Side side, bool windowF
         landed = side == Side::After ? Side::Before : Side::After;
         rows = FetchBeyond(removed, landed, limit);
     }
+    const qint64 stamp = CurrentChangeCount(Freshness::Known);
     if (rows.empty()) {
         ResetWindow();
         WindowChangeCount = stamp;
@@ -447,7 +445,7 @@ qint64 Table::MoveBy(qint64 rows)
         d->LoadAt(target);
         moved = target > from ? target - from : from - target;
     } else {
-        if (d->IsStale() && d->SettleStaleWindow(side))
+        if (d->IsStale(Data::Freshness::Throttled) && d->SettleStaleWindow(side))
             moved = d->Current() && !(side == Side::After ? d->AtEof : d->AtBof) ? 1 : 0;
         while (moved < wanted && (side == Side::After ? d->StepForward() : d->StepBackward()))
             ++moved;
@@ -476,18 +474,18 @@ bool Table::Eof() const
 
 bool Table::IsEmpty() const
 {
-    if (!d->IsActive)
+    if (!d->IsActive || !d->Db->IsOpen())
         return true;
     if (d->CurrentState == CursorState::Insert)
         return false;
-    if (d->Window.empty() && d->IsStale())
-        d->LoadFirst();
+    if (d->CurrentState == CursorState::Browse && d->IsStale())
+        d->Reload();
     return d->Window.empty();
 }
 
 qint64 Table::RecordCount() const
 {
-    if (!d->IsActive)
+    if (!d->IsActive || !d->Db->IsOpen())
         return 0;
     const qint64 stamp = d->CurrentChangeCount();
     if (d->Count >= 0 && d->CountChangeCount == stamp && d->CountGeneration == d->FilterGeneration)
@@ -504,7 +502,7 @@ qint64 Table::RecordCount() const
 qint64 Table::RecNo() const
 {
     const Row* current = d->Current();
-    if (!d->IsActive || !current || d->CurrentState == CursorState::Insert)
+    if (!d->IsActive || !d->Db->IsOpen() || !current || d->CurrentState == CursorState::Insert)
         return 0;
     if (d->IsStale())
         return d->CountBefore(*current) + 1;
@@ -517,11 +515,11 @@ qint64 Table::RecNo() const
 
 void Table::Data::LoadAt(qint64 recNo)
 {
-    WindowChangeCount = CurrentChangeCount();
     const qint64 offset = std::max<qint64>(recNo - 1 - kRowsBehind, 0);
     BlockSize = 0;
     const int limit = kRowsBehind + NextBlockSize(Side::After);
     std::vector<Row> rows = FetchOrdered(false, limit, offset);
+    WindowChangeCount = CurrentChangeCount(Freshness::Known);
     Window.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     Position = std::min(static_cast<int>(recNo - 1 - offset), static_cast<int>(Window.size()) - 1);
     WindowAtStart = offset == 0;
@@ -551,147 +549,18 @@ void Table::SetRecNo(qint64 recNo)
         Events.AfterScroll();
 }
 
-// Bookmarks and finding
-
-Bookmark Table::GetBookmark() const
+void Table::Data::Reload()
 {
-    const Row* current = d->Current();
-    if (!d->IsActive || !current || d->CurrentState == CursorState::Insert)
-        return {};
-    return {current->Id};
-}
-
-bool Table::GotoBookmark(const Bookmark& bookmark)
-{
-    return bookmark.IsValid() && FindId(bookmark.Id);
-}
-
-bool Table::FindId(qint64 id)
-{
-    d->RequireActive();
-    d->CheckBrowseMode(*this);
-    std::optional<Row> row = d->FetchById(id, true);
-    if (!row)
-        return false;
-    if (Events.BeforeScroll)
-        Events.BeforeScroll();
-    d->MoveToRow(std::move(*row));
-    if (Events.AfterScroll)
-        Events.AfterScroll();
-    return true;
-}
-
-std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList<Value>& values, LocateOptions options)
-{
-    if (fields.isEmpty() || fields.size() != values.size())
-        Fail(EngineError::General, Format("Locate in table %s needs one value for each field", GivenName));
-
-    struct Place {
-        enum Kind { Field, Text, Number } kind;
-        Value value;  ///< For a field: bound as the field stores it.
-        int ordinal = 0;
-        QString text;
-        qint64 number = 0;
-    };
-    QStringList conditions;
-    std::vector<Place> places;
-    std::vector<int> ordinals;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const int ordinal = OrdinalOf(fields[i].trimmed());
-        ordinals.push_back(ordinal);
-        const FieldDef& field = LayoutDef->Fields[ordinal];
-        const QString column = QuoteName(field.Name);
-        const Value value = cursor::Normalized(values[i], field);
-        const bool isText = field.Type == FieldType::String || field.Type == FieldType::Memo;
-        if (value.IsNull()) {
-            conditions << column + " IS NULL";
-        } else if (!isText) {
-            conditions << column + " = ?";
-            places.push_back({.kind = Place::Field, .value = value, .ordinal = ordinal});
-        } else if (options.PartialKey && i == fields.size() - 1) {
-            // A prefix is a range of the index: from the folded prefix up to the folded prefix with its last
-            // character raised by one, which holds exactly the texts that begin with it.
-            const QString prefix = value.AsString(), folded = FoldAscii(prefix);
-            const QChar last = folded.back();
-            if (!last.isSurrogate() && last.unicode() < 0xffff) {
-                conditions << column + " >= ? AND " + column + " < ?";
-                places.push_back({.kind = Place::Text, .text = folded});
-                places.push_back({.kind = Place::Text, .text = folded.chopped(1) + QChar(last.unicode() + 1)});
-            }
-            if (!options.CaseInsensitive || last.isSurrogate() || last.unicode() == 0xffff) {
-                conditions << "substr(" + column + ", 1, ?) = ?" +
-                                  (options.CaseInsensitive ? " COLLATE NOCASE" : " COLLATE BINARY");
-                places.push_back({.kind = Place::Number, .number = CodePoints(prefix)});
-                places.push_back({.kind = Place::Text, .text = prefix});
-            }
-        } else {
-            conditions << column + " = ?";
-            places.push_back({.kind = Place::Text, .text = value.AsString()});
-            if (!options.CaseInsensitive) {
-                conditions << column + " = ? COLLATE BINARY";
-                places.push_back({.kind = Place::Text, .text = value.AsString()});
-            }
-        }
+    const Row* current = Current();
+    if (!current) {
+        LoadFirst();
+        return;
     }
-
-    // The first match in the current order. When the fields are not where the order begins, the order's columns
-    // are written as expressions so that SQLite takes the index of the fields to find the rows and sorts the few
-    // that match, instead of walking the order's index until one matches.
-    bool orderServes = ordinals.size() < Order.size();
-    for (size_t i = 0; orderServes && i < ordinals.size(); ++i)
-        orderServes = std::find_if(Order.begin(), Order.begin() + static_cast<qsizetype>(ordinals.size()),
-                                   [&](const KeyPart& part) { return part.Ordinal == ordinals[i]; }) !=
-                      Order.begin() + static_cast<qsizetype>(ordinals.size());
-    std::vector<KeyPart> order = Order;
-    if (!orderServes)
-        for (KeyPart& part : order)
-            part.Expression = '+' + part.Expression;
-
-    const QString sql = "SELECT " + SelectList + " FROM " + QuotedTable + WhereClause(conditions.join(" AND ")) +
-                        " ORDER BY " + cursor::OrderByList(order, false) + " LIMIT 1";
-    Statement run(*Db, sql);
-    int place = 1;
-    BindFilter(run.Handle(), place);
-    for (const Place& item : places) {
-        switch (item.kind) {
-        case Place::Field:
-            cursor::BindValue(run.Handle(), place++, item.value, LayoutDef->Fields[item.ordinal]);
-            break;
-        case Place::Text: BindText(run.Handle(), place++, item.text); break;
-        case Place::Number: sqlite3_bind_int64(run.Handle(), place++, item.number); break;
-        }
-    }
-    if (!run.Step())
-        return std::nullopt;
-    Row row;
-    row.Read(run.Handle(), static_cast<int>(LayoutDef->Fields.size()));
-    return row;
-}
-
-bool Table::Locate(const QStringList& fields, const QList<Value>& values, LocateOptions options)
-{
-    d->RequireActive();
-    d->CheckBrowseMode(*this);
-    std::optional<Row> row = d->LocateRow(fields, values, options);
-    if (!row)
-        return false;
-    if (Events.BeforeScroll)
-        Events.BeforeScroll();
-    d->MoveToRow(std::move(*row));
-    if (Events.AfterScroll)
-        Events.AfterScroll();
-    return true;
-}
-
-std::optional<Value> Table::Lookup(const QStringList& fields, const QList<Value>& values, const QString& resultField,
-                                   LocateOptions options) const
-{
-    d->RequireActive();
-    const int ordinal = d->OrdinalOf(resultField);
-    std::optional<Row> row = d->LocateRow(fields, values, options);
-    if (!row)
-        return std::nullopt;
-    return cursor::CellValue(*row, ordinal, d->LayoutDef->Fields[ordinal]);
+    const Row anchor = *current;
+    if (std::optional<Row> fresh = FetchById(anchor.Id, true))
+        SetWindowTo(std::move(*fresh));
+    else
+        SettleAfterRemoval(anchor, Side::After, false);
 }
 
 void Table::Refresh()
@@ -699,14 +568,5 @@ void Table::Refresh()
     d->RequireActive();
     d->CheckBrowseMode(*this);
     d->Count = -1;
-    const Row* current = d->Current();
-    if (!current) {
-        d->LoadFirst();
-        return;
-    }
-    const Row anchor = *current;
-    if (std::optional<Row> fresh = d->FetchById(anchor.Id, true))
-        d->SetWindowTo(std::move(*fresh));
-    else
-        d->SettleAfterRemoval(anchor, Side::After, false);
+    d->Reload();
 }

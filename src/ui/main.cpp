@@ -1,8 +1,9 @@
+#include "app/connect_layers.h"
 #include "foundation/debug_logger.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
-#include "ui/controls/application_look.h"
 #include "ui/connect_windows.h"
+#include "ui/controls/application_look.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     SetUpApplicationLook();
     const ProgramState program;
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
+    ConnectLayers();
     ConnectWindows();
     StartDebugLog();
     QMainWindow window;

@@ -1,6 +1,7 @@
 #include "database/schema_update.h"
 #include "database/tables.h"
 #include "store/database.h"
+#include "store/table.h"
 #include "tests/support/program_test.h"
 
 #include <QDir>
@@ -78,14 +79,25 @@ TEST_F(Schema, TheFirstRowsGetIdsAboveEachTablesStart)
 
     const struct {
         const char* table;
-        const char* field;
-        qint64 firstId;
-    } cases[] = {{"qvn_main", "Email", 15001}, {"qvn_opts", "Email", 15001}, {"qvn_grps", "Group", 11},
-                 {"qvn_cust", "Name", 11},     {"qvn_link", "UserID", 1},    {"qvn_hist", "Email", 1}};
+        Column<int> id;
+        Column<QString> text;
+        int firstId;
+    } cases[] = {{"qvn_main.dat", Member::Index, Member::Email, 15001},
+                 {"qvn_opts.dat", Pending::Index, Pending::Email, 15001},
+                 {"qvn_grps.dat", Group::Index, Group::Group, 11},
+                 {"qvn_cust.dat", CustomField::Index, CustomField::Name, 11},
+                 {"qvn_link.dat", Link::Index, Link::SubscribeMessageExt, 1},
+                 {"qvn_hist.dat", History::Index, History::Email, 1}};
     Database& db = Open();
-    for (const auto& [table, field, firstId] : cases) {
-        db.Execute(QString(R"(INSERT INTO "%1" ("%2") VALUES (?))").arg(table, field), {"x"});
-        EXPECT_EQ(db.QueryValue(QString(R"(SELECT max("Index") FROM "%1")").arg(table)).AsInteger(), firstId) << table;
+    for (const auto& [name, id, text, firstId] : cases) {
+        Table table(db, name);
+        table.Open();
+        table.Append();
+        table.Set(text, "x");
+        table.Post();
+        EXPECT_EQ(table.LastInsertId(), firstId) << name;
+        EXPECT_EQ(table.Get(id), firstId) << name;
+        EXPECT_EQ(table.Get(text), "x") << name;
     }
 }
 

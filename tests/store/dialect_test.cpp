@@ -138,9 +138,10 @@ TEST(DialectFilter, TranslatesComparisonsWithTheNullAndCaseRules)
         {R"(("BounceCount" > 2) AND ("BounceCount" >= "AdminSentCount"+"UserSentCount"))",
          R"(("BounceCount" > ? AND "BounceCount" >= ("AdminSentCount" + "UserSentCount")))", "2"},
         {R"(IF("Tagged" = False THEN 1 ELSE 0) = 1)", R"(CASE WHEN "Tagged" = ? THEN ? ELSE ? END = ?)", "0, 1, 0, 1"},
-        {R"((OCCURS('X' IN UPPER("Email")) = 0))",
-         R"(IFNULL((LENGTH(UPPER("Email")) - LENGTH(REPLACE(UPPER("Email"), ?, ''))) / LENGTH(?), 0) = ?)",
-         "'X', 'X', 0"},
+        {R"((OCCURS('X' IN UPPER("Email")) = 0))", R"(IFNULL(INSTR(UPPER("Email"), ?), 0) = 0)", "'X'"},
+        {R"(OCCURS('X' IN "Comments") > 0)", R"(IFNULL(INSTR("Comments", ?), 0) > 0)", "'X'"},
+        {R"(OCCURS('X' IN "Comments") >= 2)",
+         R"(IFNULL((LENGTH("Comments") - LENGTH(REPLACE("Comments", ?, ''))) / LENGTH(?), 0) >= ?)", "'X', 'X', 2"},
     };
     for (const auto& [text, sql, values] : cases) {
         const TranslatedStatement filter = TranslateFilter(text, Members());

@@ -233,9 +233,10 @@ TEST_F(TableTest, SeesAnotherProgramsWrites)
     other.Execute(R"(DELETE FROM qvn_main WHERE "Index"<15005)");
     other.Close();
 
+    // The count asks at once; a walk that runs faster than a person steps asks every few milliseconds.
+    EXPECT_EQ(members.RecordCount(), 26);
     members.Next();
     EXPECT_EQ(members.Get(Member::City), "Lima");
-    EXPECT_EQ(members.RecordCount(), 26);
     EXPECT_EQ(members.RecNo(), 7);
 }
 
@@ -412,6 +413,16 @@ TEST_F(TableTest, ValuesAreStoredInTheirFieldsForm)
     EXPECT_EQ(members.Get(Member::RecordDate), DateTime(2025, 3, 12, 10, 30, 5));
     EXPECT_EQ(members.Get(Member::Comments).size(), 5000);
 
+    // Day numbers below real dates are markers, and day 0 is a date, not NULL.
+    members.Edit();
+    members.Set(Member::LastBounce, DateTime::FromDays(15));
+    members.Set(Member::RecordDate, DateTime());
+    members.Post();
+    EXPECT_EQ(database.QueryValue(R"(SELECT "LastBounce")" + where).AsString(), "1900-01-14");
+    EXPECT_EQ(database.QueryValue(R"(SELECT "RecordDate")" + where).AsString(), "1899-12-30 00:00:00.000");
+    EXPECT_EQ(members.Get(Member::LastBounce).DayNumber(), 15);
+    EXPECT_FALSE(members.IsNull(Member::RecordDate));
+
     Field tagged = members.FieldByName("tagged");
     EXPECT_EQ(tagged.AsString(), "True");
     EXPECT_EQ(tagged.DataType(), FieldType::Boolean);
@@ -505,6 +516,34 @@ TEST_F(TableTest, ADuplicateKeyIsReportedAndTheRowStaysInInsert)
     };
     EXPECT_THROW(add(), EAbort);
     EXPECT_EQ(calls, 3);
+}
+
+TEST_F(TableTest, ALockHeldByAnotherProgramGoesToTheErrorHandler)
+{
+    Fill(3);
+    database.Close();
+    OpenFolder({.BusyTimeoutMs = 50});
+    Table members(database, "qvn_main");
+    members.Open();
+    Database other;
+    other.Open({.Folder = Path("list")});
+    other.StartTransaction();
+    other.Execute(R"(UPDATE qvn_main SET "City"='Rome' WHERE "Index"=15003)");
+
+    QList<int> codes;
+    members.Events.OnPostError = [&](const EDatabaseError& error) {
+        codes << error.ErrorCode();
+        return ErrorAction::Fail;
+    };
+    members.Edit();
+    members.Set(Member::City, "Nice");
+    EXPECT_THROW(members.Post(), EDatabaseError);
+    EXPECT_EQ(codes, QList<int>{10241});
+    EXPECT_EQ(members.State(), CursorState::Edit);
+
+    other.Commit(false);
+    members.Post();
+    EXPECT_EQ(database.QueryValue(R"(SELECT "City" FROM qvn_main WHERE "Index"=15001)").AsString(), "Nice");
 }
 
 TEST_F(TableTest, BookmarksAndEvents)

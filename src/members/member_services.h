@@ -1,0 +1,5 @@
+#pragma once
+
+/// Puts the members layer's routines into the slots that the layers below it declare for them, such as the strict
+/// address check behind the address records. The program calls it once at start.
+void ConnectMemberServices();

@@ -1,0 +1,200 @@
+#include "foundation/format.h"
+#include "store/table_data.h"
+#include "store/table_sql.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+// Finding rows: by ID, by bookmark, and by the values of some fields. A search is one statement through the index
+// of its fields, inside the filter, in the cursor's order; a miss leaves the cursor where it was.
+
+using cursor::Row;
+
+namespace {
+
+/// Only A to Z differ under SQLite's NOCASE, so only they are folded.
+QString FoldAscii(const QString& text)
+{
+    QString folded = text;
+    for (QChar& character : folded)
+        if (character >= 'A' && character <= 'Z')
+            character = QChar(character.unicode() + ('a' - 'A'));
+    return folded;
+}
+
+qint64 CodePoints(const QString& text)
+{
+    qint64 count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text.at(i).isLowSurrogate())
+            ++count;
+    return count;
+}
+
+void BindText(sqlite3_stmt* statement, int place, const QString& text)
+{
+    sqlite3_bind_text16(statement, place, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+// Bookmarks and finding
+
+Bookmark Table::GetBookmark() const
+{
+    const Row* current = d->Current();
+    if (!d->IsActive || !current || d->CurrentState == CursorState::Insert)
+        return {};
+    return {current->Id};
+}
+
+bool Table::GotoBookmark(const Bookmark& bookmark)
+{
+    return bookmark.IsValid() && FindId(bookmark.Id);
+}
+
+bool Table::FindId(qint64 id)
+{
+    d->RequireActive();
+    d->CheckBrowseMode(*this);
+    std::optional<Row> row = d->FetchById(id, true);
+    if (!row)
+        return false;
+    if (Events.BeforeScroll)
+        Events.BeforeScroll();
+    d->MoveToRow(std::move(*row));
+    if (Events.AfterScroll)
+        Events.AfterScroll();
+    return true;
+}
+
+std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList<Value>& values, LocateOptions options)
+{
+    if (fields.isEmpty() || fields.size() != values.size())
+        Fail(EngineError::General, Format("Locate in table %s needs one value for each field", GivenName));
+
+    struct Place {
+        enum Kind { Field, Text, Number } kind;
+        Value value;  ///< For a field: bound as the field stores it.
+        int ordinal = 0;
+        QString text;
+        qint64 number = 0;
+    };
+    QStringList conditions;
+    std::vector<Place> places;
+    std::vector<int> ordinals;  ///< The fields whose condition an index can serve.
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int ordinal = OrdinalOf(fields[i].trimmed());
+        const FieldDef& field = LayoutDef->Fields[ordinal];
+        const QString column = QuoteName(field.Name);
+        const Value value = cursor::Normalized(values[i], field);
+        const bool isText = field.Type == FieldType::String || field.Type == FieldType::Memo;
+        if (value.IsNull()) {
+            conditions << column + " IS NULL";
+            ordinals.push_back(ordinal);
+        } else if (!isText) {
+            ordinals.push_back(ordinal);
+            conditions << column + " = ?";
+            places.push_back({.kind = Place::Field, .value = value, .ordinal = ordinal});
+        } else if (options.PartialKey && i == fields.size() - 1) {
+            // A prefix is a range of the index: from the folded prefix up to the folded prefix with its last
+            // character raised by one, which holds exactly the texts that begin with it.
+            const QString prefix = value.AsString(), folded = FoldAscii(prefix);
+            const QChar last = folded.back();
+            const bool range = !last.isHighSurrogate() && last.unicode() != 0xdfff && last.unicode() != 0xffff;
+            if (range) {
+                conditions << column + " >= ? AND " + column + " < ?";
+                places.push_back({.kind = Place::Text, .text = folded});
+                places.push_back({.kind = Place::Text, .text = folded.chopped(1) + QChar(last.unicode() + 1)});
+                ordinals.push_back(ordinal);
+            }
+            if (!options.CaseInsensitive || !range) {
+                conditions << "substr(" + column + ", 1, ?) = ?" +
+                                  (options.CaseInsensitive ? " COLLATE NOCASE" : " COLLATE BINARY");
+                places.push_back({.kind = Place::Number, .number = CodePoints(prefix)});
+                places.push_back({.kind = Place::Text, .text = prefix});
+            }
+        } else {
+            ordinals.push_back(ordinal);
+            conditions << column + " = ?";
+            places.push_back({.kind = Place::Text, .text = value.AsString()});
+            if (!options.CaseInsensitive) {
+                conditions << column + " = ? COLLATE BINARY";
+                places.push_back({.kind = Place::Text, .text = value.AsString()});
+            }
+        }
+    }
+
+    // The first match in the current order, found through the index that begins with the most of the fields: a
+    // plain WHERE would let SQLite take the filter's index, or the order's, and walk it until a row matches.
+    const QString sql = "SELECT " + SelectList + " FROM " + QuotedTable + KeyIndexClause(ordinals) +
+                        WhereClause(conditions.join(" AND ")) + " ORDER BY " + cursor::OrderByList(Order, false) +
+                        " LIMIT 1";
+    Statement run(*Db, sql);
+    int place = 1;
+    BindFilter(run.Handle(), place);
+    for (const Place& item : places) {
+        switch (item.kind) {
+        case Place::Field: cursor::BindValue(run.Handle(), place++, item.value, LayoutDef->Fields[item.ordinal]); break;
+        case Place::Text: BindText(run.Handle(), place++, item.text); break;
+        case Place::Number: sqlite3_bind_int64(run.Handle(), place++, item.number); break;
+        }
+    }
+    if (!run.Step())
+        return std::nullopt;
+    Row row;
+    row.Read(run.Handle(), static_cast<int>(LayoutDef->Fields.size()));
+    return row;
+}
+
+QString Table::Data::KeyIndexClause(const std::vector<int>& ordinals) const
+{
+    const IndexDef* best = nullptr;
+    qsizetype bestCovered = 0;
+    for (const int ordinal : ordinals)
+        if (LayoutDef->Fields[ordinal].Type == FieldType::AutoInc)
+            return {};  // The row's own key serves best.
+    for (const IndexDef& index : LayoutDef->Indexes) {
+        if (index.Name.isEmpty())
+            continue;
+        qsizetype covered = 0;
+        while (covered < index.Fields.size() &&
+               std::find(ordinals.begin(), ordinals.end(), LayoutDef->FieldIndex(index.Fields[covered])) !=
+                   ordinals.end())
+            ++covered;
+        if (covered > bestCovered || (covered == bestCovered && best && index.Fields.size() < best->Fields.size())) {
+            best = &index;
+            bestCovered = covered;
+        }
+    }
+    if (!best || bestCovered == 0)
+        return {};
+    return " INDEXED BY " + QuoteName(IndexSqlName(TableRef::FromResolved(Name).Name, best->Name));
+}
+
+bool Table::Locate(const QStringList& fields, const QList<Value>& values, LocateOptions options)
+{
+    d->RequireActive();
+    d->CheckBrowseMode(*this);
+    std::optional<Row> row = d->LocateRow(fields, values, options);
+    if (!row)
+        return false;
+    if (Events.BeforeScroll)
+        Events.BeforeScroll();
+    d->MoveToRow(std::move(*row));
+    if (Events.AfterScroll)
+        Events.AfterScroll();
+    return true;
+}
+
+std::optional<Value> Table::Lookup(const QStringList& fields, const QList<Value>& values, const QString& resultField,
+                                   LocateOptions options) const
+{
+    d->RequireActive();
+    const int ordinal = d->OrdinalOf(resultField);
+    std::optional<Row> row = d->LocateRow(fields, values, options);
+    if (!row)
+        return std::nullopt;
+    return cursor::CellValue(*row, ordinal, d->LayoutDef->Fields[ordinal]);
+}
