@@ -3,14 +3,14 @@
 #include "database/subscribe_message_file.h"
 #include "database/tables/link_table.h"
 #include "database/tables/send_log_table.h"
-#include "tests/support/fresh_list.h"
+#include "tests/support/list_test.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-class RecentSentMessages : public FreshListTest {
+class RecentSentMessages : public ListTest {
 protected:
     int Sent(const QString& subject, int taskType = 1, bool byAdmin = true)
     {
@@ -99,7 +99,7 @@ TEST_F(RecentSentMessages, ThePickListHoldsTheFiftyNewest)
     EXPECT_TRUE(list.last().startsWith("Issue 6 "));
 }
 
-class SubscribeMessageFile : public FreshListTest {};
+class SubscribeMessageFile : public ListTest {};
 
 TEST_F(SubscribeMessageFile, TheKeptMessageIsWrittenUnderItsStoredMoment)
 {

@@ -9,7 +9,7 @@
 #include "members/member_history.h"
 #include "members/subscribe_message.h"
 #include "store/database.h"
-#include "tests/support/fresh_list.h"
+#include "tests/support/list_test.h"
 
 #include <QFile>
 
@@ -42,7 +42,7 @@ struct Statistic {
     bool operator==(const Statistic&) const = default;
 };
 
-class MemberHistory : public FreshListTest {
+class MemberHistory : public ListTest {
 protected:
     MemberHistory()
     {
@@ -169,6 +169,12 @@ TEST_F(MemberHistory, NothingIsWrittenWhileTheHistoryIsOffOrClosedYetMembersAreS
 TEST_F(MemberHistory, ARowThatTheEngineCannotWriteIsReportedAsNotWritten)
 {
     // Another program holds the list's write lock for longer than this one waits.
+    for (Table* table : Cursors())
+        table->Close();
+    dm.DBQV.Close();
+    dm.DBQV.Open({.Folder = ListFolder(), .BusyTimeoutMs = 50});
+    for (Table* table : Cursors())
+        table->Open();
     Database other;
     other.Open({.Folder = ListFolder(), .BusyTimeoutMs = 0});
     other.StartTransaction();
