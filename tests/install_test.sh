@@ -20,6 +20,7 @@ while read -r file; do
     cmp -s "$source/data/$file" "$prefix/bin/../share/quorvane/$file" || fail "share/quorvane/$file differs or is missing"
 done < <(cd "$source/data" && find . -type f ! -name CMakeLists.txt ! -name Lookup.txt | sed 's|^\./||')
 [[ ! -e $prefix/share/quorvane/CMakeLists.txt ]] || fail "the build list was shipped"
+[[ -s $prefix/share/quorvane/Countries.ddt ]] || fail "no country list in share/quorvane"
 # The lookup table is made of its text source, which stays behind.
 [[ -s $prefix/share/quorvane/Lookup.dat ]] || fail "no lookup table in share/quorvane"
 [[ ! -e $prefix/share/quorvane/Lookup.txt ]] || fail "the lookup table's source was shipped"

@@ -1,5 +1,7 @@
 #include "store/dialect_values.h"
 
+#include "store/statement.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -55,10 +57,9 @@ std::optional<DateTime> ReadDateLiteral(const QString& text)
 
 QString StoredDateText(DateTime moment, ValueType type, bool written)
 {
-    const QDateTime value = moment.ToQDateTime();
     if (type == ValueType::Date && (written || moment.Time().msecsSinceStartOfDay() == 0))
-        return value.toString("yyyy-MM-dd");
-    return value.toString("yyyy-MM-dd HH:mm:ss.zzz");
+        return StoredDate(moment);
+    return StoredDateTime(moment);
 }
 
 QString CutText(const QString& text, int size)

@@ -1,5 +1,7 @@
 #include "store/statement.h"
 
+#include "store/cursor_rows.h"
+
 #include "foundation/format.h"
 
 #include <QRegularExpression>
@@ -73,14 +75,16 @@ void RaiseSqliteError(sqlite3* connection, int resultCode, const QString& doing)
     throw SqliteError(code, message, doing);
 }
 
+// Written from the day number and the time of day, never through a time zone, so that a time in the hour that
+// summer time skips is kept as it was given.
 QString StoredDateTime(DateTime moment)
 {
-    return moment.ToQDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz");
+    return cursor::StoredDateText(moment, true);
 }
 
 QString StoredDate(DateTime moment)
 {
-    return moment.Date().toString("yyyy-MM-dd");
+    return cursor::StoredDateText(moment, false);
 }
 
 void BindValue(sqlite3_stmt* statement, int position, const Value& value)

@@ -28,8 +28,8 @@ QString Value::AsString() const
             else if constexpr (std::is_same_v<T, QByteArray>)
                 return QString::fromUtf8(value);
             else if constexpr (std::is_same_v<T, DateTime>)
-                return value.ToQDateTime().toString(value.Time().msecsSinceStartOfDay() ? "yyyy-MM-dd HH:mm:ss"
-                                                                                        : "yyyy-MM-dd");
+                return value.Date().toString(u"yyyy-MM-dd") +
+                       (value.Time().msecsSinceStartOfDay() ? value.Time().toString(u" HH:mm:ss") : QString());
             else
                 return {};
         },
