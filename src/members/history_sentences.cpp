@@ -1,0 +1,590 @@
+#include "members/history_sentences.h"
+
+#include "foundation/email_address.h"
+#include "foundation/format.h"
+#include "foundation/mail_processing_options.h"
+#include "foundation/text.h"
+#include "members/history_services.h"
+#include "platform/program_state.h"
+
+namespace {
+
+bool IsAllGroupsName(const QString& name)
+{
+    return SameText(name, u"ALL") || SameText(name, u"ALL_GROUPS") || SameText(name, u"ALL GROUPS");
+}
+
+QString GroupsOrAll(const QString& text)
+{
+    return text.isEmpty() || IsAllGroupsName(text) ? QStringLiteral("All Groups") : text;
+}
+
+/// ": " and the text, or nothing for an empty text.
+QString Colon(const QString& text)
+{
+    return text.isEmpty() ? QString() : QStringLiteral(": ") + text;
+}
+
+/// The values that the sentences are made of, prepared from one row. Those that look something up do so only when a
+/// sentence asks for them.
+class Row {
+public:
+    Row(const TSmtpAddress& address, int code, const QString& detail, bool includeAddress, int detailId)
+        : Code(code), N(detailId), Detail(detail), Addr(address.GetAddress()), AskedForAddress(includeAddress)
+    {
+        const bool included = includeAddress && !Addr.isEmpty();
+        Who = included ? ProperCase(Addr, false) : QStringLiteral("Member");
+        Whom = included ? Addr.toLower() : QStringLiteral("member");
+        To = included ? QStringLiteral(" to ") + Addr : QString();
+        For = included ? QStringLiteral(" for ") + Addr : QString();
+        From = included ? QStringLiteral(" from ") + Addr : QString();
+        Comma = included ? QStringLiteral(", ") + Addr + u',' : QString();
+        Included = included;
+        Groups = GroupsOrAll(Detail);
+        Colon = ::Colon(Detail);
+        const qsizetype tilde = Detail.indexOf(u'~');
+        Prefix = GroupsOrAll(tilde < 0 ? QString() : Detail.left(tilde));
+        Subject = tilde < 0 ? QString() : Detail.mid(tilde + 1);
+    }
+
+    QString NThousands() const { return FormatThousands(N); }
+    int DetailNumber() const { return TextToIntDef(Detail, 0); }
+    bool DetailIsAllGroups() const { return Detail.isEmpty() || IsAllGroupsName(Detail); }
+    bool DetailHoldsTo() const { return UpperAZ(Detail).contains(QLatin1String(" TO ")); }
+
+    QString Group(int id) const
+    {
+        const auto& lookUp = Services().GetGroupNameByID;
+        return lookUp ? lookUp(id, true) : QString();
+    }
+    QString Msg(int id) const
+    {
+        const auto& lookUp = Services().GetSentMessageSubject;
+        return id > 0 && lookUp ? lookUp(id) : QString();
+    }
+    QString Cmd(int command) const
+    {
+        const auto& name = Services().RemoteAdminCommandToName;
+        return name ? name(command) : QString();
+    }
+
+    const int Code;
+    const int N;
+    const QString Detail;
+    const QString Addr;
+    const bool AskedForAddress;
+    bool Included = false;
+    QString Who, Whom, To, For, From, Comma, Groups, Colon, Prefix, Subject;
+
+private:
+    static HistoryServices& Services() { return Instance<HistoryServices>(); }
+};
+
+/// The sentence and ": " with the subject of a sent message, when there is one.
+QString WithMessage(const QString& sentence, const QString& subject)
+{
+    return sentence + Colon(subject);
+}
+
+QString BounceCountIncreasedBy(const Row& row)
+{
+    const int ratio = Instance<TBounceOptions>().HardBounceRatio;
+    if (row.N >= 2 && ratio >= 1)
+        return Format(" (Undeliverable Count increased by %d to %d)", ratio, row.N);
+    return {};
+}
+
+QString BounceCountIncreased(const Row& row)
+{
+    return row.N >= 2 ? Format(" (Undeliverable Count increased to %d)", row.N) : QString();
+}
+
+QString Administrator(const Row& r)
+{
+    switch (r.Code) {
+    case 1000:
+        if (r.N == 1 && !r.Detail.isEmpty())
+            return Format("Administrator changed the membership%s to \"%s\"", r.For, r.Detail);
+        return Format("Administrator changed the membership%s to %d groups", r.For, r.N);
+    case 1001: {
+        const QString group = r.Group(r.N);
+        if (!group.isEmpty())
+            return Format("%s deleted from the group, %s, by the Administrator", r.Who, group);
+        return Format("%s deleted from the mailing list by the Administrator", r.Who);
+    }
+    case 1002: return Format("Admin modified the member's address details%s", r.For);
+    case 1003:
+        if (r.DetailHoldsTo())
+            return Format("Admin updated member address %s", r.Detail);
+        return Format("Admin changed address from %s to %s", r.Addr, r.Detail);
+    case 1004:
+        if (r.N < 1 && r.AskedForAddress)
+            return Format("Added History for %s: %s", r.Addr, r.Detail);
+        return r.Detail;
+    case 1005: return Format("Administrator moved %s to the group, %s", r.Whom, r.Group(r.N));
+    case 1006:
+        if (!r.Detail.isEmpty())
+            return Format("Remote command \"%s %s\" performed for %s", r.Cmd(r.N), r.Groups, r.Addr);
+        return Format("Remote command \"%s\" performed for %s", r.Cmd(r.N), r.Addr);
+    case 1007: return Format("The group, %s, was deleted", r.Group(r.N));
+    case 1008: return Format("The group, %s, was created", r.Group(r.N));
+    case 1009:
+    case 14012: return r.Included ? r.Addr + QStringLiteral(": ") + r.Detail : r.Detail;
+    case 1010: return Format("Admin merged details of %s with %s", r.Addr, r.Detail);
+    }
+    return {};
+}
+
+QString Undeliverable(const Row& r)
+{
+    switch (r.Code) {
+    case 1999:
+        return Format("Message%s was returned due to permanent delivery failure", r.To) + r.Colon +
+               BounceCountIncreasedBy(r);
+    case 2000:
+        return Format("Message%s was returned due to delivery failure", r.To) + r.Colon + BounceCountIncreased(r);
+    case 2001: return Format("%s not found while processing undeliverable message", r.Addr);
+    case 2002:
+        return Format("Undeliverable Message Count not increased%s because the count has already been recently "
+                      "adjusted for this member",
+                      r.For);
+    case 2003:
+        return Format("%s was removed from the mailing list because %d messages have been returned as undeliverable",
+                      r.Who, r.N);
+    case 2004:
+        return Format("%s removed from the group, %s, because too many emails have been returned as undeliverable",
+                      r.Who, r.Group(r.N));
+    case 2005: return Format("%s was successfully validated", r.Who);
+    case 2006: return Format("%s failed validation", r.Who) + r.Colon;
+    case 2007: return Format("Admin marked address%s as temporarily undeliverable", r.Comma) + BounceCountIncreased(r);
+    case 2008:
+        return Format("Admin marked address%s as permanently undeliverable", r.Comma) + BounceCountIncreasedBy(r);
+    case 2009: return Format("Admin removed address%s that is permanently undeliverable", r.Comma);
+    }
+    return {};
+}
+
+QString AutomatedMessage(const Row& r)
+{
+    switch (r.Code) {
+    case 3000:
+        if (r.DetailIsAllGroups())
+            return Format("Information on all groups was sent%s", r.To);
+        return Format("Information on the group, %s, was sent%s", r.Detail, r.To);
+    case 3001:
+        if (r.DetailIsAllGroups())
+            return Format("Membership information was sent%s", r.To);
+        return Format("Membership information for the group, %s, was sent%s", r.Detail, r.To);
+    case 3002:
+        if (r.DetailIsAllGroups())
+            return Format("The mailing list was exported and emailed to %s", r.Addr);
+        return Format("The group, %s, was exported and emailed to %s", r.Detail, r.Addr);
+    case 3003: return Format("A Welcome message for %s was sent to %s", r.Detail, r.Addr);
+    case 3004: return Format("A Subscribe Acknowledgement message for %s was sent to %s", r.Detail, r.Addr);
+    case 3005: return Format("An Address Update Acknowledgement message was sent to %s", r.Addr);
+    case 3006: return Format("A message was sent to %s confirming that Vacation mode has been enabled", r.Addr);
+    case 3007: return Format("A message was sent to %s confirming that Vacation mode has been disabled", r.Addr);
+    case 3008: return Format("An automated birthday greeting message was sent to %s", r.Addr);
+    case 3009: return Format("An automated message was sent in response to a message from %s", r.Addr);
+    case 3010: return Format("Sent Scheduled messages%s for task \"%s\"", r.To, r.Detail);
+    case 3011:
+        if (!r.Detail.isEmpty())
+            return Format("A reminder message for %s was sent to %s", r.Detail, r.Addr);
+        return Format("The default reminder message was sent to %s", r.Addr);
+    }
+    return {};
+}
+
+QString DatabaseEvent(const Row& r)
+{
+    switch (r.Code) {
+    case 4000: return QStringLiteral("Mailing list was created");
+    case 4001: return Format("%s imported from legacy database", r.Who);
+    case 4002: return Format("Removed reference to non-existent member (%s%d) from database", "UID", r.N);
+    }
+    return {};
+}
+
+QString MemberSending(const Row& r)
+{
+    // The detail is a group list or the sender's address, "~" and the subject.
+    const QString notForwarded = QStringLiteral("Message%s, \"%s\", was not forwarded because ");
+    switch (r.Code) {
+    case 5000: return Format(notForwarded + "the group, %s, was invalid", r.From, r.Subject, r.Prefix);
+    case 5002: return Format(notForwarded + "the group, %s, does not allow sending", r.From, r.Subject, r.Prefix);
+    case 5003:
+        return Format(notForwarded + "there were no recipients in the specified group, %s", r.From, r.Subject,
+                      r.Prefix);
+    case 5001: return Format(notForwarded + "the moderator blocked it", r.From, r.Subject);
+    case 5005: return Format(notForwarded + "the sender does not have sending rights", r.From, r.Subject);
+    case 5009: return Format(notForwarded + "a destination group was not specified", r.From, r.Subject);
+    case 5004:
+        return Format("Message%s, \"%s\", was forwarded to %s members of the group, %s", r.From, r.Subject,
+                      r.NThousands(), r.Prefix);
+    case 5008:
+        // One row for each group that the post went to: the row keeps the group, but no count.
+        return Format("Message%s, \"%s\", was forwarded to the group, %s", r.From, r.Subject, r.Group(r.N));
+    case 5006: {
+        const QString subject = r.Msg(r.N);
+        if (!subject.isEmpty())
+            return Format("%s sent message to mailing list: %s", r.Who, subject);
+        return Format("%s sent message to mailing list", r.Who);
+    }
+    case 5007: return WithMessage(Format("Member's message sent to %s", r.Whom), r.Msg(r.N));
+    }
+    return {};
+}
+
+/// A message or SMS sent to members of a list or group, with its subject when the send log still has it.
+QString SentToMembers(const char* withSubject, const char* without, const QString& recipients, const QString& subject)
+{
+    if (!subject.isEmpty())
+        return Format(withSubject, recipients, subject);
+    return Format(without, recipients);
+}
+
+QString MessageSending(const Row& r)
+{
+    switch (r.Code) {
+    case 6000:
+        return SentToMembers("Message sent to Members of %s: %s", "Message sent to Members of %s", r.Detail,
+                             r.Msg(r.N));
+    case 6001:
+        return Format("Error sending automated message%s: %s", r.To,
+                      r.Detail.isEmpty() ? QStringLiteral("Unexpected error") : r.Detail);
+    case 6002: return Format("Automated message delivered%s", r.To) + r.Colon;
+    case 6003: return Format("Scheduled delivery of %d delayed messages%s", r.N, r.To);
+    case 6004: return Format("Automated message to %s could not be sent because the e-mail address is invalid", r.Addr);
+    case 6005: return WithMessage(Format("Message sent to %s", r.Whom), r.Msg(r.N));
+    case 6006: return Format("The message, \"%s\" failed delivery to all %s recipients", r.Detail, r.NThousands());
+    case 6007:
+        return Format("The message, \"%s\" was sent to %s recipients (with some failures)", r.Detail, r.NThousands());
+    case 6008:
+        return Format("The message, \"%s\" was sent successfully to all %s recipients", r.Detail, r.NThousands());
+    case 6009:
+        return Format("Delivery of the automated task, \"%s\", was cancelled because %s no longer exists in the "
+                      "group, %s",
+                      r.Detail, r.Whom, r.Group(r.N));
+    case 6010:
+        return Format("Delivery of the automated task, \"%s\", was cancelled because %s no longer exists in the "
+                      "mailing list",
+                      r.Detail, r.Whom);
+    case 6011:
+        return Format("Delivery of the automated task, \"%s\", was cancelled because %s joined a group blocked by a "
+                      "rule: %s",
+                      r.Detail, r.Whom, r.Group(r.N));
+    case 6012:
+        return Format("Delivery of an automated task%s was cancelled because a termination rule was encountered: %s",
+                      r.For, r.Detail);
+    case 6013: return SentToMembers("SMS sent to members of %s: %s", "SMS sent to members of %s", r.Detail, r.Msg(r.N));
+    case 6014: return WithMessage(Format("SMS sent to %s", r.Whom), r.Msg(r.N));
+    case 6015: return WithMessage(Format("Message sent to %s had no recipients", r.Detail), r.Msg(r.N));
+    case 6016: return Format("Letters printed for members of %s", r.Detail);
+    case 6017: return WithMessage(Format("Letter printed for %s", r.Whom), r.Msg(r.N));
+    case 6018: return Format("Labels printed for members of %s", r.Detail);
+    case 6019: return Format("Label printed for %s", r.Whom);
+    // The rows of a group keep the group in DetailID and the send-log row in Detail.
+    case 6020:
+        return SentToMembers("Message sent to Members of %s: %s", "Message sent to Members of %s", r.Group(r.N),
+                             r.Msg(r.DetailNumber()));
+    case 6021:
+        return SentToMembers("SMS sent to members of %s: %s", "SMS sent to members of %s", r.Group(r.N),
+                             r.Msg(r.DetailNumber()));
+    case 6022: return Format("Letters printed for members of %s", r.Group(r.N));
+    case 6023: return Format("Labels printed for members of %s", r.Group(r.N));
+    case 6024:
+        return Format("Delivery of an automated task%s was cancelled because member activity was detected in the "
+                      "last %d days",
+                      r.For, r.N);
+    }
+    return {};
+}
+
+QString DoubleOptIn(const Row& r)
+{
+    switch (r.Code) {
+    case 7000: return Format("Subscribe confirmation sent%s for joining the group, %s", r.To, r.Detail);
+    case 7001: return Format("Unsubscribe confirmation sent%s for removal from the group, %s", r.To, r.Detail);
+    }
+    return {};
+}
+
+QString Tracking(const Row& r)
+{
+    switch (r.Code) {
+    case 8000:
+        if (r.Detail.size() < 6)
+            return Format("%s read message we sent", r.Who);
+        return Format("%s read message of the subject: %s", r.Who, r.Detail);
+    case 8001: return Format("%s who read message, \"%s\", does not exist in the mailing list", r.Who, r.Detail);
+    case 8002:
+        return Format("Read receipt was not processed for %s reading the message, \"%s\", because a read receipt has "
+                      "already been recently processed",
+                      r.Whom, r.Detail);
+    case 8003: {
+        const QString subject = r.Msg(r.N);
+        const QString sentence = subject.isEmpty()
+                                     ? Format("Response received from %s to message we sent", r.Whom)
+                                     : Format("Response received from %s to message, %s", r.Whom, subject);
+        return sentence + r.Colon;
+    }
+    case 8004:
+        return WithMessage(Format("%s joined group, %s, in response to message we sent", r.Who, r.Group(r.N)),
+                           r.Msg(r.DetailNumber()));
+    case 8005:
+        return WithMessage(Format("%s joined a group in response to message we sent", r.Who), r.Msg(r.DetailNumber()));
+    }
+    return {};
+}
+
+QString Subscribe(const Row& r)
+{
+    switch (r.Code) {
+    case 9000: return Format("Automatically fixed the malformatted address \"%s\" to \"%s\"", r.Detail, r.Addr);
+    case 9001: return Format("%s subscribed to the group, %s", r.Who, r.Group(r.N));
+    case 9006:
+        if (r.N == -1)
+            return Format("%s attempted to subscribe to the mailing list again", r.Who);
+        return Format("%s attempted to subscribe to the group, %s, again", r.Who, r.Group(r.N));
+    case 9007:
+        return Format("Subscription of %s failed because the user already exists in the group, %s", r.Addr, r.Groups);
+    case 9013: return Format("%s subscribed to %s", r.Addr, r.Groups);
+    case 9016: return Format("Subscription of %s failed because the user did not specify a group to join", r.Addr);
+    }
+    const char* reason = nullptr;
+    switch (r.Code) {
+    case 9002: reason = "user belongs to a blocked country"; break;
+    case 9003: reason = "the user's domain has been blocked"; break;
+    case 9004: reason = "the email address has been blocked"; break;
+    case 9005: reason = "the email address contains text blocked by your exception rules"; break;
+    case 9008: reason = "the email address is invalid"; break;
+    case 9009: reason = "the specified group is invalid"; break;
+    case 9010: reason = "the specified group is locked"; break;
+    case 9011: reason = "the Administrator blocked the action"; break;
+    case 9012: reason = "the address exists in the Unsubscribers list"; break;
+    case 9014: reason = "the address exists in the Undeliverable list"; break;
+    case 9015: reason = "the address has an invalid Top-Level Domain, %s"; break;
+    case 9017: reason = "the user already exists in the mailing list"; break;
+    default: return {};
+    }
+    return Format(QStringLiteral("Subscription of %s to %s failed because ") + reason, r.Addr, r.Groups,
+                  ExtractTopLevelDomain(r.Addr));
+}
+
+QString Update(const Row& r)
+{
+    switch (r.Code) {
+    case 10000:
+        return Format("Update of the email address %s to %s failed because the address was not found in the mailing "
+                      "list",
+                      r.Addr, r.Detail);
+    case 10001:
+        // The row's address field holds the old domain.
+        return Format("%s addresses were updated from the domain %s to %s", r.NThousands(), r.Addr, r.Detail);
+    case 10002:
+        if (r.DetailHoldsTo())
+            return Format("Member address updated %s", r.Detail);
+        return Format("Member changed address from %s to %s", r.Addr, r.Detail);
+    case 10003:
+        return Format("Update of the email address %s to %s failed because the new address is invalid", r.Addr,
+                      r.Detail);
+    case 10004: return Format("The email address %s was updated to %s", r.Addr, r.Detail);
+    case 10005:
+        if (r.DetailHoldsTo())
+            return Format("Error updating addresses of the domain %s because no addresses of the domain were found",
+                          r.Detail);
+        return Format("Update of the domain %s to %s failed because no addresses of the specified domain were found",
+                      r.Addr, r.Detail);
+    case 10006:
+    case 10500: return Format("%s updated their contact details", r.Who);
+    case 10007:
+    case 10501: return Format("%s changed their group membership to %s", r.Who, r.Detail);
+    }
+    return {};
+}
+
+QString Unsubscribe(const Row& r)
+{
+    switch (r.Code) {
+    case 11001: return Format("Removed %s without group membership from the mailing list", r.Whom);
+    case 11002:
+        if (r.N > 0)
+            return Format("%s unsubscribed from the group, %s", r.Who, r.Group(r.N));
+        return Format("%s unsubscribed from all groups", r.Who);
+    case 11003:
+        return Format("Unsubscribe of %s from %s failed because the member does not exist in the group", r.Addr,
+                      r.Groups);
+    case 11004: return Format("Unsubscribe of %s failed because the member does not exist in the mailing list", r.Addr);
+    case 11005:
+        if (r.N == 1)
+            return Format("1 member of the domain, %s, was unsubscribed from %s", r.Addr, r.Groups);
+        return Format("%s members of the domain, %s, were unsubscribed from %s", r.NThousands(), r.Addr, r.Groups);
+    case 11006:
+        return Format("Unsubscribe of members of the domain, %s, from %s failed because no members were found of the "
+                      "specified domain",
+                      r.Addr, r.Groups);
+    case 11007:
+        return Format("Unsubscribe of %s from %s failed because the specified group is invalid", r.Addr, r.Groups);
+    case 11008:
+        if (r.DetailIsAllGroups())
+            return Format("%s unsubscribed from all groups", r.Who);
+        return Format("%s unsubscribed from the group, %s", r.Who, r.Detail);
+    case 11009:
+        return Format("Unsubscribe of %s failed because a group from which to unsubscribe was not specified", r.Addr);
+    }
+    return {};
+}
+
+QString Vacation(const Row& r)
+{
+    switch (r.Code) {
+    case 12000: return Format("%s disabled vacation mode (message delivery will be recommenced)", r.Who);
+    case 12001: return Format("%s enabled vacation mode (message delivery will be disabled)", r.Who);
+    case 12002:
+        return Format("Enabling of vacation mode by %s failed because the member could not be found in the mailing "
+                      "list",
+                      r.Addr);
+    case 12003:
+        return Format("Automatically disabled vacation mode for %s who has been on vacation for %d days (message "
+                      "delivery will be recommenced)",
+                      r.Who, r.N);
+    }
+    return {};
+}
+
+QString Synchronization(const Row& r)
+{
+    switch (r.Code) {
+    case 13000:
+        if (r.N != 0)
+            return Format("Synchronization of your mailing list with Outlook Contacts completed: %s contacts were "
+                          "affected (%s)",
+                          r.NThousands(), r.Detail);
+        return QStringLiteral(
+            "Synchronization of your mailing list with Outlook Contacts completed: No contacts were updated");
+    case 13001:
+        return QStringLiteral(
+            "Synchronization of your mailing list with Outlook Contacts completed: All contacts were found to be in "
+            "sync");
+    case 13002:
+        return Format("Synchronization of your mailing list with Outlook Contacts failed with the error: %s", r.Detail);
+    case 13003: return Format("Outlook Contact%s added to your mailing list", r.Comma);
+    case 13004: return Format("%s was synchronized with Outlook Contact", r.Who);
+    case 13005: return Format("%s was deleted when synchronizing with Outlook Contacts", r.Who);
+    case 13006: return Format("%s was added to Outlook Contacts", r.Who);
+    case 13007: return Format("Outlook Contact was synchronized with %s", r.Who);
+    case 13008: return Format("Outlook Contact%s was deleted when synchronizing with your mailing list", r.Comma);
+    case 13009:
+        return Format("Addition of Outlook Contact%s failed because the address matched a blocking rule: %s", r.Comma,
+                      r.Detail);
+    case 13010: return Format("Addition of Outlook Contact%s to mailing list failed: %s", r.Comma, r.Detail);
+    case 13011: return Format("Updating of %s during synchronization failed: %s", r.Who, r.Detail);
+    case 13012: return Format("Deletion of %s during synchronization failed: %s", r.Who, r.Detail);
+    case 13013: return Format("Addition of Outlook Contact%s failed: %s", r.Comma, r.Detail);
+    case 13014: return Format("Update of Outlook Contact%s during synchronization failed: %s", r.Comma, r.Detail);
+    case 13015: return Format("Deletion of Outlook Contact%s during synchronization failed: %s", r.Comma, r.Detail);
+    }
+    return {};
+}
+
+QString CustomerRelationship(const Row& r)
+{
+    switch (r.Code) {
+    case 14000: return Format("Successfully contacted member%s via telephone%s", r.Comma, r.Colon);
+    case 14001: return Format("Unable to contact member%s via telephone%s", r.Comma, r.Colon);
+    case 14002: return Format("Unsuccessful contact of member%s via telephone%s", r.Comma, r.Colon);
+    case 14003: return Format("Sent email to %s%s", r.Whom, r.Colon);
+    case 14004: return Format("Sent Fax to member%s%s", r.Comma, r.Colon);
+    case 14005: return Format("Contacted member%s via post%s", r.Comma, r.Colon);
+    case 14006: return Format("Received telephone call from member%s%s", r.Comma, r.Colon);
+    case 14007: return Format("Received email from %s%s", r.Whom, r.Colon);
+    case 14008: return Format("Received Fax from member%s%s", r.Comma, r.Colon);
+    case 14009: return Format("Received post from member%s%s", r.Comma, r.Colon);
+    case 14010: return Format("%s ordered product%s", r.Who, r.Colon);
+    case 14011: return Format("%s canceled order of product%s", r.Who, r.Colon);
+    }
+    return {};
+}
+
+/// The file's name without its folder, in either way of writing a folder.
+QString FileNamePart(const QString& path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(slash + 1);
+}
+
+QString SeriousError(const Row& r)
+{
+    switch (r.Code) {
+    case -117: {
+        const qsizetype tilde = r.Detail.indexOf(u'~');
+        const QString before = tilde < 0 ? r.Detail : r.Detail.left(tilde);
+        const QString after = tilde < 0 ? QString() : r.Detail.mid(tilde + 1);
+        const QString sentence =
+            before.isEmpty() ? Format("Error processing remote command \"%s\" for %s", r.Cmd(r.N), r.Addr)
+                             : Format("Error processing remote command \"%s %s\" for %s", r.Cmd(r.N), before, r.Addr);
+        return WithMessage(sentence, after);
+    }
+    case -116: return Format("Error removing %s without group membership: %s", r.Whom, r.Detail);
+    case -115: return Format("Error forwarding message to mailing list: %s", r.Detail);
+    case -114:
+        return Format("Sending of automated message%s failed because the message file could not be found: %s", r.To,
+                      FileNamePart(r.Detail));
+    case -113: return Format("Error unsubscribing %s from mailing list: %s", r.Whom, r.Detail);
+    case -112: return Format("Error subscribing %s to mailing list: %s", r.Whom, r.Detail);
+    case -111: return Format("Error sending double opt-in message schedule%s: %s", r.To, r.Detail);
+    case -110:
+    case -103: return Format("Error removing %s from the mailing list: %s", r.Whom, r.Detail);
+    case -109: return Format("Error removing send task%s: %s", r.For, r.Detail);
+    case -108: return Format("Error processing response or read receipt%s: %s", r.For, r.Detail);
+    case -107: return Format("Error processing delayed message schedule%s: %s", r.For, r.Detail);
+    case -106: return Format("Error updating email address%s: %s", r.For, r.Detail);
+    case -105: return Format("Error processing form message%s: %s", r.For, r.Detail);
+    case -104: return Format("Error setting vacation status for %s: %s", r.Whom, r.Detail);
+    case -102: return Format("Error encountered forward message from POP account: %s", r.Detail);
+    case -101: return Format("Error updating undeliverable message count%s: %s", r.For, r.Detail);
+    case -100: return Format("Error adding message to Sending Tasks%s: %s", r.For, r.Detail);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString GetHistoryDescription(const TSmtpAddress& address, int code, const QString& detail, bool includeAddress,
+                              int detailId)
+{
+    const Row row(address, code, detail, includeAddress, detailId);
+    if (code == 1009 || code == 14012)
+        return Administrator(row);
+    if (code >= 1000 && code <= 1010)
+        return Administrator(row);
+    if (code >= 1999 && code <= 2009)
+        return Undeliverable(row);
+    if (code >= 3000 && code <= 3011)
+        return AutomatedMessage(row);
+    if (code >= 4000 && code <= 4002)
+        return DatabaseEvent(row);
+    if (code >= 5000 && code <= 5009)
+        return MemberSending(row);
+    if (code >= 6000 && code <= 6024)
+        return MessageSending(row);
+    if (code >= 7000 && code <= 7001)
+        return DoubleOptIn(row);
+    if (code >= 8000 && code <= 8005)
+        return Tracking(row);
+    if (code >= 9000 && code <= 9017)
+        return Subscribe(row);
+    if ((code >= 10000 && code <= 10007) || code == 10500 || code == 10501)
+        return Update(row);
+    if (code >= 11001 && code <= 11009)
+        return Unsubscribe(row);
+    if (code >= 12000 && code <= 12003)
+        return Vacation(row);
+    if (code >= 13000 && code <= 13015)
+        return Synchronization(row);
+    if (code >= 14000 && code <= 14011)
+        return CustomerRelationship(row);
+    if (code >= -117 && code <= -100)
+        return SeriousError(row);
+    return {};
+}

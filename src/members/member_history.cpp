@@ -1,0 +1,270 @@
+#include "members/member_history.h"
+
+#include "database/data_module.h"
+#include "database/tables/history_table.h"
+#include "database/tables/member_table.h"
+#include "foundation/debug_log.h"
+#include "foundation/settings/database_settings.h"
+#include "foundation/settings/request_settings.h"
+#include "foundation/text.h"
+#include "members/history_codes.h"
+#include "members/history_sentences.h"
+#include "members/history_services.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr char kTag[] = "AddToHistoryEx";
+
+/// The response method under which a read receipt counts as a response.
+constexpr int kResponseByReadReceipt = 3;
+
+HistoryServices& Services()
+{
+    return Instance<HistoryServices>();
+}
+
+bool CountsAsActivity(int code)
+{
+    switch (code) {
+    case 3000:
+    case 3001:
+    case 5006:
+    case 8000:
+    case 8003:
+    case 8004:
+    case 8005:
+    case 9001:
+    case 9006:
+    case 10002:
+    case 10006:
+    case 10007:
+    case 11002:
+    case 12000:
+    case 12001:
+    case 14000: return true;
+    default: return code >= 14006 && code <= 14010;
+    }
+}
+
+/// The member's own contacts with us by telephone, mail, fax, post or order: responses to our last message.
+bool IsCustomerResponse(int code)
+{
+    return code == 14000 || (code >= 14006 && code <= 14010);
+}
+
+/// Two moments count as one activity unless they lie more than an hour apart; a missing moment always counts.
+bool IsWithinOneHour(DateTime moment, DateTime lastActivity)
+{
+    using namespace std::chrono_literals;
+    if (moment.IsZero() || lastActivity.IsZero())
+        return false;
+    const auto apart = moment > lastActivity ? moment - lastActivity : lastActivity - moment;
+    return apart <= std::chrono::milliseconds(1h);
+}
+
+/// The member's last message from the administrator came after the last response that we counted.
+bool IsFirstResponseSinceAdminMessage(const Table& members)
+{
+    return members.Get(Member::AdminSentDate) > members.Get(Member::LastClick);
+}
+
+/// Writes the row for the current member of a cursor on the members, and counts the member's activity and responses
+/// on that row. With editAndPost the row is put into edit and posted here; otherwise the caller holds it in edit.
+bool AddToMemberHistory(Table& members, bool editAndPost, int code, const QString& detail, int detailId, DateTime date)
+{
+    const int memberId = members.Get(Member::Index);
+    const TSmtpAddress address = MakeSmtpAddress(members.Get(Member::Email), members.Get(Member::FullName));
+    const bool written = AddToHistoryEx(memberId, address, code, detail, detailId, date);
+    if (date.IsZero())
+        date = Now();
+
+    const bool activity = CountsAsActivity(code);
+    bool response = false;
+    if (code >= 8003 && code <= 8005)
+        response = true;
+    else if (code == 8000)
+        response = Instance<TMessageTrackingSettings>().GetResponseMethod() == kResponseByReadReceipt &&
+                   IsFirstResponseSinceAdminMessage(members);
+    else if (IsCustomerResponse(code) && IsFirstResponseSinceAdminMessage(members)) {
+        response = true;
+        AddToHistoryEx(memberId, address, HistoryCode::ResponseReceived, {}, members.Get(Member::AdminSentMsgID), date);
+    }
+    if (!activity && !response)
+        return written;
+
+    bool firstResponse = false;
+    bool startedEdit = false;
+    try {
+        if (editAndPost && members.State() == CursorState::Browse) {
+            members.Edit();
+            startedEdit = true;
+        }
+        if (activity && !IsWithinOneHour(date, members.Get(Member::LastActivity))) {
+            members.Set(Member::ActivityCount, members.Get(Member::ActivityCount) + 1);
+            members.Set(Member::LastActivity, date);
+        }
+        if (response) {
+            firstResponse = IsFirstResponseSinceAdminMessage(members);
+            members.Set(Member::ClickCount, members.Get(Member::ClickCount) + 1);
+            members.Set(Member::LastClick, date);
+        }
+        if (editAndPost)
+            members.Post();
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "ERROR: %s", error);
+        if (startedEdit && members.State() != CursorState::Browse)
+            members.Cancel();
+        return written;
+    }
+    if (firstResponse && Services().AddSendingStatistic)
+        Services().AddSendingStatistic(kResponseStatistic, 1, date);
+    return written;
+}
+
+}  // namespace
+
+bool AddToHistoryEx(int memberId, const TSmtpAddress& address, int code, const QString& detail, int detailId,
+                    DateTime date)
+{
+    Table& history = dmQV().tblHistory;
+    try {
+        if (!history.Active() || code == 0 || Instance<TDatabaseSettings>().DisableHistory)
+            return false;
+        const QString email = address.GetAddress();
+        if (code == HistoryCode::OtherHistory || code == HistoryCode::OtherCustomerHistory)
+            code = email.isEmpty() ? HistoryCode::OtherHistory : HistoryCode::OtherCustomerHistory;
+
+        // The sentence looks up groups and sent messages: worth it only for a log that someone reads.
+        if (DebugLogEnabled()) {
+            AddToDebugLog(kTag, "%s (%d): %d, %s", email, memberId, code, detail);
+            AddToDebugLog(kTag, GetHistoryDescription(address, code, detail, true, detailId));
+        }
+
+        history.Append();
+        history.Set(History::Date, date.Days() >= 1 ? date : Now());
+        history.Set(History::UserID, memberId);
+        history.Set(History::Email, email);
+        history.Set(History::HistoryCode, code);
+        history.Set(History::Detail, detail);
+        history.Set(History::DetailID, detailId);
+        history.Post();
+        return true;
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "ERROR: %s", error);
+        try {
+            if (history.State() == CursorState::Insert)
+                history.Cancel();
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+}
+
+bool AddToHistory(const TSmtpAddress& address, int code, const QString& detail, int detailId, DateTime date)
+{
+    return AddToHistoryEx(0, address, code, detail, detailId, date);
+}
+
+bool AddToListHistory(int code, const QString& detail, int detailId, DateTime date)
+{
+    return AddToHistoryEx(0, TSmtpAddress(), code, detail, detailId, date);
+}
+
+bool AddToHistoryForCurrentMember(int code, const QString& detail, int detailId, DateTime date)
+{
+    return AddToMemberHistory(dmQV().tblMain, true, code, detail, detailId, date);
+}
+
+bool AddToHistoryForCurrentMemberNoPost(int code, const QString& detail, int detailId, DateTime date)
+{
+    return AddToMemberHistory(dmQV().tblMain, false, code, detail, detailId, date);
+}
+
+bool AddToHistoryForAddress(const TSmtpAddress& address, int code, const QString& detail, int detailId, DateTime date)
+{
+    TdmQV& dm = dmQV();
+    const QString email = address.GetAddress();
+    try {
+        if (!email.isEmpty() && dm.tblMain.Active() && SameText(email, dm.tblMain.Get(Member::Email).trimmed()))
+            return AddToHistoryForCurrentMember(code, detail, detailId, date);
+        const auto& lookUp = Services().LookUpMemberByAddress;
+        if (!email.isEmpty() && lookUp && dm.tblMain_LookUp.Active() && lookUp(address, 2, true))
+            return AddToMemberHistory(dm.tblMain_LookUp, true, code, detail, detailId, date);
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "ERROR: %s", error);
+    }
+    return AddToHistoryEx(0, address, code, detail, detailId, date);
+}
+
+bool AddToHistoryForGroupID(int groupId, int code, const QString& detail, DateTime date, const TSmtpAddress& address)
+{
+    return groupId > 0 && AddToHistoryEx(0, address, code, detail, groupId, date);
+}
+
+bool AddToHistoryForGroupName(const QString& groupName, int code, const QString& detail, DateTime date,
+                              const TSmtpAddress& address)
+{
+    const auto& lookUp = Services().GetGroupIDByName;
+    if (!lookUp)
+        return false;
+    int groupId = -1;
+    try {
+        groupId = lookUp(groupName, false, true, false);
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "ERROR: %s", error);
+    }
+    return AddToHistoryForGroupID(groupId, code, detail, date, address);
+}
+
+void AddToHistoryForGroups(const QString& groupNames, int code, const QString& detail, DateTime date,
+                           const TSmtpAddress& address)
+{
+    for (const QString& name : SplitCommaList(groupNames, false, true))
+        if (!name.isEmpty())
+            AddToHistoryForGroupName(name, code, detail, date, address);
+}
+
+QString MakeHistoryDetail(const QString& prefix, const QString& subject)
+{
+    return prefix + u'~' + ShortenText(subject, 60, true);
+}
+
+void AddForwardedMessageHistory(int recipientCount, const QString& groupNames, const QString& subject,
+                                const TSmtpAddress& sender)
+{
+    if (recipientCount < 0) {
+        AddToHistory(sender, -115, "Unexpected error", 0, Now());
+        return;
+    }
+    if (recipientCount > 0) {
+        AddToHistory(sender, 5004, MakeHistoryDetail(groupNames, subject), recipientCount, Now());
+        AddToHistoryForGroups(groupNames, 5008, MakeHistoryDetail(sender.GetAddress(), subject), Now(), sender);
+        return;
+    }
+    const auto& lookUp = Services().GetGroupIDByName;
+    int groupId = -1;
+    try {
+        if (lookUp)
+            groupId = lookUp(groupNames, false, true, false);
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "ERROR: %s", error);
+    }
+    AddToHistory(sender, 5003, MakeHistoryDetail(groupNames, subject), groupId, Now());
+}
+
+void AddSentToGroupsHistory(const QString& groupText, const QString& groupNames, int sentLogId)
+{
+    AddToListHistory(6000, groupText, sentLogId, Now());
+    AddToHistoryForGroups(groupNames, 6020, QString::number(sentLogId), Now(), TSmtpAddress());
+}
+
+QString GetCurrentHistoryItemText(bool includeAddress)
+{
+    const Table& history = dmQV().tblHistory;
+    return GetHistoryDescription(MakeSmtpAddress(history.Get(History::Email)), history.Get(History::HistoryCode),
+                                 history.Get(History::Detail), includeAddress, history.Get(History::DetailID));
+}
