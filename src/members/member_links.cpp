@@ -3,11 +3,7 @@
 #include "platform/program_state.h"
 
 MemberLinks::MemberLinks()
-    : AddToHistoryEx([](int, const TSmtpAddress&, int, const QString&, int, DateTime) { return false; }),
-      AddToHistoryForCurrentMember([](int, const QString&, int, DateTime) { return false; }),
-      AddToHistoryForCurrentMemberNoPost([](int, const QString&, int, DateTime) { return false; }),
-      AddToHistoryForAddress([](const TSmtpAddress&, int, const QString&, int, DateTime) { return false; }),
-      GetGroupIDByName([](const QString&, bool, bool, bool) { return -1; }),
+    : GetGroupIDByName([](const QString&, bool, bool, bool) { return -1; }),
       GetGroupNameByID([](int, bool) { return QString(); }), IsGroupDeleted([](int) { return false; }),
       CreateGroup([](const QString&) { return -1; }), GetCurrentMemberGroupIDs([] { return QList<int>(); }),
       GetCurrentMemberGroupText([] { return QString(); }), AddCurrentMemberToGroup([](int, int) { return 2; }),

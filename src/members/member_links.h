@@ -40,20 +40,10 @@ struct ErrorLogRow {
     QString Group;
 };
 
-/// What the member routines ask of the rest of the program: the history, the groups, the error log and the main
+/// What the member routines ask of the rest of the program: the groups, the error log and the main
 /// window's rules, which are written elsewhere. The program connects each at start-up. One that is not connected
 /// does nothing and reports nothing found, so that a member routine never fails for want of it.
 struct MemberLinks {
-    // History. Each gives whether its row was written.
-    std::function<bool(int memberId, const TSmtpAddress& address, int code, const QString& detail, int detailId,
-                       DateTime date)>
-        AddToHistoryEx;
-    std::function<bool(int code, const QString& detail, int detailId, DateTime date)> AddToHistoryForCurrentMember;
-    std::function<bool(int code, const QString& detail, int detailId, DateTime date)>
-        AddToHistoryForCurrentMemberNoPost;
-    std::function<bool(const TSmtpAddress& address, int code, const QString& detail, int detailId, DateTime date)>
-        AddToHistoryForAddress;
-
     // Groups.
     std::function<int(const QString& name, bool showError, bool useCache, bool findDeleted)> GetGroupIDByName;
     std::function<QString(int groupId, bool markDeleted)> GetGroupNameByID;

@@ -10,6 +10,7 @@
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/text.h"
+#include "members/member_history.h"
 #include "members/member_links.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -70,7 +71,7 @@ bool SetCurrentMemberVacation(bool on, int days, int detailId, int historyCode, 
             else
                 members.Clear(Member::VacationSince);
             const int code = historyCode < 0 ? (on ? 12001 : 12000) : historyCode;
-            Links().AddToHistoryForCurrentMemberNoPost(code, {}, detailId, Now());
+            AddToHistoryForCurrentMemberNoPost(code, {}, detailId, Now());
             members.Post();
         }
         const int memberId = members.Get(Member::Index);
@@ -82,7 +83,7 @@ bool SetCurrentMemberVacation(bool on, int days, int detailId, int historyCode, 
     } catch (const std::exception& error) {
         if (members.State() == CursorState::Edit)
             members.Cancel();
-        Links().AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), -104, ErrorText(error), 0, {});
+        AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), -104, ErrorText(error), 0, {});
         LastResultText() = ErrorText(error);
         return false;
     }
@@ -109,7 +110,7 @@ bool SetVacationStatus(const TSmtpAddress& address, bool on, int days, bool send
             result = SetCurrentMemberVacation(on, days, 0, -1, date);
         } else {
             if (historyWhenUnknown)
-                Links().AddToHistoryEx(0, address, 12002, {}, 0, {});
+                AddToHistoryEx(0, address, 12002, {}, 0, {});
             key = "NO_EXISTS_GENERAL";
         }
         const QString text = Links().GetAckString(key, address.GetAddress(), {}, false);
@@ -126,8 +127,7 @@ bool SetVacationStatus(const TSmtpAddress& address, bool on, int days, bool send
                                                   .EnglishResultText = english});
         return result;
     } catch (const std::exception& error) {
-        Links().AddToHistoryEx(dmQV().tblMain.Get(Member::Index), GetCurrentMemberAddress(), -104, ErrorText(error), 0,
-                               {});
+        AddToHistoryEx(dmQV().tblMain.Get(Member::Index), GetCurrentMemberAddress(), -104, ErrorText(error), 0, {});
         return false;
     }
 }

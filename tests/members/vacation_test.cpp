@@ -3,33 +3,13 @@
 #include "foundation/settings/request_settings.h"
 #include "members/member_links.h"
 #include "members/vacation.h"
-#include "tests/support/list_test.h"
+#include "tests/members/member_fixture.h"
 
-class VacationTest : public ListTest {
+class VacationTest : public MemberTest {
 protected:
-    struct HistoryRow {
-        int memberId;
-        QString address;
-        int code;
-        int detailId;
-        bool operator==(const HistoryRow&) const = default;
-    };
-
     VacationTest()
     {
-        dm.tblMain.Append();
-        dm.tblMain.Set(Member::Email, "ann@example.org");
-        dm.tblMain.Post();
-        memberId = static_cast<int>(dm.tblMain.LastInsertId());
-        Links().AddToHistoryForCurrentMemberNoPost = [this](int code, const QString&, int detailId, DateTime) {
-            history.append({dm.tblMain.Get(Member::Index), dm.tblMain.Get(Member::Email), code, detailId});
-            return true;
-        };
-        Links().AddToHistoryEx = [this](int member, const TSmtpAddress& address, int code, const QString&, int detailId,
-                                        DateTime) {
-            history.append({member, address.Address, code, detailId});
-            return true;
-        };
+        memberId = AddMember("ann@example.org");
         Links().GetAckString = [](const QString& key, const QString&, const QString&, bool english) {
             return key + (english ? " (en)" : "");
         };
@@ -48,7 +28,6 @@ protected:
     }
 
     int memberId = 0;
-    QList<HistoryRow> history;
     QList<AutomatedAcknowledgement> acknowledgements;
 };
 
@@ -70,19 +49,19 @@ TEST_F(VacationTest, CommandsSwitchVacationOnForTheirDaysOrOff)
             EXPECT_EQ(PendingExpiry(), Now().AddDays(days)) << command;
         else
             EXPECT_TRUE(dm.tblMain.IsNull(Member::VacationSince)) << command;
-        ASSERT_FALSE(history.isEmpty());
-        EXPECT_EQ(history.back().code, on ? 12001 : 12000) << command;
+        ASSERT_FALSE(History().isEmpty());
+        EXPECT_EQ(History().back().code, on ? 12001 : 12000) << command;
     }
 }
 
 TEST_F(VacationTest, SwitchingOnAgainTheSameDayOnlyStoresThePendingRowAgain)
 {
     ASSERT_TRUE(SetCurrentMemberVacation(true, 10, 0, -1, {}));
-    ASSERT_EQ(history.size(), 1);
+    ASSERT_EQ(History().size(), 1);
     clock.Set(kTestTime + std::chrono::hours(2));
     dm.DBQV.Execute("DELETE FROM qvn_opts");
     ASSERT_TRUE(SetCurrentMemberVacation(true, 30, 0, -1, {}));
-    EXPECT_EQ(history.size(), 1);
+    EXPECT_EQ(History().size(), 1);
     EXPECT_EQ(dm.tblMain.Get(Member::VacationSince).DayNumber(), kTestTime.DayNumber());
     EXPECT_EQ(PendingRows(), 1);
     EXPECT_EQ(PendingExpiry(), Now().AddDays(30));
@@ -92,7 +71,7 @@ TEST_F(VacationTest, ExpiryCountsTheDaysAwayIntoTheHistory)
 {
     Instance<TDatabaseSettings>().MaximumVacationDays = 20;
     ASSERT_TRUE(SetCurrentMemberVacation(true, 0, 0, -1, {}));
-    history.clear();
+    dm.DBQV.Execute("DELETE FROM qvn_hist");
 
     clock.Set(kTestTime.AddDays(20));
     CheckVacationExpiry();
@@ -101,7 +80,7 @@ TEST_F(VacationTest, ExpiryCountsTheDaysAwayIntoTheHistory)
     clock.Set(kTestTime.AddDays(21));
     CheckVacationExpiry();
     EXPECT_FALSE(dm.tblMain.Get(Member::Vacation));
-    EXPECT_EQ(history, QList<HistoryRow>({{memberId, "ann@example.org", 12003, 21}}));
+    EXPECT_EQ(History(), QList<HistoryRow>({{memberId, "ann@example.org", 12003, 21}}));
     EXPECT_EQ(PendingRows(), 0);
 }
 
@@ -118,7 +97,7 @@ TEST_F(VacationTest, AVacationWithoutAStartIsTakenAsAThousandDaysUnlessVacations
     Instance<TDatabaseSettings>().MaximumVacationDays = 999;
     CheckVacationExpiry();
     EXPECT_FALSE(dm.tblMain.Get(Member::Vacation));
-    EXPECT_EQ(history.back().detailId, 1000);
+    EXPECT_EQ(History().back().detailId, 1000);
 }
 
 TEST_F(VacationTest, AnUnknownAddressIsRecordedAndAnswered)
@@ -126,7 +105,7 @@ TEST_F(VacationTest, AnUnknownAddressIsRecordedAndAnswered)
     Instance<TAutomatedMessages>().VacationAcknowledgement = true;
     const TSmtpAddress stranger = MakeSmtpAddress("bob@example.org");
     EXPECT_FALSE(SetVacationStatusFromCommand(stranger, "7", true, {}));
-    EXPECT_EQ(history, QList<HistoryRow>({{0, "bob@example.org", 12002, 0}}));
+    EXPECT_EQ(History(), QList<HistoryRow>({{0, "bob@example.org", 12002, 0}}));
     EXPECT_EQ(LastResultText(), "NO_EXISTS_GENERAL (en)");
     ASSERT_EQ(acknowledgements.size(), 1);
     EXPECT_EQ(acknowledgements[0].Description, "Vacation Acknowledgement to bob@example.org");
