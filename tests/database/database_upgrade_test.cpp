@@ -48,14 +48,6 @@ protected:
     DatabaseUpgrade()
     {
         ListCareServices& services = Instance<ListCareServices>();
-        services.SetCurrentMemberMobile = [this](const QString& mobile) {
-            QString digits;
-            for (const QChar c : mobile)
-                if (c.isDigit())
-                    digits += c;
-            dm.tblMain.Set(Member::Mobile, mobile);
-            dm.tblMain.Set(Member::MobileRaw, digits.right(15));
-        };
         services.SetCustomFieldsOfCurrentMember = [this](const QStringList& lines) { customFieldLines << lines; };
     }
     ~DatabaseUpgrade() override

@@ -28,7 +28,6 @@ protected:
             removed << Format("%s %d %s", dm.tblMain.Get(Member::Email), code, detail);
             dm.tblMain.Delete();
         };
-        services.GetOrphanedMembersGroupID = [] { return 99; };
         services.AddUserToGroup = [this](int memberId, int groupId, const QString& info) {
             added << Format("%d %d %s", memberId, groupId, info);
             return 0;
@@ -107,7 +106,9 @@ TEST_F(OrphanChecks, YesAddsTheOrphansToTheirGroup)
 
     EXPECT_TRUE(removed.isEmpty());
     ASSERT_EQ(added.size(), 6);
-    EXPECT_TRUE(added.first().endsWith(" 99 ~117")) << added.first();
+    const int group =
+        Count(R"(SELECT "Index" FROM "qvn_grps" WHERE "Group"='Orphaned_Members' AND "GroupDeleted" IS NOT 1)");
+    EXPECT_TRUE(added.first().endsWith(Format(" %d ~117", group))) << added.first();
 }
 
 TEST_F(OrphanChecks, AMemberWhoseAddressChangedMeanwhileIsNotRemoved)
