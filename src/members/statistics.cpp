@@ -85,6 +85,18 @@ int MovementOf(int kind, bool withMovement)
     }
 }
 
+/// What the event did to the group's membership rows, which its caller has already changed.
+int SizeChangeOf(int kind)
+{
+    switch (kind) {
+    case MembershipEvent::Subscribe: return 1;
+    case MembershipEvent::Unsubscribe:
+    case MembershipEvent::Bounce:
+    case MembershipEvent::Delete: return -1;
+    default: return 0;
+    }
+}
+
 int CountOf(const QString& sql, const QList<Value>& values = {})
 {
     return static_cast<int>(dmQV().DBQV.QueryValue(sql, values).AsInteger());
@@ -121,23 +133,24 @@ void AppendStatisticsRow(Table& stats, DateTime day, int groupId)
 
 /// A group's size for today's row. Outside a transaction the groups table holds it. Inside one it is carried along
 /// from the row's total; a row that has none yet takes it from the membership rows, which already hold the event
-/// that is about to be counted (inFlightMovement), since that is not yet in the pending record.
-int GroupTotal(const Table& stats, const TPendingStatistics& record, int inFlightMovement)
+/// that is about to be counted (inFlightChange), since that is not yet in the pending record.
+int GroupTotal(const Table& stats, const TPendingStatistics& record, int inFlightChange)
 {
     if (!StatisticsInTransaction()) {
-        Table& groups = dmQV().tblGroups;
-        const std::optional<Value> count =
-            groups.Lookup({Group::Index.Name}, {record.GroupID}, Group::MemberCount.Name);
-        if (count)
-            return count->AsInt();
+        // Deleted groups included, which the groups cursor hides.
+        const Value count = dmQV().DBQV.QueryValue(QStringLiteral("SELECT \"MemberCount\" FROM qvn_grps WHERE "
+                                                                  "\"Index\" = ?"),
+                                                   {record.GroupID});
+        if (!count.IsNull())
+            return count.AsInt();
     }
     const int total = stats.Get(Statistic::UniqueRecordTotal);
-    if (total >= 0 && total + record.Counts.Movement >= 0)
-        return total + record.Counts.Movement;
-    return MembershipRowsOfGroup(record.GroupID) - inFlightMovement;
+    if (total >= 0 && total + record.SizeChange >= 0)
+        return total + record.SizeChange;
+    return MembershipRowsOfGroup(record.GroupID) - inFlightChange;
 }
 
-void SavePendingStatisticsRecord(TPendingStatistics& record, int inFlightMovement = 0)
+void SavePendingStatisticsRecord(TPendingStatistics& record, int inFlightChange = 0)
 {
     if (Instance<TDatabaseSettings>().DisableStatistics || record.IsEmpty()) {
         record.Clear();
@@ -167,7 +180,7 @@ void SavePendingStatisticsRecord(TPendingStatistics& record, int inFlightMovemen
                 stats.Set(Statistic::DBRecordTotal, CountOf(QStringLiteral("SELECT COUNT(*) FROM qvn_link")));
                 stats.Set(Statistic::UniqueRecordTotal, CountOf(QStringLiteral("SELECT COUNT(*) FROM qvn_main")));
             } else {
-                const int total = GroupTotal(stats, record, inFlightMovement);
+                const int total = GroupTotal(stats, record, inFlightChange);
                 stats.Set(Statistic::DBRecordTotal, total);
                 stats.Set(Statistic::UniqueRecordTotal, total);
             }
@@ -189,7 +202,7 @@ void AddPendingMembershipEvent(int kind, int groupId, TPendingStatistics& record
     try {
         const DateTime day = date.StartOfDay();
         if (record.Date.StartOfDay() != day || record.GroupID != groupId || record.Counts.Movement > 100)
-            SavePendingStatisticsRecord(record, record.GroupID == groupId ? MovementOf(kind, withMovement) : 0);
+            SavePendingStatisticsRecord(record, record.GroupID == groupId ? SizeChangeOf(kind) : 0);
         record.Date = day;
         record.GroupID = groupId;
         TStatisticCounts& counts = record.Counts;
@@ -210,6 +223,7 @@ void AddPendingMembershipEvent(int kind, int groupId, TPendingStatistics& record
         default: break;
         }
         counts.AddMovement(MovementOf(kind, withMovement));
+        record.SizeChange += SizeChangeOf(kind);
         if (!StatisticsInTransaction())
             SavePendingStatisticsRecord(record);
     } catch (const std::exception& error) {
@@ -418,4 +432,24 @@ void CloseGroupStatisticsQuery()
     Query& query = dmQV().qryStatsCombined;
     if (query.Active())
         query.Close();
+}
+
+struct StatisticsSnapshot::Data {
+    PendingStatistics Pending;
+    TStatisticCounts WeeklyMembership;
+    TStatisticCounts RetrievalRun;
+};
+
+StatisticsSnapshot::StatisticsSnapshot()
+    : d(std::make_unique<Data>(Data{Pending(), DisplayCounts().WeeklyMembership, DisplayCounts().RetrievalRun}))
+{
+}
+
+StatisticsSnapshot::~StatisticsSnapshot() = default;
+
+void StatisticsSnapshot::Restore() const
+{
+    Pending() = d->Pending;
+    DisplayCounts().WeeklyMembership = d->WeeklyMembership;
+    DisplayCounts().RetrievalRun = d->RetrievalRun;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 /// Five counters of membership events. On the sending totals the same slots hold the automated, administrator and
 /// members' messages, the responses and the returned messages.
@@ -55,6 +56,10 @@ struct TPendingStatistics {
     DateTime Date = DateTime::FromMSecs(-DateTime::kMSecsPerDay);  ///< Day -1: empty.
     int GroupID = 0;
     TStatisticCounts Counts;
+    /// How much the group's membership changed with these events. Unlike Movement this also counts the events that
+    /// are counted without movement, such as a deletion, so that a total carried along inside a transaction stays
+    /// the group's true size.
+    int SizeChange = 0;
 
     bool IsEmpty() const { return Date.MSecs() < 0; }
     void Clear() { *this = TPendingStatistics(); }
@@ -93,3 +98,17 @@ TStatisticCounts GetRecentStatistics(const QString& groupText, int days);
 TStatisticCounts GroupStatisticsForLastXDays(int groupId, int days);
 /// Closes that query.
 void CloseGroupStatisticsQuery();
+
+/// The pending rows and the displayed counts as they are at its making, to be put back when the writes whose
+/// events they counted are undone.
+class StatisticsSnapshot {
+public:
+    StatisticsSnapshot();
+    ~StatisticsSnapshot();
+    Q_DISABLE_COPY_MOVE(StatisticsSnapshot)
+    void Restore() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
