@@ -21,6 +21,9 @@ StatementResult RunGroupStatement(const GroupStatement& statement)
     StatementResult result;
     Query& query = dmQV().qryOtherExec;
     try {
+        // A stop that comes after the statement's last range still undoes it: the caller cannot tell a stopped
+        // statement by its rows.
+        Savepoint savepoint(dmQV().DBQV);
         query.SetSql(statement.Sql);
         query.SetParams(statement.Params);
         query.OnProgress = [caption = statement.ProgressCaption](int percent) {
@@ -29,6 +32,9 @@ StatementResult RunGroupStatement(const GroupStatement& statement)
             return !ProcessingCancelled();
         };
         result.RowsAffected = query.ExecSql();
+        if (ProcessingCancelled())
+            throw EDatabaseError(EngineError::Cancelled, "The statement was stopped and its changes were undone");
+        savepoint.Release();
         result.Outcome = StatementOutcome::Done;
         if (statement.Refresh && statement.Refresh->Active())
             statement.Refresh->Refresh();

@@ -24,6 +24,7 @@ struct GroupStatement {
     QString ProgressCaption;
 };
 
+/// A stopped statement, like a failed one, has left nothing changed.
 enum class StatementOutcome { Done, Stopped, Failed };
 
 struct StatementResult {
