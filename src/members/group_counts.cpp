@@ -8,6 +8,7 @@
 #include "members/group_information.h"
 #include "members/group_names.h"
 #include "members/group_tree_view.h"
+#include "members/statistics.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -70,9 +71,13 @@ void AdjustGroupMemberCount(int groupId, int delta)
             groups.Set(Group::LastJoinDate, Now());
         const int count =
             delta == kRecountGroup ? GetGroupMemberCount(groupId, true) : groups.Get(Group::MemberCount) + delta;
+        const bool recounted = delta == kRecountGroup && std::max(0, count) != groups.Get(Group::MemberCount);
         groups.Set(Group::MemberCount, std::max(0, count));
         groups.Post();
         InvalidateGroupDisplayInfo(groups.Get(Group::Group));
+        // A count that was wrong was wrong in today's statistics too.
+        if (recounted)
+            AddMembershipStatistic(MembershipEvent::DayCheck, groupId);
     } catch (const std::exception& error) {
         if (groups.State() == CursorState::Edit)
             groups.Cancel();

@@ -29,6 +29,7 @@ void GroupSettings::Save(IniFile& ini) const
 {
     IniWriteBool(ini, kDatabase, "AllowGroupsContainingSpaces", AllowGroupsContainingSpaces);
     IniWriteInt(ini, kSettings, "CurrentSearchFilterValue", CurrentSearchFilterValue);
+    IniWriteBool(ini, kDatabase, "AddImportedEntriesToStatistics", AddImportedEntriesToStatistics);
     IniWriteInt(ini, kCharts, "MainChartRecentActivityDays", MainChartRecentActivityDays);
     const TGroupNameCache& selection = GroupSelectionCache();
     ini.WriteString(kDatabase, "GroupSelectionCacheName", selection.Name);

@@ -10,6 +10,8 @@ struct GroupSettings {
     /// The marker that the last filter by groups or member search gave its rows, shared by both. Each new filter
     /// takes a higher one, so that the rows of an earlier selection are never taken for the new one.
     int CurrentSearchFilterValue = 3;
+    /// Changes of memberships by the administrator and imports count in the statistics.
+    bool AddImportedEntriesToStatistics = false;
     /// The days of recent activity that the group hints and the information display sum.
     int MainChartRecentActivityDays = 7;
 
