@@ -1,4 +1,4 @@
-#include "database/last_error.h"
+#include "foundation/last_error.h"
 #include "foundation/settings/database_settings.h"
 #include "members/custom_fields.h"
 #include "members/member_fields.h"
