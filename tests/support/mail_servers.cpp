@@ -60,11 +60,12 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
     }
     if (which.Dns) {
         DnsPort = FreeUdpPort();
-        // dnsmasq gives MX records in the order they are set here: the higher preference comes first on purpose.
+        // dnsmasq answers with the MX records of a name in the reverse of the order they are set here, so that the
+        // higher preference comes first in the reply, on purpose.
         Start("dns", "/usr/sbin/dnsmasq",
               {"-k", "-C", "/dev/null", "--port=" + QString::number(DnsPort), "--listen-address=127.0.0.1",
                "--bind-interfaces", "--no-resolv", "--no-hosts", "--pid-file=", "--log-facility=-", "--local=/test/",
-               "--mx-host=example.test,mx2.example.test,20", "--mx-host=example.test,mx1.example.test,10",
+               "--mx-host=example.test,mx1.example.test,10", "--mx-host=example.test,mx2.example.test,20",
                "--mx-host=fallback.test,down.fallback.test,10", "--mx-host=fallback.test,mx2.example.test,20",
                "--host-record=mx1.example.test,127.0.0.1", "--host-record=mx2.example.test,127.0.0.2",
                "--host-record=down.fallback.test,127.0.0.3", "--host-record=nomx.test,127.0.0.1"});

@@ -12,14 +12,14 @@ struct MailServerSet {
     bool Smtp = false;   ///< STARTTLS and log-on required, keeps what it gets.
     bool Smtps = false;  ///< The same with TLS from the start.
     bool Sink = false;   ///< Plain, fast, forgets; one on 127.0.0.1 and one on 127.0.0.2, on the same port.
-    bool Dns = false;    ///< The domains of kDnsZone.
+    bool Dns = false;    ///< The domains told below.
 };
 
 /// Real mail servers on free loopback ports, in a folder of the test, stopped with the object. The log-on is
 /// "list" / "secret"; the certificate is for "localhost" and 127.0.0.1, signed by CaFile().
 ///
-/// The DNS server knows:
-///     example.test   MX 20 mx2.example.test (127.0.0.2), then MX 10 mx1.example.test (127.0.0.1)
+/// The DNS server knows these, and gives the MX records of each in the reply with the higher preference first:
+///     example.test   MX 10 mx1.example.test (127.0.0.1), MX 20 mx2.example.test (127.0.0.2)
 ///     fallback.test  MX 10 down.fallback.test (127.0.0.3, where nothing listens), MX 20 mx2.example.test
 ///     nomx.test      no MX; an address, 127.0.0.1
 /// and answers "no such domain" for every other name under .test.
