@@ -9,6 +9,7 @@
 #include "members/address_check.h"
 #include "members/group_editing.h"
 #include "members/group_names.h"
+#include "members/group_services.h"
 #include "members/history_services.h"
 #include "members/lookup_table.h"
 #include "members/member_links.h"
@@ -70,6 +71,7 @@ void ConnectMemberServices()
     Provide<OpenListGroupNames, ListGroupNames>();
 
     ConnectMemberLinks();
+    ConnectGroupServices();
 
     HistoryServices& history = Instance<HistoryServices>();
     history.GetGroupNameByID = [](int id, bool useCache) { return GetGroupNameByID(id, useCache); };

@@ -1,25 +1,20 @@
 #include "members/statistics_transaction.h"
 
-#include "database/data_module.h"
-#include "members/statistics.h"
+#include "database/transactions.h"
 
 bool StatisticsInTransaction()
 {
-    return dmQV().DBQV.InTransaction();
+    return InListTransaction();
 }
 
 void StartListTransaction()
 {
-    Database& database = dmQV().DBQV;
-    if (!database.InTransaction())
-        database.StartTransaction();
+    if (!InListTransaction())
+        StartTransaction();
 }
 
 void CommitListTransaction()
 {
-    Database& database = dmQV().DBQV;
-    if (!database.InTransaction())
-        return;
-    SavePendingStatistics();
-    database.Commit();
+    // The commit writes the pending statistics first, through the hook that the statistics connect.
+    CommitTransaction();
 }
