@@ -2,6 +2,7 @@
 #include "members/group_information.h"
 #include "members/membership.h"
 #include "members/statistics.h"
+#include "members/statistics_charts.h"
 #include "members/statistics_transaction.h"
 #include "tests/members/group_fixture.h"
 
@@ -116,6 +117,30 @@ TEST(GroupMovementIcons, FollowOnePercentOfTheMembersButAtLeastTen)
     for (const auto& [members, movement, icon] : cases)
         EXPECT_EQ(GetGroupMovementImageIndex({.MemberCount = members, .Counts = {.Movement = movement}}), icon)
             << members << " " << movement;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Statistics, ChartsSkipLeadingEmptyRowsAndShowTheSizeWhenThereAreNone)
+{
+    const MembershipChart empty = MembershipChartPoints(
+        {.GroupID = -1, .Period = StatisticsPeriod::Day, .Start = kTestTime.AddDays(-7), .End = kTestTime});
+    EXPECT_TRUE(empty.Placeholder);
+    ASSERT_EQ(empty.Points.size(), 2);
+    EXPECT_EQ(empty.Points[0].Values, QList<double>({0}));
+
+    AddMember("ann@example.org");
+    AddMembershipStatistic(MembershipEvent::Unsubscribe, 5, true, kTestTime.AddDays(-2));
+    AddMembershipStatistic(MembershipEvent::Subscribe, 5, true, kTestTime.AddDays(-1));
+    const QList<ChartPoint> activity = ActivityChartPoints(5, StatisticsPeriod::Day, kTestTime.AddDays(-7), kTestTime);
+    ASSERT_EQ(activity.size(), 2);
+    EXPECT_EQ(activity[0].Values, QList<double>({0, 1, 0, 0, -1}));
+    EXPECT_EQ(activity[1].Values, QList<double>({1, 0, 0, 0, 1}));
+    EXPECT_EQ(BuildStatisticsWhere(5, "DBRecordTotal", kTestTime.AddDays(-1), kTestTime),
+              "WHERE (\"DBRecordTotal\">-1) and (\"Date\">='2025-03-11') and (\"Date\"<='2025-03-12') and "
+              "(\"Group\"=5) ");
 }
 
 }  // namespace
