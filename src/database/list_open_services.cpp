@@ -2,7 +2,6 @@
 
 #include "database/data_module.h"
 #include "database/database_info.h"
-#include "database/schema_update.h"
 #include "database/tables.h"
 #include "foundation/prompts.h"
 #include "platform/clock.h"
@@ -25,79 +24,6 @@ bool IsAllGroupsText(const QString& text)
 }
 
 }  // namespace
-
-void OpenAllTables()
-{
-    if (const auto& slot = OpenServices().OpenAllTables) {
-        slot();
-        return;
-    }
-    for (Table* table : dmQV().ListCursors())
-        table->Open();
-}
-
-void CloseAllTables()
-{
-    if (const auto& slot = OpenServices().CloseAllTables) {
-        slot();
-        return;
-    }
-    TdmQV& dm = dmQV();
-    for (Table* table : dm.ListCursors())
-        table->Close();
-    for (Query* query : {&dm.qryStatsCombined, &dm.qryGroupActivity, &dm.qryOtherOpen, &dm.qryOtherExec})
-        query->Close();
-}
-
-void SetAllTablesExclusive(bool exclusive)
-{
-    CallIfConnected(OpenServices().SetAllTablesExclusive, exclusive);
-}
-
-void RepairAllTables()
-{
-    if (const auto& slot = OpenServices().RepairAllTables)
-        slot();
-    else
-        dmQV().DBQV.Repair();
-}
-
-void OptimizeAllTables()
-{
-    if (const auto& slot = OpenServices().OptimizeAllTables)
-        slot();
-    else
-        dmQV().DBQV.Optimize();
-}
-
-void UpgradeAllTables()
-{
-    CallIfConnected(OpenServices().UpgradeAllTables);
-}
-
-void FlushAllTables()
-{
-    if (const auto& slot = OpenServices().FlushAllTables)
-        slot();
-    else if (dmQV().DBQV.IsOpen())
-        dmQV().DBQV.Flush();
-}
-
-bool RepairDatabase(bool ask)
-{
-    if (const auto& slot = OpenServices().RepairDatabase)
-        return slot(ask);
-    dmQV().DBQV.Repair();
-    return true;
-}
-
-bool UpgradeDatabase(const QString& folder, int version, bool checkTables)
-{
-    if (const auto& slot = OpenServices().UpgradeDatabase)
-        return slot(folder, version, checkTables);
-    CreateOrAlterAllTables(dmQV().DBQV, {.Folder = folder, .CheckTables = checkTables});
-    return true;
-}
 
 void UpdateRecordCounts(bool checkDayChange)
 {

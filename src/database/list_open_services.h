@@ -7,38 +7,16 @@
 
 class Table;
 
-/// What opening, saving and the table events of the data module need of code that lives elsewhere: the table
-/// maintenance and upgrade routines, the group, history, statistics and custom-field routines of the members layer,
-/// the blocked list, and the main window. Each slot is connected at start-up. A slot that is not connected does the
+/// What opening, saving and the table events of the data module need of code that lives elsewhere: the group,
+/// history, statistics and custom-field routines of the members layer, the blocked list, the older format, and the
+/// main window. Each slot is connected at start-up. A slot that is not connected does the
 /// plain thing that keeps a list usable (noted at each), or nothing where only a window would change.
 struct ListOpenServices {
-    // Table maintenance and upgrades.
+    // Counts kept in the information file.
 
-    /// Opens every cursor of the data module, mending a damaged table once. Unconnected: opens each cursor.
-    std::function<void()> OpenAllTables;
-    /// Closes every cursor and the shared queries. Unconnected: closes each cursor.
-    std::function<void()> CloseAllTables;
-    /// Unconnected: nothing, since the cursors are never exclusive.
-    std::function<void(bool exclusive)> SetAllTablesExclusive;
-    /// Unconnected: the engine's repair of the open file.
-    std::function<void()> RepairAllTables;
-    /// Unconnected: the engine's compaction of the open file.
-    std::function<void()> OptimizeAllTables;
-    /// Brings each table to the engine's current file format. Unconnected: nothing, the engine has one format.
-    std::function<void()> UpgradeAllTables;
-    /// Unconnected: makes the committed data durable.
-    std::function<void()> FlushAllTables;
-    /// Repairs the whole database, with the tables closed; ask puts the question first. Unconnected: the engine's
-    /// repair, and true.
-    std::function<bool(bool ask)> RepairDatabase;
-    /// Upgrades a database of an older layout, or checks one of this layout; false when it was declined or failed,
-    /// and the database then stays closed. Unconnected: brings every table to this layout.
-    std::function<bool(const QString& folder, int version, bool checkTables)> UpgradeDatabase;
     /// Stores the unfiltered member and membership counts in the open database's properties and, with the flag,
     /// runs the day-change check of the statistics. Unconnected: stores the counts.
     std::function<void(bool checkDayChange)> UpdateRecordCounts;
-    /// Where one table's percentage puts a run over all tables. Unconnected: the table's own percentage.
-    std::function<int(const QString& tableFileName, int percent)> GetOverallTableProgress;
 
     // The folder of an older format.
 
@@ -125,15 +103,6 @@ void CallIfConnected(const std::function<void(Params...)>& slot, Args&&... args)
 
 /// The slots called with their plain default when unconnected, as each slot above describes.
 namespace ListOpen {
-void OpenAllTables();
-void CloseAllTables();
-void SetAllTablesExclusive(bool exclusive);
-void RepairAllTables();
-void OptimizeAllTables();
-void UpgradeAllTables();
-void FlushAllTables();
-bool RepairDatabase(bool ask);
-bool UpgradeDatabase(const QString& folder, int version, bool checkTables);
 void UpdateRecordCounts(bool checkDayChange);
 bool FolderHoldsOlderDatabase(const QString& folder);
 void AddListHistory(int code);

@@ -2,10 +2,12 @@
 
 #include "database/data_module.h"
 #include "database/database_info.h"
+#include "database/database_upgrade.h"
 #include "database/list_open_services.h"
 #include "database/recent_databases.h"
 #include "database/record_accessors.h"
 #include "database/schema_update.h"
+#include "database/table_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/files.h"
 #include "foundation/hourglass.h"
@@ -65,7 +67,7 @@ private:
 void LeaveClosed()
 {
     try {
-        ListOpen::CloseAllTables();
+        CloseAllTables();
     } catch (const std::exception& error) {
         AddToDebugLog("OpenDatabase", "ERROR: %s", ErrorText(error));
     }
@@ -117,7 +119,7 @@ void ConnectToFolder(const QString& folder)
     TdmQV& dm = dmQV();
     dm.DatabaseOpen = false;
     CallIfConnected(OpenServices().LockWindowUpdates, true);
-    ListOpen::CloseAllTables();
+    CloseAllTables();
     CallIfConnected(OpenServices().ResetPendingStatistics);
     dm.DBQV.Close();
     // The lock file only tells other copies that the list is in use; one that cannot be made keeps nobody out.
@@ -126,7 +128,7 @@ void ConnectToFolder(const QString& folder)
     dm.DBQV.Open({.Folder = folder, .Shared = SharedFolder()});
     QDir::setCurrent(folder);
     dm.CachedGroupNames.clear();
-    ListOpen::SetAllTablesExclusive(false);
+    SetAllTablesExclusive(false);
 }
 
 /// The maintenance that switches ask for, and the upgrade of an older layout. False when the upgrade was declined
@@ -137,12 +139,12 @@ bool CheckVersionAndSwitches(const QString& folder)
     const int version = GetDatabaseVersion(dm.DBQV);
     const bool needsUpgrade = version >= kFirstUpgradableVersion && version < kTableVersion;
     if (HasSwitch(u"/REPAIR"))
-        ListOpen::RepairAllTables();
+        RepairAllTables();
     if (HasSwitch(u"/OPTIMIZE"))
-        ListOpen::OptimizeAllTables();
+        OptimizeAllTables();
     if (HasSwitch(u"/REBUILD")) {
         if (Confirm("Are you sure you want to check the structure of your database?")) {
-            ListOpen::UpgradeAllTables();
+            UpgradeAllTables();
             CreateOrAlterAllTables(dm.DBQV, {.Folder = folder,
                                              .CompressIndexes = dm.CompressDBIndexes,
                                              .ShowProgress = true,
@@ -152,7 +154,7 @@ bool CheckVersionAndSwitches(const QString& folder)
         }
     } else if (needsUpgrade || dm.CheckDatabaseOnOpen) {
         const bool check = std::exchange(dm.CheckDatabaseOnOpen, false);
-        if (!ListOpen::UpgradeDatabase(folder, version, check))
+        if (!UpgradeDatabase(folder, version, check))
             return false;
     }
     return true;
@@ -163,7 +165,7 @@ bool OpenTables(const QString& folder)
 {
     AddToDebugLog("OpenDatabase", "OpenAllTables");
     try {
-        ListOpen::OpenAllTables();
+        OpenAllTables();
         ProductRegWrite(ProductRegistry::kDatabasePath, DatabasePathToStored(folder));
     } catch (const EDatabaseError& error) {
         HideSplashScreen();
@@ -242,8 +244,7 @@ void OfferRepair(const OpenRequest& request, const QString& folder, const std::e
     if (!Confirm("An error was encountered while loading the mailing list database in the folder, " + folder + ":\n\n" +
                  ErrorText(error) + "\n\nDo you want QVN to attempt to repair it?"))
         return;
-    ListOpen::CloseAllTables();
-    ListOpen::RepairDatabase(false);
+    RepairDatabase(false);
     OpenDatabase(request);
 }
 
@@ -380,7 +381,7 @@ void SaveDatabase(bool reportErrors)
         const QString columns = dm.GridCustomColumns.isEmpty() ? QString() : dm.GridCustomColumns.join('\n') + '\n';
         if (!SaveFileText(folder + kGridColumnsFileName, columns))
             throw EError(QString("The file %1 could not be written").arg(folder + kGridColumnsFileName));
-        ListOpen::FlushAllTables();
+        FlushAllTables();
     } catch (const std::exception& error) {
         AddToDebugLog("SaveDatabase", "Error: %s", ErrorText(error));
         if (reportErrors && dm.tblMain.Active())

@@ -2,6 +2,7 @@
 
 #include "database/data_module.h"
 #include "database/list_open_services.h"
+#include "database/table_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/format.h"
 #include "foundation/progress.h"
@@ -121,10 +122,9 @@ void QVTableUpgradeProgress(const QString& tableFileName, const QString& step, i
     QString stepText = step;
     if (step.contains("Rebuilding", Qt::CaseInsensitive))
         stepText += Format(" - %d%%", percentDone);
-    const auto& overall = OpenServices().GetOverallTableProgress;
     ShowProgress({.Caption = "Upgrading Database",
                   .Message = Format("Upgrading %s: %s", GetTableDisplayName(tableFileName), stepText),
-                  .Position = overall ? overall(tableFileName, 50) : 50,
+                  .Position = GetOverallTableProgress(tableFileName, 50),
                   .Total = 100,
                   .AnimationID = 1001});
 }

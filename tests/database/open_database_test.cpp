@@ -141,43 +141,32 @@ TEST_F(OpenDatabaseTest, AMissingListOffersTheLastOneWhenNoneIsOpen)
 TEST_F(OpenDatabaseTest, OnlyAVersionBetween500And1299IsUpgradedUnlessTheCheckIsAskedFor)
 {
     const struct {
+        const char* table;
         int version;
         bool checkSwitch;
         bool upgraded;
-    } cases[] = {
-        {1300, false, false}, {1300, true, true}, {499, false, false}, {500, false, true}, {1299, false, true}};
-    QList<int> upgradedVersions;
-    OpenServices().UpgradeDatabase = [&](const QString&, int version, bool) {
-        upgradedVersions << version;
-        return true;
-    };
+    } cases[] = {{"qvn_main", 1300, false, false},
+                 {"qvn_main", 1300, true, true},
+                 {"qvn_main", 499, false, false},
+                 {"qvn_main", 500, false, true},
+                 {"qvn_task", 1299, false, true}};
     int run = 0;
-    for (const auto& [version, checkSwitch, upgraded] : cases) {
+    for (const auto& [table, version, checkSwitch, upgraded] : cases) {
         const QString folder = MakeList(QString("v%1").arg(run++));
         {
             Database database;
             database.Open({.Folder = folder});
-            database.SetUserVersion("qvn_main", version);
+            database.SetUserVersion(table, version);
         }
-        upgradedVersions.clear();
         dm.CheckDatabaseOnOpen = checkSwitch;
+        // A declined upgrade leaves no list open.
+        if (upgraded)
+            prompts.Expect("Your database is in an older format.", Answer::Cancel);
         OpenDatabase({.Folder = folder});
-        EXPECT_TRUE(dm.DatabaseOpen) << version;
-        EXPECT_EQ(upgradedVersions, upgraded ? QList<int>{version} : QList<int>{}) << version << checkSwitch;
+        EXPECT_EQ(dm.DatabaseOpen, !upgraded) << version << " " << checkSwitch;
+        EXPECT_EQ(AnyTableOpen(), !upgraded) << version << " " << checkSwitch;
         EXPECT_FALSE(dm.CheckDatabaseOnOpen);
     }
-
-    // A declined upgrade leaves no list open.
-    const QString old = MakeList("old");
-    {
-        Database database;
-        database.Open({.Folder = old});
-        database.SetUserVersion("qvn_task", 900);
-    }
-    OpenServices().UpgradeDatabase = [](const QString&, int, bool) { return false; };
-    OpenDatabase({.Folder = old});
-    EXPECT_FALSE(dm.DatabaseOpen);
-    EXPECT_FALSE(AnyTableOpen());
 }
 
 TEST_F(OpenDatabaseTest, ADamagedListIsRepairedAndOpenedAgainWhenTheUserAgrees)
@@ -211,6 +200,7 @@ TEST_F(OpenDatabaseTest, ADamagedListIsRepairedAndOpenedAgainWhenTheUserAgrees)
     EXPECT_FALSE(AnyTableOpen());
 
     prompts.Expect("Do you want QVN to attempt to repair it?", Answer::Yes);
+    prompts.Expect("Repair of your database has been completed!");
     OpenDatabase({.Folder = folder});
     ASSERT_TRUE(dm.DatabaseOpen);
     EXPECT_EQ(Rows("qvn_main"), 200);
