@@ -1,11 +1,13 @@
 #include "database/data_module.h"
 
+#include "database/module_table_events.h"
 #include "database/table_events.h"
 #include "platform/program_state.h"
 
 TdmQV::TdmQV()
 {
     ConnectTableEvents(*this);
+    ConnectModuleTableEvents(*this);
 }
 
 TdmQV::~TdmQV()
