@@ -88,6 +88,9 @@ struct TStarStatusSettings {
 
     void Load(const IniFile& ini);
 };
+/// The measures' names, by StarStatusCriteria, as the options show them.
+inline constexpr const char* kStarStatusCriteriaNames[] = {"Messages we have sent them", "Messages they have sent",
+                                                           "Length of membership"};
 int GetCurrentMemberStarLevel();
 QString GetCurrentMemberStarStatus();
 
@@ -107,5 +110,8 @@ QString FormatCountAndLastDate(int count, const QString& separator, DateTime dat
 /// Two numbers for each of the members, memberships and groups tables that change whenever the table's rows do,
 /// here or in another copy of the program, and that survive a restart.
 QString GetTablesStateText();
+/// The key of section Database under which the settings keep that text, to know at the next start whether the saved
+/// group selection still fits the list.
+inline constexpr char kDatabaseStateChecksumKey[] = "DatabaseStateChecksum";
 /// Writes the pending statistics and forgets every cache that the list's data fills.
 void RefreshAllCaches();
