@@ -92,6 +92,20 @@ int EmailInBlockedAddressesList(const TSmtpAddress& address)
     return 0;
 }
 
+bool IsInBlockedList(const QString& address, bool byAddress, bool byDomain)
+{
+    try {
+        const QString email = address.trimmed();
+        if (email.isEmpty())
+            return false;
+        return (byAddress && LocateEntry(email)) ||
+               (byDomain && email.contains('@') && LocateEntry("*@" + ExtractDomain(email)));
+    } catch (const std::exception& error) {
+        AddToDebugLog("IsInBlockedList", "Error: %s", error);
+        return false;
+    }
+}
+
 void IncreaseHitCountForCurrentBlockedAddress()
 {
     Table& blocked = BlockedTable();

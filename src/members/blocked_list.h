@@ -41,6 +41,8 @@ struct BlockedListServices {
 /// is the current row of tblBlockedAddresses, for IncreaseHitCountForCurrentBlockedAddress.
 int EmailInBlockedAddressesList(const TSmtpAddress& address);
 void IncreaseHitCountForCurrentBlockedAddress();
+/// Whether the address is an entry (byAddress), or the entry of its domain is (byDomain).
+bool IsInBlockedList(const QString& address, bool byAddress, bool byDomain);
 
 /// Adds an entry (asNew), or rewrites the current row with it. A text without "@" is a domain. An existing entry is
 /// no error. False, with a message unless quiet, for a text that is no address or domain, or on an error.

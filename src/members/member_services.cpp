@@ -8,6 +8,7 @@
 #include "members/address_check.h"
 #include "members/group_names.h"
 #include "members/history_services.h"
+#include "members/list_sql_services.h"
 #include "members/lookup_table.h"
 #include "platform/program_state.h"
 
@@ -42,4 +43,6 @@ void ConnectMemberServices()
     history.LookUpMemberByAddress = [](const TSmtpAddress& address, int matchMode, bool unfilter) {
         return LookUpMemberByAddress(address, static_cast<AddressMatch>(matchMode), unfilter);
     };
+
+    ConnectListSqlServices();
 }
