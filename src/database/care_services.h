@@ -28,8 +28,6 @@ struct ListCareServices {
 
     // Members, on the current row of the members cursor.
 
-    /// Writes the mobile number and its search form; the row is in edit.
-    std::function<void(const QString& mobile)> SetCurrentMemberMobile;
     /// Writes "Name=Value" lines as the member's custom-field values, leaving its other values alone.
     std::function<void(const QStringList& lines)> SetCustomFieldsOfCurrentMember;
     /// Recounts the member's groups into GroupMembership and LastGroupJoined, without history.
@@ -42,8 +40,6 @@ struct ListCareServices {
 
     /// 0 added, 1 the member was in the group already, 2 error.
     std::function<int(int memberId, int groupId, const QString& insertionInfo)> AddUserToGroup;
-    /// The group that takes members who belong to no group, created when missing.
-    std::function<int()> GetOrphanedMembersGroupID;
     /// False when the user cancelled.
     std::function<bool()> UpdateMembershipCountsForAllGroups;
     /// Writes the pending statistics when the day has changed.

@@ -1,6 +1,7 @@
 #include "database/database_upgrade.h"
 
 #include "database/care_services.h"
+#include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/database_copy.h"
 #include "database/row_blocks.h"
@@ -246,7 +247,7 @@ void UpgradeToX1000()
             if (mobile.isEmpty())
                 return;
             members.Edit();
-            CallCareService(Instance<ListCareServices>().SetCurrentMemberMobile, "SetCurrentMemberMobile", mobile);
+            SetCurrentMemberMobile(mobile);
             members.Post();
         });
     });

@@ -4,6 +4,7 @@
 #include "database/change_reasons.h"
 #include "database/data_module.h"
 #include "database/row_blocks.h"
+#include "database/sql_execution.h"
 #include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/format.h"
@@ -11,6 +12,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
+#include "members/group_editing.h"
 #include "members/member_history.h"
 #include "platform/program_state.h"
 
@@ -52,30 +54,11 @@ void Unfilter(Table& table)
 /// other bulk statements do; the check then ends at its next look at the cancel.
 bool RemoveMembershipsOfDeletedGroups()
 {
-    TdmQV& dm = dmQV();
-    Query& query = dm.qryOtherExec;
-    const QString sql =
-        R"(DELETE FROM "qvn_link" WHERE "GroupID" IN (SELECT "Index" FROM "qvn_grps" WHERE "GroupDeleted"=TRUE))";
-    AddToDebugLog("ExecuteSQLQuery", "SQL=%s", sql);
-    query.OnProgress = [](int percent) {
-        ShowStatusProgress(percent, 100);
-        return !ProcessingCancelled();
-    };
-    try {
-        query.SetSql(sql);
-        query.SetParams({});
-        query.ExecSql();
-    } catch (const EDatabaseError& error) {
-        query.OnProgress = nullptr;
-        if (error.Code() == EngineError::Cancelled)
-            return true;
-        AddToDebugLog("ExecuteSQLQuery", "Error: %s", error.Message());
-        return false;
-    }
-    query.OnProgress = nullptr;
-    HideStatusProgress();
-    dm.tblLinks.Refresh();
-    return true;
+    return ExecuteSQLQuery(
+        {.Sql =
+             R"(DELETE FROM "qvn_link" WHERE "GroupID" IN (SELECT "Index" FROM "qvn_grps" WHERE "GroupDeleted"=TRUE))",
+         .Refresh = &dmQV().tblLinks,
+         .Progress = SqlProgressMode::Filtering});
 }
 
 class MemberCountCheck {
@@ -186,8 +169,7 @@ private:
         }
         if (!Progress(Format("Assigning Orphaned Member: %s", email)))
             return false;
-        const int groupId = CallCareService(services.GetOrphanedMembersGroupID, "GetOrphanedMembersGroupID");
-        CallCareService(services.AddUserToGroup, "AddUserToGroup", id, groupId,
+        CallCareService(services.AddUserToGroup, "AddUserToGroup", id, GetOrphanedMembersGroupID(),
                         EncodeChangeReason(ChangeReason::OrphanAssigned));
         return true;
     }

@@ -1,8 +1,0 @@
-#include "database/last_error.h"
-
-#include "platform/program_state.h"
-
-QString& LastErrorText()
-{
-    return Instance<DataModuleError>().Text;
-}
