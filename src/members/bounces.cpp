@@ -26,31 +26,31 @@ constexpr int kBounceRemoval = 9;
 constexpr int kQuotedLines = 61;
 constexpr int kFieldLines = 6;
 
-constexpr const char* kPermanentFailurePhrases[] = {"5.1.0",
-                                                    "5.1.1",
-                                                    "5.1.2",
-                                                    "5.3.0",
-                                                    "510 ",
-                                                    "511 ",
-                                                    "5.2.1",
-                                                    "NO SUCH USER",
-                                                    "NOT A KNOWN USER",
-                                                    "USER UNKNOWN",
-                                                    "NO SUCH ADDRESS",
-                                                    "NO SUCH RECIPIENT",
-                                                    "UNKNOWN USER",
-                                                    "554 DELIVERY ERROR",
-                                                    "INVALID DOMAIN",
-                                                    "INVALID RECIPIENT",
-                                                    "NOT OUR CUSTOMER",
-                                                    "MAILBOX UNAVAILABLE",
-                                                    "ACCOUNT IS UNAVAILABLE",
-                                                    "EMAIL ADDRESS IS NOT KNOWN TO THIS SYSTEM",
-                                                    "554 DELIVERY ERROR",
-                                                    "ACCOUNT HAS BEEN DISABLED OR DISCONTINUED",
-                                                    "ADDRESS NO LONGER ACCEPTS MAIL",
-                                                    "USER NOT FOUND",
-                                                    "MAILBOX NOT FOUND"};
+constexpr const char* PermanentFailurePhrases[] = {"5.1.0",
+                                                   "5.1.1",
+                                                   "5.1.2",
+                                                   "5.3.0",
+                                                   "510 ",
+                                                   "511 ",
+                                                   "5.2.1",
+                                                   "NO SUCH USER",
+                                                   "NOT A KNOWN USER",
+                                                   "USER UNKNOWN",
+                                                   "NO SUCH ADDRESS",
+                                                   "NO SUCH RECIPIENT",
+                                                   "UNKNOWN USER",
+                                                   "554 DELIVERY ERROR",
+                                                   "INVALID DOMAIN",
+                                                   "INVALID RECIPIENT",
+                                                   "NOT OUR CUSTOMER",
+                                                   "MAILBOX UNAVAILABLE",
+                                                   "ACCOUNT IS UNAVAILABLE",
+                                                   "EMAIL ADDRESS IS NOT KNOWN TO THIS SYSTEM",
+                                                   "554 DELIVERY ERROR",
+                                                   "ACCOUNT HAS BEEN DISABLED OR DISCONTINUED",
+                                                   "ADDRESS NO LONGER ACCEPTS MAIL",
+                                                   "USER NOT FOUND",
+                                                   "MAILBOX NOT FOUND"};
 
 struct QuotedMarker {
     const char* Text;
@@ -400,7 +400,7 @@ bool IsPermanentFailureText(const QString& text)
     // A full mailbox empties again: the failure is temporary, whatever else the text says.
     if (upper.contains("QUOTA") || upper.contains("MAILBOX IS FULL"))
         return false;
-    for (const char* phrase : kPermanentFailurePhrases)
+    for (const char* phrase : PermanentFailurePhrases)
         if (upper.contains(QLatin1String(phrase)))
             return true;
     const qsizetype p = upper.indexOf("THIS USER DOESN'T HAVE A");

@@ -51,8 +51,9 @@ constexpr ItemText kItemTexts[] = {
     {8003, "Read or responded to message", 241},
 };
 
-constexpr int kMemberMessageCodes[] = {6005, 5007, 6014, 6017, 6019, 8005};
-constexpr int kGroupMessageCodes[] = {5008, 6020, 6021, 6022, 6023, 8005};
+/// The history codes of messages sent to members, and to groups, which the month filter can hide.
+constexpr int HistoryMemberMessageExclusion[] = {6005, 5007, 6014, 6017, 6019, 8005};
+constexpr int HistoryGroupMessageExclusion[] = {5008, 6020, 6021, 6022, 6023, 8005};
 
 constexpr int kGroupHistoryCodes[] = {1001, 1008,  1007,  5002,  5003, 1005, 6011, 6009, 3000, 3004, 7000, 3001, 7001,
                                       3003, 3011,  9001,  9002,  9003, 9004, 9005, 9006, 9008, 9010, 9011, 9012, 9014,
@@ -158,8 +159,8 @@ void FilterHistoryByMonth(int month, int year, bool hideMessageRows)
                                 DateToSQLStr(true, next));
         if (hideMessageRows) {
             const QString code = SqlField(History::HistoryCode.Name);
-            filter +=
-                " AND " + CodeExclusion(code, kMemberMessageCodes) + " AND " + CodeExclusion(code, kGroupMessageCodes);
+            filter += " AND " + CodeExclusion(code, HistoryMemberMessageExclusion) + " AND " +
+                      CodeExclusion(code, HistoryGroupMessageExclusion);
         }
         Table& history = dmQV().tblHistory;
         history.SetFilter(filter);
