@@ -1,6 +1,6 @@
-#include "database/last_error.h"
 #include "database/tables.h"
 #include "foundation/format.h"
+#include "foundation/last_error.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/settings/database_settings.h"
 #include "members/bounces.h"
