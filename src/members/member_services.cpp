@@ -11,6 +11,7 @@
 #include "members/group_names.h"
 #include "members/group_services.h"
 #include "members/history_services.h"
+#include "members/list_sql_services.h"
 #include "members/lookup_table.h"
 #include "members/member_links.h"
 #include "members/processing_error_log.h"
@@ -82,4 +83,6 @@ void ConnectMemberServices()
     history.LookUpMemberByAddress = [](const TSmtpAddress& address, int matchMode, bool unfilter) {
         return LookUpMemberByAddress(address, static_cast<AddressMatch>(matchMode), unfilter);
     };
+
+    ConnectListSqlServices();
 }
