@@ -98,45 +98,122 @@ QString ApplyModifiers(QString value, TokenSuffixes modifiers)
     return value;
 }
 
+/// What a token of the list stands for, worked out once for all the messages that use it.
+struct TokenInfo {
+    enum Kind {
+        Field,
+        FirstName,
+        LastName,
+        FullName,
+        Email,
+        Group,
+        SenderEmail,
+        SenderName,
+        Signature,
+        DateToken,
+        File,
+        Random,
+        EmailUserName,
+        EmailDomainName
+    };
+    TokenSuffixes Modifiers;
+    QString Token;  ///< Without modifiers and offset.
+    QString Offset;
+    QString Key;  ///< The upper-cased field key.
+    Kind Kind = Field;
+    DateTokenKind DateKind = DateTokenKind::Date;
+};
+
+TokenInfo AnalyseToken(const QString& entry)
+{
+    TokenInfo info;
+    info.Modifiers = TokenSuffixFlags(entry);
+    const QString stripped = StripTokenSuffixes(entry);
+    info.Offset = GetDateOffset(stripped);
+    info.Token = info.Offset.isEmpty() ? stripped : ReplaceAllText(stripped, info.Offset, u"");
+    info.Key = TokenToFieldKey(info.Token).toUpper();
+    const QString& token = info.Token;
+    if (IsFieldToken(token, u"%FirstName%", u"FirstName"))
+        info.Kind = TokenInfo::FirstName;
+    else if (IsFieldToken(token, u"%LastName%", u"LastName"))
+        info.Kind = TokenInfo::LastName;
+    else if (IsFieldToken(token, u"%FullName%", u"FullName"))
+        info.Kind = TokenInfo::FullName;
+    else if (IsFieldToken(token, u"%Email%", u"Email"))
+        info.Kind = TokenInfo::Email;
+    else if (SameText(token, u"%Group%"))
+        info.Kind = TokenInfo::Group;
+    else if (SameText(token, u"%SenderEmail%"))
+        info.Kind = TokenInfo::SenderEmail;
+    else if (SameText(token, u"%SenderName%"))
+        info.Kind = TokenInfo::SenderName;
+    else if (SameText(token, u"%Signature%"))
+        info.Kind = TokenInfo::Signature;
+    else if (SameText(token, u"%Email_User_Name%"))
+        info.Kind = TokenInfo::EmailUserName;
+    else if (SameText(token, u"%Email_Domain_Name%"))
+        info.Kind = TokenInfo::EmailDomainName;
+    else if (const std::optional<DateTokenKind> kind = GetDateTokenKind(token)) {
+        info.Kind = TokenInfo::DateToken;
+        info.DateKind = *kind;
+    } else if (IsReadFromFileToken(token))
+        info.Kind = TokenInfo::File;
+    else if (IsRandomToken(token))
+        info.Kind = TokenInfo::Random;
+    return info;
+}
+
+/// The analyses of the tokens in use, kept for the program: a mailing asks for the same few for every recipient.
+struct TokenInfoCache {
+    QHash<QString, TokenInfo> Tokens;
+
+    const TokenInfo& Get(const QString& entry)
+    {
+        if (const auto found = Tokens.constFind(entry); found != Tokens.cend())
+            return *found;
+        if (Tokens.size() > 1000)
+            Tokens.clear();
+        return *Tokens.insert(entry, AnalyseToken(entry));
+    }
+};
+
 /// Works out the text of one field token for the recipient.
 Replacement MakeReplacement(const Personalization& input, const PersonalizationValues& values,
                             const std::optional<PersonalizationValues>& defaults, const QString& entry)
 {
+    const TokenInfo& info = Instance<TokenInfoCache>().Get(entry);
     Replacement result{.Target = entry};
-    TokenSuffixes modifiers = TokenSuffixFlags(entry);
+    TokenSuffixes modifiers = info.Modifiers;
     if (!input.IsHTML)
         modifiers &= ~TokenSuffixes(TokenSuffix::Link);
-    const QString stripped = StripTokenSuffixes(entry);
-    const QString offset = GetDateOffset(stripped);
-    const QString token = offset.isEmpty() ? stripped : ReplaceAllText(stripped, offset, u"");
+    const QString& token = info.Token;
+    const QString& offset = info.Offset;
 
-    QString value = LookupPersonalizationValue(token, values, false);
+    QString value = values.Value(info.Key);
     if (value.isEmpty()) {
-        if (IsFieldToken(token, u"%FirstName%", u"FirstName"))
-            value = ExtractFirstName(input.Recipient.Name, true);
-        else if (IsFieldToken(token, u"%LastName%", u"LastName"))
-            value = ExtractLastName(input.Recipient.Name);
-        else if (IsFieldToken(token, u"%FullName%", u"FullName"))
-            value = input.Recipient.Name;
-        else if (IsFieldToken(token, u"%Email%", u"Email"))
-            value = input.Recipient.GetAddress();
-        else if (SameText(token, u"%Group%"))
-            value = Instance<TDatabaseSettings>().GetDefaultGroup();
+        switch (info.Kind) {
+        case TokenInfo::FirstName: value = ExtractFirstName(input.Recipient.Name, true); break;
+        case TokenInfo::LastName: value = ExtractLastName(input.Recipient.Name); break;
+        case TokenInfo::FullName: value = input.Recipient.Name; break;
+        case TokenInfo::Email: value = input.Recipient.GetAddress(); break;
+        case TokenInfo::Group: value = Instance<TDatabaseSettings>().GetDefaultGroup(); break;
+        default: break;
+        }
     }
 
     QString alternative;
     bool decode = true;
     bool literal = false;
-    if (SameText(token, u"%SenderEmail%")) {
-        alternative = input.Sender.Address;
-    } else if (SameText(token, u"%SenderName%")) {
-        alternative = input.Sender.Name;
-    } else if (SameText(token, u"%Signature%")) {
+    switch (info.Kind) {
+    case TokenInfo::SenderEmail: alternative = input.Sender.Address; break;
+    case TokenInfo::SenderName: alternative = input.Sender.Name; break;
+    case TokenInfo::Signature:
         alternative = input.Signature;
         decode = false;  // The signature is no value-list entry: a "|" in it is text.
-    } else if (const std::optional<DateTokenKind> kind = GetDateTokenKind(token)) {
+        break;
+    case TokenInfo::DateToken:
         literal = true;
-        switch (*kind) {
+        switch (info.DateKind) {
         case DateTokenKind::Date:
             alternative = FormatPersonalizationDate(input.DateFormat, input.CurrentYearText, offset);
             break;
@@ -145,21 +222,23 @@ Replacement MakeReplacement(const Personalization& input, const PersonalizationV
         case DateTokenKind::CurrentYear: alternative = FormatPersonalizationDate("yyyy", {}, offset); break;
         case DateTokenKind::DateCode: alternative = MakeDateCode(offset); break;
         }
-    } else if (IsReadFromFileToken(token)) {
+        break;
+    case TokenInfo::File:
         alternative = ReadFromFileFieldValue(token, input.IsHTML);
         decode = false;  // A file is inserted as it is.
-    } else if (IsRandomToken(token)) {
+        break;
+    case TokenInfo::Random:
         alternative = GetRandomFieldValue(token);
         literal = true;
-    } else {
-        alternative = defaults ? defaults->Value(TokenToFieldKey(token)) : GetPersonalizationDefault(token);
+        break;
+    default: alternative = defaults ? defaults->Value(info.Key) : GetPersonalizationDefault(token); break;
     }
 
     // A default may name either part of the address.
-    if (SameText(token, u"%Email_User_Name%") || SameText(alternative, u"%Email_User_Name%")) {
+    if (info.Kind == TokenInfo::EmailUserName || SameText(alternative, u"%Email_User_Name%")) {
         alternative = AddressUserName(input.Recipient.GetAddress());
         literal = decode = true;
-    } else if (SameText(token, u"%Email_Domain_Name%") || SameText(alternative, u"%Email_Domain_Name%")) {
+    } else if (info.Kind == TokenInfo::EmailDomainName || SameText(alternative, u"%Email_Domain_Name%")) {
         alternative = AddressDomainName(input.Recipient.GetAddress());
         literal = decode = true;
     }
@@ -175,31 +254,30 @@ Replacement MakeReplacement(const Personalization& input, const PersonalizationV
         text = decode ? DecodeLineBreaks(alternative, input.IsHTML) : alternative;
     else
         text = DecodeLineBreaks(value, input.IsHTML);
-    result.Text = ApplyModifiers(text, modifiers);
+    result.Text = modifiers ? ApplyModifiers(text, modifiers) : text;
     result.Literal = !value.isEmpty() || literal;
     return result;
 }
 
-/// A recipient's value stands in the working text as a mark that holds its number: no tag or token can be read
-/// into it, and resolving the blocks can only keep or drop it. The marks are private-use characters; one that the
-/// text holds of its own is kept the same way.
+/// While conditional blocks are still to be resolved, a recipient's value stands in the working text as a mark that
+/// holds its number: no tag can be read into it, and resolving the blocks can only keep or drop it. The marks are
+/// private-use characters; one that the text holds of its own is kept the same way.
 constexpr QChar kMarkOpen = QChar(0xE000);
 constexpr QChar kMarkClose = QChar(0xE001);
 
 class Substitution {
 public:
-    explicit Substitution(std::vector<Replacement> replacements) : m_replacements(std::move(replacements))
+    Substitution(std::vector<Replacement> replacements, bool markLiterals)
+        : m_replacements(std::move(replacements)), m_markLiterals(markLiterals)
     {
         for (qsizetype i = 0; i < qsizetype(m_replacements.size()); ++i) {
             const QString& target = m_replacements[size_t(i)].Target;
             const bool simple = target.size() >= 2 && target.startsWith(u'%') && target.endsWith(u'%') &&
                                 !QStringView(target).sliced(1, target.size() - 2).contains(u'%');
-            if (!simple)
-                m_complex.append(i);
-            else if (!m_byTarget.contains(target.toUpper()))
-                m_byTarget.insert(target.toUpper(), i);
+            (simple ? m_simple : m_complex).push_back(i);
         }
         m_expanded.resize(m_replacements.size());
+        m_marks.resize(m_replacements.size());
     }
 
     /// The text with every target of an entry from firstEntry on replaced, in one pass: what goes in is not read
@@ -211,12 +289,12 @@ public:
         qsizetype i = 0;
         while (i < text.size()) {
             const QChar c = text[i];
-            if (c == kMarkOpen || c == kMarkClose) {
-                out += Mark(QString(c));
+            if (m_markLiterals && (c == kMarkOpen || c == kMarkClose)) {
+                out += NewMark(QString(c));
                 ++i;
                 continue;
             }
-            if (c != u'%' && m_complex.isEmpty()) {
+            if (c != u'%' && m_complex.empty()) {
                 const qsizetype next = NextSpecial(text, i);
                 out += QStringView(text).sliced(i, next - i);
                 i = next;
@@ -224,7 +302,7 @@ public:
             }
             const qsizetype length = MatchAt(text, i, firstEntry);
             if (length > 0) {
-                out += Insert(m_matched);
+                Insert(out, m_matched);
                 i += length;
             } else {
                 out += c;
@@ -237,6 +315,8 @@ public:
     /// Puts the recipients' values in place of their marks.
     QString Unmark(const QString& text) const
     {
+        if (!m_markLiterals)
+            return text;
         QString out;
         out.reserve(text.size() * 2);
         qsizetype i = 0;
@@ -259,29 +339,39 @@ public:
 private:
     qsizetype NextSpecial(const QString& text, qsizetype from) const
     {
-        for (qsizetype i = from; i < text.size(); ++i)
-            if (text[i] == u'%' || text[i] == kMarkOpen || text[i] == kMarkClose)
-                return i;
-        return text.size();
+        qsizetype next = text.indexOf(u'%', from);
+        if (next < 0)
+            next = text.size();
+        if (m_markLiterals) {
+            for (QChar mark : {kMarkOpen, kMarkClose}) {
+                const qsizetype at = QStringView(text).first(next).indexOf(mark, from);
+                if (at >= 0)
+                    next = at;
+            }
+        }
+        return next;
     }
 
     qsizetype MatchAt(const QString& text, qsizetype at, qsizetype firstEntry)
     {
+        const QStringView rest = QStringView(text).sliced(at);
         if (text[at] == u'%') {
             const qsizetype close = text.indexOf(u'%', at + 1);
             if (close > at) {
-                const auto found =
-                    m_byTarget.constFind(QStringView(text).sliced(at, close - at + 1).toString().toUpper());
-                if (found != m_byTarget.cend() && *found >= firstEntry) {
-                    m_matched = *found;
-                    return close - at + 1;
+                const QStringView candidate = rest.first(close - at + 1);
+                for (qsizetype index : m_simple) {
+                    const QString& target = m_replacements[size_t(index)].Target;
+                    if (index >= firstEntry && target.size() == candidate.size() &&
+                        candidate.compare(target, Qt::CaseInsensitive) == 0) {
+                        m_matched = index;
+                        return candidate.size();
+                    }
                 }
             }
         }
         for (qsizetype index : m_complex) {
             const QString& target = m_replacements[size_t(index)].Target;
-            if (index >= firstEntry && !target.isEmpty() &&
-                QStringView(text).sliced(at).startsWith(target, Qt::CaseInsensitive)) {
+            if (index >= firstEntry && !target.isEmpty() && rest.startsWith(target, Qt::CaseInsensitive)) {
                 m_matched = index;
                 return target.size();
             }
@@ -289,27 +379,38 @@ private:
         return 0;
     }
 
-    QString Insert(qsizetype index)
+    void Insert(QString& out, qsizetype index)
     {
         const Replacement& replacement = m_replacements[size_t(index)];
-        if (replacement.Literal)
-            return Mark(replacement.Text);
+        if (replacement.Literal) {
+            if (!m_markLiterals) {
+                out += replacement.Text;
+                return;
+            }
+            QString& mark = m_marks[size_t(index)];
+            if (mark.isEmpty())
+                mark = NewMark(replacement.Text);
+            out += mark;
+            return;
+        }
         std::optional<QString>& expanded = m_expanded[size_t(index)];
         if (!expanded)
             expanded = Substitute(replacement.Text, index + 1);
-        return *expanded;
+        out += *expanded;
     }
 
-    QString Mark(const QString& literal)
+    QString NewMark(const QString& literal)
     {
         m_literals.append(literal);
         return kMarkOpen + QString::number(m_literals.size() - 1) + kMarkClose;
     }
 
     std::vector<Replacement> m_replacements;
-    QHash<QString, qsizetype> m_byTarget;
-    QList<qsizetype> m_complex;
+    bool m_markLiterals;
+    std::vector<qsizetype> m_simple;
+    std::vector<qsizetype> m_complex;
     std::vector<std::optional<QString>> m_expanded;
+    std::vector<QString> m_marks;  ///< The mark of each entry's value, made on first use.
     QStringList m_literals;
     qsizetype m_matched = -1;
 };
@@ -485,7 +586,7 @@ QString ReplacePersonalizationFields(const Personalization& input)
                     list.append(plain);
                 continue;
             }
-            if (StripTokenSuffixes(entry).isEmpty())
+            if (Instance<TokenInfoCache>().Get(entry).Token.isEmpty())
                 continue;
             replacements.push_back(MakeReplacement(input, values, defaults, entry));
         }
@@ -495,9 +596,10 @@ QString ReplacePersonalizationFields(const Personalization& input)
         failed = true;
     }
 
-    Substitution substitution(std::move(replacements));
+    const bool resolveBlocks = hasConditions && !failed;
+    Substitution substitution(std::move(replacements), resolveBlocks);
     QString result = substitution.Substitute(input.Text, 0);
-    if (hasConditions && !failed)
+    if (resolveBlocks)
         ApplyConditionalText(result, trueList, falseList, true);
     return substitution.Unmark(result);
 }
