@@ -363,6 +363,7 @@ void TEmailThread::MailFrom()
 
 void TEmailThread::SendData()
 {
+    m_owner.DisplayMsg(m_mailIndex, QString("[%1] Action Sending Mail .......").arg(m_mailIndex));
     QByteArray text;
     try {
         text = MessageText();
