@@ -360,6 +360,8 @@ void SmtpClient::OnReadyRead()
             continue;
         const SmtpReply reply = std::exchange(m_partial, {});
         OnReply(reply);
+        if (!self)
+            return;  // Freed by whoever heard the outcome.
     }
 }
 

@@ -1,4 +1,5 @@
 #include "net/mail_network.h"
+#include "net/mime_composer.h"
 #include "net/smtp_client.h"
 #include "platform/events.h"
 #include "tests/support/mail_servers.h"
@@ -227,6 +228,66 @@ TEST_F(SmtpClientTest, SeveralClientsSendAtOnceOnTheOneThread)
     EXPECT_TRUE(std::all_of(clients.begin(), clients.end(), [](const auto& client) { return client->IsBusy(); }));
     ASSERT_TRUE(WaitUntil([&] { return finished == 4; }, 20s));
     EXPECT_EQ(servers->SinkLog().size(), 20);
+}
+
+TEST_F(SmtpClientTest, ComposedMessagesArriveAndAnotherParserReadsThemBackUnchanged)
+{
+    StartServers({.Smtp = true});
+    const QString picture = WriteFile("Blüte.png", QByteArray(5000, '\x89'));
+    const QString attachment = WriteFile("Bericht für Jörg.pdf", "%PDF-1.4\n.\n");
+    const QString plain = "Grüße aus Köln\n.a line with a dot\nid=42";
+    const QString html = "<p>Grüße <img src=\"cid:bloom\"></p>";
+    const struct {
+        bool html, picture, attachment;
+        const char* tree;
+    } cases[] = {
+        {false, false, false, "text/plain"},
+        {true, false, false, "multipart/alternative(text/plain,text/html)"},
+        {true, true, false, "multipart/related(multipart/alternative(text/plain,text/html),image/png)"},
+        {false, false, true, "multipart/mixed(text/plain,application/pdf)"},
+    };
+    for (const auto& [withHtml, withPicture, withAttachment, tree] : cases) {
+        TEmailServerMime mime;
+        mime.Charset = "utf-8";
+        mime.SetPlainText(plain);
+        if (withHtml)
+            mime.SetHtmlText(html);
+        if (withPicture)
+            mime.AddFile(picture, true, "bloom");
+        if (withAttachment)
+            mime.AddFile(attachment, false);
+        mime.Build();
+        SmtpClient client;
+        client.Server = Secure();
+        client.Connect();
+        client.Ehlo();
+        client.Auth();
+        client.MailFrom("list@example.org");
+        client.RcptTo({"ann@example.org"});
+        client.Data("Subject: =?utf-8?Q?Gr=C3=BC=C3=9Fe?=\r\n" + mime.Header() + "\r\n" + mime.Body());
+        client.Quit();
+        ASSERT_TRUE(client.WaitForDone()) << client.LastErrorText().toStdString();
+
+        const QString json = ParseWithPython(servers->StoredMessages().last());
+        const QJsonObject parsed = QJsonDocument::fromJson(json.toUtf8()).object();
+        EXPECT_EQ(parsed["tree"].toString(), tree) << json.toStdString();
+        EXPECT_EQ(parsed["subject"].toString(), "Grüße");
+        // A message that is one text part must end its last line for DATA; inside a multipart one the delimiter does.
+        QString text = parsed["parts"][0]["text"].toString();
+        if (QString(tree) == "text/plain" && text.endsWith('\n'))
+            text.chop(1);
+        EXPECT_EQ(text, plain);
+        if (withHtml) {
+            EXPECT_EQ(parsed["parts"][1]["text"].toString(), html);
+        }
+        if (withPicture) {
+            EXPECT_EQ(parsed["parts"][2]["base64"].toString(), QByteArray(5000, '\x89').toBase64());
+        }
+        if (withAttachment) {
+            EXPECT_EQ(parsed["parts"][1]["filename"].toString(), "Bericht für Jörg.pdf");
+            EXPECT_EQ(parsed["parts"][1]["base64"].toString(), QByteArray("%PDF-1.4\n.\n").toBase64());
+        }
+    }
 }
 
 TEST(DotStuffed, DoublesALeadingDotEndsLinesWithCrLfAndAddsTheFinalDot)
