@@ -37,6 +37,14 @@ bool EmailSoftwareIsAnotherProgram()
     return kind >= quint8(EmailSoftwareKind::WindowsMail) && kind <= quint8(EmailSoftwareKind::Other);
 }
 
+/// The stored form keeps CR LF breaks only; a signature typed or read on this system breaks its lines with LF.
+QString WithCrLf(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return result.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
 }  // namespace
 
 void TAmazonApiSettings::LoadFromIni(const IniFile& ini, const QString& section, const QString& prefix)
@@ -164,8 +172,8 @@ void TSendingProfile::SaveToIni(IniFile& ini, const QString& section)
     ini.WriteString(section, "ProfileName", GetProfileName());
     IniWriteInt(ini, section, "ID", GetID());
     ini.WriteString(section, "EmailAddress", Sender.GetDisplayText());
-    IniWriteMultiLineText(ini, section, "PlainSignature", Signature.PlainSignature);
-    IniWriteMultiLineText(ini, section, "HTMLSignature", Signature.HTMLSignature);
+    IniWriteMultiLineText(ini, section, "PlainSignature", WithCrLf(Signature.PlainSignature));
+    IniWriteMultiLineText(ini, section, "HTMLSignature", WithCrLf(Signature.HTMLSignature));
     IniWriteInt(ini, section, "SendingMethod", SendingMethod);
     OutlookSendingSettings.Save(ini, section);
     SmtpSettings.Save(ini, section, "SMTP_");
