@@ -161,7 +161,7 @@ int TMapiControl::OpenComposeWindow()
     if (!Subject.isEmpty())
         arguments << "--subject" << QString(Subject).replace(u'\r', u' ').replace(u'\n', u' ');
     if (!Body.isEmpty())
-        arguments << "--body" << Body;
+        arguments << "--body" << QString(Body).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QString& path : AttachedFiles)
         arguments << "--attach" << QFileInfo(path).absoluteFilePath();
     for (const QString& entry : Recipients)

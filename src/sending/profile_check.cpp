@@ -10,14 +10,10 @@
 
 namespace {
 
-const QString kSwitchQuestion =
-    QStringLiteral("  You can do this under File > Options, Sending, \"Settings\".\r\n\r\nDo you want to switch to "
-                   "sending via your email software instead?");
-
 /// A problem of a method's settings, which the user may answer by switching to the default e-mail software.
 struct SettingsProblem {
     bool Applies;
-    QString Question;  ///< Asked interactively, followed by kSwitchQuestion.
+    QString Question;  ///< Asked interactively: Yes switches.
     QString Message;   ///< Shown otherwise.
 };
 
@@ -71,18 +67,30 @@ SettingsProblem FindSettingsProblem(const TSendingProfile& profile)
     const TSmtpSettings& smtp = profile.SmtpSettings;
     const TAmazonApiSettings& amazon = profile.AmazonApiSettings;
     if (method == MethodNumber(SendingMethod::Smtp) && smtp.Host.isEmpty())
-        return {true, "You have not specified an SMTP Server for delivery of your messages.",
+        return {true,
+                "You have not specified an SMTP Server for delivery of your messages.  You can do this under File > "
+                "Options, Sending, \"Settings\".\r\n\r\n"
+                "Do you want to switch to sending via your email software instead?",
                 "You have not specified your SMTP Server."};
     if (method == MethodNumber(SendingMethod::AmazonSmtp) &&
         (smtp.Username.isEmpty() || smtp.Password.isEmpty() || smtp.Host.isEmpty()))
-        return {true, "You have not specified your username or password for the Amazon SMTP service.",
+        return {true,
+                "You have not specified your username or password for the Amazon SMTP service.  You can do this under "
+                "File > Options, Sending, \"Settings\".\r\n\r\n"
+                "Do you want to switch to sending via your email software instead?",
                 "You have not specified the username or password for the Amazon SMTP service."};
     if (method == MethodNumber(SendingMethod::AmazonSes)) {
         if (amazon.AccessKeyId.isEmpty() || amazon.SecretAccessKey.isEmpty())
-            return {true, "You have not specified the key details for your Amazon SES service.",
+            return {true,
+                    "You have not specified the key details for your Amazon SES service.  You can do this under File > "
+                    "Options, Sending, \"Settings\".\r\n\r\n"
+                    "Do you want to switch to sending via your email software instead?",
                     "You have not specified the key details for your Amazon SES service."};
         if (!SameText(profile.Sender.GetAddress(), amazon.LastVerifiedSenderAddress))
-            return {true, "You have not verified your reply address with the Amazon SES service.",
+            return {true,
+                    "You have not verified your reply address with the Amazon SES service.  You can do this under File "
+                    "> Options, Sending, \"Settings\".\r\n\r\n"
+                    "Do you want to switch to sending via your email software instead?",
                     "You have not verified your reply address with the Amazon SES service."};
     }
     return {false, {}, {}};
@@ -108,7 +116,7 @@ bool CheckSendingProfile(TSendingProfile& profile, bool interactive, bool& chang
             ShowCheckMessage(problem.Message);
             return false;
         }
-        if (!Confirm(problem.Question + kSwitchQuestion, MessageType::Information))
+        if (!Confirm(problem.Question, MessageType::Information))
             return false;
         SwitchToEmailSoftware(profile, changed);
         return true;

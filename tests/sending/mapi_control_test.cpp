@@ -149,7 +149,7 @@ TEST_F(MailProgramTest, TheDialogOpensTheComposeWindowWithTheMessageFilledIn)
     ASSERT_EQ(mapi.Send(), 0);
     EXPECT_EQ(Arguments("compose"),
               QStringList({"--utf8", "--cc", "carl@example.org", "--bcc", "dora@example.org", "--subject",
-                           "Grüße from the list", "--body", "Hello Zoë,\r", "see you soon.", "--attach",
+                           "Grüße from the list", "--body", "Hello Zoë,", "see you soon.", "--attach",
                            Path("files/a.txt"), "ann@example.org", "bob@example.org"}));
 
     // Without recipients the user fills them in.

@@ -2,6 +2,7 @@
 #include "foundation/ini_values.h"
 #include "foundation/settings_folder.h"
 #include "foundation/text.h"
+#include "sending/sending_layer_settings.h"
 #include "sending/sending_limits.h"
 #include "sending/sending_profile.h"
 #include "tests/support/program_test.h"
@@ -195,6 +196,18 @@ TEST_F(SendingLimitsTest, AWindowThatCannotBeReadIsOff)
     EXPECT_TRUE(window.Enabled);
     EXPECT_EQ(window.StartTime, TimeOfDay(21, 30));
     EXPECT_EQ(window.EndTime, TimeOfDay(7, 15));
+
+    // What is saved comes back.
+    state.TimeRestriction = window;
+    state.SmtpServerBoundByISPLimits = true;
+    IniFile saved;
+    SaveSendingLayerSettings(saved);
+    state = SendingLimits();
+    LoadSendingLayerSettings(saved);
+    EXPECT_TRUE(state.TimeRestriction.Enabled);
+    EXPECT_EQ(state.TimeRestriction.EndTime, TimeOfDay(7, 15));
+    EXPECT_EQ(state.TimeRestriction.Days, "0111110");
+    EXPECT_TRUE(state.SmtpServerBoundByISPLimits);
 }
 
 TEST_F(SendingLimitsTest, DescriptionsTellWhatTheLimitsLetThrough)
