@@ -13,24 +13,17 @@ QStringList SplitFileMasks(const QString& text)
     return masks;
 }
 
-bool MatchesFileMask(const QString& name, const QString& mask)
+bool MatchesWildcards(QStringView name, QStringView mask)
 {
-    if (mask == "*")
-        return true;
-    if (mask == "*.*")
-        return name.contains('.');
-    if (!mask.contains('*') && !mask.contains('?'))
-        return name.compare(mask, Qt::CaseInsensitive) == 0;
-
     // A "*" takes as few characters as it can, and one more each time the rest fails to match, so that "*.txt" also
     // matches "notes.txt.txt".
     const auto same = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
     qsizetype n = 0, m = 0, star = -1, starAt = 0;
     while (n < name.size()) {
-        if (m < mask.size() && mask[m] != '*' && (mask[m] == '?' || same(mask[m], name[n]))) {
+        if (m < mask.size() && mask[m] != u'*' && (mask[m] == u'?' || same(mask[m], name[n]))) {
             ++n;
             ++m;
-        } else if (m < mask.size() && mask[m] == '*') {
+        } else if (m < mask.size() && mask[m] == u'*') {
             star = m++;
             starAt = n;
         } else if (star >= 0) {
@@ -40,9 +33,18 @@ bool MatchesFileMask(const QString& name, const QString& mask)
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*')
+    while (m < mask.size() && mask[m] == u'*')
         ++m;
     return m == mask.size();
+}
+
+bool MatchesFileMask(const QString& name, const QString& mask)
+{
+    if (mask == "*")
+        return true;
+    if (mask == "*.*")
+        return name.contains('.');
+    return MatchesWildcards(name, mask);
 }
 
 bool MatchesFileMasks(const QString& name, const QStringList& masks)

@@ -1,5 +1,6 @@
 #include "foundation/file_names.h"
 
+#include "foundation/file_masks.h"
 #include "foundation/files.h"
 #include "foundation/prompts.h"
 
@@ -85,20 +86,7 @@ bool MatchesFileMask(QStringView name, QStringView mask)
 {
     if (mask.isEmpty() || mask == u"*" || mask == u"*.*")
         return true;
-    QString pattern = "\\A";
-    for (const QChar c : mask) {
-        const char16_t upper = UpperAZ(c.unicode());
-        if (c == u'*')
-            pattern += ".*";
-        else if (c == u'?')
-            pattern += '.';
-        else if (upper >= u'A' && upper <= u'Z')
-            pattern += QString("[%1%2]").arg(QChar(upper), QChar(upper - u'A' + u'a'));
-        else
-            pattern += QRegularExpression::escape(QString(c));
-    }
-    pattern += "\\z";
-    return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(name).hasMatch();
+    return MatchesWildcards(name, mask);
 }
 
 bool HasBadFileNameChars(const QString& name, bool showMessage)

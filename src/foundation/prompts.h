@@ -50,6 +50,7 @@ struct FileChoice {
 
 struct FolderChoice {
     QString Caption;
+    QString Heading;  ///< A line or two that the dialog shows above the folders; may be empty.
     QString InitialFolder;
     bool NewFolderButton = true;
 };

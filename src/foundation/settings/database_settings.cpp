@@ -44,6 +44,8 @@ const SettingKey<DS> kDatabaseKeys[] = {
     {"Database", "AllowSubGroups", &DS::AllowSubGroups},
     {"Database", "AutoImportFromFolder", &DS::AutoImportFromFolder},
     {"Database", "BeepOnCompletingSlowOperation", &DS::BeepOnCompletingSlowOperation},
+    {"Database", "MaximumVacationDays", &DS::MaximumVacationDays},
+    {"Database", "CheckAddressesValid", &DS::CheckAddressesValid},
 };
 
 }  // namespace

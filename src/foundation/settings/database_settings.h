@@ -45,6 +45,8 @@ struct TDatabaseSettings {
     bool AllowSubGroups = false;
     QString AutoImportFromFolder;
     bool BeepOnCompletingSlowOperation = false;
+    int MaximumVacationDays = 90;     ///< Vacations end after this many days; 0 or less: never.
+    bool CheckAddressesValid = true;  ///< Addresses get the strict syntax check, not only a look for "@".
 
     /// Mail services so large that their addresses say nothing of where a member lives.
     static constexpr const char* kFreeMailDomains = "gmail.com,yahoo.com,hotmail.com";

@@ -1,0 +1,52 @@
+#include "database/module_table_events.h"
+
+#include "database/data_module.h"
+#include "platform/program_state.h"
+
+namespace {
+
+void Call(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+ModuleTableHooks& Hooks()
+{
+    return Instance<ModuleTableHooks>();
+}
+
+}  // namespace
+
+void tblMainBeforeDelete()
+{
+    if (!dmQV().DBQV.InTransaction())
+        Call(Hooks().SaveMemberGridPosition);
+}
+
+void tblMainAfterDelete()
+{
+    const TdmQV& dm = dmQV();
+    if (!dm.BulkOperation && !dm.DBQV.InTransaction())
+        Call(Hooks().RestoreMemberGridPosition);
+}
+
+void tblGroupsAfterOpen()
+{
+    Call(Hooks().ClearGroupLookupCache);
+}
+
+void tblGroupsAfterPost()
+{
+    Call(Hooks().ClearGroupLookupCache);
+    Call(Hooks().ClearGroupFilterCache);
+}
+
+void ConnectModuleTableEvents(TdmQV& dm)
+{
+    dm.tblMain.Events.BeforeDelete = tblMainBeforeDelete;
+    dm.tblMain.Events.AfterDelete = tblMainAfterDelete;
+    dm.tblGroups.Events.AfterOpen = tblGroupsAfterOpen;
+    dm.tblGroups.Events.AfterPost = tblGroupsAfterPost;
+    dm.tblGroups.Events.AfterDelete = tblGroupsAfterPost;
+}

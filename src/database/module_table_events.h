@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+class TdmQV;
+
+/// What the data module's small table events need of the windows and of the group routines. Connected at start-up;
+/// an unconnected one does nothing.
+struct ModuleTableHooks {
+    std::function<void()> SaveMemberGridPosition;
+    std::function<void()> RestoreMemberGridPosition;
+    std::function<void()> ClearGroupLookupCache;
+    std::function<void()> ClearGroupFilterCache;
+};
+
+/// Before a member is deleted: keeps the member grid's place, unless a transaction is open.
+void tblMainBeforeDelete();
+/// After members were deleted: goes back to that place, unless a bulk operation or a transaction is running.
+void tblMainAfterDelete();
+void tblGroupsAfterOpen();
+/// After a post or a delete on the groups.
+void tblGroupsAfterPost();
+
+/// Binds the events above to the data module's cursors, leaving their other events as they are.
+void ConnectModuleTableEvents(TdmQV& dm);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+// The list's own transactions, for imports, recipient lists and batch work on groups and members. While one is
+// open, the statistics hold their counts in memory and write them just before the commit.
+
+/// What a commit needs of the statistics, which live in the members layer. Connected at start-up.
+struct TransactionHooks {
+    std::function<void()> SavePendingStatistics;
+};
+
+void StartTransaction();
+/// Commits, makes it durable, and starts the next transaction; nothing outside a transaction.
+void CommitAndRestartTransaction();
+/// Writes the pending statistics, commits and makes it durable; nothing outside a transaction.
+void CommitTransaction();
+void RollbackTransaction();
+/// Whether a transaction of StartTransaction is open. The block commits of long maintenance runs use the engine's
+/// transactions directly and do not count as one.
+bool InListTransaction();

@@ -1,0 +1,3 @@
+#include "members/group_information.h"
+
+void InvalidateGroupDisplayInfo(const QString&) {}
