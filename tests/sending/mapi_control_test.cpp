@@ -89,7 +89,7 @@ TEST_F(MailProgramTest, AnAddressThatCouldActAsAnOptionOrAHeaderNeverReachesTheP
 {
     settings.SendmailPath = FakeProgram("sendmail", 0);
     const QStringList refused[] = {
-        {"-oQ/tmp/x@example.org"}, {"Ann <ann@example.org\r\nBcc: eve@example.org>"}, {"ann @example.org"}};
+        {"-oi@example.org"}, {"Ann <ann@example.org\r\nBcc: eve@example.org>"}, {"ann @example.org"}};
     for (const QStringList& recipients : refused) {
         Fill();
         mapi.Recipients = recipients;
