@@ -1,8 +1,12 @@
 #include "app/connect_layers.h"
 
+#include "database/data_module_connections.h"
 #include "members/member_services.h"
+#include "members/open_list_connections.h"
 
 void ConnectLayers()
 {
     ConnectMemberServices();
+    ConnectDataModuleServices();
+    ConnectOpenListServices();
 }
