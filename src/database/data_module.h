@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/list_lock.h"
 #include "foundation/log_file.h"
 #include "store/database.h"
 #include "store/query.h"
@@ -64,6 +65,24 @@ public:
     bool BulkOperation = false;
     /// The group names of the open list, for the group routines; emptied on every open.
     QStringList CachedGroupNames;
+
+    /// The CompressDBIndexes setting, passed to the schema operations.
+    bool CompressDBIndexes = true;
+    /// Held while a list is open, so that other copies of the program see that it is in use.
+    ListLock Lock;
+    /// Whether the grids follow the cursors; off while a list opens or a long operation runs.
+    bool DataSourcesEnabled = true;
+    /// A refresh of the group lists was asked for while the grids were detached.
+    bool GroupListRefreshDue = false;
+    /// The name given to the list that CreateDatabase made last.
+    QString NewDatabaseName;
+    /// The custom columns of the member grid, one a line in the list's "qvn_vizc.ddt".
+    QStringList GridCustomColumns;
+    /// Whether any group sends reminders: 0 not yet known, 1 no, 2 yes.
+    int AnyGroupSendsRemindersCache = 0;
+
+    /// The thirteen list tables and the two extra cursors, in the order in which they are opened.
+    QList<Table*> ListCursors();
 };
 
 /// The program's one data module.

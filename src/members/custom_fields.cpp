@@ -505,3 +505,71 @@ QString EncodeLineBreaksOf(const QString& text)
     result.replace(u'\r', u'|');
     return result;
 }
+
+namespace {
+
+void AddCustomFieldGridRow(CustomFieldGrid& grid, const QString& name, const QString& value, bool keepExisting)
+{
+    const QString encoded = EncodeLineBreaksOf(value);
+    for (QStringList& row : grid.Rows)
+        if (!row.isEmpty() && row[0] == name) {
+            if (!(keepExisting && row.value(1).size() > 0))
+                row = {name, encoded};
+            return;
+        }
+    if (grid.Rows.size() == 1 && grid.Rows[0].value(0).isEmpty())
+        grid.Rows[0] = {name, encoded};
+    else
+        grid.Rows.append({name, encoded});
+}
+
+}  // namespace
+
+void FillCustomFieldGrid(CustomFieldGrid& grid, bool keepExisting)
+{
+    if (!keepExisting)
+        grid.Rows = {{QString(), QString()}};
+    try {
+        Table list(dmQV().DBQV, "qvn_cust");
+        list.Open();
+        list.SetIndexName("ByName");
+        const int memberId = dmQV().tblMain.Get(Member::Index);
+        for (list.First(); !list.Eof(); list.Next()) {
+            if (CurrentDefinitionIsDeleted(list))
+                continue;
+            QString value;
+            GetACustomFieldOfCurrentMember(memberId, list.Get(CustomField::Index), value, false);
+            AddCustomFieldGridRow(grid, list.Get(CustomField::Name), value, keepExisting);
+        }
+    } catch (const std::exception&) {
+        ShowWarning("An error was encountered retrieving your custom fields");
+    }
+}
+
+bool EditCustomFieldGridValue(CustomFieldGrid& grid, const QString& caption, bool datesAsDates)
+{
+    if (grid.SelectedRow < 0 || grid.SelectedRow >= grid.Rows.size()) {
+        Beep();
+        return false;
+    }
+    try {
+        QStringList& row = grid.Rows[grid.SelectedRow];
+        const QString name = row.value(0);
+        const QString value = DecodeLineBreaksOf(row.value(1));
+        const bool asDate = datesAsDates && GetCustomFieldType(name) == int(CustomFieldType::Date);
+        const std::optional<QString> edited =
+            PromptForText({.Caption = caption,
+                           .Label = Format(asDate ? "Select date for \"%s\"" : "Specify a value for \"%s\"", name),
+                           .Text = value});
+        if (!edited)
+            return false;
+        const QString encoded = EncodeLineBreaksOf(*edited);
+        row = {name, encoded};
+        if (grid.OnSetEditText)
+            grid.OnSetEditText(1, grid.SelectedRow, encoded);
+        return true;
+    } catch (const std::exception&) {
+        ShowWarning("An error was encountered editing the selected field.");
+        return false;
+    }
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Custom fields: the fields that the user adds to every member. Definitions live in qvn_cust, values in qvn_clnk,
 // one row for each member and field; an empty value has no row. A deleted field keeps its row, with " (Deleted)"
 // after its name, so that old history and searches can still name it.
@@ -79,6 +81,21 @@ void DeleteCustomField(int fieldId);
 /// Marks the current definition row deleted, keeping it.
 void MarkCustomFieldDeleted();
 bool IsValidCustomFieldName(const QString& name);
+
+// The two-column grid of a member's custom fields: name, value. Values in it have their line breaks written "|".
+
+struct CustomFieldGrid {
+    QList<QStringList> Rows;  ///< Each row: the field's name, its value.
+    int SelectedRow = -1;
+    /// Told of a value that the user edited: column, row, text.
+    std::function<void(int column, int row, const QString& text)> OnSetEditText;
+};
+
+/// A row for every field that is not deleted, with the current member's values. With keepExisting, rows that hold
+/// a value already keep it.
+void FillCustomFieldGrid(CustomFieldGrid& grid, bool keepExisting);
+/// Asks for a new value of the selected row; true when one was given.
+bool EditCustomFieldGridValue(CustomFieldGrid& grid, const QString& caption, bool datesAsDates);
 
 /// Every "|" becomes a line break, or "<BR>" for HTML; line breaks become "|".
 QString DecodeLineBreaksOf(const QString& text, bool html = false);

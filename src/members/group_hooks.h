@@ -14,3 +14,9 @@ struct GroupListHooks {
 
 /// Empties the cached group names, and tells the data module through the hook when it is connected.
 void RefreshGroupLists(bool reload);
+
+/// The condition evaluator of the messages, which compares a value with a term by one of its evaluators, ignoring
+/// the case of letters. The group search by pattern uses it; it lives in a later layer.
+struct GroupComparison {
+    std::function<bool(const QString& evaluator, const QString& value, const QString& term)> EvaluateComparison;
+};

@@ -1,6 +1,7 @@
 #include "members/group_names.h"
 
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/tables/group_table.h"
 #include "foundation/debug_log.h"
 #include "foundation/prompts.h"
@@ -236,6 +237,7 @@ QStringList GetGroupNames(bool withAllGroups)
             FilterNonDeletedGroups(false);
             if (dm.CachedGroupNames.isEmpty() || dm.CachedGroupNames.size() != dm.tblGroups.RecordCount())
                 dm.CachedGroupNames = LoadGroupNameList();
+            gDatabaseProperties().Groups = static_cast<qint32>(dm.CachedGroupNames.size());
         }
     } catch (const std::exception& error) {
         AddToDebugLog("GetGroupNames", "Error loading the group names: %s", error);

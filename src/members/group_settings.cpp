@@ -6,6 +6,7 @@
 namespace {
 const QString kDatabase = QStringLiteral("Database");
 const QString kSettings = QStringLiteral("Settings");
+const QString kCharts = QStringLiteral("Charts");
 }  // namespace
 
 void GroupSettings::Load(const IniFile& ini)
@@ -15,6 +16,8 @@ void GroupSettings::Load(const IniFile& ini)
         IniReadBool(ini, kDatabase, "AllowGroupsContainingSpaces", defaults.AllowGroupsContainingSpaces);
     CurrentSearchFilterValue =
         IniReadInt(ini, kSettings, "CurrentSearchFilterValue", defaults.CurrentSearchFilterValue) + 1;
+    MainChartRecentActivityDays =
+        IniReadInt(ini, kCharts, "MainChartRecentActivityDays", defaults.MainChartRecentActivityDays);
     TGroupNameCache& selection = GroupSelectionCache();
     selection.Clear();
     selection.Name = ini.ReadString(kDatabase, "GroupSelectionCacheName");
@@ -26,6 +29,8 @@ void GroupSettings::Save(IniFile& ini) const
 {
     IniWriteBool(ini, kDatabase, "AllowGroupsContainingSpaces", AllowGroupsContainingSpaces);
     IniWriteInt(ini, kSettings, "CurrentSearchFilterValue", CurrentSearchFilterValue);
+    IniWriteBool(ini, kDatabase, "AddImportedEntriesToStatistics", AddImportedEntriesToStatistics);
+    IniWriteInt(ini, kCharts, "MainChartRecentActivityDays", MainChartRecentActivityDays);
     const TGroupNameCache& selection = GroupSelectionCache();
     ini.WriteString(kDatabase, "GroupSelectionCacheName", selection.Name);
     IniWriteInt(ini, kDatabase, "GroupSelectionCacheIndex", selection.Index);

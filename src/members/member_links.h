@@ -46,7 +46,7 @@ struct ErrorLogRow {
 struct MemberLinks {
     // Groups.
     std::function<int(const QString& name, bool showError, bool useCache, bool findDeleted)> GetGroupIDByName;
-    std::function<QString(int groupId, bool markDeleted)> GetGroupNameByID;
+    std::function<QString(int groupId, bool useCache)> GetGroupNameByID;
     /// Whether the group's row is marked deleted.
     std::function<bool(int groupId)> IsGroupDeleted;
     /// Creates the group, or revives a deleted one of that name; its ID, -1 on failure.
@@ -55,6 +55,8 @@ struct MemberLinks {
     std::function<QList<int>()> GetCurrentMemberGroupIDs;
     /// The current member's group text: its last joined group when it is in one, else the names joined by commas.
     std::function<QString()> GetCurrentMemberGroupText;
+    /// The ID of the default group, created when missing.
+    std::function<int()> GetDefaultGroupID;
     /// Joins the current member to a group: 0 done, 1 nothing to do, 2 error.
     std::function<int(int groupId, int changeReason)> AddCurrentMemberToGroup;
     /// Recounts the memberships of a member into its GroupMembership.
@@ -78,6 +80,16 @@ struct MemberLinks {
     /// -1 unsubscribed before, 9 removed as undeliverable (only with countUndeliverable), else -999.
     std::function<int(const QString& address, const QString& group, bool countUndeliverable)>
         CheckPreviouslyRemovedAddress;
+
+    /// Members may send to the list, and the sending rights of their groups are to be shown.
+    std::function<bool()> MemberSendingShown;
+    /// New members get no sending rights.
+    std::function<bool()> DefaultNoMemberSending;
+    /// The flag of the list's information file that a new list holds the example member.
+    std::function<bool()> ContainsExampleEntry;
+    std::function<void(bool)> SetContainsExampleEntry;
+    /// The day of the list's last mailing.
+    std::function<DateTime()> LastMessageSentDate;
 
     // The main window's rules and the messages it sends.
     /// The address matches the setting IgnoreDomains.

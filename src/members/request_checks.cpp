@@ -10,6 +10,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
 #include "members/address_check.h"
+#include "members/group_checks.h"
 #include "members/lookup_table.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
@@ -180,10 +181,7 @@ QString GetEmailErrorText(const TSmtpAddress& address)
 
 bool SupportedGroup(const QString& group)
 {
-    if (group.trimmed().isEmpty())
-        return false;
-    const int groupId = Links().GetGroupIDByName(group, false, false, false);
-    return groupId >= 0 && !Links().IsGroupDeleted(groupId);
+    return !group.trimmed().isEmpty() && GroupExists(group, false);
 }
 
 bool CheckGroup(QString& group, bool showAddress, TSmtpAddress& address, GroupCheckKind kind, bool confirmOnly)

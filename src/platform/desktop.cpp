@@ -49,12 +49,18 @@ int RunAndWait(const ProgramRun& run)
         return -1;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    if (!run.Input)
+        process.setInputChannelMode(QProcess::ForwardedInputChannel);
     if (!run.WorkingFolder.isEmpty())
         process.setWorkingDirectory(run.WorkingFolder);
     process.start(run.Program, run.Arguments);
     if (!process.waitForStarted())
         return -1;
+    if (run.Input) {
+        // Written while the loop below waits; closing the channel tells the program that the input is complete.
+        process.write(*run.Input);
+        process.closeWriteChannel();
+    }
     QElapsedTimer elapsed;
     elapsed.start();
     // Short waits, so that the windows stay alive while the program runs.

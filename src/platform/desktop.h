@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // What the desktop does for the program: opening documents and addresses, the trash, and child processes.
 // A child process is started with its arguments as a list and never through a shell, so no argument can become a
@@ -31,6 +34,8 @@ struct ProgramRun {
     QStringList Arguments;
     QString WorkingFolder;  ///< Empty gives the program's current folder.
     int TimeoutMs = -1;     ///< -1 waits for as long as the program runs.
+    /// Written to the program's standard input, which is closed after it. Without it the program reads ours.
+    std::optional<QByteArray> Input;
 };
 /// Runs a program to its end while events go on, and gives its exit code; -1 when it cannot be started, crashes or
 /// runs past the time-out, in which case it is killed.

@@ -95,12 +95,14 @@ void Table::Edit()
         return;
     }
     // While nothing was written since the window was read, its copy is what is stored. The post checks again
-    // inside its transaction in any case.
+    // inside its transaction in any case. A shared folder asks for the other programs' writes at once, so that a
+    // row that another user changed or deleted shows here, where the edit error handler can still refresh it.
+    const Data::Freshness freshness = d->Db->Options().Shared ? Data::Freshness::Ask : Data::Freshness::Known;
     WithErrorHandler(Events.OnEditError, d->InHandler, [&] {
         if (!d->Current())
             d->Fail(EngineError::RecordChanged,
                     Format("The record in table %s has been deleted by another user", d->Name));
-        if (d->IsStale(Data::Freshness::Known))
+        if (d->IsStale(freshness))
             d->VerifyUnchanged(*d->Current());
     });
     const Row& current = *d->Current();

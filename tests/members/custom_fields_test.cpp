@@ -1,4 +1,5 @@
 #include "database/tables.h"
+#include "foundation/format.h"
 #include "members/custom_fields.h"
 #include "members/member_values.h"
 #include "tests/support/list_test.h"
@@ -160,4 +161,27 @@ TEST_F(CustomFieldsTest, NamesAndTypes)
     EXPECT_EQ(GetCustomFieldTypeName(10), "Date");
     EXPECT_EQ(GetCustomFieldTypeImageIndex(20), 134);
     EXPECT_EQ(GetCustomFieldTypeName(3), "");
+}
+
+TEST_F(CustomFieldsTest, TheGridShowsEveryFieldAndEditsTheSelectedOne)
+{
+    CreateCustomField("Pet", CustomFieldType::Text, {});
+    SetCustomFieldOfCurrentMember("Address Note", "Flat 2\r\nBack door");
+    CustomFieldGrid grid;
+    FillCustomFieldGrid(grid, false);
+    EXPECT_EQ(grid.Rows, QList<QStringList>({{"Address Note", "Flat 2|Back door"}, {"Pet", ""}}));
+
+    grid.SelectedRow = 1;
+    QString told;
+    grid.OnSetEditText = [&](int column, int row, const QString& text) {
+        told = Format("%d %d %s", column, row, text);
+    };
+    prompts.ExpectChoice("Specify a value for \"Pet\"", "Cat\r\nDog");
+    ASSERT_TRUE(EditCustomFieldGridValue(grid, "Edit", true));
+    EXPECT_EQ(grid.Rows[1], QStringList({"Pet", "Cat|Dog"}));
+    EXPECT_EQ(told, "1 1 Cat|Dog");
+
+    grid.Rows[0][1] = "edited";
+    FillCustomFieldGrid(grid, true);
+    EXPECT_EQ(grid.Rows[0][1], "edited");
 }

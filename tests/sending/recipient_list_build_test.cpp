@@ -47,10 +47,10 @@ TEST_F(RecipientListBuild, TakesTheMembersThatTheFilterShowsAndNotesEachSending)
     dm.tblMain.SetFiltered(false);
     ASSERT_TRUE(BuildRecipientList(MemberRecipientBuild{.Kind = ContactKind::Postal, .RequirePostal = true}));
     EXPECT_EQ(RecipientAddresses(), QStringList{"ann@example.org"});
-    notes = 0;
+    const int notes = HistoryRowCount();
     ASSERT_TRUE(BuildRecipientList(MemberRecipientBuild{.ValidationList = true}));
     EXPECT_EQ(RecipientAddresses().size(), 4);
-    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(HistoryRowCount(), notes);
 }
 
 TEST_F(RecipientListBuild, MembersWhomTheNoteTakesOutOfTheViewAreNotSkipped)
@@ -63,21 +63,21 @@ TEST_F(RecipientListBuild, MembersWhomTheNoteTakesOutOfTheViewAreNotSkipped)
 
     ASSERT_TRUE(BuildRecipientList(MemberRecipientBuild{}));
     EXPECT_EQ(RecipientAddresses().size(), 5);
-    EXPECT_EQ(notes, 5);
+    EXPECT_EQ(Notes(), 5);
 }
 
 TEST_F(RecipientListBuild, ACancelKeepsTheRowsSoFarAndRollsTheMembersNotesBack)
 {
     for (int i = 1; i <= 6; ++i)
         AddMember({.Email = Format("m%d@example.org", i)});
-    const auto note = links.RecordAdminSentToCurrentMember;
-    links.RecordAdminSentToCurrentMember = [&](int id, int code, DateTime date) {
-        note(id, code, date);
-        if (notes == 3)
+    int taken = 0;
+    links.GetMemberValues = [&](QStringList&, const QStringList&, const QString&, bool) {
+        if (++taken == 3)
             SetProcessingCancelled(true);
+        return true;
     };
 
-    EXPECT_FALSE(BuildRecipientList(MemberRecipientBuild{}));
+    EXPECT_FALSE(BuildRecipientList(MemberRecipientBuild{.Personalized = true}));
     EXPECT_EQ(RecipientAddresses().size(), 3);
     EXPECT_EQ(HistoryRowCount(), 0);
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main WHERE AdminSentDate IS NOT NULL").AsInt(), 0);
@@ -93,7 +93,7 @@ TEST_F(RecipientListBuild, AnAddressIsTakenOnceUnlessBothDuplicateSettingsAllowI
 
     ASSERT_TRUE(BuildRecipientList(MemberRecipientBuild{}));
     EXPECT_EQ(RecipientAddresses(), QStringList{"same@example.org"});
-    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(Notes(), 1);
 
     settings.SendToDuplicateEmailAddresses = true;
     CloseSendMailTable(true);

@@ -14,8 +14,8 @@
 
 #include <QFileInfo>
 
-/// A new list with the members and sending layers connected, a recipient table of its own, and a note of the
-/// administrator's mailing that writes a history row, as the member records do.
+/// A new list with the members and sending layers connected, and ways to fill the members, the removed addresses and
+/// a recipient table.
 class SendingTest : public ListTest {
 protected:
     SendingLinks& links = Instance<SendingLinks>();
@@ -24,21 +24,12 @@ protected:
     {
         ConnectMemberServices();
         ConnectSendingServices();
-        links.RecordAdminSentToCurrentMember = [this](int sentLogId, int code, DateTime date) {
-            ++notes;
-            dm.tblMain.Edit();
-            dm.tblMain.Set(Member::AdminSentDate, date);
-            dm.tblMain.Set(Member::AdminSentMsgID, sentLogId);
-            dm.tblMain.Post();
-            AddToHistoryEx(noteMemberId(), {}, code, {}, sentLogId, date);
-        };
     }
 
     ~SendingTest() override { CloseSendMailTable(false); }
 
-    int notes = 0;
-
-    int noteMemberId() { return dm.tblMain.Get(Member::Index); }
+    /// The members' notes of the administrator's mailings.
+    int Notes() { return dm.DBQV.QueryValue("SELECT count(*) FROM qvn_hist WHERE HistoryCode=6005").AsInt(); }
 
     struct NewMember {
         QString Email;

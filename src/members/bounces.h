@@ -1,0 +1,49 @@
+#pragma once
+
+#include "foundation/smtp_address.h"
+#include "platform/date_time.h"
+
+#include <QString>
+#include <QStringList>
+
+// Undeliverable reports and the count of undeliverable messages against each member. A member whose count reaches
+// the configured maximum is removed from the list.
+
+/// How bad a failure is. The values are those that commands and imports pass.
+enum class BounceKind { Temporary = 0, Permanent = 1, RemoveAtOnce = 2 };
+
+/// A retrieved message that may be an undeliverable report.
+struct UndeliverableMessage {
+    QString Subject;
+    QString Body;
+    QString ReportParts;  ///< The text of the report's other parts.
+    QString ReportText;   ///< The delivery-status part, when the report has one.
+    DateTime Date;
+    TSmtpAddress Sender;
+    TSmtpAddress HeaderIdAddress;  ///< The member that the message's reference header names.
+    const QStringList* To = nullptr;
+};
+
+bool IsMailFailureMessage(const QString& subject, const QString& reportText, const TSmtpAddress& sender);
+/// Finds the failed addresses of a report in one of three ways and counts each; whether any was found.
+bool ProcessUndeliverableMessage(const UndeliverableMessage& message);
+
+bool ProcessRfc3464Report(const QString& report, DateTime date);
+/// A report that quotes the original message after a marker within its first 61 lines.
+bool ProcessQuotedOriginalReport(const QString& body, DateTime date);
+bool ExtractEmailsInUnknownUndeliverableMessage(const UndeliverableMessage& message);
+
+/// Counts a failure against an address text: "Name <address>", a bare address or a member reference.
+void BounceAddressFromText(const QString& text, const QString& details, DateTime date);
+/// Counts a failure that a delivery attempt met, permanent or not by its details.
+bool MarkAddressUndeliverableByReport(const TSmtpAddress& address, const QString& details, DateTime date);
+/// Counts one undeliverable message against the address's member, or removes the member at the maximum. True when
+/// the address was dealt with: counted, within the ignore period, or removed.
+bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& details, DateTime date, bool byHand);
+/// The same for an address marked by hand; always true. LastErrorText tells an address that is no member.
+bool MarkAddressUndeliverable(BounceKind kind, const TSmtpAddress& address, DateTime date);
+
+bool IsPermanentFailureText(const QString& text);
+/// "BounceRemove" and "BounceHard" in any case; anything else is temporary.
+BounceKind BounceKindFromText(const QString& text);
+bool IsDetailsAttachment(const QString& name);

@@ -1,0 +1,73 @@
+#include "members/group_services.h"
+
+#include "database/care_services.h"
+#include "database/change_reasons.h"
+#include "database/data_module.h"
+#include "database/tables/member_table.h"
+#include "database/transactions.h"
+#include "members/group_counts.h"
+#include "members/member_groups.h"
+#include "members/member_links.h"
+#include "members/membership.h"
+#include "members/membership_changes.h"
+#include "members/statistics.h"
+#include "platform/program_state.h"
+
+namespace {
+
+int CurrentMemberID()
+{
+    return dmQV().tblMain.Get(Member::Index);
+}
+
+void ConnectMemberLinks()
+{
+    MemberLinks& links = Links();
+    links.GetCurrentMemberGroupIDs = [] { return GetMemberGroupIDList(CurrentMemberID()); };
+    links.GetCurrentMemberGroupText = [] { return GetCurrentMemberGroupName(); };
+    links.AddCurrentMemberToGroup = [](int groupId, int changeReason) {
+        return AddUserToGroup(CurrentMemberID(), groupId,
+                              {.InsertionInfo = EncodeChangeReason(changeReason), .UpdateStatistics = true});
+    };
+    links.SetCurrentMemberGroups = [](const QString& names, int changeReason, const QString& reasonText) {
+        return SetCurrentMemberGroups(names, EncodeChangeReason(changeReason, reasonText), false, true, -1, false);
+    };
+    links.RemoveCurrentMemberAndSubbedGroups = [](int reason, const QString& logText, DateTime date, int historyCode,
+                                                  bool statistics) {
+        return RemoveCurrentMemberAndSubbedGroups(reason, logText, false, date, historyCode, statistics);
+    };
+}
+
+void ConnectCareServices()
+{
+    ListCareServices& care = Instance<ListCareServices>();
+    care.RecountCurrentMemberGroups = [] {
+        int group = -1;
+        const int count = GetMemberGroupCount(CurrentMemberID(), group);
+        if (count < 0)
+            return;
+        Table& members = dmQV().tblMain;
+        members.Edit();
+        members.Set(Member::GroupMembership, count);
+        members.Set(Member::LastGroupJoined, group);
+        members.Post();
+    };
+    care.DeleteCurrentMemberRecord = [](int historyCode, int removedKind, const QString& detail,
+                                        bool addToRemovedList) {
+        DeleteCurrentMemberRecord(historyCode, removedKind, detail, {}, {}, addToRemovedList);
+    };
+    care.AddUserToGroup = [](int memberId, int groupId, const QString& insertionInfo) {
+        return AddUserToGroup(memberId, groupId, {.InsertionInfo = insertionInfo});
+    };
+    care.UpdateMembershipCountsForAllGroups = [] { return UpdateMembershipCountsForAllGroups(); };
+    care.CheckStatisticsDayChange = [] { CheckStatisticsDayChange(); };
+}
+
+}  // namespace
+
+void ConnectGroupServices()
+{
+    ConnectMemberLinks();
+    ConnectCareServices();
+    Instance<TransactionHooks>().SavePendingStatistics = [] { SavePendingStatistics(); };
+}

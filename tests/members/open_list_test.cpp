@@ -1,0 +1,46 @@
+#include "database/care_services.h"
+#include "database/data_module.h"
+#include "database/data_module_connections.h"
+#include "database/data_module_start.h"
+#include "database/database_info.h"
+#include "database/open_database.h"
+#include "database/tables.h"
+#include "foundation/ini_file.h"
+#include "members/custom_fields.h"
+#include "members/group_names.h"
+#include "members/open_list_connections.h"
+#include "platform/program_state.h"
+#include "tests/support/program_test.h"
+
+/// Opening and saving a list with the group, history, custom-field and count routines connected.
+class OpenListTest : public ProgramTest {
+protected:
+    TdmQV& dm = dmQV();
+
+    OpenListTest()
+    {
+        ConnectDataModuleServices();
+        ConnectOpenListServices();
+        Instance<ListCareServices>().CheckStatisticsDayChange = [] {};
+    }
+};
+
+TEST_F(OpenListTest, AFirstRunGetsItsContentThroughTheListsOwnRoutinesAndSavesItsCounts)
+{
+    dmQVCreate();
+    ASSERT_TRUE(dm.DatabaseOpen);
+    EXPECT_GT(GetGroupIDByName("General"), 0);
+    EXPECT_GT(GetCustomFieldID("Web Site", false, false, false), 0);
+    EXPECT_EQ(dm.DBQV.QueryValue(R"(SELECT count(*) FROM "qvn_hist" WHERE "HistoryCode"=4000 AND "UserID"=0)").AsInt(),
+              1);
+    EXPECT_EQ(dm.DBQV.QueryValue(R"(SELECT count(*) FROM "qvn_blok")").AsInt(), 3);
+
+    dm.tblMain.Append();
+    dm.tblMain.Set(Member::Email, "ann@example.org");
+    dm.tblMain.Post();
+    CloseDatabase();
+    const IniFile info(GetDatabasePath() + kDatabaseInfoFileName);
+    EXPECT_EQ(info.ReadString("Information", "UniqueRecords"), "1");
+    EXPECT_EQ(info.ReadString("Information", "NewDatabase"), "True");
+    EXPECT_TRUE(prompts.Shown.isEmpty()) << prompts.Shown.join('\n');
+}

@@ -1,0 +1,192 @@
+#include "tests/support/mail_servers.h"
+
+#include "platform/events.h"
+#include "tests/support/program_test.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+
+namespace {
+// The system's interpreter, which has the SMTP server's package; another one on the path may not.
+const QString kPython = "/usr/bin/python3";
+
+quint16 FreeTcpPort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+quint16 FreeUdpPort()
+{
+    QUdpSocket socket;
+    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
+}
+
+bool Run(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+}  // namespace
+
+MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(folder)
+{
+    for (const char* folder : {"new", "cur", "tmp"})
+        QDir().mkpath(m_folder + "/stored/" + folder);
+    if ((which.Smtp || which.Smtps) && !MakeCertificates()) {
+        m_error = "openssl could not make the certificates";
+        return;
+    }
+    const QString script = SourcePath("tests/support/mail_servers.py");
+    if (which.Smtp) {
+        SmtpPort = FreeTcpPort();
+        Start("smtp", kPython, {script, "smtp", QString::number(SmtpPort), m_folder});
+    }
+    if (which.Smtps) {
+        SmtpsPort = FreeTcpPort();
+        Start("smtps", kPython, {script, "smtps", QString::number(SmtpsPort), m_folder});
+    }
+    if (which.Sink) {
+        SinkPort = FreeTcpPort();
+        Start("sink", kPython,
+              {script, "sink", QString::number(SinkPort), m_folder + "/sink.log", "127.0.0.1", "127.0.0.2"});
+    }
+    if (which.Dns) {
+        DnsPort = FreeUdpPort();
+        // dnsmasq answers with the MX records of a name in the reverse of the order they are set here, so that the
+        // higher preference comes first in the reply, on purpose.
+        Start("dns", "/usr/sbin/dnsmasq",
+              {"-k", "-C", "/dev/null", "--port=" + QString::number(DnsPort), "--listen-address=127.0.0.1",
+               "--bind-interfaces", "--no-resolv", "--no-hosts", "--pid-file=", "--log-facility=-", "--local=/test/",
+               "--mx-host=example.test,mx1.example.test,10", "--mx-host=example.test,mx2.example.test,20",
+               "--mx-host=fallback.test,down.fallback.test,10", "--mx-host=fallback.test,mx2.example.test,20",
+               "--host-record=mx1.example.test,127.0.0.1", "--host-record=mx2.example.test,127.0.0.2",
+               "--host-record=down.fallback.test,127.0.0.3", "--host-record=nomx.test,127.0.0.1"});
+    }
+    for (const quint16 port : {SmtpPort, SmtpsPort, SinkPort})
+        if (port && m_error.isEmpty() && !WaitForPort(port, false))
+            m_error = QString("Nothing listens on port %1; see %2").arg(port).arg(m_folder);
+    if (DnsPort && m_error.isEmpty() && !WaitForPort(DnsPort, true))
+        m_error = QString("The DNS server does not answer on port %1").arg(DnsPort);
+}
+
+MailServers::~MailServers()
+{
+    for (auto& process : m_processes) {
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+}
+
+bool MailServers::MakeCertificates()
+{
+    const QStringList key{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "30"};
+    return Run("openssl",
+               QStringList{"req", "-x509"} + key +
+                   QStringList{"-subj", "/CN=TestCA", "-keyout", "ca.key", "-out", "ca.pem"},
+               m_folder) &&
+           Run("openssl",
+               QStringList{"req", "-x509"} + key +
+                   QStringList{"-subj", "/CN=localhost", "-CA", "ca.pem", "-CAkey", "ca.key", "-keyout", "server.key",
+                               "-out", "server.pem", "-addext", "basicConstraints=CA:FALSE", "-addext",
+                               "subjectAltName=DNS:localhost,IP:127.0.0.1"},
+               m_folder) &&
+           Run("openssl",
+               QStringList{"req", "-x509"} + key +
+                   QStringList{"-subj", "/CN=OtherCA", "-keyout", "other-ca.key", "-out", "other-ca.pem"},
+               m_folder);
+}
+
+void MailServers::Start(const QString& name, const QString& program, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setWorkingDirectory(m_folder);
+    process->setStandardOutputFile(m_folder + "/" + name + ".log");
+    process->setStandardErrorFile(m_folder + "/" + name + ".log", QIODevice::Append);
+    process->start(program, arguments);
+    if (!process->waitForStarted(10000))
+        m_error = "Cannot start " + program;
+    m_processes.push_back(std::move(process));
+}
+
+bool MailServers::WaitForPort(quint16 port, bool udp)
+{
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        for (const auto& process : m_processes)
+            if (process->state() == QProcess::NotRunning)
+                return false;
+        if (udp) {
+            // Any well-formed query will do: an answer shows that the server is up.
+            QUdpSocket socket;
+            const QByteArray query = QByteArray::fromHex("123401000001000000000000") + "\x04test" + QByteArray(1, 0) +
+                                     QByteArray::fromHex("00010001");
+            socket.writeDatagram(query, QHostAddress::LocalHost, port);
+            if (socket.waitForReadyRead(200))
+                return true;
+        } else {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (socket.waitForConnected(200))
+                return true;
+            QThread::msleep(50);
+        }
+    }
+    return false;
+}
+
+QStringList MailServers::Lines(const QString& file) const
+{
+    QFile log(m_folder + "/" + file);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList MailServers::StoredMessages() const
+{
+    QDir folder(m_folder + "/stored/new");
+    QStringList files;
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed))
+        files.append(file.filePath());
+    return files;
+}
+
+QStringList MailServers::Envelopes() const
+{
+    return Lines("envelopes");
+}
+
+QStringList MailServers::Logons() const
+{
+    return Lines("logons");
+}
+
+QStringList MailServers::SinkLog() const
+{
+    return Lines("sink.log");
+}
+
+bool MailServers::WaitForSink(qsizetype messages) const
+{
+    return WaitUntil([&] { return SinkLog().size() >= messages; }, std::chrono::seconds(20));
+}
+
+QString ParseWithPython(const QString& messageFile)
+{
+    QProcess process;
+    process.start(kPython, {SourcePath("tests/support/read_message.py"), messageFile});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return "read_message.py failed: " + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
