@@ -1,6 +1,7 @@
 #include "app/connect_layers.h"
 
 #include "database/data_module_connections.h"
+#include "incoming/incoming_services.h"
 #include "members/member_services.h"
 #include "members/open_list_connections.h"
 #include "sending/sending_services.h"
@@ -11,4 +12,5 @@ void ConnectLayers()
     ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectSendingServices();
+    ConnectIncomingServices();
 }
