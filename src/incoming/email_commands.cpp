@@ -172,28 +172,28 @@ bool VacationArgumentValid(const QString& argument)
 }
 
 /// The command word's type; None when the word is no command.
-CommandMessageType TypeOfWord(const QString& word, int remoteCode)
+TCommandMessageType TypeOfWord(const QString& word, int remoteCode)
 {
     const TMailingListCommandOptions& options = Instance<TMailingListCommandOptions>();
     if (remoteCode >= 1)
-        return CommandMessageType::RemoteAdmin;
+        return TCommandMessageType::RemoteAdmin;
     if (options.AllowGroupInfo && CheckForCommand(word, kGroupInfoWords, nullptr))
-        return CommandMessageType::GroupInfo;
+        return TCommandMessageType::GroupInfo;
     if (options.AllowSubInfo && CheckForCommand(word, kSubInfoWords, nullptr))
-        return CommandMessageType::SubscriptionInfo;
+        return TCommandMessageType::SubscriptionInfo;
     if (CheckForCommand(word, kVacationWords, nullptr))
-        return CommandMessageType::Vacation;
+        return TCommandMessageType::Vacation;
     if (CheckForCommand(word, "UNSUBSCRIBE", &options.UnsubscribeWords))
-        return CommandMessageType::Unsubscribe;
+        return TCommandMessageType::Unsubscribe;
     if (CheckForCommand(word, "SUBSCRIBE", &options.SubscribeWords))
-        return CommandMessageType::Subscribe;
+        return TCommandMessageType::Subscribe;
     if (CheckForCommand(word, kBounceWords, nullptr))
-        return CommandMessageType::Bounce;
+        return TCommandMessageType::Bounce;
     if (CheckForCommand(word, kResponseWords, nullptr))
-        return CommandMessageType::Response;
+        return TCommandMessageType::Response;
     if (CheckForCommand(word, kReadReceiptWords, nullptr))
-        return CommandMessageType::ReadReceipt;
-    return CommandMessageType::None;
+        return TCommandMessageType::ReadReceipt;
+    return TCommandMessageType::None;
 }
 
 bool ParseParts(QStringList& parts, const QString& toAddress, ParsedCommand& command)
@@ -215,7 +215,7 @@ bool ParseParts(QStringList& parts, const QString& toAddress, ParsedCommand& com
         IsEmailAddressText(parts[2])) {
         command.Address = parts[1];
         command.Group = parts[2];
-        command.Type = CommandMessageType::Modify;
+        command.Type = TCommandMessageType::Modify;
         return true;
     }
 
@@ -226,16 +226,16 @@ bool ParseParts(QStringList& parts, const QString& toAddress, ParsedCommand& com
     }
     command.Type = TypeOfWord(word, command.RemoteCode);
     bool commandWordIsArgument = false;
-    if (command.Type == CommandMessageType::None) {
+    if (command.Type == TCommandMessageType::None) {
         if (!toAddAddress && !toRemoveAddress) {
             AddToDebugLog("ParseCommandLine", "Unknown message type");
             return false;
         }
-        command.Type = toAddAddress ? CommandMessageType::Subscribe : CommandMessageType::Unsubscribe;
+        command.Type = toAddAddress ? TCommandMessageType::Subscribe : TCommandMessageType::Unsubscribe;
         commandWordIsArgument = true;
         DropUnknownGroupParts(parts);
     }
-    if (command.Type == CommandMessageType::Bounce)
+    if (command.Type == TCommandMessageType::Bounce)
         command.Bounce = BounceKindFromText(word);
     AddToDebugLog("ParseCommandLine", "Message Type: %d", int(command.Type));
     if (!commandWordIsArgument)
@@ -251,9 +251,9 @@ bool ParseParts(QStringList& parts, const QString& toAddress, ParsedCommand& com
         command.Address = RejoinSplitAddress(parts);
     command.Group = parts.isEmpty() ? QString() : parts.first();
 
-    if (command.Type == CommandMessageType::Vacation && !VacationArgumentValid(command.Group)) {
+    if (command.Type == TCommandMessageType::Vacation && !VacationArgumentValid(command.Group)) {
         AddToDebugLog("ParseCommandLine", "No enable or disable command for VACATION");
-        command.Type = CommandMessageType::None;
+        command.Type = TCommandMessageType::None;
         return false;
     }
     return true;
@@ -332,7 +332,7 @@ bool ProcessCommandLineEx(const CommandLineRequest& request, bool& handled)
         return false;
 
     const TSmtpAddress address = command.Address.isEmpty() ? request.Sender : TextToSmtpAddress(command.Address);
-    if (address.IsEmpty() && command.Type != CommandMessageType::RemoteAdmin) {
+    if (address.IsEmpty() && command.Type != TCommandMessageType::RemoteAdmin) {
         AddToDebugLog("ProcessCommandLineEx", "Error, no ProcessEmail specified");
         return true;
     }
@@ -343,10 +343,10 @@ bool ProcessCommandLineEx(const CommandLineRequest& request, bool& handled)
     EmailCommandServices& services = Services();
     const DateTime date = request.MessageDate;
     switch (command.Type) {
-    case CommandMessageType::Subscribe:
-    case CommandMessageType::Unsubscribe:
+    case TCommandMessageType::Subscribe:
+    case TCommandMessageType::Unsubscribe:
         services.ProcessSubscribeOrUnsubscribe(
-            {.Subscribe = command.Type == CommandMessageType::Subscribe,
+            {.Subscribe = command.Type == TCommandMessageType::Subscribe,
              .Group = command.Group,
              .Address = address,
              .ChangeReason = EncodeChangeReason(ChangeReason::Email, request.Sender.GetDisplayText()),
@@ -355,11 +355,11 @@ bool ProcessCommandLineEx(const CommandLineRequest& request, bool& handled)
              .AllowDoubleOptIn = !command.Silent,
              .DetailsText = request.DetailsText});
         break;
-    case CommandMessageType::Modify:
+    case TCommandMessageType::Modify:
         services.ChangeAddress(TextToSmtpAddress(command.Address), TextToSmtpAddress(command.Group), !command.Silent,
                                date);
         break;
-    case CommandMessageType::RemoteAdmin:
+    case TCommandMessageType::RemoteAdmin:
         handled = services.PerformRemoteAdminCommand({.FromScript = request.FromScript,
                                                       .Code = command.RemoteCode,
                                                       .Argument = command.Group,
@@ -370,17 +370,17 @@ bool ProcessCommandLineEx(const CommandLineRequest& request, bool& handled)
                                                       .Silent = command.Silent,
                                                       .MessageDetails = request.MessageDetails});
         break;
-    case CommandMessageType::SubscriptionInfo:
+    case TCommandMessageType::SubscriptionInfo:
         services.SendSubscriptionInformationAdvisory(address, command.Group);
         break;
-    case CommandMessageType::GroupInfo: services.SendGroupInformationAdvisory(address, command.Group); break;
-    case CommandMessageType::Vacation:
+    case TCommandMessageType::GroupInfo: services.SendGroupInformationAdvisory(address, command.Group); break;
+    case TCommandMessageType::Vacation:
         services.SetVacationStatusFromCommand(address, command.Group, !command.Silent, date);
         break;
-    case CommandMessageType::Bounce: handled = services.MarkAddressUndeliverable(command.Bounce, address, date); break;
-    case CommandMessageType::Response: handled = services.RecordResponse(address, command.Group, date); break;
-    case CommandMessageType::ReadReceipt: handled = services.RecordReadReceipt(address, date); break;
-    case CommandMessageType::None: break;
+    case TCommandMessageType::Bounce: handled = services.MarkAddressUndeliverable(command.Bounce, address, date); break;
+    case TCommandMessageType::Response: handled = services.RecordResponse(address, command.Group, date); break;
+    case TCommandMessageType::ReadReceipt: handled = services.RecordReadReceipt(address, date); break;
+    case TCommandMessageType::None: break;
     }
     return true;
 }

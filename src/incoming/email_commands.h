@@ -17,7 +17,7 @@
 // Incoming mail is anybody's: a line that is no command, however long or odd, is answered false and nothing else.
 
 /// The kinds of command. The debug log shows these numbers.
-enum class CommandMessageType {
+enum class TCommandMessageType {
     None = 0,
     Subscribe = 1,
     Unsubscribe = 2,
@@ -33,7 +33,7 @@ enum class CommandMessageType {
 
 /// What a command line says.
 struct ParsedCommand {
-    CommandMessageType Type = CommandMessageType::None;
+    TCommandMessageType Type = TCommandMessageType::None;
     QString Address;  ///< The address that the line names; empty when none.
     QString Group;    ///< The group or the argument; the new address of a change.
     QString Password;

@@ -1,5 +1,6 @@
 #include "incoming/retrieval_accounts.h"
 
+#include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/ini_values.h"
 #include "foundation/prompts.h"
@@ -256,6 +257,16 @@ bool TRetrievalAccounts::LoadFromFile(const QString& fileName)
     const int count = ini.ReadString(kSettings, "RetrievalAccountCount").trimmed().toInt(&isNumber);
     if (!isNumber)
         return false;
+    try {
+        ReadAccounts(ini, count);
+    } catch (const std::exception& error) {
+        ShowError("An error was encountered loading your retrieval account settings:" + ErrorText(error));
+    }
+    return true;
+}
+
+void TRetrievalAccounts::ReadAccounts(const IniFile& ini, int count)
+{
     OutlookShowConnectionErrors = IniReadBool(ini, kSettings, "OutlookShowConnectionErrors", true);
     PopMaxMessageSize = IniReadInt(ini, kSettings, "PopMaxMessageSize", 0);
     POPShowConnectionErrors = IniReadBool(ini, kSettings, "POPShowConnectionErrors", true);
@@ -273,7 +284,6 @@ bool TRetrievalAccounts::LoadFromFile(const QString& fileName)
     ReadRetrievalAccount(AutoRespondersAccount, ini, kAutoRespondersSection);
     if (AutoRespondersAccount.ID == 0)
         NewRetrievalAccountID(AutoRespondersAccount, kAutoRespondersAccountIdOffset);
-    return true;
 }
 
 bool TRetrievalAccounts::SaveToFile(const QString& fileName)

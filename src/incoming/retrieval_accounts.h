@@ -91,6 +91,7 @@ public:
 
 private:
     void ClearCache() { m_cache = {}; }
+    void ReadAccounts(const IniFile& ini, int count);
 
     QList<TRetrievalAccount> m_accounts;
     struct Cache {

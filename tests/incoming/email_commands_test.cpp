@@ -46,7 +46,7 @@ protected:
 
     struct Expected {
         const char* line;
-        CommandMessageType type;
+        TCommandMessageType type;
         const char* address = "";
         const char* group = "";
     };
@@ -55,7 +55,7 @@ protected:
     {
         ParsedCommand command;
         const bool isCommand = ParseCommandLine(expected.line, to, command);
-        EXPECT_EQ(isCommand, expected.type != CommandMessageType::None) << expected.line;
+        EXPECT_EQ(isCommand, expected.type != TCommandMessageType::None) << expected.line;
         EXPECT_EQ(int(command.Type), int(expected.type)) << expected.line;
         if (isCommand) {
             EXPECT_EQ(command.Address, expected.address) << expected.line;
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(EmailCommandsTest, RecognisesCommandWords)
 {
-    using enum CommandMessageType;
+    using enum TCommandMessageType;
     const Expected cases[] = {
         {"subscribe Sales!", Subscribe, "", "Sales"},
         {"Re: please subscribe me Sales", Subscribe, "", "Sales"},
@@ -109,7 +109,7 @@ TEST_F(EmailCommandsTest, RecognisesCommandWords)
 
 TEST_F(EmailCommandsTest, JoinsWordsIntoPartsByTheRules)
 {
-    using enum CommandMessageType;
+    using enum TCommandMessageType;
     // One-character words other than letters, digits and "@" are dropped.
     ExpectParses({"subscribe - A", Subscribe, "", "A"});
     // After a comma the next word joins the group list; after an address each word is a part of its own.
@@ -138,7 +138,7 @@ TEST_F(EmailCommandsTest, JoinsWordsIntoPartsByTheRules)
 TEST_F(EmailCommandsTest, TheSilentAndPasswordWordsAreTakenOut)
 {
     const ParsedCommand silent = Parse("SILENT SUBSCRIBE Sales");
-    EXPECT_EQ(silent.Type, CommandMessageType::Subscribe);
+    EXPECT_EQ(silent.Type, TCommandMessageType::Subscribe);
     EXPECT_TRUE(silent.Silent);
     EXPECT_EQ(silent.Group, "Sales");
 
@@ -160,7 +160,7 @@ TEST_F(EmailCommandsTest, TheSilentAndPasswordWordsAreTakenOut)
 
 TEST_F(EmailCommandsTest, OnlyAConfiguredCommandAddressSubscribesWithoutACommandWord)
 {
-    using enum CommandMessageType;
+    using enum TCommandMessageType;
     // Both addresses are empty by default: neither an empty To nor any other matches them.
     ExpectParses({"", None});
     ExpectParses({"Sales", None}, "list@example.org");
@@ -177,10 +177,10 @@ TEST_F(EmailCommandsTest, OnlyAConfiguredCommandAddressSubscribesWithoutACommand
 
 TEST_F(EmailCommandsTest, RemoteAdministrationKeywordsNeedTheSwitch)
 {
-    ExpectParses({"LockGroup Sales", CommandMessageType::None});
+    ExpectParses({"LockGroup Sales", TCommandMessageType::None});
     Instance<TRemoteAdminCommands>().AllowRemoteAdminCommands = true;
     const ParsedCommand lock = Parse("LockGroup Sales");
-    EXPECT_EQ(lock.Type, CommandMessageType::RemoteAdmin);
+    EXPECT_EQ(lock.Type, TCommandMessageType::RemoteAdmin);
     EXPECT_EQ(lock.RemoteCode, 5);
     EXPECT_EQ(Parse("PROCESSRESPONSE 1234").RemoteCode, 21);
 }
@@ -274,8 +274,8 @@ TEST_F(EmailCommandsTest, HostileLinesEndQuicklyWithoutACommand)
         }
     }
     // Too long to be a command, even sent to the subscribe address.
-    EXPECT_EQ(Parse(QString(100'000, u'a'), "join@example.org").Type, CommandMessageType::None);
-    EXPECT_EQ(Parse("subscribe " + manyWords).Type, CommandMessageType::Subscribe);
+    EXPECT_EQ(Parse(QString(100'000, u'a'), "join@example.org").Type, TCommandMessageType::None);
+    EXPECT_EQ(Parse("subscribe " + manyWords).Type, TCommandMessageType::Subscribe);
 }
 
 TEST(EmailCommandWords, MatchSynonymsAndExtraWordsWithoutPunctuation)

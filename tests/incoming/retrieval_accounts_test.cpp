@@ -2,6 +2,7 @@
 #include "foundation/scrambler.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_run_checks.h"
 #include "tests/support/program_test.h"
 
 namespace {
@@ -204,4 +205,22 @@ TEST_F(RetrievalAccountsTest, LooksUpAccountsByID)
     EXPECT_FALSE(accounts.GetAccountInfo(accounts.AutoRespondersAccount.ID, false).Found);
     EXPECT_FALSE(accounts.FindAccountByID(12345, found));
     EXPECT_FALSE(accounts.UpdateAccountByID(12345, found));
+}
+
+TEST_F(RetrievalAccountsTest, ARunReportsAccountsItCannotUse)
+{
+    prompts.Expect("You have not specified a mailing list message retrieval account");
+    EXPECT_FALSE(CheckRetrievalAccountsExist(accounts));
+
+    UseEmailSoftware(EmailSoftwareKind::Outlook);
+    prompts.Expect("reads the mail of Outlook or of the e-mail program");
+    EXPECT_EQ(CheckAccountBeforeRun(Account(3)), AccountRunDecision::Skip);
+    prompts.Expect("has no retrieval method");
+    EXPECT_EQ(CheckAccountBeforeRun(Account(-1)), AccountRunDecision::Skip);
+
+    TRetrievalAccount pop = Account(2);
+    prompts.Expect("Continue processing remaining accounts?", Answer::No);
+    EXPECT_EQ(CheckAccountBeforeRun(pop), AccountRunDecision::Stop);
+    pop.Pop.Host = "pop.example.org";
+    EXPECT_EQ(CheckAccountBeforeRun(pop), AccountRunDecision::Run);
 }
