@@ -59,6 +59,9 @@ public:
     /// The sending-error window (dialog) or a plain error message; nothing while errors are hidden.
     virtual void ShowSendError(const QString& text, bool dialog);
 
+    /// The summary window after a task: status 0 completed, 1 completed with failures, 2 not completed.
+    virtual void ShowSendingSummaryWindow(int /*status*/, const QString& /*text*/) {}
+
     virtual void AddLogLine(const QString& /*line*/) {}
     virtual void CloseLogWindow() {}
 };
