@@ -446,7 +446,7 @@ bool TdmMailSend::ProcessRow(RunState& run)
     }
 
     const qint64 rowId = list.Get(SendList::Index);
-    if (!IsSafeEnvelopeAddress(recipient.GetAddress())) {
+    if (!IsSafeEnvelopeAddress(run.Address.trimmed()) || !IsSafeEnvelopeAddress(recipient.GetAddress())) {
         // An address that would end the command it goes into is never given to a server.
         SetCurrentRecipientSendAttempted(0);
         SetCurrentRecipientSendFailed("Invalid recipient address");

@@ -31,8 +31,8 @@ QString MethodPhrase(int method)
 
 void TdmMailSend::ShowSendingSummary(const SendingSummary& summary)
 {
-    const QString counts = Format("Message was sent out to %d recipients out of a total of %d", summary.SuccessCount,
-                                  summary.TotalCount);
+    const QString counts =
+        Format("Message was sent out to %d recipients out of a total of %d", summary.SuccessCount, summary.TotalCount);
     AddToDebugLog("ShowSendingSummary", "%s", counts);
     AddToSendLog("Send Summary: " + counts);
 
@@ -44,11 +44,10 @@ void TdmMailSend::ShowSendingSummary(const SendingSummary& summary)
     const int percent = PercentDone(summary.SuccessCount, summary.TotalCount);
     const QString success = FormatThousands(summary.SuccessCount);
     const QString total = FormatThousands(summary.TotalCount);
-    const QString rate =
-        Format("It was successfully sent to %d%% of recipients (%s of %s).", percent, success, total);
+    const QString rate = Format("It was successfully sent to %d%% of recipients (%s of %s).", percent, success, total);
     const QString shortRate = Format("%d%% (%s of %s recipients)", percent, success, total) + "\r\n";
-    const QString details = "Creation Date: " + DateTimeToFileText(summary.CreateDate) + "\r\n" + "Subject: " +
-                            summary.Subject + "\r\n" + "Recipients: " + summary.RecipientsText + "\r\n" +
+    const QString details = "Creation Date: " + DateTimeToFileText(summary.CreateDate) + "\r\n" +
+                            "Subject: " + summary.Subject + "\r\n" + "Recipients: " + summary.RecipientsText + "\r\n" +
                             "Success Rate: " + shortRate;
 
     QString status;

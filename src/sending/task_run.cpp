@@ -210,8 +210,8 @@ int BuildRecipientListForCurrentSendingTask(bool interactive)
     constexpr char kTag[] = "BuildRecipientListForCurrentSendingTask";
     Table& task = Tasks();
     const SendTableSpec spec = ParseSendTableSpec(task.Get(SendTask::SendTableFile));
-    const QString display = spec.Groups.isEmpty() ? QStringLiteral("ALL GROUPS")
-                                                  : (spec.Not ? "NOT " + spec.Groups : spec.Groups);
+    const QString display =
+        spec.Groups.isEmpty() ? QStringLiteral("ALL GROUPS") : (spec.Not ? "NOT " + spec.Groups : spec.Groups);
     const int messageType = TaskInt(SendTask::MessageType);
     const bool admin = IsAdminMessage(messageType);
     const TSendingProfile profile = CurrentTaskProfile();
@@ -401,8 +401,8 @@ bool SendBatchMessageTask(int taskIndex, bool interactive)
         const QStringList cc = Lines(task.Get(SendTask::SendCustomCCRecip));
         const QStringList bcc = Lines(task.Get(SendTask::SendCustomBCCRecip));
         const bool personalized = task.Get(SendTask::IsPersonalized);
-        int perMessage = forwarded ? Instance<TSendingSettings>().MessageRecipientCount
-                                   : TaskInt(SendTask::SendRecipPerMessage);
+        int perMessage =
+            forwarded ? Instance<TSendingSettings>().MessageRecipientCount : TaskInt(SendTask::SendRecipPerMessage);
         if (perMessage < 0)
             perMessage = Instance<TSendingSettings>().MessageRecipientCount;
         if (personalized)
@@ -444,9 +444,9 @@ bool SendBatchMessageTask(int taskIndex, bool interactive)
         if (periodLimit != 0 && customCount < periodLimit)
             periodLimit -= customCount;
         const int perBatch = TaskInt(SendTask::SendCountPerBatch);
-        const int batchRemainder = perBatch < 1 ? perBatch : TaskInt(SendTask::RemainingInBatch) > 0
-                                                                 ? TaskInt(SendTask::RemainingInBatch)
-                                                                 : perBatch;
+        const int batchRemainder = perBatch < 1                              ? perBatch
+                                   : TaskInt(SendTask::RemainingInBatch) > 0 ? TaskInt(SendTask::RemainingInBatch)
+                                                                             : perBatch;
         AddToDebugLog(kTag, "Counts: Left to Send: %d / Remaining In Batch: %d / ISP Max: %d", left, batchRemainder,
                       periodLimit);
         int runSize = 0;
@@ -504,8 +504,8 @@ bool SendBatchMessageTask(int taskIndex, bool interactive)
             const int attempts = TaskInt(SendTask::SendAttempts);
             AddToDebugLog(kTag, "Send Attempts: %d", attempts);
             const TInternalSMTPServerSettings& engineSettings = profile.InternalSMTPServerSettings;
-            if (method == MethodNumber(SendingMethod::BuiltInSmtpServer) &&
-                attempts < engineSettings.MaxSendAttempts && ResetCurrentSendTaskRecipients()) {
+            if (method == MethodNumber(SendingMethod::BuiltInSmtpServer) && attempts < engineSettings.MaxSendAttempts &&
+                ResetCurrentSendTaskRecipients()) {
                 AddToDebugLog(kTag, "Will re-attempt SMTP Server send: %d", attempts);
                 try {
                     LocateAgain(taskIndex);
