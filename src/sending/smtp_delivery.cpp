@@ -149,7 +149,8 @@ QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts)
         out += "Cc: " + cc + "\r\n";
     out += HeaderLine("Subject", EncodedWord(OneLine(parts.Subject), charset));
     out += HeaderLine("Date", RfcDate());
-    out += HeaderLine("Message-ID", mime.GetMessageId().isEmpty() ? QString() : '<' + mime.GetMessageId() + '>');
+    if (const QString id = mime.GetMessageId(); !id.isEmpty())
+        out += HeaderLine("Message-ID", id.startsWith('<') ? id : '<' + id + '>');
     out += "MIME-Version: 1.0\r\n";
     out += parts.Urgent ? "X-Priority: 1\r\nImportance: high\r\n" : "X-Priority: 3\r\n";
     if (!parts.DispositionNotificationTo.isEmpty())
