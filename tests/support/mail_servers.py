@@ -69,8 +69,8 @@ async def sink(port, log_path, addresses):
         local = writer.get_extra_info("sockname")[0]
         writer.write(b"220 sink ready\r\n")
         sender, recipients = "", []
-try:
-    while True:
+        try:
+            while True:
                 line = await reader.readline()
                 if not line:
                     break
