@@ -1,12 +1,11 @@
 #include "app/connect_layers.h"
 
-#include "database/data_module_connections.h"
+#include "compose/compose_services.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 
 void ConnectLayers()
 {
+    // The list first: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
-    ConnectDataModuleServices();
-    ConnectOpenListServices();
+    ConnectComposeServices();
 }
