@@ -1,6 +1,7 @@
 #include "sending/run_observer.h"
 
 #include "foundation/debug_log.h"
+#include "foundation/ini_values.h"
 #include "foundation/prompts.h"
 #include "foundation/scoped_value.h"
 #include "foundation/settings/sending_settings.h"
@@ -43,6 +44,16 @@ int SleepWhileHidden(int seconds)
 }
 
 }  // namespace
+
+void SendingWindowSettings::Load(const IniFile& ini)
+{
+    SendLogDlgHeight = std::max(IniReadInt(ini, "Defaults", "SendLogDlgHeight", 0), 0);
+}
+
+void SendingWindowSettings::Save(IniFile& ini) const
+{
+    IniWriteInt(ini, "Defaults", "SendLogDlgHeight", SendLogDlgHeight);
+}
 
 void ResetSendingRunFlags()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ini_file.h"
 #include "foundation/progress.h"
 
 #include <QString>
@@ -24,6 +25,14 @@ struct SendingRunFlags {
     bool SkipAllStaggering = false;  ///< The user chose "Skip All" in the countdown.
     bool HideErrorsForTask = false;  ///< The user chose "Don't show for this task" in the error window.
     bool ErrorWindowOpen = false;    ///< An error window is up; further errors are added to it.
+};
+
+/// What the run's windows keep in the settings file (section Defaults): Instance<SendingWindowSettings>().
+struct SendingWindowSettings {
+    int SendLogDlgHeight = 0;  ///< 0 keeps the log window's own height.
+
+    void Load(const IniFile& ini);
+    void Save(IniFile& ini) const;
 };
 
 /// Starts a run afresh: no stop request, countdowns and error windows as the settings want them.
