@@ -286,7 +286,7 @@ bool BuildRecipientList(const LineRecipientBuild& build)
             }
             if (AppendRecipient(*rows, address, name, values) && isMember)
                 RecordAdminSentToCurrentMember(build.HistoryDetailId,
-                                                        build.MobileNumbers ? kAdminSentSms : kAdminSentMessage, Now());
+                                               build.MobileNumbers ? kAdminSentSms : kAdminSentMessage, Now());
         }
         HideProgress();
         return true;

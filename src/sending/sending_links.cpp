@@ -10,13 +10,13 @@ SendingLinks::SendingLinks()
     : GetMemberValues([](QStringList& values, const QStringList& tokens, const QString& groupName, bool interactive) {
           return GetPersonalizationFieldsForCurrentMember(values, tokens, groupName, true, interactive);
       }),
-      GetAddressValues([](QStringList& values, const QString& address, const QString& name,
-                          const QStringList& tokens) {
+      GetAddressValues([](QStringList& values, const QString& address, const QString& name, const QStringList& tokens) {
           GetPersonalizationFieldsForAddress(values, address, name, tokens, false);
       }),
       GetFileRowValues([](QStringList& values, const QStringList& tokens, bool interactive) {
           return GetPersonalizationFieldsFromRecipientsFile(values, tokens, true, interactive);
-      }), ShowAddressFailures([](const QStringList& refused) {
+      }),
+      ShowAddressFailures([](const QStringList& refused) {
           const Answer answer =
               MessageDialog({.Text = AddressFailureHeading(refused.size(), true) + "\n\n" + refused.join('\n'),
                              .Type = MessageType::Warning,
