@@ -52,6 +52,12 @@ TSendingProfile ForwardingProfile()
     return Instance<TSendingProfiles>().GetProfile(SendingRole::Forwarding);
 }
 
+/// The forwarding profile's sender, else the program's default sender.
+TSmtpAddress ForwardingSender()
+{
+    return Instance<TSendingProfiles>().GetSenderAddress(SendingRole::Forwarding);
+}
+
 QString OneLetterUpper(const QString& option)
 {
     return option.size() == 1 ? option.toUpper() : option;
@@ -146,7 +152,7 @@ QString EmailForForwardedMessage(const QString& option, const QString& incomingA
     if (choice == u"D") {
         result = GetGroupReplyAddress(group).Address;
         if (result.isEmpty())
-            result = ForwardingProfile().Sender.Address;
+            result = ForwardingSender().Address;
     } else if (choice == u"S") {
         result = incomingAddress;
     } else {
@@ -157,7 +163,7 @@ QString EmailForForwardedMessage(const QString& option, const QString& incomingA
         result.replace(QStringLiteral("%Group%"), name.replace(' ', '_'), Qt::CaseInsensitive);
     }
     if (!result.contains('@'))
-        result = ForwardingProfile().Sender.Address;
+        result = ForwardingSender().Address;
     AddToDebugLog(kTag, "End, result: %s", result);
     return result;
 }
@@ -174,7 +180,7 @@ QString NameForForwardedMessage(const QString& option, const TSmtpAddress& incom
     }
     if (choice == u"D") {
         const TSmtpAddress groupAddress = GetGroupReplyAddress(group);
-        return groupAddress.IsEmpty() ? ForwardingProfile().Sender.Name : groupAddress.Name;
+        return groupAddress.IsEmpty() ? ForwardingSender().Name : groupAddress.Name;
     }
     if (choice == u"S")
         return incoming.Name;
