@@ -19,10 +19,10 @@
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "sending/delivery_settings.h"
-#include "sending/delivery_view.h"
 #include "sending/mail_send.h"
 #include "sending/mapi_control.h"
 #include "sending/recipient_table.h"
+#include "sending/run_observer.h"
 #include "sending/sending_limits.h"
 #include "sending/smtp_delivery.h"
 
@@ -37,9 +37,9 @@ namespace {
 
 const QString kChangeMethodText = QStringLiteral("You can change your sending method under File > Options, Sending.");
 
-DeliveryView& View()
+SendingRunObserver& Observer()
 {
-    return Instance<DeliveryView>();
+    return Instance<SendingRunObserver>();
 }
 
 QString MethodName(int method)
@@ -131,7 +131,7 @@ bool TdmMailSend::SendMail(const MailCall& call)
     }
     AddToDebugLog("dmMailSend.SendMail", "Start, Sending Method=%s", MethodName(method));
     AddToDebugLog("dmMailSend.SendMail", "BCCRecipients=%d", call.Bcc.size());
-    AddToDebugLog("dmMailSend.SendMail", "SendCancelled=%d", SendCancelled());
+    AddToDebugLog("dmMailSend.SendMail", "SendCancelled=%d", static_cast<int>(ProcessingState()));
     if (!(call.To.size() == 1 && call.Cc.isEmpty() && call.Bcc.isEmpty())) {
         AddToSendLog({});
         AddToSendLog(Format("To Recipient Count: %d", call.To.size()));
@@ -139,7 +139,7 @@ bool TdmMailSend::SendMail(const MailCall& call)
         AddToSendLog(Format("BCC Recipient Count: %d", call.Bcc.size()));
         AddToSendLog(Format("Recipients per Message: %d", call.RecipientsPerMessage));
     }
-    SendCancelled() = kKeepSending;
+    ProcessingState() = RunState::Running;
     if (!call.FromTable) {
         const int count = static_cast<int>(call.Recipients.value_or(QStringList()).size() + call.To.size() +
                                            call.Cc.size() + call.Bcc.size());
@@ -504,10 +504,10 @@ bool TdmMailSend::BulkSend(const MailCall& call, int method)
         AddToDebugLog(tag, "Result: %s", result ? "True" : "False");
         if (!call.FromTable)
             AttemptedCount = outcome.SentCount;
-        View().CloseLogWindow();
+        Observer().CloseSendLogWindow();
         return result;
     } catch (const EError& error) {
-        View().CloseLogWindow();
+        Observer().CloseSendLogWindow();
         AddToSendLog(errorPrefix + error.Message());
         SetLastError(error.Message());
         if (call.ErrorMode != 0)

@@ -21,8 +21,8 @@
 #include "platform/events.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
-#include "sending/delivery_view.h"
 #include "sending/recipient_table.h"
+#include "sending/run_observer.h"
 #include "sending/sending_limits.h"
 #include "sending/sending_profiles.h"
 #include "sending/smtp_delivery.h"
@@ -38,14 +38,9 @@ namespace {
 constexpr qint64 kDurableEveryMs = 1000;
 constexpr int kTimeoutWarningCount = 20;
 
-DeliveryView& View()
+SendingRunObserver& Observer()
 {
-    return Instance<DeliveryView>();
-}
-
-DeliveryControl& Control()
-{
-    return Instance<DeliveryControl>();
+    return Instance<SendingRunObserver>();
 }
 
 QString MethodName(int method)
@@ -71,7 +66,7 @@ QString BareAddress(const QString& text)
 }  // namespace
 
 /// The loop's own state, for the length of one run.
-struct TdmMailSend::RunState {
+struct TdmMailSend::LoopState {
     int MaximumCount = 0;
     TSendingProfile Profile;
     int Method = 0;
@@ -96,7 +91,7 @@ TdmMailSend& dmMailSend()
 
 TdmMailSend::TdmMailSend()
 {
-    Control().AllowPause = true;
+    Instance<SendingRunFlags>().AllowPause = true;
 }
 
 TdmMailSend::~TdmMailSend()
@@ -152,7 +147,7 @@ void TdmMailSend::AddToSendLog(const QString& text, bool ensureFolder)
         log.Add(text);
     if (QFileInfo(log.Filename()) != QFileInfo(GetSettingsFolder() + "TestSend.txt"))
         Instance<TDeliverySettings>().LastUsedLogFile = log.Filename();
-    View().AddLogLine(text);
+    Observer().AddSendLogLine(text);
 }
 
 void TdmMailSend::WriteStatusLine(const QString& address, bool success, const QString& errorText)
@@ -285,7 +280,7 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
             QFile::remove(folder.filePath(name));
     }
     AddToSendLog("Commencing Send (" + MethodName(method) + ")", true);
-    SendCancelled() = kKeepSending;
+    ProcessingState() = RunState::Running;
     m_profile = profile;
 
     bool result = true;
@@ -299,7 +294,7 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
                           method == MethodNumber(SendingMethod::AmazonSes) ||
                           (IsSmtpMethod(method) && UsesMultiConnectionSMTP(profile));
         if (bulk) {
-            m_run = std::make_unique<RunState>();
+            m_run = std::make_unique<LoopState>();
             m_run->MaximumCount = maximumCount;
             const QString errorBefore = LastError;
             LastError.clear();
@@ -318,7 +313,7 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
                       .Message = Message});
             // A run that could not start is an error, so that its task does not fall due again at once; a pause,
             // an abort or a reached limit is none.
-            const bool stopped = SendCancelled() != kKeepSending || LimitReached;
+            const bool stopped = ProcessingState() != RunState::Running || LimitReached;
             if (AttemptedCount == 0 && !LastError.isEmpty() && !stopped)
                 result = false;
             else if (LastError.isEmpty())
@@ -351,8 +346,8 @@ void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile,
 {
     Batch_ResetVars();
     StartSendTimer();
-    m_run = std::make_unique<RunState>();
-    RunState& run = *m_run;
+    m_run = std::make_unique<LoopState>();
+    LoopState& run = *m_run;
     run.MaximumCount = maximumCount;
     run.Profile = profile;
     run.Method = profile.GetSendingMethod();
@@ -361,7 +356,7 @@ void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile,
     To = FixedTo;
     Cc = FixedCc;
     Bcc = FixedBcc;
-    View().OpenProgress(true);
+    Observer().OpenProgress();
 
     struct Cleanup {
         TdmMailSend& engine;
@@ -377,8 +372,8 @@ void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile,
             }
             if (engine.m_run && IsSmtpMethod(engine.m_run->Method))
                 engine.DisconnectSMTP();
-            View().CloseLogWindow();
-            View().CloseProgress();
+            Observer().CloseSendLogWindow();
+            Observer().CloseProgress();
         }
     } cleanup{*this};
 
@@ -428,7 +423,7 @@ void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile,
         AddToSendLog(Format("Send to %d recipients has been completed", run.Processed));
 }
 
-bool TdmMailSend::ProcessRow(RunState& run)
+bool TdmMailSend::ProcessRow(LoopState& run)
 {
     Table& list = *m_list;
     run.Address = list.Get(SendList::Email);
@@ -439,8 +434,8 @@ bool TdmMailSend::ProcessRow(RunState& run)
     UpdateProgress(run, recipient.GetDisplayText());
 
     LetEventsThrough();
-    if (SendCancelled() != kKeepSending) {
-        AddToDebugLog("_SendMessages", "Sending Cancelled: %d", SendCancelled());
+    if (ProcessingState() != RunState::Running) {
+        AddToDebugLog("_SendMessages", "Sending Cancelled: %d", static_cast<int>(ProcessingState()));
         run.Stopped = true;
         return false;
     }
@@ -479,19 +474,19 @@ bool TdmMailSend::ProcessRow(RunState& run)
     return true;
 }
 
-void TdmMailSend::SendBatch(RunState& run)
+void TdmMailSend::SendBatch(LoopState& run)
 {
     LastMessageError.clear();
     if (!run.FirstMessage) {
         // Nothing waits uncommitted through the countdown.
         CommitWrites();
         const int staggerDelay = Instance<TSendingSettings>().StaggerDelay;
-        const int result = View().DelaySendingOfNextMessage(staggerDelay, true);
-        if (result == kPacingAbort)
-            View().RequestStop(kAbortSending);
-        else if (result == kPacingPause)
-            View().RequestStop(kPauseSending);
-        if (SendCancelled() != kKeepSending) {
+        const PacingResult result = DelaySendingOfNextMessage(staggerDelay, true);
+        if (result == PacingResult::Abort)
+            ConfirmStopSending(RunState::Cancel);
+        else if (result == PacingResult::Pause)
+            ConfirmStopSending(RunState::Pause);
+        if (ProcessingState() != RunState::Running) {
             run.Stopped = true;
             ReturnUnsentBatch(run);
             To = FixedTo;
@@ -523,7 +518,7 @@ void TdmMailSend::SendBatch(RunState& run)
     run.BatchCounter = 0;
 }
 
-void TdmMailSend::ReturnUnsentBatch(RunState& run)
+void TdmMailSend::ReturnUnsentBatch(LoopState& run)
 {
     if (run.BatchRows.isEmpty() || !m_list)
         return;
@@ -541,18 +536,19 @@ void TdmMailSend::ReturnUnsentBatch(RunState& run)
         m_list->FindId(current);
 }
 
-void TdmMailSend::UpdateProgress(RunState& run, const QString& recipient)
+void TdmMailSend::UpdateProgress(LoopState& run, const QString& recipient)
 {
-    DeliveryProgress progress;
+    SendProgressDisplay progress;
     progress.Task = TaskCaption.isEmpty()
                         ? Format("Sending messages to %s recipients using ", FormatThousands(run.Total)) + '"' +
                               run.Profile.GetProfileName() + '"'
                         : TaskCaption;
-    progress.SubjectLabel = TaskName.isEmpty() ? "Subject:" : "Name:";
+    progress.SubjectCaption = TaskName.isEmpty() ? "Subject:" : "Name:";
     progress.Subject = TaskName.isEmpty() ? Message.Subject : TaskName;
-    progress.Percent = PercentDone(run.Processed, run.Total);
-    progress.Count =
-        Format("%d%% (%s of %s)", progress.Percent, FormatThousands(run.Processed), FormatThousands(run.Total));
+    const int percent = PercentDone(run.Processed, run.Total);
+    progress.Percent = percent;
+    progress.ApplicationTitle = Format("Quorvane (Sending - %d%%)", percent);
+    progress.SendCount = Format("%d%% (%s of %s)", percent, FormatThousands(run.Processed), FormatThousands(run.Total));
     progress.Status =
         recipient.isEmpty() ? QStringLiteral("Connecting to mail server") : "Sending e-mail to " + recipient;
     progress.TimeTaken = DurationText(ElapsedSendSeconds(), false, false);
@@ -564,17 +560,17 @@ void TdmMailSend::UpdateProgress(RunState& run, const QString& recipient)
     if (run.Processed > 0) {
         const double seconds = GetAverageSendSeconds(run.Processed, run.Method);
         if (seconds > 0)
-            progress.Speed = Format("%s Recip/Hour", FormatThousands(qRound64(3600 / seconds)));
-        progress.Remaining = TimeRemainingText(
+            progress.SendSpeed = Format("%s Recip/Hour", FormatThousands(qRound64(3600 / seconds)));
+        progress.TimeRemaining = TimeRemainingText(
             {.Sent = run.Processed, .Total = run.Total, .Method = run.Method, .SecondsPerRecipient = seconds});
     }
-    View().UpdateProgress(progress);
+    Observer().UpdateProgress(progress);
 }
 
 bool TdmMailSend::SendCurrentMessage(const QString& address, const QStringList* values, int errorMode,
                                      bool connectPerMessage, const TSendingProfile& profile)
 {
-    SendCancelled() = kKeepSending;
+    ProcessingState() = RunState::Running;
     ResetRandomFieldValue();
     const TSmtpAddress recipient = MakeSmtpAddress(address, m_run ? m_run->Name : QString());
 
@@ -621,7 +617,7 @@ bool TdmMailSend::SendCurrentMessage(const QString& address, const QStringList* 
     if (Message.HTML && !profile.CheckHtmlCapable()) {
         AddToSendLog("Check Sending Format failed - SendCancelled");
         LastError = LastMessageError = "Cancelled - Sending Format does not support HTML";
-        SendCancelled() = kAbortSending;
+        ProcessingState() = RunState::Cancel;
         return false;
     }
     TVtMessage message = Message;
@@ -699,7 +695,7 @@ void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
         ++ConsecutiveTimeouts;
     if (ConsecutiveTimeouts > kTimeoutWarningCount && !TimeoutWarningShown) {
         TimeoutWarningShown = true;
-        View().ShowSendError(
+        ::ShowSendError(
             Format("You have encountered more than %d consecutive timeouts.  Ensure that Quorvane has access to the "
                    "Internet and destination mail server.  If you are sending large messages ensure that your "
                    "time-out setting is not set too low.",
@@ -868,10 +864,7 @@ void TdmMailSend::FlushSendList()
 void TdmMailSend::Batch_ResetVars()
 {
     AddToDebugLog("Batch_ResetVars", "Start");
-    DeliveryControl& control = Control();
-    control.SendCancelled = kKeepSending;
-    control.SkipAllStaggering = false;
-    control.HideErrorsForTask = false;
+    ResetSendingRunFlags();
     TimeoutWarningShown = false;
     ConsecutiveTimeouts = 0;
 }
@@ -906,5 +899,5 @@ double TdmMailSend::GetAverageSendSeconds(int done, int method)
 void TdmMailSend::ShowError(const QString& text, int errorMode)
 {
     if (errorMode != 0)
-        View().ShowSendError(text, errorMode != 2);
+        ::ShowSendError(text, errorMode != 2);
 }

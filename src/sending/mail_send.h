@@ -13,7 +13,6 @@
 
 class Table;
 class SmtpDelivery;
-class DeliveryView;
 
 /// Error-display modes of the sending calls.
 enum class ErrorDisplay : int { None = 0, ErrorWindow = 1, MessageBoxes = 2 };
@@ -176,15 +175,15 @@ public:
     bool AuthenticateViaPOP(const TPopSettings& settings, bool ask);
 
 private:
-    struct RunState;
+    struct LoopState;
 
     void SendMessages(int maximumCount, const TSendingProfile& profile, int recipientsPerMessage);
-    bool ProcessRow(RunState& run);
-    void SendBatch(RunState& run);
+    bool ProcessRow(LoopState& run);
+    void SendBatch(LoopState& run);
     bool SendCurrentMessage(const QString& address, const QStringList* values, int errorMode, bool connectPerMessage,
                             const TSendingProfile& profile);
-    void ReturnUnsentBatch(RunState& run);
-    void UpdateProgress(RunState& run, const QString& recipient);
+    void ReturnUnsentBatch(LoopState& run);
+    void UpdateProgress(LoopState& run, const QString& recipient);
     void RecordResultOnCurrent(bool success, const QString& errorText);
     void WriteStatusLine(const QString& address, bool success, const QString& errorText);
     void ShowError(const QString& text, int errorMode);
@@ -200,11 +199,19 @@ private:
 
     std::unique_ptr<Table> m_list;
     std::unique_ptr<SmtpDelivery> m_smtp;
-    std::unique_ptr<RunState> m_run;
+    std::unique_ptr<LoopState> m_run;
     bool m_ownTransaction = false;
     qint64 m_lastFlush = 0;
     qint64 m_transactionStart = 0;
     TSendingProfile m_profile;
+};
+
+/// The summary window after a task, which the main window shows: status 0 completed, 1 completed with failures, 2
+/// not completed. The default shows nothing.
+class SendingSummaryView {
+public:
+    virtual ~SendingSummaryView() = default;
+    virtual void Show(int /*status*/, const QString& /*text*/) {}
 };
 
 /// The program's one sending engine.

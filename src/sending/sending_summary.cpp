@@ -7,8 +7,8 @@
 #include "members/member_history.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
-#include "sending/delivery_view.h"
 #include "sending/mail_send.h"
+#include "sending/run_observer.h"
 #include "sending/sending_profiles.h"
 
 namespace {
@@ -87,5 +87,5 @@ void TdmMailSend::ShowSendingSummary(const SendingSummary& summary)
         SendMessageNow(mail);
     }
     if (windowStatus >= 0)
-        Instance<DeliveryView>().ShowSendingSummaryWindow(windowStatus, details + text);
+        Instance<SendingSummaryView>().Show(windowStatus, details + text);
 }

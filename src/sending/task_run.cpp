@@ -21,11 +21,11 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
-#include "sending/delivery_view.h"
 #include "sending/mail_send.h"
 #include "sending/profile_check.h"
 #include "sending/recipient_list_build.h"
 #include "sending/recipient_table.h"
+#include "sending/run_observer.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_limits.h"
 #include "sending/sending_links.h"
@@ -369,7 +369,7 @@ bool SendBatchMessageTask(int taskIndex, bool interactive)
         }
     } detach;
     try {
-        SendCancelled() = kKeepSending;
+        ProcessingState() = RunState::Running;
         LocateAgain(taskIndex);
         const RunningSendTask running(taskIndex);
         const TSendingProfile profile = CurrentTaskProfile();
@@ -491,13 +491,13 @@ bool SendBatchMessageTask(int taskIndex, bool interactive)
             task.Set(SendTask::Status, static_cast<int>(TaskStatus::Failed));
             task.Set(SendTask::LastError, engine.LastError.trimmed());
             task.Post();
-        } else if (SendCancelled() == kAbortSending) {
+        } else if (ProcessingState() == RunState::Cancel) {
             task.Edit();
             task.Set(SendTask::LastError, "Sending was cancelled");
             task.Set(SendTask::Status, static_cast<int>(TaskStatus::Cancelled));
             task.Post();
             AddToDebugLog(kTag, "Send cancelled");
-        } else if (SendCancelled() == kPauseSending) {
+        } else if (ProcessingState() == RunState::Pause) {
             PauseCurrentSendTask("Sending was paused");
             AddToDebugLog(kTag, "Send paused");
         } else if (done || noPending) {

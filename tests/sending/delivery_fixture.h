@@ -4,9 +4,9 @@
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "net/mail_network.h"
-#include "sending/delivery_view.h"
 #include "sending/mail_send.h"
 #include "sending/recipient_table.h"
+#include "sending/run_observer.h"
 #include "store/table_sql.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
@@ -109,13 +109,14 @@ protected:
 };
 
 /// A view that answers the pacing countdown from a script: the n-th countdown gives the n-th result.
-class ScriptedPacing : public DeliveryView {
+class ScriptedPacing : public SendingRunObserver {
 public:
-    QList<int> Results;
+    QList<PacingResult> Results;
     int Countdowns = 0;
 
-    int DelaySendingOfNextMessage(int /*seconds*/, bool /*allowSkip*/) override
+    bool MainWindowHidden() override { return false; }
+    PacingResult RunCountdown(int /*seconds*/, bool /*allowSkip*/) override
     {
-        return Countdowns < Results.size() ? Results[Countdowns++] : (++Countdowns, kPacingSendNow);
+        return Countdowns < Results.size() ? Results[Countdowns++] : (++Countdowns, PacingResult::SendNow);
     }
 };

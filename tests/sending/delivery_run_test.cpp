@@ -112,20 +112,20 @@ TEST_F(DeliveryTest, APauseOrAbortInTheCountdownPutsTheUnsentRowsBackAndADecline
 {
     StartServers({.Smtp = true});
     const struct {
-        int pacing;
+        PacingResult pacing;
         Answer confirm;
         const char* words;
         int sent;
-        quint8 stop;
-    } cases[] = {{kPacingPause, Answer::Yes, "pause delivery", 2, kPauseSending},
-                 {kPacingAbort, Answer::Yes, "cancel delivery", 2, kAbortSending},
-                 {kPacingPause, Answer::No, "pause delivery", 5, kKeepSending}};
+        RunState stop;
+    } cases[] = {{PacingResult::Pause, Answer::Yes, "pause delivery", 2, RunState::Pause},
+                 {PacingResult::Abort, Answer::Yes, "cancel delivery", 2, RunState::Cancel},
+                 {PacingResult::Pause, Answer::No, "pause delivery", 5, RunState::Running}};
     Instance<TSendingSettings>().StaggerDelay = 5;
     for (const auto& c : cases) {
         ClearSendList(true);
         AddRecipients({"a@example.org", "b@example.org", "c@example.org", "d@example.org", "e@example.org"});
-        auto& pacing = Provide<DeliveryView, ScriptedPacing>();
-        pacing.Results = {kPacingSendNow, c.pacing};
+        auto& pacing = Provide<SendingRunObserver, ScriptedPacing>();
+        pacing.Results = {PacingResult::SendNow, c.pacing};
         prompts.Expect(c.words, c.confirm);
         ASSERT_TRUE(Prepare(5));
 
@@ -139,7 +139,7 @@ TEST_F(DeliveryTest, APauseOrAbortInTheCountdownPutsTheUnsentRowsBackAndADecline
         }
         EXPECT_EQ(sent, c.sent) << c.words;
         EXPECT_EQ(engine.AttemptedCount, c.sent);
-        EXPECT_EQ(SendCancelled(), c.stop);
+        EXPECT_EQ(ProcessingState(), c.stop);
     }
 }
 
@@ -196,7 +196,7 @@ public:
             if (++taken == TakeThenPause) {
                 // The session for this one never started.
                 engine.ReturnRecipient(recipient.RowId);
-                SendCancelled() = kPauseSending;
+                ProcessingState() = RunState::Pause;
                 break;
             }
             engine.RecordRecipientResult(recipient.RowId, true, {});
