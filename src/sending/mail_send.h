@@ -65,6 +65,21 @@ struct MailCall {
     QString RecipientUid;
 };
 
+struct TestMessage {
+    TSendingProfile Profile;
+    TVtMessage Message;
+    QStringList Attachments;
+    bool Personalized = false;
+    QStringList Tokens;
+    QStringList Defaults;
+    QString DateFormat;
+    QString DateCurrentYear;
+    int RecipientField = 0;  ///< Where the destination goes: 0 To, 1 Cc, else Bcc.
+    QStringList To;
+    QStringList Cc;
+    QStringList Bcc;
+};
+
 struct SendingSummary {
     QString TaskName;  ///< Empty: "Your message".
     QString Subject;
@@ -136,6 +151,10 @@ public:
     /// One message at once, without a recipient table.
     bool SendMessageNow(const MailCall& call);
     void ShowSendingSummary(const SendingSummary& summary);
+    /// Asks for a destination and sends the message there at once, logged to "TestSend.txt" in the settings folder.
+    bool SendTestMessage(const TestMessage& test);
+    /// A plain-text test message in the character set of the settings.
+    bool SendTestMessageText(const TSendingProfile& profile, const QString& subject, const QString& body);
 
     // Results, for the loop and the bulk senders. "Current" is the engine's own cursor's row.
 
@@ -216,6 +235,8 @@ public:
 
 /// The program's one sending engine.
 TdmMailSend& dmMailSend();
+/// Makes the engine the sender of the profile manager's test messages; the program calls it at start.
+void ProvideEngineTestSender();
 
 /// The character set that a message is sent in: "Unicode" becomes none, none becomes OverrideCharSet, and then,
 /// with AlwaysSpecifyCharSet, the locale's own set.

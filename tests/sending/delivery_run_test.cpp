@@ -1,4 +1,5 @@
 #include "foundation/settings/sending_settings.h"
+#include "foundation/settings_folder.h"
 #include "sending/bulk_sender.h"
 #include "sending/delivery_settings.h"
 #include "sending/sending_limits.h"
@@ -258,4 +259,14 @@ TEST_F(DeliveryTest, TheMultiConnectionEngineIsNeverChosenForATlsProfile)
         Instance<TDebugSettings>().AlwaysUseMultiThreadSMTPEngine = c.always;
         EXPECT_EQ(engine.UsesMultiConnectionSMTP(profile), c.expected) << c.threads << c.always << c.ssl;
     }
+}
+
+TEST_F(DeliveryTest, ATestMessageGoesToTheDestinationTheUserGivesAndIsRemembered)
+{
+    prompts.ExpectChoice("destination address", "Ann Lee <ann@example.org>");
+    prompts.Expect("completed successfully");
+    EXPECT_TRUE(engine.SendTestMessageText(TestEngineProfile(), "Test", "Hello"));
+    EXPECT_EQ(Instance<TDeliverySettings>().TestMessageRecipient, "Ann Lee <ann@example.org>");
+    const QByteArray written = ReadFile(GetSettingsFolder() + "TestSend.txt");
+    EXPECT_TRUE(written.contains("To: Ann Lee <ann@example.org>")) << written.toStdString();
 }
