@@ -35,7 +35,6 @@ const SettingKey<PS> kProgramKeys[] = {
     {"Defaults", "OtherSearchValue", &PS::OtherSearchValue},
     {"Defaults", "SearchEvaluator", &PS::SearchEvaluator},
     {"Defaults", "ShowGroupPanel", &PS::ShowGroupPanel},
-    {"Defaults", "SendLogDlgHeight", &PS::SendLogDlgHeight},
     {"Defaults", "FindDlgAllowPartialMatches", &PS::FindDlgAllowPartialMatches},
     {"Defaults", "FindDlgDefaultField", &PS::FindDlgDefaultField},
     {"Defaults", "FindDlgGroupSearchText", &PS::FindDlgGroupSearchText},
@@ -61,36 +60,25 @@ const SettingKey<PS> kProgramKeys[] = {
     {"Defaults", "ImportingDefaultToUpdate", &PS::ImportingDefaultToUpdate},
     {"Defaults", "DefaultFontSize", &PS::DefaultFontSize},
     {"Defaults", "DefaultFontName", &PS::DefaultFontName},
-    {"Defaults", "TestMessageRecipient", &PS::TestMessageRecipient},
     {"Defaults", "TestSmsRecipient", &PS::TestSMSRecipient},
     {"Defaults", "EnabledQuickButtons", &PS::EnabledQuickButtons},
     {"Sending", "EnableSMSSending", &PS::EnableSMSSending},
     {"Sending", "PhoneDialingAddHistory", &PS::PhoneDialingAddHistory},
     {"Sending", "PhoneDialingPort", &PS::PhoneDialingPort},
-    {"Sending", "UndeliverableMessagesAddress", &PS::UndeliverableMessagesAddress},
-    {"Sending", "OverrideReplyToAddress", &PS::OverrideReplyToAddress},
     {"Sending", "MachineSendingRights", &PS::MachineSendingRights},
-    {"Sending", "LastUsedLogFile", &PS::LastUsedLogFile},
-    {"Sending", "OutputSendingStatusFile", &PS::OutputSendingStatusFile},
     {"Sending", "AdminSendingConfirmationMessage", &PS::AdminSendingConfirmationMessage},
     {"Sending", "NeverSendDomains_Automated", &PS::NeverSendDomains_Automated},
     {"Sending", "NeverSendDomains_List", &PS::NeverSendDomains_List},
-    {"Sending", "DisableSendingLogs", &PS::DisableSendingLogs},
-    {"Sending", "AlwaysSpecifyCharSet", &PS::AlwaysSpecifyCharSet},
     {"Sending", "InsertLineSize", &PS::InsertLineSize},
     {"Sending", "InsertLineWidth", &PS::InsertLineWidth},
     {"Sending", "InsertLineColor", &PS::InsertLineColor},
     {"Sending", "InsertLineStyle", &PS::InsertLineStyle},
     {"Sending", "LastMessageDate", &PS::LastMessageDate, KeyForm::WrittenOnly},
-    {"Servers", "SendField", &PS::SendField},
     {"Servers", "ProfileName", &PS::ProfileName},
     {"Servers", "ProfilePassword", &PS::ProfilePassword, KeyForm::Scrambled},
     {"Servers", "UseMXLookUpForDomainValidation", &PS::UseMXLookUpForDomainValidation},
     {"Servers", "UseAdminAddressForRetrievalTaskForwarding", &PS::UseAdminAddressForRetrievalTaskForwarding},
-    {"Servers", "ServerNoSendDomains", &PS::ServerNoSendDomains},
-    {"Servers", "ServerNoValidateDomains", &PS::ServerNoValidateDomains},
     {"Servers", "AmazonSesApiURL", &PS::AmazonSesApiURL},
-    {"Servers", "OverrideCharSet", &PS::OverrideCharSet},
     {"MessageChecking", "DoNotSupportSenderAddress", &PS::DoNotSupportSenderAddress},
     {"MessageChecking", "AutomatedDBOptimizeEnabled", &PS::AutomatedDBOptimizeEnabled},
     {"MessageChecking", "AutomatedDBOptimizeLastOptimizeDate", &PS::AutomatedDBOptimizeLastOptimizeDate},
@@ -100,25 +88,6 @@ const SettingKey<PS> kProgramKeys[] = {
     {"AutoProcessing", "AutoRespondersSendAcknowledgement", &PS::AutoRespondersSendAcknowledgement},
     {"AutoProcessing", "RetrievalTasksSendOptIn", &PS::RetrievalTasksSendOptIn},
     {"AutoProcessing", "RetrievalTasksSendAcknowledgement", &PS::RetrievalTasksSendAcknowledgement},
-    {"Member_Sending", "MemberSendingDefaultGroup", &PS::MemberSendingDefaultGroup},
-    {"Member_Sending", "AllowMemberSending", &PS::AllowMemberSending},
-    {"Member_Sending", "ForwardedMessageSenderEmailOption", &PS::ForwardedMessageSenderEmailOption},
-    {"Member_Sending", "ForwardedMessageSenderNameOption", &PS::ForwardedMessageSenderNameOption},
-    {"Member_Sending", "MemberMessageDetermination", &PS::MemberMessageDetermination},
-    {"Member_Sending", "ForwardingGroup", &PS::ForwardingGroup},
-    {"Member_Sending", "ForwardingAddresses", &PS::ForwardingAddresses},
-    {"Member_Sending", "PermittedMemberSendingGroup", &PS::PermittedMemberSendingGroup},
-    {"Member_Sending", "ForwardingRights", &PS::ForwardingRights},
-    {"Member_Sending", "DefaultNoMemberSending", &PS::DefaultNoMemberSending},
-    {"Member_Sending", "AlsoSendToSubGroups", &PS::AlsoSendToSubGroups},
-    {"Member_Sending", "ForwardAttachments", &PS::ForwardAttachments},
-    {"Member_Sending", "SendWarningMessage", &PS::SendWarningMessage},
-    {"Member_Sending", "ForwardInPlainText", &PS::ForwardInPlainText},
-    {"Member_Sending", "AddMemberMessagesToMembersHistory", &PS::AddMemberMessagesToMembersHistory},
-    {"Member_Sending", "AddMembersMessageHeader", &PS::AddMembersMessageHeader},
-    {"Member_Sending", "AddMembersMessageFooter", &PS::AddMembersMessageFooter},
-    {"Member_Sending", "ForwardGroupInSubject", &PS::ForwardGroupInSubject},
-    {"Member_Sending", "MemberSendingModeration", &PS::MemberSendingModeration},
     {"Charts", "SendingChartRecentActivityDays", &PS::SendingChartRecentActivityDays},
     {"Charts", "ShowSendProgressAsPie", &PS::ShowSendProgressAsPie},
     {"Toolbox", "HtmlSourceCodePreservation", &PS::HtmlSourceCodePreservation},
@@ -136,21 +105,9 @@ const SettingKey<PS> kProgramKeys[] = {
 
 }  // namespace
 
-QStringList TProgramSettings::DefaultMembersHeader()
-{
-    return {"*** Member's Message ****", "Sender: %FullName% <%Email%>", "Date: %Date%"};
-}
-
 void TProgramSettings::Load(const IniFile& ini, bool safeMode)
 {
-    const UnreadKeys unread = LoadKeys<PS>(ini, *this, kProgramKeys, PS{});
-    if (ForwardedMessageSenderEmailOption.isEmpty())
-        ForwardedMessageSenderEmailOption = PS{}.ForwardedMessageSenderEmailOption;
-    if (ForwardedMessageSenderNameOption.isEmpty())
-        ForwardedMessageSenderNameOption = PS{}.ForwardedMessageSenderNameOption;
-    // Older versions had only the switch, which held every member's message for approval.
-    if (unread.contains("MemberSendingModeration"))
-        MemberSendingModeration = ModerateMessages ? 2 : 0;
+    LoadKeys<PS>(ini, *this, kProgramKeys, PS{});
     if (safeMode) {
         ModePanelWidth = kDesignedModePanelWidth;
         PropertiesPanelWidth = kDesignedPropertiesPanelWidth;

@@ -51,7 +51,6 @@ struct TProgramSettings {
     int OtherSearchValue = 5;
     QString SearchEvaluator;
     bool ShowGroupPanel = false;
-    int SendLogDlgHeight = 0;
     bool FindDlgAllowPartialMatches = true;
     int FindDlgDefaultField = -1;
     QString FindDlgGroupSearchText;
@@ -77,7 +76,6 @@ struct TProgramSettings {
     bool ImportingDefaultToUpdate = false;
     int DefaultFontSize = 0;
     QString DefaultFontName;
-    TSmtpAddress TestMessageRecipient;
     QString TestSMSRecipient;  ///< An SMS recipient's text: the name and the number in angle brackets.
     QString EnabledQuickButtons;
 
@@ -85,18 +83,12 @@ struct TProgramSettings {
     bool EnableSMSSending = false;
     bool PhoneDialingAddHistory = true;
     int PhoneDialingPort = 0;
-    TSmtpAddress UndeliverableMessagesAddress;
-    TSmtpAddress OverrideReplyToAddress;
     /// 0 full rights; -2 no sending at all; anything else sends the scheduled tasks but not the queued automated
     /// messages. Set only by editing the file.
     int MachineSendingRights = 0;
-    QString LastUsedLogFile;
-    bool OutputSendingStatusFile = false;
     QString AdminSendingConfirmationMessage;
     QString NeverSendDomains_Automated;
     QString NeverSendDomains_List;
-    bool DisableSendingLogs = false;
-    bool AlwaysSpecifyCharSet = true;
     int InsertLineSize = 1;
     int InsertLineWidth = 100;
     QColor InsertLineColor = QColor(Qt::black);
@@ -105,15 +97,11 @@ struct TProgramSettings {
     QString LastMessageDate;
 
     // Servers
-    int SendField = 2;
     QString ProfileName;
     QString ProfilePassword;  ///< Kept scrambled in the file.
     bool UseMXLookUpForDomainValidation = false;
     bool UseAdminAddressForRetrievalTaskForwarding = true;
-    QString ServerNoSendDomains;
-    QString ServerNoValidateDomains;
     QString AmazonSesApiURL;
-    QString OverrideCharSet;
 
     // MessageChecking
     bool DoNotSupportSenderAddress = false;
@@ -127,28 +115,6 @@ struct TProgramSettings {
     bool AutoRespondersSendAcknowledgement = true;
     bool RetrievalTasksSendOptIn = false;
     bool RetrievalTasksSendAcknowledgement = false;
-
-    // Member_Sending
-    QString MemberSendingDefaultGroup;
-    bool AllowMemberSending = false;
-    QString ForwardedMessageSenderEmailOption = "D";
-    QString ForwardedMessageSenderNameOption = "G";
-    int MemberMessageDetermination = 1;
-    int ForwardingGroup = 0;
-    QString ForwardingAddresses;
-    QString PermittedMemberSendingGroup;
-    int ForwardingRights = 2;
-    bool DefaultNoMemberSending = true;
-    bool AlsoSendToSubGroups = false;
-    bool ForwardAttachments = true;
-    bool SendWarningMessage = false;
-    bool ForwardInPlainText = false;
-    bool AddMemberMessagesToMembersHistory = false;
-    bool AddMembersMessageHeader = true;
-    bool AddMembersMessageFooter = true;
-    int ForwardGroupInSubject = 1;
-    /// See the settings load: older settings had only the moderation switch.
-    int MemberSendingModeration = 0;
 
     // Charts
     int SendingChartRecentActivityDays = 7;
@@ -174,15 +140,8 @@ struct TProgramSettings {
     // The option lists that have no record of their own yet, one entry a line in their files.
     QStringList SearchHistory;  ///< The main window's recent search texts.
     QStringList SmsHostLines;   ///< The SMS gateway, in the gateway file's form.
-    QStringList MembersHeaderText;
-    QStringList MembersHeaderHtml;
-    QStringList MembersFooterText;
-    QStringList MembersFooterHtml;
     /// The fields that the member search used last, most recent first; kept in the registry.
     QStringList RecentSearchFields;
-
-    /// The header of forwarded members' messages when none was written.
-    static QStringList DefaultMembersHeader();
 
     /// In safe mode the panels keep the sizes they are designed with and every automated action is confirmed.
     void Load(const IniFile& ini, bool safeMode);

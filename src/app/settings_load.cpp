@@ -44,7 +44,7 @@ const QString kAccountsIni = QStringLiteral("Accounts.ini");
 const QString kNeverList = QStringLiteral("Never.txt");
 
 /// The options' own lists are loaded by their objects; these have no object of their own yet.
-enum class OwnList { Searches, SmsHost, MembersHeaderText, MembersHeaderHtml, MembersFooterText, MembersFooterHtml };
+enum class OwnList { Searches, SmsHost };
 
 struct OwnListFile {
     OwnList List;
@@ -53,21 +53,17 @@ struct OwnListFile {
 const OwnListFile kOwnListFiles[] = {
     {OwnList::Searches, "Searches.ddt"},
     {OwnList::SmsHost, "SmsHost.ddt"},
-    {OwnList::MembersHeaderText, "MembersHeader.txt"},
-    {OwnList::MembersHeaderHtml, "MembersHeader.html"},
-    {OwnList::MembersFooterText, "MembersFooter.txt"},
-    {OwnList::MembersFooterHtml, "MembersFooter.html"},
 };
+
+/// Read and written by the member-sending options with the keys of the settings file.
+const QStringList kMemberSendingFiles = {"MembersHeader.txt", "MembersHeader.html", "MembersFooter.txt",
+                                         "MembersFooter.html"};
 
 QStringList& ListOf(TProgramSettings& program, OwnList list)
 {
     switch (list) {
     case OwnList::Searches: return program.SearchHistory;
     case OwnList::SmsHost: return program.SmsHostLines;
-    case OwnList::MembersHeaderText: return program.MembersHeaderText;
-    case OwnList::MembersHeaderHtml: return program.MembersHeaderHtml;
-    case OwnList::MembersFooterText: return program.MembersFooterText;
-    case OwnList::MembersFooterHtml: return program.MembersFooterHtml;
     }
     return program.SearchHistory;
 }
@@ -129,8 +125,6 @@ void LoadOwnList(OwnList list, const QString& fileName)
         LoadListFromSettingsFile(entries, fileName, SharedDataFolder() + "SMSHosts/Clickatell.vtsms");
     else
         LoadListFromSettingsFile(entries, fileName);
-    if (list == OwnList::MembersHeaderText && entries.join(QString()).trimmed().isEmpty())
-        entries = TProgramSettings::DefaultMembersHeader();
 }
 
 /// What the first blocks of the load found, for the settings file's block.
@@ -158,7 +152,7 @@ ListsLoaded LoadListsAndAccounts(const IniFile& settings)
         Instance<TRemoteAdminCommands>().LoadAuthorizedAddresses(GetSettingsFolder());
         for (const QString& name : OptionListFiles()) {
             const QString path = GetSettingsFilePath(name);
-            if (!IsUnreadable(path))
+            if (!IsUnreadable(path) && !kMemberSendingFiles.contains(name))
                 MarkRead(path);
         }
     } catch (const std::exception& error) {
@@ -218,6 +212,9 @@ bool LoadSettingsFile(bool checkFirstRun, const ListsLoaded& lists, SettingsLoad
 
         LoadSettingsRecords(ini, {.ProfilesFound = profilesFound});
         LoadSendingLayerSettings(ini);
+        for (const QString& name : kMemberSendingFiles)
+            if (!IsUnreadable(GetSettingsFilePath(name)))
+                MarkRead(GetSettingsFilePath(name));
         Instance<TStarStatusSettings>().Load(ini);
         Instance<TBlockingOptions>().ReadKeys(ini);
         Instance<TMailingListCommandOptions>().ReadKeys(ini);
@@ -288,9 +285,9 @@ void SaveOwnList(OwnList list, const QString& fileName)
 }
 
 /// An object writes all its lists at once, so all of them are kept aside first when needed.
-void KeepUnreadFiles(std::initializer_list<const char*> fileNames)
+void KeepUnreadFiles(const QStringList& fileNames)
 {
-    for (const char* name : fileNames)
+    for (const QString& name : fileNames)
         KeepUnreadFile(GetSettingsFilePath(name));
 }
 
@@ -347,6 +344,7 @@ void WriteSettingsKeys(IniFile& ini)
     program.Save(ini, safeMode);
     Instance<GroupSettings>().Save(ini);
     SaveSettingsRecords(ini);
+    KeepUnreadFiles(kMemberSendingFiles);
     SaveSendingLayerSettings(ini);
     Instance<TStarStatusSettings>().Save(ini);
     Instance<TBlockingOptions>().WriteKeys(ini);

@@ -13,12 +13,15 @@
 #include "foundation/string_lists.h"
 #include "platform/command_line.h"
 #include "platform/folders.h"
+#include "sending/member_sending_options.h"
 #include "tests/support/program_test.h"
 
 #include <QDir>
 #include <QLocale>
 
 namespace {
+
+const QStringList kMembersHeader{"*** Member's Message ****", "Sender: %FullName% <%Email%>", "Date: %Date%"};
 
 class SettingsLoad : public ProgramTest {
 protected:
@@ -253,14 +256,14 @@ TEST_F(SettingsLoad, OptionListsWithoutFilesGetTheirBuiltInDefaults)
     EXPECT_FALSE(bounces.FailureWords.Entries().isEmpty());
     EXPECT_EQ(Instance<TWebFormProcessing>().WebFormSubjects, QStringList({"Submission from your web site"}));
     const TProgramSettings& program = Instance<TProgramSettings>();
-    EXPECT_EQ(program.MembersHeaderText, TProgramSettings::DefaultMembersHeader());
+    EXPECT_EQ(Instance<TMemberSendingOptions>().HeaderPlain, kMembersHeader);
     EXPECT_EQ(program.SmsHostLines, ListFile(SharedDataFolder() + "SMSHosts/Clickatell.vtsms"));
     EXPECT_TRUE(program.SearchHistory.isEmpty());
     EXPECT_TRUE(prompts.Shown.isEmpty()) << prompts.Shown.join('\n').toStdString();
 
     ASSERT_TRUE(SaveAllSettings());
     EXPECT_EQ(ListFile(InSettings("Remstr.txt")), commands.UnsubscribeWords.Entries());
-    EXPECT_EQ(ListFile(InSettings("MembersHeader.txt")), TProgramSettings::DefaultMembersHeader());
+    EXPECT_EQ(ListFile(InSettings("MembersHeader.txt")), kMembersHeader);
 }
 
 TEST_F(SettingsLoad, OptionListFilesAreReadAndAnEmptyMembersHeaderGetsTheDefault)
@@ -271,7 +274,7 @@ TEST_F(SettingsLoad, OptionListFilesAreReadAndAnEmptyMembersHeaderGetsTheDefault
     WriteFile(SettingsIni(), "[Settings]\nWebFormSubject=Contact form\n");
     LoadAllSettings(false);
     EXPECT_EQ(Instance<TMailingListCommandOptions>().UnsubscribeWords.Entries(), QStringList({"QUIT", "STOP"}));
-    EXPECT_EQ(Instance<TProgramSettings>().MembersHeaderText, TProgramSettings::DefaultMembersHeader());
+    EXPECT_EQ(Instance<TMemberSendingOptions>().HeaderPlain, kMembersHeader);
     EXPECT_EQ(Instance<TProgramSettings>().SearchHistory, QStringList({"smith", "jones"}));
     // The single subject of older versions is taken over when there is no list of subjects.
     EXPECT_EQ(Instance<TWebFormProcessing>().WebFormSubjects, QStringList({"Contact form"}));
