@@ -194,3 +194,123 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, SubscribeOutcomeTest, testing::ValuesIn(kOutc
                              name.replace(QRegularExpression("[^A-Za-z]+"), "_");
                              return name.toStdString();
                          });
+
+TEST_F(SubscribeTest, AFailedStepAddsNobody)
+{
+    // A confirmation request that could not be sent is no reason to add the address unconfirmed.
+    confirmation = ConfirmationResult::Failed;
+    SubscribeRequest request = Request("ann@example.org");
+    request.DoubleOptIn = true;
+    EXPECT_FALSE(ProcessSubscribe(request));
+    EXPECT_EQ(Members("ann@example.org"), 0);
+    EXPECT_EQ(HistoryCodes(), QList<int>{-112});
+    EXPECT_EQ(AckKeys(), QStringList{"UNEXPECTED_ERROR_OCCURED"});
+
+    // A membership that cannot be stored leaves neither a member without a group nor a removal behind.
+    StartAfresh();
+    dm.DBQV.Execute("CREATE TRIGGER refuse BEFORE INSERT ON qvn_link BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    request.DoubleOptIn = false;
+    EXPECT_FALSE(ProcessSubscribe(request));
+    EXPECT_EQ(Members("ann@example.org"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_rmvd"), 0);
+    EXPECT_TRUE(HistoryCodes().contains(-112));
+    EXPECT_EQ(FailureCodes(), QList<int>{0});
+    EXPECT_EQ(AckKeys(), QStringList{"UNEXPECTED_ERROR_OCCURED"});
+}
+
+TEST_F(SubscribeTest, AGroupListJoinsEachGroupWithOneRecord)
+{
+    const int sport = NewGroup("Sport");
+    EXPECT_TRUE(ProcessSubscribe(Request("ann@example.org", "News, ,Sport")));
+    EXPECT_EQ(Members("ann@example.org"), 1);
+    EXPECT_EQ(Memberships("ann@example.org", news), 1);
+    EXPECT_EQ(Memberships("ann@example.org", sport), 1);
+
+    // An import may add a second member of an address, but only for the first group of its list.
+    Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses = true;
+    SubscribeRequest import = Request("bob@example.org", "News,Sport");
+    import.Source = RequestSource::Import;
+    EXPECT_TRUE(ProcessSubscribe(import));
+    EXPECT_TRUE(ProcessSubscribe(import));
+    EXPECT_EQ(Members("bob@example.org"), 2);
+    EXPECT_EQ(Memberships("bob@example.org", news), 2);
+    EXPECT_EQ(Memberships("bob@example.org", sport), 1);
+}
+
+TEST_F(SubscribeTest, GroupNamesResolveWithoutAskingWhenTheyCannot)
+{
+    const int springFair = NewGroup("Spring_Fair");
+    SubscribeRequest request = Request("ann@example.org", "Spring Fair");
+    EXPECT_TRUE(ProcessSubscribe(request));
+    EXPECT_EQ(Memberships("ann@example.org", springFair), 1);
+
+    // Asking is the setting, but neither an address nor all groups is a group to ask about: no prompt comes.
+    for (const char* group : {"someone@example.org", "All Groups"}) {
+        SubscribeRequest odd = Request("bob@example.org", group);
+        odd.WrongGroupAction = 2;
+        EXPECT_FALSE(ProcessSubscribe(odd)) << group;
+    }
+    EXPECT_EQ(FailureCodes(), (QList<int>{3, 3}));
+
+    // An unknown name may stand for the default group instead.
+    Instance<TDatabaseSettings>().DefaultGroup = "News";
+    SubscribeRequest unknown = Request("carl@example.org", "Nowhere");
+    unknown.WrongGroupAction = 0;
+    EXPECT_TRUE(ProcessSubscribe(unknown));
+    EXPECT_EQ(Memberships("carl@example.org", news), 1);
+}
+
+TEST_F(SubscribeTest, AKnownMemberJoinsAFurtherGroupAndBlockingCanBeIgnored)
+{
+    const int sport = NewGroup("Sport");
+    ASSERT_TRUE(ProcessSubscribe(Request("ann@example.org")));
+    StartAfresh();
+    EXPECT_TRUE(ProcessSubscribe(Request("ann@example.org", "Sport")));
+    EXPECT_EQ(Members("ann@example.org"), 1);
+    EXPECT_EQ(Memberships("ann@example.org", sport), 1);
+    EXPECT_EQ(AckKeys(), QStringList{"ADDED_GROUP"});
+
+    AddToBlockedAddressesList("bad@example.org", true, true);
+    SubscribeRequest blocked = Request("bad@example.org");
+    blocked.IgnoreBlocking = true;
+    EXPECT_TRUE(ProcessSubscribe(blocked));
+    EXPECT_EQ(Memberships("bad@example.org", news), 1);
+}
+
+TEST_F(SubscribeTest, AMemberWhoLeftTheGroupCannotRejoinIt)
+{
+    Instance<TBlockingOptions>().UnsubscriberBlocking = UnsubscriberBlockingMode::NotTheSameGroup;
+    NewGroup("Sport");
+    ASSERT_TRUE(ProcessSubscribe(Request("ann@example.org", "Sport")));
+    AddToRemovedList(
+        {.Address = MakeSmtpAddress("ann@example.org"), .Kind = RemovalKind::Unsubscribed, .GroupId = news});
+    StartAfresh();
+    EXPECT_FALSE(ProcessSubscribe(Request("ann@example.org")));
+    EXPECT_EQ(HistoryCodes(), QList<int>{9012});
+    EXPECT_EQ(Memberships("ann@example.org", news), 0);
+}
+
+TEST_F(SubscribeTest, TheWelcomeComesBeforeTheAcknowledgementAndNamesTheDefaultGroup)
+{
+    QStringList sent;
+    RequestLinks().SendWelcomeMessage = [&](const WelcomeMessage& message) { sent << "welcome " + message.Group; };
+    RequestLinks().SendSubscribeAcknowledgement = [&](const RequestAcknowledgement& ack) { sent << ack.Key; };
+    Instance<TDatabaseSettings>().DefaultGroup = "News";
+    SubscribeRequest request = Request("Ann Lee <ann@example.org>", "");
+    request.NoGroupAction = 0;
+    EXPECT_TRUE(ProcessSubscribe(request));
+    EXPECT_EQ(sent, (QStringList{"welcome News", "ADDED_GENERAL"}));
+    EXPECT_EQ(Memberships("ann@example.org", news), 1);
+}
+
+TEST_F(SubscribeTest, QuotesInAnAddressAreStoredAsTheyAre)
+{
+    SubscribeRequest request = Request("\"O'Brien, Pat\" <pat.o'brien@example.org>");
+    EXPECT_TRUE(ProcessSubscribe(request));
+    EXPECT_EQ(
+        dm.DBQV.QueryValue("SELECT FullName FROM qvn_main WHERE Email = ?", {"pat.o'brien@example.org"}).AsString(),
+        "O'Brien, Pat");
+    StartAfresh();
+    EXPECT_FALSE(ProcessSubscribe(request));
+    EXPECT_EQ(AckKeys(), QStringList{"ALREADY_EXISTS_GROUP"});
+}
