@@ -331,7 +331,7 @@ void UnsubscribePass::AnswerNonMember()
     }
     LastResultText() = FailureResultText(m_failureCode);
     if (!removed.IsZero())
-        LastResultText() += " (Removed " + FriendlyDateText(removed) + ")";
+        LastResultText() += " (Removed " + FriendlyDateText(removed.StartOfDay()) + ")";
 
     if (m_request.Source == RequestSource::Member &&
         Instance<RequestProcessingSettings>().AddFailedUnsubscribesToRemovedList)
