@@ -89,7 +89,7 @@ bool ProcessModifyUserEntry(const ModifyRequest& request)
                                    .SendAcknowledgements = request.SendAcknowledgements,
                                    .DoubleOptIn = request.DoubleOptIn,
                                    .Source = RequestSource::Member,
-                                   .History = request.History});
+                                   .HistoryMode = request.HistoryMode});
     }
 
     try {
@@ -111,7 +111,7 @@ bool ProcessModifyUserEntry(const ModifyRequest& request)
                                      .SendAcknowledgements = request.SendAcknowledgements,
                                      .DoubleOptIn = request.DoubleOptIn,
                                      .Source = RequestSource::Member,
-                                     .History = request.History,
+                                     .HistoryMode = request.HistoryMode,
                                      .MessageFile = request.MessageFile,
                                      .IgnoreGroupLock = request.IgnoreGroupLock,
                                      .WrongGroupAction = request.WrongGroupAction,

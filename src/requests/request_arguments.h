@@ -29,7 +29,7 @@ struct SubscribeRequest {
     bool SendAcknowledgements = false;
     bool DoubleOptIn = false;
     RequestSource Source = RequestSource::Member;
-    RequestHistory History = RequestHistory::Always;
+    RequestHistory HistoryMode = RequestHistory::Always;
     QString MessageFile;  ///< The saved request message, kept with the membership.
     bool IgnoreGroupLock = false;
     int WrongGroupAction = kGroupActionFromSettings;
@@ -52,7 +52,7 @@ struct UnsubscribeRequest {
     bool SendAcknowledgements = false;
     bool DoubleOptIn = false;  ///< Ask the member to confirm instead of removing.
     RequestSource Source = RequestSource::Member;
-    RequestHistory History = RequestHistory::Always;
+    RequestHistory HistoryMode = RequestHistory::Always;
     int MemberID = 0;  ///< Above 0: act on this member record, on the first pass only.
     /// A removal from all groups is the administrator's deletion.
     bool AdminRemoval = false;
@@ -70,7 +70,7 @@ struct ModifyRequest {
     bool IgnoreBlocking = false;
     bool SendAcknowledgements = false;
     bool DoubleOptIn = false;
-    RequestHistory History = RequestHistory::Always;
+    RequestHistory HistoryMode = RequestHistory::Always;
     QString MessageFile;
     bool IgnoreGroupLock = false;
     int WrongGroupAction = kGroupActionFromSettings;

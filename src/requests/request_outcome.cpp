@@ -7,13 +7,9 @@
 AckTexts LookUpAckTexts(const QString& key, const TSmtpAddress& address, const QString& group, DateTime date,
                         const QString& language)
 {
-    const auto& lookUp = RequestLinks().GetAckString;
-    AckTextQuery query{.Key = key, .Address = address, .Group = group, .Date = date, .Language = language};
-    AckTexts texts;
-    texts.Text = lookUp(query);
-    query.English = true;
-    texts.EnglishText = lookUp(query);
-    return texts;
+    const RequestServices& links = RequestLinks();
+    const AckTextQuery query{.Key = key, .Address = address, .Group = group, .Date = date, .Language = language};
+    return {.Text = links.GetAckString(query), .EnglishText = links.GetEnglishAckString(query)};
 }
 
 QString FailureResultText(int failureCode)

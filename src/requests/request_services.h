@@ -54,7 +54,6 @@ struct AckTextQuery {
     QString Group;
     DateTime Date;
     QString Language;  ///< The member's language; ignored for the English text.
-    bool English = false;
 };
 
 struct WelcomeMessage {
@@ -70,6 +69,10 @@ struct RequestServices {
     /// The text of a key in the language asked for, with address, group and date filled in; empty when the key has
     /// none, which sends nothing.
     std::function<QString(const AckTextQuery& query)> GetAckString = [](const AckTextQuery&) { return QString(); };
+    /// The same text in English, which goes with the localized one for the administrator's copy.
+    std::function<QString(const AckTextQuery& query)> GetEnglishAckString = [](const AckTextQuery&) {
+        return QString();
+    };
     std::function<void(const RequestAcknowledgement& acknowledgement)> SendSubscribeAcknowledgement =
         [](const RequestAcknowledgement&) {};
     std::function<void(const RequestAcknowledgement& acknowledgement)> SendUnsubscribeAcknowledgement =

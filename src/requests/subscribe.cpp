@@ -539,7 +539,7 @@ void SubscribeRun::Close()
         AddToDebugLog(kLogTag, "Hist Result (Error): %d / %s", code, LastResultText());
     }
     // The rows of joining come from the membership itself and from the member's own history.
-    if (HistoryWanted(m_request.History, m_outcome.Result) && code != 7000 && code != 9007 && code != 9013 &&
+    if (HistoryWanted(m_request.HistoryMode, m_outcome.Result) && code != 7000 && code != 9007 && code != 9013 &&
         code != 9017) {
         try {
             if (code == -112)
@@ -596,7 +596,7 @@ bool ProcessSubscribeOrUnsubscribe(bool isSubscribe, const SubscribeRequest& req
                                  .SendAcknowledgements = request.SendAcknowledgements,
                                  .DoubleOptIn = request.DoubleOptIn,
                                  .Source = request.Source,
-                                 .History = request.History,
+                                 .HistoryMode = request.HistoryMode,
                                  .MessageFile = request.MessageFile,
                                  .IgnoreGroupLock = request.IgnoreGroupLock,
                                  .WrongGroupAction = request.WrongGroupAction,
@@ -618,7 +618,7 @@ UnsubscribeRequest ToUnsubscribeRequest(const SubscribeRequest& request)
             .SendAcknowledgements = request.SendAcknowledgements,
             .DoubleOptIn = request.DoubleOptIn,
             .Source = request.Source,
-            .History = request.History};
+            .HistoryMode = request.HistoryMode};
 }
 
 bool ConfirmSubscription(const TSmtpAddress& address, const QString& group)

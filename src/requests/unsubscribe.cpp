@@ -336,7 +336,7 @@ void UnsubscribePass::AnswerNonMember()
     if (m_request.Source == RequestSource::Member &&
         Instance<RequestProcessingSettings>().AddFailedUnsubscribesToRemovedList)
         AddUnsubscribedToRemovedList(m_address, m_details.GetTabText(), m_request.RequestDate, m_groupId);
-    if (m_request.History == RequestHistory::Always && removed.IsZero())
+    if (m_request.HistoryMode == RequestHistory::Always && removed.IsZero())
         RecordFailure();
     if (!m_request.SendAcknowledgements)
         return;
@@ -359,7 +359,7 @@ void UnsubscribePass::Close()
 {
     if (!m_result && m_failureCode != 4 && m_failureCode != 10)
         LastResultText() = FailureResultText(m_failureCode);
-    if (HistoryWanted(m_request.History, m_result) && m_historyCode != 7001) {
+    if (HistoryWanted(m_request.HistoryMode, m_result) && m_historyCode != 7001) {
         if (m_historyCode == -113)
             AddToHistory(m_address, m_historyCode, m_errorText, 0);
         else if (m_allGroups || m_groupName.isEmpty())
@@ -382,7 +382,7 @@ bool ProcessDomain(const UnsubscribeRequest& request, const QString& domainReque
     GetAddressesInDomain(domain, addresses);
     const int groupId = IsAllGroupsName(request.Group.trimmed(), true) ? -1 : GetGroupIDByName(request.Group.trimmed());
     if (addresses.isEmpty()) {
-        if (request.History == RequestHistory::Always) {
+        if (request.HistoryMode == RequestHistory::Always) {
             AddToHistory(request.Address, 11006, request.Group);
             AddToErrorLog({.Action = kUnsubscribeAction,
                            .Source = request.Source,
@@ -414,13 +414,13 @@ bool ProcessDomain(const UnsubscribeRequest& request, const QString& domainReque
         one.Address = MakeSmtpAddress(address, request.Address.Name);
         one.MemberID = 0;
         // The domain request writes the history of its addresses itself.
-        one.History = RequestHistory::None;
+        one.HistoryMode = RequestHistory::None;
         const bool removed = ProcessUnsubscribe(one);
         result = result || removed;
-        if (request.AdminRemoval && HistoryWanted(request.History, removed))
+        if (request.AdminRemoval && HistoryWanted(request.HistoryMode, removed))
             AddToHistory(one.Address, 1001, {}, groupId);
     }
-    if (!request.AdminRemoval && HistoryWanted(request.History, result))
+    if (!request.AdminRemoval && HistoryWanted(request.HistoryMode, result))
         AddToHistory(request.Address, 11005, request.Group, static_cast<int>(addresses.size()));
     // The domain stays recorded as unsubscribed, so that its addresses cannot simply come back.
     AddUnsubscribedToRemovedList(MakeSmtpAddress(domainRequest, request.Address.Name), {}, request.RequestDate,
@@ -498,6 +498,6 @@ bool UnsubscribeFromAllGroups(const TSmtpAddress& address, const TQVNAddress& de
                                .SendAcknowledgements = false,
                                .DoubleOptIn = false,
                                .Source = RequestSource::Administrator,
-                               .History = history,
+                               .HistoryMode = history,
                                .AdminRemoval = true});
 }

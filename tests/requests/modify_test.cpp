@@ -18,7 +18,7 @@ protected:
 
     ModifyRequest Request(const QString& address) const
     {
-        return {.Address = MakeSmtpAddress(address), .History = RequestHistory::Always};
+        return {.Address = MakeSmtpAddress(address), .HistoryMode = RequestHistory::Always};
     }
 
     int news = -1;

@@ -27,7 +27,8 @@ protected:
         ConnectOpenListServices();
         ConnectSendingServices();
         RequestServices& links = RequestLinks();
-        links.GetAckString = [](const AckTextQuery& query) { return query.English ? "EN " + query.Key : query.Key; };
+        links.GetAckString = [](const AckTextQuery& query) { return query.Key; };
+        links.GetEnglishAckString = [](const AckTextQuery& query) { return "EN " + query.Key; };
         const auto record = [this](const RequestAcknowledgement& ack) {
             acknowledgements.append({ack.Key, ack.Text, ack.Success, ack.Address.GetAddress()});
         };

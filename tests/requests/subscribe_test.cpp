@@ -19,7 +19,7 @@ SubscribeRequest Request(const QString& address, const QString& group = "News")
             .Group = group,
             .SendAcknowledgements = true,
             .Source = RequestSource::Member,
-            .History = RequestHistory::Always};
+            .HistoryMode = RequestHistory::Always};
 }
 
 }  // namespace

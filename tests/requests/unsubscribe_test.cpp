@@ -30,7 +30,7 @@ public:
                 .Address = MakeSmtpAddress(address),
                 .RequestDate = kTestTime.AddDays(-1),
                 .SendAcknowledgements = true,
-                .History = RequestHistory::Always};
+                .HistoryMode = RequestHistory::Always};
     }
 
     using RequestTest::confirmation;
