@@ -118,11 +118,11 @@ bool SubscribeRun::Run()
 {
     if (!m_request.IgnoreBlocking && IsIgnored())
         return false;
-    CompleteNamesAndCountry();
-    ResolveGroup();
-    CheckAddress();
-    FindMember();
     try {
+        CompleteNamesAndCountry();
+        ResolveGroup();
+        CheckAddress();
+        FindMember();
         Process();
     } catch (const std::exception& error) {
         AddToDebugLog(kLogTag, "Exception: %s", ErrorText(error));
@@ -584,26 +584,11 @@ bool ProcessSubscribe(const SubscribeRequest& request)
 
 bool ProcessSubscribeOrUnsubscribe(bool isSubscribe, const SubscribeRequest& request)
 {
-    if (isSubscribe)
-        return ProcessSubscribe({.Address = request.Address,
-                                 .Group = request.Group,
-                                 .Details = request.Details,
-                                 .Language = request.Language,
-                                 .CustomFields = request.CustomFields,
-                                 .JoinReason = request.JoinReason,
-                                 .RequestDate = request.RequestDate,
-                                 .IgnoreBlocking = request.IgnoreBlocking,
-                                 .SendAcknowledgements = request.SendAcknowledgements,
-                                 .DoubleOptIn = request.DoubleOptIn,
-                                 .Source = request.Source,
-                                 .HistoryMode = request.HistoryMode,
-                                 .MessageFile = request.MessageFile,
-                                 .IgnoreGroupLock = request.IgnoreGroupLock,
-                                 .WrongGroupAction = request.WrongGroupAction,
-                                 .NoGroupAction = request.NoGroupAction,
-                                 .Notes = request.Notes,
-                                 .BounceCount = request.BounceCount});
-    return ProcessUnsubscribe(ToUnsubscribeRequest(request));
+    if (!isSubscribe)
+        return ProcessUnsubscribe(ToUnsubscribeRequest(request));
+    SubscribeRequest first = request;
+    first.SubsequentGroup = false;
+    return ProcessSubscribe(first);
 }
 
 UnsubscribeRequest ToUnsubscribeRequest(const SubscribeRequest& request)

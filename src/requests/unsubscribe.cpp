@@ -134,12 +134,12 @@ bool UnsubscribePass::Run()
         LastResultText().clear();
         return false;
     }
-    ResolveGroup();
-    PrepareMarker();
-    FindMember();
-    if (m_repeatPass && !m_found)
-        return false;
     try {
+        ResolveGroup();
+        PrepareMarker();
+        FindMember();
+        if (m_repeatPass && !m_found)
+            return false;
         Process();
     } catch (const std::exception& error) {
         AddToDebugLog(kPassLogTag, "Exception: %s", ErrorText(error));
@@ -430,8 +430,11 @@ bool ProcessDomain(const UnsubscribeRequest& request, const QString& domainReque
 
 }  // namespace
 
-bool ProcessUnsubscribePass(const UnsubscribeRequest& request, bool repeatPass)
+bool ProcessUnsubscribePass(const UnsubscribeRequest& given, bool repeatPass)
 {
+    UnsubscribeRequest request = given;
+    if (request.RequestDate.IsZero())
+        request.RequestDate = Now();
     return UnsubscribePass(request, repeatPass).Run();
 }
 
