@@ -1,0 +1,16 @@
+#include "sending/sending_services.h"
+
+#include "members/member_links.h"
+#include "sending/removed_addresses.h"
+#include "sending/send_tasks.h"
+
+void ConnectSendingServices()
+{
+    MemberLinks& links = Links();
+    links.CheckPreviouslyRemovedAddress = [](const QString& address, const QString& group, bool countUndeliverable) {
+        return CheckPreviouslyRemovedAddress(address, group, countUndeliverable);
+    };
+    links.UpdateSendTaskRecipientAddress = [](int memberId, const QString& newAddress) {
+        UpdateSendTaskRecipientAddress(memberId, TextToSmtpAddress(newAddress));
+    };
+}
