@@ -296,7 +296,9 @@ void TEmailThread::StartSmtp()
             NextRecipient();
         return;
     }
-    m_rcptList = {AddressFromAngleText(m_recipient).trimmed()};
+    m_rcptList.clear();
+    if (AddressFromAngleText(m_recipient).trimmed() != kPlaceholderRecipient)
+        m_rcptList.append(AddressFromAngleText(m_recipient).trimmed());
     if (m_owner.HasPrepareData()) {
         // Asked once more, for the copies only; what else it returns is not used.
         TPrepareData data{.ContentType = m_contentType, .Cc = m_cc, .BCc = m_bcc};
@@ -305,7 +307,9 @@ void TEmailThread::StartSmtp()
     for (const QStringList* list : {&m_cc, &m_bcc})
         for (const QString& entry : *list)
             if (!entry.trimmed().isEmpty())
-                m_rcptList.append(IsUsableRecipient(entry) ? AddressFromAngleText(entry.trimmed()).trimmed() : entry);
+                if (AddressFromAngleText(entry).trimmed() != kPlaceholderRecipient)
+                    m_rcptList.append(IsUsableRecipient(entry) ? AddressFromAngleText(entry.trimmed()).trimmed()
+                                                               : entry);
     // An address with a line break or another control character would give the server commands of its own.
     const bool safe = IsSafeEnvelopeAddress(m_settings.From) &&
                       std::all_of(m_rcptList.begin(), m_rcptList.end(), IsSafeEnvelopeAddress);

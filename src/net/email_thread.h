@@ -39,6 +39,10 @@ enum EmailResult : int {
     kAddressError = 615,
 };
 
+/// The recipient text of a session whose message has several recipients, all in its copy lists. It is never a real
+/// address, and a session never names it to a server.
+inline constexpr char kPlaceholderRecipient[] = "undisclosed-recipients@placeholder.invalid";
+
 /// What the owner may change for one recipient before its message goes out.
 struct TPrepareData {
     QString HeaderTo;
