@@ -3,6 +3,7 @@
 #include "net/dns_resolver.h"
 #include "net/session_message.h"
 #include "net/smtp_client.h"
+#include "platform/clock.h"
 #include "platform/date_time.h"
 
 #include <QStringList>
@@ -144,6 +145,9 @@ public:
     bool DnsBusy() const { return m_dnsBusy; }
     int LastError() const { return m_lastError; }
     DateTime ActivityTime() const { return m_activity; }
+    /// Milliseconds since the session last heard from its server or started a step; on the tick count, so that a
+    /// clock that is set or stopped does not change time-outs.
+    qint64 IdleMilliseconds() const { return TickCount() - m_activityTick; }
     /// Whole seconds since the current recipient was started.
     int ElapsedSeconds() const;
     QStringList Exchangers() const { return m_exchangers; }
@@ -195,4 +199,6 @@ private:
     bool m_running = false;
     DateTime m_start;
     DateTime m_activity;
+    qint64 m_startTick = -1;
+    qint64 m_activityTick = 0;
 };

@@ -462,8 +462,7 @@ void TEmailServer::Sweep()
         TEmailThread* session = Session(index);
         if (!session)
             continue;
-        const qint64 idle = (Now() - session->ActivityTime()).count() / 1000;
-        if (m_allFinished || idle > m_timeOut)
+        if (m_allFinished || session->IdleMilliseconds() > m_timeOut * 1000LL)
             FreeSession(index, !m_allFinished);
     }
     if (m_slots.empty())
@@ -475,7 +474,7 @@ void TEmailServer::Sweep()
             allFinished = false;
             break;
         }
-        if ((Now() - slot.Session->ActivityTime()).count() > 1000)
+        if (slot.Session->IdleMilliseconds() > 1000)
             oneIdle = true;
     }
     if (allFinished && oneIdle)
