@@ -1266,6 +1266,9 @@ void TEmailServerRun::Close(bool ok)
     } catch (const std::exception& error) {
         m_host.AddToSendLog("Error encountered flushing buffers: " + ErrorText(error));
     }
+    // The cursors go before anyone closes the table.
+    m_walk.reset();
+    m_record.reset();
     if (DomainChecks() && m_validateMethod <= 1)
         SaveDomainCaches();
     if (m_view)
