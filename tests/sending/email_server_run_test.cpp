@@ -374,7 +374,7 @@ TEST_F(EmailServerRunTest, EachMessageCarriesTheValuesOfItsOwnRowInSafeHeaders)
     EXPECT_TRUE(first.contains("?= <ann@example.org>\r\n")) << first.toStdString();
     EXPECT_FALSE(first.contains("\r\nBcc:")) << first.toStdString();
     EXPECT_TRUE(second.contains("\r\nTo: \"Lee, Bea\" <ann@example.org>\r\n")) << second.toStdString();
-    EXPECT_TRUE(first.contains("\r\nFrom: =?utf-8?Q?Liste")) << first.toStdString();
+    EXPECT_TRUE(first.startsWith("From: =?utf-8?Q?Liste")) << first.toStdString();
     EXPECT_TRUE(first.contains("?= <list@example.org>\r\n")) << first.toStdString();
     EXPECT_TRUE(second.contains("\r\nSubject: =?utf-8?Q?F")) << second.toStdString();
 }
