@@ -278,18 +278,21 @@ TEST_F(EmailServerRunTest, ARowThatHearsNothingTimesOutAndTheRunGoesOn)
 
 TEST_F(EmailServerRunTest, AMessageTheServerAcceptedCountsOnceWhateverHappensToQuit)
 {
+    // Directly delivered, where a failure would be retried: the exchanger of example.test is this server.
     for (const auto onQuit : {FakeSmtpServer::OnQuit::Drop, FakeSmtpServer::OnQuit::Silent}) {
         FakeSmtpServer server(onQuit);
+        Instance<MailNetwork>().DirectDeliveryPort = server.Port();
         host = RecordingHost();
-        MakeTable({{"a@example.org"}, {"b@example.org"}});
-        const auto run = MakeRun({.RelayHost = "127.0.0.1", .ConnectTimeOut = 1, .SendTimeOut = 1});
-        run->Engine().Port = QString::number(server.Port());
+        MakeTable({{"a@example.test"}, {"b@example.test"}});
+        const auto run = MakeRun({.Direct = true, .ConnectTimeOut = 1, .SendTimeOut = 1});
         RunToEnd(*run, 20s);
         EXPECT_TRUE(run->Result());
-        EXPECT_EQ(Statuses(), (QStringList{"a@example.org 5", "b@example.org 5"}));
+        EXPECT_EQ(Statuses(), (QStringList{"a@example.test 5", "b@example.test 5"}));
         EXPECT_EQ(server.Messages.size(), 2);
+        EXPECT_EQ(run->Processed(), 2);
         EXPECT_EQ(host.SuccessCount, 2);
         EXPECT_EQ(host.FailureCount, 0);
+        EXPECT_EQ(host.LogCount("Delivery Error"), 0);
         CloseSendMailTable(true);
     }
 }
