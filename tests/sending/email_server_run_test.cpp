@@ -2,6 +2,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/sending_settings.h"
+#include "foundation/settings_folder.h"
 #include "net/mail_network.h"
 #include "platform/events.h"
 #include "sending/email_server_run.h"
@@ -414,5 +415,26 @@ TEST_F(EmailServerRunTest, AKeptRelayConnectionCarriesTheNextMessage)
     EXPECT_EQ(Statuses(), (QStringList{"a@example.org 5", "b@example.org 5", "c@example.org 5"}));
     EXPECT_EQ(server.Messages.size(), 3);
     EXPECT_EQ(server.Connections, 1);
+}
+
+TEST_F(EmailServerRunTest, DomainChecksUseTheCachesAndSettleEachRowOnce)
+{
+    WriteFile(GetSettingsFilePath("ValidateValidDomains.txt"), "Example.test\nOther.test\n");
+    MakeTable({{"a@example.test"}, {"b@example.test"}, {"c@nomx.test"}, {"d@missing.test"}});
+    auto run = std::make_unique<TEmailServerRun>(host, &view);
+    run->SetValidationMode(true);
+    run->SetValidateMethod(0);
+    run->InitializeSettings({.Direct = true, .Sender = MakeSmtpAddress("list@example.org"), .ConnectTimeOut = 20});
+    run->SetRecipients({.TaskMode = true});
+    run->SetMessage(MakePlainVtMessage("", ""), {}, false);
+    prompts.Expect("3 (75%) addresses were validated", Answer::Yes);
+    RunToEnd(*run);
+    EXPECT_TRUE(run->Result());
+    EXPECT_EQ(run->Successes(), 3);
+    EXPECT_EQ(run->Failures(), 1);
+    EXPECT_EQ(host.LogCount("Skipping domain that is already confirmed: Example.test"), 2);
+    // Validation changes no delivery status.
+    EXPECT_EQ(Statuses(), (QStringList{"a@example.test 0", "b@example.test 0", "c@nomx.test 0", "d@missing.test 0"}));
+    EXPECT_EQ(ReadFile(GetSettingsFilePath("ValidateValidDomains.txt")), "Example.test\nNomx.test\nOther.test\n");
 }
 }  // namespace
