@@ -1,5 +1,6 @@
 #include "app/connect_layers.h"
 
+#include "compose/compose_services.h"
 #include "database/data_module_connections.h"
 #include "members/member_services.h"
 #include "members/open_list_connections.h"
@@ -7,8 +8,10 @@
 
 void ConnectLayers()
 {
+    // The list first: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
     ConnectDataModuleServices();
     ConnectOpenListServices();
+    ConnectComposeServices();
     ConnectSendingServices();
 }

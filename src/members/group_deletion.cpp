@@ -1,6 +1,7 @@
 #include "members/group_deletion.h"
 
 #include "database/data_module.h"
+#include "database/record_accessors.h"
 #include "database/tables/group_table.h"
 #include "database/tables/link_table.h"
 #include "foundation/debug_log.h"
@@ -8,7 +9,6 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "members/group_counts.h"
-#include "members/group_hooks.h"
 #include "members/group_information.h"
 #include "members/group_names.h"
 #include "members/group_sql.h"

@@ -1,12 +1,12 @@
 #include "members/group_editing.h"
 
 #include "database/data_module.h"
+#include "database/record_accessors.h"
 #include "database/tables/group_table.h"
 #include "foundation/debug_log.h"
 #include "foundation/last_error.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
-#include "members/group_hooks.h"
 #include "members/group_information.h"
 #include "members/group_message_files.h"
 #include "members/group_name_rules.h"
@@ -28,8 +28,8 @@ void WriteGroupValues(Table& groups, const GroupValues& group)
 
 void NoteReminderMode(int reminderMode)
 {
-    if (const auto& changed = Instance<GroupListHooks>().ReminderModeChanged)
-        changed(reminderMode == 1);
+    // Known to be yes once a group sends reminders; any other change leaves it to be looked up again.
+    dmQV().AnyGroupSendsRemindersCache = reminderMode == 1 ? 2 : 0;
 }
 
 /// Adds the new group to the tree the user works in, checked, and to the main window's tree.
@@ -48,13 +48,6 @@ int CreateDefaultGroup(const QString& name, const QString& description)
 }
 
 }  // namespace
-
-void RefreshGroupLists(bool reload)
-{
-    dmQV().CachedGroupNames.clear();
-    if (const auto& refresh = Instance<GroupListHooks>().RefreshGroupLists)
-        refresh(reload);
-}
 
 int CreateGroup(const GroupValues& group)
 {

@@ -1,6 +1,7 @@
 #include "members/group_information.h"
 
 #include "database/data_module.h"
+#include "database/record_accessors.h"
 #include "database/tables/group_table.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
@@ -34,21 +35,6 @@ QString GetGroupInformationKey(const QString& groupName)
 }
 
 }  // namespace
-
-int GetGroupStatusImageIndex()
-{
-    const Table& groups = dmQV().tblGroups;
-    if (groups.Get(Group::Locked))
-        return 99;
-    if (groups.Get(Group::MemberCount) <= 0)
-        return 161;
-    const qint64 idle = Now().DayNumber() - groups.Get(Group::LastJoinDate).DayNumber();
-    if (idle > 1095)
-        return 162;
-    if (idle > 365)
-        return 97;
-    return 95;
-}
 
 TGroupDisplayInfo GetGroupDisplayInfo(const QString& groupName)
 {

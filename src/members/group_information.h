@@ -17,9 +17,6 @@ struct TGroupDisplayInfo {
     void Init() { *this = TGroupDisplayInfo(); }
 };
 
-/// The state icon of the group on which the groups cursor stands.
-int GetGroupStatusImageIndex();
-
 /// The cached information of a group, read from the list when it is not cached.
 TGroupDisplayInfo GetGroupDisplayInfo(const QString& groupName);
 /// The information read from the list; false on an error, with what was read so far.

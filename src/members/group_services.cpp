@@ -3,14 +3,19 @@
 #include "database/care_services.h"
 #include "database/change_reasons.h"
 #include "database/data_module.h"
+#include "database/record_accessors.h"
 #include "database/tables/member_table.h"
 #include "database/transactions.h"
+#include "members/bounces.h"
+#include "members/custom_fields.h"
 #include "members/group_counts.h"
+#include "members/history_services.h"
 #include "members/member_groups.h"
 #include "members/member_links.h"
 #include "members/membership.h"
 #include "members/membership_changes.h"
 #include "members/statistics.h"
+#include "platform/clock.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -36,6 +41,23 @@ void ConnectMemberLinks()
                                                   bool statistics) {
         return RemoveCurrentMemberAndSubbedGroups(reason, logText, false, date, historyCode, statistics);
     };
+    // The joins before it wrote their own history, so the recount writes a row only where the stored count was wrong.
+    links.RecountMemberships = [](int memberId) {
+        UpdateGroupMembershipCount(memberId, MembershipCountMode::Recount, -1, 0, {});
+    };
+}
+
+void ConnectMembershipServices()
+{
+    MembershipServices& membership = Instance<MembershipServices>();
+    membership.DeleteCustomFieldValuesOfMember = [](int memberId) { DeleteCustomFieldValuesOfMember(memberId); };
+    membership.MarkAddressUndeliverable = [](const TSmtpAddress& address) {
+        return MarkAddressUndeliverable(BounceKind::RemoveAtOnce, address, Now());
+    };
+
+    HistoryServices& history = Instance<HistoryServices>();
+    history.LocateMembership = [](int userId, int groupId) { return LocateMembership(userId, groupId); };
+    history.AddSendingStatistic = [](int kind, int count, DateTime date) { AddSendingStatistic(kind, count, date); };
 }
 
 void ConnectCareServices()
@@ -61,6 +83,9 @@ void ConnectCareServices()
     };
     care.UpdateMembershipCountsForAllGroups = [] { return UpdateMembershipCountsForAllGroups(); };
     care.CheckStatisticsDayChange = [] { CheckStatisticsDayChange(); };
+    care.SetCustomFieldsOfCurrentMember = [](const QStringList& lines) {
+        SetCustomFieldsOfCurrentMember(lines, nullptr, false);
+    };
 }
 
 }  // namespace
@@ -69,5 +94,6 @@ void ConnectGroupServices()
 {
     ConnectMemberLinks();
     ConnectCareServices();
+    ConnectMembershipServices();
     Instance<TransactionHooks>().SavePendingStatistics = [] { SavePendingStatistics(); };
 }

@@ -1,5 +1,6 @@
 #include "members/list_sql_services.h"
 
+#include "database/care_services.h"
 #include "database/member_sql_updates.h"
 #include "database/module_table_events.h"
 #include "members/blocked_list.h"
@@ -26,6 +27,11 @@ void ConnectListSqlServices()
     };
     links.IsBlockedAddress = [](const QString& address, bool byAddress, bool byDomain) {
         return IsInBlockedList(address, byAddress, byDomain);
+    };
+
+    // The entries of an older list's file of blocked addresses.
+    Instance<ListCareServices>().ImportBlockedAddresses = [](const QStringList& lines) {
+        AddListToBlockedAddressesList(lines, true);
     };
 
     ModuleTableHooks& tables = Instance<ModuleTableHooks>();

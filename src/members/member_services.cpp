@@ -1,12 +1,16 @@
 #include "members/member_services.h"
 
 #include "database/data_module.h"
+#include "database/data_module_connections.h"
+#include "database/database_info.h"
+#include "database/failure_codes.h"
 #include "database/member_field_catalogue.h"
 #include "database/member_lookup.h"
 #include "database/member_sql_updates.h"
 #include "foundation/address_services.h"
 #include "foundation/settings/settings_links.h"
 #include "members/address_check.h"
+#include "members/custom_fields.h"
 #include "members/group_editing.h"
 #include "members/group_names.h"
 #include "members/group_services.h"
@@ -14,7 +18,7 @@
 #include "members/list_sql_services.h"
 #include "members/lookup_table.h"
 #include "members/member_links.h"
-#include "members/processing_error_log.h"
+#include "members/open_list_connections.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -45,19 +49,10 @@ void ConnectMemberLinks()
     };
     links.CreateGroup = [](const QString& name) { return CreateGroup({.Name = name}); };
     links.GetDefaultGroupID = [] { return GetDefaultGroupID(); };
-    links.AddToErrorLog = [](const ErrorLogRow& row) {
-        AddToErrorLog({.Action = row.Action,
-                       .Source = static_cast<RequestSource>(row.Origin),
-                       .Address = row.Address,
-                       .FailureCode = row.FailureCode,
-                       .Date = row.Date,
-                       .Group = row.Group});
-    };
-    links.GetAddressesInDomain = [](const QString& domain) {
-        QStringList addresses;
-        GetAddressesInDomain(domain, addresses);
-        return addresses;
-    };
+    // The flag and date that the list's information file keeps.
+    links.ContainsExampleEntry = [] { return gDatabaseProperties().ContainsExampleEntry; };
+    links.SetContainsExampleEntry = [](bool contains) { gDatabaseProperties().ContainsExampleEntry = contains; };
+    links.LastMessageSentDate = [] { return gDatabaseProperties().LastMessageSentDate; };
 }
 
 }  // namespace
@@ -68,7 +63,18 @@ void ConnectMemberServices()
     address.IsValidEmailAddress = [](const QString& text) { return IsValidEmailAddress(text); };
     address.IsUIDAddress = [](const QString& text) { return IsUIDAddress(text); };
     address.GetAddressFromUID = [](const QString& text) { return GetAddressFromUID(text); };
-    Instance<MemberFieldSources>().TopLevelDomains = [] { return GetTLDList(true); };
+    MemberFieldSources& fields = Instance<MemberFieldSources>();
+    fields.TopLevelDomains = [] { return GetTLDList(true); };
+    fields.CustomFieldExists = [](const QString& name) { return CustomFieldExists(name); };
+    fields.CustomFieldNames = [] {
+        LoadCustomFieldNames();
+        return CustomFieldNameList();
+    };
+    fields.GroupNames = [] { return GetGroupNames(false); };
+    Instance<FailureReasonSource>().InvalidAddressReason = [](const TSmtpAddress& address) {
+        const AddressCheck check = CheckEmailAddress(address.GetAddress());
+        return check.Valid ? QStringLiteral("Unknown") : GetEmailAddressErrorText(static_cast<int>(check.Code));
+    };
     Provide<OpenListGroupNames, ListGroupNames>();
 
     ConnectMemberLinks();
@@ -85,4 +91,6 @@ void ConnectMemberServices()
     };
 
     ConnectListSqlServices();
+    ConnectOpenListServices();
+    ConnectDataModuleServices();
 }

@@ -1,11 +1,15 @@
 #include "members/open_list_connections.h"
 
 #include "database/list_open_services.h"
+#include "members/blocked_list.h"
 #include "members/custom_fields.h"
 #include "members/group_editing.h"
+#include "members/group_information.h"
 #include "members/group_names.h"
 #include "members/log_archive.h"
+#include "members/member_fields.h"
 #include "members/member_history.h"
+#include "members/statistics.h"
 
 void ConnectOpenListServices()
 {
@@ -21,4 +25,9 @@ void ConnectOpenListServices()
     services.ClearGroupSelectionCache = [] { GroupSelectionCache().Clear(); };
     services.ClearGroupNameCaches = [] { ClearGroupNameCaches(true); };
     services.ClearCustomFieldNameCache = [] { ClearCustomFieldCache(); };
+    services.ClearGroupInformationCache = [] { ClearGroupInformationCache(); };
+    services.ResetPendingStatistics = [] { ResetPendingStatistics(); };
+    services.WritePendingStatistics = [] { SavePendingStatistics(); };
+    services.AddBlockedAddress = [](const QString& entry) { AddToBlockedAddressesList(entry, true, true); };
+    services.AddExampleMember = [] { AddExampleMember(); };
 }

@@ -14,6 +14,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "members/address_check.h"
+#include "members/member_records.h"
 #include "members/vacation.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -179,7 +180,7 @@ bool BuildRecipientList(const MemberRecipientBuild& build)
                         if (!AppendRecipient(*rows, key, name, values))
                             AddToDebugLog(kTag, "Skipping duplicate...");
                         else if (!build.ValidationList && build.Kind != ContactKind::Postal)
-                            Linked().RecordAdminSentToCurrentMember(build.HistoryDetailId, historyCode, Now());
+                            RecordAdminSentToCurrentMember(build.HistoryDetailId, historyCode, Now());
                     }
                 }
 
@@ -284,8 +285,8 @@ bool BuildRecipientList(const LineRecipientBuild& build)
                     return false;
             }
             if (AppendRecipient(*rows, address, name, values) && isMember)
-                Linked().RecordAdminSentToCurrentMember(build.HistoryDetailId,
-                                                        build.MobileNumbers ? kAdminSentSms : kAdminSentMessage, Now());
+                RecordAdminSentToCurrentMember(build.HistoryDetailId,
+                                               build.MobileNumbers ? kAdminSentSms : kAdminSentMessage, Now());
         }
         HideProgress();
         return true;

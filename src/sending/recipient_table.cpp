@@ -52,6 +52,18 @@ QString TableInOpenFile(const QString& fileName)
     return expected;
 }
 
+/// The log suits a run's many small commits; a shared folder, where the log cannot work, keeps the journal.
+void OpenListFile(const QString& fileName)
+{
+    dm().SendListDB.OpenFile(fileName, false, !dm().DBQV.Options().Shared);
+}
+
+void RemoveListFiles(const QString& fileName)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(fileName + suffix);
+}
+
 bool SameFieldNames(const TableDef& a, const TableDef& b)
 {
     if (a.Fields.size() != b.Fields.size())
@@ -88,14 +100,13 @@ void CreateTableInFile(const QString& fileName)
     Database& db = dm().SendListDB;
     const TableDef def = SendList::MakeTableDef(QFileInfo(fileName).fileName(), SendList::UniqueEmailSetting());
     try {
-        db.OpenFile(fileName);
+        OpenListFile(fileName);
         db.CreateTable(def);
     } catch (const EError&) {
         // A left-over of a failed attempt goes, and the second try decides.
         db.Close();
-        QFile::remove(fileName);
-        QFile::remove(fileName + "-journal");
-        db.OpenFile(fileName);
+        RemoveListFiles(fileName);
+        OpenListFile(fileName);
         db.CreateTable(def);
     }
 }
@@ -216,7 +227,7 @@ QString CreateOrLoadSendMailTable(const SendMailTableOpening& opening)
             AddToDebugLog("CreateOrLoadSendMailTable", "Create table: True");
             OpenCursor(TableNameOfFile(fileName));
         } else {
-            dm().SendListDB.OpenFile(fileName);
+            OpenListFile(fileName);
             const QString table = TableInOpenFile(fileName);
             UpgradeOpenTable(table);
             OpenCursor(table);
@@ -240,10 +251,8 @@ void CloseSendMailTable(bool deleteFile)
         dm().tblSendList->Close();
     dm().tblSendList.reset();
     dm().SendListDB.Close();
-    if (deleteFile && !fileName.isEmpty()) {
-        QFile::remove(fileName);
-        QFile::remove(fileName + "-journal");
-    }
+    if (deleteFile && !fileName.isEmpty())
+        RemoveListFiles(fileName);
 }
 
 bool SendListActive()

@@ -86,8 +86,11 @@ void RepairSendList();
 std::unique_ptr<Table> OpenSendListCursor();
 
 /// Writes status and batch into the cursor's current row and posts it. Outside a transaction on the file the post is
-/// committed at once, so a row marked attempted is on disk before the message leaves. A damaged table is repaired and
-/// the row written once more.
+/// committed at once, so that a row is marked attempted before its message leaves; a run may also put one message's
+/// result and the next message's mark into one transaction on SendListDB. The file keeps a write-ahead log (outside a
+/// shared folder), where a commit survives the program being killed; SendListDB.Flush() makes it durable against a
+/// failing machine too, which a run does about once a second. A damaged table is repaired and the row written once
+/// more.
 void SetRecipientStatus(Table& cursor, SendStatus status, int batchId = 0);
 
 /// Rows that were in status `from` are set to `to`; the rows changed, -1 on an error.

@@ -105,7 +105,8 @@ bool DeleteRecipientTable(bool showErrors)
     if (SendListActive() && QFileInfo(SendListFileName()) == QFileInfo(file))
         CloseSendMailTable(false);
     bool deleted = true;
-    for (const QString& name : {file, file + "-journal", FileNameNoExt(file) + ".idx", FileNameNoExt(file) + ".blb"})
+    for (const QString& name : {file, file + "-journal", file + "-wal", file + "-shm", FileNameNoExt(file) + ".idx",
+                                FileNameNoExt(file) + ".blb"})
         if (!DeleteFileSafe(name)) {
             deleted = false;
             if (showErrors)

@@ -3,6 +3,8 @@
 #include "platform/program_state.h"
 #include "sending/email_server_run.h"
 #include "sending/mapi_control.h"
+#include "sending/member_sending_options.h"
+#include "sending/run_observer.h"
 #include "sending/sending_limits.h"
 
 void LoadSendingLayerSettings(const IniFile& settings)
@@ -10,6 +12,8 @@ void LoadSendingLayerSettings(const IniFile& settings)
     LoadSendingLimits(settings);
     Instance<TMailProgramSending>().Load(settings);
     Instance<TEmailServerRunOptions>().Load(settings);
+    Instance<SendingWindowSettings>().Load(settings);
+    Instance<TMemberSendingOptions>().Load(settings);
 }
 
 void SaveSendingLayerSettings(IniFile& settings)
@@ -17,4 +21,6 @@ void SaveSendingLayerSettings(IniFile& settings)
     SaveSendingLimits(settings);
     Instance<TMailProgramSending>().Save(settings);
     Instance<TEmailServerRunOptions>().Save(settings);
+    Instance<SendingWindowSettings>().Save(settings);
+    Instance<TMemberSendingOptions>().Save(settings);
 }

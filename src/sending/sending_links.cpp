@@ -1,14 +1,22 @@
 #include "sending/sending_links.h"
 
+#include "compose/personalization.h"
 #include "foundation/address_list_entries.h"
 #include "foundation/prompts.h"
 #include "platform/program_state.h"
+#include "sending/sending_limits.h"
 
 SendingLinks::SendingLinks()
-    : GetMemberValues([](QStringList&, const QStringList&, const QString&, bool) { return true; }),
-      GetAddressValues([](QStringList&, const QString&, const QString&, const QStringList&) {}),
-      GetFileRowValues([](QStringList&, const QStringList&, bool) { return true; }),
-      RecordAdminSentToCurrentMember([](int, int, DateTime) {}), ShowAddressFailures([](const QStringList& refused) {
+    : GetMemberValues([](QStringList& values, const QStringList& tokens, const QString& groupName, bool interactive) {
+          return GetPersonalizationFieldsForCurrentMember(values, tokens, groupName, true, interactive);
+      }),
+      GetAddressValues([](QStringList& values, const QString& address, const QString& name, const QStringList& tokens) {
+          GetPersonalizationFieldsForAddress(values, address, name, tokens, false);
+      }),
+      GetFileRowValues([](QStringList& values, const QStringList& tokens, bool interactive) {
+          return GetPersonalizationFieldsFromRecipientsFile(values, tokens, true, interactive);
+      }),
+      ShowAddressFailures([](const QStringList& refused) {
           const Answer answer =
               MessageDialog({.Text = AddressFailureHeading(refused.size(), true) + "\n\n" + refused.join('\n'),
                              .Type = MessageType::Warning,

@@ -7,10 +7,9 @@
 
 #include <functional>
 
-// What the task and recipient-list routines ask of parts of the program that they cannot include, or that are
-// written elsewhere: the recipient's personalization values, the member records, the period limits and the main
-// window. The program connects each slot at start-up (Instance<SendingLinks>()); until then the defaults answer as a
-// program would that has nothing of these: no values, no limits, nobody at the keyboard.
+// What the task and recipient-list routines ask of the main window and its dialogs, which they cannot include, and of
+// the personalization and the period limits, which the defaults reach directly. The program connects the window
+// slots at start-up (Instance<SendingLinks>()); until then they answer as a program would that nobody watches.
 
 struct SendingLinks {
     // Personalization values, as "KEY=value" lines of the tokens asked for.
@@ -22,10 +21,6 @@ struct SendingLinks {
         GetAddressValues;
     /// The values of the recipients file's current row; false when the collection was stopped.
     std::function<bool(QStringList& values, const QStringList& tokens, bool interactive)> GetFileRowValues;
-
-    /// Counts the administrator's mailing in the current member's record and writes its history row: AdminSentCount,
-    /// AdminSentDate and AdminSentMsgID, unless the member was already counted for this date.
-    std::function<void(int sentLogId, int historyCode, DateTime date)> RecordAdminSentToCurrentMember;
 
     /// Shows the addresses that a build refused; false when the user chose not to go on.
     std::function<bool(const QStringList& refused)> ShowAddressFailures;

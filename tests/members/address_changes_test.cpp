@@ -42,9 +42,16 @@ protected:
         };
     }
 
+    /// A membership row with the member's count of groups kept in step, as a join through the group routines leaves
+    /// it, so that the recount after a merge finds nothing to correct.
     void Join(int memberId, int groupId)
     {
         dm.DBQV.Execute("INSERT OR IGNORE INTO qvn_link (UserID, GroupID) VALUES (?, ?)", {memberId, groupId});
+        dm.DBQV.Execute("UPDATE qvn_main SET GroupMembership = (SELECT COUNT(*) FROM qvn_link WHERE UserID = ?1), "
+                        "LastGroupJoined = (SELECT GroupID FROM qvn_link WHERE UserID = ?1 ORDER BY \"Index\" DESC "
+                        "LIMIT 1) WHERE \"Index\" = ?1",
+                        {memberId});
+        dm.tblMain.Refresh();
     }
 
     QList<int> GroupsOf(int memberId)
@@ -143,6 +150,7 @@ TEST_F(AddressChangesTest, AnAddressOfAnotherMemberMergesTheTwo)
     EXPECT_EQ(removals, QList<int>({-999}));
     ASSERT_TRUE(dm.tblMain.FindId(newId));
     EXPECT_EQ(dm.tblMain.Get(Member::FullName), "Bea");
+    EXPECT_EQ(dm.tblMain.Get(Member::GroupMembership), 3);
     EXPECT_TRUE(History().isEmpty());
 }
 

@@ -1,0 +1,280 @@
+#include "database/care_services.h"
+#include "database/data_module.h"
+#include "database/database_info.h"
+#include "database/failure_codes.h"
+#include "database/list_open_services.h"
+#include "database/member_field_catalogue.h"
+#include "database/module_table_events.h"
+#include "database/open_database.h"
+#include "database/tables.h"
+#include "database/transactions.h"
+#include "foundation/address_services.h"
+#include "foundation/ini_file.h"
+#include "members/custom_fields.h"
+#include "members/group_deletion.h"
+#include "members/group_editing.h"
+#include "members/group_names.h"
+#include "members/history_services.h"
+#include "members/member_fields.h"
+#include "members/member_links.h"
+#include "members/member_services.h"
+#include "members/membership.h"
+#include "members/membership_changes.h"
+#include "members/statistics.h"
+#include "platform/clock.h"
+#include "tests/support/program_test.h"
+
+#include <typeinfo>
+
+namespace {
+
+/// A slot that holds a routine other than the plain default that its struct starts with.
+template <class Signature>
+bool Connected(const std::function<Signature>& slot, const std::function<Signature>& plain)
+{
+    return slot && slot.target_type() != plain.target_type();
+}
+
+/// The list as the program has it: created in an empty folder, every slot of its layers connected, and worked on
+/// through its own routines only.
+class ListEndToEnd : public ProgramTest {
+protected:
+    TdmQV& dm = dmQV();
+
+    ListEndToEnd() { ConnectMemberServices(); }
+
+    qint64 Count(const QString& sql, const QList<Value>& values = {})
+    {
+        return dm.DBQV.QueryValue(sql, values).AsInteger();
+    }
+
+    int NewMember(const QString& email, int groupId)
+    {
+        Table& members = dm.tblMain;
+        members.Append();
+        members.Set(Member::Email, email);
+        members.Set(Member::GroupMembership, 0);
+        members.Set(Member::LastGroupJoined, -1);
+        members.Post();
+        const int id = static_cast<int>(members.LastInsertId());
+        EXPECT_EQ(AddUserToGroup(id, groupId, {.UpdateStatistics = true}), MembershipDone) << email;
+        return id;
+    }
+
+    bool MakeCurrent(const QString& email) { return dm.tblMain.Locate({Member::Email.Name}, {email}); }
+
+    QList<int> HistoryCodes(const QString& where, const QList<Value>& values = {})
+    {
+        QList<int> codes;
+        const QString text = dm.DBQV
+                                 .QueryValue("SELECT group_concat(HistoryCode, ',') FROM (SELECT HistoryCode FROM "
+                                             "qvn_hist WHERE " +
+                                                 where + " ORDER BY \"Index\")",
+                                             values)
+                                 .AsString();
+        for (const QString& code : text.split(',', Qt::SkipEmptyParts))
+            codes << code.toInt();
+        return codes;
+    }
+
+    /// A column of today's statistics row of a group (-1 the whole list), or -2 when there is no row.
+    qint64 TodayStatistic(int groupId, const char* column)
+    {
+        const Value value =
+            dm.DBQV.QueryValue(QString(R"(SELECT "%1" FROM qvn_stat WHERE "Group"=? AND "Date"=?)").arg(column),
+                               {groupId, ::Today().Date().toString("yyyy-MM-dd")});
+        return value.IsNull() ? -2 : value.AsInteger();
+    }
+
+    /// Every stored count equals what the rows give.
+    void ExpectStoredCountsEqualARecount(const char* when)
+    {
+        SCOPED_TRACE(when);
+        const qint64 members = Count("SELECT COUNT(*) FROM qvn_main");
+        const qint64 memberships = Count("SELECT COUNT(*) FROM qvn_link");
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_grps WHERE GroupDeleted = 0 AND MemberCount <> (SELECT COUNT(*) "
+                        "FROM qvn_link WHERE GroupID = qvn_grps.\"Index\")"),
+                  0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main WHERE GroupMembership <> (SELECT COUNT(*) FROM qvn_link WHERE "
+                        "UserID = qvn_main.\"Index\")"),
+                  0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_link WHERE UserID NOT IN (SELECT \"Index\" FROM qvn_main) OR GroupID "
+                        "NOT IN (SELECT \"Index\" FROM qvn_grps WHERE GroupDeleted = 0)"),
+                  0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_clnk WHERE UserID NOT IN (SELECT \"Index\" FROM qvn_main)"), 0);
+        EXPECT_EQ(TodayStatistic(kWholeListStatistics, "DBRecordTotal"), memberships);
+        EXPECT_EQ(TodayStatistic(kWholeListStatistics, "UniqueRecordTotal"), members);
+        // A group has a row for a day on which something happened to it.
+        for (const QString& name : GetGroupNames(false)) {
+            const int group = GetGroupIDByName(name);
+            if (const qint64 total = TodayStatistic(group, "DBRecordTotal"); total != -2) {
+                EXPECT_EQ(total, Count("SELECT COUNT(*) FROM qvn_link WHERE GroupID = ?", {group}))
+                    << name.toStdString();
+            }
+        }
+        const IniFile info(GetDatabasePath() + kDatabaseInfoFileName);
+        EXPECT_EQ(info.ReadString("Information", "UniqueRecords").toLongLong(), members);
+        EXPECT_EQ(info.ReadString("Information", "DBRecords").toLongLong(), memberships);
+    }
+};
+
+TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
+{
+    const MemberLinks plainLinks;
+    const MemberLinks& links = Links();
+    const ListOpenServices& open = OpenServices();
+    const ListCareServices& care = Instance<ListCareServices>();
+    const HistoryServices& history = Instance<HistoryServices>();
+    const MembershipServices& membership = Instance<MembershipServices>();
+    const MemberFieldSources& fields = Instance<MemberFieldSources>();
+    const AddressServices plainAddress;
+    const AddressServices& address = Instance<AddressServices>();
+    // The slots whose routines belong to the windows, sending, incoming mail, the requests or the older format
+    // are connected by those; every other slot of the list's layers must be connected here.
+    const struct {
+        const char* name;
+        bool connected;
+    } slots[] = {
+        {"UpdateRecordCounts", bool(open.UpdateRecordCounts)},
+        {"ResetPendingStatistics", bool(open.ResetPendingStatistics)},
+        {"WritePendingStatistics", bool(open.WritePendingStatistics)},
+        {"AddListHistory", bool(open.AddListHistory)},
+        {"GetOrCreateDefaultGroup", bool(open.GetOrCreateDefaultGroup)},
+        {"CreateCustomField", bool(open.CreateCustomField)},
+        {"AddBlockedAddress", bool(open.AddBlockedAddress)},
+        {"AddExampleMember", bool(open.AddExampleMember)},
+        {"GetGroupIDByName", bool(open.GetGroupIDByName)},
+        {"NamesAllGroups", bool(open.NamesAllGroups)},
+        {"ClearGroupSelectionCache", bool(open.ClearGroupSelectionCache)},
+        {"ClearGroupNameCaches", bool(open.ClearGroupNameCaches)},
+        {"ClearCustomFieldNameCache", bool(open.ClearCustomFieldNameCache)},
+        {"ClearGroupInformationCache", bool(open.ClearGroupInformationCache)},
+        {"GetTableDisplayName", bool(care.GetTableDisplayName)},
+        {"DisableDataSources", bool(care.DisableDataSources)},
+        {"EnableDataSources", bool(care.EnableDataSources)},
+        {"StoreRecordCounts", bool(care.StoreRecordCounts)},
+        {"SetCustomFieldsOfCurrentMember", bool(care.SetCustomFieldsOfCurrentMember)},
+        {"RecountCurrentMemberGroups", bool(care.RecountCurrentMemberGroups)},
+        {"DeleteCurrentMemberRecord", bool(care.DeleteCurrentMemberRecord)},
+        {"AddUserToGroup", bool(care.AddUserToGroup)},
+        {"UpdateMembershipCountsForAllGroups", bool(care.UpdateMembershipCountsForAllGroups)},
+        {"CheckStatisticsDayChange", bool(care.CheckStatisticsDayChange)},
+        {"ImportBlockedAddresses", bool(care.ImportBlockedAddresses)},
+        {"Links.GetGroupIDByName", Connected(links.GetGroupIDByName, plainLinks.GetGroupIDByName)},
+        {"Links.GetGroupNameByID", Connected(links.GetGroupNameByID, plainLinks.GetGroupNameByID)},
+        {"Links.IsGroupDeleted", Connected(links.IsGroupDeleted, plainLinks.IsGroupDeleted)},
+        {"Links.CreateGroup", Connected(links.CreateGroup, plainLinks.CreateGroup)},
+        {"Links.GetCurrentMemberGroupIDs",
+         Connected(links.GetCurrentMemberGroupIDs, plainLinks.GetCurrentMemberGroupIDs)},
+        {"Links.GetCurrentMemberGroupText",
+         Connected(links.GetCurrentMemberGroupText, plainLinks.GetCurrentMemberGroupText)},
+        {"Links.GetDefaultGroupID", Connected(links.GetDefaultGroupID, plainLinks.GetDefaultGroupID)},
+        {"Links.AddCurrentMemberToGroup", Connected(links.AddCurrentMemberToGroup, plainLinks.AddCurrentMemberToGroup)},
+        {"Links.RecountMemberships", Connected(links.RecountMemberships, plainLinks.RecountMemberships)},
+        {"Links.SetCurrentMemberGroups", Connected(links.SetCurrentMemberGroups, plainLinks.SetCurrentMemberGroups)},
+        {"Links.RemoveCurrentMemberAndSubbedGroups",
+         Connected(links.RemoveCurrentMemberAndSubbedGroups, plainLinks.RemoveCurrentMemberAndSubbedGroups)},
+        {"Links.AddToErrorLog", Connected(links.AddToErrorLog, plainLinks.AddToErrorLog)},
+        {"Links.GetAddressesInDomain", Connected(links.GetAddressesInDomain, plainLinks.GetAddressesInDomain)},
+        {"Links.IsBlockedAddress", Connected(links.IsBlockedAddress, plainLinks.IsBlockedAddress)},
+        {"Links.ContainsExampleEntry", Connected(links.ContainsExampleEntry, plainLinks.ContainsExampleEntry)},
+        {"Links.SetContainsExampleEntry", Connected(links.SetContainsExampleEntry, plainLinks.SetContainsExampleEntry)},
+        {"Links.LastMessageSentDate", Connected(links.LastMessageSentDate, plainLinks.LastMessageSentDate)},
+        {"History.GetGroupNameByID", bool(history.GetGroupNameByID)},
+        {"History.GetGroupIDByName", bool(history.GetGroupIDByName)},
+        {"History.GetSentMessageSubject", bool(history.GetSentMessageSubject)},
+        {"History.LookUpMemberByAddress", bool(history.LookUpMemberByAddress)},
+        {"History.LocateMembership", bool(history.LocateMembership)},
+        {"History.AddSendingStatistic", bool(history.AddSendingStatistic)},
+        {"Membership.DeleteCustomFieldValuesOfMember", bool(membership.DeleteCustomFieldValuesOfMember)},
+        {"Membership.MarkAddressUndeliverable", bool(membership.MarkAddressUndeliverable)},
+        {"SavePendingStatistics", bool(Instance<TransactionHooks>().SavePendingStatistics)},
+        {"ClearGroupLookupCache", bool(Instance<ModuleTableHooks>().ClearGroupLookupCache)},
+        {"ClearGroupFilterCache", bool(Instance<ModuleTableHooks>().ClearGroupFilterCache)},
+        {"Fields.CustomFieldExists", bool(fields.CustomFieldExists)},
+        {"Fields.CustomFieldNames", bool(fields.CustomFieldNames)},
+        {"Fields.TopLevelDomains", bool(fields.TopLevelDomains)},
+        {"Fields.GroupNames", bool(fields.GroupNames)},
+        {"InvalidAddressReason", bool(Instance<FailureReasonSource>().InvalidAddressReason)},
+        {"Address.IsValidEmailAddress", Connected(address.IsValidEmailAddress, plainAddress.IsValidEmailAddress)},
+        {"Address.IsUIDAddress", Connected(address.IsUIDAddress, plainAddress.IsUIDAddress)},
+        {"Address.GetAddressFromUID", Connected(address.GetAddressFromUID, plainAddress.GetAddressFromUID)},
+    };
+    for (const auto& [name, connected] : slots)
+        EXPECT_TRUE(connected) << name;
+}
+
+TEST_F(ListEndToEnd, CountsHistoryAndStatisticsSurviveAWholeWorkingDayAndAReopen)
+{
+    OpenDatabase({.Folder = Path("list/"), .Mode = OpenMode::Create, .DatabaseName = "Club"});
+    ASSERT_TRUE(dm.DatabaseOpen);
+    const int general = GetGroupIDByName("General");
+    ASSERT_GT(general, 0);
+    const int news = CreateGroup({.Name = "News"});
+    const int offers = CreateGroup({.Name = "Offers"});
+    const int archive = CreateGroup({.Name = "Archive"});
+
+    const int ann = NewMember("ann@example.org", news);
+    const int bob = NewMember("bob@example.org", news);
+    const int cid = NewMember("cid@example.org", offers);
+    const int dora = NewMember("dora@example.org", archive);
+    const int eve = NewMember("eve@example.org", archive);
+    EXPECT_EQ(AddUserToGroup(ann, offers, {.UpdateStatistics = true}), MembershipDone);
+    EXPECT_EQ(AddUserToGroup(ann, offers, {.UpdateStatistics = true}), MembershipUnchanged);
+    SetCustomFieldOfCurrentMember("Colour", "Green");
+
+    // Bob moves from News to Offers.
+    ASSERT_TRUE(MakeCurrent("bob@example.org"));
+    ASSERT_TRUE(ChangeMembershipByAdministrator({QString::number(offers)}, {QString::number(news)}, false, false));
+    // Cid leaves his only group and so the list; Ann's mail comes back undeliverable; the example member goes.
+    EXPECT_EQ(RemoveUserFromGroup(cid, offers, {.Reason = Unsubscribed, .UpdateStatistics = true, .CheckOrphan = true}),
+              MembershipDone);
+    ASSERT_TRUE(MakeCurrent("ann@example.org"));
+    ASSERT_TRUE(RemoveCurrentMemberByAction(Undeliverable));
+    ASSERT_TRUE(MakeCurrent(kExampleMemberAddress));
+    RemoveExampleMember();
+    ASSERT_TRUE(MakeCurrent("eve@example.org"));
+    ASSERT_TRUE(RemoveCurrentMemberByAction(RemovedByAdministrator));
+    const int fay = NewMember("fay@example.org", archive);
+    // The archive goes, and its members move to the default group.
+    ASSERT_TRUE(DeleteGroupByID(archive, general, false));
+
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main"), 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_link WHERE GroupID = ?", {general}), 2);
+    EXPECT_EQ(HistoryCodes("UserID = ?", {eve}), QList<int>({9001, 1001}));
+    EXPECT_EQ(HistoryCodes("UserID = ?", {ann}).mid(0, 2), QList<int>({9001, 9001}));
+    EXPECT_TRUE(HistoryCodes("UserID = ?", {ann}).contains(2009));
+    EXPECT_TRUE(HistoryCodes("UserID = ?", {cid}).contains(11002));
+    EXPECT_TRUE(HistoryCodes("UserID = ?", {bob}).contains(9001));
+    EXPECT_EQ(HistoryCodes("UserID = ?", {dora}).first(), 9001);
+    EXPECT_EQ(HistoryCodes("UserID = ?", {fay}).first(), 9001);
+
+    SaveDatabase(true);
+    ExpectStoredCountsEqualARecount("after saving");
+    // Each membership counts: Ann's bounce ended two of them.
+    EXPECT_EQ(TodayStatistic(kWholeListStatistics, "Bounces"), 2);
+    EXPECT_EQ(TodayStatistic(kWholeListStatistics, "Unsubscribes"), 1);
+    EXPECT_EQ(TodayStatistic(kSendingStatistics, "Bounces"), 1);
+
+    CloseDatabase();
+    OpenDatabase({.Folder = Path("list/")});
+    ASSERT_TRUE(dm.DatabaseOpen);
+    EXPECT_EQ(gDatabaseProperties().DatabaseName, "Club");
+    EXPECT_FALSE(gDatabaseProperties().ContainsExampleEntry);
+    ExpectStoredCountsEqualARecount("after reopening");
+    // The list's own history: created with its default group, three groups made and one deleted.
+    EXPECT_EQ(HistoryCodes("UserID = 0 AND HistoryCode IN (4000, 1007, 1008)"),
+              QList<int>({4000, 1008, 1008, 1008, 1008, 1007}));
+
+    // The next day starts its own rows from the totals that the list holds.
+    clock.Set(kTestTime.AddDays(1));
+    EXPECT_EQ(AddUserToGroup(dora, news, {.UpdateStatistics = true}), MembershipDone);
+    CloseDatabase();
+    OpenDatabase({.Folder = Path("list/")});
+    ExpectStoredCountsEqualARecount("the next day");
+    EXPECT_EQ(TodayStatistic(news, "Subscribes"), 1);
+    EXPECT_TRUE(prompts.Shown.isEmpty()) << prompts.Shown.join('\n').toStdString();
+    CloseDatabase();
+}
+
+}  // namespace
