@@ -25,6 +25,7 @@
 #include "platform/events.h"
 #include "platform/program_state.h"
 #include "sending/recipient_table.h"
+#include "sending/run_observer.h"
 #include "sending/sending_limits.h"
 #include "sending/sending_profiles.h"
 #include "store/table.h"
@@ -114,9 +115,29 @@ void TEmailServerRunHost::AddToSendLog(const QString& text, bool)
     AddToDebugLog("SEND LOG", text);
 }
 
+int TEmailServerRunHost::SendCancelled() const
+{
+    return static_cast<int>(ProcessingState());
+}
+
+void TEmailServerRunHost::SetSendCancelled(int state)
+{
+    ProcessingState() = state == 1 ? RunState::Pause : state == 2 ? RunState::Cancel : RunState::Running;
+}
+
+bool TEmailServerRunHost::AllowPause() const
+{
+    return Instance<SendingRunFlags>().AllowPause;
+}
+
+void TEmailServerRunHost::ShowSendLogWindow()
+{
+    Instance<SendingRunObserver>().ShowSendLogWindow();
+}
+
 void TEmailServerRunHost::ResetRunVars()
 {
-    m_sendCancelled = 0;
+    ResetSendingRunFlags();
     m_averageMs = 0;
     m_clock.start();
 }
@@ -160,14 +181,18 @@ void TEmailServerRunHost::RecipientFailed(const QString& address, const QString&
 void TEmailServerRunHost::ShowSendError(const QString& text, int errorMode)
 {
     if (errorMode != 0)
-        ShowError(text);
+        ::ShowSendError(text, errorMode == 1);
 }
 
 int TEmailServerRunHost::DelaySendingOfNextMessage(int seconds)
 {
-    if (seconds > 0)
-        WaitUntil([this] { return m_sendCancelled != 0; }, std::chrono::seconds(seconds));
-    return m_sendCancelled == 1 ? kPauseResult : m_sendCancelled == 2 ? kAbortResult : 0;
+    switch (::DelaySendingOfNextMessage(seconds, true)) {
+    case PacingResult::Abort: return kAbortResult;
+    case PacingResult::Pause: return kPauseResult;
+    case PacingResult::SendNow:
+    case PacingResult::SkipAll: break;
+    }
+    return 0;
 }
 
 void TEmailServerRunOptions::Load(const IniFile& ini)

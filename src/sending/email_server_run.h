@@ -22,15 +22,16 @@ class Table;
 // window: its progress window watches it through TEmailServerRunView.
 
 /// What the run needs of the delivery run that started it: the send log, the run's counters and errors, the stop
-/// byte, the pacing countdown and the error display. The defaults stand for a delivery that nothing else watches.
+/// byte, the pacing countdown and the error display. The defaults use the program's one stop byte and the run
+/// windows' routines, and keep the counters and the log here, for a delivery that nothing else records.
 class TEmailServerRunHost {
 public:
     virtual ~TEmailServerRunHost() = default;
 
     /// The stop byte of all sending windows: 0 running, 1 pause requested, 2 abort requested.
-    virtual int SendCancelled() const { return m_sendCancelled; }
-    virtual void SetSendCancelled(int state) { m_sendCancelled = state; }
-    virtual bool AllowPause() const { return true; }
+    virtual int SendCancelled() const;
+    virtual void SetSendCancelled(int state);
+    virtual bool AllowPause() const;
 
     /// A line of the task's send log; empty writes an empty line.
     virtual void AddToSendLog(const QString& text, bool ensureFolder = false);
@@ -61,7 +62,7 @@ public:
     virtual void ShowSendError(const QString& text, int errorMode);
     /// The pacing countdown before the next message: 0 to go on, 2 for abort, 111 for pause.
     virtual int DelaySendingOfNextMessage(int seconds);
-    virtual void ShowSendLogWindow() {}
+    virtual void ShowSendLogWindow();
     virtual void ViewRecipients() {}
 
     int AttemptedCount = 0;
@@ -71,7 +72,6 @@ public:
     QString LastError;
 
 private:
-    int m_sendCancelled = 0;
     QElapsedTimer m_clock;
     double m_averageMs = 0;
 };
