@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/program_state.h"
+#include "sending/delivery_settings.h"
 #include "sending/recipient_table.h"
 #include "sending/run_observer.h"
 #include "sending/sending_limits.h"
@@ -197,15 +198,11 @@ int TEmailServerRunHost::DelaySendingOfNextMessage(int seconds)
 
 void TEmailServerRunOptions::Load(const IniFile& ini)
 {
-    UndeliverableMessagesAddress = ini.ReadString("Sending", "UndeliverableMessagesAddress");
-    OverrideReplyToAddress = ini.ReadString("Sending", "OverrideReplyToAddress");
     UseMXLookUpForDomainValidation = IniReadBool(ini, "Servers", "UseMXLookUpForDomainValidation", false);
 }
 
 void TEmailServerRunOptions::Save(IniFile& ini) const
 {
-    ini.WriteString("Sending", "UndeliverableMessagesAddress", UndeliverableMessagesAddress);
-    ini.WriteString("Sending", "OverrideReplyToAddress", OverrideReplyToAddress);
     IniWriteBool(ini, "Servers", "UseMXLookUpForDomainValidation", UseMXLookUpForDomainValidation);
 }
 
@@ -769,10 +766,10 @@ void TEmailServerRun::PrepareData(int mailIndex, TPrepareData& data)
         QStringList extra;
         if (Instance<TSendingSettings>().AddUserIDToHeader && real)
             extra.append("X-Mailer-UID: " + OneLine(GetMemberUIDForAddress(recipient, true)));
-        const TSmtpAddress returnPath = TextToSmtpAddress(m_options.UndeliverableMessagesAddress);
+        const TSmtpAddress returnPath = TextToSmtpAddress(Instance<TDeliverySettings>().UndeliverableMessagesAddress);
         if (returnPath.IsValid() && !returnPath.GetAddress().isEmpty())
             extra.append("Return-Path: <" + OneLine(returnPath.GetAddress()) + '>');
-        const TSmtpAddress replyTo = TextToSmtpAddress(m_options.OverrideReplyToAddress);
+        const TSmtpAddress replyTo = TextToSmtpAddress(Instance<TDeliverySettings>().OverrideReplyToAddress);
         if (replyTo.IsValid() && !replyTo.GetAddress().isEmpty())
             extra.append("Reply-To: <" + OneLine(replyTo.GetAddress()) + '>');
         data.ExtraHeader = extra.join("\r\n");
