@@ -1,6 +1,8 @@
 #include "ui/sending/email_server_dialog.h"
 
 #include "foundation/prompts.h"
+#include "sending/email_server_sender.h"
+#include "ui/controls/editor_dialog_parts.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -246,4 +248,20 @@ void TdlgEmailServer::SetTimeOut()
         ShowInformation("You did not specify a valid number.");
     else
         m_run->SetConnectTimeOut(seconds);
+}
+
+bool EmailServerWindowSender::Run(const BulkDelivery& delivery, BulkOutcome& outcome)
+{
+    MailSendRunHost host;
+    TdlgEmailServer dialog(host, DialogOwner());
+    const int connections = delivery.ConnectionCount;
+    dialog.SetListHeight(delivery.RecipientCount <= 3 || connections <= 3 ? 3
+                         : delivery.RecipientCount < 6 || connections < 6 ? 5
+                                                                          : 10);
+    dialog.SetValidationMode(delivery.Validation);
+    dialog.SetViewRecipientsVisible(delivery.FromTable && !delivery.Validation);
+    ConfigureEmailServerRun(dialog.Run(), delivery);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    outcome.SentCount = dialog.Run().SentCount();
+    return accepted;
 }

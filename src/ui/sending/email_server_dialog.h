@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sending/bulk_sender.h"
 #include "sending/email_server_run.h"
 
 #include <QDialog>
@@ -61,4 +62,10 @@ private:
     std::unique_ptr<TEmailServerRun> m_run;
     QTimer m_start;
     QString m_previousTitle;
+};
+
+/// The built-in engine of the delivery methods, with its progress window.
+class EmailServerWindowSender : public BulkSender {
+public:
+    bool Run(const BulkDelivery& delivery, BulkOutcome& outcome) override;
 };
