@@ -23,7 +23,7 @@ struct TDeliverySettings {
     QString OverrideReplyToAddress;
     QString ServerNoSendDomains;
     QString ServerNoValidateDomains;
-    bool TriggerSendReceiveAfterOLE = false;
+    bool TriggerSendReceiveAfterOLE = true;
 
     void Load(const IniFile& ini);
     void Save(IniFile& ini) const;
