@@ -10,6 +10,7 @@
 
 #include "bench/support/bench.h"
 #include "compose/compose_services.h"
+#include "compose/personalization_defaults.h"
 #include "database/data_module.h"
 #include "database/data_module_connections.h"
 #include "database/schema_update.h"
@@ -46,6 +47,7 @@ constexpr int kMessageBytes = 5 * 1024;
 
 struct MailingResult {
     double Seconds = 0;
+    double DeliverySeconds = 0;  ///< From the start of sending, after the list build, to the end of the run.
     int Sent = 0;
     int Failed = 0;
     int HistoryNotes = 0;
@@ -108,7 +110,12 @@ int AddTask(TdmQV& dm, int profileId, const QString& logFile)
     task.Set(SendTask::SendMethod, profileId);
     task.Set(SendTask::SendRecipPerMessage, 1);
     task.Set(SendTask::IsPersonalized, true);
-    task.Set(SendTask::PersonalizedFields, "%FirstName%\r\n%FullName%\r\n%Email%");
+    // The tokens and their defaults, as the message editor stores them with the task.
+    const QStringList tokens{"%Email%", "%FirstName%", "%FullName%"};
+    QStringList defaults;
+    GetPersonalizationDefaults(defaults, tokens);
+    task.Set(SendTask::PersonalizedFields, tokens.join("\r\n"));
+    task.Set(SendTask::PersonalizedFieldsDefaults, defaults.join("\r\n"));
     task.Set(SendTask::DisplayRecipients, "News");
     task.Set(SendTask::SendTableFile, MakeSendTableSpec("News", false));
     task.Set(SendTask::SendLogFile, logFile);
@@ -171,6 +178,9 @@ MailingResult RunMailing(int members, int connections, quint16 port)
     MailingResult result;
     result.Seconds = Seconds([&] { PrepareSendBatchMessageTask(task, false); });
     LocateSendTask(task);
+    result.DeliverySeconds = (dm.tblSendTasks.Get(SendTask::SendingLastDate).Days() -
+                              dm.tblSendTasks.Get(SendTask::SendingStartDate).Days()) *
+                             86400;
     result.Sent = dm.tblSendTasks.Get(SendTask::RecipientSentSuccess);
     result.Failed = dm.tblSendTasks.Get(SendTask::RecipientSentFailure);
     result.HistoryNotes = dm.DBQV.QueryValue("SELECT count(*) FROM qvn_hist").AsInt();
@@ -265,21 +275,23 @@ std::optional<MailingResult> ChildMailing(int members, int connections, quint16 
         return std::nullopt;
     }
     const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(' ');
-    if (fields.size() != 6)
+    if (fields.size() != 7)
         return std::nullopt;
     return MailingResult{.Seconds = fields[0].toDouble(),
-                         .Sent = fields[1].toInt(),
-                         .Failed = fields[2].toInt(),
-                         .HistoryNotes = fields[3].toInt(),
-                         .SendLogRows = fields[4].toInt(),
-                         .PeakKilobytes = fields[5].toLong()};
+                         .DeliverySeconds = fields[1].toDouble(),
+                         .Sent = fields[2].toInt(),
+                         .Failed = fields[3].toInt(),
+                         .HistoryNotes = fields[4].toInt(),
+                         .SendLogRows = fields[5].toInt(),
+                         .PeakKilobytes = fields[6].toLong()};
 }
 
 void PrintMailing(const char* what, int members, const MailingResult& result)
 {
-    std::printf("%-44s %8.2f s  %7.0f msg/s  sent %d, failed %d, history notes %d, send log rows %d, peak %.0f MB\n",
-                what, result.Seconds, members / result.Seconds, result.Sent, result.Failed, result.HistoryNotes,
-                result.SendLogRows, result.PeakKilobytes / 1024.0);
+    std::printf("%-44s %8.2f s  %7.0f msg/s  (list build %.2f s, delivery %.2f s)\n", what, result.Seconds,
+                members / result.Seconds, result.Seconds - result.DeliverySeconds, result.DeliverySeconds);
+    std::printf("%-44s sent %d, failed %d, history notes %d, send log rows %d, peak %.0f MB\n", "", result.Sent,
+                result.Failed, result.HistoryNotes, result.SendLogRows, result.PeakKilobytes / 1024.0);
     if (result.Sent != members)
         std::printf("  MISSED: %d of %d members were sent to\n", result.Sent, members);
     std::fflush(stdout);
@@ -309,8 +321,8 @@ int main(int argc, char** argv)
         try {
             const MailingResult result =
                 RunMailing(arguments[2].toInt(), arguments[3].toInt(), arguments[4].toUShort());
-            std::printf("%.4f %d %d %d %d %ld\n", result.Seconds, result.Sent, result.Failed, result.HistoryNotes,
-                        result.SendLogRows, result.PeakKilobytes);
+            std::printf("%.4f %.4f %d %d %d %d %ld\n", result.Seconds, result.DeliverySeconds, result.Sent,
+                        result.Failed, result.HistoryNotes, result.SendLogRows, result.PeakKilobytes);
             return 0;
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", error.what());
