@@ -183,6 +183,9 @@ void Database::Data::OpenConnection()
             Exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
         }
         Exec("PRAGMA cache_size=-65536");
+        // Every posted row is a savepoint inside the caller's transaction: its undo pages and the engine's other
+        // scratch data stay in memory instead of a file that is written a few times for each row.
+        Exec("PRAGMA temp_store=MEMORY");
         Exec("ATTACH DATABASE ':memory:' AS mem");
         statements = std::make_unique<StatementCache>(connection);
         const QString meta = " (TableName TEXT PRIMARY KEY COLLATE NOCASE, UserVersion INTEGER, "
