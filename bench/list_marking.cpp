@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kMembers = 1'000'000;
 constexpr int kGroups = 10;
+// A machine that is busy with other work disturbs single turns of a few seconds.
+constexpr int kTurns = 5;
 
 /// Ten groups; every member is in one of them, and one in three in a second: 100,000 to 133,000 members a group.
 /// Gives the ID of the first group.
@@ -74,14 +76,14 @@ struct Measured {
     qint64 ReferenceRows = -1;
 };
 
-/// The best of three turns of each, taking turns so that the cache treats both alike. Each turn writes a marker of
+/// The best of several turns of each, taking turns so that the cache treats both alike. Each turn writes a marker of
 /// its own, so that every row that matches is really written; the rows that carry it are counted outside the time.
 Measured Compare(const std::function<int()>& ours, const std::function<void(int marker)>& bare,
                  const std::function<qint64(int marker)>& marked)
 {
     Measured measured;
     int marker = 2'000'000'000;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kTurns; ++run) {
         int ourMarker = -1;
         measured.Seconds = std::min(measured.Seconds, Seconds([&] { ourMarker = ours(); }));
         measured.Rows = marked(ourMarker);
