@@ -357,6 +357,14 @@ void TStarStatusSettings::Load(const IniFile& ini)
     StarStatus3Star = IniReadInt(ini, "Database", "StarStatus3Star", 50);
 }
 
+void TStarStatusSettings::Save(IniFile& ini) const
+{
+    IniWriteInt(ini, "Database", "StarStatusCriteria", StarStatusCriteria);
+    IniWriteInt(ini, "Database", "StarStatus1Star", StarStatus1Star);
+    IniWriteInt(ini, "Database", "StarStatus2Star", StarStatus2Star);
+    IniWriteInt(ini, "Database", "StarStatus3Star", StarStatus3Star);
+}
+
 namespace {
 
 int StarMeasure()

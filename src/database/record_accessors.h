@@ -87,6 +87,7 @@ struct TStarStatusSettings {
     int StarStatus3Star = 50;
 
     void Load(const IniFile& ini);
+    void Save(IniFile& ini) const;
 };
 /// The measures' names, by StarStatusCriteria, as the options show them.
 inline constexpr const char* kStarStatusCriteriaNames[] = {"Messages we have sent them", "Messages they have sent",

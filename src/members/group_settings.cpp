@@ -14,6 +14,8 @@ void GroupSettings::Load(const IniFile& ini)
     const GroupSettings defaults;
     AllowGroupsContainingSpaces =
         IniReadBool(ini, kDatabase, "AllowGroupsContainingSpaces", defaults.AllowGroupsContainingSpaces);
+    AddImportedEntriesToStatistics =
+        IniReadBool(ini, kDatabase, "AddImportedEntriesToStatistics", defaults.AddImportedEntriesToStatistics);
     CurrentSearchFilterValue =
         IniReadInt(ini, kSettings, "CurrentSearchFilterValue", defaults.CurrentSearchFilterValue) + 1;
     MainChartRecentActivityDays =

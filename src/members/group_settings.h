@@ -11,7 +11,7 @@ struct GroupSettings {
     /// takes a higher one, so that the rows of an earlier selection are never taken for the new one.
     int CurrentSearchFilterValue = 3;
     /// Changes of memberships by the administrator and imports count in the statistics.
-    bool AddImportedEntriesToStatistics = false;
+    bool AddImportedEntriesToStatistics = true;
     /// The days of recent activity that the group hints and the information display sum.
     int MainChartRecentActivityDays = 7;
 

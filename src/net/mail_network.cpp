@@ -25,6 +25,11 @@ bool UsesStartTls(quint16 port)
     return Instance<MailNetwork>().StartTlsPorts.contains(port);
 }
 
+bool UsesStls(quint16 port)
+{
+    return Instance<MailNetwork>().StlsPorts.contains(port);
+}
+
 QSslConfiguration MailTlsConfiguration()
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

@@ -101,7 +101,7 @@ void Database::Open(const DatabaseOptions& options)
     d->OpenConnection();
 }
 
-void Database::OpenFile(const QString& fileName, bool readOnly)
+void Database::OpenFile(const QString& fileName, bool readOnly, bool writeAheadLog)
 {
     Close();
     const QFileInfo info(fileName);
@@ -109,6 +109,7 @@ void Database::OpenFile(const QString& fileName, bool readOnly)
     d->folder = WithSlash(info.absolutePath());
     d->path = d->folder + info.fileName();
     d->singleFile = true;
+    d->fileWriteAheadLog = writeAheadLog;
     d->OpenConnection();
 }
 
@@ -171,7 +172,7 @@ void Database::Data::OpenConnection()
         Exec("SELECT count(*) FROM sqlite_master");
         if (!options.ReadOnly) {
             // A shared folder may be on a network, where the log's shared memory does not work.
-            const bool wal = !options.Shared && !singleFile;
+            const bool wal = !options.Shared && (!singleFile || fileWriteAheadLog);
             // Another program that has the file open in the other mode keeps it in that mode, which also works.
             try {
                 Exec(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");

@@ -49,8 +49,9 @@ public:
     /// a foreign format gives ForeignFormat and is left untouched; another program holding it alone,
     /// TableExclusive; damage, TableDamaged.
     void Open(const DatabaseOptions& options);
-    /// Opens one file that holds a table of its own, such as a task's recipient table.
-    void OpenFile(const QString& fileName, bool readOnly = false);
+    /// Opens one file that holds a table of its own, such as a task's recipient table. It keeps the rollback journal,
+    /// unless writeAheadLog asks for the log with synchronous NORMAL: many small commits, and Flush makes them durable.
+    void OpenFile(const QString& fileName, bool readOnly = false, bool writeAheadLog = false);
     void Close();
     bool IsOpen() const;
     const DatabaseOptions& Options() const;

@@ -12,9 +12,10 @@ struct Database::Data {
     sqlite3* connection = nullptr;
     std::unique_ptr<StatementCache> statements;
     DatabaseOptions options;
-    QString folder;           ///< With "/".
-    QString path;             ///< The main file.
-    bool singleFile = false;  ///< Opened by OpenFile: one file with a table of its own, no marker files.
+    QString folder;                  ///< With "/".
+    QString path;                    ///< The main file.
+    bool singleFile = false;         ///< Opened by OpenFile: one file with a table of its own, no marker files.
+    bool fileWriteAheadLog = false;  ///< A single file that asked for the log.
     int savepoints = 0;
     QHash<QString, QString> resolved;  ///< Names of tables that are there, as ResolveTableName gave them.
 

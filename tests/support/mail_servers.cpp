@@ -6,10 +6,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUdpSocket>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The system's interpreter, which has the SMTP server's package; another one on the path may not.
@@ -40,7 +46,7 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
 {
     for (const char* folder : {"new", "cur", "tmp"})
         QDir().mkpath(m_folder + "/stored/" + folder);
-    if ((which.Smtp || which.Smtps) && !MakeCertificates()) {
+    if ((which.Smtp || which.Smtps || which.Pop3) && !MakeCertificates()) {
         m_error = "openssl could not make the certificates";
         return;
     }
@@ -70,7 +76,9 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
                "--host-record=mx1.example.test,127.0.0.1", "--host-record=mx2.example.test,127.0.0.2",
                "--host-record=down.fallback.test,127.0.0.3", "--host-record=nomx.test,127.0.0.1"});
     }
-    for (const quint16 port : {SmtpPort, SmtpsPort, SinkPort})
+    if (which.Pop3)
+        StartMailbox();
+    for (const quint16 port : {SmtpPort, SmtpsPort, SinkPort, Pop3Port, Pop3sPort})
         if (port && m_error.isEmpty() && !WaitForPort(port, false))
             m_error = QString("Nothing listens on port %1; see %2").arg(port).arg(m_folder);
     if (DnsPort && m_error.isEmpty() && !WaitForPort(DnsPort, true))
@@ -86,6 +94,96 @@ MailServers::~MailServers()
             process->waitForFinished(5000);
         }
     }
+}
+
+void MailServers::StartMailbox()
+{
+    // The server will not serve mail as root: it runs as nobody then, who must reach all its files.
+    const bool root = geteuid() == 0;
+    const passwd* user = root ? getpwnam("nobody") : getpwuid(geteuid());
+    const group* group = user ? getgrgid(user->pw_gid) : nullptr;
+    if (!user || !group) {
+        m_error = "No user to run the mailbox server";
+        return;
+    }
+    m_mailboxUser = user->pw_uid;
+    m_mailboxGroup = group->gr_gid;
+    const QString userName = QString::fromLocal8Bit(user->pw_name);
+    const QString groupName = QString::fromLocal8Bit(group->gr_name);
+
+    // Not below the temporary folder of the test run, which only its owner may enter; short, for the server's
+    // sockets.
+    m_mailboxFolder = std::make_unique<QTemporaryDir>("/tmp/qvn-pop3-XXXXXX");
+    const QString folder = m_mailboxFolder->path();
+    for (const char* path : {"mail/list/new", "mail/list/cur", "mail/list/tmp", "run", "state"})
+        QDir().mkpath(folder + "/" + path);
+    QFile::copy(m_folder + "/server.pem", folder + "/server.pem");
+    QFile::copy(m_folder + "/server.key", folder + "/server.key");
+    QFile users(folder + "/users");
+    users.open(QIODevice::WriteOnly);
+    users.write("list:{PLAIN}secret\n");
+    users.close();
+
+    Pop3Port = FreeTcpPort();
+    Pop3sPort = FreeTcpPort();
+    const QString configuration = QString(R"(base_dir = %1/run
+state_dir = %1/state
+log_path = %1/dovecot.log
+default_internal_user = %2
+default_internal_group = %3
+default_login_user = %2
+protocols = pop3
+listen = 127.0.0.1
+ssl_cert = <%1/server.pem
+ssl_key = <%1/server.key
+disable_plaintext_auth = no
+auth_mechanisms = plain apop
+auth_failure_delay = 0
+auth_verbose = yes
+mail_location = maildir:%1/mail/%u
+passdb {
+  driver = passwd-file
+  args = %1/users
+}
+userdb {
+  driver = static
+  args = uid=%2 gid=%3 home=%1/mail/%u
+}
+service anvil {
+  chroot =
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
+}
+service pop3-login {
+  chroot =
+  inet_listener pop3 {
+    port = %4
+  }
+  inet_listener pop3s {
+    port = %5
+  }
+}
+)")
+                                      .arg(folder, userName, groupName)
+                                      .arg(Pop3Port)
+                                      .arg(Pop3sPort);
+    QFile file(folder + "/dovecot.conf");
+    file.open(QIODevice::WriteOnly);
+    file.write(configuration.toUtf8());
+    file.close();
+
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    if (root)
+        Run("chown", {"-R", QString("%1:%2").arg(m_mailboxUser).arg(m_mailboxGroup), folder}, folder);
+    const QStringList dovecot{"/usr/sbin/dovecot", "-F", "-c", folder + "/dovecot.conf"};
+    if (root)
+        Start("dovecot", "/usr/bin/setpriv",
+              QStringList{"--reuid=" + QString::number(m_mailboxUser), "--regid=" + QString::number(m_mailboxGroup),
+                          "--clear-groups"} +
+                  dovecot);
+    else
+        Start("dovecot", dovecot.first(), dovecot.mid(1));
 }
 
 bool MailServers::MakeCertificates()
@@ -180,6 +278,49 @@ QStringList MailServers::SinkLog() const
 bool MailServers::WaitForSink(qsizetype messages) const
 {
     return WaitUntil([&] { return SinkLog().size() >= messages; }, std::chrono::seconds(20));
+}
+
+bool MailServers::DropMessage(const QByteArray& message)
+{
+    if (!m_mailboxFolder)
+        return false;
+    // Written aside and then moved in, so that the server never sees half a message; the names sort in the order of
+    // arrival.
+    const QString name = QString("%1.test").arg(++m_dropped, 8, 10, QChar('0'));
+    const QString written = m_mailboxFolder->filePath("mail/list/tmp/" + name);
+    QFile file(written);
+    if (!file.open(QIODevice::WriteOnly) || file.write(message) != message.size())
+        return false;
+    file.close();
+    if (geteuid() == 0 && chown(QFile::encodeName(written).constData(), m_mailboxUser, m_mailboxGroup) != 0)
+        return false;
+    return QFile::rename(written, m_mailboxFolder->filePath("mail/list/new/" + name));
+}
+
+QStringList MailServers::MailboxMessages() const
+{
+    QStringList files;
+    if (!m_mailboxFolder)
+        return files;
+    for (const char* folder : {"mail/list/new", "mail/list/cur"})
+        for (const QFileInfo& file : QDir(m_mailboxFolder->filePath(folder)).entryInfoList(QDir::Files))
+            files.append(file.filePath());
+    return files;
+}
+
+QStringList MailServers::Pop3Logons() const
+{
+    QStringList logons;
+    if (!m_mailboxFolder)
+        return logons;
+    QFile log(m_mailboxFolder->filePath("dovecot.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return logons;
+    static const QRegularExpression user("user=<[^>]+>, method=[A-Z0-9-]+");
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n'))
+        if (const QString found = user.match(line).captured(); !found.isEmpty())
+            logons.append(found);
+    return logons;
 }
 
 QString ParseWithPython(const QString& messageFile)

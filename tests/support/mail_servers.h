@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@ struct MailServerSet {
     bool Smtps = false;  ///< The same with TLS from the start.
     bool Sink = false;   ///< Plain, fast, forgets; one on 127.0.0.1 and one on 127.0.0.2, on the same port.
     bool Dns = false;    ///< The domains told below.
+    bool Pop3 = false;   ///< A mailbox: plain text with STLS offered, and the same with TLS from the start.
 };
 
 /// Real mail servers on free loopback ports, in a folder of the test, stopped with the object. The log-on is
@@ -23,6 +25,10 @@ struct MailServerSet {
 ///     fallback.test  MX 10 down.fallback.test (127.0.0.3, where nothing listens), MX 20 mx2.example.test
 ///     nomx.test      no MX; an address, 127.0.0.1
 /// and answers "no such domain" for every other name under .test.
+///
+/// The mailbox server knows the log-on "list" / "secret" by USER and PASS and by APOP. It cannot reach a folder of
+/// the test when it runs for an unprivileged user, so it keeps its files in a folder of its own below the system's
+/// temporary folder, removed with the object.
 class MailServers {
 public:
     MailServers(const QString& folder, MailServerSet which);
@@ -37,6 +43,8 @@ public:
     quint16 SmtpsPort = 0;
     quint16 SinkPort = 0;
     quint16 DnsPort = 0;
+    quint16 Pop3Port = 0;
+    quint16 Pop3sPort = 0;
 
     QString CaFile() const { return m_folder + "/ca.pem"; }
     /// A certificate authority that signed nothing here.
@@ -54,14 +62,26 @@ public:
     /// Waits until the sinks have logged this many messages.
     bool WaitForSink(qsizetype messages) const;
 
+    /// Puts a message into the mailbox, after those already there.
+    bool DropMessage(const QByteArray& message);
+    /// The messages in the mailbox, as files, whether they have been read or not.
+    QStringList MailboxMessages() const;
+    /// "user=<name>, method=MECHANISM" for every log-on attempt the mailbox server saw; USER and PASS count as PLAIN.
+    QStringList Pop3Logons() const;
+
 private:
     bool MakeCertificates();
+    void StartMailbox();
     void Start(const QString& name, const QString& program, const QStringList& arguments);
     bool WaitForPort(quint16 port, bool udp);
     QStringList Lines(const QString& file) const;
 
     QString m_folder;
     QString m_error;
+    std::unique_ptr<QTemporaryDir> m_mailboxFolder;
+    int m_dropped = 0;
+    uint m_mailboxUser = 0;
+    uint m_mailboxGroup = 0;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 

@@ -64,6 +64,30 @@ void TSendingSettings::Save(IniFile& ini) const
     SaveKeys<SS>(ini, *this, kSendingKeys);
 }
 
+// TSendExclusionSettings
+
+namespace {
+
+using SE = TSendExclusionSettings;
+const SettingKey<SE> kExclusionKeys[] = {
+    {"Sending", "ExcludeAddressesSentInLastDays", &SE::ExcludeAddressesSentInLastDays},
+    {"Sending", "ExcludeUnsubscribedAddresses", &SE::ExcludeUnsubscribedAddresses},
+    {"Sending", "ExcludeUndeliverableWithUnsubscribers", &SE::ExcludeUndeliverableWithUnsubscribers},
+    {"Sending", "ExcludeMembersWithoutPostal", &SE::ExcludeMembersWithoutPostal},
+};
+
+}  // namespace
+
+void TSendExclusionSettings::Load(const IniFile& ini)
+{
+    LoadKeys<SE>(ini, *this, kExclusionKeys, SE());
+}
+
+void TSendExclusionSettings::Save(IniFile& ini) const
+{
+    SaveKeys<SE>(ini, *this, kExclusionKeys);
+}
+
 // TSendingRestrictions
 
 namespace {

@@ -39,6 +39,17 @@ struct TSendingSettings {
     void Save(IniFile& ini) const;
 };
 
+/// Who is left out when a recipient list is built.
+struct TSendExclusionSettings {
+    int ExcludeAddressesSentInLastDays = 0;  ///< 0: nobody is left out for a recent mailing.
+    bool ExcludeUnsubscribedAddresses = false;
+    bool ExcludeUndeliverableWithUnsubscribers = true;
+    bool ExcludeMembersWithoutPostal = true;
+
+    void Load(const IniFile& ini);
+    void Save(IniFile& ini) const;
+};
+
 /// The limit on recipients for each period.
 struct TSendingRestrictions {
     bool CountRestrictionEnabled = false;

@@ -19,10 +19,12 @@
 /// How a field is kept in the file when that is not the plain form of its type.
 enum class KeyForm {
     Plain,
-    Inverted,   ///< A flag whose key says the opposite ("NeverShow..." for a "Show..." field).
-    Scrambled,  ///< A secret: written only scrambled under the key + "X"; an older plain key is read while that is
-                ///< empty, and removed by the save.
-    TimeOfDay,  ///< Only the time of day, as "hh:mm:ss".
+    Inverted,     ///< A flag whose key says the opposite ("NeverShow..." for a "Show..." field).
+    Scrambled,    ///< A secret: written only scrambled under the key + "X"; an older plain key is read while that is
+                  ///< empty, and removed by the save.
+    TimeOfDay,    ///< Only the time of day, as "hh:mm:ss".
+    ReadOnly,     ///< Read for the settings of older versions, and left in the file as it is.
+    WrittenOnly,  ///< Written for other readers; the load leaves the field as it is.
 };
 
 template <class Record>
@@ -80,7 +82,7 @@ UnreadKeys LoadKeys(const IniFile& ini, Record& record, std::span<const SettingK
     UnreadKeys unread;
     for (const SettingKey<Record>& entry : keys) {
         const bool older = place.OlderKeys.has_value();
-        if (older && !entry.OlderKey)
+        if ((older && !entry.OlderKey) || entry.Form == KeyForm::WrittenOnly)
             continue;
         const QString section = older ? *place.OlderKeys : entry.Section ? QString(entry.Section) : place.Section;
         const QString key = older ? QString(entry.OlderKey) : place.Prefix + entry.Key;
@@ -124,6 +126,8 @@ template <class Record>
 void SaveKeys(IniFile& ini, const Record& record, std::span<const SettingKey<Record>> keys, const KeyPlace& place = {})
 {
     for (const SettingKey<Record>& entry : keys) {
+        if (entry.Form == KeyForm::ReadOnly)
+            continue;
         const QString section = entry.Section ? QString(entry.Section) : place.Section;
         const QString key = place.Prefix + entry.Key;
         std::visit(

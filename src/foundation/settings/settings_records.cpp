@@ -17,6 +17,7 @@ void LoadSettingsRecords(const IniFile& ini, const SettingsLoadOptions& options)
     Instance<TDatabaseBackup>().Load(ini);
     Instance<TSendingSettings>().Load(ini, options.ProfilesFound);
     Instance<TSendingRestrictions>().Load(ini);
+    Instance<TSendExclusionSettings>().Load(ini);
     Instance<TAverageDeliveryTimes>().Load(ini);
     Instance<TPersonalizationSettings>().Load(ini);
     Instance<TMessageEditorSettings>().Load(ini);
@@ -41,6 +42,7 @@ void SaveSettingsRecords(IniFile& ini)
     Instance<TDatabaseBackup>().Save(ini);
     Instance<TSendingSettings>().Save(ini);
     Instance<TSendingRestrictions>().Save(ini);
+    Instance<TSendExclusionSettings>().Save(ini);
     Instance<TAverageDeliveryTimes>().Save(ini);
     Instance<TPersonalizationSettings>().Save(ini);
     Instance<TMessageEditorSettings>().Save(ini);

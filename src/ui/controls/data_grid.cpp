@@ -93,6 +93,11 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
 DataGrid::~DataGrid()
 {
     delete m_chooser;
+    // The view outlives this object's own members while QWidget takes down the children, and it asks its model for
+    // captions as it goes: the model must not reach columns that are gone.
+    m_watch->stop();
+    delete m_view;
+    m_view = nullptr;
 }
 
 QTableView& DataGrid::View() const

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "sending/send_exclusion.h"
+
+#include <QString>
+#include <QStringList>
+
+// Filling the open recipient table (recipient_table.h): from the members that the members table shows, from typed or
+// pasted lines, or from a recipients file. Each recipient first passes the exclusion test.
+
+struct MemberRecipientBuild {
+    bool Interactive = false;
+    ContactKind Kind = ContactKind::Email;
+    /// The send-log row that the members' history notes name.
+    int HistoryDetailId = 0;
+    /// A list for address validation: no exclusion test and no history notes.
+    bool ValidationList = false;
+    /// The administrator's own message, not a forwarded member's.
+    bool AdminMessage = true;
+    bool RequirePostal = false;
+    int Days = 0;
+    bool ExcludeUnsubscribed = false;
+    QStringList Excluded;
+    QString GroupName;  ///< For the group token of personalized messages.
+    QStringList Tokens;
+    bool Personalized = false;
+};
+
+/// Walks the members table in its current filter and order and appends every member who is not excluded. The
+/// members' history notes are written in one transaction with the build (committed every 10000 members): a cancel
+/// or an error rolls them back, while the rows appended so far stay in the table. False on a cancel or an error.
+bool BuildRecipientList(const MemberRecipientBuild& build);
+
+struct LineRecipientBuild {
+    /// Addresses with or without a name, or mobile numbers.
+    QStringList Lines;
+    bool Interactive = false;
+    bool Personalized = false;
+    bool MobileNumbers = false;
+    bool ClearFirst = true;
+    int Days = 0;
+    bool ExcludeUnsubscribed = false;
+    QStringList Excluded;
+    int HistoryDetailId = 0;
+    QString GroupName;
+    QStringList Tokens;
+};
+
+/// Appends the typed or pasted recipients; those who are members are noted in their history.
+bool BuildRecipientList(const LineRecipientBuild& build);
+
+/// The rows of an open recipients file, as the import reads them.
+class RecipientsFileRows {
+public:
+    virtual ~RecipientsFileRows() = default;
+
+    virtual void First() = 0;
+    virtual bool Eof() const = 0;
+    virtual void Next() = 0;
+    virtual qint64 RowCount() const = 0;
+    virtual QString Address() const = 0;
+    virtual QString Name() const = 0;
+    virtual QString Mobile() const = 0;
+};
+
+struct FileRecipientBuild {
+    RecipientsFileRows* Rows = nullptr;
+    bool Interactive = false;
+    bool Personalized = false;
+    QStringList Tokens;
+    bool MobileNumbers = false;
+    bool ExcludeUnsubscribed = false;
+    QStringList Excluded;
+};
+
+/// Appends the file's recipients. Entries that cannot be mailed (an invalid address or number, the restricted domain,
+/// the never-send list) are listed to the user at the end, whose answer is the result.
+bool BuildRecipientList(const FileRecipientBuild& build);
+
+/// The members that the members table shows with a contact of the kind: an address, a mobile number, or (with
+/// checkPostal) street and city; every member for letters without it. -1 on an error.
+int CountMembersWithContact(ContactKind kind, bool checkPostal);

@@ -1,0 +1,22 @@
+#include "sending/sending_services.h"
+
+#include "members/member_links.h"
+#include "platform/program_state.h"
+#include "sending/bulk_sender.h"
+#include "sending/email_server_sender.h"
+#include "sending/mail_send.h"
+#include "sending/removed_addresses.h"
+#include "sending/send_tasks.h"
+
+void ConnectSendingServices()
+{
+    ProvideEngineTestSender();
+    Instance<BulkSenders>().Engine = std::make_shared<EmailServerSender>();
+    MemberLinks& links = Links();
+    links.CheckPreviouslyRemovedAddress = [](const QString& address, const QString& group, bool countUndeliverable) {
+        return CheckPreviouslyRemovedAddress(address, group, countUndeliverable);
+    };
+    links.UpdateSendTaskRecipientAddress = [](int memberId, const QString& newAddress) {
+        UpdateSendTaskRecipientAddress(memberId, TextToSmtpAddress(newAddress));
+    };
+}

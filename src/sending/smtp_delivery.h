@@ -1,0 +1,72 @@
+#pragma once
+
+#include "foundation/mail_records.h"
+#include "foundation/smtp_address.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class SmtpClient;
+
+// The message that the SMTP methods send, and the one connection they send it on.
+
+struct SmtpMessageParts {
+    TSmtpAddress From;
+    TSmtpAddress ReplyTo;  ///< Empty: none.
+    QStringList To;        ///< Display texts or bare addresses.
+    QStringList Cc;
+    QString Subject;
+    bool Urgent = false;
+    QString DispositionNotificationTo;
+    QString ReturnPath;
+    QString XMailer;
+    QString XMailerUid;
+    QString Charset;  ///< Empty: none named; the text goes out as UTF-8.
+    TVtMessage Message;
+    /// OverrideContentTransferEncoding: "-" none; empty quoted-printable for HTML, and for plain text 7bit unless the
+    /// text holds 8-bit bytes or a line over 998 bytes.
+    QString TransferEncoding;
+    /// Files; inline pictures as content-ID markers.
+    QStringList Attachments;
+};
+
+/// The whole message, lines ended by CR LF. CR and LF inside header values become blanks; display names, the
+/// subject and file names are quoted or encoded where they need it. Raises EError when a file cannot be read.
+QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts);
+
+/// "Name <address>" as it goes into a header: the name quoted or encoded in the character set, the address outside.
+QByteArray HeaderMailbox(const TSmtpAddress& address, const QString& charset);
+
+/// One connection to an SMTP server, opened once for a run or once for a message.
+class SmtpDelivery {
+public:
+    SmtpDelivery();
+    ~SmtpDelivery();
+    SmtpDelivery(const SmtpDelivery&) = delete;
+    SmtpDelivery& operator=(const SmtpDelivery&) = delete;
+
+    /// Connects, greets and logs on when the settings ask for a log-on. False with the reason in ErrorText.
+    bool Connect(const TSmtpSettings& settings, const QString& heloName = {});
+    void Disconnect();
+    bool IsConnected() const;
+
+    /// MAIL FROM, RCPT TO for each address, DATA. False with the reason in ErrorText; the connection is ready for
+    /// the next message afterwards when it is still open.
+    bool Send(const QString& from, const QStringList& recipients, const QByteArray& message);
+
+    QString ErrorText;
+    int ErrorCode = 0;
+    /// The connection was lost: closed by the server or broken, rather than a refusal.
+    bool ConnectionLost = false;
+
+private:
+    std::unique_ptr<SmtpClient> m_client;
+};
+
+/// Logs on to a POP3 server and off again, over TLS 1.2 or later with a verified certificate when the settings use
+/// SSL. Empty when it worked; else the reason.
+QString PopLogOn(const TPopSettings& settings, int timeoutSeconds);
