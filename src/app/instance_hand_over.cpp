@@ -32,14 +32,14 @@ bool WithinQuietSpan(qint64 now, qint64 last)
 HandOverState::HandOverState() = default;
 HandOverState::~HandOverState() = default;
 
-bool IgnoreOtherInstances()
+bool OneInstanceCheckInstances()
 {
     return HasSwitch(u"/NEW");
 }
 
 InstanceStart StartSingleInstance()
 {
-    if (IgnoreOtherInstances())
+    if (OneInstanceCheckInstances())
         return InstanceStart::Run;
     const QString dataFolder = UserDataFolder();
     if (dataFolder.isEmpty())
@@ -102,7 +102,9 @@ void DelayedProcessParams(const StartParameters& parameters)
     if (parameters.P1.isEmpty() || SameSwitchText(parameters.P1, kMinimalSwitch))
         return;
     state.Hourglass = ShowHourglass();
-    state.PendingParams = parameters;
+    state.PendingParam1 = parameters.P1;
+    state.PendingParam2 = parameters.P2;
+    state.PendingParam3 = parameters.P3;
     state.ParamsPending = true;
     QTimer::singleShot(0, &state.PostedCalls, [] { WMProcessStartUpParams(); });
 }
@@ -120,7 +122,7 @@ void WMProcessStartUpParams()
             State.Hourglass.reset();
         }
     } finish{state};
-    ProcessParams(state.PendingParams);
+    ProcessParams({.P1 = state.PendingParam1, .P2 = state.PendingParam2, .P3 = state.PendingParam3});
 }
 
 void ProcessStartUpParameters()

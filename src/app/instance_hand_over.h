@@ -22,7 +22,9 @@ inline constexpr qint64 kHandOverQuietMs = 5000;
 struct HandOverState {
     qint64 LastHandOverTick = 0;  ///< When the last hand-over was accepted; 0 before the first.
     bool ParamsPending = false;   ///< The dispatcher has been posted and has not finished.
-    StartParameters PendingParams;
+    QString PendingParam1;
+    QString PendingParam2;
+    QString PendingParam3;
     std::shared_ptr<HourglassHandler> Hourglass;
     /// Posted calls belong to it, so that they are dropped with the program's state.
     QObject PostedCalls;
@@ -32,8 +34,8 @@ struct HandOverState {
     ~HandOverState();
 };
 
-/// "/NEW" among the first four parameters starts a further program even when one is running.
-bool IgnoreOtherInstances();
+/// Whether to ignore a program that is running already: "/NEW" among the first four parameters starts a further one.
+bool OneInstanceCheckInstances();
 
 enum class InstanceStart {
     Run,         ///< This is the running program now.

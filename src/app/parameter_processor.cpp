@@ -131,7 +131,7 @@ void OpenFileByExtension(const QString& fileName)
         OpenWebFormTestFile(fileName);
     else if (MatchesMaskList(fileName, kMemberListMasks))
         services.ImportMailingListFile({.File = fileName, .PromptImmediately = false, .Silent = false});
-    else if (MatchesMaskList(fileName, services.OpenMessageFileMask()))
+    else if (MatchesMaskList(fileName, services.GetOpenMessageFileMask()))
         services.PromptToSendMessage(fileName);
 }
 

@@ -51,7 +51,7 @@ void ParameterServices::PromptToSendMessage(const QString& fileName)
     NotAvailable("PromptToSendMessage", fileName);
 }
 
-QString ParameterServices::OpenMessageFileMask()
+QString ParameterServices::GetOpenMessageFileMask()
 {
     return "*.qvn;*.vtmsg";
 }

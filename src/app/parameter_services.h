@@ -39,5 +39,5 @@ public:
     /// Opens the message window with a message file.
     virtual void PromptToSendMessage(const QString& fileName);
     /// The masks of the files that open as a message, such as "*.qvn;*.vtmsg".
-    virtual QString OpenMessageFileMask();
+    virtual QString GetOpenMessageFileMask();
 };
