@@ -30,7 +30,7 @@ public:
     virtual void OutlookSynchronisationWizard();
     virtual void ForwardOutlookMessage(const QString& entryId);
     virtual void ProcessOutlookSelection(const QString& entryIdOrListFile);
-    /// mode 1 adds the items to the address collection, 0 as "/B" asks for it.
+    /// Hands the items to the address collection; "/A" gives mode 1, "/B" mode 0.
     virtual void AddOutlookSelection(const QString& entryIdOrListFile, int mode);
 
     virtual void ImportMailingListFile(const ParameterImport& import);
