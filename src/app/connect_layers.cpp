@@ -2,6 +2,7 @@
 
 #include "compose/compose_services.h"
 #include "database/data_module_connections.h"
+#include "incoming/incoming_services.h"
 #include "members/member_services.h"
 #include "members/open_list_connections.h"
 #include "sending/sending_services.h"
@@ -14,4 +15,5 @@ void ConnectLayers()
     ConnectOpenListServices();
     ConnectComposeServices();
     ConnectSendingServices();
+    ConnectIncomingServices();
 }

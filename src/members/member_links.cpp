@@ -1,5 +1,6 @@
 #include "members/member_links.h"
 
+#include "foundation/last_error.h"
 #include "platform/program_state.h"
 
 MemberLinks::MemberLinks()
@@ -36,5 +37,5 @@ MemberLinks& Links()
 
 QString& LastResultText()
 {
-    return Instance<RequestResult>().LastResultText;
+    return LastErrorText();
 }

@@ -113,9 +113,6 @@ struct MemberLinks {
 
 MemberLinks& Links();
 
-/// The text of the last request's result, which callers report after a false result.
-struct RequestResult {
-    QString LastResultText;
-};
-
+/// The text of the last request's result, which callers report after a false result. It is the one program-wide
+/// text of the last failure, the same as LastErrorText().
 QString& LastResultText();

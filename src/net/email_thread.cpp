@@ -62,6 +62,7 @@ TEmailThread::TEmailThread(int mailIndex, TEmailThreadOwner& owner, TEmailRunSha
     }
     m_settings.Attachments = attachments;
     m_activity = Now();
+    m_activityTick = TickCount();
     QObject::connect(m_client, &SmtpClient::RequestDone,
                      [this](SmtpRequest request, int error) { OnRequestDone(request, error); });
     QObject::connect(m_client, &SmtpClient::ServerLine,
@@ -86,7 +87,7 @@ TEmailThread::~TEmailThread()
 
 int TEmailThread::ElapsedSeconds() const
 {
-    return m_start.IsZero() ? 0 : static_cast<int>((Now() - m_start).count() / 1000);
+    return m_startTick < 0 ? 0 : static_cast<int>((TickCount() - m_startTick) / 1000);
 }
 
 QString TEmailThread::ExtractRecipientDomainOf(const QString& text)
@@ -164,6 +165,7 @@ void TEmailThread::NextRecipient()
 void TEmailThread::StartRecipient(const QString& text)
 {
     m_start = m_activity = Now();
+    m_startTick = m_activityTick = TickCount();
     if (++m_rcIndex >= kRetryLimit) {
         m_rcIndex = -1;
         Report(kRcRetryComplete);
@@ -193,6 +195,7 @@ void TEmailThread::TakeRecipient()
 {
     m_running = true;
     m_start = m_activity = Now();
+    m_startTick = m_activityTick = TickCount();
     if (Domain().isEmpty() || !IsUsableRecipient(m_recipient)) {
         Report(kAddressError);
         if (Style == TSendStyle::Progressive)
@@ -225,6 +228,7 @@ void TEmailThread::StartHost()
 void TEmailThread::LookUpDomain(const QString& text, int mailIndex)
 {
     m_start = m_activity = Now();
+    m_startTick = m_activityTick = TickCount();
     m_mailIndex = mailIndex;
     m_recipient = text.trimmed();
     if (m_mailIndex >= 0 && m_mailIndex < m_run.Recipients.size())
@@ -250,6 +254,7 @@ void TEmailThread::LookUpDomain(const QString& text, int mailIndex)
 void TEmailThread::OnDnsDone(const DnsAnswer& answer)
 {
     m_activity = Now();
+    m_activityTick = TickCount();
     if (m_resolvingHost) {
         m_resolvingHost = false;
         if (!answer.Found()) {
@@ -296,7 +301,9 @@ void TEmailThread::StartSmtp()
             NextRecipient();
         return;
     }
-    m_rcptList = {AddressFromAngleText(m_recipient).trimmed()};
+    m_rcptList.clear();
+    if (AddressFromAngleText(m_recipient).trimmed() != kPlaceholderRecipient)
+        m_rcptList.append(AddressFromAngleText(m_recipient).trimmed());
     if (m_owner.HasPrepareData()) {
         // Asked once more, for the copies only; what else it returns is not used.
         TPrepareData data{.ContentType = m_contentType, .Cc = m_cc, .BCc = m_bcc};
@@ -305,7 +312,9 @@ void TEmailThread::StartSmtp()
     for (const QStringList* list : {&m_cc, &m_bcc})
         for (const QString& entry : *list)
             if (!entry.trimmed().isEmpty())
-                m_rcptList.append(IsUsableRecipient(entry) ? AddressFromAngleText(entry.trimmed()).trimmed() : entry);
+                if (AddressFromAngleText(entry).trimmed() != kPlaceholderRecipient)
+                    m_rcptList.append(IsUsableRecipient(entry) ? AddressFromAngleText(entry.trimmed()).trimmed()
+                                                               : entry);
     // An address with a line break or another control character would give the server commands of its own.
     const bool safe = IsSafeEnvelopeAddress(m_settings.From) &&
                       std::all_of(m_rcptList.begin(), m_rcptList.end(), IsSafeEnvelopeAddress);
@@ -411,6 +420,7 @@ void TEmailThread::TryNextMx()
     m_settings.Host = m_exchangers[m_mxIndex].trimmed();
     m_rcptList = {AddressFromAngleText(m_recipient).trimmed()};
     m_activity = Now();
+    m_activityTick = TickCount();
     Connect();
 }
 
@@ -437,6 +447,7 @@ QByteArray TEmailThread::MessageText() const
 void TEmailThread::OnRequestDone(SmtpRequest request, int error)
 {
     m_activity = Now();
+    m_activityTick = TickCount();
     m_lastError = error;
     if (error && request == SmtpRequest::Ehlo && m_run.AuthType == TAuthType::atAuthNone && error >= 500 &&
         error < 600) {

@@ -3,6 +3,7 @@
 #include "net/dns_resolver.h"
 #include "net/session_message.h"
 #include "net/smtp_client.h"
+#include "platform/clock.h"
 #include "platform/date_time.h"
 
 #include <QStringList>
@@ -38,6 +39,10 @@ enum EmailResult : int {
     kAuthFailed = 612,
     kAddressError = 615,
 };
+
+/// The recipient text of a session whose message has several recipients, all in its copy lists. It is never a real
+/// address, and a session never names it to a server.
+inline constexpr char kPlaceholderRecipient[] = "undisclosed-recipients@placeholder.invalid";
 
 /// What the owner may change for one recipient before its message goes out.
 struct TPrepareData {
@@ -140,6 +145,9 @@ public:
     bool DnsBusy() const { return m_dnsBusy; }
     int LastError() const { return m_lastError; }
     DateTime ActivityTime() const { return m_activity; }
+    /// Milliseconds since the session last heard from its server or started a step; on the tick count, so that a
+    /// clock that is set or stopped does not change time-outs.
+    qint64 IdleMilliseconds() const { return TickCount() - m_activityTick; }
     /// Whole seconds since the current recipient was started.
     int ElapsedSeconds() const;
     QStringList Exchangers() const { return m_exchangers; }
@@ -191,4 +199,6 @@ private:
     bool m_running = false;
     DateTime m_start;
     DateTime m_activity;
+    qint64 m_startTick = -1;
+    qint64 m_activityTick = 0;
 };

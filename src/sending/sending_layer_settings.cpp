@@ -2,6 +2,7 @@
 
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
+#include "sending/email_server_run.h"
 #include "sending/mapi_control.h"
 #include "sending/member_sending_options.h"
 #include "sending/run_observer.h"
@@ -11,6 +12,7 @@ void LoadSendingLayerSettings(const IniFile& settings)
 {
     LoadSendingLimits(settings);
     Instance<TMailProgramSending>().Load(settings);
+    Instance<TEmailServerRunOptions>().Load(settings);
     Instance<TDeliverySettings>().Load(settings);
     Instance<SendingWindowSettings>().Load(settings);
     Instance<TMemberSendingOptions>().Load(settings);
@@ -20,6 +22,7 @@ void SaveSendingLayerSettings(IniFile& settings)
 {
     SaveSendingLimits(settings);
     Instance<TMailProgramSending>().Save(settings);
+    Instance<TEmailServerRunOptions>().Save(settings);
     Instance<TDeliverySettings>().Save(settings);
     Instance<SendingWindowSettings>().Save(settings);
     Instance<TMemberSendingOptions>().Save(settings);

@@ -1,6 +1,9 @@
 #include "sending/sending_services.h"
 
 #include "members/member_links.h"
+#include "platform/program_state.h"
+#include "sending/bulk_sender.h"
+#include "sending/email_server_sender.h"
 #include "sending/mail_send.h"
 #include "sending/removed_addresses.h"
 #include "sending/send_tasks.h"
@@ -8,6 +11,7 @@
 void ConnectSendingServices()
 {
     ProvideEngineTestSender();
+    Instance<BulkSenders>().Engine = std::make_shared<EmailServerSender>();
     MemberLinks& links = Links();
     links.CheckPreviouslyRemovedAddress = [](const QString& address, const QString& group, bool countUndeliverable) {
         return CheckPreviouslyRemovedAddress(address, group, countUndeliverable);

@@ -1,8 +1,10 @@
 #include "ui/connect_windows.h"
 
 #include "platform/program_state.h"
+#include "sending/bulk_sender.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/progress_window.h"
+#include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
 void ConnectWindows()
@@ -10,4 +12,5 @@ void ConnectWindows()
     Provide<Prompts, DialogPrompts>();
     Provide<ProgressView, WindowProgressView>();
     Provide<SendingRunObserver, SendingRunWindows>();
+    Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
 }

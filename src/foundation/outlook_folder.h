@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+/// A folder of the desktop mail program, as accounts, tasks and settings name it and store it on one line.
+/// The default folder (no path, no entry ID) means the caller's own default: the Inbox for a retrieval account.
+struct TOutlookFolder {
+    int Kind = -1;    ///< The picture of the folder's kind; -1 when unknown.
+    QString Path;     ///< The folder names from the store down, joined by "//"; or "Inbox" or "Outlook Contacts".
+    QString EntryID;  ///< Empty when none is recorded.
+};
+
+inline const QString kInboxFolderName = QStringLiteral("Inbox");
+inline const QString kContactsFolderName = QStringLiteral("Outlook Contacts");
+
+/// The folder of that path, with no entry ID and no kind.
+TOutlookFolder InitOutlookFolder(const QString& name);
+bool IsDefaultOutlookFolder(const TOutlookFolder& folder);
+/// The named default Inbox (case-sensitive).
+bool IsInboxFolder(const TOutlookFolder& folder);
+/// Both are the named Inbox; or, when a has an entry ID, the same entry ID; else the same path (case-sensitive).
+bool SameOutlookFolder(const TOutlookFolder& a, const TOutlookFolder& b);
+/// Kind when it is known; else 8 for the Inbox, 2 for a path holding "Contacts", 11 for any other.
+int GetOutlookFolderKind(const TOutlookFolder& folder);
+/// The path written with "\", or the entry ID when there is no path.
+QString GetOutlookFolderDisplayName(const TOutlookFolder& folder);
+/// Empty for the default folder, else "OL:" entry ID "~" kind "~" path.
+QString OutlookFolderToString(const TOutlookFolder& folder);
+/// Reads the stored form and the older ones: a bare name, a path with "\", and a path followed by "(EID: id)".
+TOutlookFolder ParseOutlookFolderString(const QString& text);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "foundation/member_address.h"
+#include "foundation/smtp_address.h"
+#include "platform/date_time.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What request processing needs of the incoming-mail side, which sits above it: the acknowledgement texts and
+// messages, the welcome message and the confirmation requests of double opt-in. The program connects each slot at
+// start-up. Until then the texts are empty, so that nothing is acknowledged, no welcome message goes out, no
+// confirmation request applies and no label is redrawn.
+
+/// An acknowledgement of a request's result, with the texts already looked up.
+struct RequestAcknowledgement {
+    TSmtpAddress Address;
+    bool Success = false;
+    QString Key;  ///< The name of the text, for the log.
+    QString Text;
+    QString EnglishText;
+    DateTime RequestDate;
+    QString Group;
+    QString Language;
+    TQVNAddress Details;
+    QStringList CustomFields;
+};
+
+/// Which request a member is asked to confirm.
+enum class ConfirmationKind { Unsubscribe = 0, Subscribe = 1 };
+
+/// A confirmation request of double opt-in or opt-out.
+struct ConfirmationRequest {
+    ConfirmationKind Kind = ConfirmationKind::Subscribe;
+    TSmtpAddress Address;
+    int MemberId = 0;
+    DateTime RequestDate;
+    QString JoinReason;
+    QStringList CustomFields;
+    QString Language;
+    TQVNAddress Details;
+    QString Group;
+};
+
+/// The answer to a confirmation request. A request that could not be sent is not the same as one that does not
+/// apply: only in the second case does the request go ahead without confirmation.
+enum class ConfirmationResult { NotApplicable, Sent, Failed };
+
+struct AckTextQuery {
+    QString Key;
+    TSmtpAddress Address;
+    QString Group;
+    DateTime Date;
+    QString Language;  ///< The member's language; ignored for the English text.
+};
+
+struct WelcomeMessage {
+    TSmtpAddress Address;
+    QString Group;
+    TQVNAddress Details;
+    DateTime Date;
+    QStringList CustomFields;
+    QString Language;
+};
+
+struct RequestServices {
+    /// The text of a key in the language asked for, with address, group and date filled in; empty when the key has
+    /// none, which sends nothing.
+    std::function<QString(const AckTextQuery& query)> GetAckString = [](const AckTextQuery&) { return QString(); };
+    /// The same text in English, which goes with the localized one for the administrator's copy.
+    std::function<QString(const AckTextQuery& query)> GetEnglishAckString = [](const AckTextQuery&) {
+        return QString();
+    };
+    std::function<void(const RequestAcknowledgement& acknowledgement)> SendSubscribeAcknowledgement =
+        [](const RequestAcknowledgement&) {};
+    std::function<void(const RequestAcknowledgement& acknowledgement)> SendUnsubscribeAcknowledgement =
+        [](const RequestAcknowledgement&) {};
+    /// The group's welcome message, with its delayed follow-ups queued.
+    std::function<void(const WelcomeMessage& message)> SendWelcomeMessage = [](const WelcomeMessage&) {};
+    /// Sends the confirmation request and records it as pending.
+    std::function<ConfirmationResult(const ConfirmationRequest& request)> RequestDoubleOptConfirmation =
+        [](const ConfirmationRequest&) { return ConfirmationResult::NotApplicable; };
+    /// The group's opt-out request file; empty when none applies.
+    std::function<QString(const QString& group)> GetUnsubDoubleOptFileForGroup = [](const QString&) {
+        return QString();
+    };
+    /// The recent-days counters of the main window changed.
+    std::function<void()> UpdateWeeklyStatsDisplay = [] {};
+    /// The members grid shows the groups page, whose marker is GroupHit; elsewhere searches mark SearchHit.
+    std::function<bool()> ShowsGroupsPage = [] { return false; };
+};
+
+RequestServices& RequestLinks();
+
+/// The settings of request processing that no other record holds.
+struct RequestProcessingSettings {
+    /// A known member who asks again has its details, custom fields and language brought up to date.
+    bool UpdateFieldsOfOldEntry = true;
+    /// A member's own unsubscribe request for an address that is no member still blocks it later.
+    bool AddFailedUnsubscribesToRemovedList = false;
+};
+
+/// Set while the history page adds removed members back: their old details then stay in the removed list.
+struct RemovedMembersReAdding {
+    bool Active = false;
+};
