@@ -10,7 +10,12 @@
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
 
+#include <QFileInfo>
+
 namespace {
+
+constexpr int kMissingMessageFileHistoryCode = -114;
+constexpr int kInvalidRecipientHistoryCode = 6004;
 
 QString Personalize(const QString& text, bool html, const MessageFileToSend& message, const MessageToSend& file)
 {
@@ -33,6 +38,14 @@ bool QueueMessageFile(const MessageFileToSend& message)
 {
     const char* tag = "SendMessageFromFile";
     AddToDebugLog(tag, "Start: File: %s (%s)", message.MessageFile, message.LogName);
+    if (!QFileInfo::exists(message.MessageFile)) {
+        AddToHistoryForAddress(message.Recipient, kMissingMessageFileHistoryCode, message.MessageFile);
+        return false;
+    }
+    if (!message.Recipient.IsValid()) {
+        AddToHistoryForAddress(message.Recipient, kInvalidRecipientHistoryCode);
+        return false;
+    }
     MessageToSend file;
     if (!LoadQVNMessageFileEx(message.MessageFile, file, true, true)) {
         AddToDebugLog(tag, "Unable to load %s", message.MessageFile);
@@ -45,14 +58,17 @@ bool QueueMessageFile(const MessageFileToSend& message)
 
     Table& tasks = dmQV().tblSendTasks;
     try {
+        // A greeting belongs to its day: it goes before the mailings that wait.
+        const bool timeSensitive = message.MessageFile.contains("Birthday.qvn", Qt::CaseInsensitive);
         const int taskId = GetNewSendTaskID();
         tasks.Append();
-        SetSendTaskDetails({.Name = message.LogName,
-                            .TaskID = taskId,
-                            .MessageType = TaskMessageType::Automated,
-                            .Mode = TaskDetailsMode::Immediate,
-                            .SenderOverride = message.Sender,
-                            .ProfileID = message.Role});
+        SetSendTaskDetails(
+            {.Name = message.LogName,
+             .TaskID = taskId,
+             .MessageType = TaskMessageType::Automated,
+             .Mode = timeSensitive ? TaskDetailsMode::ImmediateTimeSensitive : TaskDetailsMode::Immediate,
+             .SenderOverride = message.Sender,
+             .ProfileID = message.Role});
         SetSendTaskMessage({.Message = personal,
                             .Attachments = file.Attachments,
                             .CurrentYearDateFormat = file.CurrentYearText,
@@ -70,9 +86,8 @@ bool QueueMessageFile(const MessageFileToSend& message)
         AddToDebugLog(tag, "Error: %s", ErrorText(error));
         return false;
     }
-    if (message.HistoryCode != 0)
-        AddToHistoryForAddress(message.Recipient, message.HistoryCode,
-                               MakeHistoryDetail(message.GroupName, personal.Subject));
+    if (message.HistoryCode >= 1)
+        AddToHistoryForAddress(message.Recipient, message.HistoryCode);
     return true;
 }
 

@@ -295,23 +295,35 @@ TEST_F(BirthdayReminderTest, UnconnectedTheGreetingIsQueuedAsAnAutomatedTask)
 {
     AutomatedMessages() = AutomatedMessageLinks();
     settings.SendBirthdayGreetings = true;
-    SaveQVNMessageFile(GetSettingsFolder() + "Birthday.qvn", "Happy birthday, %FirstName%", "Dear %FullName%", {},
-                       false);
     const int member = AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Birthday = DateTime(1980, 3, 12)});
-
-    EXPECT_TRUE(SendBirthdayGreetings(DateTime(2025, 3, 12), DateTime(2025, 3, 12)));
-
+    const auto historyRows = [&](int code) {
+        return dm.DBQV
+            .QueryValue(R"(SELECT COUNT(*) FROM "qvn_hist" WHERE "HistoryCode"=? AND "UserID"=?)", {code, member})
+            .AsInteger();
+    };
     Table tasks(dm.DBQV, "qvn_task");
     tasks.Open();
+
+    // Without its message file nothing is queued, and the member's history says why.
+    SendBirthdayGreetings(DateTime(2025, 3, 12), DateTime(2025, 3, 12));
+    tasks.Refresh();
+    EXPECT_EQ(tasks.RecordCount(), 0);
+    EXPECT_EQ(historyRows(-114), 1);
+    EXPECT_EQ(historyRows(3008), 0);
+
+    SaveQVNMessageFile(GetSettingsFolder() + "Birthday.qvn", "Happy birthday, %FirstName%", "Dear %FullName%", {},
+                       false);
+    EXPECT_TRUE(SendBirthdayGreetings(DateTime(2025, 3, 12), DateTime(2025, 3, 12)));
+    tasks.Refresh();
     ASSERT_EQ(tasks.RecordCount(), 1);
+    tasks.First();
     EXPECT_EQ(tasks.Get(SendTask::MessageType), 3);
     EXPECT_EQ(tasks.Get(SendTask::SendMethod), 40);
+    EXPECT_TRUE(tasks.Get(SendTask::TimeSensitive));
     EXPECT_EQ(tasks.Get(SendTask::Subject), "Happy birthday, Ann");
     EXPECT_EQ(tasks.Get(SendTask::Body), "Dear Ann Lee");
     EXPECT_EQ(tasks.Get(SendTask::SendCustomToRecip).trimmed(), "Ann Lee <ann@example.org>");
-    EXPECT_EQ(dm.DBQV.QueryValue(R"(SELECT COUNT(*) FROM "qvn_hist" WHERE "HistoryCode"=3008 AND "UserID"=?)", {member})
-                  .AsInteger(),
-              1);
+    EXPECT_EQ(historyRows(3008), 1);
 }
 
 }  // namespace
