@@ -231,7 +231,12 @@ Replacement MakeReplacement(const Personalization& input, const PersonalizationV
         alternative = GetRandomFieldValue(token);
         literal = true;
         break;
-    default: alternative = defaults ? defaults->Value(info.Key) : GetPersonalizationDefault(token); break;
+    default:
+        // Only an empty value falls back to the default, and without the task's own list that means reading the
+        // defaults files: not for every token of every message.
+        if (value.isEmpty())
+            alternative = defaults ? defaults->Value(info.Key) : GetPersonalizationDefault(token);
+        break;
     }
 
     // A default may name either part of the address.

@@ -137,11 +137,29 @@ QString BodyBackgroundSource(const QString& html, bool allowUnquoted)
 
 TokenSuffixes TokenSuffixFlags(QStringView token)
 {
-    const QString closed = token.toString() + u'%';
+    // A suffix counts where it ends the token or is followed by "%" or ".", in any case of the letters a to z. The
+    // personalization asks this for every token of every recipient, so it builds no texts.
+    const auto matchesAt = [token](qsizetype at, QStringView upper) {
+        for (qsizetype i = 0; i < upper.size(); ++i) {
+            char16_t c = token[at + i].unicode();
+            if (c >= u'a' && c <= u'z')
+                c = static_cast<char16_t>(c - (u'a' - u'A'));
+            if (c != upper[i].unicode())
+                return false;
+        }
+        return true;
+    };
     TokenSuffixes flags;
     for (const auto& [flag, text] : kSuffixes) {
-        if (ContainsNoCase(text.toString() + u'%', closed) || ContainsNoCase(text.toString() + u'.', token))
-            flags |= flag;
+        for (qsizetype at = 0; at + text.size() <= token.size(); ++at) {
+            if (!matchesAt(at, text))
+                continue;
+            const qsizetype next = at + text.size();
+            if (next == token.size() || token[next] == u'%' || token[next] == u'.') {
+                flags |= flag;
+                break;
+            }
+        }
     }
     return flags;
 }

@@ -55,7 +55,9 @@ QString FileVersionText(const QString& fileName)
 
 QString AppFileVersionText()
 {
-    return FileVersionText(ModuleFileName());
+    // The running program is its own file: no need to resolve its path, which the mailer header asks for with
+    // every message.
+    return FourPartVersion(BuildSettings::Version());
 }
 
 QString VersionInfoValue(const QString& fileName, const QString& valueName)

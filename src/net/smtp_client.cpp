@@ -106,8 +106,11 @@ void SmtpClient::Connect()
 void SmtpClient::StartConnecting()
 {
     m_socket = new QSslSocket(this);
-    m_socket->setSslConfiguration(MailTlsConfiguration());
-    m_socket->setPeerVerifyName(Server.Host);
+    // Only a secure connection needs the trusted authorities, whose first loading takes a noticeable moment.
+    if (Server.UseSsl) {
+        m_socket->setSslConfiguration(MailTlsConfiguration());
+        m_socket->setPeerVerifyName(Server.Host);
+    }
     m_sslErrors.clear();
     connect(m_socket, &QSslSocket::readyRead, this, &SmtpClient::OnReadyRead);
     connect(m_socket, &QSslSocket::encrypted, this, &SmtpClient::OnEncrypted);
@@ -515,25 +518,35 @@ bool SmtpClient::WaitForDone()
 
 QByteArray DotStuffed(const QByteArray& message)
 {
-    QByteArray out;
-    out.reserve(message.size() + message.size() / 64 + 8);
+    // Written through a pointer: a message is several kilobytes, and appending byte by byte is most of the cost of
+    // sending it. No byte grows to more than two, and the end adds five.
+    QByteArray out(message.size() * 2 + 5, Qt::Uninitialized);
+    const char* in = message.constData();
+    const char* const end = in + message.size();
+    char* write = out.data();
     bool lineStart = true;
-    for (qsizetype i = 0; i < message.size(); ++i) {
-        const char c = message[i];
+    while (in < end) {
+        const char c = *in++;
         if (lineStart && c == '.')
-            out += '.';
-        lineStart = false;
+            *write++ = '.';
         if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n')
-                ++i;
+            *write++ = '\r';
+            *write++ = '\n';
+            if (c == '\r' && in < end && *in == '\n')
+                ++in;
             lineStart = true;
         } else {
-            out += c;
+            *write++ = c;
+            lineStart = false;
         }
     }
-    if (!lineStart)
-        out += "\r\n";
-    out += ".\r\n";
+    if (!lineStart) {
+        *write++ = '\r';
+        *write++ = '\n';
+    }
+    *write++ = '.';
+    *write++ = '\r';
+    *write++ = '\n';
+    out.truncate(write - out.constData());
     return out;
 }

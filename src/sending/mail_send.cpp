@@ -145,7 +145,11 @@ void TdmMailSend::AddToSendLog(const QString& text, bool ensureFolder)
         log.AddBlankLine();
     else
         log.Add(text);
-    if (QFileInfo(log.Filename()) != QFileInfo(GetSettingsFolder() + "TestSend.txt"))
+    if (log.Filename() != m_checkedLogFile) {
+        m_checkedLogFile = log.Filename();
+        m_logIsTestSend = QFileInfo(m_checkedLogFile) == QFileInfo(GetSettingsFolder() + "TestSend.txt");
+    }
+    if (!m_logIsTestSend)
         Instance<TDeliverySettings>().LastUsedLogFile = log.Filename();
     Observer().AddSendLogLine(text);
 }

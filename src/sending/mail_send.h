@@ -223,6 +223,10 @@ private:
     std::unique_ptr<LoopState> m_run;
     bool m_ownTransaction = false;
     qint64 m_lastFlush = 0;
+    /// The send log last seen by AddToSendLog, and whether it is the test message's: comparing the files resolves
+    /// every folder of both paths, several times a message otherwise.
+    QString m_checkedLogFile;
+    bool m_logIsTestSend = false;
     qint64 m_transactionStart = 0;
     TSendingProfile m_profile;
 };
