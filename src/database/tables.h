@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/table_spec.h"
+#include "database/table_definition.h"
 #include "database/tables/blocked_table.h"
 #include "database/tables/custom_field_table.h"
 #include "database/tables/custom_value_table.h"

@@ -79,13 +79,12 @@ QString BuildGroupMemberUpdateSQL(const QString& field, int value, const QString
     const QString condition = onlyWhereValue < 0 ? QString() : Format(" AND (M2.%s=%d)", quotedField, onlyWhereValue);
     const QString members = GroupSqlTable(Member::kTable);
     const QString links = GroupSqlTable(Link::kTable);
-    if (notInGroups)
-        return Format("UPDATE %s M2 set %s=%d  WHERE (M2.\"Index\" NOT IN (SELECT \"UserID\" FROM %s L2 WHERE "
-                      "L2.\"GroupId\" IN (%s)))%s",
-                      members, quotedField, value, links, ids, condition);
-    return Format("UPDATE %s M2 set %s=%d FROM %s LEFT OUTER JOIN %s L2 ON (M2.\"Index\" = L2.\"UserID\") WHERE "
-                  "(L2.\"GroupID\" IN (%s))%s",
-                  members, quotedField, value, members, links, ids, condition);
+    // The members of the groups by a sub-select, as for the others, rather than by a join of the two tables: the
+    // same rows, but the statement runner finds them in the membership index alone, where the join would look up
+    // every member row once more before the update reaches it.
+    return Format("UPDATE %s M2 set %s=%d  WHERE (M2.\"Index\" %s (SELECT \"UserID\" FROM %s L2 WHERE "
+                  "L2.\"GroupId\" IN (%s)))%s",
+                  members, quotedField, value, notInGroups ? "NOT IN" : "IN", links, ids, condition);
 }
 
 int GetContactsMatchingGroup(const QString& groupIds)

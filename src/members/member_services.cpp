@@ -8,6 +8,7 @@
 #include "database/member_lookup.h"
 #include "database/member_sql_updates.h"
 #include "foundation/address_services.h"
+#include "foundation/country_list.h"
 #include "foundation/settings/settings_links.h"
 #include "members/address_check.h"
 #include "members/custom_fields.h"
@@ -71,6 +72,11 @@ void ConnectMemberServices()
         return CustomFieldNameList();
     };
     fields.GroupNames = [] { return GetGroupNames(false); };
+    fields.CountryNames = [] {
+        QStringList names;
+        GetCountryList(names);
+        return names;
+    };
     Instance<FailureReasonSource>().InvalidAddressReason = [](const TSmtpAddress& address) {
         const AddressCheck check = CheckEmailAddress(address.GetAddress());
         return check.Valid ? QStringLiteral("Unknown") : GetEmailAddressErrorText(static_cast<int>(check.Code));

@@ -51,6 +51,11 @@ DnsAnswer Failure(int status)
         answer.Status = DnsStatus::ServerFailure;
         answer.Code = kServerFailed;
         break;
+    case ARES_EBADNAME:
+        answer.Status = DnsStatus::Failed;
+        answer.Code = kOtherFailure;
+        answer.Text = kDnsInvalidHostText;
+        break;
     default: answer.Status = DnsStatus::Failed; answer.Code = kOtherFailure;
     }
     return answer;
@@ -73,6 +78,7 @@ QList<MailExchanger> ByPreference(QList<MailExchanger> exchangers)
 /// A c-ares channel whose sockets and time-outs are watched by the event loop.
 struct DnsResolver::Channel {
     ares_channel Handle = nullptr;
+    int InitStatus = ARES_SUCCESS;
     struct Watch {
         std::unique_ptr<QSocketNotifier> Read;
         std::unique_ptr<QSocketNotifier> Write;
@@ -94,8 +100,10 @@ struct DnsResolver::Channel {
         options.tries = 2;
         options.sock_state_cb = &Channel::SocketState;
         options.sock_state_cb_data = this;
-        ares_init_options(&Handle, &options, ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_SOCK_STATE_CB);
-        if (!server.isEmpty()) {
+        InitStatus = ares_init_options(&Handle, &options, ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_SOCK_STATE_CB);
+        if (InitStatus != ARES_SUCCESS)
+            Handle = nullptr;
+        if (Handle && !server.isEmpty()) {
             const QString entry = (server.contains(':') ? '[' + server + ']' : server) + ':' + QString::number(port);
             ares_set_servers_ports_csv(Handle, entry.toLatin1().constData());
         }
@@ -187,13 +195,28 @@ void DnsResolver::SetTimeout(std::chrono::milliseconds timeout)
     m_channel.reset();
 }
 
-void DnsResolver::Start()
+bool DnsResolver::Start(const QString& name)
 {
     Cancel();
     if (!m_channel)
         m_channel = std::make_unique<Channel>(m_server, m_port, m_timeout);
     m_busy = true;
     m_answer = {};
+    if (!m_channel->Handle) {
+        // Tried again at the next look-up: the failure may be passing, such as no file handle free.
+        DnsAnswer answer;
+        answer.Status = DnsStatus::Failed;
+        answer.Code = kOtherFailure;
+        answer.Text = QString(kDnsStartFailedText) + ": " + QString::fromUtf8(ares_strerror(m_channel->InitStatus));
+        m_channel.reset();
+        Finish(answer);
+        return false;
+    }
+    if (name.trimmed().isEmpty()) {
+        Finish(Failure(ARES_EBADNAME));
+        return false;
+    }
+    return true;
 }
 
 void DnsResolver::Cancel()
@@ -222,7 +245,8 @@ void DnsResolver::Finish(DnsAnswer answer)
 
 void DnsResolver::LookUpMx(const QString& domain)
 {
-    Start();
+    if (!Start(domain))
+        return;
     auto* query = new Channel::Query{this, m_generation};
     ares_query(
         m_channel->Handle, domain.trimmed().toUtf8().constData(), ns_c_in, ns_t_mx,
@@ -254,13 +278,17 @@ void DnsResolver::LookUpMx(const QString& domain)
 
 void DnsResolver::LookUpAddresses(const QString& host)
 {
-    Start();
     if (QHostAddress address; address.setAddress(host.trimmed())) {
+        Cancel();
+        m_busy = true;
+        m_answer = {};
         DnsAnswer answer = Found();
         answer.Addresses = {address};
         Finish(answer);
         return;
     }
+    if (!Start(host))
+        return;
     auto* query = new Channel::Query{this, m_generation};
     ares_addrinfo_hints hints{};
     hints.ai_family = AF_UNSPEC;

@@ -13,6 +13,10 @@
 /// records goes to the domain itself, mail to a domain that does not exist goes nowhere.
 enum class DnsStatus { Found, NoSuchDomain, NoRecords, TimedOut, ServerFailure, Failed };
 
+/// The texts of the two look-up failures that a session reports by their own numbers.
+inline constexpr char kDnsInvalidHostText[] = "DNS lookup: invalid host name.";
+inline constexpr char kDnsStartFailedText[] = "can't start DNS lookup";
+
 struct MailExchanger {
     QString Host;
     int Preference = 0;
@@ -61,7 +65,8 @@ Q_SIGNALS:
 
 private:
     struct Channel;
-    void Start();
+    /// False when the look-up ended at once, its answer already on the way: no resolver, or no name.
+    bool Start(const QString& name);
     void Finish(DnsAnswer answer);
 
     std::unique_ptr<Channel> m_channel;

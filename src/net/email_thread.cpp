@@ -13,6 +13,17 @@
 namespace {
 constexpr int kRetryLimit = 10;
 
+/// What a failed look-up of the server's own name reports: a name no resolver can ask for and a resolver that could
+/// not start have numbers of their own; anything else keeps the resolver's.
+int ConnectLookUpCode(const DnsAnswer& answer)
+{
+    if (answer.Text == QLatin1String(kDnsInvalidHostText))
+        return kDnsInvalidHost;
+    if (answer.Text.contains(QLatin1String(kDnsStartFailedText)))
+        return kDnsStartFailed;
+    return answer.Code;
+}
+
 quint16 PortNumber(const QString& port)
 {
     const QString name = port.trimmed().toLower();
@@ -258,8 +269,8 @@ void TEmailThread::OnDnsDone(const DnsAnswer& answer)
     if (m_resolvingHost) {
         m_resolvingHost = false;
         if (!answer.Found()) {
-            m_lastError = answer.Code;
-            Report(answer.Code);
+            m_lastError = ConnectLookUpCode(answer);
+            Report(m_lastError);
             if (Style == TSendStyle::Progressive)
                 NextRecipient();
             return;

@@ -38,6 +38,9 @@ enum EmailResult : int {
     kHeloFailed = 611,
     kAuthFailed = 612,
     kAddressError = 615,
+    kDnsInvalidHost = 671,
+    kDnsWindowError = 672,
+    kDnsStartFailed = 673,
 };
 
 /// The recipient text of a session whose message has several recipients, all in its copy lists. It is never a real

@@ -77,6 +77,11 @@ QStringList SplitDomains(const QString& text)
     return domains;
 }
 
+int LineCount(const QString& text)
+{
+    return text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n')) + (text.endsWith(u'\n') ? 0 : 1);
+}
+
 }  // namespace
 
 QString DefaultCharSetOfLocale()
@@ -110,7 +115,7 @@ bool TdmMailSend::UsesMultiConnectionSMTP(const TSendingProfile& profile) const
 
 bool TdmMailSend::SendMail(const MailCall& call)
 {
-    const int method = call.Profile.GetSendingMethod();
+    int method = call.Profile.GetSendingMethod();
     TSmtpAddress sender = call.Profile.Sender;
     if (call.Sender.HasAddress())
         sender = call.Sender;
@@ -140,7 +145,8 @@ bool TdmMailSend::SendMail(const MailCall& call)
         AddToSendLog(Format("Recipients per Message: %d", call.RecipientsPerMessage));
     }
     ProcessingState() = RunState::Running;
-    if (!call.FromTable) {
+    // A validation sends nothing, so it uses up none of the period's allowance.
+    if (!call.FromTable && !call.Validation) {
         const int count = static_cast<int>(call.Recipients.value_or(QStringList()).size() + call.To.size() +
                                            call.Cc.size() + call.Bcc.size());
         IncrementSendingCountForCurrentRestrictedPeriod(method, count);
@@ -150,6 +156,9 @@ bool TdmMailSend::SendMail(const MailCall& call)
     effective.Sender = sender;
     bool result = false;
     try {
+        // Only the built-in engine checks addresses, whatever the profile sends with.
+        if (call.Validation)
+            method = MethodNumber(SendingMethod::BuiltInSmtpServer);
         switch (method) {
         case 2:
         case 5:
@@ -202,6 +211,16 @@ bool TdmMailSend::SendWithMailProgram(const MailCall& call)
     mapi.ShowDialog = false;
     for (const QString& entry : call.Attachments)
         mapi.AttachedFiles.append(CidMarkerFileName(entry));
+    // No mail program to hand the message to is a fault of the set-up, not of this message: say where to change it.
+    const QString problem = mapi.ProgramProblem();
+    if (!problem.isEmpty()) {
+        SetLastError(problem);
+        AddToSendLog("MAPI Error: " + problem);
+        if (call.ErrorMode != 0)
+            ShowInformation("Error encountered sending via your default e-mail software: \r\n\r\n" + problem +
+                            "\r\n\r\n" + kChangeMethodText);
+        return false;
+    }
     const int code = mapi.DoSend();
     if (code == 0) {
         AddToSendLog("SEND OK");
@@ -241,7 +260,9 @@ void TdmMailSend::DisconnectSMTP()
     if (!m_smtp)
         return;
     AddToSendLog("Disconnecting from SMTP Server");
-    m_smtp->Disconnect();
+    // The message went out before QUIT, so a failed QUIT is only worth a line in the log.
+    if (!m_smtp->Disconnect())
+        AddToSendLog("SMTP Disconnect Error: " + m_smtp->ErrorText);
 }
 
 bool TdmMailSend::AuthenticateViaPOP(const TPopSettings& settings, bool ask)
@@ -299,6 +320,10 @@ bool TdmMailSend::SMTPSend(const MailCall& call)
         parts.Message = call.Message;
         parts.TransferEncoding = encoding;
         parts.Attachments = call.Attachments;
+        if (call.Message.HTML) {
+            AddToDebugLog("SMTPSend", "Plain Text body count: %d", LineCount(call.Message.PlainTextBody));
+            AddToDebugLog("SMTPSend", "HTML body count: %d", LineCount(call.Message.Body));
+        }
         bytes = ComposeSmtpMessage(parts);
         recipients = BareAddresses(call.To + call.Cc + call.Bcc);
         for (const QString& address : std::as_const(recipients))
@@ -456,11 +481,18 @@ bool TdmMailSend::BulkSend(const MailCall& call, int method)
     } else {
         sender = senders.Engine;
         const TInternalSMTPServerSettings& engine = call.Profile.InternalSMTPServerSettings;
-        if (delivery.Direct) {
-            AddToSendLog("Starting send with SMTP Server");
-            AddToSendLog("DNS Server: " + engine.DnsServer);
-            AddToSendLog("HELO Name: " + engine.HeloName);
-            delivery.ExcludedDomains = SplitDomains(settings.ServerNoSendDomains);
+        delivery.Validation = call.Validation;
+        if (delivery.Validation || delivery.Direct) {
+            if (delivery.Validation) {
+                AddToSendLog("Commencing validation of e-mail Addresses");
+                AddToSendLog("DNS Server: " + engine.DnsServer);
+                delivery.ExcludedDomains = SplitDomains(settings.ServerNoValidateDomains);
+            } else {
+                AddToSendLog("Starting send with SMTP Server");
+                AddToSendLog("DNS Server: " + engine.DnsServer);
+                AddToSendLog("HELO Name: " + engine.HeloName);
+                delivery.ExcludedDomains = SplitDomains(settings.ServerNoSendDomains);
+            }
             delivery.DnsServer = engine.DnsServer;
             delivery.HeloName = engine.HeloName;
             delivery.ConnectTimeOut = engine.ConnectTimeOut;

@@ -54,6 +54,8 @@ struct MailCall {
     int RecipientCount = 0;
     std::optional<QStringList> Recipients;  ///< An explicit list for a bulk sender.
     bool FromTable = false;
+    /// The built-in engine only checks the recipients' addresses and domains; nothing is sent.
+    bool Validation = false;
     int RecipientsPerMessage = 1;
     bool ConnectPerMessage = true;
     int ErrorMode = 0;

@@ -10,6 +10,7 @@
 #include "sending/mail_program_message.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -76,6 +77,22 @@ void TMapiControl::Reset()
     BlindCopyTo.clear();
     AttachedFiles.clear();
     m_displayFileNames.clear();
+}
+
+QString TMapiControl::ProgramProblem() const
+{
+    const TMailProgramSending& settings = Instance<TMailProgramSending>();
+    const QString program = ShowDialog ? settings.ComposeProgram : settings.SendmailPath;
+    if (program.trimmed().isEmpty())
+        return QStringLiteral("No mail program is set up");
+    // A bare name is found the way the program would be started: along the search path.
+    const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return "The mail program was not found: " + program;
+    if (!info.isFile() || !info.isExecutable())
+        return "The mail program cannot be run: " + program;
+    return {};
 }
 
 int TMapiControl::DoSend()

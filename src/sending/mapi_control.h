@@ -47,6 +47,9 @@ public:
     const QStringList& DisplayFileName() const { return m_displayFileNames; }
     int LastResult() const { return m_lastResult; }
 
+    /// Empty when the program that DoSend would run (by ShowDialog) is there and may be run; else the reason,
+    /// which the caller reports as a problem of the set-up rather than of this message.
+    QString ProgramProblem() const;
     /// Empties the texts and the lists.
     void Reset();
     /// The program's exit code: 0 when it took the message; or one of the component's own results.

@@ -24,7 +24,8 @@ SendingLinks::SendingLinks()
                              .Caption = "Processing Summary"});
           return answer == Answer::Ok;
       }),
-      IsSendingRestricted([](int) { return false; }), SendingResumeTimeText([](int) { return QString(); }),
+      IsSendingRestricted([](int method) { return ::IsSendingRestricted(method); }),
+      SendingResumeTimeText([](int method) { return ::SendingResumeTimeText(method, QString()); }),
       UserRecentlyActive([] { return false; }),
       GetPauseAllSendingMoment([] { return Instance<SendingRunState>().PauseAllSendingUntil; }),
       SetPauseAllSendingMoment([](DateTime until) { Instance<SendingRunState>().PauseAllSendingUntil = until; }),

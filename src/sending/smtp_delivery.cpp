@@ -226,15 +226,21 @@ bool SmtpDelivery::Connect(const TSmtpSettings& settings, const QString& heloNam
     return false;
 }
 
-void SmtpDelivery::Disconnect()
+bool SmtpDelivery::Disconnect()
 {
     if (!m_client)
-        return;
+        return true;
+    bool done = true;
     if (m_client->IsConnected()) {
         m_client->Quit();
-        m_client->WaitForDone();
+        done = m_client->WaitForDone();
+        if (!done) {
+            ErrorCode = m_client->LastError();
+            ErrorText = m_client->LastErrorText();
+        }
     }
     m_client->Abort();
+    return done;
 }
 
 bool SmtpDelivery::IsConnected() const

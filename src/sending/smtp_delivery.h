@@ -51,7 +51,9 @@ public:
 
     /// Connects, greets and logs on when the settings ask for a log-on. False with the reason in ErrorText.
     bool Connect(const TSmtpSettings& settings, const QString& heloName = {});
-    void Disconnect();
+    /// Says QUIT and closes. The connection is closed in any case; a failed QUIT leaves its reason in ErrorText
+    /// and answers false.
+    bool Disconnect();
     bool IsConnected() const;
 
     /// MAIL FROM, RCPT TO for each address, DATA. False with the reason in ErrorText; the connection is ready for

@@ -1,4 +1,5 @@
 #include "app/connect_layers.h"
+#include "app/instance_hand_over.h"
 #include "foundation/debug_logger.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
@@ -14,11 +15,14 @@ int main(int argc, char* argv[])
     SetUpApplicationLook();
     const ProgramState program;
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
+    if (StartSingleInstance() == InstanceStart::HandedOver)
+        return 0;
     ConnectLayers();
     ConnectWindows();
     StartDebugLog();
     QMainWindow window;
     window.setWindowTitle("Quorvane");
     window.show();
+    ProcessStartUpParameters();
     return QApplication::exec();
 }

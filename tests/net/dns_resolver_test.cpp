@@ -64,6 +64,7 @@ TEST_F(DnsResolverTest, FindsTheAddressesOfAHost)
         {"nomx.test", "127.0.0.1", DnsStatus::Found},
         {"10.1.2.3", "10.1.2.3", DnsStatus::Found},
         {"missing.test", "", DnsStatus::NoSuchDomain},
+        {"  ", "", DnsStatus::Failed},
     };
     DnsResolver resolver;
     for (const auto& [host, address, status] : cases) {
@@ -72,6 +73,9 @@ TEST_F(DnsResolverTest, FindsTheAddressesOfAHost)
         EXPECT_EQ(answer.Status, status) << host << ": " << answer.Text.toStdString();
         EXPECT_EQ(answer.Addresses.value(0).toString(), address) << host;
     }
+    // No name at all is never asked for, and is told apart from a name that does not exist.
+    resolver.LookUpMx("");
+    EXPECT_EQ(resolver.Wait().Text, kDnsInvalidHostText);
 }
 
 TEST_F(DnsResolverTest, SeveralLookUpsRunAtOnceAndASilentServerEndsInATimeOut)

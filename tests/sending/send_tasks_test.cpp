@@ -1,6 +1,8 @@
+#include "foundation/format.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "sending/send_tasks.h"
+#include "sending/sending_limits.h"
 #include "tests/sending/sending_fixture.h"
 
 #include <QFile>
@@ -207,9 +209,17 @@ TEST_F(SendTasks, OldTasksGoWhenTheyAreFinished)
 
 TEST_F(SendTasks, StatusTexts)
 {
+    // Unless the program connects others, the states ask the period limits and the blackout window themselves.
+    AddTask({.Status = 0});
+    Instance<SendingLimits>().TimeRestriction.Enabled = true;
+    ASSERT_TRUE(IsSendingRestricted(4));
+    EXPECT_EQ(SendTaskStatusText(tasks, false, 4),
+              Format("Waiting until %s (ISP Limits)", SendingResumeTimeText(4, QString())));
+    Instance<SendingLimits>().TimeRestriction.Enabled = false;
+    EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Pending");
+
     links.IsSendingRestricted = [](int) { return true; };
     links.SendingResumeTimeText = [](int) { return QString("3:00 PM"); };
-    AddTask({.Status = 0});
     EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Waiting until 3:00 PM (ISP Limits)");
     links.IsSendingRestricted = [](int) { return false; };
     EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Pending") << "123 lies in the past";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/table_spec.h"
+#include "database/table_definition.h"
 
 /// What happened to each member and to the list: one row an event.
 namespace History {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/table_spec.h"
+#include "database/table_definition.h"
 
 /// One row for each member.
 namespace Member {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/table_spec.h"
+#include "database/table_definition.h"
 
 /// Double opt-in and opt-out requests that wait for their confirmation.
 namespace Pending {

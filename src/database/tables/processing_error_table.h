@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/table_spec.h"
+#include "database/table_definition.h"
 
 /// Subscribe, unsubscribe and modify requests that could not be carried out.
 namespace ProcessingError {

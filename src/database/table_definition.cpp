@@ -1,4 +1,4 @@
-#include "database/table_spec.h"
+#include "database/table_definition.h"
 
 #include "database/tables.h"
 #include "foundation/errors.h"
