@@ -3,6 +3,7 @@
 #include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/format.h"
+#include "foundation/hourglass.h"
 #include "foundation/progress.h"
 #include "store/database.h"
 
@@ -17,22 +18,6 @@ namespace {
 constexpr auto kLogTag = "CreateOrAlterAllTables";
 // Two steps for each table (its layout and its check) and one to end on.
 constexpr int kProgressSteps = 27;
-
-/// Qt's override cursors stack, so that a wait inside another restores the right cursor.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    Q_DISABLE_COPY_MOVE(WaitCursor)
-};
 
 bool SameFields(const FieldDef& a, const FieldDef& b)
 {
@@ -154,7 +139,7 @@ void CreateOrAlterAllTables(const TableSetup& setup)
 
 void CreateOrAlterAllTables(Database& database, const TableSetup& setup)
 {
-    const WaitCursor waitCursor;
+    const HourglassHandler hourglass;
     SchemaRun run(database, setup);
     try {
         for (const TableSpec* spec : kListTables) {

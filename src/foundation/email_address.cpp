@@ -174,3 +174,23 @@ int StrToIntOrDefault(QStringView text, int fallback)
     const int value = text.toInt(&ok);
     return ok ? value : static_cast<quint8>(fallback);
 }
+
+QStringList SplitAddressCommaText(const QString& text)
+{
+    QStringList entries;
+    QString entry;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ',' && !quoted) {
+            entries.append(entry.trimmed());
+            entry.clear();
+        } else {
+            entry += c;
+        }
+    }
+    entries.append(entry.trimmed());
+    entries.removeAll(QString());
+    return entries;
+}

@@ -58,3 +58,7 @@ bool AddressInCommaList(QStringView address, QStringView list);
 
 /// The text as an integer, or the fallback taken as a byte (0 to 255) when it is no number.
 int StrToIntOrDefault(QStringView text, int fallback);
+
+/// The entries of a comma-separated address list, trimmed and without empty ones; a comma inside quotes separates
+/// nothing, so "Lee, Ann" <ann@x.org> stays one entry.
+QStringList SplitAddressCommaText(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/files.h"
+#include "foundation/hourglass.h"
 #include "foundation/text.h"
 
 #include <QCollator>
@@ -47,22 +48,6 @@ int CompareDigitRuns(QStringView a, QStringView b)
     // The same value: the one written with more leading zeros comes first.
     return static_cast<int>(b.size() - a.size());
 }
-
-/// Qt's own override cursors stack, so that nested waits restore the right cursor.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    Q_DISABLE_COPY_MOVE(WaitCursor)
-};
 
 QString FileNamePart(const QString& path)
 {
@@ -128,7 +113,7 @@ int NaturalCompare(QStringView a, QStringView b)
 
 void SortFileList(QStringList& list, FileSortMode mode, bool descending, const ListCompare& customCompare)
 {
-    const WaitCursor waitCursor;
+    const HourglassHandler hourglass;
     if (mode == FileSortMode::Random) {
         // A comparison that answers at random breaks the sort's own assumptions, so the list is shuffled instead.
         std::shuffle(list.begin(), list.end(), *QRandomGenerator::global());

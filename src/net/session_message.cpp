@@ -1,5 +1,6 @@
 #include "net/session_message.h"
 
+#include "foundation/email_address.h"
 #include "foundation/errors.h"
 #include "net/email_text.h"
 #include "net/mime_encoding.h"
@@ -15,21 +16,7 @@ constexpr qsizetype kLongestLine = 1021;
 /// A header line of an address list: one entry a line, a comma inside quotes kept with its entry.
 QByteArray AddressLines(const QString& name, const QString& list)
 {
-    QStringList entries;
-    QString entry;
-    bool quoted = false;
-    for (const QChar c : list) {
-        if (c == '"')
-            quoted = !quoted;
-        if (c == ',' && !quoted) {
-            entries.append(entry.trimmed());
-            entry.clear();
-        } else {
-            entry += c;
-        }
-    }
-    entries.append(entry.trimmed());
-    entries.removeAll(QString());
+    const QStringList entries = SplitAddressCommaText(list);
     return (name + ": " + entries.join(",\r\n\t")).toUtf8() + "\r\n";
 }
 

@@ -1,6 +1,7 @@
 #include "ui/controls/ask_email_list_dialog.h"
 
 #include "foundation/address_list_entries.h"
+#include "foundation/email_address.h"
 #include "foundation/string_lists.h"
 #include "platform/program_state.h"
 #include "ui/controls/address_failure_dialog.h"
@@ -121,26 +122,6 @@ bool AskEmailAddressList(QWidget* owner, QStringList& list, const AddressListPro
             lines, {.FreeText = prompt.FreeText, .DropRestricted = prompt.DropRestricted, .Clean = prompt.Clean});
     }
     return held;
-}
-
-QStringList SplitAddressCommaText(const QString& text)
-{
-    QStringList entries;
-    QString entry;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == '"')
-            quoted = !quoted;
-        if (c == ',' && !quoted) {
-            entries.append(entry.trimmed());
-            entry.clear();
-        } else {
-            entry += c;
-        }
-    }
-    entries.append(entry.trimmed());
-    entries.removeAll(QString());
-    return entries;
 }
 
 bool AskEmailAddressCommaList(QWidget* owner, const QString& text, const AddressListPrompt& prompt, QString& result)

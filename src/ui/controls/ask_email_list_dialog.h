@@ -48,5 +48,3 @@ struct AddressListPrompt {
 bool AskEmailAddressList(QWidget* owner, QStringList& list, const AddressListPrompt& prompt);
 /// The same for a comma-separated text; result is the new text on true, else the text unchanged.
 bool AskEmailAddressCommaList(QWidget* owner, const QString& text, const AddressListPrompt& prompt, QString& result);
-/// The entries of a comma-separated text, trimmed; a comma inside quotes separates nothing.
-QStringList SplitAddressCommaText(const QString& text);

@@ -1,5 +1,6 @@
 #include "foundation/address_history.h"
 #include "foundation/address_list_entries.h"
+#include "foundation/email_address.h"
 #include "foundation/settings_folder.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/address_combo.h"
