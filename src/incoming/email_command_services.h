@@ -12,7 +12,8 @@
 /// The whole of the message that a command line came from, for remote commands that work on it.
 struct CommandMessageDetails {
     QString Subject;
-    QString Body;
+    QString Body;             ///< The plain text.
+    QString HtmlBody;         ///< Empty for a plain message.
     QStringList Attachments;  ///< File names.
     TSmtpAddress Sender;
 };

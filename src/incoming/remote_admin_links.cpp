@@ -1,0 +1,51 @@
+// Remote administration answers the e-mail commands and the forwarding's question who administers a group.
+
+#include "incoming/email_command_services.h"
+#include "incoming/remote_admin.h"
+#include "platform/program_state.h"
+#include "requests/subscribe.h"
+#include "sending/message_forwarding.h"
+
+namespace {
+
+class ListCommandServices : public EmailCommandServices {
+public:
+    int RemoteAdminCommandFromName(const QString& word) override { return ::RemoteAdminCommandFromName(word); }
+
+    bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request) override
+    {
+        return ::PerformRemoteAdminCommand(request);
+    }
+
+    bool ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request) override
+    {
+        return ::ProcessSubscribeOrUnsubscribe(request.Subscribe, {.Address = request.Address,
+                                                                   .Group = request.Group,
+                                                                   .JoinReason = request.ChangeReason,
+                                                                   .RequestDate = request.Date,
+                                                                   .SendAcknowledgements = request.SendAcknowledgements,
+                                                                   .DoubleOptIn = request.AllowDoubleOptIn,
+                                                                   .HistoryMode = RequestHistory::Always,
+                                                                   .MessageFile = request.DetailsText});
+    }
+
+    void SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& group) override
+    {
+        EmailCommandServices::SendSubscriptionInformationAdvisory(address, group);
+    }
+
+    void SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group) override
+    {
+        EmailCommandServices::SendGroupInformationAdvisory(address, group);
+    }
+};
+
+}  // namespace
+
+void ConnectRemoteAdministration()
+{
+    Provide<EmailCommandServices, ListCommandServices>();
+    Instance<ForwardingServices>().IsAdminForGroup = [](const TSmtpAddress& address, const QString& group) {
+        return IsAdminForGroup(address.GetAddress(), group);
+    };
+}
