@@ -2,7 +2,9 @@
 
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
+#include "incoming/remote_admin.h"
 #include "members/member_services.h"
+#include "requests/web_forms.h"
 #include "sending/sending_services.h"
 
 void ConnectLayers()
@@ -11,5 +13,7 @@ void ConnectLayers()
     ConnectMemberServices();
     ConnectComposeServices();
     ConnectSendingServices();
+    ConnectWebForms();
     ConnectIncomingServices();
+    ConnectRemoteAdministration();
 }
