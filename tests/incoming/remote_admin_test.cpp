@@ -1,0 +1,223 @@
+#include "foundation/settings/request_settings.h"
+#include "foundation/settings_folder.h"
+#include "incoming/email_commands.h"
+#include "incoming/remote_admin.h"
+#include "members/group_names.h"
+#include "requests/subscribe.h"
+#include "tests/requests/request_fixture.h"
+
+#include <QFile>
+
+namespace {
+
+class RemoteAdminTest : public RequestTest {
+protected:
+    RemoteAdminTest()
+    {
+        ConnectRemoteAdministration();
+        sales = NewGroup("Sales");
+        support = NewGroup("Support");
+        admins = NewGroup("Admins");
+        settings.AllowRemoteAdminCommands = true;
+        settings.RemoteAdminCommandsPassword = "Secret";
+        settings.AuthorizedAddresses = {"boss@home.test", QString("*@corp.test~%1").arg(sales),
+                                        QString("lee@far.test~%1").arg(support)};
+        EXPECT_TRUE(ProcessSubscribe({.Address = MakeSmtpAddress("ann@example.org"), .Group = "Sales"}));
+        StartAfresh();
+    }
+
+    /// A line of a retrieved message from the sender; whether it was a command and handled.
+    bool Mail(const QString& line, const QString& sender, const QStringList& body = {},
+              CommandMessageSource details = {})
+    {
+        bool handled = false;
+        const bool isCommand = ProcessCommandLineEx({.Line = line,
+                                                     .Sender = TextToSmtpAddress(sender),
+                                                     .MessageSender = TextToSmtpAddress(sender),
+                                                     .BodyLines = body,
+                                                     .MessageDetails = std::move(details)},
+                                                    handled);
+        return isCommand && handled;
+    }
+
+    bool IsLocked(const QString& group)
+    {
+        return Count("SELECT Locked FROM qvn_grps WHERE \"Group\" = ?", {group}) != 0;
+    }
+    QString HistoryDetail(int code)
+    {
+        return dm.DBQV.QueryValue("SELECT Detail FROM qvn_hist WHERE HistoryCode = ? ORDER BY \"Index\" DESC", {code})
+            .AsString();
+    }
+
+    TRemoteAdminCommands& settings = Instance<TRemoteAdminCommands>();
+    int sales = -1;
+    int support = -1;
+    int admins = -1;
+};
+
+TEST_F(RemoteAdminTest, KeywordsAreFoundInAnyCase)
+{
+    EXPECT_EQ(RemoteAdminCommandFromName("lockgroup"), 6);
+    EXPECT_EQ(RemoteAdminCommandFromName("ProcessRead"), 22);
+    EXPECT_EQ(RemoteAdminCommandFromName("LockGroups"), 0);
+    EXPECT_EQ(RemoteAdminCommandToName(12), "SendToGroup");
+    EXPECT_EQ(RemoteAdminCommandToName(23), "");
+}
+
+TEST_F(RemoteAdminTest, RightsFollowTheEntriesAndTheAdminGroup)
+{
+    const struct {
+        const char* address;
+        const char* groups;
+        bool admin;
+    } cases[] = {
+        {"Boss <boss@home.test>", "", true},
+        {"boss@home.test", "Sales,Support", true},
+        {"x@corp.test", "Sales", true},
+        {"x@corp.test", "sales", true},
+        {"x@corp.test", "Support", false},
+        {"x@corp.test", "", false},
+        {"x@corp.test", "All Groups", false},
+        {"x@corp.test", "Sales,Support", false},
+        {"x@corp.test", "Sales,", true},
+        // A list that names no group asks for an administrator of every group.
+        {"x@corp.test", ",,", false},
+        {"boss@home.test", ",,", true},
+        {"lee@far.test", "Support", true},
+        {"lee@far.test", "Sales", false},
+        {"", "", false},
+        {"nobody@else.test", "Sales", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAdminForGroup(c.address, c.groups), c.admin) << c.address << " " << c.groups;
+    EXPECT_TRUE(IsRemoteAdminAddress("lee@far.test"));
+    EXPECT_FALSE(IsRemoteAdminAddress("nobody@else.test"));
+
+    settings.AuthorizedAddresses << QString("*@*~%1").arg(support);
+    EXPECT_TRUE(IsAdminForGroup("nobody@else.test", "Support"));
+    EXPECT_FALSE(IsAdminForAllGroups("nobody@else.test"));
+
+    settings.RemoteAdminCommandsAdminGroup = "Admins";
+    EXPECT_FALSE(IsAdminForAllGroups("cy@example.org"));
+    ASSERT_TRUE(ProcessSubscribe({.Address = MakeSmtpAddress("cy@example.org"), .Group = "Admins"}));
+    EXPECT_TRUE(IsAdminForAllGroups("cy@example.org"));
+
+    settings.AuthorizedAddresses << "*@*";
+    EXPECT_TRUE(IsAdminForAllGroups("anyone@anywhere.test"));
+}
+
+TEST_F(RemoteAdminTest, NothingIsACommandWhileRemoteAdministrationIsOff)
+{
+    settings.AllowRemoteAdminCommands = false;
+    EXPECT_FALSE(Mail("LockGroup Sales PW:Secret", "boss@home.test"));
+    EXPECT_FALSE(
+        PerformRemoteAdminCommand({.Code = 6, .Argument = "Sales", .Sender = MakeSmtpAddress("boss@home.test")}));
+    EXPECT_FALSE(IsLocked("Sales"));
+    EXPECT_TRUE(HistoryCodes().isEmpty());
+}
+
+TEST_F(RemoteAdminTest, ThePasswordMustBeExact)
+{
+    EXPECT_TRUE(Mail("LockGroup Sales PW:secret", "boss@home.test"));
+    EXPECT_FALSE(IsLocked("Sales"));
+    EXPECT_EQ(HistoryCodes(), QList<int>{-117});
+    EXPECT_TRUE(Mail("LockGroup Sales", "boss@home.test"));
+    EXPECT_FALSE(IsLocked("Sales"));
+
+    EXPECT_TRUE(Mail("LockGroup Sales PW:Secret", "boss@home.test"));
+    EXPECT_TRUE(IsLocked("Sales"));
+    EXPECT_EQ(HistoryCodes().last(), 1006);
+}
+
+TEST_F(RemoteAdminTest, GroupCommandsNeedRightsForEveryGroup)
+{
+    EXPECT_TRUE(Mail("LockGroup Sales PW:Secret", "x@corp.test"));
+    EXPECT_TRUE(IsLocked("Sales"));
+    EXPECT_TRUE(Mail("LockGroup Support PW:Secret", "x@corp.test"));
+    EXPECT_FALSE(IsLocked("Support"));
+
+    EXPECT_TRUE(Mail("CreateGroup North,South PW:Secret", "x@corp.test"));
+    EXPECT_EQ(GetGroupIDByName("North"), -1);
+    EXPECT_TRUE(Mail("CreateGroup North,South PW:Secret", "boss@home.test"));
+    EXPECT_GE(GetGroupIDByName("North"), 0);
+    EXPECT_GE(GetGroupIDByName("South"), 0);
+}
+
+TEST_F(RemoteAdminTest, MemberCommandsReachEveryGroupAndNeedAnAdministratorOfAll)
+{
+    // The administrator of one group cannot get round that by naming the group in the field text.
+    EXPECT_TRUE(Mail("SetMemberField ann@example.org Sales=1 PW:Secret", "x@corp.test"));
+    EXPECT_TRUE(Mail("DeleteMessagesOfMember ann@example.org Sales PW:Secret", "x@corp.test"));
+    EXPECT_EQ(HistoryCodes(), (QList<int>{-117, -117}));
+
+    EXPECT_TRUE(Mail("SetMemberField ann@example.org First Name=Ann Lee PW:Secret", "boss@home.test"));
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT FirstName FROM qvn_main WHERE Email = 'ann@example.org'").AsString(),
+              "Ann Lee");
+    EXPECT_EQ(HistoryCodes().last(), 1006);
+
+    EXPECT_TRUE(Mail("SetMemberField ann@example.org Shoe Size=44 PW:Secret", "boss@home.test"));
+    EXPECT_EQ(HistoryCodes().last(), -117);
+}
+
+TEST_F(RemoteAdminTest, TheAdministratorListChangesByCommand)
+{
+    EXPECT_TRUE(Mail("AddGroupAdmin Sales new@corp2.test PW:Secret", "x@corp.test"));
+    EXPECT_TRUE(settings.AuthorizedAddresses.contains(QString("new@corp2.test~%1").arg(sales)));
+    EXPECT_TRUE(IsAdminForGroup("new@corp2.test", "Sales"));
+    QFile file(GetSettingsFolder() + TRemoteAdminCommands::kAddressesFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("new@corp2.test~"));
+    file.close();
+
+    // One group's administrator may not make administrators of all groups.
+    EXPECT_TRUE(Mail("AddGroupAdmin new2@corp2.test PW:Secret", "x@corp.test"));
+    EXPECT_FALSE(IsRemoteAdminAddress("new2@corp2.test"));
+
+    EXPECT_TRUE(Mail("RemoveGroupAdmin Sales new@corp2.test PW:Secret", "x@corp.test"));
+    EXPECT_FALSE(IsAdminForGroup("new@corp2.test", "Sales"));
+
+    QString reply;
+    EXPECT_FALSE(RemoveGroupAdmin("gone@corp2.test", "", reply));
+    EXPECT_EQ(reply, "ERROR: gone@corp2.test was not found in the list of Remote Admin addresses");
+    EXPECT_FALSE(RemoveGroupAdmin("gone@corp2.test", "Sales,Nowhere", reply));
+    EXPECT_EQ(reply, "ERROR: gone@corp2.test was not found in the list of Remote Admin addresses for the group, "
+                     "Sales\r\nERROR: Unknown Group: Nowhere");
+}
+
+TEST_F(RemoteAdminTest, AddingAnAdministratorChecksEveryGroupFirst)
+{
+    QStringList list{"a@x.test", "b@x.test"};
+    EXPECT_FALSE(AddRemoteAdminAddress(list, "c@x.test", "Sales,Nowhere", -1));
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_TRUE(AddRemoteAdminAddress(list, "C <c@x.test>", "Sales,Support", 0));
+    EXPECT_EQ(list, (QStringList{QString("c@x.test~%1").arg(sales), "b@x.test", QString("c@x.test~%1").arg(support)}));
+    EXPECT_TRUE(AddRemoteAdminAddress(list, "d@x.test", "ALL", -1));
+    EXPECT_EQ(list.last(), "d@x.test");
+}
+
+TEST_F(RemoteAdminTest, ScriptsSkipPasswordRightsHistoryAndReply)
+{
+    EXPECT_TRUE(PerformRemoteAdminCommand(
+        {.FromScript = true, .Code = 6, .Argument = "Support", .Sender = MakeSmtpAddress("nobody@else.test")}));
+    EXPECT_TRUE(IsLocked("Support"));
+    EXPECT_TRUE(HistoryCodes().isEmpty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 0);
+}
+
+TEST_F(RemoteAdminTest, ThePasswordWordIsTakenOut)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"Weekly news PW:Secret", "Weekly news "},
+        {"password:Secret Weekly news", "Weekly news"},
+        {"Weekly PW:Secret news", "Weekly news"},
+        {"Weekly news", "Weekly news"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemovePasswordWord(c.text), c.expected) << c.text;
+}
+
+}  // namespace
