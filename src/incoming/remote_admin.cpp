@@ -304,7 +304,7 @@ void CarryOut(CommandRun& run)
     }
     case Command::GetQVNStatus:
         run.Handled = true;
-        run.Reply = Required(services.GetStatusReport, "The status report")();
+        run.Reply = services.GetStatusReport ? services.GetStatusReport() : BasicStatusReport();
         break;
     case Command::BackupMailingList: run.Handled = Required(services.BackupMailingList, "The backup")(); break;
     case Command::SendToGroup:

@@ -82,11 +82,14 @@ bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request);
 struct RemoteAdminServices {
     /// Mails the member list of a group (all groups when empty) to the address. Unset: "not available".
     std::function<bool(const QString& recipient, const QString& group)> SendMailingList;
-    /// The main window's status report. Unset: "not available".
+    /// The main window's status report. Unset: BasicStatusReport.
     std::function<QString()> GetStatusReport;
     /// Backs up the open list as the backup settings say. Unset: "not available".
     std::function<bool()> BackupMailingList;
 };
+
+/// The list's name and folder, its members, groups and waiting tasks.
+QString BasicStatusReport();
 
 /// Puts remote administration into the e-mail command services and the forwarding's administrator check.
 void ConnectRemoteAdministration();
