@@ -41,6 +41,13 @@ QStringList SchemaComboItems()
     return items;
 }
 
+SchemaComboFill FillSchemaCombo(const QString& currentItemText)
+{
+    SchemaComboFill fill{.Items = SchemaComboItems()};
+    fill.Index = SelectSchemaInCombo(fill.Items, GetSchemaComboName(currentItemText));
+    return fill;
+}
+
 QString GetSchemaComboName(const QString& itemText)
 {
     if (itemText == QLatin1String(kCreateNewSchemaItem) || IsDefaultItem(itemText))
@@ -85,9 +92,10 @@ SchemaComboChoice SchemaComboChange(const QStringList& items, int chosen, int la
         else
             ShowInformation("The web-form schema editor is not available in this version.");
         if (saved) {
-            choice.Items = SchemaComboItems();
+            const SchemaComboFill fill = FillSchemaCombo(name);
+            choice.Items = fill.Items;
             choice.Refilled = true;
-            choice.Index = SelectSchemaInCombo(choice.Items, name);
+            choice.Index = fill.Index;
         } else {
             choice.Index = lastValid;
         }

@@ -80,6 +80,12 @@ inline constexpr char kCreateNewSchemaItem[] = "Create New Schema...";
 /// The items: "Default Schema", the named schemas of the schema folder (sorted, without extension), and the item
 /// that creates a new one.
 QStringList SchemaComboItems();
+/// The items filled again, with the index of the choice that the combo showed before (its text).
+struct SchemaComboFill {
+    QStringList Items;
+    int Index = 0;
+};
+SchemaComboFill FillSchemaCombo(const QString& currentItemText);
 /// The schema that an item's text names; empty for the default schema and the create item.
 QString GetSchemaComboName(const QString& itemText);
 /// The index of the item with the name (any case); 0, the default schema, for an empty or unknown name.

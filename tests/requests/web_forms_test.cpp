@@ -204,6 +204,8 @@ TEST_F(WebFormTest, TheSchemaChoiceListsTheSchemaFiles)
     EXPECT_EQ(GetSchemaComboName("default schema"), "");
     EXPECT_EQ(GetSchemaComboName("Create New Schema..."), "");
     EXPECT_EQ(GetSchemaComboName("Shop"), "Shop");
+    EXPECT_EQ(FillSchemaCombo("Shop").Index, 2);
+    EXPECT_EQ(FillSchemaCombo("Create New Schema...").Index, 0);
 
     EXPECT_EQ(DrawSchemaComboItem("Shop").Text, "Shop order form");
     EXPECT_EQ(DrawSchemaComboItem("Bare").Text, "???");
