@@ -205,6 +205,31 @@ TEST_F(RemoteAdminTest, ScriptsSkipPasswordRightsHistoryAndReply)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 0);
 }
 
+TEST_F(RemoteAdminTest, SendToGroupForwardsTheMessageWithoutThePassword)
+{
+    const auto message = [](const QString& subject) {
+        return [subject] {
+            return CommandMessageDetails{.Subject = subject,
+                                         .Body = "Dear all,\r\nSendToGroup Sales PW:Secret\r\nsee you",
+                                         .HtmlBody = "<p>PW:Secret</p><p>see you</p>",
+                                         .Sender = MakeSmtpAddress("x@corp.test")};
+        };
+    };
+    EXPECT_TRUE(Mail("SendToGroup Sales PW:Secret", "x@corp.test", {}, message("SendToGroup Sales PW:Secret")));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 0);
+    EXPECT_EQ(HistoryDetail(-117),
+              "Sales~This command requires you to specify a group (e.g. SendToGroup Group_Name Subject of Message)");
+
+    EXPECT_TRUE(Mail("SendToGroup Sales Weekly news PW:Secret", "x@corp.test", {},
+                     message("SendToGroup Sales Weekly news PW:Secret")));
+    EXPECT_EQ(HistoryCodes().last(), 1006);
+    const QString task =
+        dm.DBQV.QueryValue("SELECT Subject || '|' || Body || '|' || PlainTextBody FROM qvn_task").AsString();
+    EXPECT_TRUE(task.startsWith("Weekly news|")) << task;
+    EXPECT_TRUE(task.contains("see you")) << task;
+    EXPECT_FALSE(task.contains("Secret")) << task;
+}
+
 TEST_F(RemoteAdminTest, ThePasswordWordIsTakenOut)
 {
     const struct {
