@@ -25,6 +25,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 using Command = TRemoteAdminCommand;

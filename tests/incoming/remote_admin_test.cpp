@@ -1,3 +1,4 @@
+#include "foundation/debug_logger.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "incoming/email_commands.h"
@@ -128,6 +129,19 @@ TEST_F(RemoteAdminTest, ThePasswordMustBeExact)
     EXPECT_TRUE(Mail("LockGroup Sales PW:Secret", "boss@home.test"));
     EXPECT_TRUE(IsLocked("Sales"));
     EXPECT_EQ(HistoryCodes().last(), 1006);
+}
+
+TEST_F(RemoteAdminTest, AMistypedPasswordNeverReachesTheDebugLog)
+{
+    DebugLogger& logger = Instance<DebugLogger>();
+    logger.SetEnabled(true);
+    EXPECT_TRUE(Mail("LockGroup Sales PW:Sekret99", "boss@home.test"));
+    logger.SetEnabled(false);
+    QFile file(logger.LogFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    EXPECT_TRUE(log.contains("ERROR: ******** is not the correct password")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Sekret99"));
 }
 
 TEST_F(RemoteAdminTest, GroupCommandsNeedRightsForEveryGroup)
