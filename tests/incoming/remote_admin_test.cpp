@@ -244,6 +244,23 @@ TEST_F(RemoteAdminTest, SendToGroupForwardsTheMessageWithoutThePassword)
     EXPECT_FALSE(task.contains("Secret")) << task;
 }
 
+TEST_F(RemoteAdminTest, TheExportIsItsOwnAnswer)
+{
+    QStringList exports;
+    Instance<RemoteAdminServices>().SendMailingList = [&](const QString& recipient, const QString& group) {
+        exports << recipient + " " + group;
+        return true;
+    };
+    EXPECT_TRUE(Mail("ExportMailingList Sales PW:Secret", "Ex <x@corp.test>"));
+    EXPECT_EQ(exports, QStringList{"Ex <x@corp.test> Sales"});
+    EXPECT_EQ(HistoryCodes(), QList<int>{1006});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 0);
+
+    // Every group's list is only for an administrator of all groups.
+    EXPECT_TRUE(Mail("ExportMailingList PW:Secret", "x@corp.test"));
+    EXPECT_EQ(exports.size(), 1);
+}
+
 TEST_F(RemoteAdminTest, ThePasswordWordIsTakenOut)
 {
     const struct {
