@@ -136,7 +136,7 @@ void StoreField(Submission& form, int field, const QString& value)
     case 2: form.Groups += (form.Groups.isEmpty() ? QString() : QStringLiteral(",")) + value; break;
     case 3:
         form.RawFullName = value;
-        form.FullName = NormalizeFullName(value, true);
+        form.FullName = NormalizeFullName(CleanDisplayName(value), true);
         if (form.NewAddress.isEmpty() && value.contains(u'@'))
             form.NewAddress = value;
         break;

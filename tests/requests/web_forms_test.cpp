@@ -78,6 +78,10 @@ TEST_F(WebFormTest, ASubmissionSubscribesWithItsDetails)
     EXPECT_EQ(Memberships("ann@example.org", sport), 1);
     EXPECT_EQ(MemberField("ann@example.org", "City"), "Lyon");
     EXPECT_EQ(MemberField("ann@example.org", "FullName"), "Ann Lee");
+
+    // An address in the name field is no name.
+    EXPECT_TRUE(Submit({"E-mail: cy@example.org", "Full Name: other@example.org", "Group: News"}));
+    EXPECT_EQ(MemberField("cy@example.org", "FullName"), "");
     EXPECT_TRUE(AckKeys().size() >= 1);
 }
 
