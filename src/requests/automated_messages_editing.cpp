@@ -22,25 +22,9 @@ struct DefaultText {
     const char* Body;
 };
 
-constexpr char kSuccessOrFailure[] = "%CONDITION:SUCCESS=TRUE%Succeeded%CONDITION:ELSE%Failed%CONDITION:END%";
 constexpr char kWelcomeBody[] =
     "You can leave this list at any time by replying to this message and typing \"Unsubscribe\" in the subject\r\n"
     "</P><P>\r\n</P><P>%SIGNATURE%";
-
-QString AckBody(const char* request, const char* help)
-{
-    // Built by joining: the fields of the text are no patterns.
-    return "Your request to " + QString::fromLatin1(request) +
-           " has been processed.\r\n</P><P>\r\n%RESULT%\r\n</P><P>\r\n%CONDITION:SUCCESS=TRUE%Please advise us "
-           "immediately if this action was incorrect.%CONDITION:ELSE%Please email us for assistance if you are unable "
-           "to " +
-           QString::fromLatin1(help) + ".%CONDITION:END%\r\n</P><P>\r\n</P><P>%SIGNATURE%";
-}
-
-QString SuccessSubject(const char* stem)
-{
-    return QString::fromLatin1(stem) + QString::fromLatin1(kSuccessOrFailure);
-}
 
 void WriteDefault(const QString& file, const QString& subject, const QString& heading, const QString& body)
 {
@@ -99,21 +83,17 @@ bool EditSingle(const char* caption, const char* prompt, const QString& file, bo
 }
 
 /// Asked once a run, before the first of the delayed welcome or reminder messages; a No asks again next time.
-bool AcceptAdvancedOption(const char* initialMessage)
+bool AcceptAdvancedOption(const char* warning)
 {
     AutomatedMessageState& state = Instance<AutomatedMessageState>();
     if (state.AdvancedOptionAccepted)
         return true;
-    state.AdvancedOptionAccepted =
-        Confirm(Format("ADVANCED OPTION WARNING\r\n\r\nThis is an advanced function that allows you to send "
-                       "additional, delayed messages after the initial %s message.\r\n\r\nDo you want to continue?",
-                       QString::fromLatin1(initialMessage)),
-                MessageType::Warning);
+    state.AdvancedOptionAccepted = Confirm(QString::fromLatin1(warning), MessageType::Warning);
     return state.AdvancedOptionAccepted;
 }
 
 struct DelayedKind {
-    const char* InitialMessage;
+    const char* Warning;
     int Mode;
     QString ListFile;
     QString (*GroupFile)(int, bool);
@@ -123,7 +103,7 @@ struct DelayedKind {
 
 bool EditDelayed(const DelayedKind& kind, int groupId, const QString& groupName, const TSmtpAddress& sender)
 {
-    if (!AcceptAdvancedOption(kind.InitialMessage))
+    if (!AcceptAdvancedOption(kind.Warning))
         return false;
     const bool list = IsListWide(groupId);
     return EditTaskList(
@@ -156,44 +136,59 @@ bool EditTaskList(const TaskListEdit& edit)
 
 bool EditSubscribeAcknowledgement(int groupId)
 {
-    return EditKind({.Caption = "Edit Subscribe Acknowledgement",
-                     .ListPrompt = "Specify the message to send to users when they request subscription to your "
-                                   "mailing list",
-                     .GroupPrompt = "Specify the message to send to users when they request subscription to this "
-                                    "group",
-                     .ListFile = GetSubscribeAckFile(),
-                     .GroupFile = GetGroupSubscribeMessageFile,
-                     .TemplateName = "Recent_Subscribe.qvn",
-                     .Acknowledgement = true,
-                     .Help = kAckHelp},
-                    groupId, SuccessSubject("Your Mailing List Subscription has "),
-                    "Subscription of %EMAIL% to Mailing List",
-                    AckBody("join our mailing list", "subscribe to our list"));
+    return EditKind(
+        {.Caption = "Edit Subscribe Acknowledgement",
+         .ListPrompt = "Specify the message to send to users when they request subscription to your "
+                       "mailing list",
+         .GroupPrompt = "Specify the message to send to users when they request subscription to this "
+                        "group",
+         .ListFile = GetSubscribeAckFile(),
+         .GroupFile = GetGroupSubscribeMessageFile,
+         .TemplateName = "Recent_Subscribe.qvn",
+         .Acknowledgement = true,
+         .Help = kAckHelp},
+        groupId,
+        "Your Mailing List Subscription has %CONDITION:SUCCESS=TRUE%Succeeded%CONDITION:ELSE%Failed%CONDITION:END%",
+        "Subscription of %EMAIL% to Mailing List",
+        "Your request to join our mailing list has been processed.\r\n</P><P>\r\n%RESULT%\r\n</P><P>\r\n"
+        "%CONDITION:SUCCESS=TRUE%Please advise us immediately if this action was incorrect.%CONDITION:ELSE%Please "
+        "email us for assistance if you are unable to subscribe to our list.%CONDITION:END%"
+        "\r\n</P><P>\r\n</P><P>%SIGNATURE%");
 }
 
 bool EditUnsubscribeAcknowledgement(int groupId)
 {
-    return EditKind({.Caption = "Edit Unsubscribe Acknowledgement",
-                     .ListPrompt = "Specify the message to send to members when they request removal from your "
-                                   "mailing list",
-                     .GroupPrompt = "Specify the message to send to members when they request removal from this "
-                                    "group",
-                     .ListFile = GetUnsubscribeAckFile(),
-                     .GroupFile = GetGroupUnsubscribeMessageFile,
-                     .TemplateName = "Recent_Unsubscribe.qvn",
-                     .Acknowledgement = true,
-                     .Help = kAckHelp},
-                    groupId, SuccessSubject("Your Mailing List Removal Request has "),
-                    "Removal of %EMAIL% from Mailing List",
-                    AckBody("leave our mailing list", "remove yourself from our mailing list"));
+    return EditKind(
+        {.Caption = "Edit Unsubscribe Acknowledgement",
+         .ListPrompt = "Specify the message to send to members when they request removal from your "
+                       "mailing list",
+         .GroupPrompt = "Specify the message to send to members when they request removal from this "
+                        "group",
+         .ListFile = GetUnsubscribeAckFile(),
+         .GroupFile = GetGroupUnsubscribeMessageFile,
+         .TemplateName = "Recent_Unsubscribe.qvn",
+         .Acknowledgement = true,
+         .Help = kAckHelp},
+        groupId,
+        "Your Mailing List Removal Request has %CONDITION:SUCCESS=TRUE%Succeeded%CONDITION:ELSE%Failed%CONDITION:END%",
+        "Removal of %EMAIL% from Mailing List",
+        "Your request to leave our mailing list has been processed.\r\n</P><P>\r\n%RESULT%\r\n</P><P>\r\n"
+        "%CONDITION:SUCCESS=TRUE%Please advise us immediately if this action was incorrect.%CONDITION:ELSE%Please "
+        "email us for assistance if you are unable to remove yourself from our mailing list.%CONDITION:END%"
+        "\r\n</P><P>\r\n</P><P>%SIGNATURE%");
 }
 
 bool EditEmailUpdateAcknowledgement()
 {
-    WriteDefault(GetModifyAckFile(), SuccessSubject("Your Email Address Update has "),
-                 "%CONDITION:SUCCESS=TRUE%Email Address Updated%CONDITION:ELSE%Email Address Update "
-                 "Failure%CONDITION:END%",
-                 AckBody("update your email address", "update your address"));
+    WriteDefault(
+        GetModifyAckFile(),
+        "Your Email Address Update has %CONDITION:SUCCESS=TRUE%Succeeded%CONDITION:ELSE%Failed%CONDITION:END%",
+        "%CONDITION:SUCCESS=TRUE%Email Address Updated%CONDITION:ELSE%Email Address Update "
+        "Failure%CONDITION:END%",
+        "Your request to update your email address has been processed.\r\n</P><P>\r\n%RESULT%\r\n</P><P>\r\n"
+        "%CONDITION:SUCCESS=TRUE%Please advise us immediately if this action was incorrect.%CONDITION:ELSE%Please "
+        "email us for assistance if you are unable to update your address.%CONDITION:END%"
+        "\r\n</P><P>\r\n</P><P>%SIGNATURE%");
     return EditSingle("Edit Update Acknowledgement",
                       "Specify the message to send when a member notifies of a change to their e-mail address:",
                       GetModifyAckFile(), true, false, kAckHelp);
@@ -235,7 +230,10 @@ bool EditWelcomeMessage(int groupId)
 
 bool EditDelayedWelcomeMessages(int groupId, const QString& groupName, const TSmtpAddress& defaultSender)
 {
-    return EditDelayed({.InitialMessage = "Welcome",
+    return EditDelayed({.Warning = "ADVANCED OPTION WARNING\r\n\r\n"
+                                   "This is an advanced function that allows you to send additional, delayed messages "
+                                   "after the initial Welcome message."
+                                   "\r\n\r\nDo you want to continue?",
                         .Mode = 2,
                         .ListFile = GetDefaultWelcomeMessageFile(),
                         .GroupFile = GetGroupWelcomeMessageFile,
@@ -267,7 +265,10 @@ bool EditReminderMessage(int groupId)
 
 bool EditDelayedReminderMessages(int groupId, const QString& groupName, const TSmtpAddress& defaultSender)
 {
-    return EditDelayed({.InitialMessage = "Reminder",
+    return EditDelayed({.Warning = "ADVANCED OPTION WARNING\r\n\r\n"
+                                   "This is an advanced function that allows you to send additional, delayed messages "
+                                   "after the initial Reminder message."
+                                   "\r\n\r\nDo you want to continue?",
                         .Mode = 4,
                         .ListFile = GetDefaultReminderMessageFile(),
                         .GroupFile = GetGroupReminderMessageFile,

@@ -184,12 +184,12 @@ bool SendUnforwardableNotice(const TSmtpAddress& address, const QString& result,
 
 bool SendSubscribeConfirmationRequest(const ConfirmationRequestMessage& request)
 {
-    return SendConfirmationRequest(request, "Subscribe", 7000);
+    return SendConfirmationRequest(request, "Subscribe Double Opt-in Confirmation to ", 7000);
 }
 
 bool SendUnsubscribeConfirmationRequest(const ConfirmationRequestMessage& request)
 {
-    return SendConfirmationRequest(request, "Unsubscribe", 7001);
+    return SendConfirmationRequest(request, "Unsubscribe Double Opt-in Confirmation to ", 7001);
 }
 
 bool SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group)
@@ -237,7 +237,7 @@ StopConditions ReadStopConditions(const IniFile& schedule)
 }
 
 /// An active delayed message with a message file; none for any other section.
-std::optional<DelayedMessage> ReadDelayedMessage(const IniFile& schedule, const QString& section)
+std::optional<DelayedMessage> ReadDelayedMessageTask(const IniFile& schedule, const QString& section)
 {
     if (SameText(section, QString::fromLatin1(kGlobalSettings)))
         return std::nullopt;
@@ -286,7 +286,7 @@ bool ProcessScheduledMessagesFile(const ScheduledMessages& schedule)
         const StopConditions stop = ReadStopConditions(file);
         int queued = 0;
         for (const QString& section : sections) {
-            std::optional<DelayedMessage> delayed = ReadDelayedMessage(file, section);
+            std::optional<DelayedMessage> delayed = ReadDelayedMessageTask(file, section);
             if (!delayed)
                 continue;
             QString messageFile = delayed->MessageFile;

@@ -43,7 +43,7 @@ Table& PendingTable()
     return dmQV().tblPending;
 }
 
-int ActionValue(PendingAction action)
+int ActionValue(TPendingAction action)
 {
     return static_cast<int>(action);
 }
@@ -92,7 +92,7 @@ int RecordRequest(const ConfirmationRequest& request, int groupId, DateTime date
         pending.Append();
     try {
         pending.Set(Pending::Date, date);
-        pending.Set(Pending::Action, ActionValue(subscribe ? PendingAction::Subscribe : PendingAction::Unsubscribe));
+        pending.Set(Pending::Action, ActionValue(subscribe ? TPendingAction::Subscribe : TPendingAction::Unsubscribe));
         pending.Set(Pending::Email, request.Address.GetAddress());
         pending.Set(Pending::FullName, request.Address.Name);
         pending.Set(Pending::Group, groupId);
@@ -131,7 +131,7 @@ PendingRequest ReadCurrentRequest()
 {
     const Table& pending = PendingTable();
     PendingRequest request;
-    request.Subscribe = pending.Get(Pending::Action) == ActionValue(PendingAction::Subscribe);
+    request.Subscribe = pending.Get(Pending::Action) == ActionValue(TPendingAction::Subscribe);
     const int groupId = pending.Get(Pending::Group);
     // An opt-out of every group is kept under no group, and must be carried out for all of them.
     request.Group = groupId == kNoSingleGroup && !request.Subscribe ? QString::fromLatin1(kAllGroupsName)
@@ -148,13 +148,13 @@ PendingRequest ReadCurrentRequest()
 bool IsConfirmableRow()
 {
     const int action = PendingTable().Get(Pending::Action);
-    return action == ActionValue(PendingAction::Subscribe) || action == ActionValue(PendingAction::Unsubscribe);
+    return action == ActionValue(TPendingAction::Subscribe) || action == ActionValue(TPendingAction::Unsubscribe);
 }
 
 /// The pending rows of requests (not vacations) made before the day.
 QString RequestsBefore(DateTime day)
 {
-    return Format("(%s<>%d) and (%s<%s)", F(Pending::Action), ActionValue(PendingAction::Vacation), F(Pending::Date),
+    return Format("(%s<>%d) and (%s<%s)", F(Pending::Action), ActionValue(TPendingAction::Vacation), F(Pending::Date),
                   DateToSQLStr(true, day));
 }
 
@@ -272,7 +272,7 @@ bool ProcessConfirmationByID(int id, const QString& detailsText)
 void ResendDoubleOptConfirmation(bool showPrompts, bool asReminder)
 {
     const Table& pending = PendingTable();
-    const bool subscribe = pending.Get(Pending::Action) == ActionValue(PendingAction::Subscribe);
+    const bool subscribe = pending.Get(Pending::Action) == ActionValue(TPendingAction::Subscribe);
     const int groupId = pending.Get(Pending::Group);
     const QString group =
         groupId == kNoSingleGroup && !subscribe ? QString::fromLatin1(kAllGroupsName) : GetGroupNameByID(groupId);
@@ -335,7 +335,8 @@ DateTime GetVacationExpiryDate(int memberId)
 {
     Table& pending = PendingTable();
     pending.SetFiltered(false);
-    if (!pending.Locate({Pending::UserID.Name, Pending::Action.Name}, {memberId, ActionValue(PendingAction::Vacation)}))
+    if (!pending.Locate({Pending::UserID.Name, Pending::Action.Name},
+                        {memberId, ActionValue(TPendingAction::Vacation)}))
         return {};
     return pending.Get(Pending::ExpiryDate);
 }
@@ -344,7 +345,7 @@ void DeletePendingRecordsOfMember(int memberId, bool onlyVacation)
 {
     QString condition = Format("(%s=%d)", F(Pending::UserID), memberId);
     if (onlyVacation)
-        condition += Format(" and (%s=%d)", F(Pending::Action), ActionValue(PendingAction::Vacation));
+        condition += Format(" and (%s=%d)", F(Pending::Action), ActionValue(TPendingAction::Vacation));
     EmptyTable(PendingTable(), condition);
 }
 
@@ -355,7 +356,7 @@ void ProcessExpiredVacations()
     try {
         const QString sql = Format("SELECT %s,%s FROM %s WHERE (%s = %d) and (%s > %s) and (%s <= %s)",
                                    F(Pending::UserID), F(Pending::Details), SqlTable(Pending::kTable),
-                                   F(Pending::Action), ActionValue(PendingAction::Vacation), F(Pending::ExpiryDate),
+                                   F(Pending::Action), ActionValue(TPendingAction::Vacation), F(Pending::ExpiryDate),
                                    DateToSQLStr(true, DateTime()), F(Pending::ExpiryDate), DateToSQLStr(true, Today()));
         if (!PerformSQLOpen({.Sql = sql,
                              .ProgressText = "Checking vacation status of members...",

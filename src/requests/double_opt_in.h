@@ -13,7 +13,7 @@
 // rows: SetVacationExpiryDate, DeleteVacationPendingRow).
 
 /// The Action of a pending row. Stored; keep the values.
-enum class PendingAction { Unsubscribe = -1, Subscribe = 1, Vacation = -3 };
+enum class TPendingAction { Unsubscribe = -1, Subscribe = 1, Vacation = -3 };
 
 /// Records the request (a repeated one keeps its row and ID) and queues its confirmation request. NotApplicable
 /// when double opt is off for the group or the address never gets automated messages, and nothing is recorded.
