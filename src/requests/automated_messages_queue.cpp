@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
+#include "requests/automated_messages_state.h"
 #include "sending/mail_send.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_profile.h"
@@ -165,7 +166,11 @@ bool LoadMessage(AutomatedMessage& message, LoadedMessage& loaded)
         message.SubjectPrefix.clear();
         message.SubjectSuffix.clear();
     } else {
-        if (!LoadQVNMessageFileEx(message.MessageFile, loaded.File, true, true))
+        // The same message goes to one recipient after another: it is read again only when it changed.
+        const auto read = [](const QString& path, MessageToSend& content) {
+            return LoadQVNMessageFileEx(path, content, true, true);
+        };
+        if (!ReadCachedFile(Instance<AutomatedMessageState>().MessageFiles, message.MessageFile, loaded.File, read))
             return false;
         loaded.File.Message.CharSet = CheckCharSetValid(loaded.File.Message.CharSet);
     }

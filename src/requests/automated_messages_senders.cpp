@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
+#include "requests/automated_messages_state.h"
 #include "sending/message_forwarding.h"
 #include "sending/send_tasks.h"
 
@@ -273,8 +274,11 @@ bool ProcessScheduledMessagesFile(const ScheduledMessages& schedule)
         return true;
     try {
         IniFile file;
-        file.SetFileName(schedule.ScheduleFile);
-        if (!file.Reload())
+        const auto read = [](const QString& path, IniFile& content) {
+            content.SetFileName(path);
+            return content.Reload();
+        };
+        if (!ReadCachedFile(Instance<AutomatedMessageState>().ScheduleFiles, schedule.ScheduleFile, file, read))
             throw EError("Unable to read " + schedule.ScheduleFile);
         const QStringList sections =
             schedule.OnlySection.isEmpty() ? file.ReadSections() : QStringList{schedule.OnlySection};

@@ -294,3 +294,17 @@ TEST_F(AutomatedMessageTest, AWelcomeQueuesTheActiveFollowUpsOfItsSchedule)
     // The scheduled messages write their history when they are sent.
     EXPECT_EQ(HistoryCodes(), (QList<int>{3003}));
 }
+
+TEST_F(AutomatedMessageTest, AChangedMessageFileIsReadAgain)
+{
+    automated.SubAcknowledgement = true;
+    WriteMessage("Subscribe.qvn", "One", "Body");
+    ASSERT_TRUE(SendSubscribeAcknowledgement({.Address = kAnn, .Success = true}));
+    ASSERT_TRUE(SendSubscribeAcknowledgement({.Address = kAnn, .Success = true}));
+    WriteMessage("Subscribe.qvn", "Second", "Body");
+    ASSERT_TRUE(SendSubscribeAcknowledgement({.Address = kAnn, .Success = true}));
+    QStringList subjects;
+    for (const QueuedTask& task : Tasks())
+        subjects << task.Subject;
+    EXPECT_EQ(subjects, (QStringList{"One", "One", "Second"}));
+}
