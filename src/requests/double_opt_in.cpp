@@ -204,7 +204,7 @@ ConfirmationResult RequestDoubleOptConfirmation(const ConfirmationRequest& reque
     return result;
 }
 
-bool ProcessConfirmationReponse(const QString& subject, const QString& detailsText)
+bool ProcessConfirmationReponse(const QString& subject, const QString& storedMessageFile)
 {
     const char* tag = "ProcessConfirmationReponse";
     AddToDebugLog(tag, "Start, Subject: %s", subject);
@@ -221,12 +221,12 @@ bool ProcessConfirmationReponse(const QString& subject, const QString& detailsTe
         AddToDebugLog(tag, "Error: '%s' is not a valid integer value", idText);
         return false;
     }
-    const bool result = ProcessConfirmationByID(id, detailsText);
+    const bool result = ProcessConfirmationByID(id, storedMessageFile);
     AddToDebugLog(tag, "End, Result: %s", result);
     return result;
 }
 
-bool ProcessConfirmationByID(int id, const QString& detailsText)
+bool ProcessConfirmationByID(int id, const QString& storedMessageFile)
 {
     const char* tag = "ProcessConfirmationByID";
     if (id < 1)
@@ -253,7 +253,7 @@ bool ProcessConfirmationByID(int id, const QString& detailsText)
                                                               .SendAcknowledgements = true,
                                                               .DoubleOptIn = false,
                                                               .HistoryMode = RequestHistory::Always,
-                                                              .MessageFile = detailsText});
+                                                              .MessageFile = storedMessageFile});
             result = true;
         } else if (pending.Locate({Pending::Index.Name}, {id}) || !IsIssuedRequestId(id)) {
             throw EError("Confirmation ID not found");
