@@ -3,6 +3,7 @@
 #include "incoming/email_command_services.h"
 #include "incoming/remote_admin.h"
 #include "platform/program_state.h"
+#include "requests/automated_messages.h"
 #include "requests/subscribe.h"
 #include "sending/message_forwarding.h"
 
@@ -31,12 +32,12 @@ public:
 
     void SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& group) override
     {
-        EmailCommandServices::SendSubscriptionInformationAdvisory(address, group);
+        ::SendSubscriptionInformationAdvisory(address, group);
     }
 
     void SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group) override
     {
-        EmailCommandServices::SendGroupInformationAdvisory(address, group);
+        ::SendGroupInformationAdvisory(address, group);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "incoming/remote_admin_steps.h"
 
 #include "foundation/errors.h"
+#include "requests/automated_messages.h"
 
 qint64 ImportRemoteCommandAddresses(const RemoteCommandAddresses&)
 {
@@ -11,8 +12,14 @@ qint64 RunRemoteCommandScript(const QStringList&, const TSmtpAddress&)
 {
     throw EError("Command scripts are not available");
 }
-
-bool SendRemoteCommandReply(const RemoteCommandReply&)
+bool SendRemoteCommandReply(const RemoteCommandReply& reply)
 {
-    return false;
+    QStringList copies;
+    if (!reply.CcAddress.trimmed().isEmpty())
+        copies << reply.CcAddress.trimmed();
+    return SendMessageNoFile_ALT({.TaskName = reply.TaskName,
+                                  .Message = reply.Message,
+                                  .Recipient = reply.Recipient,
+                                  .ProfileID = kAutomatedProfile,
+                                  .CopyAddresses = copies});
 }

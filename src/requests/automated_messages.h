@@ -36,6 +36,7 @@ QString GetDefaultReminderSkdFile();
 QString GetDefaultSubDoubleOptFile();
 QString GetDefaultUnsubDoubleOptFile();
 QString GetBirthdayMessageFile();
+/// Defined beside the member-sending options, which need it first.
 QString GetUnforwardableMessageFile();
 /// The file of the same name with ".skd": the delayed follow-ups of a message.
 QString ScheduleFileOf(const QString& messageFile);

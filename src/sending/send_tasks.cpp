@@ -293,7 +293,9 @@ void SetSendTaskMessage(const SendTaskMessage& message)
     task.Set(SendTask::HTMLFormat, message.Message.HTML);
     task.Set(SendTask::CharSet, message.Message.CharSet);
     task.Set(SendTask::Urgent, message.Message.Urgent);
-    AddToDebugLog("SettblSendTasksVtMessage", "%s / %s", message.Message.Body, message.Message.CharSet);
+    // Only the size of the body: queued texts may carry what the log must not keep, such as a command's password.
+    AddToDebugLog("SettblSendTasksVtMessage", "%d characters / %s", message.Message.Body.size(),
+                  message.Message.CharSet);
     task.Set(SendTask::Attachments, message.Attachments ? JoinLines(*message.Attachments) : QString());
     task.Set(SendTask::DeleteAttachments, message.DeleteAttachments);
     task.Set(SendTask::PersonalizedDateCurrentYear, message.CurrentYearDateFormat);

@@ -141,7 +141,7 @@ TEST_F(RemoteAdminTest, AMistypedPasswordNeverReachesTheDebugLog)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray log = file.readAll();
     EXPECT_TRUE(log.contains("ERROR: ******** is not the correct password")) << log.toStdString();
-    EXPECT_FALSE(log.contains("Sekret99"));
+    EXPECT_FALSE(log.contains("Sekret99")) << log.toStdString();
 }
 
 TEST_F(RemoteAdminTest, GroupCommandsNeedRightsForEveryGroup)
@@ -229,8 +229,9 @@ TEST_F(RemoteAdminTest, SendToGroupForwardsTheMessageWithoutThePassword)
                                          .Sender = MakeSmtpAddress("x@corp.test")};
         };
     };
+    const QString forwarded = "FROM qvn_task WHERE instr(Subject, 'Quorvane Processing') = 0";
     EXPECT_TRUE(Mail("SendToGroup Sales PW:Secret", "x@corp.test", {}, message("SendToGroup Sales PW:Secret")));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) " + forwarded), 0);
     EXPECT_EQ(HistoryDetail(-117),
               "Sales~This command requires you to specify a group (e.g. SendToGroup Group_Name Subject of Message)");
 
@@ -238,7 +239,7 @@ TEST_F(RemoteAdminTest, SendToGroupForwardsTheMessageWithoutThePassword)
                      message("SendToGroup Sales Weekly news PW:Secret")));
     EXPECT_EQ(HistoryCodes().last(), 1006);
     const QString task =
-        dm.DBQV.QueryValue("SELECT Subject || '|' || Body || '|' || PlainTextBody FROM qvn_task").AsString();
+        dm.DBQV.QueryValue("SELECT Subject || '|' || Body || '|' || PlainTextBody " + forwarded).AsString();
     EXPECT_TRUE(task.startsWith("Weekly news|")) << task;
     EXPECT_TRUE(task.contains("see you")) << task;
     EXPECT_FALSE(task.contains("Secret")) << task;
