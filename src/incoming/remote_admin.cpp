@@ -392,9 +392,10 @@ void DescribeSuccess(CommandRun& run)
 QString CommandText(const CommandRun& run)
 {
     QString text = run.Keyword;
-    if (run.Is({Command::EnableMemberCanSend, Command::DisableMemberCanSend}))
-        text += ' ' + run.Address.GetAddress();
-    else if (!run.Argument.isEmpty())
+    if (run.Is({Command::EnableMemberCanSend, Command::DisableMemberCanSend})) {
+        if (!run.Address.GetAddress().isEmpty())
+            text += ' ' + run.Address.GetAddress();
+    } else if (!run.Argument.isEmpty())
         text += ' ' + run.Argument;
     if (run.Is({Command::AddGroupAdmin, Command::RemoveGroupAdmin}))
         text += ' ' + run.Address.GetAddress();

@@ -51,6 +51,15 @@ protected:
             .AsString();
     }
 
+    /// The subject and the body of the last reply queued.
+    QString LastReply()
+    {
+        return dm.DBQV
+            .QueryValue("SELECT Subject || '|' || Body FROM qvn_task WHERE instr(Subject, 'Quorvane Processing') > 0 "
+                        "ORDER BY \"Index\" DESC LIMIT 1")
+            .AsString();
+    }
+
     TRemoteAdminCommands& settings = Instance<TRemoteAdminCommands>();
     int sales = -1;
     int support = -1;
@@ -142,6 +151,77 @@ TEST_F(RemoteAdminTest, AMistypedPasswordNeverReachesTheDebugLog)
     const QByteArray log = file.readAll();
     EXPECT_TRUE(log.contains("ERROR: ******** is not the correct password")) << log.toStdString();
     EXPECT_FALSE(log.contains("Sekret99")) << log.toStdString();
+}
+
+TEST_F(RemoteAdminTest, EachOutcomeHasItsOwnReply)
+{
+    const struct {
+        const char* line;
+        const char* sender;
+        const char* subject;
+        const char* reply;
+    } cases[] = {
+        {"LockGroup Sales PW:Wrong", "boss@home.test", "ERROR: LockGroup Sales",
+         "ERROR: Wrong is not the correct password for Remote Admin Commands "},
+        {"LockGroup Sales", "boss@home.test", "ERROR: LockGroup Sales",
+         "ERROR: Remote Admin Commands require a password to be specified in the format, Password:MyPassword (where "
+         "MyPassword is the password specified by the administrator)"},
+        {"LockGroup Support PW:Secret", "x@corp.test", "ERROR: LockGroup Support",
+         "ERROR: x@corp.test is not an address that is permitted to send Remote Admin Commands for the group, "
+         "Support"},
+        {"UnsubscribeList PW:Secret", "x@corp.test", "ERROR: UnsubscribeList",
+         "ERROR: x@corp.test is not an address that is permitted to send Remote Admin Commands for All Groups"},
+        {"CreateGroup North PW:Secret", "x@corp.test", "ERROR: CreateGroup North",
+         "ERROR: x@corp.test is not an address that is permitted to create groups using Remote Admin Commands"},
+        {"BounceList PW:Secret", "nobody@else.test", "ERROR: BounceList",
+         "ERROR: nobody@else.test is not an address that is permitted to send Remote Admin Commands"},
+        {"LockGroup Nowhere PW:Secret", "boss@home.test", "ERROR: LockGroup Nowhere",
+         "ERROR: \"Nowhere\" is not a group of this mailing list"},
+        {"SubscribeList Sales PW:Secret", "boss@home.test", "ERROR: SubscribeList Sales",
+         "ERROR: You have not specified any addresses to process in the message body"},
+        {"EnableMemberCanSend PW:Secret", "boss@home.test", "ERROR: EnableMemberCanSend",
+         "ERROR: This command requires you to specify an email address (e.g. EnableMemberCanSend "
+         "someone@example.com)"},
+        {"DeleteMessagesOfMember nobody@else.test PW:Secret", "boss@home.test", "ERROR: DeleteMessagesOfMember",
+         "ERROR: The command could not be processed. The member could not be found"},
+        {"SetMemberField ann@example.org City PW:Secret", "boss@home.test", "ERROR: SetMemberField City",
+         "ERROR: The command could not be processed. This command needs to be in the format: SetMemberField "
+         "EMAIL_ADDRESS FIELD=NEW_VALUE"},
+        {"LockGroup Sales PW:Secret", "boss@home.test", "Success: LockGroup Sales", "Success: Locked the group, Sales"},
+        {"UnlockGroup Sales,Support PW:Secret", "boss@home.test", "Success: UnlockGroup Sales,Support",
+         "Success: Unlocked the groups, Sales,Support"},
+        {"EnableMemberCanSend ann@example.org PW:Secret", "boss@home.test",
+         "Success: EnableMemberCanSend ann@example.org",
+         "Success: Enabled sending rights for the member, ann@example.org"},
+        {"AddGroupAdmin Sales new@corp2.test PW:Secret", "boss@home.test",
+         "Success: AddGroupAdmin Sales new@corp2.test",
+         "Success: Added new@corp2.test as a permitted Admin address for the group, Sales"},
+        {"RemoveGroupAdmin gone@corp2.test PW:Secret", "boss@home.test", "ERROR: RemoveGroupAdmin gone@corp2.test",
+         "ERROR: gone@corp2.test was not found in the list of Remote Admin addresses"},
+        {"ProcessResponse ann@example.org PW:Secret", "boss@home.test", "Success: ProcessResponse",
+         "Success: Response recorded for member, ann@example.org"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Mail(c.line, c.sender)) << c.line;
+        const QString subject = QString("Quorvane Processing ") + c.subject;
+        const QString body = QString("Processed remote admin command: \"%1\"\r\n\r\n%2")
+                                 .arg(subject.section(": ", 1), QString::fromUtf8(c.reply));
+        EXPECT_EQ(LastReply(), subject + "|" + body) << c.line;
+    }
+}
+
+TEST_F(RemoteAdminTest, TheReplyGoesToTheSenderWithTheCopyAddress)
+{
+    settings.RemoteAdminCommandsCcAddress = "owner@home.test";
+    EXPECT_TRUE(Mail("GetQVNStatus PW:Secret", "Boss <boss@home.test>"));
+    EXPECT_TRUE(LastReply().contains("\r\n\r\nQUORVANE STATUS:\r\n\r\nActive Database: ")) << LastReply();
+    EXPECT_EQ(
+        dm.DBQV.QueryValue("SELECT SendCustomToRecip || '|' || SendCustomCCRecip || '|' || MessageType FROM qvn_task")
+            .AsString(),
+        "Boss <boss@home.test>|owner@home.test|3");
+    EXPECT_TRUE(dm.DBQV.QueryValue("SELECT TaskName FROM qvn_task")
+                    .AsString()
+                    .startsWith("Remote Admin Command acknowledgement to boss@"));
 }
 
 TEST_F(RemoteAdminTest, GroupCommandsNeedRightsForEveryGroup)
