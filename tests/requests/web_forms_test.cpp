@@ -1,6 +1,10 @@
+#include "compose/message_files.h"
+#include "foundation/mail_processing_options.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
+#include "foundation/settings_folder.h"
 #include "foundation/web_form_mapping.h"
+#include "requests/automated_messages.h"
 #include "requests/web_forms.h"
 #include "tests/requests/request_fixture.h"
 
@@ -188,6 +192,36 @@ TEST_F(WebFormTest, TheSenderStandsInWhereAsked)
 
     EXPECT_TRUE(ProcessWebFormMessage({.Body = {"E-mail: %use_message_sender%"}, .SenderAddress = "bob@example.org"}));
     EXPECT_EQ(Members("bob@example.org"), 1);
+}
+
+TEST_F(WebFormTest, RepliesGoToTheSubmitter)
+{
+    const QString file = GetResponderFolder(true) + "Thanks.qvn";
+    ASSERT_TRUE(SaveQVNMessageFile(file, {.Message = MakePlainVtMessage("Thanks %FirstName%", "We got it")}));
+    WebFormMessage message{.Body = {"E-mail: ann@example.org", "First Name: Ann", "Action: None"},
+                           .MessageDate = kTestTime,
+                           .ResponseMessageFile = file,
+                           .ResponseSubject = "Automatic Response to ann@example.org",
+                           .ResponseHistoryCode = 3009,
+                           .ResponseRuleName = "Shop rule",
+                           .ResponseSender = "Shop <shop@example.org>"};
+    EXPECT_TRUE(ProcessWebFormMessage(message));
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT Subject || '|' || SendCustomToRecip FROM qvn_task").AsString(),
+              "Thanks Ann|ann@example.org");
+
+    message.ResponseMessageFile = GetResponderFolder() + "Missing.qvn";
+    EXPECT_FALSE(ProcessWebFormMessage(message));
+
+    // The information requests answer only while they are allowed.
+    dm.DBQV.Execute("DELETE FROM qvn_task");
+    Instance<TMailingListCommandOptions>().AllowGroupInfo = false;
+    EXPECT_TRUE(Submit({"E-mail: ann@example.org", "Action: GroupInfo"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 0);
+    Instance<TMailingListCommandOptions>().AllowGroupInfo = true;
+    EXPECT_TRUE(Submit({"E-mail: ann@example.org", "Action: GroupInformation", "Group: News"}));
+    EXPECT_TRUE(Submit({"E-mail: ann@example.org", "Action: SubscribeInfo"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 2);
+    EXPECT_EQ(Members("ann@example.org"), 0);
 }
 
 TEST_F(WebFormTest, TheSampleSubjectSkipsSenderRules)
