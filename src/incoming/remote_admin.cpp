@@ -116,8 +116,21 @@ bool CheckRights(CommandRun& run)
     return false;
 }
 
+/// A script has no message body to give the list commands, and a script may not start another one. Refused before
+/// the arguments are looked at, so that the script's log names the real reason.
+void RefuseInScript(const CommandRun& run)
+{
+    if (!run.Request.FromScript)
+        return;
+    if (run.Is({Command::SubscribeList, Command::UnsubscribeList, Command::BounceList}))
+        throw EError("Unsupported command in VtScript!");
+    if (run.Code == Command::ProcessScript)
+        throw EError("Aargh, Inception!");
+}
+
 bool CheckArguments(CommandRun& run)
 {
+    RefuseInScript(run);
     if (run.Code >= Command::EnableMemberCanSend && run.Code <= Command::DeleteMessagesOfMember &&
         run.Address.GetAddress().isEmpty()) {
         run.Reply = Format("ERROR: This command requires you to specify an email address (e.g. %s ", run.Keyword) +
@@ -283,8 +296,6 @@ void CarryOut(CommandRun& run)
     case Command::SubscribeList:
     case Command::UnsubscribeList:
     case Command::BounceList:
-        if (run.Request.FromScript)
-            throw EError("Unsupported command in VtScript!");
         run.Handled = ProcessAddressesInRemoteCommand(run, run.Code == Command::SubscribeList     ? 1
                                                            : run.Code == Command::UnsubscribeList ? -1
                                                                                                   : 9);
@@ -335,11 +346,7 @@ void CarryOut(CommandRun& run)
         if (!run.Handled)
             run.Reply = "ERROR: The command could not be processed. The member could not be found";
         break;
-    case Command::ProcessScript:
-        if (run.Request.FromScript)
-            throw EError("Aargh, Inception!");
-        run.Handled = ProcessScriptInRemoteCommand(run);
-        break;
+    case Command::ProcessScript: run.Handled = ProcessScriptInRemoteCommand(run); break;
     case Command::ProcessResponse: run.Handled = RecordResponse(run.Address, argument, Now()); break;
     case Command::ProcessRead: run.Handled = RecordReadReceipt(run.Address, argument, Now()); break;
     }

@@ -292,9 +292,24 @@ TEST_F(RemoteAdminTest, AddingAnAdministratorChecksEveryGroupFirst)
 
 TEST_F(RemoteAdminTest, ScriptsSkipPasswordRightsHistoryAndReply)
 {
+    settings.AllowRemoteAdminCommands = false;
     EXPECT_TRUE(PerformRemoteAdminCommand(
         {.FromScript = true, .Code = 6, .Argument = "Support", .Sender = MakeSmtpAddress("nobody@else.test")}));
     EXPECT_TRUE(IsLocked("Support"));
+
+    // Commands that need a message body of their own, or would run a script, fail in a script.
+    DebugLogger& logger = Instance<DebugLogger>();
+    logger.SetEnabled(true);
+    for (const int code : {2, 4, 20})
+        EXPECT_TRUE(PerformRemoteAdminCommand({.FromScript = true, .Code = code, .Argument = "Sales"}));
+    logger.SetEnabled(false);
+    QFile file(logger.LogFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains("SubscribeList Sales: ERROR: Unsupported command in VtScript!"));
+    EXPECT_TRUE(log.contains("BounceList Sales: ERROR: Unsupported command in VtScript!"));
+    EXPECT_TRUE(log.contains("ProcessScript Sales: ERROR: Aargh, Inception!"));
+
     EXPECT_TRUE(HistoryCodes().isEmpty());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 0);
 }
