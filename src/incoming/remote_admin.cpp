@@ -219,6 +219,17 @@ bool ProcessScriptInRemoteCommand(CommandRun& run)
     return true;
 }
 
+/// The message's HTML text: given apart from the plain text, or, from a caller that hands over only one body, that
+/// body when it is an HTML document.
+QString HtmlBodyOf(const CommandMessageDetails& details)
+{
+    if (!details.HtmlBody.isEmpty())
+        return details.HtmlBody;
+    const QString& body = details.Body;
+    return body.contains(u"<html", Qt::CaseInsensitive) || body.contains(u"<body", Qt::CaseInsensitive) ? body
+                                                                                                        : QString();
+}
+
 bool SendToGroupByCommand(CommandRun& run, bool relay)
 {
     if (!run.Request.MessageDetails)
@@ -236,13 +247,13 @@ bool SendToGroupByCommand(CommandRun& run, bool relay)
         return false;
     }
     const QString& password = run.Request.Password;
-    const QString plain = WithoutCarriedPassword(details.Body, password);
-    TVtMessage message = details.HtmlBody.isEmpty()
-                             ? MakePlainVtMessage(subject, plain)
-                             : MakeVtMessage({.Subject = subject,
-                                              .Body = WithoutCarriedPassword(details.HtmlBody, password),
-                                              .PlainTextBody = plain,
-                                              .HTML = true});
+    const QString html = HtmlBodyOf(details);
+    const QString plain = html == details.Body ? QString() : WithoutCarriedPassword(details.Body, password);
+    TVtMessage message = html.isEmpty() ? MakePlainVtMessage(subject, plain)
+                                        : MakeVtMessage({.Subject = subject,
+                                                         .Body = WithoutCarriedPassword(html, password),
+                                                         .PlainTextBody = plain,
+                                                         .HTML = true});
     const QString option = relay ? QStringLiteral("S") : QStringLiteral("D");
     return ForwardMessageToGroup({.Group = run.Argument,
                                   .Message = message,
@@ -422,7 +433,8 @@ bool ReplyIsTheAnswer(const CommandRun& run)
 
 void Complete(CommandRun& run)
 {
-    if (run.Reply.isEmpty() && !run.Handled) {
+    // A failure that left no reason says so in the general words below, rather than in a bare "ERROR: ".
+    if (run.Reply.isEmpty() && !run.Handled && !LastErrorText().isEmpty()) {
         run.Reply = "ERROR: " + LastErrorText();
         run.ErrorText = LastErrorText();
     }

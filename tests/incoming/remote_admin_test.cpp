@@ -338,6 +338,16 @@ TEST_F(RemoteAdminTest, SendToGroupForwardsTheMessageWithoutThePassword)
     EXPECT_TRUE(task.startsWith("Weekly news|")) << task;
     EXPECT_TRUE(task.contains("see you")) << task;
     EXPECT_FALSE(task.contains("Secret")) << task;
+
+    // A caller that hands over one body gives the HTML text there.
+    dm.DBQV.Execute("DELETE FROM qvn_task");
+    EXPECT_TRUE(Mail("RelayToGroup Sales Offers PW:Secret", "x@corp.test", {}, [] {
+        return CommandMessageDetails{.Subject = "RelayToGroup Sales Offers PW:Secret",
+                                     .Body = "<html><body><p>RelayToGroup Sales Offers PW:Secret</p></body></html>",
+                                     .Sender = MakeSmtpAddress("x@corp.test")};
+    }));
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT Subject || '|' || Body || '|' || HTMLFormat " + forwarded).AsString(),
+              "Offers|<html><body><p>RelayToGroup Sales Offers </p></body></html>|1");
 }
 
 TEST_F(RemoteAdminTest, TheExportIsItsOwnAnswer)
