@@ -19,13 +19,33 @@ QString FailureGroup::Caption() const
 
 void SortFailureLines(QStringList& lines)
 {
-    std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    // Ordered by the error without its removal date, so that an error's items stay together whether or not they
+    // had been removed; then by the item.
+    struct Line {
+        QString Error;
+        QString Item;
+        QString Text;
+    };
+    QList<Line> keyed;
+    keyed.reserve(lines.size());
+    for (QString& text : lines) {
+        const qsizetype bar = text.indexOf(u'|');
+        QString error = bar < 0 ? text : text.left(bar);
+        if (const qsizetype marker = error.indexOf(kRemovedMarker); marker >= 0)
+            error.truncate(marker);
+        keyed.append({.Error = error, .Item = bar < 0 ? QString() : text.mid(bar + 1), .Text = std::move(text)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Line& a, const Line& b) {
+        if (const int byError = QString::compare(a.Error, b.Error, Qt::CaseInsensitive))
+            return byError < 0;
+        if (const int byCase = QString::compare(a.Error, b.Error, Qt::CaseSensitive))
+            return byCase < 0;
+        return QString::compare(a.Item, b.Item, Qt::CaseInsensitive) < 0;
     });
-    const auto repeats = std::unique(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-    });
-    lines.erase(repeats, lines.end());
+    lines.clear();
+    for (Line& line : keyed)
+        if (lines.isEmpty() || QString::compare(lines.last(), line.Text, Qt::CaseInsensitive) != 0)
+            lines.append(std::move(line.Text));
 }
 
 QList<FailureGroup> GroupFailureLines(const QStringList& sortedLines)
