@@ -9,6 +9,7 @@
 namespace {
 
 const QString kRemovedMarker = QStringLiteral(" (Removed ");
+const QString kUnknownError = QStringLiteral("Unknown Error");
 
 }  // namespace
 
@@ -19,8 +20,8 @@ QString FailureGroup::Caption() const
 
 void SortFailureLines(QStringList& lines)
 {
-    // Ordered by the error without its removal date, so that an error's items stay together whether or not they
-    // had been removed; then by the item.
+    // Ordered by the error as it is shown, without its removal date, so that an error's items stay together
+    // whether or not they had been removed; then by the item.
     struct Line {
         QString Error;
         QString Item;
@@ -31,9 +32,14 @@ void SortFailureLines(QStringList& lines)
     for (QString& text : lines) {
         const qsizetype bar = text.indexOf(u'|');
         QString error = bar < 0 ? text : text.left(bar);
+        QString item = bar < 0 ? QString() : text.mid(bar + 1);
         if (const qsizetype marker = error.indexOf(kRemovedMarker); marker >= 0)
             error.truncate(marker);
-        keyed.append({.Error = error, .Item = bar < 0 ? QString() : text.mid(bar + 1), .Text = std::move(text)});
+        if (item.isEmpty() && !error.isEmpty()) {
+            error = kUnknownError;
+            item = text;
+        }
+        keyed.append({.Error = std::move(error), .Item = std::move(item), .Text = std::move(text)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Line& a, const Line& b) {
         if (const int byError = QString::compare(a.Error, b.Error, Qt::CaseInsensitive))
@@ -64,7 +70,7 @@ QList<FailureGroup> GroupFailureLines(const QStringList& sortedLines)
             continue;
         if (item.isEmpty()) {
             item = line;
-            error = QStringLiteral("Unknown Error");
+            error = kUnknownError;
             removal.clear();
         }
         if (groups.isEmpty() || groups.last().Error != error)

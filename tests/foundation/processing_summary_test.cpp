@@ -27,16 +27,18 @@ TEST(ProcessingSummary, GroupsTheSortedLinesByError)
                       "no-bar@example.org",
                       "|empty-error@example.org",
                       "Blocked|A@example.org",
-                      "Not found|z@example.org"};
+                      "Not found|z@example.org",
+                      "a-no-bar@example.org"};
     SortFailureLines(lines);
-    EXPECT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.size(), 6);
     EXPECT_EQ(lines.first(), "|empty-error@example.org");
 
     const QList<ShownItem> expected{
         {"Blocked (2)", "a@example.org", ""},
         {"Blocked (2)", "b@example.org", " (Removed 01/02/2024)"},
-        {"Unknown Error (1)", "no-bar@example.org", ""},
         {"Not found (1)", "z@example.org", ""},
+        {"Unknown Error (2)", "a-no-bar@example.org", ""},
+        {"Unknown Error (2)", "no-bar@example.org", ""},
     };
     EXPECT_EQ(Flatten(GroupFailureLines(lines)), expected);
 }
