@@ -30,7 +30,9 @@ const char* TrueFalse(bool value)
 /// Adds a text to a list kept sorted without regard to case, once.
 void AddSortedOnce(QStringList& list, const QString& text)
 {
-    const auto less = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
+    const auto less = [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    };
     const auto place = std::lower_bound(list.begin(), list.end(), text, less);
     if (place == list.end() || QString::compare(*place, text, Qt::CaseInsensitive) != 0)
         list.insert(place, text);
@@ -38,7 +40,9 @@ void AddSortedOnce(QStringList& list, const QString& text)
 
 bool SortedListHolds(const QStringList& list, const QString& text)
 {
-    const auto less = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
+    const auto less = [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    };
     return std::binary_search(list.begin(), list.end(), text, less);
 }
 

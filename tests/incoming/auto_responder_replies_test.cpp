@@ -4,6 +4,7 @@
 #include "incoming/auto_responder_rules.h"
 #include "incoming/member_posts.h"
 #include "incoming/retrieval_run.h"
+#include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
 
 class AutoResponderReplyTest : public RequestTest {
@@ -54,7 +55,7 @@ TEST_F(AutoResponderReplyTest, TheFirstMatchingRuleInFileOrderAnswers)
     Rules(Rule("Task_1", "DisplayName=Prices\nMessageFile=prices.qvn\nRuleSubjectText=Price List") +
           Rule("Task_2", "DisplayName=Brochure\nMessageFile=brochure.qvn\nRuleSubjectText=price list") +
           Rule("Task_3", "DisplayName=Info\nMessageFile=info.qvn\nRuleRecipientAddress=Info@Example.org") +
-          Rule("Task_4", "MessageFile=info.qvn\nRuleBodyText=catalogue\nDefaultToAccount=1") +
+          "[Task_4]\nActive=True\nMessageFile=info.qvn\nRuleBodyText=catalogue\nDefaultToAccount=1\n" +
           "[Task_5]\nActive=False\nMessageFile=info.qvn\nRuleBodyText=catalogue\nDefaultToAccount=0\n");
 
     LoadResponderRules(run);
@@ -104,12 +105,13 @@ TEST_F(AutoResponderReplyTest, GroupConditionsAndJoiningTheRulesGroup)
     Message("ann@example.org", "Please let me join");
     EXPECT_TRUE(IsAutoResponderMessage(run, Path("saved.eml")));
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
-    EXPECT_THAT(dm.DBQV.QueryValue("SELECT InsertionInfo FROM qvn_link WHERE GroupID = ?", {news}).AsString().toStdString(),
-                testing::HasSubstr("106"));
+    EXPECT_THAT(
+        dm.DBQV.QueryValue("SELECT InsertionInfo FROM qvn_link WHERE GroupID = ?", {news}).AsString().toStdString(),
+        testing::HasSubstr("106"));
 
     // The staff are never answered by this rule.
-    ProcessSubscribe({.Address = MakeSmtpAddress("bob@example.org"), .Group = "Staff",
-                      .Source = RequestSource::Administrator});
+    ProcessSubscribe(
+        {.Address = MakeSmtpAddress("bob@example.org"), .Group = "Staff", .Source = RequestSource::Administrator});
     Message("bob@example.org", "join");
     EXPECT_FALSE(IsAutoResponderMessage(run, {}));
 }

@@ -1,5 +1,6 @@
 #include "compose/message_files.h"
 #include "database/tables/history_table.h"
+#include "database/tables/send_task_table.h"
 #include "foundation/settings_folder.h"
 #include "incoming/member_post_review.h"
 #include "incoming/member_posts.h"
@@ -77,8 +78,8 @@ protected:
     void TurnOnNotices()
     {
         options.SendWarningMessage = true;
-        ASSERT_TRUE(SaveQVNMessageFile(GetUnforwardableMessageFile(), "Your message was not forwarded",
-                                       "%RESULT%", "%RESULT%", false));
+        ASSERT_TRUE(SaveQVNMessageFile(GetUnforwardableMessageFile(), "Your message was not forwarded", "%RESULT%",
+                                       "%RESULT%", false));
     }
 
     QList<Task> Tasks()
@@ -94,7 +95,8 @@ protected:
     QList<qint64> HistoryDetailIds()
     {
         QList<qint64> ids;
-        for (const QString& id : dm.DBQV.QueryValue("SELECT group_concat(DetailID, ',') FROM qvn_hist").AsString()
+        for (const QString& id : dm.DBQV.QueryValue("SELECT group_concat(DetailID, ',') FROM qvn_hist")
+                                     .AsString()
                                      .split(',', Qt::SkipEmptyParts))
             ids << id.toLongLong();
         return ids;
@@ -141,7 +143,10 @@ TEST_F(MemberPostTest, FindsTheDestinationGroup)
         {0, "Re: [] minutes", {}, false, ""},
         {0, "[Nope] minutes", {}, true, "Nope"},
         {0, "minutes", {}, false, ""},
-        {1, "", {"news@lists.example.org", "Board <board@lists.example.org>", "nobody@lists.example.org"}, true,
+        {1,
+         "",
+         {"news@lists.example.org", "Board <board@lists.example.org>", "nobody@lists.example.org"},
+         true,
          "News,Board"},
         {1, "", {"nobody@lists.example.org"}, true, "Sales"},
         {1, "", {"all@lists.example.org", "news@lists.example.org"}, true, "All"},
@@ -242,7 +247,9 @@ TEST_F(MemberPostTest, UnderFullModerationTheOwnerMayEditOrDecline)
     EXPECT_THAT(Tasks().first().Subject.toStdString(), testing::HasSubstr("Meeting moved to Monday"));
 }
 
-TEST(MemberPostQuestion, NamesTheSenderAndTheTarget)
+using MemberPostQuestion = ProgramTest;
+
+TEST_F(MemberPostQuestion, NamesTheSenderAndTheTarget)
 {
     const TSmtpAddress named = MakeSmtpAddress("bob@example.org", "Bob");
     const TSmtpAddress bare = MakeSmtpAddress("bob@example.org");
