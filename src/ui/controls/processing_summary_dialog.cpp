@@ -173,7 +173,10 @@ void ProcessingSummaryDialog::SetFailures(const QString& heading, const QStringL
     lblHeading->setText(heading);
     SetButtonMode(askContinue);
     m_failures->SetGroups(GroupFailureLines(sortedLines));
-    trvFailures->expandAll();
+    // Expanded one by one while the reset's layout is still pending, the view lays out once. expandAll grows far
+    // worse than linearly: minutes for the summary of a large import.
+    for (int row = 0; row < m_failures->rowCount(); ++row)
+        trvFailures->expand(m_failures->index(row, 0));
     trvFailures->clearSelection();
     if (m_failures->rowCount() > 0)
         trvFailures->scrollTo(m_failures->index(0, 0), QAbstractItemView::PositionAtTop);
