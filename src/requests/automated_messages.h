@@ -7,6 +7,7 @@
 #include "platform/date_time.h"
 #include "requests/automated_message_links.h"
 #include "requests/request_services.h"
+#include "sending/member_sending_options.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,7 @@ QString GetDefaultReminderSkdFile();
 QString GetDefaultSubDoubleOptFile();
 QString GetDefaultUnsubDoubleOptFile();
 QString GetBirthdayMessageFile();
-QString GetUnforwardableMessageFile();
+// The notice for refused members' posts is GetUnforwardableMessageFile, with the member-sending options.
 /// The file of the same name with ".skd": the delayed follow-ups of a message.
 QString ScheduleFileOf(const QString& messageFile);
 

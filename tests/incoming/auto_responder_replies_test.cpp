@@ -14,14 +14,19 @@ protected:
     AutoResponderReplyTest()
     {
         for (const char* name : {"prices", "brochure", "info", "welcome"})
-            SaveQVNMessageFile(GetSettingsFilePath(QString(name) + ".qvn"), QString("Re: ") + name, "Hello %Email%",
-                               "Hello %Email%", false);
+            SaveQVNMessageFile(Folder() + name + ".qvn", QString("Re: ") + name, "Hello %Email%", "Hello %Email%",
+                               false);
         run.ProcessAutoResponders = true;
         run.RuleAccountKind = 0;
         run.Account.ID = 7;
     }
 
-    void Rules(const QByteArray& text) { WriteFile(AutoResponderRulesFileName(), text); }
+    /// The rules' message files are named without their folder.
+    void Rules(QByteArray text)
+    {
+        WriteFile(AutoResponderRulesFileName(), text.replace("MessageFile=", "MessageFile=" + Folder().toUtf8()));
+    }
+    static QString Folder() { return GetSettingsFilePath({}); }
 
     void Message(const QString& sender, const QString& subject, const QString& to = "list@example.org",
                  const QStringList& body = {"Hello"})
