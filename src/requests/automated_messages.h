@@ -7,7 +7,6 @@
 #include "platform/date_time.h"
 #include "requests/automated_message_links.h"
 #include "requests/request_services.h"
-#include "sending/member_sending_options.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +36,8 @@ QString GetDefaultReminderSkdFile();
 QString GetDefaultSubDoubleOptFile();
 QString GetDefaultUnsubDoubleOptFile();
 QString GetBirthdayMessageFile();
-// The notice for refused members' posts is GetUnforwardableMessageFile, with the member-sending options.
+/// Defined beside the member-sending options, which need it first.
+QString GetUnforwardableMessageFile();
 /// The file of the same name with ".skd": the delayed follow-ups of a message.
 QString ScheduleFileOf(const QString& messageFile);
 

@@ -120,3 +120,15 @@ TEST_F(AutoResponderReplyTest, GroupConditionsAndJoiningTheRulesGroup)
     Message("bob@example.org", "join");
     EXPECT_FALSE(IsAutoResponderMessage(run, {}));
 }
+
+TEST_F(AutoResponderReplyTest, AWebFormRuleReadsTheSubmissionAndAnswersIt)
+{
+    const int news = NewGroup("News");
+    Rules(Rule("Task_1", "DisplayName=Order form\nMessageFile=prices.qvn\nRuleSubjectText=order form\n"
+                         "WebFormEmail=True"));
+    Message("forms@example.net", "Order Form submitted", "list@example.org",
+            {"E-mail: dora@example.org", "Group: News"});
+    EXPECT_TRUE(IsAutoResponderMessage(run, {}));
+    EXPECT_EQ(Memberships("dora@example.org", news), 1);
+    EXPECT_EQ(Replies(), QStringList{"Re: prices"});
+}
