@@ -26,6 +26,9 @@ void CommitAndRestartTransaction()
 {
     if (!InListTransaction())
         return;
+    // The counts of the committed part go with it, so that a run that is killed later leaves true statistics.
+    if (const auto& save = Instance<TransactionHooks>().SavePendingStatistics)
+        save();
     Database& db = dmQV().DBQV;
     db.Commit(true);
     db.StartTransaction();

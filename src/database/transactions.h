@@ -11,7 +11,8 @@ struct TransactionHooks {
 };
 
 void StartTransaction();
-/// Commits, makes it durable, and starts the next transaction; nothing outside a transaction.
+/// Writes the pending statistics, commits, makes it durable, and starts the next transaction; nothing outside a
+/// transaction.
 void CommitAndRestartTransaction();
 /// Writes the pending statistics, commits and makes it durable; nothing outside a transaction.
 void CommitTransaction();
