@@ -328,5 +328,6 @@ bool ShowImportationProcessingSummary(const ImportSummary& summary)
         heading = Format("One member has been %s", verb);
     else
         heading = Format("%s members have been %s", FormatThousands(summary.Succeeded), verb);
-    return ShowProcessingSummary(heading, summary.Failures, summary.OkCancel, summary.AllowAlwaysShow);
+    QStringList failures = summary.Failures;
+    return ShowProcessingSummary(heading, failures, summary.OkCancel, summary.AllowAlwaysShow);
 }

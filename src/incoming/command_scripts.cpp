@@ -148,9 +148,8 @@ bool ProcessWebFormTestFile(const QString& fileName)
 
 bool ProcessWebFormTestLines(const QStringList& lines, bool sendAcknowledgement, bool doubleOptIn, bool quiet)
 {
-    QStringList body = lines;
     const bool processed = ProcessWebFormMessage({.SchemaName = "Default Schema",
-                                                  .Body = &body,
+                                                  .Body = lines,
                                                   .MessageDate = Now(),
                                                   .SendAcknowledgements = sendAcknowledgement,
                                                   .DoubleOptIn = doubleOptIn});

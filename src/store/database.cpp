@@ -205,6 +205,7 @@ void Database::Data::OpenConnection()
 void Database::Data::CloseConnection()
 {
     resolved.clear();
+    ForgetChangeCounts();
     if (connection == nullptr)
         return;
     if (!sqlite3_get_autocommit(connection))
@@ -346,6 +347,7 @@ void Database::DropTable(const QString& name)
         Statement statement(*this, Format("DELETE FROM %s.qvn_meta WHERE TableName=?", ref.Schema));
         statement.Bind({ref.Name});
         statement.Run();
+        d->ForgetChangeCounts();
         transaction.Commit();
     }
     const QString marker = d->MarkerPath(ref, fileName);
@@ -470,6 +472,7 @@ void Database::Data::WriteMeta(const TableRef& ref, int userVersion, const QStri
                                             ref.Schema));
     statement.Bind({ref.Name, userVersion, layout});
     statement.Run();
+    ForgetChangeCounts();
 }
 
 qint64 Database::Data::Sequence(const TableRef& ref) const
@@ -526,7 +529,37 @@ qint64 Database::ChangeCount(const QString& table) const
     const QString resolved = ResolveTableName(table);
     if (resolved.isEmpty() || d->connection == nullptr)
         return 0;
-    return d->ReadMetaNumber(TableRef::FromResolved(resolved), "ChangeCount");
+    const TableRef ref = TableRef::FromResolved(resolved);
+    const qint64 count = d->ReadMetaNumber(ref, "ChangeCount");
+    d->changeCounts.remove(ref.Schema + '.' + ref.Name);
+    return count;
+}
+
+qint64 Database::KnownChangeCount(const QString& table) const
+{
+    const QString resolved = ResolveTableName(table);
+    if (resolved.isEmpty() || d->connection == nullptr)
+        return 0;
+    return d->KnownChangeCount(TableRef::FromResolved(resolved));
+}
+
+qint64 Database::Data::KnownChangeCount(const TableRef& ref) const
+{
+    // Every cursor asks at every step and around every write; a statement each time costs more than the write of a
+    // row. The version is the one that the connection's last read saw, as the cursors' own check takes it.
+    unsigned int version = 0;
+    sqlite3_file_control(connection, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    if (version != changeCountsVersion) {
+        changeCounts.clear();
+        changeCountsVersion = version;
+    }
+    const QString key = ref.Schema + '.' + ref.Name;
+    const auto known = changeCounts.constFind(key);
+    if (known != changeCounts.constEnd())
+        return *known;
+    const qint64 count = ReadMetaNumber(ref, "ChangeCount");
+    changeCounts.insert(key, count);
+    return count;
 }
 
 void Database::NoteChange(const QString& table)
@@ -543,6 +576,9 @@ void Database::Data::NoteChange(const TableRef& ref)
                                             ref.Schema));
     statement.Bind({ref.Name});
     statement.Run();
+    const auto known = changeCounts.find(ref.Schema + '.' + ref.Name);
+    if (known != changeCounts.end())
+        ++*known;
 }
 
 // Transactions
@@ -571,6 +607,7 @@ void Database::Rollback()
 {
     if (!InTransaction())
         return;
+    d->ForgetChangeCounts();
     Statement statement(*this, "ROLLBACK");
     statement.Run();
 }
@@ -598,6 +635,9 @@ void Database::Flush()
 
 qint64 Database::Execute(const QString& sql, const QList<Value>& values)
 {
+    // The meta table is written directly only for tables of a snapshot; the counts that it holds are read again.
+    if (sql.contains(QLatin1String("qvn_meta"), Qt::CaseInsensitive))
+        d->ForgetChangeCounts();
     StatementCache& cache = Statements();
     Statement first(cache, sql);
     if (first.Info().HasMore)
@@ -636,6 +676,7 @@ Database::Data::WriteScope::~WriteScope()
 {
     if (m_done || m_data.connection == nullptr)
         return;
+    m_data.ForgetChangeCounts();
     const QString undo = m_savepoint.isEmpty() ? "ROLLBACK" : "ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint;
     sqlite3_exec(m_data.connection, undo.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
@@ -760,6 +801,7 @@ void Savepoint::RollbackTo()
         m_database.Rollback();
         return;
     }
+    m_database.d->ForgetChangeCounts();
     m_database.d->Exec("ROLLBACK TO " + m_name);
     m_database.d->Exec("RELEASE " + m_name);
 }

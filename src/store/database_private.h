@@ -18,6 +18,11 @@ struct Database::Data {
     bool fileWriteAheadLog = false;  ///< A single file that asked for the log.
     int savepoints = 0;
     QHash<QString, QString> resolved;  ///< Names of tables that are there, as ResolveTableName gave them.
+    /// The tables' change counts as this connection last read or raised them, by schema and name. They hold while
+    /// the file's data version stands: it moves at every commit, ours or another program's. A rollback or a direct
+    /// write of the meta table forgets them.
+    mutable QHash<QString, qint64> changeCounts;
+    mutable unsigned int changeCountsVersion = 0;
 
     /// Keeps a group of the engine's own writes whole. Outside a transaction, writes to the folder's file begin
     /// IMMEDIATE, like every write transaction; writes only to the memory part take no lock on the file, so that
@@ -57,6 +62,8 @@ struct Database::Data {
     /// Keeps the table's version and layout, and counts a change.
     void WriteMeta(const TableRef& ref, int userVersion, const QString& layout);
     void NoteChange(const TableRef& ref);
+    qint64 KnownChangeCount(const TableRef& ref) const;
+    void ForgetChangeCounts() const { changeCounts.clear(); }
     qint64 Sequence(const TableRef& ref) const;
     void SetSequence(const TableRef& ref, qint64 value);
 };

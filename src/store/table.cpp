@@ -28,6 +28,9 @@ const TableDef& Table::Data::EnsureLayout()
     for (const FieldDef& field : layout.Fields)
         columns << QuoteName(field.Name);
     SelectList = columns.join(", ");
+    InsertSql.clear();
+    UpdateSql.clear();
+    KeyIndexClauses.clear();
     LayoutDef = std::move(layout);
     return *LayoutDef;
 }

@@ -150,6 +150,14 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
 
 QString Table::Data::KeyIndexClause(const std::vector<int>& ordinals) const
 {
+    const auto known = KeyIndexClauses.find(ordinals);
+    if (known != KeyIndexClauses.end())
+        return known->second;
+    return KeyIndexClauses[ordinals] = BestKeyIndexClause(ordinals);
+}
+
+QString Table::Data::BestKeyIndexClause(const std::vector<int>& ordinals) const
+{
     const IndexDef* best = nullptr;
     qsizetype bestCovered = 0;
     for (const int ordinal : ordinals)

@@ -51,7 +51,7 @@ qint64 Table::Data::CurrentChangeCount(Freshness freshness) const
     }
     if (handle == SeenHandle && totalChanges == SeenTotalChanges && dataVersion == SeenDataVersion)
         return SeenChangeCount;
-    SeenChangeCount = Db->ChangeCount(Name);
+    SeenChangeCount = Db->KnownChangeCount(Name);
     SeenHandle = handle;
     SeenTotalChanges = totalChanges;
     SeenDataVersion = dataVersion;

@@ -21,6 +21,31 @@ TEST_F(ImportFileTest, SubscribesEachLineAndCountsOnlyTheRealOnes)
     EXPECT_EQ(GroupMemberCount(news), 2);
 }
 
+TEST_F(ImportFileTest, FailuresOpenTheSummaryWhoseCancelGivesMinusOne)
+{
+    Subscribe({"ann@example.org", "bob@example.org"});
+    const QStringList lines{"ann@example.org", "cy@example.org", "bob@example.org", "dee@example.org",
+                            "eve@example.org"};
+    summary.Answer = false;
+    EXPECT_EQ(ImportFile({.List = lines, .Group = "News", .SummaryMode = ImportSummaryMode::OnFailures}), -1);
+    ASSERT_EQ(summary.Summaries.size(), 1);
+    const RecordedSummary::Shown& shown = summary.Summaries[0];
+    EXPECT_EQ(shown.Heading, "3 members have been added to your mailing list");
+    EXPECT_EQ(shown.Lines.size(), 2);
+    EXPECT_TRUE(shown.AskContinue);
+    EXPECT_TRUE(shown.ShowCheckBox);
+    EXPECT_EQ(Memberships("eve@example.org", news), 1) << "cancelling the summary undoes nothing";
+
+    // Always a summary: no check box; and nothing failed, so a plain message.
+    prompts.Expect("2 members have been added to your mailing list.");
+    EXPECT_EQ(ImportFile({.List = {"fay@example.org", "gus@example.org"},
+                          .Group = "News",
+                          .SummaryMode = ImportSummaryMode::Always}),
+              2);
+    prompts.Expect("No addresses were found for processing.");
+    EXPECT_EQ(ImportFile({.List = {"", " "}, .Group = "News", .SummaryMode = ImportSummaryMode::Always}), 0);
+}
+
 TEST_F(ImportFileTest, SplitLinesNameTheirOwnGroupAndQuotesKeepTheDelimiter)
 {
     const int club = NewGroup("Club");
@@ -79,11 +104,14 @@ TEST_F(ImportFileTest, UnsubscribesFromOneGroupOrFromAll)
 TEST_F(ImportFileTest, AnUndeliverableAddressThatIsNoMemberIsAFailure)
 {
     Subscribe({"ann@example.org"});
-    prompts.Expect("No members could be processed as undeliverable recipients");
     const int result = ImportFile({.List = {"nobody@example.org", "ghost@example.org"},
                                    .Action = ImportAction::MarkUndeliverable,
                                    .SummaryMode = ImportSummaryMode::OnFailures});
     EXPECT_EQ(result, 0);
+    ASSERT_EQ(summary.Summaries.size(), 1);
+    EXPECT_EQ(summary.Summaries[0].Heading, "No members could be processed as undeliverable recipients");
+    EXPECT_EQ(summary.Summaries[0].Lines, QStringList({"E-mail address not found|ghost@example.org",
+                                                       "E-mail address not found|nobody@example.org"}));
     EXPECT_EQ(ImportFile({.List = {"ann@example.org"}, .Action = ImportAction::MarkUndeliverable}), 1);
 }
 

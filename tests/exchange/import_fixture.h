@@ -1,7 +1,28 @@
 #pragma once
 
 #include "exchange/import_file.h"
+#include "foundation/processing_summary.h"
 #include "tests/requests/request_fixture.h"
+
+/// Keeps what the processing summary was asked to show, and answers as set.
+class RecordedSummary : public ProcessingSummaryView {
+public:
+    struct Shown {
+        QString Heading;
+        QStringList Lines;
+        bool AskContinue = false;
+        bool ShowCheckBox = false;
+    };
+    QList<Shown> Summaries;
+    bool Answer = true;
+
+    bool ShowSummary(const QString& heading, const QStringList& sortedLines, bool askContinue,
+                     bool showCheckBox) override
+    {
+        Summaries.append({heading, sortedLines, askContinue, showCheckBox});
+        return Answer;
+    }
+};
 
 /// A list with the group "News" and the request handling connected, for the imports.
 class ImportTest : public RequestTest {
@@ -25,4 +46,5 @@ protected:
     }
 
     int news = -1;
+    RecordedSummary& summary = Provide<ProcessingSummaryView, RecordedSummary>();
 };
