@@ -18,6 +18,9 @@ bool& Open()
 
 void StartTransaction()
 {
+    // Nothing held for an earlier transaction that the engine ended by itself may reach this one's commit.
+    if (const auto& discard = Instance<TransactionHooks>().DiscardPending)
+        discard();
     dmQV().DBQV.StartTransaction();
     Open() = true;
 }
@@ -49,6 +52,8 @@ void RollbackTransaction()
     if (!InListTransaction())
         return;
     Open() = false;
+    if (const auto& discard = Instance<TransactionHooks>().DiscardPending)
+        discard();
     dmQV().DBQV.Rollback();
 }
 

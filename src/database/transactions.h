@@ -5,9 +5,12 @@
 // The list's own transactions, for imports, recipient lists and batch work on groups and members. While one is
 // open, the statistics hold their counts in memory and write them just before the commit.
 
-/// What a commit needs of the statistics, which live in the members layer. Connected at start-up.
+/// What a commit needs of the members layer: the statistics and the groups' counts that it holds in memory while a
+/// transaction is open. Connected at start-up.
 struct TransactionHooks {
     std::function<void()> SavePendingStatistics;
+    /// After a rollback, what was held for the commit is gone with the changes it counted.
+    std::function<void()> DiscardPending;
 };
 
 void StartTransaction();
