@@ -31,6 +31,7 @@ const TableDef& Table::Data::EnsureLayout()
     InsertSql.clear();
     UpdateSql.clear();
     KeyIndexClauses.clear();
+    LocateSql.clear();
     LayoutDef = std::move(layout);
     return *LayoutDef;
 }
@@ -101,6 +102,7 @@ void Table::Data::BuildOrder()
     if (order.empty() || order.back().Ordinal >= 0)
         order.push_back({.Expression = "rowid", .Ordinal = -1, .Descending = false, .CanBeNull = false});
     Order = std::move(order);
+    ++OrderGeneration;
 }
 
 void Table::Data::SetOrder(Table& table, const QString& indexName, const QString& fieldNames)

@@ -30,6 +30,10 @@ struct Table::Data {
     mutable std::map<std::vector<int>, QString> InsertSql;
     mutable std::map<std::vector<int>, QString> UpdateSql;
     mutable std::map<std::vector<int>, QString> KeyIndexClauses;
+    /// The locates' statements by the shape of their conditions, while the filter and the order stay.
+    std::map<std::vector<int>, QString> LocateSql;
+    int LocateSqlFilterGeneration = -1;
+    int LocateSqlOrderGeneration = -1;
 
     bool IsActive = false;
     CursorState CurrentState = CursorState::Inactive;
@@ -37,6 +41,7 @@ struct Table::Data {
     QString OrderIndexName;
     QString OrderFieldNames;
     std::vector<cursor::KeyPart> Order;
+    int OrderGeneration = 0;  ///< Counts the changes of Order.
 
     QString FilterText;
     bool FilterOn = false;
