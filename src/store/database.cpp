@@ -205,7 +205,7 @@ void Database::Data::OpenConnection()
 void Database::Data::CloseConnection()
 {
     resolved.clear();
-    ForgetChangeCounts();
+    ForgetTransactionChanges();
     if (connection == nullptr)
         return;
     if (!sqlite3_get_autocommit(connection))
@@ -530,9 +530,9 @@ qint64 Database::ChangeCount(const QString& table) const
     if (resolved.isEmpty() || d->connection == nullptr)
         return 0;
     const TableRef ref = TableRef::FromResolved(resolved);
-    const qint64 count = d->ReadMetaNumber(ref, "ChangeCount");
-    d->changeCounts.remove(ref.Schema + '.' + ref.Name);
-    return count;
+    const QString key = ref.Schema + '.' + ref.Name;
+    d->changeCounts.remove(key);
+    return d->ReadMetaNumber(ref, "ChangeCount") + d->unwrittenChanges.value(key);
 }
 
 qint64 Database::KnownChangeCount(const QString& table) const
@@ -557,7 +557,7 @@ qint64 Database::Data::KnownChangeCount(const TableRef& ref) const
     const auto known = changeCounts.constFind(key);
     if (known != changeCounts.constEnd())
         return *known;
-    const qint64 count = ReadMetaNumber(ref, "ChangeCount");
+    const qint64 count = ReadMetaNumber(ref, "ChangeCount") + unwrittenChanges.value(key);
     changeCounts.insert(key, count);
     return count;
 }
@@ -571,14 +571,46 @@ void Database::NoteChange(const QString& table)
 
 void Database::Data::NoteChange(const TableRef& ref)
 {
-    Statement statement(*statements, Format("INSERT INTO %s.qvn_meta (TableName, ChangeCount) VALUES (?, 1) "
-                                            "ON CONFLICT (TableName) DO UPDATE SET ChangeCount=ChangeCount+1",
-                                            ref.Schema));
-    statement.Bind({ref.Name});
-    statement.Run();
-    const auto known = changeCounts.find(ref.Schema + '.' + ref.Name);
+    const QString key = ref.Schema + '.' + ref.Name;
+    // Other programs see a transaction's changes only at its commit, so within one the count is written once and
+    // raised in memory after that; the rest goes into the file just before the commit.
+    const bool inTransaction = !sqlite3_get_autocommit(connection);
+    if (inTransaction && writtenInTransaction.contains(key)) {
+        ++unwrittenChanges[key];
+    } else {
+        WriteChangeCount(ref, 1);
+        if (inTransaction)
+            writtenInTransaction.insert(key);
+    }
+    const auto known = changeCounts.find(key);
     if (known != changeCounts.end())
         ++*known;
+}
+
+void Database::Data::WriteChangeCount(const TableRef& ref, qint64 changes)
+{
+    Statement statement(*statements, Format("INSERT INTO %s.qvn_meta (TableName, ChangeCount) VALUES (?1, ?2) "
+                                            "ON CONFLICT (TableName) DO UPDATE SET ChangeCount=ChangeCount+?2",
+                                            ref.Schema));
+    statement.Bind({ref.Name, changes});
+    statement.Run();
+}
+
+void Database::Data::WriteUnwrittenChanges()
+{
+    const QHash<QString, qint64> changes = std::exchange(unwrittenChanges, {});
+    writtenInTransaction.clear();
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        const qsizetype dot = change.key().indexOf('.');
+        WriteChangeCount({.Schema = change.key().left(dot), .Name = change.key().mid(dot + 1)}, change.value());
+    }
+}
+
+void Database::Data::ForgetTransactionChanges()
+{
+    unwrittenChanges.clear();
+    writtenInTransaction.clear();
+    ForgetChangeCounts();
 }
 
 // Transactions
@@ -595,6 +627,7 @@ void Database::Commit(bool flush)
 {
     if (!InTransaction())
         return;
+    d->WriteUnwrittenChanges();
     {
         Statement statement(*this, "COMMIT");
         statement.Run();
@@ -607,7 +640,7 @@ void Database::Rollback()
 {
     if (!InTransaction())
         return;
-    d->ForgetChangeCounts();
+    d->ForgetTransactionChanges();
     Statement statement(*this, "ROLLBACK");
     statement.Run();
 }
@@ -676,13 +709,18 @@ Database::Data::WriteScope::~WriteScope()
 {
     if (m_done || m_data.connection == nullptr)
         return;
-    m_data.ForgetChangeCounts();
+    if (m_savepoint.isEmpty())
+        m_data.ForgetTransactionChanges();
+    else
+        m_data.ForgetSavepointChanges();
     const QString undo = m_savepoint.isEmpty() ? "ROLLBACK" : "ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint;
     sqlite3_exec(m_data.connection, undo.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
 void Database::Data::WriteScope::Commit()
 {
+    if (m_savepoint.isEmpty())
+        m_data.WriteUnwrittenChanges();
     m_data.Exec(m_savepoint.isEmpty() ? "COMMIT" : "RELEASE " + m_savepoint);
     m_done = true;
 }
@@ -801,7 +839,7 @@ void Savepoint::RollbackTo()
         m_database.Rollback();
         return;
     }
-    m_database.d->ForgetChangeCounts();
+    m_database.d->ForgetSavepointChanges();
     m_database.d->Exec("ROLLBACK TO " + m_name);
     m_database.d->Exec("RELEASE " + m_name);
 }

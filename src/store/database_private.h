@@ -6,6 +6,9 @@
 #include "store/statement.h"
 #include "store/table_sql.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <sqlite3.h>
 
 struct Database::Data {
@@ -23,6 +26,9 @@ struct Database::Data {
     /// write of the meta table forgets them.
     mutable QHash<QString, qint64> changeCounts;
     mutable unsigned int changeCountsVersion = 0;
+    /// Within a transaction: the tables whose count was raised in the file once, and the changes noted after that.
+    QSet<QString> writtenInTransaction;
+    QHash<QString, qint64> unwrittenChanges;
 
     /// Keeps a group of the engine's own writes whole. Outside a transaction, writes to the folder's file begin
     /// IMMEDIATE, like every write transaction; writes only to the memory part take no lock on the file, so that
@@ -64,6 +70,18 @@ struct Database::Data {
     void NoteChange(const TableRef& ref);
     qint64 KnownChangeCount(const TableRef& ref) const;
     void ForgetChangeCounts() const { changeCounts.clear(); }
+    void WriteChangeCount(const TableRef& ref, qint64 changes);
+    /// Just before a commit.
+    void WriteUnwrittenChanges();
+    /// At a rollback: the changes are gone with their counts.
+    void ForgetTransactionChanges();
+    /// At the rollback of a savepoint its writes of counts may be gone; the changes noted are kept, which at worst
+    /// makes a cursor read again.
+    void ForgetSavepointChanges()
+    {
+        writtenInTransaction.clear();
+        ForgetChangeCounts();
+    }
     qint64 Sequence(const TableRef& ref) const;
     void SetSequence(const TableRef& ref, qint64 value);
 };
