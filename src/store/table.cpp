@@ -32,6 +32,8 @@ const TableDef& Table::Data::EnsureLayout()
     UpdateSql.clear();
     KeyIndexClauses.clear();
     LocateSql.clear();
+    FetchByIdSql[0].clear();
+    FetchByIdSql[1].clear();
     LayoutDef = std::move(layout);
     return *LayoutDef;
 }
@@ -182,6 +184,7 @@ void Table::Open()
         d->FilterSql = filter.Sql;
         d->FilterValues = filter.Values;
         d->FilterTranslated = true;
+        ++d->FilterGeneration;
     }
     d->IsActive = true;
     d->CurrentState = CursorState::Browse;

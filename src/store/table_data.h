@@ -34,6 +34,9 @@ struct Table::Data {
     std::map<std::vector<int>, QString> LocateSql;
     int LocateSqlFilterGeneration = -1;
     int LocateSqlOrderGeneration = -1;
+    /// The read of one row by its ID, without and with the filter.
+    QString FetchByIdSql[2];
+    int FetchByIdFilterGeneration = -1;
 
     bool IsActive = false;
     CursorState CurrentState = CursorState::Inactive;
