@@ -78,8 +78,6 @@ struct ImportSessionServices {
     std::function<QString()> DefaultGroupForNewMembers;
     /// Remembers the group last chosen for new members; none: forgotten.
     std::function<void(const QString& group)> SetSessionAddGroup;
-    /// Whether the groups typed may be used, asking or telling the user; none: true.
-    std::function<bool(const QString& groups)> CheckGroupSupported;
     /// Runs the lines of a command script; the number of commands carried out, or -1. None: -1.
     std::function<int(const QStringList& lines, bool showMessages)> RunScriptLines;
     /// Processes a saved web-form submission; none: false.
