@@ -1,5 +1,7 @@
 #include "app/connect_layers.h"
 
+#include "app/import_session_links.h"
+
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
 #include "members/member_services.h"
@@ -12,4 +14,5 @@ void ConnectLayers()
     ConnectComposeServices();
     ConnectSendingServices();
     ConnectIncomingServices();
+    ConnectImportSessionServices();
 }

@@ -56,10 +56,10 @@ void ProcessWatchedFolder(const QString& folder, bool send)
     const QString doneFolder = WatchedDoneFolder(folder);
     const QString failedFolder = WatchedFailedFolder(folder);
     SetProcessingCancelled(false);
-    const QString caption = send ? QStringLiteral("Automatically Sending Files")
-                                 : QStringLiteral("Automatically Importing Files");
-    const QString message = send ? QStringLiteral("Generating message from file: %s")
-                                 : QStringLiteral("Importing from file: %s");
+    const QString caption =
+        send ? QStringLiteral("Automatically Sending Files") : QStringLiteral("Automatically Importing Files");
+    const QString message =
+        send ? QStringLiteral("Generating message from file: %s") : QStringLiteral("Importing from file: %s");
 
     QStringList files;
     if (!ListFiles(files, folder, {.ExtList = send ? kWatchedSendKinds : kWatchedImportKinds, .FullPaths = true}))
@@ -88,10 +88,10 @@ void ProcessWatchedFolder(const QString& folder, bool send)
         } catch (const std::exception& error) {
             AddToDebugLog(kTag, "Error: %s", ErrorText(error));
             SetProgressError();
-            stop = !Confirm(
-                Format("An error was encountered processing the file, %s. Do you want to continue processing?",
-                       fileName),
-                MessageType::Error);
+            stop =
+                !Confirm(Format("An error was encountered processing the file, %s. Do you want to continue processing?",
+                                fileName),
+                         MessageType::Error);
         }
         if (!processed && ForceFolder(failedFolder))
             MoveIntoFolder(moved, failedFolder);

@@ -41,17 +41,23 @@ bool ScanOneFile(const QString& fileName, QHash<QString, QString>& found, int& w
     if (!LoadListFromFile(lines, fileName))
         return false;
     if (IsWebFormTestFile(fileName)) {
+        // As a test of the submission: the administrator reads files, so nobody is asked to confirm or thanked.
         if (ProcessWebFormMessage({.SchemaName = QStringLiteral("Default Schema"),
                                    .Body = lines,
-                                   .MessageDate = Now()}))
+                                   .MessageDate = Now(),
+                                   .SendAcknowledgements = false,
+                                   .DoubleOptIn = false}))
             ++webFormMessages;
         return true;
     }
     QStringList addresses;
     ExtractEmailAddressesFromText(lines.join(u'\n'), addresses, true);
     // The same address in another spelling of its letters is the same address; the first spelling met stays.
-    for (const QString& address : std::as_const(addresses))
-        found.try_emplace(address.toUpper(), address);
+    for (const QString& address : std::as_const(addresses)) {
+        const QString key = address.toUpper();
+        if (!found.contains(key))
+            found.insert(key, address);
+    }
     return true;
 }
 
@@ -135,8 +141,8 @@ bool RetrieveAddressesFromChoice(const RetrieveFromFoldersSettings& choice)
 {
     SetProcessingCancelled(false);
     const bool folderMode = !choice.LoadFromFile;
-    const QStringList files = folderMode ? ListScanFiles(choice.FolderText, choice.FolderMask)
-                                         : QStringList{choice.FileText};
+    const QStringList files =
+        folderMode ? ListScanFiles(choice.FolderText, choice.FolderMask) : QStringList{choice.FileText};
     if (files.isEmpty()) {
         ShowWarning(Format("No files of the specified type could be found in the folder, %s.", choice.FolderText));
         return false;

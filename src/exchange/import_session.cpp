@@ -1,16 +1,17 @@
 #include "exchange/import_session.h"
 
+#include "database/change_reasons.h"
 #include "exchange/import_file.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
+#include "foundation/files.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
 #include "foundation/ini_file.h"
 #include "foundation/ini_values.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
-#include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
@@ -25,50 +26,17 @@
 namespace {
 
 constexpr TGuessMappingField kGuessMappingFields[] = {
-    {"E-MAIL", false, 0},
-    {"EMAIL", false, 0},
-    {"GROUP", false, 1},
-    {"CATEGORY", false, 1},
-    {"Full Name", false, 2},
-    {"FULLNAME", false, 2},
-    {"NAME", true, 2},
-    {"TITLE", true, 3},
-    {"SALUTATION", false, 3},
-    {"First Name", false, 4},
-    {"FIRSTNAME", false, 4},
-    {"Last Name", false, 5},
-    {"LASTNAME", false, 5},
-    {"SURNAME", false, 5},
-    {"COMPANY", true, 6},
-    {"Organ", false, 6},
-    {"ADDRESS", false, 7},
-    {"CITY", false, 8},
-    {"STATE", false, 9},
-    {"Region", false, 9},
-    {"County", false, 9},
-    {"State/Province", true, 9},
-    {"Prov", false, 9},
-    {"ZIP", false, 10},
-    {"ZIP/Postcode", true, 10},
-    {"Postcode", true, 10},
-    {"Postal code", true, 10},
-    {"Postalcode", true, 10},
-    {"COUNTRY", false, 11},
-    {"PHONE", false, 12},
-    {"HOMEPHONE", false, 12},
-    {"HOME PHONE", false, 12},
-    {"MOBILE", false, 13},
-    {"CELL", false, 13},
-    {"FAX", false, 14},
-    {"facsimile", false, 14},
-    {"BIRTH", false, 15},
-    {"SEX", false, 16},
-    {"GENDER", false, 16},
-    {"LANG", false, 17},
-    {"Insertion Date", true, 18},
-    {"Join Date", false, 18},
-    {"Notes", false, 19},
-    {"Comments", false, 19},
+    {"E-MAIL", false, 0},         {"EMAIL", false, 0},         {"GROUP", false, 1},       {"CATEGORY", false, 1},
+    {"Full Name", false, 2},      {"FULLNAME", false, 2},      {"NAME", true, 2},         {"TITLE", true, 3},
+    {"SALUTATION", false, 3},     {"First Name", false, 4},    {"FIRSTNAME", false, 4},   {"Last Name", false, 5},
+    {"LASTNAME", false, 5},       {"SURNAME", false, 5},       {"COMPANY", true, 6},      {"Organ", false, 6},
+    {"ADDRESS", false, 7},        {"CITY", false, 8},          {"STATE", false, 9},       {"Region", false, 9},
+    {"County", false, 9},         {"State/Province", true, 9}, {"Prov", false, 9},        {"ZIP", false, 10},
+    {"ZIP/Postcode", true, 10},   {"Postcode", true, 10},      {"Postal code", true, 10}, {"Postalcode", true, 10},
+    {"COUNTRY", false, 11},       {"PHONE", false, 12},        {"HOMEPHONE", false, 12},  {"HOME PHONE", false, 12},
+    {"MOBILE", false, 13},        {"CELL", false, 13},         {"FAX", false, 14},        {"facsimile", false, 14},
+    {"BIRTH", false, 15},         {"SEX", false, 16},          {"GENDER", false, 16},     {"LANG", false, 17},
+    {"Insertion Date", true, 18}, {"Join Date", false, 18},    {"Notes", false, 19},      {"Comments", false, 19},
     {"MemberID", true, 100},
 };
 static_assert(std::size(kGuessMappingFields) == 45);
@@ -108,22 +76,22 @@ int GuessDestinationCode(const QString& name)
     if (!name.isEmpty()) {
         const int fieldId = GetCustomFieldID(name, false, false, false);
         if (fieldId >= 0)
-            return ImportDestination::CustomFieldBase + fieldId;
+            return kImportCustomFieldBase + fieldId;
     }
-    return ImportDestination::None;
+    return kImportNoGuess;
 }
 
 QString GetImportDestinationName(int code)
 {
-    if (code >= ImportDestination::CustomFieldBase)
-        return GetCustomFieldName(code - ImportDestination::CustomFieldBase, true);
+    if (code >= kImportCustomFieldBase)
+        return GetCustomFieldName(code - kImportCustomFieldBase, true);
     if (code < 0)
         return {};
-    if (code == ImportDestination::NewCustomField)
+    if (code == kImportNewCustomField)
         return QStringLiteral("New Custom Field");
-    if (code > ImportDestination::LastBuiltIn)
+    if (code > kImportNotes)
         return QStringLiteral("Ignore this Field");
-    return ImportDestinationNames()[code];
+    return ImportDestinationNames().value(code);
 }
 
 QString GuessDelimiter(const QString& line, const QString& fallback)
@@ -173,15 +141,6 @@ bool IsWebFormTestFile(const QString& fileName)
     return HasExtension(fileName, u".formtxt");
 }
 
-bool ImportEngineSource::LoadContent(const QString& fileName, const QString& /*tableName*/,
-                                     bool /*hasHeaderRow*/, QString& errorText)
-{
-    errorText = Format("Lists in files of the type \"%s\" cannot be imported in this version. Save the list as a "
-                       "comma-separated text file (.csv) and import that file instead.",
-                       QFileInfo(fileName).suffix());
-    return false;
-}
-
 int ImportMappingRow::CodeValue(int fallback) const
 {
     bool ok = false;
@@ -205,15 +164,9 @@ void ImportSession::Tell(const QString& tag, const QString& text, int type) cons
         return;
     }
     switch (static_cast<MessageType>(type)) {
-    case MessageType::Error:
-        ShowError(text);
-        break;
-    case MessageType::Warning:
-        ShowWarning(text);
-        break;
-    default:
-        ShowInformation(text);
-        break;
+    case MessageType::Error: ShowError(text); break;
+    case MessageType::Warning: ShowWarning(text); break;
+    default: ShowInformation(text); break;
     }
 }
 
@@ -235,7 +188,7 @@ bool ImportSession::IsWebFormFile() const
 int ImportSession::RowCount() const
 {
     if (UsesImportEngine())
-        return m_engineLoaded ? Instance<ImportEngineSource>().RecordCount() : 0;
+        return m_engineLoaded ? m_engineRecordCount : 0;
     return static_cast<int>(m_lines.size());
 }
 
@@ -258,16 +211,35 @@ void ImportSession::FileChanged(bool reload)
         m_lines.clear();
 }
 
+bool ImportSession::LoadEngineSource()
+{
+    TdmImportWithSM& engine = Instance<TdmImportWithSM>();
+    try {
+        engine.Open(m_fileName);
+        m_engineLabels = engine.FieldLabels();
+        m_engineFirstRecord.clear();
+        m_engineRecordCount = 0;
+        for (bool more = engine.First(); more; more = engine.Next()) {
+            if (m_engineRecordCount == 0)
+                m_engineFirstRecord = engine.RecordValues();
+            ++m_engineRecordCount;
+        }
+        m_engineLoaded = true;
+    } catch (const std::exception& error) {
+        m_engineError = ErrorText(error);
+        m_engineLoaded = false;
+    }
+    return m_engineLoaded;
+}
+
 void ImportSession::LoadImportFile(bool reload)
 {
     constexpr char kTag[] = "FileChange";
     const auto hourglass = ShowHourglass();
     m_lines.clear();
     if (UsesImportEngine()) {
-        m_engineLoaded =
-            Instance<ImportEngineSource>().LoadContent(m_fileName, TableName, m_hasHeaderRow, m_engineError);
         // The reason shows when the user goes on from the file page.
-        if (!m_engineLoaded)
+        if (!LoadEngineSource())
             return;
     } else if (!LoadListFromFile(m_lines, m_fileName)) {
         m_fileName.clear();
@@ -292,7 +264,7 @@ void ImportSession::LoadImportFile(bool reload)
         SetMultipleColumns(true);
     else
         GuessContainsMultipleCol(m_lines.first());
-    m_formatChoiceEnabled = !scriptOrForm && (!UsesImportEngine() || Instance<ImportEngineSource>().FieldCount() == 1);
+    m_formatChoiceEnabled = !scriptOrForm && (!UsesImportEngine() || m_engineLabels.size() == 1);
 
     const ImportSessionServices& services = Services();
     const bool defaultToUpdate = services.ImportingDefaultToUpdate && services.ImportingDefaultToUpdate();
@@ -376,15 +348,14 @@ void ImportSession::UpdateFieldMappingGrid(bool useSavedMapping, bool guessHeade
         if (textSource) {
             const SplitOptions split{.KeepEmpty = true, .HonourQuotes = true};
             const QStringList names = SplitToList(m_lines.first(), DelimiterChar(), split);
-            const QStringList examples = m_hasHeaderRow && m_lines.size() >= 2
-                                             ? SplitToList(m_lines[1], DelimiterChar(), split)
-                                             : QStringList();
+            const QStringList examples =
+                m_hasHeaderRow && m_lines.size() >= 2 ? SplitToList(m_lines[1], DelimiterChar(), split) : QStringList();
             for (qsizetype i = 0; i < names.size(); ++i)
                 rows.append({.Name = names[i], .Example = SafeListItem(examples, i), .Code = {}});
         } else {
-            const ImportEngineSource& engine = Instance<ImportEngineSource>();
-            for (int field = 0; field < engine.FieldCount(); ++field)
-                rows.append({.Name = engine.FieldLabel(field), .Example = engine.FirstRecordValue(field), .Code = {}});
+            for (qsizetype field = 0; field < m_engineLabels.size(); ++field)
+                rows.append(
+                    {.Name = m_engineLabels[field], .Example = SafeListItem(m_engineFirstRecord, field), .Code = {}});
         }
         if (!rebuildCodes && rows.size() == m_rows.size())
             for (qsizetype i = 0; i < rows.size(); ++i)
@@ -398,7 +369,7 @@ void ImportSession::UpdateFieldMappingGrid(bool useSavedMapping, bool guessHeade
             for (ImportMappingRow& row : m_rows) {
                 const bool email = !emailFound && row.Name.contains(u'@');
                 emailFound = emailFound || email;
-                row.Code = QString::number(email ? ImportDestination::Email : ImportDestination::Ignore);
+                row.Code = QString::number(email ? kImportEmail : kImportIgnore);
             }
             return;
         }
@@ -406,23 +377,23 @@ void ImportSession::UpdateFieldMappingGrid(bool useSavedMapping, bool guessHeade
         QSet<int> taken;
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
             ImportMappingRow& row = m_rows[i];
-            int code = ImportDestination::None;
+            int code = kImportNoGuess;
             if (useSavedMapping && !Silent) {
                 const QString key = IniSafeName(row.Name);
                 AddToDebugLog(kTag, "%d: %s", int(i), key);
                 bool ok = false;
                 code = mapping.ReadString(kFieldDestinationsSection, key).toInt(&ok);
-                if (!ok || (code >= ImportDestination::CustomFieldBase &&
-                            GetCustomFieldName(code - ImportDestination::CustomFieldBase, true).isEmpty()))
-                    code = ImportDestination::None;
+                if (!ok || (code >= kImportCustomFieldBase &&
+                            GetCustomFieldName(code - kImportCustomFieldBase, true).isEmpty()))
+                    code = kImportNoGuess;
             }
-            if (code == ImportDestination::None)
+            if (code == kImportNoGuess)
                 code = GuessDestinationCode(row.Name);
-            const bool builtIn = code >= 0 && code <= ImportDestination::NewCustomField;
-            if (builtIn && code != ImportDestination::Address && taken.contains(code))
-                code = ImportDestination::None;
-            if (code == ImportDestination::None) {
-                row.Code = QString::number(ImportDestination::Ignore);
+            const bool builtIn = code >= 0 && code <= kImportNewCustomField;
+            if (builtIn && code != kImportAddress && taken.contains(code))
+                code = kImportNoGuess;
+            if (code == kImportNoGuess) {
+                row.Code = QString::number(kImportIgnore);
                 m_readyToImport = false;
             } else {
                 row.Code = QString::number(code);
@@ -431,8 +402,7 @@ void ImportSession::UpdateFieldMappingGrid(bool useSavedMapping, bool guessHeade
             }
         }
     } catch (const std::exception& error) {
-        Tell(kTag, "An error was encountered analyzing your import file: " + ErrorText(error),
-             int(MessageType::Error));
+        Tell(kTag, "An error was encountered analyzing your import file: " + ErrorText(error), int(MessageType::Error));
     }
     AddToDebugLog(kTag, "End");
 }
@@ -449,8 +419,8 @@ void ImportSession::SetHeaderRow(bool hasHeaderRow)
     // Without a header there is no name for a new custom field.
     if (!hasHeaderRow)
         for (ImportMappingRow& row : m_rows)
-            if (row.CodeValue() == ImportDestination::NewCustomField)
-                row.Code = QString::number(ImportDestination::Ignore);
+            if (row.CodeValue() == kImportNewCustomField)
+                row.Code = QString::number(kImportIgnore);
 }
 
 void ImportSession::GuessBestMapping()
@@ -462,7 +432,7 @@ bool ImportSession::SetDestination(int row, int code)
 {
     if (row < 0 || row >= m_rows.size())
         return false;
-    if (code == ImportDestination::NewCustomField && !m_hasHeaderRow) {
+    if (code == kImportNewCustomField && !m_hasHeaderRow) {
         Tell("SetDestination",
              "Columns cannot be added as new custom fields if there is not a header row in the import file.",
              int(MessageType::Information));
@@ -498,10 +468,10 @@ void ImportSession::SaveFieldMapping() const
     if (!m_hasHeaderRow)
         return;
     try {
+        EnsureFolder(GetSettingsFolder());
         IniFile mapping(MappingFileName());
         for (const ImportMappingRow& row : m_rows)
-            IniWriteInt(mapping, kFieldDestinationsSection, IniSafeName(row.Name),
-                        row.CodeValue(ImportDestination::None));
+            IniWriteInt(mapping, kFieldDestinationsSection, IniSafeName(row.Name), row.CodeValue(kImportNoGuess));
         if (!mapping.UpdateFile())
             throw EError("Cannot write " + mapping.FileName());
     } catch (const std::exception& error) {
@@ -512,9 +482,7 @@ void ImportSession::SaveFieldMapping() const
 bool ImportSession::ValidateFileStep()
 {
     if (UsesImportEngine() && !m_engineLoaded) {
-        m_engineLoaded =
-            Instance<ImportEngineSource>().LoadContent(m_fileName, TableName, m_hasHeaderRow, m_engineError);
-        if (!m_engineLoaded) {
+        if (!LoadEngineSource()) {
             Tell("ValidateFileStep", m_engineError, int(MessageType::Error));
             return false;
         }
@@ -532,8 +500,7 @@ bool ImportSession::CheckDuplicateDestinations(int* failedRow)
     bool ignoreAll = false;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const int code = m_rows[i].CodeValue();
-        if (code == ImportDestination::Address || code == ImportDestination::NewCustomField ||
-            code == ImportDestination::Ignore)
+        if (code == kImportAddress || code == kImportNewCustomField || code == kImportIgnore)
             continue;
         if (!used.contains(code)) {
             used.insert(code);
@@ -554,16 +521,15 @@ bool ImportSession::CheckDuplicateDestinations(int* failedRow)
                 return false;
             }
         }
-        m_rows[i].Code = QString::number(ImportDestination::Ignore);
+        m_rows[i].Code = QString::number(kImportIgnore);
     }
     return true;
 }
 
 bool ImportSession::ValidateMappingStep(int* failedRow)
 {
-    const bool emailMapped = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const ImportMappingRow& row) {
-        return row.CodeValue() == ImportDestination::Email;
-    });
+    const bool emailMapped = std::any_of(m_rows.cbegin(), m_rows.cend(),
+                                         [](const ImportMappingRow& row) { return row.CodeValue() == kImportEmail; });
     if (!emailMapped && Instance<TDatabaseSettings>().OnlyInsertEmailEntries) {
         Tell("ValidateMappingStep", "You have not mapped your e-mail field.  This field is required!",
              int(MessageType::Information));
@@ -589,18 +555,16 @@ bool ImportSession::GroupEnabled() const
     if (UpdateMode)
         return false;
     return !m_multipleColumns || std::none_of(m_rows.cbegin(), m_rows.cend(), [](const ImportMappingRow& row) {
-        return row.CodeValue() == ImportDestination::Group;
+        return row.CodeValue() == kImportGroup;
     });
 }
 
 void ImportSession::Prepare()
 {
-    // The boxes keep the choices of the last import; a confirmation that no request can ask for is forgotten.
-    TDoubleOptInSettings& optIn = Instance<TDoubleOptInSettings>();
-    if (!optIn.IsEnabled())
-        optIn.DoubleOptInManualEntries = false;
-    SendAcknowledgement = Instance<TAutomatedMessages>().AckManualEntries;
-    DoubleOptIn = optIn.DoubleOptInManualEntries;
+    // The boxes keep the choices of the last import; they are enabled until the group is known.
+    const AckOptionChecks checks = LoadAckOptionCheckBoxes(true, true);
+    SendAcknowledgement = checks.Acknowledge;
+    DoubleOptIn = checks.Confirm;
     const ImportSessionServices& services = Services();
     Group = services.DefaultGroupForNewMembers ? services.DefaultGroupForNewMembers() : DefaultGroupOfSettings();
     UpdateGroupOptions();
@@ -608,9 +572,9 @@ void ImportSession::Prepare()
 
 void ImportSession::UpdateGroupOptions()
 {
-    const QString group = GroupEnabled() ? Group : QString();
-    m_ackEnabled = !GetSubscribeAckFileForGroup(group).isEmpty() || !GetWelcomeMessageFileForGroup(group).isEmpty();
-    m_optInEnabled = !GetSubDoubleOptFileForGroup(group).isEmpty() && !UpdateMode;
+    const AckOptionBoxes boxes = UpdateAckOptionCheckBoxes(1, GroupEnabled() ? Group : QString());
+    m_ackEnabled = boxes.AcknowledgeEnabled;
+    m_optInEnabled = boxes.ConfirmEnabled && !UpdateMode;
 }
 
 bool ImportSession::Finish()
@@ -624,10 +588,7 @@ bool ImportSession::Finish()
         return false;
     if (services.SetImportingDefaultToUpdate)
         services.SetImportingDefaultToUpdate(UpdateMode);
-    if (m_ackEnabled)
-        Instance<TAutomatedMessages>().AckManualEntries = SendAcknowledgement;
-    if (m_optInEnabled)
-        Instance<TDoubleOptInSettings>().DoubleOptInManualEntries = DoubleOptIn;
+    SaveAckOptionCheckBoxes(m_ackEnabled, SendAcknowledgement, m_optInEnabled, DoubleOptIn);
     // The wizard closes once the import ran, whatever it achieved; only a blank file keeps it open.
     const bool hasRows = RowCount() > 0;
     DoImport();
@@ -662,11 +623,12 @@ bool ImportSession::DoImport()
             .UseImportEngine = UsesImportEngine(),
             .Mapping = MappingCodes(),
             .MappingOffset = 1,
-            .SummaryMode = Silent ? 0 : 2,
+            .SummaryMode = Silent ? ImportSummaryMode::None : ImportSummaryMode::Always,
             .SendAcknowledgement = acknowledge,
             .DoubleOptIn = doubleOptIn,
             .DefaultGroup = group,
-            .TextLines = &m_lines,
+            .TextLines = m_lines,
+            .Engine = UsesImportEngine() ? &Instance<TdmImportWithSM>() : nullptr,
             .RowCount = RowCount(),
             .UpdateMode = UpdateMode,
             .Quiet = Silent,
@@ -680,20 +642,20 @@ bool ImportSession::DoImport()
         group = DefaultGroupOfSettings();
     return ImportFile({
                .List = m_lines,
-               .Action = 1,
+               .Action = ImportAction::Subscribe,
                .Group = group,
                .Split = false,
                .Delimiter = QStringLiteral(","),
                .ChangeReason = EncodeChangeReason(107, QFileInfo(m_fileName).fileName()),
-               .SummaryMode = Silent ? 0 : 2,
+               .SummaryMode = Silent ? ImportSummaryMode::None : ImportSummaryMode::Always,
                .SendAcknowledgement = acknowledge,
                .DoubleOptIn = doubleOptIn,
                .ProgressCaption = QStringLiteral("Importing Addresses"),
                .ManualEntry = true,
-               .HistoryMode = 2,
+               .HistoryMode = RequestHistory::Always,
                .ShowProgress = true,
                .ConfirmErrors = !Silent,
-               .BounceKind = 0,
+               .Bounce = BounceKind::Temporary,
            }) > 0;
 }
 

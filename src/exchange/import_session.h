@@ -1,9 +1,12 @@
 #pragma once
 
+#include "exchange/import_file.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <span>
 
 // The import of a member list from a file, without its window: loading the file, judging whether it holds one
@@ -11,17 +14,8 @@
 // remembering the mapping by column name, and handing the rows to the importer. The import wizard is a window over
 // one ImportSession; an unattended import uses the session alone and shows nothing.
 
-/// Destination codes of the mapping: 0 to 19 the built-in member fields, then these.
-namespace ImportDestination {
-inline constexpr int Email = 0;
-inline constexpr int Group = 1;
-inline constexpr int Address = 7;  ///< Several columns may feed it.
-inline constexpr int LastBuiltIn = 19;
-inline constexpr int NewCustomField = 20;
-inline constexpr int Ignore = 100;
-inline constexpr int CustomFieldBase = 1000;  ///< 1000 + ID: an existing custom field.
-inline constexpr int None = -1;               ///< No guess.
-}  // namespace ImportDestination
+/// GuessDestinationCode's answer when it has no guess.
+inline constexpr int kImportNoGuess = -1;
 
 /// One entry of the table that guesses a destination from a column's name.
 struct TGuessMappingField {
@@ -50,25 +44,12 @@ inline constexpr const char* kFieldDestinationsSection = "FieldDestinations";
 bool IsImportEngineFile(const QString& fileName);
 bool IsWebFormTestFile(const QString& fileName);
 
-/// The reader of office files and databases. This default reads none of them and says so.
-class ImportEngineSource {
-public:
-    virtual ~ImportEngineSource() = default;
-
-    /// Loads the file's rows; false with the reason in errorText.
-    virtual bool LoadContent(const QString& fileName, const QString& tableName, bool hasHeaderRow, QString& errorText);
-    virtual int RecordCount() const { return 0; }
-    virtual int FieldCount() const { return 0; }
-    virtual QString FieldLabel(int /*field*/) const { return {}; }
-    virtual QString FirstRecordValue(int /*field*/) const { return {}; }
-};
-
 /// One column of the source and where it goes.
 struct ImportMappingRow {
     QString Name;     ///< The header text, or without a header row the value of the first row.
     QString Example;  ///< The value of the first data row; only with a header row.
     QString Code;     ///< The destination code as decimal text; as the mapping grid holds it.
-    int CodeValue(int fallback = ImportDestination::Ignore) const;
+    int CodeValue(int fallback = kImportIgnore) const;
 };
 
 /// What the wizard needs of the parts of the program above it. The program fills the slots at start; an empty slot
@@ -170,6 +151,7 @@ public:
 
 private:
     void FileChanged(bool reload);
+    bool LoadEngineSource();
     void LoadImportFile(bool reload);
     bool GuessContainsMultipleCol(const QString& line);
     bool CheckDuplicateDestinations(int* failedRow);
@@ -189,6 +171,9 @@ private:
     bool m_optInEnabled = false;
     bool m_engineLoaded = false;
     QString m_engineError;
+    QStringList m_engineLabels;
+    QStringList m_engineFirstRecord;
+    int m_engineRecordCount = 0;
 };
 
 /// How a window shows the wizard over a session. This default shows nothing and gives false.

@@ -37,10 +37,7 @@ protected:
         return Count("SELECT COUNT(*) FROM qvn_main WHERE lower(Email) = lower(?)", {address});
     }
     /// The names of the files directly in a folder below the home.
-    QStringList FilesIn(const QString& folder) const
-    {
-        return QDir(Path(folder)).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList FilesIn(const QString& folder) const { return QDir(Path(folder)).entryList(QDir::Files, QDir::Name); }
 };
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST_F(AddressFilesTest, AnUnreadableFileAsksWhetherToGoOn)
 
 TEST_F(AddressFilesTest, TheChoicesAreRemembered)
 {
-    RetrieveFromFoldersSettings settings{.FileText = "a.txt", .FolderText = "/data/", .FolderMask = 3,
-                                         .LoadFromFile = false};
+    RetrieveFromFoldersSettings settings{
+        .FileText = "a.txt", .FolderText = "/data/", .FolderMask = 3, .LoadFromFile = false};
     settings.Save();
     RetrieveFromFoldersSettings loaded;
     loaded.Load();

@@ -26,36 +26,38 @@ protected:
     ImportSession session;
 };
 
+using ImportGuesses = ImportSessionTest;
+
 }  // namespace
 
-TEST(ImportGuesses, ColumnNamesFindTheirFieldsByTheTable)
+TEST_F(ImportGuesses, ColumnNamesFindTheirFieldsByTheTable)
 {
     const struct {
         const char* name;
         int code;
     } cases[] = {
-        {"Email Address", 0}, {"e-mail", 0},  {"Group", 1},         {"Categories", 1},     {"Full name", 2},
-        {"Name", 2},          {"Names", -1},  {"Title", 3},         {"Job Title", -1},     {"Salutation", 3},
-        {"FirstName", 4},     {"Surname", 5}, {"Company", 6},       {"Company Name", -1},  {"Organisation", 6},
-        {"Address 2", 7},     {"City", 8},    {"Province", 9},      {"State/Province", 9}, {"Zip code", 10},
-        {"Postal code", 10},  {"Postal", -1}, {"Country", 11},      {"Home Phone", 12},    {"Cell", 13},
-        {"Facsimile", 14},    {"Birthday", 15}, {"Gender", 16},     {"Language", 17},      {"Insertion Date", 18},
-        {"Join Date", 18},    {"Comments", 19}, {"MemberID", 100},  {"Member ID", -1},     {"", -1},
+        {"Email Address", 0}, {"e-mail", 0},    {"Group", 1},      {"Category 2", 1},     {"Full name", 2},
+        {"Name", 2},          {"Names", -1},    {"Title", 3},      {"Job Title", -1},     {"Salutation", 3},
+        {"FirstName", 4},     {"Surname", 5},   {"Company", 6},    {"Company Name", -1},  {"Organisation", 6},
+        {"Address 2", 7},     {"City", 8},      {"Province", 9},   {"State/Province", 9}, {"Zip code", 10},
+        {"Postal code", 10},  {"Postal", -1},   {"Country", 11},   {"Home Phone", 12},    {"Cell", 13},
+        {"Facsimile", 14},    {"Birthday", 15}, {"Gender", 16},    {"Language", 17},      {"Insertion Date", 18},
+        {"Join Date", 18},    {"Comments", 19}, {"MemberID", 100}, {"Member ID", -1},     {"", -1},
     };
     EXPECT_EQ(GuessMappingFields().size(), 45u);
     for (const auto& [name, code] : cases)
         EXPECT_EQ(GuessDestinationCode(name), code) << name;
 }
 
-TEST(ImportGuesses, TheFirstDelimiterOfTheOrderWins)
+TEST_F(ImportGuesses, TheFirstDelimiterOfTheOrderWins)
 {
     const struct {
         const char* line;
         const char* fallback;
         const char* expected;
     } cases[] = {
-        {"a,b\tc", "", "Tab"}, {"a,b|c", "", "|"}, {"a#b,c", "", "#"}, {"a,b", "", ","},
-        {"a;b", ";", ";"},     {"a@b.com", "", ""},
+        {"a,b\tc", "", "Tab"}, {"a,b|c", "", "|"}, {"a#b,c", "", "#"},
+        {"a,b", "", ","},      {"a;b", ";", ";"},  {"a@b.com", "", ""},
     };
     for (const auto& [line, fallback, expected] : cases)
         EXPECT_EQ(GuessDelimiter(line, fallback), expected) << line;
@@ -171,7 +173,7 @@ TEST_F(ImportSessionTest, TheMappingIsRememberedByColumnNameButNotInSilence)
     ASSERT_TRUE(session.SetDestination(1, 8));
     ASSERT_TRUE(session.ValidateMappingStep());
     const IniFile mapping(MappingFileName());
-    EXPECT_EQ(mapping.ReadString("FieldDestinations", "Post_Town"), "8");
+    EXPECT_EQ(mapping.ReadString("FieldDestinations", "Post Town"), "8");
     EXPECT_EQ(MappingFileName(), GetSettingsFolder() + "Mapping.ddt");
 
     ImportSession again;
@@ -224,7 +226,7 @@ TEST_F(ImportSessionTest, OfficeFilesSayTheyCannotBeRead)
 {
     Load("members.xls", "not really");
     EXPECT_FALSE(session.Loaded());
-    prompts.Expect("cannot be imported in this version");
+    prompts.Expect("This file format is not available yet");
     EXPECT_FALSE(session.ValidateFileStep());
 
     prompts.Expect("Your import file is blank.");

@@ -1,6 +1,7 @@
 #include "ui/exchange/import_wizard.h"
 
 #include "database/open_database.h"
+#include "exchange/import_file.h"
 #include "foundation/format.h"
 #include "foundation/prompts.h"
 #include "members/custom_fields.h"
@@ -11,7 +12,6 @@
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
 #include "ui/controls/wizard_frame.h"
-#include "exchange/import_file.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,10 +149,10 @@ QWidget* ImportWizard::Controls::BuildFilePage()
     auto* actionLayout = new QVBoxLayout(ActionBox);
     ImportMembers = Named(new QRadioButton("&Import: New addresses are subscribed, existing members are updated"),
                           "rdbImportMembers");
-    UpdateMembers = Named(
-        new QRadioButton("&Update: Details and group membership of existing members are set. New addresses are "
-                         "skipped"),
-        "rdbUpdateMembers");
+    UpdateMembers =
+        Named(new QRadioButton("&Update: Details and group membership of existing members are set. New addresses are "
+                               "skipped"),
+              "rdbUpdateMembers");
     actionLayout->addWidget(ImportMembers);
     actionLayout->addWidget(UpdateMembers);
     layout->addWidget(ActionBox);
@@ -243,7 +243,7 @@ void ImportWizard::Controls::BuildDestinationMenu()
         QAction* action = menu->addAction(text);
         action->setData(code);
     };
-    for (int code = 0; code <= ImportDestination::LastBuiltIn; ++code)
+    for (int code = 0; code <= kImportNotes; ++code)
         add(DestinationMenu, GetImportDestinationName(code), code);
     QMenu* custom = DestinationMenu->addMenu("Custom Fields");
     custom->setObjectName("mnuCustomFields");
@@ -251,12 +251,12 @@ void ImportWizard::Controls::BuildDestinationMenu()
     for (const QString& name : std::as_const(CustomFieldNameList())) {
         const int id = GetCustomFieldID(name, false, true, false);
         if (!name.isEmpty() && id >= 0)
-            add(custom, name, ImportDestination::CustomFieldBase + id);
+            add(custom, name, kImportCustomFieldBase + id);
     }
     custom->addSeparator();
-    add(custom, "New Custom Field", ImportDestination::NewCustomField);
+    add(custom, "New Custom Field", kImportNewCustomField);
     DestinationMenu->addSeparator();
-    add(DestinationMenu, "Ignore this Field", ImportDestination::Ignore);
+    add(DestinationMenu, "Ignore this Field", kImportIgnore);
 }
 
 void ImportWizard::Controls::ShowFile()
@@ -302,12 +302,12 @@ void ImportWizard::Controls::ShowMapping()
             example->setBackground(buttonFace);
             Grid->setItem(i, 1, example);
         }
-        const int code = rows[i].CodeValue(ImportDestination::Ignore);
+        const int code = rows[i].CodeValue(kImportIgnore);
         auto* cell = new QWidget;
         auto* cellLayout = new QHBoxLayout(cell);
         cellLayout->setContentsMargins(4, 0, 0, 0);
         auto* name = new QLabel(GetImportDestinationName(code));
-        name->setEnabled(code != ImportDestination::Ignore);
+        name->setEnabled(code != kImportIgnore);
         auto* select = new QToolButton;
         select->setObjectName(QStringLiteral("btnSelect%1").arg(i));
         select->setText("Select...");
@@ -449,9 +449,8 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
     c.Group->SetTextSilently(session.Group);
 
     QObject::connect(c.BrowseButton, &QPushButton::clicked, this, [this] { Browse(); });
-    QObject::connect(c.DataSourceButton, &QPushButton::clicked, this, [] {
-        ShowInformation("Importing from a data source is not available in this version.");
-    });
+    QObject::connect(c.DataSourceButton, &QPushButton::clicked, this,
+                     [] { ShowInformation("Importing from a data source is not available in this version."); });
     QObject::connect(c.TableName, &QComboBox::currentTextChanged, this, [&c](const QString& table) {
         if (c.Filling || !c.TableName->isEnabled())
             return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "exchange/import_session.h"
-
 #include "ui/controls/wizard_frame.h"
 
 /// The "Import Contacts" wizard: a window over an ImportSession. Three pages (the file, the mapping of columns to

@@ -114,8 +114,7 @@ ScanFolderDialog::ScanFolderDialog(QWidget* parent) : QDialog(parent), m_control
         }
     });
     connect(browseFolder, &QPushButton::clicked, this, [&c] {
-        const QString chosen =
-            PromptForFolder({.Caption = "Select Source Folder", .InitialFolder = c.Folder->text()});
+        const QString chosen = PromptForFolder({.Caption = "Select Source Folder", .InitialFolder = c.Folder->text()});
         if (!chosen.isEmpty()) {
             c.Folder->setText(chosen);
             c.FolderMode->setChecked(true);
