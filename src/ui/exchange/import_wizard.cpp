@@ -48,7 +48,25 @@ class MappingGrid : public QTableWidget {
 public:
     std::function<void(int row)> OpenMenu;
 
+    /// With a header row the names and the examples take 30 % of the width each, without it the names half.
+    void ApplyColumnWidths()
+    {
+        const int width = viewport()->width() - 1;
+        if (columnCount() == 3) {
+            setColumnWidth(0, width * 3 / 10);
+            setColumnWidth(1, width * 3 / 10);
+        } else if (columnCount() == 2) {
+            setColumnWidth(0, width / 2);
+        }
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableWidget::resizeEvent(event);
+        ApplyColumnWidths();
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Space && currentRow() >= 0 && OpenMenu) {
@@ -149,10 +167,12 @@ QWidget* ImportWizard::Controls::BuildFilePage()
     auto* actionLayout = new QVBoxLayout(ActionBox);
     ImportMembers = Named(new QRadioButton("&Import: New addresses are subscribed, existing members are updated"),
                           "rdbImportMembers");
-    UpdateMembers =
-        Named(new QRadioButton("&Update: Details and group membership of existing members are set. New addresses are "
-                               "skipped"),
-              "rdbUpdateMembers");
+    // A radio button does not wrap: the second sentence goes on a line of its own, so that the page fits a small
+    // screen.
+    UpdateMembers = Named(new QRadioButton(QStringLiteral("&Update: Details and group membership of existing "
+                                                          "members are set. New addresses are skipped")
+                                               .replace(". New", ".\nNew")),
+                          "rdbUpdateMembers");
     actionLayout->addWidget(ImportMembers);
     actionLayout->addWidget(UpdateMembers);
     layout->addWidget(ActionBox);
@@ -165,8 +185,9 @@ QWidget* ImportWizard::Controls::BuildMappingPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
 
-    auto* topRow = new QHBoxLayout;
     HeaderRow = Named(new QCheckBox("File has &header row"), "chkHeaderRow");
+    layout->addWidget(HeaderRow);
+    auto* delimiterRow = new QHBoxLayout;
     DelimiterLabel = Named(new QLabel("&Character used to separate Fields:"), "lblDelimit");
     Delimiter = Named(new QComboBox, "cmbDelimit");
     Delimiter->setEditable(true);
@@ -175,12 +196,10 @@ QWidget* ImportWizard::Controls::BuildMappingPage()
     Delimiter->setMinimumContentsLength(4);
     DelimiterLabel->setBuddy(Delimiter);
     DelimiterExample = Named(new QLabel, "lblDelimitEg");
-    topRow->addWidget(HeaderRow);
-    topRow->addStretch(1);
-    topRow->addWidget(DelimiterLabel);
-    topRow->addWidget(Delimiter);
-    topRow->addWidget(DelimiterExample);
-    layout->addLayout(topRow);
+    delimiterRow->addWidget(DelimiterLabel);
+    delimiterRow->addWidget(Delimiter);
+    delimiterRow->addWidget(DelimiterExample, 1);
+    layout->addLayout(delimiterRow);
 
     auto* gridRow = new QHBoxLayout;
     Grid = Named(new MappingGrid, "grdFieldMap");
@@ -189,6 +208,7 @@ QWidget* ImportWizard::Controls::BuildMappingPage()
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid->setWordWrap(false);
     QFont bold = Grid->horizontalHeader()->font();
     bold.setBold(true);
@@ -321,14 +341,7 @@ void ImportWizard::Controls::ShowMapping()
         Grid->setCellWidget(i, codeColumn, cell);
     }
     Grid->resizeRowsToContents();
-    // The names and the examples take 30 % each, the destination the rest.
-    const int width = Grid->viewport()->width();
-    if (header) {
-        Grid->setColumnWidth(0, width * 3 / 10);
-        Grid->setColumnWidth(1, width * 3 / 10);
-    } else {
-        Grid->setColumnWidth(0, width / 2);
-    }
+    Grid->ApplyColumnWidths();
     if (selected >= 0 && selected < rows.size())
         Grid->selectRow(selected);
 }
@@ -518,8 +531,9 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
     QObject::connect(this, &QDialog::finished, this, [] { SaveDatabase(false); });
 
     c.EnterPage(c.FileStep);
+    // Wide enough for the action texts and the destination column, which do not wrap.
     const int em = fontMetrics().horizontalAdvance('M');
-    resize(em * 52, em * 34);
+    resize(em * 66, em * 38);
 }
 
 ImportWizard::~ImportWizard()
