@@ -653,7 +653,8 @@ bool ImportSession::DoImport()
                .ProgressCaption = QStringLiteral("Importing Addresses"),
                .ManualEntry = true,
                .HistoryMode = RequestHistory::Always,
-               .ShowProgress = true,
+               // Unattended, the caller's own progress shows, if anything.
+               .ShowProgress = !Silent,
                .ConfirmErrors = !Silent,
                .Bounce = BounceKind::Temporary,
            }) > 0;
