@@ -308,6 +308,8 @@ void ImportWizard::Controls::ShowMapping()
 
     const QList<ImportMappingRow>& rows = Session->Mapping();
     const int selected = Grid->currentRow();
+    // Removing the rows also removes the destination cells' widgets.
+    Grid->setRowCount(0);
     Grid->clear();
     Grid->setColumnCount(header ? 3 : 2);
     Grid->setHorizontalHeaderLabels(header ? QStringList{"Import Field Name", "Example", "Destination Field"}
