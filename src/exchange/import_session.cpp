@@ -58,6 +58,19 @@ QString DefaultGroupOfSettings()
     return Instance<TDatabaseSettings>().GetDefaultGroup();
 }
 
+/// A line of a plain list as spreadsheets write it, the whole entry in double quotes and inner quotes doubled, without
+/// those quotes. A line that holds a quoted name before an address stays as it is.
+QString UnquotedListEntry(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.size() < 2 || !trimmed.startsWith(u'"') || !trimmed.endsWith(u'"'))
+        return line;
+    QString inner = trimmed.mid(1, trimmed.size() - 2);
+    if (inner.count(u'"') != inner.count(QStringLiteral("\"\"")) * 2)
+        return line;
+    return inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
 }  // namespace
 
 std::span<const TGuessMappingField> GuessMappingFields()
@@ -640,8 +653,12 @@ bool ImportSession::DoImport()
     QString group = Group;
     if (Silent && group.trimmed().isEmpty())
         group = DefaultGroupOfSettings();
+    QStringList entries = m_lines;
+    for (QString& entry : entries)
+        if (entry.contains(u'"'))
+            entry = UnquotedListEntry(entry);
     return ImportFile({
-               .List = m_lines,
+               .List = entries,
                .Action = ImportAction::Subscribe,
                .Group = group,
                .Split = false,

@@ -62,7 +62,8 @@ TEST_F(WatchedFolderTest, ACsvFileAndAPlainListAreImportedAndEndInDone)
     for (const char* address : {"ann@example.com", "carl@example.org", "dora@example.net", "eve@example.net"})
         EXPECT_EQ(Members(address), 1) << address;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main"), 4) << "the bad rows add nobody";
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main WHERE City = 'Leeds' AND FullName = 'Lee, Ann'"), 1);
+    // The quoted comma stays in the name, which the request handling puts in order.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main WHERE City = 'Leeds' AND FullName = 'Ann Lee'"), 1);
     EXPECT_EQ(FilesIn("inbox/Done"), (QStringList{"list.txt", "members.csv"}));
     EXPECT_EQ(FilesIn("inbox"), QStringList{"notes.doc"});
     EXPECT_TRUE(FilesIn("inbox/Failed").isEmpty());

@@ -1,5 +1,8 @@
+#include "database/data_module_connections.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
+#include "members/open_list_connections.h"
+#include "sending/sending_services.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/import_wizard.h"
@@ -21,6 +24,9 @@ protected:
     ImportWizardTest()
     {
         ConnectMemberServices();
+        ConnectDataModuleServices();
+        ConnectOpenListServices();
+        ConnectSendingServices();
         CreateGroup({.Name = "News"});
     }
 
@@ -90,7 +96,10 @@ TEST_F(ImportWizardTest, APlainListSkipsTheMappingPage)
     window.Click("btnNext");
     EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 2 of 2)");
     EXPECT_EQ(window.Find<QComboBox>("cmbGroup").currentText(), "News");
-    window.Cancel();
+    prompts.Expect("2 members have been added to your mailing list.");
+    window.Click("btnFinish");
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT COUNT(*) FROM qvn_main").AsInteger(), 2);
 }
 
 TEST_F(ImportWizardTest, TheScanDialogWantsAFileOrAFolderThatExists)
