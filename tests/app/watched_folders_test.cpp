@@ -1,6 +1,8 @@
 #include "app/import_session_links.h"
 #include "app/watched_folders.h"
+#include "compose/message_files.h"
 #include "database/data_module_connections.h"
+#include "database/tables/send_task_table.h"
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
@@ -85,15 +87,24 @@ TEST_F(WatchedFolderTest, MessagesGoToTheGroupInTheirNameAndOthersFail)
     WriteFile("outbox/Done/Agenda [News].txt", "an older agenda");
     WriteFile("outbox/Failed/Old [News].txt", "left alone");
     WriteFile("outbox/Agenda [News].txt", "1. Budget");
+    const QString attachment = WriteFile("files/report.pdf", "%PDF");
+    ASSERT_TRUE(SaveQVNMessageFile(
+        Path("outbox/Report [News].qvn"),
+        {.Message = MakePlainVtMessage("Monthly report", "Attached."), .Attachments = QStringList{attachment}}));
     WriteFile("outbox/No group.txt", "text");
     WriteFile("outbox/later/Minutes [News].txt", "in a sub-folder");
 
     ProcessWatchedFolder(Path("outbox"), true);
 
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_task"), 2);
+    dm.tblSendTasks.Last();
+    EXPECT_EQ(dm.tblSendTasks.Get(SendTask::Attachments), attachment);
+    EXPECT_FALSE(dm.tblSendTasks.Get(SendTask::DeleteAttachments)) << "the user's own files stay after the sending";
     EXPECT_EQ(ReadFile("outbox/Done/Agenda [News].txt"), "1. Budget") << "the older file is replaced";
+    EXPECT_TRUE(QFile::exists(Path("outbox/Done/Report [News].qvn")));
     EXPECT_EQ(FilesIn("outbox/Failed"), (QStringList{"No group.txt", "Old [News].txt"}));
     EXPECT_TRUE(FilesIn("outbox").isEmpty());
+    EXPECT_TRUE(QFile::exists(attachment));
     EXPECT_EQ(FilesIn("outbox/later"), QStringList{"Minutes [News].txt"});
 }
 
