@@ -170,13 +170,13 @@ ImportSession::ImportSession()
 
 ImportSession::~ImportSession() = default;
 
-void ImportSession::Tell(const QString& tag, const QString& text, int type) const
+void ImportSession::Tell(const QString& tag, const QString& text, MessageType type) const
 {
     if (Silent) {
         AddToDebugLog(tag, "Not shown: %s", text);
         return;
     }
-    switch (static_cast<MessageType>(type)) {
+    switch (type) {
     case MessageType::Error: ShowError(text); break;
     case MessageType::Warning: ShowWarning(text); break;
     default: ShowInformation(text); break;
@@ -259,12 +259,12 @@ void ImportSession::LoadImportFile(bool reload)
         Tell(kTag,
              "An error was encountered opening your import file.  Ensure it is not open in another program, such as "
              "Microsoft Excel.",
-             int(MessageType::Error));
+             MessageType::Error);
         return;
     }
     if (RowCount() == 0) {
         AddToDebugLog(kTag, "import file is blank");
-        Tell(kTag, "Your import file is blank.", int(MessageType::Information));
+        Tell(kTag, "Your import file is blank.", MessageType::Information);
         return;
     }
     m_loaded = true;
@@ -304,7 +304,7 @@ bool ImportSession::GuessContainsMultipleCol(const QString& line)
                     "into Quorvane you need to put each e-mail address on a new line, e.g.\r\n\r\n%s\r\n%s\r\n%s\r\n"
                     "etc.",
                     "john@example.com", "mary@example.org", "peter@example.net"),
-             int(MessageType::Warning));
+             MessageType::Warning);
     AddToDebugLog(kTag, "End, MultipleColumns=%s", BoolText(multiple));
     return multiple;
 }
@@ -415,7 +415,7 @@ void ImportSession::UpdateFieldMappingGrid(bool useSavedMapping, bool guessHeade
             }
         }
     } catch (const std::exception& error) {
-        Tell(kTag, "An error was encountered analyzing your import file: " + ErrorText(error), int(MessageType::Error));
+        Tell(kTag, "An error was encountered analyzing your import file: " + ErrorText(error), MessageType::Error);
     }
     AddToDebugLog(kTag, "End");
 }
@@ -448,7 +448,7 @@ bool ImportSession::SetDestination(int row, int code)
     if (code == kImportNewCustomField && !m_hasHeaderRow) {
         Tell("SetDestination",
              "Columns cannot be added as new custom fields if there is not a header row in the import file.",
-             int(MessageType::Information));
+             MessageType::Information);
         return false;
     }
     m_rows[row].Code = QString::number(code);
@@ -458,11 +458,11 @@ bool ImportSession::SetDestination(int row, int code)
 bool ImportSession::MoveDestination(int row, bool up)
 {
     if (row < 0) {
-        Tell("MoveDestination", "You have not selected a field to move!", int(MessageType::Warning));
+        Tell("MoveDestination", "You have not selected a field to move!", MessageType::Warning);
         return false;
     }
     if (row >= m_rows.size()) {
-        Tell("MoveDestination", "Error moving field!", int(MessageType::Information));
+        Tell("MoveDestination", "Error moving field!", MessageType::Information);
         return false;
     }
     const int other = up ? row - 1 : row + 1;
@@ -496,14 +496,14 @@ bool ImportSession::ValidateFileStep()
 {
     if (UsesImportEngine() && !m_engineLoaded) {
         if (!LoadEngineSource()) {
-            Tell("ValidateFileStep", m_engineError, int(MessageType::Error));
+            Tell("ValidateFileStep", m_engineError, MessageType::Error);
             return false;
         }
         m_loaded = RowCount() > 0;
     }
     if (m_loaded)
         return true;
-    Tell("ValidateFileStep", "You have not specified a valid import file.", int(MessageType::Information));
+    Tell("ValidateFileStep", "You have not specified a valid import file.", MessageType::Information);
     return false;
 }
 
@@ -545,7 +545,7 @@ bool ImportSession::ValidateMappingStep(int* failedRow)
                                          [](const ImportMappingRow& row) { return row.CodeValue() == kImportEmail; });
     if (!emailMapped && Instance<TDatabaseSettings>().OnlyInsertEmailEntries) {
         Tell("ValidateMappingStep", "You have not mapped your e-mail field.  This field is required!",
-             int(MessageType::Information));
+             MessageType::Information);
         return false;
     }
     if (!CheckDuplicateDestinations(failedRow))
@@ -593,7 +593,7 @@ void ImportSession::UpdateGroupOptions()
 bool ImportSession::Finish()
 {
     if (!m_multipleColumns && Group.trimmed().isEmpty()) {
-        Tell("Finish", "You have not entered a group to add these addresses to!", int(MessageType::Information));
+        Tell("Finish", "You have not entered a group to add these addresses to!", MessageType::Information);
         return false;
     }
     const ImportSessionServices& services = Services();
@@ -612,7 +612,7 @@ bool ImportSession::DoImport()
 {
     constexpr char kTag[] = "DoImport";
     if (RowCount() == 0) {
-        Tell(kTag, "Your import file is blank.", int(MessageType::Information));
+        Tell(kTag, "Your import file is blank.", MessageType::Information);
         return false;
     }
     const ImportSessionServices& services = Services();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/import_file.h"
+#include "foundation/prompts.h"
 
 #include <QString>
 #include <QStringList>
@@ -155,7 +156,7 @@ private:
     void LoadImportFile(bool reload);
     bool GuessContainsMultipleCol(const QString& line);
     bool CheckDuplicateDestinations(int* failedRow);
-    void Tell(const QString& tag, const QString& text, int type) const;
+    void Tell(const QString& tag, const QString& text, MessageType type) const;
 
     QString m_fileName;
     QStringList m_lines;
