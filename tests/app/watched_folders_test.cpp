@@ -55,15 +55,17 @@ TEST_F(WatchedFolderTest, ACsvFileAndAPlainListAreImportedAndEndInDone)
     WriteFile("inbox/list.txt", "\xEF\xBB\xBF"
                                 "dora@example.net\r\n"
                                 "\"eve@example.net\"\r\n"
+                                "\"Fay Lin\" <fay@example.net>\r\n"
                                 "no at sign here\r\n"
                                 "\r\n");
     WriteFile("inbox/notes.doc", "not a kind that is watched");
 
     ProcessWatchedFolder(Path("inbox"), false);
 
-    for (const char* address : {"ann@example.com", "carl@example.org", "dora@example.net", "eve@example.net"})
+    for (const char* address :
+         {"ann@example.com", "carl@example.org", "dora@example.net", "eve@example.net", "fay@example.net"})
         EXPECT_EQ(Members(address), 1) << address;
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main"), 4) << "the bad rows add nobody";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main"), 5) << "the bad rows add nobody";
     // The quoted comma stays in the name, which the request handling puts in order.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main WHERE City = 'Leeds' AND FullName = 'Ann Lee'"), 1);
     EXPECT_EQ(FilesIn("inbox/Done"), (QStringList{"list.txt", "members.csv"}));
