@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/smtp_address.h"
+#include "platform/date_time.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,7 @@ struct AddHistoryChoice {
     bool Accepted = false;
     int Code = 0;
     QString Comment;
-    double Date = 0;  ///< A day number with the time of day.
+    DateTime Date;
 };
 
 /// The import dialog over a file; Silent shows nothing.
@@ -92,6 +93,8 @@ bool ControlHasValidEmailAddress(TSmtpAddress& address, bool checkBlocking, cons
 /// The address belongs to the maker's own mail domain, which the sending engine, the exports and the address
 /// collection skip, unless AllowVantorelAddresses is on.
 bool IsVendorAddress(const QString& address);
+/// The rule itself, for a domain and its exempt address: an address that begins with "TEST" is not excluded either.
+bool IsAddressOfExcludedDomain(const QString& address, const QString& domain, const QString& exemptAddress);
 /// The address, or "*@" + its domain, is in the setting IgnoreDomains.
 bool IsIgnoredAddress(const TSmtpAddress& address);
 
