@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/date_time.h"
+
+#include <QString>
+#include <QTimer>
+
+// The program runs the list by itself: every few minutes after the last check it retrieves and processes the list's
+// mail, and once a day it runs the daily tasks. Automatic work waits while the user is working, while a dialog of
+// the main window is open and inside the ignored hours. CommenceTimer arms this timer and the sending timer; the
+// main window's dialog bracket stops both (StopAutomaticTimers) and re-arms them (CommenceTimer) afterwards.
+
+/// What the retrieval timer's next tick does.
+enum class RetrievalTick { AtShow = 0, Check = 1, Daily = 2 };
+
+/// The interval that arms the timer when the main window is first shown, with automatic checking or "/C".
+inline constexpr int kFirstCheckIntervalMs = 750;
+/// No interval is shorter than this.
+inline constexpr int kShortestIntervalMs = 333;
+/// This frequency in minutes checks every 10 seconds, whenever the last check was: for trying things out.
+inline constexpr int kTryOutCheckingFrequency = 696;
+
+/// The retrieval timer and the state of automatic retrieval for the length of the run: Instance<RetrievalTimer>().
+class RetrievalTimer {
+public:
+    RetrievalTimer();
+    ~RetrievalTimer();
+    Q_DISABLE_COPY_MOVE(RetrievalTimer)
+
+    void Stop();
+    /// Runs the next tick after the interval (at least kShortestIntervalMs).
+    void Start(int intervalMs, RetrievalTick tick);
+    /// When the main window is first shown: a check soon, when automatic checking is on or "/C" asked for one.
+    void ArmAtShow(bool checkRequested);
+
+    bool IsEnabled() const { return m_timer.isActive(); }
+    int Interval() const { return m_timer.interval(); }
+    RetrievalTick Tick() const { return m_tick; }
+
+    /// The tick: a check or the daily tasks, unless the user or a dialog holds automatic work back.
+    void OnTick();
+
+    /// The end of the last retrieval run; zero at start, so that the first armed check is due at once.
+    DateTime LastCheckTime;
+    /// Set when a check found no auto-responder rule at all, and by the retrieval tasks when none is active; while
+    /// set, the rules file or the tasks are not read again. A settings load clears both.
+    bool NoActiveRespondingRules = false;
+    bool NoActiveRetrievalTasks = false;
+
+private:
+    QTimer m_timer;
+    RetrievalTick m_tick = RetrievalTick::AtShow;
+};
+
+/// Seconds until the next automatic check after the last one: 1 when it is overdue, and never less than 1.
+int SecondsUntilNextCheck(DateTime lastCheck, int frequencyMinutes, DateTime now);
+/// The same for the program's last check and settings.
+int SecondsUntilNextCheck();
+
+/// Arms both timers: the retrieval timer towards the next check or the daily tasks, whichever comes first, and the
+/// sending timer towards the next due task. userRequest: the user asked to send now, so a task that cannot go is
+/// explained. resetActivityPause: the user's last action no longer holds automatic work back.
+void CommenceTimer(bool userRequest = false, bool resetActivityPause = false);
+/// Stops both timers, as every modal dialog of the main window does while it is open.
+void StopAutomaticTimers();
+
+/// One retrieval run over every enabled account, the auto-responder rules, the retrieval tasks and the watched
+/// folders; re-arms the timers at its end.
+void CheckForNewEntries();
+
+/// The daily tasks, unless they ran today already (force runs them anyway). closing: the program is closing, so the
+/// tasks that ask the user or take long are left out.
+void PerformDailyTasks(bool closing, bool force);
+
+/// Backs the member list up to the backup folder, by e-mail or both, as the settings say. True on success.
+bool BackupMailingList(bool report, bool reportFailure, bool remoteCommand);
+/// The folder of the backup files, ending in "/": the setting, or the list's own folder.
+QString BackupFolder();
+/// "Backup-<list name>-yyyy-mm-dd.csv" in the backup folder; the list's name cannot reach another folder.
+QString BackupFileName(const QString& databaseName, DateTime today);
+
+// The user's activity, which holds automatic work back for SecondsToPauseAfterActivity.
+
+struct UserActivity {
+    qint64 LastActionTick = 0;  ///< TickCount() of the user's last action in the program.
+};
+void NoteUserActivity();
+/// Moves the last action so far into the past that it holds nothing back.
+void ForgetUserActivity();
+bool UserRecentlyActive();
+
+/// What automatic work asks of the main window, which this layer cannot include. The main window provides it
+/// (Provide<AutomaticWorkWindow, ...>); the defaults stand for a program that nobody watches.
+class AutomaticWorkWindow {
+public:
+    virtual ~AutomaticWorkWindow() = default;
+
+    /// A member's properties are being edited in the main window.
+    virtual bool MemberEditInProgress() { return false; }
+    /// Saves or drops unsaved edits of the member-properties panel; ask: the user decides.
+    virtual void EndMemberPropertiesEdit(bool /*ask*/) {}
+    /// The main window's normal close, for "/AUTOCLOSE" once the automatic work is done.
+    virtual void CloseMainWindow();
+    /// The sending-task and history grids show what the daily tasks changed.
+    virtual void RefreshTaskAndHistoryViews() {}
+    /// The automatic Outlook contact synchronisation.
+    virtual void SynchroniseOutlookContacts() {}
+};
+
+/// Connects the main window's slots that these timers offer to the lower layers (user activity for the sending
+/// layer, CheckForNewEntries for the parameters).
+void ConnectAutomaticTimers();

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/date_time.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+// Scheduled sending: the sending timer starts the delivery of the next due administrator mailing, after the queued
+// automated messages. GetNextSendDelta scans the tasks for the next one due, says why a task must wait, and fills
+// the outbox display of the main window.
+
+/// What one scan of the tasks counted.
+struct SendScanCounts {
+    int Outbox = 0;     ///< Administrator tasks, and automated ones that are due.
+    int Automated = 0;  ///< Automated tasks, due or not.
+    int Active = 0;
+    int Paused = 0;
+    int Cancelled = 0;
+    int Errors = 0;
+    int Amazon = 0;  ///< Active tasks whose profile sends through Amazon SES.
+    qint64 RecipientSent = 0;
+    qint64 RecipientTotal = 0;
+    qint64 RemainingSeconds = 0;
+};
+
+/// Why the next task waits.
+enum class SendWaitReason { None, OutlookOutbox, Limit, DeliveryWindow };
+
+struct SendScan {
+    /// Seconds until the next due task: 0 due now (its ID in TaskID), -1 none.
+    int Seconds = -1;
+    int TaskID = -1;
+    SendScanCounts Counts;
+    QString NextDeliveryText;  ///< "Next delivery ..." of the next task; empty when none waits.
+    QString ReasonLine;        ///< "Reason: ..." and a line break, or empty.
+    SendWaitReason Reason = SendWaitReason::None;
+    bool NextIsAutomated = false;
+    bool NextUsesAmazon = false;
+};
+
+/// The scan itself, without showing anything. quiet: only administrator mailings take part in the timing, and the
+/// scan stops at the first task more than a day away.
+SendScan ScanSendingTasks(bool quiet, bool userRequest);
+/// Seconds until the next due task: 0 due now, with its ID in taskID; -1 none. Unless quiet, the outbox display is
+/// refreshed, and a user's request that cannot be met now is explained.
+int GetNextSendDelta(bool quiet, int& taskID, bool userRequest);
+
+/// Whether Outlook's outbox is too full to take more messages now.
+bool OutlookOutboxIsFull();
+
+struct OutboxStatus {
+    QString Label;
+    bool InError = false;  ///< The label shows tasks in error (in red).
+    QString Hint;
+};
+OutboxStatus BuildOutboxStatusText(const SendScan& scan);
+/// "Active: 2, Paused: 1" when at least two kinds of task are counted; empty otherwise.
+QString BuildSendCountsText(const SendScanCounts& counts);
+
+/// The sending timer and its state for the length of the run: Instance<SendingTimer>().
+class SendingTimer {
+public:
+    SendingTimer();
+    ~SendingTimer();
+    Q_DISABLE_COPY_MOVE(SendingTimer)
+
+    void Stop();
+    /// Interval 0 stops the timer.
+    void Start(int intervalMs);
+    bool IsEnabled() const { return m_timer.isActive(); }
+    int Interval() const { return m_timer.interval(); }
+
+    /// Arms the timer from the seconds until the next due task (0 due now, below 0 none).
+    void ArmForSeconds(int seconds);
+    /// The tick: the queued automated messages, then the due administrator mailing.
+    void OnTick();
+
+    /// The user asked to send now and a task was due: read once by the next tick.
+    bool SendNowRequested = false;
+    /// The next run sends without the ISP limits; cleared after every tick.
+    bool IgnoreLimitsOnce = false;
+
+private:
+    QTimer m_timer;
+};
+
+/// What the sending timer shows in the main window. The defaults show nothing.
+class SendingDisplay {
+public:
+    virtual ~SendingDisplay() = default;
+    /// The outbox label and its hint, the counts text, the status bar's next-delivery text and the task counts.
+    virtual void ShowOutbox(const OutboxStatus& /*status*/, const QString& /*countsText*/, const SendScan& /*scan*/) {}
+    /// The visible sending-task grid, history grid or statistics page, and the mode tree's captions.
+    virtual void RefreshTaskViews() {}
+};
+
+/// The main window's message window, recipients dialog and SMS and letter windows, which later work builds. The
+/// defaults say that they are not available.
+class MessageWindows {
+public:
+    virtual ~MessageWindows() = default;
+    /// Shows the message window for the source; false when nothing was sent or saved.
+    virtual bool ShowMessageWindow(const QString& source, bool recipientsFirst, const QStringList* recipients);
+    virtual void ShowSmsWindow(const QString& body);
+    virtual void ShowLetterEditor(const QString& body);
+};
+
+/// Opens the message window: "T~A~S~K" edits the current task's message, "L~O~G" the current sending-log row's, a
+/// path a message file, and empty a new message. True when the message was sent or saved as a task.
+bool PromptToSendMessage(const QString& source, bool recipientsFirst = false, const QStringList* recipients = nullptr);
+/// Reopens the message of the current sending-log row.
+void OpenSendLogMessage();
