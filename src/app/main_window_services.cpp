@@ -1,10 +1,12 @@
 #include "app/main_window_services.h"
 
+#include "app/automated_sending.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "database/data_module.h"
 #include "database/member_lookup.h"
 #include "database/tables.h"
+#include "exchange/import_session.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
 #include "foundation/file_names.h"
@@ -13,6 +15,7 @@
 #include "foundation/person_names.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
+#include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/text.h"
 #include "members/country_guess.h"
@@ -82,20 +85,6 @@ AddHistoryChoice MainWindowDialogs::ShowAddHistoryDialog(const QString&, int)
 bool MainWindowDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest&)
 {
     NotAvailable("The add and remove addresses window");
-    return false;
-}
-
-bool MainWindowDialogs::ShowImportDialog(const ImportDialogRequest&)
-{
-    NotAvailable("The import window");
-    return false;
-}
-
-bool MainWindowDialogs::ExportMembers(const QString& fileName, const QString&, bool showMessages)
-{
-    AddToDebugLog("ExportMembers", "Not available: %s", fileName);
-    if (showMessages)
-        NotAvailable("The member export");
     return false;
 }
 
@@ -346,7 +335,7 @@ bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request)
 bool ExportMembersToFile(const QString& fileName, const QString& groupNames, bool showMessages)
 {
     const DialogBracket bracket;
-    return Dialogs().ExportMembers(fileName, groupNames, showMessages);
+    return Instance<MemberFileExport>().ExportMembersToFile(fileName, groupNames, showMessages);
 }
 
 bool CheckSendingTaskIsSelected(int step, int expectedTaskId)
@@ -387,10 +376,15 @@ void ConnectMainWindowServices()
 bool ImportMailingListFile(bool promptImmediately, const QString& fileName, bool silent)
 {
     AddToDebugLog("ImportMailingListFile", "Start, PromptImmediatelyForFile: %s", BoolToText(promptImmediately));
+    // A silent import shows nothing, so it needs no bracket: the timers that called it stay as they are.
     std::optional<DialogBracket> bracket;
     if (!silent)
         bracket.emplace();
-    return Dialogs().ShowImportDialog({.File = fileName, .PromptImmediately = promptImmediately, .Silent = silent});
+    return ImportMailingList({.FileName = fileName, .PromptImmediately = promptImmediately, .Silent = silent});
 }
 
-void PrepareSendingEngine() {}
+void PrepareSendingEngine()
+{
+    if (Instance<TAutomatedMessages>().AnyAcknowledgementEnabled() || Instance<TDoubleOptInSettings>().IsEnabled())
+        CreatedmMailSend();
+}

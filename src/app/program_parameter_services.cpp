@@ -1,6 +1,7 @@
 #include "app/main_window_services.h"
 #include "app/parameter_services.h"
 #include "app/program_start.h"
+#include "app/retrieval_timer.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -15,6 +16,7 @@ public:
     void GoToTray() override { View().SendToSystemTray(true); }
     void BringToFront() override { View().BringToFront(); }
 
+    void CheckForNewEntries() override { ::CheckForNewEntries(); }
     void ImportMailingListFile(const ParameterImport& import) override
     {
         ::ImportMailingListFile(import.PromptImmediately, import.File, import.Silent);
@@ -24,10 +26,17 @@ private:
     static MainWindowView& View() { return Instance<MainWindowView>(); }
 };
 
+/// The close that "/AUTOCLOSE" asks for once the automatic work is done.
+class LifeCycleWorkWindow : public AutomaticWorkWindow {
+public:
+    void CloseMainWindow() override { LifeCycle().CloseMainWindow(); }
+};
+
 }  // namespace
 
 void ConnectProgramStart()
 {
     Provide<ParameterServices, ProgramParameterServices>();
+    Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     ConnectMainWindowServices();
 }

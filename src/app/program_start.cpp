@@ -1,10 +1,12 @@
 #include "app/program_start.h"
 
+#include "app/automated_sending.h"
 #include "app/instance_hand_over.h"
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
+#include "app/retrieval_timer.h"
+#include "app/sending_timer.h"
 #include "app/settings_load.h"
-#include "app/work_timers.h"
 #include "database/data_module.h"
 #include "database/data_module_start.h"
 #include "database/list_open_services.h"
@@ -40,7 +42,7 @@
 namespace {
 
 constexpr char16_t kCheckSwitch[] = u"/C";
-constexpr int kFirstRetrievalDelayMs = 750;
+constexpr int kOneDayMs = 86'400'000;
 
 constexpr int kFeaturesMode = 1;
 constexpr int kMailingListMode = 2;
@@ -73,6 +75,19 @@ bool FirstParameterIsCheck()
 MainWindowView& View()
 {
     return Instance<MainWindowView>();
+}
+
+/// The seconds until a scheduled mailing is due (0 when due now), when the sending timer waits for one within a day.
+std::optional<qint64> ScheduledSendingDueWithinADay()
+{
+    const SendingTimer& timer = Instance<SendingTimer>();
+    if (!timer.IsEnabled() || timer.Interval() >= kOneDayMs)
+        return std::nullopt;
+    int taskId = -1;
+    const int seconds = GetNextSendDelta(true, taskId, false);
+    if (seconds < 0)
+        return std::nullopt;
+    return seconds;
 }
 
 /// Runs a step of the close sequence; what goes wrong there is logged, and the next step runs.
@@ -222,10 +237,10 @@ void ProgramLifeCycle::FormShow()
 
     if (Instance<TAutoCheckingSettings>().AutoChecking || FirstParameterIsCheck()) {
         // The first retrieval runs right after start-up.
-        StartRetrievalTimer(kFirstRetrievalDelayMs);
+        Instance<RetrievalTimer>().ArmAtShow(FirstParameterIsCheck());
     } else {
         NoteUserActivity();
-        ArmWorkTimers();
+        CommenceTimer(false, false);
     }
 
     try {
@@ -287,16 +302,16 @@ void ProgramLifeCycle::FormClose()
         AddToDebugLog("FormClose", "SaveGridPositions");
         View().SaveGridPositions();
     });
-    CloseStep("PerformDailyTasks", [] { PerformClosingDailyTasks(); });
+    CloseStep("PerformDailyTasks", [] { PerformDailyTasks(true, false); });
     CloseStep("SaveSettings", [] { SaveAllSettings(); });
     // Closing only saves and backs the list up: the queued messages below still need its tables.
     CloseStep("CloseDatabase", [] {
         if (dmQV().DatabaseOpen)
             CloseDatabase();
     });
-    CloseStep("SendAutomatedMessages", [this] {
-        if (AutomatedMessagesPending && Instance<TProgramSettings>().MachineSendingRights == 0)
-            SendQueuedAutomatedMessages();
+    CloseStep("SendAutomatedMessages", [] {
+        if (Instance<AutomatedMessagesState>().Pending && Instance<TProgramSettings>().MachineSendingRights == 0)
+            SendAutomatedMessages(true);
     });
     DisableTimers();
     m_bracket->Terminating = true;
@@ -397,12 +412,12 @@ void ProgramLifeCycle::AfterLoading()
     View().RefreshInformation();
     View().RefreshFeatureGuide();
     View().RefreshDisplay(true);
-    ArmWorkTimers();
+    CommenceTimer(false, false);
 }
 
 void ProgramLifeCycle::DisableTimers()
 {
-    StopWorkTimers();
+    StopAutomaticTimers();
 }
 
 void ProgramLifeCycle::NewFormPreparation()
@@ -459,7 +474,7 @@ void ProgramLifeCycle::AfterDialogDisplay(bool refreshInfo, bool forceRefresh)
     if (!outermost)
         return;
     AddToDebugLog("AfterDialogDisplay", "Commencing Timer");
-    ArmWorkTimers();
+    CommenceTimer(false, false);
 }
 
 void ProgramLifeCycle::DisplayOptions(bool refreshAfter, int pageIndex, bool onlyThatPage)

@@ -87,8 +87,6 @@ public:
     bool CloseToTray = false;
     /// No modal dialog of the main window is open; automatic retrieval and scheduled sending run only while it is set.
     bool MainWindowFree = true;
-    /// The daily tasks queued automated messages, which the close sequence sends.
-    bool AutomatedMessagesPending = false;
 
     // Work that waits for the next idle moment.
     bool FilterRefreshPending = false;

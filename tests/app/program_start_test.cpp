@@ -1,4 +1,6 @@
 #include "app/program_start.h"
+#include "app/retrieval_timer.h"
+#include "app/sending_timer.h"
 #include "app/settings_load.h"
 #include "database/database_info.h"
 #include "database/list_open_services.h"
@@ -37,19 +39,30 @@ protected:
     ProgramLifeCycle& life = LifeCycle();
 };
 
-TEST_F(LifeCycleTest, NestedDialogsKeepTheMainWindowBusyUntilTheOutermostCloses)
+TEST_F(LifeCycleTest, EveryDialogStopsBothTimersUntilTheOutermostDialogCloses)
 {
+    RetrievalTimer& retrieval = Instance<RetrievalTimer>();
+    SendingTimer& sending = Instance<SendingTimer>();
+    retrieval.Start(60'000, RetrievalTick::Check);
+    sending.Start(60'000);
     EXPECT_TRUE(life.MainWindowFree);
     {
         const DialogBracket outer;
         EXPECT_FALSE(life.MainWindowFree);
+        EXPECT_FALSE(retrieval.IsEnabled());
+        EXPECT_FALSE(sending.IsEnabled());
         {
             const DialogBracket inner;
             EXPECT_FALSE(life.MainWindowFree);
         }
+        // The outer dialog is still open: nothing automatic may start behind it.
         EXPECT_FALSE(life.MainWindowFree);
+        EXPECT_FALSE(retrieval.IsEnabled());
+        EXPECT_FALSE(sending.IsEnabled());
     }
     EXPECT_TRUE(life.MainWindowFree);
+    // Armed again, at least towards the daily tasks.
+    EXPECT_TRUE(retrieval.IsEnabled());
 }
 
 TEST_F(LifeCycleTest, TheBracketCountsTheRecordsAgainOnlyAfterTheListChanged)
