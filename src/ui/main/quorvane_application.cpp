@@ -5,14 +5,18 @@
 
 QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName("Quorvane");
     setApplicationDisplayName("Quorvane");
 }
 
 bool QuorvaneApplication::notify(QObject* receiver, QEvent* event)
 {
+    return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool DeliverGuarded(const std::function<bool()>& deliver)
+{
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (const std::exception& error) {
         if (ProgramState::Find())
             LifeCycle().AppException(error);
