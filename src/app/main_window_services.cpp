@@ -76,7 +76,7 @@ void MainWindowDialogs::RunMemberEditFollowUp(int result)
     AddToDebugLog("RunMemberEditFollowUp", "Not available: %d", result);
 }
 
-AddHistoryChoice MainWindowDialogs::ShowAddHistoryDialog(const QString&, int)
+AddHistoryChoice MainWindowDialogs::ShowAddHistoryDialog(const QString&, const QString&, int)
 {
     NotAvailable("Adding history by hand");
     return {};
@@ -314,7 +314,7 @@ void AddHistoryToSelection(bool singleOnly, bool userCodeDefault)
     struct Refresh {
         ~Refresh() { Dialogs().RefreshMemberProperties(); }
     } refresh;
-    const AddHistoryChoice choice = Dialogs().ShowAddHistoryDialog(heading, defaultCode);
+    const AddHistoryChoice choice = Dialogs().ShowAddHistoryDialog("Add History to Member", heading, defaultCode);
     if (!choice.Accepted)
         return;
     if (singleOnly)

@@ -57,8 +57,8 @@ public:
     virtual MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose);
     /// The follow-up that the member edit dialog asked for.
     virtual void RunMemberEditFollowUp(int result);
-    /// The add-history dialog with its heading and default history code.
-    virtual AddHistoryChoice ShowAddHistoryDialog(const QString& heading, int defaultCode);
+    /// The add-history dialog with its caption, heading and default history code.
+    virtual AddHistoryChoice ShowAddHistoryDialog(const QString& caption, const QString& heading, int defaultCode);
     virtual bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request);
 
     /// The member grid: the number of selected rows and one of the selected members' names.

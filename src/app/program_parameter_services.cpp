@@ -2,6 +2,7 @@
 #include "app/parameter_services.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
+#include "database/list_open_services.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -39,4 +40,5 @@ void ConnectProgramStart()
     Provide<ParameterServices, ProgramParameterServices>();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     ConnectMainWindowServices();
+    OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
 }

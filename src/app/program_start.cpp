@@ -20,6 +20,7 @@
 #include "foundation/settings/auto_checking_settings.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/splash_screen.h"
 #include "foundation/text.h"
@@ -101,11 +102,6 @@ void CloseStep(const char* name, Step step)
     } catch (...) {
         AddToDebugLog("FormClose", "%s: unknown error", name);
     }
-}
-
-void AskToSaveMemberEdits()
-{
-    CallIfConnected(OpenServices().AskToSaveMemberEdits);
 }
 
 }  // namespace
@@ -485,6 +481,7 @@ void ProgramLifeCycle::DisplayOptions(bool refreshAfter, int pageIndex, bool onl
     if (refreshAfter)
         bracket.emplace();
     View().ShowOptionsDialog(pageIndex, onlyThatPage);
+    View().ShowPendingDoubleOptInNode(Instance<TDoubleOptInSettings>().IsEnabled());
 }
 
 void ProgramLifeCycle::SetCloseToTray(bool closeToTray)
@@ -492,6 +489,12 @@ void ProgramLifeCycle::SetCloseToTray(bool closeToTray)
     CloseToTray = closeToTray;
     Instance<TProgramSettings>().CloseToTray = closeToTray;
     View().SetCloseToTrayButtons(closeToTray);
+}
+
+void ProgramLifeCycle::AskToSaveMemberEdits()
+{
+    if (View().MemberEditsPending() && Confirm("You have made changes to this member.  Save these changes?"))
+        View().SaveMemberEdits();
 }
 
 void ProgramLifeCycle::AskRetrieveExchangeAddresses()

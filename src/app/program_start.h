@@ -22,6 +22,9 @@ public:
     /// The member grid's column layout, kept in the settings.
     virtual void SaveGridPositions() {}
     virtual void RestoreGridPositions() {}
+    /// The member-properties panel holds edits that are not saved yet, and saves them.
+    virtual bool MemberEditsPending() { return false; }
+    virtual void SaveMemberEdits() {}
     /// Holds the member grid's repaints and its table's controls while a dialog is open.
     virtual void SuspendMemberGrid(bool /*suspended*/) {}
 
@@ -30,6 +33,8 @@ public:
     /// Builds the mode tree again, keeping its optional nodes, so that it follows the loaded settings.
     virtual void RebuildModeTree() {}
     virtual void ShowArchivedTasksNode() {}
+    /// Adds or removes the "Pending Double Opt-In" node of the mode tree.
+    virtual void ShowPendingDoubleOptInNode(bool /*shown*/) {}
     /// Fills the group tree from the groups table when it is empty or the start-up is still showing.
     virtual void FillGroupTree() {}
     /// Restores the display mode from its saved text.
@@ -135,6 +140,8 @@ public:
     /// The Options dialog; with refreshAfter inside the dialog bracket. pageIndex -1 keeps the page.
     void DisplayOptions(bool refreshAfter, int pageIndex, bool onlyThatPage);
     void SetCloseToTray(bool closeToTray);
+    /// Offers to save the member-properties panel's unsaved edits before something else takes over.
+    void AskToSaveMemberEdits();
     /// The one-time question whether Exchange-format addresses may be resolved.
     void AskRetrieveExchangeAddresses();
 
