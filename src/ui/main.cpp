@@ -23,7 +23,9 @@ int main(int argc, char* argv[])
         BareMainWindow window;
         LifeCycle().StartProgram();
         window.show();
-        result = QApplication::exec();
+        // A termination signal answered while the first show still asked a question has closed the program.
+        if (!LifeCycle().Closed)
+            result = QApplication::exec();
     }
     return result;
 }
