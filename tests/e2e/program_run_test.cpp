@@ -25,12 +25,18 @@ protected:
 
     QString DataFolder() const { return Path(".local/share/Vantorel/Quorvane/"); }
 
-    /// The settings files that a user writes for a list that runs by itself.
-    void WriteCompleteSettings()
+    /// The settings files of the README's guide to a list that runs by itself, with this test's folders and ports.
+    void WriteCompleteSettings(quint16 smtpPort = 25, quint16 pop3Port = 110)
     {
-        QDir().mkpath(DataFolder());
-        for (const char* name : {"Settings.ini", "Accounts.ini"})
-            QFile::copy(SourcePath(QString("tests/e2e/fixtures/") + name), DataFolder() + name);
+        for (const char* name : {"Settings.ini", "Accounts.ini"}) {
+            QFile fixture(SourcePath(QString("tests/e2e/fixtures/") + name));
+            ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(fixture.readAll());
+            text.replace("/srv/list/", Path("list/"));
+            text.replace("SMTP_Port=25", "SMTP_Port=" + QString::number(smtpPort));
+            text.replace("PopPort=110", "PopPort=" + QString::number(pop3Port));
+            WriteFile(DataFolder() + name, text.toUtf8());
+        }
     }
 
     void Start(const QStringList& arguments)
