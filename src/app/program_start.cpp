@@ -16,6 +16,7 @@
 #include "foundation/debug_logger.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
+#include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/auto_checking_settings.h"
 #include "foundation/settings/database_settings.h"
@@ -526,10 +527,23 @@ void ProgramLifeCycle::Terminate()
 {
     AddToDebugLog("Terminate", "Termination signal");
     ExitRequested = true;
-    FormClose();
-    View().CloseWindow();
-    // Also ends the message loop of a dialog that is open.
+    TerminationRequested = true;
+    // The signal may come in the middle of a retrieval or a sending run, which let it through: closing there would
+    // save and send under their feet. They stop instead, and the loops that wait for them end.
+    SetProcessingCancelled(true);
     QCoreApplication::exit(0);
+}
+
+int ProgramLifeCycle::RunMessageLoop()
+{
+    // A signal answered during the first show, before the loop ran, has nothing left to wait for.
+    const int result = TerminationRequested ? 0 : QCoreApplication::exec();
+    if (!Closed) {
+        SetProcessingCancelled(false);
+        FormClose();
+        View().CloseWindow();
+    }
+    return result;
 }
 
 DialogBracket::DialogBracket(bool refreshInfo, bool forceRefresh)

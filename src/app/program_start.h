@@ -105,6 +105,8 @@ public:
     bool UpdateCheckStarted = false;
     /// The close sequence has run to its end.
     bool Closed = false;
+    /// SIGTERM or SIGINT came: the message loop ends, and the close sequence runs after it.
+    bool TerminationRequested = false;
 
     /// The program block, once the main window exists and before it is shown: the watch of termination signals and
     /// idle moments, the splash screen and the list.
@@ -149,8 +151,11 @@ public:
     void CloseMainWindow();
     /// A close that ends the program whatever close-to-tray says: the Close action and the end of the session.
     void RequestExit();
-    /// SIGTERM and SIGINT: the close sequence without questions, then the window closes.
+    /// SIGTERM and SIGINT: ends every message loop and cancels the work in progress, so that the close sequence runs
+    /// once the stack has unwound, without questions.
     void Terminate();
+    /// The message loop; then the close sequence, unless the window's close already ran it.
+    int RunMessageLoop();
 
 private:
     bool IdleWorkPending();

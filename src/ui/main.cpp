@@ -23,9 +23,7 @@ int main(int argc, char* argv[])
         BareMainWindow window;
         LifeCycle().StartProgram();
         window.show();
-        // A termination signal answered while the first show still asked a question has closed the program.
-        if (!LifeCycle().Closed)
-            result = QApplication::exec();
+        result = LifeCycle().RunMessageLoop();
     }
     return result;
 }

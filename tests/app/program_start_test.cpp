@@ -4,6 +4,7 @@
 #include "app/settings_load.h"
 #include "database/database_info.h"
 #include "database/list_open_services.h"
+#include "foundation/progress.h"
 #include "platform/command_line.h"
 #include "tests/support/list_test.h"
 
@@ -175,6 +176,22 @@ TEST_F(LifeCycleTest, TheSplashScreenShowsUnlessTheFirstParameterIsASwitch)
         SetCommandLineParameters(parameters);
         EXPECT_EQ(SplashScreenWanted(), shown) << parameters.join(' ').toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LifeCycleTest, ATerminationSignalCancelsTheWorkAndTheCloseSequenceRunsAfterTheLoop)
+{
+    life.FormCreate();
+    life.Terminate();
+    EXPECT_TRUE(ProcessingCancelled());
+    EXPECT_FALSE(life.Closed);
+    EXPECT_EQ(life.RunMessageLoop(), 0);
+    EXPECT_TRUE(life.Closed);
+    EXPECT_FALSE(ProcessingCancelled());
+    EXPECT_EQ(view.Calls, (QStringList{"SaveGridPositions", "CloseWindow"}));
 }
 
 }  // namespace
