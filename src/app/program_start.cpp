@@ -266,9 +266,12 @@ void ProgramLifeCycle::FormShow()
 
 bool ProgramLifeCycle::FormCloseQuery()
 {
-    // A close that follows the close sequence (SIGTERM, or a second close) has nothing left to ask.
-    if (ClosingInProgress || Closed)
+    // A close that follows the close sequence has nothing left to ask; one that comes while the sequence still runs
+    // (it may be sending) waits for the sequence, which closes the window itself.
+    if (Closed)
         return true;
+    if (ClosingInProgress)
+        return false;
     AskToSaveMemberEdits();
     if (CloseToTray && !ExitRequested) {
         View().SendToSystemTray(true);
