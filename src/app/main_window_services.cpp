@@ -23,6 +23,7 @@
 #include "members/member_links.h"
 #include "members/member_records.h"
 #include "members/request_checks.h"
+#include "requests/automated_messages.h"
 #include "platform/build_settings.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"
@@ -370,6 +371,12 @@ void ConnectMainWindowServices()
     links.IsIgnoredAddress = [](const TSmtpAddress& address) { return IsIgnoredAddress(address); };
     links.CompleteMemberNames = [](QString& fullName, QString& firstName, QString& lastName) {
         CompleteMemberNames(fullName, firstName, lastName);
+    };
+    // The information request names the group whose membership the record reports.
+    Instance<AutomatedMessageServices>().GenerateUserRecord = [](const TSmtpAddress& address, const QString& group) {
+        QString record;
+        GenerateUserRecord(address, group, record);
+        return record;
     };
 }
 
