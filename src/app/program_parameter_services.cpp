@@ -38,6 +38,7 @@ public:
 void ConnectProgramStart()
 {
     Provide<ParameterServices, ProgramParameterServices>();
+    ConnectSettingsParts();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     ConnectMainWindowServices();
     OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };

@@ -19,6 +19,9 @@ public:
     virtual void CloseWindow() {}
     virtual void ShowSplashScreen() {}
 
+    /// Copies the window's layout (display mode, panel sizes, visible panels, search controls) into the program
+    /// settings, just before they are written.
+    virtual void CollectWindowState() {}
     /// The member grid's column layout, kept in the settings.
     virtual void SaveGridPositions() {}
     virtual void RestoreGridPositions() {}
@@ -193,3 +196,6 @@ bool MainWindowActive();
 /// Puts the life cycle and the main window's routines behind the interfaces that the parameters of a start and the
 /// lower layers reach them by.
 void ConnectProgramStart();
+/// The parts of the settings load and save that the layers above the settings hold: the retrieval accounts and the
+/// main window's state.
+void ConnectSettingsParts();
