@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <limits>
+
 // The program runs the list by itself: every few minutes after the last check it retrieves and processes the list's
 // mail, and once a day it runs the daily tasks. Automatic work waits while the user is working, while a dialog of
 // the main window is open and inside the ignored hours. CommenceTimer arms this timer and the sending timer; the
@@ -82,14 +84,15 @@ QString BackupFileName(const QString& databaseName, DateTime today);
 // The user's activity, which holds automatic work back for SecondsToPauseAfterActivity.
 
 struct UserActivity {
-    qint64 LastActionTick = 0;  ///< TickCount() of the user's last action in the program.
+    /// TickCount() of the user's last action in the program; at start, long ago.
+    qint64 LastActionTick = std::numeric_limits<qint64>::min() / 2;
 };
 void NoteUserActivity();
 /// Moves the last action so far into the past that it holds nothing back.
 void ForgetUserActivity();
 bool UserRecentlyActive();
 
-/// What automatic work asks of the main window, which this layer cannot include. The main window provides it
+/// What automatic work asks of the main window and of features that later work builds. The main window provides it
 /// (Provide<AutomaticWorkWindow, ...>); the defaults stand for a program that nobody watches.
 class AutomaticWorkWindow {
 public:
@@ -99,12 +102,14 @@ public:
     virtual bool MemberEditInProgress() { return false; }
     /// Saves or drops unsaved edits of the member-properties panel; ask: the user decides.
     virtual void EndMemberPropertiesEdit(bool /*ask*/) {}
-    /// The main window's normal close, for "/AUTOCLOSE" once the automatic work is done.
-    virtual void CloseMainWindow();
     /// The sending-task and history grids show what the daily tasks changed.
     virtual void RefreshTaskAndHistoryViews() {}
-    /// The automatic Outlook contact synchronisation.
+    /// The automatic Outlook contact synchronisation, which later work builds.
     virtual void SynchroniseOutlookContacts() {}
+    /// The retrieval tasks of the Outlook folders, which later work builds. False when no task is active.
+    virtual bool RunRetrievalTasks() { return false; }
+    /// The automatic optimisation of the list's tables, with the settings saved first.
+    virtual void PerformAutomaticOptimization();
 };
 
 /// Connects the main window's slots that these timers offer to the lower layers (user activity for the sending
