@@ -26,7 +26,7 @@ int MaximumVacationDays()
 
 }  // namespace
 
-void SetVacationExpiryDate(const TSmtpAddress& address, int memberId, int days, DateTime date)
+bool SetVacationExpiryDate(const TSmtpAddress& address, int memberId, int days, DateTime date)
 {
     AddToDebugLog("SetVacationExpiryDate", "Set vacation expiry for %s: %d", address.GetAddress(), days);
     if (days <= 0)
@@ -47,6 +47,7 @@ void SetVacationExpiryDate(const TSmtpAddress& address, int memberId, int days, 
     if (pending.State() == CursorState::Insert)
         pending.Set(Pending::Date, start);
     pending.Post();
+    return true;
 }
 
 void DeleteVacationPendingRow(int memberId)

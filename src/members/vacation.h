@@ -26,5 +26,6 @@ bool SetVacationStatusFromCommand(const TSmtpAddress& address, const QString& co
 void CheckVacationExpiry();
 
 /// The pending row of a member's vacation: stored with its expiry, or deleted.
-void SetVacationExpiryDate(const TSmtpAddress& address, int memberId, int days, DateTime date);
+/// False after an error, which the member's history records.
+bool SetVacationExpiryDate(const TSmtpAddress& address, int memberId, int days, DateTime date);
 void DeleteVacationPendingRow(int memberId);

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "foundation/smtp_address.h"
+
+#include <QString>
+#include <QStringList>
+
+// The small routines that request handling, the timers, the sending engine and the member windows ask of the main
+// window: address and name helpers, the maker's excluded mail domain, the confirmation of automated actions, the
+// default groups, and the entry points of the member edit, add-history, address, import and export windows.
+
+/// The choices of this run that the default groups follow; cleared at start. The add-addresses frame and the import
+/// dialog set them.
+struct MainWindowChoices {
+    QString LastAddGroup;      ///< The group last chosen for adding members.
+    QString LastRemoveGroups;  ///< The group list last chosen for removing members.
+};
+
+/// The result of the member edit dialog.
+struct MemberEditResult {
+    bool Saved = false;  ///< The dialog saved the member.
+    /// What the dialog asks for after it closed: 1000 the current sending-log message again, 1002 the search, 7001
+    /// a new e-mail to the selection, 7002 a new SMS to it, 7003 a call to the member; -1 when it failed to show.
+    int Result = 0;
+};
+
+/// The add/remove addresses dialog's arguments. The three lookup lists run in parallel: for each address the member
+/// record and the group to use; giving Groups also makes the dialog use a group for each address.
+struct ProcessAddressesRequest {
+    QString Caption;
+    QString Message;
+    QStringList Addresses;
+    QStringList LookupAddresses;
+    QStringList Records;
+    QStringList Groups;
+    bool Suspend = false;             ///< Inside the dialog bracket.
+    bool PasteFromClipboard = false;  ///< The dialog pastes the clipboard's addresses at once.
+};
+
+/// The add-history dialog's choice.
+struct AddHistoryChoice {
+    bool Accepted = false;
+    int Code = 0;
+    QString Comment;
+    double Date = 0;  ///< A day number with the time of day.
+};
+
+/// The import dialog over a file; Silent shows nothing.
+struct ImportDialogRequest {
+    QString File;
+    bool PromptImmediately = false;  ///< Browse at once when no file is given; a direct-mode dialog imports at once.
+    bool Silent = false;
+};
+
+/// The member windows and batch operations that the main window's routines open, which later work builds. The
+/// defaults tell the user that the window is not available and change nothing.
+class MainWindowDialogs {
+public:
+    virtual ~MainWindowDialogs() = default;
+
+    /// Mode 1 a blank new member, 2 one prefilled from the current member; printAndClose prints and closes.
+    virtual MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose);
+    /// The follow-up that the member edit dialog asked for.
+    virtual void RunMemberEditFollowUp(int result);
+    /// The add-history dialog with its heading and default history code.
+    virtual AddHistoryChoice ShowAddHistoryDialog(const QString& heading, int defaultCode);
+    virtual bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request);
+    /// The import dialog; true for OK.
+    virtual bool ShowImportDialog(const ImportDialogRequest& request);
+    /// Exports the members of the groups to a comma-separated file with a header row; true on success.
+    virtual bool ExportMembers(const QString& fileName, const QString& groups, bool showMessages);
+
+    /// The member grid: the number of selected rows and one of the selected members' names.
+    virtual int SelectedMemberCount() { return 0; }
+    virtual QString SelectedMemberName() { return {}; }
+    /// The checked groups of the group tree.
+    virtual QStringList CheckedGroups() { return {}; }
+    /// A numbered member batch action over the selected members: 13 capitalise names, 21 add history.
+    virtual void RunMemberBatchAction(int action, const AddHistoryChoice& history);
+    virtual void RefreshMemberProperties() {}
+};
+
+/// The folder of a named list: the per-user data folder + the name + "/". A name other than "DB" loses the
+/// characters that a file name cannot hold, and the apostrophe.
+QString DefaultDatabasePath(const QString& name);
+
+/// The address passes the request checks with the blocking rules when asked. With showMessages an empty address is
+/// reported and a failing one may still be used when the user agrees.
+bool ControlHasValidEmailAddress(TSmtpAddress& address, bool checkBlocking, const QString& groupName,
+                                 const QString& country, bool showMessages);
+
+/// The address belongs to the maker's own mail domain, which the sending engine, the exports and the address
+/// collection skip, unless AllowVantorelAddresses is on.
+bool IsVendorAddress(const QString& address);
+/// The address, or "*@" + its domain, is in the setting IgnoreDomains.
+bool IsIgnoredAddress(const TSmtpAddress& address);
+
+/// A free file name in a sub-folder of the settings folder: base name + ".qvn", with "_n" added when taken.
+QString NewMessageFileName(const QString& subFolder, const QString& baseName);
+
+/// Asks the user to allow an automated action while ConfirmAllAutomatedActions is on; All switches it off.
+bool ConfirmAutomatedAction(const QString& message);
+
+/// The group for members being added, and the groups for members being removed.
+QString GetDefaultGroup();
+QString GetDefaultRemoveGroups();
+
+/// The text about an address for e-mail replies: its memberships, or that no member has it. An empty address leaves
+/// the text as it is.
+void GenerateUserRecord(const TSmtpAddress& address, const QString& groupName, QString& text);
+
+/// The address's name in proper capitals, then CompleteMemberNames on it.
+void CompleteAddressNames(TSmtpAddress& address, QString& firstName, QString& lastName);
+/// Splits a full name into first and last name when both are empty and GuessFirstLastName is on; an empty full name
+/// becomes first and last name.
+void CompleteMemberNames(QString& fullName, QString& firstName, QString& lastName);
+/// Fills an empty country from the address's top-level domain, and an empty language from it, with GuessCountry on.
+void GuessMemberCountry(QString& country, QString& language, const QString& address);
+bool IsSSLAvailable();
+
+/// The member edit dialog; with suspend inside the dialog bracket, and only then followed by what it asked for.
+void ShowMemberEditDialog(int mode, bool suspend, bool printAndClose);
+void ShowMemberEditDialogForAddress(const TSmtpAddress& address, int mode, bool suspend, bool printAndClose);
+/// Fixes the capitals of the selected members' names; asks first with ask.
+void CapitalizeSelectedNames(bool ask);
+/// Adds a history entry to the current or the selected members (display modes 3 to 6).
+void AddHistoryToSelection(bool singleOnly, bool userCodeDefault);
+
+/// Imports a member list or a command script. Silent shows no window and asks nothing. True when it was imported.
+bool ImportMailingListFile(bool promptImmediately, const QString& fileName, bool silent);
+
+bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request);
+/// Creates the sending engine when acknowledgements are sent automatically or double opt-in is in use.
+void PrepareSendingEngine();
+/// Exports the members of the groups (all members for an all-groups name) inside the dialog bracket.
+bool ExportMembersToFile(const QString& fileName, const QString& groupNames, bool showMessages);
+
+/// The scheduled-send timer's check that its step works on the task it expects: logs the step and, when the current
+/// task is another, says so. True when it is the expected task.
+bool CheckSendingTaskIsSelected(int step, int expectedTaskId);
+
+/// A trace hook of the group statistics; writes nothing.
+void AddToTraceLog(const QString& text);
+
+/// The personalization token of a recipient file's data column: "%Column:" + the name with "_" for blanks + "%".
+QString ColumnPersonalizationField(const QString& columnName);
+
+/// Puts these routines behind the interfaces of the lower layers that ask for them.
+void ConnectMainWindowServices();

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+// The main program's life cycle: what comes to life in which order when the program starts, what is saved and freed
+// in which order when it ends, the handlers of idle moments and of exceptions that escape an event, and the bracket
+// that every modal dialog of the main window runs inside. The main window shows and closes; this decides.
+
+/// What the life cycle asks of the main window. The window provides it (Provide<MainWindowView, ...>); these defaults
+/// stand for a program without one, that nobody watches.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+
+    /// Closes the window, which ends the message loop once the close sequence allowed it.
+    virtual void CloseWindow() {}
+    virtual void ShowSplashScreen() {}
+
+    /// The member grid's column layout, kept in the settings.
+    virtual void SaveGridPositions() {}
+    virtual void RestoreGridPositions() {}
+    /// Holds the member grid's repaints and its table's controls while a dialog is open.
+    virtual void SuspendMemberGrid(bool /*suspended*/) {}
+
+    /// The current display mode, 0 to 28.
+    virtual int DisplayMode() { return 0; }
+    /// Builds the mode tree again, keeping its optional nodes, so that it follows the loaded settings.
+    virtual void RebuildModeTree() {}
+    virtual void ShowArchivedTasksNode() {}
+    /// Fills the group tree from the groups table when it is empty or the start-up is still showing.
+    virtual void FillGroupTree() {}
+    /// Restores the display mode from its saved text.
+    virtual void RestoreDisplayMode(const QString& /*mode*/) {}
+    /// Shows the window as the selected display mode asks.
+    virtual void ApplyDisplayMode() {}
+    /// Gives the focus to the page of the current display mode, once the show is over.
+    virtual void ShowCurrentModePage() {}
+
+    virtual void RefreshCaption() {}
+    /// The information page, with its database name and counts.
+    virtual void RefreshInformation() {}
+    virtual void RefreshFeatureGuide() {}
+    virtual void RefreshSevenDayStatistics() {}
+    /// With whole, the whole display; else only the selection status and the toolbar buttons.
+    virtual void RefreshDisplay(bool /*whole*/) {}
+    virtual void RefreshMemberTable() {}
+    virtual void RepaintGroupTree() {}
+    /// Selects the current mode-tree node again, as after a click on it.
+    virtual void ReselectCurrentMode() {}
+
+    /// Hides the window to the tray (true) or brings it back.
+    virtual void SendToSystemTray(bool /*toTray*/) {}
+    virtual void SetCloseToTrayButtons(bool /*closeToTray*/) {}
+
+    /// The Options dialog, modal; the chosen page, and only that page when asked (-1 keeps the last page).
+    virtual void ShowOptionsDialog(int pageIndex, bool onlyThatPage);
+    /// The first-run set-up wizard.
+    virtual void RunSetUpWizard();
+    /// The automatic update check, which decides by its stored dates whether to ask the server.
+    virtual void CheckForUpdates() {}
+    /// The expanded state of the mode tree's four parent nodes, written to the registry when the window goes.
+    virtual void SaveModeTreeState() {}
+};
+
+/// The life cycle of the main window, from its creation to its destruction; Instance<ProgramLifeCycle>().
+class ProgramLifeCycle {
+public:
+    /// Set once the close sequence has started, so that it runs once; cleared at the end of FormCreate.
+    bool ClosingInProgress = true;
+    /// The window is being hidden to or restored from the tray: showing and closing do nothing meanwhile.
+    bool TrayTransition = false;
+    /// A close that must end the program, not go to the tray: the Close action, the end of the session, SIGTERM.
+    bool ExitRequested = false;
+    /// Changed only through SetCloseToTray.
+    bool CloseToTray = false;
+    /// No modal dialog of the main window is open; automatic retrieval and scheduled sending run only while it is set.
+    bool MainWindowFree = true;
+    /// The daily tasks queued automated messages, which the close sequence sends.
+    bool AutomatedMessagesPending = false;
+
+    // Work that waits for the next idle moment.
+    bool FilterRefreshPending = false;
+    bool MemberTableRefreshPending = false;
+    bool RecentListRefreshPending = false;
+    bool ModeRedisplayPending = false;
+
+    bool ModeChangeInProgress = false;
+    bool AccessViolationShown = false;
+    /// Set when the automatic update check started, or a check by hand stood for it: it runs once a run.
+    bool UpdateCheckStarted = false;
+    /// The close sequence has run to its end.
+    bool Closed = false;
+
+    /// The program block, once the main window exists and before it is shown: the splash screen and the list.
+    void StartProgram();
+    /// The main window's creation steps.
+    void FormCreate();
+    /// The main window's first show: the settings, the timers, the display, the start-up parameters.
+    void FormShow();
+    /// A request to close: close-to-tray, the question about a scheduled task, then the close sequence. True when
+    /// the window may close.
+    bool FormCloseQuery();
+    /// The close sequence: grid layout, the closing daily tasks, settings, the list, queued automated messages.
+    void FormClose();
+    /// When the window goes: the registry flags, the recent list.
+    void FormDestroy();
+    /// The application's idle handler.
+    void DoIdle();
+    /// The handler of every exception that escapes an event, a timer or the idle handler.
+    void AppException(const std::exception& error);
+    void AppException(const QString& message, bool listIndexError = false);
+
+    /// Before another list is opened or created, and after.
+    void BeforeLoading();
+    void AfterLoading();
+
+    /// Stops the retrieval timer and the scheduled-sending timer.
+    void DisableTimers();
+    /// Before a modal dialog of the main window: pending member edits, the member grid and both timers.
+    void NewFormPreparation();
+    /// After it: restores what NewFormPreparation suspended, refreshes the display and re-arms both timers.
+    void AfterDialogDisplay(bool refreshInfo, bool forceRefresh);
+
+    /// The Options dialog; with refreshAfter inside the dialog bracket. pageIndex -1 keeps the page.
+    void DisplayOptions(bool refreshAfter, int pageIndex, bool onlyThatPage);
+    void SetCloseToTray(bool closeToTray);
+    /// The one-time question whether Exchange-format addresses may be resolved.
+    void AskRetrieveExchangeAddresses();
+
+    /// A normal close of the main window, as the close button gives: /AUTOCLOSE after an automatic run uses it.
+    void CloseMainWindow();
+    /// A close that ends the program whatever close-to-tray says: the Close action and the end of the session.
+    void RequestExit();
+    /// SIGTERM and SIGINT: the close sequence without questions, then the window closes.
+    void Terminate();
+
+private:
+    struct BracketState;
+    std::shared_ptr<BracketState> m_bracket;
+};
+
+/// The program's one life cycle.
+ProgramLifeCycle& LifeCycle();
+
+/// Runs a modal dialog of the main window inside NewFormPreparation and AfterDialogDisplay: the second runs however
+/// the dialog ends.
+class DialogBracket {
+public:
+    explicit DialogBracket(bool refreshInfo = false, bool forceRefresh = false);
+    ~DialogBracket();
+    DialogBracket(const DialogBracket&) = delete;
+    DialogBracket& operator=(const DialogBracket&) = delete;
+
+    /// What AfterDialogDisplay is to refresh, once the dialog's result is known.
+    void SetRefresh(bool refreshInfo, bool forceRefresh);
+
+private:
+    bool m_refreshInfo;
+    bool m_forceRefresh;
+};
+
+/// The splash screen is shown unless the first parameter is a switch.
+bool SplashScreenWanted();
+
+/// Runs the close sequence when the process gets SIGTERM or SIGINT, on the event loop.
+void WatchTerminationSignals();

@@ -1,0 +1,54 @@
+#include "exchange/import_file.h"
+#include "foundation/errors.h"
+#include "foundation/prompts.h"
+
+#include <QRegularExpression>
+
+const QStringList& ImportDestinationNames()
+{
+    static const QStringList names = {"E-mail",       "Group",   "Full Name", "Title",          "First Name",
+                                      "Last Name",    "Company", "Address",   "City",           "State/Province",
+                                      "ZIP/Postcode", "Country", "Phone",     "Mobile Phone",   "Fax",
+                                      "Birthday",     "Sex",     "Language",  "Insertion Date", "Notes"};
+    return names;
+}
+
+QString ImportDestinationName(int code)
+{
+    if (code >= 0 && code < ImportDestinationNames().size())
+        return ImportDestinationNames().at(code);
+    if (code == kImportNewCustomField)
+        return "New Custom Field";
+    if (code == kImportIgnore)
+        return "Ignore this Field";
+    return {};
+}
+
+void TdmImportWithSM::Open(const QString&)
+{
+    throw EError("This file format is not available yet: only delimited text files can be imported");
+}
+
+QString ImportServices::PromptForGroupName(const QString& title, const QString& prompt)
+{
+    const auto answer = PromptForText({.Caption = title, .Label = prompt});
+    return answer ? answer->trimmed() : QString();
+}
+
+QString MaskConnectionPassword(const QString& source)
+{
+    // Connection strings name the password "Password" or "Pwd", in any case, each value ending at the next ";".
+    static const QRegularExpression password(R"((\b(?:password|pwd)\s*=\s*)("[^"]*"|'[^']*'|[^;]*))",
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString masked = source;
+    qsizetype from = 0;
+    for (;;) {
+        const auto match = password.match(masked, from);
+        if (!match.hasMatch())
+            break;
+        const QString stars(match.capturedLength(2) > 0 ? 8 : 0, QChar('*'));
+        masked.replace(match.capturedStart(2), match.capturedLength(2), stars);
+        from = match.capturedStart(2) + stars.size();
+    }
+    return masked;
+}

@@ -1,0 +1,1 @@
+#include "incoming/remote_admin.h"

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "foundation/smtp_address.h"
+#include "incoming/retrieval_account.h"
+#include "platform/date_time.h"
+
+#include <QString>
+#include <QStringList>
+
+// One retrieval run: the mail of one account fetched and handed, message by message, to the classification. The run
+// holds the account, the switches that say which kinds of mail it looks for, the fields of the message in hand, its
+// counters and the temporary files it leaves behind. It shows itself through the program's RetrievalRunView, whose
+// window lives in the ui layer; without one, or while the main window is in the tray, it runs without a window.
+
+/// Which kinds of mail a run looks for, and which auto-responder rules take part.
+struct RetrievalSwitches {
+    bool ProcessListMessages = false;     ///< Commands, confirmations, bounces, web forms, read receipts.
+    bool ProcessMembersMessages = false;  ///< Members' posts to forward.
+    bool ProcessAutoResponders = false;   ///< Messages that match auto-responder rules.
+    /// The DefaultToAccount a rule must have to take part: 0 the listed accounts, 1 the auto-responder account,
+    /// 2 a rule's own account.
+    int RuleAccountKind = 0;
+    /// When not empty, only the rule stored under this section name takes part.
+    QString RuleName;
+    /// The rule's display name, shown while a rule's own account is processed.
+    QString ResponderName;
+};
+
+/// The state of the progress bar.
+enum class RetrievalBarState { Normal, Marquee, Paused };
+
+/// The four counters of the window. A counter whose caption is empty is hidden with its value.
+struct RetrievalCounterCaptions {
+    QString Title;  ///< The window's caption.
+    QString Subscribes;
+    QString Undeliverables;
+    QString Unsubscribes;
+    QString Movement;
+    /// The unsubscribes value shows the account (or responder) across the window instead of a number.
+    bool ShowAccount = false;
+    QString AccountText;
+};
+
+/// The values shown in the counters.
+struct RetrievalCounterValues {
+    QString Subscribes;
+    QString Unsubscribes;
+    QString Undeliverables;
+    QString Movement;
+};
+
+class TRetrievalRun;
+
+/// The side that shows a run. The program provides its window (Provide<RetrievalRunView, ...>); the default stands
+/// for a program that nobody watches, and runs without a window.
+class RetrievalRunView {
+public:
+    virtual ~RetrievalRunView() = default;
+
+    /// The main window is hidden in the notification area (or there is none): the run then shows no window.
+    virtual bool MainWindowHidden() { return true; }
+    /// Shows the run's window modally: it applies the captions, calls run.Start() once it is visible, and closes
+    /// when the run calls Finished, after which it calls run.Close(). The default runs and closes at once.
+    virtual void RunModal(TRetrievalRun& run);
+    /// The retrieval loop has ended: the window closes.
+    virtual void Finished() {}
+    /// Cancel has been asked for: the window's caption becomes "Closing..." and its wait for the loop begins.
+    virtual void CancelRequested() {}
+
+    virtual void SetStatusText(const QString& /*text*/) {}
+    virtual void SetProgress(int /*percent*/) {}
+    virtual void SetBarState(RetrievalBarState /*state*/) {}
+    virtual void SetCounters(const RetrievalCounterValues& /*values*/) {}
+    /// The application's title, as the taskbar shows it; empty restores the main window's own.
+    virtual void SetApplicationTitle(const QString& /*title*/) {}
+    /// The main window's line of members and groups.
+    virtual void SetMembershipLine(const QString& /*text*/) {}
+};
+
+/// One run over one account: the state that the retrieval loops, the classification and the handlers share.
+class TRetrievalRun {
+public:
+    TRetrievalRun();
+    ~TRetrievalRun();
+    TRetrievalRun(const TRetrievalRun&) = delete;
+    TRetrievalRun& operator=(const TRetrievalRun&) = delete;
+
+    /// A copy of the account being retrieved.
+    TRetrievalAccount Account;
+    bool ProcessListMessages = false;
+    bool ProcessMembersMessages = false;
+    bool ProcessAutoResponders = false;
+    int RuleAccountKind = 0;
+    QString RuleName;
+    QString ResponderName;
+    /// "n of m" when a run processes several accounts, else empty.
+    QString TaskCaption;
+    /// A retrieval loop is running.
+    bool Busy = false;
+
+    // The message in hand, overwritten for every message.
+    /// The member that the message's X-Mailer-UID header refers to.
+    TSmtpAddress HeaderIDAddress;
+    TSmtpAddress Sender;
+    /// The address that the message's commands act on.
+    TSmtpAddress ProcessAddress;
+    QString Subject;
+    QString CharSet;
+    DateTime MessageDate;
+    /// The bare address of the first To recipient.
+    QString FirstToAddress;
+    QStringList PlainBody;
+    QStringList HtmlBody;
+    bool IsHTML = false;
+    /// The texts of attached reports: text attachments, delivery-status and header parts, embedded messages.
+    QStringList ReportParts;
+    /// The message's attachments saved to files, each as an inline-image reference.
+    QStringList Attachments;
+    /// The To recipients as display texts.
+    QStringList ToRecipients;
+    /// The message's own headers were handed to a command that works on the message itself (such as a relay to a
+    /// group): its attachments may be needed after the run.
+    bool MessageDetailsTaken = false;
+
+    /// Messages handled and messages left unhandled in this run.
+    qint32 ProcessedCount = 0;
+    qint32 NotProcessedCount = 0;
+
+    // The auto-responder pre-filter, filled on first use in a run by the rule matching.
+    bool RulesLoaded = false;
+    bool RecipientOnlyRuleExists = false;
+    QStringList RuleSubjects;
+    QStringList RuleBodies;
+    QStringList RuleRecipients;
+    QStringList RuleSections;
+
+    /// What the member-post check found about a post it did not accept: the automated message to send and the
+    /// group it concerns, for the notice to the sender.
+    QString InvalidPostNoticeKey;
+    QString InvalidPostGroup;
+
+    /// Temporary files and folders to remove when the run closes.
+    QStringList FilesToDelete;
+    QStringList FoldersToDelete;
+
+    void SetSwitches(const RetrievalSwitches& switches);
+
+    /// A file, or an inline-image reference to one, to delete when the run closes.
+    void AddFileToDelete(const QString& fileOrReference);
+    void AddAttachmentsToDelete(const QStringList& list);
+    void AddFolderToDelete(const QString& folder);
+    /// Takes the file back off the deletion list: a queued message still needs it.
+    void KeepFile(const QString& fileOrReference);
+
+    /// The window's caption and counter captions for the run's mode.
+    RetrievalCounterCaptions CounterCaptions() const;
+    /// The application title while the run prepares: "Quorvane (Preparing...)".
+    static QString PreparingTitle();
+
+    /// Runs the account's retrieval loop (the timer tick of a shown window, or the call of a run without one).
+    void Start();
+    /// Position -1 updates only the counters.
+    void UpdateProgressDisplay(int position, int total);
+    void SetStatusText(const QString& text);
+    /// The user pressed Cancel: the loops stop before the next message.
+    void Cancel();
+    /// Saves the database and removes the temporary files; the temporary folders only when they are empty.
+    void Close();
+    /// The loop has ended: a shown window closes.
+    void Finish();
+
+private:
+    bool m_closed = false;
+};
+
+/// Runs one account: in the run window, or without one while the main window is in the tray. taskCount above 1
+/// gives the run its task caption "taskNumber of taskCount".
+void ProcessAccount(const TRetrievalAccount& account, const RetrievalSwitches& switches, int taskNumber, int taskCount);
+
+/// The run in progress, or null between runs; the handlers of a message reach it through here.
+TRetrievalRun* CurrentRetrievalRun();
+
+/// A new folder for a run's attachments in the user's temporary folder, named "~qvn" and the present moment,
+/// with a trailing "/"; empty when it cannot be made.
+QString MakeMessageTempFolder();
+/// A free file name for an attachment: the name reduced to a safe file part ("att" and the date when empty), in the
+/// folder (a new run folder when empty, the temporary folder when that fails).
+QString MakeTempAttachmentFileName(const QString& name = {}, const QString& folder = {});
+/// A copy of the file under MakeTempAttachmentFileName; the source itself when the copy fails, empty on an error.
+QString CopyToTempAttachment(const QString& sourceFile, const QString& name = {}, const QString& folder = {});
+/// Removes a folder whose path contains "~qvn" (any case): only when empty, or with everything in it. Any other
+/// folder is left alone.
+void CheckDeleteTemporaryAttachmentsFolder(const QString& folder, bool onlyWhenEmpty);

@@ -1,0 +1,3 @@
+#include "requests/automated_messages.h"
+
+void ConnectAutomatedMessages() {}

@@ -1,0 +1,1 @@
+#include "requests/double_opt_in.h"

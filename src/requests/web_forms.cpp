@@ -1,0 +1,1 @@
+#include "requests/web_forms.h"

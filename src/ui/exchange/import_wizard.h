@@ -1,0 +1,27 @@
+#pragma once
+
+#include "exchange/import_session.h"
+
+#include <QDialog>
+
+/// The "Import Contacts" wizard: a window over an ImportSession. Three pages (the file, the mapping of columns to
+/// member fields, the group and options); pages that the file does not need are skipped.
+class ImportWizard : public QDialog {
+public:
+    ImportWizard(ImportSession& session, QWidget* parent = nullptr);
+    ~ImportWizard() override;
+
+    /// Browse: asks for the file and loads it. False when none was chosen.
+    bool Browse();
+
+private:
+    struct Controls;
+    Controls* m_controls;
+};
+
+/// Shows the wizard for the import command.
+class ImportWizardWindows : public ImportWizardView {
+public:
+    bool ShowWizard(ImportSession& session) override;
+    QString BrowseForFile(const QString& current) override;
+};
