@@ -90,8 +90,8 @@ TSendingProfile CurrentTaskProfile()
 /// The due automated tasks, in the order of their next send.
 QList<int> DueAutomatedTasks(DateTime now)
 {
-    const QString filter = Format("(%s<>%d) AND (%s<=%s)", SqlField("MessageType"), 0, SqlField("NextSend"),
-                                  DateTimeToSQLStr(true, now));
+    const QString filter =
+        Format("(%s<>%d) AND (%s<=%s)", SqlField("MessageType"), 0, SqlField("NextSend"), DateTimeToSQLStr(true, now));
     AddToDebugLog("SendAutomatedMessages", "tblSendTasks.Filter: %s", filter);
     Table tasks(dmQV().DBQV, "qvn_task");
     tasks.Open();
@@ -127,23 +127,20 @@ struct TaskLists {
 
 bool MemberExists(int memberId)
 {
-    return dmQV()
-               .DBQV.QueryValue(R"(SELECT count(*) FROM "qvn_main" WHERE "Index"=?)", {memberId})
-               .AsInt() > 0;
+    return dmQV().DBQV.QueryValue(R"(SELECT count(*) FROM "qvn_main" WHERE "Index"=?)", {memberId}).AsInt() > 0;
 }
 
 bool IsMemberOfGroup(int memberId, int groupId)
 {
     return dmQV()
-               .DBQV.QueryValue(R"(SELECT count(*) FROM "qvn_link" WHERE "UserID"=? AND "GroupID"=?)",
-                                {memberId, groupId})
+               .DBQV
+               .QueryValue(R"(SELECT count(*) FROM "qvn_link" WHERE "UserID"=? AND "GroupID"=?)", {memberId, groupId})
                .AsInt() > 0;
 }
 
 DateTime LastActivityOf(int memberId)
 {
-    const Value value =
-        dmQV().DBQV.QueryValue(R"(SELECT "LastActivity" FROM "qvn_main" WHERE "Index"=?)", {memberId});
+    const Value value = dmQV().DBQV.QueryValue(R"(SELECT "LastActivity" FROM "qvn_main" WHERE "Index"=?)", {memberId});
     return value.IsNull() ? DateTime() : value.AsDateTime();
 }
 

@@ -1,5 +1,6 @@
 #include "app/connect_layers.h"
 
+#include "app/retrieval_timer.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
 #include "members/member_services.h"
@@ -12,4 +13,5 @@ void ConnectLayers()
     ConnectComposeServices();
     ConnectSendingServices();
     ConnectIncomingServices();
+    ConnectAutomaticTimers();
 }

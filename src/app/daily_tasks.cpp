@@ -131,8 +131,8 @@ bool BackUpByEmail(const TDatabaseBackup& backup, const QString& fileName, bool 
     if (sent && report)
         ShowInformation("Your mailing list has been backed up and added to the delivery queue.");
     if (!sent && reportFailure && !ProcessingCancelled())
-        ShowInformation(
-            Format("An error was encountered sending your back up file to the e-mail address, %s.", backup.BackUpEmail));
+        ShowInformation(Format("An error was encountered sending your back up file to the e-mail address, %s.",
+                               backup.BackUpEmail));
     CommenceTimer(false, true);
     return sent;
 }
@@ -174,8 +174,8 @@ void PerformDailyTasks(bool closing, bool force)
         OptimiseDatabaseWhenDue();
     }
     const TDatabaseBackup& backup = Instance<TDatabaseBackup>();
-    if (backup.AutomaticBackUp == TDatabaseBackup::DailyOrOnClosing &&
-        BackupMailingList(false, true, false) && backup.BackUpToEmail && !backup.BackUpEmail.isEmpty())
+    if (backup.AutomaticBackUp == TDatabaseBackup::DailyOrOnClosing && BackupMailingList(false, true, false) &&
+        backup.BackUpToEmail && !backup.BackUpEmail.isEmpty())
         LifeCycle().AutomatedMessagesPending = true;
     if (!closing) {
         Instance<AutomaticWorkWindow>().RefreshTaskAndHistoryViews();

@@ -23,16 +23,14 @@ constexpr char kTag[] = "ExportMembersAsCsv";
 constexpr qsizetype kFlushBytes = 1 << 20;
 
 const std::array<const char*, 19> kColumns = {
-    "Email",   "FullName", "FirstName", "LastName", "Title",    "Company", "Address",
-    "City",    "State",    "ZIP",       "Country",  "Phone",    "Fax",     "Mobile",
-    "Sex",     "Language", "Birthday",  "Comments", "RecordDate"};
+    "Email",   "FullName", "FirstName", "LastName", "Title", "Company",  "Address",  "City",     "State",     "ZIP",
+    "Country", "Phone",    "Fax",       "Mobile",   "Sex",   "Language", "Birthday", "Comments", "RecordDate"};
 
 /// The marker that the members of the groups carry in GroupHit; nothing when the groups cannot be told.
 std::optional<int> MarkGroupMembers(const QString& groups, bool showMessages)
 {
-    const QString ids = groups.contains(',')
-                            ? GroupNamesToIDs(groups, showMessages, 0, false)
-                            : QString::number(GetGroupIDByName(groups, showMessages, true, false));
+    const QString ids = groups.contains(',') ? GroupNamesToIDs(groups, showMessages, 0, false)
+                                             : QString::number(GetGroupIDByName(groups, showMessages, true, false));
     const int marker = GetContactsMatchingGroup(ids);
     if (marker == -1)
         return std::nullopt;

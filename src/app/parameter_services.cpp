@@ -1,5 +1,6 @@
 #include "app/parameter_services.h"
 
+#include "app/retrieval_timer.h"
 #include "foundation/debug_log.h"
 
 namespace {
@@ -13,7 +14,7 @@ void NotAvailable(const char* routine, const QString& argument = {})
 
 void ParameterServices::CheckForNewEntries()
 {
-    NotAvailable("CheckForNewEntries");
+    ::CheckForNewEntries();
 }
 
 void ParameterServices::OutlookSynchronisationWizard()

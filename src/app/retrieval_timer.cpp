@@ -6,6 +6,7 @@
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/sending_timer.h"
+#include "app/settings_load.h"
 #include "app/watched_folders.h"
 #include "database/data_module.h"
 #include "database/list_open_services.h"
@@ -323,9 +324,8 @@ void CheckForNewEntries()
     }
 
     if (goOn) {
-        if (!timer.NoActiveRetrievalTasks &&
-            Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook && !ProcessingCancelled() &&
-            !Window().RunRetrievalTasks())
+        if (!timer.NoActiveRetrievalTasks && Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook &&
+            !ProcessingCancelled() && !Window().RunRetrievalTasks())
             timer.NoActiveRetrievalTasks = true;
         ProcessWatchedFolder(Instance<TDatabaseSettings>().AutoImportFromFolder, false);
         ProcessWatchedFolder(Instance<TSendingSettings>().AutoSendFromFolder, true);

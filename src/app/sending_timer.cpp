@@ -111,8 +111,7 @@ QString ReasonLine(SendWaitReason reason, DateTime next)
     switch (reason) {
     case SendWaitReason::OutlookOutbox: return QStringLiteral("Reason: Outlook Outbox contains items\r\n");
     case SendWaitReason::Limit: return QStringLiteral("Reason: Max delivery count reached\r\n");
-    case SendWaitReason::DeliveryWindow:
-        return "Reason: Delivery disabled until " + FriendlyDateText(next) + "\r\n";
+    case SendWaitReason::DeliveryWindow: return "Reason: Delivery disabled until " + FriendlyDateText(next) + "\r\n";
     case SendWaitReason::None: break;
     }
     return {};
@@ -197,8 +196,9 @@ void ScanRows(SendScan& scan, bool quiet, DateTime now)
         }
         if (onlyAdministratorTiming && type != static_cast<int>(TaskMessageType::Administrator))
             next = DateTime();
-        AddToDebugLog(kScanTag, "%s (%d): %s", tasks.Get(SendTask::TaskName).isEmpty() ? tasks.Get(SendTask::Subject)
-                                                                                       : tasks.Get(SendTask::TaskName),
+        AddToDebugLog(kScanTag, "%s (%d): %s",
+                      tasks.Get(SendTask::TaskName).isEmpty() ? tasks.Get(SendTask::Subject)
+                                                              : tasks.Get(SendTask::TaskName),
                       index, DateTimeToFileText(next));
 
         SendWaitReason reason = restricted ? SendWaitReason::DeliveryWindow : SendWaitReason::None;
@@ -323,7 +323,8 @@ OutboxStatus BuildOutboxStatusText(const SendScan& scan)
     const SendScanCounts& c = scan.Counts;
     OutboxStatus status;
     if (c.Active >= 2 && c.RecipientTotal > 0)
-        status.Label = Format("%s Active (%d%%)", FormatThousands(c.Active), PercentDone(c.RecipientSent, c.RecipientTotal));
+        status.Label =
+            Format("%s Active (%d%%)", FormatThousands(c.Active), PercentDone(c.RecipientSent, c.RecipientTotal));
     else if (c.Active >= 1)
         status.Label = Format("%s Active", FormatThousands(c.Active));
     else if (c.Paused > 0)
