@@ -358,7 +358,8 @@ bool UserRecentlyActive()
         return false;
     const qint64 last = Instance<UserActivity>().LastActionTick;
     const qint64 now = TickCount();
-    return last < now && now < last + pause * 1000;
+    // An action in this very millisecond counts too.
+    return last <= now && now < last + pause * 1000;
 }
 
 // The main window's side
