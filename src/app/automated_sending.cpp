@@ -419,7 +419,7 @@ void SendAutomatedMessages(bool timeSensitiveOnly)
     QList<int> due;
     try {
         due = DueAutomatedTasks(Now());
-        LifeCycle().AutomatedMessagesPending = false;
+        Instance<AutomatedMessagesState>().Pending = false;
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, "Error: %s", ErrorText(error));
         return;

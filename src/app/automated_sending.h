@@ -14,6 +14,11 @@ void SendAutomatedMessages(bool timeSensitiveOnly);
 /// The program's sending engine, logged as it is made on first use. Every user of the engine calls this first.
 TdmMailSend& CreatedmMailSend();
 
+/// The daily tasks queued automated messages, which the close sequence then sends: Instance<AutomatedMessagesState>().
+struct AutomatedMessagesState {
+    bool Pending = false;
+};
+
 struct MailingListMail {
     QString EmailList;  ///< Comma-separated; the first is the recipient, the others are copied.
     QString Group;      ///< Empty or a name meaning all groups: every member.

@@ -51,7 +51,7 @@ void SendBirthdayGreetingsSinceLastRun(int today)
     program.LastBirthdayDeliveryDate = today;
     AddToDebugLog("PerformDailyTasks", "Set LastDailyTaskProcessingDate: %s", DateToIsoText(DayOf(today)));
     if (SendBirthdayGreetings(DayOf(from), DayOf(today)))
-        LifeCycle().AutomatedMessagesPending = true;
+        Instance<AutomatedMessagesState>().Pending = true;
 }
 
 void SynchroniseOutlookWhenDue()
@@ -176,7 +176,7 @@ void PerformDailyTasks(bool closing, bool force)
     const TDatabaseBackup& backup = Instance<TDatabaseBackup>();
     if (backup.AutomaticBackUp == TDatabaseBackup::DailyOrOnClosing && BackupMailingList(false, true, false) &&
         backup.BackUpToEmail && !backup.BackUpEmail.isEmpty())
-        LifeCycle().AutomatedMessagesPending = true;
+        Instance<AutomatedMessagesState>().Pending = true;
     if (!closing) {
         Instance<AutomaticWorkWindow>().RefreshTaskAndHistoryViews();
         AddToDebugLog(kTag, "End");

@@ -1,6 +1,5 @@
 #include "app/parameter_services.h"
 
-#include "app/retrieval_timer.h"
 #include "foundation/debug_log.h"
 
 namespace {
@@ -14,7 +13,7 @@ void NotAvailable(const char* routine, const QString& argument = {})
 
 void ParameterServices::CheckForNewEntries()
 {
-    ::CheckForNewEntries();
+    NotAvailable("CheckForNewEntries");
 }
 
 void ParameterServices::OutlookSynchronisationWizard()

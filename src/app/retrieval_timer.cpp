@@ -119,7 +119,7 @@ void RetrievalTimer::OnTick()
                 "Quorvane is attempting to access your e-mail software to check for mailing list messages."))
             CheckForNewEntries();
         if (HasSwitch(u"/AUTOCLOSE") && !Instance<SendingTimer>().IsEnabled())
-            LifeCycle().CloseMainWindow();
+            Instance<AutomaticWorkWindow>().CloseMainWindow();
     }
     AddToDebugLog(kTag, "End");
 }

@@ -102,6 +102,8 @@ public:
     virtual bool MemberEditInProgress() { return false; }
     /// Saves or drops unsaved edits of the member-properties panel; ask: the user decides.
     virtual void EndMemberPropertiesEdit(bool /*ask*/) {}
+    /// The main window's normal close, for "/AUTOCLOSE" once the automatic work is done.
+    virtual void CloseMainWindow() {}
     /// The sending-task and history grids show what the daily tasks changed.
     virtual void RefreshTaskAndHistoryViews() {}
     /// The automatic Outlook contact synchronisation, which later work builds.

@@ -489,7 +489,7 @@ void SendingTimer::OnTick()
     LifeCycle().AfterDialogDisplay(false, false);
     Instance<SendingLimits>().SendWithoutLimits = false;
     if (HasSwitch(u"/AUTOCLOSE"))
-        LifeCycle().CloseMainWindow();
+        Instance<AutomaticWorkWindow>().CloseMainWindow();
 }
 
 // The message window
