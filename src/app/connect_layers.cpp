@@ -1,5 +1,6 @@
 #include "app/connect_layers.h"
 
+#include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
@@ -14,4 +15,5 @@ void ConnectLayers()
     ConnectSendingServices();
     ConnectIncomingServices();
     ConnectAutomaticTimers();
+    ConnectProgramStart();
 }

@@ -51,8 +51,12 @@ public:
     /// Selects the current mode-tree node again, as after a click on it.
     virtual void ReselectCurrentMode() {}
 
+    /// The active window is the main window, the sending summary, or none at all (nobody is watching).
+    virtual bool ActiveFormIsMainWindow() { return true; }
+    virtual void BringToFront() {}
     /// Hides the window to the tray (true) or brings it back.
     virtual void SendToSystemTray(bool /*toTray*/) {}
+    virtual bool TrayIconVisible() { return false; }
     virtual void SetCloseToTrayButtons(bool /*closeToTray*/) {}
 
     /// The Options dialog, modal; the chosen page, and only that page when asked (-1 keeps the last page).
@@ -68,6 +72,11 @@ public:
 /// The life cycle of the main window, from its creation to its destruction; Instance<ProgramLifeCycle>().
 class ProgramLifeCycle {
 public:
+    ProgramLifeCycle();
+    ~ProgramLifeCycle();
+    ProgramLifeCycle(const ProgramLifeCycle&) = delete;
+    ProgramLifeCycle& operator=(const ProgramLifeCycle&) = delete;
+
     /// Set once the close sequence has started, so that it runs once; cleared at the end of FormCreate.
     bool ClosingInProgress = true;
     /// The window is being hidden to or restored from the tray: showing and closing do nothing meanwhile.
@@ -78,8 +87,6 @@ public:
     bool CloseToTray = false;
     /// No modal dialog of the main window is open; automatic retrieval and scheduled sending run only while it is set.
     bool MainWindowFree = true;
-    /// The daily tasks queued automated messages, which the close sequence sends.
-    bool AutomatedMessagesPending = false;
 
     // Work that waits for the next idle moment.
     bool FilterRefreshPending = false;
@@ -94,7 +101,8 @@ public:
     /// The close sequence has run to its end.
     bool Closed = false;
 
-    /// The program block, once the main window exists and before it is shown: the splash screen and the list.
+    /// The program block, once the main window exists and before it is shown: the watch of termination signals and
+    /// idle moments, the splash screen and the list.
     void StartProgram();
     /// The main window's creation steps.
     void FormCreate();
@@ -138,6 +146,8 @@ public:
     void Terminate();
 
 private:
+    bool IdleWorkPending();
+
     struct BracketState;
     std::shared_ptr<BracketState> m_bracket;
 };
@@ -165,5 +175,9 @@ private:
 /// The splash screen is shown unless the first parameter is a switch.
 bool SplashScreenWanted();
 
-/// Runs the close sequence when the process gets SIGTERM or SIGINT, on the event loop.
-void WatchTerminationSignals();
+/// The main window itself, and none of its dialogs, is in front; or no window is active at all.
+bool MainWindowActive();
+
+/// Puts the life cycle and the main window's routines behind the interfaces that the parameters of a start and the
+/// lower layers reach them by.
+void ConnectProgramStart();

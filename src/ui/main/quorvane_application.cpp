@@ -1,0 +1,24 @@
+#include "ui/main/quorvane_application.h"
+
+#include "app/program_start.h"
+#include "platform/program_state.h"
+
+QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName("Quorvane");
+    setApplicationDisplayName("Quorvane");
+}
+
+bool QuorvaneApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        if (ProgramState::Find())
+            LifeCycle().AppException(error);
+    } catch (...) {
+        if (ProgramState::Find())
+            LifeCycle().AppException("An unknown error occurred.");
+    }
+    return false;
+}
