@@ -1,4 +1,5 @@
 #include "app/retrieval_timer.h"
+#include "foundation/settings/database_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "incoming/retrieval_accounts.h"
 #include "tests/app/timers_fixture.h"

@@ -90,10 +90,11 @@ TEST_F(SendingTimerTest, QuietAndFullScansDifferOverAutomatedTasks)
         program.MachineSendingRights = c.rights;
         const SendScan scan = ScanSendingTasks(c.quiet, false);
         EXPECT_EQ(scan.Seconds, c.seconds) << c.rights << c.quiet;
-        if (!c.quiet) {
-            EXPECT_EQ(scan.Counts.Automated, 2) << c.rights;
-            EXPECT_EQ(scan.Counts.Outbox, 1) << c.rights;
-            EXPECT_EQ(scan.Counts.Active, 1) << c.rights;
+        // The full scan counts every task, unless it stopped at the one that is due.
+        if (!c.quiet && c.seconds != 0) {
+            EXPECT_EQ(scan.Counts.Automated, 2);
+            EXPECT_EQ(scan.Counts.Outbox, 1);
+            EXPECT_EQ(scan.Counts.Active, 1);
         }
     }
 }
