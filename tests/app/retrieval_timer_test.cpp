@@ -1,8 +1,15 @@
 #include "app/retrieval_timer.h"
+#include "foundation/format.h"
+#include "foundation/progress.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/sending_settings.h"
+#include "incoming/auto_responder_rules.h"
 #include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_run.h"
+#include "sending/member_sending_options.h"
 #include "tests/app/timers_fixture.h"
+
+#include <QFileInfo>
 
 #include <chrono>
 
@@ -170,4 +177,107 @@ TEST_F(RetrievalTimerTest, StoppingAtAnIncompleteAccountSkipsTheRestButRecordsTh
     EXPECT_TRUE(QFileInfo::exists(watched + "new.txt"));
     EXPECT_EQ(retrieval.LastCheckTime, kTestTime);
     EXPECT_TRUE(retrieval.IsEnabled()) << "re-armed by the end of the dialog bracket";
+}
+
+namespace {
+
+/// Notes each pass instead of retrieving; may press Cancel during one.
+class RecordingRunView : public RetrievalRunView {
+public:
+    QStringList Passes;
+    int CancelAtPass = 0;
+
+    bool MainWindowHidden() override { return false; }
+    void RunModal(TRetrievalRun& run) override
+    {
+        Passes << Format("%s %s list=%d members=%d auto=%d kind=%d %s/%s", GetRetrievalAccountName(run.Account),
+                         run.TaskCaption, int(run.ProcessListMessages), int(run.ProcessMembersMessages),
+                         int(run.ProcessAutoResponders), run.RuleAccountKind, run.RuleName, run.ResponderName);
+        if (Passes.size() == CancelAtPass)
+            SetProcessingCancelled(true);
+    }
+};
+
+class RetrievalPasses : public RetrievalTimerTest {
+protected:
+    RecordingRunView& view = Provide<RetrievalRunView, RecordingRunView>();
+    TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
+
+    static TRetrievalAccount PopAccount(const QString& name, bool enabled = true)
+    {
+        TRetrievalAccount account = DefaultRetrievalAccount();
+        account.Name = name;
+        account.AccountType = int(RetrievalMethod::Pop);
+        account.Pop = MakePopSettings("pop.example.org", "list", "secret");
+        account.Enabled = enabled;
+        return account;
+    }
+};
+
+}  // namespace
+
+TEST_F(RetrievalPasses, EveryAccountAndRuleGetsItsPassInOrder)
+{
+    accounts.Add(PopAccount("First"));
+    accounts.Add(PopAccount("Off", false));
+    accounts.Add(PopAccount("Second"));
+    Instance<TMemberSendingOptions>().AllowMemberSending = true;
+    accounts.MemberSendingAccount = PopAccount("Posts");
+    accounts.AutoRespondersAccount = PopAccount("Responder");
+    WriteFile(AutoResponderRulesFileName(),
+              "[Rule_1]\nActive=True\nMessageFile=a.qvn\nRuleSubjectText=info\nDefaultToAccount=0\n"
+              "[Rule_2]\nActive=True\nMessageFile=b.qvn\nRuleSubjectText=price\nDefaultToAccount=1\n"
+              "[Rule_3]\nActive=True\nMessageFile=c.qvn\nRuleSubjectText=hours\nDefaultToAccount=1\n"
+              "[Rule_4]\nActive=True\nDisplayName=Own rule\nMessageFile=d.qvn\nRuleSubjectText=map\n"
+              "DefaultToAccount=2\n");
+
+    CheckForNewEntries();
+
+    // The responder account's two rules share one pass, so the count is of passes that run.
+    ASSERT_EQ(view.Passes.size(), 5) << view.Passes.join('\n').toStdString();
+    EXPECT_EQ(view.Passes[0], "First 1 of 5 list=1 members=0 auto=1 kind=0 /");
+    EXPECT_EQ(view.Passes[1], "Second 2 of 5 list=1 members=0 auto=1 kind=0 /");
+    EXPECT_EQ(view.Passes[2], "Posts 3 of 5 list=0 members=1 auto=0 kind=0 /");
+    EXPECT_EQ(view.Passes[3], "Responder 4 of 5 list=0 members=0 auto=1 kind=1 /");
+    EXPECT_TRUE(view.Passes[4].endsWith("5 of 5 list=0 members=0 auto=1 kind=2 Rule_4/Own rule")) << view.Passes[4];
+    EXPECT_EQ(retrieval.LastCheckTime, kTestTime);
+}
+
+TEST_F(RetrievalPasses, MembersPostsComeFromTheListAccountsWithoutAnAccountOfTheirOwn)
+{
+    accounts.Add(PopAccount("Only"));
+    Instance<TMemberSendingOptions>().AllowMemberSending = true;
+    accounts.MemberSendingAccount.Enabled = false;
+    CheckForNewEntries();
+    EXPECT_EQ(view.Passes, QStringList{"Only  list=1 members=1 auto=0 kind=0 /"});
+}
+
+TEST_F(RetrievalPasses, ACancelledPassEndsTheRun)
+{
+    accounts.Add(PopAccount("First"));
+    accounts.Add(PopAccount("Second"));
+    const QString watched = Path("watched/");
+    WriteFile("watched/new.txt", "ann@example.org\n");
+    Instance<TDatabaseSettings>().AutoImportFromFolder = watched;
+    view.CancelAtPass = 1;
+
+    CheckForNewEntries();
+
+    EXPECT_EQ(view.Passes.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(watched + "new.txt"));
+    EXPECT_EQ(retrieval.LastCheckTime, kTestTime);
+}
+
+TEST_F(RetrievalPasses, AnIncompleteAccountMayBeSkipped)
+{
+    TRetrievalAccount incomplete = PopAccount("Broken");
+    incomplete.Pop.Host.clear();
+    accounts.Add(incomplete);
+    accounts.Add(PopAccount("Good"));
+    prompts.Expect("have not specified the POP server settings", Answer::Yes);
+
+    CheckForNewEntries();
+
+    ASSERT_EQ(view.Passes.size(), 1);
+    EXPECT_TRUE(view.Passes[0].startsWith("Good 2 of 2")) << view.Passes[0];
 }
