@@ -305,8 +305,10 @@ void CheckForNewEntries()
                        ++number, total);
     if (goOn && (rules.ForOwnAccounts > 0 || !rulesError.isEmpty())) {
         try {
-            if (!rulesError.isEmpty())
-                throw EError(rulesError);
+            if (!rulesError.isEmpty()) {
+                AddToDebugLog(kTag, "Rules: %s", rulesError);
+                throw EError("Unexpected auto-responder file read error");
+            }
             for (const QString& section : rules.OwnAccountSections) {
                 const AutoResponderRuleAccount rule = GetAutoResponderRuleAccount(section);
                 goOn = RunPass({.Account = rule.Account,

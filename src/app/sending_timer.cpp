@@ -9,6 +9,7 @@
 #include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/record_accessors.h"
+#include "database/sql_names.h"
 #include "database/tables.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
@@ -28,6 +29,7 @@
 #include "sending/sending_limits.h"
 #include "sending/sending_profiles.h"
 #include "sending/task_run.h"
+#include "store/query.h"
 #include "store/table.h"
 
 #include <QHash>
@@ -131,23 +133,29 @@ void ScanRows(SendScan& scan, bool quiet, DateTime now)
     const int rights = Instance<TProgramSettings>().MachineSendingRights;
     // A machine that may not send the queued automated messages must not wait for them either.
     const bool onlyAdministratorTiming = quiet || (rights != 0 && rights != kNoSendingRights);
-    Table tasks(dmQV().DBQV, "qvn_task");
-    tasks.Open();
-    tasks.SetIndexName("ByNextSend");
-    tasks.SetFilter(Format("(%s<>%d) AND (%s<>%d)", "\"Status\"", 5, "\"Status\"", 13));
-    tasks.SetFiltered(true);
+    // Only the columns that the timing and the counts need: a task's row also holds its whole message.
+    Query tasks(dmQV().DBQV);
+    tasks.SetSql(
+        Format("SELECT %s FROM %s WHERE (%s<>%d) AND (%s<>%d) ORDER BY %s",
+               QStringList{"\"Index\"", "\"Status\"", "\"MessageType\"", "\"NextSend\"", "\"RecipientSent\"",
+                           "\"RecipientTotal\"", "\"SendMethod\"", "\"TaskName\"", "\"Subject\"", "\"SendingSpeed\""}
+                   .join(','),
+               SqlTable(SendTask::kTable), SqlField("Status"), 5, SqlField("Status"), 13, SqlField("NextSend")));
+    tasks.OpenQuery();
     AddToDebugLog(kScanTag, "tblMailSched Count: %d", tasks.RecordCount());
     if (tasks.IsEmpty())
         return;
     const TSendingSettings& sending = Instance<TSendingSettings>();
     ProfileMethods methods;
     for (tasks.First(); !tasks.Eof(); tasks.Next()) {
-        const int index = tasks.Get(SendTask::Index);
-        const bool typeSet = !tasks.IsNull(SendTask::MessageType);
-        const int type = tasks.Get(SendTask::MessageType);
-        const bool statusSet = !tasks.IsNull(SendTask::Status);
-        const int status = tasks.Get(SendTask::Status);
-        const DateTime nextSend = tasks.Get(SendTask::NextSend);
+        const int index = int(tasks.FieldByName("Index").AsInteger());
+        const Field typeField = tasks.FieldByName("MessageType");
+        const bool typeSet = !typeField.IsNull();
+        const int type = int(typeField.AsInteger());
+        const Field statusField = tasks.FieldByName("Status");
+        const bool statusSet = !statusField.IsNull();
+        const int status = int(statusField.AsInteger());
+        const DateTime nextSend = tasks.FieldByName("NextSend").AsDateTime();
         AddToDebugLog(kScanTag, "tblMailSched Index: %d", index);
         AddToDebugLog(kScanTag, "Message Type: %d", type);
         AddToDebugLog(kScanTag, "Status: %d", status);
@@ -161,7 +169,7 @@ void ScanRows(SendScan& scan, bool quiet, DateTime now)
         } else {
             ++scan.Counts.Outbox;
         }
-        const int method = methods.Of(tasks.Get(SendTask::SendMethod), type);
+        const int method = methods.Of(int(tasks.FieldByName("SendMethod").AsInteger()), type);
         DateTime next;
         bool restricted = false;
         if (!statusSet) {
@@ -178,8 +186,8 @@ void ScanRows(SendScan& scan, bool quiet, DateTime now)
             next = NextSendOfActiveTask(nextSend, method, type != 0, restricted);
             AddToDebugLog(kScanTag, "NextDateTime: %s", DateTimeToFileText(next));
             if (!automated || dueAutomated) {
-                const int sent = tasks.Get(SendTask::RecipientSent);
-                const int total = tasks.Get(SendTask::RecipientTotal);
+                const int sent = int(tasks.FieldByName("RecipientSent").AsInteger());
+                const int total = int(tasks.FieldByName("RecipientTotal").AsInteger());
                 ++scan.Counts.Active;
                 scan.Counts.RecipientSent += sent;
                 scan.Counts.RecipientTotal += total;
@@ -190,7 +198,7 @@ void ScanRows(SendScan& scan, bool quiet, DateTime now)
                         {.Sent = sent,
                          .Total = total,
                          .Method = method,
-                         .SecondsPerRecipient = tasks.Get(SendTask::SendingSpeed)},
+                         .SecondsPerRecipient = tasks.FieldByName("SendingSpeed").AsFloat()},
                         Instance<SendingLimits>().TimeRestriction, Instance<TSendingRestrictions>());
             }
         }

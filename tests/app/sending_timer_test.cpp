@@ -139,14 +139,17 @@ TEST_F(SendingTimerTest, TheTickDeliversTheDueMailing)
     EXPECT_EQ(TaskStatusOf(task), static_cast<int>(TaskStatus::Completed));
 }
 
-TEST_F(SendingTimerTest, ADeclinedDeliveryPausesTheTask)
+TEST_F(SendingTimerTest, ADeclinedDeliveryPausesTheDueTaskAndNoOther)
 {
     program.ConfirmAllAutomatedActions = true;
-    const int task = AddTask({.Name = "Spring news", .NextSend = kTestTime - 1min, .Profile = testProfile});
+    const int due = AddTask({.Name = "Spring news", .NextSend = kTestTime - 1min, .Profile = testProfile});
+    // Added last, so the current row of the tasks table: the tick must find the due task by its number.
+    const int other = AddTask({.Name = "Summer news", .NextSend = kTestTime + 1h, .Profile = testProfile});
     prompts.Expect("attempting to commence delivery of the sending task, \"Spring news\".", Answer::No);
     sending.Start(100);
     sending.OnTick();
-    EXPECT_EQ(TaskStatusOf(task), static_cast<int>(TaskStatus::Paused));
+    EXPECT_EQ(TaskStatusOf(due), static_cast<int>(TaskStatus::Paused));
+    EXPECT_EQ(TaskStatusOf(other), static_cast<int>(TaskStatus::Active));
 }
 
 TEST_F(OutboxTexts, LabelsAndCounts)
