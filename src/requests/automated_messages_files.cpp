@@ -155,11 +155,6 @@ QString GetBirthdayMessageFile()
     return InSettings("Birthday.qvn");
 }
 
-QString GetUnforwardableMessageFile()
-{
-    return InSettings("Unforwardable.qvn");
-}
-
 QString GetWelcomeMessageFileForGroup(const QString& group)
 {
     const ChosenGroup chosen = GroupChoiceOf(group, "SendWelcomeMessage");
