@@ -1,7 +1,6 @@
 #include "app/automated_sending.h"
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
-#include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/settings_load.h"
 #include "database/data_module.h"

@@ -3,7 +3,6 @@
 #include "app/automated_sending.h"
 #include "app/main_window_services.h"
 #include "app/parameter_services.h"
-#include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
@@ -21,6 +20,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
+#include "foundation/text.h"
 #include "incoming/auto_responder_rules.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
@@ -30,7 +30,6 @@
 #include "sending/sending_links.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -131,8 +130,7 @@ int SecondsUntilNextCheck(DateTime lastCheck, int frequencyMinutes, DateTime now
     const qint64 ms = lastCheck.MSecs() + qint64(frequencyMinutes) * 60'000 - now.MSecs();
     if (ms < 0)
         return 1;
-    const double seconds = std::nearbyint(double(ms) / 1000.0);  // halves to even, as the default rounding mode
-    const qint64 whole = static_cast<qint64>(seconds);
+    const qint64 whole = RoundHalfEven(double(ms) / 1000.0);
     if (whole == 0)
         return 1;
     return static_cast<int>(std::min<qint64>(whole, std::numeric_limits<int>::max()));
@@ -234,6 +232,36 @@ bool RunPass(const AccountPass& pass, int number, int total)
     return !ProcessingCancelled();
 }
 
+/// However a run ends, the check is recorded and the main window and the timers come back: an error that left the
+/// dialog bracket open would stop all automatic work for the rest of the program's run.
+class RunFinish {
+public:
+    explicit RunFinish(RetrievalTimer& timer) : m_timer(timer) {}
+    ~RunFinish()
+    {
+        try {
+            Run();
+        } catch (const std::exception& error) {
+            AddToDebugLog("CheckForNewEntries", "Error: %s", ErrorText(error));
+        }
+    }
+    Q_DISABLE_COPY_MOVE(RunFinish)
+
+    void Run()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        AddToDebugLog("CheckForNewEntries", "AfterDialogDisplay");
+        m_timer.LastCheckTime = Now();
+        LifeCycle().AfterDialogDisplay(true, false);
+    }
+
+private:
+    RetrievalTimer& m_timer;
+    bool m_done = false;
+};
+
 }  // namespace
 
 void CheckForNewEntries()
@@ -282,6 +310,7 @@ void CheckForNewEntries()
     SetProcessingCancelled(false);
     LifeCycle().NewFormPreparation();
     timer.Stop();
+    RunFinish finish(timer);
 
     int number = 0;
     bool goOn = true;
@@ -333,9 +362,7 @@ void CheckForNewEntries()
         ProcessWatchedFolder(Instance<TSendingSettings>().AutoSendFromFolder, true);
     }
 
-    AddToDebugLog(kTag, "AfterDialogDisplay");
-    timer.LastCheckTime = Now();
-    LifeCycle().AfterDialogDisplay(true, false);
+    finish.Run();
     if (goOn)
         AddToDebugLog(kTag, "End");
 }
