@@ -41,15 +41,13 @@ void SendBirthdayGreetingsSinceLastRun(int today)
 {
     TAutoCheckingSettings& checking = Instance<TAutoCheckingSettings>();
     TProgramSettings& program = Instance<TProgramSettings>();
-    const int last =
-        program.LastBirthdayDeliveryDate == 0 ? checking.LastDailyTaskProcessing : program.LastBirthdayDeliveryDate;
-    // Days missed while the program was not running are greeted late, but no more than a week of them.
-    const int from = std::max(last + 1, today - 7 + 1);
+    const DayRange days =
+        BirthdayGreetingDays(program.LastBirthdayDeliveryDate, checking.LastDailyTaskProcessing, today);
     // Set first, so that a run cut short does not greet the same members again.
     checking.LastDailyTaskProcessing = today;
     program.LastBirthdayDeliveryDate = today;
     AddToDebugLog("PerformDailyTasks", "Set LastDailyTaskProcessingDate: %s", DateToIsoText(DayOf(today)));
-    if (SendBirthdayGreetings(DayOf(from), DayOf(today)))
+    if (SendBirthdayGreetings(DayOf(days.From), DayOf(days.To)))
         Instance<AutomatedMessagesState>().Pending = true;
 }
 
@@ -154,6 +152,13 @@ bool BackUpToFile(const QString& fileName, bool report, bool reportFailure)
 }
 
 }  // namespace
+
+DayRange BirthdayGreetingDays(int lastGreetingDay, int lastDailyDay, int today)
+{
+    const int last = lastGreetingDay == 0 ? lastDailyDay : lastGreetingDay;
+    // Days missed while the program was not running are greeted late, but no more than a week of them.
+    return {.From = std::max(last + 1, today - 7 + 1), .To = today};
+}
 
 void PerformDailyTasks(bool closing, bool force)
 {

@@ -74,6 +74,15 @@ void CheckForNewEntries();
 /// tasks that ask the user or take long are left out.
 void PerformDailyTasks(bool closing, bool force);
 
+/// Day numbers, both included.
+struct DayRange {
+    int From = 0;
+    int To = 0;
+};
+/// The days whose birthdays the daily tasks greet: those since the last greeting (or, before the first, the last
+/// daily run), no more than a week of them, up to today.
+DayRange BirthdayGreetingDays(int lastGreetingDay, int lastDailyDay, int today);
+
 /// Backs the member list up to the backup folder, by e-mail or both, as the settings say. True on success.
 bool BackupMailingList(bool report, bool reportFailure, bool remoteCommand);
 /// The folder of the backup files, ending in "/": the setting, or the list's own folder.

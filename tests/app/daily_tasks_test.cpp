@@ -39,6 +39,28 @@ protected:
 
 }  // namespace
 
+TEST(BirthdayGreetingDays, FromTheDayAfterTheLastGreetingAndNoMoreThanAWeek)
+{
+    constexpr int today = 45'728;
+    const struct {
+        int lastGreeting;
+        int lastDaily;
+        int from;
+    } cases[] = {
+        {today - 1, today - 1, today},       // the usual day
+        {today - 3, today - 1, today - 2},   // the greetings' own day counts
+        {0, today - 2, today - 1},           // before the first greeting: the last daily run
+        {today - 30, today - 1, today - 6},  // a month away: the last week only
+        {0, 0, today - 6},                   // the first run ever
+        {today, today, today + 1},           // greeted today already: nobody
+    };
+    for (const auto& c : cases) {
+        const DayRange days = BirthdayGreetingDays(c.lastGreeting, c.lastDaily, today);
+        EXPECT_EQ(days.From, c.from) << c.lastGreeting << " " << c.lastDaily;
+        EXPECT_EQ(days.To, today);
+    }
+}
+
 TEST_F(DailyTasks, RunOnceADayUnlessForced)
 {
     const int today = kTestTime.DayNumber();
