@@ -171,6 +171,7 @@ public:
 
 private:
     bool m_closed = false;
+    bool m_marquee = false;
 };
 
 /// Runs one account: in the run window, or without one while the main window is in the tray. taskCount above 1

@@ -4,6 +4,7 @@
 #include "sending/bulk_sender.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/progress_window.h"
+#include "ui/incoming/get_messages_dialog.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
@@ -12,5 +13,6 @@ void ConnectWindows()
     Provide<Prompts, DialogPrompts>();
     Provide<ProgressView, WindowProgressView>();
     Provide<SendingRunObserver, SendingRunWindows>();
+    Provide<RetrievalRunView, RetrievalRunWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
 }

@@ -1,0 +1,252 @@
+#include "foundation/address_services.h"
+#include "foundation/files.h"
+#include "foundation/inline_picture_marker.h"
+#include "foundation/mail_processing_options.h"
+#include "foundation/settings/debug_settings.h"
+#include "foundation/settings/request_settings.h"
+#include "foundation/text.h"
+#include "incoming/email_command_services.h"
+#include "incoming/pop3_retrieval.h"
+#include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_run.h"
+#include "net/mail_network.h"
+#include "sending/member_sending_options.h"
+#include "tests/support/list_test.h"
+#include "tests/support/mail_servers.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class RecordingCommandServices : public EmailCommandServices {
+public:
+    QList<EmailSubscriptionRequest> Subscriptions;
+    /// Work that a handler leaves uncommitted.
+    std::function<void()> OnSubscribe;
+
+    bool ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request) override
+    {
+        Subscriptions.append(request);
+        if (OnSubscribe)
+            OnSubscribe();
+        return true;
+    }
+};
+
+QByteArray Mail(const QByteArray& subject, const QByteArray& from = "ann@example.org", const QByteArray& body = "Hi")
+{
+    return "From: " + from + "\r\nTo: list@example.org\r\nSubject: " + subject +
+           "\r\nDate: Wed, 12 Mar 2025 10:00:00 +0000\r\n\r\n" + body + "\r\n";
+}
+
+class Pop3RetrievalTest : public ListTest {
+protected:
+    RecordingCommandServices& services = Provide<EmailCommandServices, RecordingCommandServices>();
+    std::unique_ptr<MailServers> servers;
+
+    void StartServer(const QList<QByteArray>& messages)
+    {
+        servers = std::make_unique<MailServers>(Path("servers"), MailServerSet{.Pop3 = true});
+        ASSERT_EQ(servers->Error(), "");
+        for (const QByteArray& message : messages)
+            ASSERT_TRUE(servers->DropMessage(message));
+    }
+
+    TRetrievalAccount Account() const
+    {
+        TRetrievalAccount account;
+        account.AccountType = int(RetrievalMethod::Pop);
+        account.Pop = {.Host = "127.0.0.1", .Username = "list", .Password = "secret", .Port = servers->Pop3Port};
+        return account;
+    }
+
+    void Run(const TRetrievalAccount& account) { ProcessAccount(account, {.ProcessListMessages = true}, 1, 1); }
+
+    QStringList Subjects() const
+    {
+        QStringList subjects;
+        for (const QString& file : servers->MailboxMessages())
+            for (const QByteArray& line : ReadFile(file).split('\n'))
+                if (line.startsWith("Subject: "))
+                    subjects.append(QString::fromUtf8(line.mid(9)).trimmed());
+        return subjects;
+    }
+};
+
+}  // namespace
+
+TEST_F(Pop3RetrievalTest, HandledMessagesLeaveTheServerAndTheOthersStay)
+{
+    QByteArray big = Mail("subscribe big", "bob@example.org", QByteArray(2048, 'x'));
+    StartServer({Mail("subscribe"), Mail("Hello"), big, Mail("subscribe", "cy@example.org"), Mail("subscribe late")});
+    Instance<TRetrievalAccounts>().PopMaxMessageSize = 1;
+    Instance<TDebugSettings>().ChokeDownload = 4;
+    Run(Account());
+
+    ASSERT_EQ(services.Subscriptions.size(), 2);
+    EXPECT_EQ(services.Subscriptions[0].Address.Address, "ann@example.org");
+    EXPECT_EQ(services.Subscriptions[1].Address.Address, "cy@example.org");
+    EXPECT_EQ(Subjects(), QStringList({"Hello", "subscribe big", "subscribe late"}));
+}
+
+TEST_F(Pop3RetrievalTest, NothingIsDeletedWhileTheWorkOnItIsNotCommitted)
+{
+    StartServer({Mail("subscribe"), Mail("subscribe", "bob@example.org")});
+    services.OnSubscribe = [this] {
+        if (!dm.DBQV.InTransaction())
+            dm.DBQV.StartTransaction();
+    };
+    Run(Account());
+    EXPECT_EQ(services.Subscriptions.size(), 2);
+    EXPECT_EQ(Subjects().size(), 2) << "the session ended without QUIT";
+    dm.DBQV.Rollback();
+
+    services.OnSubscribe = {};
+    Run(Account());
+    EXPECT_EQ(services.Subscriptions.size(), 4) << "the next run sees them again";
+    EXPECT_TRUE(Subjects().isEmpty());
+}
+
+TEST_F(Pop3RetrievalTest, HostileMessagesNeitherStopTheRunNorReachOutOfTheirFolder)
+{
+    QByteArray nested = "From: eve@example.net\r\nSubject: nested\r\nMIME-Version: 1.0\r\n";
+    for (int i = 0; i < 2000; ++i)
+        nested += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\r\n\r\n--b" +
+                  QByteArray::number(i) + "\r\n";
+    const QByteArray traversal =
+        "From: eve@example.net\r\nSubject: files\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"x\"\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nsubscribe\r\n"
+        "--x\r\nContent-Type: application/octet-stream\r\n"
+        "Content-Disposition: attachment; filename=\"../../../escaped.sh\"\r\n\r\nrm -rf /\r\n--x--\r\n";
+    const QByteArray injected = "From: =?utf-8?b?" + QByteArray("Eve\r\nBcc: all@example.org").toBase64() +
+                                "?= <eve@example.net>\r\nSubject: =?utf-8?b?" +
+                                QByteArray("subscribe\r\nX: y").toBase64() + "?=\r\n\r\nHi\r\n";
+    StartServer({QByteArray("\0\xff\xfe garbage \r\n\r\n\0", 17), nested,
+                 "Subject: " + QByteArray(1 << 20, 'a') + "\r\n\r\nbody\r\n", traversal, injected,
+                 Mail("subscribe", "last@example.org")});
+    Instance<TRemoteAdminCommands>().AllowRemoteAdminCommands = true;
+    Run(Account());
+
+    QStringList addresses;
+    for (const EmailSubscriptionRequest& request : services.Subscriptions) {
+        addresses.append(request.Address.Address);
+        EXPECT_FALSE(request.Address.Name.contains('\n') || request.Address.Name.contains('\r'));
+    }
+    EXPECT_THAT(addresses, testing::Contains("last@example.org"));
+    EXPECT_THAT(addresses, testing::Contains("eve@example.net"));
+    const QString temp = AddSlash(TempFolder());
+    for (const QString& place : {Path(), temp, temp + "../", temp + "../../", QDir::tempPath() + "/"})
+        EXPECT_FALSE(QFile::exists(place + "escaped.sh")) << place.toStdString();
+}
+
+TEST_F(Pop3RetrievalTest, ConnectionErrorsAreShownUntilTheUserTurnsThemOff)
+{
+    StartServer({Mail("subscribe")});
+    TRetrievalAccount account = Account();
+    account.Name = "Main";
+    account.Pop.Password = "wrong";
+    prompts.ExpectAndTick("An error was encountered accessing your POP Server");
+    Run(account);
+    EXPECT_FALSE(Instance<TRetrievalAccounts>().POPShowConnectionErrors);
+    Run(account);  // nothing shown now
+    EXPECT_TRUE(services.Subscriptions.isEmpty());
+    EXPECT_EQ(Subjects().size(), 1);
+}
+
+TEST_F(Pop3RetrievalTest, PartsGiveTheBodiesReportsAndAttachments)
+{
+    const QByteArray message =
+        "From: Ann <ann@example.org>\r\nTo: \"Lee, Bob\" <bob@example.org>, cy@example.org\r\nSubject: parts\r\n"
+        "X-Mailer-UID: dan%example+org\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"x\"\r\n\r\n"
+        "--x\r\nContent-Type: text/plain\r\n\r\nfirst\r\n"
+        "--x\r\nContent-Type: text/plain\r\n\r\nsecond\r\n"
+        "--x\r\nContent-Type: text/html\r\n\r\n<b>\r\n"
+        "--x\r\nContent-Type: message/delivery-status\r\n\r\nStatus: 5.1.1\r\n"
+        "--x\r\nContent-Type: text/plain; name=\"Details.txt\"\r\nContent-Disposition: attachment; "
+        "filename=\"Details.txt\"\r\n\r\nAction: failed\r\n"
+        "--x\r\nContent-Type: image/png\r\nContent-ID: <pic@x>\r\n\r\nPNG\r\n"
+        "--x\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\n\r\ninner body\r\n--x--\r\n";
+    TRetrievalRun run;
+    run.ProcessListMessages = true;
+    ProcessPopMessage(run, message, true);
+
+    EXPECT_EQ(run.PlainBody, QStringList({"second"}));
+    EXPECT_FALSE(run.IsHTML) << "an HTML text of fewer than five characters is passed over";
+    EXPECT_EQ(run.ReportParts, QStringList({"Status: 5.1.1", "Action: failed"}));
+    EXPECT_EQ(run.ToRecipients, QStringList({"Lee, Bob <bob@example.org>", "cy@example.org"}));
+    EXPECT_EQ(run.FirstToAddress, "bob@example.org");
+    EXPECT_EQ(run.HeaderIDAddress.Address, "dan@example.org");
+    ASSERT_EQ(run.Attachments.size(), 3);
+    EXPECT_TRUE(run.Attachments[1].startsWith("CID//pic@x///"));
+    EXPECT_TRUE(run.Attachments[2].endsWith("/message.eml"));
+    // Nothing handled the message: its files go when the run closes.
+    for (const QString& attachment : std::as_const(run.Attachments))
+        EXPECT_TRUE(run.FilesToDelete.contains(CidMarkerFileName(attachment))) << attachment;
+}
+
+TEST(PopMessageParts, MailerReferencesDecode)
+{
+    ProgramState program;
+    Instance<AddressServices>().IsUIDAddress = [](const QString& text) { return text.startsWith("UID"); };
+    Instance<AddressServices>().GetAddressFromUID = [](const QString& text) {
+        return text == "UID7" ? MakeSmtpAddress("ann@example.org", "Ann") : TSmtpAddress();
+    };
+    const struct {
+        const char* value;
+        const char* address;
+    } cases[] = {
+        {" UID7 ", "ann@example.org"}, {"UID8", ""}, {"bob%example+org", "bob@example.org"}, {"%example+org", ""},
+        {"bob@example.org", ""},       {"", ""},
+    };
+    for (const auto& [value, address] : cases) {
+        TSmtpAddress decoded;
+        DecodeMailerUID(value, decoded);
+        EXPECT_EQ(decoded.Address, address) << value;
+        EXPECT_TRUE(decoded.Name.isEmpty()) << value;
+    }
+    TSmtpAddress fromHeader;
+    ExtractEmailFromHeader("Received: x\r\nX-Mailer-UID: bob%example+org\r\nSubject: y\r\n", fromHeader);
+    EXPECT_EQ(fromHeader.Address, "bob@example.org");
+}
+
+TEST(PopMessageParts, BodiesFollowTheLastTextPartOfTheirKind)
+{
+    ProgramState program;
+    TRetrievalRun run;
+    AddBody(run, {"first"}, "text/plain", false);
+    AddBody(run, {}, "text/plain", false);
+    AddBody(run, {"scanned"}, "text/plain; x-avg=cert;", false);
+    AddBody(run, {"<p>"}, "text/html", false);
+    EXPECT_EQ(run.PlainBody, QStringList({"first"}));
+    EXPECT_FALSE(run.IsHTML);
+    AddBody(run, {"caf=C3=A9 =", "ok"}, "text/html", true);
+    EXPECT_TRUE(run.IsHTML);
+    EXPECT_EQ(run.HtmlBody, QStringList({"café ok"}));
+    EXPECT_EQ(DecodeQuotedPrintable("a=ZZb"), "a=ZZb");
+}
+
+TEST(PopMessageParts, AttachmentsAreKeptForEveryActionThatStillNeedsThem)
+{
+    ProgramState program;
+    Instance<TBounceOptions>().FailedMail = false;
+    Instance<TMemberSendingOptions>().ForwardAttachments = false;
+    const struct {
+        const char* what;
+        AfterProcessingAction after;
+        UnknownMessageAction unknown;
+        bool want;
+    } cases[] = {
+        {"delete, leave", AfterProcessingAction::Delete, UnknownMessageAction::Leave, false},
+        {"forward after processing", AfterProcessingAction::ForwardAndRemove, UnknownMessageAction::Leave, true},
+        {"errors list", AfterProcessingAction::Delete, UnknownMessageAction::ToProcessingErrors, true},
+        {"forward unknown", AfterProcessingAction::Delete, UnknownMessageAction::Forward, true},
+    };
+    for (const auto& [what, after, unknown, want] : cases) {
+        TRetrievalRun run;
+        run.ProcessListMessages = true;
+        run.Account.AfterProcessing = after;
+        run.Account.UnknownMessage = unknown;
+        EXPECT_EQ(WantAttachments(run), want) << what;
+    }
+}
