@@ -59,7 +59,7 @@ TdlgGetMessages::TdlgGetMessages(TRetrievalRun& run, QWidget* parent)
     static constexpr const char* valueNames[] = {"lblSubscribes", "lblUnsubscribes", "lblBounces", "lblMovement"};
     static constexpr const char* captions[] = {"Subscribes:", "Unsubscribes:", "Undeliverables:", "Movement:"};
     // The widest number a run shows, so that the counters do not move while they count.
-    const int valueWidth = fontMetrics().horizontalAdvance("-1,000,000");
+    m_valueWidth = fontMetrics().horizontalAdvance("-1,000,000");
     for (int i = 0; i < 4; ++i) {
         m_captions[i] = new QLabel(captions[i], this);
         m_captions[i]->setObjectName(captionNames[i]);
@@ -67,7 +67,7 @@ TdlgGetMessages::TdlgGetMessages(TRetrievalRun& run, QWidget* parent)
         value->SetTruncateOnly(true);
         value->setObjectName(valueNames[i]);
         value->setTextFormat(Qt::PlainText);
-        value->setMinimumWidth(valueWidth);
+        value->setMinimumWidth(m_valueWidth);
         m_values[i] = value;
     }
     auto* counters = new QGridLayout;
@@ -145,9 +145,16 @@ void TdlgGetMessages::ApplyCaptions()
         m_captions[i]->setVisible(!texts[i].isEmpty());
         m_values[i]->setVisible(!texts[i].isEmpty());
     }
+    QLabel* account = m_values[Unsubscribes];
     if (captions.ShowAccount) {
-        m_values[Unsubscribes]->setText(captions.AccountText);
-        m_values[Unsubscribes]->setToolTip(captions.AccountText);
+        account->setText(captions.AccountText);
+        account->setToolTip(captions.AccountText);
+        // The whole name where it is of a usual length; a longer one ends in an ellipsis at the window's edge.
+        const int wanted = fontMetrics().horizontalAdvance(captions.AccountText) + fontMetrics().averageCharWidth();
+        account->setMinimumWidth(std::clamp(wanted, m_valueWidth, fontMetrics().averageCharWidth() * 50));
+    } else {
+        account->setToolTip({});
+        account->setMinimumWidth(m_valueWidth);
     }
 }
 
@@ -229,10 +236,13 @@ void TdlgGetMessages::CancelClicked()
         return;
     }
     m_run.Cancel();
+    CancelRequested();
 }
 
 void TdlgGetMessages::CancelRequested()
 {
+    if (m_finished || m_cancelTimer->isActive())
+        return;
     setWindowTitle("Closing...");
     m_cancel->setEnabled(false);
     m_cancelTimer->start();

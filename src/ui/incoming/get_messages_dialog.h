@@ -53,6 +53,7 @@ private:
     QTimer* m_startTimer = nullptr;
     QTimer* m_cancelTimer = nullptr;
     bool m_finished = false;
+    int m_valueWidth = 0;
 };
 
 /// The windows of retrieval runs: the program's RetrievalRunView.
