@@ -29,6 +29,7 @@
 #include "sending/member_sending_options.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -57,6 +58,78 @@ QStringList Lines(const QString& text)
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+/// A message as it came from the server, waiting for its classification.
+struct FetchedMessage {
+    int Number = 0;
+    QByteArray Data;
+};
+
+/// Messages classified in one transaction: enough that the list is not written to disk for each, few enough that
+/// the window is never held for long and memory stays small.
+constexpr qsizetype kBlockMessages = 100;
+constexpr qint64 kBlockBytes = 8 * 1024 * 1024;
+/// Events wait no longer than this while a block is classified.
+constexpr qint64 kEventIntervalMs = 50;
+
+/// False when the server refused the message, which then stays there; raises when the connection is gone.
+bool FetchPopMessage(Pop3Client& client, int number, QByteArray& message)
+{
+    constexpr QStringView tag = u"RetrieveAPopMessage";
+    AddToDebugLog(tag, "Retrieving message #%d", number);
+    if (client.Retrieve(number, message))
+        return true;
+    AddToDebugLog(tag, "Error: Retrieve Error: %s", client.LastErrorText());
+    if (!client.IsConnected())
+        throw EPopDisconnected();
+    return false;
+}
+
+/// Classifies the messages, and gives those whose work is committed and which may now leave the server. The
+/// work of several messages goes into one transaction of the list, which handlers join; a handler that ends it
+/// itself may have taken back what came before it in the block, so those messages stay and are read again.
+QList<int> ClassifyBlock(TRetrievalRun& run, const QList<FetchedMessage>& block, bool saveAttachments)
+{
+    QList<int> committed;
+    QList<int> pending;
+    Database& db = dmQV().DBQV;
+    const bool batch = db.IsOpen() && !db.InTransaction();
+    QElapsedTimer sinceCommit;
+    const auto begin = [&] {
+        if (batch && !db.InTransaction())
+            StartTransaction();
+        sinceCommit.start();
+    };
+    const auto commit = [&] {
+        if (batch)
+            CommitTransaction();
+        committed += pending;
+        pending.clear();
+    };
+    begin();
+    for (const FetchedMessage& message : block) {
+        if (ProcessingCancelled())
+            break;
+        AddToDebugLog("RetrieveAPopMessage", "Start, Message #%d", message.Number);
+        const bool remove = ProcessPopMessage(run, message.Data, saveAttachments);
+        if (batch && !InListTransaction()) {
+            pending.clear();
+            if (remove && !db.InTransaction())
+                committed.append(message.Number);
+            begin();
+            continue;
+        }
+        if (remove)
+            pending.append(message.Number);
+        if (sinceCommit.elapsed() >= kEventIntervalMs) {
+            commit();
+            QCoreApplication::processEvents();
+            begin();
+        }
+    }
+    commit();
+    return committed;
 }
 
 /// Clears what the run holds of the message before.
@@ -216,28 +289,43 @@ void RetrievePopMessages(TRetrievalRun& run)
         auto wanted = [&](int number) { return maxSize <= 0 || sizeOf(number) <= maxSize; };
 
         const bool saveAttachments = WantAttachments(run);
-        for (int n = 1; n <= count; ++n) {
-            AddToDebugLog(tag, "Process message #%d", n);
-            run.UpdateProgressDisplay(n, count);
-            QCoreApplication::processEvents();
-            if (ProcessingCancelled()) {
-                AddToDebugLog(tag, "ABORTED");
-                cancelled = true;
-                break;
+        int n = 1;
+        while (n <= count && !cancelled) {
+            // A block of messages is fetched while the client lets events through, and then classified.
+            QList<FetchedMessage> block;
+            qint64 bytes = 0;
+            for (; n <= count && block.size() < kBlockMessages && bytes < kBlockBytes; ++n) {
+                AddToDebugLog(tag, "Process message #%d", n);
+                run.UpdateProgressDisplay(n, count);
+                QCoreApplication::processEvents();
+                if (ProcessingCancelled()) {
+                    AddToDebugLog(tag, "ABORTED");
+                    cancelled = true;
+                    break;
+                }
+                if (!wanted(n)) {
+                    AddToDebugLog(tag, "Skipping message that is larger than: %dKB", accounts.PopMaxMessageSize);
+                    continue;
+                }
+                run.SetStatusText(Format("Retrieving message #%s of %s", FormatThousands(n), FormatThousands(count)));
+                // The next message travels while this one is read.
+                if (n < count && wanted(n + 1))
+                    client.Prefetch(n + 1);
+                QByteArray data;
+                if (FetchPopMessage(client, n, data)) {
+                    bytes += data.size();
+                    block.append({n, std::move(data)});
+                }
             }
-            if (!wanted(n)) {
-                AddToDebugLog(tag, "Skipping message that is larger than: %dKB", accounts.PopMaxMessageSize);
-                continue;
-            }
-            run.SetStatusText(Format("Retrieving message #%s of %s", FormatThousands(n), FormatThousands(count)));
-            // The next message travels while this one is processed.
-            if (n < count && wanted(n + 1))
-                client.Prefetch(n + 1);
-            if (RetrieveAPopMessage(run, client, n, saveAttachments)) {
-                if (!client.Delete(n))
+            for (const int number : ClassifyBlock(run, block, saveAttachments)) {
+                if (!client.Delete(number))
                     throw EError(client.LastErrorText());
                 ++deletions;
-                AddToDebugLog(tag, "Delete Message #%d", n);
+                AddToDebugLog(tag, "Delete Message #%d", number);
+            }
+            if (ProcessingCancelled() && !cancelled) {
+                AddToDebugLog(tag, "ABORTED");
+                cancelled = true;
             }
         }
         if (!cancelled)
@@ -259,18 +347,10 @@ void RetrievePopMessages(TRetrievalRun& run)
 
 bool RetrieveAPopMessage(TRetrievalRun& run, Pop3Client& client, int number, bool saveAttachments)
 {
-    constexpr QStringView tag = u"RetrieveAPopMessage";
-    AddToDebugLog(tag, "Start, Message #%d", number);
-    AddToDebugLog(tag, "Retrieving message #%d", number);
     QByteArray message;
-    if (!client.Retrieve(number, message)) {
-        AddToDebugLog(tag, "Error: Retrieve Error: %s", client.LastErrorText());
-        // Without the connection the loop cannot go on; a refusal of one message leaves it on the server.
-        if (!client.IsConnected())
-            throw EPopDisconnected();
-        AddToDebugLog(tag, "End, result: False");
+    if (!FetchPopMessage(client, number, message))
         return false;
-    }
+    AddToDebugLog("RetrieveAPopMessage", "Start, Message #%d", number);
     return ProcessPopMessage(run, message, saveAttachments);
 }
 

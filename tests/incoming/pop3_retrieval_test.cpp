@@ -1,3 +1,4 @@
+#include "database/transactions.h"
 #include "foundation/address_services.h"
 #include "foundation/files.h"
 #include "foundation/inline_picture_marker.h"
@@ -22,15 +23,13 @@ namespace {
 class RecordingCommandServices : public EmailCommandServices {
 public:
     QList<EmailSubscriptionRequest> Subscriptions;
-    /// Work that a handler leaves uncommitted.
-    std::function<void()> OnSubscribe;
+    /// What the request does beside being recorded; its result is the request's.
+    std::function<bool()> OnSubscribe;
 
     bool ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request) override
     {
         Subscriptions.append(request);
-        if (OnSubscribe)
-            OnSubscribe();
-        return true;
+        return OnSubscribe ? OnSubscribe() : true;
     }
 };
 
@@ -90,22 +89,33 @@ TEST_F(Pop3RetrievalTest, HandledMessagesLeaveTheServerAndTheOthersStay)
     EXPECT_EQ(Subjects(), QStringList({"Hello", "subscribe big", "subscribe late"}));
 }
 
-TEST_F(Pop3RetrievalTest, NothingIsDeletedWhileTheWorkOnItIsNotCommitted)
+TEST_F(Pop3RetrievalTest, NothingLeavesTheServerWhoseWorkWasTakenBack)
 {
-    StartServer({Mail("subscribe"), Mail("subscribe", "bob@example.org")});
+    const QStringList senders{"ann@example.org", "bob@example.org", "cy@example.org", "dan@example.org"};
+    QList<QByteArray> mails;
+    for (const QString& sender : senders)
+        mails.append(Mail("subscribe", sender.toUtf8()));
+    StartServer(mails);
+    // Each request leaves a row. Cy's takes back the list's open transaction, with whatever it held, before it
+    // writes its own row.
     services.OnSubscribe = [this] {
-        if (!dm.DBQV.InTransaction())
-            dm.DBQV.StartTransaction();
+        const QString address = services.Subscriptions.last().Address.Address;
+        if (address == "cy@example.org")
+            RollbackTransaction();
+        dm.DBQV.Execute("INSERT INTO qvn_hist (Email, HistoryCode) VALUES (?, 1)", {address});
+        return true;
     };
     Run(Account());
-    EXPECT_EQ(services.Subscriptions.size(), 2);
-    EXPECT_EQ(Subjects().size(), 2) << "the session ended without QUIT";
-    dm.DBQV.Rollback();
-
-    services.OnSubscribe = {};
-    Run(Account());
-    EXPECT_EQ(services.Subscriptions.size(), 4) << "the next run sees them again";
-    EXPECT_TRUE(Subjects().isEmpty());
+    const QStringList left = Subjects().isEmpty() ? QStringList() : [this] {
+        QStringList addresses;
+        for (const QString& file : servers->MailboxMessages())
+            addresses.append(QString::fromUtf8(ReadFile(file).split('\n').first()).mid(6).trimmed());
+        return addresses;
+    }();
+    for (const QString& sender : senders) {
+        const bool recorded = dm.DBQV.QueryValue("SELECT count(*) FROM qvn_hist WHERE Email = ?", {sender}).AsInt() > 0;
+        EXPECT_TRUE(recorded || left.contains(sender)) << "lost: " << sender.toStdString();
+    }
 }
 
 TEST_F(Pop3RetrievalTest, HostileMessagesNeitherStopTheRunNorReachOutOfTheirFolder)
