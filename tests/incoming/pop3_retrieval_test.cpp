@@ -260,3 +260,52 @@ TEST(PopMessageParts, AttachmentsAreKeptForEveryActionThatStillNeedsThem)
         EXPECT_EQ(WantAttachments(run), want) << what;
     }
 }
+
+TEST_F(Pop3RetrievalTest, ForwardsFollowTheAccountsActions)
+{
+    const QByteArray withAttachment =
+        "From: Ann <ann@example.org>\r\nSubject: %1\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"x\"\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\nHello\r\n"
+        "--x\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"a.pdf\"\r\n\r\n"
+        "PDF\r\n--x--\r\n";
+    const auto history = [this] {
+        return dm.DBQV.QueryValue("SELECT count(*) FROM qvn_hist WHERE HistoryCode = -102").AsInt();
+    };
+    TRetrievalRun run;
+    run.ProcessListMessages = true;
+
+    // Handled and forwarded: deleted, and the attachment stays for the queued message.
+    run.Account.AfterProcessing = AfterProcessingAction::ForwardAndRemove;
+    run.Account.AfterProcessingForwardEmail = "Desk <desk@example.org>, boss@example.org";
+    EXPECT_TRUE(ProcessPopMessage(run, QByteArray(withAttachment).replace("%1", "subscribe"), true));
+    ASSERT_EQ(run.Attachments.size(), 1);
+    EXPECT_FALSE(run.FilesToDelete.contains(run.Attachments[0]));
+
+    // Handled, and a forward that cannot go: deleted all the same, with the failure in the history.
+    run.Account.AfterProcessingForwardEmail = "nobody";
+    EXPECT_TRUE(ProcessPopMessage(run, Mail("subscribe"), true));
+    EXPECT_EQ(history(), 1);
+
+    // Unknown and to be forwarded: it stays when its sender has no address to forward from.
+    run.Account.AfterProcessing = AfterProcessingAction::Delete;
+    run.Account.UnknownMessage = UnknownMessageAction::Forward;
+    run.Account.UnknownMessageForwardEmail = "desk@example.org";
+    EXPECT_FALSE(ProcessPopMessage(run, Mail("Hello", "nobody"), true));
+    EXPECT_EQ(history(), 2);
+    EXPECT_TRUE(ProcessPopMessage(run, Mail("Hello"), true));
+}
+
+TEST(PopMessageParts, TheForwardBannerStandsBeforeTheTextOrAfterTheBodyTag)
+{
+    ProgramState program;
+    const TSmtpAddress sender = MakeSmtpAddress("ann@example.org", "Ann Lee");
+    const DateTime date(2025, 3, 12, 10, 30);
+    const QString text = AddForwardBannerText("Hello", sender, date);
+    EXPECT_TRUE(text.startsWith("*** Message forwarded at ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" from QVN POP Account (Sender: Ann Lee <ann@example.org>) ***\r\n\r\nHello"));
+    const QString html = AddForwardBannerHtml("<html><Body class=\"x\"><p>Hi</p></body></html>", sender, date);
+    EXPECT_TRUE(html.startsWith("<html><Body class=\"x\">*** Message forwarded at ")) << html.toStdString();
+    EXPECT_TRUE(html.endsWith("***\r\n<P>\r\n<p>Hi</p></body></html>"));
+    EXPECT_EQ(AddForwardBannerHtml("<p>Hi</p>", sender, date), "<p>Hi</p>");
+    EXPECT_EQ(AddForwardBannerText("Hello", TSmtpAddress(), date), "Hello");
+}
