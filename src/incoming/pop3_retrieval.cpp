@@ -390,6 +390,8 @@ bool ProcessPopMessage(TRetrievalRun& run, const QByteArray& data, bool saveAtta
             const bool embedded = part.Kind == MimePartKind::Text && part.ContentType == u"message/rfc822";
             if (!(attachment && saveAttachments) && !embedded)
                 continue;
+            if (attachment)
+                AddToDebugLog(tag, "Processing Attachment: %s", part.FileName);
             if (tempFolder.isEmpty())
                 tempFolder = MakeMessageTempFolder();
             if (tempFolder.isEmpty())

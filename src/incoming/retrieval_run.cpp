@@ -165,9 +165,19 @@ void TRetrievalRun::Start()
     UpdateProgressDisplay(-1, 100);
     AddToDebugLog("StartRetrieval", "RetrievalMethod=%d", method);
 
-    // Only POP3 is read in this version; the desktop mail program's folders come later.
-    if (method == int(RetrievalMethod::Pop))
-        RetrievePopMessages(*this);
+    const DesktopRetrieval& desktop = Instance<DesktopRetrieval>();
+    const auto runDesktop = [this](const std::function<void(TRetrievalRun&)>& loop) {
+        if (loop)
+            loop(*this);
+        else
+            AddToDebugLog("StartRetrieval", "Not available: RetrievalMethod=%d", GetRetrievalMethod(Account));
+    };
+    switch (method) {
+    case int(RetrievalMethod::OutlookFolder): runDesktop(desktop.RetrieveOutlookMessages); break;
+    case int(RetrievalMethod::Pop): RetrievePopMessages(*this); break;
+    case int(RetrievalMethod::EmailSoftware): runDesktop(desktop.RetrieveEmailSoftwareMessages); break;
+    default: break;
+    }
     Finish();
     AddToDebugLog("StartRetrieval", "end");
 }
@@ -253,6 +263,7 @@ void ProcessAccount(const TRetrievalAccount& account, const RetrievalSwitches& s
         run.TaskCaption = Format("%d of %d", taskNumber, taskCount);
     run.Account = account;
     run.SetSwitches(switches);
+    run.StartOnShow = true;
     const CurrentRunScope current(run);
     RetrievalRunView& view = View();
     if (view.MainWindowHidden()) {

@@ -129,13 +129,13 @@ TdlgGetMessages::TdlgGetMessages(TRetrievalRun& run, QWidget* parent)
     // Room for the longest caption a run gives, so that it is never cut off.
     setMinimumWidth(fontMetrics().horizontalAdvance("Retrieving Messages Sent by Members (Task 10 of 10)") +
                     fontMetrics().averageCharWidth() * 12);
-    ApplyCaptions();
+    SetCounterCaptions();
     adjustSize();
 }
 
 TdlgGetMessages::~TdlgGetMessages() = default;
 
-void TdlgGetMessages::ApplyCaptions()
+void TdlgGetMessages::SetCounterCaptions()
 {
     const RetrievalCounterCaptions captions = m_run.CounterCaptions();
     setWindowTitle(captions.Title);
@@ -164,8 +164,9 @@ void TdlgGetMessages::showEvent(QShowEvent* event)
     if (m_startTimer->isActive() || m_finished)
         return;
     Instance<RetrievalRunView>().SetApplicationTitle(TRetrievalRun::PreparingTitle());
-    ApplyCaptions();
-    m_startTimer->start();
+    SetCounterCaptions();
+    if (std::exchange(m_run.StartOnShow, false))
+        m_startTimer->start();
 }
 
 void TdlgGetMessages::closeEvent(QCloseEvent* event)

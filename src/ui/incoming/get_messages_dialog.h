@@ -39,7 +39,7 @@ protected:
     void reject() override;
 
 private:
-    void ApplyCaptions();
+    void SetCounterCaptions();
     void CancelClicked();
     void CancelTimerTick();
 

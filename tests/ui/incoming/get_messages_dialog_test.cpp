@@ -26,10 +26,8 @@ class GetMessagesDialogTest : public ListTest {
 protected:
     RetrievalRunWindows& windows = Provide<RetrievalRunView, RetrievalRunWindows>();
 
+    // Without StartOnShow the window waits, as it stands before its run starts.
     GetMessagesDialogTest() { run.Account.Name = "Support mailbox at the office"; }
-
-    /// The window as it stands before its run starts.
-    void Hold(TdlgGetMessages& dialog) { dialog.findChild<QTimer*>("tmrStart")->stop(); }
 
     TRetrievalRun run;
 };
@@ -56,7 +54,6 @@ TEST_F(GetMessagesDialogTest, EachModeShowsItsOwnCounters)
         run.TaskCaption = "2 of 3";
         TdlgGetMessages dialog(run);
         WindowDriver window(dialog);
-        Hold(dialog);
         const char* names[] = {"lblSubscribesD", "lblBouncesD", "lblUnsubscribesD", "lblMovementD"};
         for (int i = 0; i < 4; ++i) {
             const QLabel& caption = window.Find<QLabel>(names[i]);
@@ -73,7 +70,6 @@ TEST_F(GetMessagesDialogTest, CancelAsksTheLoopToStopAndTheUserMayStopWaiting)
 {
     TdlgGetMessages dialog(run);
     WindowDriver window(dialog);
-    Hold(dialog);
     run.Busy = true;
     window.Cancel();
     EXPECT_TRUE(dialog.isVisible()) << "Escape is Cancel, which waits for the loop";
