@@ -1,9 +1,25 @@
 #include "app/connect_layers.h"
 
+#include "app/program_settings.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
 #include "members/member_services.h"
+#include "platform/program_state.h"
+#include "requests/automated_messages.h"
 #include "sending/sending_services.h"
+
+namespace {
+
+void ConnectAutomatedMessageSettings()
+{
+    AutomatedMessageServices& services = Instance<AutomatedMessageServices>();
+    services.NeverSendDomains = [] { return Instance<TProgramSettings>().NeverSendDomains_Automated; };
+    services.AlwaysReadPersonalizationFieldsFromDB = [] {
+        return Instance<TProgramSettings>().AlwaysReadPersonalizationFieldsFromDB;
+    };
+}
+
+}  // namespace
 
 void ConnectLayers()
 {
@@ -11,5 +27,7 @@ void ConnectLayers()
     ConnectMemberServices();
     ConnectComposeServices();
     ConnectSendingServices();
+    ConnectAutomatedMessages();
+    ConnectAutomatedMessageSettings();
     ConnectIncomingServices();
 }

@@ -4,7 +4,9 @@
 #include "database/data_module.h"
 #include "database/member_lookup.h"
 #include "database/tables.h"
+#include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
+#include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
@@ -28,26 +30,37 @@ int MaximumVacationDays()
 
 bool SetVacationExpiryDate(const TSmtpAddress& address, int memberId, int days, DateTime date)
 {
-    AddToDebugLog("SetVacationExpiryDate", "Set vacation expiry for %s: %d", address.GetAddress(), days);
-    if (days <= 0)
+    const char* tag = "SetVacationExpiryDate";
+    const DateTime start = ValidDateOrNow(date);
+    AddToDebugLog(tag, "Set vacation expiry for %s: %d", address.GetAddress(), days);
+    if (days < 1)
         days = MaximumVacationDays();
-    const DateTime start = date.IsZero() ? Now() : date;
     Table& pending = dmQV().tblPending;
-    pending.SetFiltered(false);
-    if (pending.Locate({"UserID", "Action"}, {memberId, kVacationAction}))
-        pending.Edit();
-    else
-        pending.Append();
-    pending.Set(Pending::ExpiryDate, start.AddDays(days));
-    pending.Set(Pending::Action, kVacationAction);
-    pending.Set(Pending::Email, address.GetAddress());
-    pending.Set(Pending::FullName, address.Name);
-    pending.Set(Pending::UserID, memberId);
-    pending.Set(Pending::Group, 0);
-    if (pending.State() == CursorState::Insert)
+    bool result = false;
+    try {
+        pending.SetFiltered(false);
+        if (pending.Locate({"UserID", "Action"}, {memberId, kVacationAction}))
+            pending.Edit();
+        else
+            pending.Append();
         pending.Set(Pending::Date, start);
-    pending.Post();
-    return true;
+        pending.Set(Pending::Action, kVacationAction);
+        pending.Set(Pending::Email, address.GetAddress());
+        pending.Set(Pending::FullName, address.Name);
+        pending.Set(Pending::Group, 0);
+        pending.Set(Pending::Details, QString::number(days));
+        pending.Set(Pending::UserID, memberId);
+        // A vacation ends at the start of its last day, so that the daily check of that day ends it.
+        pending.Set(Pending::ExpiryDate, days > 0 ? start.AddDays(days).StartOfDay() : DateTime());
+        pending.Post();
+        result = true;
+    } catch (const std::exception& error) {
+        if (pending.State() == CursorState::Insert || pending.State() == CursorState::Edit)
+            pending.Cancel();
+        AddToHistoryForAddress(address, -104, ErrorText(error));
+    }
+    AddToDebugLog(tag, "End, result=%s", result);
+    return result;
 }
 
 void DeleteVacationPendingRow(int memberId)

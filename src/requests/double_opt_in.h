@@ -13,17 +13,18 @@
 // rows: SetVacationExpiryDate, DeleteVacationPendingRow).
 
 /// The Action of a pending row. Stored; keep the values.
-enum class PendingAction { Unsubscribe = -1, Subscribe = 1, Vacation = -3 };
+enum class TPendingAction { Unsubscribe = -1, Subscribe = 1, Vacation = -3 };
 
 /// Records the request (a repeated one keeps its row and ID) and queues its confirmation request. NotApplicable
 /// when double opt is off for the group or the address never gets automated messages, and nothing is recorded.
 ConfirmationResult RequestDoubleOptConfirmation(const ConfirmationRequest& request);
 
-/// A reply whose subject carries the tag; true when it was matched, or had been matched before.
-bool ProcessConfirmationReponse(const QString& subject, const QString& detailsText);
+/// A reply whose subject carries the tag; true when it was matched, or had been matched before. The stored copy of
+/// the reply, when there is one, is kept with the membership it completes.
+bool ProcessConfirmationReponse(const QString& subject, const QString& storedMessageFile);
 /// Carries out the request of that ID. True also for an ID that was issued and completed before; false for one
 /// that was never issued, and for a row that is no confirmation request.
-bool ProcessConfirmationByID(int id, const QString& detailsText);
+bool ProcessConfirmationByID(int id, const QString& storedMessageFile = {});
 /// Sends the request of the pending table's current row again; the default request file serves when the group has
 /// none.
 void ResendDoubleOptConfirmation(bool showPrompts, bool asReminder);

@@ -46,7 +46,7 @@ TEST_F(VacationTest, CommandsSwitchVacationOnForTheirDaysOrOff)
         EXPECT_EQ(dm.tblMain.Get(Member::Vacation), on) << command;
         EXPECT_EQ(PendingRows(), on ? 1 : 0) << command;
         if (on)
-            EXPECT_EQ(PendingExpiry(), Now().AddDays(days)) << command;
+            EXPECT_EQ(PendingExpiry(), Now().AddDays(days).StartOfDay()) << command;
         else
             EXPECT_TRUE(dm.tblMain.IsNull(Member::VacationSince)) << command;
         ASSERT_FALSE(History().isEmpty());
@@ -64,7 +64,7 @@ TEST_F(VacationTest, SwitchingOnAgainTheSameDayOnlyStoresThePendingRowAgain)
     EXPECT_EQ(History().size(), 1);
     EXPECT_EQ(dm.tblMain.Get(Member::VacationSince).DayNumber(), kTestTime.DayNumber());
     EXPECT_EQ(PendingRows(), 1);
-    EXPECT_EQ(PendingExpiry(), Now().AddDays(30));
+    EXPECT_EQ(PendingExpiry(), Now().AddDays(30).StartOfDay());
 }
 
 TEST_F(VacationTest, ExpiryCountsTheDaysAwayIntoTheHistory)

@@ -1,3 +1,0 @@
-#include "requests/automated_messages.h"
-
-void ConnectAutomatedMessages() {}
