@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 namespace {
@@ -70,6 +71,8 @@ struct FetchedMessage {
 /// the window is never held for long and memory stays small.
 constexpr qsizetype kBlockMessages = 100;
 constexpr qint64 kBlockBytes = 8 * 1024 * 1024;
+/// The largest message read when the account sets no limit.
+constexpr qint64 kLargestMessageBytes = 100 * 1024 * 1024;
 /// Events wait no longer than this while a block is classified.
 constexpr qint64 kEventIntervalMs = 50;
 
@@ -276,17 +279,16 @@ void RetrievePopMessages(TRetrievalRun& run)
         AddToDebugLog(tag, "Message Count: %d", count);
         AddToDebugLog(tag, "Mailbox Size: %dKB", size / 1024);
 
-        const qint64 maxSize = qint64(accounts.PopMaxMessageSize) * 1024;
+        // Without a limit of the account's, a message too large to hold in memory still stays on the server.
+        const qint64 maxSize =
+            accounts.PopMaxMessageSize > 0 ? qint64(accounts.PopMaxMessageSize) * 1024 : kLargestMessageBytes;
         QList<Pop3Listing> listing;
-        if (maxSize > 0 && !client.List(listing))
+        if (!client.List(listing))
             throw EError(client.LastErrorText());
-        auto sizeOf = [&listing](int number) -> qint64 {
-            for (const Pop3Listing& entry : std::as_const(listing))
-                if (entry.Number == number)
-                    return entry.Size;
-            return 0;
-        };
-        auto wanted = [&](int number) { return maxSize <= 0 || sizeOf(number) <= maxSize; };
+        QHash<int, qint64> sizes;
+        for (const Pop3Listing& entry : std::as_const(listing))
+            sizes.insert(entry.Number, entry.Size);
+        auto wanted = [&](int number) { return sizes.value(number) <= maxSize; };
 
         const bool saveAttachments = WantAttachments(run);
         int n = 1;
@@ -304,7 +306,7 @@ void RetrievePopMessages(TRetrievalRun& run)
                     break;
                 }
                 if (!wanted(n)) {
-                    AddToDebugLog(tag, "Skipping message that is larger than: %dKB", accounts.PopMaxMessageSize);
+                    AddToDebugLog(tag, "Skipping message that is larger than: %dKB", maxSize / 1024);
                     continue;
                 }
                 run.SetStatusText(Format("Retrieving message #%s of %s", FormatThousands(n), FormatThousands(count)));
