@@ -9,10 +9,12 @@
 #include "bench/support/bench.h"
 #include "database/data_module.h"
 #include "database/schema_update.h"
+#include "foundation/settings/request_settings.h"
 #include "incoming/retrieval_run.h"
 #include "members/group_editing.h"
 #include "net/pop3_client.h"
 #include "platform/program_state.h"
+#include "requests/automated_messages.h"
 #include "tests/support/mail_servers.h"
 
 #include <QCoreApplication>
@@ -65,6 +67,37 @@ int BareFetchAndDelete(quint16 port)
     return client.Quit() ? count : -1;
 }
 
+struct RetrievalResult {
+    double Seconds = 0;
+    int Members = 0;
+    int Queued = 0;
+    qsizetype Left = 0;
+};
+
+/// The messages through the program's own retrieval, into a new list of its own.
+RetrievalResult RunRetrieval(const QString& folder, MailServers& servers, int count)
+{
+    CreateOrAlterAllTables({.Folder = folder});
+    TdmQV& dm = dmQV();
+    dm.DBQV.Open({.Folder = folder});
+    for (Table* table : dm.ListCursors())
+        table->Open();
+    RetrievalResult result;
+    if (CreateGroup({.Name = "General"}) > 0 && Fill(servers, count)) {
+        TRetrievalAccount account;
+        account.AccountType = int(RetrievalMethod::Pop);
+        account.Pop = {.Host = "127.0.0.1", .Username = "list", .Password = "secret", .Port = servers.Pop3Port};
+        result.Seconds = Seconds([&] { ProcessAccount(account, {.ProcessListMessages = true}, 1, 1); });
+        result.Members = dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main").AsInt();
+        result.Queued = dm.DBQV.QueryValue("SELECT count(*) FROM qvn_task").AsInt();
+        result.Left = servers.MailboxMessages().size();
+    }
+    for (Table* table : dm.ListCursors())
+        table->Close();
+    dm.DBQV.Close();
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,44 +110,32 @@ int main(int argc, char** argv)
         std::printf("The mailbox server did not start: %s\n", qUtf8Printable(servers.Error()));
         return 1;
     }
-
-    if (!Fill(servers, count))
-        return 1;
-    int fetched = 0;
-    const double reference = Seconds([&] { fetched = BareFetchAndDelete(servers.Pop3Port); });
-    if (fetched != count) {
-        std::printf("The bare client fetched %d of %d messages\n", fetched, count);
-        return 1;
-    }
-
     ConnectLayers();
-    const QString folder = home.Path("list/");
-    CreateOrAlterAllTables({.Folder = folder});
-    TdmQV& dm = dmQV();
-    dm.DBQV.Open({.Folder = folder});
-    for (Table* table : dm.ListCursors())
-        table->Open();
-    if (CreateGroup({.Name = "General"}) <= 0)
-        return 1;
+    CreateDefaultAckMessageFile(GetSubscribeAckFile(), "Welcome to the club", "Welcome",
+                                "You are on the list now, %FirstName%. %RESULT%", true);
 
-    if (!Fill(servers, count))
-        return 1;
-    TRetrievalAccount account;
-    account.AccountType = int(RetrievalMethod::Pop);
-    account.Pop = {.Host = "127.0.0.1", .Username = "list", .Password = "secret", .Port = servers.Pop3Port};
-    const double ours = Seconds([&] { ProcessAccount(account, {.ProcessListMessages = true}, 1, 1); });
-
-    const int members = dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main").AsInt();
-    const int memberships = dm.DBQV.QueryValue("SELECT count(*) FROM qvn_link").AsInt();
-    const qsizetype left = servers.MailboxMessages().size();
-    std::printf("%d members, %d memberships, %lld messages left on the server\n", members, memberships,
-                static_cast<long long>(left));
-    Report({.Name = QString("%1 subscribe mails, retrieval vs bare fetch and delete").arg(count),
-            .Seconds = ours,
-            .ReferenceSeconds = reference,
-            .AtMost = 6});
-    for (Table* table : dm.ListCursors())
-        table->Close();
-    dm.DBQV.Close();
-    return members == count && left == 0 ? 0 : 1;
+    // With the settings of a new program, and with each new member told so, as most lists do.
+    bool ok = true;
+    for (const bool acknowledge : {false, true}) {
+        if (!Fill(servers, count))
+            return 1;
+        int fetched = 0;
+        const double reference = Seconds([&] { fetched = BareFetchAndDelete(servers.Pop3Port); });
+        if (fetched != count) {
+            std::printf("The bare client fetched %d of %d messages\n", fetched, count);
+            return 1;
+        }
+        Instance<TAutomatedMessages>().SubAcknowledgement = acknowledge;
+        const RetrievalResult ours = RunRetrieval(home.Path(acknowledge ? "acknowledging/" : "plain/"), servers, count);
+        std::printf("%d members, %d queued messages, %lld messages left on the server\n", ours.Members, ours.Queued,
+                    static_cast<long long>(ours.Left));
+        Report({.Name = QString("%1 subscribe mails%2, retrieval vs bare fetch and delete")
+                            .arg(count)
+                            .arg(acknowledge ? " acknowledged" : ""),
+                .Seconds = ours.Seconds,
+                .ReferenceSeconds = reference,
+                .AtMost = 6});
+        ok = ok && ours.Members == count && ours.Left == 0 && ours.Queued == (acknowledge ? count : 0);
+    }
+    return ok ? 0 : 1;
 }

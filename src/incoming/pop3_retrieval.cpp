@@ -104,9 +104,10 @@ QList<int> ClassifyBlock(TRetrievalRun& run, const QList<FetchedMessage>& block,
             StartTransaction();
         sinceCommit.start();
     };
+    // What a block commits is made durable once, before the session ends: a message leaves the server only then.
     const auto commit = [&] {
         if (batch)
-            CommitTransaction();
+            CommitTransaction(false);
         committed += pending;
         pending.clear();
     };
