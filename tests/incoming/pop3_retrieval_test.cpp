@@ -10,7 +10,9 @@
 #include "incoming/pop3_retrieval.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
+#include "members/group_editing.h"
 #include "net/mail_network.h"
+#include "requests/automated_messages.h"
 #include "sending/member_sending_options.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
@@ -308,4 +310,27 @@ TEST(PopMessageParts, TheForwardBannerStandsBeforeTheTextOrAfterTheBodyTag)
     EXPECT_TRUE(html.endsWith("***\r\n<P>\r\n<p>Hi</p></body></html>"));
     EXPECT_EQ(AddForwardBannerHtml("<p>Hi</p>", sender, date), "<p>Hi</p>");
     EXPECT_EQ(AddForwardBannerText("Hello", TSmtpAddress(), date), "Hello");
+}
+
+TEST_F(Pop3RetrievalTest, ASubscribeMailAndTheReplyToItsConfirmationRequestMakeAMember)
+{
+    Provide<EmailCommandServices, EmailCommandServices>();
+    ConnectAutomatedMessages();
+    ASSERT_GT(CreateGroup({.Name = "General"}), 0);
+    Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = true;
+    CreateDefaultAckMessageFile(GetDefaultSubDoubleOptFile(), "Please confirm", "Confirm",
+                                "Reply to this message to join.", false);
+    const auto members = [this] { return dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main").AsInt(); };
+
+    StartServer({Mail("subscribe", "Ann Lee <ann@example.org>")});
+    Run(Account());
+    EXPECT_EQ(members(), 0) << "nobody joins before confirming";
+    const QString subject = dm.DBQV.QueryValue("SELECT Subject FROM qvn_task").AsString();
+    ASSERT_TRUE(subject.contains("(QVN-ID:")) << subject.toStdString();
+
+    ASSERT_TRUE(servers->DropMessage(Mail("Re: " + subject.toUtf8(), "ann@example.org")));
+    Run(Account());
+    EXPECT_EQ(members(), 1);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT Email FROM qvn_main").AsString(), "ann@example.org");
+    EXPECT_TRUE(Subjects().isEmpty());
 }
