@@ -324,9 +324,10 @@ QString CopyToTempAttachment(const QString& sourceFile, const QString& name, con
 void CheckDeleteTemporaryAttachmentsFolder(const QString& folder, bool onlyWhenEmpty)
 {
     constexpr QStringView tag = u"CheckDeleteTemporaryAttachmentsFolder";
-    // The marker must be in the folder itself, not in a path that climbs out of it again.
+    // The marker must begin a folder's name, and stay in the path once it no longer climbs out of folders again:
+    // only the runs' own folders carry it.
     const QString cleaned = QDir::cleanPath(folder);
-    if (folder.isEmpty() || !cleaned.contains(kTempFolderMarker, Qt::CaseInsensitive)) {
+    if (folder.isEmpty() || !("/" + cleaned).contains("/" + kTempFolderMarker, Qt::CaseInsensitive)) {
         AddToDebugLog(tag, "SKIP: %s", folder);
         return;
     }

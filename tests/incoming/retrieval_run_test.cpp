@@ -183,10 +183,12 @@ TEST_F(RetrievalRunTest, OnlyTheRunsOwnFoldersAreEverDeleted)
     EXPECT_NE(own, second) << "each message gets a folder of its own";
 
     const QString foreign = WriteFile("keep/file.txt", "x");
-    const QString climbing = own + "../../keep/";
+    const QString notes = WriteFile("my~qvnotes/file.txt", "x");
     CheckDeleteTemporaryAttachmentsFolder(Path("keep/"), false);
-    CheckDeleteTemporaryAttachmentsFolder(climbing, false);
+    CheckDeleteTemporaryAttachmentsFolder(own + "../../keep/", false);
+    CheckDeleteTemporaryAttachmentsFolder(Path("my~qvnotes/"), false);
     EXPECT_TRUE(QFile::exists(foreign));
+    EXPECT_TRUE(QFile::exists(notes));
 
     WriteFile(own + "a.txt", "x");
     CheckDeleteTemporaryAttachmentsFolder(own, true);
