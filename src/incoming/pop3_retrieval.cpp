@@ -25,10 +25,10 @@
 #include "net/mime_message.h"
 #include "net/pop3_client.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/program_state.h"
 #include "sending/member_sending_options.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -128,7 +128,7 @@ QList<int> ClassifyBlock(TRetrievalRun& run, const QList<FetchedMessage>& block,
             pending.append(message.Number);
         if (sinceCommit.elapsed() >= kEventIntervalMs) {
             commit();
-            QCoreApplication::processEvents();
+            ProcessEvents();
             begin();
         }
     }
@@ -300,7 +300,7 @@ void RetrievePopMessages(TRetrievalRun& run)
             for (; n <= count && block.size() < kBlockMessages && bytes < kBlockBytes; ++n) {
                 AddToDebugLog(tag, "Process message #%d", n);
                 run.UpdateProgressDisplay(n, count);
-                QCoreApplication::processEvents();
+                LetEventsThrough();
                 if (ProcessingCancelled()) {
                     AddToDebugLog(tag, "ABORTED");
                     cancelled = true;

@@ -12,13 +12,18 @@
 #include "incoming/retrieval_run.h"
 #include "members/group_editing.h"
 #include "net/mail_network.h"
+#include "platform/events.h"
 #include "requests/automated_messages.h"
 #include "sending/member_sending_options.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -333,4 +338,62 @@ TEST_F(Pop3RetrievalTest, ASubscribeMailAndTheReplyToItsConfirmationRequestMakeA
     EXPECT_EQ(members(), 1);
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT Email FROM qvn_main").AsString(), "ann@example.org");
     EXPECT_TRUE(Subjects().isEmpty());
+}
+
+namespace {
+
+constexpr char kKilledListVariable[] = "RETRIEVAL_TEST_LIST";
+constexpr char kKilledPortVariable[] = "RETRIEVAL_TEST_POP3_PORT";
+
+/// The real request handling on a list that another process made.
+class KilledRunChild : public ProgramTest {};
+
+}  // namespace
+
+// Run by the test below in a process of its own, which it kills.
+TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
+{
+    TdmQV& dm = dmQV();
+    dm.DBQV.Open({.Folder = qEnvironmentVariable(kKilledListVariable)});
+    for (Table* table : dm.ListCursors())
+        table->Open();
+    ConnectAutomatedMessages();
+    TRetrievalAccount account;
+    account.AccountType = int(RetrievalMethod::Pop);
+    account.Pop = {.Host = "127.0.0.1",
+                   .Username = "list",
+                   .Password = "secret",
+                   .Port = qEnvironmentVariableIntValue(kKilledPortVariable)};
+    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+}
+
+TEST_F(Pop3RetrievalTest, AKilledRunLosesNoRequest)
+{
+    constexpr int kMails = 1500;
+    ASSERT_GT(CreateGroup({.Name = "General"}), 0);
+    QList<QByteArray> mails;
+    for (int i = 0; i < kMails; ++i)
+        mails.append(Mail("subscribe", "member" + QByteArray::number(i) + "@example.org"));
+    StartServer(mails);
+    const auto members = [this] { return dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main").AsInt(); };
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kKilledListVariable, ListFolder());
+    environment.insert(kKilledPortVariable, QString::number(servers->Pop3Port));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=KilledRunChild.DISABLED_RetrievesUntilKilled", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted());
+    // Killed as soon as the first of its work is in the list.
+    ASSERT_TRUE(WaitUntil([&] { return members() > 0 || child.state() == QProcess::NotRunning; }, 60s));
+    child.kill();
+    child.waitForFinished();
+    EXPECT_GT(members(), 0);
+
+    Provide<EmailCommandServices, EmailCommandServices>();
+    ConnectAutomatedMessages();
+    Run(Account());
+    EXPECT_EQ(members(), kMails);
+    EXPECT_TRUE(servers->MailboxMessages().isEmpty());
 }
