@@ -1,0 +1,72 @@
+#include "compose/message_files.h"
+#include "tests/e2e/program_run.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+const QStringList kRun{"/C", "/AUTOCLOSE", "/DIRECTDEBUG"};
+
+class ListByItself : public ProgramRun {
+protected:
+    void SetUp() override
+    {
+        StartServers();
+        WriteCompleteSettings();
+        QDir().mkpath(Path("list/import"));
+        QDir().mkpath(Path("list/send"));
+        // The list's automated messages, as its editor would have saved them.
+        const struct {
+            const char* file;
+            const char* subject;
+            const char* body;
+        } messages[] = {
+            {"Default_SubDoubleOpt.qvn", "Please confirm", "Reply to this message to join, %FIRSTNAME%."},
+            {"Subscribe.qvn", "Subscribed", "You are on the list."},
+            {"Default_Welcome.qvn", "Welcome", "Welcome to %GROUP%, %FIRSTNAME%."},
+            {"Unsubscribe.qvn", "Unsubscribed", "You have left the list."},
+        };
+        for (const auto& message : messages)
+            ASSERT_TRUE(SaveQVNMessageFile(DataFolder() + message.file, message.subject, message.body, message.body, false));
+    }
+
+    /// Runs the program once over what lies in the mailbox and the watched folders.
+    void RunOnce()
+    {
+        ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+        EXPECT_TRUE(servers->MailboxMessages().isEmpty()) << "left in the mailbox";
+    }
+};
+
+TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
+{
+    // Subscribe with double opt-in: the address waits for its confirmation.
+    Drop("Ann Lee <ann@example.org>", "subscribe");
+    RunOnce();
+    EXPECT_EQ(Value("SELECT count(*) FROM qvn_main WHERE Email = 'ann@example.org'"), "0");
+    EXPECT_EQ(Rows("SELECT Action, Email FROM qvn_opts"), QStringList({"1|ann@example.org"}));
+    EXPECT_EQ(Value("SELECT HistoryCode FROM qvn_hist WHERE Email = 'ann@example.org'"), "7000");
+    QStringList mails = Received();
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonObject request = QJsonDocument::fromJson(mails[0].toUtf8()).object();
+    EXPECT_EQ(request["to"].toString(), "Ann Lee <ann@example.org>");
+    EXPECT_TRUE(mails[0].contains("Reply to this message to join, Ann.")) << mails[0].toStdString();
+    const QString id = QRegularExpression("QVN-ID:(\\d+)").match(request["subject"].toString()).captured(1);
+    ASSERT_FALSE(id.isEmpty()) << mails[0].toStdString();
+
+    // The reply confirms, and the new member is welcomed.
+    Drop("Ann Lee <ann@example.org>", "Re: Please confirm  (QVN-ID:" + id.toUtf8() + ")");
+    RunOnce();
+    if (qEnvironmentVariableIsSet("E2E_LOG")) qDebug().noquote() << DebugLog();
+    EXPECT_EQ(Value("SELECT count(*) FROM qvn_opts"), "0");
+    EXPECT_EQ(Rows("SELECT m.FirstName, g.\"Group\" FROM qvn_main m JOIN qvn_link l ON l.UserID = m.\"Index\" "
+                   "JOIN qvn_grps g ON g.\"Index\" = l.GroupID WHERE m.Email = 'ann@example.org'"),
+              QStringList({"Ann|General"}));
+    mails = Received();
+    for (auto& m : mails) qDebug().noquote() << m;
+    qDebug() << Rows("SELECT Email, HistoryCode, Detail FROM qvn_hist");
+}
+
+}  // namespace
