@@ -27,9 +27,17 @@ protected:
             {"Subscribe.qvn", "Subscribed", "You are on the list."},
             {"Default_Welcome.qvn", "Welcome", "Welcome to %GROUP%, %FIRSTNAME%."},
             {"Unsubscribe.qvn", "Unsubscribed", "You have left the list."},
+            {"Prices.qvn", "Our prices", "A year costs ten pounds."},
         };
         for (const auto& message : messages)
-            ASSERT_TRUE(SaveQVNMessageFile(DataFolder() + message.file, message.subject, message.body, message.body, false));
+            ASSERT_TRUE(SaveQVNMessageFile(DataFolder() + message.file, message.subject, message.body, message.body,
+                                           false));
+        // An auto-responder rule, the subjects of web-form mails, and the one administrator for remote commands.
+        WriteFile(DataFolder() + "RespondingRules.ddt",
+                  ("[Prices]\nDisplayName=Prices\nActive=True\nDefaultToAccount=0\nRuleSubjectText=prices\n"
+                   "MessageFile=" + DataFolder() + "Prices.qvn\n").toUtf8());
+        WriteFile(DataFolder() + "WebFormSubjects.ddt", "Web form\n");
+        WriteFile(DataFolder() + "RACAddresses.txt", "boss@example.org\n");
     }
 
     /// Runs the program once over what lies in the mailbox and the watched folders.
@@ -37,6 +45,11 @@ protected:
     {
         ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
         EXPECT_TRUE(servers->MailboxMessages().isEmpty()) << "left in the mailbox";
+    }
+
+    QStringList History(const QString& address) const
+    {
+        return Rows("SELECT HistoryCode FROM qvn_hist WHERE Email = '" + address + "' ORDER BY \"Index\"");
     }
 };
 
@@ -65,8 +78,26 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
                    "JOIN qvn_grps g ON g.\"Index\" = l.GroupID WHERE m.Email = 'ann@example.org'"),
               QStringList({"Ann|General"}));
     mails = Received();
+    ASSERT_EQ(mails.size(), 3);
+    EXPECT_TRUE(mails[1].contains("Welcome to General, Ann.")) << mails[1].toStdString();
+    EXPECT_TRUE(mails[2].contains("\"subject\": \"Subscribed\"")) << mails[2].toStdString();
+    EXPECT_EQ(History("ann@example.org"), QStringList({"7000", "9001", "3003", "3004"}));
+
+    // A personalized mailing from the send folder, a member's post, an auto-responder reply, a web form, and a
+    // remote command with the right and with a wrong password.
+    ASSERT_TRUE(SaveQVNMessageFile(Path("list/send/News [General].qvn"), "March news", "Dear %FIRSTNAME%, hello.",
+                                   "Dear %FIRSTNAME%, hello.", false));
+    Drop("Ann Lee <ann@example.org>", "[General] Meeting on Friday", "Bring cake.");
+    Drop("cy@example.org", "What are your prices?");
+    Drop("forms@example.org", "Web form", "E-mail: bob@example.org\r\nFirst Name: Bob\r\nGroup: General");
+    Drop("boss@example.org", "CreateGroup Board PW:letmein");
+    Drop("boss@example.org", "CreateGroup Secret PW:guessed");
+    RunOnce();
+    if (qEnvironmentVariableIsSet("E2E_LOG")) qDebug().noquote() << DebugLog();
+    mails = Received().mid(3);
     for (auto& m : mails) qDebug().noquote() << m;
     qDebug() << Rows("SELECT Email, HistoryCode, Detail FROM qvn_hist");
+    qDebug() << Rows("SELECT \"Group\" FROM qvn_grps");
 }
 
 }  // namespace
