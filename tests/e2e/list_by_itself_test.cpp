@@ -30,12 +30,14 @@ protected:
             {"Prices.qvn", "Our prices", "A year costs ten pounds."},
         };
         for (const auto& message : messages)
-            ASSERT_TRUE(SaveQVNMessageFile(DataFolder() + message.file, message.subject, message.body, message.body,
-                                           false));
+            ASSERT_TRUE(
+                SaveQVNMessageFile(DataFolder() + message.file, message.subject, message.body, message.body, false));
         // An auto-responder rule, the subjects of web-form mails, and the one administrator for remote commands.
         WriteFile(DataFolder() + "RespondingRules.ddt",
                   ("[Prices]\nDisplayName=Prices\nActive=True\nDefaultToAccount=0\nRuleSubjectText=prices\n"
-                   "MessageFile=" + DataFolder() + "Prices.qvn\n").toUtf8());
+                   "MessageFile=" +
+                   DataFolder() + "Prices.qvn\n")
+                      .toUtf8());
         WriteFile(DataFolder() + "WebFormSubjects.ddt", "Web form\n");
         WriteFile(DataFolder() + "RACAddresses.txt", "boss@example.org\n");
     }
@@ -72,7 +74,6 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     // The reply confirms, and the new member is welcomed.
     Drop("Ann Lee <ann@example.org>", "Re: Please confirm  (QVN-ID:" + id.toUtf8() + ")");
     RunOnce();
-    if (qEnvironmentVariableIsSet("E2E_LOG")) qDebug().noquote() << DebugLog();
     EXPECT_EQ(Value("SELECT count(*) FROM qvn_opts"), "0");
     EXPECT_EQ(Rows("SELECT m.FirstName, g.\"Group\" FROM qvn_main m JOIN qvn_link l ON l.UserID = m.\"Index\" "
                    "JOIN qvn_grps g ON g.\"Index\" = l.GroupID WHERE m.Email = 'ann@example.org'"),
@@ -81,6 +82,7 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     ASSERT_EQ(mails.size(), 3);
     EXPECT_TRUE(mails[1].contains("Welcome to General, Ann.")) << mails[1].toStdString();
     EXPECT_TRUE(mails[2].contains("\"subject\": \"Subscribed\"")) << mails[2].toStdString();
+    // Confirmation sent, added, joined the group, welcomed.
     EXPECT_EQ(History("ann@example.org"), QStringList({"7000", "9001", "3003", "3004"}));
 
     // A personalized mailing from the send folder, a member's post, an auto-responder reply, a web form, and a
@@ -93,11 +95,55 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     Drop("boss@example.org", "CreateGroup Board PW:letmein");
     Drop("boss@example.org", "CreateGroup Secret PW:guessed");
     RunOnce();
-    if (qEnvironmentVariableIsSet("E2E_LOG")) qDebug().noquote() << DebugLog();
     mails = Received().mid(3);
-    for (auto& m : mails) qDebug().noquote() << m;
-    qDebug() << Rows("SELECT Email, HistoryCode, Detail FROM qvn_hist");
-    qDebug() << Rows("SELECT \"Group\" FROM qvn_grps");
+    const auto mailWith = [&mails](const QString& text) {
+        for (const QString& mail : mails)
+            if (mail.contains(text))
+                return mail.toStdString();
+        return std::string();
+    };
+    EXPECT_THAT(mailWith("\"subject\": \"March news\""), testing::HasSubstr("Dear Ann, hello."));
+    EXPECT_THAT(servers->Envelopes().join('\n').toStdString(), testing::HasSubstr("ann@example.org"));
+    EXPECT_THAT(mailWith("Meeting on Friday"), testing::HasSubstr("Bring cake."));
+    EXPECT_THAT(mailWith("\"subject\": \"Our prices\""), testing::HasSubstr("\"to\": \"cy@example.org\""));
+    const std::string bobRequest = mailWith("\"to\": \"Bob <bob@example.org>\"");
+    EXPECT_THAT(bobRequest, testing::HasSubstr("Reply to this message to join, Bob."));
+    EXPECT_THAT(mailWith("Success: CreateGroup Board"), testing::HasSubstr("\"to\": \"boss@example.org\""));
+    const std::string refused = mailWith("ERROR: CreateGroup Secret");
+    EXPECT_THAT(refused, testing::HasSubstr("is not the correct password"));
+    EXPECT_EQ(Rows("SELECT \"Group\" FROM qvn_grps ORDER BY \"Group\""), QStringList({"Board", "General"}));
+    EXPECT_EQ(History("cy@example.org"), QStringList({"3009"}));            // auto-responder reply
+    EXPECT_EQ(History("bob@example.org"), QStringList({"7000"}));           // confirmation requested
+    EXPECT_EQ(History("boss@example.org"), QStringList({"1006", "-117"}));  // command done, command refused
+    EXPECT_EQ(History("ann@example.org").mid(4), QStringList({"6005"}));    // the mailing
+    EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 5004 AND Detail LIKE '%Meeting on Friday'"),
+              "1");  // the post forwarded
+    // The history keeps the wrong password out of its text.
+    EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE Detail LIKE '%guessed%'"), "0");
+
+    // Bob confirms what the web form asked for, and Ann leaves.
+    const QString bobId =
+        QRegularExpression("QVN-ID:(\\d+)")
+            .match(QJsonDocument::fromJson(QByteArray::fromStdString(bobRequest))["subject"].toString())
+            .captured(1);
+    Drop("bob@example.org", "Re: Please confirm  (QVN-ID:" + bobId.toUtf8() + ")");
+    Drop("Ann Lee <ann@example.org>", "unsubscribe");
+    RunOnce();
+    EXPECT_EQ(Rows("SELECT Email FROM qvn_main WHERE Email LIKE '%example.org' ORDER BY Email"),
+              QStringList({"bob@example.org"}));
+    EXPECT_EQ(History("ann@example.org").last(), "11002");  // unsubscribed
+    mails = Received();
+    EXPECT_THAT(mails.last().toStdString(), testing::HasSubstr("You have left the list."));
+
+    // A bounce of a mailing to Bob removes him.
+    Drop("MAILER-DAEMON@example.org", "Undelivered Mail Returned to Sender",
+         "--b\r\nContent-Type: text/plain\r\n\r\nThe mail could not be delivered.\r\n"
+         "--b\r\nContent-Type: message/delivery-status\r\n\r\nReporting-MTA: dns; mx.example.org\r\n\r\n"
+         "Final-Recipient: rfc822; bob@example.org\r\nAction: failed\r\nStatus: 5.1.1\r\n--b--",
+         "MIME-Version: 1.0\r\nContent-Type: multipart/report; report-type=delivery-status; boundary=\"b\"\r\n");
+    RunOnce();
+    EXPECT_EQ(Value("SELECT count(*) FROM qvn_main WHERE Email = 'bob@example.org'"), "0");
+    EXPECT_EQ(History("bob@example.org"), QStringList({"7000", "9001", "3003", "3004", "2000", "2003"}));
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
 
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +11,8 @@
 #include <QLocale>
 #include <QProcess>
 #include <QThread>
+
+#include <sqlite3.h>
 
 inline constexpr int kStartTimeoutMs = 60'000;
 
