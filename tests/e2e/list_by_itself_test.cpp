@@ -147,3 +147,33 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListByItself, FilesInTheWatchedFolderAreImported)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    WriteFile(Path("list/import/members.csv"),
+              bom + "E-mail,First Name,Last Name\r\n"
+                    "dan@example.org,Dan,Hill\r\n"
+                    "\"eve@example.org\",\"Eve \"\"Evie\"\"\",\"Stone, Jr\"\r\n"
+                    "not an address,Nobody,Here\r\n"
+                    "\r\n"
+                    "fay@example.org,Fay\r\n");
+    WriteFile(Path("list/import/addresses.txt"),
+              bom + "gus@example.org\r\n\"Hal Bell\" <hal@example.org>\r\nno-at-sign.example.org\r\n");
+    ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+    EXPECT_EQ(Rows("SELECT m.Email, m.FirstName, m.LastName, g.\"Group\" FROM qvn_main m "
+                   "JOIN qvn_link l ON l.UserID = m.\"Index\" JOIN qvn_grps g ON g.\"Index\" = l.GroupID "
+                   "WHERE m.Email LIKE '%@example.org' ORDER BY m.Email"),
+              QStringList({"dan@example.org|Dan|Hill|General", "eve@example.org|Eve \"Evie\"|Stone, Jr|General",
+                           "fay@example.org|Fay||General", "gus@example.org|||General", "hal@example.org|Hal|Bell|General"}));
+    // The bad rows are listed as processing errors and in the history, and the files end in "Done".
+    EXPECT_EQ(Rows("SELECT Email FROM qvn_errs ORDER BY Email"),
+              QStringList({"no-at-sign.example.org", "not an address"}));
+    EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 9001 AND Email LIKE '%@example.org'"), "5");
+    EXPECT_EQ(QDir(Path("list/import/Done")).entryList(QDir::Files), QStringList({"addresses.txt", "members.csv"}));
+    EXPECT_EQ(QDir(Path("list/import")).entryList(QDir::Files), QStringList());
+}
+
+}  // namespace
