@@ -153,27 +153,96 @@ namespace {
 TEST_F(ListByItself, FilesInTheWatchedFolderAreImported)
 {
     const QByteArray bom = "\xEF\xBB\xBF";
-    WriteFile(Path("list/import/members.csv"),
-              bom + "E-mail,First Name,Last Name\r\n"
-                    "dan@example.org,Dan,Hill\r\n"
-                    "\"eve@example.org\",\"Eve \"\"Evie\"\"\",\"Stone, Jr\"\r\n"
-                    "not an address,Nobody,Here\r\n"
-                    "\r\n"
-                    "fay@example.org,Fay\r\n");
+    WriteFile(Path("list/import/members.csv"), bom + "E-mail,First Name,Last Name\r\n"
+                                                     "dan@example.org,Dan,Hill\r\n"
+                                                     "\"eve@example.org\",\"Eve \"\"Evie\"\"\",\"Stone, Jr\"\r\n"
+                                                     "not an address,Nobody,Here\r\n"
+                                                     "\r\n"
+                                                     "fay@example.org,Fay\r\n");
     WriteFile(Path("list/import/addresses.txt"),
               bom + "gus@example.org\r\n\"Hal Bell\" <hal@example.org>\r\nno-at-sign.example.org\r\n");
     ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
-    EXPECT_EQ(Rows("SELECT m.Email, m.FirstName, m.LastName, g.\"Group\" FROM qvn_main m "
-                   "JOIN qvn_link l ON l.UserID = m.\"Index\" JOIN qvn_grps g ON g.\"Index\" = l.GroupID "
-                   "WHERE m.Email LIKE '%@example.org' ORDER BY m.Email"),
-              QStringList({"dan@example.org|Dan|Hill|General", "eve@example.org|Eve \"Evie\"|Stone, Jr|General",
-                           "fay@example.org|Fay||General", "gus@example.org|||General", "hal@example.org|Hal|Bell|General"}));
+    EXPECT_EQ(
+        Rows("SELECT m.Email, m.FirstName, m.LastName, g.\"Group\" FROM qvn_main m "
+             "JOIN qvn_link l ON l.UserID = m.\"Index\" JOIN qvn_grps g ON g.\"Index\" = l.GroupID "
+             "WHERE m.Email LIKE '%@example.org' ORDER BY m.Email"),
+        QStringList({"dan@example.org|Dan|Hill|General", "eve@example.org|Eve \"Evie\"|Stone, Jr|General",
+                     "fay@example.org|Fay||General", "gus@example.org|||General", "hal@example.org|Hal|Bell|General"}));
     // The bad rows are listed as processing errors and in the history, and the files end in "Done".
     EXPECT_EQ(Rows("SELECT Email FROM qvn_errs ORDER BY Email"),
               QStringList({"no-at-sign.example.org", "not an address"}));
     EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 9001 AND Email LIKE '%@example.org'"), "5");
     EXPECT_EQ(QDir(Path("list/import/Done")).entryList(QDir::Files), QStringList({"addresses.txt", "members.csv"}));
     EXPECT_EQ(QDir(Path("list/import")).entryList(QDir::Files), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+/// Waits while the program runs until the condition holds.
+bool WaitWhileRunning(QProcess& program, const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > kStartTimeoutMs || program.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+TEST_F(ListByItself, AKillDuringRetrievalLosesNoRequest)
+{
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i)
+        Drop("member" + QByteArray::number(i) + "@example.org", "subscribe");
+    Start(kRun);
+    ASSERT_TRUE(WaitWhileRunning(m_program, [this] { return DebugLog().count("[ProcessSubscribe] End") >= 5; }))
+        << DebugLog().toStdString();
+    m_program.kill();
+    ASSERT_TRUE(m_program.waitForFinished());
+    const int handled = Value("SELECT count(*) FROM qvn_opts").toInt();
+    EXPECT_LT(handled, kRequests) << "the kill came too late to show anything";
+
+    RunOnce();
+    EXPECT_EQ(Value("SELECT count(*) FROM qvn_opts"), QString::number(kRequests));
+    EXPECT_EQ(Value("SELECT count(DISTINCT Email) FROM qvn_opts"), QString::number(kRequests));
+}
+
+TEST_F(ListByItself, AKillDuringAnImportLeavesTrueCountsAndTheSecondImportCompletesIt)
+{
+    constexpr int kMembers = 20'000;
+    QByteArray csv = "E-mail,First Name\r\n";
+    for (int i = 0; i < kMembers; ++i)
+        csv += "m" + QByteArray::number(i) + "@example.org,M" + QByteArray::number(i) + "\r\n";
+    WriteFile(Path("list/import/big.csv"), csv);
+    const auto members = [this] {
+        return Value("SELECT count(*) FROM qvn_main WHERE Email LIKE 'm%@example.org'").toInt();
+    };
+    const auto counted = [this] {
+        return Value("SELECT MemberCount FROM qvn_grps WHERE \"Group\" = 'General'") + " of " +
+               Value("SELECT count(*) FROM qvn_link l JOIN qvn_grps g ON g.\"Index\" = l.GroupID WHERE g.\"Group\" = "
+                     "'General'");
+    };
+    Start({"/C", "/AUTOCLOSE"});
+    ASSERT_TRUE(WaitWhileRunning(m_program, [&] { return members() > 0; }));
+    m_program.kill();
+    ASSERT_TRUE(m_program.waitForFinished());
+    const int first = members();
+    EXPECT_LT(first, kMembers) << "the kill came too late to show anything";
+    // What was committed holds together: the group's count, its memberships and the history agree.
+    EXPECT_EQ(counted(), QString("%1 of %1").arg(first));
+    EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 9001 AND Email LIKE 'm%@example.org'").toInt(),
+              first);
+
+    // The file waits in "Done"; put back, it completes the list.
+    ASSERT_TRUE(QFile::rename(Path("list/import/Done/big.csv"), Path("list/import/big.csv")));
+    ASSERT_TRUE(RunToEnd({"/C", "/AUTOCLOSE"}, 50'000));
+    EXPECT_EQ(members(), kMembers);
+    EXPECT_EQ(counted(), QString("%1 of %1").arg(kMembers));
+    EXPECT_EQ(Value("SELECT count(DISTINCT Email) FROM qvn_main WHERE Email LIKE 'm%@example.org'").toInt(), kMembers);
 }
 
 }  // namespace
