@@ -1,5 +1,6 @@
 #include "app/connect_layers.h"
 
+#include "app/auto_responder_connections.h"
 #include "app/program_settings.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
@@ -34,4 +35,5 @@ void ConnectLayers()
     ConnectWebForms();
     ConnectIncomingServices();
     ConnectRemoteAdministration();
+    ConnectAutoResponderOptions();
 }

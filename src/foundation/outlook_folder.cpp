@@ -16,9 +16,19 @@ TOutlookFolder InitOutlookFolder(const QString& name)
     return {.Kind = -1, .Path = name, .EntryID = {}};
 }
 
+void ClearOutlookFolder(TOutlookFolder& folder)
+{
+    folder = TOutlookFolder();
+}
+
 bool IsDefaultOutlookFolder(const TOutlookFolder& folder)
 {
     return folder.Path.isEmpty() && folder.EntryID.isEmpty();
+}
+
+bool IsOutlookFolderSpecified(const TOutlookFolder& folder)
+{
+    return !IsDefaultOutlookFolder(folder);
 }
 
 bool IsInboxFolder(const TOutlookFolder& folder)
@@ -33,6 +43,11 @@ bool SameOutlookFolder(const TOutlookFolder& a, const TOutlookFolder& b)
     if (!a.EntryID.isEmpty())
         return a.EntryID == b.EntryID;
     return a.Path == b.Path;
+}
+
+bool IsContactsDefaultFolder(const TOutlookFolder& folder)
+{
+    return folder.Path == kContactsFolderName;
 }
 
 int GetOutlookFolderKind(const TOutlookFolder& folder)
@@ -85,7 +100,7 @@ TOutlookFolder ParseOutlookFolderString(const QString& text)
     if (marker >= 0) {
         QString entryId = trimmed.mid(marker + 6).trimmed();
         if (entryId.endsWith(u')'))
-            entryId.chop(1);
+            entryId = entryId.chopped(1).trimmed();
         return {.Kind = -1, .Path = BackslashesToPath(trimmed.left(marker)).trimmed(), .EntryID = entryId};
     }
     return InitOutlookFolder(BackslashesToPath(trimmed));

@@ -9,6 +9,7 @@
 namespace {
 
 const QString kRemovedMarker = QStringLiteral(" (Removed ");
+const QString kUnknownError = QStringLiteral("Unknown Error");
 
 }  // namespace
 
@@ -19,13 +20,38 @@ QString FailureGroup::Caption() const
 
 void SortFailureLines(QStringList& lines)
 {
-    std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    // Ordered by the error as it is shown, without its removal date, so that an error's items stay together
+    // whether or not they had been removed; then by the item.
+    struct Line {
+        QString Error;
+        QString Item;
+        QString Text;
+    };
+    QList<Line> keyed;
+    keyed.reserve(lines.size());
+    for (QString& text : lines) {
+        const qsizetype bar = text.indexOf(u'|');
+        QString error = bar < 0 ? text : text.left(bar);
+        QString item = bar < 0 ? QString() : text.mid(bar + 1);
+        if (const qsizetype marker = error.indexOf(kRemovedMarker); marker >= 0)
+            error.truncate(marker);
+        if (item.isEmpty() && !error.isEmpty()) {
+            error = kUnknownError;
+            item = text;
+        }
+        keyed.append({.Error = std::move(error), .Item = std::move(item), .Text = std::move(text)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Line& a, const Line& b) {
+        if (const int byError = QString::compare(a.Error, b.Error, Qt::CaseInsensitive))
+            return byError < 0;
+        if (const int byCase = QString::compare(a.Error, b.Error, Qt::CaseSensitive))
+            return byCase < 0;
+        return QString::compare(a.Item, b.Item, Qt::CaseInsensitive) < 0;
     });
-    const auto repeats = std::unique(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-    });
-    lines.erase(repeats, lines.end());
+    lines.clear();
+    for (Line& line : keyed)
+        if (lines.isEmpty() || QString::compare(lines.last(), line.Text, Qt::CaseInsensitive) != 0)
+            lines.append(std::move(line.Text));
 }
 
 QList<FailureGroup> GroupFailureLines(const QStringList& sortedLines)
@@ -44,7 +70,7 @@ QList<FailureGroup> GroupFailureLines(const QStringList& sortedLines)
             continue;
         if (item.isEmpty()) {
             item = line;
-            error = QStringLiteral("Unknown Error");
+            error = kUnknownError;
             removal.clear();
         }
         if (groups.isEmpty() || groups.last().Error != error)

@@ -11,7 +11,7 @@
 // A failure line is the error text, "|" and the item (usually an address). The error may end in " (Removed " and a
 // date, when the item had been removed before; a line without "|" is an item whose error is not known.
 
-/// Shows the failures grouped by error. The lines are sorted in place, exact repeats dropped. With askContinue the
+/// Shows the failures grouped by error. The lines are sorted in place (SortFailureLines). With askContinue the
 /// user chooses OK or Cancel, and the result is false for anything but OK; otherwise it is always true.
 /// showCheckBox offers the switch that says whether such summaries are shown at all.
 bool ShowProcessingSummary(const QString& heading, QStringList& failureLines, bool askContinue, bool showCheckBox);
@@ -34,7 +34,8 @@ struct FailureGroup {
     QString Caption() const;
 };
 
-/// Sorts the lines as ShowProcessingSummary does: without regard to case, each text once.
+/// Sorts the lines by the error as the summary shows it (without a removal date; "Unknown Error" for a line without an
+/// item), then by the item, without regard to case; a line that repeats the one before it but for case is dropped.
 void SortFailureLines(QStringList& lines);
 /// Groups sorted lines: a new group starts wherever the error text changes (case counts). Lines with an empty error
 /// are skipped; a line without an item becomes the item of "Unknown Error".

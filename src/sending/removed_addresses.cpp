@@ -8,6 +8,7 @@
 #include "foundation/email_address.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/member_address.h"
+#include "foundation/processing_summary.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
 #include "members/custom_fields.h"
@@ -324,8 +325,5 @@ void ShowRemovalRecord()
     const RemovalDetails details = GetRemovalRecordDetails();
     if (details.Text.isEmpty())
         return;
-    MessageDialog({.Text = details.Text,
-                   .Type = MessageType::Information,
-                   .Buttons = {Answer::Ok},
-                   .Caption = "Processing Summary: " + details.Caption});
+    ShowRemovalRecord(details.Caption, details.Text);
 }

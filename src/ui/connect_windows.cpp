@@ -3,6 +3,7 @@
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "ui/controls/common_dialogs.h"
+#include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
@@ -11,6 +12,7 @@ void ConnectWindows()
 {
     Provide<Prompts, DialogPrompts>();
     Provide<ProgressView, WindowProgressView>();
+    Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Provide<SendingRunObserver, SendingRunWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
 }
