@@ -79,7 +79,6 @@ const SettingKey<PS> kProgramKeys[] = {
     {"Servers", "UseMXLookUpForDomainValidation", &PS::UseMXLookUpForDomainValidation},
     {"Servers", "UseAdminAddressForRetrievalTaskForwarding", &PS::UseAdminAddressForRetrievalTaskForwarding},
     {"Servers", "AmazonSesApiURL", &PS::AmazonSesApiURL},
-    {"MessageChecking", "DoNotSupportSenderAddress", &PS::DoNotSupportSenderAddress},
     {"MessageChecking", "AutomatedDBOptimizeEnabled", &PS::AutomatedDBOptimizeEnabled},
     {"MessageChecking", "AutomatedDBOptimizeLastOptimizeDate", &PS::AutomatedDBOptimizeLastOptimizeDate},
     {"MessageChecking", "AutomatedDBOptimizeFrequency", &PS::AutomatedDBOptimizeFrequency},

@@ -104,7 +104,6 @@ struct TProgramSettings {
     QString AmazonSesApiURL;
 
     // MessageChecking
-    bool DoNotSupportSenderAddress = false;
     bool AutomatedDBOptimizeEnabled = false;
     DateTime AutomatedDBOptimizeLastOptimizeDate;
     int AutomatedDBOptimizeFrequency = 7;

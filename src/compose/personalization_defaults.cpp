@@ -5,6 +5,11 @@
 #include "foundation/ini_values.h"
 #include "foundation/settings_folder.h"
 #include "platform/folders.h"
+#include "platform/program_state.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
 
 namespace {
 
@@ -23,6 +28,46 @@ QString DefaultFrom(const IniFile& user, const IniFile& program, const QString& 
     return program.ReadString(kSection, key);
 }
 
+/// The two files as last read. An acknowledgement asks for each of its tokens, and a run of requests for every
+/// acknowledgement: the files are read again when they change, which is looked at no more than once a second.
+class DefaultsFiles {
+public:
+    const IniFile& User() { return Current(m_user, UserDefaultsFileName()); }
+    const IniFile& Program() { return Current(m_program, ProgramDefaultsFileName()); }
+    void Forget() { *this = DefaultsFiles(); }
+
+private:
+    static constexpr qint64 kCheckIntervalMs = 1000;
+
+    struct Cached {
+        IniFile File;
+        QString Path;
+        QDateTime Modified;
+        qint64 Size = -1;
+        QElapsedTimer SinceCheck;
+    };
+
+    static const IniFile& Current(Cached& cached, const QString& path)
+    {
+        if (cached.SinceCheck.isValid() && cached.Path == path && cached.SinceCheck.elapsed() < kCheckIntervalMs)
+            return cached.File;
+        const QFileInfo info(path);
+        const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+        const qint64 size = info.exists() ? info.size() : -1;
+        if (!cached.SinceCheck.isValid() || cached.Path != path || cached.Modified != modified || cached.Size != size) {
+            cached.File = IniFile(path);
+            cached.Path = path;
+            cached.Modified = modified;
+            cached.Size = size;
+        }
+        cached.SinceCheck.start();
+        return cached.File;
+    }
+
+    Cached m_user;
+    Cached m_program;
+};
+
 }  // namespace
 
 QString UserDefaultsFileName()
@@ -37,14 +82,16 @@ QString ProgramDefaultsFileName()
 
 QString GetPersonalizationDefault(const QString& token)
 {
-    return DefaultFrom(IniFile(UserDefaultsFileName()), IniFile(ProgramDefaultsFileName()), token);
+    DefaultsFiles& files = Instance<DefaultsFiles>();
+    return DefaultFrom(files.User(), files.Program(), token);
 }
 
 void GetPersonalizationDefaults(QStringList& defaults, const QStringList& tokens)
 {
     defaults.clear();
-    const IniFile user(UserDefaultsFileName());
-    const IniFile program(ProgramDefaultsFileName());
+    DefaultsFiles& files = Instance<DefaultsFiles>();
+    const IniFile& user = files.User();
+    const IniFile& program = files.Program();
     for (const QString& token : tokens)
         defaults.append(TokenToFieldKey(token).toUpper() + u'=' + DefaultFrom(user, program, token));
 }
@@ -57,6 +104,7 @@ bool SavePersonalizationDefaults(const QList<DefaultValueRow>& rows)
         if (!key.isEmpty())
             user.WriteString(kSection, key, row.Value);
     }
+    Instance<DefaultsFiles>().Forget();
     return user.UpdateFile();
 }
 

@@ -31,13 +31,13 @@ void CommitAndRestartTransaction()
     db.StartTransaction();
 }
 
-void CommitTransaction()
+void CommitTransaction(bool flush)
 {
     if (!InListTransaction())
         return;
     if (const auto& save = Instance<TransactionHooks>().SavePendingStatistics)
         save();
-    dmQV().DBQV.Commit(true);
+    dmQV().DBQV.Commit(flush);
     Open() = false;
 }
 

@@ -13,8 +13,9 @@ struct TransactionHooks {
 void StartTransaction();
 /// Commits, makes it durable, and starts the next transaction; nothing outside a transaction.
 void CommitAndRestartTransaction();
-/// Writes the pending statistics, commits and makes it durable; nothing outside a transaction.
-void CommitTransaction();
+/// Writes the pending statistics, commits and, unless told otherwise, makes it durable; nothing outside a
+/// transaction. A long run that commits often may leave the durability to its last commit.
+void CommitTransaction(bool flush = true);
 void RollbackTransaction();
 /// Whether a transaction of StartTransaction is open. The block commits of long maintenance runs use the engine's
 /// transactions directly and do not count as one.

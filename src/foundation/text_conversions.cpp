@@ -1,6 +1,7 @@
 #include "foundation/errors.h"
 #include "foundation/text.h"
 #include "platform/clock.h"
+#include "platform/program_state.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -135,6 +136,15 @@ std::optional<QTime> ParseScreenTime(const QLocale& locale, const QString& text)
     }
     return std::nullopt;
 }
+
+/// The text that TextToTimeDef read last, and what it gave.
+struct LastParsedDateTime {
+    bool Valid = false;
+    QString Text;
+    QString Locale;
+    int Today = 0;
+    std::optional<DateTime> Value;
+};
 
 /// A date, a date and a time, or a time alone. Date and time are read apart, so that no time zone can refuse the
 /// hour that summer time skips.
@@ -274,7 +284,23 @@ DateTime TextToTimeDef(QStringView text, DateTime fallback)
 {
     if (text.isEmpty())
         return fallback;
-    const std::optional<DateTime> value = ParseScreenDateTime(text);
+    // Reading a date by the locale's formats is slow, and a run of messages reads the same text again and again.
+    ProgramState* program = ProgramState::Find();
+    std::optional<DateTime> value;
+    if (program) {
+        LastParsedDateTime& last = program->Get<LastParsedDateTime>();
+        const QString locale = QLocale().name();
+        const int today = Today().DayNumber();
+        if (!last.Valid || last.Text != text || last.Locale != locale || last.Today != today)
+            last = {.Valid = true,
+                    .Text = text.toString(),
+                    .Locale = locale,
+                    .Today = today,
+                    .Value = ParseScreenDateTime(text)};
+        value = last.Value;
+    } else {
+        value = ParseScreenDateTime(text);
+    }
     // Later than this is no date that a user means; the database cannot hold it either.
     if (!value || value->Days() > 111000.0)
         return fallback;

@@ -5,6 +5,7 @@
 #include "members/address_changes.h"
 #include "members/request_checks.h"
 #include "members/vacation.h"
+#include "requests/subscribe.h"
 
 namespace {
 
@@ -36,9 +37,16 @@ int EmailCommandServices::RemoteAdminCommandFromName(const QString&)
     return 0;
 }
 
-bool EmailCommandServices::ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest&)
+bool EmailCommandServices::ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request)
 {
-    return NotAvailable("request handling");
+    return ::ProcessSubscribeOrUnsubscribe(request.Subscribe, {.Address = request.Address,
+                                                               .Group = request.Group,
+                                                               .JoinReason = request.ChangeReason,
+                                                               .RequestDate = request.Date,
+                                                               .SendAcknowledgements = request.SendAcknowledgements,
+                                                               .DoubleOptIn = request.AllowDoubleOptIn,
+                                                               .Source = RequestSource::Member,
+                                                               .MessageFile = request.DetailsText});
 }
 
 bool EmailCommandServices::ChangeAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,

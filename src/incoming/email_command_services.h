@@ -44,9 +44,9 @@ struct RemoteAdminCommandRequest {
     CommandMessageSource MessageDetails;  ///< May be empty.
 };
 
-/// What e-mail commands need of the rest of the program. The defaults are the list's own routines; request handling,
-/// remote administration and the information advisories are not part of this layer, and until their layer provides
-/// its own object (Provide<EmailCommandServices, ...>) they answer false and do nothing.
+/// What e-mail commands need of the rest of the program. The defaults are the list's own routines, the request
+/// handling among them; remote administration and the information advisories answer false and do nothing until the
+/// program provides its own object (Provide<EmailCommandServices, ...>).
 class EmailCommandServices {
 public:
     virtual ~EmailCommandServices() = default;

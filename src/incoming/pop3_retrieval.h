@@ -13,6 +13,10 @@ class TRetrievalRun;
 // The mail of a POP3 account, read straight from the server. A message is marked deleted only once it has been
 // dealt with, and the session ends with QUIT, which removes what is marked, only after that work is committed to
 // disk: a run that is killed may see a message again, but never loses one.
+//
+// The messages are fetched in blocks and each block is classified inside one transaction of the list, which the
+// handlers join (InListTransaction, StartListTransaction, Transaction): a handler never starts one of its own while
+// the run holds it.
 
 /// The loop over the account's mailbox.
 void RetrievePopMessages(TRetrievalRun& run);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One retrieval run: the mail of one account fetched and handed, message by message, to the classification. The run
 // holds the account, the switches that say which kinds of mail it looks for, the fields of the message in hand, its
 // counters and the temporary files it leaves behind. It shows itself through the program's RetrievalRunView, whose
@@ -95,6 +97,8 @@ public:
     QString ResponderName;
     /// "n of m" when a run processes several accounts, else empty.
     QString TaskCaption;
+    /// Showing the run's window starts the run.
+    bool StartOnShow = false;
     /// A retrieval loop is running.
     bool Busy = false;
 
@@ -171,11 +175,19 @@ public:
 
 private:
     bool m_closed = false;
+    bool m_marquee = false;
 };
 
 /// Runs one account: in the run window, or without one while the main window is in the tray. taskCount above 1
 /// gives the run its task caption "taskNumber of taskCount".
 void ProcessAccount(const TRetrievalAccount& account, const RetrievalSwitches& switches, int taskNumber, int taskCount);
+
+/// The loops of the desktop methods: an Outlook folder, and the e-mail program's Inbox. They come with the desktop
+/// mail access; until then a run of such an account reads nothing.
+struct DesktopRetrieval {
+    std::function<void(TRetrievalRun&)> RetrieveOutlookMessages;
+    std::function<void(TRetrievalRun&)> RetrieveEmailSoftwareMessages;
+};
 
 /// The run in progress, or null between runs; the handlers of a message reach it through here.
 TRetrievalRun* CurrentRetrievalRun();

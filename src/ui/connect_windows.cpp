@@ -5,6 +5,7 @@
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
+#include "ui/incoming/get_messages_dialog.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
@@ -14,5 +15,6 @@ void ConnectWindows()
     Provide<ProgressView, WindowProgressView>();
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Provide<SendingRunObserver, SendingRunWindows>();
+    Provide<RetrievalRunView, RetrievalRunWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
 }

@@ -28,6 +28,7 @@ const SettingKey<DS> kDatabaseKeys[] = {
     {"Database", "WhenArchiveKeepRecipientsMaxCount", &DS::WhenArchiveKeepRecipientsMaxCount},
     {"Settings", "ConfirmAllSubscribes", &DS::ConfirmAllSubscribes},
     {"MessageChecking", "SaveSubscribeMessages", &DS::SaveSubscribeMessages},
+    {"MessageChecking", "DoNotSupportSenderAddress", &DS::DoNotSupportSenderAddress},
     {"Settings", "OnlyInsertEmailEntries", &DS::OnlyInsertEmailEntries},
     {"Database", "AllowDuplicateEmailAddresses", &DS::AllowDuplicateEmailAddresses},
     {"Database", "SendToDuplicateEmailAddresses", &DS::SendToDuplicateEmailAddresses},

@@ -29,6 +29,8 @@ struct TDatabaseSettings {
     int WhenArchiveKeepRecipientsMaxCount = 1000;
     bool ConfirmAllSubscribes = false;
     bool SaveSubscribeMessages = false;
+    /// Retrieved mail never acts on its sender's own address, only on an address that it names.
+    bool DoNotSupportSenderAddress = false;
     bool OnlyInsertEmailEntries = true;  ///< Every member needs an e-mail address.
     bool AllowDuplicateEmailAddresses = false;
     bool SendToDuplicateEmailAddresses = false;

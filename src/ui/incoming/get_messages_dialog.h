@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class BusyAnimation;
 class QLabel;
@@ -26,6 +27,8 @@ public:
     void SetCounters(const RetrievalCounterValues& values);
     /// Cancel was pressed: "Closing..." and the wait for the loop, asked again after a long time.
     void CancelRequested();
+    /// The loop has ended, or the user has stopped waiting for it: the window closes.
+    void Finish();
 
     QLabel* StatusLabel() const { return m_progress; }
 
@@ -36,7 +39,7 @@ protected:
     void reject() override;
 
 private:
-    void ApplyCaptions();
+    void SetCounterCaptions();
     void CancelClicked();
     void CancelTimerTick();
 
@@ -50,14 +53,15 @@ private:
     QTimer* m_startTimer = nullptr;
     QTimer* m_cancelTimer = nullptr;
     bool m_finished = false;
+    int m_valueWidth = 0;
 };
 
 /// The windows of retrieval runs: the program's RetrievalRunView.
 class RetrievalRunWindows : public RetrievalRunView {
 public:
-    /// Whether the main window is hidden in the tray; without it, no main window counts as hidden.
+    /// Whether the main window is hidden in the tray; without it, a main window that is hidden.
     std::function<bool()> MainWindowIsHidden;
-    /// The owner of the run windows; none centres them on the screen.
+    /// The owner of the run windows; without it, the program's usual owner of dialogs.
     std::function<QWidget*()> Owner;
     /// The main window's title and membership line.
     std::function<void(const QString&)> ShowApplicationTitle;
@@ -78,4 +82,5 @@ public:
 
 private:
     QPointer<TdlgGetMessages> m_window;
+    std::optional<QString> m_plainTitle;
 };
