@@ -1,6 +1,7 @@
 #include "app/connect_layers.h"
 
 #include "app/auto_responder_connections.h"
+#include "app/import_connections.h"
 #include "app/program_settings.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
@@ -36,4 +37,5 @@ void ConnectLayers()
     ConnectIncomingServices();
     ConnectRemoteAdministration();
     ConnectAutoResponderOptions();
+    ConnectImportServices();
 }

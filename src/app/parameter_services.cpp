@@ -1,6 +1,7 @@
 #include "app/parameter_services.h"
 
 #include "foundation/debug_log.h"
+#include "incoming/command_scripts.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void ParameterServices::ImportMailingListFile(const ParameterImport& import)
 
 void ParameterServices::ProcessWebFormTestFile(const QString& fileName)
 {
-    NotAvailable("ProcessWebFormTestFile", fileName);
+    ::ProcessWebFormTestFile(fileName);
 }
 
 void ParameterServices::PromptToSendMessage(const QString& fileName)

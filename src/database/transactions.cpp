@@ -18,6 +18,9 @@ bool& Open()
 
 void StartTransaction()
 {
+    // Nothing held for an earlier transaction that the engine ended by itself may reach this one's commit.
+    if (const auto& discard = Instance<TransactionHooks>().DiscardPending)
+        discard();
     dmQV().DBQV.StartTransaction();
     Open() = true;
 }
@@ -26,6 +29,9 @@ void CommitAndRestartTransaction()
 {
     if (!InListTransaction())
         return;
+    // The counts of the committed part go with it, so that a run that is killed later leaves true statistics.
+    if (const auto& save = Instance<TransactionHooks>().SavePendingStatistics)
+        save();
     Database& db = dmQV().DBQV;
     db.Commit(true);
     db.StartTransaction();
@@ -46,6 +52,8 @@ void RollbackTransaction()
     if (!InListTransaction())
         return;
     Open() = false;
+    if (const auto& discard = Instance<TransactionHooks>().DiscardPending)
+        discard();
     dmQV().DBQV.Rollback();
 }
 

@@ -5,13 +5,17 @@
 // The list's own transactions, for imports, recipient lists and batch work on groups and members. While one is
 // open, the statistics hold their counts in memory and write them just before the commit.
 
-/// What a commit needs of the statistics, which live in the members layer. Connected at start-up.
+/// What a commit needs of the members layer: the statistics and the groups' counts that it holds in memory while a
+/// transaction is open. Connected at start-up.
 struct TransactionHooks {
     std::function<void()> SavePendingStatistics;
+    /// After a rollback, what was held for the commit is gone with the changes it counted.
+    std::function<void()> DiscardPending;
 };
 
 void StartTransaction();
-/// Commits, makes it durable, and starts the next transaction; nothing outside a transaction.
+/// Writes the pending statistics, commits, makes it durable, and starts the next transaction; nothing outside a
+/// transaction.
 void CommitAndRestartTransaction();
 /// Writes the pending statistics, commits and, unless told otherwise, makes it durable; nothing outside a
 /// transaction. A long run that commits often may leave the durability to its last commit.

@@ -33,7 +33,9 @@ Table& BlockedTable()
 
 bool LocateEntry(const QString& entry)
 {
-    return BlockedTable().Locate({Blocked::Email.Name}, {entry}, {.CaseInsensitive = true});
+    // Every request asks twice, and most lists block nobody.
+    Table& blocked = BlockedTable();
+    return !blocked.IsEmpty() && blocked.Locate({Blocked::Email.Name}, {entry}, {.CaseInsensitive = true});
 }
 
 /// The address check of collected addresses, without the blocking tests: the strict syntax check.

@@ -9,10 +9,14 @@
 #include "members/group_names.h"
 #include "members/group_tree_view.h"
 #include "members/statistics.h"
+#include "members/statistics_transaction.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,6 +25,48 @@ struct GroupMemberCounts {
     QHash<int, int> Counts;
     bool Open = false;
 };
+
+/// The changes of the groups' stored counts within the list's transaction, written just before each commit: one
+/// write of a group for a whole block of an import rather than one for each member.
+struct PendingGroupCounts {
+    struct Change {
+        int Delta = 0;
+        DateTime LastJoin;  ///< Of the last join; 0 when none.
+    };
+    QHash<int, Change> Changes;
+};
+
+PendingGroupCounts& Pending()
+{
+    return Instance<PendingGroupCounts>();
+}
+
+void WriteGroupMemberCount(int groupId, int delta, DateTime lastJoin)
+{
+    Table& groups = dmQV().tblGroups;
+    try {
+        if (!(!groups.IsEmpty() && groups.Get(Group::Index) == groupId) && !groups.FindId(groupId))
+            return;
+        if (groups.Get(Group::GroupDeleted))
+            return;
+        groups.Edit();
+        if (!lastJoin.IsZero())
+            groups.Set(Group::LastJoinDate, lastJoin);
+        const int count =
+            delta == kRecountGroup ? GetGroupMemberCount(groupId, true) : groups.Get(Group::MemberCount) + delta;
+        const bool recounted = delta == kRecountGroup && std::max(0, count) != groups.Get(Group::MemberCount);
+        groups.Set(Group::MemberCount, std::max(0, count));
+        groups.Post();
+        InvalidateGroupDisplayInfo(groups.Get(Group::Group));
+        // A count that was wrong was wrong in today's statistics too.
+        if (recounted)
+            AddMembershipStatistic(MembershipEvent::DayCheck, groupId);
+    } catch (const std::exception& error) {
+        if (groups.State() == CursorState::Edit)
+            groups.Cancel();
+        AddToDebugLog("AdjustGroupMemberCount", "ERROR: %s", error);
+    }
+}
 
 void IncrementSentCount(Table& groups, bool membersMessage)
 {
@@ -45,11 +91,13 @@ int GetGroupMemberCount(int groupId, bool recount)
             return static_cast<int>(
                 dm.DBQV.QueryValue(QStringLiteral("SELECT COUNT(*) FROM qvn_link WHERE \"GroupID\" = ?"), {groupId})
                     .AsInteger());
-        return dm.DBQV
-            .QueryValue(QStringLiteral("SELECT \"MemberCount\" FROM qvn_grps WHERE \"Index\" = ? AND "
-                                       "\"GroupDeleted\" = 0"),
-                        {groupId})
-            .AsInt();
+        const int stored = dm.DBQV
+                               .QueryValue(QStringLiteral("SELECT \"MemberCount\" FROM qvn_grps WHERE \"Index\" = ? "
+                                                          "AND \"GroupDeleted\" = 0"),
+                                           {groupId})
+                               .AsInt();
+        const auto pending = Pending().Changes.constFind(groupId);
+        return pending == Pending().Changes.constEnd() ? stored : std::max(0, stored + pending->Delta);
     } catch (const std::exception& error) {
         AddToDebugLog("GetGroupMemberCount", "ERROR: %s", error);
         return 0;
@@ -60,29 +108,33 @@ void AdjustGroupMemberCount(int groupId, int delta)
 {
     if (groupId < 0)
         return;
-    Table& groups = dmQV().tblGroups;
-    try {
-        if (!(!groups.IsEmpty() && groups.Get(Group::Index) == groupId) && !groups.FindId(groupId))
-            return;
-        if (groups.Get(Group::GroupDeleted))
-            return;
-        groups.Edit();
-        if (delta > 0)
-            groups.Set(Group::LastJoinDate, Now());
-        const int count =
-            delta == kRecountGroup ? GetGroupMemberCount(groupId, true) : groups.Get(Group::MemberCount) + delta;
-        const bool recounted = delta == kRecountGroup && std::max(0, count) != groups.Get(Group::MemberCount);
-        groups.Set(Group::MemberCount, std::max(0, count));
-        groups.Post();
-        InvalidateGroupDisplayInfo(groups.Get(Group::Group));
-        // A count that was wrong was wrong in today's statistics too.
-        if (recounted)
-            AddMembershipStatistic(MembershipEvent::DayCheck, groupId);
-    } catch (const std::exception& error) {
-        if (groups.State() == CursorState::Edit)
-            groups.Cancel();
-        AddToDebugLog("AdjustGroupMemberCount", "ERROR: %s", error);
+    if (delta == kRecountGroup) {
+        // The membership rows hold the changes made so far.
+        Pending().Changes.remove(groupId);
+        WriteGroupMemberCount(groupId, delta, {});
+        return;
     }
+    if (StatisticsInTransaction()) {
+        PendingGroupCounts::Change& change = Pending().Changes[groupId];
+        change.Delta += delta;
+        if (delta > 0)
+            change.LastJoin = Now();
+        return;
+    }
+    WriteGroupMemberCount(groupId, delta, delta > 0 ? Now() : DateTime());
+}
+
+void SavePendingGroupCounts()
+{
+    const QHash<int, PendingGroupCounts::Change> changes = std::exchange(Pending().Changes, {});
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+        if (change->Delta != 0 || !change->LastJoin.IsZero())
+            WriteGroupMemberCount(change.key(), change->Delta, change->LastJoin);
+}
+
+void DiscardPendingGroupCounts()
+{
+    Pending().Changes.clear();
 }
 
 bool OpenGroupMemberCountQuery(const QList<int>& memberIds)

@@ -11,8 +11,12 @@ inline constexpr int kRecountGroup = -191919191;
 /// With recount the membership rows are counted; otherwise the stored count of a group that is not deleted, or 0.
 int GetGroupMemberCount(int groupId, bool recount);
 /// Adds to the stored count of a group that is not deleted, never below 0; a positive delta is a join now. Never
-/// raises.
+/// raises. The stored count read without recount includes the adjustments that wait.
 void AdjustGroupMemberCount(int groupId, int delta);
+/// Inside the list's transaction the adjustments wait in memory until just before the commit, which writes them
+/// here; a rollback discards them.
+void SavePendingGroupCounts();
+void DiscardPendingGroupCounts();
 /// Sets every group's stored count from its membership rows; false when the user cancelled.
 bool UpdateMembershipCountsForAllGroups();
 /// Recounts the group of every node that is checked or unchecked.

@@ -95,5 +95,10 @@ void ConnectGroupServices()
     ConnectMemberLinks();
     ConnectCareServices();
     ConnectMembershipServices();
-    Instance<TransactionHooks>().SavePendingStatistics = [] { SavePendingStatistics(); };
+    TransactionHooks& hooks = Instance<TransactionHooks>();
+    hooks.SavePendingStatistics = [] {
+        SavePendingGroupCounts();
+        SavePendingStatistics();
+    };
+    hooks.DiscardPending = [] { DiscardPendingGroupCounts(); };
 }

@@ -82,7 +82,7 @@ bool AddToMemberHistory(Table& members, bool editAndPost, int code, const QStrin
     if (date.IsZero())
         date = Now();
 
-    const bool activity = CountsAsActivity(code);
+    const bool activity = CountsAsActivity(code) && !IsWithinOneHour(date, members.Get(Member::LastActivity));
     bool response = false;
     if (code >= 8003 && code <= 8005)
         response = true;
@@ -103,7 +103,7 @@ bool AddToMemberHistory(Table& members, bool editAndPost, int code, const QStrin
             members.Edit();
             startedEdit = true;
         }
-        if (activity && !IsWithinOneHour(date, members.Get(Member::LastActivity))) {
+        if (activity) {
             members.Set(Member::ActivityCount, members.Get(Member::ActivityCount) + 1);
             members.Set(Member::LastActivity, date);
         }

@@ -7,6 +7,7 @@
 #include "database/member_field_catalogue.h"
 #include "database/member_lookup.h"
 #include "database/member_sql_updates.h"
+#include "database/tables/group_table.h"
 #include "foundation/address_services.h"
 #include "foundation/country_list.h"
 #include "foundation/settings/settings_links.h"
@@ -45,6 +46,9 @@ void ConnectMemberLinks()
         const Table& groups = dmQV().tblGroups;
         if (!groups.Active())
             return false;
+        // A look-up of the group by name leaves the cursor on it, and every request asks right after one.
+        if (!groups.IsEmpty() && groups.Get(Group::Index) == id)
+            return groups.Get(Group::GroupDeleted);
         const std::optional<Value> deleted = groups.Lookup({"Index"}, {id}, "GroupDeleted");
         return deleted && deleted->AsBoolean();
     };

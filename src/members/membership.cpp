@@ -154,9 +154,14 @@ int AddUserToGroup(int memberId, int groupId, const JoinGroup& how)
         result = MembershipDone;
         if (!how.SubscribeMessageFile.isEmpty())
             StoreSubscribeMessage(how.SubscribeMessageFile, how.ShowErrors);
-        if (how.UpdateMembershipCount)
+        if (how.UpdateMembershipCount && how.MemberCountsSet) {
+            if (groupId > 0)
+                AddToHistoryForCurrentMember(kMemberSubscribedHistory, {}, groupId, date);
+            AdjustGroupHit(groupId, true);
+        } else if (how.UpdateMembershipCount) {
             UpdateGroupMembershipCount(kCurrentMember, MembershipCountMode::Joined, groupId, kMemberSubscribedHistory,
                                        date, 1);
+        }
         if (how.UpdateGroupCount)
             AdjustGroupMemberCount(groupId, 1);
         AddDisplayedMovement(1);

@@ -30,6 +30,9 @@ struct JoinGroup {
     QString SubscribeMessageFile;  ///< The message that asked for the membership, kept with it.
     bool UpdateMembershipCount = true;
     bool UpdateGroupCount = true;
+    /// The member row was written for this membership alone and already counts it (GroupMembership 1,
+    /// LastGroupJoined this group): only the member's history row of joining is left to write.
+    bool MemberCountsSet = false;
 };
 
 struct LeaveGroup {

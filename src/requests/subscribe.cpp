@@ -17,6 +17,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "members/country_guess.h"
+#include "members/custom_fields.h"
 #include "members/group_editing.h"
 #include "members/group_names.h"
 #include "members/group_settings.h"
@@ -106,6 +107,8 @@ private:
     int m_noGroupAction = 0;
 
     int m_groupId = -1;
+    /// The member row made here already counts the membership that is about to be added.
+    bool m_memberCountsSet = false;
     bool m_valid = false;
     int m_checkCode = 0;
     bool m_found = false;
@@ -407,7 +410,8 @@ void SubscribeRun::AddMembership()
                                        .Date = m_date,
                                        .UpdateStatistics = true,
                                        .SendWelcome = false,
-                                       .SubscribeMessageFile = m_request.MessageFile});
+                                       .SubscribeMessageFile = m_request.MessageFile,
+                                       .MemberCountsSet = created && m_memberCountsSet});
     if (joined == MembershipError) {
         // A member made for this membership alone must not stay behind without a group, nor count as removed.
         if (created && LocateMemberByID(m_memberId))
@@ -435,6 +439,10 @@ bool SubscribeRun::CreateMemberRecord()
 {
     try {
         RemoveExampleMember();
+        // Without a removed member's details to bring back, the row is written once, whole; otherwise those details
+        // come first and the request's own go over them.
+        const bool restoring =
+            !Instance<RemovedMembersReAdding>().Active && HasRemovedMemberDetails(m_address.GetAddress());
         Table& members = dmQV().tblMain;
         members.Append();
         SetCurrentMemberEmail(m_address, false);
@@ -460,12 +468,25 @@ bool SubscribeRun::CreateMemberRecord()
         members.Set(Member::LastReminder, m_date);
         members.Set(Member::FullName, m_address.Name);
         members.Set(Member::ModifyDate, Now());
+        if (!restoring) {
+            SetCurrentMemberAddressFields(
+                {.FullName = m_address.Name, .Fields = m_details, .OverwriteAll = true, .Language = m_language});
+            m_memberCountsSet = m_groupId > 0;
+            if (m_memberCountsSet) {
+                members.Set(Member::GroupMembership, 1);
+                members.Set(Member::LastGroupJoined, m_groupId);
+            }
+        }
         members.Post();
         m_memberId = static_cast<int>(members.LastInsertId());
         m_found = LocateMemberByID(m_memberId);
 
-        const bool restored =
-            !Instance<RemovedMembersReAdding>().Active && RestoreRemovedMemberDetails(m_address.GetAddress());
+        if (!restoring) {
+            if (!m_request.CustomFields.isEmpty())
+                SetCustomFieldsOfCurrentMember(m_request.CustomFields, nullptr, true);
+            return true;
+        }
+        const bool restored = RestoreRemovedMemberDetails(m_address.GetAddress());
         UpdateDetails(!restored);
         return true;
     } catch (const std::exception& error) {
@@ -627,6 +648,18 @@ void IncrementSubscribeCount()
         if (dmQV().tblLinks.State() != CursorState::Browse)
             dmQV().tblLinks.Cancel();
         AddToDebugLog("IncrementSubscribeCount", "%s", ErrorText(error));
+    }
+}
+
+bool HasRemovedMemberDetails(const QString& address)
+{
+    try {
+        Table& removed = dmQV().tblRemoved;
+        removed.SetFiltered(false);
+        return !address.isEmpty() && removed.Locate({"Email"}, {address}, {.CaseInsensitive = true});
+    } catch (const std::exception& error) {
+        AddToDebugLog("HasRemovedMemberDetails", "%s", ErrorText(error));
+        return false;
     }
 }
 

@@ -23,3 +23,5 @@ void IncrementSubscribeCount();
 /// Brings back into the current member what the removed-members list kept of the address: details, custom fields,
 /// language and full name, each only where it holds something. False when there is nothing, and on any error.
 bool RestoreRemovedMemberDetails(const QString& address);
+/// Whether the removed-members list keeps anything of the address. False on any error.
+bool HasRemovedMemberDetails(const QString& address);

@@ -205,6 +205,7 @@ void Database::Data::OpenConnection()
 void Database::Data::CloseConnection()
 {
     resolved.clear();
+    ForgetTransactionChanges();
     if (connection == nullptr)
         return;
     if (!sqlite3_get_autocommit(connection))
@@ -346,6 +347,7 @@ void Database::DropTable(const QString& name)
         Statement statement(*this, Format("DELETE FROM %s.qvn_meta WHERE TableName=?", ref.Schema));
         statement.Bind({ref.Name});
         statement.Run();
+        d->ForgetChangeCounts();
         transaction.Commit();
     }
     const QString marker = d->MarkerPath(ref, fileName);
@@ -470,6 +472,7 @@ void Database::Data::WriteMeta(const TableRef& ref, int userVersion, const QStri
                                             ref.Schema));
     statement.Bind({ref.Name, userVersion, layout});
     statement.Run();
+    ForgetChangeCounts();
 }
 
 qint64 Database::Data::Sequence(const TableRef& ref) const
@@ -526,7 +529,37 @@ qint64 Database::ChangeCount(const QString& table) const
     const QString resolved = ResolveTableName(table);
     if (resolved.isEmpty() || d->connection == nullptr)
         return 0;
-    return d->ReadMetaNumber(TableRef::FromResolved(resolved), "ChangeCount");
+    const TableRef ref = TableRef::FromResolved(resolved);
+    const QString key = ref.Schema + '.' + ref.Name;
+    d->changeCounts.remove(key);
+    return d->ReadMetaNumber(ref, "ChangeCount") + d->unwrittenChanges.value(key);
+}
+
+qint64 Database::KnownChangeCount(const QString& table) const
+{
+    const QString resolved = ResolveTableName(table);
+    if (resolved.isEmpty() || d->connection == nullptr)
+        return 0;
+    return d->KnownChangeCount(TableRef::FromResolved(resolved));
+}
+
+qint64 Database::Data::KnownChangeCount(const TableRef& ref) const
+{
+    // Every cursor asks at every step and around every write; a statement each time costs more than the write of a
+    // row. The version is the one that the connection's last read saw, as the cursors' own check takes it.
+    unsigned int version = 0;
+    sqlite3_file_control(connection, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    if (version != changeCountsVersion) {
+        changeCounts.clear();
+        changeCountsVersion = version;
+    }
+    const QString key = ref.Schema + '.' + ref.Name;
+    const auto known = changeCounts.constFind(key);
+    if (known != changeCounts.constEnd())
+        return *known;
+    const qint64 count = ReadMetaNumber(ref, "ChangeCount") + unwrittenChanges.value(key);
+    changeCounts.insert(key, count);
+    return count;
 }
 
 void Database::NoteChange(const QString& table)
@@ -538,11 +571,46 @@ void Database::NoteChange(const QString& table)
 
 void Database::Data::NoteChange(const TableRef& ref)
 {
-    Statement statement(*statements, Format("INSERT INTO %s.qvn_meta (TableName, ChangeCount) VALUES (?, 1) "
-                                            "ON CONFLICT (TableName) DO UPDATE SET ChangeCount=ChangeCount+1",
+    const QString key = ref.Schema + '.' + ref.Name;
+    // Other programs see a transaction's changes only at its commit, so within one the count is written once and
+    // raised in memory after that; the rest goes into the file just before the commit.
+    const bool inTransaction = !sqlite3_get_autocommit(connection);
+    if (inTransaction && writtenInTransaction.contains(key)) {
+        ++unwrittenChanges[key];
+    } else {
+        WriteChangeCount(ref, 1);
+        if (inTransaction)
+            writtenInTransaction.insert(key);
+    }
+    const auto known = changeCounts.find(key);
+    if (known != changeCounts.end())
+        ++*known;
+}
+
+void Database::Data::WriteChangeCount(const TableRef& ref, qint64 changes)
+{
+    Statement statement(*statements, Format("INSERT INTO %s.qvn_meta (TableName, ChangeCount) VALUES (?1, ?2) "
+                                            "ON CONFLICT (TableName) DO UPDATE SET ChangeCount=ChangeCount+?2",
                                             ref.Schema));
-    statement.Bind({ref.Name});
+    statement.Bind({ref.Name, changes});
     statement.Run();
+}
+
+void Database::Data::WriteUnwrittenChanges()
+{
+    const QHash<QString, qint64> changes = std::exchange(unwrittenChanges, {});
+    writtenInTransaction.clear();
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        const qsizetype dot = change.key().indexOf('.');
+        WriteChangeCount({.Schema = change.key().left(dot), .Name = change.key().mid(dot + 1)}, change.value());
+    }
+}
+
+void Database::Data::ForgetTransactionChanges()
+{
+    unwrittenChanges.clear();
+    writtenInTransaction.clear();
+    ForgetChangeCounts();
 }
 
 // Transactions
@@ -559,6 +627,7 @@ void Database::Commit(bool flush)
 {
     if (!InTransaction())
         return;
+    d->WriteUnwrittenChanges();
     {
         Statement statement(*this, "COMMIT");
         statement.Run();
@@ -571,6 +640,7 @@ void Database::Rollback()
 {
     if (!InTransaction())
         return;
+    d->ForgetTransactionChanges();
     Statement statement(*this, "ROLLBACK");
     statement.Run();
 }
@@ -598,6 +668,9 @@ void Database::Flush()
 
 qint64 Database::Execute(const QString& sql, const QList<Value>& values)
 {
+    // The meta table is written directly only for tables of a snapshot; the counts that it holds are read again.
+    if (sql.contains(QLatin1String("qvn_meta"), Qt::CaseInsensitive))
+        d->ForgetChangeCounts();
     StatementCache& cache = Statements();
     Statement first(cache, sql);
     if (first.Info().HasMore)
@@ -636,12 +709,18 @@ Database::Data::WriteScope::~WriteScope()
 {
     if (m_done || m_data.connection == nullptr)
         return;
+    if (m_savepoint.isEmpty())
+        m_data.ForgetTransactionChanges();
+    else
+        m_data.ForgetSavepointChanges();
     const QString undo = m_savepoint.isEmpty() ? "ROLLBACK" : "ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint;
     sqlite3_exec(m_data.connection, undo.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
 void Database::Data::WriteScope::Commit()
 {
+    if (m_savepoint.isEmpty())
+        m_data.WriteUnwrittenChanges();
     m_data.Exec(m_savepoint.isEmpty() ? "COMMIT" : "RELEASE " + m_savepoint);
     m_done = true;
 }
@@ -760,6 +839,7 @@ void Savepoint::RollbackTo()
         m_database.Rollback();
         return;
     }
+    m_database.d->ForgetSavepointChanges();
     m_database.d->Exec("ROLLBACK TO " + m_name);
     m_database.d->Exec("RELEASE " + m_name);
 }

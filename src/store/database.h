@@ -89,6 +89,9 @@ public:
     /// A number that changes whenever a table's rows change, here or in another program, and that survives a
     /// restart. Cursors compare it to know when what they hold is stale.
     qint64 ChangeCount(const QString& table) const;
+    /// The same as this connection's last read saw the file: another program's commit shows once this connection
+    /// reads again. It costs no statement while nothing was committed since the last time it was asked.
+    qint64 KnownChangeCount(const QString& table) const;
     /// Counts a change made through this connection.
     void NoteChange(const QString& table);
 

@@ -6,6 +6,9 @@
 #include "store/statement.h"
 #include "store/table_sql.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <sqlite3.h>
 
 struct Database::Data {
@@ -18,6 +21,14 @@ struct Database::Data {
     bool fileWriteAheadLog = false;  ///< A single file that asked for the log.
     int savepoints = 0;
     QHash<QString, QString> resolved;  ///< Names of tables that are there, as ResolveTableName gave them.
+    /// The tables' change counts as this connection last read or raised them, by schema and name. They hold while
+    /// the file's data version stands: it moves at every commit, ours or another program's. A rollback or a direct
+    /// write of the meta table forgets them.
+    mutable QHash<QString, qint64> changeCounts;
+    mutable unsigned int changeCountsVersion = 0;
+    /// Within a transaction: the tables whose count was raised in the file once, and the changes noted after that.
+    QSet<QString> writtenInTransaction;
+    QHash<QString, qint64> unwrittenChanges;
 
     /// Keeps a group of the engine's own writes whole. Outside a transaction, writes to the folder's file begin
     /// IMMEDIATE, like every write transaction; writes only to the memory part take no lock on the file, so that
@@ -57,6 +68,20 @@ struct Database::Data {
     /// Keeps the table's version and layout, and counts a change.
     void WriteMeta(const TableRef& ref, int userVersion, const QString& layout);
     void NoteChange(const TableRef& ref);
+    qint64 KnownChangeCount(const TableRef& ref) const;
+    void ForgetChangeCounts() const { changeCounts.clear(); }
+    void WriteChangeCount(const TableRef& ref, qint64 changes);
+    /// Just before a commit.
+    void WriteUnwrittenChanges();
+    /// At a rollback: the changes are gone with their counts.
+    void ForgetTransactionChanges();
+    /// At the rollback of a savepoint its writes of counts may be gone; the changes noted are kept, which at worst
+    /// makes a cursor read again.
+    void ForgetSavepointChanges()
+    {
+        writtenInTransaction.clear();
+        ForgetChangeCounts();
+    }
     qint64 Sequence(const TableRef& ref) const;
     void SetSequence(const TableRef& ref, qint64 value);
 };

@@ -28,6 +28,12 @@ const TableDef& Table::Data::EnsureLayout()
     for (const FieldDef& field : layout.Fields)
         columns << QuoteName(field.Name);
     SelectList = columns.join(", ");
+    InsertSql.clear();
+    UpdateSql.clear();
+    KeyIndexClauses.clear();
+    LocateSql.clear();
+    FetchByIdSql[0].clear();
+    FetchByIdSql[1].clear();
     LayoutDef = std::move(layout);
     return *LayoutDef;
 }
@@ -98,6 +104,7 @@ void Table::Data::BuildOrder()
     if (order.empty() || order.back().Ordinal >= 0)
         order.push_back({.Expression = "rowid", .Ordinal = -1, .Descending = false, .CanBeNull = false});
     Order = std::move(order);
+    ++OrderGeneration;
 }
 
 void Table::Data::SetOrder(Table& table, const QString& indexName, const QString& fieldNames)
@@ -177,6 +184,7 @@ void Table::Open()
         d->FilterSql = filter.Sql;
         d->FilterValues = filter.Values;
         d->FilterTranslated = true;
+        ++d->FilterGeneration;
     }
     d->IsActive = true;
     d->CurrentState = CursorState::Browse;

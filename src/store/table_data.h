@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,18 @@ struct Table::Data {
     QString QuotedTable;
     std::optional<TableDef> LayoutDef;
     QString SelectList;  ///< rowid, then every field in layout order.
+    /// The texts of statements that depend only on the layout, by the field ordinals they name: the INSERT and
+    /// UPDATE of a post, and the index that a locate uses. A long run of posts and locates builds each once.
+    mutable std::map<std::vector<int>, QString> InsertSql;
+    mutable std::map<std::vector<int>, QString> UpdateSql;
+    mutable std::map<std::vector<int>, QString> KeyIndexClauses;
+    /// The locates' statements by the shape of their conditions, while the filter and the order stay.
+    std::map<std::vector<int>, QString> LocateSql;
+    int LocateSqlFilterGeneration = -1;
+    int LocateSqlOrderGeneration = -1;
+    /// The read of one row by its ID, without and with the filter.
+    QString FetchByIdSql[2];
+    int FetchByIdFilterGeneration = -1;
 
     bool IsActive = false;
     CursorState CurrentState = CursorState::Inactive;
@@ -31,6 +44,7 @@ struct Table::Data {
     QString OrderIndexName;
     QString OrderFieldNames;
     std::vector<cursor::KeyPart> Order;
+    int OrderGeneration = 0;  ///< Counts the changes of Order.
 
     QString FilterText;
     bool FilterOn = false;
@@ -114,6 +128,9 @@ struct Table::Data {
     void Reload();
     /// INDEXED BY the index that begins with the most of the fields, or nothing when none does.
     QString KeyIndexClause(const std::vector<int>& ordinals) const;
+    QString BestKeyIndexClause(const std::vector<int>& ordinals) const;
+    /// The INSERT or UPDATE of a post that writes these fields.
+    const QString& WriteSql(bool inserting, const std::vector<int>& columns) const;
     std::optional<cursor::Row> LocateRow(const QStringList& fields, const QList<Value>& values, LocateOptions options);
 
     // table_editing.cpp

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 // Appending, editing, posting and deleting. A post writes only the columns that changed, so that the indexes of
 // the others stay untouched, and raises the table's change count in the same transaction. Before a row is written
 // or deleted, what is stored is compared with what this cursor read: a row that another cursor or program changed
@@ -12,6 +14,42 @@
 
 using cursor::Row;
 using cursor::Side;
+
+namespace {
+
+/// The transaction that a write of one row needs of its own: none inside the caller's. There each statement is
+/// atomic by itself, and the change count is raised before the row is written, so that a failed write leaves at most
+/// a count that makes the cursors read again. A savepoint for every row would copy every page that the row's
+/// indexes touch into its journal.
+void BeginOwnTransaction(std::optional<Transaction>& scope, Database& database)
+{
+    if (!database.InTransaction())
+        scope.emplace(database);
+}
+
+}  // namespace
+
+const QString& Table::Data::WriteSql(bool inserting, const std::vector<int>& columns) const
+{
+    auto& known = inserting ? InsertSql : UpdateSql;
+    const auto found = known.find(columns);
+    if (found != known.end())
+        return found->second;
+    const TableDef& layout = *LayoutDef;
+    QStringList names, places;
+    for (const int ordinal : columns) {
+        names << QuoteName(layout.Fields[ordinal].Name);
+        places << "?";
+    }
+    QString sql;
+    if (inserting)
+        sql = columns.empty()
+                  ? "INSERT INTO " + QuotedTable + " DEFAULT VALUES"
+                  : "INSERT INTO " + QuotedTable + " (" + names.join(", ") + ") VALUES (" + places.join(", ") + ')';
+    else
+        sql = "UPDATE " + QuotedTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?";
+    return known[columns] = std::move(sql);
+}
 
 namespace {
 
@@ -143,24 +181,14 @@ void Table::Post()
 
     Written written;
     WithErrorHandler(Events.OnPostError, d->InHandler, [&] {
-        Transaction scope(*d->Db);
+        std::optional<Transaction> scope;
+        BeginOwnTransaction(scope, *d->Db);
         written.CountBefore = d->CurrentChangeCount(Data::Freshness::Known);
-        QStringList names, places;
-        for (const int ordinal : columns) {
-            names << QuoteName(layout.Fields[ordinal].Name);
-            places << "?";
-        }
-        QString sql;
-        if (inserting) {
-            sql = columns.empty() ? "INSERT INTO " + d->QuotedTable + " DEFAULT VALUES"
-                                  : "INSERT INTO " + d->QuotedTable + " (" + names.join(", ") + ") VALUES (" +
-                                        places.join(", ") + ')';
-        } else {
-            // An unchanged count says that nothing was written since the row was read.
-            if (written.CountBefore != d->WindowChangeCount)
-                d->VerifyUnchanged(d->Original);
-            sql = "UPDATE " + d->QuotedTable + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?";
-        }
+        // An unchanged count says that nothing was written since the row was read.
+        if (!inserting && written.CountBefore != d->WindowChangeCount)
+            d->VerifyUnchanged(d->Original);
+        const QString& sql = d->WriteSql(inserting, columns);
+        d->Db->NoteChange(d->Name);
         {
             Statement run(*d->Db, sql);
             int place = 1;
@@ -173,9 +201,9 @@ void Table::Post()
         if (!inserting && sqlite3_changes(d->Handle()) == 0)
             d->VerifyUnchanged(d->Original);
         written.Id = inserting ? sqlite3_last_insert_rowid(d->Handle()) : d->Original.Id;
-        d->Db->NoteChange(d->Name);
         written.CountAfter = d->CurrentChangeCount(Data::Freshness::Known);
-        scope.Commit(false);
+        if (scope)
+            scope->Commit(false);
     });
 
     d->CurrentState = CursorState::Browse;
@@ -242,17 +270,19 @@ void Table::Delete()
             d->Fail(EngineError::RecordChanged,
                     Format("The record in table %s has been deleted by another user", d->Name));
         deleted = *d->Current();
-        Transaction scope(*d->Db);
+        std::optional<Transaction> scope;
+        BeginOwnTransaction(scope, *d->Db);
         written.CountBefore = d->CurrentChangeCount(Data::Freshness::Known);
         d->VerifyUnchanged(deleted);
+        d->Db->NoteChange(d->Name);
         {
             Statement run(*d->Db, "DELETE FROM " + d->QuotedTable + " WHERE rowid = ?");
             sqlite3_bind_int64(run.Handle(), 1, deleted.Id);
             run.Run();
         }
-        d->Db->NoteChange(d->Name);
         written.CountAfter = d->CurrentChangeCount(Data::Freshness::Known);
-        scope.Commit(false);
+        if (scope)
+            scope->Commit(false);
     });
 
     const bool windowFresh = written.CountBefore == d->WindowChangeCount;

@@ -81,21 +81,23 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
         QString text;
         qint64 number = 0;
     };
-    QStringList conditions;
+    // The statement's text depends only on the fields, the kind of each condition and the options: it is made once
+    // for each such shape while the filter and the order stay.
+    enum Kind { IsNull, Equal, Range, RangeAndPrefix, Prefix, TextNoCase, TextExact };
     std::vector<Place> places;
     std::vector<int> ordinals;  ///< The fields whose condition an index can serve.
+    std::vector<int> shape{options.CaseInsensitive ? 1 : 0, options.PartialKey ? 1 : 0};
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const int ordinal = OrdinalOf(fields[i].trimmed());
         const FieldDef& field = LayoutDef->Fields[ordinal];
-        const QString column = QuoteName(field.Name);
         const Value value = cursor::Normalized(values[i], field);
         const bool isText = field.Type == FieldType::String || field.Type == FieldType::Memo;
+        Kind kind = Equal;
         if (value.IsNull()) {
-            conditions << column + " IS NULL";
+            kind = IsNull;
             ordinals.push_back(ordinal);
         } else if (!isText) {
             ordinals.push_back(ordinal);
-            conditions << column + " = ?";
             places.push_back({.kind = Place::Field, .value = value, .ordinal = ordinal});
         } else if (options.PartialKey && i == fields.size() - 1) {
             // A prefix is a range of the index: from the folded prefix up to the folded prefix with its last
@@ -104,33 +106,56 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
             const QChar last = folded.back();
             const bool range = !last.isHighSurrogate() && last.unicode() != 0xdfff && last.unicode() != 0xffff;
             if (range) {
-                conditions << column + " >= ? AND " + column + " < ?";
                 places.push_back({.kind = Place::Text, .text = folded});
                 places.push_back({.kind = Place::Text, .text = folded.chopped(1) + QChar(last.unicode() + 1)});
                 ordinals.push_back(ordinal);
             }
-            if (!options.CaseInsensitive || !range) {
-                conditions << "substr(" + column + ", 1, ?) = ?" +
-                                  (options.CaseInsensitive ? " COLLATE NOCASE" : " COLLATE BINARY");
+            const bool byPrefix = !options.CaseInsensitive || !range;
+            if (byPrefix) {
                 places.push_back({.kind = Place::Number, .number = CodePoints(prefix)});
                 places.push_back({.kind = Place::Text, .text = prefix});
             }
+            kind = range ? (byPrefix ? RangeAndPrefix : Range) : Prefix;
         } else {
             ordinals.push_back(ordinal);
-            conditions << column + " = ?";
             places.push_back({.kind = Place::Text, .text = value.AsString()});
-            if (!options.CaseInsensitive) {
-                conditions << column + " = ? COLLATE BINARY";
+            kind = options.CaseInsensitive ? TextNoCase : TextExact;
+            if (!options.CaseInsensitive)
                 places.push_back({.kind = Place::Text, .text = value.AsString()});
-            }
         }
+        shape.push_back(ordinal);
+        shape.push_back(kind);
     }
 
-    // The first match in the current order, found through the index that begins with the most of the fields: a
-    // plain WHERE would let SQLite take the filter's index, or the order's, and walk it until a row matches.
-    const QString sql = "SELECT " + SelectList + " FROM " + QuotedTable + KeyIndexClause(ordinals) +
-                        WhereClause(conditions.join(" AND ")) + " ORDER BY " + cursor::OrderByList(Order, false) +
-                        " LIMIT 1";
+    if (LocateSqlFilterGeneration != FilterGeneration || LocateSqlOrderGeneration != OrderGeneration) {
+        LocateSql.clear();
+        LocateSqlFilterGeneration = FilterGeneration;
+        LocateSqlOrderGeneration = OrderGeneration;
+    }
+    QString& sql = LocateSql[shape];
+    if (sql.isEmpty()) {
+        QStringList conditions;
+        for (size_t i = 2; i < shape.size(); i += 2) {
+            const QString column = QuoteName(LayoutDef->Fields[shape[i]].Name);
+            const QString collation = options.CaseInsensitive ? " COLLATE NOCASE" : " COLLATE BINARY";
+            switch (static_cast<Kind>(shape[i + 1])) {
+            case IsNull: conditions << column + " IS NULL"; break;
+            case Equal:
+            case TextNoCase: conditions << column + " = ?"; break;
+            case TextExact: conditions << column + " = ?" << column + " = ? COLLATE BINARY"; break;
+            case Range: conditions << column + " >= ? AND " + column + " < ?"; break;
+            case RangeAndPrefix:
+                conditions << column + " >= ? AND " + column + " < ?"
+                           << "substr(" + column + ", 1, ?) = ?" + collation;
+                break;
+            case Prefix: conditions << "substr(" + column + ", 1, ?) = ?" + collation; break;
+            }
+        }
+        // The first match in the current order, found through the index that begins with the most of the fields:
+        // a plain WHERE would let SQLite take the filter's index, or the order's, and walk it until a row matches.
+        sql = "SELECT " + SelectList + " FROM " + QuotedTable + KeyIndexClause(ordinals) +
+              WhereClause(conditions.join(" AND ")) + " ORDER BY " + cursor::OrderByList(Order, false) + " LIMIT 1";
+    }
     Statement run(*Db, sql);
     int place = 1;
     BindFilter(run.Handle(), place);
@@ -149,6 +174,14 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
 }
 
 QString Table::Data::KeyIndexClause(const std::vector<int>& ordinals) const
+{
+    const auto known = KeyIndexClauses.find(ordinals);
+    if (known != KeyIndexClauses.end())
+        return known->second;
+    return KeyIndexClauses[ordinals] = BestKeyIndexClause(ordinals);
+}
+
+QString Table::Data::BestKeyIndexClause(const std::vector<int>& ordinals) const
 {
     const IndexDef* best = nullptr;
     qsizetype bestCovered = 0;

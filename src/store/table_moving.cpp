@@ -51,7 +51,7 @@ qint64 Table::Data::CurrentChangeCount(Freshness freshness) const
     }
     if (handle == SeenHandle && totalChanges == SeenTotalChanges && dataVersion == SeenDataVersion)
         return SeenChangeCount;
-    SeenChangeCount = Db->ChangeCount(Name);
+    SeenChangeCount = Db->KnownChangeCount(Name);
     SeenHandle = handle;
     SeenTotalChanges = totalChanges;
     SeenDataVersion = dataVersion;
@@ -222,8 +222,15 @@ std::vector<Row> Table::Data::FetchBeyond(const Row& key, Side side, int limit)
 
 std::optional<Row> Table::Data::FetchById(qint64 id, bool withFilter)
 {
-    const QString sql = "SELECT " + SelectList + " FROM " + QuotedTable +
-                        (withFilter ? WhereClause("rowid = ?") : QString(" WHERE rowid = ?"));
+    // Every post reads its row back: the text is made once while the filter stays.
+    if (FetchByIdFilterGeneration != FilterGeneration) {
+        FetchByIdSql[1].clear();
+        FetchByIdFilterGeneration = FilterGeneration;
+    }
+    QString& sql = FetchByIdSql[withFilter ? 1 : 0];
+    if (sql.isEmpty())
+        sql = "SELECT " + SelectList + " FROM " + QuotedTable +
+              (withFilter ? WhereClause("rowid = ?") : QString(" WHERE rowid = ?"));
     Statement run(*Db, sql);
     int place = 1;
     if (withFilter)

@@ -180,6 +180,33 @@ TEST_F(DatabaseTest, ChangeCountsSurviveARestartAndShowOtherProgramsWrites)
     EXPECT_EQ(other.UserVersion("qvn_main"), 1121);
 }
 
+TEST_F(DatabaseTest, ATransactionsChangeCountsReachOtherProgramsWithItsCommit)
+{
+    Database& database = OpenFolder();
+    database.CreateTable(MembersDef());
+    Database other;
+    other.Open({.Folder = Path("list")});
+    const qint64 before = database.ChangeCount("qvn_main");
+
+    database.StartTransaction();
+    for (int i = 0; i < 3; ++i)
+        database.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES (?))", {QString("m%1@example.com").arg(i)});
+    EXPECT_EQ(database.ChangeCount("qvn_main"), before + 3);
+    EXPECT_EQ(database.KnownChangeCount("qvn_main"), before + 3);
+    EXPECT_EQ(other.ChangeCount("qvn_main"), before);
+    database.Commit();
+    EXPECT_EQ(other.ChangeCount("qvn_main"), before + 3);
+    EXPECT_EQ(database.KnownChangeCount("qvn_main"), before + 3);
+
+    // A rollback takes the counts of its changes with it, however many there were.
+    database.StartTransaction();
+    database.Execute(R"(DELETE FROM "qvn_main" WHERE "Email" = 'm0@example.com')");
+    database.Execute(R"(DELETE FROM "qvn_main" WHERE "Email" = 'm1@example.com')");
+    database.Rollback();
+    EXPECT_EQ(database.KnownChangeCount("qvn_main"), before + 3);
+    EXPECT_EQ(other.ChangeCount("qvn_main"), before + 3);
+}
+
 TEST_F(DatabaseTest, ExecutesBoundValuesAndScripts)
 {
     Database& database = OpenFolder();

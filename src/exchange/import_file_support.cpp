@@ -1,5 +1,6 @@
 #include "exchange/import_file.h"
 #include "foundation/errors.h"
+#include "foundation/format.h"
 #include "foundation/prompts.h"
 
 #include <QRegularExpression>
@@ -51,4 +52,32 @@ QString MaskConnectionPassword(const QString& source)
         from = match.capturedStart(2) + stars.size();
     }
     return masked;
+}
+
+QString ImportFileFilter(bool includeUnformatted)
+{
+    QString masks =
+        "*.csv;*.txt;*.prn;*.tab;*.asc;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.vtscript;*.adt;"
+        "*.htm;*.html;*.doc;*.docx";
+    QString unformatted;
+    if (includeUnformatted) {
+        masks += ";*.txt;*.htm;*.html;*.xml;*.rtf";
+        unformatted = "Unformatted Files (*.txt, *.xml, *.html, *.rtf)|*.txt;*.htm;*.html;*.xml;*.rtf|";
+    }
+    return Format("All Supported Formats|%s|Comma-delimited files (*.csv)|*.csv|Excel Spreadsheets (*.xls, "
+                  "*.xlsx)|*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm|Access Databases (*.mdb)|*.mdb|Quorvane Script "
+                  "(*.vtscript)|*.vtscript|OpenOffice spreadsheets (*.odt)|*.odt|Advantage Databases "
+                  "(*.adt)|*.adt|HTML files (*.htm, *.html)|*.htm;*.html|Word Documents (*.doc, "
+                  "*.docx)|*.doc;*.docx|Text files (*.txt)|*.txt;*.prn;*.tab;*.asc|%sAll Files (*.*)|*.*",
+                  masks, unformatted);
+}
+
+QString PromptForImportFile(bool includeUnformatted, const QString& folder, const QString& defaultName)
+{
+    QString initial = folder;
+    if (!initial.isEmpty() && !initial.endsWith('/'))
+        initial += '/';
+    return PromptForOpenFile(
+        {.Title = "Select an Import File", .Filter = ImportFileFilter(includeUnformatted), .InitialPath = initial},
+        defaultName);
 }

@@ -1,0 +1,377 @@
+#include "database/change_reasons.h"
+#include "exchange/import_file.h"
+#include "exchange/import_transaction.h"
+#include "foundation/debug_log.h"
+#include "foundation/errors.h"
+#include "foundation/hourglass.h"
+#include "foundation/member_address.h"
+#include "foundation/progress.h"
+#include "foundation/prompts.h"
+#include "foundation/settings/database_settings.h"
+#include "foundation/text.h"
+#include "members/custom_fields.h"
+#include "members/member_links.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+#include "requests/modify.h"
+#include "requests/subscribe.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <optional>
+
+namespace {
+
+constexpr char kTag[] = "ImportMultiColumnFile";
+constexpr int kCommitInterval = 5000;
+
+/// One row's values, by destination.
+struct RowValues {
+    QString Email;
+    QString Group;
+    QString FullName;
+    TQVNAddress Details;
+    QStringList CustomValues;
+    QString Notes;
+    QString Language;
+    DateTime InsertionDate;
+};
+
+/// The rows of a run: text lines cut at the delimiter, or the engine's records.
+class RowSource {
+public:
+    RowSource(const MultiColumnImport& import, TdmImportWithSM& engine)
+        : m_import(import), m_engine(engine),
+          m_delimiter(import.Delimiter.isEmpty() ? QChar(',') : import.Delimiter.at(0))
+    {
+    }
+
+    QStringList ReadHeader()
+    {
+        if (m_import.UseImportEngine) {
+            if (!m_engine.IsAvailable())
+                m_engine.Open(m_import.FileName);
+            return m_engine.FieldLabels();
+        }
+        if (!m_import.HasHeaderRow || m_import.TextLines.isEmpty())
+            return {};
+        m_next = 1;
+        return SplitToList(WithoutByteOrderMark(m_import.TextLines.first()), m_delimiter,
+                           {.KeepEmpty = true, .HonourQuotes = true});
+    }
+
+    /// The next row's cells; false at the end. An empty text line gives no cells.
+    bool Next(QStringList& cells, qsizetype& index)
+    {
+        cells.clear();
+        if (m_import.UseImportEngine) {
+            if (!(m_started ? m_engine.Next() : m_engine.First()))
+                return false;
+            m_started = true;
+            index = m_record++;
+            cells = m_engine.RecordValues();
+            return true;
+        }
+        if (m_next >= m_import.TextLines.size())
+            return false;
+        index = m_next++;
+        const QString& line = m_import.TextLines.at(index);
+        if (!line.trimmed().isEmpty())
+            cells = SplitToList(index == 0 ? WithoutByteOrderMark(line) : line, m_delimiter,
+                                {.KeepEmpty = true, .HonourQuotes = true, .TrimItems = true});
+        return true;
+    }
+
+private:
+    static QString WithoutByteOrderMark(const QString& line)
+    {
+        return line.startsWith(QChar(0xFEFF)) ? line.mid(1) : line;
+    }
+
+    const MultiColumnImport& m_import;
+    TdmImportWithSM& m_engine;
+    QChar m_delimiter;
+    qsizetype m_next = 0;
+    qsizetype m_record = 0;
+    bool m_started = false;
+};
+
+/// The destination of each column, with the names of custom fields looked up once for the whole run.
+class ColumnMapping {
+public:
+    ColumnMapping(const MultiColumnImport& import, const QStringList& header) : m_import(import), m_header(header) {}
+
+    int CodeOf(qsizetype column) const
+    {
+        if (m_import.Mapping.isEmpty())
+            return column <= kImportNotes ? static_cast<int>(column) : kImportNewCustomField;
+        const qsizetype position = m_import.MappingOffset + column;
+        if (position < 0 || position >= m_import.Mapping.size())
+            return kImportIgnore;
+        bool ok = false;
+        const int code = m_import.Mapping.at(position).trimmed().toInt(&ok);
+        return ok ? code : kImportIgnore;
+    }
+
+    /// The custom field that a column feeds; empty for none.
+    QString CustomFieldName(int code, qsizetype column)
+    {
+        if (code == kImportNewCustomField)
+            return column < m_header.size() ? m_header.at(column).trimmed() : QString();
+        if (code <= kImportCustomFieldBase)
+            return {};
+        const auto found = m_fieldNames.constFind(code);
+        if (found != m_fieldNames.constEnd())
+            return *found;
+        const QString name = GetCustomFieldName(code - kImportCustomFieldBase, true);
+        m_fieldNames.insert(code, name);
+        return name;
+    }
+
+private:
+    const MultiColumnImport& m_import;
+    const QStringList& m_header;
+    QHash<int, QString> m_fieldNames;
+};
+
+void StoreCell(RowValues& row, int code, const QString& cell)
+{
+    TQVNAddress& details = row.Details;
+    switch (code) {
+    case kImportEmail: row.Email = cell; break;
+    case kImportGroup: row.Group = cell; break;
+    case kImportFullName: row.FullName = cell; break;
+    case kImportTitle: details.Title = cell; break;
+    case kImportFirstName: details.FirstName = cell; break;
+    case kImportLastName: details.LastName = cell; break;
+    case kImportCompany: details.Company = cell; break;
+    case kImportAddress:
+        // Several columns may feed the street address, one line each.
+        details.Address = JoinNonEmpty(details.Address, AddressTextToLines(cell, false), u"\r\n");
+        break;
+    case kImportCity: details.City = cell; break;
+    case kImportState: details.State = cell; break;
+    case kImportZip: details.ZIP = cell; break;
+    case kImportCountry: details.Country = cell; break;
+    case kImportPhone: details.Phone = cell; break;
+    case kImportMobile: details.Mobile = cell; break;
+    case kImportFax: details.Fax = cell; break;
+    case kImportBirthday: details.SetBirthdayText(cell); break;
+    case kImportSex: details.SetSexText(cell); break;
+    case kImportLanguage: row.Language = cell; break;
+    case kImportInsertionDate: row.InsertionDate = TextToTimeDef(cell, Now()); break;
+    case kImportNotes: row.Notes = AddressTextToLines(cell, false); break;
+    default: break;
+    }
+}
+
+RowValues ReadRow(const QStringList& cells, ColumnMapping& mapping)
+{
+    RowValues row;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const int code = mapping.CodeOf(i);
+        if (code == kImportIgnore)
+            continue;
+        if (code >= kImportNewCustomField) {
+            const QString name = mapping.CustomFieldName(code, i);
+            if (!name.isEmpty())
+                row.CustomValues.append(name + "=" + cells.at(i));
+            continue;
+        }
+        StoreCell(row, code, cells.at(i));
+    }
+    return row;
+}
+
+class MultiColumnRun {
+public:
+    explicit MultiColumnRun(const MultiColumnImport& import)
+        : m_import(import), m_defaultGroup(import.DefaultGroup),
+          m_rowTotal(import.RowCount > 0 ? import.RowCount : static_cast<int>(import.TextLines.size())),
+          m_source(MaskConnectionPassword(import.FileName)),
+          m_changeReason(EncodeChangeReason(ChangeReason::Import, QFileInfo(m_source).fileName()))
+    {
+    }
+
+    bool Run()
+    {
+        AddToDebugLog(kTag, m_import.UpdateMode ? "Start Merge: %s" : "Start Import: %s", m_source);
+        const auto hourglass = ShowHourglass();
+        TdmImportWithSM unavailable;
+        TdmImportWithSM& engine = m_import.Engine ? *m_import.Engine : unavailable;
+        bool cancelled = false;
+        try {
+            RowSource rows(m_import, engine);
+            const QStringList header = rows.ReadHeader();
+            ColumnMapping mapping(m_import, header);
+            AddToDebugLog(kTag, "Row Count: %d", m_import.RowCount);
+            m_transaction.emplace();
+            cancelled = !RunRows(rows, mapping);
+            m_transaction->Commit();
+            if (!m_import.Quiet)
+                HideProgress();
+            if (!cancelled)
+                Report();
+        } catch (const std::exception& error) {
+            // Rows of earlier commits stay; only the open part is undone.
+            if (m_transaction)
+                m_transaction->Rollback();
+            AddToDebugLog(kTag, "ERROR 2: %s", error);
+            if (!m_import.Quiet)
+                ShowError(ErrorText(error));
+        }
+        HideProgress(m_import.RowCount > 100);
+        if (!cancelled)
+            AddToDebugLog(kTag, "End, process count: %d", m_processed);
+        return m_processed > 0;
+    }
+
+private:
+    /// False when the user cancelled.
+    bool RunRows(RowSource& rows, ColumnMapping& mapping)
+    {
+        QStringList cells;
+        qsizetype index = 0;
+        while (rows.Next(cells, index)) {
+            try {
+                if (!ShowRowProgress(index))
+                    return false;
+                if (cells.isEmpty())
+                    continue;
+                const RowValues row = ReadRow(cells, mapping);
+                ProcessRow(row);
+            } catch (const std::exception& error) {
+                SetProgressError();
+                AddToDebugLog(kTag, "ERROR: %s", error);
+                if (!m_import.Quiet && !ContinueAfterError(index, ErrorText(error)))
+                    break;
+            }
+        }
+        return true;
+    }
+
+    bool ShowRowProgress(qsizetype index)
+    {
+        if (!m_import.Quiet && ProgressDue())
+            UpdateProgress({.Caption = "Importing Addresses",
+                            .Message = Format("Processing record %s", FormatThousands(index + 1)),
+                            .Position = index,
+                            .Total = m_rowTotal - 1});
+        return !ProcessingCancelled();
+    }
+
+    void ProcessRow(const RowValues& row)
+    {
+        AddToDebugLog(kTag, "Found Group: %s", row.Group);
+        const QString group = GroupOf(row);
+        const TSmtpAddress address = MakeSmtpAddress(row.Email, row.FullName, true);
+        if (address.GetAddress().isEmpty() && Instance<TDatabaseSettings>().OnlyInsertEmailEntries)
+            return;
+        m_lastEmail = row.Email;
+
+        LastResultText().clear();
+        if (Carry(row, group, address))
+            ++m_succeeded;
+        else if (!LastResultText().isEmpty())
+            m_failures.append(LastResultText() + "|" + row.Email);
+        if (++m_processed % kCommitInterval == 0)
+            m_transaction->CommitBlock();
+    }
+
+    QString GroupOf(const RowValues& row)
+    {
+        if (!row.Group.trimmed().isEmpty())
+            return row.Group;
+        if (m_defaultGroup.isEmpty() && !m_asked && !m_import.Quiet) {
+            // Asked once: the answer serves every later row without a group.
+            m_asked = true;
+            m_defaultGroup = Instance<ImportServices>().PromptForGroupName(
+                "Add to Group", "Which group should be used for members that do not have one specified?");
+        }
+        if (m_defaultGroup.isEmpty())
+            throw EError("No group was specified for an import record");
+        return m_defaultGroup;
+    }
+
+    bool Carry(const RowValues& row, const QString& group, const TSmtpAddress& address) const
+    {
+        const bool joinLocked = Instance<ImportServices>().CanJoinLockedGroupWhenManuallyInserting();
+        if (m_import.UpdateMode)
+            return ProcessModifyUserEntry({.UpdateGroups = true,
+                                           .UpdateDetails = true,
+                                           .Groups = group,
+                                           .Address = address,
+                                           .Details = row.Details,
+                                           .JoinReason = m_changeReason,
+                                           .RequestDate = row.InsertionDate,
+                                           .SendAcknowledgements = m_import.SendAcknowledgement,
+                                           .DoubleOptIn = m_import.DoubleOptIn,
+                                           .HistoryMode = RequestHistory::Always,
+                                           .IgnoreGroupLock = joinLocked,
+                                           .WrongGroupAction = 3,
+                                           .Language = row.Language,
+                                           .CustomFields = row.CustomValues,
+                                           .SubscribeIfNotFound = false,
+                                           .RaiseErrors = false});
+        return ProcessSubscribe({.Address = address,
+                                 .Group = group,
+                                 .Details = row.Details,
+                                 .Language = row.Language,
+                                 .CustomFields = row.CustomValues,
+                                 .JoinReason = m_changeReason,
+                                 .RequestDate = row.InsertionDate,
+                                 .SendAcknowledgements = m_import.SendAcknowledgement,
+                                 .DoubleOptIn = m_import.DoubleOptIn,
+                                 .Source = RequestSource::Import,
+                                 .HistoryMode = RequestHistory::Always,
+                                 .IgnoreGroupLock = joinLocked,
+                                 .WrongGroupAction = 3,
+                                 .NoGroupAction = 0,
+                                 .Notes = row.Notes,
+                                 .BounceCount = 0});
+    }
+
+    static bool ContinueAfterError(qsizetype index, const QString& message)
+    {
+        return MessageDialog({.Text = Format("An error was encountered processing line %s:", FormatThousands(index)) +
+                                      "\r\n\r\n" + message + "\r\n\r\nDo you want to continue importing?",
+                              .Type = MessageType::Warning,
+                              .Buttons = {Answer::Yes, Answer::No}}) == Answer::Yes;
+    }
+
+    void Report()
+    {
+        const ImportSummaryMode mode = m_import.SummaryMode;
+        if (mode != ImportSummaryMode::Always && !(mode == ImportSummaryMode::OnFailures && !m_failures.isEmpty()))
+            return;
+        if (m_import.Quiet) {
+            AddToDebugLog(kTag, "Processed %d, succeeded %d, failures %d", m_processed, m_succeeded, m_failures.size());
+            return;
+        }
+        ShowImportationProcessingSummary({.Action = ImportAction::Subscribe,
+                                          .LastAddress = TextToSmtpAddress(m_lastEmail),
+                                          .Processed = m_processed,
+                                          .Succeeded = m_succeeded,
+                                          .Failures = m_failures});
+    }
+
+    const MultiColumnImport& m_import;
+    std::optional<ImportTransaction> m_transaction;
+    QString m_defaultGroup;
+    bool m_asked = false;
+    int m_rowTotal;
+    QString m_source;
+    QString m_changeReason;
+    int m_processed = 0;
+    int m_succeeded = 0;
+    QStringList m_failures;
+    QString m_lastEmail;
+};
+
+}  // namespace
+
+bool ImportMultiColumnFile(const MultiColumnImport& import)
+{
+    return MultiColumnRun(import).Run();
+}
