@@ -2,6 +2,7 @@
 
 #include "app/auto_responder_connections.h"
 #include "app/import_connections.h"
+#include "app/import_session_links.h"
 #include "app/program_settings.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
@@ -38,4 +39,5 @@ void ConnectLayers()
     ConnectRemoteAdministration();
     ConnectAutoResponderOptions();
     ConnectImportServices();
+    ConnectImportSessionServices();
 }

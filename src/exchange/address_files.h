@@ -42,6 +42,11 @@ struct AddressScanResult {
 /// and member references found in its text.
 AddressScanResult ScanFilesForAddresses(const AddressScan& scan);
 
+/// Steps 3 on of the wizard for the choice made in its first step: reads the files, hands the addresses found to
+/// the address-processing step or tells what was found. False when the folder holds no file of the kind, so that
+/// the choice is offered again.
+bool RetrieveAddressesFromChoice(const RetrieveFromFoldersSettings& choice);
+
 /// The address-processing step that the collected addresses go to. This default tells the user that it is not
 /// available.
 class AddressProcessingView {

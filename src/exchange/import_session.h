@@ -1,9 +1,13 @@
 #pragma once
 
+#include "exchange/import_file.h"
+#include "foundation/prompts.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <span>
 
 // The import of a member list from a file, without its window: loading the file, judging whether it holds one
@@ -11,17 +15,8 @@
 // remembering the mapping by column name, and handing the rows to the importer. The import wizard is a window over
 // one ImportSession; an unattended import uses the session alone and shows nothing.
 
-/// Destination codes of the mapping: 0 to 19 the built-in member fields, then these.
-namespace ImportDestination {
-inline constexpr int Email = 0;
-inline constexpr int Group = 1;
-inline constexpr int Address = 7;  ///< Several columns may feed it.
-inline constexpr int LastBuiltIn = 19;
-inline constexpr int NewCustomField = 20;
-inline constexpr int Ignore = 100;
-inline constexpr int CustomFieldBase = 1000;  ///< 1000 + ID: an existing custom field.
-inline constexpr int None = -1;               ///< No guess.
-}  // namespace ImportDestination
+/// GuessDestinationCode's answer when it has no guess.
+inline constexpr int kImportNoGuess = -1;
 
 /// One entry of the table that guesses a destination from a column's name.
 struct TGuessMappingField {
@@ -50,25 +45,12 @@ inline constexpr const char* kFieldDestinationsSection = "FieldDestinations";
 bool IsImportEngineFile(const QString& fileName);
 bool IsWebFormTestFile(const QString& fileName);
 
-/// The reader of office files and databases. This default reads none of them and says so.
-class ImportEngineSource {
-public:
-    virtual ~ImportEngineSource() = default;
-
-    /// Loads the file's rows; false with the reason in errorText.
-    virtual bool LoadContent(const QString& fileName, const QString& tableName, bool hasHeaderRow, QString& errorText);
-    virtual int RecordCount() const { return 0; }
-    virtual int FieldCount() const { return 0; }
-    virtual QString FieldLabel(int /*field*/) const { return {}; }
-    virtual QString FirstRecordValue(int /*field*/) const { return {}; }
-};
-
 /// One column of the source and where it goes.
 struct ImportMappingRow {
     QString Name;     ///< The header text, or without a header row the value of the first row.
     QString Example;  ///< The value of the first data row; only with a header row.
     QString Code;     ///< The destination code as decimal text; as the mapping grid holds it.
-    int CodeValue(int fallback = ImportDestination::Ignore) const;
+    int CodeValue(int fallback = kImportIgnore) const;
 };
 
 /// What the wizard needs of the parts of the program above it. The program fills the slots at start; an empty slot
@@ -78,8 +60,6 @@ struct ImportSessionServices {
     std::function<QString()> DefaultGroupForNewMembers;
     /// Remembers the group last chosen for new members; none: forgotten.
     std::function<void(const QString& group)> SetSessionAddGroup;
-    /// Whether the groups typed may be used, asking or telling the user; none: true.
-    std::function<bool(const QString& groups)> CheckGroupSupported;
     /// Runs the lines of a command script; the number of commands carried out, or -1. None: -1.
     std::function<int(const QStringList& lines, bool showMessages)> RunScriptLines;
     /// Processes a saved web-form submission; none: false.
@@ -172,10 +152,11 @@ public:
 
 private:
     void FileChanged(bool reload);
+    bool LoadEngineSource();
     void LoadImportFile(bool reload);
     bool GuessContainsMultipleCol(const QString& line);
     bool CheckDuplicateDestinations(int* failedRow);
-    void Tell(const QString& tag, const QString& text, int type) const;
+    void Tell(const QString& tag, const QString& text, MessageType type) const;
 
     QString m_fileName;
     QStringList m_lines;
@@ -191,6 +172,9 @@ private:
     bool m_optInEnabled = false;
     bool m_engineLoaded = false;
     QString m_engineError;
+    QStringList m_engineLabels;
+    QStringList m_engineFirstRecord;
+    int m_engineRecordCount = 0;
 };
 
 /// How a window shows the wizard over a session. This default shows nothing and gives false.

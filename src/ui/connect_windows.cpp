@@ -6,6 +6,7 @@
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
 #include "ui/incoming/get_messages_dialog.h"
+#include "ui/exchange/import_wizard.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
@@ -16,5 +17,6 @@ void ConnectWindows()
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Provide<SendingRunObserver, SendingRunWindows>();
     Provide<RetrievalRunView, RetrievalRunWindows>();
+    Provide<ImportWizardView, ImportWizardWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
 }

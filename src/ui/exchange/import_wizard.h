@@ -1,12 +1,11 @@
 #pragma once
 
 #include "exchange/import_session.h"
-
-#include <QDialog>
+#include "ui/controls/wizard_frame.h"
 
 /// The "Import Contacts" wizard: a window over an ImportSession. Three pages (the file, the mapping of columns to
 /// member fields, the group and options); pages that the file does not need are skipped.
-class ImportWizard : public QDialog {
+class ImportWizard : public WizardFrame {
 public:
     ImportWizard(ImportSession& session, QWidget* parent = nullptr);
     ~ImportWizard() override;

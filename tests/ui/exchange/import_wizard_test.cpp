@@ -1,0 +1,129 @@
+#include "database/data_module_connections.h"
+#include "members/group_editing.h"
+#include "members/member_services.h"
+#include "members/open_list_connections.h"
+#include "sending/sending_services.h"
+#include "tests/support/list_test.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/exchange/import_wizard.h"
+#include "ui/exchange/scan_folder_dialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+class ImportWizardTest : public ListTest {
+protected:
+    ImportWizardTest()
+    {
+        ConnectMemberServices();
+        ConnectDataModuleServices();
+        ConnectOpenListServices();
+        ConnectSendingServices();
+        CreateGroup({.Name = "News"});
+    }
+
+    /// The destination that the grid shows in a row.
+    static QString Destination(const QTableWidget& grid, int row)
+    {
+        const QWidget* cell = grid.cellWidget(row, grid.columnCount() - 1);
+        const QLabel* label = cell ? cell->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QString();
+    }
+
+    /// Where screenshots go when a developer asks for them.
+    QString Screenshot(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS");
+        return (folder.isEmpty() ? Path() : folder + '/') + name;
+    }
+};
+
+}  // namespace
+
+TEST_F(ImportWizardTest, ACommaFileIsMappedByItsHeaderAndTheGroupPageFollows)
+{
+    ImportSession session;
+    session.SetFileName(WriteFile("members.csv", "Email,Name,Town\r\nann@example.com,Ann Lee,Leeds\r\n"), true);
+    ImportWizard wizard(session);
+    WindowDriver window(wizard);
+    EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 1 of 3)");
+    EXPECT_TRUE(window.Find<QRadioButton>("rdbMultipleColumns_").isChecked());
+    EXPECT_FALSE(window.Find<QWidget>("cmbTableName").isVisible());
+    SaveScreenshot(wizard, Screenshot("import-file.png"));
+
+    window.Click("btnNext");
+    EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 2 of 3)");
+    auto& grid = window.Find<QTableWidget>("grdFieldMap");
+    ASSERT_EQ(grid.rowCount(), 3);
+    ASSERT_EQ(grid.columnCount(), 3);
+    EXPECT_EQ(grid.item(1, 1)->text(), "Ann Lee");
+    EXPECT_EQ(Destination(grid, 0), "E-mail");
+    EXPECT_EQ(Destination(grid, 1), "Full Name");
+    EXPECT_EQ(Destination(grid, 2), "Ignore this Field");
+    EXPECT_EQ(window.Find<QLabel>("lblDelimitEg").text(), "(e.g. john@example.com,My_Group)");
+    SaveScreenshot(wizard, Screenshot("import-mapping.png"));
+
+    window.Tick("chkHeaderRow", false);
+    EXPECT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "Import Field");
+    window.Tick("chkHeaderRow", true);
+    ASSERT_EQ(grid.columnCount(), 3);
+
+    window.Click("btnNext");
+    EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 3 of 3)");
+    EXPECT_TRUE(window.Find<QWidget>("cmbGroup").isEnabled()) << "no column names the group";
+    SaveScreenshot(wizard, Screenshot("import-options.png"));
+    EXPECT_TRUE(wizard.button(QWizard::FinishButton)->isVisible());
+    window.Cancel();
+}
+
+TEST_F(ImportWizardTest, APlainListSkipsTheMappingPage)
+{
+    ImportSession session;
+    session.SetFileName(WriteFile("list.txt", "ann@example.com\r\nbob@example.org\r\n"), true);
+    ImportWizard wizard(session);
+    WindowDriver window(wizard);
+    EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 1 of 2)");
+    EXPECT_TRUE(window.Find<QRadioButton>("rdbSingleColumn_").isChecked());
+    window.Click("btnNext");
+    EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 2 of 2)");
+    EXPECT_EQ(window.Find<QComboBox>("cmbGroup").currentText(), "News");
+    prompts.Expect("2 members have been added to your mailing list.");
+    window.Click("btnFinish");
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT COUNT(*) FROM qvn_main").AsInteger(), 2);
+}
+
+TEST_F(ImportWizardTest, TheScanDialogWantsAFileOrAFolderThatExists)
+{
+    ScanFolderDialog dialog;
+    WindowDriver window(dialog);
+    EXPECT_TRUE(window.Find<QRadioButton>("rdbFilename").isChecked());
+    SaveScreenshot(dialog, Screenshot("scan-folder.png"));
+
+    window.Type("edtfilename", Path("missing.txt"));
+    prompts.Expect("You have not specified a valid file.");
+    window.Click("btnNext");
+    EXPECT_TRUE(dialog.isVisible());
+
+    window.Type("edtFolder", Path());
+    EXPECT_TRUE(window.Find<QRadioButton>("rdbFolder").isChecked()) << "typing a folder chooses the folder";
+    window.Pick("cmbFilter", "HTML Files (*.htm,*.html)");
+    window.Click("btnNext");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    ScanFolderDialog again;
+    WindowDriver second(again);
+    EXPECT_TRUE(second.Find<QRadioButton>("rdbFolder").isChecked()) << "the choice is remembered";
+    EXPECT_EQ(again.FilterIndex(), 1);
+    EXPECT_EQ(again.Folder(), Path());
+    second.Cancel();
+}
