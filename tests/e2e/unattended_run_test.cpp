@@ -60,4 +60,37 @@ TEST_F(UnattendedRun, CheckAndAutoCloseAnswersTheMailImportsTheWatchedFolderAndE
     EXPECT_TRUE(servers.SinkLog().join('\n').contains("ann@example.org")) << servers.SinkLog().join('\n').toStdString();
 }
 
+// SIGTERM in the middle of a retrieval: the run stops, closes the normal way, and the next run takes every request.
+TEST_F(UnattendedRun, SigtermDuringARetrievalClosesTheProgramAndTheNextRunLosesNoRequest)
+{
+    MailServers servers(Path("servers"), {.Sink = true, .Pop3 = true});
+    ASSERT_TRUE(servers.Error().isEmpty()) << servers.Error().toStdString();
+    constexpr int kMessages = 150;
+    for (int i = 1; i <= kMessages; ++i)
+        ASSERT_TRUE(
+            servers.DropMessage(QString("From: m%1@example.org\r\nTo: news@example.org\r\nSubject: subscribe\r\n"
+                                        "Message-ID: <m%1@example.org>\r\n\r\nsubscribe\r\n")
+                                    .arg(i)
+                                    .toUtf8()));
+    WriteCompleteSettings(servers.SinkPort, servers.Pop3Port);
+    QDir().mkpath(Path("list/import"));
+    QDir().mkpath(Path("list/send"));
+    ExtraEnvironment.insert("SSL_CERT_FILE", servers.CaFile());
+
+    Start({"/C", "/AUTOCLOSE", "/DIRECTDEBUG"});
+    ASSERT_TRUE(WaitForLog("[ProcessSubscribe] End")) << DebugLog().toStdString();
+    m_program.terminate();
+    ASSERT_TRUE(m_program.waitForFinished(kRunTimeoutMs));
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(DebugLog().contains("[FormClose] End"));
+    const qint64 first = Count(R"(SELECT COUNT(*) FROM "qvn_main" WHERE "Email" LIKE 'm%@example.org')");
+    EXPECT_LT(first, kMessages) << "the run ended before the signal came";
+
+    Start({"/C", "/AUTOCLOSE"});
+    ASSERT_TRUE(m_program.waitForFinished(kRunTimeoutMs));
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Count(R"(SELECT COUNT(*) FROM "qvn_main" WHERE "Email" LIKE 'm%@example.org')"), kMessages);
+    EXPECT_TRUE(servers.MailboxMessages().isEmpty());
+}
+
 }  // namespace
