@@ -65,7 +65,7 @@ TEST_F(UnattendedRun, SigtermDuringARetrievalClosesTheProgramAndTheNextRunLosesN
 {
     MailServers servers(Path("servers"), {.Sink = true, .Pop3 = true});
     ASSERT_TRUE(servers.Error().isEmpty()) << servers.Error().toStdString();
-    constexpr int kMessages = 150;
+    constexpr int kMessages = 300;
     for (int i = 1; i <= kMessages; ++i)
         ASSERT_TRUE(
             servers.DropMessage(QString("From: m%1@example.org\r\nTo: news@example.org\r\nSubject: subscribe\r\n"
