@@ -4,6 +4,7 @@
 #include "app/import_connections.h"
 #include "app/import_session_links.h"
 #include "app/program_settings.h"
+#include "app/program_start.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
 #include "incoming/remote_admin.h"
@@ -40,4 +41,5 @@ void ConnectLayers()
     ConnectAutoResponderOptions();
     ConnectImportServices();
     ConnectImportSessionServices();
+    ConnectProgramStart();
 }

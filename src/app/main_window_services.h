@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/smtp_address.h"
+#include "platform/date_time.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 // The small routines that request handling, the timers, the sending engine and the member windows ask of the main
 // window: address and name helpers, the maker's excluded mail domain, the confirmation of automated actions, the
 // default groups, and the entry points of the member edit, add-history, address, import and export windows.
+// The import wizard and the member export have seams of their own (ImportWizardView, MemberFileExport).
 
 /// The choices of this run that the default groups follow; cleared at start. The add-addresses frame and the import
 /// dialog set them.
@@ -42,14 +44,7 @@ struct AddHistoryChoice {
     bool Accepted = false;
     int Code = 0;
     QString Comment;
-    double Date = 0;  ///< A day number with the time of day.
-};
-
-/// The import dialog over a file; Silent shows nothing.
-struct ImportDialogRequest {
-    QString File;
-    bool PromptImmediately = false;  ///< Browse at once when no file is given; a direct-mode dialog imports at once.
-    bool Silent = false;
+    DateTime Date;
 };
 
 /// The member windows and batch operations that the main window's routines open, which later work builds. The
@@ -62,13 +57,9 @@ public:
     virtual MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose);
     /// The follow-up that the member edit dialog asked for.
     virtual void RunMemberEditFollowUp(int result);
-    /// The add-history dialog with its heading and default history code.
-    virtual AddHistoryChoice ShowAddHistoryDialog(const QString& heading, int defaultCode);
+    /// The add-history dialog with its caption, heading and default history code.
+    virtual AddHistoryChoice ShowAddHistoryDialog(const QString& caption, const QString& heading, int defaultCode);
     virtual bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request);
-    /// The import dialog; true for OK.
-    virtual bool ShowImportDialog(const ImportDialogRequest& request);
-    /// Exports the members of the groups to a comma-separated file with a header row; true on success.
-    virtual bool ExportMembers(const QString& fileName, const QString& groups, bool showMessages);
 
     /// The member grid: the number of selected rows and one of the selected members' names.
     virtual int SelectedMemberCount() { return 0; }
@@ -92,6 +83,8 @@ bool ControlHasValidEmailAddress(TSmtpAddress& address, bool checkBlocking, cons
 /// The address belongs to the maker's own mail domain, which the sending engine, the exports and the address
 /// collection skip, unless AllowVantorelAddresses is on.
 bool IsVendorAddress(const QString& address);
+/// The rule itself, for a domain and its exempt address: an address that begins with "TEST" is not excluded either.
+bool IsAddressOfExcludedDomain(const QString& address, const QString& domain, const QString& exemptAddress);
 /// The address, or "*@" + its domain, is in the setting IgnoreDomains.
 bool IsIgnoredAddress(const TSmtpAddress& address);
 

@@ -19,9 +19,15 @@ public:
     virtual void CloseWindow() {}
     virtual void ShowSplashScreen() {}
 
+    /// Copies the window's layout (display mode, panel sizes, visible panels, search controls) into the program
+    /// settings, just before they are written.
+    virtual void CollectWindowState() {}
     /// The member grid's column layout, kept in the settings.
     virtual void SaveGridPositions() {}
     virtual void RestoreGridPositions() {}
+    /// The member-properties panel holds edits that are not saved yet, and saves them.
+    virtual bool MemberEditsPending() { return false; }
+    virtual void SaveMemberEdits() {}
     /// Holds the member grid's repaints and its table's controls while a dialog is open.
     virtual void SuspendMemberGrid(bool /*suspended*/) {}
 
@@ -30,6 +36,8 @@ public:
     /// Builds the mode tree again, keeping its optional nodes, so that it follows the loaded settings.
     virtual void RebuildModeTree() {}
     virtual void ShowArchivedTasksNode() {}
+    /// Adds or removes the "Pending Double Opt-In" node of the mode tree.
+    virtual void ShowPendingDoubleOptInNode(bool /*shown*/) {}
     /// Fills the group tree from the groups table when it is empty or the start-up is still showing.
     virtual void FillGroupTree() {}
     /// Restores the display mode from its saved text.
@@ -51,8 +59,12 @@ public:
     /// Selects the current mode-tree node again, as after a click on it.
     virtual void ReselectCurrentMode() {}
 
+    /// The active window is the main window, the sending summary, or none at all (nobody is watching).
+    virtual bool ActiveFormIsMainWindow() { return true; }
+    virtual void BringToFront() {}
     /// Hides the window to the tray (true) or brings it back.
     virtual void SendToSystemTray(bool /*toTray*/) {}
+    virtual bool TrayIconVisible() { return false; }
     virtual void SetCloseToTrayButtons(bool /*closeToTray*/) {}
 
     /// The Options dialog, modal; the chosen page, and only that page when asked (-1 keeps the last page).
@@ -68,6 +80,11 @@ public:
 /// The life cycle of the main window, from its creation to its destruction; Instance<ProgramLifeCycle>().
 class ProgramLifeCycle {
 public:
+    ProgramLifeCycle();
+    ~ProgramLifeCycle();
+    ProgramLifeCycle(const ProgramLifeCycle&) = delete;
+    ProgramLifeCycle& operator=(const ProgramLifeCycle&) = delete;
+
     /// Set once the close sequence has started, so that it runs once; cleared at the end of FormCreate.
     bool ClosingInProgress = true;
     /// The window is being hidden to or restored from the tray: showing and closing do nothing meanwhile.
@@ -78,8 +95,6 @@ public:
     bool CloseToTray = false;
     /// No modal dialog of the main window is open; automatic retrieval and scheduled sending run only while it is set.
     bool MainWindowFree = true;
-    /// The daily tasks queued automated messages, which the close sequence sends.
-    bool AutomatedMessagesPending = false;
 
     // Work that waits for the next idle moment.
     bool FilterRefreshPending = false;
@@ -93,8 +108,11 @@ public:
     bool UpdateCheckStarted = false;
     /// The close sequence has run to its end.
     bool Closed = false;
+    /// SIGTERM or SIGINT came: the message loop ends, and the close sequence runs after it.
+    bool TerminationRequested = false;
 
-    /// The program block, once the main window exists and before it is shown: the splash screen and the list.
+    /// The program block, once the main window exists and before it is shown: the watch of termination signals and
+    /// idle moments, the splash screen and the list.
     void StartProgram();
     /// The main window's creation steps.
     void FormCreate();
@@ -127,6 +145,8 @@ public:
     /// The Options dialog; with refreshAfter inside the dialog bracket. pageIndex -1 keeps the page.
     void DisplayOptions(bool refreshAfter, int pageIndex, bool onlyThatPage);
     void SetCloseToTray(bool closeToTray);
+    /// Offers to save the member-properties panel's unsaved edits before something else takes over.
+    void AskToSaveMemberEdits();
     /// The one-time question whether Exchange-format addresses may be resolved.
     void AskRetrieveExchangeAddresses();
 
@@ -134,12 +154,17 @@ public:
     void CloseMainWindow();
     /// A close that ends the program whatever close-to-tray says: the Close action and the end of the session.
     void RequestExit();
-    /// SIGTERM and SIGINT: the close sequence without questions, then the window closes.
+    /// SIGTERM and SIGINT: ends every message loop and cancels the work in progress, so that the close sequence runs
+    /// once the stack has unwound, without questions.
     void Terminate();
+    /// The message loop; then the close sequence, unless the window's close already ran it.
+    int RunMessageLoop();
 
 private:
-    struct BracketState;
-    std::shared_ptr<BracketState> m_bracket;
+    bool IdleWorkPending();
+
+    struct RunState;
+    std::shared_ptr<RunState> m_run;
 };
 
 /// The program's one life cycle.
@@ -165,5 +190,12 @@ private:
 /// The splash screen is shown unless the first parameter is a switch.
 bool SplashScreenWanted();
 
-/// Runs the close sequence when the process gets SIGTERM or SIGINT, on the event loop.
-void WatchTerminationSignals();
+/// The main window itself, and none of its dialogs, is in front; or no window is active at all.
+bool MainWindowActive();
+
+/// Puts the life cycle and the main window's routines behind the interfaces that the parameters of a start and the
+/// lower layers reach them by.
+void ConnectProgramStart();
+/// The parts of the settings load and save that the layers above the settings hold: the retrieval accounts and the
+/// main window's state.
+void ConnectSettingsParts();

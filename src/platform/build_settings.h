@@ -9,4 +9,8 @@ QString WebsiteUrl();
 QString SupportUrl();
 QString UpdateUrl();
 QString SupportEmail();
+/// The maker's own mail domain without its top-level domain, such as "example"; empty excludes nothing.
+QString ExcludedMailDomain();
+/// The one address of that domain that is not excluded.
+QString ExemptAddress();
 }  // namespace BuildSettings

@@ -1,17 +1,16 @@
 #include "app/connect_layers.h"
 #include "app/instance_hand_over.h"
-#include "foundation/debug_logger.h"
+#include "app/program_start.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
 #include "ui/connect_windows.h"
 #include "ui/controls/application_look.h"
-
-#include <QApplication>
-#include <QMainWindow>
+#include "ui/main/bare_main_window.h"
+#include "ui/main/quorvane_application.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    QuorvaneApplication application(argc, argv);
     SetUpApplicationLook();
     const ProgramState program;
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
@@ -19,10 +18,12 @@ int main(int argc, char* argv[])
         return 0;
     ConnectLayers();
     ConnectWindows();
-    StartDebugLog();
-    QMainWindow window;
-    window.setWindowTitle("Quorvane");
-    window.show();
-    ProcessStartUpParameters();
-    return QApplication::exec();
+    int result = 0;
+    {
+        BareMainWindow window;
+        LifeCycle().StartProgram();
+        window.show();
+        result = LifeCycle().RunMessageLoop();
+    }
+    return result;
 }

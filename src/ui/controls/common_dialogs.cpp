@@ -1,5 +1,6 @@
 #include "ui/controls/common_dialogs.h"
 
+#include "foundation/debug_log.h"
 #include "ui/controls/message_box.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ QString ChosenFile(QFileDialog& dialog)
 
 PromptReply DialogPrompts::Show(const Prompt& prompt)
 {
+    // A program that runs by itself and waits for an answer can be told by its log.
+    AddToDebugLog("Prompts", "Shown: %s", prompt.Text);
     MessageBox box(prompt, Owner());
     return box.Run();
 }

@@ -1,0 +1,45 @@
+#include "app/main_window_services.h"
+#include "app/parameter_services.h"
+#include "app/program_start.h"
+#include "app/retrieval_timer.h"
+#include "database/list_open_services.h"
+#include "platform/program_state.h"
+
+namespace {
+
+/// What the parameters of a start or a hand-over reach: the main window through its view, and the program's own
+/// routines. The rest keeps the plain defaults until its feature comes.
+class ProgramParameterServices : public ParameterServices {
+public:
+    bool MainWindowActive() override { return ::MainWindowActive(); }
+    bool TrayIconVisible() override { return View().TrayIconVisible(); }
+    void RestoreFromTray() override { View().SendToSystemTray(false); }
+    void GoToTray() override { View().SendToSystemTray(true); }
+    void BringToFront() override { View().BringToFront(); }
+
+    void CheckForNewEntries() override { ::CheckForNewEntries(); }
+    void ImportMailingListFile(const ParameterImport& import) override
+    {
+        ::ImportMailingListFile(import.PromptImmediately, import.File, import.Silent);
+    }
+
+private:
+    static MainWindowView& View() { return Instance<MainWindowView>(); }
+};
+
+/// The close that "/AUTOCLOSE" asks for once the automatic work is done.
+class LifeCycleWorkWindow : public AutomaticWorkWindow {
+public:
+    void CloseMainWindow() override { LifeCycle().CloseMainWindow(); }
+};
+
+}  // namespace
+
+void ConnectProgramStart()
+{
+    Provide<ParameterServices, ProgramParameterServices>();
+    ConnectSettingsParts();
+    Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
+    ConnectMainWindowServices();
+    OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
+}

@@ -1,0 +1,28 @@
+#include "ui/main/quorvane_application.h"
+
+#include "app/program_start.h"
+#include "platform/program_state.h"
+
+QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationDisplayName("Quorvane");
+}
+
+bool QuorvaneApplication::notify(QObject* receiver, QEvent* event)
+{
+    return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool DeliverGuarded(const std::function<bool()>& deliver)
+{
+    try {
+        return deliver();
+    } catch (const std::exception& error) {
+        if (ProgramState::Find())
+            LifeCycle().AppException(error);
+    } catch (...) {
+        if (ProgramState::Find())
+            LifeCycle().AppException("An unknown error occurred.");
+    }
+    return false;
+}
