@@ -14,7 +14,7 @@ void SendAutomatedMessages(bool timeSensitiveOnly);
 /// The program's sending engine, logged as it is made on first use. Every user of the engine calls this first.
 TdmMailSend& CreatedmMailSend();
 
-/// The main window's flag that the daily tasks queued automated messages, which the close sequence then sends.
+/// The daily tasks queued automated messages, which the close sequence then sends: Instance<AutomatedMessagesState>().
 struct AutomatedMessagesState {
     bool Pending = false;
 };

@@ -5,6 +5,9 @@
 #include "app/import_session_links.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
+#include "app/program_settings.h"
+#include "app/program_start.h"
+#include "app/retrieval_timer.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
 #include "incoming/remote_admin.h"
@@ -41,5 +44,6 @@ void ConnectLayers()
     ConnectAutoResponderOptions();
     ConnectImportServices();
     ConnectImportSessionServices();
+    ConnectAutomaticTimers();
     ConnectProgramStart();
 }

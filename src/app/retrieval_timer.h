@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <limits>
+
 // The program runs the list by itself: every few minutes after the last check it retrieves and processes the list's
 // mail, and once a day it runs the daily tasks. Automatic work waits while the user is working, while a dialog of
 // the main window is open and inside the ignored hours. CommenceTimer arms this timer and the sending timer; the
@@ -72,6 +74,15 @@ void CheckForNewEntries();
 /// tasks that ask the user or take long are left out.
 void PerformDailyTasks(bool closing, bool force);
 
+/// Day numbers, both included.
+struct DayRange {
+    int From = 0;
+    int To = 0;
+};
+/// The days whose birthdays the daily tasks greet: those since the last greeting (or, before the first, the last
+/// daily run), no more than a week of them, up to today.
+DayRange BirthdayGreetingDays(int lastGreetingDay, int lastDailyDay, int today);
+
 /// Backs the member list up to the backup folder, by e-mail or both, as the settings say. True on success.
 bool BackupMailingList(bool report, bool reportFailure, bool remoteCommand);
 /// The folder of the backup files, ending in "/": the setting, or the list's own folder.
@@ -82,14 +93,15 @@ QString BackupFileName(const QString& databaseName, DateTime today);
 // The user's activity, which holds automatic work back for SecondsToPauseAfterActivity.
 
 struct UserActivity {
-    qint64 LastActionTick = 0;  ///< TickCount() of the user's last action in the program.
+    /// TickCount() of the user's last action in the program; at start, long ago.
+    qint64 LastActionTick = std::numeric_limits<qint64>::min() / 2;
 };
 void NoteUserActivity();
 /// Moves the last action so far into the past that it holds nothing back.
 void ForgetUserActivity();
 bool UserRecentlyActive();
 
-/// What automatic work asks of the main window, which this layer cannot include. The main window provides it
+/// What automatic work asks of the main window and of features that later work builds. The main window provides it
 /// (Provide<AutomaticWorkWindow, ...>); the defaults stand for a program that nobody watches.
 class AutomaticWorkWindow {
 public:
@@ -100,11 +112,15 @@ public:
     /// Saves or drops unsaved edits of the member-properties panel; ask: the user decides.
     virtual void EndMemberPropertiesEdit(bool /*ask*/) {}
     /// The main window's normal close, for "/AUTOCLOSE" once the automatic work is done.
-    virtual void CloseMainWindow();
+    virtual void CloseMainWindow() {}
     /// The sending-task and history grids show what the daily tasks changed.
     virtual void RefreshTaskAndHistoryViews() {}
-    /// The automatic Outlook contact synchronisation.
+    /// The automatic Outlook contact synchronisation, which later work builds.
     virtual void SynchroniseOutlookContacts() {}
+    /// The retrieval tasks of the Outlook folders, which later work builds. False when no task is active.
+    virtual bool RunRetrievalTasks() { return false; }
+    /// The automatic optimisation of the list's tables, with the settings saved first.
+    virtual void PerformAutomaticOptimization();
 };
 
 /// Connects the main window's slots that these timers offer to the lower layers (user activity for the sending

@@ -78,8 +78,6 @@ public:
 
     /// The user asked to send now and a task was due: read once by the next tick.
     bool SendNowRequested = false;
-    /// The next run sends without the ISP limits; cleared after every tick.
-    bool IgnoreLimitsOnce = false;
 
 private:
     QTimer m_timer;
@@ -93,6 +91,16 @@ public:
     virtual void ShowOutbox(const OutboxStatus& /*status*/, const QString& /*countsText*/, const SendScan& /*scan*/) {}
     /// The visible sending-task grid, history grid or statistics page, and the mode tree's captions.
     virtual void RefreshTaskViews() {}
+};
+
+/// Outlook's folders, which later work reaches. The defaults stand for a machine without Outlook.
+class OutlookMailbox {
+public:
+    virtual ~OutlookMailbox() = default;
+    virtual int OutboxItemCount() { return 0; }
+    virtual int DraftsItemCount() { return 0; }
+    /// Tells Outlook to send and receive now.
+    virtual void DeliverNow() {}
 };
 
 /// The main window's message window, recipients dialog and SMS and letter windows, which later work builds. The

@@ -1,6 +1,7 @@
 #include "app/settings_load.h"
 
 #include "app/program_settings.h"
+#include "app/retrieval_timer.h"
 #include "database/data_module.h"
 #include "database/record_accessors.h"
 #include "foundation/debug_log.h"
@@ -388,6 +389,10 @@ SettingsLoadResult LoadAllSettings(bool checkFirstRun)
         result.CurrentMode = "0";
     if (!wizard)
         RemindOfWebsite(settingsPath);
+    // New settings may bring rules and retrieval tasks that the last checks did not find.
+    RetrievalTimer& retrieval = Instance<RetrievalTimer>();
+    retrieval.NoActiveRespondingRules = false;
+    retrieval.NoActiveRetrievalTasks = false;
     Instance<SettingsParts>().ApplyLoadedSettings();
     for (auto it = state.UnreadFiles.begin(); it != state.UnreadFiles.end();)
         it = FileExistsQuiet(*it) ? std::next(it) : state.UnreadFiles.erase(it);
