@@ -107,8 +107,9 @@ void CloseStep(const char* name, Step step)
 
 }  // namespace
 
-/// What a dialog bracket keeps for its AfterDialogDisplay, and the counts that it reuses until the list changes.
-struct ProgramLifeCycle::BracketState {
+/// The run's inner state: what each open dialog bracket keeps for its AfterDialogDisplay, the record counts that the
+/// brackets reuse until the list changes, and the idle and closing state.
+struct ProgramLifeCycle::RunState {
     struct Saved {
         bool Filtered = false;
         QString Filter;
@@ -145,7 +146,7 @@ struct ProgramLifeCycle::BracketState {
     }
 };
 
-ProgramLifeCycle::ProgramLifeCycle() : m_bracket(std::make_shared<BracketState>()) {}
+ProgramLifeCycle::ProgramLifeCycle() : m_run(std::make_shared<RunState>()) {}
 ProgramLifeCycle::~ProgramLifeCycle() = default;
 
 ProgramLifeCycle& LifeCycle()
@@ -181,12 +182,12 @@ void ProgramLifeCycle::StartProgram()
     // Qt has no idle event: the moment the event loop is about to wait is the idle moment. The work itself runs
     // from a posted call, never inside the dispatcher's signal.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_bracket->PostedCalls, [this] {
-            if (m_bracket->IdlePosted || Closed || !IdleWorkPending())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_run->PostedCalls, [this] {
+            if (m_run->IdlePosted || Closed || !IdleWorkPending())
                 return;
-            m_bracket->IdlePosted = true;
-            QTimer::singleShot(0, &m_bracket->PostedCalls, [this] {
-                m_bracket->IdlePosted = false;
+            m_run->IdlePosted = true;
+            QTimer::singleShot(0, &m_run->PostedCalls, [this] {
+                m_run->IdlePosted = false;
                 DoIdle();
             });
         });
@@ -314,7 +315,7 @@ void ProgramLifeCycle::FormClose()
             SendAutomatedMessages(true);
     });
     DisableTimers();
-    m_bracket->Terminating = true;
+    m_run->Terminating = true;
     Closed = true;
     AddToDebugLog("FormClose", "End");
 }
@@ -382,7 +383,7 @@ void ProgramLifeCycle::AppException(const std::exception& error)
 void ProgramLifeCycle::AppException(const QString& message, bool listIndexError)
 {
     AddToDebugLog("AppException", "Error: %s", message);
-    if (m_bracket && m_bracket->Terminating)
+    if (m_run && m_run->Terminating)
         return;
     if (ModeChangeInProgress && listIndexError) {
         ModeRedisplayPending = true;
@@ -425,14 +426,14 @@ void ProgramLifeCycle::NewFormPreparation()
     AddToDebugLog("newformpreparation", "Commence");
     AskToSaveMemberEdits();
     MainWindowFree = false;
-    m_bracket->RefreshRecordCounts();
-    BracketState::Saved saved;
+    m_run->RefreshRecordCounts();
+    RunState::Saved saved;
     if (dmQV().DatabaseOpen) {
         View().SuspendMemberGrid(true);
         const Table& members = dmQV().tblMain;
         saved = {.Filtered = members.Active() && members.Filtered(), .Filter = members.Filter()};
     }
-    m_bracket->Open.append(saved);
+    m_run->Open.append(saved);
     DisableTimers();
     AddToDebugLog("newformpreparation", "End");
 }
@@ -440,13 +441,13 @@ void ProgramLifeCycle::NewFormPreparation()
 void ProgramLifeCycle::AfterDialogDisplay(bool refreshInfo, bool forceRefresh)
 {
     // A bracket that was never opened has nothing to restore; a nested one leaves the outer dialog's state alone.
-    const BracketState::Saved before = m_bracket->Open.isEmpty() ? BracketState::Saved{} : m_bracket->Open.takeLast();
-    const bool outermost = m_bracket->Open.isEmpty();
+    const RunState::Saved before = m_run->Open.isEmpty() ? RunState::Saved{} : m_run->Open.takeLast();
+    const bool outermost = m_run->Open.isEmpty();
     if (outermost)
         MainWindowFree = true;
-    m_bracket->RefreshRecordCounts();
+    m_run->RefreshRecordCounts();
     const bool databaseOpen = dmQV().DatabaseOpen;
-    BracketState::Saved after;
+    RunState::Saved after;
     if (databaseOpen) {
         const Table& members = dmQV().tblMain;
         after = {.Filtered = members.Active() && members.Filtered(), .Filter = members.Filter()};

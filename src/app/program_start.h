@@ -163,8 +163,8 @@ public:
 private:
     bool IdleWorkPending();
 
-    struct BracketState;
-    std::shared_ptr<BracketState> m_bracket;
+    struct RunState;
+    std::shared_ptr<RunState> m_run;
 };
 
 /// The program's one life cycle.

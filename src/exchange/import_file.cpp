@@ -1,6 +1,6 @@
 #include "exchange/import_file.h"
 
-#include "database/transactions.h"
+#include "exchange/import_transaction.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
 #include "foundation/errors.h"
@@ -21,6 +21,8 @@
 #include "sending/removed_addresses.h"
 
 #include <QHash>
+
+#include <optional>
 
 namespace {
 
@@ -213,7 +215,8 @@ bool ContinueAfterError(int index, const QString& message)
 }
 
 /// Runs the entries; false when the run was cancelled, which leaves out the summary.
-bool RunEntries(const ImportFileArguments& arguments, const QString& group, RunCounts& counts, QStringList& failures)
+bool RunEntries(const ImportFileArguments& arguments, const QString& group, ImportTransaction& transaction,
+                RunCounts& counts, QStringList& failures)
 {
     const QStringList& list = arguments.List;
     const QChar delimiter = arguments.Delimiter.isEmpty() ? QChar(',') : arguments.Delimiter.at(0);
@@ -244,7 +247,7 @@ bool RunEntries(const ImportFileArguments& arguments, const QString& group, RunC
                 failures.append(LastResultText() + "|" + entry.Address.GetAddress());
 
             if (++counts.Processed % kCommitInterval == 0)
-                CommitAndRestartTransaction();
+                transaction.CommitBlock();
         } catch (const std::exception& error) {
             SetProgressError();
             AddToDebugLog(kTag, "Error: %s", error);
@@ -269,9 +272,10 @@ int ImportFile(const ImportFileArguments& arguments)
     const auto hourglass = ShowHourglass();
     RunCounts counts;
     bool finished = false;
+    std::optional<ImportTransaction> transaction;
     try {
-        StartTransaction();
-        finished = RunEntries(arguments, group, counts, failures);
+        transaction.emplace();
+        finished = RunEntries(arguments, group, *transaction, counts, failures);
         if (finished) {
             if (arguments.ShowProgress)
                 HideProgress();
@@ -283,7 +287,8 @@ int ImportFile(const ImportFileArguments& arguments)
         AddToDebugLog(kTag, "Error 2: %s", error);
     }
     // Whatever ended the run, what it changed stays: the user may stop it, but never loses the entries done.
-    CommitTransaction();
+    if (transaction)
+        transaction->Commit();
     HideProgress(arguments.List.size() > 100);
     const int result = counts.Stopped ? -1 : counts.Succeeded;
     if (finished)

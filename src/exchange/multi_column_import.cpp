@@ -1,6 +1,6 @@
 #include "database/change_reasons.h"
-#include "database/transactions.h"
 #include "exchange/import_file.h"
+#include "exchange/import_transaction.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/hourglass.h"
@@ -18,6 +18,8 @@
 
 #include <QFileInfo>
 #include <QHash>
+
+#include <optional>
 
 namespace {
 
@@ -204,16 +206,17 @@ public:
             const QStringList header = rows.ReadHeader();
             ColumnMapping mapping(m_import, header);
             AddToDebugLog(kTag, "Row Count: %d", m_import.RowCount);
-            StartTransaction();
+            m_transaction.emplace();
             cancelled = !RunRows(rows, mapping);
-            CommitTransaction();
+            m_transaction->Commit();
             if (!m_import.Quiet)
                 HideProgress();
             if (!cancelled)
                 Report();
         } catch (const std::exception& error) {
             // Rows of earlier commits stay; only the open part is undone.
-            RollbackTransaction();
+            if (m_transaction)
+                m_transaction->Rollback();
             AddToDebugLog(kTag, "ERROR 2: %s", error);
             if (!m_import.Quiet)
                 ShowError(ErrorText(error));
@@ -273,7 +276,7 @@ private:
         else if (!LastResultText().isEmpty())
             m_failures.append(LastResultText() + "|" + row.Email);
         if (++m_processed % kCommitInterval == 0)
-            CommitAndRestartTransaction();
+            m_transaction->CommitBlock();
     }
 
     QString GroupOf(const RowValues& row)
@@ -354,6 +357,7 @@ private:
     }
 
     const MultiColumnImport& m_import;
+    std::optional<ImportTransaction> m_transaction;
     QString m_defaultGroup;
     bool m_asked = false;
     int m_rowTotal;

@@ -18,6 +18,7 @@
 #include "members/statistics.h"
 #include "net/mime_message.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 
 #include <QDir>
@@ -25,6 +26,13 @@
 #include <QFileInfo>
 
 namespace {
+
+/// Where a run's attachment folders go: the user's own temporary folder, else the run's.
+QString AttachmentTempFolder()
+{
+    const QString folder = UserTempFolder();
+    return folder.isEmpty() ? TempFolder() : folder;
+}
 
 /// The run in progress, for the handlers of its messages.
 struct CurrentRun {
@@ -284,7 +292,9 @@ TRetrievalRun* CurrentRetrievalRun()
 
 QString MakeMessageTempFolder()
 {
-    const QString temp = TempFolder();
+    // Not the run's own temporary folder: a queued forward still needs its attachments after the program has ended,
+    // and the stale "~qvn" folders are cleared later by the list's maintenance.
+    const QString temp = AttachmentTempFolder();
     if (temp.isEmpty())
         return {};
     const QString stamp = DateTimeText(DateTextKind::ShortDateTime, 2, u"-", Now(), true).remove(u'\\');
@@ -303,7 +313,7 @@ QString MakeTempAttachmentFileName(const QString& name, const QString& folder)
     if (target.isEmpty())
         target = MakeMessageTempFolder();
     if (target.isEmpty())
-        target = TempFolder();
+        target = AttachmentTempFolder();
     QString fileName = SafeAttachmentName(name);
     if (fileName.isEmpty())
         fileName = "att" + Today().Date().toString(u"yyMMdd");

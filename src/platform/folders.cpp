@@ -93,6 +93,15 @@ QString SharedDataFolder()
     return WithSlash(QDir::cleanPath(ProgramFolder() + "../share/quorvane"));
 }
 
+QString UserTempFolder()
+{
+    const QString cache = ProductFolder(QStandardPaths::GenericCacheLocation, kProduct, true);
+    if (cache.isEmpty())
+        return {};
+    const QString folder = cache + "Temp/";
+    return MakePrivateFolder(folder) ? folder : QString();
+}
+
 QString SystemTempFolder()
 {
     return WithSlash(QDir::tempPath());

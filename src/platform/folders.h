@@ -20,6 +20,9 @@ QString SharedDataFolder();
 QString SystemTempFolder();
 /// A private folder for this run's temporary files, mode 0700, removed when the program ends.
 QString RunTempFolder();
+/// The user's own temporary folder, $XDG_CACHE_HOME/Vantorel/Quorvane/Temp/, made with mode 0700 when missing, for
+/// files that must outlive the run that made them (a queued message's attachments). Empty when it cannot be made.
+QString UserTempFolder();
 /// The user's documents folder.
 QString DocumentsFolder();
 /// Makes a folder and each missing folder above it with mode 0700. True when the folder exists afterwards.

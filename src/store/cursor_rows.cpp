@@ -168,8 +168,9 @@ void BindValue(sqlite3_stmt* statement, int place, const Value& value, const Fie
         return;
     }
     if (IsDateField(field)) {
-        const QString text = StoredDateText(value.AsDateTime(), field.Type == FieldType::DateTime);
-        sqlite3_bind_text16(statement, place, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        char text[32];
+        const int size = WriteStoredDate(text, value.AsDateTime(), field.Type == FieldType::DateTime);
+        sqlite3_bind_text(statement, place, text, size, SQLITE_TRANSIENT);
         return;
     }
     if (IsTextField(field) && !value.IsText()) {
@@ -179,18 +180,21 @@ void BindValue(sqlite3_stmt* statement, int place, const Value& value, const Fie
     ::BindValue(statement, place, value);
 }
 
-QString StoredDateText(DateTime moment, bool withTime)
+int WriteStoredDate(char (&text)[32], DateTime moment, bool withTime)
 {
     const QDate date = QDate::fromJulianDay(kJulianDayOfDayZero + moment.DayNumber());
+    if (!withTime)
+        return std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    const qint64 msecs = moment.MSecs() - moment.StartOfDay().MSecs();
+    return std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
+                         static_cast<int>(msecs / 3'600'000), static_cast<int>(msecs / 60'000 % 60),
+                         static_cast<int>(msecs / 1000 % 60), static_cast<int>(msecs % 1000));
+}
+
+QString StoredDateText(DateTime moment, bool withTime)
+{
     char text[32];
-    if (!withTime) {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-    } else {
-        const qint64 msecs = moment.MSecs() - moment.StartOfDay().MSecs();
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
-                      static_cast<int>(msecs / 3'600'000), static_cast<int>(msecs / 60'000 % 60),
-                      static_cast<int>(msecs / 1000 % 60), static_cast<int>(msecs % 1000));
-    }
+    WriteStoredDate(text, moment, withTime);
     return QString::fromLatin1(text);
 }
 

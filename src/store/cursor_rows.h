@@ -50,6 +50,8 @@ void BindValue(sqlite3_stmt* statement, int place, const Value& value, const Fie
 
 /// "yyyy-MM-dd", or "yyyy-MM-dd HH:mm:ss.zzz" with the time.
 QString StoredDateText(DateTime moment, bool withTime);
+/// The same text into a buffer, for binding without a QString; gives its length.
+int WriteStoredDate(char (&text)[32], DateTime moment, bool withTime);
 /// Reads either stored form; false for any other text.
 bool ParseStoredDate(const char* text, int size, DateTime& moment);
 

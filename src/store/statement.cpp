@@ -1,8 +1,7 @@
 #include "store/statement.h"
 
-#include "store/cursor_rows.h"
-
 #include "foundation/format.h"
+#include "store/cursor_rows.h"
 
 #include <QRegularExpression>
 
@@ -101,9 +100,10 @@ void BindValue(sqlite3_stmt* statement, int position, const Value& value)
         rc = sqlite3_bind_blob64(statement, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                                  SQLITE_TRANSIENT);
     } else {
-        const QByteArray text = (value.IsDateTime() ? StoredDateTime(value.AsDateTime()) : value.AsString()).toUtf8();
-        rc = sqlite3_bind_text64(statement, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+        // SQLite copies the text and stores it as UTF-8 itself, which saves a converted copy of our own.
+        const QString text = value.IsDateTime() ? StoredDateTime(value.AsDateTime()) : value.AsString();
+        rc =
+            sqlite3_bind_text16(statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
     }
     CheckSqlite(sqlite3_db_handle(statement), rc, "binding a value");
 }

@@ -5,8 +5,8 @@
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
-#include "ui/exchange/import_wizard.h"
 #include "ui/incoming/get_messages_dialog.h"
+#include "ui/exchange/import_wizard.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
@@ -16,7 +16,7 @@ void ConnectWindows()
     Provide<ProgressView, WindowProgressView>();
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Provide<SendingRunObserver, SendingRunWindows>();
-    Provide<ImportWizardView, ImportWizardWindows>();
     Provide<RetrievalRunView, RetrievalRunWindows>();
+    Provide<ImportWizardView, ImportWizardWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
 }

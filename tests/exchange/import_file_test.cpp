@@ -179,6 +179,29 @@ TEST_F(ImportFileTest, CancellingEndsTheRunAndKeepsTheEntriesDone)
     EXPECT_FALSE(InListTransaction());
 }
 
+TEST_F(ImportFileTest, InsideTheCallersTransactionTheImportNeitherCommitsNorEndsIt)
+{
+    StartTransaction();
+    EXPECT_EQ(Subscribe({"ann@example.org", "bob@example.org"}), 2);
+    EXPECT_TRUE(InListTransaction());
+    RollbackTransaction();
+    EXPECT_EQ(MemberCount(), 0);
+    EXPECT_EQ(GroupMemberCount(news), 0) << "the counts held for the commit go with the rollback";
+    EXPECT_EQ(Subscribe({"ann@example.org"}), 1);
+    EXPECT_EQ(GroupMemberCount(news), 1);
+}
+
+TEST_F(ImportFileTest, TheImportFilePickerOffersTheFormatsAndFallsBackOnTheDefault)
+{
+    prompts.ExpectChoice("Select an Import File", Path("members.csv"));
+    EXPECT_EQ(PromptForImportFile(false, Path(), "none"), Path("members.csv"));
+    prompts.ExpectChoice("Select an Import File", std::nullopt);
+    EXPECT_EQ(PromptForImportFile(true, Path(), "none"), "none");
+    EXPECT_TRUE(ImportFileFilter(true).contains("|Unformatted Files (*.txt, *.xml, *.html, *.rtf)|"));
+    EXPECT_FALSE(ImportFileFilter(false).contains("Unformatted"));
+    EXPECT_TRUE(ImportFileFilter(false).endsWith("*.asc|All Files (*.*)|*.*"));
+}
+
 TEST(ImportSummary, TheFirstRuleThatAppliesGivesTheMessage)
 {
     const struct {
