@@ -60,9 +60,9 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     // Subscribe with double opt-in: the address waits for its confirmation.
     Drop("Ann Lee <ann@example.org>", "subscribe");
     RunOnce();
-    EXPECT_EQ(Value("SELECT count(*) FROM qvn_main WHERE Email = 'ann@example.org'"), "0");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main WHERE Email = 'ann@example.org'"), "0");
     EXPECT_EQ(Rows("SELECT Action, Email FROM qvn_opts"), QStringList({"1|ann@example.org"}));
-    EXPECT_EQ(Value("SELECT HistoryCode FROM qvn_hist WHERE Email = 'ann@example.org'"), "7000");
+    EXPECT_EQ(Scalar("SELECT HistoryCode FROM qvn_hist WHERE Email = 'ann@example.org'"), "7000");
     QStringList mails = Received();
     ASSERT_EQ(mails.size(), 1);
     const QJsonObject request = QJsonDocument::fromJson(mails[0].toUtf8()).object();
@@ -74,7 +74,7 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     // The reply confirms, and the new member is welcomed.
     Drop("Ann Lee <ann@example.org>", "Re: Please confirm  (QVN-ID:" + id.toUtf8() + ")");
     RunOnce();
-    EXPECT_EQ(Value("SELECT count(*) FROM qvn_opts"), "0");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_opts"), "0");
     EXPECT_EQ(Rows("SELECT m.FirstName, g.\"Group\" FROM qvn_main m JOIN qvn_link l ON l.UserID = m.\"Index\" "
                    "JOIN qvn_grps g ON g.\"Index\" = l.GroupID WHERE m.Email = 'ann@example.org'"),
               QStringList({"Ann|General"}));
@@ -116,10 +116,10 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     EXPECT_EQ(History("bob@example.org"), QStringList({"7000"}));           // confirmation requested
     EXPECT_EQ(History("boss@example.org"), QStringList({"1006", "-117"}));  // command done, command refused
     EXPECT_EQ(History("ann@example.org").mid(4), QStringList({"6005"}));    // the mailing
-    EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 5004 AND Detail LIKE '%Meeting on Friday'"),
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 5004 AND Detail LIKE '%Meeting on Friday'"),
               "1");  // the post forwarded
     // The history keeps the wrong password out of its text.
-    EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE Detail LIKE '%guessed%'"), "0");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_hist WHERE Detail LIKE '%guessed%'"), "0");
 
     // Bob confirms what the web form asked for, and Ann leaves.
     const QString bobId =
@@ -142,7 +142,7 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
          "Final-Recipient: rfc822; bob@example.org\r\nAction: failed\r\nStatus: 5.1.1\r\n--b--",
          "MIME-Version: 1.0\r\nContent-Type: multipart/report; report-type=delivery-status; boundary=\"b\"\r\n");
     RunOnce();
-    EXPECT_EQ(Value("SELECT count(*) FROM qvn_main WHERE Email = 'bob@example.org'"), "0");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main WHERE Email = 'bob@example.org'"), "0");
     EXPECT_EQ(History("bob@example.org"), QStringList({"7000", "9001", "3003", "3004", "2000", "2003"}));
 }
 
@@ -171,7 +171,7 @@ TEST_F(ListByItself, FilesInTheWatchedFolderAreImported)
     // The bad rows are listed as processing errors and in the history, and the files end in "Done".
     EXPECT_EQ(Rows("SELECT Email FROM qvn_errs ORDER BY Email"),
               QStringList({"no-at-sign.example.org", "not an address"}));
-    EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 9001 AND Email LIKE '%@example.org'"), "5");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 9001 AND Email LIKE '%@example.org'"), "5");
     EXPECT_EQ(QDir(Path("list/import/Done")).entryList(QDir::Files), QStringList({"addresses.txt", "members.csv"}));
     EXPECT_EQ(QDir(Path("list/import")).entryList(QDir::Files), QStringList());
 }
@@ -203,12 +203,12 @@ TEST_F(ListByItself, AKillDuringRetrievalLosesNoRequest)
         << DebugLog().toStdString();
     m_program.kill();
     ASSERT_TRUE(m_program.waitForFinished());
-    const int handled = Value("SELECT count(*) FROM qvn_opts").toInt();
+    const int handled = Scalar("SELECT count(*) FROM qvn_opts").toInt();
     EXPECT_LT(handled, kRequests) << "the kill came too late to show anything";
 
     RunOnce();
-    EXPECT_EQ(Value("SELECT count(*) FROM qvn_opts"), QString::number(kRequests));
-    EXPECT_EQ(Value("SELECT count(DISTINCT Email) FROM qvn_opts"), QString::number(kRequests));
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_opts"), QString::number(kRequests));
+    EXPECT_EQ(Scalar("SELECT count(DISTINCT Email) FROM qvn_opts"), QString::number(kRequests));
 }
 
 TEST_F(ListByItself, AKillDuringAnImportLeavesTrueCountsAndTheSecondImportCompletesIt)
@@ -219,12 +219,12 @@ TEST_F(ListByItself, AKillDuringAnImportLeavesTrueCountsAndTheSecondImportComple
         csv += "m" + QByteArray::number(i) + "@example.org,M" + QByteArray::number(i) + "\r\n";
     WriteFile(Path("list/import/big.csv"), csv);
     const auto members = [this] {
-        return Value("SELECT count(*) FROM qvn_main WHERE Email LIKE 'm%@example.org'").toInt();
+        return Scalar("SELECT count(*) FROM qvn_main WHERE Email LIKE 'm%@example.org'").toInt();
     };
     const auto counted = [this] {
-        return Value("SELECT MemberCount FROM qvn_grps WHERE \"Group\" = 'General'") + " of " +
-               Value("SELECT count(*) FROM qvn_link l JOIN qvn_grps g ON g.\"Index\" = l.GroupID WHERE g.\"Group\" = "
-                     "'General'");
+        return Scalar("SELECT MemberCount FROM qvn_grps WHERE \"Group\" = 'General'") + " of " +
+               Scalar("SELECT count(*) FROM qvn_link l JOIN qvn_grps g ON g.\"Index\" = l.GroupID WHERE g.\"Group\" = "
+                      "'General'");
     };
     Start({"/C", "/AUTOCLOSE"});
     ASSERT_TRUE(WaitWhileRunning(m_program, [&] { return members() > 0; }));
@@ -234,7 +234,7 @@ TEST_F(ListByItself, AKillDuringAnImportLeavesTrueCountsAndTheSecondImportComple
     EXPECT_LT(first, kMembers) << "the kill came too late to show anything";
     // What was committed holds together: the group's count, its memberships and the history agree.
     EXPECT_EQ(counted(), QString("%1 of %1").arg(first));
-    EXPECT_EQ(Value("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 9001 AND Email LIKE 'm%@example.org'").toInt(),
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_hist WHERE HistoryCode = 9001 AND Email LIKE 'm%@example.org'").toInt(),
               first);
 
     // The file waits in "Done"; put back, it completes the list.
@@ -242,7 +242,7 @@ TEST_F(ListByItself, AKillDuringAnImportLeavesTrueCountsAndTheSecondImportComple
     ASSERT_TRUE(RunToEnd({"/C", "/AUTOCLOSE"}, 50'000));
     EXPECT_EQ(members(), kMembers);
     EXPECT_EQ(counted(), QString("%1 of %1").arg(kMembers));
-    EXPECT_EQ(Value("SELECT count(DISTINCT Email) FROM qvn_main WHERE Email LIKE 'm%@example.org'").toInt(), kMembers);
+    EXPECT_EQ(Scalar("SELECT count(DISTINCT Email) FROM qvn_main WHERE Email LIKE 'm%@example.org'").toInt(), kMembers);
 }
 
 }  // namespace

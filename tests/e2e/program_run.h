@@ -48,6 +48,14 @@ protected:
         }
     }
 
+    /// Changes a line of the Settings.ini that WriteCompleteSettings wrote.
+    void ChangeSetting(const QString& line, const QString& changed)
+    {
+        QString text = QString::fromUtf8(ReadFile(DataFolder() + "Settings.ini"));
+        ASSERT_TRUE(text.contains(line)) << line.toStdString();
+        WriteFile(DataFolder() + "Settings.ini", text.replace(line, changed).toUtf8());
+    }
+
     /// An SMTP server that keeps what it gets and a mailbox, both speaking TLS from the start.
     void StartServers()
     {
@@ -91,7 +99,7 @@ protected:
         sqlite3_close(db);
         return rows;
     }
-    QString Value(const QString& sql) const { return Rows(sql).value(0); }
+    QString Scalar(const QString& sql) const { return Rows(sql).value(0); }
 
     /// Each message that the SMTP server took, as the reader script shows it, oldest first.
     QStringList Received() const
