@@ -144,6 +144,10 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     RunOnce();
     EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main WHERE Email = 'bob@example.org'"), "0");
     EXPECT_EQ(History("bob@example.org"), QStringList({"7000", "9001", "3003", "3004", "2000", "2003"}));
+
+    // The passwords written in the clear are scrambled now.
+    const QByteArray settings = ReadFile(DataFolder() + "Accounts.ini") + ReadFile(DataFolder() + "Settings.ini");
+    EXPECT_FALSE(settings.contains("secret") || settings.contains("letmein")) << settings.toStdString();
 }
 
 }  // namespace
