@@ -7,6 +7,7 @@
 #include "app/program_start.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
+#include "app/remote_admin_links.h"
 #include "app/retrieval_timer.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
@@ -41,6 +42,7 @@ void ConnectLayers()
     ConnectWebForms();
     ConnectIncomingServices();
     ConnectRemoteAdministration();
+    ConnectRemoteAdminServices();
     ConnectAutoResponderOptions();
     ConnectImportServices();
     ConnectImportSessionServices();
