@@ -132,6 +132,8 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     EXPECT_EQ(Rows("SELECT Email FROM qvn_main WHERE Email LIKE '%example.org' ORDER BY Email"),
               QStringList({"bob@example.org"}));
     EXPECT_EQ(History("ann@example.org").last(), "11002");  // unsubscribed
+    EXPECT_EQ(Rows("SELECT Email, WasBounce FROM qvn_rmvd WHERE Email LIKE '%@example.org'"),
+              QStringList({"ann@example.org|0"}));
     mails = Received();
     EXPECT_THAT(mails.last().toStdString(), testing::HasSubstr("You have left the list."));
 
@@ -144,6 +146,8 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     RunOnce();
     EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main WHERE Email = 'bob@example.org'"), "0");
     EXPECT_EQ(History("bob@example.org"), QStringList({"7000", "9001", "3003", "3004", "2000", "2003"}));
+    EXPECT_EQ(Rows("SELECT Email, WasBounce FROM qvn_rmvd WHERE Email LIKE '%@example.org' ORDER BY Email"),
+              QStringList({"ann@example.org|0", "bob@example.org|1"}));
 
     // The passwords written in the clear are scrambled now.
     const QByteArray settings = ReadFile(DataFolder() + "Accounts.ini") + ReadFile(DataFolder() + "Settings.ini");
