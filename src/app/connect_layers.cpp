@@ -5,6 +5,7 @@
 #include "app/import_session_links.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
+#include "app/remote_admin_links.h"
 #include "app/retrieval_timer.h"
 #include "compose/compose_services.h"
 #include "incoming/incoming_services.h"
@@ -39,6 +40,7 @@ void ConnectLayers()
     ConnectWebForms();
     ConnectIncomingServices();
     ConnectRemoteAdministration();
+    ConnectRemoteAdminServices();
     ConnectAutoResponderOptions();
     ConnectImportServices();
     ConnectImportSessionServices();

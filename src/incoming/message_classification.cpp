@@ -316,7 +316,8 @@ CommandMessageDetails GetMessageDetails(TRetrievalRun& run)
     AddToDebugLog("GetMessageDetails", "Start");
     run.MessageDetailsTaken = true;
     CommandMessageDetails details{.Subject = run.Subject,
-                                  .Body = (run.IsHTML ? run.HtmlBody : run.PlainBody).join("\r\n"),
+                                  .Body = run.PlainBody.join("\r\n"),
+                                  .HtmlBody = run.IsHTML ? run.HtmlBody.join("\r\n") : QString(),
                                   .Attachments = run.Attachments,
                                   .Sender = run.Sender};
     AddToDebugLog("GetMessageDetails", "End");

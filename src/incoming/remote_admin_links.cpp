@@ -4,7 +4,6 @@
 #include "incoming/remote_admin.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
-#include "requests/subscribe.h"
 #include "sending/message_forwarding.h"
 
 namespace {
@@ -16,18 +15,6 @@ public:
     bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request) override
     {
         return ::PerformRemoteAdminCommand(request);
-    }
-
-    bool ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request) override
-    {
-        return ::ProcessSubscribeOrUnsubscribe(request.Subscribe, {.Address = request.Address,
-                                                                   .Group = request.Group,
-                                                                   .JoinReason = request.ChangeReason,
-                                                                   .RequestDate = request.Date,
-                                                                   .SendAcknowledgements = request.SendAcknowledgements,
-                                                                   .DoubleOptIn = request.AllowDoubleOptIn,
-                                                                   .HistoryMode = RequestHistory::Always,
-                                                                   .MessageFile = request.DetailsText});
     }
 
     void SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& group) override

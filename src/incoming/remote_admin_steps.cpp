@@ -1,17 +1,33 @@
 #include "incoming/remote_admin_steps.h"
 
-#include "foundation/errors.h"
+#include "database/change_reasons.h"
+#include "exchange/import_file.h"
+#include "incoming/command_scripts.h"
 #include "requests/automated_messages.h"
 
-qint64 ImportRemoteCommandAddresses(const RemoteCommandAddresses&)
+#include <algorithm>
+
+qint64 ImportRemoteCommandAddresses(const RemoteCommandAddresses& addresses)
 {
-    throw EError("The import is not available");
+    // A mailed command has nobody at the screen: no summary, and no question after an error.
+    const int count = ImportFile(
+        {.List = addresses.Lines,
+         .Action = static_cast<ImportAction>(addresses.Action),
+         .Group = addresses.Group,
+         .ChangeReason = EncodeChangeReason(ChangeReason::RemoteAdminCommand, addresses.Sender.GetDisplayText()),
+         .SummaryMode = ImportSummaryMode::None,
+         .SendAcknowledgement = !addresses.Silent,
+         .DoubleOptIn = !addresses.Silent,
+         .ProgressCaption = "Processing Addresses in Remote Command",
+         .ConfirmErrors = false});
+    return std::max(count, 0);
 }
 
-qint64 RunRemoteCommandScript(const QStringList&, const TSmtpAddress&)
+qint64 RunRemoteCommandScript(const QStringList& lines, const TSmtpAddress&)
 {
-    throw EError("Command scripts are not available");
+    return std::max(ImportVtScriptFile(lines, false), 0);
 }
+
 bool SendRemoteCommandReply(const RemoteCommandReply& reply)
 {
     QStringList copies;

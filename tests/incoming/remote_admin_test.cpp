@@ -367,6 +367,39 @@ TEST_F(RemoteAdminTest, TheExportIsItsOwnAnswer)
     EXPECT_EQ(exports.size(), 1);
 }
 
+TEST_F(RemoteAdminTest, ListCommandsRunTheBodyThroughTheImport)
+{
+    EXPECT_TRUE(Mail("SubscribeList Sales PW:Secret SILENT", "x@corp.test",
+                     {"bob@example.org", "Cy <cy@example.org>", "SubscribeList Sales PW:Secret SILENT"}));
+    EXPECT_EQ(Memberships("bob@example.org", sales), 1);
+    EXPECT_EQ(Memberships("cy@example.org", sales), 1);
+    EXPECT_TRUE(acknowledgements.isEmpty());
+    const QString reply = LastReply();
+    EXPECT_TRUE(reply.contains("\r\n\r\nSuccess: 2 addresses were subscribed\r\nAddresses:\r\nbob@example.org\r\nCy "
+                               "<cy@example.org>\r\nSubscribeList Sales SILENT"))
+        << reply;
+    EXPECT_FALSE(reply.contains("Secret"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_link WHERE InsertionInfo LIKE '%~112~%'"), 2);
+
+    EXPECT_TRUE(Mail("UnsubscribeList Sales PW:Secret", "x@corp.test", {"bob@example.org"}));
+    EXPECT_EQ(Memberships("bob@example.org", sales), 0);
+    EXPECT_TRUE(LastReply().contains("Success: 1 address was unsubscribed\r\nAddresses:\r\nbob@example.org"));
+}
+
+TEST_F(RemoteAdminTest, AScriptRunsItsLinesWithoutTheirOwnChecks)
+{
+    // The script's lines are the administrator's own: they need no password and no rights of their own.
+    EXPECT_TRUE(
+        Mail("ProcessScript PW:Secret", "boss@home.test",
+             {"Subscribe Support dan@example.org", "LockGroup Support", "ProcessScript", "SubscribeList Sales"}));
+    EXPECT_TRUE(IsLocked("Support"));
+    EXPECT_EQ(Memberships("dan@example.org", support), 1);
+    EXPECT_TRUE(LastReply().contains("Success: 4 command lines were processed\r\nScript:\r\nSubscribe Support"))
+        << LastReply();
+    EXPECT_EQ(HistoryCodes().count(1006), 1);
+    EXPECT_TRUE(settings.AllowRemoteAdminCommands);
+}
+
 TEST_F(RemoteAdminTest, ThePasswordWordIsTakenOut)
 {
     const struct {
