@@ -271,6 +271,28 @@ int FindGroupTreeLine(const QList<GroupTreeLine>& lines, const QString& text, bo
     return -1;
 }
 
+int FindGroupTreeLineOrFail(const QList<GroupTreeLine>& lines, const QString& text, bool partial)
+{
+    const int found = FindGroupTreeLine(lines, text, partial);
+    if (found < 0)
+        throw EError("A group of the specified name could not be found.");
+    return found;
+}
+
+QStringList GroupsToDelete(const QList<GroupTreeNode>& nodes, const QString& selectedName, bool selectedOnly)
+{
+    QStringList names;
+    if (!selectedOnly)
+        for (const GroupTreeNode& node : nodes)
+            if (node.GroupID >= 0 && node.State == GroupCheckState::Checked)
+                names << node.Text;
+    if (names.isEmpty() && !selectedName.isEmpty() && selectedName != kAllGroupsText)
+        names << selectedName;
+    if (names.isEmpty())
+        ShowInformation("Select a group to delete.");
+    return names;
+}
+
 bool CanDropGroup(int draggedId, int targetId)
 {
     if (draggedId == targetId)

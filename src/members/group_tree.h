@@ -69,6 +69,14 @@ bool ExportGroupTree(const QList<GroupTreeLine>& lines, const QString& fileName)
 /// and for an empty text.
 int FindGroupTreeLine(const QList<GroupTreeLine>& lines, const QString& text, bool partial);
 
+/// Finds the group that the Find Group dialog asked for; raises EError "A group of the specified name could not be
+/// found." when no node matches.
+int FindGroupTreeLineOrFail(const QList<GroupTreeLine>& lines, const QString& text, bool partial);
+
+/// The groups that a delete command of a tree deletes: the checked ones, or with selectedOnly the selected one.
+/// None shows "Select a group to delete." and gives an empty list.
+QStringList GroupsToDelete(const QList<GroupTreeNode>& nodes, const QString& selectedName, bool selectedOnly);
+
 /// Whether the dragged group may be dropped on the target: not on itself, nor on a group below it, which would
 /// make the parents go round in a circle. A target below 1 is the top level.
 bool CanDropGroup(int draggedId, int targetId);

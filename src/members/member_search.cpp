@@ -3,6 +3,7 @@
 #include "database/change_reasons.h"
 #include "database/data_module.h"
 #include "database/member_field_catalogue.h"
+#include "database/search_state.h"
 #include "database/sql_dates.h"
 #include "database/tables/member_table.h"
 #include "foundation/debug_log.h"
@@ -121,6 +122,34 @@ QString MonthDayText(const QString& value)
 }
 
 }  // namespace
+
+QStringList SearchTypeCaptions()
+{
+    return {QStringLiteral("New search"), QStringLiteral("Search within results "),
+            QStringLiteral("Add to current results"), QStringLiteral("Remove from results")};
+}
+
+bool CanSearch(const QString& fieldCaption, SearchEvaluator evaluator, const QString& value)
+{
+    return !SearchFieldName(fieldCaption).isEmpty() && (!EvaluatorNeedsValue(evaluator) || !value.isEmpty());
+}
+
+void SetSearchCancelled(bool value, bool keep)
+{
+    if (!keep)
+        Search().Aborted = value;
+}
+
+QList<int> MatchSearchChoices(const QStringList& items, const QString& value, bool partial)
+{
+    QList<int> matches;
+    for (int i = 0; i < items.size(); ++i)
+        if (partial ? items[i].contains(value, Qt::CaseInsensitive) : items[i].compare(value, Qt::CaseInsensitive) == 0)
+            matches << i;
+    if (matches.isEmpty())
+        throw EError("The specified value cannot be found");
+    return matches;
+}
 
 QString SearchFieldName(const QString& caption)
 {

@@ -14,6 +14,8 @@
 
 /// How a search meets the current results; the values are the positions of the search type list.
 enum class SearchType { New = 0, WithinResults = 1, AddToResults = 2, RemoveFromResults = 3 };
+/// The search type list's items, in the order of the types.
+QStringList SearchTypeCaptions();
 
 /// What the search panel holds when a search starts.
 struct MemberSearchRequest {
@@ -48,6 +50,14 @@ struct SearchEditorValue {
 QString SearchValueText(const SearchEditorValue& editor, FieldValueKind kind, SearchEvaluator evaluator);
 /// The evaluators that need no value.
 bool EvaluatorNeedsValue(SearchEvaluator evaluator);
+/// A field is chosen and either the evaluator needs no value or the value is not empty.
+bool CanSearch(const QString& fieldCaption, SearchEvaluator evaluator, const QString& value);
+/// Stops a running search (true) or clears the stop before a statement (false); with keep the flag stays.
+void SetSearchCancelled(bool value, bool keep);
+/// The items of a pick list that a value handed to the search chooses: the one equal to it ignoring case, or with
+/// partial those containing it (the single choice list takes the first). Raises EError "The specified value cannot
+/// be found" when none does.
+QList<int> MatchSearchChoices(const QStringList& items, const QString& value, bool partial);
 bool EvaluatorHasSecondValue(SearchEvaluator evaluator);
 /// The date that the date editor shows for a value handed to the search: the value's own date (an SQL date or a
 /// date as the user's locale writes it), today only when the value is no date.

@@ -124,6 +124,14 @@ TEST_F(GroupTreeTest, DropsOnlyWhereNoCircleArises)
     EXPECT_EQ(FindGroupTreeLine(lines, "it", true), 2);
     EXPECT_EQ(FindGroupTreeLine(lines, "it", false), -1);
     EXPECT_EQ(FindGroupTreeLine(lines, "", true), -1);
+    EXPECT_THROW(FindGroupTreeLineOrFail(lines, "South", false), EError);
+
+    const QList<GroupTreeNode> nodes{{"Sales", sales, GroupCheckState::Checked},
+                                     {"North", north, GroupCheckState::Unchecked}};
+    EXPECT_EQ(GroupsToDelete(nodes, "North", false), QStringList{"Sales"});
+    EXPECT_EQ(GroupsToDelete(nodes, "North", true), QStringList{"North"});
+    prompts.Expect("Select a group to delete.");
+    EXPECT_TRUE(GroupsToDelete({}, "", false).isEmpty());
 }
 
 TEST(GroupTreeRules, GroupsTextDragAndKeys)

@@ -1,5 +1,6 @@
 #include "database/data_module.h"
 #include "database/tables/member_table.h"
+#include "foundation/errors.h"
 #include "foundation/progress.h"
 #include "members/group_filter.h"
 #include "members/group_hooks.h"
@@ -261,6 +262,13 @@ TEST_F(MemberSearchTexts, DescriptionsValuesAndLists)
     EXPECT_EQ(lines, QStringList({"x", "AND NOT y"}));
     EXPECT_TRUE(SearchResultsListShown(lines, SearchType::AddToResults));
     EXPECT_FALSE(SearchResultsListShown(lines, SearchType::New));
+
+    EXPECT_EQ(MatchSearchChoices({"Paris", "parma", "London"}, "PARIS", false), QList<int>({0}));
+    EXPECT_EQ(MatchSearchChoices({"Paris", "parma", "London"}, "par", true), QList<int>({0, 1}));
+    EXPECT_THROW(MatchSearchChoices({"Paris"}, "par", false), EError);
+    EXPECT_TRUE(CanSearch("City", E::HasText, ""));
+    EXPECT_FALSE(CanSearch("City", E::Is, ""));
+    EXPECT_FALSE(CanSearch("!Other Fields", E::Is, "x"));
 
     const QList<AlphabetButton> buttons = AlphabetButtons();
     ASSERT_EQ(buttons.size(), 27);
