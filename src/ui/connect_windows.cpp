@@ -5,14 +5,16 @@
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
-#include "ui/incoming/get_messages_dialog.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/incoming/get_messages_dialog.h"
+#include "ui/main/splash_window.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
 void ConnectWindows()
 {
     Provide<Prompts, DialogPrompts>();
+    Provide<SplashScreen, SplashWindows>();
     Provide<ProgressView, WindowProgressView>();
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Provide<SendingRunObserver, SendingRunWindows>();
