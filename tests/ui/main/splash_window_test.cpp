@@ -1,8 +1,11 @@
+#include "app/program_start.h"
 #include "foundation/version_info.h"
+#include "platform/command_line.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/application_look.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/main/about_box.h"
+#include "ui/main/bare_main_window.h"
 #include "ui/main/splash_window.h"
 
 #include <QApplication>
@@ -163,4 +166,27 @@ TEST_F(SplashWindowTest, TheProgramIconAndTheSplashPictureAreShippedAndDrawnAtEv
     EXPECT_EQ(picture.size(), QSize(920, 380));
     EXPECT_LT(picture.pixelColor(2 * 40, 2 * 90).red(), 0x80);
     picture.save(ScreenshotPath(Path(), "splash-picture@2x.png"));
+}
+
+// The first start creates the list, which hides the splash. The next start opens that list beneath the splash, and
+// the splash goes once the main window has loaded.
+TEST_F(SplashWindowTest, TheStartUpShowsTheSplashUntilTheMainWindowHasLoaded)
+{
+    Provide<Prompts, DialogPrompts>();
+    for (const bool firstStart : {true, false}) {
+        BareMainWindow window;
+        LifeCycle().StartProgram();
+        EXPECT_EQ(IsSplashScreenShown(), !firstStart);
+        WindowDriver driver(window);
+        EXPECT_FALSE(IsSplashScreenShown());
+        EXPECT_TRUE(window.close());
+    }
+}
+
+TEST_F(SplashWindowTest, AStartWithASwitchShowsNoSplash)
+{
+    SetCommandLineParameters({"/DEBUG"});
+    BareMainWindow window;
+    LifeCycle().StartProgram();
+    EXPECT_FALSE(IsSplashScreenShown());
 }
