@@ -36,7 +36,6 @@ namespace {
 
 constexpr int kBlockSize = 5000;
 constexpr char kRunTable[] = "temp.qv_batch_run";
-constexpr char kSelectionTable[] = "temp.qv_selection";
 
 BatchWindow& Window()
 {
@@ -48,10 +47,11 @@ Database& Db()
     return dmQV().DBQV;
 }
 
-void CreateIdTable(const char* name)
+/// A temporary table of member IDs in order; the name is "temp." and the table's.
+void CreateIdTable(const QString& name)
 {
     Db().Execute(Format("CREATE TEMP TABLE IF NOT EXISTS %s (Pos INTEGER PRIMARY KEY, ID INTEGER NOT NULL UNIQUE)",
-                        QString::fromLatin1(name).mid(5)));
+                        name.mid(5)));
 }
 
 /// The members table's filter in the engine's SQL, with its values; "1" for every member.
@@ -130,7 +130,7 @@ int AnimationOf(BatchAction action)
 /// Writes the IDs of the run's members, in the order of the visit, into the run table; gives their number.
 qint64 FillRunTable(const BatchRun& run)
 {
-    CreateIdTable(kRunTable);
+    CreateIdTable(QString::fromLatin1(kRunTable));
     Db().Execute(Format("DELETE FROM %s", kRunTable));
     if (run.Source == BatchSource::Selected) {
         const MemberSelection* selection = run.Selection;
@@ -138,8 +138,7 @@ qint64 FillRunTable(const BatchRun& run)
             selection = Window().Selection();
         if (!selection)
             return 0;
-        Db().Execute(
-            Format("INSERT INTO %s (ID) SELECT ID FROM %s ORDER BY Pos", kRunTable, MemberSelection::TableSql()));
+        Db().Execute(Format("INSERT INTO %s (ID) SELECT ID FROM %s ORDER BY Pos", kRunTable, selection->TableSql()));
     } else {
         const TranslatedStatement condition = MemberCondition(run.Filter);
         Db().Execute(Format("INSERT INTO %s (ID) SELECT \"Index\" FROM \"qvn_main\" WHERE %s ORDER BY \"Index\"",
@@ -395,8 +394,8 @@ bool ApplyToCurrentMember(const BatchRun& run, bool largeRun)
         members.Set(Member::FullName, ProperCaseName(members.Get(Member::FullName)));
         members.Set(Member::ModifyDate, Now());
         break;
-    case BatchAction::VacationOn: SetCurrentMemberVacation(true, run.IntParam, 0, 0, Now()); break;
-    case BatchAction::VacationOff: SetCurrentMemberVacation(false, 0, 0, 0, Now()); break;
+    case BatchAction::VacationOn: SetCurrentMemberVacation(true, run.IntParam, 0, -1, Now()); break;
+    case BatchAction::VacationOff: SetCurrentMemberVacation(false, 0, 0, -1, Now()); break;
     case BatchAction::AddHistory: AddToHistoryForCurrentMember(run.IntParam, run.Text, 0, run.Date); break;
     case BatchAction::RemoveBlockedByException:
         if (Instance<TBlockingOptions>().MatchesExceptionList(email))
@@ -460,11 +459,11 @@ private:
 /// What the run undoes on every way out.
 class RunScope {
 public:
-    RunScope(bool several, bool bulk, bool largeRun, qint64 count)
-        : m_several(several), m_bulk(bulk), m_largeRun(largeRun), m_count(count)
+    RunScope(bool several, bool refresh, bool bulk, bool largeRun, qint64 count)
+        : m_several(several), m_refresh(refresh), m_bulk(bulk), m_largeRun(largeRun), m_count(count)
     {
         if (m_several && Window().SuspendGrid)
-            Window().SuspendGrid(true);
+            Window().SuspendGrid(true, m_refresh);
         if (m_bulk && !InListTransaction()) {
             StartTransaction();
             m_ownsTransaction = true;
@@ -483,7 +482,7 @@ public:
             Window().RecountMembershipGroups();
         if (m_several) {
             if (Window().SuspendGrid)
-                Window().SuspendGrid(false);
+                Window().SuspendGrid(false, m_refresh);
             HideProgress(m_count > 100);
         }
     }
@@ -496,7 +495,7 @@ public:
     }
 
 private:
-    bool m_several, m_bulk, m_largeRun;
+    bool m_several, m_refresh, m_bulk, m_largeRun;
     qint64 m_count;
     bool m_ownsTransaction = false;
 };
@@ -591,7 +590,7 @@ MemberBatchState& BatchState()
 
 // ---- MemberSelection
 
-MemberSelection::MemberSelection()
+MemberSelection::MemberSelection() : m_table(QString("temp.qv_selection_%1").arg(++BatchState().SelectionTables))
 {
     Clear();
 }
@@ -600,41 +599,47 @@ MemberSelection::~MemberSelection()
 {
     try {
         if (Db().IsOpen())
-            Db().Execute(Format("DROP TABLE IF EXISTS %s", kSelectionTable));
-    } catch (const std::exception&) {
+            Db().Execute(Format("DROP TABLE IF EXISTS %s", m_table));
+    } catch (const std::exception& error) {
+        AddToDebugLog("MemberSelection", "Dropping the selection: %s", ErrorText(error));
     }
+}
+
+void MemberSelection::Prepare() const
+{
+    // Temporary tables go with the connection: a list opened since then starts with none.
+    CreateIdTable(m_table);
 }
 
 void MemberSelection::Clear()
 {
-    CreateIdTable(kSelectionTable);
-    Db().Execute(Format("DELETE FROM %s", kSelectionTable));
+    Prepare();
+    Db().Execute(Format("DELETE FROM %s", m_table));
 }
 
 void MemberSelection::Add(const QList<qint64>& memberIds)
 {
+    Prepare();
     Transaction transaction(Db());
+    const QString sql = Format("INSERT OR IGNORE INTO %s (ID) VALUES (?)", m_table);
     for (const qint64 id : memberIds)
-        Db().Execute(Format("INSERT OR IGNORE INTO %s (ID) VALUES (?)", kSelectionTable), {Value(id)});
+        Db().Execute(sql, {Value(id)});
     transaction.Commit(false);
 }
 
 void MemberSelection::AddFiltered(const QString& filter)
 {
+    Prepare();
     const TranslatedStatement condition = MemberCondition(filter);
     Db().Execute(Format("INSERT OR IGNORE INTO %s (ID) SELECT \"Index\" FROM \"qvn_main\" WHERE %s ORDER BY \"Index\"",
-                        kSelectionTable, condition.Sql),
+                        m_table, condition.Sql),
                  condition.Values);
 }
 
 qint64 MemberSelection::Count() const
 {
-    return Db().QueryValue(Format("SELECT COUNT(*) FROM %s", kSelectionTable)).AsInteger();
-}
-
-QString MemberSelection::TableSql()
-{
-    return kSelectionTable;
+    Prepare();
+    return Db().QueryValue(Format("SELECT COUNT(*) FROM %s", m_table)).AsInteger();
 }
 
 // ---- The engine and its callers
@@ -652,7 +657,7 @@ bool BatchProcessMembers(const BatchRun& run)
     const bool bulk = count > 10;
     const bool largeRun =
         (run.Action == BatchAction::ChangeMembership || run.Action == BatchAction::AddToGroup) && count > 100;
-    RunScope scope(several, bulk, largeRun, count);
+    RunScope scope(several, run.Refresh, bulk, largeRun, count);
     const bool result = IsSetBased(run.Action) || IsCollecting(run.Action)
                             ? RunInBlocks(run, count, scope, texts)
                             : RunEachMember(run, count, largeRun, scope, texts);
@@ -760,7 +765,7 @@ void ShowCheckboxFieldCounts(CheckboxCountMode mode, bool tellWhenNone)
     const bool tell = mode != CheckboxCountMode::MarkChecked || tellWhenNone;
     const BatchWindow& window = Window();
     if (window.SuspendGrid)
-        window.SuspendGrid(true);
+        window.SuspendGrid(true, true);
     LoadCustomFieldNames();
     QStringList names;
     for (const QString& name : CustomFieldNameList())
@@ -785,5 +790,5 @@ void ShowCheckboxFieldCounts(CheckboxCountMode mode, bool tellWhenNone)
         }
     }
     if (window.SuspendGrid)
-        window.SuspendGrid(false);
+        window.SuspendGrid(false, true);
 }

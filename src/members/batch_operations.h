@@ -62,7 +62,12 @@ public:
     void AddFiltered(const QString& filter);
     qint64 Count() const;
     /// The table's name in the engine's SQL; its columns are Pos (grid order) and ID.
-    static QString TableSql();
+    QString TableSql() const { return m_table; }
+
+private:
+    void Prepare() const;
+
+    QString m_table;
 };
 
 /// What the batch engine needs of the main window. Each is optional: a program without a window leaves them unset.
@@ -71,7 +76,9 @@ struct BatchWindow {
     std::function<const MemberSelection*()> Selection;
     /// The member grid's filter text (dialect) and whether it is switched on.
     std::function<QString()> Filter;
-    std::function<void(bool suspended)> SuspendGrid;  ///< Grid updates, window drawing and the table's controls.
+    /// Disables the members table's controls during a run of several members, and with redraw also holds the grid's
+    /// updates and the window's drawing, so that they are drawn once at the end.
+    std::function<void(bool suspended, bool redraw)> SuspendGrid;
     std::function<void()> UpdateDisplay;
     std::function<void()> RefreshMemberProperties;
     /// The group membership dialog: the IDs of its checked and cleared groups, "Send Welcome Messages", and the
@@ -94,6 +101,8 @@ struct MemberBatchState {
     /// Every member's Tagged says whether its address has a duplicate.
     bool DuplicateFlagsCurrent = false;
     BatchWindow Window;
+    /// Numbers the selections' tables, so that two selections never share one.
+    int SelectionTables = 0;
 };
 MemberBatchState& BatchState();
 
