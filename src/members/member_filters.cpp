@@ -189,11 +189,15 @@ QString GetMemberFilterUnit(int kind)
     }
 }
 
-MemberFilterButtons GetMemberFilterButtons(int kind)
+bool SetMemberFilterButtons(int kind, MemberFilterButton& selectedButton, MemberFilterButton& allButton)
 {
-    auto both = [](const char* first, const char* firstHint, const char* second, const char* secondHint) {
-        return MemberFilterButtons{
-            .Set = true, .First = first, .FirstHint = firstHint, .Second = second, .SecondHint = secondHint};
+    auto both = [&](const char* first, const char* firstHint, const char* second, const char* secondHint) {
+        selectedButton.Caption = first;
+        selectedButton.Hint = firstHint;
+        selectedButton.Visible = true;
+        allButton.Caption = second;
+        allButton.Hint = secondHint;
+        return true;
     };
     switch (kind) {
     case 21:
@@ -224,16 +228,16 @@ MemberFilterButtons GetMemberFilterButtons(int kind)
         return both("Check Selected", "Set the checkbox of the selected members", "Check All",
                     "Set the checkbox of all displayed members");
     case 71:
-    case 72: {
-        MemberFilterButtons buttons = both("", "", "Validate...", "Check addresses to determine if they are valid");
-        buttons.FirstVisible = false;
-        return buttons;
-    }
+    case 72:
+        selectedButton.Visible = false;
+        allButton.Caption = "Validate...";
+        allButton.Hint = "Check addresses to determine if they are valid";
+        return true;
     case 76: return both("Show Counts", "Show counts of each checked field", "Uncheck All", "Clear all checkboxes");
     case 77:
         return both("Refresh", "Refresh the list of duplicate addresses", "Copy to Clipboard",
                     "Copy all duplicates to the clipboard");
-    default: return {};
+    default: return false;
     }
 }
 

@@ -30,16 +30,15 @@ bool IsMemberFilterSeparator(int kind);
 /// "Groups", "Messages", or empty.
 QString GetMemberFilterUnit(int kind);
 
-/// The two buttons under the filter list. Set is false for kinds that leave the buttons as they are.
-struct MemberFilterButtons {
-    bool Set = false;
-    bool FirstVisible = true;
-    QString First;
-    QString FirstHint;
-    QString Second;
-    QString SecondHint;
+/// One of the two buttons under the filter list, as the window shows it.
+struct MemberFilterButton {
+    QString Caption;
+    QString Hint;
+    bool Visible = true;
 };
-MemberFilterButtons GetMemberFilterButtons(int kind);
+/// Sets the buttons' captions and hints for a kind; for kinds 71 and 72 the first is hidden. Other kinds leave the
+/// buttons as they are: false.
+bool SetMemberFilterButtons(int kind, MemberFilterButton& selectedButton, MemberFilterButton& allButton);
 
 /// The start of a period: now minus value units, as a quoted date.
 QString MemberFilterPeriodStart(int value, int unit);

@@ -34,12 +34,16 @@ TEST(MemberFilterCatalogue, HeadingsSeparatorsAndUnitsFollowTheKinds)
         EXPECT_EQ(GetMemberFilterUnit(kind), "Messages");
     EXPECT_EQ(GetMemberFilterUnit(33), "");
 
-    EXPECT_FALSE(GetMemberFilterButtons(2).Set);
-    const MemberFilterButtons validate = GetMemberFilterButtons(72);
-    EXPECT_TRUE(validate.Set);
-    EXPECT_FALSE(validate.FirstVisible);
-    EXPECT_EQ(validate.Second, "Validate...");
-    EXPECT_EQ(GetMemberFilterButtons(32).SecondHint, "Delete all displayed members from the database");
+    MemberFilterButton first{.Caption = "Old"}, second;
+    EXPECT_FALSE(SetMemberFilterButtons(2, first, second));
+    EXPECT_EQ(first.Caption, "Old");
+    EXPECT_TRUE(SetMemberFilterButtons(72, first, second));
+    EXPECT_FALSE(first.Visible);
+    EXPECT_EQ(second.Caption, "Validate...");
+    EXPECT_TRUE(SetMemberFilterButtons(32, first, second));
+    EXPECT_TRUE(first.Visible);
+    EXPECT_EQ(first.Caption, "Delete Member");
+    EXPECT_EQ(second.Hint, "Delete all displayed members from the database");
 }
 
 class MemberFilterTest : public MemberTest {
