@@ -532,8 +532,6 @@ bool RunInBlocks(const BatchRun& run, qint64 count, RunScope& scope, const Actio
     }
     if (run.Action == BatchAction::CopyToClipboard && Window().SetClipboardText)
         Window().SetClipboardText(clipboard.join("\r\n"));
-    if (run.Action == BatchAction::CopyAddressesToClipboard && run.List && Window().SetClipboardText)
-        Window().SetClipboardText(run.List->join("\r\n"));
     return true;
 }
 
