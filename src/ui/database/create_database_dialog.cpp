@@ -32,9 +32,9 @@ CreateDatabaseDialog::CreateDatabaseDialog(QWidget* owner)
     edtDBPath->setObjectName("edtDBPath");
     edtDBPath->setToolTip("The folder where all the database files will be located (it should be a new folder that "
                           "is not used for any other purpose)");
-    edtDBPath->setMinimumWidth(edtDBPath->fontMetrics().averageCharWidth() * 50);
+    edtDBPath->setMinimumWidth(edtDBPath->fontMetrics().averageCharWidth() * 60);
     btnDBPath->setObjectName("btnDBPath");
-    btnDBPath->setToolTip("Choose the folder for the database");
+    btnDBPath->setToolTip("Specify the backup filename");
     chkEachDBHasOwnSettings->setObjectName("chkEachDBHasOwnSettings");
     chkEachDBHasOwnSettings->setToolTip(
         "Enable to use different settings for each mailing list including reply addresses, blocking rules, "

@@ -92,7 +92,7 @@ OpenDatabaseDialog::OpenDatabaseDialog(QWidget* owner)
     setTabOrder(edtpath, btnOK);
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, btnNewFolder);
-    SetEditorSize(*this, 64, 26);
+    SetEditorSize(*this, 80, 30);
 
     connect(ShellTree1, &ShellTree::pathChanged, this, &OpenDatabaseDialog::TreeChanged);
     connect(edtpath, &QComboBox::editTextChanged, this, &OpenDatabaseDialog::PathTextChanged);
