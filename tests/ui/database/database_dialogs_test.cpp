@@ -36,6 +36,13 @@ protected:
         return folder;
     }
 
+    /// Where screenshots go when a developer asks for them.
+    QString Screenshot(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS");
+        return (folder.isEmpty() ? Path() : folder + '/') + name;
+    }
+
     QString Description(const WindowDriver& window) const { return window.Find<QPlainTextEdit>("edtDB").toPlainText(); }
 
     /// Shows the chooser, runs the script in it, and gives whether it was accepted and the folder it gave.
@@ -68,7 +75,7 @@ TEST_F(DatabaseDialogsTest, DescribesTheStartFolderAndGivesTheChosenOne)
         auto& tree = window.Find<ShellTree>("ShellTree1");
         window.WaitFor([&] { return tree.viewport()->rect().contains(tree.visualRect(tree.currentIndex())); },
                        "the list's folder in view");
-        SaveScreenshot(window.Window(), "/tmp/open_database_dialog.png");
+        window.SaveScreenshot(Screenshot("open_database_dialog.png"));
         window.Accept();
     });
     EXPECT_TRUE(accepted);
@@ -171,7 +178,7 @@ TEST_F(DatabaseDialogsTest, TheFolderFollowsTheNameUntilItIsEdited)
     EXPECT_EQ(name.text(), "Mailing List");
     EXPECT_EQ(folder.text(), DefaultDatabasePath("Mailing List"));
     EXPECT_TRUE(name.hasFocus());
-    SaveScreenshot(dialog, "/tmp/create_database_dialog.png");
+    window.SaveScreenshot(Screenshot("create_database_dialog.png"));
     window.Type("edtDBName", "Club: News");
     EXPECT_EQ(folder.text(), DefaultDatabasePath("Club: News"));
     window.Type("edtDBPath", Path("chosen/"));
