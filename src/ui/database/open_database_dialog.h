@@ -48,6 +48,11 @@ struct DatabaseFolderPrompt {
     bool ShowNewFolder = false;
 };
 
+/// The chooser of the command that checks the structure of a list.
+inline const DatabaseFolderPrompt kCheckDatabaseStructurePrompt{
+    .Caption = "Update Structure of a Database",
+    .Heading = "Select a folder that contains a database to check its structure"};
+
 /// Shows the chooser, starting at the folder when it is not empty. On OK the folder becomes the chosen one and the
 /// result is true; otherwise the folder stays as it was.
 bool PromptForDatabaseFolder(const DatabaseFolderPrompt& prompt, QString& folder);

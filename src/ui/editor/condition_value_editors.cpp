@@ -197,17 +197,45 @@ void OfferEvaluators(QComboBox& combo, const QString& fieldName, K kind, bool al
     combo.update();
 }
 
+class EvaluatorDelegate : public QStyledItemDelegate {
+public:
+    explicit EvaluatorDelegate(TEvaluatorCombo* combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        DrawEvaluatorComboItem(*painter, *m_combo, index.row(), m_combo->FieldName, shown);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int iconExtent = m_combo->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_combo);
+        size.setHeight(std::max(size.height(), iconExtent + 4));
+        return size;
+    }
+
+private:
+    TEvaluatorCombo* m_combo;
+};
+
 }  // namespace
+
+void DrawEvaluatorComboItem(QPainter& painter, const QComboBox& combo, int index, const QString& fieldName,
+                            const QStyleOptionViewItem& option)
+{
+    ListItemDrawing item;
+    if (index >= 0 && index < combo.count())
+        item.Text = ConditionEvaluatorCaption(combo.itemText(index), ConditionFieldKind(fieldName));
+    DrawListItemEx(painter, &combo, option, item);
+}
 
 TEvaluatorCombo::TEvaluatorCombo(QWidget* parent) : QComboBox(parent)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(14);
-    setItemDelegate(new ListItemDelegate(this, [this](const QModelIndex& index) {
-        ListItemDrawing item;
-        item.Text = Caption(index.row());
-        return item;
-    }));
+    setItemDelegate(new EvaluatorDelegate(this));
 }
 
 QString TEvaluatorCombo::Caption(int index) const

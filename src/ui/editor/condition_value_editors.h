@@ -5,6 +5,8 @@
 #include <functional>
 
 class QLineEdit;
+class QPainter;
+class QStyleOptionViewItem;
 class TCheckListCombo;
 class TDateTimePicker;
 class TVtSpinEdit;
@@ -28,6 +30,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+/// Draws one entry of an evaluator combo as the caption of its symbol for the field.
+void DrawEvaluatorComboItem(QPainter& painter, const QComboBox& combo, int index, const QString& fieldName,
+                            const QStyleOptionViewItem& option);
 
 /// The editors of one condition row. The check-list combo, the group picker and the evaluator combo may be absent;
 /// the pick lists then fall back to the plain combo.
