@@ -192,8 +192,6 @@ bool ExportGrid(DataGrid& grid, const GridExportColumns& columns, bool historyMo
                                           .ChosenFilter = &chosenFilter});
     if (fileName.isEmpty())
         return false;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += ".csv";
     const QString extension = QFileInfo(fileName).suffix().toLower();
     // Workbooks are written in the current format only; a name of the older kind gets the current extension, so
     // that the file is what its name says.
@@ -261,7 +259,7 @@ void GridDateColumnGetText(int column, const GridNode& node, QString& text)
         text.clear();
         return;
     }
-    text = DateTimeText(DateTextKind::ShortDateTime, 0, {}, moment, false);
+    text = DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, false);
     const QFontMetrics metrics(node.Grid->View().font());
     if (metrics.horizontalAdvance(text) > node.Grid->ColumnWidth(column) - 3)
         text = DateTimeText(DateTextKind::ShortDate, 0, {}, moment, false);
@@ -306,8 +304,13 @@ GridLayoutRules GridLayoutRulesFor(DataGrid& grid)
                 hooks.SortByColumnClick(grid, column, sorting);
             else if (grid.SortIndexFor(column))
                 grid.SortByColumn(column, sorting);
-            if (Table* members = grid.Cursor(); members && members->Active())
-                members->First();
+            // A descending column reads the index from its other end, so the first row shown is the index's last.
+            if (Table* members = grid.Cursor(); members && members->Active()) {
+                if (grid.ColumnSorting(column) == ColumnSort::Descending)
+                    members->Last();
+                else
+                    members->First();
+            }
         };
     }
     return rules;
