@@ -1,12 +1,14 @@
 #include "ui/connect_windows.h"
 
+#include "database/list_open_services.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
-#include "ui/incoming/get_messages_dialog.h"
+#include "ui/database/open_database_dialog.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/incoming/get_messages_dialog.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
@@ -19,4 +21,5 @@ void ConnectWindows()
     Provide<RetrievalRunView, RetrievalRunWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
+    OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
 }
