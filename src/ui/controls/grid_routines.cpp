@@ -15,6 +15,7 @@
 #include "foundation/table_export.h"
 #include "foundation/text.h"
 #include "members/custom_fields.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 #include "ui/controls/grid_helpers.h"
 
@@ -187,7 +188,7 @@ bool ExportGrid(DataGrid& grid, const GridExportColumns& columns, bool historyMo
     int chosenFilter = 0;
     QString fileName = PromptForSaveFile({.Title = "Export",
                                           .Filter = columns.Key >= 0 ? kKeyedFilter : kPlainFilter,
-                                          .InitialPath = {},
+                                          .InitialPath = AddSlash(DocumentsFolder()),
                                           .SuggestedName = "Export.csv",
                                           .ChosenFilter = &chosenFilter});
     if (fileName.isEmpty())

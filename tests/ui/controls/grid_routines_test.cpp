@@ -7,6 +7,7 @@
 #include "tests/support/list_test.h"
 #include "tests/support/workbook_reader.h"
 #include "tests/ui/support/window_driver.h"
+#include "ui/controls/common_dialogs.h"
 #include "ui/controls/grid_helpers.h"
 #include "ui/controls/grid_routines.h"
 
@@ -287,6 +288,23 @@ TEST_F(GridRoutinesTest, CopyingSelectedRowsPutsOneLineForEachOnTheClipboard)
     CopyGridRowsToClipboard(grid, email, name, false);
     EXPECT_EQ(GetClipboardText(),
               "Member 1 <m0001@example.org>\r\nMember 2 <m0002@example.org>\r\nMember 4 <m0004@example.org>");
+}
+
+TEST_F(GridRoutinesTest, TheSaveDialogsChosenListKindDecidesWhetherNamesAreWritten)
+{
+    AddMembers(2);
+    Show();
+    Provide<Prompts, DialogPrompts>();
+    const QString file = Path("Members.txt");
+    const ExpectedDialog dialog([&](WindowDriver& save) {
+        save.Pick("fileTypeCombo", "Email List Only (*.txt)");
+        save.Type("fileNameEdit", file);
+        if (const QString shot = qEnvironmentVariable("GRID_SCREENSHOT"); !shot.isEmpty())
+            save.SaveScreenshot(shot);
+        save.Accept();
+    });
+    ASSERT_TRUE(ExportGrid(grid, {.Key = email, .Name = name}, false));
+    EXPECT_EQ(ReadFile(file), "m0000@example.org\r\nm0001@example.org\r\n");
 }
 
 }  // namespace
