@@ -95,6 +95,8 @@ QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
 
     const QString chosen = ChosenFile(dialog);
     const qsizetype index = names.indexOf(dialog.selectedNameFilter());
+    if (choice.ChosenFilter)
+        *choice.ChosenFilter = static_cast<int>(index + 1);
     return index >= 0 ? ForceFilterExtension(chosen, filters[index]) : chosen;
 }
 
