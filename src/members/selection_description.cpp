@@ -20,7 +20,7 @@ struct Texts {
 
 class Describer {
 public:
-    Describer(const MemberSelection& selection, SelectionDescriptionKind kind, SelectionDescriptionCase textCase)
+    Describer(const DisplayedMembers& selection, SelectionDescriptionKind kind, SelectionDescriptionCase textCase)
         : m_selection(selection), m_withNames(kind == SelectionDescriptionKind::LongWithNames), m_case(textCase)
     {
     }
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    const MemberSelection& m_selection;
+    const DisplayedMembers& m_selection;
     bool m_withNames;
     SelectionDescriptionCase m_case;
 
@@ -96,7 +96,7 @@ private:
 
 }  // namespace
 
-QString GetSelectionDescription(const MemberSelection& selection, SelectionDescriptionKind kind,
+QString GetSelectionDescription(const DisplayedMembers& selection, SelectionDescriptionKind kind,
                                 SelectionDescriptionCase textCase)
 {
     const Texts texts = Describer(selection, kind, textCase).Describe();

@@ -8,7 +8,7 @@
 
 /// What the main window shows: its display mode and, for the group modes, the checked groups and whether their
 /// members are shown or hidden; for a search, the lines of its results list.
-struct MemberSelection {
+struct DisplayedMembers {
     int DisplayMode = 0;
     /// "Hide Members of Groups" is chosen: the selection is everybody outside the checked groups.
     bool HideGroupMembers = false;
@@ -21,5 +21,5 @@ enum class SelectionDescriptionKind { Short = 0, Long = 1, LongWithNames = 2 };
 /// The letter case of the description's own words; group names and the search summary keep theirs.
 enum class SelectionDescriptionCase { AsIs = 0, Capitalised = 1, LowerCase = 2 };
 
-QString GetSelectionDescription(const MemberSelection& selection, SelectionDescriptionKind kind,
+QString GetSelectionDescription(const DisplayedMembers& selection, SelectionDescriptionKind kind,
                                 SelectionDescriptionCase textCase);
