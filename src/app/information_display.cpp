@@ -82,6 +82,8 @@ InformationTexts ReadInformation()
     const TProgramSettings& settings = Instance<TProgramSettings>();
     info.MembershipDays = settings.MainChartRecentActivityDays;
     info.SendingDays = settings.SendingChartRecentActivityDays;
+    info.SendingChart = settings.SendingGraphInInfoMode;
+    info.Heading = info.SendingChart ? QString("Message Sending") : QString("Mailing List Membership");
     if (!dm.DatabaseOpen) {
         info.DatabaseName = "NO DATABASE OPEN";
         return info;

@@ -26,6 +26,9 @@ ListCounts RefreshListCounts(bool recordToday);
 /// What the Home page shows, read from the open list as it is now.
 struct InformationTexts {
     bool DatabaseOpen = false;
+    /// The page shows the sending chart and counters (SendingGraphInInfoMode), else the membership ones.
+    bool SendingChart = false;
+    QString Heading;       ///< "Message Sending" or "Mailing List Membership".
     QString DatabaseName;  ///< "NO DATABASE OPEN" when none is.
     QString Folder;
     QString Membership;  ///< "1,234 in 5 Groups", or "EMPTY DATABASE" (shown in red).

@@ -53,6 +53,9 @@ TEST_F(InformationDisplay, ReportOfAnEmptyList)
                           "Automated Messages: 0");
     const InformationTexts info = ReadInformation();
     EXPECT_TRUE(info.EmptyDatabase);
+    EXPECT_EQ(info.Heading, "Mailing List Membership");
+    program.SendingGraphInInfoMode = true;
+    EXPECT_EQ(ReadInformation().Heading, "Message Sending");
 }
 
 TEST_F(InformationDisplay, ReportComesFromTheListAsItIsNotFromStaleCounters)
