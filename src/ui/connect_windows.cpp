@@ -6,6 +6,9 @@
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
+#include "ui/exchange/import_wizard.h"
+#include "ui/incoming/get_messages_dialog.h"
+#include "ui/main/splash_window.h"
 #include "ui/database/open_database_dialog.h"
 #include "ui/exchange/import_wizard.h"
 #include "ui/incoming/get_messages_dialog.h"
@@ -15,6 +18,7 @@
 void ConnectWindows()
 {
     Provide<Prompts, DialogPrompts>();
+    Provide<SplashScreen, SplashWindows>();
     Provide<ProgressView, WindowProgressView>();
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Provide<SendingRunObserver, SendingRunWindows>();

@@ -1,6 +1,7 @@
 #include "ui/controls/common_dialogs.h"
 
 #include "foundation/debug_log.h"
+#include "foundation/splash_screen.h"
 #include "ui/controls/message_box.h"
 
 #include <QApplication>
@@ -13,8 +14,11 @@
 
 namespace {
 
+/// The window that a prompt belongs to. A prompt during start-up must not hide behind the splash, so the splash
+/// goes first.
 QWidget* Owner()
 {
+    HideSplashScreen();
     return QApplication::activeWindow();
 }
 
