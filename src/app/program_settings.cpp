@@ -87,6 +87,7 @@ const SettingKey<PS> kProgramKeys[] = {
     {"AutoProcessing", "AutoRespondersSendAcknowledgement", &PS::AutoRespondersSendAcknowledgement},
     {"AutoProcessing", "RetrievalTasksSendOptIn", &PS::RetrievalTasksSendOptIn},
     {"AutoProcessing", "RetrievalTasksSendAcknowledgement", &PS::RetrievalTasksSendAcknowledgement},
+    {"Charts", "MainChartRecentActivityDays", &PS::MainChartRecentActivityDays},
     {"Charts", "SendingChartRecentActivityDays", &PS::SendingChartRecentActivityDays},
     {"Charts", "ShowSendProgressAsPie", &PS::ShowSendProgressAsPie},
     {"Toolbox", "HtmlSourceCodePreservation", &PS::HtmlSourceCodePreservation},

@@ -116,6 +116,7 @@ struct TProgramSettings {
     bool RetrievalTasksSendAcknowledgement = false;
 
     // Charts
+    int MainChartRecentActivityDays = 7;
     int SendingChartRecentActivityDays = 7;
     bool ShowSendProgressAsPie = true;
 

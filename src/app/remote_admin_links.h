@@ -1,4 +1,5 @@
 #pragma once
 
-/// Gives remote administration the application's member-list mail and backup. The program calls it once at start.
+/// Gives remote administration the application's member-list mail, backup and status report. The program calls it once
+/// at start.
 void ConnectRemoteAdminServices();
