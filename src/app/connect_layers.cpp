@@ -5,6 +5,8 @@
 #include "app/import_session_links.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
+#include "app/program_settings.h"
+#include "app/program_start.h"
 #include "app/remote_admin_links.h"
 #include "app/retrieval_timer.h"
 #include "compose/compose_services.h"

@@ -278,7 +278,12 @@ void TRetrievalAccounts::ReadAccounts(const IniFile& ini, int count)
         ReadRetrievalAccount(account, ini, AccountSection(n));
         Add(account);
     }
-    ReadRetrievalAccount(MemberSendingAccount, ini, kMemberSendingSection);
+    // Without its section the list never set up a mailbox of its own for members' posts: the posts arrive at the
+    // list's accounts, and no pass with an empty server must take them away.
+    if (ini.SectionExists(kMemberSendingSection))
+        ReadRetrievalAccount(MemberSendingAccount, ini, kMemberSendingSection);
+    else
+        MemberSendingAccount.Enabled = false;
     if (MemberSendingAccount.ID == 0)
         NewRetrievalAccountID(MemberSendingAccount, kMemberSendingAccountIdOffset);
     ReadRetrievalAccount(AutoRespondersAccount, ini, kAutoRespondersSection);

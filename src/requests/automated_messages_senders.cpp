@@ -110,12 +110,16 @@ bool SendWelcomeMessage(const WelcomeMessage& message)
     return queued;
 }
 
-bool SendSubscribeAcknowledgement(const RequestAcknowledgement& ack)
+namespace {
+
+/// A subscribe or unsubscribe acknowledgement from the group's file; no file sends none. A history code of 0 writes
+/// no history row.
+bool SendRequestAcknowledgement(const RequestAcknowledgement& ack, const QString& file, const QString& kind,
+                                int historyCode)
 {
-    const QString file = GetSubscribeAckFileForGroup(ack.Group);
     if (file.isEmpty())
         return false;
-    return SendMessageFromFile2({.TaskName = "Subscribe Acknowledgement to " + ack.Address.GetAddress(),
+    return SendMessageFromFile2({.TaskName = kind + " Acknowledgement to " + ack.Address.GetAddress(),
                                  .MessageFile = file,
                                  .Recipient = ack.Address,
                                  .Sender = GetGroupReplyAddress(ack.Group),
@@ -127,29 +131,21 @@ bool SendSubscribeAcknowledgement(const RequestAcknowledgement& ack)
                                  .CustomFields = ack.CustomFields,
                                  .Group = ack.Group,
                                  .Date = ack.RequestDate,
-                                 .HistoryCode = 3004,
-                                 .HistoryText = ack.Group,
+                                 .HistoryCode = historyCode,
+                                 .HistoryText = historyCode == 0 ? QString() : ack.Group,
                                  .CopyAddresses = FailureCopy(ack.Success)});
+}
+
+}  // namespace
+
+bool SendSubscribeAcknowledgement(const RequestAcknowledgement& ack)
+{
+    return SendRequestAcknowledgement(ack, GetSubscribeAckFileForGroup(ack.Group), "Subscribe", 3004);
 }
 
 bool SendUnsubscribeAcknowledgement(const RequestAcknowledgement& ack)
 {
-    const QString file = GetUnsubscribeAckFileForGroup(ack.Group);
-    if (file.isEmpty())
-        return false;
-    return SendMessageFromFile2({.TaskName = "Unsubscribe Acknowledgement to " + ack.Address.GetAddress(),
-                                 .MessageFile = file,
-                                 .Recipient = ack.Address,
-                                 .Sender = GetGroupReplyAddress(ack.Group),
-                                 .Success = ack.Success,
-                                 .Result = ack.Text,
-                                 .ResultInEnglish = ack.EnglishText,
-                                 .Details = ack.Details,
-                                 .Language = ack.Language,
-                                 .CustomFields = ack.CustomFields,
-                                 .Group = ack.Group,
-                                 .Date = ack.RequestDate,
-                                 .CopyAddresses = FailureCopy(ack.Success)});
+    return SendRequestAcknowledgement(ack, GetUnsubscribeAckFileForGroup(ack.Group), "Unsubscribe", 0);
 }
 
 bool SendEmailUpdateAcknowledgement(const EmailUpdateAcknowledgement& ack)

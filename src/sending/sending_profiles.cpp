@@ -225,6 +225,15 @@ void TSendingProfiles::SaveToIni(const QString& fileName)
         if (DefaultEmailAddress.IsEmpty())
             DefaultEmailAddress = GetProfile(SendingRole::Administrator).Sender;
         ini.WriteString(kSettings, "DefaultEmailAddress", DefaultEmailAddress.GetDisplayText());
+        // A password written by hand in the clear is written again scrambled, without its plain key.
+        for (int number = 1; number <= StoredProfileCount(ini).value_or(0); ++number) {
+            const QString section = SendingProfileSection(number);
+            if (!ini.ValueExists(section, "SMTP_Password") && !ini.ValueExists(section, "SMTP_AuthPOP_Password"))
+                continue;
+            TSendingProfile profile;
+            profile.LoadFromIni(ini, section);
+            profile.SaveToIni(ini, section);
+        }
         SaveAccountsFile(ini);
     } catch (const EError& error) {
         AddToDebugLog("TSendingProfiles", "Save Error: %s", error.Message());

@@ -1,6 +1,7 @@
 #include "sending/sending_services.h"
 
 #include "members/member_links.h"
+#include "members/membership.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "sending/email_server_sender.h"
@@ -22,5 +23,10 @@ void ConnectSendingServices()
     };
     links.UpdateSendTaskRecipientAddress = [](int memberId, const QString& newAddress) {
         UpdateSendTaskRecipientAddress(memberId, TextToSmtpAddress(newAddress));
+    };
+    // Who left and who bounced: what later subscriptions are checked against.
+    Instance<MembershipServices>().AddCurrentMemberToRemovedList = [](int groupId, const QString& groupsText,
+                                                                      int reason, DateTime date) {
+        return AddCurrentMemberToRemovedList(groupId, groupsText, reason, date);
     };
 }

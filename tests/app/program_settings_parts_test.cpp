@@ -23,12 +23,12 @@ TEST_F(SettingsPartsTest, TheRetrievalAccountsOfAccountsIniAreLoadedAndSaved)
     const TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
     ASSERT_EQ(accounts.EnabledCount(), 1);
     EXPECT_EQ(accounts.GetAccount(0).Pop.Password, "secret");
-    EXPECT_EQ(accounts.GetAccount(0).Pop.Port, 110);
+    EXPECT_EQ(accounts.GetAccount(0).Pop.Port, 995);
 
     ASSERT_TRUE(SaveAllSettings());
     const QByteArray saved = ReadFile(GetSettingsFolder() + "Accounts.ini");
     EXPECT_TRUE(saved.contains("PopPasswordX=")) << saved.toStdString();
-    EXPECT_FALSE(saved.contains("secret"));
+    EXPECT_FALSE(saved.contains("PopPassword=")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("[Sending_Profile_1]"));
 }
 

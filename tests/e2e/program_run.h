@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QThread>
+
+#include <sqlite3.h>
 
 inline constexpr int kStartTimeoutMs = 60'000;
 
@@ -25,18 +29,101 @@ protected:
 
     QString DataFolder() const { return Path(".local/share/Vantorel/Quorvane/"); }
 
-    /// The settings files of the README's guide to a list that runs by itself, with this test's folders and ports.
-    void WriteCompleteSettings(quint16 smtpPort = 25, quint16 pop3Port = 110)
+    /// The settings files of the README's guide to a list that runs by itself, with this test's folders and, when
+    /// the servers run, their ports.
+    void WriteCompleteSettings()
     {
         for (const char* name : {"Settings.ini", "Accounts.ini"}) {
             QFile fixture(SourcePath(QString("tests/e2e/fixtures/") + name));
             ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
             QString text = QString::fromUtf8(fixture.readAll());
             text.replace("/srv/list/", Path("list/"));
-            text.replace("SMTP_Port=25", "SMTP_Port=" + QString::number(smtpPort));
-            text.replace("PopPort=110", "PopPort=" + QString::number(pop3Port));
+            // The servers' certificate names "localhost".
+            text.replace("smtp.example.org", "localhost").replace("pop.example.org", "localhost");
+            if (servers) {
+                text.replace("SMTP_Port=465", "SMTP_Port=" + QString::number(servers->SmtpsPort));
+                text.replace("PopPort=995", "PopPort=" + QString::number(servers->Pop3sPort));
+            }
             WriteFile(DataFolder() + name, text.toUtf8());
         }
+    }
+
+    /// Changes a line of the Settings.ini that WriteCompleteSettings wrote.
+    void ChangeSetting(const QString& line, const QString& changed)
+    {
+        QString text = QString::fromUtf8(ReadFile(DataFolder() + "Settings.ini"));
+        ASSERT_TRUE(text.contains(line)) << line.toStdString();
+        WriteFile(DataFolder() + "Settings.ini", text.replace(line, changed).toUtf8());
+    }
+
+    /// An SMTP server that keeps what it gets and a mailbox, both speaking TLS from the start.
+    void StartServers()
+    {
+        servers = std::make_unique<MailServers>(Path("servers"), MailServerSet{.Smtps = true, .Pop3 = true});
+        ASSERT_EQ(servers->Error(), "");
+        ExtraEnvironment.insert("SSL_CERT_FILE", servers->CaFile());
+    }
+
+    /// Runs the program to its end; false when it did not end by itself in time or ended badly.
+    bool RunToEnd(const QStringList& arguments, int timeoutMs = 40'000)
+    {
+        Start(arguments);
+        if (!m_program.waitForFinished(timeoutMs)) {
+            m_program.kill();
+            m_program.waitForFinished();
+            return false;
+        }
+        return m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
+    }
+
+    /// The rows of a query on the list's tables, read after the program ended: the columns joined by "|".
+    QStringList Rows(const QString& sql) const
+    {
+        QStringList rows;
+        sqlite3* db = nullptr;
+        const QByteArray file = QFile::encodeName(DataFolder() + "DB/qvn_main.dat");
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return {"cannot open " + QString::fromUtf8(file)};
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+            rows.append(QString("error: ") + sqlite3_errmsg(db));
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                columns.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            rows.append(columns.join('|'));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    }
+    QString Scalar(const QString& sql) const { return Rows(sql).value(0); }
+
+    /// Each message that the SMTP server took, as the reader script shows it, oldest first.
+    QStringList Received() const
+    {
+        QStringList messages;
+        for (const QString& file : servers->StoredMessages())
+            messages.append(ParseWithPython(file));
+        return messages;
+    }
+
+    /// The program runs on the machine's clock and dates a request by its mail.
+    static QByteArray MailDate()
+    {
+        return QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy hh:mm:ss +0000").toLatin1();
+    }
+
+    /// Puts a plain message into the list's mailbox.
+    void Drop(const QByteArray& from, const QByteArray& subject, const QByteArray& body = "",
+              const QByteArray& headers = "")
+    {
+        ASSERT_TRUE(servers->DropMessage("From: " + from + "\r\nTo: list@example.org\r\nSubject: " + subject +
+                                         "\r\nDate: " + MailDate() + "\r\nMessage-ID: <" +
+                                         QByteArray::number(++m_dropped) + "@example.net>\r\n" + headers + "\r\n" +
+                                         body + "\r\n"));
     }
 
     void Start(const QStringList& arguments)
@@ -76,5 +163,7 @@ protected:
 
     /// Set before Start: variables of the child's own.
     QMap<QString, QString> ExtraEnvironment;
+    std::unique_ptr<MailServers> servers;
     QProcess m_program;
+    int m_dropped = 0;
 };

@@ -27,8 +27,8 @@ protected:
 // the replies and end, without a question.
 TEST_F(UnattendedRun, CheckAndAutoCloseAnswersTheMailImportsTheWatchedFolderAndEnds)
 {
-    MailServers servers(Path("servers"), {.Sink = true, .Pop3 = true});
-    ASSERT_TRUE(servers.Error().isEmpty()) << servers.Error().toStdString();
+    StartServers();
+    MailServers& servers = *this->servers;
     ASSERT_TRUE(servers.DropMessage("From: Ann Lee <ann@example.org>\r\n"
                                     "To: news@example.org\r\n"
                                     "Subject: subscribe\r\n"
@@ -36,14 +36,14 @@ TEST_F(UnattendedRun, CheckAndAutoCloseAnswersTheMailImportsTheWatchedFolderAndE
                                     "Message-ID: <s1@example.org>\r\n"
                                     "\r\n"
                                     "subscribe\r\n"));
-    WriteCompleteSettings(servers.SinkPort, servers.Pop3Port);
+    WriteCompleteSettings();
+    ChangeSetting("SubscribeDoubleOptIn=True", "SubscribeDoubleOptIn=False");
     // The watched folders exist, and the acknowledgement has its message, as the list's owner has set them up.
     QDir().mkpath(Path("list/send"));
     CreateDefaultAckMessageFile(DataFolder() + "Subscribe.qvn", "Welcome to Club News", "Welcome",
                                 "You are now a member of Club News.", false);
     WriteFile("list/import/members.csv", "\xEF\xBB\xBF"
                                          "Email,Name\r\n\"bob@example.org\",\"Bob, Jr.\"\r\n");
-    ExtraEnvironment.insert("SSL_CERT_FILE", servers.CaFile());
 
     Start({"/C", "/AUTOCLOSE", "/DIRECTDEBUG"});
     ASSERT_TRUE(m_program.waitForFinished(kRunTimeoutMs)) << DebugLog().toStdString();
@@ -57,14 +57,15 @@ TEST_F(UnattendedRun, CheckAndAutoCloseAnswersTheMailImportsTheWatchedFolderAndE
     EXPECT_EQ(Members("bob@example.org"), 1);
     EXPECT_TRUE(QFileInfo::exists(Path("list/import/Done/members.csv")));
     EXPECT_TRUE(servers.MailboxMessages().isEmpty());
-    EXPECT_TRUE(servers.SinkLog().join('\n').contains("ann@example.org")) << servers.SinkLog().join('\n').toStdString();
+    EXPECT_TRUE(servers.Envelopes().join('\n').contains("ann@example.org"))
+        << servers.Envelopes().join('\n').toStdString();
 }
 
 // SIGTERM in the middle of a retrieval: the run stops, closes the normal way, and the next run takes every request.
 TEST_F(UnattendedRun, SigtermDuringARetrievalClosesTheProgramAndTheNextRunLosesNoRequest)
 {
-    MailServers servers(Path("servers"), {.Sink = true, .Pop3 = true});
-    ASSERT_TRUE(servers.Error().isEmpty()) << servers.Error().toStdString();
+    StartServers();
+    MailServers& servers = *this->servers;
     constexpr int kMessages = 300;
     for (int i = 1; i <= kMessages; ++i)
         ASSERT_TRUE(
@@ -72,10 +73,10 @@ TEST_F(UnattendedRun, SigtermDuringARetrievalClosesTheProgramAndTheNextRunLosesN
                                         "Message-ID: <m%1@example.org>\r\n\r\nsubscribe\r\n")
                                     .arg(i)
                                     .toUtf8()));
-    WriteCompleteSettings(servers.SinkPort, servers.Pop3Port);
+    WriteCompleteSettings();
+    ChangeSetting("SubscribeDoubleOptIn=True", "SubscribeDoubleOptIn=False");
     QDir().mkpath(Path("list/import"));
     QDir().mkpath(Path("list/send"));
-    ExtraEnvironment.insert("SSL_CERT_FILE", servers.CaFile());
 
     Start({"/C", "/AUTOCLOSE", "/DIRECTDEBUG"});
     ASSERT_TRUE(WaitForLog("[ProcessSubscribe] End")) << DebugLog().toStdString();

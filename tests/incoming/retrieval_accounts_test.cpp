@@ -135,6 +135,16 @@ TEST_F(RetrievalAccountsTest, AFileWithoutACountIsNotLoaded)
     EXPECT_LE(accounts.Count(), 1);
 }
 
+TEST_F(RetrievalAccountsTest, AMemberSendingAccountRunsOnlyWhenItsSectionSaysSo)
+{
+    const QByteArray list = "[Settings]\nRetrievalAccountCount=1\n[Retrieval_Account_1]\nAccountType=2\nPopHost=h\n";
+    ASSERT_TRUE(accounts.LoadFromFile(WriteFile("Accounts.ini", list)));
+    EXPECT_FALSE(accounts.GetMemberSendingEnabled());
+    ASSERT_TRUE(accounts.LoadFromFile(
+        WriteFile("Accounts.ini", list + "[Member_Sending_Account]\nAccountType=2\nPopHost=posts\n")));
+    EXPECT_TRUE(accounts.GetMemberSendingEnabled());
+}
+
 TEST_F(RetrievalAccountsTest, ConvertsTheSingleAccountOfOlderSettings)
 {
     IniFile settings;

@@ -133,6 +133,24 @@ TEST_F(SendingProfiles, SavingGivesANewProfileAnIDAndKeepsItsSecretsScrambled)
     EXPECT_EQ(IniFileReadInt(accounts, "Sending_Profile_1", "SMTP_Port", 0), 2525);
 }
 
+TEST_F(SendingProfiles, APasswordWrittenInTheClearIsScrambledAtTheNextSave)
+{
+    WriteAccounts({{7, 4}}, 1, "");
+    WriteFile("Accounts.ini", ReadFile("Accounts.ini") +
+                                  "SMTP_Host=smtp.example.org\nSMTP_Password=s3cret-pw\n"
+                                  "SMTP_AuthPOP_Host=pop.example.org\nSMTP_AuthPOP_Password=pop-pw\n");
+    profiles.LoadFromIni(accounts);
+    profiles.SaveToIni(accounts);
+
+    const QByteArray file = ReadFile("Accounts.ini");
+    EXPECT_FALSE(file.contains("s3cret-pw") || file.contains("pop-pw")) << file.toStdString();
+    TSendingProfile loaded;
+    ASSERT_TRUE(profiles.ProfileByID(7, -1, loaded));
+    EXPECT_EQ(loaded.SmtpSettings.Password, "s3cret-pw");
+    EXPECT_EQ(loaded.SmtpSettings.AuthPOP.Password, "pop-pw");
+    EXPECT_EQ(loaded.SmtpSettings.Host, "smtp.example.org");
+}
+
 TEST_F(SendingProfiles, TheDefaultNameFollowsTheSettingsUntilTheUserNamesTheProfile)
 {
     TSendingProfile profile;

@@ -29,6 +29,13 @@ protected:
     // Without StartOnShow the window waits, as it stands before its run starts.
     GetMessagesDialogTest() { run.Account.Name = "Support mailbox at the office"; }
 
+    /// Where screenshots go when a developer asks for them.
+    QString Screenshot(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS");
+        return (folder.isEmpty() ? Path() : folder + '/') + name;
+    }
+
     TRetrievalRun run;
 };
 
@@ -61,7 +68,7 @@ TEST_F(GetMessagesDialogTest, EachModeShowsItsOwnCounters)
         }
         EXPECT_EQ(window.Find<QLabel>("lblUnsubscribes").text(), account) << what;
         EXPECT_TRUE(dialog.windowTitle().endsWith(" (Task 2 of 3)")) << what;
-        window.SaveScreenshot(QString("/tmp/get_messages_%1.png").arg(what));
+        window.SaveScreenshot(Screenshot(QString("get_messages_%1.png").arg(what)));
         dialog.Finish();
     }
 }
