@@ -678,6 +678,9 @@ QString ReplacePersonalizationFields(const Personalization& input)
 
 QString PersonalizeMessageForAddress(const AddressPersonalization& input)
 {
+    // Every token and condition tag begins with "%": a text without one, such as most subjects, stays as it is.
+    if (!input.Text.contains(u'%'))
+        return input.Text;
     TQVNAddress record = input.AddressRecord;
     const QString displayName = ProperCaseName(input.Recipient.Name);
     if (record.FirstName.isEmpty())
