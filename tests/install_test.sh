@@ -19,6 +19,10 @@ fail() {
 while read -r file; do
     cmp -s "$source/data/$file" "$prefix/bin/../share/quorvane/$file" || fail "share/quorvane/$file differs or is missing"
 done < <(cd "$source/data" && find . -type f ! -name CMakeLists.txt ! -name Lookup.txt | sed 's|^\./||')
+# The help window opens its pages from share/quorvane/help.
+contents=$(sed -n 's/.*kHelpContentsPage = "\([^"]*\)".*/\1/p' "$source/src/ui/controls/help_viewer.h")
+[[ -n $contents && -f $prefix/share/quorvane/help/$contents ]] || fail "no help contents page in share/quorvane/help"
+[[ -f $prefix/share/quorvane/help/help.css ]] || fail "no help stylesheet in share/quorvane/help"
 [[ ! -e $prefix/share/quorvane/CMakeLists.txt ]] || fail "the build list was shipped"
 [[ -s $prefix/share/quorvane/Countries.ddt ]] || fail "no country list in share/quorvane"
 # The lookup table is made of its text source, which stays behind.

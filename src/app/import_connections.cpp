@@ -1,7 +1,9 @@
 #include "app/import_connections.h"
 
 #include "app/program_settings.h"
+#include "database/change_reasons.h"
 #include "exchange/import_file.h"
+#include "members/blocked_list.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -19,4 +21,13 @@ public:
 void ConnectImportServices()
 {
     Provide<ImportServices, ProgramImportServices>();
+    // Members whose addresses the blocked list has caught leave every group through the list import.
+    Instance<BlockedListServices>().UnsubscribeBlockedMembers = [](const BlockedMembersRun& run) {
+        return ImportFile({.List = run.Entries,
+                           .Action = static_cast<ImportAction>(run.Action),
+                           .Group = run.Groups,
+                           .ChangeReason = EncodeChangeReason(run.ChangeReason),
+                           .ProgressCaption = run.ProgressCaption,
+                           .ShowProgress = true});
+    };
 }

@@ -160,6 +160,11 @@ void MainWindowView::ShowOptionsDialog(int pageIndex, bool)
     ShowInformation("The Options dialog is not available in this version. The settings are kept in Settings.ini.");
 }
 
+void MainWindowView::ShowSplashScreen()
+{
+    ::ShowSplashScreen();
+}
+
 void MainWindowView::RunSetUpWizard()
 {
     AddToDebugLog("SetUpWizard", "Not available");

@@ -17,7 +17,8 @@ public:
 
     /// Closes the window, which ends the message loop once the close sequence allowed it.
     virtual void CloseWindow() {}
-    virtual void ShowSplashScreen() {}
+    /// The start-up window, which the windows layer provides behind foundation's splash screen.
+    virtual void ShowSplashScreen();
 
     /// Copies the window's layout (display mode, panel sizes, visible panels, search controls) into the program
     /// settings, just before they are written.

@@ -46,6 +46,8 @@ struct FileChoice {
     QString Filter;         ///< Pairs of a label and its masks: "Text files|*.txt;*.csv|All files|*.*".
     QString InitialPath;    ///< A file, or a folder that ends in "/".
     QString SuggestedName;  ///< Only for saving.
+    /// Only for saving: receives the number of the filter chosen, from 1; 0 when the side that asks cannot tell.
+    int* ChosenFilter = nullptr;
 };
 
 struct FolderChoice {

@@ -2,6 +2,11 @@
 
 #include "platform/program_state.h"
 
+void ShowSplashScreen()
+{
+    Instance<SplashScreen>().Show();
+}
+
 void HideSplashScreen()
 {
     Instance<SplashScreen>().Hide();

@@ -768,6 +768,20 @@ Value Database::QueryValue(const QString& sql, const QList<Value>& values)
     return statement.Step() ? statement.Column(0) : Value();
 }
 
+void Database::QueryRows(const QString& sql, const QList<Value>& values,
+                         const std::function<void(const QList<Value>& row)>& each)
+{
+    Statement statement(*this, sql);
+    statement.Bind(values);
+    const int columns = statement.ColumnCount();
+    QList<Value> row(columns);
+    while (statement.Step()) {
+        for (int column = 0; column < columns; ++column)
+            row[column] = statement.Column(column);
+        each(row);
+    }
+}
+
 // Transaction and Savepoint
 
 Transaction::Transaction(Database& database) : m_database(database)

@@ -109,6 +109,9 @@ public:
     qint64 Execute(const QString& sql, const QList<Value>& values = {});
     /// The first column of the first row, or NULL.
     Value QueryValue(const QString& sql, const QList<Value>& values = {});
+    /// Every row of a statement of the engine's own language, one call each, in order.
+    void QueryRows(const QString& sql, const QList<Value>& values,
+                   const std::function<void(const QList<Value>& row)>& each);
 
     // Keeping and mending
 

@@ -1,22 +1,29 @@
 #include "ui/connect_windows.h"
 
+#include "database/list_open_services.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
-#include "ui/incoming/get_messages_dialog.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/incoming/get_messages_dialog.h"
+#include "ui/main/splash_window.h"
+#include "ui/database/open_database_dialog.h"
+#include "ui/exchange/import_wizard.h"
+#include "ui/incoming/get_messages_dialog.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
 void ConnectWindows()
 {
     Provide<Prompts, DialogPrompts>();
+    Provide<SplashScreen, SplashWindows>();
     Provide<ProgressView, WindowProgressView>();
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Provide<SendingRunObserver, SendingRunWindows>();
     Provide<RetrievalRunView, RetrievalRunWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
+    OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
 }

@@ -47,6 +47,8 @@ QString ScriptedPrompts::ChooseFileToOpen(const FileChoice& choice)
 
 QString ScriptedPrompts::ChooseFileToSave(const FileChoice& choice)
 {
+    if (choice.ChosenFilter)
+        *choice.ChosenFilter = ChosenFilter;
     return Take(choice.Title).Choice.value_or(QString());
 }
 

@@ -19,6 +19,8 @@ public:
     void Allow(const QString& words, Answer answer = Answer::Ok);
 
     QStringList Shown;  ///< The full texts, in order.
+    /// The filter that a choice of a file to save reports as chosen, from 1; 0 reports none.
+    int ChosenFilter = 0;
     int Beeps = 0;
 
     PromptReply Show(const Prompt& prompt) override;

@@ -1,14 +1,27 @@
 #include "ui/controls/application_look.h"
 
+#include "platform/folders.h"
 #include "ui/controls/icons.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QStyle>
 
 void SetUpApplicationLook()
 {
     SetUpIconTheme(QApplication::palette());
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+QString ProgramIconFile()
+{
+    return SharedDataFolder() + "pictures/quorvane.svg";
+}
+
+QIcon ProgramIcon()
+{
+    return QIcon(ProgramIconFile());
 }
 
 QPalette LightPalette()

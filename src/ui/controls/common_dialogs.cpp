@@ -1,6 +1,7 @@
 #include "ui/controls/common_dialogs.h"
 
 #include "foundation/debug_log.h"
+#include "foundation/splash_screen.h"
 #include "ui/controls/message_box.h"
 
 #include <QApplication>
@@ -13,8 +14,11 @@
 
 namespace {
 
+/// The window that a prompt belongs to. A prompt during start-up must not hide behind the splash, so the splash
+/// goes first.
 QWidget* Owner()
 {
+    HideSplashScreen();
     return QApplication::activeWindow();
 }
 
@@ -91,6 +95,8 @@ QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
 
     const QString chosen = ChosenFile(dialog);
     const qsizetype index = names.indexOf(dialog.selectedNameFilter());
+    if (choice.ChosenFilter)
+        *choice.ChosenFilter = static_cast<int>(index + 1);
     return index >= 0 ? ForceFilterExtension(chosen, filters[index]) : chosen;
 }
 

@@ -6,6 +6,8 @@
 QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationDisplayName("Quorvane");
+    // The desktop entry's name, by which a desktop finds the program's icon and groups its windows.
+    setDesktopFileName("quorvane");
 }
 
 bool QuorvaneApplication::notify(QObject* receiver, QEvent* event)

@@ -16,10 +16,10 @@
 
 namespace {
 
-/// Screenshots go where the test's home is, unless SCREENSHOT_DIR names a folder to keep them in.
+/// Screenshots go where the test's home is, unless QUORVANE_SCREENSHOTS names a folder to keep them in.
 QString ScreenshotPath(const QString& home, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("SCREENSHOT_DIR", home);
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS", home);
     return folder + '/' + name;
 }
 
