@@ -270,17 +270,51 @@ Replacement MakeReplacement(const Personalization& input, const PersonalizationV
 constexpr QChar kMarkOpen = QChar(0xE000);
 constexpr QChar kMarkClose = QChar(0xE001);
 
+/// A target of the form "%name%", which can only be the text from one "%" to the next.
+bool IsSimpleTarget(const QString& target)
+{
+    return target.size() >= 2 && target.startsWith(u'%') && target.endsWith(u'%') &&
+           !QStringView(target).sliced(1, target.size() - 2).contains(u'%');
+}
+
+/// Which targets a text may hold, by the same comparison as the substitution's but at any place: a target that it
+/// does not hold cannot be replaced in it.
+class TargetsInText {
+public:
+    explicit TargetsInText(const QString& text) : m_text(text)
+    {
+        for (qsizetype open = text.indexOf(u'%'); open >= 0;) {
+            const qsizetype close = text.indexOf(u'%', open + 1);
+            if (close < 0)
+                break;
+            m_spans.push_back(QStringView(text).sliced(open, close - open + 1));
+            open = close;
+        }
+    }
+
+    bool Holds(const QString& target) const
+    {
+        if (target.isEmpty())
+            return false;
+        if (!IsSimpleTarget(target))
+            return m_text.contains(target, Qt::CaseInsensitive);
+        return std::any_of(m_spans.begin(), m_spans.end(), [&target](QStringView span) {
+            return span.size() == target.size() && span.compare(target, Qt::CaseInsensitive) == 0;
+        });
+    }
+
+private:
+    const QString& m_text;
+    std::vector<QStringView> m_spans;
+};
+
 class Substitution {
 public:
     Substitution(std::vector<Replacement> replacements, bool markLiterals)
         : m_replacements(std::move(replacements)), m_markLiterals(markLiterals)
     {
-        for (qsizetype i = 0; i < qsizetype(m_replacements.size()); ++i) {
-            const QString& target = m_replacements[size_t(i)].Target;
-            const bool simple = target.size() >= 2 && target.startsWith(u'%') && target.endsWith(u'%') &&
-                                !QStringView(target).sliced(1, target.size() - 2).contains(u'%');
-            (simple ? m_simple : m_complex).push_back(i);
-        }
+        for (qsizetype i = 0; i < qsizetype(m_replacements.size()); ++i)
+            (IsSimpleTarget(m_replacements[size_t(i)].Target) ? m_simple : m_complex).push_back(i);
         m_expanded.resize(m_replacements.size());
         m_marks.resize(m_replacements.size());
     }
@@ -572,7 +606,11 @@ QString ReplacePersonalizationFields(const Personalization& input)
     if (input.Defaults)
         defaults.emplace(*input.Defaults);
 
+    // A message is personalized with every value that the recipient has, and its text holds only a few of them:
+    // an entry whose target the text does not hold is worked out only if a text that goes in could hold it.
+    const TargetsInText inText(input.Text);
     std::vector<Replacement> replacements;
+    std::vector<std::pair<size_t, const QString*>> notInText;
     QStringList trueList;
     QStringList falseList;
     bool hasConditions = false;
@@ -593,12 +631,41 @@ QString ReplacePersonalizationFields(const Personalization& input)
             }
             if (Instance<TokenInfoCache>().Get(entry).Token.isEmpty())
                 continue;
+            if (!inText.Holds(entry)) {
+                // Stands in its place, and matches nothing.
+                notInText.emplace_back(replacements.size(), &entry);
+                replacements.emplace_back();
+                continue;
+            }
             replacements.push_back(MakeReplacement(input, values, defaults, entry));
         }
     } catch (const std::exception& error) {
         // The text keeps the replacements worked out so far.
         AddToDebugLog("ReplacePersonalizationFields", "ERROR: %s", ErrorText(error));
         failed = true;
+    }
+    const auto goesInWithAnother = [&] {
+        for (const Replacement& replacement : replacements) {
+            if (replacement.Literal || replacement.Text.isEmpty())
+                continue;
+            const TargetsInText inserted(replacement.Text);
+            for (const auto& [place, entry] : notInText)
+                if (inserted.Holds(*entry))
+                    return true;
+        }
+        return false;
+    };
+    if (!notInText.empty() && goesInWithAnother()) {
+        for (const auto& [place, entry] : notInText) {
+            try {
+                replacements[place] = MakeReplacement(input, values, defaults, *entry);
+            } catch (const std::exception& error) {
+                AddToDebugLog("ReplacePersonalizationFields", "ERROR: %s", ErrorText(error));
+                failed = true;
+                replacements.resize(place);
+                break;
+            }
+        }
     }
 
     const bool resolveBlocks = hasConditions && !failed;
@@ -611,6 +678,9 @@ QString ReplacePersonalizationFields(const Personalization& input)
 
 QString PersonalizeMessageForAddress(const AddressPersonalization& input)
 {
+    // Every token and condition tag begins with "%": a text without one, such as most subjects, stays as it is.
+    if (!input.Text.contains(u'%'))
+        return input.Text;
     TQVNAddress record = input.AddressRecord;
     const QString displayName = ProperCaseName(input.Recipient.Name);
     if (record.FirstName.isEmpty())

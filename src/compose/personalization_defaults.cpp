@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -28,13 +29,30 @@ QString DefaultFrom(const IniFile& user, const IniFile& program, const QString& 
     return program.ReadString(kSection, key);
 }
 
-/// The two files as last read. An acknowledgement asks for each of its tokens, and a run of requests for every
-/// acknowledgement: the files are read again when they change, which is looked at no more than once a second.
+/// The two files as last read, and the defaults already looked up in them. An acknowledgement asks for each of its
+/// tokens, and a run of requests for every acknowledgement: the files are read again when they change, which is
+/// looked at no more than once a second, and a token's default is looked up again only after that.
 class DefaultsFiles {
 public:
     const IniFile& User() { return Current(m_user, UserDefaultsFileName()); }
-    const IniFile& Program() { return Current(m_program, ProgramDefaultsFileName()); }
+    const IniFile& Program() { return Current(m_program, ProgramFileName()); }
     void Forget() { *this = DefaultsFiles(); }
+
+    QString Default(const QString& token)
+    {
+        const IniFile& user = User();
+        const IniFile& program = Program();
+        if (m_user.Generation != m_valuesUser || m_program.Generation != m_valuesProgram) {
+            m_values.clear();
+            m_valuesUser = m_user.Generation;
+            m_valuesProgram = m_program.Generation;
+        }
+        if (const auto found = m_values.constFind(token); found != m_values.cend())
+            return *found;
+        if (m_values.size() > 1000)
+            m_values.clear();
+        return *m_values.insert(token, DefaultFrom(user, program, token));
+    }
 
 private:
     static constexpr qint64 kCheckIntervalMs = 1000;
@@ -45,7 +63,17 @@ private:
         QDateTime Modified;
         qint64 Size = -1;
         QElapsedTimer SinceCheck;
+        /// Counts the readings of the file.
+        int Generation = 0;
     };
+
+    /// The shipped file lies beside the program, which does not move while it runs.
+    QString ProgramFileName()
+    {
+        if (m_programFileName.isEmpty())
+            m_programFileName = ProgramDefaultsFileName();
+        return m_programFileName;
+    }
 
     static const IniFile& Current(Cached& cached, const QString& path)
     {
@@ -59,6 +87,7 @@ private:
             cached.Path = path;
             cached.Modified = modified;
             cached.Size = size;
+            ++cached.Generation;
         }
         cached.SinceCheck.start();
         return cached.File;
@@ -66,6 +95,10 @@ private:
 
     Cached m_user;
     Cached m_program;
+    QString m_programFileName;
+    QHash<QString, QString> m_values;
+    int m_valuesUser = 0;
+    int m_valuesProgram = 0;
 };
 
 }  // namespace
@@ -82,8 +115,7 @@ QString ProgramDefaultsFileName()
 
 QString GetPersonalizationDefault(const QString& token)
 {
-    DefaultsFiles& files = Instance<DefaultsFiles>();
-    return DefaultFrom(files.User(), files.Program(), token);
+    return Instance<DefaultsFiles>().Default(token);
 }
 
 void GetPersonalizationDefaults(QStringList& defaults, const QStringList& tokens)

@@ -69,7 +69,9 @@ QString ReadAckString(const AckStringQuery& query, const QString& section, TAckS
         text.replace("%Email%", query.Address, Qt::CaseInsensitive);
         text.replace("%Group%", query.Group, Qt::CaseInsensitive);
         text.replace("%EMAIL2%", query.Group, Qt::CaseInsensitive);
-        text.replace("%Date%", DefaultDateTimeText(query.Date.IsZero() ? Now() : query.Date), Qt::CaseInsensitive);
+        // Few texts name the date, and each request asks for its texts.
+        if (text.contains(QLatin1String("%Date%"), Qt::CaseInsensitive))
+            text.replace("%Date%", DefaultDateTimeText(query.Date.IsZero() ? Now() : query.Date), Qt::CaseInsensitive);
         return text;
     } catch (const std::exception& error) {
         ReportBrokenTexts(error);

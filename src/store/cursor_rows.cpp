@@ -180,15 +180,51 @@ void BindValue(sqlite3_stmt* statement, int place, const Value& value, const Fie
     ::BindValue(statement, place, value);
 }
 
+namespace {
+
+/// Writes the number with as many digits as given, zeros in front; the place after them.
+char* PutDigits(char* at, int number, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = char('0' + number % 10);
+        number /= 10;
+    }
+    return at + digits;
+}
+
+}  // namespace
+
 int WriteStoredDate(char (&text)[32], DateTime moment, bool withTime)
 {
     const QDate date = QDate::fromJulianDay(kJulianDayOfDayZero + moment.DayNumber());
-    if (!withTime)
-        return std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-    const qint64 msecs = moment.MSecs() - moment.StartOfDay().MSecs();
-    return std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
-                         static_cast<int>(msecs / 3'600'000), static_cast<int>(msecs / 60'000 % 60),
-                         static_cast<int>(msecs / 1000 % 60), static_cast<int>(msecs % 1000));
+    const qint64 msecs = withTime ? moment.MSecs() - moment.StartOfDay().MSecs() : 0;
+    // Every stored row writes its dates: the digits go in by hand, and only a year of other than four digits, or a
+    // time outside its day, goes through the general formatting.
+    if (date.year() < 0 || date.year() > 9999 || msecs < 0 || msecs >= 86'400'000) {
+        if (!withTime)
+            return std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        return std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(),
+                             date.day(), static_cast<int>(msecs / 3'600'000), static_cast<int>(msecs / 60'000 % 60),
+                             static_cast<int>(msecs / 1000 % 60), static_cast<int>(msecs % 1000));
+    }
+    char* at = PutDigits(text, date.year(), 4);
+    *at++ = '-';
+    at = PutDigits(at, date.month(), 2);
+    *at++ = '-';
+    at = PutDigits(at, date.day(), 2);
+    if (withTime) {
+        const int ms = static_cast<int>(msecs);
+        *at++ = ' ';
+        at = PutDigits(at, ms / 3'600'000, 2);
+        *at++ = ':';
+        at = PutDigits(at, ms / 60'000 % 60, 2);
+        *at++ = ':';
+        at = PutDigits(at, ms / 1000 % 60, 2);
+        *at++ = '.';
+        at = PutDigits(at, ms % 1000, 3);
+    }
+    *at = '\0';
+    return static_cast<int>(at - text);
 }
 
 QString StoredDateText(DateTime moment, bool withTime)

@@ -209,6 +209,13 @@ TEST_F(PersonalizationTest, AnAddressRecordPersonalizesAcknowledgements)
                                                          .ResultText = "Subscribed",
                                                          .Success = false});
     EXPECT_EQ(result, "Annie All Groups Paris Subscribed red 42 failed");
+
+    // A value that the text does not name still goes into a signature that names it, as one of the later entries.
+    EXPECT_EQ(PersonalizeMessageForAddress({.Text = "Thanks. %Signature%",
+                                            .Recipient = MakeSmtpAddress("ann@example.org", "ann lee"),
+                                            .Signature = "%FirstName%'s list, %Field:Colour%",
+                                            .ExtraValues = {"Colour=red"}}),
+              "Thanks. %FirstName%'s list, red");
 }
 
 TEST_F(PersonalizationTest, RandomTokensShareOneDrawPerMessage)
