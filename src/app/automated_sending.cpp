@@ -69,24 +69,6 @@ QStringList Lines(const QString& text)
     return lines;
 }
 
-SendingRole RoleOfMessageType(int messageType)
-{
-    switch (messageType) {
-    case static_cast<int>(TaskMessageType::MemberMessage): return SendingRole::Forwarding;
-    case static_cast<int>(TaskMessageType::Automated): return SendingRole::Automated;
-    default: return SendingRole::Administrator;
-    }
-}
-
-TSendingProfile CurrentTaskProfile()
-{
-    TSendingProfile profile;
-    Instance<TSendingProfiles>().ProfileByID(GetCurrentTaskSendingProfileID(false),
-                                             RolePseudoID(RoleOfMessageType(Tasks().Get(SendTask::MessageType))),
-                                             profile);
-    return profile;
-}
-
 /// The due automated tasks, in the order of their next send.
 QList<int> DueAutomatedTasks(DateTime now)
 {

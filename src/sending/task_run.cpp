@@ -68,24 +68,6 @@ bool IsForwarded(int messageType)
            messageType == static_cast<int>(TaskMessageType::MemberMessage);
 }
 
-SendingRole RoleOfMessageType(int messageType)
-{
-    switch (messageType) {
-    case static_cast<int>(TaskMessageType::MemberMessage): return SendingRole::Forwarding;
-    case static_cast<int>(TaskMessageType::Automated): return SendingRole::Automated;
-    default: return SendingRole::Administrator;
-    }
-}
-
-TSendingProfile CurrentTaskProfile()
-{
-    TSendingProfile profile;
-    const int id = GetCurrentTaskSendingProfileID(false);
-    Instance<TSendingProfiles>().ProfileByID(id, RolePseudoID(RoleOfMessageType(TaskInt(SendTask::MessageType))),
-                                             profile);
-    return profile;
-}
-
 TSmtpAddress CurrentTaskSender(const TSendingProfile& profile)
 {
     const TSmtpAddress own = GetCurrentTaskSenderOverride();
@@ -120,6 +102,24 @@ public:
 };
 
 }  // namespace
+
+SendingRole RoleOfMessageType(int messageType)
+{
+    switch (messageType) {
+    case static_cast<int>(TaskMessageType::MemberMessage): return SendingRole::Forwarding;
+    case static_cast<int>(TaskMessageType::Automated): return SendingRole::Automated;
+    default: return SendingRole::Administrator;
+    }
+}
+
+TSendingProfile CurrentTaskProfile()
+{
+    TSendingProfile profile;
+    const int id = GetCurrentTaskSendingProfileID(false);
+    Instance<TSendingProfiles>().ProfileByID(id, RolePseudoID(RoleOfMessageType(TaskInt(SendTask::MessageType))),
+                                             profile);
+    return profile;
+}
 
 // Before the run
 

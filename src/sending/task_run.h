@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/date_time.h"
+#include "sending/sending_profiles.h"
 
 #include <QString>
 
@@ -43,3 +44,9 @@ DateTime NextSendingForCurrentSendTask(bool& restricted);
 struct TaskRotation {
     int Counter = 0;
 };
+
+/// The sending role of a task of this message type: forwarded members' posts, automated messages, or the
+/// administrator's own mailings.
+SendingRole RoleOfMessageType(int messageType);
+/// The sending profile of the current task, or the profile of its role when the task names none that exists.
+TSendingProfile CurrentTaskProfile();
