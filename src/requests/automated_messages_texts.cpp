@@ -12,6 +12,7 @@
 #include "requests/automated_messages_state.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -66,13 +67,22 @@ QString ReadAckString(const AckStringQuery& query, const QString& section, TAckS
                 throw EError("The program's Localize.txt is missing");
             cache = {.Key = query.Key, .Section = section, .Text = text};
         }
-        text.replace("%Email%", query.Address, Qt::CaseInsensitive);
-        text.replace("%Group%", query.Group, Qt::CaseInsensitive);
-        text.replace("%EMAIL2%", query.Group, Qt::CaseInsensitive);
-        // Few texts name the date, and each request asks for its texts.
-        if (text.contains(QLatin1String("%Date%"), Qt::CaseInsensitive))
-            text.replace("%Date%", DefaultDateTimeText(query.Date.IsZero() ? Now() : query.Date), Qt::CaseInsensitive);
-        return text;
+        // The tokens are replaced in one pass: an address is the sender's text, and a token in it stays as it is.
+        static const QRegularExpression tokens("%(Email|Group|EMAIL2|Date)%",
+                                               QRegularExpression::CaseInsensitiveOption);
+        QString result;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch& match : tokens.globalMatch(text)) {
+            result += QStringView(text).mid(from, match.capturedStart() - from);
+            const QString name = match.captured(1).toLower();
+            // Few texts name the date, and each request asks for its texts.
+            result += name == u"email"  ? query.Address
+                      : name == u"date" ? DefaultDateTimeText(query.Date.IsZero() ? Now() : query.Date)
+                                        : query.Group;
+            from = match.capturedEnd();
+        }
+        result += QStringView(text).mid(from);
+        return result;
     } catch (const std::exception& error) {
         ReportBrokenTexts(error);
         return {};

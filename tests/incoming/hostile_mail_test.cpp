@@ -104,7 +104,7 @@ QList<HostileCase> HostileCases()
         {"name-dotdot", Multipart("eve@example.net", "subscribe"), Attachment("../../../../escaped-dotdot.sh")},
         {"name-absolute", Multipart("eve@example.net", "subscribe"), Attachment("/tmp/escaped-absolute.sh")},
         {"name-backslash", Multipart("eve@example.net", "subscribe"), Attachment("..\\..\\escaped-back.sh")},
-        {"name-own-folder", Multipart("eve@example.net", "subscribe"), Attachment("~qvn/../~qvn")},
+        {"name-own-folder", Multipart("eve@example.net", "subscribe"), Attachment("~qvn/../~qvn/escaped-own")},
         {"name-nul", Multipart("eve@example.net", "subscribe"), Attachment(QByteArray("escaped-nul\0/../../x.sh", 23))},
         {"name-long", Multipart("eve@example.net", "subscribe"), Attachment(QByteArray(5000, 'n') + ".txt")},
         {"address-crlf", "From: =?utf-8?b?" + QByteArray("Eve\r\nBcc: all@example.org").toBase64() +
@@ -112,7 +112,7 @@ QList<HostileCase> HostileCases()
         {"address-folded", "From: \"Eve\r\n Folded\" <eve-fold@example.net>\r\nSubject: subscribe\r\n"},
         {"address-sql", "From: \"'; DROP TABLE qvn_main; --\" <\"'; DROP TABLE qvn_main; --\"@example.net>\r\n"
                         "Subject: subscribe\r\n"},
-        {"address-token", "From: \"%Email%\" <%Email%@example.net>\r\nSubject: subscribe\r\n"},
+        {"address-token", "From: \"%Email%\" <%Email%%Group%@example.net>\r\nSubject: subscribe\r\n"},
         {"address-condition", "From: <" + token + "@example.net>\r\nSubject: subscribe\r\n"},
         {"command-tokens", plain + "Subject: subscribe %Email% '; DROP TABLE qvn_main; -- " + token + "\r\n"},
         {"command-address", plain + "Subject: subscribe " + token + "@example.net General\r\n"},
@@ -167,9 +167,6 @@ TEST_F(HostileMailTest, NoMessageStopsTheRequestsAfterItOrReachesOutOfTheRun)
     }
     ASSERT_TRUE(servers->DropMessage(Ordinary(ordinary++)));
 
-    // The mailbox server keeps its files below the system's temporary folder, and changes them as it serves.
-    const QString mailbox = servers->MailboxMessages().value(0).section("/mail/", 0, 0);
-    ASSERT_FALSE(mailbox.isEmpty());
     const QStringList watched{Path(), QDir::tempPath()};
     const QSet<QString> before = FilesBelow(watched);
     const QStringList tables =
@@ -201,14 +198,29 @@ TEST_F(HostileMailTest, NoMessageStopsTheRequestsAfterItOrReachesOutOfTheRun)
     for (const char* forbidden : {"\r", "\n", "'", "%CONDITION"})
         EXPECT_FALSE(addresses.contains(forbidden)) << forbidden << " in " << addresses.left(2000).toStdString();
 
-    // Nothing was written outside the list, the servers and the run's own folders.
-    const QStringList allowed{ListFolder(),           Path("servers/"), mailbox + "/mail/",
-                              AddSlash(TempFolder()), UserTempFolder(), UserConfigFolder()};
-    for (const QString& file : FilesBelow(watched) - before) {
+    // "%" is a character of a valid address, and such a member's address goes into the texts as it is.
+    const QString tokenAddress = "%Email%%Group%@example.net";
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main WHERE Email = ?", {tokenAddress}).AsInt(), 1);
+    EXPECT_EQ(GetAckString({.Key = "ADDED_GROUP", .Address = tokenAddress, .Group = "General"}),
+              "The address " + tokenAddress + " has been added to the group \"General\".");
+
+    // Nothing was written in the home outside the list, the servers and the run's own folders, and no attachment
+    // reached the system's temporary folder or the root. Others write in the temporary folder too: there only the
+    // names of the attachments count.
+    const QStringList allowed{ListFolder(), Path("servers/"), AddSlash(TempFolder()), UserTempFolder(),
+                              UserConfigFolder()};
+    for (const QString& file : FilesBelow({Path()}) - before) {
         const bool inside =
             std::any_of(allowed.begin(), allowed.end(), [&](const QString& folder) { return file.startsWith(folder); });
         EXPECT_TRUE(inside) << file.toStdString();
     }
+    for (const QString& file : FilesBelow({QDir::tempPath()}) - before) {
+        const QString name = QFileInfo(file).fileName();
+        EXPECT_FALSE((name.contains("escaped") || name.startsWith("nnnnnnnn")) && !file.startsWith(TempFolder()))
+            << file.toStdString();
+    }
+    for (const QString& name : QDir::root().entryList())
+        EXPECT_FALSE(name.contains("escaped")) << name.toStdString();
 
     // The account leaves on the server what it could not handle, and deletes what it did: every ordinary mail, and
     // the hostile ones whose subject was a request it could carry out or refuse.
