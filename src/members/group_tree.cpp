@@ -40,40 +40,40 @@ struct TListGroup {
     int ImageIndex = -1;
 };
 
-GroupTreeEntry* FindEntry(QList<GroupTreeEntry>& nodes, int groupId)
+FilledGroupNode* FindEntry(QList<FilledGroupNode>& nodes, int groupId)
 {
-    for (GroupTreeEntry& node : nodes) {
+    for (FilledGroupNode& node : nodes) {
         if (node.GroupID == groupId)
             return &node;
-        if (GroupTreeEntry* found = FindEntry(node.Children, groupId))
+        if (FilledGroupNode* found = FindEntry(node.Children, groupId))
             return found;
     }
     return nullptr;
 }
 
-void SortEntries(QList<GroupTreeEntry>& nodes)
+void SortEntries(QList<FilledGroupNode>& nodes)
 {
-    std::stable_sort(nodes.begin(), nodes.end(), [](const GroupTreeEntry& a, const GroupTreeEntry& b) {
+    std::stable_sort(nodes.begin(), nodes.end(), [](const FilledGroupNode& a, const FilledGroupNode& b) {
         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
     });
-    for (GroupTreeEntry& node : nodes)
+    for (FilledGroupNode& node : nodes)
         SortEntries(node.Children);
 }
 
 /// Expands every node above a checked or grayed one that asks for it; gives whether the subtree holds one.
-bool ExpandToMarked(GroupTreeEntry& node, const QSet<int>& marked)
+bool ExpandToMarked(FilledGroupNode& node, const QSet<int>& marked)
 {
     bool below = false;
-    for (GroupTreeEntry& child : node.Children)
+    for (FilledGroupNode& child : node.Children)
         below = ExpandToMarked(child, marked) || below;
     if (below)
         node.Expanded = true;
     return below || marked.contains(node.GroupID);
 }
 
-void Flatten(const QList<GroupTreeEntry>& nodes, int depth, QList<GroupTreeLine>& lines)
+void Flatten(const QList<FilledGroupNode>& nodes, int depth, QList<GroupTreeLine>& lines)
 {
-    for (const GroupTreeEntry& node : nodes) {
+    for (const FilledGroupNode& node : nodes) {
         lines << GroupTreeLine{.Name = node.Name, .GroupID = node.GroupID, .Depth = depth, .State = node.State};
         Flatten(node.Children, depth + 1, lines);
     }
@@ -170,15 +170,15 @@ GroupTreeContents LoadGroupTreeContents(const GroupTreeFill& fill)
         QList<TListGroup> waiting;
         for (const TListGroup& record : std::as_const(pending)) {
             const bool top = !subGroups || record.GroupParent <= 0 || !listed.contains(record.GroupParent);
-            GroupTreeEntry* parent = top ? nullptr : FindEntry(contents.Nodes, record.GroupParent);
+            FilledGroupNode* parent = top ? nullptr : FindEntry(contents.Nodes, record.GroupParent);
             if (!top && !parent) {
                 waiting << record;
                 continue;
             }
-            GroupTreeEntry entry{.Name = record.Group,
-                                 .GroupID = record.Index,
-                                 .ImageIndex = record.ImageIndex,
-                                 .State = stateOf(record)};
+            FilledGroupNode entry{.Name = record.Group,
+                                  .GroupID = record.Index,
+                                  .ImageIndex = record.ImageIndex,
+                                  .State = stateOf(record)};
             if ((entry.State == GroupCheckState::Checked && !all) ||
                 (entry.State == GroupCheckState::Grayed && counted))
                 marked.insert(entry.GroupID);
@@ -203,13 +203,13 @@ GroupTreeContents LoadGroupTreeContents(const GroupTreeFill& fill)
     if (counted)
         CloseGroupMemberCountQuery();
     SortEntries(contents.Nodes);
-    for (GroupTreeEntry& node : contents.Nodes)
+    for (FilledGroupNode& node : contents.Nodes)
         ExpandToMarked(node, marked);
     gDatabaseProperties().Groups = dm.CachedGroupNames.size();
     return contents;
 }
 
-QList<GroupTreeLine> FlattenGroupTree(const QList<GroupTreeEntry>& nodes)
+QList<GroupTreeLine> FlattenGroupTree(const QList<FilledGroupNode>& nodes)
 {
     QList<GroupTreeLine> lines;
     Flatten(nodes, 0, lines);

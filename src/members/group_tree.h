@@ -12,14 +12,14 @@
 // entries of the tree's menu. The windows build their widgets from these and hand their events here.
 
 /// One node of a filled group tree, with its children in the tree's order.
-struct GroupTreeEntry {
+struct FilledGroupNode {
     QString Name;
     int GroupID = -1;
     int ImageIndex = -1;
     GroupCheckState State = GroupCheckState::Unchecked;
     /// The node is expanded, because a node below it is checked or grayed.
     bool Expanded = false;
-    QList<GroupTreeEntry> Children;
+    QList<FilledGroupNode> Children;
 };
 
 /// How a tree's check states are set: from a text of groups, from one member's memberships, or from those of
@@ -34,7 +34,7 @@ struct GroupTreeFill {
 };
 
 struct GroupTreeContents {
-    QList<GroupTreeEntry> Nodes;
+    QList<FilledGroupNode> Nodes;
     bool RootLines = false;    ///< Sub-groups are on and some group has a parent.
     bool AllowGrayed = false;  ///< Only trees of several members know the grayed state.
     int CyclesBroken = 0;      ///< How many groups were made top level to break a circle of parents.
@@ -52,7 +52,7 @@ struct GroupTreeLine {
     int Depth = 0;
     GroupCheckState State = GroupCheckState::Unchecked;
 };
-QList<GroupTreeLine> FlattenGroupTree(const QList<GroupTreeEntry>& nodes);
+QList<GroupTreeLine> FlattenGroupTree(const QList<FilledGroupNode>& nodes);
 
 /// A comma list of the checked nodes' names, or of their IDs; "ALL GROUPS" when every node is checked and names
 /// are asked with allAsPseudoGroup. With nothing checked: the selected node's name or ID, else empty. The node of

@@ -26,7 +26,7 @@ protected:
     }
 
     /// The tree as lines: depth dots, the name and, after a colon, the check state.
-    static QString Shape(const QList<GroupTreeEntry>& nodes)
+    static QString Shape(const QList<FilledGroupNode>& nodes)
     {
         QStringList shape;
         for (const GroupTreeLine& line : FlattenGroupTree(nodes))
