@@ -4,14 +4,14 @@
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "ui/controls/common_dialogs.h"
+#include "ui/controls/group_tree_combo.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
+#include "ui/database/open_database_dialog.h"
+#include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/import_wizard.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/splash_window.h"
-#include "ui/database/open_database_dialog.h"
-#include "ui/exchange/import_wizard.h"
-#include "ui/incoming/get_messages_dialog.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
@@ -21,6 +21,7 @@ void ConnectWindows()
     Provide<SplashScreen, SplashWindows>();
     Provide<ProgressView, WindowProgressView>();
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
+    Instance<ConditionEditorServices>().InitGroupTreeCombo = InitGroupTreeCombo;
     Provide<SendingRunObserver, SendingRunWindows>();
     Provide<RetrievalRunView, RetrievalRunWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
