@@ -64,7 +64,7 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
     EXPECT_EQ(Rows("SELECT Action, Email FROM qvn_opts"), QStringList({"1|ann@example.org"}));
     EXPECT_EQ(Scalar("SELECT HistoryCode FROM qvn_hist WHERE Email = 'ann@example.org'"), "7000");
     QStringList mails = Received();
-    ASSERT_EQ(mails.size(), 1);
+    ASSERT_EQ(mails.size(), 1) << DebugLog().toStdString();
     const QJsonObject request = QJsonDocument::fromJson(mails[0].toUtf8()).object();
     EXPECT_EQ(request["to"].toString(), "Ann Lee <ann@example.org>");
     EXPECT_TRUE(mails[0].contains("Reply to this message to join, Ann.")) << mails[0].toStdString();
@@ -79,7 +79,7 @@ TEST_F(ListByItself, RequestsPostsCommandsAndBouncesGoThroughTheRealServers)
                    "JOIN qvn_grps g ON g.\"Index\" = l.GroupID WHERE m.Email = 'ann@example.org'"),
               QStringList({"Ann|General"}));
     mails = Received();
-    ASSERT_EQ(mails.size(), 3);
+    ASSERT_EQ(mails.size(), 3) << DebugLog().toStdString();
     EXPECT_TRUE(mails[1].contains("Welcome to General, Ann.")) << mails[1].toStdString();
     EXPECT_TRUE(mails[2].contains("\"subject\": \"Subscribed\"")) << mails[2].toStdString();
     // Confirmation sent, added, joined the group, welcomed.
