@@ -62,23 +62,23 @@ ScanFolderDialog::ScanFolderDialog(QWidget* parent) : QDialog(parent), m_control
     auto* grid = new QGridLayout;
     c.FileMode = Named(new QRadioButton("Retrieve addresses from a &file"), "rdbFilename");
     grid->addWidget(c.FileMode, 0, 0, 1, 3);
-    auto* fileLabel = new QLabel("File&name:");
+    // A row of the grid: the caption, the path's edit and its browse button.
+    const auto addPathRow = [grid](int row, const char* caption, QLineEdit* edit, QPushButton* browse) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(browse, row, 2);
+    };
     c.FileName = Named(new QLineEdit, "edtfilename");
-    fileLabel->setBuddy(c.FileName);
     auto* browseFile = Named(new QPushButton("&Browse..."), "btnBrowseFile");
-    grid->addWidget(fileLabel, 1, 0);
-    grid->addWidget(c.FileName, 1, 1);
-    grid->addWidget(browseFile, 1, 2);
+    addPathRow(1, "File&name:", c.FileName, browseFile);
 
     c.FolderMode = Named(new QRadioButton("Retrieve addresses from all files in a f&older"), "rdbFolder");
     grid->addWidget(c.FolderMode, 2, 0, 1, 3);
-    auto* folderLabel = new QLabel("Fol&der:");
     c.Folder = Named(new QLineEdit, "edtFolder");
-    folderLabel->setBuddy(c.Folder);
     auto* browseFolder = Named(new QPushButton("B&rowse..."), "btnBrowseFolder");
-    grid->addWidget(folderLabel, 3, 0);
-    grid->addWidget(c.Folder, 3, 1);
-    grid->addWidget(browseFolder, 3, 2);
+    addPathRow(3, "Fol&der:", c.Folder, browseFolder);
     auto* filterLabel = new QLabel("File &Types:");
     c.Filter = Named(new QComboBox, "cmbFilter");
     c.Filter->addItems(FilterLabels());
