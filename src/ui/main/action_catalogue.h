@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class MainWindow;
+
+/// Every command of the main window, and the rules that show, enable, check and caption them.
+class ActionCatalogue {
+public:
+    explicit ActionCatalogue(MainWindow& window);
+    ~ActionCatalogue();
+
+    /// Places the part's widgets and connects it to the other parts, once they all exist.
+    void Build();
+
+    QAction* Action(const QString& name) const;
+    void UpdateToolbarButtons();
+    void ActionListUpdate();
+
+private:
+    MainWindow& m_window;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class DataGrid;
+class MainWindow;
+
+/// The member grid of the member modes, and the Mailing List page that holds it with its panels.
+class MemberGrid {
+public:
+    explicit MemberGrid(MainWindow& window);
+    ~MemberGrid();
+
+    /// Places the part's widgets and connects it to the other parts, once they all exist.
+    void Build();
+
+    DataGrid* Grid() const;
+    int SelectionCount() const;
+    bool HasSelectedMembers(bool showMessage);
+    void SelectionChanged();
+    void CopySelRecToClipboard();
+    void SetLoadAllRecords();
+    bool DataSourceAttached() const;
+    void AttachDataSource(bool attached);
+    void GoToFirstMember();
+
+private:
+    MainWindow& m_window;
+};
