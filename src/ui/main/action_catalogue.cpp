@@ -13,3 +13,4 @@ QAction* ActionCatalogue::Action(const QString& /*name*/) const
 }  // PENDING
 void ActionCatalogue::UpdateToolbarButtons() {}  // PENDING
 void ActionCatalogue::ActionListUpdate() {}      // PENDING
+void ActionCatalogue::ScheduleUpdate() {}        // PENDING

@@ -17,6 +17,8 @@ public:
     QAction* Action(const QString& name) const;
     void UpdateToolbarButtons();
     void ActionListUpdate();
+    /// Runs ActionListUpdate once, as soon as the events now waiting are handled; calls in between coalesce.
+    void ScheduleUpdate();
 
 private:
     MainWindow& m_window;
