@@ -111,10 +111,14 @@ void FileMenu::FillRecentList()
 void FileMenu::UpdateFileMenu()
 {
     m_window.State().NoteUserActivity();
+    ApplyRules(m_window.Display().GetDisplayMode());
+}
+
+void FileMenu::ApplyRules(int mode)
+{
     ActionCatalogue& actions = m_window.Actions();
     const auto show = [&actions](const char* name, bool visible) { actions.SetVisible(name, visible); };
     const auto enable = [&actions](const char* name, bool enabled) { actions.Action(name)->setEnabled(enabled); };
-    const int mode = m_window.Display().GetDisplayMode();
     const bool open = dmQV().DatabaseOpen;
     const bool memberMode = IsMemberMode(mode);
     const bool historyArea = mode >= dmHistory && mode <= dmMailingListHistory;

@@ -16,6 +16,8 @@ public:
 
     /// The File menu's rules: which print, import and export commands the mode offers, and which recent lists.
     void UpdateFileMenu();
+    /// The rules for a display mode.
+    void ApplyRules(int mode);
     /// Fills the recent lists anew from the recent-databases list.
     void FillRecentList();
 

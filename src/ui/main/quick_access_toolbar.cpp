@@ -116,6 +116,11 @@ QWidget* QuickAccessToolbar::Control(int entry) const
     return m_window.RibbonBar().QuickAccessBar()->widgetForAction(m_controls[entry]);
 }
 
+bool QuickAccessToolbar::ControlShown(int entry) const
+{
+    return entry >= 0 && entry < kEntryCount && m_controls[entry] && m_controls[entry]->isVisible();
+}
+
 QString QuickAccessToolbar::QuickFindText() const
 {
     return m_quickFind ? m_quickFind->text().trimmed() : QString();

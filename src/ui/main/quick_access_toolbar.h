@@ -41,6 +41,8 @@ public:
     QLineEdit* QuickFindEdit() const { return m_quickFind; }
     /// The control of an entry: its button, or the quick-find edit box.
     QWidget* Control(int entry) const;
+    /// The entry's control is shown on the toolbar (it may still sit in the toolbar's overflow menu).
+    bool ControlShown(int entry) const;
 
 private:
     /// The customisation menu of the toolbar's drop-down button, built each time it opens.

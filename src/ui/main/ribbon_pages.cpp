@@ -284,13 +284,21 @@ void RibbonPages::SetSeparatorVisible(const QString& objectName, bool visible)
 
 void RibbonPages::RefreshGroups()
 {
+    bool changed = false;
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
         const QList<QAction*> commands = it.value()->GroupActions();
         const bool any = std::any_of(commands.begin(), commands.end(), [](const QAction* action) {
             return !action->isSeparator() && action->isVisible();
         });
         const bool visible = m_wanted.value(it.key(), true) && any;
-        if (it.value()->isHidden() == visible)
+        if (it.value()->isHidden() == visible) {
             it.value()->setVisible(visible);
+            changed = true;
+        }
+    }
+    // The lines between the groups follow at once, not with the next layout pass.
+    if (changed) {
+        for (RibbonPage* page : m_pages)
+            page->Arrange();
     }
 }
