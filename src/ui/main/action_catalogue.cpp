@@ -404,6 +404,47 @@ void RunClose(MainWindow& window, QAction&)
     window.close();
 }
 
+// The pictures of the commands that the ribbon shows large or the quick access toolbar shows.
+const QHash<QString, int> kPictures = {
+    {"actOpenDB", 135},
+    {"actImportHeader", 153},
+    {"actAddAddresses", 90},
+    {"actPasteAddresses", 90},
+    {"actNewEmail", 109},
+    {"actNewSMS", 9},
+    {"actPhoneMember", 7},
+    {"actNewMember", 118},
+    {"actEditMember", 117},
+    {"actRemoveMember", 89},
+    {"actGroupMembership", 95},
+    {"actVacationMode", 143},
+    {"actEmailToSelection", 109},
+    {"actFindMember", 13},
+    {"actReplace", 24},
+    {"actMainGraphShowMembership", 111},
+    {"actMainGraphShowSending", 115},
+    {"actNewGroup", 96},
+    {"actDeleteGroup", 98},
+    {"actEditGroup", 95},
+    {"actTaskProperties", 131},
+    {"actSendTaskNow", 115},
+    {"actPauseTask", 94},
+    {"actValidate", 23},
+    {"actQuickStartGuide", 121},
+    {"actOptions", 10},
+    {"actQuickFind", 35},
+    {"actShowAlphabetToolbar", 128},
+    {"actErrorReprocess", 100},
+    {"actRemovedReprocess", 89},
+    {"actDoubleOptReprocess", 148},
+    {"actVacationLogMode", 143},
+    {"actStatisticsPrevious", 124},
+    {"actStatisticsNext", 123},
+    {"actSendingRights", 115},
+    {"actMemberMoreFunctions", 10},
+    {"actPrintHeader", 84},
+};
+
 const ActionDefinition kActions[] = {
     // File
     {.Name = "actNewDB",
@@ -414,7 +455,7 @@ const ActionDefinition kActions[] = {
          PromptToCreateDatabase(&w);
          w.State().AfterLoading();
      }},
-     .Picture = 1},
+     .Picture = 30},
     {.Name = "actOpenDB",
      .Caption = "Open Mailing List...",
      .Category = kFile,
@@ -424,7 +465,7 @@ const ActionDefinition kActions[] = {
          PromptToOpenDatabase();
          w.State().AfterLoading();
      }},
-     .Picture = 2},
+     .Picture = 135},
     {.Name = "actDBProperties",
      .Caption = "Mailing List Properties...",
      .Category = kFile,
@@ -645,7 +686,7 @@ const ActionDefinition kActions[] = {
          CheckForNewEntries();
          Note(w);
      }},
-     .Picture = 8,
+     .Picture = 149,
      .Hint = "Check Now"},
     {.Name = "actAddAddresses",
      .Caption = "Add/Remove Addresses...",
@@ -1261,8 +1302,9 @@ QAction* ActionCatalogue::Make(const ActionDefinition& definition)
     action->setProperty("category", definition.Category);
     if (*definition.Shortcut)
         action->setShortcut(QKeySequence(definition.Shortcut, QKeySequence::PortableText));
-    if (definition.Picture >= 0)
-        action->setIcon(PictureIcon(definition.Picture));
+    if (const int picture = definition.Picture >= 0 ? definition.Picture : kPictures.value(definition.Name, -1);
+        picture >= 0)
+        action->setIcon(PictureIcon(picture));
     action->setCheckable(definition.Checkable);
     action->setChecked(definition.Checked);
     action->setEnabled(!definition.Disabled);

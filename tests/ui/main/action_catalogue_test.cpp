@@ -99,7 +99,8 @@ TEST_F(ActionCatalogueTest, TheSelectionCaptionsTheMemberCommands)
          "Block domains of 1,234 selected members"},
     };
     for (const auto& c : cases) {
-        actions.ApplyRules({.Mode = dmAllMembers, .DatabaseOpen = true, .Selected = c.selected, .MemberEmail = c.email});
+        actions.ApplyRules(
+            {.Mode = dmAllMembers, .DatabaseOpen = true, .Selected = c.selected, .MemberEmail = c.email});
         EXPECT_EQ(Action("actEmailToSelection").text(), c.emailCaption) << c.selected;
         EXPECT_EQ(Action("actSetUndeliverable").isEnabled(), c.selected > 0) << c.selected;
         EXPECT_EQ(Action("actBlockMember").text(), c.blockMember) << c.selected;
@@ -248,8 +249,8 @@ TEST(MemberSorting, OnlyFieldsThatSortWellAreOffered)
     const struct {
         const char* field;
         bool offered;
-    } cases[] = {{"Email", true}, {"LastName", true}, {"RecordDate", true}, {"Mobile", true},
-                 {"Phone", false}, {"Zip", false}, {"", false}};
+    } cases[] = {{"Email", true},  {"LastName", true}, {"RecordDate", true}, {"Mobile", true},
+                 {"Phone", false}, {"Zip", false},     {"", false}};
     for (const auto& [field, offered] : cases)
         EXPECT_EQ(MainMenus::OfferedForSorting(field), offered) << field;
 }
