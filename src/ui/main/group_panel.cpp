@@ -34,3 +34,4 @@ bool GroupPanel::GroupsApplyImmediately() const
     return false;
 }  // PENDING
 void GroupPanel::ApplyPendingGroupSelection() {}  // PENDING
+void GroupPanel::FillGroupTree() {}               // PENDING

@@ -23,6 +23,8 @@ public:
     int GetCheckedGroupNames(QString& names) const;
     bool GroupsApplyImmediately() const;
     void ApplyPendingGroupSelection();
+    /// Fills the group tree from the groups table when it is empty or the start-up is still showing.
+    void FillGroupTree();
 
 private:
     MainWindow& m_window;

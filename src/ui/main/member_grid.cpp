@@ -28,3 +28,7 @@ bool MemberGrid::DataSourceAttached() const
 }  // PENDING
 void MemberGrid::AttachDataSource(bool /*attached*/) {}  // PENDING
 void MemberGrid::GoToFirstMember() {}                    // PENDING
+void MemberGrid::SaveGridPositions() {}                  // PENDING
+void MemberGrid::RestoreGridPositions() {}               // PENDING
+void MemberGrid::SuspendGrid(bool /*suspended*/) {}      // PENDING
+void MemberGrid::CollectWindowState() {}                 // PENDING
