@@ -201,9 +201,10 @@ TEST(QuickAccessFlags, AShortStoredTextLeavesTheOtherButtonsOff)
 
 TEST_F(ActionCatalogueTest, TheQuickAccessMenuOffersOnlyCommandsThatCanShowAndStoresTheChoice)
 {
+    WindowDriver driver(window);
+    // After the first show, which loads the settings.
     Instance<TProgramSettings>().EnableSMSSending = false;
     Instance<TProgramSettings>().EnabledQuickButtons = "1";
-    WindowDriver driver(window);
     actions.UpdateToolbarButtons();
     EXPECT_TRUE(window.QuickAccess().ControlShown(0));
     EXPECT_FALSE(window.QuickAccess().ControlShown(16));
