@@ -18,6 +18,7 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/menu_helpers.h"
 #include "ui/controls/ribbon.h"
+#include "ui/incoming/command_list_processor.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_modes.h"
@@ -110,6 +111,13 @@ QAction* AddItem(QMenu& menu, const QString& caption, const QString& objectName,
 bool Exactly(const char* indexFields, const QString& field)
 {
     return field.compare(QLatin1StringView(indexFields), Qt::CaseInsensitive) == 0;
+}
+
+/// The table has an index on exactly these fields.
+bool TableHasIndexOnFields(std::span<const IndexSpec> indexes, const QString& fields)
+{
+    return std::any_of(indexes.begin(), indexes.end(),
+                       [&fields](const IndexSpec& index) { return Exactly(index.Fields, fields); });
 }
 
 }  // namespace
@@ -274,10 +282,18 @@ void MainMenus::FillAdvancedMenu()
     AddItem(menu, "Perform Daily Tasks Now", "tbiPerformDailyTasks", [] { PerformDailyTasks(false, true); });
     menu.addSeparator();
     AddItem(menu, "Display QVN Folders...", "tbpDisplayKeyFolders", [this] { m_window.Help().ShowKeyFolders(); });
+    AddItem(menu, "Display Command List Editor...", "tbpDisplayCommandEditor", [this] {
+        ShowCommandListProcessor(&m_window);
+        m_window.Display().UpdateDisplay(false, false);
+    });
     QAction* sql =
         AddItem(menu, "Perform SQL Query...", "tbiPerformSQL", [] { Instance<CommandDialogs>().SqlEditor(); });
     QObject::connect(&menu, &QMenu::aboutToShow, sql,
                      [sql] { sql->setVisible(bool(Instance<CommandDialogs>().SqlEditor)); });
+    QAction* components = AddItem(menu, "Register QVN DLLs...", "tbpRegisterQVNDLLs",
+                                  [] { Instance<CommandDialogs>().RegisterComponents(); });
+    QObject::connect(&menu, &QMenu::aboutToShow, components,
+                     [components] { components->setVisible(bool(Instance<CommandDialogs>().RegisterComponents)); });
     AddItem(menu, "Check a Database...", "tbpPromptToUpdateTable", [this] { m_window.Help().PromptToUpdateTable(); });
     menu.addSeparator();
     menu.addAction(m_window.Actions().Action("actCopyDBToFolder"));
@@ -357,11 +373,7 @@ bool MainMenus::OfferedForSorting(const QString& fieldName)
         if (Exactly(unindexed, fieldName))
             return true;
     }
-    for (const IndexSpec& index : Member::kIndexes) {
-        if (Exactly(index.Fields, fieldName))
-            return true;
-    }
-    return false;
+    return TableHasIndexOnFields(Member::kIndexes, fieldName);
 }
 
 QString MainMenus::HelpTopicOfMode(int mode)

@@ -104,4 +104,6 @@ struct CommandDialogs {
     std::function<void()> ExportEmailSoftwareFolder;
     /// The SQL editor of the Advanced menu.
     std::function<void()> SqlEditor;
+    /// The registration of the program's components with the desktop mail program.
+    std::function<void()> RegisterComponents;
 };

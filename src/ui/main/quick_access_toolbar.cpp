@@ -21,9 +21,9 @@ constexpr char kBuiltInFlags[] = "100000010000100001";
 
 }  // namespace
 
-const std::array<QuickAccessToolbar::Entry, QuickAccessToolbar::kEntryCount>& QuickAccessToolbar::Entries()
+const std::array<QuickAccessToolbar::TQuickButton, QuickAccessToolbar::kEntryCount>& QuickAccessToolbar::Entries()
 {
-    static const std::array<Entry, kEntryCount> entries{{
+    static const std::array<TQuickButton, kEntryCount> entries{{
         {"qbtCheckForNew", "actCheckForNew", "Check Now"},
         {"qbtNewEmail", "actNewEmail", "New Email"},
         {"qbtNewSMS", "actNewSMS", "New SMS"},
@@ -73,7 +73,7 @@ void QuickAccessToolbar::Build()
     bar->setObjectName("tmsQuickToolBar");
     ActionCatalogue& actions = m_window.Actions();
     for (int i = 0; i < kEntryCount; ++i) {
-        const Entry& entry = Entries()[i];
+        const TQuickButton& entry = Entries()[i];
         QAction* action = actions.Action(entry.Action);
         if (i == kQuickFindEntry) {
             m_quickFind = new QLineEdit(bar);
@@ -145,7 +145,7 @@ void QuickAccessToolbar::FillCustomizeMenu(QMenu& menu)
     const std::array<const char*, 4> offeredOnlyWhenVisible{"actNewSMS", "actAddFromOutlook", "actSyncWithOutlook",
                                                             "actCloseToTray"};
     for (int i = 0; i < kEntryCount; ++i) {
-        const Entry& entry = Entries()[i];
+        const TQuickButton& entry = Entries()[i];
         if (std::find(offeredOnlyWhenVisible.begin(), offeredOnlyWhenVisible.end(), std::string_view(entry.Action)) !=
                 offeredOnlyWhenVisible.end() &&
             !m_window.Actions().Action(entry.Action)->isVisible())

@@ -16,12 +16,12 @@ public:
     /// The entry whose control is the quick-find edit box rather than a button.
     static constexpr int kQuickFindEntry = 8;
 
-    struct Entry {
+    struct TQuickButton {
         const char* Control;
         const char* Action;
         const char* Caption;
     };
-    static const std::array<Entry, kEntryCount>& Entries();
+    static const std::array<TQuickButton, kEntryCount>& Entries();
 
     /// The shown flags as the setting stores them: "1" or "0" for each entry in table order. An empty text, which
     /// no save has written yet, gives the built-in choice; a shorter one counts the missing entries as not shown.
