@@ -255,18 +255,12 @@ void RunNewEmail(MainWindow& window, QAction&)
 {
     window.Groups().ApplyPendingGroupSelection();
     PromptToSendMessage({});
-    Note(window);
 }
 
-void RunNewEmailToFile(MainWindow& window, QAction&)
+void RunNewEmailToFile(MainWindow&, QAction&)
 {
-    const QString file = PromptForOpenFile(
-        {.Title = "New Email to Contacts File", .Filter = "Contacts files|*.csv;*.txt|All files|*.*"});
-    if (file.isEmpty())
-        return;
-    const QStringList recipients{file};
-    PromptToSendMessage({}, true, &recipients);
-    Note(window);
+    // The recipients dialog comes first, and loads the recipients from the file the user picks there.
+    PromptToSendMessage({}, true);
 }
 
 void RunLetters(MainWindow& window, QAction& action)
@@ -398,10 +392,9 @@ void RunAbout(MainWindow& window, QAction&)
     window.Chrome().UpdateMainCaption();
 }
 
-void RunClose(MainWindow& window, QAction&)
+void RunClose(MainWindow&, QAction&)
 {
-    LifeCycle().ExitRequested = true;
-    window.close();
+    LifeCycle().RequestExit();
 }
 
 // The pictures of the commands that the ribbon shows large or the quick access toolbar shows.
@@ -1317,6 +1310,8 @@ QAction* ActionCatalogue::Make(const ActionDefinition& definition)
     QObject::connect(action, &QAction::triggered, &m_window, [this, row, action] {
         if (row->Command.Execute)
             row->Command.Execute(m_window, *action);
+        // What the command changed may change what the others offer.
+        ScheduleUpdate();
     });
     return action;
 }

@@ -7,12 +7,14 @@
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/ribbon.h"
+#include "ui/controls/ribbon_application_menu.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/file_menu.h"
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/quick_access_toolbar.h"
+#include "ui/main/ribbon_pages.h"
 
 #include <QAction>
 #include <QMenu>
@@ -234,6 +236,15 @@ TEST_F(ActionCatalogueTest, TheRibbonShowsTheHomePage)
     EXPECT_EQ(window.RibbonBar().CurrentPage()->objectName(), "tabHome");
     QCoreApplication::processEvents();
     EXPECT_TRUE(driver.SaveScreenshot(ScreenshotPath(Path(), "main_window_ribbon.png")));
+
+    Ribbon& ribbon = window.RibbonBar();
+    ribbon.FileMenu()->PopUpBelow(*ribbon.FileButton());
+    driver.WaitFor([&] { return ribbon.FileMenu()->isVisible(); }, "the File menu");
+    EXPECT_TRUE(SaveScreenshot(*ribbon.FileMenu(), ScreenshotPath(Path(), "main_window_file_menu.png")));
+    ribbon.FileMenu()->hide();
+    ribbon.SetCurrentPage(window.Pages().Tab("tabView"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.SaveScreenshot(ScreenshotPath(Path(), "main_window_view_page.png")));
 }
 
 TEST_F(ActionCatalogueTest, AStyleNumberOutsideTheFourKeepsTheStyle)
