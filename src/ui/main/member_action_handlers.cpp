@@ -146,7 +146,7 @@ void BlockSelectedMembers(qint64 count, bool domain)
         return;
     }
     // The whole domain, "*@mail.example.org", not only its first label.
-    AddToBlockedAddressesList(domain ? "*@" + DomainWildcard(address) : address, false, true);
+    AddToBlockedAddressesList(domain ? DomainWildcard(address) : address, false, true);
     RemoveCurrentMemberAndSubbedGroups(
         -9, domain ? "Moving domains to Blocked Addresses List" : "Moving addresses to Blocked Addresses List", true,
         Now(), 1001, true);
