@@ -30,7 +30,7 @@ KeyFoldersDialog::KeyFoldersDialog(const QStringList& items, QWidget* owner)
     layout->addWidget(lblHeading);
     layout->addWidget(lstFolders, 1);
     layout->addWidget(buttons);
-    resize(520, 260);
+    resize(640, 260);
 }
 
 QStringList KeyFoldersDialog::Checked() const
