@@ -209,8 +209,10 @@ bool ChangeSelectedMembership(qint64 count, bool grayLargeSelections)
             const QStringList ids = CollectFromSelection(BatchAction::CollectIds);
             for (const QString& id : ids)
                 request.MemberIDs.append(id.toInt());
-            if (request.MemberIDs.isEmpty())
+            if (request.MemberIDs.isEmpty()) {
+                ShowError("Error encountered getting your selection.");
                 return false;
+            }
         }
     }
     const GroupMembershipAnswer answer = dialog(request);
@@ -292,6 +294,20 @@ void SmsToSelection(bool withSelection)
         composer(&numbers);
 }
 
+void ExportMailFolderToCsv()
+{
+    const MemberCommandWindows& windows = Windows();
+    if (!windows.ChooseMessageCsvExport || !windows.ChooseOutlookFolder || !windows.ProcessOutlookFolder)
+        return;
+    if (!windows.ChooseMessageCsvExport("Export Messages to CSV File"))
+        return;
+    const QString folder = windows.ChooseOutlookFolder("Select an Outlook folder to export to CSV:");
+    if (folder.isEmpty())
+        return;
+    windows.ProcessOutlookFolder(folder, kExportMessagesToCsvTask, "Exporting Outlook Messages to CSV",
+                                 "Exporting Messages to CSV");
+}
+
 bool QuickFindMember(const QString& text)
 {
     const QString wanted = text.trimmed();
@@ -329,7 +345,7 @@ bool MemberActions::Available(const QString& actionName) const
     if (actionName == "actFindMemberInOutlook")
         return bool(windows.SearchOutlookForMember);
     if (actionName == "actExportOutlookFolder")
-        return bool(windows.ExportOutlookFolder);
+        return windows.ChooseMessageCsvExport && windows.ChooseOutlookFolder && windows.ProcessOutlookFolder;
     if (actionName == "actValidate")
         return bool(windows.RunAddressValidation);
     return true;
@@ -502,8 +518,7 @@ void MemberActions::FindMemberInOutlook()
 
 void MemberActions::ExportOutlookFolder()
 {
-    if (const auto& exportFolder = Windows().ExportOutlookFolder)
-        exportFolder();
+    ExportMailFolderToCsv();
 }
 
 void MemberActions::Validate()

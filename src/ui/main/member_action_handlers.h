@@ -62,7 +62,12 @@ struct MemberCommandWindows {
     /// The mail program's contacts: whether it can search them, the search, and the export of a folder's messages.
     std::function<bool()> OutlookSearchAllowed;
     std::function<void(const QString& address, const QString& name)> SearchOutlookForMember;
-    std::function<void()> ExportOutlookFolder;
+    /// The export of a mail folder's messages: the CSV file and its options (false when cancelled), the folder
+    /// (empty when cancelled), and the run over the folder's messages as the task kind, with its captions.
+    std::function<bool(const QString& caption)> ChooseMessageCsvExport;
+    std::function<QString(const QString& heading)> ChooseOutlookFolder;
+    std::function<void(const QString& folder, int taskKind, const QString& caption, const QString& progressCaption)>
+        ProcessOutlookFolder;
     /// The address validation; true when a validation ran to its end.
     std::function<bool()> RunAddressValidation;
     /// The sending-task grid's search: opens the task that the text finds; false when none.
@@ -71,6 +76,8 @@ struct MemberCommandWindows {
 
 /// The removal confirmation's answer for Cancel.
 inline constexpr int kRemovalCancelled = -999;
+/// The folder run that exports messages to a CSV file.
+inline constexpr int kExportMessagesToCsvTask = 77;
 /// The member filter of members that have been validated.
 inline constexpr int kValidatedMembersFilter = 71;
 
@@ -94,6 +101,8 @@ bool ChangeSelectedMembership(qint64 count, bool grayLargeSelections);
 void ReplaceInSelection(int mode, qint64 count);
 void FindDuplicatesInSelection();
 void EmailSelection();
+/// Exports the messages of a mail folder that the user picks to a CSV file.
+void ExportMailFolderToCsv();
 /// The SMS composer for the selection's mobile numbers, or without recipients.
 void SmsToSelection(bool withSelection);
 /// Makes the member that the text finds current: an address when it holds "@", else a last name, a full name or
