@@ -193,11 +193,11 @@ void SetSelectedVacationExpiry(qint64 count)
         BatchProcessSelectedMembers(BatchAction::VacationOff);
 }
 
-bool ChangeSelectedMembership(qint64 count, bool grayLargeSelections)
+Answer ChangeSelectedMembership(qint64 count, bool grayLargeSelections)
 {
     const auto& dialog = Windows().GroupMembership;
     if (!dialog || count <= 0)
-        return false;
+        return Answer::None;
     const DialogBracket bracket;
     GroupMembershipRequest request{.Count = count};
     if (count == 1) {
@@ -211,7 +211,7 @@ bool ChangeSelectedMembership(qint64 count, bool grayLargeSelections)
                 request.MemberIDs.append(id.toInt());
             if (request.MemberIDs.isEmpty()) {
                 ShowError("Error encountered getting your selection.");
-                return false;
+                return Answer::None;
             }
         }
     }
@@ -233,7 +233,7 @@ bool ChangeSelectedMembership(qint64 count, bool grayLargeSelections)
     } else if (answer.Result == Answer::No) {
         BatchProcessSelectedMembers(BatchAction::Remove, {.IntParam = -1});
     }
-    return true;
+    return answer.Result;
 }
 
 void ReplaceInSelection(int mode, qint64 count)
@@ -281,8 +281,8 @@ void SmsToSelection(bool withSelection)
     if (!composer)
         return;
     CreatedmMailSend();
-    const DialogBracket bracket;
     const Finally forget([] { ForgetUserActivity(); });
+    const DialogBracket bracket;
     if (!withSelection) {
         composer(nullptr);
         return;
@@ -408,7 +408,8 @@ void MemberActions::GroupMembership()
         m_window.Properties().RefreshMemberProperties();
     });
     const qint64 count = SelectionCount();
-    if (ChangeSelectedMembership(count, Instance<TProgramSettings>().GrayGroupsForLargeSelections) && count == 1)
+    const Answer answer = ChangeSelectedMembership(count, Instance<TProgramSettings>().GrayGroupsForLargeSelections);
+    if (answer == Answer::Ok && count == 1)
         m_window.Display().UpdateDisplay(true, false);
 }
 

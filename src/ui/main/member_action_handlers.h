@@ -95,8 +95,9 @@ void SwitchSelectedVacation(qint64 count, bool on);
 /// The days of vacation left until the expiry: 0 once it is reached.
 int VacationDaysLeft(DateTime expiry, DateTime now);
 void SetSelectedVacationExpiry(qint64 count);
-/// The group membership dialog for the selection, and what it asks for. False when nothing was shown.
-bool ChangeSelectedMembership(qint64 count, bool grayLargeSelections);
+/// The group membership dialog for the selection, and what it asks for. Gives how the dialog closed; None when it
+/// was not shown.
+Answer ChangeSelectedMembership(qint64 count, bool grayLargeSelections);
 /// mode 0 updates a field, 2 replaces text.
 void ReplaceInSelection(int mode, qint64 count);
 void FindDuplicatesInSelection();

@@ -2,6 +2,7 @@
 #include "database/tables.h"
 #include "members/batch_operations.h"
 #include "members/blocked_list.h"
+#include "members/group_editing.h"
 #include "members/member_services.h"
 #include "tests/support/list_test.h"
 #include "ui/main/main_window.h"
@@ -161,15 +162,39 @@ TEST_F(MemberCommandsTest, GroupMembershipOfALargeSelectionOpensWithoutReadingTh
         return GroupMembershipAnswer{.Result = Answer::Cancel};
     };
 
-    EXPECT_TRUE(ChangeSelectedMembership(4001, true));
-    EXPECT_TRUE(ChangeSelectedMembership(2, true));
-    EXPECT_TRUE(ChangeSelectedMembership(1, true));
+    EXPECT_EQ(ChangeSelectedMembership(4001, true), Answer::Cancel);
+    EXPECT_EQ(ChangeSelectedMembership(2, true), Answer::Cancel);
+    EXPECT_EQ(ChangeSelectedMembership(1, true), Answer::Cancel);
 
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[0].Heading, "Specify the group membership for 4,001 selected members:");
     EXPECT_TRUE(requests[0].MemberIDs.isEmpty());
     EXPECT_EQ(requests[1].MemberIDs, (QList<int>{ann, bob}));
     EXPECT_EQ(requests[2].Heading, "Specify the group membership for ann@example.org:");
+}
+
+TEST_F(MemberCommandsTest, TheMembershipDialogsChoiceIsAppliedToEverySelectedMember)
+{
+    const int news = CreateGroup({.Name = "News"});
+    const int ann = AddMember("ann@example.org");
+    const int bob = AddMember("bob@example.org");
+    const int cid = AddMember("cid@example.org");
+    Select({ann, bob});
+    windows.GroupMembership = [&](const GroupMembershipRequest&) {
+        return GroupMembershipAnswer{.Result = Answer::Ok, .CheckedGroupIds = {QString::number(news)}};
+    };
+    EXPECT_EQ(ChangeSelectedMembership(2, true), Answer::Ok);
+    const auto inNews = [&](int member) {
+        return dm.DBQV
+                   .QueryValue("SELECT COUNT(*) FROM qvn_link WHERE GroupID = ? AND UserID = ?",
+                               {Value(news), Value(member)})
+                   .AsInteger() == 1;
+    };
+    EXPECT_TRUE(inNews(ann));
+    EXPECT_TRUE(inNews(bob));
+    EXPECT_FALSE(inNews(cid));
+    // The dialog's choices are the batch's only while it runs.
+    EXPECT_FALSE(BatchState().Window.CheckedGroupIds);
 }
 
 TEST_F(MemberCommandsTest, DuplicatesOfTheSelectionGoToTheAddressDialog)
