@@ -5,8 +5,14 @@
 #include "members/group_editing.h"
 #include "members/member_services.h"
 #include "tests/support/list_test.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/main/display_mode.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -26,6 +32,13 @@ public:
         EditDialogs.append(printAndClose);
         return {};
     }
+};
+
+/// A sending-task page, so that the window has the sending-task modes.
+class TaskPage : public SendingTasksPage {
+public:
+    bool Provided() const override { return true; }
+    QWidget* Create(QWidget* parent) override { return new QWidget(parent); }
 };
 
 class MemberCommandsTest : public ListTest {
@@ -240,6 +253,41 @@ TEST_F(MemberCommandsTest, QuickFindTakesAnAddressALastNameAFullNameOrTheStartOf
             EXPECT_EQ(dm.tblMain.Get(Member::Index), found) << text;
         }
     }
+}
+
+TEST_F(MemberCommandsTest, QuickFindInTheOutboxSearchesTheTasksNotTheMembers)
+{
+    auto& dialogs = Provide<MainWindowDialogs, RecordedDialogs>();
+    Provide<SendingTasksPage, TaskPage>();
+    MainWindow window;
+    auto* box = new QLineEdit(&window);
+    box->setObjectName("edtQuickFind");
+    const int ann = AddMember("ann@example.org", "Ann Lee", "Lee");
+    AddMember("bob@example.org");
+    QStringList searched;
+    windows.OpenTaskByText = [&](const QString& text) {
+        searched.append(text);
+        return text == "Spring";
+    };
+
+    const WindowDriver driver(window);
+    window.Display().ShowDisplayMode(dmOutbox);
+    ASSERT_EQ(window.Display().GetDisplayMode(), dmOutbox);
+    box->setText("Lee");
+    window.MemberCommands().QuickFind(box->text());
+    EXPECT_EQ(box->text(), "Lee");
+    box->setText("Spring");
+    window.MemberCommands().QuickFind(box->text());
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(searched, (QStringList{"Lee", "Spring"}));
+    EXPECT_TRUE(dialogs.EditDialogs.isEmpty());
+
+    window.Display().ShowDisplayMode(dmAllMembers);
+    box->setText("Lee");
+    window.MemberCommands().QuickFind(box->text());
+    EXPECT_EQ(dm.tblMain.Get(Member::Index), ann);
+    EXPECT_EQ(dialogs.EditDialogs, QList<bool>{false});
+    EXPECT_EQ(box->text(), "");
 }
 
 TEST_F(MemberCommandsTest, EditingAMemberWithoutAnAddressIsRefusedWhileEveryMemberNeedsOne)
