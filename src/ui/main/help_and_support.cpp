@@ -33,6 +33,7 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/key_folders_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/window_state.h"
@@ -166,8 +167,9 @@ void SendFilesOfFolder()
         ShowError("No files were found.");
         return;
     }
-    const std::optional<QString> recipient = PromptForText(
-        {.Caption = "File Recipient", .Label = Format("Specify the recipient for these %d files", static_cast<int>(files.size()))});
+    const std::optional<QString> recipient =
+        PromptForText({.Caption = "File Recipient",
+                       .Label = Format("Specify the recipient for these %d files", static_cast<int>(files.size()))});
     if (!recipient)
         return;
     const std::optional<QString> subject = PromptForText({.Caption = "Message Subject",
@@ -385,7 +387,7 @@ void HelpAndSupport::PrepareDisplayModeMenu(QMenu* menu)
 void HelpAndSupport::RefreshSendTasks()
 {
     if (IsSendingTaskMode(m_window.Display().GetDisplayMode()))
-        Instance<SendingDisplay>().RefreshTaskViews();
+        Instance<SendingTasksPage>().Refresh();
 }
 
 void HelpAndSupport::UpdateDatabaseActions()
