@@ -92,4 +92,30 @@ TEST_F(HelpAndSupportTest, OnlyTheAdministratorsWaitingTasksCanBeStartedAtOnce)
     EXPECT_FALSE(StartWaitingSendingTask(0));
 }
 
+TEST_F(HelpAndSupportTest, EachFileOfAFolderGoesOutInAMessageOfItsOwn)
+{
+    QDir().mkpath(Path("empty"));
+    prompts.Expect("FOLDER SENDING UTILITY");
+    prompts.ExpectChoice("Select the folder containing files you want to email:", Path("empty"));
+    prompts.Expect("No files were found.");
+    SendFilesOfFolder();
+
+    WriteFile("out/a.txt", "first\n");
+    WriteFile("out/b.pdf", "second\n");
+    prompts.Expect("FOLDER SENDING UTILITY");
+    prompts.ExpectChoice("Select the folder containing files you want to email:", Path("out"));
+    prompts.ExpectChoice("Specify the recipient for these 2 files", "Ann <ann@example.org>");
+    prompts.ExpectChoice("Specify the subject for the messages", "Reports");
+    SendFilesOfFolder();
+
+    Table& tasks = dm.tblSendTasks;
+    tasks.Refresh();
+    QStringList names;
+    for (tasks.First(); !tasks.Eof(); tasks.Next())
+        names.append(tasks.Get(SendTask::TaskName) + "|" + tasks.Get(SendTask::Subject));
+    EXPECT_EQ(names, (QStringList{"Forwarded Email to Ann <ann@example.org>|Reports",
+                                  "Forwarded Email to Ann <ann@example.org>|Reports"}));
+    EXPECT_EQ(progress.Messages.value(0), "Sending File: a.txt");
+}
+
 }  // namespace
