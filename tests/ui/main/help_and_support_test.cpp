@@ -1,3 +1,4 @@
+#include "database/database_info.h"
 #include "database/tables.h"
 #include "foundation/debug_logger.h"
 #include "foundation/settings_folder.h"
@@ -116,6 +117,28 @@ TEST_F(HelpAndSupportTest, EachFileOfAFolderGoesOutInAMessageOfItsOwn)
     EXPECT_EQ(names, (QStringList{"Forwarded Email to Ann <ann@example.org>|Reports",
                                   "Forwarded Email to Ann <ann@example.org>|Reports"}));
     EXPECT_EQ(progress.Messages.value(0), "Sending File: a.txt");
+}
+
+TEST_F(HelpAndSupportTest, CheckingAFolderWithoutAListCreatesNoList)
+{
+    const auto pick = [](const QString& folder) {
+        return [folder](WindowDriver& dialog) {
+            dialog.Type("edtpath", folder);
+            dialog.Accept();
+        };
+    };
+    QDir().mkpath(Path("other"));
+    {
+        const ExpectedDialog chooser(pick(Path("other")));
+        prompts.Expect("does not contain a database");
+        EXPECT_FALSE(CheckStructureOfDatabase());
+    }
+    EXPECT_TRUE(QDir(Path("other")).isEmpty());
+
+    dm.DatabaseOpen = true;
+    SetDatabasePath(gDatabaseProperties(), ListFolder());
+    const ExpectedDialog chooser(pick(ListFolder()));
+    EXPECT_TRUE(CheckStructureOfDatabase());
 }
 
 }  // namespace
