@@ -272,8 +272,9 @@ void HelpAndSupport::SendSupportRequest(const QString& logFile)
         // Their buffered lines belong in the files that go out.
         Instance<DebugLogger>().Flush();
         dmQV().SendingLog.Close();
-        OpenInMailProgram({BuildSettings::SupportEmail()}, Format("Support Request for %s", "Quorvane"),
-                          SupportAttachments(TakeLogFile(logFile)));
+        const QString support = BuildSettings::SupportEmail();
+        OpenInMailProgram(support.isEmpty() ? QStringList() : QStringList{support},
+                          Format("Support Request for %s", "Quorvane"), SupportAttachments(TakeLogFile(logFile)));
     } catch (const std::exception& error) {
         ShowError(ErrorText(error));
     }
