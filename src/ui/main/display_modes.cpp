@@ -97,6 +97,22 @@ bool ParseDisplayModeText(const QString& text, int& mode, QString& extra)
     return number;
 }
 
+std::optional<ToolbarTab> ToolbarTabAfterModeChange(int previousMode, int mode, ToolbarTab current, bool currentShown)
+{
+    if (IsGraphView(mode) && !IsGraphView(previousMode))
+        return ToolbarTab::View;
+    if (mode == dmFeatures && previousMode != dmFeatures)
+        return ToolbarTab::Tools;
+    if (mode == dmGroupDetail)
+        return ToolbarTab::Group;
+    const bool leftItsMode = (current == ToolbarTab::View && IsGraphView(previousMode) && !IsGraphView(mode)) ||
+                             (current == ToolbarTab::Group && previousMode == dmGroupDetail) ||
+                             (current == ToolbarTab::Tools && previousMode == dmFeatures && mode != dmFeatures);
+    if (leftItsMode || !currentShown)
+        return ToolbarTab::Home;
+    return std::nullopt;
+}
+
 DisplayModes::DisplayModes(MainWindow& window) : m_window(window) {}
 DisplayModes::~DisplayModes() = default;
 
@@ -213,6 +229,8 @@ void DisplayModes::ApplyMode(int mode, bool refresh)
     else if (tasksShown)
         Instance<SendingTasksPage>().FocusFirstTask();
     m_window.Actions().UpdateToolbarButtons();
+    // The panel belongs to some modes only; a request already posted covers this one.
+    m_window.Properties().UpdatePropertiesPanel();
 }
 
 void DisplayModes::ShowModeWidgets(int mode)
@@ -354,24 +372,24 @@ void DisplayModes::ChooseRibbonPage(int mode)
     };
     showTab("tabHistory", IsHistoryMode(mode));
     showTab("tabSendingTask", IsSendingTaskMode(mode));
-    const auto activate = [&](const char* name) {
-        if (RibbonPage* page = pages.Tab(name))
-            ribbon.SetCurrentPage(page);
-    };
-    const auto active = [&](const char* name) {
-        RibbonPage* page = pages.Tab(name);
-        return page && ribbon.CurrentPage() == page;
-    };
-    if (IsGraphView(mode) && !IsGraphView(m_previousMode))
-        activate("tabView");
-    else if (mode == dmFeatures && m_previousMode != dmFeatures)
-        activate("tabTools");
-    else if (mode == dmGroupDetail)
-        activate("tabGroup");
-    else if ((!IsGraphView(mode) && active("tabView")) || (mode != dmGroupDetail && active("tabGroup")) ||
-             (mode != dmFeatures && active("tabTools")) ||
-             (ribbon.CurrentPage() && !ribbon.IsPageVisible(ribbon.CurrentPage())))
-        activate("tabHome");
+
+    constexpr struct {
+        ToolbarTab Tab;
+        const char* Name;
+    } kTabs[] = {{ToolbarTab::Home, "tabHome"},       {ToolbarTab::SendingTask, "tabSendingTask"},
+                 {ToolbarTab::History, "tabHistory"}, {ToolbarTab::Group, "tabGroup"},
+                 {ToolbarTab::Tools, "tabTools"},     {ToolbarTab::View, "tabView"}};
+    RibbonPage* currentPage = ribbon.CurrentPage();
+    ToolbarTab current = ToolbarTab::Other;
+    for (const auto& [tab, name] : kTabs)
+        if (currentPage && pages.Tab(name) == currentPage)
+            current = tab;
+    const bool currentShown = currentPage && ribbon.IsPageVisible(currentPage);
+    if (const std::optional<ToolbarTab> next = ToolbarTabAfterModeChange(m_previousMode, mode, current, currentShown))
+        for (const auto& [tab, name] : kTabs)
+            if (tab == *next)
+                if (RibbonPage* page = pages.Tab(name))
+                    ribbon.SetCurrentPage(page);
 }
 
 void DisplayModes::UpdateSelectionStatus(int groupCount)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class DataGrid;
 class MainWindow;
 
@@ -37,6 +39,12 @@ QString SelectionStatusText(const SelectionStatus& status);
 /// Splits a stored display-mode text, "4,HIDE": the mode and the extra text after the first ",". False for an empty
 /// or non-numeric mode.
 bool ParseDisplayModeText(const QString& text, int& mode, QString& extra);
+
+/// The pages of the ribbon that a change of mode turns to.
+enum class ToolbarTab { Home, SendingTask, History, Group, Tools, View, Other };
+/// The ribbon page to turn to when the mode changes from previousMode to mode while current is the active page;
+/// nothing keeps the active page. currentShown: the active page's tab is shown for the new mode.
+std::optional<ToolbarTab> ToolbarTabAfterModeChange(int previousMode, int mode, ToolbarTab current, bool currentShown);
 
 /// How a display mode rebuilds the window, and the central refresh of what it shows.
 class DisplayModes {

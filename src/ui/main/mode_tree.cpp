@@ -155,6 +155,8 @@ void ModeTree::Build()
     m_tree->viewport()->installEventFilter(this);
     // The wheel moves through the modes from anywhere in the window while the tree has the focus, or in Home.
     qApp->installEventFilter(this);
+    // Built again at the first show, once the settings that choose its nodes are loaded.
+    BuildModeTree();
 }
 
 QWidget* ModeTree::Widget() const
