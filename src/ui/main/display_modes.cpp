@@ -1,9 +1,9 @@
 #include "ui/main/display_modes.h"
 
+#include "app/information_display.h"
 #include "app/program_start.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
-#include "database/list_open_services.h"
 #include "foundation/debug_log.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
@@ -30,6 +30,7 @@
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
 
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -50,22 +51,6 @@ bool StatusBarShown(int mode)
 }
 
 }  // namespace
-
-void RecordCountCache::Refresh()
-{
-    TdmQV& dm = dmQV();
-    if (!dm.DatabaseOpen || !dm.DBQV.IsOpen())
-        return;
-    const QString folder = GetDatabasePath();
-    const qint64 members = dm.DBQV.ChangeCount("qvn_main");
-    const qint64 links = dm.DBQV.ChangeCount("qvn_link");
-    if (folder == m_folder && members == m_members && links == m_links)
-        return;
-    ListOpen::UpdateRecordCounts(false);
-    m_folder = folder;
-    m_members = members;
-    m_links = links;
-}
 
 QString SelectionStatusText(const SelectionStatus& status)
 {
@@ -222,8 +207,14 @@ void DisplayModes::ApplyMode(int mode, bool refresh)
         tasks.Refresh();
         tasks.SetGroupByPanelShown(m_window.Members().Grid() && m_window.Members().Grid()->GroupByPanelVisible());
     }
+    GroupPanel& groups = m_window.Groups();
     if (refresh)
-        UpdateDisplay(m_window.Groups().GroupsApplyImmediately(), false);
+        UpdateDisplay(groups.GroupsApplyImmediately(), false);
+    if (QPushButton* search = groups.SearchGroupsButton(); search && !groups.GroupsApplyImmediately()) {
+        QString names;
+        const QTreeWidget* tree = groups.TreeView();
+        search->setEnabled(groups.GetCheckedGroupNames(names) > 0 || (tree && tree->currentItem()));
+    }
     if (IsMemberMode(mode))
         m_window.Members().GoToFirstMember();
     else if (tasksShown)
@@ -327,10 +318,11 @@ void DisplayModes::UpdateDisplay(bool keepDataSource, bool useSelectedGroup)
     LifeCycle().FilterRefreshPending = false;
     const int mode = GetDisplayMode();
     MemberGrid& grid = m_window.Members();
+    grid.ForgetHintKey();
     const qint64 recNo = dm.tblMain.Active() ? dm.tblMain.RecNo() : 0;
     {
         const auto hourglass = ShowHourglass();
-        m_counts.Refresh();
+        RefreshListCounts(false);
         const bool attached = MemberGridStaysAttached(mode, keepDataSource);
         if (!attached)
             grid.AttachDataSource(false);
@@ -340,7 +332,7 @@ void DisplayModes::UpdateDisplay(bool keepDataSource, bool useSelectedGroup)
         AddToDebugLog(kTag, "Set Datasource");
         if (attached)
             grid.AttachDataSource(true);
-        m_counts.Refresh();
+        RefreshListCounts(false);
         UpdateSelectionStatus(groupFilterRan ? groupCount : -1);
     }
     try {

@@ -7,21 +7,6 @@
 class DataGrid;
 class MainWindow;
 
-/// The counts of the open list that the status text and the information page read. Counting is a scan of the table,
-/// so the counts are taken again only once the members or the memberships have changed, or another list is open.
-class RecordCountCache {
-public:
-    /// Counts the members and memberships into the list's properties unless nothing changed since the last count.
-    void Refresh();
-    /// The next Refresh counts again.
-    void Forget() { m_folder.clear(); }
-
-private:
-    QString m_folder;
-    qint64 m_members = -1;
-    qint64 m_links = -1;
-};
-
 /// What the status bar tells about the members shown, from the counts at hand.
 struct SelectionStatus {
     int Mode = 0;
@@ -75,8 +60,6 @@ public:
     /// FocusModePage once the events now waiting are handled, after a click in the mode tree or the first show.
     void PostFocusModePage();
 
-    RecordCountCache& Counts() { return m_counts; }
-
 private:
     void ApplyMode(int mode, bool refresh);
     void ShowModeWidgets(int mode);
@@ -88,5 +71,4 @@ private:
     MainWindow& m_window;
     int m_lastApplied = -1;
     int m_previousMode = 0;
-    RecordCountCache m_counts;
 };

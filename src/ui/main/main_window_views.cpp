@@ -6,7 +6,6 @@
 #include "database/data_module.h"
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
-#include "ui/controls/check_tree_view.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
@@ -70,7 +69,7 @@ public:
     void SuspendMemberGrid(bool suspended) override
     {
         if (MainWindow* window = Window())
-            window->Members().SuspendGrid(suspended);
+            window->Members().Suspend(suspended, false);
     }
     int DisplayMode() override
     {
@@ -157,9 +156,8 @@ public:
     }
     void RepaintGroupTree() override
     {
-        MainWindow* window = Window();
-        if (QTreeWidget* tree = window ? window->Groups().TreeView() : nullptr)
-            tree->viewport()->update();
+        if (MainWindow* window = Window())
+            window->Groups().RepaintGroupTree();
     }
     void ReselectCurrentMode() override
     {

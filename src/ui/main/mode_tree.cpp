@@ -11,11 +11,14 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/feature_guide.h"
+#include "ui/main/help_and_support.h"
+#include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -155,6 +158,13 @@ void ModeTree::Build()
     m_tree->viewport()->installEventFilter(this);
     // The wheel moves through the modes from anywhere in the window while the tree has the focus, or in Home.
     qApp->installEventFilter(this);
+    QObject::connect(m_tree, &QWidget::customContextMenuRequested, m_tree, [this](const QPoint& at) {
+        QMenu* menu = m_window.Menus().Menu("popDisplayMode");
+        if (!menu)
+            return;
+        m_window.Help().PrepareDisplayModeMenu(menu);
+        menu->exec(m_tree->viewport()->mapToGlobal(at));
+    });
     // Built again at the first show, once the settings that choose its nodes are loaded.
     BuildModeTree();
 }

@@ -1,13 +1,9 @@
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/sending_timer.h"
-#include "database/data_module.h"
-#include "database/database_info.h"
-#include "database/tables.h"
 #include "foundation/product_registry.h"
 #include "foundation/registry.h"
 #include "foundation/settings/database_settings.h"
-#include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
@@ -381,35 +377,6 @@ TEST(MainWindowRules, TheStatusTellsWhatTheMemberModesShow)
     };
     for (const auto& [status, expected] : cases)
         EXPECT_EQ(SelectionStatusText(status), expected);
-}
-
-class MainWindowListTest : public ListTest {
-protected:
-    ~MainWindowListTest() override { dm.DatabaseOpen = false; }
-
-    void AddMember(const QString& address)
-    {
-        dm.tblMain.Append();
-        dm.tblMain.Set(Member::Email, address);
-        dm.tblMain.Post();
-    }
-};
-
-TEST_F(MainWindowListTest, TheCountsAreTakenAgainOnlyOnceTheMembersChanged)
-{
-    dm.DatabaseOpen = true;
-    gDatabaseProperties().Path = ListFolder();
-    AddMember("ann@example.com");
-    RecordCountCache counts;
-    counts.Refresh();
-    EXPECT_EQ(gDatabaseProperties().UniqueRecords, 1);
-    // Nothing changed: the count stands as it is, whatever it says.
-    gDatabaseProperties().UniqueRecords = 99;
-    counts.Refresh();
-    EXPECT_EQ(gDatabaseProperties().UniqueRecords, 99);
-    AddMember("bob@example.com");
-    counts.Refresh();
-    EXPECT_EQ(gDatabaseProperties().UniqueRecords, 2);
 }
 
 }  // namespace
