@@ -4,6 +4,9 @@
 #include "foundation/product_registry.h"
 #include "foundation/registry.h"
 #include "foundation/settings/database_settings.h"
+#include "database/data_module.h"
+#include "database/database_info.h"
+#include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
@@ -377,6 +380,31 @@ TEST(MainWindowRules, TheStatusTellsWhatTheMemberModesShow)
     };
     for (const auto& [status, expected] : cases)
         EXPECT_EQ(SelectionStatusText(status), expected);
+}
+
+class MainWindowListTest : public ListTest {
+protected:
+    MainWindowListTest()
+    {
+        gDatabaseProperties().Path = ListFolder();
+        dm.DatabaseOpen = true;
+    }
+    ~MainWindowListTest() override { dm.DatabaseOpen = false; }
+};
+
+TEST_F(MainWindowListTest, TheGroupsModeOfAListWithoutGroupsSaysSoUntilTheUserHasHadEnough)
+{
+    MainWindow window;
+    WindowDriver driver(window);
+    prompts.Expect("You have not added any groups to your Group List.");
+    window.Display().ShowDisplayMode(dmGroups);
+    window.Display().ShowDisplayMode(dmHome);
+    prompts.ExpectAndTick("You have not added any groups to your Group List.");
+    window.Display().ShowDisplayMode(dmGroups);
+    EXPECT_TRUE(gDatabaseProperties().HideNoGroupsWarning);
+    window.Display().ShowDisplayMode(dmHome);
+    window.Display().ShowDisplayMode(dmGroups);
+    EXPECT_EQ(prompts.Shown.size(), 2);
 }
 
 }  // namespace
