@@ -9,7 +9,6 @@
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
 #include "foundation/scoped_value.h"
-#include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
 #include "platform/program_state.h"
 #include "ui/controls/check_tree_view.h"

@@ -6,6 +6,7 @@
 #include "database/data_module.h"
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
+#include "sending/sending_links.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
@@ -254,6 +255,10 @@ void ProvideMainWindowViews(MainWindow& window)
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
     Provide<SendingDisplay, OutboxDisplay>(window);
+    Instance<SendingLinks>().SetArchivedTasksFolderVisible = [window = QPointer<MainWindow>(&window)](bool visible) {
+        if (window)
+            window->State().SetArchivedTasksFolderVisible(visible);
+    };
 }
 
 void WithdrawMainWindowViews()
@@ -261,4 +266,5 @@ void WithdrawMainWindowViews()
     Provide<MainWindowView, MainWindowView>();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     Provide<SendingDisplay, SendingDisplay>();
+    Instance<SendingLinks>().SetArchivedTasksFolderVisible = [](bool) {};
 }

@@ -1,6 +1,5 @@
 #include "ui/main/mode_tree.h"
 
-#include "foundation/debug_log.h"
 #include "foundation/format.h"
 #include "foundation/product_registry.h"
 #include "foundation/registry.h"
@@ -16,11 +15,8 @@
 #include "ui/main/main_window.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -100,11 +96,6 @@ constexpr ExpandedFlag kExpandedFlags[] = {
 };
 
 }  // namespace
-
-std::span<const ModeNodeDef> ModeNodeTable()
-{
-    return kNodes;
-}
 
 int ModeOfImage(int image)
 {
@@ -217,11 +208,14 @@ void ModeTree::BuildModeTree()
             AddNode(def);
         }
         RestoreExpandedState();
-        if (selected >= 0 && FindModeNode(selected))
-            m_tree->setCurrentItem(FindModeNode(selected));
+        if (QTreeWidgetItem* node = selected >= 0 ? FindModeNode(selected) : nullptr)
+            m_tree->setCurrentItem(node);
     }
     m_tree->setUpdatesEnabled(true);
     UpdateModeTreeCounts();
+    // The mode shown lost its node (a statistics view once the statistics are off): the window goes Home.
+    if (selected >= 0 && !FindModeNode(selected) && m_window.Display().LastAppliedMode() >= 0)
+        m_window.Display().ShowDisplayMode(dmHome);
 }
 
 void ModeTree::RestoreExpandedState()

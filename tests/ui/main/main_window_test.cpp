@@ -1,11 +1,11 @@
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/sending_timer.h"
+#include "database/data_module.h"
+#include "database/database_info.h"
 #include "foundation/product_registry.h"
 #include "foundation/registry.h"
 #include "foundation/settings/database_settings.h"
-#include "database/data_module.h"
-#include "database/database_info.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/main/display_modes.h"
@@ -172,6 +172,13 @@ TEST_F(MainWindowTest, AModeWhosePageIsNotProvidedHasNoNode)
     window.Display().SelectDisplayMode(dmAllMembers, {}, true);
     window.Display().RestoreDisplayMode("23");
     EXPECT_EQ(window.Display().GetDisplayMode(), dmAllMembers);
+    // A view that goes while it is shown leaves the window at Home.
+    Instance<TDatabaseSettings>().DisableStatistics = false;
+    tree.BuildModeTree();
+    window.Display().ShowDisplayMode(dmMembershipHistory);
+    Instance<TDatabaseSettings>().DisableStatistics = true;
+    tree.BuildModeTree();
+    EXPECT_EQ(window.Display().LastAppliedMode(), dmHome);
 }
 
 TEST_F(MainWindowTest, AStoredModeTextChoosesItsMode)
