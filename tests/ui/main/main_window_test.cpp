@@ -339,6 +339,12 @@ TEST_F(MainWindowTest, ThePropertiesPanelShowsOnlyInTheModesOfItsFrame)
     EXPECT_FALSE(panel.isVisible());
     ClickNode(window.Tree(), dmGroups);
     driver.WaitFor([&] { return panel.isVisible(); }, "the properties panel again");
+    // The settings save keeps the mode and the panel for the next start.
+    Instance<MainWindowView>().CollectWindowState();
+    const TProgramSettings& settings = Instance<TProgramSettings>();
+    EXPECT_TRUE(settings.MemberPropertiesPanelVisible);
+    EXPECT_EQ(settings.PropertiesPanelWidth, kDesignedPropertiesPanelWidth);
+    EXPECT_EQ(settings.CurrentMode.section(',', 0, 0), "4");
     window.Properties().SetMemberPropertiesVisible(false);
     EXPECT_FALSE(panel.isVisible());
 }
