@@ -112,6 +112,15 @@ constexpr ActionCommand Handled()
             .Provided = [](MainWindow& window, const QString& name) { return PartOf<Part>(window).Available(name); }};
 }
 
+/// A command of the member commands that opens the member edit window, which later work provides.
+template <auto Method>
+constexpr ActionCommand HandledInMemberWindow()
+{
+    return {.Execute = Handled<Method>().Execute, .Provided = [](MainWindow& window, const QString& name) {
+                return Handled<Method>().Provided(window, name) && Instance<MainWindowDialogs>().ProvidesMemberEdit();
+            }};
+}
+
 /// A command that a page of later work carries out: it does nothing while the page is not there.
 template <auto Slot>
 constexpr ActionCommand PageCommand()
@@ -592,7 +601,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actPrintMember",
      .Caption = "Print Member...",
      .Category = kFile,
-     .Command = Handled<&MemberActions::PrintMember>(),
+     .Command = HandledInMemberWindow<&MemberActions::PrintMember>(),
      .Notes = "Output the current contact to your printer"},
     {.Name = "actPrintGraph",
      .Caption = "Print Graph...",
@@ -757,7 +766,7 @@ const ActionDefinition kActions[] = {
      .Caption = "Edit Member...",
      .Category = kMember,
      .Shortcut = "Alt+Return",
-     .Command = Handled<&MemberActions::EditMember>()},
+     .Command = HandledInMemberWindow<&MemberActions::EditMember>()},
     {.Name = "actGroupMembership",
      .Caption = "Group Membership...",
      .Category = kMember,

@@ -126,9 +126,11 @@ MainMenus::MainMenus(MainWindow& window) : m_window(window)
 {
     for (const DesignedMenu& menu : kDesignedMenus)
         Make(menu.Name);
-    for (const char* name : {"popRightClick", "popTray", "popAdvanced", "popGridColumns", "popGridSorting",
+    for (const char* name : {"popRightClick", "popTray", "popDisplayMode", "popGridColumns", "popGridSorting",
                              "popQuickAlpha", "popChartStyle", "popTimeScale", "popGroupPanelPosition"})
         Make(name);
+    // Inside the mode menu, so that preparing that menu finds its items.
+    Make("popAdvanced")->setParent(Menu("popDisplayMode"), Qt::Popup);
 }
 
 MainMenus::~MainMenus() = default;
@@ -152,6 +154,7 @@ void MainMenus::Build()
     FillRightClickMenu();
     FillTrayMenu();
     FillAdvancedMenu();
+    FillDisplayModeMenu();
     const auto fillOnShow = [this](const char* name, auto fill) {
         QMenu* menu = Menu(name);
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, fill] { (this->*fill)(*menu); });
@@ -270,6 +273,16 @@ void MainMenus::FillTrayMenu()
     menu.addAction(m_window.Actions().Action("actClose"));
 }
 
+void MainMenus::FillDisplayModeMenu()
+{
+    QMenu& menu = *Menu("popDisplayMode");
+    auto* tasks = new QMenu("Start Sending Task", &menu);
+    tasks->setObjectName("pitModeStartSendingTask");
+    menu.addMenu(tasks);
+    menu.addSeparator();
+    menu.addMenu(Menu("popAdvanced"));
+}
+
 void MainMenus::FillAdvancedMenu()
 {
     QMenu& menu = *Menu("popAdvanced");
@@ -299,11 +312,11 @@ void MainMenus::FillAdvancedMenu()
     menu.addAction(m_window.Actions().Action("actCopyDBToFolder"));
     menu.addAction(m_window.Actions().Action("actCopySettingsToFolder"));
     menu.addSeparator();
-    AddItem(menu, "Debug Logging...", "tbpDebugLogging", [] { AskToEnableDebugLogging(); });
+    AddItem(menu, "Debug Logging...", "tbpDebugLogging", [] { AskToEnableDebugLogging(); })->setCheckable(true);
     AddItem(menu, "Confirm All Automated Actions...", "tbpConfirmAllAutomatedActions", [] {
         Instance<TProgramSettings>().ConfirmAllAutomatedActions =
             Confirm("Require confirmation for all automated actions?");
-    });
+    })->setCheckable(true);
 }
 
 void MainMenus::RefreshMemberChecks()
