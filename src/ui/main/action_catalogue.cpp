@@ -1036,7 +1036,7 @@ const ActionDefinition kActions[] = {
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     if (HistoryPage().FindSendTaskRecipients(false))
+                     if (HistoryPage().FindSendTaskRecipients("Recipients of Message"))
                          w.Search().ExecuteSearch();
                  },
                  Filled<&HistoryPageCommands::FindSendTaskRecipients>}},
@@ -1045,7 +1045,7 @@ const ActionDefinition kActions[] = {
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     if (HistoryPage().FindSendTaskRecipients(true))
+                     if (HistoryPage().FindSendTaskRecipients("Responded to Message"))
                          w.Search().ExecuteSearch();
                  },
                  Filled<&HistoryPageCommands::FindSendTaskRecipients>}},

@@ -22,6 +22,7 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
 #include "ui/main/group_panel.h"
+#include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/page_commands.h"
@@ -79,14 +80,14 @@ ActionState ActionCatalogue::ReadState() const
     TVtjvCheckTreeView* tree = GroupTreeInFocus();
     if (tree) {
         state.GroupTreeActions = tree != mainTree || state.Mode == dmGroups;
-        state.GroupItemChosen = state.GroupTreeActions && tree->currentItem() != nullptr;
+        state.GroupItemChosen = state.GroupTreeActions && !tree->selectedItems().isEmpty();
     } else if (state.Mode == dmGroupDetail) {
         const auto& chosen = Instance<StatisticsPageCommands>().GroupRowChosen;
         state.GroupItemChosen = chosen && chosen();
     }
     if (state.Mode == dmGroups && mainTree) {
         QString names;
-        state.GroupsChosen = m_window.Groups().GetCheckedGroupNames(names) > 0 || mainTree->currentItem() != nullptr;
+        state.GroupsChosen = m_window.Groups().GetCheckedGroupNames(names) > 0 || !mainTree->selectedItems().isEmpty();
     }
     return state;
 }
@@ -125,6 +126,9 @@ void ActionCatalogue::UpdateToolbarButtons()
     m_window.Properties().UpdatePropertiesPanel();
     m_window.Pages().SetGroupVisible("tpnGroupDisplay", state.Mode == dmGroupDetail);
     m_window.Pages().RefreshGroups();
+    // The colour style follows the setting, which the settings load and the Options dialog change.
+    if (const int style = Instance<TProgramSettings>().UIStyle; style != m_window.Menus().GetUIStyle())
+        m_window.Menus().SetUIStyle(style);
 }
 
 void ActionCatalogue::ApplyNewEmailCaption(const ActionState& state)

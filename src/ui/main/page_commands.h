@@ -36,8 +36,9 @@ struct HistoryPageCommands {
     /// 0 adds the members back, 1 removes them again from their groups, 2 removes them from all groups.
     std::function<void(int how)> ReprocessRemovedMembers;
     std::function<void()> ShowRemovalDetails;
-    /// The recipients of the selected sent message, or its responders; true when it found members.
-    std::function<bool(bool responses)> FindSendTaskRecipients;
+    /// The recipients of the selected sent message, or its responders, as the search shows them under the caption;
+    /// true when it found members.
+    std::function<bool(const QString& caption)> FindSendTaskRecipients;
     std::function<void()> ViewHistoryEntry;
     std::function<void()> EditHistoryEntry;
     std::function<void()> ViewMessage;

@@ -60,7 +60,15 @@ TEST_F(ActionCatalogueTest, EveryCommandHasOneEntryAndItsShortcut)
 /// The member dialogs and the message window, as later work provides them.
 class ProvidedDialogs : public MainWindowDialogs {
 public:
+    QList<int> EditModes;
+
+    bool ProvidesMemberEdit() const override { return true; }
     bool ProvidesProcessAddresses() const override { return true; }
+    MemberEditResult ShowMemberEditDialog(int mode, bool) override
+    {
+        EditModes.append(mode);
+        return {};
+    }
 };
 class ProvidedMessageWindows : public MessageWindows {
 public:
@@ -83,6 +91,15 @@ TEST_F(ActionCatalogueTest, WithoutAListTheCommandsThatNeedOneAreDisabled)
         EXPECT_TRUE(Action(name).isEnabled()) << name;
     actions.ApplyRules({.DatabaseOpen = true, .ClipboardHasText = false});
     EXPECT_FALSE(Action("actPasteAddresses").isEnabled());
+}
+
+TEST_F(ActionCatalogueTest, NewMemberOpensABlankMember)
+{
+    auto& dialogs = Provide<MainWindowDialogs, ProvidedDialogs>();
+    WindowDriver driver(window);
+    actions.ActionListUpdate();
+    driver.Trigger("actNewMember");
+    EXPECT_EQ(dialogs.EditModes, QList<int>{1});
 }
 
 TEST_F(ActionCatalogueTest, TheSelectionCaptionsTheMemberCommands)
