@@ -1,6 +1,7 @@
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
 #include "app/sending_timer.h"
+#include "database/database_info.h"
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
 #include "platform/program_state.h"
@@ -9,6 +10,7 @@
 #include "ui/controls/ribbon.h"
 #include "ui/controls/ribbon_application_menu.h"
 #include "ui/main/action_catalogue.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
@@ -318,3 +320,34 @@ TEST_F(CheckedMembersTest, InvertingTheDisplayedListChecksTheMembersThatWereDisp
 }
 
 }  // namespace
+
+class ActionCatalogueListTest : public ListTest {
+protected:
+    ActionCatalogueListTest()
+    {
+        gDatabaseProperties().Path = ListFolder();
+        dm.DatabaseOpen = true;
+    }
+    ~ActionCatalogueListTest() override { dm.DatabaseOpen = false; }
+};
+
+TEST_F(ActionCatalogueListTest, TheDisplayModeDecidesWhatTheViewPageOffers)
+{
+    MainWindow window;
+    window.resize(1280, 800);
+    WindowDriver driver(window);
+    ActionCatalogue& actions = window.Actions();
+    window.Display().ShowDisplayMode(dmAllMembers);
+    EXPECT_TRUE(actions.Action("actShowAlphabetToolbar")->isChecked());
+    EXPECT_FALSE(actions.Action("actShowAlphabetToolbar")->isEnabled());
+    EXPECT_TRUE(actions.Action("actShowMemberProperties")->isEnabled());
+    EXPECT_TRUE(actions.Action("actCheckForNew")->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.SaveScreenshot(ScreenshotPath(Path(), "main_window_members_ribbon.png")));
+
+    window.Display().ShowDisplayMode(dmFilterSearch);
+    EXPECT_TRUE(actions.Action("actShowAlphabetToolbar")->isEnabled());
+    window.Display().ShowDisplayMode(dmHome);
+    EXPECT_FALSE(actions.Action("actShowMemberProperties")->isEnabled());
+    EXPECT_TRUE(window.Pages().Group("tpnMainGraphOnHome")->isVisibleTo(&window));
+}
