@@ -2,6 +2,7 @@
 #include "app/program_settings.h"
 #include "app/sending_timer.h"
 #include "database/database_info.h"
+#include "database/recent_databases.h"
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
 #include "platform/program_state.h"
@@ -350,4 +351,16 @@ TEST_F(ActionCatalogueListTest, TheDisplayModeDecidesWhatTheViewPageOffers)
     window.Display().ShowDisplayMode(dmHome);
     EXPECT_FALSE(actions.Action("actShowMemberProperties")->isEnabled());
     EXPECT_TRUE(window.Pages().Group("tpnMainGraphOnHome")->isVisibleTo(&window));
+}
+
+TEST_F(ActionCatalogueListTest, TheRecentListsLeaveOutTheOpenOne)
+{
+    RecentDatabases().Paths = {" " + ListFolder().toUpper() + " ", Path("other/")};
+    MainWindow window;
+    WindowDriver driver(window);
+    window.File().FillRecentList();
+    const QList<QAction*> items = window.RibbonBar().FileMenu()->RecentItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_FALSE(items[0]->isVisible());
+    EXPECT_TRUE(items[1]->isVisible());
 }
