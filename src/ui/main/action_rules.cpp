@@ -21,6 +21,7 @@
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
+#include "ui/main/group_action_handlers.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
@@ -82,8 +83,8 @@ ActionState ActionCatalogue::ReadState() const
         state.GroupTreeActions = tree != mainTree || state.Mode == dmGroups;
         state.GroupItemChosen = state.GroupTreeActions && !tree->selectedItems().isEmpty();
     } else if (state.Mode == dmGroupDetail) {
-        const auto& chosen = Instance<StatisticsPageCommands>().GroupRowChosen;
-        state.GroupItemChosen = chosen && chosen();
+        const auto& group = Instance<StatisticsGroupGrid>().CurrentGroupName;
+        state.GroupItemChosen = group && !group().isEmpty();
     }
     if (state.Mode == dmGroups && mainTree) {
         QString names;

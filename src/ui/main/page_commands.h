@@ -74,9 +74,6 @@ struct StatisticsPageCommands {
     std::function<void()> PrintCurrentPage;
     std::function<void(int style)> SetChartStyle;
     std::function<void(int scale)> SetTimeScale;
-    /// The Group Detail view's current row names a group.
-    std::function<bool()> GroupRowChosen;
-    std::function<void()> RefreshGroupGrid;
 };
 
 /// The dialogs of the commands that later work builds.
