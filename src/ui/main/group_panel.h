@@ -64,6 +64,7 @@ private:
     void TreeDoubleClick();
     void UpdateFilterTimer();
     void EnableSearchButton();
+    bool TreeKey(class QKeyEvent& event);
 
     MainWindow& m_window;
     std::unique_ptr<State> m_state;

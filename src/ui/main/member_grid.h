@@ -43,6 +43,7 @@ public:
     bool GetSelectedMemberIDs(bool check, QString& text);
     /// The selection as the batch engine takes it; null while no row is selected. Valid until the next call.
     const MemberSelection* Selection();
+    void SelectAllRows();
     /// Moves the members cursor to a row's member.
     void PositionDBAtNode(int row);
     void SelectionChanged();
@@ -112,6 +113,8 @@ private:
     bool KeyDown(class QKeyEvent& event);
     void KeyUp(int key, Qt::KeyboardModifiers modifiers);
     bool IsCustomFieldColumn(int column) const;
+    /// Orders the members by the column; false, after a beep, for a column without an index to sort by.
+    bool SortColumn(int column, ColumnSort sorting);
 
     MainWindow& m_window;
     std::unique_ptr<State> m_state;
