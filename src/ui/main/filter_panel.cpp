@@ -163,8 +163,10 @@ void FilterPanel::Build()
     QObject::connect(s.FreeFilterButton, &QPushButton::clicked, s.Panel, [this] { ApplyCustomFilter(); });
     QObject::connect(s.FreeFilter, &QLineEdit::textChanged, s.Panel,
                      [](const QString& text) { Instance<TProgramSettings>().CustomOtherFilter = text; });
-    QObject::connect(s.Combo, &QComboBox::currentIndexChanged, s.Panel,
-                     [](int index) { Instance<TProgramSettings>().OtherSearchIndex = index; });
+    QObject::connect(s.Combo, &QComboBox::currentIndexChanged, s.Panel, [this](int index) {
+        Instance<TProgramSettings>().OtherSearchIndex = index;
+        UpdateCustomFilterControls();
+    });
     QObject::connect(s.SelectedButton, &QPushButton::clicked, s.Panel, [this] { SelectedButtonClick(); });
     QObject::connect(s.AllButton, &QPushButton::clicked, s.Panel, [this] { AllButtonClick(); });
 }

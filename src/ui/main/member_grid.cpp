@@ -69,6 +69,11 @@ struct ColumnSpec {
     Shown How = Shown::Text;
 };
 
+/// The columns shown until the user's layout says otherwise: enough to tell the members apart at a glance.
+constexpr const char* kInitiallyShown[] = {
+    "dxgGlyph",       "dxgMainEmail",      "dxgMainFullName",        "dxgMainCompany",     "dxgMainCity",
+    "dxgMainCountry", "dxgMainRecordDate", "dxgMainGroupMembership", "dxgMainBounceCount", "dxgMainAdminSentDate"};
+
 // The columns in their designed order; a user's layout moves and hides them.
 constexpr ColumnSpec kColumns[] = {
     {"dxgMainTagged", "Tagged", "", Shown::ToggledCheck},
@@ -324,6 +329,9 @@ void MemberGrid::MakeColumns()
         case Shown::Text:
         case Shown::StoredDate: break;
         }
+        column.Visible = std::find_if(std::begin(kInitiallyShown), std::end(kInitiallyShown),
+                                      [&spec](const char* name) { return qstrcmp(name, spec.Name) == 0; }) !=
+                         std::end(kInitiallyShown);
         const int index = grid.AddColumn(std::move(column));
         if (QString(spec.Field) == "CustomFields" && customIndex < kCustomColumnCount)
             s.CustomColumns[static_cast<size_t>(customIndex++)] = index;
@@ -997,6 +1005,17 @@ void MemberGrid::ClickColumnSorting(int column)
                                                                                : ColumnSort::Ascending);
     else
         ColumnClick(column);
+}
+
+void MemberGrid::ClickSendingTasksColumnSorting(int column)
+{
+    DataGrid* grid = m_window.Display().GetActiveGrid();
+    if (!grid || grid == m_state->Grid || column < 0 || column >= grid->ColumnCount()) {
+        Beep();
+        return;
+    }
+    grid->SortByColumn(column, grid->ColumnSorting(column) == ColumnSort::Ascending ? ColumnSort::Descending
+                                                                                    : ColumnSort::Ascending);
 }
 
 bool MemberGrid::OnlyCheckedShown() const

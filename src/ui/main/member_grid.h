@@ -90,6 +90,8 @@ public:
     void ColumnClick(int column);
     /// The sorting menu's item for a column.
     void ClickColumnSorting(int column);
+    /// The sorting menu's item for a column of the active grid of the task, history or statistics modes.
+    void ClickSendingTasksColumnSorting(int column);
 
     /// Only checked members are shown; cleared when check marks change in bulk.
     bool OnlyCheckedShown() const;
