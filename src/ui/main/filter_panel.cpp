@@ -102,6 +102,7 @@ FilterPanel::FilterPanel(MainWindow& window) : m_window(window), m_state(std::ma
     s.Combo = new QComboBox(s.Panel);
     s.Combo->setObjectName("cmbCustomFilter");
     s.Combo->setMaxVisibleItems(30);
+    s.Combo->setToolTip("Select a custom filter");
     for (int kind = 0; kind < kMemberFilterKindCount; ++kind)
         s.Combo->addItem(GetMemberFilterName(kind));
     s.Number = new TVtSpinEdit(s.Panel);

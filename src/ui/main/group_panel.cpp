@@ -9,6 +9,7 @@
 #include "foundation/hourglass.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
+#include "foundation/settings/database_settings.h"
 #include "members/group_filter.h"
 #include "members/group_names.h"
 #include "members/group_tree.h"
@@ -29,8 +30,10 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
@@ -88,10 +91,10 @@ public:
     }
 };
 
-/// Hands the tree's keys to the panel before the tree sees them.
-class GroupTreeKeys : public QObject {
+/// Hands the tree's keys, mouse and drag events to the panel before the tree sees them.
+class GroupTreeEvents : public QObject {
 public:
-    GroupTreeKeys(QObject* parent, std::function<bool(QKeyEvent&)> handler)
+    GroupTreeEvents(QObject* parent, std::function<bool(QEvent&)> handler)
         : QObject(parent), m_handler(std::move(handler))
     {
     }
@@ -99,13 +102,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && m_handler(static_cast<QKeyEvent&>(*event)))
+        if (m_handler(*event))
             return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<bool(QKeyEvent&)> m_handler;
+    std::function<bool(QEvent&)> m_handler;
 };
 
 }  // namespace
@@ -259,8 +262,13 @@ void GroupPanel::Build()
         }
         menu.exec(m_state->Tree->viewport()->mapToGlobal(point));
     });
-    s.Keys = new GroupTreeKeys(s.Panel, [this](QKeyEvent& event) { return TreeKey(event); });
+    s.Keys = new GroupTreeEvents(s.Panel, [this](QEvent& event) {
+        return event.type() == QEvent::KeyPress && TreeKey(static_cast<QKeyEvent&>(event));
+    });
     s.Tree->installEventFilter(s.Keys);
+    s.Tree->viewport()->setAcceptDrops(true);
+    s.Tree->viewport()->installEventFilter(
+        new GroupTreeEvents(s.Panel, [this](QEvent& event) { return TreeMouse(event); }));
 
     if (dmQV().DatabaseOpen)
         ReloadGroupTree();
@@ -648,4 +656,69 @@ bool GroupPanel::TreeKey(QKeyEvent& event)
     if (QAction* command = m_window.Actions().Action(action); command && command->isEnabled())
         command->trigger();
     return true;
+}
+
+bool GroupPanel::TreeMouse(QEvent& event)
+{
+    State& s = *m_state;
+    TVtjvCheckTreeView& tree = *s.Tree;
+    const auto draggable = [&tree] { return Instance<TDatabaseSettings>().AllowSubGroups && tree.Selected(); };
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        s.Drag.MouseDown(static_cast<QMouseEvent&>(event).position().toPoint(), Tick());
+        return false;
+    case QEvent::MouseMove: {
+        auto& mouse = static_cast<QMouseEvent&>(event);
+        if (!(mouse.buttons() & Qt::LeftButton) || !draggable())
+            return false;
+        if (s.Drag.MouseMove(mouse.position().toPoint(), Tick())) {
+            s.Drag.MouseUp();
+            auto* drag = new QDrag(&tree);
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("application/x-group-node"), QByteArray::number(tree.Selected()->Id()));
+            drag->setMimeData(data);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        s.Drag.MouseUp();
+        if (static_cast<QMouseEvent&>(event).modifiers() & Qt::AltModifier)
+            if (TVtjvTreeNode* node = tree.Selected())
+                tree.SetNodeGrayedCascade(node, true);
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto& drag = static_cast<QDragMoveEvent&>(event);
+        const TVtjvTreeNode* source = tree.Selected();
+        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drag.position().toPoint()));
+        const bool fits = drag.source() == &tree && source && CanDropGroup(source->Id(), target ? target->Id() : -1);
+        if (fits)
+            drag.acceptProposedAction();
+        else
+            drag.ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(event);
+        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drop.position().toPoint()));
+        const int targetId = target ? target->Id() : -1;
+        QStringList names;
+        for (QTreeWidgetItem* item : tree.selectedItems())
+            if (item != target)
+                names << item->text(0);
+        try {
+            MoveGroupsUnder(names, targetId);
+        } catch (const std::exception& error) {
+            ShowError(QString::fromUtf8(error.what()));
+        }
+        // The tree shows the stored nesting again; nothing of the drag itself is kept.
+        drop.setDropAction(Qt::IgnoreAction);
+        drop.accept();
+        m_window.Post([this] { ReloadGroupTree(); });
+        return true;
+    }
+    default: return false;
+    }
 }

@@ -65,6 +65,7 @@ private:
     void UpdateFilterTimer();
     void EnableSearchButton();
     bool TreeKey(class QKeyEvent& event);
+    bool TreeMouse(class QEvent& event);
 
     MainWindow& m_window;
     std::unique_ptr<State> m_state;

@@ -652,10 +652,21 @@ bool MemberGrid::GetSelectedMemberIDs(bool check, QString& text)
     if (grid.Column(grid.ColumnIndex("dxgMainIndex")).FieldName != Member::Index.Name)
         throw EError("Invalid index field");
     QStringList ids;
-    grid.VisitSelectedRows([&ids](const GridNode&, const GridRecord& record) {
-        ids << QString::number(record.Id);
-        return true;
-    });
+    for (const RowRanges::Range& range : grid.Selection().Ranges())
+        for (int row = range.First; row <= range.Last; ++row) {
+            if (grid.IsGroupRow(row))
+                continue;
+            qint64 key = 0;
+            try {
+                key = grid.RowKey(row);
+            } catch (const std::exception& error) {
+                AddToDebugLog("GetSelectedMemberIDs", "Error: %s", error);
+            }
+            if (key > 0)
+                ids << QString::number(key);
+            else
+                ShowError("Error encountered getting your selection.");
+        }
     text = ids.join(',');
     return !text.isEmpty();
 }
