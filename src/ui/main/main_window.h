@@ -74,16 +74,28 @@ public:
     Ribbon& RibbonBar() { return *m_ribbon; }
     /// The page of a family of modes in the centre; the part that shows it fills it.
     QWidget* Page(ModePage page) const;
+    /// The left-hand area that holds the mode tree.
+    QWidget* ModeArea() const { return m_modeArea; }
+    /// Turns the centre to the page of a family of modes.
+    void ShowModePage(ModePage page);
+    ModePage CurrentModePage() const;
     /// The strip at the right edge that holds the alphabet bar.
     QWidget* RightEdge() const { return m_rightEdge; }
     /// The right-hand panel that holds the member or task properties, with its Save and Cancel buttons.
     QWidget* PropertiesArea() const { return m_propertiesArea; }
+    /// Shows or hides the properties area with its splitter, at the width it had last.
+    void SetPropertiesAreaShown(bool shown);
 
     /// The window has been shown once: its first show has run.
     bool ShownOnce() const { return m_shownOnce; }
 
     /// Runs the call once the events now waiting are handled, as a message posted to the window would.
     void Post(std::function<void()> call);
+
+    /// Copies the window's own layout into the program settings: the display mode, the panel sizes, the panels.
+    void CollectWindowState();
+    /// Brings the window before the others, out of the tray or its minimised state.
+    void BringToFront();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,8 +104,14 @@ protected:
 
 private:
     void MakeRegions();
+    /// The first show: the life cycle's start, then the layout that the loaded settings give.
+    void FirstShow();
 
     Ribbon* m_ribbon = nullptr;
+    class QSplitter* m_modeSplitter = nullptr;
+    class QSplitter* m_propertiesSplitter = nullptr;
+    QWidget* m_modeArea = nullptr;
+    int m_propertiesWidth = 0;
     class QStackedWidget* m_modePages = nullptr;
     QWidget* m_rightEdge = nullptr;
     QWidget* m_propertiesArea = nullptr;

@@ -290,11 +290,8 @@ MemberGrid::MemberGrid(MainWindow& window) : m_window(window), m_state(std::make
 
 MemberGrid::~MemberGrid()
 {
-    if (m_state->ServicesProvided) {
-        if (dmQV().DatabaseOpen)
-            SaveGridLayout(*m_state->Grid);
+    if (m_state->ServicesProvided)
         WithdrawServices();
-    }
     if (!m_state->DatabasePanel->parent())
         delete m_state->DatabasePanel;
 }
@@ -1212,4 +1209,38 @@ void MemberGrid::FillHeaderMenu(QMenu& menu, int column)
     grouping->setChecked(ColumnGroupingAllowed());
     grouping->setEnabled(grid.LoadAllRecords());
     QObject::connect(grouping, &QAction::triggered, &grid, [this](bool checked) { SetColumnGroupingAllowed(checked); });
+}
+
+// Layout and settings
+
+void MemberGrid::SaveGridPositions()
+{
+    if (dmQV().DatabaseOpen)
+        SaveGridLayout(*m_state->Grid);
+}
+
+void MemberGrid::RestoreGridPositions()
+{
+    if (dmQV().DatabaseOpen)
+        LoadGridLayout(*m_state->Grid);
+}
+
+void MemberGrid::CollectWindowState()
+{
+    TProgramSettings& settings = Instance<TProgramSettings>();
+    GroupPanel& groups = m_window.Groups();
+    settings.GroupSearchPanelOnLeft = groups.GroupPanelOnLeft();
+    if (const QWidget* panel = groups.Widget(); panel && panel->isVisible()) {
+        // A panel of its default size keeps no size, so that it follows the page.
+        const QWidget* page = m_window.Page(ModePage::MailingList);
+        if (groups.GroupPanelOnLeft()) {
+            const int defaultWidth = std::min(qRound(page->width() * 0.25), 280);
+            settings.GroupSearchPanelWidth = panel->width() == defaultWidth ? 0 : panel->width();
+        } else {
+            const int defaultHeight = std::min(qRound(page->height() * 0.3), 200);
+            settings.GroupSearchPanelHeight = panel->height() == defaultHeight ? 0 : panel->height();
+        }
+    }
+    settings.ShowCheckedColumn = CheckBoxColumnVisible();
+    settings.AutoResizeColumnsToFit = AutoFitColumns();
 }

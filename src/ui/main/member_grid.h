@@ -99,6 +99,11 @@ public:
 
     /// The header menu of a column, built when it opens.
     void FillHeaderMenu(QMenu& menu, int column);
+    /// The grid's column layout, kept in the settings.
+    void SaveGridPositions();
+    void RestoreGridPositions();
+    /// Copies the page's panel sizes and choices into the program settings before they are saved.
+    void CollectWindowState();
 
 private:
     struct State;
