@@ -563,7 +563,6 @@ void GroupPanel::ApplyPendingGroupSelection()
 
 bool GroupPanel::FilterRefreshPending() const
 {
-<<<<<<< HEAD
     return m_state->RefreshPending || m_state->FilterTimer->isActive();
 }
 
@@ -723,14 +722,8 @@ bool GroupPanel::TreeMouse(QEvent& event)
     default: return false;
     }
 }
-=======
-    return false;
-}  // PENDING
-void GroupPanel::SearchGroups(bool /*forceMarking*/) {}  // PENDING
-void GroupPanel::SelectAllGroups() {}                    // PENDING
-void GroupPanel::DeselectAllGroups() {}                  // PENDING
+
 void GroupPanel::FillGroupTree()
 {
     ReloadGroupTree();
 }
->>>>>>> main
