@@ -128,8 +128,7 @@ FilterPanel::FilterPanel(MainWindow& window) : m_window(window), m_state(std::ma
 
 FilterPanel::~FilterPanel()
 {
-    if (m_state->Panel && !m_state->Panel->parent())
-        delete m_state->Panel;
+    delete m_state->Panel;
 }
 
 void FilterPanel::Build()

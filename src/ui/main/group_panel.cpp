@@ -211,9 +211,8 @@ GroupPanel::~GroupPanel()
     if (Instance<MainGroupTree>().View == m_state->View.get())
         Instance<MainGroupTree>().View = nullptr;
     OpenServices().ReloadGroupTree = m_state->ChainedReload;
-    // The panel belongs to the window's page once it is placed; before that, to this part.
-    if (m_state->Panel && !m_state->Panel->parent())
-        delete m_state->Panel;
+    // The panel goes with this part, so that nothing it sends during the window's teardown reaches the part.
+    delete m_state->Panel;
 }
 
 void GroupPanel::Build()

@@ -284,7 +284,6 @@ MemberGrid::MemberGrid(MainWindow& window) : m_window(window), m_state(std::make
     s.GridSide = new QWidget(s.Splitter);
     s.Grid = new DataGrid(s.GridSide);
     s.Grid->setObjectName(kMemberGridName);
-    s.Selection = std::make_unique<MemberSelection>();
     MakeColumns();
 }
 
@@ -292,8 +291,7 @@ MemberGrid::~MemberGrid()
 {
     if (m_state->ServicesProvided)
         WithdrawServices();
-    if (!m_state->DatabasePanel->parent())
-        delete m_state->DatabasePanel;
+    delete m_state->DatabasePanel;
 }
 
 void MemberGrid::MakeColumns()
@@ -613,9 +611,12 @@ const MemberSelection* MemberGrid::Selection()
 {
     State& s = *m_state;
     DataGrid& grid = *s.Grid;
-    s.Selection->Clear();
-    if (!DataSourceAttached() || grid.SelectedCount() == 0)
+    if (!DataSourceAttached() || grid.SelectedCount() == 0 || !dmQV().DBQV.IsOpen())
         return nullptr;
+    // Its table lives on the list's connection, so it is made once a list is open.
+    if (!s.Selection)
+        s.Selection = std::make_unique<MemberSelection>();
+    s.Selection->Clear();
     const QList<RowRanges::Range> ranges = grid.Selection().Ranges();
     const bool everyRow = grid.GroupColumns().isEmpty() && ranges.size() == 1 && ranges.first().First == 0 &&
                           ranges.first().Last >= grid.RowCount() - 1;

@@ -9,11 +9,13 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/filter_panel.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/member_grid_cells.h"
+#include "ui/main/mode_tree.h"
 #include "ui/main/search_panel.h"
 
 #include <QApplication>
@@ -114,6 +116,9 @@ protected:
         AddUserToGroup(bob, support);
         dm.DatabaseOpen = true;
         window = std::make_unique<MainWindow>();
+        // The groups mode keeps the grid on the members while its filter changes.
+        window->Tree().BuildModeTree();
+        window->Display().SelectDisplayMode(dmGroups, {}, false);
         Members().AttachDataSource(true);
     }
     ~MemberGridTest() override
