@@ -75,6 +75,7 @@ Figures Measure(const QString& folder, qint64 members)
                 Seconds([&] { FillList(dm.DBQV, members); }));
     for (Table* table : dm.ListCursors())
         table->Open();
+    dm.tblMain.SetIndexName({});
     dm.DatabaseOpen = true;
 
     Figures figures;
@@ -95,9 +96,11 @@ Figures Measure(const QString& folder, qint64 members)
             }
             return seconds;
         };
+        // Each opening starts at the first member, as a list that was just opened does.
         const auto detach = [&] {
             grid.AttachDataSource(false);
             dm.tblMain.SetFiltered(false);
+            dm.tblMain.First();
         };
 
         figures.AllMembers = best(detach, [&] {

@@ -983,6 +983,15 @@ bool MemberGrid::SortColumn(int column, ColumnSort sorting)
     else if (column == s.MobileColumn)
         sortField = Member::MobileRaw.Name;
     try {
+        // In parts, the new order starts at its first member: finding the old current member's place in it would
+        // count every member before it.
+        const std::optional<QString> index =
+            sortField.isEmpty() ? grid.SortIndexFor(column) : grid.SortIndexForField(sortField);
+        Table& members = dmQV().tblMain;
+        if (index && !grid.LoadAllRecords() && sorting == ColumnSort::Ascending && grid.Cursor() == &members) {
+            members.SetIndexName(*index);
+            members.First();
+        }
         return grid.SortByColumn(column, sorting, sortField);
     } catch (const std::exception& error) {
         AddToDebugLog("dxgMainColumnClick", "Error: %s", error);
