@@ -191,6 +191,8 @@ GroupPanel::GroupPanel(MainWindow& window) : m_window(window), m_state(std::make
     s.Tree->setItemDelegate(new GroupCountDelegate(s.Tree));
     s.Combo = new QComboBox(s.Panel);
     s.Combo->setObjectName("cmbGroupSearch");
+    s.Combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    s.Combo->setMinimumContentsLength(12);
     s.Combo->addItem(ListIcon(ImageList::Toolbar16, 95), "Show Members of Groups");
     s.Combo->addItem(ListIcon(ImageList::Toolbar16, 162), "Hide Members of Groups");
     s.Button = new QPushButton("Search Groups", s.Panel);
@@ -337,6 +339,9 @@ bool GroupPanel::SetGroupFilter(int& groupCount, bool useSelectedGroup)
     constexpr char kTag[] = "SetGroupFilter";
     State& s = *m_state;
     AddToDebugLog(kTag, "Start");
+    // The filter that a check change waits for is the one made now.
+    s.FilterTimer->stop();
+    s.RefreshPending = false;
     const auto hourglass = ShowHourglass();
     s.Button->setEnabled(false);
     groupCount = 0;
@@ -487,6 +492,8 @@ void GroupPanel::SetGroupPanelOnLeft(bool onLeft)
 {
     State& s = *m_state;
     s.OnLeft = onLeft;
+    // The panel's own layout first: its smallest size decides what the splitter can give it.
+    MakeLayout();
     TProgramSettings& settings = Instance<TProgramSettings>();
     settings.GroupSearchPanelOnLeft = onLeft;
     QSplitter* splitter = m_window.Members().GroupSplitter();
@@ -507,7 +514,6 @@ void GroupPanel::SetGroupPanelOnLeft(bool onLeft)
             handle->setCursor(onLeft ? Qt::SplitHCursor : Qt::SplitVCursor);
         splitter->setSizes({size, std::max(total - size, 1)});
     }
-    MakeLayout();
 }
 
 bool GroupPanel::GroupPanelOnLeft() const

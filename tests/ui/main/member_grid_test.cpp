@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -334,23 +335,34 @@ TEST_F(MemberGridTest, EnablingAllMembersEndsTheirVacationsWhole)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_opts WHERE Action = 1"), 1) << "other pending requests stay";
 }
 
-TEST_F(MemberGridTest, TheMailingListPageHoldsTheGroupPanelBesideTheGrid)
+TEST_F(MemberGridTest, ACheckedGroupShowsItsMembersOnceTheChecksPause)
 {
+    window->resize(1000, 650);
+    WindowDriver driver(*window);
+    window->Display().SelectDisplayMode(dmGroups, {}, true);
     Groups().SetGroupPanelOnLeft(true);
-    window->resize(900, 600);
-    QWidget& page = *window->Page(ModePage::MailingList);
-    page.resize(800, 500);
-    page.show();
-    Filters().Widget()->hide();
-    if (QWidget* search = window->Search().Widget())
-        search->hide();
-    Shown();
-    Grid().SelectRow(0);
-    QApplication::processEvents();
-    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path(""));
-    EXPECT_TRUE(SaveScreenshot(page, folder + "/member_grid_groups.png"));
+    ASSERT_TRUE(Groups().GroupsApplyImmediately());
+    TVtjvCheckTreeView& tree = *Groups().TreeView();
+    tree.CheckNode(tree.FindNodeByText("Support"), true);
+    tree.CheckNode(tree.FindNodeByText("Support"), false);
+    tree.CheckNode(tree.FindNodeByText("Sales"), true);
+    EXPECT_TRUE(Groups().FilterRefreshPending());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Groups().FilterRefreshPending(); }, 5000));
+    EXPECT_EQ(Shown(), QStringList({"ann"}));
     EXPECT_TRUE(Groups().GroupPanelOnLeft());
     EXPECT_LE(Groups().Widget()->width(), 280);
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path(""));
+    EXPECT_TRUE(SaveScreenshot(*window, folder + "/member_grid_groups.png"));
+
+    dm.DBQV.Execute("UPDATE qvn_main SET NewUser = 1 WHERE \"Index\" <> ?", {bob});
+    window->Display().SelectDisplayMode(dmOtherFilters, "21", true);
+    EXPECT_TRUE(driver.Find<QPushButton>("btnOtherFilterSelected").isVisible());
+    EXPECT_EQ(Shown(), QStringList({"ann", "cid"}));
+    QApplication::processEvents();
+    EXPECT_EQ(Grid().mapTo(window.get(), QPoint()).x(),
+              window->Page(ModePage::MailingList)->mapTo(window.get(), QPoint()).x())
+        << "the hidden group panel leaves no room";
+    EXPECT_TRUE(SaveScreenshot(*window, folder + "/member_grid_other_filters.png"));
 }
 
 }  // namespace
