@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -333,6 +334,52 @@ TEST_F(MemberGridTest, EnablingAllMembersEndsTheirVacationsWhole)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main WHERE Vacation = 1 OR VacationSince IS NOT NULL"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_opts WHERE Action = -3"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_opts WHERE Action = 1"), 1) << "other pending requests stay";
+}
+
+TEST_F(MemberGridTest, ClicksOnCheckBoxCellsChangeTheMember)
+{
+    window->resize(1000, 650);
+    WindowDriver driver(*window);
+    window->Display().SelectDisplayMode(dmAllMembers, {}, true);
+    Members().SetCheckBoxColumnVisible(true);
+    Grid().SetColumnVisible(Grid().ColumnIndex("dxgMainVacation"), true);
+    Members().SetOnlyCheckedShown(true);
+    Shown();
+    const auto click = [this](int row, const char* column) {
+        QTableView& view = Grid().View();
+        const QModelIndex cell = view.model()->index(row, Grid().ColumnIndex(column));
+        view.scrollTo(cell);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+    };
+    const auto field = [this](const char* name, int id) {
+        return Count(QString("SELECT IFNULL(\"%1\", 0) FROM qvn_main WHERE \"Index\" = ?").arg(name), {id});
+    };
+    click(1, "dxgMainTagged");
+    EXPECT_EQ(field("Tagged", bob), 1);
+    EXPECT_FALSE(Members().OnlyCheckedShown());
+    click(2, "dxgMainVacation");
+    EXPECT_EQ(field("Vacation", cid), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_opts WHERE Action = -3 AND UserID = ?", {cid}), 1);
+    click(2, "dxgMainVacation");
+    EXPECT_EQ(field("Vacation", cid), 0);
+    EXPECT_EQ(prompts.Beeps, 0);
+}
+
+TEST_F(MemberGridTest, GroupsThatWaitForTheirButtonAreOfferedBeforeAnAction)
+{
+    WindowDriver driver(*window);
+    window->Display().SelectDisplayMode(dmGroups, {}, true);
+    Groups().SetGroupsApplyImmediately(false);
+    auto& button = driver.Find<QPushButton>("btnShowGroups");
+    Check({});
+    TVtjvCheckTreeView& tree = *Groups().TreeView();
+    tree.CheckNode(tree.FindNodeByText("Support"), true);
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_FALSE(Groups().FilterRefreshPending()) << "the button, not a timer, applies them";
+    prompts.Expect("You have not yet displayed the selected groups", Answer::Yes);
+    Groups().ApplyPendingGroupSelection();
+    EXPECT_EQ(Shown(), QStringList({"bob"}));
+    EXPECT_FALSE(button.isEnabled());
 }
 
 TEST_F(MemberGridTest, ACheckedGroupShowsItsMembersOnceTheChecksPause)
