@@ -62,7 +62,7 @@ constexpr int kFilterUnchecked = 49;
 /// How a column shows its field.
 enum class Shown { Text, OneLine, Date, StoredDate, Number, Check, ToggledCheck };
 
-struct ColumnSpec {
+struct DesignedColumn {
     const char* Name;
     const char* Field;
     const char* Caption = nullptr;  ///< The field's label when none.
@@ -75,7 +75,7 @@ constexpr const char* kInitiallyShown[] = {
     "dxgMainCountry", "dxgMainRecordDate", "dxgMainGroupMembership", "dxgMainBounceCount", "dxgMainAdminSentDate"};
 
 // The columns in their designed order; a user's layout moves and hides them.
-constexpr ColumnSpec kColumns[] = {
+constexpr DesignedColumn kColumns[] = {
     {"dxgMainTagged", "Tagged", "", Shown::ToggledCheck},
     {"dxgGlyph", "", ""},
     {"dxgMainIndex", "Index", "Member ID"},
@@ -299,20 +299,20 @@ void MemberGrid::MakeColumns()
     State& s = *m_state;
     DataGrid& grid = *s.Grid;
     int customIndex = 0;
-    for (const ColumnSpec& spec : kColumns) {
-        GridColumn column{.Name = spec.Name, .FieldName = spec.Field};
-        if (spec.Caption)
-            column.Caption = QString::fromLatin1(spec.Caption);
-        switch (spec.How) {
+    for (const DesignedColumn& designed : kColumns) {
+        GridColumn column{.Name = designed.Name, .FieldName = designed.Field};
+        if (designed.Caption)
+            column.Caption = QString::fromLatin1(designed.Caption);
+        switch (designed.How) {
         case Shown::OneLine: column.OneLine = true; break;
         case Shown::Date:
-            column.GetText = [&grid, name = QString(spec.Name)](const GridNode& node, QString& text) {
+            column.GetText = [&grid, name = QString(designed.Name)](const GridNode& node, QString& text) {
                 GridDateColumnGetText(grid.ColumnIndex(name), node, text);
             };
             break;
         case Shown::Number:
             column.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-            column.GetText = [&grid, name = QString(spec.Name)](const GridNode& node, QString& text) {
+            column.GetText = [&grid, name = QString(designed.Name)](const GridNode& node, QString& text) {
                 GridNumberColumnGetText(grid.ColumnIndex(name), node, text);
             };
             break;
@@ -325,10 +325,10 @@ void MemberGrid::MakeColumns()
         case Shown::StoredDate: break;
         }
         column.Visible = std::find_if(std::begin(kInitiallyShown), std::end(kInitiallyShown),
-                                      [&spec](const char* name) { return qstrcmp(name, spec.Name) == 0; }) !=
+                                      [&designed](const char* name) { return qstrcmp(name, designed.Name) == 0; }) !=
                          std::end(kInitiallyShown);
         const int index = grid.AddColumn(std::move(column));
-        if (QString(spec.Field) == "CustomFields" && customIndex < kCustomColumnCount)
+        if (QString(designed.Field) == "CustomFields" && customIndex < kCustomColumnCount)
             s.CustomColumns[static_cast<size_t>(customIndex++)] = index;
     }
     s.TaggedColumn = grid.ColumnIndex("dxgMainTagged");
