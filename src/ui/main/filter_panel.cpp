@@ -344,7 +344,7 @@ void FilterPanel::ApplyCustomFilterToAll(int kind)
         return;
     case 71:
     case 72:
-        if (QAction* validate = m_window.Actions().Action("actValidateAddresses"); validate && validate->isEnabled())
+        if (QAction* validate = m_window.Actions().Action("actValidate"); validate && validate->isEnabled())
             validate->trigger();
         return;
     default: return;
