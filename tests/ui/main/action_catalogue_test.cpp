@@ -13,6 +13,7 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
+#include "ui/main/filter_panel.h"
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/page_commands.h"
@@ -287,41 +288,6 @@ TEST(MemberSorting, OnlyFieldsThatSortWellAreOffered)
         EXPECT_EQ(MainMenus::OfferedForSorting(field), offered) << field;
 }
 
-class CheckedMembersTest : public ListTest {
-protected:
-    int AddMember(const QString& email, bool tagged)
-    {
-        dm.tblMain.Append();
-        dm.tblMain.Set(Member::Email, email);
-        dm.tblMain.Set(Member::Tagged, tagged);
-        dm.tblMain.Post();
-        return static_cast<int>(dm.tblMain.LastInsertId());
-    }
-    QString Checked()
-    {
-        return dm.DBQV
-            .QueryValue("SELECT group_concat(\"Email\") FROM (SELECT \"Email\" FROM qvn_main WHERE \"Tagged\" "
-                        "ORDER BY \"Email\")")
-            .AsString();
-    }
-};
-
-TEST_F(CheckedMembersTest, InvertingTheDisplayedListChecksTheMembersThatWereDisplayed)
-{
-    MainWindow window;
-    AddMember("a@example.org", false);
-    AddMember("b@example.org", true);
-    AddMember("c@example.org", false);
-    AddMember("d@example.org", true);
-    // The grid shows a and b; the selection plays no part.
-    dm.tblMain.SetFilter(R"(("Email"='a@example.org') or ("Email"='b@example.org'))");
-    dm.tblMain.SetFiltered(true);
-    window.Menus().InvertDisplayedList();
-    EXPECT_EQ(Checked(), "a@example.org,b@example.org");
-}
-
-}  // namespace
-
 class ActionCatalogueListTest : public ListTest {
 protected:
     ActionCatalogueListTest()
@@ -364,3 +330,52 @@ TEST_F(ActionCatalogueListTest, TheRecentListsLeaveOutTheOpenOne)
     EXPECT_FALSE(items[0]->isVisible());
     EXPECT_TRUE(items[1]->isVisible());
 }
+
+class CheckedMembersTest : public ActionCatalogueListTest {
+protected:
+    int AddMember(const QString& email, bool tagged)
+    {
+        dm.tblMain.Append();
+        dm.tblMain.Set(Member::Email, email);
+        dm.tblMain.Set(Member::Tagged, tagged);
+        dm.tblMain.Post();
+        return static_cast<int>(dm.tblMain.LastInsertId());
+    }
+    QString Checked()
+    {
+        return dm.DBQV
+            .QueryValue("SELECT group_concat(\"Email\") FROM (SELECT \"Email\" FROM qvn_main WHERE \"Tagged\" "
+                        "ORDER BY \"Email\")")
+            .AsString();
+    }
+};
+
+TEST_F(CheckedMembersTest, InvertingTheDisplayedListChecksTheMembersThatWereDisplayed)
+{
+    MainWindow window;
+    AddMember("a@example.org", false);
+    AddMember("b@example.org", true);
+    AddMember("c@example.org", false);
+    AddMember("d@example.org", true);
+    // The grid shows a and b; the selection plays no part.
+    dm.tblMain.SetFilter(R"(("Email"='a@example.org') or ("Email"='b@example.org'))");
+    dm.tblMain.SetFiltered(true);
+    window.Menus().InvertDisplayedList();
+    EXPECT_EQ(Checked(), "a@example.org,b@example.org");
+}
+
+TEST_F(CheckedMembersTest, InvertingTheCheckedFilterOnlyShowsTheUncheckedMembers)
+{
+    MainWindow window;
+    WindowDriver driver(window);
+    AddMember("a@example.org", false);
+    AddMember("b@example.org", true);
+    window.Display().SelectDisplayMode(dmOtherFilters, "48", true);
+    ASSERT_EQ(window.Filters().GetCustomFilterIndex(), 48);
+    window.Menus().InvertDisplayedList();
+    EXPECT_EQ(window.Filters().GetCustomFilterIndex(), 49);
+    EXPECT_EQ(window.Display().GetDisplayMode(), dmOtherFilters);
+    EXPECT_EQ(Checked(), "b@example.org");
+}
+
+}  // namespace
