@@ -445,6 +445,8 @@ const QHash<QString, int> kPictures = {
     {"actSendingRights", 115},
     {"actMemberMoreFunctions", 10},
     {"actPrintHeader", 84},
+    {"actBlockMember", 120},
+    {"actBlockDomain", 45},
 };
 
 const ActionDefinition kActions[] = {

@@ -68,6 +68,8 @@ const PageSpec kPages[] = {
           {{"actNewMember", Size::Large},
            {"actEditMember", Size::Large},
            {"actRemoveMember", Size::Large, "popRemoveMember"},
+           {"actBlockMember"},
+           {"actBlockDomain"},
            {"-", Size::Large, "sepMemberPanel"},
            {"actGroupMembership"},
            {"actSendingRights", Size::Small, "popSendingRights", true},
