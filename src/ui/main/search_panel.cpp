@@ -218,6 +218,9 @@ void SearchPanel::MakeWidgets()
     m_clearButton = named(new QPushButton(QStringLiteral("Clear"), m_panel), "btnClear");
     m_resultsLabel = named(new QLabel(QStringLiteral("Currently:"), m_panel), "lblSearchResults");
     m_results = named(new QListWidget(m_panel), "lbxSearchResults");
+    // The date editors start on today rather than on a day of their own choosing.
+    for (TDateTimePicker* date : {m_date, m_secondDate})
+        date->setDateTime(Today().ToQDateTime());
 }
 
 void SearchPanel::Build()
@@ -295,6 +298,7 @@ void SearchPanel::PlaceWidgets()
     column->addLayout(grid);
     column->addWidget(m_resultsLabel);
     column->addWidget(m_results);
+    column->addStretch(1);
     m_panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     m_and->hide();
@@ -409,7 +413,12 @@ void SearchPanel::SetFieldItems(const QStringList& items, const QString& selecte
 {
     const Quiet quiet(m_quiet);
     const QSignalBlocker blocker(m_field);
-    auto* model = new QStandardItemModel(m_field);
+    auto* model = qobject_cast<QStandardItemModel*>(m_field->model());
+    if (!model) {
+        model = new QStandardItemModel(m_field);
+        m_field->setModel(model);
+    }
+    model->clear();
     for (const QString& item : items) {
         int image = -1;
         auto* entry = new QStandardItem(ShownCaption(item, image));
@@ -425,10 +434,6 @@ void SearchPanel::SetFieldItems(const QStringList& items, const QString& selecte
         }
         model->appendRow(entry);
     }
-    QAbstractItemModel* old = m_field->model();
-    m_field->setModel(model);
-    if (old && old->parent() == m_field)
-        old->deleteLater();
     m_field->setCurrentIndex(std::max(0, IndexOfItem(*m_field, selected)));
 }
 
