@@ -6,3 +6,11 @@ GraphActions::GraphActions(MainWindow& window) : m_window(window) {}
 GraphActions::~GraphActions() = default;
 
 void GraphActions::Build() {}  // PENDING
+
+bool GraphActions::Available(const QString&) const
+{
+    return false;
+}  // PENDING
+
+void GraphActions::PrintGraph() {}         // PENDING
+void GraphActions::MainGraphSettings() {}  // PENDING

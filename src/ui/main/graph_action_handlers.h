@@ -4,7 +4,7 @@
 
 class MainWindow;
 
-/// The commands of the home graph and its printing.
+/// The commands of the home graph: its settings and its printing.
 class GraphActions {
 public:
     explicit GraphActions(MainWindow& window);
@@ -12,6 +12,12 @@ public:
 
     /// Places the part's widgets and connects it to the other parts, once they all exist.
     void Build();
+
+    /// Whether the command of the named action can work now: false while the window it opens is not provided.
+    bool Available(const QString& actionName) const;
+
+    void PrintGraph();
+    void MainGraphSettings();
 
 private:
     MainWindow& m_window;
