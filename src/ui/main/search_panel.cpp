@@ -109,8 +109,11 @@ public:
                 muted.setAlphaF(0.65);
                 shown.palette.setColor(QPalette::Text, muted);
             }
-        } else if (shown.icon.isNull()) {
-            shown.rect.adjust(kFieldIndent, 0, 0, 0);
+        } else {
+            // Fields with and without a picture line up, indented under their heading.
+            shown.features |= QStyleOptionViewItem::HasDecoration;
+            shown.decorationSize = IconSize(option);
+            shown.rect.adjust(kFieldIndent - shown.decorationSize.width() - 4, 0, 0, 0);
         }
         const QWidget* widget = shown.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
@@ -122,7 +125,18 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (index.data(kItemTextRole).toString().isEmpty())
             size.setHeight(std::max(5, option.fontMetrics.height() / 2));
+        else
+            size.setHeight(std::max(option.fontMetrics.height(), IconSize(option).height()) + 4);
         return size;
+    }
+
+private:
+    static QSize IconSize(const QStyleOptionViewItem& option)
+    {
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int extent = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, widget);
+        return {extent, extent};
     }
 };
 
@@ -723,8 +737,7 @@ void SearchPanel::PerformSearch(SearchType type)
         // The grid keeps what it shows while the statement runs, and reads the members anew afterwards.
         const Quiet running(m_running);
         m_searchButton->setEnabled(false);
-        if (grid)
-            grid->BeginUpdate();
+        m_window.Members().Suspend(true, false);
         m_search.RecentFields() = recentBefore;
         try {
             outcome = m_search.Perform(request);
@@ -732,8 +745,7 @@ void SearchPanel::PerformSearch(SearchType type)
             AddToDebugLog(kTag, "Search Error: %s", error);
             ShowInformation("An error was encountered performing your search: " + ErrorText(error));
         }
-        if (grid)
-            grid->EndUpdate();
+        m_window.Members().Suspend(false, false);
     }
     if (m_search.RecentFields() != recentBefore) {
         Instance<TProgramSettings>().RecentSearchFields = m_search.RecentFields();
