@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -232,9 +233,11 @@ void SearchPanel::MakeWidgets()
     m_clearButton = named(new QPushButton(QStringLiteral("Clear"), m_panel), "btnClear");
     m_resultsLabel = named(new QLabel(QStringLiteral("Currently:"), m_panel), "lblSearchResults");
     m_results = named(new QListWidget(m_panel), "lbxSearchResults");
-    // The date editors start on today rather than on a day of their own choosing.
-    for (TDateTimePicker* date : {m_date, m_secondDate})
+    // The date editors show a day, in the user's short form, and start on today.
+    for (TDateTimePicker* date : {m_date, m_secondDate}) {
+        date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         date->setDateTime(Today().ToQDateTime());
+    }
 }
 
 void SearchPanel::Build()
@@ -280,8 +283,9 @@ void SearchPanel::PlaceWidgets()
 
     // The field, the evaluator with the value and the search type stand in one column, as wide as the field list
     // may be; Search and Clear sit beside the field list and the history of texts under them.
-    auto* values = new QHBoxLayout;
+    auto* values = m_values = new QHBoxLayout;
     values->setContentsMargins(0, 0, 0, 0);
+    values->setSpacing(6);
     values->addWidget(m_evaluator);
     for (QWidget* editor : std::initializer_list<QWidget*>{m_text, m_date, m_number, m_groups, m_single, m_multi})
         values->addWidget(editor, 1);
@@ -548,8 +552,10 @@ void SearchPanel::ArrangeSearchPanel()
     // The field list is at least 200 pixels wide, 294 when a range shows two editors, and at most 350.
     const qreal scale = m_panel->logicalDpiX() / 96.0;
     const int least = static_cast<int>((Shown(m_and) ? 294 : 200) * scale);
+    // The value editors end where the field list ends; when a range needs more room, the field list grows with them.
+    const int most = std::max({least, static_cast<int>(350 * scale), m_values ? m_values->sizeHint().width() : 0});
     m_field->setMinimumWidth(least);
-    m_field->setMaximumWidth(std::max(least, static_cast<int>(350 * scale)));
+    m_field->setMaximumWidth(most);
     if (m_panel->layout())
         m_panel->layout()->activate();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -115,4 +116,5 @@ private:
     QPushButton* m_clearButton = nullptr;
     QLabel* m_resultsLabel = nullptr;
     QListWidget* m_results = nullptr;
+    QHBoxLayout* m_values = nullptr;
 };

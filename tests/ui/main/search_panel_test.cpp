@@ -211,6 +211,7 @@ TEST_F(SearchPanelTest, TheEditorsFollowTheFieldAndTheEvaluator)
     EXPECT_TRUE(Find<TDateTimePicker>("dtSearchSecondDate").isVisible());
     EXPECT_EQ(DateTime(Find<TDateTimePicker>("dtSearchSecondDate").dateTime()).Date(), Today().Date());
     EXPECT_FALSE(Find<QLineEdit>("edtSearchString").isVisible());
+    SaveScreenshot(*panel, ScreenshotPath(Path(), "search_between.png"));
 
     // A value handed over shows its own date; only a text that is no date gives today.
     ChooseEvaluator("=");
@@ -310,6 +311,12 @@ TEST_F(SearchPanelTest, TheAlphabetBarHasALetterButtonForEachCharacter)
     // Outside the member modes the bar is hidden, and a letter has no grid to move.
     EXPECT_TRUE(bar->isHidden());
     shown.Alphabet().JumpToCharacter('B');
+
+    shown.resize(400, 760);
+    WindowDriver driver(shown);
+    shown.RightEdge()->show();
+    bar->show();
+    SaveScreenshot(*bar, ScreenshotPath(Path(), "alphabet_bar.png"));
 }
 
 }  // namespace
