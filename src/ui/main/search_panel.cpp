@@ -3,6 +3,7 @@
 #include "app/program_settings.h"
 #include "app/retrieval_timer.h"
 #include "compose/condition_value_choices.h"
+#include "database/data_module.h"
 #include "database/member_field_catalogue.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -847,4 +848,18 @@ void SearchPanel::SearchMailingList(const QString& fieldCaption, const QString& 
     m_window.Display().DisplayModeChanged(true, true);
     if (run)
         ExecuteSearch();
+}
+
+void SearchPanel::ApplySearchFilter()
+{
+    Table& members = dmQV().tblMain;
+    members.SetFilter(ResultsFilter());
+    members.SetFiltered(true);
+    UpdateSearchResultsList();
+}
+
+void SearchPanel::CollectWindowState()
+{
+    // The recent fields and texts are kept in the settings as they change; the evaluator is taken as it stands.
+    Instance<TProgramSettings>().SearchEvaluator = m_evaluator->currentText();
 }

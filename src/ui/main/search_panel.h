@@ -74,6 +74,12 @@ public:
     /// The search state: the marker and lines of the current results.
     MemberSearch& Logic() { return m_search; }
 
+    /// Filters the members to the current results and refreshes the results list, as the Filter/Search mode shows
+    /// them.
+    void ApplySearchFilter();
+    /// Copies the search controls' choices into the program settings before they are saved.
+    void CollectWindowState();
+
 private:
     void MakeWidgets();
     void PlaceWidgets();

@@ -10,6 +10,8 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/date_time_picker.h"
 #include "ui/main/alphabet_bar.h"
+#include "ui/main/display_mode.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
 #include "ui/main/search_panel.h"
 
@@ -65,6 +67,8 @@ protected:
     void MakeWindow()
     {
         window = std::make_unique<MainWindow>();
+        windowDriver = std::make_unique<WindowDriver>(*window);
+        window->Display().SelectDisplayMode(dmFilterSearch, {}, true);
         panel.reset(window->Search().Widget());
         panel->setParent(nullptr);
         panel->resize(720, 220);
@@ -102,6 +106,7 @@ protected:
 
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<QWidget> panel;
+    std::unique_ptr<WindowDriver> windowDriver;
     std::unique_ptr<WindowDriver> driver;
 };
 
@@ -144,6 +149,7 @@ TEST_F(SearchPanelTest, TheFieldListHoldsTheCategoriesAndTheRecentlyUsedFields)
 TEST_F(SearchPanelTest, SearchesCombineAndTheResultLinesShowFromTheSecondOn)
 {
     MakeWindow();
+    ASSERT_EQ(window->Display().GetDisplayMode(), dmFilterSearch);
     ChooseField("City");
     auto& search = Find<QPushButton>("btnSearch");
     auto& clear = Find<QPushButton>("btnClear");
