@@ -250,6 +250,32 @@ TEST_F(SearchPanelTest, TheEditorsFollowTheFieldAndTheEvaluator)
     EXPECT_EQ(Search().GetSearchValue(), "");
 }
 
+TEST_F(SearchPanelTest, TheFindWindowHandsItsSearchOver)
+{
+    MakeWindow();
+    window->Display().SelectDisplayMode(dmAllMembers, {}, true);
+
+    // A field that the list does not have leaves everything as it was.
+    Search().SearchMailingList("No Such Field", "par", true, true);
+    EXPECT_EQ(window->Display().GetDisplayMode(), dmFilterSearch);
+    EXPECT_TRUE(Search().Logic().ResultLines().isEmpty());
+
+    Search().SearchMailingList("City", "par", true, true);
+    EXPECT_EQ(Find<QComboBox>("cmbSearchEvaluator").currentText(), "*=");
+    EXPECT_EQ(Find<QLineEdit>("edtSearchString").text(), "par");
+    EXPECT_EQ(Found(), (QStringList{"ann@example.org", "cid@example.org"}));
+
+    // "Find All" on a date searches the day it was given.
+    Search().SearchMailingList("Join Date", "2026-03-06", false, true);
+    EXPECT_EQ(DateTime(Find<TDateTimePicker>("dtSearchDate").dateTime()).Date(), QDate(2026, 3, 6));
+    EXPECT_EQ(Found(), QStringList{"bob@example.org"});
+
+    // Without run the search waits for the user.
+    Search().SearchMailingList("City", "Lisbon", false, false);
+    EXPECT_EQ(Found(), QStringList{"bob@example.org"});
+    EXPECT_TRUE(Find<QPushButton>("btnSearch").isEnabled());
+}
+
 TEST_F(SearchPanelTest, AChangeWhileTheSearchRunsStopsItAndThePanelPaintsMeanwhile)
 {
     // Enough members for the statement to run in ranges, between which the window is served.
