@@ -4,12 +4,14 @@
 #include "app/retrieval_timer.h"
 #include "compose/condition_value_choices.h"
 #include "database/data_module.h"
+#include "database/list_open_services.h"
 #include "database/member_field_catalogue.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/product_registry.h"
 #include "foundation/prompts.h"
 #include "members/history_filters.h"
+#include "members/member_links.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "ui/controls/check_list_combo.h"
@@ -205,7 +207,11 @@ SearchPanel::SearchPanel(MainWindow& window) : m_window(window)
     MakeWidgets();
 }
 
-SearchPanel::~SearchPanel() = default;
+SearchPanel::~SearchPanel()
+{
+    OpenServices().RebuildSearchFields = nullptr;
+    Links().CustomFieldsChanged = [] {};
+}
 
 void SearchPanel::MakeWidgets()
 {
@@ -245,6 +251,9 @@ void SearchPanel::Build()
 {
     PlaceWidgets();
     Connect();
+    // A list that opens, and a custom field that appears, change the fields that can be searched.
+    OpenServices().RebuildSearchFields = [this] { FillSearchFieldCombo(); };
+    Links().CustomFieldsChanged = [this] { FillSearchFieldCombo(); };
     FillSearchFieldCombo();
     UpdateSearchResultsList();
 }
@@ -476,7 +485,8 @@ void SearchPanel::AddRecentField(const QString& caption)
 {
     QStringList items = ItemsOf(*m_field);
     AddRecentFieldToList(items, caption);
-    SetFieldItems(items, caption);
+    // The user may have chosen another field while the search ran; that choice stays.
+    SetFieldItems(items, SearchFieldCaption());
 }
 
 QString SearchPanel::GetSearchFieldName() const

@@ -1,9 +1,11 @@
 #include "app/program_settings.h"
 #include "database/data_module.h"
+#include "database/member_field_catalogue.h"
 #include "database/search_state.h"
 #include "database/tables/member_table.h"
 #include "foundation/errors.h"
 #include "foundation/product_registry.h"
+#include "members/member_links.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
@@ -144,6 +146,13 @@ TEST_F(SearchPanelTest, TheFieldListHoldsTheCategoriesAndTheRecentlyUsedFields)
     EXPECT_EQ(items.mid(0, 4), (QStringList{"!Recently Used", "City", "Company", ""}));
     EXPECT_EQ(Search().SearchFieldCaption(), "Company");
     EXPECT_EQ(Instance<TProgramSettings>().RecentSearchFields, (QStringList{"Company", "City"}));
+
+    // A new custom field can be searched at once; the field chosen stays.
+    Instance<MemberFieldSources>().CustomFieldNames = [] { return QStringList{"Shoe Size"}; };
+    Links().CustomFieldsChanged();
+    items = FieldItems();
+    EXPECT_EQ(items.indexOf("Shoe Size"), items.indexOf("!History") - 2);
+    EXPECT_EQ(Search().SearchFieldCaption(), "Company");
 }
 
 TEST_F(SearchPanelTest, SearchesCombineAndTheResultLinesShowFromTheSecondOn)
