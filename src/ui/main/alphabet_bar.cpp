@@ -123,5 +123,7 @@ void AlphabetBar::JumpToCharacter(int characterCode)
     if (!grid || keyField.isEmpty())
         return;
     AddToDebugLog("AlphabetButtonClick", "Letter: %s", QString(QChar(characterCode)));
+    // A letter stands for itself: one clicked just after another does not add to it, as typed keys do.
+    ResetTypeAhead();
     GridIncrementalSearch(*grid, characterCode, Qt::NoModifier, keyField, keyField);
 }
