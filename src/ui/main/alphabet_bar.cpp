@@ -62,7 +62,10 @@ void AlphabetBar::BuildAlphabetToolbar()
         return;
     try {
         const qreal scale = m_bar->logicalDpiX() / 96.0;
-        const QSize buttonSize(qRound(kButtonWidth * scale), qRound(kButtonHeight * scale));
+        // As small as the design has them, but never too small for the user's font.
+        const QSize buttonSize(
+            std::max(qRound(kButtonWidth * scale), m_bar->fontMetrics().horizontalAdvance("123") + 6),
+            std::max(qRound(kButtonHeight * scale), m_bar->fontMetrics().height() + 2));
         m_bar->setUpdatesEnabled(false);
         for (const AlphabetButton& button : AlphabetButtons()) {
             if (!button.SeparatorName.isEmpty()) {
@@ -77,8 +80,7 @@ void AlphabetBar::BuildAlphabetToolbar()
             tool->setToolTip(button.Hint);
             tool->setFocusPolicy(Qt::NoFocus);
             tool->setAutoRaise(true);
-            tool->setMinimumSize(buttonSize);
-            tool->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            tool->setFixedSize(buttonSize);
             tool->setProperty("tag", button.Tag);
             const int tag = button.Tag;
             QObject::connect(tool, &QToolButton::clicked, m_bar, [this, tag] { JumpToCharacter(tag); });
