@@ -10,11 +10,13 @@
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/data_grid.h"
 #include "ui/controls/date_time_picker.h"
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
 #include "ui/main/search_panel.h"
 
 #include <QComboBox>
@@ -334,6 +336,30 @@ TEST_F(SearchPanelTest, AChangeWhileTheSearchRunsStopsItAndThePanelPaintsMeanwhi
         dm.DBQV.QueryValue("SELECT COUNT(*) FROM qvn_main WHERE SearchHit = ?", {Search().Logic().CurrentMarker()})
             .AsInteger(),
         1);
+}
+
+TEST_F(SearchPanelTest, ALetterMovesTheMemberGridToTheFirstAddressStartingWithIt)
+{
+    window = std::make_unique<MainWindow>();
+    windowDriver = std::make_unique<WindowDriver>(*window);
+    window->Display().SelectDisplayMode(dmAllMembers, {}, true);
+    DataGrid* grid = window->Members().Grid();
+    ASSERT_NE(grid, nullptr);
+    window->Alphabet().UpdateAlphabetToolbar();
+    ASSERT_TRUE(window->Alphabet().Widget()->isVisible()) << "All Members shows the bar";
+    SaveScreenshot(*window, ScreenshotPath(Path(), "alphabet_bar_window.png"));
+
+    // Letters clicked one right after the other each find their own first address.
+    for (const char* letter : {"C", "B", "D"}) {
+        windowDriver->Click(QString("btnAlpha") + letter);
+        ASSERT_GE(grid->FocusedRow(), 0) << letter;
+        EXPECT_TRUE(dm.tblMain.Get(Member::Email).startsWith(QString(letter).toLower())) << letter;
+    }
+
+    // The search panel stands above the grid in Filter/Search.
+    window->Search().SearchMailingList("City", "par", true, true);
+    window->Search().SearchMailingList("City", "ma", true, false);
+    SaveScreenshot(*window, ScreenshotPath(Path(), "search_mode.png"));
 }
 
 TEST_F(SearchPanelTest, TheAlphabetBarHasALetterButtonForEachCharacter)
