@@ -381,9 +381,7 @@ void ShowHomeGraph(MainWindow& window, bool sending)
 
 void RunShowAlphabetToolbar(MainWindow& window, QAction&)
 {
-    bool& wanted = Instance<TProgramSettings>().AlphabetToolbarVisible;
-    wanted = !wanted;
-    window.Alphabet().UpdateAlphabetToolbar();
+    window.Alphabet().SetShowAlphabetBar(!Instance<TProgramSettings>().AlphabetToolbarVisible);
 }
 
 void RunSendWithoutLimits(MainWindow& window, QAction&)

@@ -544,9 +544,10 @@ void MainMenus::FillQuickAlphaMenu(QMenu& menu)
         for (char letter = 'A'; letter <= 'Z'; ++letter)
             captions << QString(QChar(letter));
         for (const QString& caption : captions) {
-            AddMenuItemEx(&menu, {.Caption = caption,
-                                  .OnClick = [](QAction*) {},  // PENDING JumpToCharacter
-                                  .Tag = caption[0].unicode()});
+            AddMenuItemEx(
+                &menu, {.Caption = caption,
+                        .OnClick = [this](QAction* item) { m_window.Alphabet().JumpToCharacter(item->data().toInt()); },
+                        .Tag = caption[0].unicode()});
         }
         menu.setUpdatesEnabled(true);
     } catch (const std::exception& error) {
