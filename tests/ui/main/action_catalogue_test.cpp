@@ -277,6 +277,17 @@ TEST_F(ActionCatalogueTest, AStyleNumberOutsideTheFourKeepsTheStyle)
     EXPECT_EQ(menus.GetUIStyle(), 2);
 }
 
+TEST_F(ActionCatalogueTest, TheLetterMenuIsBuiltOnce)
+{
+    QMenu& letters = *window.Menus().Menu("popQuickAlpha");
+    Q_EMIT letters.aboutToShow();
+    Q_EMIT letters.aboutToShow();
+    ASSERT_EQ(letters.actions().size(), 27);
+    EXPECT_EQ(letters.actions()[0]->text(), "123");
+    EXPECT_EQ(letters.actions()[0]->data().toInt(), '1');
+    EXPECT_EQ(letters.actions()[26]->data().toInt(), 'Z');
+}
+
 TEST(MemberSorting, OnlyFieldsThatSortWellAreOffered)
 {
     const struct {
