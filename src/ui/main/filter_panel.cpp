@@ -2,12 +2,17 @@
 
 #include "ui/main/main_window.h"
 
-FilterPanel::FilterPanel(MainWindow& window) : m_window(window) {}
+struct FilterPanel::State {};
+
+FilterPanel::FilterPanel(MainWindow& window) : m_window(window), m_state(std::make_unique<State>()) {}
 FilterPanel::~FilterPanel() = default;
 
 void FilterPanel::Build() {}  // PENDING
-
 QWidget* FilterPanel::Widget() const
+{
+    return nullptr;
+}  // PENDING
+QComboBox* FilterPanel::FilterCombo() const
 {
     return nullptr;
 }  // PENDING
@@ -20,3 +25,10 @@ bool FilterPanel::GetCustomFilterText(QString& /*text*/)
 {
     return false;
 }  // PENDING
+void FilterPanel::UpdateCustomFilterControls() {}          // PENDING
+void FilterPanel::ArrangeCustomFilterPanel() {}            // PENDING
+void FilterPanel::NoteFilterDropped() {}                   // PENDING
+void FilterPanel::ApplyCustomFilter() {}                   // PENDING
+void FilterPanel::SelectedButtonClick() {}                 // PENDING
+void FilterPanel::AllButtonClick() {}                      // PENDING
+void FilterPanel::ApplyCustomFilterToAll(int /*kind*/) {}  // PENDING

@@ -2,11 +2,12 @@
 
 #include "ui/main/main_window.h"
 
-GroupPanel::GroupPanel(MainWindow& window) : m_window(window) {}
+struct GroupPanel::State {};
+
+GroupPanel::GroupPanel(MainWindow& window) : m_window(window), m_state(std::make_unique<State>()) {}
 GroupPanel::~GroupPanel() = default;
 
 void GroupPanel::Build() {}  // PENDING
-
 QWidget* GroupPanel::Widget() const
 {
     return nullptr;
@@ -15,22 +16,50 @@ TVtjvCheckTreeView* GroupPanel::TreeView() const
 {
     return nullptr;
 }  // PENDING
-bool GroupPanel::SetGroupFilter(int& groupCount, bool /*useSelectedGroup*/)
+QComboBox* GroupPanel::ShowHideCombo() const
 {
-    groupCount = 0;
-    return true;
+    return nullptr;
+}  // PENDING
+QPushButton* GroupPanel::SearchGroupsButton() const
+{
+    return nullptr;
+}  // PENDING
+bool GroupPanel::SetGroupFilter(int& /*groupCount*/, bool /*useSelectedGroup*/)
+{
+    return false;
 }  // PENDING
 bool GroupPanel::ShowMembersOfGroups() const
 {
-    return true;
+    return false;
 }  // PENDING
-void GroupPanel::SetShowMembersOfGroups(bool /*show*/) {}  // PENDING
+void GroupPanel::SetShowMembersOfGroups(bool /*show*/) {}                           // PENDING
+void GroupPanel::ShowGroupMembers(const QString& /*groupNames*/, bool /*hide*/) {}  // PENDING
 int GroupPanel::GetCheckedGroupNames(QString& /*names*/) const
 {
     return 0;
+}  // PENDING
+void GroupPanel::ReloadGroupTree() {}                     // PENDING
+void GroupPanel::SetGroupPanelOnLeft(bool /*onLeft*/) {}  // PENDING
+bool GroupPanel::GroupPanelOnLeft() const
+{
+    return false;
 }  // PENDING
 bool GroupPanel::GroupsApplyImmediately() const
 {
     return false;
 }  // PENDING
-void GroupPanel::ApplyPendingGroupSelection() {}  // PENDING
+void GroupPanel::SetGroupsApplyImmediately(bool /*immediately*/) {}  // PENDING
+bool GroupPanel::GroupTreeCascades() const
+{
+    return false;
+}  // PENDING
+void GroupPanel::SetGroupTreeCascades(bool /*cascades*/) {}  // PENDING
+void GroupPanel::RepaintGroupTree() {}                       // PENDING
+void GroupPanel::ApplyPendingGroupSelection() {}             // PENDING
+bool GroupPanel::FilterRefreshPending() const
+{
+    return false;
+}  // PENDING
+void GroupPanel::SearchGroups(bool /*forceMarking*/) {}  // PENDING
+void GroupPanel::SelectAllGroups() {}                    // PENDING
+void GroupPanel::DeselectAllGroups() {}                  // PENDING

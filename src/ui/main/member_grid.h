@@ -1,11 +1,25 @@
 #pragma once
 
+#include "ui/controls/grid_column.h"
+
 #include <QString>
+
+#include <memory>
 
 class DataGrid;
 class MainWindow;
+class MemberSelection;
+class QMenu;
+class QSplitter;
+class QWidget;
+struct GridNode;
 
-/// The member grid of the member modes, and the Mailing List page that holds it with its panels.
+/// The member grid of the member modes, and the Mailing List page that holds it with its panels: the group panel
+/// (left of or above the grid), the search panel and the filter panel (above it).
+///
+/// The grid is a live view of the members cursor: it reads only the rows on screen, sorts only by an index of the
+/// members table while it loads in parts, and keeps its selection as row ranges, which the batch engine receives as
+/// a table of member IDs.
 class MemberGrid {
 public:
     explicit MemberGrid(MainWindow& window);
@@ -15,15 +29,90 @@ public:
     void Build();
 
     DataGrid* Grid() const;
+    /// The Mailing List page's panel that holds the grid and the three panels.
+    QWidget* DatabasePanel() const;
+    /// The splitter between the group panel and the grid.
+    QSplitter* GroupSplitter() const;
+
+    // Selection
+
     int SelectionCount() const;
+    /// True in the member modes with at least one selected row; otherwise beeps and, when asked, says so.
     bool HasSelectedMembers(bool showMessage);
+    /// The selected members' IDs as a comma list, in grid order. With check, nothing without a selection.
+    bool GetSelectedMemberIDs(bool check, QString& text);
+    /// The selection as the batch engine takes it; null while no row is selected. Valid until the next call.
+    const MemberSelection* Selection();
+    /// Moves the members cursor to a row's member.
+    void PositionDBAtNode(int row);
     void SelectionChanged();
     void CopySelRecToClipboard();
+    /// A member's text card: name and address, postal address, numbers, groups and, when asked, the status.
+    QString GetMemberSummaryText(int row, bool withStatus) const;
+
+    // Data source and loading
+
+    /// Applies the caching setting: loading every record or loading in parts.
     void SetLoadAllRecords();
     bool DataSourceAttached() const;
     void AttachDataSource(bool attached);
+    /// Holds the grid's reading and painting (and with redraw the window's), for a run over many members.
+    void Suspend(bool suspended, bool redraw);
+    /// Forgets the looked-up texts of the painted rows, after the members or groups changed.
+    void InvalidateCellCaches();
+    /// The first and the last member.
     void GoToFirstMember();
+    void GoToLastMember();
+    /// Forgets the member of the last hint, so that the next mouse move shows its hint anew.
+    void ForgetHintKey();
+
+    // Columns
+
+    bool CheckBoxColumnVisible() const;
+    void SetCheckBoxColumnVisible(bool visible);
+    /// Shows or hides a column by its number.
+    void ToggleMemberColumn(int column);
+    void SetupCustomFieldColumns();
+    bool IsCustomFieldColumnShown(const QString& name) const;
+    void RemoveCustomFieldColumn(const QString& name);
+    /// Shows the custom field's column when it is hidden, else hides it.
+    void ToggleCustomFieldColumn(const QString& name);
+    void SetAutoFitColumns(bool autoFit);
+    bool AutoFitColumns() const;
+    /// The group-by panel: only while the grid loads all records.
+    void SetColumnGroupingAllowed(bool allowed);
+    bool ColumnGroupingAllowed() const;
+
+    // Sorting
+
+    /// A click on a column's header: while loading in parts, orders the members by the index on the column's field.
+    void ColumnClick(int column);
+    /// The sorting menu's item for a column.
+    void ClickColumnSorting(int column);
+
+    /// Only checked members are shown; cleared when check marks change in bulk.
+    bool OnlyCheckedShown() const;
+    void SetOnlyCheckedShown(bool shown);
+
+    /// The header menu of a column, built when it opens.
+    void FillHeaderMenu(QMenu& menu, int column);
 
 private:
+    struct State;
+    void MakeColumns();
+    void MakeLayout();
+    void Connect();
+    void ProvideServices();
+    void WithdrawServices();
+    void CellClicked(int row, int column, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void ToggleCell(int row, int column);
+    void ShowRowMenu(const QPoint& globalPosition);
+    void ShowHeaderMenu(int column, const QPoint& globalPosition);
+    QString RowHint(const GridNode& node);
+    bool KeyDown(class QKeyEvent& event);
+    void KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    bool IsCustomFieldColumn(int column) const;
+
     MainWindow& m_window;
+    std::unique_ptr<State> m_state;
 };
