@@ -16,3 +16,23 @@ bool EmbeddedPages::ModeAvailable(int /*mode*/) const
 {
     return true;
 }  // PENDING
+QString EmbeddedPages::PageTitle(int /*mode*/) const
+{
+    return {};
+}  // PENDING
+int EmbeddedPages::SelectedTaskCount() const
+{
+    return 0;
+}  // PENDING
+std::optional<QString> EmbeddedPages::HistoryStatusText() const
+{
+    return std::nullopt;
+}  // PENDING
+DataGrid* EmbeddedPages::HistoryGrid(const QString& /*name*/) const
+{
+    return nullptr;
+}  // PENDING
+bool EmbeddedPages::PendingTabShowsDoubleOptIns() const
+{
+    return false;
+}  // PENDING

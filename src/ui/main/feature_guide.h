@@ -19,6 +19,8 @@ public:
     void Refresh();
     void FocusGuide();
     void ScrollBy(int delta);
+    /// The title of the section shown, for the window's caption.
+    QString PageTitle() const;
 
 private:
     MainWindow& m_window;

@@ -17,3 +17,8 @@ QTreeWidgetItem* ModeTree::FindModeNode(int /*mode*/) const
     return nullptr;
 }  // PENDING
 void ModeTree::UpdateModeTreeCounts() {}  // PENDING
+QTreeWidgetItem* ModeTree::AddModeNode(int /*mode*/, const QString& /*caption*/, int /*image*/,
+                                       QTreeWidgetItem* /*parent*/, QTreeWidgetItem* /*before*/)
+{
+    return nullptr;
+}  // PENDING

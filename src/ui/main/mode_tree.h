@@ -19,6 +19,9 @@ public:
     void BuildModeTree();
     QTreeWidgetItem* FindModeNode(int mode) const;
     void UpdateModeTreeCounts();
+    /// Adds the node of an optional mode under the parent, before the sibling or last; null when it failed.
+    QTreeWidgetItem* AddModeNode(int mode, const QString& caption, int image, QTreeWidgetItem* parent,
+                                 QTreeWidgetItem* before = nullptr);
 
 private:
     MainWindow& m_window;

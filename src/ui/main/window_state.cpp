@@ -1,25 +1,489 @@
 #include "ui/main/window_state.h"
 
+#include "app/program_settings.h"
+#include "app/program_start.h"
+#include "app/retrieval_timer.h"
+#include "database/data_module.h"
+#include "database/database_info.h"
+#include "database/member_lookup.h"
+#include "database/open_database.h"
+#include "database/sql_execution.h"
+#include "foundation/debug_log.h"
+#include "foundation/entry_list_rules.h"
+#include "foundation/errors.h"
+#include "foundation/prompts.h"
+#include "foundation/settings/mail_program_settings.h"
+#include "foundation/settings/request_settings.h"
+#include "foundation/shell.h"
+#include "foundation/text.h"
+#include "members/group_names.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+#include "ui/controls/data_grid.h"
+#include "ui/controls/edit_entries_dialog.h"
+#include "ui/controls/icons.h"
+#include "ui/main/action_catalogue.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
+#include "ui/main/filter_panel.h"
+#include "ui/main/group_panel.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
+#include "ui/main/mode_tree.h"
+#include "ui/main/properties_panel.h"
+#include "ui/main/window_chrome.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+/// A change of the filter list this soon after its list closed was a choice from the list.
+constexpr qint64 kDropDownChoiceMs = 250;
+
+constexpr int kFirstValidationFilter = 71;
+constexpr int kLastValidationFilter = 72;
+constexpr int kFirstReadMessageFilter = 65;
+constexpr int kLastReadMessageFilter = 68;
+
+constexpr int kArchivedTasksImage = 227;
+constexpr int kPendingDoubleOptInImage = 148;
+
+const char* const kClickableLabels[] = {"lblInfoHeading", "lblLastMessage", "lblLastMessageCap", "lblDBName",
+                                        "lblDBNameTitle"};
+
+QWidget* ButtonsPanel(MainWindow& window)
+{
+    return window.PropertiesArea()->findChild<QWidget*>("pnlMemberPropertiesButtons");
+}
+
+bool IsUserInput(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Wheel;
+}
+
+}  // namespace
+
+QSize DefaultGroupPanelSize(QSize page)
+{
+    return {std::min(static_cast<int>(std::lround(page.width() * 0.25)), 280),
+            std::min(static_cast<int>(std::lround(page.height() * 0.30)), 200)};
+}
+
+QString GetOpenMessageFileMask()
+{
+    TOutlookSettings& outlook = Instance<TOutlookSettings>();
+    const bool outlookIsTheMailProgram = Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook;
+    if (outlook.UseExtendedMAPI(outlookIsTheMailProgram))
+        return "*.qvn;*.vtmsg;*.msg;*.eml;*.htm;*.html;*.txt;*.doc;*.docx;*.css";
+    return "*.qvn;*.vtmsg;*.doc;*.docx;*.css";
+}
+
+QString LastMessageColumnText(const QString& sentMessageId)
+{
+    const QString id = sentMessageId.trimmed();
+    if (id.isEmpty() || id == "0")
+        return {};
+    bool number = false;
+    const int value = id.toInt(&number);
+    return number && value > 0 ? GetSentMessageSubject(value) : QString();
+}
 
 WindowState::WindowState(MainWindow& window) : m_window(window) {}
-WindowState::~WindowState() = default;
 
-void WindowState::Build() {}  // PENDING
+WindowState::~WindowState()
+{
+    qApp->removeEventFilter(this);
+}
 
-void WindowState::NoteUserActivity() {}    // PENDING
-void WindowState::ForgetUserActivity() {}  // PENDING
+void WindowState::Build()
+{
+    // Every press of a key or a button in the window is the user at work.
+    qApp->installEventFilter(this);
+    if (QComboBox* filters = m_window.Filters().FilterCombo()) {
+        connect(filters, &QComboBox::currentIndexChanged, this, [this] { CustomFilterChanged(); });
+        filters->view()->window()->installEventFilter(this);
+    }
+    if (QWidget* tree = m_window.Tree().Widget())
+        tree->installEventFilter(this);
+    if (QWidget* buttons = ButtonsPanel(m_window)) {
+        if (auto* save = buttons->findChild<QAbstractButton*>("btnSaveMemberProperties"))
+            connect(save, &QAbstractButton::clicked, this, [this] { SaveMemberPropertiesClick(); });
+        if (auto* cancel = buttons->findChild<QAbstractButton*>("btnCancelMemberProperties"))
+            connect(cancel, &QAbstractButton::clicked, this, [this] { CancelMemberPropertiesClick(); });
+    }
+    ConnectLabels();
+}
+
+void WindowState::ConnectLabels()
+{
+    for (const char* name : kClickableLabels)
+        if (auto* label = m_window.findChild<QLabel*>(name)) {
+            label->setCursor(Qt::PointingHandCursor);
+            label->installEventFilter(this);
+        }
+}
+
+bool WindowState::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (IsUserInput(type)) {
+        if (const auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == &m_window)
+            NoteUserActivity();
+    }
+    if (QComboBox* filters = m_window.Filters().FilterCombo();
+        filters && watched == filters->view()->window() && (type == QEvent::Show || type == QEvent::Hide))
+        NoteCustomFilterDropped();
+    if (type == QEvent::MouseButtonPress && watched == m_window.Tree().Widget())
+        ModeTreeMouseDown = true;
+    if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (const auto* label = qobject_cast<QLabel*>(watched))
+            return LabelClicked(label->objectName());
+    return false;
+}
+
+bool WindowState::LabelClicked(const QString& name)
+{
+    if (name == "lblInfoHeading") {
+        m_window.Display().ShowDisplayMode(Instance<TProgramSettings>().SendingGraphInInfoMode ? dmSendingActivityGraph
+                                                                                               : dmGroupActivityGraph);
+    } else if (name == "lblLastMessage" || name == "lblLastMessageCap") {
+        m_window.Display().ShowDisplayMode(dmSentMailHistory);
+    } else if (name == "lblDBName" || name == "lblDBNameTitle") {
+        if (QAction* properties = m_window.Actions().Action("actDBProperties"))
+            properties->trigger();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The user's activity
+
+void WindowState::NoteUserActivity()
+{
+    ::NoteUserActivity();
+}
+
+void WindowState::ForgetUserActivity()
+{
+    ::ForgetUserActivity();
+}
+
 bool WindowState::UserRecentlyActive() const
 {
-    return false;
-}  // PENDING
+    return ::UserRecentlyActive();
+}
+
+bool WindowState::IsMainWindowMinimized() const
+{
+    return m_window.isMinimized() || m_window.Chrome().TrayIconVisible();
+}
+
+// The member panel
+
+namespace {
+
+bool MemberPanelShown(MainWindow& window)
+{
+    return Instance<MemberPropertiesFrame>().Provided() && window.PropertiesArea()->isVisible() &&
+           !IsSendingTaskMode(window.Display().GetDisplayMode());
+}
+
+}  // namespace
+
 bool WindowState::IsEditingMemberProperties() const
 {
-    return false;
-}  // PENDING
-void WindowState::EndMemberPropertiesEdit(bool /*ask*/) {}      // PENDING
-void WindowState::NewFormPreparation() {}                       // PENDING
-void WindowState::AfterDialogDisplay(bool /*forceRefresh*/) {}  // PENDING
-void WindowState::BeforeLoading() {}                            // PENDING
-void WindowState::AfterLoading() {}                             // PENDING
-void WindowState::OpenWebPage(const QString& /*url*/) {}        // PENDING
+    const MemberPropertiesFrame& frame = Instance<MemberPropertiesFrame>();
+    return MemberPanelShown(m_window) && frame.HasActiveEditControl && frame.HasActiveEditControl();
+}
+
+bool WindowState::MemberEditsPending() const
+{
+    const QWidget* buttons = ButtonsPanel(m_window);
+    return MemberPanelShown(m_window) && Instance<MemberPropertiesFrame>().IsEditingEnabled() && buttons &&
+           buttons->isVisible();
+}
+
+void WindowState::EndMemberPropertiesEdit(bool ask)
+{
+    if (!MemberEditsPending())
+        return;
+    const bool save = !ask || Confirm("You have made changes to this member.  Save these changes?");
+    // A save that was refused keeps the edits, and the buttons that still offer them.
+    if (save && !Instance<MemberPropertiesFrame>().SaveMember())
+        return;
+    ButtonsPanel(m_window)->hide();
+    m_window.Post([this] {
+        m_window.Chrome().UpdateStatusBar();
+        m_window.Actions().ScheduleUpdate();
+    });
+}
+
+void WindowState::SaveMemberPropertiesClick()
+{
+    MemberPropertiesFrame& frame = Instance<MemberPropertiesFrame>();
+    if (!frame.Provided())
+        return;
+    // The buttons stay while the save was refused, so that the edits are not dropped later without a question.
+    if (frame.SaveMember())
+        if (QWidget* buttons = ButtonsPanel(m_window))
+            buttons->hide();
+}
+
+void WindowState::CancelMemberPropertiesClick()
+{
+    m_window.Properties().RefreshMemberProperties();
+}
+
+void WindowState::AlphabetBarClosed()
+{
+    Instance<TProgramSettings>().AlphabetToolbarVisible = false;
+    m_window.Actions().ScheduleUpdate();
+}
+
+void WindowState::PropertiesPanelClosed()
+{
+    TProgramSettings& settings = Instance<TProgramSettings>();
+    if (IsMemberMode(m_window.Display().GetDisplayMode()))
+        settings.MemberPropertiesPanelVisible = false;
+    else
+        settings.SendTaskPropertiesPanelVisible = false;
+    m_window.Actions().ScheduleUpdate();
+}
+
+// The dialog bracket and loading
+
+void WindowState::NewFormPreparation()
+{
+    LifeCycle().NewFormPreparation();
+}
+
+void WindowState::AfterDialogDisplay(bool forceRefresh)
+{
+    LifeCycle().AfterDialogDisplay(false, forceRefresh);
+}
+
+void WindowState::BeforeLoading()
+{
+    LifeCycle().BeforeLoading();
+}
+
+void WindowState::AfterLoading()
+{
+    LifeCycle().AfterLoading();
+}
+
+void WindowState::OpenWebPage(const QString& url)
+{
+    try {
+        OpenDocument(url);
+    } catch (const std::exception&) {
+        ShowError("An error was encountered opening the following site: \n\n" + url);
+    }
+    NoteUserActivity();
+}
+
+void WindowState::OpenRecentDatabase(const QString& folderText)
+{
+    BeforeLoading();
+    try {
+        const QString folder = TrimAll(folderText, true);
+        if (!folder.isEmpty() && DatabaseExistsInFolder(folder)) {
+            CloseDatabase();
+            OpenDatabase({.Folder = folder, .Mode = OpenMode::Report});
+        } else {
+            const Answer answer = MessageDialog(
+                {.Text = "Quorvane cannot locate this database.  Use \"File > Open Mailing List...\" to browse for "
+                         "it.\n\nYour recent databases list will be refreshed.",
+                 .Type = MessageType::Information,
+                 .Buttons = {Answer::Ok, Answer::Cancel}});
+            if (answer == Answer::Ok)
+                LifeCycle().RecentListRefreshPending = true;
+        }
+    } catch (const std::exception& error) {
+        AddToDebugLog("OpenRecentDatabaseClick", "Error: %s", error.what());
+        ShowError("Error opening your database");
+    }
+    AfterLoading();
+}
+
+void WindowState::PerformSqlQuery()
+{
+    QStringList lines;
+    // The statement's lines stay as typed: sorting them or dropping repeated ones would change the statement.
+    if (!PromptToEditEntries(&m_window, "SQL Editor", EntryOption::KeepAsTyped, lines, {},
+                             "Specify the SQL command to execute"))
+        return;
+    const QString sql = lines.join(' ').trimmed();
+    if (sql.isEmpty())
+        return;
+    ExecuteSQLQuery({.Sql = sql,
+                     .Refresh = &dmQV().tblMain,
+                     .ShowMessages = true,
+                     .ProgressText = "Executing SQL...",
+                     .ProgressCaption = "SQL Editor",
+                     .Progress = SqlProgressMode::Window});
+}
+
+void WindowState::CheckForUpdates(bool manual)
+{
+    const UpdateCheck& check = Instance<UpdateCheck>();
+    if (!check.Run) {
+        AddToDebugLog("CheckForUpdates", "Not available");
+        return;
+    }
+    check.Run("QVN", "SOFTWARE\\Vantorel\\Quorvane", manual);
+}
+
+bool WindowState::SynchronizeWithOutlook(int kind)
+{
+    const OutlookSynchronisation& outlook = Instance<OutlookSynchronisation>();
+    if (kind < 0 || kind > 2 || !outlook.Provided())
+        return false;
+    const DialogBracket bracket(false, true);
+    if (kind == 0)
+        outlook.RunWizard();
+    else if (kind == 1) {
+        if (!outlook.SynchroniseWithSavedSettings())
+            outlook.RunWizard();
+    } else if (outlook.SynchroniseAutomatically) {
+        outlook.SynchroniseAutomatically();
+    }
+    return true;
+}
+
+// The custom filter list
+
+void WindowState::NoteCustomFilterDropped()
+{
+    m_customFilterDropTick = TickCount();
+}
+
+void WindowState::CustomFilterChanged()
+{
+    constexpr char kTag[] = "cmbCustomFilterChange";
+    AddToDebugLog(kTag, "Start");
+    const qint64 now = TickCount();
+    NoteUserActivity();
+    m_window.Filters().UpdateCustomFilterControls();
+    m_window.Display().UpdateDisplay(false, false);
+
+    const bool fromList = now - m_customFilterDropTick < kDropDownChoiceMs;
+    const int kind = m_window.Filters().GetCustomFilterIndex();
+    const bool empty = dmQV().DatabaseOpen && dmQV().tblMain.Active() && dmQV().tblMain.RecordCount() == 0;
+    if (fromList && empty) {
+        if (kind >= kFirstValidationFilter && kind <= kLastValidationFilter &&
+            !Instance<TProgramSettings>().AddressesHaveBeenValidated)
+            ShowInformation("You have not yet validated your e-mail addresses.  You can do this by selecting "
+                            "\"Validate Addresses\" from the List menu.");
+        else if (kind >= kFirstReadMessageFilter && kind <= kLastReadMessageFilter &&
+                 !Instance<TMessageTrackingSettings>().AutomaticallyProcessReadReceipts)
+            ShowInformation("You have not enabled the message tracking options under \"File > Options, Other\" so "
+                            "this filter may not return any data.");
+    }
+    AddToDebugLog(kTag, "End");
+}
+
+// The optional nodes of the mode tree
+
+void WindowState::SetArchivedTasksFolderVisible(bool visible)
+{
+    if (visible == m_archivedTasksShown)
+        return;
+    try {
+        ModeTree& tree = m_window.Tree();
+        if (visible) {
+            QTreeWidgetItem* center = tree.FindModeNode(dmMessageCenter);
+            if (!center || !tree.AddModeNode(dmArchivedTasks, "Archived Tasks", kArchivedTasksImage, center))
+                throw EError("The Message Center node is missing");
+        } else {
+            delete tree.FindModeNode(dmArchivedTasks);
+        }
+        m_archivedTasksShown = visible;
+    } catch (const std::exception& error) {
+        AddToDebugLog("SetArchivedTasksFolderVisible", "Error: %s", error.what());
+    }
+}
+
+void WindowState::SetPendingDoubleOptInFolderVisible()
+{
+    const bool wanted = Instance<TDoubleOptInSettings>().IsEnabled();
+    if (wanted == m_pendingDoubleOptInShown)
+        return;
+    try {
+        ModeTree& tree = m_window.Tree();
+        if (wanted) {
+            QTreeWidgetItem* vacations = tree.FindModeNode(dmVacationingMembers);
+            if (!vacations || !vacations->parent() ||
+                !tree.AddModeNode(dmPendingDoubleOptIn, "Pending Double Opt-In", kPendingDoubleOptInImage,
+                                  vacations->parent(), vacations))
+                throw EError("The Vacationing Members node is missing");
+        } else {
+            delete tree.FindModeNode(dmPendingDoubleOptIn);
+        }
+        m_pendingDoubleOptInShown = wanted;
+    } catch (const std::exception& error) {
+        AddToDebugLog("SetPendingDoubleOptInFolderVisible", "Error: %s", error.what());
+    }
+}
+
+// The grids of the actions
+
+DataGrid* WindowState::GetGroupGrid() const
+{
+    return m_window.Display().GetDisplayMode() == dmGroupDetail ? m_window.Display().GetActiveGrid() : nullptr;
+}
+
+void WindowState::RefreshGroupGrid()
+{
+    DataGrid* grid = GetGroupGrid();
+    if (!grid)
+        return;
+    FilterNonDeletedGroups(true);
+    grid->RefreshData();
+}
+
+DataGrid* WindowState::GetHistoryGridForTable(const Table& table) const
+{
+    if (!IsHistoryMode(m_window.Display().GetDisplayMode()))
+        return nullptr;
+    try {
+        const TdmQV& dm = dmQV();
+        const EmbeddedPages& pages = m_window.Embedded();
+        if (&table == &dm.tblErrors)
+            return pages.HistoryGrid("dxgErrors");
+        if (&table == &dm.tblPending)
+            return pages.HistoryGrid(pages.PendingTabShowsDoubleOptIns() ? "dxgDoubleOpt" : "dxgVacation");
+        if (&table == &dm.tblRemoved)
+            return pages.HistoryGrid("dxgRemovals");
+        if (&table == &dm.tblSendLog)
+            return pages.HistoryGrid("dxgSendLog");
+        if (&table == &dm.tblHistory)
+            return pages.HistoryGrid("dxgHistory");
+    } catch (const std::exception& error) {
+        AddToDebugLog("GetHistoryGridForTable", "Error: %s", error.what());
+    }
+    return nullptr;
+}
+
+void WindowState::RememberGroupPanelSize()
+{
+    const QWidget* panel = m_window.Groups().Widget();
+    if (!panel)
+        return;
+    const QSize defaults = DefaultGroupPanelSize(m_window.Page(ModePage::MailingList)->size());
+    TProgramSettings& settings = Instance<TProgramSettings>();
+    if (m_window.Groups().GroupPanelOnLeft())
+        settings.GroupSearchPanelWidth = panel->width() == defaults.width() ? 0 : panel->width();
+    else
+        settings.GroupSearchPanelHeight = panel->height() == defaults.height() ? 0 : panel->height();
+}
