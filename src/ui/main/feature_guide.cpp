@@ -15,7 +15,3 @@ void FeatureGuide::ShowSection(int /*section*/) {}  // PENDING
 void FeatureGuide::Refresh() {}                     // PENDING
 void FeatureGuide::FocusGuide() {}                  // PENDING
 void FeatureGuide::ScrollBy(int /*delta*/) {}       // PENDING
-QString FeatureGuide::PageTitle() const
-{
-    return {};
-}  // PENDING

@@ -19,8 +19,6 @@ public:
     void Refresh();
     void FocusGuide();
     void ScrollBy(int delta);
-    /// The title of the section shown, for the window's caption.
-    QString PageTitle() const;
 
 private:
     MainWindow& m_window;

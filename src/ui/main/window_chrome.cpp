@@ -233,10 +233,15 @@ void WindowChrome::UpdateMainCaption()
     const int mode = m_window.Display().GetDisplayMode();
     CaptionParts parts{.Mode = mode, .DatabaseName = gDatabaseProperties().DatabaseName};
     Quietly("UpdateMainCaption", [&] {
-        if (IsFeatureGuideMode(mode))
-            parts.PageTitle = m_window.Guide().PageTitle();
-        else
-            parts.PageTitle = m_window.Embedded().PageTitle(mode);
+        const EmbeddedPages& pages = m_window.Embedded();
+        if (IsSendingTaskMode(mode) && pages.SendingTasksWidget())
+            parts.PageTitle = Instance<SendingTasksPage>().Title();
+        else if (IsHistoryMode(mode) && pages.HistoryWidget())
+            parts.PageTitle = Instance<HistoryPage>().Title();
+        else if (IsStatisticsMode(mode) && pages.StatisticsWidget())
+            parts.PageTitle = Instance<StatisticsPage>().Title();
+        else if (IsFeatureGuideMode(mode))
+            parts.PageTitle = m_window.Guide().GetPageTitle();
     });
     const QString caption = MainCaptionText(parts);
     m_window.setWindowTitle(caption);
@@ -274,10 +279,10 @@ void WindowChrome::UpdateStatusBar()
     Quietly("UpdateStatusBar", [&] {
         if (IsMemberMode(mode))
             parts.SelectedMembers = m_window.Members().SelectionCount();
-        else if (IsSendingTaskMode(mode))
-            parts.SelectedTasks = m_window.Embedded().SelectedTaskCount();
-        else if (IsHistoryMode(mode))
-            parts.HistoryStatus = m_window.Embedded().HistoryStatusText();
+        else if (IsSendingTaskMode(mode) && m_window.Embedded().SendingTasksWidget())
+            parts.SelectedTasks = Instance<SendingTasksPage>().SelectedTaskCount();
+        else if (IsHistoryMode(mode) && m_window.Embedded().HistoryWidget())
+            parts.HistoryStatus = m_window.Embedded().StatusText(mode);
     });
     m_statusPanel->setText(StatusBarText(parts));
 }

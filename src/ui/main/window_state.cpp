@@ -54,15 +54,12 @@ constexpr int kLastValidationFilter = 72;
 constexpr int kFirstReadMessageFilter = 65;
 constexpr int kLastReadMessageFilter = 68;
 
-constexpr int kArchivedTasksImage = 227;
-constexpr int kPendingDoubleOptInImage = 148;
-
 const char* const kClickableLabels[] = {"lblInfoHeading", "lblLastMessage", "lblLastMessageCap", "lblDBName",
                                         "lblDBNameTitle"};
 
 QWidget* ButtonsPanel(MainWindow& window)
 {
-    return window.PropertiesArea()->findChild<QWidget*>("pnlMemberPropertiesButtons");
+    return window.findChild<QWidget*>("pnlMemberPropertiesButtons");
 }
 
 bool IsUserInput(QEvent::Type type)
@@ -114,12 +111,6 @@ void WindowState::Build()
     }
     if (QWidget* tree = m_window.Tree().Widget())
         tree->installEventFilter(this);
-    if (QWidget* buttons = ButtonsPanel(m_window)) {
-        if (auto* save = buttons->findChild<QAbstractButton*>("btnSaveMemberProperties"))
-            connect(save, &QAbstractButton::clicked, this, [this] { SaveMemberPropertiesClick(); });
-        if (auto* cancel = buttons->findChild<QAbstractButton*>("btnCancelMemberProperties"))
-            connect(cancel, &QAbstractButton::clicked, this, [this] { CancelMemberPropertiesClick(); });
-    }
     ConnectLabels();
 }
 
@@ -190,58 +181,29 @@ bool WindowState::IsMainWindowMinimized() const
 
 // The member panel
 
-namespace {
-
-bool MemberPanelShown(MainWindow& window)
-{
-    return Instance<MemberPropertiesFrame>().Provided() && window.PropertiesArea()->isVisible() &&
-           !IsSendingTaskMode(window.Display().GetDisplayMode());
-}
-
-}  // namespace
-
 bool WindowState::IsEditingMemberProperties() const
 {
-    const MemberPropertiesFrame& frame = Instance<MemberPropertiesFrame>();
-    return MemberPanelShown(m_window) && frame.HasActiveEditControl && frame.HasActiveEditControl();
-}
-
-bool WindowState::MemberEditsPending() const
-{
-    const QWidget* buttons = ButtonsPanel(m_window);
-    return MemberPanelShown(m_window) && Instance<MemberPropertiesFrame>().IsEditingEnabled() && buttons &&
-           buttons->isVisible();
+    const QWidget* frame = m_window.Properties().MemberFrame();
+    return frame && frame->isVisible() && Instance<MemberPropertiesFrame>().HasActiveEditControl();
 }
 
 void WindowState::EndMemberPropertiesEdit(bool ask)
 {
-    if (!MemberEditsPending())
+    PropertiesPanel& panel = m_window.Properties();
+    const QWidget* frame = panel.MemberFrame();
+    QWidget* buttons = ButtonsPanel(m_window);
+    if (!frame || !frame->isVisible() || !buttons || !buttons->isVisible() || !panel.MemberEditsPending())
         return;
-    const bool save = !ask || Confirm("You have made changes to this member.  Save these changes?");
-    // A save that was refused keeps the edits, and the buttons that still offer them.
-    if (save && !Instance<MemberPropertiesFrame>().SaveMember())
-        return;
-    ButtonsPanel(m_window)->hide();
+    if (!ask || Confirm("You have made changes to this member.  Save these changes?")) {
+        // A save that was refused keeps the edits, and the buttons that still offer them.
+        if (!panel.SaveMemberProperties())
+            return;
+    }
+    buttons->hide();
     m_window.Post([this] {
         m_window.Chrome().UpdateStatusBar();
         m_window.Actions().ScheduleUpdate();
     });
-}
-
-void WindowState::SaveMemberPropertiesClick()
-{
-    MemberPropertiesFrame& frame = Instance<MemberPropertiesFrame>();
-    if (!frame.Provided())
-        return;
-    // The buttons stay while the save was refused, so that the edits are not dropped later without a question.
-    if (frame.SaveMember())
-        if (QWidget* buttons = ButtonsPanel(m_window))
-            buttons->hide();
-}
-
-void WindowState::CancelMemberPropertiesClick()
-{
-    m_window.Properties().RefreshMemberProperties();
 }
 
 void WindowState::AlphabetBarClosed()
@@ -397,40 +359,19 @@ void WindowState::CustomFilterChanged()
 
 void WindowState::SetArchivedTasksFolderVisible(bool visible)
 {
-    if (visible == m_archivedTasksShown)
-        return;
     try {
-        ModeTree& tree = m_window.Tree();
-        if (visible) {
-            QTreeWidgetItem* center = tree.FindModeNode(dmMessageCenter);
-            if (!center || !tree.AddModeNode(dmArchivedTasks, "Archived Tasks", kArchivedTasksImage, center))
-                throw EError("The Message Center node is missing");
-        } else {
-            delete tree.FindModeNode(dmArchivedTasks);
-        }
-        m_archivedTasksShown = visible;
+        if (visible != m_window.Tree().OptionalNodeShown(dmArchivedTasks))
+            m_window.Tree().SetOptionalNodeShown(dmArchivedTasks, visible);
     } catch (const std::exception& error) {
         AddToDebugLog("SetArchivedTasksFolderVisible", "Error: %s", error.what());
     }
 }
 
-void WindowState::SetPendingDoubleOptInFolderVisible()
+void WindowState::SetPendingDoubleOptInFolderVisible(bool visible)
 {
-    const bool wanted = Instance<TDoubleOptInSettings>().IsEnabled();
-    if (wanted == m_pendingDoubleOptInShown)
-        return;
     try {
-        ModeTree& tree = m_window.Tree();
-        if (wanted) {
-            QTreeWidgetItem* vacations = tree.FindModeNode(dmVacationingMembers);
-            if (!vacations || !vacations->parent() ||
-                !tree.AddModeNode(dmPendingDoubleOptIn, "Pending Double Opt-In", kPendingDoubleOptInImage,
-                                  vacations->parent(), vacations))
-                throw EError("The Vacationing Members node is missing");
-        } else {
-            delete tree.FindModeNode(dmPendingDoubleOptIn);
-        }
-        m_pendingDoubleOptInShown = wanted;
+        if (visible != m_window.Tree().OptionalNodeShown(dmPendingDoubleOptIn))
+            m_window.Tree().SetOptionalNodeShown(dmPendingDoubleOptIn, visible);
     } catch (const std::exception& error) {
         AddToDebugLog("SetPendingDoubleOptInFolderVisible", "Error: %s", error.what());
     }
@@ -457,18 +398,20 @@ DataGrid* WindowState::GetHistoryGridForTable(const Table& table) const
     if (!IsHistoryMode(m_window.Display().GetDisplayMode()))
         return nullptr;
     try {
+        if (!m_window.Embedded().HistoryWidget())
+            return nullptr;
         const TdmQV& dm = dmQV();
-        const EmbeddedPages& pages = m_window.Embedded();
+        HistoryPage& page = Instance<HistoryPage>();
         if (&table == &dm.tblErrors)
-            return pages.HistoryGrid("dxgErrors");
+            return page.Grid("dxgErrors");
         if (&table == &dm.tblPending)
-            return pages.HistoryGrid(pages.PendingTabShowsDoubleOptIns() ? "dxgDoubleOpt" : "dxgVacation");
+            return page.Grid(page.PendingTabShowsDoubleOptIns() ? "dxgDoubleOpt" : "dxgVacation");
         if (&table == &dm.tblRemoved)
-            return pages.HistoryGrid("dxgRemovals");
+            return page.Grid("dxgRemovals");
         if (&table == &dm.tblSendLog)
-            return pages.HistoryGrid("dxgSendLog");
+            return page.Grid("dxgSendLog");
         if (&table == &dm.tblHistory)
-            return pages.HistoryGrid("dxgHistory");
+            return page.Grid("dxgHistory");
     } catch (const std::exception& error) {
         AddToDebugLog("GetHistoryGridForTable", "Error: %s", error.what());
     }

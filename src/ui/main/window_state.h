@@ -10,19 +10,6 @@ class DataGrid;
 class MainWindow;
 class Table;
 
-/// The member properties frame of the right-hand panel, which later work builds. Until it is provided nobody edits
-/// a member there, and nothing is pending.
-struct MemberPropertiesFrame {
-    /// A member is loaded for editing.
-    std::function<bool()> IsEditingEnabled;
-    /// An in-place editor of one of its grids, or a writable edit, has the focus.
-    std::function<bool()> HasActiveEditControl;
-    /// Saves the shown member; false when the save was refused (a check failed, the user declined).
-    std::function<bool()> SaveMember;
-
-    bool Provided() const { return IsEditingEnabled && SaveMember; }
-};
-
 /// The Outlook contacts synchronisation of later work: the wizard, and a run with the saved choices.
 struct OutlookSynchronisation {
     std::function<void()> RunWizard;
@@ -69,12 +56,8 @@ public:
 
     // The member panel.
     bool IsEditingMemberProperties() const;
-    /// The panel shows its Save and Cancel buttons: the member has changes that are not saved.
-    bool MemberEditsPending() const;
     /// Before the window shows something else: saves pending edits (asking first, with ask) and ends the editing.
     void EndMemberPropertiesEdit(bool ask);
-    void SaveMemberPropertiesClick();
-    void CancelMemberPropertiesClick();
     /// The close buttons of the alphabet bar and of the properties panel.
     void AlphabetBarClosed();
     void PropertiesPanelClosed();
@@ -101,9 +84,8 @@ public:
 
     // The optional nodes of the mode tree.
     void SetArchivedTasksFolderVisible(bool visible);
-    void SetPendingDoubleOptInFolderVisible();
-    bool ArchivedTasksNodeShown() const { return m_archivedTasksShown; }
-    bool PendingDoubleOptInNodeShown() const { return m_pendingDoubleOptInShown; }
+    /// Shown while double opt-in is on for subscribing or unsubscribing.
+    void SetPendingDoubleOptInFolderVisible(bool visible);
 
     /// The grids that the actions of the statistics and history modes work on.
     DataGrid* GetGroupGrid() const;
@@ -125,6 +107,4 @@ private:
 
     MainWindow& m_window;
     qint64 m_customFilterDropTick = 0;
-    bool m_archivedTasksShown = false;
-    bool m_pendingDoubleOptInShown = false;
 };
