@@ -310,9 +310,10 @@ void WindowChrome::ShowOutboxStatusText(bool show)
 
 bool WindowChrome::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_progressPanel && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    if (watched == m_progressPanel &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
         // A search's progress takes the place of the next delivery while it runs.
-        ShowOutboxStatusText(event->type() == QEvent::Hide);
+        ShowOutboxStatusText(event->type() == QEvent::HideToParent);
         return false;
     }
     if (event->type() != QEvent::ToolTip)
