@@ -109,8 +109,6 @@ void WindowState::Build()
         connect(filters, &QComboBox::currentIndexChanged, this, [this] { CustomFilterChanged(); });
         filters->view()->window()->installEventFilter(this);
     }
-    if (QWidget* tree = m_window.Tree().Widget())
-        tree->installEventFilter(this);
     ConnectLabels();
 }
 
@@ -133,7 +131,7 @@ bool WindowState::eventFilter(QObject* watched, QEvent* event)
     if (QComboBox* filters = m_window.Filters().FilterCombo();
         filters && watched == filters->view()->window() && (type == QEvent::Show || type == QEvent::Hide))
         NoteCustomFilterDropped();
-    if (type == QEvent::MouseButtonPress && watched == m_window.Tree().Widget())
+    if (type == QEvent::MouseButtonPress && m_window.Tree().Tree() && watched == m_window.Tree().Tree()->viewport())
         ModeTreeMouseDown = true;
     if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         if (const auto* label = qobject_cast<QLabel*>(watched))
