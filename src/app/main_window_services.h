@@ -60,6 +60,10 @@ public:
     /// The add-history dialog with its caption, heading and default history code.
     virtual AddHistoryChoice ShowAddHistoryDialog(const QString& caption, const QString& heading, int defaultCode);
     virtual bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request);
+    /// Whether a window provides the dialogs above; the commands that open one that is missing are hidden.
+    virtual bool ProvidesMemberEdit() const { return false; }
+    virtual bool ProvidesAddHistory() const { return false; }
+    virtual bool ProvidesProcessAddresses() const { return false; }
 
     /// The member grid: the number of selected rows and one of the selected members' names.
     virtual int SelectedMemberCount() { return 0; }
