@@ -12,6 +12,7 @@
 #include "platform/build_settings.h"
 #include "platform/program_state.h"
 #include "ui/controls/data_grid.h"
+#include "ui/incoming/command_list_processor.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/group_action_handlers.h"
@@ -20,6 +21,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
+#include "ui/main/page_commands.h"
 #include "ui/main/search_panel.h"
 #include "ui/main/window_state.h"
 
@@ -187,12 +189,8 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
     }
 
     if (ctrlShift) {
-        const ShortcutServices& services = Instance<ShortcutServices>();
         switch (key) {
-        case Qt::Key_C:
-            if (services.CommandListProcessor)
-                services.CommandListProcessor();
-            return true;
+        case Qt::Key_C: ShowCommandListProcessor(&m_window); return true;
         case Qt::Key_G: {
             AskToEnableDirectDebugLogging();
             AddToDebugLog("Enabling", "Quorvane %s", BuildSettings::Version());
@@ -200,15 +198,14 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
         }
         case Qt::Key_I: m_window.Help().ShowKeyFolders(); return true;
         case Qt::Key_J: m_window.Help().FolderSendingUtility(); return true;
-        case Qt::Key_L:
-            if (services.ImportOlderDatabase)
-                services.ImportOlderDatabase();
-            else
-                PromptToImportLegacyDatabase();
-            return true;
+        case Qt::Key_L: PromptToImportLegacyDatabase(); return true;
         case Qt::Key_P:
             Instance<TProgramSettings>().ConfirmAllAutomatedActions =
                 Confirm("Require confirmation for all automated actions?");
+            return true;
+        case Qt::Key_R:
+            if (const auto& registration = Instance<CommandDialogs>().RegisterComponents)
+                registration();
             return true;
         case Qt::Key_S:
             if (m_window.Help().SendWithoutRestrictionsOffered())

@@ -8,11 +8,9 @@
 class MainWindow;
 class QWidget;
 
-/// What the keys reach in windows that later work builds: the command list processor, the import of a list of the
-/// older format, and the copies of the sending-task, statistics and information pages.
+/// What the copy key reaches in the pages that later work builds: the sending tasks, the statistics and the
+/// information page's chart.
 struct ShortcutServices {
-    std::function<void()> CommandListProcessor;
-    std::function<void()> ImportOlderDatabase;
     std::function<void()> CopySendingTasks;
     std::function<void()> CopyStatistics;
     /// The information page's chart, as a picture.

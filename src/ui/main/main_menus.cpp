@@ -258,7 +258,7 @@ void MainMenus::FillRightClickMenu()
 void MainMenus::FillTrayMenu()
 {
     QMenu& menu = *Menu("popTray");
-    AddItem(menu, "Open Quorvane", "pitOpenQuorvane", [this] { m_window.Chrome().SendToSystemTray(false); });
+    AddItem(menu, "Open Quorvane", "pitOpenQuorvane", [this] { m_window.Chrome().OpenFromTray(); });
     menu.addSeparator();
     AddCommands(m_window, menu, {"actNewEmail", "actNewSMS", "actCheckForNew"});
     auto* tasks = new QMenu("Start Sending Task", &menu);

@@ -195,35 +195,37 @@ void WindowChrome::BuildTray()
         m_trayMenu = new QMenu(&m_window);
         m_trayMenu->setObjectName("popTray");
         QAction* open = m_trayMenu->addAction("Open Quorvane");
-        open->setObjectName("pukOpenQVN");
+        open->setObjectName("pitOpenQuorvane");
+        connect(open, &QAction::triggered, this, &WindowChrome::OpenFromTray);
         m_trayMenu->addSeparator();
         QAction* exit = m_trayMenu->addAction("Close Quorvane");
-        exit->setObjectName("pukExit");
-        connect(exit, &QAction::triggered, this, [this] {
-            if (QAction* close = m_window.Actions().Action("actClose"))
-                close->trigger();
-            else
-                LifeCycle().RequestExit();
-        });
+        connect(exit, &QAction::triggered, this, [] { LifeCycle().RequestExit(); });
     }
-    if (QAction* open = m_trayMenu->findChild<QAction*>("pukOpenQVN"))
-        connect(open, &QAction::triggered, this, &WindowChrome::OpenFromTray);
-    connect(m_trayMenu, &QMenu::aboutToShow, this, &WindowChrome::TrayMenuAboutToShow);
+    // The tray words two of the window's commands its own way; the commands keep their captions elsewhere.
+    ReplaceInTrayMenu("actClose", "pukExit", "Close Quorvane");
+    ReplaceInTrayMenu("actNewEmail", "pukSendEmail", "New Email...");
+    connect(m_trayMenu, &QMenu::aboutToShow, this, [this] { m_window.State().NoteUserActivity(); });
     m_tray->SetPopupMenu(m_trayMenu);
     connect(m_tray, &TrayIcon::doubleClicked, this, &WindowChrome::OpenFromTray);
 }
 
-void WindowChrome::TrayMenuAboutToShow()
+void WindowChrome::ReplaceInTrayMenu(const QString& actionName, const QString& itemName, const QString& caption)
 {
-    m_window.State().NoteUserActivity();
-    for (QAction* action : m_trayMenu->actions()) {
-        if (action->objectName() == "pukExit")
-            action->setText("Close Quorvane");
-        else if (action->objectName() == "pukSendEmail")
-            action->setText("New Email...");
-        else if (action->objectName() == "tbiSendingTasks2" && action->menu())
-            m_window.Help().FillStartSendingTaskMenu(action->menu());
-    }
+    QAction* command = m_window.Actions().Action(actionName);
+    if (!command || !m_trayMenu->actions().contains(command))
+        return;
+    auto* item = new QAction(caption, m_trayMenu);
+    item->setObjectName(itemName);
+    item->setIcon(command->icon());
+    const auto follow = [item, command] {
+        item->setEnabled(command->isEnabled());
+        item->setVisible(command->isVisible());
+    };
+    follow();
+    connect(command, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, command, &QAction::trigger);
+    m_trayMenu->insertAction(command, item);
+    m_trayMenu->removeAction(command);
 }
 
 // The caption and the title

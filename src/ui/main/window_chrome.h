@@ -93,7 +93,7 @@ protected:
 
 private:
     void BuildTray();
-    void TrayMenuAboutToShow();
+    void ReplaceInTrayMenu(const QString& actionName, const QString& itemName, const QString& caption);
     void ApplicationActivated();
     bool ShowPanelHint(QObject* panel, class QHelpEvent* event);
     bool ShowWrappedHint(QWidget* widget, class QHelpEvent* event);

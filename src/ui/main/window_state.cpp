@@ -30,6 +30,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
+#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/window_chrome.h"
 
@@ -99,12 +100,14 @@ WindowState::WindowState(MainWindow& window) : m_window(window) {}
 WindowState::~WindowState()
 {
     qApp->removeEventFilter(this);
+    Instance<CommandDialogs>().SqlEditor = nullptr;
 }
 
 void WindowState::Build()
 {
     // Every press of a key or a button in the window is the user at work.
     qApp->installEventFilter(this);
+    Instance<CommandDialogs>().SqlEditor = [this] { PerformSqlQuery(); };
     if (QComboBox* filters = m_window.Filters().FilterCombo()) {
         connect(filters, &QComboBox::currentIndexChanged, this, [this] { CustomFilterChanged(); });
         filters->view()->window()->installEventFilter(this);

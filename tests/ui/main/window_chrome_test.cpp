@@ -9,6 +9,7 @@
 #include "ui/controls/form_placement.h"
 #include "ui/controls/progress_window.h"
 #include "ui/controls/tray_icon.h"
+#include "ui/main/action_catalogue.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolTip>
 
@@ -228,13 +230,20 @@ TEST_F(WindowChromeTest, TheTrayMenuOpensTheWindowAndOffersTheClose)
     ASSERT_NE(menu, nullptr);
     QAction* exit = menu->findChild<QAction*>("pukExit");
     ASSERT_NE(exit, nullptr);
-    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().contains(exit));
     EXPECT_EQ(exit->text(), "Close Quorvane");
+    // The command itself keeps its caption for the rest of the window.
+    EXPECT_EQ(window.Actions().Action("actClose")->text(), "Exit");
+    QSignalSpy closes(window.Actions().Action("actClose"), &QAction::triggered);
+    window.Actions().Action("actClose")->setEnabled(false);
+    EXPECT_FALSE(exit->isEnabled());
+    window.Actions().Action("actClose")->setEnabled(true);
 
     window.Chrome().Tray()->TrayAvailable = [] { return true; };
     window.Chrome().SendToSystemTray(true);
-    menu->findChild<QAction*>("pukOpenQVN")->trigger();
+    menu->findChild<QAction*>("pitOpenQuorvane")->trigger();
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(closes.count(), 0);
 }
 
 TEST_F(WindowChromeTest, AutomaticWorkWaitsWhileTheUserIsInAnotherWindowOfTheProgram)
