@@ -6,13 +6,17 @@
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/window_state.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
@@ -176,6 +180,23 @@ TEST_F(MemberPanelTest, EndingAnEditSavesOrDropsAsTheUserSays)
     // Nothing changed: nothing to ask or save.
     window->State().EndMemberPropertiesEdit(true);
     EXPECT_EQ(frame.Saves, 1);
+}
+
+TEST_F(WindowStateTest, TheListsNameOnTheHomePageOpensItsProperties)
+{
+    MainWindow window;
+    WindowDriver driver(window);
+    window.Display().ShowDisplayMode(dmHome);
+    QAction* properties = window.Actions().Action("actDBProperties");
+    ASSERT_NE(properties, nullptr);
+    properties->setEnabled(true);
+    QObject::disconnect(properties, &QAction::triggered, nullptr, nullptr);
+    QSignalSpy opened(properties, &QAction::triggered);
+    for (const char* label : {"lblDBName", "lblDBNameTitle"}) {
+        auto& name = driver.Find<QLabel>(label);
+        QTest::mouseClick(&name, Qt::LeftButton, {}, name.rect().center());
+    }
+    EXPECT_EQ(opened.count(), 2);
 }
 
 class SqlEditorTest : public ListTest {};
