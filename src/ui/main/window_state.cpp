@@ -17,6 +17,7 @@
 #include "foundation/shell.h"
 #include "foundation/text.h"
 #include "members/group_names.h"
+#include "members/member_filters.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "ui/controls/data_grid.h"
@@ -41,6 +42,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -49,6 +51,10 @@ namespace {
 
 /// A change of the filter list this soon after its list closed was a choice from the list.
 constexpr qint64 kDropDownChoiceMs = 250;
+
+constexpr int kFilterImage = 150;
+constexpr int kSeparatorMargin = 22;
+constexpr int kHeadingIndent = 20;
 
 constexpr int kFirstValidationFilter = 71;
 constexpr int kLastValidationFilter = 72;
@@ -69,6 +75,37 @@ bool IsUserInput(QEvent::Type type)
 }
 
 }  // namespace
+
+CustomFilterItemDelegate::CustomFilterItemDelegate(QWidget* combo)
+    : ListItemDelegate(combo, [](const QModelIndex& index) {
+          return ListItemDrawing{
+              .Text = index.data().toString(), .Images = ImageList::Toolbar16, .ImageIndex = kFilterImage};
+      })
+{
+}
+
+void CustomFilterItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
+{
+    const int kind = index.row();
+    if (GetMemberFilterName(kind).isEmpty()) {
+        DrawCenteredLine(*painter, option.rect, QColor(0xDF, 0xDF, 0xDF), kSeparatorMargin);
+        return;
+    }
+    if (!IsMemberFilterHeading(kind)) {
+        ListItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->fillRect(option.rect, option.palette.base());
+    QFont bold = option.font;
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setPen(option.palette.color(QPalette::Dark));
+    painter->drawText(option.rect.adjusted(kHeadingIndent, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      index.data().toString());
+    painter->restore();
+}
 
 QSize DefaultGroupPanelSize(QSize page)
 {
@@ -109,6 +146,7 @@ void WindowState::Build()
     qApp->installEventFilter(this);
     Instance<CommandDialogs>().SqlEditor = [this] { PerformSqlQuery(); };
     if (QComboBox* filters = m_window.Filters().FilterCombo()) {
+        filters->setItemDelegate(new CustomFilterItemDelegate(filters));
         connect(filters, &QComboBox::currentIndexChanged, this, [this] { CustomFilterChanged(); });
         filters->view()->window()->installEventFilter(this);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/list_drawing.h"
+
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -24,6 +26,13 @@ struct OutlookSynchronisation {
 /// The check for a newer version, which later work builds: product code, registry key, and whether the user asked.
 struct UpdateCheck {
     std::function<void(const QString& productCode, const QString& registryKey, bool manual)> Run;
+};
+
+/// The filter list's entries: a line for a separator, a heading in bold, and a filter with its picture.
+class CustomFilterItemDelegate : public ListItemDelegate {
+public:
+    explicit CustomFilterItemDelegate(QWidget* combo);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 /// The group panel's size when the user has not moved its splitter: a quarter of the page's width (at most 280) on
