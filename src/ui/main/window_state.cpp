@@ -351,11 +351,12 @@ bool WindowState::SynchronizeWithOutlook(int kind)
     if (kind < 0 || kind > 2 || !outlook.Provided())
         return false;
     const DialogBracket bracket(false, true);
+    constexpr char kWizardTitle[] = "Outlook Contacts Synchronization Wizard";
     if (kind == 0)
-        outlook.RunWizard();
+        outlook.RunWizard(kWizardTitle);
     else if (kind == 1) {
         if (!outlook.SynchroniseWithSavedSettings())
-            outlook.RunWizard();
+            outlook.RunWizard(kWizardTitle);
     } else if (outlook.SynchroniseAutomatically) {
         outlook.SynchroniseAutomatically();
     }
@@ -373,25 +374,29 @@ void WindowState::CustomFilterChanged()
 {
     constexpr char kTag[] = "cmbCustomFilterChange";
     AddToDebugLog(kTag, "Start");
-    const qint64 now = TickCount();
     NoteUserActivity();
     m_window.Filters().UpdateCustomFilterControls();
     m_window.Display().UpdateDisplay(false, false);
-
-    const bool fromList = now - m_customFilterDropTick < kDropDownChoiceMs;
-    const int kind = m_window.Filters().GetCustomFilterIndex();
-    const bool empty = dmQV().DatabaseOpen && dmQV().tblMain.Active() && dmQV().tblMain.RecordCount() == 0;
-    if (fromList && empty) {
-        if (kind >= kFirstValidationFilter && kind <= kLastValidationFilter &&
-            !Instance<TProgramSettings>().AddressesHaveBeenValidated)
-            ShowInformation("You have not yet validated your e-mail addresses.  You can do this by selecting "
-                            "\"Validate Addresses\" from the List menu.");
-        else if (kind >= kFirstReadMessageFilter && kind <= kLastReadMessageFilter &&
-                 !Instance<TMessageTrackingSettings>().AutomaticallyProcessReadReceipts)
-            ShowInformation("You have not enabled the message tracking options under \"File > Options, Other\" so "
-                            "this filter may not return any data.");
-    }
+    ShowCustomFilterHint(m_window.Filters().GetCustomFilterIndex());
     AddToDebugLog(kTag, "End");
+}
+
+void WindowState::ShowCustomFilterHint(int kind)
+{
+    // A choice made by code, long after the list closed, needs no explanation.
+    if (TickCount() - m_customFilterDropTick >= kDropDownChoiceMs)
+        return;
+    const Table& members = dmQV().tblMain;
+    if (!dmQV().DatabaseOpen || !members.Active() || members.RecordCount() != 0)
+        return;
+    if (kind >= kFirstValidationFilter && kind <= kLastValidationFilter &&
+        !Instance<TProgramSettings>().AddressesHaveBeenValidated)
+        ShowInformation("You have not yet validated your e-mail addresses.  You can do this by selecting "
+                        "\"Validate Addresses\" from the List menu.");
+    else if (kind >= kFirstReadMessageFilter && kind <= kLastReadMessageFilter &&
+             !Instance<TMessageTrackingSettings>().AutomaticallyProcessReadReceipts)
+        ShowInformation("You have not enabled the message tracking options under \"File > Options, Other\" so "
+                        "this filter may not return any data.");
 }
 
 // The optional nodes of the mode tree

@@ -14,7 +14,7 @@ class Table;
 
 /// The Outlook contacts synchronisation of later work: the wizard, and a run with the saved choices.
 struct OutlookSynchronisation {
-    std::function<void()> RunWizard;
+    std::function<void(const QString& title)> RunWizard;
     /// False when no choices were saved yet.
     std::function<bool()> SynchroniseWithSavedSettings;
     /// The automatic run of the daily tasks, when it is switched on.
@@ -88,6 +88,8 @@ public:
 
     // The custom filter list of the Other Filters mode.
     void CustomFilterChanged();
+    /// A filter that finds nobody on this list, chosen from the list, tells why that may be.
+    void ShowCustomFilterHint(int kind);
     /// Its list was dropped down or closed: a change right after it came from the list.
     void NoteCustomFilterDropped();
 

@@ -3,6 +3,7 @@
 #include "database/sql_names.h"
 #include "database/tables.h"
 #include "foundation/settings/auto_checking_settings.h"
+#include "foundation/settings/request_settings.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
@@ -197,6 +198,30 @@ TEST_F(WindowStateTest, TheListsNameOnTheHomePageOpensItsProperties)
         QTest::mouseClick(&name, Qt::LeftButton, {}, name.rect().center());
     }
     EXPECT_EQ(opened.count(), 2);
+}
+
+class CustomFilterTest : public ListTest {};
+
+TEST_F(CustomFilterTest, AFilterChosenFromTheListTellsWhyItMayFindNobody)
+{
+    dm.DatabaseOpen = true;
+    MainWindow window;
+    WindowState& state = window.State();
+    prompts.Expect("You have not enabled the message tracking options");
+    state.NoteCustomFilterDropped();
+    state.ShowCustomFilterHint(66);
+    prompts.Expect("You have not yet validated your e-mail addresses.");
+    state.ShowCustomFilterHint(72);
+
+    // Chosen by code, well after the list closed: nothing to say.
+    clock.Advance(std::chrono::milliseconds(300));
+    state.ShowCustomFilterHint(66);
+    // Tracking is on, or the filter is another one: nothing to say either.
+    state.NoteCustomFilterDropped();
+    Instance<TMessageTrackingSettings>().AutomaticallyProcessReadReceipts = true;
+    state.ShowCustomFilterHint(66);
+    state.ShowCustomFilterHint(3);
+    dm.DatabaseOpen = false;
 }
 
 class SqlEditorTest : public ListTest {};
