@@ -88,5 +88,4 @@ void MemberGrid::SetOnlyCheckedShown(bool /*shown*/) {}              // PENDING
 void MemberGrid::FillHeaderMenu(QMenu& /*menu*/, int /*column*/) {}  // PENDING
 void MemberGrid::SaveGridPositions() {}                              // PENDING
 void MemberGrid::RestoreGridPositions() {}                           // PENDING
-void MemberGrid::SuspendGrid(bool /*suspended*/) {}                  // PENDING
 void MemberGrid::CollectWindowState() {}                             // PENDING
