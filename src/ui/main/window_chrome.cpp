@@ -419,17 +419,6 @@ void WindowChrome::SetTrayIconCycling(bool cycle)
     m_tray->SetCycleIcons(cycle, kTrayCycleMs);
 }
 
-void WindowChrome::BringToFront()
-{
-    if (m_window.isHidden() && TrayIconVisible()) {
-        SendToSystemTray(false);
-        return;
-    }
-    if (m_window.isMinimized())
-        m_window.showNormal();
-    Raise(&m_window);
-}
-
 // Activation
 
 void WindowChrome::ApplicationActivated()

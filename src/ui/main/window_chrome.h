@@ -78,8 +78,6 @@ public:
     void OpenFromTray();
     /// Alternates the tray's icons while work runs in the background.
     void SetTrayIconCycling(bool cycle);
-    /// Restores the window and brings it in front of the other programs' windows.
-    void BringToFront();
 
     /// Whether the main window counts as the one the user works in, so that automatic work may run.
     bool MainWindowActive() const;

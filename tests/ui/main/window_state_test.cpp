@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -126,9 +125,6 @@ protected:
         window->Display().ShowDisplayMode(dmAllMembers);
         window->Properties().SetMemberPropertiesVisible(true);
         driver->WaitFor([this] { return driver->Has("fraMemberProperties"); }, "the member frame");
-        // The panel comes in at its stored width, which a fresh program does not have yet.
-        if (auto* splitter = qobject_cast<QSplitter*>(window->PropertiesArea()->parentWidget()))
-            splitter->setSizes({400, 250});
     }
     ~MemberPanelTest() override
     {
