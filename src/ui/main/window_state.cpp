@@ -12,7 +12,6 @@
 #include "foundation/entry_list_rules.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
-#include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/shell.h"
 #include "foundation/text.h"
@@ -111,15 +110,6 @@ QSize DefaultGroupPanelSize(QSize page)
 {
     return {std::min(static_cast<int>(std::lround(page.width() * 0.25)), 280),
             std::min(static_cast<int>(std::lround(page.height() * 0.30)), 200)};
-}
-
-QString GetOpenMessageFileMask()
-{
-    TOutlookSettings& outlook = Instance<TOutlookSettings>();
-    const bool outlookIsTheMailProgram = Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook;
-    if (outlook.UseExtendedMAPI(outlookIsTheMailProgram))
-        return "*.qvn;*.vtmsg;*.msg;*.eml;*.htm;*.html;*.txt;*.doc;*.docx;*.css";
-    return "*.qvn;*.vtmsg;*.doc;*.docx;*.css";
 }
 
 QString LastMessageColumnText(const QString& sentMessageId)

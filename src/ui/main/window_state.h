@@ -39,9 +39,6 @@ public:
 /// the left, 30 % of its height (at most 200) on top.
 QSize DefaultGroupPanelSize(QSize mailingListPage);
 
-/// The masks of the files that open as a message.
-QString GetOpenMessageFileMask();
-
 /// The member grid's "Last Message Subject": the subject of the sending-log row whose number the member keeps.
 QString LastMessageColumnText(const QString& sentMessageId);
 
