@@ -40,6 +40,7 @@
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
 
@@ -377,9 +378,12 @@ void WindowChrome::SendToSystemTray(bool toTray)
                 m_window.showMinimized();
                 return;
             }
+            // Only the retrieval window's screen window goes: hiding the dialog itself would end its modal run
+            // under the retrieval that is still going on.
             if (auto* retrieval = dynamic_cast<RetrievalRunWindows*>(&Instance<RetrievalRunView>()))
-                if (TdlgGetMessages* dialog = retrieval->Window(); dialog && dialog->isVisible()) {
-                    dialog->hide();
+                if (TdlgGetMessages* dialog = retrieval->Window();
+                    dialog && dialog->isVisible() && dialog->windowHandle()) {
+                    dialog->windowHandle()->hide();
                     m_retrievalHiddenInTray = true;
                 }
             m_window.hide();
@@ -409,8 +413,10 @@ void WindowChrome::OpenFromTray()
         return;
     Quietly("pukOpenQVNClick", [] {
         if (auto* retrieval = dynamic_cast<RetrievalRunWindows*>(&Instance<RetrievalRunView>()))
-            if (TdlgGetMessages* dialog = retrieval->Window())
-                dialog->show();
+            if (TdlgGetMessages* dialog = retrieval->Window(); dialog && dialog->windowHandle()) {
+                dialog->windowHandle()->show();
+                dialog->raise();
+            }
     });
 }
 

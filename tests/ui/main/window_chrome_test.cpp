@@ -3,12 +3,14 @@
 #include "database/database_info.h"
 #include "database/recent_databases.h"
 #include "foundation/progress.h"
+#include "incoming/retrieval_run.h"
 #include "platform/command_line.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/form_placement.h"
 #include "ui/controls/progress_window.h"
 #include "ui/controls/tray_icon.h"
+#include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
@@ -24,7 +26,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
 
@@ -220,6 +224,36 @@ TEST_F(WindowChromeTest, TheTrayTakesTheWindowAwayAndGivesItBack)
     EXPECT_TRUE(window.State().IsMainWindowMinimized());
     chrome.OpenFromTray();
     EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(WindowChromeTest, ARetrievalWindowGoesToTheTrayWithTheWindowAndComesBackWithIt)
+{
+    auto& runs = Provide<RetrievalRunView, RetrievalRunWindows>();
+    MainWindow window;
+    WindowDriver driver(window);
+    WindowChrome& chrome = window.Chrome();
+    chrome.Tray()->TrayAvailable = [] { return true; };
+    bool hiddenWithTheWindow = false;
+    bool backWithTheWindow = false;
+    bool stillRunning = false;
+    QTimer::singleShot(0, &window, [&] {
+        TdlgGetMessages* dialog = runs.Window();
+        ASSERT_NE(dialog, nullptr);
+        chrome.SendToSystemTray(true);
+        hiddenWithTheWindow = window.isHidden() && !dialog->windowHandle()->isVisible();
+        chrome.OpenFromTray();
+        backWithTheWindow = window.isVisible() && dialog->windowHandle()->isVisible();
+        // The run's window is still modal for the run that goes on: the next event still finds it.
+        QTimer::singleShot(0, &window, [&] {
+            stillRunning = runs.Window() != nullptr;
+            runs.Finished();
+        });
+    });
+    TRetrievalRun run;
+    runs.RunModal(run);
+    EXPECT_TRUE(hiddenWithTheWindow);
+    EXPECT_TRUE(backWithTheWindow);
+    EXPECT_TRUE(stillRunning);
 }
 
 TEST_F(WindowChromeTest, TheTrayMenuOpensTheWindowAndOffersTheClose)
