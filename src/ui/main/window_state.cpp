@@ -68,11 +68,6 @@ QWidget* ButtonsPanel(MainWindow& window)
     return window.findChild<QWidget*>("pnlMemberPropertiesButtons");
 }
 
-bool IsUserInput(QEvent::Type type)
-{
-    return type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Wheel;
-}
-
 }  // namespace
 
 CustomFilterItemDelegate::CustomFilterItemDelegate(QWidget* combo)
@@ -138,7 +133,6 @@ void WindowState::Build()
     if (QComboBox* filters = m_window.Filters().FilterCombo()) {
         filters->setItemDelegate(new CustomFilterItemDelegate(filters));
         connect(filters, &QComboBox::currentIndexChanged, this, [this] { CustomFilterChanged(); });
-        filters->view()->window()->installEventFilter(this);
     }
     ConnectLabels();
 }
@@ -146,28 +140,35 @@ void WindowState::Build()
 void WindowState::ConnectLabels()
 {
     for (const char* name : kClickableLabels)
-        if (auto* label = m_window.findChild<QLabel*>(name)) {
+        if (auto* label = m_window.findChild<QLabel*>(name))
             label->setCursor(Qt::PointingHandCursor);
-            label->installEventFilter(this);
-        }
 }
 
 bool WindowState::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (IsUserInput(type)) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (QTreeWidget* tree = m_window.Tree().Tree(); tree && watched == tree->viewport())
+            ModeTreeMouseDown = true;
+        [[fallthrough]];
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
         if (const auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == &m_window)
             NoteUserActivity();
+        return false;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // The filter list's drop-down is a window of its own, shown and hidden as the list opens and closes.
+        if (QComboBox* filters = m_window.Filters().FilterCombo(); filters && watched == filters->view()->window())
+            NoteCustomFilterDropped();
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            if (const auto* label = qobject_cast<QLabel*>(watched); label && label->window() == &m_window)
+                return LabelClicked(label->objectName());
+        return false;
+    default: return false;
     }
-    if (QComboBox* filters = m_window.Filters().FilterCombo();
-        filters && watched == filters->view()->window() && (type == QEvent::Show || type == QEvent::Hide))
-        NoteCustomFilterDropped();
-    if (type == QEvent::MouseButtonPress && m_window.Tree().Tree() && watched == m_window.Tree().Tree()->viewport())
-        ModeTreeMouseDown = true;
-    if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        if (const auto* label = qobject_cast<QLabel*>(watched))
-            return LabelClicked(label->objectName());
-    return false;
 }
 
 bool WindowState::LabelClicked(const QString& name)
