@@ -22,7 +22,6 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/feature_guide.h"
-#include "ui/main/help_and_support.h"
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
@@ -248,7 +247,6 @@ void WindowChrome::UpdateMainCaption()
     });
     const QString caption = MainCaptionText(parts);
     m_window.setWindowTitle(caption);
-    // The ribbon stands in the window's title bar where the desktop draws it there.
     m_window.RibbonBar().setWindowTitle(caption);
     RestoreApplicationTitle();
 }

@@ -10,7 +10,6 @@
 #include "database/sql_execution.h"
 #include "foundation/debug_log.h"
 #include "foundation/entry_list_rules.h"
-#include "foundation/errors.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/shell.h"
@@ -28,7 +27,6 @@
 #include "ui/main/filter_panel.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/main_window.h"
-#include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
@@ -47,6 +45,9 @@
 #include <cmath>
 
 namespace {
+
+/// A handler that notes the user's activity this soon after a key or a click follows the user.
+constexpr qint64 kInputEchoMs = 1000;
 
 /// A change of the filter list this soon after its list closed was a choice from the list.
 constexpr qint64 kDropDownChoiceMs = 250;
@@ -153,8 +154,11 @@ bool WindowState::eventFilter(QObject* watched, QEvent* event)
         [[fallthrough]];
     case QEvent::KeyPress:
     case QEvent::Wheel:
-        if (const auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == &m_window)
-            NoteUserActivity();
+        // The user's own keys and clicks, in the window and in its menus and dialogs.
+        if (watched->isWidgetType()) {
+            m_lastInputTick = TickCount();
+            ::NoteUserActivity();
+        }
         return false;
     case QEvent::Show:
     case QEvent::Hide:
@@ -191,7 +195,10 @@ bool WindowState::LabelClicked(const QString& name)
 
 void WindowState::NoteUserActivity()
 {
-    ::NoteUserActivity();
+    // Handlers also run for refreshes that nobody asked for; those must not hold automatic work back. A handler that
+    // follows the user's key or click comes within a moment of it.
+    if (TickCount() - m_lastInputTick < kInputEchoMs)
+        ::NoteUserActivity();
 }
 
 void WindowState::ForgetUserActivity()
@@ -310,6 +317,8 @@ void WindowState::OpenRecentDatabase(const QString& folderText)
 
 void WindowState::PerformSqlQuery()
 {
+    // A statement may change any member: the window shows them anew afterwards.
+    const DialogBracket bracket(false, true);
     QStringList lines;
     // The statement's lines stay as typed: sorting them or dropping repeated ones would change the statement.
     if (!PromptToEditEntries(&m_window, "SQL Editor", EntryOption::KeepAsTyped, lines, {},

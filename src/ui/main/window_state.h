@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 class DataGrid;
 class MainWindow;
@@ -52,7 +53,8 @@ public:
     /// Places the part's widgets and connects it to the other parts, once they all exist.
     void Build();
 
-    // The user's activity, which holds automatic work back.
+    // The user's activity, which holds automatic work back. Every key, click and wheel of the user counts by itself;
+    // a handler's note counts only when it follows one.
     void NoteUserActivity();
     void ForgetUserActivity();
     bool UserRecentlyActive() const;
@@ -115,4 +117,6 @@ private:
 
     MainWindow& m_window;
     qint64 m_customFilterDropTick = 0;
+    /// The user's last key or click; long ago at the start.
+    qint64 m_lastInputTick = std::numeric_limits<qint64>::min() / 2;
 };

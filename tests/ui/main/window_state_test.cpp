@@ -54,6 +54,9 @@ TEST_F(WindowStateTest, ClicksAndKeysInTheWindowHoldAutomaticWorkBack)
     Instance<TAutoCheckingSettings>().SecondsToPauseAfterActivity = 30;
     state.ForgetUserActivity();
     EXPECT_FALSE(state.UserRecentlyActive());
+    // A refresh that nobody asked for notes no activity of the user.
+    state.NoteUserActivity();
+    EXPECT_FALSE(state.UserRecentlyActive());
 
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(state.UserRecentlyActive());
