@@ -131,7 +131,11 @@ void WindowState::Build()
     // Every press of a key or a button in the window is the user at work.
     qApp->installEventFilter(this);
     Instance<CommandDialogs>().SqlEditor = [this] { PerformSqlQuery(); };
+    // The watch of events outlives some parts while the window goes: it keeps what it compares with.
+    if (QTreeWidget* tree = m_window.Tree().Tree())
+        m_modeTreeViewport = tree->viewport();
     if (QComboBox* filters = m_window.Filters().FilterCombo()) {
+        m_filterDropDown = filters->view()->window();
         filters->setItemDelegate(new CustomFilterItemDelegate(filters));
         connect(filters, &QComboBox::currentIndexChanged, this, [this] { CustomFilterChanged(); });
     }
@@ -149,7 +153,7 @@ bool WindowState::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (QTreeWidget* tree = m_window.Tree().Tree(); tree && watched == tree->viewport())
+        if (m_modeTreeViewport && watched == m_modeTreeViewport)
             ModeTreeMouseDown = true;
         [[fallthrough]];
     case QEvent::KeyPress:
@@ -163,7 +167,7 @@ bool WindowState::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Hide:
         // The filter list's drop-down is a window of its own, shown and hidden as the list opens and closes.
-        if (QComboBox* filters = m_window.Filters().FilterCombo(); filters && watched == filters->view()->window())
+        if (m_filterDropDown && watched == m_filterDropDown)
             NoteCustomFilterDropped();
         return false;
     case QEvent::MouseButtonRelease:

@@ -3,6 +3,7 @@
 #include "ui/controls/list_drawing.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -116,6 +117,8 @@ private:
     bool LabelClicked(const QString& name);
 
     MainWindow& m_window;
+    QPointer<QWidget> m_modeTreeViewport;
+    QPointer<QWidget> m_filterDropDown;
     qint64 m_customFilterDropTick = 0;
     /// The user's last key or click; long ago at the start.
     qint64 m_lastInputTick = std::numeric_limits<qint64>::min() / 2;
