@@ -1,0 +1,190 @@
+#include "app/information_display.h"
+#include "database/database_info.h"
+#include "foundation/date_routines.h"
+#include "foundation/settings/chart_settings.h"
+#include "foundation/settings/database_settings.h"
+#include "members/group_editing.h"
+#include "members/statistics.h"
+#include "tests/app/timers_fixture.h"
+#include "tests/ui/support/window_test.h"
+#include "ui/controls/chart_view.h"
+#include "ui/main/home_page.h"
+#include "ui/main/main_window.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+class HomePageTest : public TimersTest {
+protected:
+    TDatabaseProperties& properties = gDatabaseProperties();
+
+    HomePageTest()
+    {
+        properties.DatabaseName = "Garden Club";
+        properties.Path = ListFolder();
+    }
+
+    QString Text(const WindowDriver& driver, const QString& name) const { return driver.Find<QLabel>(name).text(); }
+
+    static QColor TextColour(const QLabel& label) { return label.palette().color(QPalette::WindowText); }
+
+    /// Saves the page as the running program paints it: the chart lays out its axes in the next pass of the event
+    /// loop and drops the replaced ones later still, which a test outside the loop must ask for.
+    bool Screenshot(const QWidget& page, const QString& name) const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return SaveScreenshot(page, qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + '/' + name);
+    }
+
+    void FillList()
+    {
+        const int sales = CreateGroup({.Name = "Sales"});
+        CreateGroup({.Name = "Support"});
+        for (const char* email : {"ann@example.org", "bob@example.org", "cy@example.org"})
+            Join(AddMember(email), sales);
+        for (int i = 0; i < 4; ++i)
+            AddMembershipStatistic(MembershipEvent::Subscribe, sales);
+        AddMembershipStatistic(MembershipEvent::Unsubscribe, sales);
+        AddSendingStatistic(SendingEvent::AdminSent, 1200);
+        AddSendingStatistic(SendingEvent::MemberSent, 7);
+        AddSendingStatistic(SendingEvent::AutomatedSent, 3);
+        properties.LastMessageSentDate = kTestTime.AddDays(-1);
+        AddTask({});
+    }
+};
+
+TEST_F(HomePageTest, ThePageShowsTheOpenListAndItsRecentDays)
+{
+    FillList();
+    MainWindow window;
+    window.resize(1280, 800);
+    WindowDriver driver(window);
+    window.Home().UpdateInfoDisplay();
+
+    EXPECT_EQ(Text(driver, "lblDBName"), "Garden Club");
+    EXPECT_EQ(Text(driver, "lblFolder"), ListFolder());
+    EXPECT_EQ(Text(driver, "lblMembership"), "3 in 2 Groups");
+    EXPECT_NE(TextColour(driver.Find<QLabel>("lblMembership")), QColor(Qt::red));
+    EXPECT_EQ(Text(driver, "lblLastMessage"), FriendlyDateText(kTestTime.AddDays(-1)));
+    EXPECT_EQ(Text(driver, "lblOutbox"), ReadInformation().Outbox.Label);
+    EXPECT_FALSE(Text(driver, "lblOutbox").isEmpty());
+    EXPECT_EQ(Text(driver, "lblInfoHeading"), "Mailing List Membership");
+    EXPECT_EQ(Text(driver, "lblLast7Processing"), "Last Seven Days:");
+    EXPECT_EQ(Text(driver, "lblSubs"), "4");
+    EXPECT_EQ(Text(driver, "lblunsubs"), "1");
+    EXPECT_EQ(Text(driver, "lblBounces"), "0");
+    EXPECT_EQ(Text(driver, "lblMovement"), "+3");
+    EXPECT_TRUE(driver.Find("pnlLast7Members").isVisible());
+    EXPECT_FALSE(driver.Find("pnlLast7Sending").isVisible());
+    // The folder label ends before the counter panel, which has the room its texts need.
+    const QWidget& folder = driver.Find("lblFolder");
+    const QWidget& panel = driver.Find("pnlLast7Members");
+    EXPECT_GE(panel.width(), panel.sizeHint().width());
+    EXPECT_LE(folder.mapTo(&window, QPoint(folder.width(), 0)).x(), panel.mapTo(&window, QPoint(0, 0)).x());
+    ChartView& chart = *window.Home().Chart();
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    EXPECT_GT(chart.PointCount(0), 0);
+    EXPECT_TRUE(Screenshot(*window.Home().Widget(), "home-membership.png"));
+
+    // The sending graph: its counters, its heading in the graph's second colour, a bar for each kind of message.
+    Instance<TProgramSettings>().SendingGraphInInfoMode = true;
+    Instance<TProgramSettings>().SendingChartRecentActivityDays = 30;
+    window.Home().UpdateInfoDisplay();
+    EXPECT_EQ(Text(driver, "lblInfoHeading"), "Message Sending");
+    EXPECT_EQ(TextColour(driver.Find<QLabel>("lblInfoHeading")), Instance<TActivityCharts>().SendingChart.BarColor2);
+    EXPECT_TRUE(driver.Find("pnlLast7Sending").isVisible());
+    EXPECT_FALSE(driver.Find("pnlLast7Members").isVisible());
+    EXPECT_EQ(Text(driver, "lblLast7Sending"), "Last 30 Days:");
+    EXPECT_EQ(Text(driver, "lblAdminSent"), "1,200");
+    EXPECT_EQ(Text(driver, "lblMemberSent"), "7");
+    EXPECT_EQ(Text(driver, "lblAutomated"), "3");
+    EXPECT_EQ(Text(driver, "lblTotalSent"), "1,210");
+    ASSERT_EQ(chart.SeriesCount(), 3);
+    EXPECT_EQ(chart.PointValue(0, chart.PointCount(0) - 1), 1200);
+    EXPECT_TRUE(Screenshot(*window.Home().Widget(), "home-sending.png"));
+
+    Instance<TDatabaseSettings>().DisableStatistics = true;
+    window.Home().UpdateInfoDisplay();
+    EXPECT_FALSE(chart.isVisible());
+}
+
+TEST_F(HomePageTest, AnEmptyListAndNoListAtAll)
+{
+    MainWindow window;
+    WindowDriver driver(window);
+    window.Home().UpdateInfoDisplay();
+    const auto& membership = driver.Find<QLabel>("lblMembership");
+    EXPECT_EQ(membership.text(), "EMPTY DATABASE");
+    EXPECT_EQ(TextColour(membership), QColor(Qt::red));
+    EXPECT_EQ(Text(driver, "lblLastMessage"), "None Sent");
+
+    dm.DatabaseOpen = false;
+    window.Home().UpdateInfoDisplay();
+    EXPECT_EQ(Text(driver, "lblDBName"), "NO DATABASE OPEN");
+    for (const char* emptied : {"lblFolder", "lblMembership", "lblLastMessage", "lblOutbox", "lblSubs", "lblMovement",
+                                "lblAdminSent", "lblTotalSent"})
+        EXPECT_EQ(Text(driver, emptied), "") << emptied;
+    EXPECT_EQ(window.Home().Chart()->SeriesCount(), 0);
+}
+
+TEST_F(HomePageTest, AFailedRefreshKeepsWhatThePageShowed)
+{
+    FillList();
+    MainWindow window;
+    WindowDriver driver(window);
+    window.Home().UpdateInfoDisplay();
+    ASSERT_EQ(Text(driver, "lblMembership"), "3 in 2 Groups");
+    // The next count meets a list that has lost its groups table.
+    AddMember("dee@example.org");
+    dm.DBQV.Execute(R"(DROP TABLE "qvn_grps")");
+    ASSERT_TRUE(ReadInformation().ReadFailed);
+    window.Home().UpdateInfoDisplay();
+    EXPECT_EQ(Text(driver, "lblMembership"), "3 in 2 Groups");
+    EXPECT_EQ(Text(driver, "lblDBName"), "Garden Club");
+}
+
+TEST_F(HomePageTest, EventsBetweenRefreshesReachTheCounters)
+{
+    const int sales = CreateGroup({.Name = "Sales"});
+    MainWindow window;
+    WindowDriver driver(window);
+    window.Home().UpdateInfoDisplay();
+    ASSERT_EQ(Text(driver, "lblSubs"), "0");
+    AddMembershipStatistic(MembershipEvent::Subscribe, sales);
+    AddMembershipStatistic(MembershipEvent::Subscribe, sales);
+    EXPECT_TRUE(driver.WaitFor([&] { return Text(driver, "lblSubs") == "2"; }));
+    AddDisplayedMovement(2);
+    EXPECT_TRUE(driver.WaitFor([&] { return Text(driver, "lblMovement") == "+2"; }));
+}
+
+TEST_F(HomePageTest, DoubleClickingTheCountersHeadingShowsTheStatusReport)
+{
+    MainWindow window;
+    WindowDriver driver(window);
+    window.Home().UpdateInfoDisplay();
+    prompts.Expect("QUORVANE STATUS:");
+    QTest::mouseDClick(&driver.Find("lblLast7Processing"), Qt::LeftButton);
+}
+
+TEST_F(HomePageTest, TheGraphMenuDropsFromTheLinkAtTheChartsCorner)
+{
+    MainWindow window;
+    window.resize(1000, 700);
+    WindowDriver driver(window);
+    const QWidget& chart = driver.Find("chtMain");
+    const QWidget& link = driver.Find("lnkAspectRatio");
+    EXPECT_EQ(link.parentWidget(), &chart);
+    EXPECT_NEAR(link.geometry().right(), chart.width() - 4, 2);
+    EXPECT_NEAR(link.geometry().bottom(), chart.height() - 4, 2);
+    QMenu* menu = window.Home().GraphMenu();
+    QTest::mouseClick(const_cast<QWidget*>(&link), Qt::LeftButton);
+    ASSERT_TRUE(driver.WaitFor([&] { return menu->isVisible(); }));
+    EXPECT_GE(menu->y(), link.mapToGlobal(QPoint(0, link.height())).y() - 1);
+    menu->close();
+}
+
+}  // namespace
