@@ -28,6 +28,7 @@ public:
     void ClearInfoDisplay();
     /// Writes the recent days' counters into the two panels; events change them between refreshes.
     void UpdateWeeklyStatsDisplay();
+    void RefreshSevenDayStatistics() { UpdateWeeklyStatsDisplay(); }
     /// Fits the folder label between its caption and the counter panel that is shown.
     void AdjustFolderLabel();
     /// The outbox label and its hint, from the sending timer's scan of the tasks.
