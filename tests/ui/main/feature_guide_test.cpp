@@ -4,6 +4,8 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/main/action_catalogue.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/feature_guide.h"
 #include "ui/main/main_window.h"
 
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QTest>
 
 namespace {
@@ -23,13 +24,8 @@ protected:
 
     FeatureGuideTest() { window.resize(1280, 800); }
 
-    /// Brings the guide's page to the front of the window's centre, as its modes do.
-    void ShowGuide()
-    {
-        auto* pages = window.findChild<QStackedWidget*>("pgcMode");
-        ASSERT_NE(pages, nullptr);
-        pages->setCurrentWidget(window.Page(ModePage::Help));
-    }
+    /// Brings the guide to the front of the window's centre, as its modes do.
+    void ShowGuide() { window.Display().ShowDisplayMode(dmFeatures); }
 
     /// Whether the user can use a link or entry: it and everything around it is enabled.
     static bool Usable(const QWidget& control) { return control.isEnabled(); }
@@ -55,8 +51,18 @@ TEST_F(FeatureGuideTest, EachPageHasItsTitle)
     }
 }
 
+/// The history and statistics pages are there; the sending-task grid is not.
+struct ProvidedHistory : HistoryPage {
+    bool Provided() const override { return true; }
+};
+struct ProvidedStatistics : StatisticsPage {
+    bool Provided() const override { return true; }
+};
+
 TEST_F(FeatureGuideTest, EntriesOfModesThatAreNotThereAreGreyed)
 {
+    Provide<HistoryPage, ProvidedHistory>();
+    Provide<StatisticsPage, ProvidedStatistics>();
     WindowDriver driver(window);
     Instance<TDatabaseSettings>().DisableStatistics = true;
     Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = false;
@@ -69,10 +75,11 @@ TEST_F(FeatureGuideTest, EntriesOfModesThatAreNotThereAreGreyed)
     }
     for (int mode : {20, 21, 22, 25})
         EXPECT_TRUE(Usable(driver.Find(QString("grpMode%1").arg(mode)))) << mode;
-    // No archive folder in the mode tree, and no double opt-in.
-    EXPECT_FALSE(Usable(driver.Find("grpMode11")));
-    EXPECT_FALSE(Usable(driver.Find("grpMode14")));
-    EXPECT_TRUE(Usable(driver.Find("grpMode8")));
+    // No sending-task page, no archive folder in the mode tree, no double opt-in.
+    for (int mode : {8, 11, 14})
+        EXPECT_FALSE(Usable(driver.Find(QString("grpMode%1").arg(mode)))) << mode;
+    for (int mode : {3, 4, 13, 15})
+        EXPECT_TRUE(Usable(driver.Find(QString("grpMode%1").arg(mode)))) << mode;
 
     Instance<TDatabaseSettings>().DisableStatistics = false;
     Instance<TDoubleOptInSettings>().UnsubscribeDoubleOptIn = true;
@@ -160,6 +167,26 @@ TEST_F(FeatureGuideTest, TheAddressBookTopicFollowsTheEmailSoftware)
         ASSERT_GE(labels.size(), 2);
         EXPECT_EQ(labels[0]->text(), c.Title);
         EXPECT_EQ(labels[1]->text(), c.Detail);
+    }
+}
+
+TEST_F(FeatureGuideTest, AnEntrySwitchesTheWindowToItsMode)
+{
+    Provide<HistoryPage, ProvidedHistory>();
+    WindowDriver driver(window);
+    const struct {
+        int ParentMode;
+        int Page;
+        QString Control;
+        int Mode;
+    } cases[] = {{dmMailingList, FeatureGuide::MailingListModes, "btnMode3", dmAllMembers},
+                 {dmHistory, FeatureGuide::HistoryModes, "lnkMode16", dmRemovedMembers}};
+    for (const auto& c : cases) {
+        window.Display().ShowDisplayMode(c.ParentMode);
+        ASSERT_EQ(guide.CurrentPage(), c.Page);
+        ASSERT_EQ(guide.GetPageTitle(), FeatureGuide::PageTitle(c.Page));
+        QTest::mouseClick(&driver.Find(c.Control), Qt::LeftButton);
+        EXPECT_TRUE(driver.WaitFor([&] { return window.Display().GetDisplayMode() == c.Mode; }, c.Control));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "tests/app/timers_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/chart_view.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/home_page.h"
 #include "ui/main/main_window.h"
 
@@ -28,6 +30,14 @@ protected:
     }
 
     QString Text(const WindowDriver& driver, const QString& name) const { return driver.Find<QLabel>(name).text(); }
+
+    /// Chooses the Home mode, which fills the page.
+    static void ShowHome(MainWindow& window)
+    {
+        window.Display().ShowDisplayMode(dmHome);
+        ASSERT_EQ(window.Display().GetDisplayMode(), dmHome);
+        ASSERT_TRUE(window.Home().Widget()->isVisible());
+    }
 
     static QColor TextColour(const QLabel& label) { return label.palette().color(QPalette::WindowText); }
 
@@ -63,7 +73,7 @@ TEST_F(HomePageTest, ThePageShowsTheOpenListAndItsRecentDays)
     MainWindow window;
     window.resize(1280, 800);
     WindowDriver driver(window);
-    window.Home().UpdateInfoDisplay();
+    ShowHome(window);
 
     EXPECT_EQ(Text(driver, "lblDBName"), "Garden Club");
     EXPECT_EQ(Text(driver, "lblFolder"), ListFolder());
@@ -116,7 +126,7 @@ TEST_F(HomePageTest, AnEmptyListAndNoListAtAll)
 {
     MainWindow window;
     WindowDriver driver(window);
-    window.Home().UpdateInfoDisplay();
+    ShowHome(window);
     const auto& membership = driver.Find<QLabel>("lblMembership");
     EXPECT_EQ(membership.text(), "EMPTY DATABASE");
     EXPECT_EQ(TextColour(membership), QColor(Qt::red));
@@ -136,7 +146,7 @@ TEST_F(HomePageTest, AFailedRefreshKeepsWhatThePageShowed)
     FillList();
     MainWindow window;
     WindowDriver driver(window);
-    window.Home().UpdateInfoDisplay();
+    ShowHome(window);
     ASSERT_EQ(Text(driver, "lblMembership"), "3 in 2 Groups");
     // The next count meets a list that has lost its groups table.
     AddMember("dee@example.org");
@@ -152,7 +162,7 @@ TEST_F(HomePageTest, EventsBetweenRefreshesReachTheCounters)
     const int sales = CreateGroup({.Name = "Sales"});
     MainWindow window;
     WindowDriver driver(window);
-    window.Home().UpdateInfoDisplay();
+    ShowHome(window);
     ASSERT_EQ(Text(driver, "lblSubs"), "0");
     AddMembershipStatistic(MembershipEvent::Subscribe, sales);
     AddMembershipStatistic(MembershipEvent::Subscribe, sales);
@@ -165,7 +175,7 @@ TEST_F(HomePageTest, DoubleClickingTheCountersHeadingShowsTheStatusReport)
 {
     MainWindow window;
     WindowDriver driver(window);
-    window.Home().UpdateInfoDisplay();
+    ShowHome(window);
     prompts.Expect("QUORVANE STATUS:");
     QTest::mouseDClick(&driver.Find("lblLast7Processing"), Qt::LeftButton);
 }
@@ -188,3 +198,37 @@ TEST_F(HomePageTest, TheGraphMenuDropsFromTheLinkAtTheChartsCorner)
 }
 
 }  // namespace
+
+/// The sending-task grid is there, so that the Message Center's modes have their nodes.
+struct ProvidedTasks : SendingTasksPage {
+    bool Provided() const override { return true; }
+    QWidget* Create(QWidget* parent) override { return new QWidget(parent); }
+};
+
+TEST_F(HomePageTest, ClickingTheLinesOpensTheirModes)
+{
+    Provide<SendingTasksPage, ProvidedTasks>();
+    // The Groups mode may first tell how groups are added.
+    prompts.Allow("You have not added any groups");
+    const struct {
+        QString Label;
+        std::optional<NewTask> Task;
+        int Mode;
+    } cases[] = {
+        {"lblMembership", std::nullopt, dmGroups},
+        {"lblMembershipCap", std::nullopt, dmGroups},
+        // The outbox, unless only automated messages wait.
+        {"lblOutbox", std::nullopt, dmOutbox},
+        {"lblOutboxCap", NewTask{.Type = 2, .NextSend = kTestTime.AddDays(1)}, dmAutomatedEmails},
+        {"lblOutbox", NewTask{}, dmOutbox},
+    };
+    MainWindow window;
+    WindowDriver driver(window);
+    for (const auto& c : cases) {
+        if (c.Task)
+            AddTask(*c.Task);
+        ShowHome(window);
+        QTest::mouseClick(&driver.Find(c.Label), Qt::LeftButton);
+        EXPECT_EQ(window.Display().GetDisplayMode(), c.Mode) << c.Label.toStdString();
+    }
+}
