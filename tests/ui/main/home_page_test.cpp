@@ -232,3 +232,27 @@ TEST_F(HomePageTest, ClickingTheLinesOpensTheirModes)
         EXPECT_EQ(window.Display().GetDisplayMode(), c.Mode) << c.Label.toStdString();
     }
 }
+
+TEST_F(HomePageTest, TheSelectionIsDescribedByWhatTheWindowShows)
+{
+    MainWindow window;
+    WindowDriver driver(window);
+    using Kind = SelectionDescriptionKind;
+    using Case = SelectionDescriptionCase;
+    const struct {
+        int Mode;
+        Kind DescriptionKind;
+        Case TextCase;
+        QString Description;
+    } cases[] = {
+        {dmHome, Kind::Short, Case::AsIs, "All Groups"},
+        {dmAllMembers, Kind::Long, Case::LowerCase, "all mailing list members"},
+        {dmOtherFilters, Kind::Short, Case::AsIs, "Custom Filter Selection"},
+        {dmOtherFilters, Kind::LongWithNames, Case::Capitalised, "Members from the custom filter"},
+    };
+    for (const auto& c : cases) {
+        window.Display().ShowDisplayMode(c.Mode);
+        ASSERT_EQ(window.Display().GetDisplayMode(), c.Mode);
+        EXPECT_EQ(window.Home().GetSelectionDescription(c.DescriptionKind, c.TextCase), c.Description) << c.Mode;
+    }
+}
