@@ -395,9 +395,9 @@ void FeatureGuide::MakeModePage(int page)
         text->addWidget(DetailLabel(entry.Detail, box));
         row->addLayout(text, 1);
         column->addWidget(box);
-        // Posted, as the window's own message would be: the mode change rebuilds the page that holds the entry.
+        // Posted: the mode change rebuilds the page that holds the entry.
         const int mode = entry.Mode;
-        const auto select = [this, mode] { m_window.Post([this, mode] { m_window.Display().ShowDisplayMode(mode); }); };
+        const auto select = [this, mode] { m_window.Display().PostShowDisplayMode(mode); };
         QObject::connect(button, &QToolButton::clicked, box, select);
         QObject::connect(title, &TLinkLabel::Clicked, box, select);
         ui.Entries.push_back({mode, box});
