@@ -10,6 +10,7 @@
 #include "ui/controls/chart_view.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
+#include "ui/main/group_panel.h"
 #include "ui/main/home_page.h"
 #include "ui/main/main_window.h"
 
@@ -197,8 +198,6 @@ TEST_F(HomePageTest, TheGraphMenuDropsFromTheLinkAtTheChartsCorner)
     menu->close();
 }
 
-}  // namespace
-
 /// The sending-task grid is there, so that the Message Center's modes have their nodes.
 struct ProvidedTasks : SendingTasksPage {
     bool Provided() const override { return true; }
@@ -235,24 +234,35 @@ TEST_F(HomePageTest, ClickingTheLinesOpensTheirModes)
 
 TEST_F(HomePageTest, TheSelectionIsDescribedByWhatTheWindowShows)
 {
+    CreateGroup({.Name = "Sales"});
+    CreateGroup({.Name = "Support"});
     MainWindow window;
     WindowDriver driver(window);
     using Kind = SelectionDescriptionKind;
     using Case = SelectionDescriptionCase;
     const struct {
         int Mode;
+        QString CheckedGroups;  ///< Shown in the Groups mode; "-" before them hides them.
         Kind DescriptionKind;
         Case TextCase;
         QString Description;
     } cases[] = {
-        {dmHome, Kind::Short, Case::AsIs, "All Groups"},
-        {dmAllMembers, Kind::Long, Case::LowerCase, "all mailing list members"},
-        {dmOtherFilters, Kind::Short, Case::AsIs, "Custom Filter Selection"},
-        {dmOtherFilters, Kind::LongWithNames, Case::Capitalised, "Members from the custom filter"},
+        {dmHome, {}, Kind::Short, Case::AsIs, "All Groups"},
+        {dmAllMembers, {}, Kind::Long, Case::LowerCase, "all mailing list members"},
+        {dmOtherFilters, {}, Kind::Short, Case::AsIs, "Custom Filter Selection"},
+        {dmOtherFilters, {}, Kind::LongWithNames, Case::Capitalised, "Members from the custom filter"},
+        {dmGroups, "Sales,Support", Kind::Short, Case::AsIs, "Sales, Support"},
+        {dmGroups, "Sales,Support", Kind::LongWithNames, Case::AsIs, "Members of the Groups: Sales, Support"},
+        {dmGroups, "-Support", Kind::LongWithNames, Case::LowerCase, "all groups except members of \"Support\""},
     };
     for (const auto& c : cases) {
-        window.Display().ShowDisplayMode(c.Mode);
+        if (c.Mode == dmGroups)
+            window.Groups().ShowGroupMembers(QString(c.CheckedGroups).remove('-'), c.CheckedGroups.startsWith('-'));
+        else
+            window.Display().ShowDisplayMode(c.Mode);
         ASSERT_EQ(window.Display().GetDisplayMode(), c.Mode);
         EXPECT_EQ(window.Home().GetSelectionDescription(c.DescriptionKind, c.TextCase), c.Description) << c.Mode;
     }
 }
+
+}  // namespace
