@@ -316,6 +316,8 @@ void FeatureGuide::MakeFeaturesPage()
     for (const Topic& topic : topics) {
         auto* box = new QGroupBox(panel);
         box->setObjectName(topic.Name);
+        // The page scrolls rather than squeezing its boxes.
+        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         auto* boxColumn = new QVBoxLayout(box);
         auto* title = BoldLabel(topic.Title, box);
         auto* detail = DetailLabel(topic.Detail, box);
@@ -374,6 +376,7 @@ void FeatureGuide::MakeModePage(int page)
     for (const ModeEntry& entry : table.Entries) {
         auto* box = new QGroupBox(panel);
         box->setObjectName(Format("grpMode%d", entry.Mode));
+        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         auto* row = new QHBoxLayout(box);
         auto* button = new QToolButton(box);
         button->setObjectName(Format("btnMode%d", entry.Mode));
@@ -392,9 +395,9 @@ void FeatureGuide::MakeModePage(int page)
         text->addWidget(DetailLabel(entry.Detail, box));
         row->addLayout(text, 1);
         column->addWidget(box);
-        // Posted, as the window's own message would be: the mode change rebuilds the page that holds the entry.
+        // Posted: the mode change rebuilds the page that holds the entry.
         const int mode = entry.Mode;
-        const auto select = [this, mode] { m_window.Post([this, mode] { m_window.Display().ShowDisplayMode(mode); }); };
+        const auto select = [this, mode] { m_window.Display().PostShowDisplayMode(mode); };
         QObject::connect(button, &QToolButton::clicked, box, select);
         QObject::connect(title, &TLinkLabel::Clicked, box, select);
         ui.Entries.push_back({mode, box});

@@ -183,6 +183,8 @@ HomePage::~HomePage()
 {
     // The counters outlive the window; their redraw must not reach a page that has gone.
     DisplayCounts().WeeklyCountsChanged = nullptr;
+    // The widgets go with the window, after the page; their last events must not reach it.
+    delete m_ui->Filter;
 }
 
 void HomePage::MakeWidgets()
@@ -331,13 +333,9 @@ void HomePage::UpdateInfoDisplay()
         return;
     Controls& ui = *m_ui;
     const auto hourglass = ShowHourglass();
-    // The counters are written whatever the refresh met.
-    struct WeeklyAtEnd {
-        HomePage& Page;
-        ~WeeklyAtEnd() { Page.UpdateWeeklyStatsDisplay(); }
-    } weeklyAtEnd{*this};
-
     const InformationTexts info = ReadInformation();
+    // The counters are written whatever the refresh met.
+    UpdateWeeklyStatsDisplay();
     if (!info.DatabaseOpen) {
         ClearInfoDisplay();
         return;
@@ -357,6 +355,12 @@ void HomePage::UpdateInfoDisplay()
     ui.Heading->setText(info.Heading);
     ui.Members->Panel->setVisible(!info.SendingChart);
     ui.Sending->Panel->setVisible(info.SendingChart);
+    // The folder's room depends on the panel's new width, which the next layout pass would give only later.
+    for (const CounterPanel* panel : {ui.Members.get(), ui.Sending.get()}) {
+        panel->Panel->layout()->activate();
+        panel->Panel->updateGeometry();
+    }
+    ui.Top->layout()->activate();
     AdjustFolderLabel();
     FillChart(info.SendingChart);
 }
@@ -524,5 +528,3 @@ QString HomePage::GetSelectionDescription(SelectionDescriptionKind kind, Selecti
     }
     return ::GetSelectionDescription(shown, kind, textCase);
 }
-
-void HomePage::RefreshSevenDayStatistics() {}  // PENDING

@@ -26,9 +26,9 @@ public:
     /// Reads the page afresh from the open list; only while the Home mode is shown.
     void UpdateInfoDisplay();
     void ClearInfoDisplay();
-    void RefreshSevenDayStatistics();
     /// Writes the recent days' counters into the two panels; events change them between refreshes.
     void UpdateWeeklyStatsDisplay();
+    void RefreshSevenDayStatistics() { UpdateWeeklyStatsDisplay(); }
     /// Fits the folder label between its caption and the counter panel that is shown.
     void AdjustFolderLabel();
     /// The outbox label and its hint, from the sending timer's scan of the tasks.
