@@ -11,6 +11,7 @@
 #include "foundation/prompts.h"
 #include "platform/build_settings.h"
 #include "platform/program_state.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/incoming/command_list_processor.h"
 #include "ui/main/action_catalogue.h"
@@ -217,7 +218,7 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
     }
 
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (enter && modifiers == Qt::NoModifier && HasFocusWithin(m_window.Groups().Widget())) {
+    if (enter && modifiers == Qt::NoModifier && HasFocusWithin(m_window.Groups().TreeView())) {
         m_window.Groups().SearchGroups(false);
         return true;
     }
@@ -254,7 +255,7 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
             RunAction("actPasteAddresses");
         return false;
     case Qt::Key_A:
-        if (!HasFocusWithin(m_window.Groups().Widget()))
+        if (!HasFocusWithin(m_window.Groups().TreeView()))
             if (DataGrid* grid = m_window.Display().GetActiveGrid()) {
                 const auto hourglass = ShowHourglass();
                 grid->SelectAll();
