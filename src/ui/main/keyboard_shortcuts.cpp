@@ -246,7 +246,8 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
     switch (key) {
     case Qt::Key_C:
     case Qt::Key_K:
-        if (EditControlFocused())
+        // The member grid copies the members itself.
+        if (EditControlFocused() || (IsMemberMode(mode) && HasFocusWithin(m_window.Members().Grid())))
             return false;
         CopyOfMode();
         return true;
