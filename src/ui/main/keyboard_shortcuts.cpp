@@ -139,13 +139,16 @@ bool KeyboardShortcuts::RunAction(const QString& name)
     QAction* action = m_window.Actions().Action(name);
     if (!action || !action->isEnabled())
         return false;
-    action->trigger();
+    // A command whose own shortcut is this key has run on the press already: one press, one run.
+    if (!action->shortcuts().contains(m_released))
+        action->trigger();
     return true;
 }
 
 bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
     modifiers &= kModifierKeys;
+    m_released = QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
     const bool ctrlOnly = modifiers == Qt::ControlModifier;
     const bool ctrlAlt = modifiers == (Qt::ControlModifier | Qt::AltModifier);
     const bool ctrlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
@@ -176,15 +179,10 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
         case Qt::Key_D: AskToEnableDebugLogging(); return true;
         case Qt::Key_N: ShowMemberEditDialog(2, true, false); return true;
         case Qt::Key_O: m_window.State().SynchronizeWithOutlook(1); return true;
-        case Qt::Key_S: {
-            // The command's own shortcut has run it on the press already.
-            QAction* action = m_window.Actions().Action("actEmailToSelection");
-            const bool ranOnPress =
-                action && action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-            if (!ranOnPress && m_window.Members().HasSelectedMembers(false))
+        case Qt::Key_S:
+            if (m_window.Members().HasSelectedMembers(false))
                 RunAction("actEmailToSelection");
             return true;
-        }
         default: break;
         }
     }

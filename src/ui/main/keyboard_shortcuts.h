@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 
@@ -45,6 +46,8 @@ private:
     void CopyOfMode();
 
     MainWindow& m_window;
+    /// The key combination being handled.
+    QKeySequence m_released;
     /// The key whose press a history grid received; its release may delete the selected rows once.
     int m_historyDeletePress = 0;
 };

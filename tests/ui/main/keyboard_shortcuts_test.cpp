@@ -1,6 +1,7 @@
 #include "app/program_settings.h"
 #include "foundation/debug_logger.h"
 #include "platform/program_state.h"
+#include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/data_grid.h"
 #include "ui/main/action_catalogue.h"
@@ -8,6 +9,7 @@
 #include "ui/main/embedded_pages.h"
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
 #include "ui/main/page_commands.h"
 
 #include <QAction>
@@ -113,20 +115,35 @@ TEST_F(KeyboardShortcutsTest, TheCopyKeyInAnEditCopiesTheEditsText)
     EXPECT_EQ(QApplication::clipboard()->text(), "the chart");
 }
 
-TEST_F(KeyboardShortcutsTest, ACommandWithAShortcutOfItsOwnRunsOncePerPress)
+class KeyboardShortcutsListTest : public ListTest {};
+
+TEST_F(KeyboardShortcutsListTest, ACommandWithAShortcutOfItsOwnRunsOncePerPress)
 {
-    MainWindow window;
-    WindowDriver driver(window);
-    QAction* email = window.Actions().Action("actEmailToSelection");
-    ASSERT_NE(email, nullptr);
-    email->setEnabled(true);
-    email->setVisible(true);
-    int runs = 0;
-    // The command's own work is not the point here: only how often it starts.
-    QObject::disconnect(email, &QAction::triggered, nullptr, nullptr);
-    QObject::connect(email, &QAction::triggered, [&] { ++runs; });
-    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(runs, 1);
+    dm.DBQV.Execute("INSERT INTO qvn_main (Email, SearchHit) VALUES ('a@example.org', 0)");
+    dm.tblMain.Refresh();
+    dm.DatabaseOpen = true;
+    {
+        MainWindow window;
+        WindowDriver driver(window);
+        window.Display().ShowDisplayMode(dmAllMembers);
+        DataGrid* grid = window.Members().Grid();
+        ASSERT_NE(grid, nullptr);
+        driver.WaitFor([&] { return grid->RowCount() == 1; }, "the member in the grid");
+        grid->SelectAll();
+        ASSERT_TRUE(window.Members().HasSelectedMembers(false));
+        QAction* email = window.Actions().Action("actEmailToSelection");
+        ASSERT_NE(email, nullptr);
+        email->setEnabled(true);
+        email->setVisible(true);
+        int runs = 0;
+        // The command's own work is not the point here: only how often it starts.
+        QObject::disconnect(email, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(email, &QAction::triggered, [&] { ++runs; });
+        grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(runs, 1);
+    }
+    dm.DatabaseOpen = false;
 }
 
 TEST_F(KeyboardShortcutsTest, TheQuestionsOfTheLogsAndOfAutomatedActions)
