@@ -5,7 +5,6 @@
 #include "app/retrieval_timer.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
-#include "database/member_lookup.h"
 #include "database/open_database.h"
 #include "database/sql_execution.h"
 #include "foundation/debug_log.h"
@@ -106,16 +105,6 @@ QSize DefaultGroupPanelSize(QSize page)
 {
     return {std::min(static_cast<int>(std::lround(page.width() * 0.25)), 280),
             std::min(static_cast<int>(std::lround(page.height() * 0.30)), 200)};
-}
-
-QString LastMessageColumnText(const QString& sentMessageId)
-{
-    const QString id = sentMessageId.trimmed();
-    if (id.isEmpty() || id == "0")
-        return {};
-    bool number = false;
-    const int value = id.toInt(&number);
-    return number && value > 0 ? GetSentMessageSubject(value) : QString();
 }
 
 WindowState::WindowState(MainWindow& window) : m_window(window) {}

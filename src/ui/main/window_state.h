@@ -41,9 +41,6 @@ public:
 /// the left, 30 % of its height (at most 200) on top.
 QSize DefaultGroupPanelSize(QSize mailingListPage);
 
-/// The member grid's "Last Message Subject": the subject of the sending-log row whose number the member keeps.
-QString LastMessageColumnText(const QString& sentMessageId);
-
 /// The main window's small state: the user's activity, the member panel's pending edits, the optional nodes of the
 /// mode tree, the recent lists, and the small handlers of its controls.
 class WindowState : public QObject {

@@ -39,12 +39,6 @@ TEST(WindowStateHelpers, TheGroupPanelDefaultsToAShareOfThePageWithinLimits)
         EXPECT_EQ(DefaultGroupPanelSize(page), expected) << page.width() << "x" << page.height();
 }
 
-TEST(WindowStateHelpers, TheLastMessageColumnIsEmptyWithoutASendingLogNumber)
-{
-    for (const char* id : {"", "0", " 0 ", "abc", "-4"})
-        EXPECT_EQ(LastMessageColumnText(id), "") << id;
-}
-
 TEST_F(WindowStateTest, ClicksAndKeysInTheWindowHoldAutomaticWorkBack)
 {
     MainWindow window;
