@@ -582,7 +582,7 @@ void MainMenus::FillGroupPanelPositionMenu(QMenu& menu)
     GroupPanel& groups = m_window.Groups();
     const bool onLeft = groups.GroupPanelOnLeft();
     const auto place = [this](QAction* item) {
-        // PENDING m_window.State().RememberGroupPanelSize();
+        m_window.State().RememberGroupPanelSize();
         m_window.Groups().SetGroupPanelOnLeft(item->data().toInt() == 1);
     };
     for (const auto& [caption, name, tag] :
