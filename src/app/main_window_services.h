@@ -79,6 +79,10 @@ public:
 /// characters that a file name cannot hold, and the apostrophe.
 QString DefaultDatabasePath(const QString& name);
 
+/// The masks of the files that open as a message: also the mail programs' own files while the extended mail
+/// interface is in use.
+QString GetOpenMessageFileMask();
+
 /// The address passes the request checks with the blocking rules when asked. With showMessages an empty address is
 /// reported and a failing one may still be used when the user agrees.
 bool ControlHasValidEmailAddress(TSmtpAddress& address, bool checkBlocking, const QString& groupName,

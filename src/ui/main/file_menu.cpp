@@ -99,11 +99,8 @@ void FileMenu::FillRecentList()
         QAction* action =
             menu.AddRecentItem({.Title = item.Title, .Notes = item.Path, .Tag = item.Path, .HintNotes = item.Path});
         const QString folder = item.Path;
-        QObject::connect(action, &QAction::triggered, &m_window, [this, folder] {
-            m_window.State().BeforeLoading();
-            OpenDatabase({.Folder = folder});
-            m_window.State().AfterLoading();
-        });
+        QObject::connect(action, &QAction::triggered, &m_window,
+                         [this, folder] { m_window.State().OpenRecentDatabase(folder); });
     }
     UpdateFileMenu();
 }

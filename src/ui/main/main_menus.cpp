@@ -261,7 +261,7 @@ void MainMenus::FillRightClickMenu()
 void MainMenus::FillTrayMenu()
 {
     QMenu& menu = *Menu("popTray");
-    AddItem(menu, "Open Quorvane", "pitOpenQuorvane", [this] { m_window.Chrome().SendToSystemTray(false); });
+    AddItem(menu, "Open Quorvane", "pitOpenQuorvane", [this] { m_window.Chrome().OpenFromTray(); });
     menu.addSeparator();
     AddCommands(m_window, menu, {"actNewEmail", "actNewSMS", "actCheckForNew"});
     auto* tasks = new QMenu("Start Sending Task", &menu);
@@ -596,7 +596,7 @@ void MainMenus::FillGroupPanelPositionMenu(QMenu& menu)
     GroupPanel& groups = m_window.Groups();
     const bool onLeft = groups.GroupPanelOnLeft();
     const auto place = [this](QAction* item) {
-        // PENDING m_window.State().RememberGroupPanelSize();
+        m_window.State().RememberGroupPanelSize();
         m_window.Groups().SetGroupPanelOnLeft(item->data().toInt() == 1);
     };
     for (const auto& [caption, name, tag] :
