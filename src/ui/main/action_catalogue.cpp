@@ -652,7 +652,8 @@ const ActionDefinition kActions[] = {
     {.Name = "actCheckForUpdates",
      .Caption = "Check for Updates...",
      .Category = kAbout,
-     .Command = {[](MainWindow&, QAction&) { Dialogs().CheckForUpdates(); }, Filled<&CommandDialogs::CheckForUpdates>},
+     .Command = {[](MainWindow& w, QAction&) { w.State().CheckForUpdates(true); },
+                 [](MainWindow&, const QString&) { return bool(Instance<UpdateCheck>().Run); }},
      .Notes = "Connect to the Vantorel web site to see if a new version is available"},
     {.Name = "actQuickStartGuide",
      .Caption = "Start Guide",
@@ -721,8 +722,8 @@ const ActionDefinition kActions[] = {
     {.Name = "actSyncWithOutlook",
      .Caption = "Sync with Outlook",
      .Category = kMailingList,
-     .Command = {[](MainWindow&, QAction&) { Dialogs().SynchronizeWithEmailSoftware(); },
-                 Filled<&CommandDialogs::SynchronizeWithEmailSoftware>}},
+     .Command = {[](MainWindow& w, QAction&) { w.State().SynchronizeWithOutlook(0); },
+                 [](MainWindow&, const QString&) { return Instance<OutlookSynchronisation>().Provided(); }}},
 
     // Communicate
     {.Name = "actNewEmail",

@@ -330,7 +330,7 @@ void MainMenus::ShowCustomFilter(int filter)
 {
     m_window.Filters().SetCustomFilterIndex(filter);
     m_window.Display().SelectDisplayMode(dmOtherFilters, QString::number(filter), false);
-    m_window.Display().UpdateDisplay(false, false);
+    m_window.State().CustomFilterChanged();
 }
 
 void MainMenus::ShowOnlyCheckedMembers()

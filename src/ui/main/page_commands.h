@@ -92,11 +92,8 @@ struct CommandDialogs {
     /// "Find Member": 1 edit the member found, 2 show the search.
     std::function<int()> FindMember;
     std::function<void(TVtjvCheckTreeView& tree)> FindGroupInTree;
-    /// The manual check for a newer version.
-    std::function<void()> CheckForUpdates;
     /// The e-mail program's addresses: from its mail folders, or from its address book.
     std::function<void(bool addressBook)> AddressesFromEmailSoftware;
-    std::function<void()> SynchronizeWithEmailSoftware;
     std::function<void()> ExportGroupsToEmailSoftware;
     std::function<void()> AddMembersToContacts;
     std::function<void()> ExportEmailSoftwareFolder;
