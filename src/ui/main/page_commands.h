@@ -78,8 +78,9 @@ struct StatisticsPageCommands {
 
 /// The dialogs of the commands that later work builds.
 struct CommandDialogs {
-    /// The Options dialog on a page (-1 the last used one); the window's options entry forwards to it.
-    std::function<void(int pageIndex)> Options;
+    /// The Options dialog on a page (-1 the last used one), or only that page; the window's MainWindowView
+    /// forwards to it, inside the life cycle's DisplayOptions.
+    std::function<void(int pageIndex, bool onlyThatPage)> Options;
     /// The mailing-list properties dialog; 1999 when it closed through its "Graphs..." button.
     std::function<int()> ListProperties;
     /// "Export Mailing List" and "Print Mailing List".

@@ -188,6 +188,19 @@ TEST_F(ActionCatalogueTest, ACommandWhosePageIsMissingStaysHiddenUntilThePageCom
     EXPECT_FALSE(Action("actTaskProperties").isVisible());
 }
 
+TEST_F(ActionCatalogueTest, TheOptionsCommandsOpenTheirPageOnceTheDialogIsThere)
+{
+    WindowDriver driver(window);
+    actions.ActionListUpdate();
+    EXPECT_FALSE(Action("actOptions").isVisible());
+    QList<int> pages;
+    Instance<CommandDialogs>().Options = [&pages](int page, bool) { pages.append(page); };
+    actions.ActionListUpdate();
+    driver.Trigger("actOptions");
+    driver.Trigger("actGroupList");
+    EXPECT_EQ(pages, (QList<int>{-1, 0}));
+}
+
 TEST_F(ActionCatalogueTest, TheFileMenuOffersWhatTheModeCanPrintImportAndExport)
 {
     Instance<StatisticsPageCommands>().ExportCurrentPage = [] {};
