@@ -236,7 +236,10 @@ void ActionCatalogue::ApplyRules(const ActionState& s)
     for (const char* name :
          {"actGroupMembership", "actVacationMode", "actMemberMoreFunctions", "actEditMember", "actRemoveMember"})
         SetVisible(name, memberMode);
-    m_window.Pages().SetSeparatorVisible("sepMemberPanel", memberMode);
+    // The line parts the large member buttons from the small ones, so it goes when none of those is there.
+    const bool largeMemberButtons = Action("actNewMember")->isVisible() || Action("actEditMember")->isVisible() ||
+                                    Action("actRemoveMember")->isVisible();
+    m_window.Pages().SetSeparatorVisible("sepMemberPanel", memberMode && largeMemberButtons);
 
     // 11. The current member's states.
     check("actMemberCanSend", one && s.MemberSendRights);
