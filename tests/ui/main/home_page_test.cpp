@@ -15,6 +15,7 @@
 #include "ui/main/main_window.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 
@@ -263,6 +264,16 @@ TEST_F(HomePageTest, TheSelectionIsDescribedByWhatTheWindowShows)
         ASSERT_EQ(window.Display().GetDisplayMode(), c.Mode);
         EXPECT_EQ(window.Home().GetSelectionDescription(c.DescriptionKind, c.TextCase), c.Description) << c.Mode;
     }
+
+    // A search names itself by the lines of its results list.
+    window.Display().ShowDisplayMode(dmFilterSearch);
+    auto& results = driver.Find<QListWidget>("lbxSearchResults");
+    results.clear();
+    results.addItems({"Country is \"France\"", "AND City is \"Lyon\""});
+    EXPECT_EQ(window.Home().GetSelectionDescription(SelectionDescriptionKind::LongWithNames, Case::AsIs),
+              "Members from the Current Search (Country is \"France\" AND City is \"Lyon\")");
+    EXPECT_EQ(window.Home().GetSelectionDescription(SelectionDescriptionKind::Short, Case::AsIs),
+              "Searched Member Selection");
 }
 
 }  // namespace
