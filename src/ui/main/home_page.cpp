@@ -127,6 +127,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The page's controls go before their last events while the window is destroyed.
+        if (!m_page.m_ui)
+            return false;
         Controls& ui = *m_page.m_ui;
         switch (event->type()) {
         case QEvent::Resize:
