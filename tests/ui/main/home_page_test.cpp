@@ -8,6 +8,7 @@
 #include "tests/app/timers_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/chart_view.h"
+#include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/group_panel.h"
@@ -193,6 +194,13 @@ TEST_F(HomePageTest, TheGraphMenuDropsFromTheLinkAtTheChartsCorner)
     EXPECT_NEAR(link.geometry().right(), chart.width() - 4, 2);
     EXPECT_NEAR(link.geometry().bottom(), chart.height() - 4, 2);
     QMenu* menu = window.Home().GraphMenu();
+    // The home graph's commands, and the waiting tasks to start.
+    for (const char* name :
+         {"actMainGraphShowMembership", "actMainGraphShowSending", "actMainGraphSettings", "actPrintGraph"}) {
+        QAction* action = window.Actions().Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_TRUE(menu->actions().contains(action)) << name;
+    }
     QTest::mouseClick(const_cast<QWidget*>(&link), Qt::LeftButton);
     ASSERT_TRUE(driver.WaitFor([&] { return menu->isVisible(); }));
     EXPECT_GE(menu->y(), link.mapToGlobal(QPoint(0, link.height())).y() - 1);
