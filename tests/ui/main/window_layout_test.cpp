@@ -81,6 +81,8 @@ protected:
     void Show(int mode)
     {
         window->Display().SelectDisplayMode(mode, {}, true);
+        // As the commands' update does after every change.
+        window->Alphabet().UpdateAlphabetToolbar();
         QApplication::processEvents();
         QApplication::processEvents();
     }
@@ -108,6 +110,10 @@ TEST_F(WindowLayoutTest, Pictures)
     window->resize(1000, 700);
     Show(dmAllMembers);
     Screenshot("layout-all-members-1000");
+    window->resize(1000, 420);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    Screenshot("layout-all-members-short");
 }
 
 }  // namespace
