@@ -297,14 +297,25 @@ void DataGrid::ApplyAutoFit()
     m_adjustingWidths = false;
     if (shared.isEmpty() || total <= 0 || available <= 0)
         return;
-    // Short of room, each column gives from what it has beyond its minimum, as long as that is enough.
-    const auto floorOf = [this](int column) {
-        return std::clamp(Column(column).MinimumWidth, 0, std::max(m_naturalWidths[static_cast<size_t>(column)], 1));
+    // Short of room, each column gives from what it has beyond its minimum, as long as that is enough; when it is
+    // not, the columns that are only whole at their width (such as dates) still keep it, as long as that is enough.
+    bool wholeOnly = false;
+    const auto floorOf = [this, &wholeOnly](int column) {
+        const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
+        const int least = std::clamp(Column(column).MinimumWidth, 0, natural);
+        return wholeOnly && least < natural ? 0 : least;
     };
-    qint64 floors = 0;
-    if (available < total)
+    const auto sumOfFloors = [&] {
+        qint64 sum = 0;
         for (const int column : shared)
-            floors += floorOf(column);
+            sum += floorOf(column);
+        return sum;
+    };
+    qint64 floors = available < total ? sumOfFloors() : 0;
+    if (floors >= available) {
+        wholeOnly = true;
+        floors = sumOfFloors();
+    }
     const bool keepFloors = floors > 0 && floors < available;
     m_adjustingWidths = true;
     int used = 0;

@@ -21,6 +21,8 @@ constexpr int kButtonWidth = 30;
 constexpr int kButtonHeight = 19;
 constexpr int kBarWidth = 36;
 constexpr int kSeparatorSize = 3;
+/// Seven rows of four: a window lower than that is too low for the grid beside the bar as well.
+constexpr int kMostColumns = 4;
 
 }  // namespace
 
@@ -52,6 +54,11 @@ protected:
         QWidget::resizeEvent(event);
         Arrange();
     }
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        Arrange();
+    }
 
 private:
     int BarWidth(int columns) const
@@ -63,18 +70,18 @@ private:
     void Arrange()
     {
         const int count = static_cast<int>(m_buttons.size());
-        if (count == 0)
+        // A bar that is not on screen has no height of its own yet to go by.
+        if (count == 0 || !isVisible())
             return;
         // The fewest columns whose buttons are still high enough to read.
-        int columns = 1;
+        int columns = 0;
         int rows = count;
         int height = m_designed.height();
-        for (; columns < count; ++columns) {
+        do {
+            ++columns;
             rows = (count + columns - 1) / columns;
             height = std::min(m_designed.height(), (this->height() - (rows - 1) * kSeparatorSize) / rows);
-            if (height >= m_least)
-                break;
-        }
+        } while (height < m_least && columns < kMostColumns);
         height = std::max(height, m_least);
         const int left = (BarWidth(columns) - columns * m_designed.width()) / 2;
         for (int i = 0; i < count; ++i) {

@@ -163,6 +163,9 @@ MemberStatusValues StatusOf(const GridRecord& record)
             .RecordDate = Date(record, Member::RecordDate.Ordinal)};
 }
 
+/// A day whose short form is as wide as any: two-digit day and month.
+const DateTime kWidestDay(2026, 12, 28);
+
 /// The caption a column shows on a list: its own, else its field's label.
 QString DesignedCaption(const DesignedColumn& designed)
 {
@@ -185,8 +188,7 @@ int DesignedWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
     case Shown::ToggledCheck: return std::max(caption, metrics.height() + padding);
     case Shown::Date:
     case Shown::StoredDate: {
-        // The widest day of the year in the user's short form.
-        const QString day = DateTimeText(DateTextKind::ShortDate, 0, {}, DateTime(2026, 12, 28), false);
+        const QString day = DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false);
         return std::max(caption, metrics.horizontalAdvance(day) + padding);
     }
     case Shown::Text:
@@ -202,14 +204,21 @@ int DesignedWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
     return std::max(caption, content);
 }
 
-/// What a column keeps when the grid is short of room: its caption, and a date whole.
+/// What a column keeps when the grid is short of room: a date whole, a number, and otherwise the caption.
 int LeastWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
 {
-    if (designed.How == Shown::Text || designed.How == Shown::OneLine) {
-        const int padding = 2 * metrics.averageCharWidth() + 4;
-        return metrics.horizontalAdvance(DesignedCaption(designed)) + padding;
+    const int padding = 2 * metrics.averageCharWidth() + 4;
+    switch (designed.How) {
+    case Shown::Date:
+    case Shown::StoredDate:
+        return metrics.horizontalAdvance(DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false)) + padding;
+    case Shown::Number: return designed.Characters * metrics.averageCharWidth() + padding;
+    case Shown::Check:
+    case Shown::ToggledCheck: return DesignedWidth(designed, metrics);
+    case Shown::Text:
+    case Shown::OneLine: break;
     }
-    return DesignedWidth(designed, metrics);
+    return metrics.horizontalAdvance(DesignedCaption(designed)) + padding;
 }
 
 /// Runs a call at the first resize that gives the panel a size: sizes that depend on the page's size wait for it.
