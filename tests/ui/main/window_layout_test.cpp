@@ -2,7 +2,9 @@
 #include "members/membership.h"
 #include "tests/members/group_fixture.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
+#include "ui/controls/grid_routines.h"
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/group_panel.h"
@@ -12,7 +14,9 @@
 #include "ui/main/search_panel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -94,26 +98,108 @@ protected:
     std::unique_ptr<WindowDriver> driver;
 };
 
-TEST_F(WindowLayoutTest, Pictures)
+/// Where a widget stands in the window.
+QRect InWindow(const QWidget& widget, const QWidget& window)
+{
+    return {widget.mapTo(&window, QPoint()), widget.size()};
+}
+
+TEST_F(WindowLayoutTest, TheMemberColumnsShowTheirCaptionsAndDatesWholeAndShareTheWidth)
 {
     Show(dmAllMembers);
     Screenshot("layout-all-members");
+    DataGrid& grid = Grid();
+    const QFontMetrics metrics(grid.View().font());
+    int shown = 0;
+    for (int column = 0; column < grid.ColumnCount(); ++column) {
+        if (!grid.IsColumnVisible(column))
+            continue;
+        shown += grid.ColumnWidth(column);
+        // A long caption over a number may end in an ellipsis.
+        const bool number = grid.Column(column).Alignment & Qt::AlignRight;
+        if (!grid.ColumnCaption(column).isEmpty() && !number) {
+            EXPECT_GT(grid.ColumnWidth(column), metrics.horizontalAdvance(grid.ColumnCaption(column)))
+                << grid.Column(column).Name.toStdString();
+        }
+    }
+    EXPECT_EQ(shown, grid.View().viewport()->width()) << "the shown columns take the grid's width";
+    EXPECT_LT(grid.ColumnWidth(grid.ColumnIndex("dxgGlyph")), 3 * metrics.height()) << "the status picture is narrow";
+    for (const char* date : {"dxgMainRecordDate", "dxgMainAdminSentDate"})
+        EXPECT_FALSE(grid.CellText(0, grid.ColumnIndex(date)).contains(QChar(0x2026))) << date;
+
+    // A user's width outlives the window; a layout saved without one leaves the designed width alone.
+    const int email = grid.ColumnIndex("dxgMainEmail");
+    const int city = grid.ColumnIndex("dxgMainCity");
+    const int designedCity = grid.DesignedColumnWidth(city);
+    grid.SetColumnWidth(email, 333);
+    SaveGridLayout(grid, {email});
+    driver.reset();
+    window = std::make_unique<MainWindow>();
+    EXPECT_EQ(window->Members().Grid()->DesignedColumnWidth(email), 333);
+    EXPECT_EQ(window->Members().Grid()->DesignedColumnWidth(city), designedCity);
+}
+
+TEST_F(WindowLayoutTest, EveryLetterOfTheAlphabetBarIsOnScreenAtAnyHeight)
+{
+    Show(dmAllMembers);
+    for (const int height : {kMaximised.height(), 700, 420}) {
+        window->resize(kMaximised.width(), height);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        Screenshot(qPrintable(QString("layout-alphabet-%1").arg(height)));
+        QWidget& bar = *window->Alphabet().Widget();
+        const QRect edge = InWindow(bar, *window);
+        QRect previous;
+        for (QToolButton* button : bar.findChildren<QToolButton*>(QRegularExpression("^btnAlpha"))) {
+            const QRect place = InWindow(*button, *window);
+            EXPECT_TRUE(button->isVisible() && edge.contains(place) && window->rect().contains(place))
+                << height << " " << button->text().toStdString();
+            EXPECT_GE(place.height(), button->fontMetrics().height()) << height;
+            EXPECT_FALSE(place.intersects(previous)) << height << " " << button->text().toStdString();
+            previous = place;
+        }
+        EXPECT_GE(Grid().width(), window->width() / 2) << "the bar leaves the grid its room";
+    }
+}
+
+TEST_F(WindowLayoutTest, TheGroupPanelFillsItsSideOfThePage)
+{
     Show(dmGroups);
-    Screenshot("layout-groups");
-    window->Groups().SetGroupPanelOnLeft(true);
-    QApplication::processEvents();
-    Screenshot("layout-groups-left");
+    GroupPanel& groups = window->Groups();
+    const QWidget& page = *window->Page(ModePage::MailingList);
+    for (const bool onLeft : {false, true}) {
+        groups.SetGroupPanelOnLeft(onLeft);
+        QApplication::processEvents();
+        Screenshot(onLeft ? "layout-groups-left" : "layout-groups");
+        const QRect panel = InWindow(*groups.Widget(), *window);
+        const QRect tree = InWindow(*groups.TreeView(), *window);
+        const QRect pageRect = InWindow(page, *window);
+        if (onLeft) {
+            EXPECT_EQ(panel.height(), pageRect.height());
+            EXPECT_GE(tree.height(), panel.height() / 2);
+        } else {
+            EXPECT_EQ(panel.width(), pageRect.width());
+            EXPECT_GE(tree.width(), panel.width() * 2 / 3) << "the groups take the width";
+        }
+        QComboBox& combo = *groups.ShowHideCombo();
+        EXPECT_GE(combo.width(), combo.fontMetrics().horizontalAdvance("Hide Members of Groups")) << onLeft;
+        for (const char* link : {"lnkGroupsSelectAll", "lnkGroupsDeselectAll"})
+            EXPECT_TRUE(panel.contains(InWindow(driver->Find(link), *window))) << link;
+    }
+}
+
+TEST_F(WindowLayoutTest, TheSearchStandsInOneRowThatUsesTheWidth)
+{
     Show(dmFilterSearch);
     Screenshot("layout-filter-search");
-    Show(dmOtherFilters);
-    Screenshot("layout-other-filters");
-    window->resize(1000, 700);
-    Show(dmAllMembers);
-    Screenshot("layout-all-members-1000");
-    window->resize(1000, 420);
-    QApplication::processEvents();
-    QApplication::processEvents();
-    Screenshot("layout-all-members-short");
+    const QRect panel = InWindow(*window->Search().Widget(), *window);
+    const QRect field = InWindow(driver->Find("cmbSearchField"), *window);
+    const QRect value = InWindow(driver->Find("edtSearchString"), *window);
+    const QRect clear = InWindow(driver->Find("btnClear"), *window);
+    for (const char* name : {"cmbSearchEvaluator", "edtSearchString", "btnSearch", "btnClear"})
+        EXPECT_EQ(InWindow(driver->Find(name), *window).center().y(), field.center().y()) << name;
+    EXPECT_GT(value.width(), field.width()) << "the value takes the room that is left";
+    EXPECT_GT(clear.right(), panel.left() + panel.width() * 9 / 10);
 }
 
 }  // namespace
