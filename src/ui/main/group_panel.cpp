@@ -69,22 +69,24 @@ public:
             if (count.Text.isEmpty())
                 return;
             const QFontMetrics metrics(option.font);
-            // The movement arrow stands apart from the count, so that it is not taken for the tree's own.
-            const int iconWidth = count.IconIndex == 9999 ? 0 : 16 + metrics.averageCharWidth();
+            // The movement arrow stands before the count, so that it is not taken for the tree's own arrows.
+            const int iconWidth = count.IconIndex == 9999 ? 0 : 16 + metrics.averageCharWidth() / 2;
             const int textWidth = metrics.horizontalAdvance(count.Text) + 8;
             const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
             const int right = (view ? view->viewport()->width() : option.rect.right()) - metrics.averageCharWidth();
-            QRect textRect(right - textWidth - iconWidth, option.rect.top(), textWidth, option.rect.height());
+            QRect textRect(right - textWidth, option.rect.top(), textWidth, option.rect.height());
             const int captionEnd = option.rect.left() + metrics.horizontalAdvance(name) + 24;
-            if (textRect.left() < captionEnd)
+            if (textRect.left() - iconWidth < captionEnd)
                 return;
             painter->save();
             painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                        : QPalette::PlaceholderText));
             painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, count.Text);
-            if (iconWidth > 0)
+            if (iconWidth > 0) {
+                const int textLeft = right - metrics.horizontalAdvance(count.Text);
                 ListIcon(ImageList::Toolbar16, count.IconIndex)
-                    .paint(painter, QRect(right - 16, option.rect.center().y() - 8, 16, 16));
+                    .paint(painter, QRect(textLeft - iconWidth, option.rect.center().y() - 8, 16, 16));
+            }
             painter->restore();
         } catch (const std::exception&) {
             // A count that cannot be read is simply not drawn.

@@ -360,9 +360,8 @@ void MemberGrid::MakeColumns()
     DataGrid& grid = *s.Grid;
     int customIndex = 0;
     for (const DesignedColumn& designed : kColumns) {
-        GridColumn column{.Name = designed.Name, .FieldName = designed.Field};
-        if (designed.Caption)
-            column.Caption = QString::fromLatin1(designed.Caption);
+        // The field's label even while the grid has no list to ask for it, so that a detached grid reads the same.
+        GridColumn column{.Name = designed.Name, .FieldName = designed.Field, .Caption = DesignedCaption(designed)};
         switch (designed.How) {
         case Shown::OneLine: column.OneLine = true; break;
         case Shown::Date:

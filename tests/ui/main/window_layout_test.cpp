@@ -1,4 +1,5 @@
 #include "database/record_accessors.h"
+#include "members/group_information.h"
 #include "members/membership.h"
 #include "tests/members/group_fixture.h"
 #include "tests/ui/support/window_test.h"
@@ -69,6 +70,10 @@ protected:
             if (QString(person.email).startsWith('b'))
                 AddUserToGroup(id, sales);
         }
+        // Groups that grew this week carry their arrows beside the counts.
+        for (const auto& [name, count, movement] :
+             {std::tuple{"Newsletter Subscribers", 4, 4}, {"Sales Leads from the Spring Trade Fair", 1, 40}})
+            SetGroupDisplayInfo(name, {.MemberCount = count, .ImageIndex = 95, .Counts = {.Movement = movement}});
         dm.DatabaseOpen = true;
         window = std::make_unique<MainWindow>();
         window->resize(kMaximised);
