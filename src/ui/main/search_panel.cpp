@@ -712,6 +712,7 @@ bool SearchPanel::SearchControlFocused() const
 
 void SearchPanel::ExecuteSearch()
 {
+    ++m_searchRequests;
     if (m_running) {
         // The search that runs has been stopped by the change that led here; this one follows once it is over.
         ::SetSearchCancelled(true, false);
