@@ -874,27 +874,15 @@ void MemberGrid::InvalidateCellCaches()
 
 void MemberGrid::GoToFirstMember()
 {
-    DataGrid& grid = *m_state->Grid;
-    Table& members = dmQV().tblMain;
-    if (!dmQV().DatabaseOpen || !members.Active())
-        return;
-    const auto hourglass = ShowHourglass();
-    if (grid.LoadAllRecords() && DataSourceAttached()) {
-        if (grid.RowCount() > 0)
-            grid.SetFocusedRow(0);
-    } else {
-        members.First();
-        grid.FollowCursor();
-    }
-    if (const int row = grid.FocusedRow(); row >= 0) {
-        grid.ClearSelection();
-        grid.SelectRow(row);
-        grid.MakeRowVisible(row);
-    }
-    SelectionChanged();
+    GoToEnd(false);
 }
 
 void MemberGrid::GoToLastMember()
+{
+    GoToEnd(true);
+}
+
+void MemberGrid::GoToEnd(bool last)
 {
     DataGrid& grid = *m_state->Grid;
     Table& members = dmQV().tblMain;
@@ -903,9 +891,9 @@ void MemberGrid::GoToLastMember()
     const auto hourglass = ShowHourglass();
     if (grid.LoadAllRecords() && DataSourceAttached()) {
         if (grid.RowCount() > 0)
-            grid.SetFocusedRow(grid.RowCount() - 1);
+            grid.SetFocusedRow(last ? grid.RowCount() - 1 : 0);
     } else {
-        members.Last();
+        last ? members.Last() : members.First();
         grid.FollowCursor();
     }
     if (const int row = grid.FocusedRow(); row >= 0) {

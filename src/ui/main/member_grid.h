@@ -106,6 +106,8 @@ public:
     void CollectWindowState();
 
 private:
+    /// The first or the last member, focused and selected alone.
+    void GoToEnd(bool last);
     struct State;
     void MakeColumns();
     void MakeLayout();
