@@ -5,7 +5,7 @@
 #include "platform/program_state.h"
 #include "ui/connect_windows.h"
 #include "ui/controls/application_look.h"
-#include "ui/main/bare_main_window.h"
+#include "ui/main/main_window.h"
 #include "ui/main/quorvane_application.h"
 
 int main(int argc, char* argv[])
@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     ConnectWindows();
     int result = 0;
     {
-        BareMainWindow window;
+        MainWindow window;
         LifeCycle().StartProgram();
         window.show();
         result = LifeCycle().RunMessageLoop();

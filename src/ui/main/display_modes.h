@@ -5,6 +5,39 @@
 class DataGrid;
 class MainWindow;
 
+/// The counts of the open list that the status text and the information page read. Counting is a scan of the table,
+/// so the counts are taken again only once the members or the memberships have changed, or another list is open.
+class RecordCountCache {
+public:
+    /// Counts the members and memberships into the list's properties unless nothing changed since the last count.
+    void Refresh();
+    /// The next Refresh counts again.
+    void Forget() { m_folder.clear(); }
+
+private:
+    QString m_folder;
+    qint64 m_members = -1;
+    qint64 m_links = -1;
+};
+
+/// What the status bar tells about the members shown, from the counts at hand.
+struct SelectionStatus {
+    int Mode = 0;
+    /// Mode 4: the checked groups.
+    int GroupCount = 0;
+    qint64 Shown = 0;  ///< The members the filter lets through.
+    qint64 Total = 0;  ///< The unique members of the list.
+    bool Filtered = false;
+    /// Mode 6: the grid is detached because no valid filter is chosen.
+    bool Detached = false;
+};
+/// The status text of a member mode (3 to 6) and of the modes that show no grid of their own.
+QString SelectionStatusText(const SelectionStatus& status);
+
+/// Splits a stored display-mode text, "4,HIDE": the mode and the extra text after the first ",". False for an empty
+/// or non-numeric mode.
+bool ParseDisplayModeText(const QString& text, int& mode, QString& extra);
+
 /// How a display mode rebuilds the window, and the central refresh of what it shows.
 class DisplayModes {
 public:
@@ -15,8 +48,12 @@ public:
     void Build();
 
     int GetDisplayMode() const;
+    /// The mode that DisplayModeChanged applied last; -1 before the first.
+    int LastAppliedMode() const { return m_lastApplied; }
     void DisplayModeChanged(bool force, bool refresh);
     void ShowDisplayMode(int mode);
+    /// Shows the mode once the events now waiting are handled: the feature guide's mode buttons.
+    void PostShowDisplayMode(int mode);
     void SelectDisplayMode(int mode, const QString& extra, bool refresh);
     QString GetDisplayModeText() const;
     void RestoreDisplayMode(const QString& text);
@@ -24,6 +61,24 @@ public:
     void UpdateSelectionStatus(int groupCount);
     DataGrid* GetActiveGrid() const;
 
+    /// Gives the focus to the control of the current mode's page: the information page, the feature guide or the
+    /// active grid.
+    void FocusModePage();
+    /// FocusModePage once the events now waiting are handled, after a click in the mode tree or the first show.
+    void PostFocusModePage();
+
+    RecordCountCache& Counts() { return m_counts; }
+
 private:
+    void ApplyMode(int mode, bool refresh);
+    void ShowModeWidgets(int mode);
+    void WarnOfNoGroups();
+    bool MemberGridStaysAttached(int mode, bool keepDataSource);
+    int FilterByMode(int mode, bool useSelectedGroup, bool& groupFilterRan);
+    void ChooseRibbonPage(int mode);
+
     MainWindow& m_window;
+    int m_lastApplied = -1;
+    int m_previousMode = 0;
+    RecordCountCache m_counts;
 };

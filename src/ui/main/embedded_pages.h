@@ -1,8 +1,77 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
+class DataGrid;
 class MainWindow;
+
+// The pages of the sending-task, history and statistics modes are windows of their own, which later work builds.
+// Each is reached through its interface here, Instance<...>(); until one is provided (Provided() true) its modes have
+// no node in the mode tree.
+
+/// The sending-task grid of Outbox, Completed Tasks, Automated Emails and Archived Tasks.
+class SendingTasksPage {
+public:
+    virtual ~SendingTasksPage() = default;
+    virtual bool Provided() const { return false; }
+    /// Makes the page's widget; the window puts it into the Sending Tasks page and deletes it when the modes are left.
+    virtual QWidget* Create(QWidget* /*parent*/) { return nullptr; }
+    /// The display mode changed, to one of the page's or away from them.
+    virtual void ModeChanged(int /*mode*/) {}
+    virtual void Refresh() {}
+    /// The grid shows its "group by" panel as the member grid does.
+    virtual void SetGroupByPanelShown(bool /*shown*/) {}
+    virtual void FocusFirstTask() {}
+    virtual QString StatusText() { return {}; }
+    virtual DataGrid* ActiveGrid() { return nullptr; }
+};
+
+/// The history page: its six tabs are the history modes, from Processing Errors to Mailing List History.
+class HistoryPage {
+public:
+    virtual ~HistoryPage() = default;
+    virtual bool Provided() const { return false; }
+    /// Makes the page's widget; the window keeps it, hidden while other modes show, until the window goes.
+    virtual QWidget* Create(QWidget* /*parent*/) { return nullptr; }
+    virtual void ShowTab(int /*tab*/) {}
+    /// The grids of the log tables (history, sent log, pending, errors, removed) follow their cursors; they are
+    /// held while the page shows its own, and let go again when it is left.
+    virtual void SetDataSourcesEnabled(bool /*enabled*/) {}
+    /// The history modes are left: a search in progress stops.
+    virtual void Left() {}
+    /// The visible tab shows a grid, not a message.
+    virtual bool ShowsGrid() const { return false; }
+    virtual void ReloadVisibleTab() {}
+    virtual void Refresh() {}
+    virtual QString StatusText() { return {}; }
+    virtual DataGrid* ActiveGrid() { return nullptr; }
+};
+
+/// The statistics page: its views are the statistics modes.
+class StatisticsPage {
+public:
+    virtual ~StatisticsPage() = default;
+    virtual bool Provided() const { return false; }
+    /// Makes the page's widget; the window keeps it, hidden while other modes show, until the window goes.
+    virtual QWidget* Create(QWidget* /*parent*/) { return nullptr; }
+    virtual void ShowView(int /*view*/) {}
+    /// The first rows of the group grid and of the group-activity grid become current.
+    virtual void FocusFirstNodes() {}
+    virtual void Refresh() {}
+    virtual DataGrid* ActiveGrid() { return nullptr; }
+};
+
+/// The tab of the history page that a history mode shows; -1 for other modes.
+constexpr int HistoryTabOfMode(int mode)
+{
+    return mode >= 13 && mode <= 18 ? mode - 13 : -1;
+}
+/// The view of the statistics page that a statistics mode shows; -1 for other modes.
+int StatisticsViewOfMode(int mode);
+/// The section of the feature guide that a parent mode shows; -1 for other modes.
+int GuideSectionOfMode(int mode);
 
 /// The pages of the sending-task, history, statistics and feature-guide modes, made when their mode is first shown.
 class EmbeddedPages {
@@ -14,12 +83,32 @@ public:
     void Build();
 
     void ShowHelpPanel(bool show);
+    bool HelpPanelShown() const { return m_helpShown; }
     void ShowSendingTasksPanel(bool show);
     void ShowHistoryLogsPanel(int mode);
     void ShowStatisticsPanel(int mode);
     void RefreshHelpPanel();
+    /// The mode's page is there to show: false for the modes of a page that no later work provides yet.
     bool ModeAvailable(int mode) const;
 
+    /// The pages made so far; null while not made.
+    QWidget* SendingTasksWidget() const { return m_sendingTasks; }
+    QWidget* HistoryWidget() const { return m_history; }
+    QWidget* StatisticsWidget() const { return m_statistics; }
+    /// The grid that the page of the mode shows, when that page is made.
+    DataGrid* ActiveGrid(int mode) const;
+    /// The status text that the sending-task or history page gives for its mode.
+    QString StatusText(int mode) const;
+    /// Refreshes the page that the current mode shows: the sending tasks, the history or the statistics.
+    void RefreshVisiblePage();
+
 private:
+    QWidget* Embed(QWidget* page, QWidget* widget);
+
     MainWindow& m_window;
+    QPointer<QWidget> m_sendingTasks;
+    QPointer<QWidget> m_history;
+    QPointer<QWidget> m_statistics;
+    bool m_helpShown = false;
+    bool m_historyEntered = false;
 };

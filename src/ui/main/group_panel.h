@@ -55,6 +55,8 @@ public:
     void SearchGroups(bool forceMarking);
     void SelectAllGroups();
     void DeselectAllGroups();
+    /// Fills the group tree from the groups table when it is empty or the start-up is still showing.
+    void FillGroupTree();
 
 private:
     struct State;

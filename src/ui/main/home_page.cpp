@@ -11,5 +11,6 @@ QWidget* HomePage::Widget() const
 {
     return nullptr;
 }  // PENDING
-void HomePage::UpdateInfoDisplay() {}  // PENDING
-void HomePage::ClearInfoDisplay() {}   // PENDING
+void HomePage::UpdateInfoDisplay() {}          // PENDING
+void HomePage::ClearInfoDisplay() {}           // PENDING
+void HomePage::RefreshSevenDayStatistics() {}  // PENDING

@@ -17,6 +17,7 @@ public:
     QWidget* Widget() const;
     void UpdateInfoDisplay();
     void ClearInfoDisplay();
+    void RefreshSevenDayStatistics();
 
 private:
     MainWindow& m_window;

@@ -1,5 +1,8 @@
 #include "ui/main/main_window.h"
 
+#include "app/program_settings.h"
+#include "app/program_start.h"
+#include "platform/program_state.h"
 #include "ui/controls/ribbon.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/alphabet_bar.h"
@@ -15,6 +18,7 @@
 #include "ui/main/home_page.h"
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_menus.h"
+#include "ui/main/main_window_views.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
@@ -25,8 +29,11 @@
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,12 +89,21 @@ MainWindow::MainWindow()
     m_state->Build();
     m_keys->Build();
     m_display->Build();
+
+    ProvideMainWindowViews(*this);
+    LifeCycle().FormCreate();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    LifeCycle().FormDestroy();
+    WithdrawMainWindowViews();
+}
 
 void MainWindow::MakeRegions()
 {
+    setWindowTitle("Quorvane");
+    resize(1000, 700);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -95,9 +111,23 @@ void MainWindow::MakeRegions()
     m_ribbon = new Ribbon(central);
     m_ribbon->setObjectName("tmsToolbar");
     column->addWidget(m_ribbon);
-    auto* row = new QHBoxLayout;
+
+    m_modeSplitter = new QSplitter(Qt::Horizontal, central);
+    m_modeSplitter->setObjectName("splMode");
+    m_modeSplitter->setChildrenCollapsible(false);
+    m_modeArea = new QWidget(m_modeSplitter);
+    m_modeArea->setObjectName("pnlMode");
+    m_modeSplitter->addWidget(m_modeArea);
+
+    m_propertiesSplitter = new QSplitter(Qt::Horizontal, m_modeSplitter);
+    m_propertiesSplitter->setObjectName("splProperties");
+    m_propertiesSplitter->setChildrenCollapsible(false);
+    auto* main = new QWidget(m_propertiesSplitter);
+    main->setObjectName("pnlMain");
+    auto* row = new QHBoxLayout(main);
     row->setContentsMargins(0, 0, 0, 0);
-    m_modePages = new QStackedWidget(central);
+    row->setSpacing(0);
+    m_modePages = new QStackedWidget(main);
     m_modePages->setObjectName("pgcMode");
     for (const char* name : {"tabModeInfo", "tabModeMailingList", "tabModeSendingTasks", "tabModeHistoryGrids",
                              "tabModeStatistics", "tabModeHelp"}) {
@@ -106,15 +136,24 @@ void MainWindow::MakeRegions()
         m_modePages->addWidget(page);
     }
     row->addWidget(m_modePages, 1);
-    m_rightEdge = new QWidget(central);
+    m_rightEdge = new QWidget(main);
     m_rightEdge->setObjectName("dckTmsRight");
     row->addWidget(m_rightEdge);
-    m_propertiesArea = new QWidget(central);
+    m_propertiesSplitter->addWidget(main);
+    m_propertiesArea = new QWidget(m_propertiesSplitter);
     m_propertiesArea->setObjectName("pnlProperties");
     m_propertiesArea->hide();
-    row->addWidget(m_propertiesArea);
-    column->addLayout(row, 1);
+    m_propertiesSplitter->addWidget(m_propertiesArea);
+    m_propertiesSplitter->setStretchFactor(0, 1);
+    m_propertiesSplitter->setStretchFactor(1, 0);
+
+    m_modeSplitter->addWidget(m_propertiesSplitter);
+    m_modeSplitter->setStretchFactor(0, 0);
+    m_modeSplitter->setStretchFactor(1, 1);
+    m_modeSplitter->setSizes({kDesignedModePanelWidth, width() - kDesignedModePanelWidth});
+    column->addWidget(m_modeSplitter, 1);
     setCentralWidget(central);
+    statusBar()->setObjectName("tmsStatusBar");
 }
 
 QWidget* MainWindow::Page(ModePage page) const
@@ -122,20 +161,72 @@ QWidget* MainWindow::Page(ModePage page) const
     return m_modePages->widget(static_cast<int>(page));
 }
 
+void MainWindow::ShowModePage(ModePage page)
+{
+    m_modePages->setCurrentIndex(static_cast<int>(page));
+}
+
+ModePage MainWindow::CurrentModePage() const
+{
+    return static_cast<ModePage>(m_modePages->currentIndex());
+}
+
 void MainWindow::Post(std::function<void()> call)
 {
     QTimer::singleShot(0, this, std::move(call));
 }
 
+void MainWindow::CollectWindowState()
+{
+    TProgramSettings& settings = Instance<TProgramSettings>();
+    settings.CurrentMode = m_display->GetDisplayModeText();
+    settings.ModePanelWidth = m_modeArea->width();
+    if (m_propertiesArea->isVisible())
+        settings.PropertiesPanelWidth = m_propertiesArea->width();
+    settings.MemberPropertiesPanelVisible = m_properties->MemberPropertiesVisible();
+    settings.SendTaskPropertiesPanelVisible = m_properties->SendTaskPropertiesVisible();
+    m_members->CollectWindowState();
+    m_search->CollectWindowState();
+}
+
+void MainWindow::BringToFront()
+{
+    if (!isVisible())
+        m_chrome->SendToSystemTray(false);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!m_shownOnce)
+        FirstShow();
+}
+
+void MainWindow::FirstShow()
+{
     m_shownOnce = true;
+    LifeCycle().FormShow();
+    // The settings are loaded now.
+    const TProgramSettings& settings = Instance<TProgramSettings>();
+    const int modeWidth = settings.ModePanelWidth > 0 ? settings.ModePanelWidth : kDesignedModePanelWidth;
+    m_modeSplitter->setSizes({modeWidth, qMax(1, m_modeSplitter->width() - modeWidth)});
+    const int propertiesWidth =
+        settings.PropertiesPanelWidth > 0 ? settings.PropertiesPanelWidth : kDesignedPropertiesPanelWidth;
+    m_propertiesSplitter->setSizes({qMax(1, m_propertiesSplitter->width() - propertiesWidth), propertiesWidth});
+    m_properties->SetMemberPropertiesVisible(settings.MemberPropertiesPanelVisible);
+    m_properties->SetSendTaskPropertiesVisible(settings.SendTaskPropertiesPanelVisible);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    QMainWindow::closeEvent(event);
+    if (LifeCycle().FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -74,6 +74,11 @@ public:
     Ribbon& RibbonBar() { return *m_ribbon; }
     /// The page of a family of modes in the centre; the part that shows it fills it.
     QWidget* Page(ModePage page) const;
+    /// The left-hand area that holds the mode tree.
+    QWidget* ModeArea() const { return m_modeArea; }
+    /// Turns the centre to the page of a family of modes.
+    void ShowModePage(ModePage page);
+    ModePage CurrentModePage() const;
     /// The strip at the right edge that holds the alphabet bar.
     QWidget* RightEdge() const { return m_rightEdge; }
     /// The right-hand panel that holds the member or task properties, with its Save and Cancel buttons.
@@ -85,6 +90,11 @@ public:
     /// Runs the call once the events now waiting are handled, as a message posted to the window would.
     void Post(std::function<void()> call);
 
+    /// Copies the window's own layout into the program settings: the display mode, the panel sizes, the panels.
+    void CollectWindowState();
+    /// Brings the window before the others, out of the tray or its minimised state.
+    void BringToFront();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -92,8 +102,13 @@ protected:
 
 private:
     void MakeRegions();
+    /// The first show: the life cycle's start, then the layout that the loaded settings give.
+    void FirstShow();
 
     Ribbon* m_ribbon = nullptr;
+    class QSplitter* m_modeSplitter = nullptr;
+    class QSplitter* m_propertiesSplitter = nullptr;
+    QWidget* m_modeArea = nullptr;
     class QStackedWidget* m_modePages = nullptr;
     QWidget* m_rightEdge = nullptr;
     QWidget* m_propertiesArea = nullptr;

@@ -96,6 +96,13 @@ public:
 
     /// The header menu of a column, built when it opens.
     void FillHeaderMenu(QMenu& menu, int column);
+    /// The grid's column layout, kept in the settings.
+    void SaveGridPositions();
+    void RestoreGridPositions();
+    /// Holds the grid's repaints and its table's controls while a dialog is open.
+    void SuspendGrid(bool suspended);
+    /// Copies the page's panel sizes and choices into the program settings before they are saved.
+    void CollectWindowState();
 
 private:
     struct State;

@@ -22,3 +22,5 @@ QString SearchPanel::SearchFieldCaption() const
     return {};
 }  // PENDING
 void SearchPanel::SelectSearchField(const QString& /*caption*/) {}  // PENDING
+void SearchPanel::ApplySearchFilter() {}                            // PENDING
+void SearchPanel::CollectWindowState() {}                           // PENDING

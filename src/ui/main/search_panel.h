@@ -20,6 +20,10 @@ public:
     void ExecuteSearch();
     QString SearchFieldCaption() const;
     void SelectSearchField(const QString& caption);
+    /// Filters the members to the current results and refreshes the results list.
+    void ApplySearchFilter();
+    /// Copies the search controls' choices into the program settings before they are saved.
+    void CollectWindowState();
 
 private:
     MainWindow& m_window;

@@ -17,3 +17,7 @@ bool WindowChrome::MainWindowActive() const
 {
     return true;
 }  // PENDING
+bool WindowChrome::TrayIconVisible() const
+{
+    return false;
+}  // PENDING

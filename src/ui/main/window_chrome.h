@@ -20,6 +20,7 @@ public:
     void UpdateStatusBar();
     void SendToSystemTray(bool toTray);
     bool MainWindowActive() const;
+    bool TrayIconVisible() const;
 
 private:
     MainWindow& m_window;

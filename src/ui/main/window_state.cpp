@@ -1,6 +1,7 @@
 #include "ui/main/window_state.h"
 
 #include "ui/main/main_window.h"
+#include "ui/main/mode_tree.h"
 
 WindowState::WindowState(MainWindow& window) : m_window(window) {}
 WindowState::~WindowState() = default;
@@ -23,3 +24,11 @@ void WindowState::AfterDialogDisplay(bool /*forceRefresh*/) {}  // PENDING
 void WindowState::BeforeLoading() {}                            // PENDING
 void WindowState::AfterLoading() {}                             // PENDING
 void WindowState::OpenWebPage(const QString& /*url*/) {}        // PENDING
+void WindowState::SetArchivedTasksFolderVisible(bool visible)
+{
+    m_window.Tree().SetOptionalNodeShown(dmArchivedTasks, visible);
+}  // PENDING
+void WindowState::SetPendingDoubleOptInFolderVisible(bool visible)
+{
+    m_window.Tree().SetOptionalNodeShown(dmPendingDoubleOptIn, visible);
+}  // PENDING

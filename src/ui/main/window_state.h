@@ -23,6 +23,9 @@ public:
     void BeforeLoading();
     void AfterLoading();
     void OpenWebPage(const QString& url);
+    /// The optional nodes of the mode tree: "Archived Tasks" and "Pending Double Opt-In".
+    void SetArchivedTasksFolderVisible(bool visible);
+    void SetPendingDoubleOptInFolderVisible(bool visible);
 
 private:
     MainWindow& m_window;

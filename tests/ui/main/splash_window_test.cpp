@@ -5,7 +5,7 @@
 #include "ui/controls/application_look.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/main/about_box.h"
-#include "ui/main/bare_main_window.h"
+#include "ui/main/main_window.h"
 #include "ui/main/splash_window.h"
 
 #include <QApplication>
@@ -174,7 +174,7 @@ TEST_F(SplashWindowTest, TheStartUpShowsTheSplashUntilTheMainWindowHasLoaded)
 {
     Provide<Prompts, DialogPrompts>();
     for (const bool firstStart : {true, false}) {
-        BareMainWindow window;
+        MainWindow window;
         LifeCycle().StartProgram();
         EXPECT_EQ(IsSplashScreenShown(), !firstStart);
         WindowDriver driver(window);
@@ -186,7 +186,7 @@ TEST_F(SplashWindowTest, TheStartUpShowsTheSplashUntilTheMainWindowHasLoaded)
 TEST_F(SplashWindowTest, AStartWithASwitchShowsNoSplash)
 {
     SetCommandLineParameters({"/DEBUG"});
-    BareMainWindow window;
+    MainWindow window;
     LifeCycle().StartProgram();
     EXPECT_FALSE(IsSplashScreenShown());
 }

@@ -1,0 +1,266 @@
+#include "ui/main/main_window_views.h"
+
+#include "app/program_start.h"
+#include "app/retrieval_timer.h"
+#include "app/sending_timer.h"
+#include "database/data_module.h"
+#include "platform/program_state.h"
+#include "sending/send_tasks.h"
+#include "ui/controls/check_tree_view.h"
+#include "ui/main/action_catalogue.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
+#include "ui/main/group_panel.h"
+#include "ui/main/home_page.h"
+#include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
+#include "ui/main/mode_tree.h"
+#include "ui/main/properties_panel.h"
+#include "ui/main/window_chrome.h"
+#include "ui/main/window_state.h"
+
+#include <QPointer>
+
+namespace {
+
+/// The window may go before the life cycle's last call: a call after that does nothing.
+class WindowLink {
+protected:
+    explicit WindowLink(MainWindow& window) : m_window(&window) {}
+    MainWindow* Window() const { return m_window.data(); }
+
+private:
+    QPointer<MainWindow> m_window;
+};
+
+class WindowView : public MainWindowView, WindowLink {
+public:
+    explicit WindowView(MainWindow& window) : WindowLink(window) {}
+
+    void CloseWindow() override
+    {
+        if (MainWindow* window = Window())
+            window->close();
+    }
+    void CollectWindowState() override
+    {
+        if (MainWindow* window = Window())
+            window->CollectWindowState();
+    }
+    void SaveGridPositions() override
+    {
+        if (MainWindow* window = Window())
+            window->Members().SaveGridPositions();
+    }
+    void RestoreGridPositions() override
+    {
+        if (MainWindow* window = Window())
+            window->Members().RestoreGridPositions();
+    }
+    bool MemberEditsPending() override
+    {
+        MainWindow* window = Window();
+        return window && window->Properties().MemberEditsPending();
+    }
+    void SaveMemberEdits() override
+    {
+        if (MainWindow* window = Window())
+            window->Properties().SaveMemberEdits();
+    }
+    void SuspendMemberGrid(bool suspended) override
+    {
+        if (MainWindow* window = Window())
+            window->Members().SuspendGrid(suspended);
+    }
+    int DisplayMode() override
+    {
+        MainWindow* window = Window();
+        return window ? window->Display().GetDisplayMode() : 0;
+    }
+    void RebuildModeTree() override
+    {
+        if (MainWindow* window = Window())
+            window->Tree().BuildModeTree();
+    }
+    void ShowArchivedTasksNode() override
+    {
+        if (MainWindow* window = Window())
+            window->State().SetArchivedTasksFolderVisible(dmQV().DatabaseOpen && ArchivedSendTasksExist());
+    }
+    void ShowPendingDoubleOptInNode(bool shown) override
+    {
+        if (MainWindow* window = Window())
+            window->State().SetPendingDoubleOptInFolderVisible(shown);
+    }
+    void FillGroupTree() override
+    {
+        if (MainWindow* window = Window())
+            window->Groups().FillGroupTree();
+    }
+    void RestoreDisplayMode(const QString& mode) override
+    {
+        if (MainWindow* window = Window())
+            window->Display().RestoreDisplayMode(mode);
+    }
+    void ApplyDisplayMode() override
+    {
+        // The restored mode has been applied already, unless there was none to restore.
+        MainWindow* window = Window();
+        if (window && window->Display().LastAppliedMode() < 0)
+            window->Display().DisplayModeChanged(false, true);
+    }
+    void ShowCurrentModePage() override
+    {
+        if (MainWindow* window = Window())
+            window->Display().PostFocusModePage();
+    }
+    void RefreshCaption() override
+    {
+        if (MainWindow* window = Window())
+            window->Chrome().UpdateMainCaption();
+    }
+    void RefreshInformation() override
+    {
+        if (MainWindow* window = Window())
+            window->Home().UpdateInfoDisplay();
+    }
+    void RefreshFeatureGuide() override
+    {
+        if (MainWindow* window = Window())
+            window->Embedded().RefreshHelpPanel();
+    }
+    void RefreshSevenDayStatistics() override
+    {
+        if (MainWindow* window = Window())
+            window->Home().RefreshSevenDayStatistics();
+    }
+    void RefreshDisplay(bool whole) override
+    {
+        MainWindow* window = Window();
+        if (!window)
+            return;
+        if (whole) {
+            window->Display().UpdateDisplay(true, false);
+            return;
+        }
+        window->Display().UpdateSelectionStatus(-1);
+        window->Actions().UpdateToolbarButtons();
+    }
+    void RefreshMemberTable() override
+    {
+        MainWindow* window = Window();
+        if (!window)
+            return;
+        if (Table& members = dmQV().tblMain; members.Active())
+            members.Refresh();
+        window->Display().UpdateSelectionStatus(-1);
+    }
+    void RepaintGroupTree() override
+    {
+        MainWindow* window = Window();
+        if (QTreeWidget* tree = window ? window->Groups().TreeView() : nullptr)
+            tree->viewport()->update();
+    }
+    void ReselectCurrentMode() override
+    {
+        if (MainWindow* window = Window())
+            window->Display().DisplayModeChanged(true, true);
+    }
+    bool ActiveFormIsMainWindow() override
+    {
+        MainWindow* window = Window();
+        return !window || window->Chrome().MainWindowActive();
+    }
+    void BringToFront() override
+    {
+        if (MainWindow* window = Window())
+            window->BringToFront();
+    }
+    void SendToSystemTray(bool toTray) override
+    {
+        if (MainWindow* window = Window())
+            window->Chrome().SendToSystemTray(toTray);
+    }
+    bool TrayIconVisible() override
+    {
+        MainWindow* window = Window();
+        return window && window->Chrome().TrayIconVisible();
+    }
+    void SetCloseToTrayButtons(bool) override
+    {
+        // The close-to-tray command's check mark follows the setting at the next update of the commands.
+        if (MainWindow* window = Window())
+            window->Actions().ScheduleUpdate();
+    }
+    void SaveModeTreeState() override
+    {
+        if (MainWindow* window = Window())
+            window->Tree().SaveExpandedState();
+    }
+};
+
+class WorkWindow : public AutomaticWorkWindow, WindowLink {
+public:
+    explicit WorkWindow(MainWindow& window) : WindowLink(window) {}
+
+    bool MemberEditInProgress() override
+    {
+        MainWindow* window = Window();
+        return window && window->State().IsEditingMemberProperties();
+    }
+    void EndMemberPropertiesEdit(bool ask) override
+    {
+        if (MainWindow* window = Window())
+            window->State().EndMemberPropertiesEdit(ask);
+    }
+    void CloseMainWindow() override { LifeCycle().CloseMainWindow(); }
+    void RefreshTaskAndHistoryViews() override
+    {
+        if (MainWindow* window = Window())
+            window->Embedded().RefreshVisiblePage();
+    }
+};
+
+class OutboxDisplay : public SendingDisplay, WindowLink {
+public:
+    explicit OutboxDisplay(MainWindow& window) : WindowLink(window) {}
+
+    void ShowOutbox(const OutboxStatus& status, const QString&, const SendScan& scan) override
+    {
+        MainWindow* window = Window();
+        if (!window)
+            return;
+        window->Chrome().SetOutboxStatusText(status.Label);
+        window->Tree().SetTaskCounts(scan.Counts.Outbox, scan.Counts.Automated, scan.NextDeliveryText);
+    }
+    void RefreshTaskViews() override
+    {
+        MainWindow* window = Window();
+        if (!window)
+            return;
+        window->Embedded().RefreshVisiblePage();
+        window->Tree().UpdateModeTreeCounts();
+    }
+};
+
+/// The close for /AUTOCLOSE, which the life cycle offers without a window too.
+class LifeCycleWorkWindow : public AutomaticWorkWindow {
+public:
+    void CloseMainWindow() override { LifeCycle().CloseMainWindow(); }
+};
+
+}  // namespace
+
+void ProvideMainWindowViews(MainWindow& window)
+{
+    Provide<MainWindowView, WindowView>(window);
+    Provide<AutomaticWorkWindow, WorkWindow>(window);
+    Provide<SendingDisplay, OutboxDisplay>(window);
+}
+
+void WithdrawMainWindowViews()
+{
+    Provide<MainWindowView, MainWindowView>();
+    Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
+    Provide<SendingDisplay, SendingDisplay>();
+}
