@@ -6,22 +6,37 @@
 #include "app/instance_hand_over.h"
 #include "app/program_start.h"
 #include "app/settings_load.h"
+#include "foundation/scoped_value.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
 #include "tests/support/program_test.h"
 #include "tests/support/virtual_screen.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/connect_windows.h"
+#include "ui/controls/data_grid.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
+#include "ui/main/mode_tree.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -60,6 +75,28 @@ protected:
         return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
                output.contains("[  PASSED  ] 1 test.");
     }
+
+    /// What the set-up wizard leaves once the user has been through it: the mail program (none: the program's own
+    /// sending) and a sending profile. Until then each start is a first start again, which shows the feature guide
+    /// and not the layout that the user left.
+    void FinishSetUp()
+    {
+        const QString settings = Path(".local/share/Vantorel/Quorvane/Settings.ini");
+        QString settingsText = QString::fromUtf8(ReadFile(settings));
+        ASSERT_TRUE(settingsText.contains("\nEmailSoftware=6\n"));
+        WriteFile(settings, settingsText.replace("\nEmailSoftware=6\n", "\nEmailSoftware=0\n").toUtf8());
+
+        const QString accounts = Path(".local/share/Vantorel/Quorvane/Accounts.ini");
+        QString text = QString::fromUtf8(ReadFile(accounts));
+        const QString none = "SendingProfileCount=0\nAdminSendingProfile=0\nAutomatedSendingProfile=0\n"
+                             "ForwardingSendingProfile=0\nDefaultEmailAddress=\n";
+        ASSERT_TRUE(text.contains(none)) << text.toStdString();
+        text.replace(none, "SendingProfileCount=1\nAdminSendingProfile=1\nAutomatedSendingProfile=1\n"
+                           "ForwardingSendingProfile=1\nDefaultEmailAddress=Club News <news@example.org>\n");
+        text += "\n[Sending_Profile_1]\nProfileName=Mail server\nID=1\nEmailAddress=Club News <news@example.org>\n"
+                "SendingMethod=4\nSMTP_Host=localhost\nSMTP_Port=25\n";
+        WriteFile(accounts, text.toUtf8());
+    }
 };
 
 TEST_F(NewUserRun, FirstStartToSecondStartOnAPlainAndADoubledScreen)
@@ -69,12 +106,58 @@ TEST_F(NewUserRun, FirstStartToSecondStartOnAPlainAndADoubledScreen)
         const VirtualScreen screen({1280, 800});
         ASSERT_EQ(screen.Error(), "");
         ASSERT_TRUE(RunSession(screen, "FirstStart"));
+        FinishSetUp();
         ASSERT_TRUE(RunSession(screen, "SecondStart"));
     }
     const VirtualScreen doubled({2560, 1600});
     ASSERT_EQ(doubled.Error(), "");
     EXPECT_TRUE(RunSession(doubled, "EveryModeAtTwiceTheScale", 2));
 }
+
+/// Answers each modal dialog that no ExpectedDialog script took within a second: notes its title, leaves a
+/// screenshot of it, and closes it with its accepting button. A dialog that nobody expected then shows in the test's
+/// result instead of holding the run.
+class DialogWatch : public QObject {
+public:
+    explicit DialogWatch(std::function<void(const QString& name)> screenshot) : m_screenshot(std::move(screenshot))
+    {
+        m_timer.setInterval(250);
+        connect(&m_timer, &QTimer::timeout, this, &DialogWatch::Poll);
+        m_timer.start();
+    }
+
+    /// The titles of the dialogs answered, in order; taken and cleared.
+    QStringList Take() { return std::exchange(m_titles, {}); }
+
+private:
+    void Poll()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || m_busy) {
+            m_seenTicks = 0;
+            return;
+        }
+        if (dialog != m_seen) {
+            m_seen = dialog;
+            m_seenTicks = 0;
+        }
+        if (++m_seenTicks < 4)
+            return;
+        const ScopedValue busy(m_busy, true);
+        const QString title = dialog->windowTitle();
+        m_titles << title;
+        m_screenshot(QString("new-user-dialog-%1").arg(title.toLower().replace(QRegularExpression("[^a-z0-9]+"), "-")));
+        WindowDriver(*dialog).Accept();
+        m_seenTicks = 0;
+    }
+
+    std::function<void(const QString&)> m_screenshot;
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+    int m_seenTicks = 0;
+    bool m_busy = false;
+    QStringList m_titles;
+};
 
 // The child: one start of the program, as its main does it, in the parent's home and on the parent's screen.
 class NewUserSession : public testing::Test {
@@ -100,7 +183,7 @@ protected:
         LifeCycle().StartProgram();
         driver = std::make_unique<WindowDriver>(*window);
         driver->WaitFor([] { return Instance<SettingsState>().StartupDisplayDone; }, "the end of the first show");
-        // The window manager has framed and placed the window, and it has painted.
+        // The window manager has framed and placed the window.
         driver->WaitFor([this] { return window->frameGeometry() != window->geometry(); }, "the window's frame");
     }
 
@@ -115,13 +198,89 @@ protected:
     /// What the whole screen shows, the window manager's frame included.
     void Screenshot(const QString& name)
     {
+        // Whatever waits to be painted is painted first.
+        QTest::qWait(50);
         QCoreApplication::processEvents();
         const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? "@2x" : "";
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
         EXPECT_TRUE(screen.save(ScreenshotFolder() + '/' + name + scale + ".png")) << name.toStdString();
     }
 
+    /// Clicks the mode tree's node of the mode, as the user does, and waits until the window shows it.
+    void ClickMode(int mode)
+    {
+        QTreeWidget& tree = *window->Tree().Tree();
+        QTreeWidgetItem* node = window->Tree().FindModeNode(mode);
+        ASSERT_NE(node, nullptr) << "no node for mode " << mode;
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+        driver->WaitFor([&] { return window->Display().LastAppliedMode() == mode; },
+                        QString("mode %1 after a click on its node").arg(mode));
+    }
+
+    /// Every mode that the tree offers, with its caption.
+    QList<std::pair<int, QString>> OfferedModes() const
+    {
+        QList<std::pair<int, QString>> modes;
+        for (const ModeNodeDef& node : ModeNodeTable())
+            if (window->Tree().FindModeNode(node.Mode))
+                modes.append({node.Mode, QString::fromUtf8(node.Caption)});
+        return modes;
+    }
+
+    /// Visits every offered mode through the tree, with a screenshot of each.
+    void ScreenshotEveryMode(const QString& prefix)
+    {
+        for (const auto& [mode, caption] : OfferedModes()) {
+            ClickMode(mode);
+            Screenshot(QString("%1-mode-%2-%3")
+                           .arg(prefix)
+                           .arg(mode, 2, 10, QChar('0'))
+                           .arg(caption.toLower().replace(QRegularExpression("[^a-z0-9]+"), "-")));
+        }
+    }
+
+    /// Drags a splitter's first handle by the distance, with the mouse.
+    void DragSplitter(const QString& name, int distance)
+    {
+        auto& splitter = driver->Find<QSplitter>(name);
+        QSplitterHandle* handle = splitter.handle(1);
+        ASSERT_TRUE(handle && handle->isVisible()) << name.toStdString();
+        const QPoint from = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QTest::mouseMove(handle, from + QPoint(distance / 2, 0));
+        QTest::mouseMove(handle, from + QPoint(distance, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(distance, 0));
+    }
+
+    /// What the window's layout is now: what a second start must show again.
+    QStringList Layout() const
+    {
+        QStringList layout{"mode " + window->Display().GetDisplayModeText(),
+                           QString("mode panel %1").arg(window->ModeArea()->width())};
+        if (window->PropertiesArea()->isVisible())
+            layout << QString("properties panel %1").arg(window->PropertiesArea()->width());
+        if (const DataGrid* grid = window->Members().Grid()) {
+            for (int column = 0; column < grid->ColumnCount(); ++column)
+                if (grid->IsColumnVisible(column))
+                    layout << QString("column %1 at %2, %3 wide")
+                                  .arg(grid->Column(column).Name)
+                                  .arg(grid->ColumnPosition(column))
+                                  .arg(grid->ColumnWidth(column));
+            const int sorted = grid->SortedColumn();
+            layout << QString("sorted by %1 %2")
+                          .arg(sorted >= 0 ? grid->Column(sorted).Name : QString("none"))
+                          .arg(sorted >= 0 ? static_cast<int>(grid->ColumnSorting(sorted)) : 0);
+        }
+        return layout;
+    }
+
+    QString LayoutFile() const { return qEnvironmentVariable("HOME") + "/layout-at-close.txt"; }
+
     const ProgramState program;
+    DialogWatch dialogs{[this](const QString& name) { Screenshot(name); }};
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<WindowDriver> driver;
 };
@@ -129,21 +288,40 @@ protected:
 TEST_F(NewUserSession, DISABLED_FirstStart)
 {
     Start();
-    Screenshot("new-user-first-start");
+    Screenshot("new-user-01-first-start");
+    ScreenshotEveryMode("new-user-02");
+    // A list without groups says so, once, when the user first looks at the groups.
+    EXPECT_EQ(dialogs.Take(), QStringList{"No Groups Specified"});
+
+    // The layout that the user leaves: All Members, a wider mode tree.
+    ClickMode(dmAllMembers);
+    const int treeWidth = window->ModeArea()->width();
+    DragSplitter("splMode", 60);
+    EXPECT_GT(window->ModeArea()->width(), treeWidth);
+    Screenshot("new-user-09-layout-at-close");
+    const QStringList layout = Layout();
+    QFile file(LayoutFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(layout.join('\n').toUtf8());
+    file.close();
     Close();
 }
 
 TEST_F(NewUserSession, DISABLED_SecondStart)
 {
     Start();
-    Screenshot("new-user-second-start");
+    Screenshot("new-user-10-second-start");
+    QFile file(LayoutFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Layout().join('\n').toStdString(), QString::fromUtf8(file.readAll()).toStdString());
     Close();
+    EXPECT_EQ(dialogs.Take(), QStringList{});
 }
 
 TEST_F(NewUserSession, DISABLED_EveryModeAtTwiceTheScale)
 {
     Start();
-    Screenshot("new-user-home");
+    ScreenshotEveryMode("new-user-doubled");
     Close();
 }
 
