@@ -48,6 +48,14 @@ QString ScreenshotFolder()
     return qEnvironmentVariable("QUORVANE_SCREENSHOTS", qEnvironmentVariable("HOME") + "/screenshots");
 }
 
+/// A caption as part of a file name: "Filter/Search" gives "filter-search".
+QString Slug(const QString& caption)
+{
+    static const QRegularExpression others("[^a-z0-9]+");
+    static const QRegularExpression ends("^-+|-+$");
+    return caption.toLower().replace(others, "-").remove(ends);
+}
+
 // The parent: the screens, and the sessions in order.
 class NewUserRun : public ProgramTest {
 protected:
@@ -146,7 +154,7 @@ private:
         const ScopedValue busy(m_busy, true);
         const QString title = dialog->windowTitle();
         m_titles << title;
-        m_screenshot(QString("new-user-dialog-%1").arg(title.toLower().replace(QRegularExpression("[^a-z0-9]+"), "-")));
+        m_screenshot("new-user-dialog-" + Slug(title));
         WindowDriver(*dialog).Accept();
         m_seenTicks = 0;
     }
@@ -238,7 +246,7 @@ protected:
             Screenshot(QString("%1-mode-%2-%3")
                            .arg(prefix)
                            .arg(mode, 2, 10, QChar('0'))
-                           .arg(caption.toLower().replace(QRegularExpression("[^a-z0-9]+"), "-")));
+                           .arg(Slug(caption)));
         }
     }
 
