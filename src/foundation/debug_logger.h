@@ -25,6 +25,8 @@ public:
     /// The per-user data folder + "Debug/".
     QString Folder();
     QString LogFileName() const { return m_log.Filename(); }
+    /// Writes the lines held in memory to the file, so that the file is complete for whoever reads it now.
+    void Flush() noexcept { m_log.Flush(); }
     QString DirectLogFileName();
 
     /// Never raises. Passwords given in the text ("PW:secret", "Password:secret") are masked.

@@ -365,7 +365,7 @@ bool ApplyToCurrentMember(const BatchRun& run, bool largeRun)
     case BatchAction::BlockAddress:
     case BatchAction::BlockDomain: {
         const bool domain = run.Action == BatchAction::BlockDomain;
-        AddToBlockedAddressesList(domain ? "*@" + DomainWildcard(email) : email, true, true);
+        AddToBlockedAddressesList(domain ? DomainWildcard(email) : email, true, true);
         RemoveCurrentMemberAndSubbedGroups(
             -9, domain ? "Moving domains to Blocked Addresses List" : "Moving addresses to Blocked Addresses List",
             true, Now(), 1001, true);

@@ -1,15 +1,14 @@
 #include "ui/main/display_modes.h"
 
+#include "app/information_display.h"
 #include "app/program_start.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
-#include "database/list_open_services.h"
 #include "foundation/debug_log.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
 #include "foundation/scoped_value.h"
-#include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
 #include "platform/program_state.h"
 #include "ui/controls/check_tree_view.h"
@@ -30,6 +29,7 @@
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
 
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -50,22 +50,6 @@ bool StatusBarShown(int mode)
 }
 
 }  // namespace
-
-void RecordCountCache::Refresh()
-{
-    TdmQV& dm = dmQV();
-    if (!dm.DatabaseOpen || !dm.DBQV.IsOpen())
-        return;
-    const QString folder = GetDatabasePath();
-    const qint64 members = dm.DBQV.ChangeCount("qvn_main");
-    const qint64 links = dm.DBQV.ChangeCount("qvn_link");
-    if (folder == m_folder && members == m_members && links == m_links)
-        return;
-    ListOpen::UpdateRecordCounts(false);
-    m_folder = folder;
-    m_members = members;
-    m_links = links;
-}
 
 QString SelectionStatusText(const SelectionStatus& status)
 {
@@ -95,6 +79,22 @@ bool ParseDisplayModeText(const QString& text, int& mode, QString& extra)
     mode = text.left(comma).trimmed().toInt(&number);
     extra = comma < 0 ? QString() : text.mid(comma + 1);
     return number;
+}
+
+std::optional<ToolbarTab> ToolbarTabAfterModeChange(int previousMode, int mode, ToolbarTab current, bool currentShown)
+{
+    if (IsGraphView(mode) && !IsGraphView(previousMode))
+        return ToolbarTab::View;
+    if (mode == dmFeatures && previousMode != dmFeatures)
+        return ToolbarTab::Tools;
+    if (mode == dmGroupDetail)
+        return ToolbarTab::Group;
+    const bool leftItsMode = (current == ToolbarTab::View && IsGraphView(previousMode) && !IsGraphView(mode)) ||
+                             (current == ToolbarTab::Group && previousMode == dmGroupDetail) ||
+                             (current == ToolbarTab::Tools && previousMode == dmFeatures && mode != dmFeatures);
+    if (leftItsMode || !currentShown)
+        return ToolbarTab::Home;
+    return std::nullopt;
 }
 
 DisplayModes::DisplayModes(MainWindow& window) : m_window(window) {}
@@ -206,13 +206,21 @@ void DisplayModes::ApplyMode(int mode, bool refresh)
         tasks.Refresh();
         tasks.SetGroupByPanelShown(m_window.Members().Grid() && m_window.Members().Grid()->GroupByPanelVisible());
     }
+    GroupPanel& groups = m_window.Groups();
     if (refresh)
-        UpdateDisplay(m_window.Groups().GroupsApplyImmediately(), false);
+        UpdateDisplay(groups.GroupsApplyImmediately(), false);
+    if (QPushButton* search = groups.SearchGroupsButton(); search && !groups.GroupsApplyImmediately()) {
+        QString names;
+        const QTreeWidget* tree = groups.TreeView();
+        search->setEnabled(groups.GetCheckedGroupNames(names) > 0 || (tree && tree->currentItem()));
+    }
     if (IsMemberMode(mode))
         m_window.Members().GoToFirstMember();
     else if (tasksShown)
         Instance<SendingTasksPage>().FocusFirstTask();
     m_window.Actions().UpdateToolbarButtons();
+    // The panel belongs to some modes only; a request already posted covers this one.
+    m_window.Properties().UpdatePropertiesPanel();
 }
 
 void DisplayModes::ShowModeWidgets(int mode)
@@ -309,10 +317,11 @@ void DisplayModes::UpdateDisplay(bool keepDataSource, bool useSelectedGroup)
     LifeCycle().FilterRefreshPending = false;
     const int mode = GetDisplayMode();
     MemberGrid& grid = m_window.Members();
+    grid.ForgetHintKey();
     const qint64 recNo = dm.tblMain.Active() ? dm.tblMain.RecNo() : 0;
     {
         const auto hourglass = ShowHourglass();
-        m_counts.Refresh();
+        RefreshListCounts(false);
         const bool attached = MemberGridStaysAttached(mode, keepDataSource);
         if (!attached)
             grid.AttachDataSource(false);
@@ -322,7 +331,7 @@ void DisplayModes::UpdateDisplay(bool keepDataSource, bool useSelectedGroup)
         AddToDebugLog(kTag, "Set Datasource");
         if (attached)
             grid.AttachDataSource(true);
-        m_counts.Refresh();
+        RefreshListCounts(false);
         UpdateSelectionStatus(groupFilterRan ? groupCount : -1);
     }
     try {
@@ -354,24 +363,24 @@ void DisplayModes::ChooseRibbonPage(int mode)
     };
     showTab("tabHistory", IsHistoryMode(mode));
     showTab("tabSendingTask", IsSendingTaskMode(mode));
-    const auto activate = [&](const char* name) {
-        if (RibbonPage* page = pages.Tab(name))
-            ribbon.SetCurrentPage(page);
-    };
-    const auto active = [&](const char* name) {
-        RibbonPage* page = pages.Tab(name);
-        return page && ribbon.CurrentPage() == page;
-    };
-    if (IsGraphView(mode) && !IsGraphView(m_previousMode))
-        activate("tabView");
-    else if (mode == dmFeatures && m_previousMode != dmFeatures)
-        activate("tabTools");
-    else if (mode == dmGroupDetail)
-        activate("tabGroup");
-    else if ((!IsGraphView(mode) && active("tabView")) || (mode != dmGroupDetail && active("tabGroup")) ||
-             (mode != dmFeatures && active("tabTools")) ||
-             (ribbon.CurrentPage() && !ribbon.IsPageVisible(ribbon.CurrentPage())))
-        activate("tabHome");
+
+    constexpr struct {
+        ToolbarTab Tab;
+        const char* Name;
+    } kTabs[] = {{ToolbarTab::Home, "tabHome"},       {ToolbarTab::SendingTask, "tabSendingTask"},
+                 {ToolbarTab::History, "tabHistory"}, {ToolbarTab::Group, "tabGroup"},
+                 {ToolbarTab::Tools, "tabTools"},     {ToolbarTab::View, "tabView"}};
+    RibbonPage* currentPage = ribbon.CurrentPage();
+    ToolbarTab current = ToolbarTab::Other;
+    for (const auto& [tab, name] : kTabs)
+        if (currentPage && pages.Tab(name) == currentPage)
+            current = tab;
+    const bool currentShown = currentPage && ribbon.IsPageVisible(currentPage);
+    if (const std::optional<ToolbarTab> next = ToolbarTabAfterModeChange(m_previousMode, mode, current, currentShown))
+        for (const auto& [tab, name] : kTabs)
+            if (tab == *next)
+                if (RibbonPage* page = pages.Tab(name))
+                    ribbon.SetCurrentPage(page);
 }
 
 void DisplayModes::UpdateSelectionStatus(int groupCount)

@@ -2,23 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
 class DataGrid;
 class MainWindow;
-
-/// The counts of the open list that the status text and the information page read. Counting is a scan of the table,
-/// so the counts are taken again only once the members or the memberships have changed, or another list is open.
-class RecordCountCache {
-public:
-    /// Counts the members and memberships into the list's properties unless nothing changed since the last count.
-    void Refresh();
-    /// The next Refresh counts again.
-    void Forget() { m_folder.clear(); }
-
-private:
-    QString m_folder;
-    qint64 m_members = -1;
-    qint64 m_links = -1;
-};
 
 /// What the status bar tells about the members shown, from the counts at hand.
 struct SelectionStatus {
@@ -37,6 +24,12 @@ QString SelectionStatusText(const SelectionStatus& status);
 /// Splits a stored display-mode text, "4,HIDE": the mode and the extra text after the first ",". False for an empty
 /// or non-numeric mode.
 bool ParseDisplayModeText(const QString& text, int& mode, QString& extra);
+
+/// The pages of the ribbon that a change of mode turns to.
+enum class ToolbarTab { Home, SendingTask, History, Group, Tools, View, Other };
+/// The ribbon page to turn to when the mode changes from previousMode to mode while current is the active page;
+/// nothing keeps the active page. currentShown: the active page's tab is shown for the new mode.
+std::optional<ToolbarTab> ToolbarTabAfterModeChange(int previousMode, int mode, ToolbarTab current, bool currentShown);
 
 /// How a display mode rebuilds the window, and the central refresh of what it shows.
 class DisplayModes {
@@ -67,8 +60,6 @@ public:
     /// FocusModePage once the events now waiting are handled, after a click in the mode tree or the first show.
     void PostFocusModePage();
 
-    RecordCountCache& Counts() { return m_counts; }
-
 private:
     void ApplyMode(int mode, bool refresh);
     void ShowModeWidgets(int mode);
@@ -80,5 +71,4 @@ private:
     MainWindow& m_window;
     int m_lastApplied = -1;
     int m_previousMode = 0;
-    RecordCountCache m_counts;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/display_mode.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -66,7 +68,7 @@ public:
 /// The tab of the history page that a history mode shows; -1 for other modes.
 constexpr int HistoryTabOfMode(int mode)
 {
-    return mode >= 13 && mode <= 18 ? mode - 13 : -1;
+    return IsHistoryMode(mode) ? mode - dmProcessingErrors : -1;
 }
 /// The view of the statistics page that a statistics mode shows; -1 for other modes.
 int StatisticsViewOfMode(int mode);

@@ -1,20 +1,185 @@
 #include "ui/main/group_action_handlers.h"
 
+#include "app/program_start.h"
+#include "foundation/errors.h"
+#include "foundation/files.h"
+#include "foundation/prompts.h"
+#include "foundation/settings/request_settings.h"
+#include "members/group_tree.h"
+#include "platform/program_state.h"
+#include "sending/member_sending_options.h"
+#include "ui/main/display_mode.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
+
+#include <QFileInfo>
+
+namespace {
+
+GroupCommandWindows& Windows()
+{
+    return Instance<GroupCommandWindows>();
+}
+
+StatisticsGroupGrid& GroupGrid()
+{
+    return Instance<StatisticsGroupGrid>();
+}
+
+/// The group tree that the commands work on: the main window's, while it shows one.
+GroupTreeView* ActionTree()
+{
+    return Instance<MainGroupTree>().View;
+}
+
+GroupDialogOptions DialogOptions()
+{
+    const TDoubleOptInSettings& doubleOptIn = Instance<TDoubleOptInSettings>();
+    return {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
+            .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
+            .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending};
+}
+
+/// The name of the tree's selected group; empty when none is selected.
+QString SelectedGroupName(const GroupTreeView& tree)
+{
+    const int selected = tree.SelectedGroupID();
+    if (selected < 0)
+        return {};
+    for (const GroupTreeNode& node : tree.Nodes())
+        if (node.GroupID == selected)
+            return node.Text;
+    return {};
+}
+
+/// Runs a group command; any failure is reported with the one sentence the command has for it.
+template <class Command>
+void ReportingFailure(const QString& failureText, Command command)
+{
+    try {
+        command();
+    } catch (const EAbort&) {
+        // The user stopped it; nothing went wrong.
+    } catch (const std::exception&) {
+        ShowError(failureText);
+    }
+}
+
+}  // namespace
+
+bool ExportGroupHierarchy()
+{
+    QString fileName = PromptForSaveFile(
+        {.Title = "Export Group Hierarchy", .Filter = "Text File (*.txt)|*.txt", .SuggestedName = "Groups.txt"});
+    if (fileName.isEmpty())
+        return false;
+    if (QFileInfo(fileName).suffix().compare("txt", Qt::CaseInsensitive) != 0)
+        fileName += ".txt";
+    if (!ConfirmOverwrite(fileName))
+        return false;
+    return ExportGroupTree(FlattenGroupTree(LoadGroupTreeContents({}).Nodes), fileName);
+}
 
 GroupActions::GroupActions(MainWindow& window) : m_window(window) {}
 GroupActions::~GroupActions() = default;
 
-void GroupActions::Build() {}  // PENDING
+void GroupActions::Build() {}
 
-bool GroupActions::Available(const QString&) const
+bool GroupActions::Available(const QString& actionName) const
 {
-    return false;
-}  // PENDING
+    const GroupCommandWindows& windows = Windows();
+    if (actionName == "actNewGroup" || actionName == "actNewSubGroup")
+        return bool(windows.CreateGroup);
+    if (actionName == "actEditGroup")
+        return bool(windows.EditGroup);
+    if (actionName == "actDeleteGroup")
+        return OnGroupGrid() ? bool(windows.DeleteGroup) : bool(windows.DeleteGroups);
+    if (actionName == "actBulkAddGroups")
+        return bool(windows.BulkAddGroups);
+    return true;
+}
 
-void GroupActions::NewGroup() {}         // PENDING
-void GroupActions::NewSubGroup() {}      // PENDING
-void GroupActions::EditGroup() {}        // PENDING
-void GroupActions::DeleteGroup() {}      // PENDING
-void GroupActions::BulkAddGroups() {}    // PENDING
-void GroupActions::ExportGroupTree() {}  // PENDING
+bool GroupActions::OnGroupGrid() const
+{
+    return m_window.Display().GetDisplayMode() == dmGroupDetail && GroupGrid().CurrentGroupName;
+}
+
+void GroupActions::RefreshGroupGrid() const
+{
+    if (m_window.Display().GetDisplayMode() == dmGroupDetail && GroupGrid().Refresh)
+        GroupGrid().Refresh();
+}
+
+void GroupActions::CreateGroup(bool subGroup)
+{
+    const auto& create = Windows().CreateGroup;
+    if (!create)
+        return;
+    ReportingFailure("You have not selected a valid group item", [&] {
+        create(ActionTree(), subGroup, DialogOptions());
+        RefreshGroupGrid();
+    });
+}
+
+void GroupActions::NewGroup()
+{
+    CreateGroup(false);
+}
+
+void GroupActions::NewSubGroup()
+{
+    CreateGroup(true);
+}
+
+void GroupActions::EditGroup()
+{
+    const auto& edit = Windows().EditGroup;
+    if (!edit)
+        return;
+    ReportingFailure("You have not selected a group", [&] {
+        if (OnGroupGrid()) {
+            const QString group = GroupGrid().CurrentGroupName();
+            if (!group.isEmpty()) {
+                edit(group, nullptr, DialogOptions());
+                RefreshGroupGrid();
+                return;
+            }
+        }
+        GroupTreeView* tree = ActionTree();
+        const QString group = tree ? SelectedGroupName(*tree) : QString();
+        if (group.isEmpty())
+            throw EError("No Selection");
+        edit(group, tree, DialogOptions());
+        Instance<MainWindowView>().RepaintGroupTree();
+    });
+}
+
+void GroupActions::DeleteGroup()
+{
+    const GroupCommandWindows& windows = Windows();
+    ReportingFailure("You have not selected a group", [&] {
+        if (OnGroupGrid()) {
+            if (windows.DeleteGroup && windows.DeleteGroup(GroupGrid().CurrentGroupName()))
+                RefreshGroupGrid();
+            return;
+        }
+        GroupTreeView* tree = ActionTree();
+        if (!tree)
+            throw EError("No Selection");
+        if (windows.DeleteGroups)
+            windows.DeleteGroups(*tree);
+    });
+}
+
+void GroupActions::BulkAddGroups()
+{
+    if (const auto& bulkAdd = Windows().BulkAddGroups) {
+        bulkAdd();
+        RefreshGroupGrid();
+    }
+}
+
+void GroupActions::ExportGroupTree()
+{
+    ExportGroupHierarchy();
+}

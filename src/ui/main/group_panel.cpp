@@ -63,4 +63,4 @@ bool GroupPanel::FilterRefreshPending() const
 void GroupPanel::SearchGroups(bool /*forceMarking*/) {}  // PENDING
 void GroupPanel::SelectAllGroups() {}                    // PENDING
 void GroupPanel::DeselectAllGroups() {}                  // PENDING
-void GroupPanel::FillGroupTree() {}               // PENDING
+void GroupPanel::FillGroupTree() {}                      // PENDING

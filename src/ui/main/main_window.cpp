@@ -171,6 +171,21 @@ ModePage MainWindow::CurrentModePage() const
     return static_cast<ModePage>(m_modePages->currentIndex());
 }
 
+void MainWindow::SetPropertiesAreaShown(bool shown)
+{
+    if (shown == m_propertiesArea->isVisibleTo(this))
+        return;
+    if (!shown) {
+        m_propertiesWidth = m_propertiesArea->width();
+        m_propertiesArea->hide();
+        return;
+    }
+    // A splitter gives a pane that comes back no room of its own.
+    m_propertiesArea->show();
+    const int width = m_propertiesWidth > 0 ? m_propertiesWidth : kDesignedPropertiesPanelWidth;
+    m_propertiesSplitter->setSizes({qMax(1, m_propertiesSplitter->width() - width), width});
+}
+
 void MainWindow::Post(std::function<void()> call)
 {
     QTimer::singleShot(0, this, std::move(call));
@@ -181,8 +196,8 @@ void MainWindow::CollectWindowState()
     TProgramSettings& settings = Instance<TProgramSettings>();
     settings.CurrentMode = m_display->GetDisplayModeText();
     settings.ModePanelWidth = m_modeArea->width();
-    if (m_propertiesArea->isVisible())
-        settings.PropertiesPanelWidth = m_propertiesArea->width();
+    if (const int width = m_propertiesArea->isVisible() ? m_propertiesArea->width() : m_propertiesWidth; width > 0)
+        settings.PropertiesPanelWidth = width;
     settings.MemberPropertiesPanelVisible = m_properties->MemberPropertiesVisible();
     settings.SendTaskPropertiesPanelVisible = m_properties->SendTaskPropertiesVisible();
     m_members->CollectWindowState();
@@ -214,9 +229,7 @@ void MainWindow::FirstShow()
     const TProgramSettings& settings = Instance<TProgramSettings>();
     const int modeWidth = settings.ModePanelWidth > 0 ? settings.ModePanelWidth : kDesignedModePanelWidth;
     m_modeSplitter->setSizes({modeWidth, qMax(1, m_modeSplitter->width() - modeWidth)});
-    const int propertiesWidth =
-        settings.PropertiesPanelWidth > 0 ? settings.PropertiesPanelWidth : kDesignedPropertiesPanelWidth;
-    m_propertiesSplitter->setSizes({qMax(1, m_propertiesSplitter->width() - propertiesWidth), propertiesWidth});
+    m_propertiesWidth = settings.PropertiesPanelWidth;
     m_properties->SetMemberPropertiesVisible(settings.MemberPropertiesPanelVisible);
     m_properties->SetSendTaskPropertiesVisible(settings.SendTaskPropertiesPanelVisible);
 }

@@ -83,6 +83,8 @@ public:
     QWidget* RightEdge() const { return m_rightEdge; }
     /// The right-hand panel that holds the member or task properties, with its Save and Cancel buttons.
     QWidget* PropertiesArea() const { return m_propertiesArea; }
+    /// Shows or hides the properties area with its splitter, at the width it had last.
+    void SetPropertiesAreaShown(bool shown);
 
     /// The window has been shown once: its first show has run.
     bool ShownOnce() const { return m_shownOnce; }
@@ -109,6 +111,7 @@ private:
     class QSplitter* m_modeSplitter = nullptr;
     class QSplitter* m_propertiesSplitter = nullptr;
     QWidget* m_modeArea = nullptr;
+    int m_propertiesWidth = 0;
     class QStackedWidget* m_modePages = nullptr;
     QWidget* m_rightEdge = nullptr;
     QWidget* m_propertiesArea = nullptr;

@@ -6,7 +6,7 @@
 #include "database/data_module.h"
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
-#include "ui/controls/check_tree_view.h"
+#include "sending/sending_links.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
@@ -70,7 +70,7 @@ public:
     void SuspendMemberGrid(bool suspended) override
     {
         if (MainWindow* window = Window())
-            window->Members().SuspendGrid(suspended);
+            window->Members().Suspend(suspended, false);
     }
     int DisplayMode() override
     {
@@ -157,9 +157,8 @@ public:
     }
     void RepaintGroupTree() override
     {
-        MainWindow* window = Window();
-        if (QTreeWidget* tree = window ? window->Groups().TreeView() : nullptr)
-            tree->viewport()->update();
+        if (MainWindow* window = Window())
+            window->Groups().RepaintGroupTree();
     }
     void ReselectCurrentMode() override
     {
@@ -256,6 +255,10 @@ void ProvideMainWindowViews(MainWindow& window)
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
     Provide<SendingDisplay, OutboxDisplay>(window);
+    Instance<SendingLinks>().SetArchivedTasksFolderVisible = [window = QPointer<MainWindow>(&window)](bool visible) {
+        if (window)
+            window->State().SetArchivedTasksFolderVisible(visible);
+    };
 }
 
 void WithdrawMainWindowViews()
@@ -263,4 +266,5 @@ void WithdrawMainWindowViews()
     Provide<MainWindowView, MainWindowView>();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     Provide<SendingDisplay, SendingDisplay>();
+    Instance<SendingLinks>().SetArchivedTasksFolderVisible = [](bool) {};
 }

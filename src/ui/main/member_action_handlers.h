@@ -1,8 +1,114 @@
 #pragma once
 
+#include "foundation/prompts.h"
+#include "platform/date_time.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class MainWindow;
+
+/// What the group membership dialog is opened with.
+struct GroupMembershipRequest {
+    qint64 Count = 0;  ///< The selected members.
+    QString Heading;
+    /// The selected members' IDs; empty for one member (the current one) and for a selection too large to read.
+    QList<int> MemberIDs;
+};
+
+/// How the group membership dialog closed: Ok applies the check marks, No takes every group away, Cancel does
+/// nothing. The lists are group IDs.
+struct GroupMembershipAnswer {
+    Answer Result = Answer::Cancel;
+    QStringList CheckedGroupIds;
+    QStringList ClearedGroupIds;
+    bool SendWelcomeMessages = false;
+    /// Recounts the checked and cleared groups after a run over many members; may be empty.
+    std::function<void()> RecountGroups;
+};
+
+/// The vacation status dialog's values, edited in place.
+struct VacationStatusChoice {
+    QString Address;  ///< The current member's.
+    qint64 Count = 0;
+    DateTime Expiry;  ///< Zero while the member is not on vacation.
+    bool OnVacation = false;
+};
+
+/// The replace dialog, open while its update runs over the members.
+struct ReplaceDialogAnswer {
+    bool Accepted = false;
+    bool AllMembers = false;  ///< Every member of the list, not only the selection.
+    std::function<bool()> ReplaceTextMode;
+    std::function<void()> UpdateCurrentMemberField;
+};
+
+/// The windows that the member commands open and that come with later work: Instance<MemberCommandWindows>().
+/// A command whose window is not provided is not offered.
+struct MemberCommandWindows {
+    /// The removal confirmation: the chosen removal action, or kRemovalCancelled.
+    std::function<int(qint64 count, const QString& member)> ConfirmRemoval;
+    std::function<GroupMembershipAnswer(const GroupMembershipRequest& request)> GroupMembership;
+    /// The vacation status dialog; true for OK.
+    std::function<bool(VacationStatusChoice& choice)> VacationStatus;
+    std::function<void(const QString& oldAddress, const QString& newAddress)> UpdateEmailAddresses;
+    /// Mode 0 updates a field, 2 replaces text.
+    std::function<ReplaceDialogAnswer(int mode, qint64 count)> Replace;
+    /// The SMS composer; null numbers for a new message without recipients.
+    std::function<void(const QStringList* numbers)> ComposeSms;
+    /// The mail program's contacts: whether it can search them, the search, and the export of a folder's messages.
+    std::function<bool()> OutlookSearchAllowed;
+    std::function<void(const QString& address, const QString& name)> SearchOutlookForMember;
+    /// The export of a mail folder's messages: the CSV file and its options (false when cancelled), the folder
+    /// (empty when cancelled), and the run over the folder's messages as the task kind, with its captions.
+    std::function<bool(const QString& caption)> ChooseMessageCsvExport;
+    std::function<QString(const QString& heading)> ChooseOutlookFolder;
+    std::function<void(const QString& folder, int taskKind, const QString& caption, const QString& progressCaption)>
+        ProcessOutlookFolder;
+    /// The address validation; true when a validation ran to its end.
+    std::function<bool()> RunAddressValidation;
+    /// The sending-task grid's search: opens the task that the text finds; false when none.
+    std::function<bool(const QString& text)> OpenTaskByText;
+};
+
+/// The removal confirmation's answer for Cancel.
+inline constexpr int kRemovalCancelled = -999;
+/// The folder run that exports messages to a CSV file.
+inline constexpr int kExportMessagesToCsvTask = 77;
+/// The member filter of members that have been validated.
+inline constexpr int kValidatedMembersFilter = 71;
+
+// The commands themselves, on the selection of the member grid and its current member (the members table's current
+// record). The window part calls them after its own checks and refreshes the display after them.
+
+/// The current member's address, or its full name when it has none.
+QString CurrentMemberText();
+/// Asks for the removal action and removes the selected members by it.
+void RemoveSelectedMembers(qint64 count);
+/// Moves the selected members' addresses, or with domain their domains, to the blocked list and deletes them.
+void BlockSelectedMembers(qint64 count, bool domain);
+/// Switches vacation on or off for the selected members, after asking.
+void SwitchSelectedVacation(qint64 count, bool on);
+/// The days of vacation left until the expiry: 0 once it is reached.
+int VacationDaysLeft(DateTime expiry, DateTime now);
+void SetSelectedVacationExpiry(qint64 count);
+/// The group membership dialog for the selection, and what it asks for. Gives how the dialog closed; None when it
+/// was not shown.
+Answer ChangeSelectedMembership(qint64 count, bool grayLargeSelections);
+/// mode 0 updates a field, 2 replaces text.
+void ReplaceInSelection(int mode, qint64 count);
+void FindDuplicatesInSelection();
+void EmailSelection();
+/// Exports the messages of a mail folder that the user picks to a CSV file.
+void ExportMailFolderToCsv();
+/// The SMS composer for the selection's mobile numbers, or without recipients.
+void SmsToSelection(bool withSelection);
+/// Makes the member that the text finds current: an address when it holds "@", else a last name, a full name or
+/// the start of an address. False when none is found.
+bool QuickFindMember(const QString& text);
 
 /// The commands on members: edit, remove, block, vacation, group membership, e-mail and more.
 class MemberActions {
@@ -35,9 +141,17 @@ public:
     void FindMemberInOutlook();
     void ExportOutlookFolder();
     void Validate();
-    /// Finds the member (or, in the sending-task modes, the task) for the text and opens it.
+    /// Finds the member (or, in the sending-task modes, the task) for the text and opens it; the quick find box is
+    /// cleared when it found one.
     void QuickFind(const QString& text);
 
 private:
+    qint64 SelectionCount() const;
+    bool HasSelection(bool showMessage);
+    /// What every removal does afterwards, also after a failure.
+    void AfterRemoval();
+    void RepaintGroupTreeInGroupsMode();
+    void OpenCurrentMember(bool print);
+
     MainWindow& m_window;
 };

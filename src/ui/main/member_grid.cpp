@@ -86,7 +86,6 @@ bool MemberGrid::OnlyCheckedShown() const
 }  // PENDING
 void MemberGrid::SetOnlyCheckedShown(bool /*shown*/) {}              // PENDING
 void MemberGrid::FillHeaderMenu(QMenu& /*menu*/, int /*column*/) {}  // PENDING
-void MemberGrid::SaveGridPositions() {}                  // PENDING
-void MemberGrid::RestoreGridPositions() {}               // PENDING
-void MemberGrid::SuspendGrid(bool /*suspended*/) {}      // PENDING
-void MemberGrid::CollectWindowState() {}                 // PENDING
+void MemberGrid::SaveGridPositions() {}                              // PENDING
+void MemberGrid::RestoreGridPositions() {}                           // PENDING
+void MemberGrid::CollectWindowState() {}                             // PENDING

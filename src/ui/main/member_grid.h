@@ -99,8 +99,6 @@ public:
     /// The grid's column layout, kept in the settings.
     void SaveGridPositions();
     void RestoreGridPositions();
-    /// Holds the grid's repaints and its table's controls while a dialog is open.
-    void SuspendGrid(bool suspended);
     /// Copies the page's panel sizes and choices into the program settings before they are saved.
     void CollectWindowState();
 

@@ -1,6 +1,5 @@
 #include "ui/main/mode_tree.h"
 
-#include "foundation/debug_log.h"
 #include "foundation/format.h"
 #include "foundation/product_registry.h"
 #include "foundation/registry.h"
@@ -11,13 +10,13 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/feature_guide.h"
+#include "ui/main/help_and_support.h"
+#include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QToolTip>
+#include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -98,11 +97,6 @@ constexpr ExpandedFlag kExpandedFlags[] = {
 
 }  // namespace
 
-std::span<const ModeNodeDef> ModeNodeTable()
-{
-    return kNodes;
-}
-
 int ModeOfImage(int image)
 {
     for (const ModeNodeDef& def : kNodes)
@@ -155,6 +149,15 @@ void ModeTree::Build()
     m_tree->viewport()->installEventFilter(this);
     // The wheel moves through the modes from anywhere in the window while the tree has the focus, or in Home.
     qApp->installEventFilter(this);
+    QObject::connect(m_tree, &QWidget::customContextMenuRequested, m_tree, [this](const QPoint& at) {
+        QMenu* menu = m_window.Menus().Menu("popDisplayMode");
+        if (!menu)
+            return;
+        m_window.Help().PrepareDisplayModeMenu(menu);
+        menu->exec(m_tree->viewport()->mapToGlobal(at));
+    });
+    // Built again at the first show, once the settings that choose its nodes are loaded.
+    BuildModeTree();
 }
 
 QWidget* ModeTree::Widget() const
@@ -205,11 +208,14 @@ void ModeTree::BuildModeTree()
             AddNode(def);
         }
         RestoreExpandedState();
-        if (selected >= 0 && FindModeNode(selected))
-            m_tree->setCurrentItem(FindModeNode(selected));
+        if (QTreeWidgetItem* node = selected >= 0 ? FindModeNode(selected) : nullptr)
+            m_tree->setCurrentItem(node);
     }
     m_tree->setUpdatesEnabled(true);
     UpdateModeTreeCounts();
+    // The mode shown lost its node (a statistics view once the statistics are off): the window goes Home.
+    if (selected >= 0 && !FindModeNode(selected) && m_window.Display().LastAppliedMode() >= 0)
+        m_window.Display().ShowDisplayMode(dmHome);
 }
 
 void ModeTree::RestoreExpandedState()

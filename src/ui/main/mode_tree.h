@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <span>
-
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -30,8 +28,6 @@ struct ModeNodeDef {
     const char* Hint;  ///< "%s" stands for the program's name.
 };
 
-/// The nodes in the order in which the tree shows them.
-std::span<const ModeNodeDef> ModeNodeTable();
 /// The mode of a node's picture number; 0 for a number that is no mode's.
 int ModeOfImage(int image);
 /// The hint of a mode's node. The Outbox's names the next delivery when one waits.

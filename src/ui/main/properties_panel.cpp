@@ -77,7 +77,7 @@ void PropertiesPanel::UpdatePropertiesPanel()
     bool member = false;
     bool task = false;
     if (!PanelWanted(m_window.Display().GetDisplayMode(), member, task)) {
-        m_window.PropertiesArea()->hide();
+        m_window.SetPropertiesAreaShown(false);
         return;
     }
     if (m_requestPosted)
@@ -131,7 +131,7 @@ void PropertiesPanel::ShowPropertiesPanel()
             m_memberFrame->setVisible(member);
         if (m_taskFrame)
             m_taskFrame->setVisible(task);
-        area->setVisible(member || task);
+        m_window.SetPropertiesAreaShown(member || task);
         if (member)
             ShowMemberFrame();
         if (task)

@@ -1,0 +1,101 @@
+#include "app/program_settings.h"
+#include "foundation/errors.h"
+#include "foundation/settings/database_settings.h"
+#include "members/group_editing.h"
+#include "members/member_services.h"
+#include "tests/support/list_test.h"
+#include "ui/main/graph_action_handlers.h"
+#include "ui/main/group_action_handlers.h"
+#include "ui/main/main_window.h"
+
+namespace {
+
+class GroupCommandsTest : public ListTest {
+protected:
+    GroupCommandsTest() { ConnectMemberServices(); }
+
+    GroupCommandWindows& windows = Instance<GroupCommandWindows>();
+};
+
+TEST_F(GroupCommandsTest, TheHierarchyIsExportedToATextFileWithSubGroupsIndented)
+{
+    Instance<TDatabaseSettings>().AllowSubGroups = true;
+    CreateGroup({.Name = "News"});
+    CreateGroup({.Name = "Local"});
+    CreateGroup({.Name = "Sport"});
+    ASSERT_TRUE(SetGroupParentByName("Local", "News"));
+
+    prompts.ExpectChoice("Export Group Hierarchy", Path("groups"));
+    ASSERT_TRUE(ExportGroupHierarchy());
+    const QStringList lines = QString::fromUtf8(ReadFile(Path("groups.txt"))).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("  + Local")) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.indexOf("  + Local"), lines.indexOf("News") + 1);
+    EXPECT_TRUE(lines.contains("Sport"));
+
+    prompts.ExpectChoice("Export Group Hierarchy", Path("groups.txt"));
+    prompts.Expect("groups.txt", Answer::No);
+    EXPECT_FALSE(ExportGroupHierarchy());
+    prompts.ExpectChoice("Export Group Hierarchy", std::nullopt);
+    EXPECT_FALSE(ExportGroupHierarchy());
+}
+
+TEST_F(GroupCommandsTest, AFailingGroupCommandSaysWhatWasNotSelected)
+{
+    MainWindow window;
+    GroupActions& commands = window.GroupCommands();
+    EXPECT_FALSE(commands.Available("actNewGroup"));
+    windows.CreateGroup = [](GroupTreeView*, bool, const GroupDialogOptions&) { throw EError("no node"); };
+    windows.EditGroup = [](const QString&, GroupTreeView*, const GroupDialogOptions&) { FAIL() << "nothing to edit"; };
+    EXPECT_TRUE(commands.Available("actNewGroup"));
+
+    prompts.Expect("You have not selected a valid group item");
+    commands.NewSubGroup();
+    // Without a group tree nothing is selected.
+    prompts.Expect("You have not selected a group");
+    commands.EditGroup();
+}
+
+class GraphCommandsTest : public ProgramTest {
+protected:
+    GraphCommandWindows& windows = Instance<GraphCommandWindows>();
+    TActivityCharts& charts = Instance<TActivityCharts>();
+    TProgramSettings& settings = Instance<TProgramSettings>();
+};
+
+TEST_F(GraphCommandsTest, TheSettingsDialogEditsTheGraphThatTheHomePageShows)
+{
+    const struct {
+        bool sending;
+        bool ok;
+        const char* caption;
+        const char* unique;
+    } cases[] = {{true, true, "Sending Graph Settings", "Exclude Automated Messages"},
+                 {false, true, "Membership Graph Settings", "Unique Members Only"},
+                 {false, false, "Membership Graph Settings", "Unique Members Only"}};
+    for (const auto& [sending, ok, caption, unique] : cases) {
+        charts = {};
+        settings = {};
+        GraphSettingsRequest shown;
+        windows.GraphSettings = [&](GraphSettingsRequest& request) {
+            shown = request;
+            request.Settings.WeekCount = 12;
+            request.RecentActivityDays = 30;
+            return ok;
+        };
+        EXPECT_EQ(EditHomeGraphSettings(sending), ok);
+        EXPECT_EQ(shown.Caption, caption);
+        EXPECT_EQ(shown.UniqueCaption, unique);
+        EXPECT_EQ(shown.RecentActivityDays, 7);
+        const TChartSettings& edited = sending ? charts.SendingChart : charts.MainChart;
+        const TChartSettings& other = sending ? charts.MainChart : charts.SendingChart;
+        EXPECT_EQ(edited.WeekCount, ok ? 12 : 52) << caption;
+        EXPECT_EQ(other.WeekCount, 52);
+        EXPECT_EQ(sending ? settings.SendingChartRecentActivityDays : settings.MainChartRecentActivityDays,
+                  ok ? 30 : 7);
+        EXPECT_EQ(sending ? settings.MainChartRecentActivityDays : settings.SendingChartRecentActivityDays, 7);
+    }
+    EXPECT_EQ(HomeGraphPrintTitle(true, "News"), "Message Sending for News");
+    EXPECT_EQ(HomeGraphPrintTitle(false, "News"), "Membership of News");
+}
+
+}  // namespace
