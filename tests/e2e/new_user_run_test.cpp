@@ -228,13 +228,13 @@ protected:
                         QString("mode %1 after a click on its node").arg(mode));
     }
 
-    /// Every mode that the tree offers, with its caption.
+    /// Every mode that the tree offers, with its node's caption without its count.
     QList<std::pair<int, QString>> OfferedModes() const
     {
         QList<std::pair<int, QString>> modes;
-        for (const ModeNodeDef& node : ModeNodeTable())
-            if (window->Tree().FindModeNode(node.Mode))
-                modes.append({node.Mode, QString::fromUtf8(node.Caption)});
+        for (int mode = 0; mode < kDisplayModeCount; ++mode)
+            if (const QTreeWidgetItem* node = window->Tree().FindModeNode(mode))
+                modes.append({mode, node->text(0).section(" (", 0, 0)});
         return modes;
     }
 
