@@ -875,12 +875,18 @@ int DataGrid::SortedColumn() const
 
 std::optional<QString> DataGrid::SortIndexFor(int column) const
 {
+    if (column < 0 || column >= ColumnCount())
+        return std::nullopt;
+    return SortIndexForField(Column(column).FieldName);
+}
+
+std::optional<QString> DataGrid::SortIndexForField(const QString& fieldName) const
+{
     Table* cursor = Cursor();
-    if (!cursor || !cursor->Active() || column < 0 || column >= ColumnCount() || Column(column).FieldName.isEmpty())
+    if (!cursor || !cursor->Active() || fieldName.isEmpty())
         return std::nullopt;
     for (const IndexDef& index : cursor->Layout().Indexes) {
-        if (index.Fields.size() == 1 &&
-            index.Fields.first().compare(Column(column).FieldName, Qt::CaseInsensitive) == 0)
+        if (index.Fields.size() == 1 && index.Fields.first().compare(fieldName, Qt::CaseInsensitive) == 0)
             return index.Name;
     }
     return std::nullopt;
@@ -888,8 +894,13 @@ std::optional<QString> DataGrid::SortIndexFor(int column) const
 
 bool DataGrid::SortByColumn(int column, ColumnSort sorting)
 {
-    const std::optional<QString> index = SortIndexFor(column);
-    if (!index || sorting == ColumnSort::None) {
+    return SortByColumn(column, sorting, {});
+}
+
+bool DataGrid::SortByColumn(int column, ColumnSort sorting, const QString& sortField)
+{
+    const std::optional<QString> index = sortField.isEmpty() ? SortIndexFor(column) : SortIndexForField(sortField);
+    if (!index || sorting == ColumnSort::None || column < 0 || column >= ColumnCount()) {
         Beep();
         ApplyHeader();
         return false;

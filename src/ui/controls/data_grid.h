@@ -172,6 +172,11 @@ public:
     /// Orders the cursor by the index on the column's field and marks the column; the other columns lose their
     /// marks. False, with a beep and nothing changed, for a column without such an index.
     bool SortByColumn(int column, ColumnSort sorting = ColumnSort::Ascending);
+    /// The same by the index on another field (sortField), for a column that sorts by a field other than its own;
+    /// an empty sortField is the column's own field.
+    bool SortByColumn(int column, ColumnSort sorting, const QString& sortField);
+    /// The first index of the table on exactly that field, as SortIndexFor gives it.
+    std::optional<QString> SortIndexForField(const QString& fieldName) const;
     /// A click on a header sorts by that column (ascending, then the other way); off, the click is only reported.
     void SetSortOnHeaderClick(bool sorts) { m_sortOnClick = sorts; }
 

@@ -258,6 +258,11 @@ bool IsTypeAheadKey(int key)
     return (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z);
 }
 
+void ResetTypeAhead()
+{
+    Instance<TypeAheadBuffer>() = {};
+}
+
 bool GridIncrementalSearch(DataGrid& grid, int key, Qt::KeyboardModifiers modifiers, const QString& defaultField,
                            const QString& field)
 {

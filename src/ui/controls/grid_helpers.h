@@ -54,6 +54,8 @@ bool IsTypeAheadKey(int key);
 /// digit. True when a record was found.
 bool GridIncrementalSearch(DataGrid& grid, int key, Qt::KeyboardModifiers modifiers, const QString& defaultField,
                            const QString& field);
+/// Forgets the type-ahead text, so that the next key starts a new one.
+void ResetTypeAhead();
 
 // Position
 

@@ -2,10 +2,12 @@
 
 #include <QString>
 
+class QToolBar;
 class QWidget;
 class MainWindow;
 
-/// The alphabet bar at the right edge, which jumps to the members of a letter.
+/// The alphabet bar at the right edge: "123" and a button for each letter, which move the grid of the current mode
+/// to its first row starting with that character.
 class AlphabetBar {
 public:
     explicit AlphabetBar(MainWindow& window);
@@ -15,8 +17,18 @@ public:
     void Build();
 
     QWidget* Widget() const;
+    /// Shows the bar in All Members always and in the other member modes when the user wants it; hides it
+    /// elsewhere.
     void UpdateAlphabetToolbar();
+    /// Whether the user wants the bar in the member modes besides All Members; the settings keep it.
+    void SetShowAlphabetBar(bool show);
+    /// Fills the bar with its buttons, when it has none yet.
+    void BuildAlphabetToolbar();
+    /// Moves the grid of the current mode to the first row whose key starts with the character: the address in the
+    /// member grid, the subject in the sending-tasks grid. The letter menu runs it too.
+    void JumpToCharacter(int characterCode);
 
 private:
     MainWindow& m_window;
+    QToolBar* m_bar = nullptr;
 };

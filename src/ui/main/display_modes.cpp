@@ -261,19 +261,16 @@ void DisplayModes::WarnOfNoGroups()
                            properties.HideNoGroupsWarning);
 }
 
-bool DisplayModes::MemberGridStaysAttached(int mode, bool keepDataSource)
+bool DisplayModes::MemberGridStaysAttached(int mode, bool keepDataSource, const QString& customFilter)
 {
-    if (mode == dmOtherFilters) {
-        QString filter;
-        m_window.Filters().GetCustomFilterText(filter);
-        return !filter.isEmpty();
-    }
+    if (mode == dmOtherFilters)
+        return !customFilter.isEmpty();
     if (mode == dmGroups || mode == dmFilterSearch)
         return keepDataSource;
     return mode == dmAllMembers;
 }
 
-int DisplayModes::FilterByMode(int mode, bool useSelectedGroup, bool& groupFilterRan)
+int DisplayModes::FilterByMode(int mode, bool useSelectedGroup, const QString& customFilter, bool& groupFilterRan)
 {
     Table& members = dmQV().tblMain;
     int groupCount = -1;
@@ -286,16 +283,14 @@ int DisplayModes::FilterByMode(int mode, bool useSelectedGroup, bool& groupFilte
         m_window.Groups().SetGroupFilter(groupCount, useSelectedGroup);
         break;
     case dmFilterSearch: m_window.Search().ApplySearchFilter(); break;
-    case dmOtherFilters: {
-        QString filter;
-        if (m_window.Filters().GetCustomFilterText(filter) && !filter.isEmpty()) {
-            members.SetFilter(filter);
+    case dmOtherFilters:
+        if (!customFilter.isEmpty()) {
+            members.SetFilter(customFilter);
             members.SetFiltered(true);
         } else {
             members.SetFiltered(false);
         }
         break;
-    }
     default: members.SetFiltered(false); break;
     }
     if (IsHistoryMode(mode) && m_window.Embedded().HistoryWidget() && Instance<HistoryPage>().ShowsGrid())
@@ -322,12 +317,15 @@ void DisplayModes::UpdateDisplay(bool keepDataSource, bool useSelectedGroup)
     {
         const auto hourglass = ShowHourglass();
         RefreshListCounts(false);
-        const bool attached = MemberGridStaysAttached(mode, keepDataSource);
+        QString customFilter;
+        if (mode == dmOtherFilters && !m_window.Filters().GetCustomFilterText(customFilter))
+            customFilter.clear();
+        const bool attached = MemberGridStaysAttached(mode, keepDataSource, customFilter);
         if (!attached)
             grid.AttachDataSource(false);
         grid.SetLoadAllRecords();
         bool groupFilterRan = false;
-        const int groupCount = FilterByMode(mode, useSelectedGroup, groupFilterRan);
+        const int groupCount = FilterByMode(mode, useSelectedGroup, customFilter, groupFilterRan);
         AddToDebugLog(kTag, "Set Datasource");
         if (attached)
             grid.AttachDataSource(true);

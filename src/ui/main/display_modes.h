@@ -64,8 +64,9 @@ private:
     void ApplyMode(int mode, bool refresh);
     void ShowModeWidgets(int mode);
     void WarnOfNoGroups();
-    bool MemberGridStaysAttached(int mode, bool keepDataSource);
-    int FilterByMode(int mode, bool useSelectedGroup, bool& groupFilterRan);
+    /// customFilter: the Other Filters condition, asked for once a refresh because some kinds mark members first.
+    bool MemberGridStaysAttached(int mode, bool keepDataSource, const QString& customFilter);
+    int FilterByMode(int mode, bool useSelectedGroup, const QString& customFilter, bool& groupFilterRan);
     void ChooseRibbonPage(int mode);
 
     MainWindow& m_window;

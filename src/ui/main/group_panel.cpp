@@ -1,66 +1,734 @@
 #include "ui/main/group_panel.h"
 
+#include "app/program_settings.h"
+#include "database/data_module.h"
+#include "database/list_open_services.h"
+#include "database/member_sql_updates.h"
+#include "database/search_state.h"
+#include "foundation/debug_log.h"
+#include "foundation/hourglass.h"
+#include "foundation/progress.h"
+#include "foundation/prompts.h"
+#include "foundation/settings/database_settings.h"
+#include "members/group_filter.h"
+#include "members/group_names.h"
+#include "members/group_tree.h"
+#include "members/member_search.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+#include "ui/controls/check_tree_view.h"
+#include "ui/controls/icons.h"
+#include "ui/controls/link_label.h"
+#include "ui/main/action_catalogue.h"
+#include "ui/main/display_mode.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
+#include "ui/main/window_state.h"
 
-struct GroupPanel::State {};
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTimer>
 
-GroupPanel::GroupPanel(MainWindow& window) : m_window(window), m_state(std::make_unique<State>()) {}
-GroupPanel::~GroupPanel() = default;
+namespace {
 
-void GroupPanel::Build() {}  // PENDING
+/// The filter values of the group selection; no member carries the marker -12345.
+constexpr char kNobodyFilter[] = "%s=-12345";
+constexpr char kEverybodyFilter[] = "%s<>-12345";
+constexpr char kAllGroupsList[] = "ALL GROUPS";
+constexpr int kFilterDelayMs = 750;
+constexpr int kShowItem = 0;
+constexpr int kHideItem = 1;
+
+qint64 Tick()
+{
+    return Now().MSecs();
+}
+
+/// Draws each group's member count at the right of its row, where the caption leaves room.
+class GroupCountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        try {
+            const QString name = index.data(Qt::DisplayRole).toString();
+            const GroupTreeCountText count = GroupTreeNodeCountText(name, false, 0);
+            if (count.Text.isEmpty())
+                return;
+            const QFontMetrics metrics(option.font);
+            const int iconWidth = count.IconIndex == 9999 ? 0 : 18;
+            const int textWidth = metrics.horizontalAdvance(count.Text) + 8;
+            const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+            const int right = view ? view->viewport()->width() - 4 : option.rect.right();
+            QRect textRect(right - textWidth - iconWidth, option.rect.top(), textWidth, option.rect.height());
+            const int captionEnd = option.rect.left() + metrics.horizontalAdvance(name) + 24;
+            if (textRect.left() < captionEnd)
+                return;
+            painter->save();
+            painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                       : QPalette::PlaceholderText));
+            painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, count.Text);
+            if (iconWidth > 0)
+                ListIcon(ImageList::Toolbar16, count.IconIndex)
+                    .paint(painter, QRect(right - 16, option.rect.center().y() - 8, 16, 16));
+            painter->restore();
+        } catch (const std::exception&) {
+            // A count that cannot be read is simply not drawn.
+        }
+    }
+};
+
+/// Hands the tree's keys, mouse and drag events to the panel before the tree sees them.
+class GroupTreeEvents : public QObject {
+public:
+    GroupTreeEvents(QObject* parent, std::function<bool(QEvent&)> handler)
+        : QObject(parent), m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_handler(*event))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QEvent&)> m_handler;
+};
+
+}  // namespace
+
+/// The main window's group tree as the group routines see it.
+class MainWindowGroupTree : public GroupTreeView {
+public:
+    explicit MainWindowGroupTree(TVtjvCheckTreeView& tree) : m_tree(tree) {}
+
+    QList<GroupTreeNode> Nodes() const override
+    {
+        QList<GroupTreeNode> nodes;
+        for (TVtjvTreeNode* node : m_tree.Nodes())
+            nodes.append({.Text = node->Text(),
+                          .GroupID = node->Id(),
+                          .State = static_cast<GroupCheckState>(m_tree.GetNodeCheckState(node))});
+        return nodes;
+    }
+    int SelectedGroupID() const override
+    {
+        const TVtjvTreeNode* node = m_tree.Selected();
+        return node ? node->Id() : -1;
+    }
+    void AddGroupNode(const QString& name, int groupId, int parentId, bool checked, bool selected) override
+    {
+        TVtjvTreeNode* parent = nullptr;
+        if (parentId > 0)
+            for (TVtjvTreeNode* node : m_tree.Nodes())
+                if (node->Id() == parentId) {
+                    parent = node;
+                    break;
+                }
+        TVtjvTreeNode* node = m_tree.AddNode(parent, name, groupId);
+        if (checked)
+            m_tree.SetNodeStateCascade(node, kChecked, m_tree.CascadeLevels);
+        m_tree.sortItems(0, Qt::AscendingOrder);
+        if (selected) {
+            m_tree.setCurrentItem(node);
+            m_tree.scrollToItem(node);
+        }
+    }
+    void RenameNodes(const QString& oldName, const QString& newName) override
+    {
+        m_tree.RenameNodes(oldName, newName, true, false);
+    }
+
+private:
+    TVtjvCheckTreeView& m_tree;
+};
+
+struct GroupPanel::State {
+    QWidget* Panel = nullptr;
+    TVtjvCheckTreeView* Tree = nullptr;
+    QComboBox* Combo = nullptr;
+    QPushButton* Button = nullptr;
+    TLinkLabel* SelectAll = nullptr;
+    TLinkLabel* DeselectAll = nullptr;
+    QTimer* FilterTimer = nullptr;
+    QObject* Keys = nullptr;
+    std::unique_ptr<MainWindowGroupTree> View;
+    GroupTreeDrag Drag;
+    bool OnLeft = false;
+    bool ApplyImmediately = true;
+    bool RefreshPending = false;
+    /// The group list that the members are filtered by now.
+    QString AppliedList;
+    std::function<void()> ChainedReload;
+};
+
+GroupPanel::GroupPanel(MainWindow& window) : m_window(window), m_state(std::make_unique<State>())
+{
+    State& s = *m_state;
+    s.Panel = new QWidget;
+    s.Panel->setObjectName("pnlGroups");
+    s.Tree = new TVtjvCheckTreeView(s.Panel);
+    s.Tree->setObjectName("trvShowGroups");
+    s.Tree->setHeaderHidden(true);
+    s.Tree->setRootIsDecorated(false);
+    s.Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    s.Tree->setItemDelegate(new GroupCountDelegate(s.Tree));
+    s.Combo = new QComboBox(s.Panel);
+    s.Combo->setObjectName("cmbGroupSearch");
+    s.Combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    s.Combo->setMinimumContentsLength(12);
+    s.Combo->addItem(ListIcon(ImageList::Toolbar16, 95), "Show Members of Groups");
+    s.Combo->addItem(ListIcon(ImageList::Toolbar16, 162), "Hide Members of Groups");
+    s.Button = new QPushButton("Search Groups", s.Panel);
+    s.Button->setObjectName("btnShowGroups");
+    s.SelectAll = new TLinkLabel("Select All", s.Panel);
+    s.SelectAll->setObjectName("lnkGroupsSelectAll");
+    s.DeselectAll = new TLinkLabel("Deselect All", s.Panel);
+    s.DeselectAll->setObjectName("lnkGroupsDeselectAll");
+    s.FilterTimer = new QTimer(s.Panel);
+    s.FilterTimer->setObjectName("tmrUpdateFilter");
+    s.FilterTimer->setSingleShot(true);
+    s.FilterTimer->setInterval(kFilterDelayMs);
+    s.View = std::make_unique<MainWindowGroupTree>(*s.Tree);
+}
+
+GroupPanel::~GroupPanel()
+{
+    if (Instance<MainGroupTree>().View == m_state->View.get())
+        Instance<MainGroupTree>().View = nullptr;
+    OpenServices().ReloadGroupTree = m_state->ChainedReload;
+    // The panel goes with this part, so that nothing it sends during the window's teardown reaches the part.
+    delete m_state->Panel;
+}
+
+void GroupPanel::Build()
+{
+    State& s = *m_state;
+    Instance<MainGroupTree>().View = s.View.get();
+    s.ChainedReload = OpenServices().ReloadGroupTree;
+    OpenServices().ReloadGroupTree = [this] {
+        ReloadGroupTree();
+        CallIfConnected(m_state->ChainedReload);
+    };
+
+    const TProgramSettings& settings = Instance<TProgramSettings>();
+    s.ApplyImmediately = settings.AutomaticSearching;
+    s.OnLeft = settings.GroupSearchPanelOnLeft;
+    SetGroupTreeCascades(settings.CascadeGroupSelection);
+    MakeLayout();
+
+    QObject::connect(s.Button, &QPushButton::clicked, s.Panel,
+                     [this] { SearchGroups(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    QObject::connect(s.Combo, &QComboBox::currentIndexChanged, s.Panel, [this] {
+        if (!m_state->Button->isHidden())
+            m_state->Button->setEnabled(true);
+        else
+            m_window.Display().UpdateDisplay(true, false);
+    });
+    QObject::connect(s.SelectAll, &TLinkLabel::Clicked, s.Panel, [this] { SelectAllGroups(); });
+    QObject::connect(s.DeselectAll, &TLinkLabel::Clicked, s.Panel, [this] { DeselectAllGroups(); });
+    QObject::connect(s.Tree, &TVtjvCheckTreeView::NodeCheckedChange, s.Panel, [this] { NodeCheckedChange(); });
+    QObject::connect(s.Tree, &QTreeWidget::itemClicked, s.Panel, [this] { NoteTreeClick(); });
+    QObject::connect(s.Tree, &QTreeWidget::itemDoubleClicked, s.Panel, [this] { TreeDoubleClick(); });
+    QObject::connect(s.FilterTimer, &QTimer::timeout, s.Panel, [this] { UpdateFilterTimer(); });
+    QObject::connect(s.Tree, &QWidget::customContextMenuRequested, s.Panel, [this](const QPoint& point) {
+        QMenu menu;
+        for (const GroupTreeMenuItem& item :
+             GroupTreeMenuItems(m_state->Tree->Selected() != nullptr, m_state->Tree->AllowGrayed, true)) {
+            if (item.Caption.isEmpty()) {
+                menu.addSeparator();
+                continue;
+            }
+            QAction* entry = menu.addAction(ListIcon(ImageList::Toolbar16, item.ImageIndex), item.Caption);
+            QAction* command = m_window.Actions().Action(item.Action);
+            entry->setEnabled(item.Enabled && command && command->isEnabled());
+            if (command)
+                QObject::connect(entry, &QAction::triggered, command, &QAction::trigger);
+        }
+        menu.exec(m_state->Tree->viewport()->mapToGlobal(point));
+    });
+    s.Keys = new GroupTreeEvents(s.Panel, [this](QEvent& event) {
+        return event.type() == QEvent::KeyPress && TreeKey(static_cast<QKeyEvent&>(event));
+    });
+    s.Tree->installEventFilter(s.Keys);
+    s.Tree->viewport()->setAcceptDrops(true);
+    s.Tree->viewport()->installEventFilter(
+        new GroupTreeEvents(s.Panel, [this](QEvent& event) { return TreeMouse(event); }));
+
+    if (dmQV().DatabaseOpen)
+        ReloadGroupTree();
+}
+
+void GroupPanel::MakeLayout()
+{
+    State& s = *m_state;
+    delete s.Panel->layout();
+    auto* links = new QHBoxLayout;
+    links->addStretch(1);
+    links->addWidget(s.SelectAll);
+    links->addSpacing(8);
+    links->addWidget(s.DeselectAll);
+    if (s.OnLeft) {
+        auto* column = new QVBoxLayout(s.Panel);
+        column->setContentsMargins(4, 4, 4, 4);
+        column->addWidget(s.Combo);
+        column->addWidget(s.Tree, 1);
+        column->addLayout(links);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(s.Button);
+        column->addLayout(buttons);
+        s.Tree->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        auto* row = new QHBoxLayout(s.Panel);
+        row->setContentsMargins(4, 4, 4, 4);
+        auto* display = new QVBoxLayout;
+        display->addWidget(s.Tree, 1);
+        display->addLayout(links);
+        s.Tree->setMaximumWidth(400);
+        row->addLayout(display, 1);
+        auto* side = new QVBoxLayout;
+        side->addWidget(s.Combo);
+        side->addStretch(1);
+        side->addWidget(s.Button);
+        row->addSpacing(8);
+        row->addLayout(side);
+        row->addStretch(0);
+    }
+    s.Button->setVisible(!s.ApplyImmediately);
+}
+
 QWidget* GroupPanel::Widget() const
 {
-    return nullptr;
-}  // PENDING
+    return m_state->Panel;
+}
+
 TVtjvCheckTreeView* GroupPanel::TreeView() const
 {
-    return nullptr;
-}  // PENDING
+    return m_state->Tree;
+}
+
 QComboBox* GroupPanel::ShowHideCombo() const
 {
-    return nullptr;
-}  // PENDING
+    return m_state->Combo;
+}
+
 QPushButton* GroupPanel::SearchGroupsButton() const
 {
-    return nullptr;
-}  // PENDING
-bool GroupPanel::SetGroupFilter(int& /*groupCount*/, bool /*useSelectedGroup*/)
+    return m_state->Button;
+}
+
+bool GroupPanel::SetGroupFilter(int& groupCount, bool useSelectedGroup)
 {
-    return false;
-}  // PENDING
+    constexpr char kTag[] = "SetGroupFilter";
+    State& s = *m_state;
+    AddToDebugLog(kTag, "Start");
+    // The filter that a check change waits for is the one made now.
+    s.FilterTimer->stop();
+    s.RefreshPending = false;
+    const auto hourglass = ShowHourglass();
+    s.Button->setEnabled(false);
+    groupCount = 0;
+    bool result = true;
+    try {
+        QStringList ids;
+        bool allChecked = true;
+        const QList<TVtjvTreeNode*> nodes = s.Tree->Nodes();
+        for (TVtjvTreeNode* node : nodes) {
+            if (s.Tree->GetNodeCheckState(node) == kChecked) {
+                ids << QString::number(node->Id());
+                ++groupCount;
+            } else {
+                allChecked = false;
+            }
+        }
+        if (ids.isEmpty() && useSelectedGroup)
+            if (TVtjvTreeNode* selected = s.Tree->Selected()) {
+                // The selected group alone, without its sub-groups.
+                s.Tree->SetNodeChecked(selected, true, true);
+                ids << QString::number(selected->Id());
+                groupCount = 1;
+                allChecked = nodes.size() == 1;
+            }
+        const QString list = allChecked ? QString(kAllGroupsList) : ids.join(',');
+
+        int marker = 0;
+        const bool someGroups = list != kAllGroupsList && !list.isEmpty();
+        if (someGroups) {
+            TGroupNameCache& cache = GroupSelectionCache();
+            if (cache.MatchesName(list) && cache.Index >= 0) {
+                marker = cache.Index;
+            } else {
+                marker = GetContactsMatchingGroup(list);
+                if (marker == -1) {
+                    // A marking that the user stopped, by a new selection or Cancel, is no error: the filter
+                    // stays as it was.
+                    if (Search().Aborted || ProcessingCancelled()) {
+                        AddToDebugLog(kTag, "Marking stopped");
+                        result = false;
+                        AddToDebugLog(kTag, "End, GroupCount: %d", groupCount);
+                        return result;
+                    }
+                    throw EError("SQL Error");
+                }
+            }
+        }
+
+        const QString field = QStringLiteral("\"GroupHit\"");
+        const bool show = ShowMembersOfGroups();
+        QString filter;
+        if (list == kAllGroupsList)
+            filter = Format(show ? kEverybodyFilter : kNobodyFilter, field);
+        else if (list.isEmpty())
+            filter = Format(show ? kNobodyFilter : kEverybodyFilter, field);
+        else
+            filter = Format(show ? "%s=%d" : "%s<>%d", field, marker);
+
+        AddToDebugLog(kTag, "Start, Filter: %s", filter);
+        Table& members = dmQV().tblMain;
+        members.SetFilter(filter);
+        members.SetFiltered(true);
+        LogFilterOptimization(members);
+        AddToDebugLog(kTag, "Refresh Table");
+        members.Refresh();
+        s.AppliedList = list + (show ? "" : "/hide");
+    } catch (const std::exception& error) {
+        ShowError(QString("An error was encountered performing your group selection: ") + error.what());
+        result = false;
+    }
+    AddToDebugLog(kTag, "End, GroupCount: %d", groupCount);
+    return result;
+}
+
 bool GroupPanel::ShowMembersOfGroups() const
 {
-    return false;
-}  // PENDING
-void GroupPanel::SetShowMembersOfGroups(bool /*show*/) {}                           // PENDING
-void GroupPanel::ShowGroupMembers(const QString& /*groupNames*/, bool /*hide*/) {}  // PENDING
-int GroupPanel::GetCheckedGroupNames(QString& /*names*/) const
+    return m_state->Combo->currentIndex() != kHideItem;
+}
+
+void GroupPanel::SetShowMembersOfGroups(bool show)
 {
-    return 0;
-}  // PENDING
-void GroupPanel::ReloadGroupTree() {}                     // PENDING
-void GroupPanel::SetGroupPanelOnLeft(bool /*onLeft*/) {}  // PENDING
+    // Selecting the item runs its change handler; choosing the same item again must too.
+    const int item = show ? kShowItem : kHideItem;
+    if (m_state->Combo->currentIndex() == item)
+        Q_EMIT m_state->Combo->currentIndexChanged(item);
+    else
+        m_state->Combo->setCurrentIndex(item);
+}
+
+void GroupPanel::ShowGroupMembers(const QString& groupNames, bool hide)
+{
+    m_window.Display().SelectDisplayMode(dmGroups, {}, false);
+    const QSignalBlocker blocker(m_state->Combo);
+    ReloadGroupTree();
+    m_state->Tree->UncheckAll();
+    m_state->Tree->SetCheckedFromText(groupNames, ',', true);
+    m_state->Combo->setCurrentIndex(hide ? kHideItem : kShowItem);
+    m_window.Display().UpdateDisplay(true, false);
+}
+
+int GroupPanel::GetCheckedGroupNames(QString& names) const
+{
+    return m_state->Tree->GetCheckedText(',', names);
+}
+
+namespace {
+
+void AddEntries(const QList<FilledGroupNode>& nodes, int parentId, QList<GroupTreeEntry>& entries,
+                QHash<int, const FilledGroupNode*>& byId)
+{
+    for (const FilledGroupNode& node : nodes) {
+        entries.append({.Id = node.GroupID, .ParentId = parentId, .Name = node.Name});
+        byId.insert(node.GroupID, &node);
+        AddEntries(node.Children, node.GroupID, entries, byId);
+    }
+}
+
+}  // namespace
+
+void GroupPanel::ReloadGroupTree()
+{
+    State& s = *m_state;
+    if (!dmQV().DatabaseOpen) {
+        s.Tree->clear();
+        return;
+    }
+    const QString checked = s.Tree->CheckedText(',');
+    const GroupTreeContents contents = LoadGroupTreeContents({.Mode = 0, .CheckedGroups = checked});
+    QList<GroupTreeEntry> entries;
+    QHash<int, const FilledGroupNode*> byId;
+    AddEntries(contents.Nodes, -1, entries, byId);
+    const QSignalBlocker blocker(s.Tree);
+    s.Tree->SetGroups(entries);
+    s.Tree->setRootIsDecorated(contents.RootLines);
+    for (TVtjvTreeNode* node : s.Tree->Nodes()) {
+        const FilledGroupNode* filled = byId.value(node->Id());
+        if (!filled)
+            continue;
+        if (filled->ImageIndex >= 0)
+            node->setIcon(0, ListIcon(ImageList::Toolbar16, filled->ImageIndex));
+        s.Tree->SetNodeCheckState(node, filled->State == GroupCheckState::Checked ? kChecked : kUnchecked);
+        node->setExpanded(filled->Expanded);
+    }
+    EnableSearchButton();
+}
+
+void GroupPanel::SetGroupPanelOnLeft(bool onLeft)
+{
+    State& s = *m_state;
+    s.OnLeft = onLeft;
+    // The panel's own layout first: its smallest size decides what the splitter can give it.
+    MakeLayout();
+    TProgramSettings& settings = Instance<TProgramSettings>();
+    settings.GroupSearchPanelOnLeft = onLeft;
+    QSplitter* splitter = m_window.Members().GroupSplitter();
+    if (splitter) {
+        const QWidget* page = m_window.Page(ModePage::MailingList);
+        const int pageWidth = page && page->width() > 0 ? page->width() : 800;
+        const int pageHeight = page && page->height() > 0 ? page->height() : 600;
+        const int total = onLeft ? pageWidth : pageHeight;
+        int size = onLeft ? settings.GroupSearchPanelWidth : settings.GroupSearchPanelHeight;
+        const int defaultSize =
+            onLeft ? std::min(qRound(pageWidth * 0.25), 280) : std::min(qRound(pageHeight * 0.3), 200);
+        if (size < 10)
+            size = defaultSize;
+        size = std::min(size, static_cast<int>(total * 0.67));
+        splitter->setOrientation(onLeft ? Qt::Horizontal : Qt::Vertical);
+        splitter->setHandleWidth(4);
+        if (QSplitterHandle* handle = splitter->handle(1))
+            handle->setCursor(onLeft ? Qt::SplitHCursor : Qt::SplitVCursor);
+        splitter->setSizes({size, std::max(total - size, 1)});
+    }
+}
+
 bool GroupPanel::GroupPanelOnLeft() const
 {
-    return false;
-}  // PENDING
+    return m_state->OnLeft;
+}
+
 bool GroupPanel::GroupsApplyImmediately() const
 {
-    return false;
-}  // PENDING
-void GroupPanel::SetGroupsApplyImmediately(bool /*immediately*/) {}  // PENDING
+    return m_state->ApplyImmediately;
+}
+
+void GroupPanel::SetGroupsApplyImmediately(bool immediately)
+{
+    m_state->ApplyImmediately = immediately;
+    m_state->Button->setVisible(!immediately);
+    MakeLayout();
+}
+
 bool GroupPanel::GroupTreeCascades() const
 {
-    return false;
-}  // PENDING
-void GroupPanel::SetGroupTreeCascades(bool /*cascades*/) {}  // PENDING
-void GroupPanel::RepaintGroupTree() {}                       // PENDING
-void GroupPanel::ApplyPendingGroupSelection() {}             // PENDING
+    return m_state->Tree->CascadeLevels != 0;
+}
+
+void GroupPanel::SetGroupTreeCascades(bool cascades)
+{
+    m_state->Tree->CascadeLevels = cascades ? -1 : 0;
+}
+
+void GroupPanel::RepaintGroupTree()
+{
+    if (m_window.Display().GetDisplayMode() == dmGroups)
+        m_state->Tree->viewport()->update();
+}
+
+void GroupPanel::ApplyPendingGroupSelection()
+{
+    State& s = *m_state;
+    if (s.FilterTimer->isActive()) {
+        s.FilterTimer->stop();
+        UpdateFilterTimer();
+        return;
+    }
+    if (m_window.Display().GetDisplayMode() != dmGroups || s.Button->isHidden() || !s.Button->isEnabled())
+        return;
+    const QString checked = s.Tree->CheckedText(',');
+    if (checked.isEmpty())
+        return;
+    if (Confirm("You have not yet displayed the selected groups. Do you want to do this now?"))
+        SearchGroups(false);
+}
+
 bool GroupPanel::FilterRefreshPending() const
 {
-    return false;
-}  // PENDING
-void GroupPanel::SearchGroups(bool /*forceMarking*/) {}  // PENDING
-void GroupPanel::SelectAllGroups() {}                    // PENDING
-void GroupPanel::DeselectAllGroups() {}                  // PENDING
-void GroupPanel::FillGroupTree() {}                      // PENDING
+    return m_state->RefreshPending || m_state->FilterTimer->isActive();
+}
+
+void GroupPanel::SearchGroups(bool forceMarking)
+{
+    constexpr char kTag[] = "btnShowGroupsClick";
+    AddToDebugLog(kTag, "Start");
+    SetSearchCancelled(true, false);
+    m_window.State().NoteUserActivity();
+    if (forceMarking)
+        GroupSelectionCache().Clear();
+    m_window.Display().UpdateDisplay(true, true);
+    AddToDebugLog(kTag, "End");
+}
+
+void GroupPanel::SelectAllGroups()
+{
+    m_state->Tree->CheckAll(false);
+}
+
+void GroupPanel::DeselectAllGroups()
+{
+    m_state->Tree->UncheckAll();
+}
+
+void GroupPanel::NoteTreeClick()
+{
+    m_window.State().NoteUserActivity();
+    EnableSearchButton();
+}
+
+void GroupPanel::EnableSearchButton()
+{
+    State& s = *m_state;
+    if (!s.ApplyImmediately)
+        s.Button->setEnabled(s.Tree->HasChecked(true));
+}
+
+void GroupPanel::NodeCheckedChange()
+{
+    State& s = *m_state;
+    NoteTreeClick();
+    if (!s.Button->isHidden() && s.Button->isEnabled())
+        return;
+    SetSearchCancelled(true, false);
+    s.FilterTimer->start();
+    AddToDebugLog("cbxShowGroupsClick", "Start Update Timer");
+}
+
+void GroupPanel::UpdateFilterTimer()
+{
+    // Quick check changes end here once: the display is refreshed when the window is idle again.
+    m_state->FilterTimer->stop();
+    m_state->RefreshPending = true;
+    m_window.Post([this] {
+        if (!m_state->RefreshPending)
+            return;
+        m_state->RefreshPending = false;
+        if (!dmQV().DatabaseOpen)
+            return;
+        AddToDebugLog("DoIdle", "UpdateFilter!");
+        m_window.Display().UpdateDisplay(true, false);
+        AddToDebugLog("DoIdle", "UpdateFilter done");
+    });
+}
+
+void GroupPanel::TreeDoubleClick()
+{
+    State& s = *m_state;
+    TVtjvTreeNode* node = s.Tree->Selected();
+    s.Drag.DoubleClick(Tick());
+    if (!node || node->childCount() > 0)
+        return;
+    s.Tree->CheckNode(node, true);
+    if (!s.Button->isHidden())
+        SearchGroups(false);
+    else
+        NodeCheckedChange();
+    s.Drag.Reset(true, Tick());
+}
+
+bool GroupPanel::TreeKey(QKeyEvent& event)
+{
+    const char* action = nullptr;
+    switch (GroupTreeKey(event.key(), static_cast<int>(event.modifiers()))) {
+    case GroupTreeKeyCommand::CheckAll: m_state->Tree->CheckAll(true); return true;
+    case GroupTreeKeyCommand::EditGroup: action = "actEditGroup"; break;
+    case GroupTreeKeyCommand::DeleteGroup: action = "actDeleteGroup"; break;
+    case GroupTreeKeyCommand::None: return false;
+    }
+    if (QAction* command = m_window.Actions().Action(action); command && command->isEnabled())
+        command->trigger();
+    return true;
+}
+
+bool GroupPanel::TreeMouse(QEvent& event)
+{
+    State& s = *m_state;
+    TVtjvCheckTreeView& tree = *s.Tree;
+    const auto draggable = [&tree] { return Instance<TDatabaseSettings>().AllowSubGroups && tree.Selected(); };
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        s.Drag.MouseDown(static_cast<QMouseEvent&>(event).position().toPoint(), Tick());
+        return false;
+    case QEvent::MouseMove: {
+        auto& mouse = static_cast<QMouseEvent&>(event);
+        if (!(mouse.buttons() & Qt::LeftButton) || !draggable())
+            return false;
+        if (s.Drag.MouseMove(mouse.position().toPoint(), Tick())) {
+            s.Drag.MouseUp();
+            auto* drag = new QDrag(&tree);
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("application/x-group-node"), QByteArray::number(tree.Selected()->Id()));
+            drag->setMimeData(data);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        s.Drag.MouseUp();
+        if (static_cast<QMouseEvent&>(event).modifiers() & Qt::AltModifier)
+            if (TVtjvTreeNode* node = tree.Selected())
+                tree.SetNodeGrayedCascade(node, true);
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto& drag = static_cast<QDragMoveEvent&>(event);
+        const TVtjvTreeNode* source = tree.Selected();
+        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drag.position().toPoint()));
+        const bool fits = drag.source() == &tree && source && CanDropGroup(source->Id(), target ? target->Id() : -1);
+        if (fits)
+            drag.acceptProposedAction();
+        else
+            drag.ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(event);
+        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drop.position().toPoint()));
+        const int targetId = target ? target->Id() : -1;
+        QStringList names;
+        for (QTreeWidgetItem* item : tree.selectedItems())
+            if (item != target)
+                names << item->text(0);
+        try {
+            MoveGroupsUnder(names, targetId);
+        } catch (const std::exception& error) {
+            ShowError(QString::fromUtf8(error.what()));
+        }
+        // The tree shows the stored nesting again; nothing of the drag itself is kept.
+        drop.setDropAction(Qt::IgnoreAction);
+        drop.accept();
+        m_window.Post([this] { ReloadGroupTree(); });
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void GroupPanel::FillGroupTree()
+{
+    ReloadGroupTree();
+}

@@ -1,91 +1,1256 @@
 #include "ui/main/member_grid.h"
 
+#include "app/main_window_services.h"
+#include "app/program_settings.h"
+#include "database/data_module.h"
+#include "database/list_open_services.h"
+#include "database/member_field_catalogue.h"
+#include "database/member_lookup.h"
+#include "database/record_accessors.h"
+#include "database/tables/member_table.h"
+#include "foundation/debug_log.h"
+#include "foundation/email_address.h"
+#include "foundation/errors.h"
+#include "foundation/hourglass.h"
+#include "foundation/languages.h"
+#include "foundation/prompts.h"
+#include "foundation/settings/request_settings.h"
+#include "foundation/text.h"
+#include "members/batch_operations.h"
+#include "members/custom_fields.h"
+#include "members/group_names.h"
+#include "members/member_groups.h"
+#include "members/vacation.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+#include "sending/sms_address.h"
 #include "ui/controls/data_grid.h"
+#include "ui/controls/grid_cell_painting.h"
+#include "ui/controls/grid_routines.h"
+#include "ui/main/action_catalogue.h"
+#include "ui/main/display_mode.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/filter_panel.h"
+#include "ui/main/group_panel.h"
+#include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_grid_cells.h"
+#include "ui/main/properties_panel.h"
+#include "ui/main/search_panel.h"
+#include "ui/main/window_chrome.h"
+#include "ui/main/window_state.h"
 
-struct MemberGrid::State {};
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFont>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
 
-MemberGrid::MemberGrid(MainWindow& window) : m_window(window), m_state(std::make_unique<State>()) {}
-MemberGrid::~MemberGrid() = default;
+#include <array>
 
-void MemberGrid::Build() {}  // PENDING
+namespace {
+
+constexpr int kCustomColumnCount = 6;
+constexpr int kFilterChecked = 48;
+constexpr int kFilterUnchecked = 49;
+
+/// How a column shows its field.
+enum class Shown { Text, OneLine, Date, StoredDate, Number, Check, ToggledCheck };
+
+struct DesignedColumn {
+    const char* Name;
+    const char* Field;
+    const char* Caption = nullptr;  ///< The field's label when none.
+    Shown How = Shown::Text;
+};
+
+/// The columns shown until the user's layout says otherwise: enough to tell the members apart at a glance.
+constexpr const char* kInitiallyShown[] = {
+    "dxgGlyph",       "dxgMainEmail",      "dxgMainFullName",        "dxgMainCompany",     "dxgMainCity",
+    "dxgMainCountry", "dxgMainRecordDate", "dxgMainGroupMembership", "dxgMainBounceCount", "dxgMainAdminSentDate"};
+
+// The columns in their designed order; a user's layout moves and hides them.
+constexpr DesignedColumn kColumns[] = {
+    {"dxgMainTagged", "Tagged", "", Shown::ToggledCheck},
+    {"dxgGlyph", "", ""},
+    {"dxgMainIndex", "Index", "Member ID"},
+    {"dxgMainEmail", "Email", "Email Address"},
+    {"dxgMainDomain", "Domain"},
+    {"dxgMainTLD", "TLD"},
+    {"dxgMainFullName", "FullName"},
+    {"dxgMainTitle", "Title"},
+    {"dxgMainFirstName", "FirstName"},
+    {"dxgMainLastName", "LastName"},
+    {"dxgMainCompany", "Company"},
+    {"dxgMainAddress", "Address", nullptr, Shown::OneLine},
+    {"dxgMainCity", "City"},
+    {"dxgMainState", "State"},
+    {"dxgMainZIP", "ZIP"},
+    {"dxgMainCountry", "Country"},
+    {"dxgMainPhone", "Phone"},
+    {"dxgMainMobile", "Mobile", nullptr, Shown::OneLine},
+    {"dxgMainFax", "Fax"},
+    {"dxgMainBirthday", "Birthday", nullptr, Shown::Date},
+    {"dxgMainRecordDate", "RecordDate", nullptr, Shown::Date},
+    {"dxgMainLastBounce", "LastBounce", nullptr, Shown::Date},
+    {"dxgMainAdminSentDate", "AdminSentDate", "Last Message Date", Shown::Date},
+    {"dxgMainUserSentDate", "UserSentDate", "Last Message by Member", Shown::Date},
+    {"dxgMainLastReadReceipt", "LastReadReceipt", nullptr, Shown::Date},
+    {"dxgMainLastClick", "LastClick", nullptr, Shown::Date},
+    {"dxgMainLastActivity", "LastActivity", "Last Activity Date", Shown::Date},
+    {"dxgMainVacationSince", "VacationSince", nullptr, Shown::StoredDate},
+    {"dxgMainLastReminder", "LastReminder", "Last Reminder Sent", Shown::StoredDate},
+    {"dxgMainSex", "Sex"},
+    {"dxgMainLanguage", "Language"},
+    {"dxgMainGroupMembership", "LastGroupJoined", "Group Membership"},
+    {"dxgMainLastGroupJoined", "LastGroupJoined"},
+    {"dxgMainGroupMembershipCount", "GroupMembership", "Group Count", Shown::Number},
+    {"dxgMainBounceCount", "BounceCount", nullptr, Shown::Number},
+    {"dxgMainAdminSentCount", "AdminSentCount", "Messages Sent Count", Shown::Number},
+    {"dxgMainUserSentCount", "UserSentCount", "Messages sent by Member", Shown::Number},
+    {"dxgMainReadReceiptCount", "ReadReceiptCount", nullptr, Shown::Number},
+    {"dxgMainClickCount", "ClickCount", nullptr, Shown::Number},
+    {"dxgMainActivityCount", "ActivityCount", nullptr, Shown::Number},
+    {"dxgMainAdminSentMsgID", "AdminSentMsgID", "Last Message Subject"},
+    {"dxgMainNewUser", "NewUser", nullptr, Shown::ToggledCheck},
+    {"dxgMainSendRights", "SendRights", "Member Can Send", Shown::ToggledCheck},
+    {"dxgMainVacation", "Vacation", nullptr, Shown::Check},
+    {"dxgMainValidated", "Validated"},
+    {"dxgMainCustomField1", "CustomFields", ""},
+    {"dxgMainCustomField2", "CustomFields", ""},
+    {"dxgMainCustomField3", "CustomFields", ""},
+    {"dxgMainCustomField4", "CustomFields", ""},
+    {"dxgMainCustomField5", "CustomFields", ""},
+    {"dxgMainCustomField6", "CustomFields", ""},
+};
+
+QString Text(const GridRecord& record, int ordinal)
+{
+    return ordinal >= 0 && ordinal < record.Values.size() ? record.Values[ordinal].AsString() : QString();
+}
+
+int Integer(const GridRecord& record, int ordinal)
+{
+    return ordinal >= 0 && ordinal < record.Values.size() ? static_cast<int>(record.Values[ordinal].AsInteger()) : 0;
+}
+
+bool Boolean(const GridRecord& record, int ordinal)
+{
+    return ordinal >= 0 && ordinal < record.Values.size() && record.Values[ordinal].AsBoolean();
+}
+
+DateTime Date(const GridRecord& record, int ordinal)
+{
+    return ordinal >= 0 && ordinal < record.Values.size() && !record.Values[ordinal].IsNull()
+               ? record.Values[ordinal].AsDateTime()
+               : DateTime();
+}
+
+MemberStatusValues StatusOf(const GridRecord& record)
+{
+    return {.Vacation = Boolean(record, Member::Vacation.Ordinal),
+            .BounceCount = Integer(record, Member::BounceCount.Ordinal),
+            .LastActivity = Date(record, Member::LastActivity.Ordinal),
+            .AdminSentCount = Integer(record, Member::AdminSentCount.Ordinal),
+            .UserSentCount = Integer(record, Member::UserSentCount.Ordinal),
+            .RecordDate = Date(record, Member::RecordDate.Ordinal)};
+}
+
+/// Runs a call at the first resize that gives the panel a size: sizes that depend on the page's size wait for it.
+class FirstSizeWatch : public QObject {
+public:
+    FirstSizeWatch(QWidget* watched, std::function<void()> call) : QObject(watched), m_call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && m_call && static_cast<QWidget*>(watched)->width() > 0) {
+            const auto call = std::move(m_call);
+            m_call = nullptr;
+            call();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+}  // namespace
+
+/// The texts that painting looks up beyond the row's own fields, each read once until the data changes.
+struct MemberCellCache {
+    bool GroupsLoaded = false;
+    QHash<int, QString> GroupNames;
+    QHash<qint64, int> FirstGroups;
+    QHash<int, QString> Subjects;
+    /// By member: field ID to value.
+    QHash<qint64, QHash<int, QString>> CustomValues;
+
+    void Clear() { *this = {}; }
+
+    QString GroupName(int id)
+    {
+        if (!GroupsLoaded) {
+            GroupsLoaded = true;
+            if (dmQV().DBQV.IsOpen())
+                dmQV().DBQV.QueryRows(QStringLiteral("SELECT \"Index\", \"Group\" FROM qvn_grps"), {},
+                                      [this](const QList<Value>& row) {
+                                          QString name = row[1].AsString();
+                                          if (name.endsWith(kDeletedMark))
+                                              name.chop(static_cast<int>(qstrlen(kDeletedMark)));
+                                          GroupNames.insert(static_cast<int>(row[0].AsInteger()), name);
+                                      });
+        }
+        return GroupNames.value(id);
+    }
+    int FirstGroup(qint64 memberId)
+    {
+        auto found = FirstGroups.find(memberId);
+        if (found == FirstGroups.end())
+            found = FirstGroups.insert(memberId, GetFirstGroupIDOfMember(static_cast<int>(memberId)));
+        return *found;
+    }
+    QString Subject(int sentLogId)
+    {
+        auto found = Subjects.find(sentLogId);
+        if (found == Subjects.end())
+            found = Subjects.insert(sentLogId, GetSentMessageSubject(sentLogId));
+        return *found;
+    }
+    QString CustomValue(qint64 memberId, int fieldId)
+    {
+        auto found = CustomValues.find(memberId);
+        if (found == CustomValues.end()) {
+            QHash<int, QString> values;
+            if (dmQV().DBQV.IsOpen())
+                dmQV().DBQV.QueryRows(
+                    QStringLiteral("SELECT \"FieldID\", \"Value\" FROM qvn_clnk WHERE \"UserID\" = ?"), {memberId},
+                    [&values](const QList<Value>& row) {
+                        values.insert(static_cast<int>(row[0].AsInteger()), row[1].AsString());
+                    });
+            found = CustomValues.insert(memberId, values);
+        }
+        return found->value(fieldId);
+    }
+};
+
+struct MemberGrid::State {
+    QWidget* DatabasePanel = nullptr;
+    QSplitter* Splitter = nullptr;
+    QWidget* GridSide = nullptr;
+    DataGrid* Grid = nullptr;
+    std::unique_ptr<MemberSelection> Selection;
+    MemberCellCache Cache;
+    bool OnlyCheckedShown = false;
+    qint64 LastHintKey = 0;
+    QString LastHint;
+    int SuspendDepth = 0;
+    int RedrawDepth = 0;
+    /// The columns of the six custom fields, and the custom field that each shows (empty when hidden).
+    std::array<int, kCustomColumnCount> CustomColumns{};
+    std::array<QString, kCustomColumnCount> CustomNames;
+    std::array<int, kCustomColumnCount> CustomFieldIds{};
+    std::array<bool, kCustomColumnCount> CustomCheckboxes{};
+    int TaggedColumn = -1;
+    int GlyphColumn = -1;
+    int GroupMembershipColumn = -1;
+    int FullNameColumn = -1;
+    int FirstNameColumn = -1;
+    int LastNameColumn = -1;
+    int VacationColumn = -1;
+    int MobileColumn = -1;
+    int RecordDateColumn = -1;
+    ListOpenServices ChainedOpen;
+    bool ServicesProvided = false;
+};
+
+MemberGrid::MemberGrid(MainWindow& window) : m_window(window), m_state(std::make_unique<State>())
+{
+    State& s = *m_state;
+    s.DatabasePanel = new QWidget;
+    s.DatabasePanel->setObjectName("pnlDatabase");
+    s.Splitter = new QSplitter(Qt::Vertical, s.DatabasePanel);
+    s.Splitter->setObjectName("splGroups");
+    s.Splitter->setChildrenCollapsible(false);
+    s.GridSide = new QWidget(s.Splitter);
+    s.Grid = new DataGrid(s.GridSide);
+    s.Grid->setObjectName(kMemberGridName);
+    MakeColumns();
+}
+
+MemberGrid::~MemberGrid()
+{
+    if (m_state->ServicesProvided)
+        WithdrawServices();
+    delete m_state->DatabasePanel;
+}
+
+void MemberGrid::MakeColumns()
+{
+    State& s = *m_state;
+    DataGrid& grid = *s.Grid;
+    int customIndex = 0;
+    for (const DesignedColumn& designed : kColumns) {
+        GridColumn column{.Name = designed.Name, .FieldName = designed.Field};
+        if (designed.Caption)
+            column.Caption = QString::fromLatin1(designed.Caption);
+        switch (designed.How) {
+        case Shown::OneLine: column.OneLine = true; break;
+        case Shown::Date:
+            column.GetText = [&grid, name = QString(designed.Name)](const GridNode& node, QString& text) {
+                GridDateColumnGetText(grid.ColumnIndex(name), node, text);
+            };
+            break;
+        case Shown::Number:
+            column.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+            column.GetText = [&grid, name = QString(designed.Name)](const GridNode& node, QString& text) {
+                GridNumberColumnGetText(grid.ColumnIndex(name), node, text);
+            };
+            break;
+        case Shown::Check: column.Kind = ColumnKind::CheckBox; break;
+        case Shown::ToggledCheck:
+            column.Kind = ColumnKind::CheckBox;
+            column.ToggleOnClick = true;
+            break;
+        case Shown::Text:
+        case Shown::StoredDate: break;
+        }
+        column.Visible = std::find_if(std::begin(kInitiallyShown), std::end(kInitiallyShown),
+                                      [&designed](const char* name) { return qstrcmp(name, designed.Name) == 0; }) !=
+                         std::end(kInitiallyShown);
+        const int index = grid.AddColumn(std::move(column));
+        if (QString(designed.Field) == "CustomFields" && customIndex < kCustomColumnCount)
+            s.CustomColumns[static_cast<size_t>(customIndex++)] = index;
+    }
+    s.TaggedColumn = grid.ColumnIndex("dxgMainTagged");
+    s.GlyphColumn = grid.ColumnIndex("dxgGlyph");
+    s.GroupMembershipColumn = grid.ColumnIndex("dxgMainGroupMembership");
+    s.FullNameColumn = grid.ColumnIndex("dxgMainFullName");
+    s.FirstNameColumn = grid.ColumnIndex("dxgMainFirstName");
+    s.LastNameColumn = grid.ColumnIndex("dxgMainLastName");
+    s.VacationColumn = grid.ColumnIndex("dxgMainVacation");
+    s.MobileColumn = grid.ColumnIndex("dxgMainMobile");
+    s.RecordDateColumn = grid.ColumnIndex("dxgMainRecordDate");
+
+    GridColumn& glyph = grid.Column(s.GlyphColumn);
+    glyph.Kind = ColumnKind::Image;
+    glyph.Width = 24;
+    glyph.ImageIndex = [&grid](const GridNode& node) {
+        const GridRecord* record = grid.RowRecord(node.Row);
+        if (!record)
+            return -1;
+        return MemberStatusImageIndex(StatusOf(*record), Instance<TStarStatusSettings>(), Now());
+    };
+    grid.Column(grid.ColumnIndex("dxgMainIndex")).GetText = [](const GridNode&, QString& text) {
+        if (!text.isEmpty())
+            text = "UID" + text;
+    };
+    grid.Column(grid.ColumnIndex("dxgMainEmail")).GetText = [this, &grid](const GridNode& node, QString& text) {
+        const State& state = *m_state;
+        if (grid.IsColumnVisible(state.FullNameColumn) || grid.IsColumnVisible(state.FirstNameColumn) ||
+            grid.IsColumnVisible(state.LastNameColumn))
+            return;
+        if (const GridRecord* record = grid.RowRecord(node.Row))
+            text = FormatAddressWithName(text, Text(*record, Member::FullName.Ordinal));
+    };
+    grid.Column(grid.ColumnIndex("dxgMainSex")).GetText = [](const GridNode&, QString& text) {
+        const QString code = text.trimmed().toUpper();
+        text = code == "M" ? QStringLiteral("Male") : code == "F" ? QStringLiteral("Female") : QString();
+    };
+    grid.Column(grid.ColumnIndex("dxgMainLanguage")).GetText = [](const GridNode&, QString& text) {
+        if (!text.trimmed().isEmpty())
+            text = LanguageCodeToName(text.trimmed());
+    };
+    grid.Column(s.GroupMembershipColumn).GetText = [this, &grid](const GridNode& node, QString& text) {
+        const GridRecord* record = grid.RowRecord(node.Row);
+        if (!record)
+            return;
+        MemberCellCache& cache = m_state->Cache;
+        const qint64 id = record->Id;
+        text = GroupMembershipText(Text(*record, Member::GroupMembership.Ordinal),
+                                   Integer(*record, Member::LastGroupJoined.Ordinal),
+                                   {.GroupName = [&cache](int group) { return cache.GroupName(group); },
+                                    .FirstGroupId = [&cache, id] { return cache.FirstGroup(id); }});
+    };
+    grid.Column(grid.ColumnIndex("dxgMainLastGroupJoined")).GetText = [this](const GridNode&, QString& text) {
+        bool ok = false;
+        const int id = text.toInt(&ok);
+        const QString name = ok ? m_state->Cache.GroupName(id) : QString();
+        text = name.isEmpty() ? QStringLiteral("Unknown") : name;
+    };
+    grid.Column(grid.ColumnIndex("dxgMainAdminSentMsgID")).GetText = [this](const GridNode&, QString& text) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty() || trimmed == "0") {
+            text.clear();
+            return;
+        }
+        text = m_state->Cache.Subject(trimmed.toInt());
+    };
+    GridColumn& validated = grid.Column(grid.ColumnIndex("dxgMainValidated"));
+    validated.GetText = [&grid](const GridNode& node, QString& text) {
+        const Value value = grid.RowValue(node.Row, grid.ColumnIndex("dxgMainValidated"));
+        if (!value.IsNull())
+            text = value.AsBoolean() ? QStringLiteral("Passed") : QStringLiteral("Failed");
+    };
+    validated.CellFont = [&grid](const GridNode& node, const QFont& font) -> std::optional<QFont> {
+        const Value value = grid.RowValue(node.Row, grid.ColumnIndex("dxgMainValidated"));
+        if (value.IsNull() || value.AsBoolean())
+            return std::nullopt;
+        QFont failed = font;
+        failed.setBold(true);
+        failed.setItalic(true);
+        return failed;
+    };
+    for (size_t i = 0; i < kCustomColumnCount; ++i) {
+        GridColumn& column = grid.Column(s.CustomColumns[i]);
+        column.Visible = false;
+        column.OneLine = true;
+        column.GetText = [this, &grid, i](const GridNode& node, QString& text) {
+            text.clear();
+            const State& state = *m_state;
+            if (state.CustomFieldIds[i] <= 0)
+                return;
+            if (const GridRecord* record = grid.RowRecord(node.Row))
+                text = DecodeLineBreaksOf(m_state->Cache.CustomValue(record->Id, state.CustomFieldIds[i]));
+        };
+        column.DrawCell = [this, &grid, i](const CellPaint& cell, const GridNode& node) {
+            if (!m_state->CustomCheckboxes[i])
+                return false;
+            const GridRecord* record = grid.RowRecord(node.Row);
+            return DrawCheckBoxCell(cell, record ? m_state->Cache.CustomValue(record->Id, m_state->CustomFieldIds[i])
+                                                 : QString());
+        };
+    }
+    grid.UpdateColumns();
+}
+
+void MemberGrid::MakeLayout()
+{
+    State& s = *m_state;
+    auto* sideColumn = new QVBoxLayout(s.GridSide);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(0);
+    if (QWidget* search = m_window.Search().Widget())
+        sideColumn->addWidget(search);
+    if (QWidget* filters = m_window.Filters().Widget())
+        sideColumn->addWidget(filters);
+    sideColumn->addWidget(s.Grid, 1);
+    if (QWidget* groups = m_window.Groups().Widget())
+        s.Splitter->insertWidget(0, groups);
+    s.Splitter->setStretchFactor(0, 0);
+    s.Splitter->setStretchFactor(1, 1);
+    auto* panelColumn = new QVBoxLayout(s.DatabasePanel);
+    panelColumn->setContentsMargins(0, 0, 0, 0);
+    panelColumn->addWidget(s.Splitter);
+    if (QWidget* page = m_window.Page(ModePage::MailingList)) {
+        auto* pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(0, 0, 0, 0);
+        pageColumn->addWidget(s.DatabasePanel);
+    }
+}
+
+void MemberGrid::Build()
+{
+    State& s = *m_state;
+    MakeLayout();
+    DataGrid& grid = *s.Grid;
+    grid.SetMultiSelect(true);
+    grid.SetSortOnHeaderClick(false);
+    grid.SetIncrementalSearchField(Member::Email.Name);
+    grid.SetAutoFitColumns(Instance<TProgramSettings>().AutoResizeColumnsToFit);
+    grid.SetColumnVisible(s.TaggedColumn, Instance<TProgramSettings>().ShowCheckedColumn);
+    grid.RowHint = [this](const GridNode& node) { return RowHint(node); };
+    grid.OnKeyDown = [this](QKeyEvent& event) { return KeyDown(event); };
+    Connect();
+    ProvideServices();
+    m_window.Groups().SetGroupPanelOnLeft(Instance<TProgramSettings>().GroupSearchPanelOnLeft);
+    new FirstSizeWatch(s.DatabasePanel,
+                       [this] { m_window.Groups().SetGroupPanelOnLeft(m_window.Groups().GroupPanelOnLeft()); });
+    if (dmQV().DatabaseOpen) {
+        SetLoadAllRecords();
+        LoadGridLayout(grid);
+    }
+}
+
+void MemberGrid::Connect()
+{
+    State& s = *m_state;
+    DataGrid& grid = *s.Grid;
+    QObject::connect(&grid, &DataGrid::selectionChanged, &grid, [this] { SelectionChanged(); });
+    QObject::connect(&grid, &DataGrid::columnClicked, &grid, [this](int column) { ColumnClick(column); });
+    QObject::connect(&grid, &DataGrid::cellClicked, &grid,
+                     [this](int row, int column, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                         CellClicked(row, column, button, modifiers);
+                     });
+    QObject::connect(&grid, &DataGrid::contextMenu, &grid, [this](const QPoint& position) { ShowRowMenu(position); });
+    QObject::connect(&grid, &DataGrid::headerContextMenu, &grid,
+                     [this](int column, const QPoint& position) { ShowHeaderMenu(column, position); });
+    QObject::connect(&grid, &DataGrid::keyReleased, &grid,
+                     [this](int key, Qt::KeyboardModifiers modifiers) { KeyUp(key, modifiers); });
+    QObject::connect(&grid, &DataGrid::rowDoubleClicked, &grid, [this] {
+        if (QAction* edit = m_window.Actions().Action("actEditMember"); edit && edit->isEnabled())
+            edit->trigger();
+    });
+}
+
+void MemberGrid::ProvideServices()
+{
+    State& s = *m_state;
+    s.ServicesProvided = true;
+    BatchWindow& batch = BatchState().Window;
+    batch.Selection = [this] { return Selection(); };
+    batch.Filter = [] {
+        const Table& members = dmQV().tblMain;
+        return members.Filtered() ? members.Filter() : QString();
+    };
+    batch.SuspendGrid = [this](bool suspended, bool redraw) { Suspend(suspended, redraw); };
+    batch.UpdateDisplay = [this] {
+        InvalidateCellCaches();
+        m_window.Display().UpdateDisplay(true, false);
+    };
+    batch.RefreshMemberProperties = [this] { m_window.Properties().RefreshMemberProperties(); };
+    batch.IsExcludedDomain = [](const QString& address) { return IsVendorAddress(address); };
+    batch.IsValidPhoneNumber = [](const QString& number) { return IsValidPhoneNumber(number); };
+    batch.SetClipboardText = [](const QString& text) { QApplication::clipboard()->setText(text); };
+
+    MemberGridHooks& hooks = Instance<MemberGridHooks>();
+    hooks.SortByColumnClick = [this](DataGrid& grid, int column, ColumnSort sorting) {
+        if (&grid != m_state->Grid)
+            return;
+        if (sorting == ColumnSort::Descending && grid.LoadAllRecords())
+            SortColumn(column, ColumnSort::Descending);
+        else
+            ColumnClick(column);
+    };
+    hooks.SetUpCustomFieldColumns = [this](DataGrid& grid) {
+        if (&grid == m_state->Grid)
+            SetupCustomFieldColumns();
+    };
+    hooks.ApplyMemberGridLook = [this](DataGrid& grid) {
+        grid.setFont(m_state->Grid->font());
+        grid.SetAutoFitColumns(m_state->Grid->AutoFitColumns());
+    };
+
+    ListOpenServices& open = OpenServices();
+    s.ChainedOpen.ApplyLoadAllRecords = open.ApplyLoadAllRecords;
+    s.ChainedOpen.RebuildCustomFieldColumns = open.RebuildCustomFieldColumns;
+    open.ApplyLoadAllRecords = [this] {
+        SetLoadAllRecords();
+        CallIfConnected(m_state->ChainedOpen.ApplyLoadAllRecords);
+    };
+    open.RebuildCustomFieldColumns = [this] {
+        InvalidateCellCaches();
+        LoadGridLayout(*m_state->Grid);
+        CallIfConnected(m_state->ChainedOpen.RebuildCustomFieldColumns);
+    };
+}
+
+void MemberGrid::WithdrawServices()
+{
+    BatchWindow& batch = BatchState().Window;
+    batch.Selection = nullptr;
+    batch.Filter = nullptr;
+    batch.SuspendGrid = nullptr;
+    batch.UpdateDisplay = nullptr;
+    batch.RefreshMemberProperties = nullptr;
+    batch.IsExcludedDomain = nullptr;
+    batch.IsValidPhoneNumber = nullptr;
+    batch.SetClipboardText = nullptr;
+    Instance<MemberGridHooks>() = {};
+    OpenServices().ApplyLoadAllRecords = m_state->ChainedOpen.ApplyLoadAllRecords;
+    OpenServices().RebuildCustomFieldColumns = m_state->ChainedOpen.RebuildCustomFieldColumns;
+}
+
 DataGrid* MemberGrid::Grid() const
 {
-    return nullptr;
-}  // PENDING
+    return m_state->Grid;
+}
+
 QWidget* MemberGrid::DatabasePanel() const
 {
-    return nullptr;
-}  // PENDING
+    return m_state->DatabasePanel;
+}
+
 QSplitter* MemberGrid::GroupSplitter() const
 {
-    return nullptr;
-}  // PENDING
+    return m_state->Splitter;
+}
+
+// Selection
+
 int MemberGrid::SelectionCount() const
 {
-    return 0;
-}  // PENDING
-bool MemberGrid::HasSelectedMembers(bool /*showMessage*/)
+    return static_cast<int>(m_state->Grid->SelectedCount());
+}
+
+bool MemberGrid::HasSelectedMembers(bool showMessage)
 {
+    if (IsMemberMode(m_window.Display().GetDisplayMode()) && DataSourceAttached() && SelectionCount() > 0)
+        return true;
+    Beep();
+    if (showMessage)
+        ShowInformation("You have not selected any members.");
     return false;
-}  // PENDING
-bool MemberGrid::GetSelectedMemberIDs(bool /*check*/, QString& /*text*/)
+}
+
+void MemberGrid::SelectAllRows()
 {
-    return false;
-}  // PENDING
+    m_state->Grid->SelectAll();
+}
+
 const MemberSelection* MemberGrid::Selection()
 {
-    return nullptr;
-}  // PENDING
-void MemberGrid::PositionDBAtNode(int /*row*/) {}  // PENDING
-void MemberGrid::SelectionChanged() {}             // PENDING
-void MemberGrid::CopySelRecToClipboard() {}        // PENDING
-QString MemberGrid::GetMemberSummaryText(int /*row*/, bool /*withStatus*/) const
+    State& s = *m_state;
+    DataGrid& grid = *s.Grid;
+    if (!DataSourceAttached() || grid.SelectedCount() == 0 || !dmQV().DBQV.IsOpen())
+        return nullptr;
+    // Its table lives on the list's connection, so it is made once a list is open.
+    if (!s.Selection)
+        s.Selection = std::make_unique<MemberSelection>();
+    s.Selection->Clear();
+    const QList<RowRanges::Range> ranges = grid.Selection().Ranges();
+    const bool everyRow = grid.GroupColumns().isEmpty() && ranges.size() == 1 && ranges.first().First == 0 &&
+                          ranges.first().Last >= grid.RowCount() - 1;
+    if (everyRow) {
+        // Every shown member: the filter names them, so that none of a million rows is read here.
+        const Table& members = dmQV().tblMain;
+        s.Selection->AddFiltered(members.Filtered() ? members.Filter() : QString());
+        return s.Selection.get();
+    }
+    constexpr int kBlock = 5000;
+    QList<qint64> ids;
+    grid.VisitSelectedRows([&](const GridNode&, const GridRecord& record) {
+        ids << record.Id;
+        if (ids.size() >= kBlock) {
+            s.Selection->Add(ids);
+            ids.clear();
+        }
+        return true;
+    });
+    s.Selection->Add(ids);
+    return s.Selection.get();
+}
+
+bool MemberGrid::GetSelectedMemberIDs(bool check, QString& text)
 {
-    return {};
-}  // PENDING
-void MemberGrid::SetLoadAllRecords() {}  // PENDING
+    text.clear();
+    if (check && !HasSelectedMembers(true))
+        return false;
+    const auto hourglass = ShowHourglass();
+    DataGrid& grid = *m_state->Grid;
+    if (grid.Column(grid.ColumnIndex("dxgMainIndex")).FieldName != Member::Index.Name)
+        throw EError("Invalid index field");
+    QStringList ids;
+    for (const RowRanges::Range& range : grid.Selection().Ranges())
+        for (int row = range.First; row <= range.Last; ++row) {
+            if (grid.IsGroupRow(row))
+                continue;
+            qint64 key = 0;
+            try {
+                key = grid.RowKey(row);
+            } catch (const std::exception& error) {
+                AddToDebugLog("GetSelectedMemberIDs", "Error: %s", error);
+            }
+            if (key > 0)
+                ids << QString::number(key);
+            else
+                ShowError("Error encountered getting your selection.");
+        }
+    text = ids.join(',');
+    return !text.isEmpty();
+}
+
+void MemberGrid::PositionDBAtNode(int row)
+{
+    DataGrid& grid = *m_state->Grid;
+    const qint64 key = grid.RowKey(row);
+    if (key <= 0)
+        return;
+    grid.SetFocusedRow(row);
+    Table& members = dmQV().tblMain;
+    if (members.Active() && members.Get(Member::Index) != key)
+        members.FindId(key);
+}
+
+void MemberGrid::SelectionChanged()
+{
+    m_window.State().NoteUserActivity();
+    m_window.Chrome().UpdateStatusBar();
+    m_window.Properties().UpdatePropertiesPanel();
+    m_window.Actions().ScheduleUpdate();
+}
+
+void MemberGrid::CopySelRecToClipboard()
+{
+    DataGrid& grid = *m_state->Grid;
+    if (grid.SelectedCount() == 1) {
+        const int row = grid.Selection().First();
+        QApplication::clipboard()->setText(GetMemberSummaryText(row, false));
+        return;
+    }
+    if (grid.SelectedCount() > 1)
+        BatchProcessSelectedMembers(BatchAction::CopyToClipboard);
+}
+
+QString MemberGrid::GetMemberSummaryText(int row, bool withStatus) const
+{
+    const DataGrid& grid = *m_state->Grid;
+    const GridRecord* record = grid.RowRecord(row);
+    if (!record)
+        return {};
+    MemberCardValues card{.Email = Text(*record, Member::Email.Ordinal),
+                          .FullName = Text(*record, Member::FullName.Ordinal),
+                          .FirstName = Text(*record, Member::FirstName.Ordinal),
+                          .LastName = Text(*record, Member::LastName.Ordinal),
+                          .Company = Text(*record, Member::Company.Ordinal),
+                          .Address = Text(*record, Member::Address.Ordinal),
+                          .City = Text(*record, Member::City.Ordinal),
+                          .State = Text(*record, Member::State.Ordinal),
+                          .ZIP = Text(*record, Member::ZIP.Ordinal),
+                          .Country = Text(*record, Member::Country.Ordinal),
+                          .Phone = Text(*record, Member::Phone.Ordinal),
+                          .Mobile = Text(*record, Member::Mobile.Ordinal),
+                          .Fax = Text(*record, Member::Fax.Ordinal)};
+    try {
+        card.BirthdayText = grid.CellText(row, grid.ColumnIndex("dxgMainBirthday"));
+        card.GroupNames = GetMemberGroupNameList(static_cast<int>(record->Id)).join(", ");
+        card.MembershipColumnText = grid.CellText(row, m_state->GroupMembershipColumn);
+        if (withStatus)
+            card.StatusText = MemberStatusText(StatusOf(*record), Instance<TStarStatusSettings>(), Now());
+    } catch (const std::exception& error) {
+        AddToDebugLog("GetMemberSummaryText", "Error: %s", error);
+    }
+    return MemberSummaryText(card);
+}
+
+QString MemberGrid::RowHint(const GridNode& node)
+{
+    State& s = *m_state;
+    const qint64 key = s.Grid->RowKey(node.Row);
+    if (key <= 0) {
+        s.LastHintKey = 0;
+        return {};
+    }
+    if (key != s.LastHintKey) {
+        s.LastHintKey = key;
+        s.LastHint = GetMemberSummaryText(node.Row, true);
+    }
+    return s.LastHint;
+}
+
+void MemberGrid::ForgetHintKey()
+{
+    m_state->LastHintKey = 0;
+}
+
+// Data source and loading
+
+void MemberGrid::SetLoadAllRecords()
+{
+    DataGrid& grid = *m_state->Grid;
+    if (ApplyGridCacheSettings(grid) && !grid.LoadAllRecords()) {
+        grid.SetGroupByPanelVisible(false);
+        grid.ClearGrouping();
+        if (const int sorted = grid.SortedColumn(); sorted >= 0)
+            ColumnClick(sorted);
+    }
+    if (DataSourceAttached())
+        grid.RefreshData();
+}
+
 bool MemberGrid::DataSourceAttached() const
 {
-    return false;
-}  // PENDING
-void MemberGrid::AttachDataSource(bool /*attached*/) {}           // PENDING
-void MemberGrid::Suspend(bool /*suspended*/, bool /*redraw*/) {}  // PENDING
-void MemberGrid::InvalidateCellCaches() {}                        // PENDING
-void MemberGrid::GoToFirstMember() {}                             // PENDING
-void MemberGrid::GoToLastMember() {}                              // PENDING
-void MemberGrid::ForgetHintKey() {}                               // PENDING
+    return m_state->Grid->Cursor() != nullptr;
+}
+
+void MemberGrid::AttachDataSource(bool attached)
+{
+    DataGrid& grid = *m_state->Grid;
+    Table& members = dmQV().tblMain;
+    InvalidateCellCaches();
+    if (attached && members.Active()) {
+        if (grid.Cursor() != &members)
+            grid.SetCursor(&members);
+        else
+            grid.RefreshData();
+    } else if (grid.Cursor()) {
+        grid.SetCursor(nullptr);
+    }
+}
+
+void MemberGrid::Suspend(bool suspended, bool redraw)
+{
+    State& s = *m_state;
+    if (suspended) {
+        ++s.SuspendDepth;
+        s.Grid->BeginUpdate();
+        if (redraw && s.RedrawDepth++ == 0)
+            m_window.setUpdatesEnabled(false);
+        return;
+    }
+    if (s.SuspendDepth == 0)
+        return;
+    --s.SuspendDepth;
+    if (redraw && s.RedrawDepth > 0 && --s.RedrawDepth == 0)
+        m_window.setUpdatesEnabled(true);
+    InvalidateCellCaches();
+    s.Grid->EndUpdate();
+}
+
+void MemberGrid::InvalidateCellCaches()
+{
+    m_state->Cache.Clear();
+    m_state->LastHintKey = 0;
+}
+
+void MemberGrid::GoToFirstMember()
+{
+    DataGrid& grid = *m_state->Grid;
+    Table& members = dmQV().tblMain;
+    if (!dmQV().DatabaseOpen || !members.Active())
+        return;
+    const auto hourglass = ShowHourglass();
+    if (grid.LoadAllRecords() && DataSourceAttached()) {
+        if (grid.RowCount() > 0)
+            grid.SetFocusedRow(0);
+    } else {
+        members.First();
+        grid.FollowCursor();
+    }
+    if (const int row = grid.FocusedRow(); row >= 0) {
+        grid.ClearSelection();
+        grid.SelectRow(row);
+        grid.MakeRowVisible(row);
+    }
+    SelectionChanged();
+}
+
+void MemberGrid::GoToLastMember()
+{
+    DataGrid& grid = *m_state->Grid;
+    Table& members = dmQV().tblMain;
+    if (!dmQV().DatabaseOpen || !members.Active())
+        return;
+    const auto hourglass = ShowHourglass();
+    if (grid.LoadAllRecords() && DataSourceAttached()) {
+        if (grid.RowCount() > 0)
+            grid.SetFocusedRow(grid.RowCount() - 1);
+    } else {
+        members.Last();
+        grid.FollowCursor();
+    }
+    if (const int row = grid.FocusedRow(); row >= 0) {
+        grid.ClearSelection();
+        grid.SelectRow(row);
+        grid.MakeRowVisible(row);
+    }
+    SelectionChanged();
+}
+
+// Columns
+
 bool MemberGrid::CheckBoxColumnVisible() const
 {
-    return false;
-}  // PENDING
-void MemberGrid::SetCheckBoxColumnVisible(bool /*visible*/) {}  // PENDING
-void MemberGrid::ToggleMemberColumn(int /*column*/) {}          // PENDING
-void MemberGrid::SetupCustomFieldColumns() {}                   // PENDING
-bool MemberGrid::IsCustomFieldColumnShown(const QString& /*name*/) const
+    return m_state->Grid->IsColumnVisible(m_state->TaggedColumn);
+}
+
+void MemberGrid::SetCheckBoxColumnVisible(bool visible)
 {
-    return false;
-}  // PENDING
-void MemberGrid::RemoveCustomFieldColumn(const QString& /*name*/) {}  // PENDING
-void MemberGrid::ToggleCustomFieldColumn(const QString& /*name*/) {}  // PENDING
-void MemberGrid::SetAutoFitColumns(bool /*autoFit*/) {}               // PENDING
+    m_state->Grid->SetColumnVisible(m_state->TaggedColumn, visible);
+    Instance<TProgramSettings>().ShowCheckedColumn = visible;
+}
+
+void MemberGrid::ToggleMemberColumn(int column)
+{
+    DataGrid& grid = *m_state->Grid;
+    if (column < 0 || column >= grid.ColumnCount())
+        return;
+    const bool visible = !grid.IsColumnVisible(column);
+    grid.SetColumnVisible(column, visible);
+    const QString field = grid.Column(column).FieldName;
+    if ((field == Member::ReadReceiptCount.Name || field == Member::LastReadReceipt.Name) &&
+        !Instance<TMessageTrackingSettings>().ReadReceipt)
+        ShowInformation("You have not enabled the message tracking options under \"File > Options, Other\" so "
+                        "this column will not contain data.");
+}
+
+bool MemberGrid::IsCustomFieldColumn(int column) const
+{
+    return std::find(m_state->CustomColumns.begin(), m_state->CustomColumns.end(), column) !=
+           m_state->CustomColumns.end();
+}
+
+void MemberGrid::SetupCustomFieldColumns()
+{
+    State& s = *m_state;
+    DataGrid& grid = *s.Grid;
+    QStringList& chosen = dmQV().GridCustomColumns;
+    LoadCustomFieldNames();
+    while (chosen.size() > kCustomColumnCount)
+        chosen.removeFirst();
+    for (int i = kCustomColumnCount - 1; i >= 0; --i) {
+        const size_t slot = static_cast<size_t>(i);
+        const int column = s.CustomColumns[slot];
+        const QString name = i < chosen.size() ? chosen[i] : QString();
+        const bool exists = !name.isEmpty() && CustomFieldNameList().contains(name, Qt::CaseInsensitive);
+        s.CustomNames[slot] = exists ? name : QString();
+        s.CustomFieldIds[slot] = exists ? GetCustomFieldID(name, false, true, false) : -1;
+        s.CustomCheckboxes[slot] = exists && GetCustomFieldType(name) == static_cast<int>(CustomFieldType::Checkbox);
+        grid.Column(column).FieldName = Member::CustomFields.Name;
+        grid.SetColumnCaption(column, exists ? name : QString());
+        grid.Column(column).Customizable = exists;
+        grid.SetColumnVisible(column, exists);
+    }
+    InvalidateCellCaches();
+    grid.View().viewport()->update();
+}
+
+bool MemberGrid::IsCustomFieldColumnShown(const QString& name) const
+{
+    return dmQV().GridCustomColumns.contains(name, Qt::CaseInsensitive);
+}
+
+void MemberGrid::RemoveCustomFieldColumn(const QString& name)
+{
+    dmQV().GridCustomColumns.removeAll(name);
+    SetupCustomFieldColumns();
+}
+
+void MemberGrid::ToggleCustomFieldColumn(const QString& name)
+{
+    if (IsCustomFieldColumnShown(name))
+        RemoveCustomFieldColumn(name);
+    else {
+        dmQV().GridCustomColumns << name;
+        SetupCustomFieldColumns();
+    }
+    if (DataSourceAttached())
+        m_state->Grid->RefreshData();
+}
+
+void MemberGrid::SetAutoFitColumns(bool autoFit)
+{
+    m_state->Grid->SetAutoFitColumns(autoFit);
+    Instance<TProgramSettings>().AutoResizeColumnsToFit = autoFit;
+}
+
 bool MemberGrid::AutoFitColumns() const
 {
-    return false;
-}  // PENDING
-void MemberGrid::SetColumnGroupingAllowed(bool /*allowed*/) {}  // PENDING
+    return m_state->Grid->AutoFitColumns();
+}
+
+void MemberGrid::SetColumnGroupingAllowed(bool allowed)
+{
+    DataGrid& grid = *m_state->Grid;
+    grid.SetGroupByPanelVisible(allowed);
+    if (!allowed)
+        grid.ClearGrouping();
+}
+
 bool MemberGrid::ColumnGroupingAllowed() const
 {
-    return false;
-}  // PENDING
-void MemberGrid::ColumnClick(int /*column*/) {}         // PENDING
-void MemberGrid::ClickColumnSorting(int /*column*/) {}  // PENDING
+    return m_state->Grid->GroupByPanelVisible();
+}
+
+// Sorting
+
+bool MemberGrid::SortColumn(int column, ColumnSort sorting)
+{
+    State& s = *m_state;
+    DataGrid& grid = *s.Grid;
+    if (column < 0 || column >= grid.ColumnCount())
+        return false;
+    if (column == s.GroupMembershipColumn) {
+        Beep();
+        return false;
+    }
+    // Three columns sort by another field's order: the join date is the members' natural order, the first name
+    // goes by the full name, and the mobile number by its digits.
+    QString sortField;
+    if (column == s.RecordDateColumn)
+        sortField = Member::Index.Name;
+    else if (column == s.FirstNameColumn)
+        sortField = Member::FullName.Name;
+    else if (column == s.MobileColumn)
+        sortField = Member::MobileRaw.Name;
+    try {
+        // In parts, the new order starts at its first member: finding the old current member's place in it would
+        // count every member before it.
+        const std::optional<QString> index =
+            sortField.isEmpty() ? grid.SortIndexFor(column) : grid.SortIndexForField(sortField);
+        Table& members = dmQV().tblMain;
+        if (index && !grid.LoadAllRecords() && sorting == ColumnSort::Ascending && grid.Cursor() == &members) {
+            members.SetIndexName(*index);
+            members.First();
+        }
+        return grid.SortByColumn(column, sorting, sortField);
+    } catch (const std::exception& error) {
+        AddToDebugLog("dxgMainColumnClick", "Error: %s", error);
+        return false;
+    }
+}
+
+void MemberGrid::ColumnClick(int column)
+{
+    DataGrid& grid = *m_state->Grid;
+    if (!DataSourceAttached())
+        return;
+    ColumnSort sorting = ColumnSort::Ascending;
+    // A grid that holds every record turns its order round on a second click; in parts, an index reads one way.
+    if (grid.LoadAllRecords() && grid.ColumnSorting(column) == ColumnSort::Ascending)
+        sorting = ColumnSort::Descending;
+    SortColumn(column, sorting);
+}
+
+void MemberGrid::ClickColumnSorting(int column)
+{
+    DataGrid& grid = *m_state->Grid;
+    if (column < 0 || column >= grid.ColumnCount()) {
+        Beep();
+        return;
+    }
+    if (grid.LoadAllRecords())
+        SortColumn(column, grid.ColumnSorting(column) == ColumnSort::Ascending ? ColumnSort::Descending
+                                                                               : ColumnSort::Ascending);
+    else
+        ColumnClick(column);
+}
+
+void MemberGrid::ClickSendingTasksColumnSorting(int column)
+{
+    DataGrid* grid = m_window.Display().GetActiveGrid();
+    if (!grid || grid == m_state->Grid || column < 0 || column >= grid->ColumnCount()) {
+        Beep();
+        return;
+    }
+    grid->SortByColumn(column, grid->ColumnSorting(column) == ColumnSort::Ascending ? ColumnSort::Descending
+                                                                                    : ColumnSort::Ascending);
+}
+
 bool MemberGrid::OnlyCheckedShown() const
 {
+    return m_state->OnlyCheckedShown;
+}
+
+void MemberGrid::SetOnlyCheckedShown(bool shown)
+{
+    m_state->OnlyCheckedShown = shown;
+}
+
+// Mouse and keys
+
+void MemberGrid::CellClicked(int row, int column, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton || modifiers != Qt::NoModifier)
+        return;
+    State& s = *m_state;
+    DataGrid& grid = *s.Grid;
+    if (column == s.TaggedColumn) {
+        s.OnlyCheckedShown = false;
+        return;
+    }
+    if (column != s.VacationColumn && !IsCustomFieldColumn(column))
+        return;
+    const auto slot = std::find(s.CustomColumns.begin(), s.CustomColumns.end(), column);
+    if (slot != s.CustomColumns.end() && !s.CustomCheckboxes[static_cast<size_t>(slot - s.CustomColumns.begin())])
+        return;
+    Table& members = dmQV().tblMain;
+    try {
+        PositionDBAtNode(row);
+        if (members.Get(Member::Index) != grid.RowKey(row)) {
+            Beep();
+            return;
+        }
+        if (column == s.VacationColumn) {
+            if (!SetCurrentMemberVacation(!members.Get(Member::Vacation), 0, 0, -1, Now()))
+                Beep();
+        } else {
+            const QString name = s.CustomNames[static_cast<size_t>(slot - s.CustomColumns.begin())];
+            const bool checked = TextToBool(GetCustomFieldValueOfCurrentMember(name));
+            SetCustomFieldOfCurrentMember(name, checked ? "False" : "True");
+        }
+    } catch (const std::exception& error) {
+        AddToDebugLog("dxgMainMouseUp", "Error: %s", error);
+        if (members.State() != CursorState::Browse)
+            members.Cancel();
+        Beep();
+    }
+    InvalidateCellCaches();
+    grid.RefreshData();
+}
+
+bool MemberGrid::KeyDown(QKeyEvent& event)
+{
+    // The grid's own copy would copy cells; the member card, or the members, are what the user wants.
+    if (event.key() == Qt::Key_C && event.modifiers() == Qt::ControlModifier) {
+        CopySelRecToClipboard();
+        return true;
+    }
     return false;
-}  // PENDING
-void MemberGrid::SetOnlyCheckedShown(bool /*shown*/) {}              // PENDING
-void MemberGrid::FillHeaderMenu(QMenu& /*menu*/, int /*column*/) {}  // PENDING
-void MemberGrid::SaveGridPositions() {}                              // PENDING
-void MemberGrid::RestoreGridPositions() {}                           // PENDING
-void MemberGrid::CollectWindowState() {}                             // PENDING
+}
+
+void MemberGrid::KeyUp(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_K) {
+        CopySelRecToClipboard();
+        return;
+    }
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_Home) {
+        GoToFirstMember();
+        return;
+    }
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_End) {
+        GoToLastMember();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: SelectionChanged(); break;
+    default: break;
+    }
+}
+
+// Menus
+
+void MemberGrid::ShowRowMenu(const QPoint& globalPosition)
+{
+    QMenu* menu = m_window.Menus().Menu("popRightClick");
+    if (!menu)
+        return;
+    m_window.State().NoteUserActivity();
+    DataGrid& grid = *m_state->Grid;
+    const bool checkBoxes = CheckBoxColumnVisible();
+    const int kind = m_window.Filters().GetCustomFilterIndex();
+    const bool filteredByChecks =
+        m_window.Display().GetDisplayMode() == dmOtherFilters && (kind == kFilterChecked || kind == kFilterUnchecked);
+    const int focused = grid.FocusedRow();
+    const bool currentChecked = focused >= 0 && grid.RowValue(focused, m_state->TaggedColumn).AsBoolean();
+    const bool single = grid.SelectedCount() == 1;
+    for (QAction* action : menu->findChildren<QAction*>()) {
+        const QString name = action->objectName();
+        if (name == "pitShowOnlyCheckedMembers") {
+            action->setVisible(checkBoxes);
+            action->setEnabled(grid.SelectedCount() > 0 && currentChecked && !filteredByChecks);
+        } else if (name == "pitInvertTheDisplayedList") {
+            action->setVisible(Instance<TProgramSettings>().ShowAdvancedMenuItems);
+        } else if (name == "pitCheckbox") {
+            action->setVisible(checkBoxes);
+        } else if (name == "pitSetChecked" || name == "pitSetUnchecked") {
+            action->setCheckable(true);
+            action->setChecked(single && currentChecked == (name == "pitSetChecked"));
+        }
+    }
+    for (QMenu* sub : menu->findChildren<QMenu*>())
+        if (sub->objectName() == "pitCheckbox")
+            sub->menuAction()->setVisible(checkBoxes);
+    menu->exec(globalPosition);
+}
+
+void MemberGrid::ShowHeaderMenu(int column, const QPoint& globalPosition)
+{
+    QMenu menu;
+    menu.setObjectName("popHeader");
+    FillHeaderMenu(menu, column);
+    menu.exec(globalPosition);
+}
+
+void MemberGrid::FillHeaderMenu(QMenu& menu, int column)
+{
+    DataGrid& grid = *m_state->Grid;
+    if (column < 0 || column >= grid.ColumnCount())
+        return;
+    QAction* sort = menu.addAction("Sort by this Column");
+    sort->setObjectName("pukSortByColumn");
+    sort->setCheckable(true);
+    sort->setChecked(grid.ColumnSorting(column) == ColumnSort::Ascending);
+    QObject::connect(sort, &QAction::triggered, &grid, [this, column] {
+        DataGrid& target = *m_state->Grid;
+        if (target.LoadAllRecords())
+            SortColumn(column, target.ColumnSorting(column) == ColumnSort::None ? ColumnSort::Descending
+                                                                                : ColumnSort::Ascending);
+        else
+            ColumnClick(column);
+    });
+    QAction* remove = menu.addAction("Remove Column");
+    remove->setObjectName("pukRemoveThisColumn");
+    QObject::connect(remove, &QAction::triggered, &grid, [this, column] {
+        DataGrid& target = *m_state->Grid;
+        if (IsCustomFieldColumn(column))
+            RemoveCustomFieldColumn(target.ColumnCaption(column));
+        else
+            target.SetColumnVisible(column, false);
+    });
+    QAction* bestFit = menu.addAction("Best Fit Column");
+    bestFit->setObjectName("pukBestFit");
+    QObject::connect(bestFit, &QAction::triggered, &grid, [this, column] { m_state->Grid->BestFitColumn(column); });
+    QAction* chooser = menu.addAction("Column Selector...");
+    chooser->setObjectName("pukColumnSelector");
+    QObject::connect(chooser, &QAction::triggered, &grid, [this] {
+        State& s = *m_state;
+        for (int custom : s.CustomColumns) {
+            const QString caption = s.Grid->ColumnCaption(custom);
+            s.Grid->Column(custom).Customizable =
+                !caption.isEmpty() && caption != FieldNameToDisplayName(Member::CustomFields.Name);
+        }
+        if (s.Grid->ColumnChooserVisible())
+            s.Grid->HideColumnChooser();
+        else
+            s.Grid->ShowColumnChooser();
+    });
+    menu.addSeparator();
+    QAction* grouping = menu.addAction("Allow Column Grouping");
+    grouping->setObjectName("mkShowGroupPanel");
+    grouping->setCheckable(true);
+    grouping->setChecked(ColumnGroupingAllowed());
+    grouping->setEnabled(grid.LoadAllRecords());
+    QObject::connect(grouping, &QAction::triggered, &grid, [this](bool checked) { SetColumnGroupingAllowed(checked); });
+}
+
+// Layout and settings
+
+void MemberGrid::SaveGridPositions()
+{
+    if (dmQV().DatabaseOpen)
+        SaveGridLayout(*m_state->Grid);
+}
+
+void MemberGrid::RestoreGridPositions()
+{
+    if (dmQV().DatabaseOpen)
+        LoadGridLayout(*m_state->Grid);
+}
+
+void MemberGrid::CollectWindowState()
+{
+    TProgramSettings& settings = Instance<TProgramSettings>();
+    GroupPanel& groups = m_window.Groups();
+    settings.GroupSearchPanelOnLeft = groups.GroupPanelOnLeft();
+    if (const QWidget* panel = groups.Widget(); panel && panel->isVisible()) {
+        // A panel of its default size keeps no size, so that it follows the page.
+        const QWidget* page = m_window.Page(ModePage::MailingList);
+        if (groups.GroupPanelOnLeft()) {
+            const int defaultWidth = std::min(qRound(page->width() * 0.25), 280);
+            settings.GroupSearchPanelWidth = panel->width() == defaultWidth ? 0 : panel->width();
+        } else {
+            const int defaultHeight = std::min(qRound(page->height() * 0.3), 200);
+            settings.GroupSearchPanelHeight = panel->height() == defaultHeight ? 0 : panel->height();
+        }
+    }
+    settings.ShowCheckedColumn = CheckBoxColumnVisible();
+    settings.AutoResizeColumnsToFit = AutoFitColumns();
+}

@@ -43,6 +43,7 @@ public:
     bool GetSelectedMemberIDs(bool check, QString& text);
     /// The selection as the batch engine takes it; null while no row is selected. Valid until the next call.
     const MemberSelection* Selection();
+    void SelectAllRows();
     /// Moves the members cursor to a row's member.
     void PositionDBAtNode(int row);
     void SelectionChanged();
@@ -89,6 +90,8 @@ public:
     void ColumnClick(int column);
     /// The sorting menu's item for a column.
     void ClickColumnSorting(int column);
+    /// The sorting menu's item for a column of the active grid of the task, history or statistics modes.
+    void ClickSendingTasksColumnSorting(int column);
 
     /// Only checked members are shown; cleared when check marks change in bulk.
     bool OnlyCheckedShown() const;
@@ -117,6 +120,8 @@ private:
     bool KeyDown(class QKeyEvent& event);
     void KeyUp(int key, Qt::KeyboardModifiers modifiers);
     bool IsCustomFieldColumn(int column) const;
+    /// Orders the members by the column; false, after a beep, for a column without an index to sort by.
+    bool SortColumn(int column, ColumnSort sorting);
 
     MainWindow& m_window;
     std::unique_ptr<State> m_state;
