@@ -13,18 +13,22 @@
 #include "bench/support/bench.h"
 #include "database/database_info.h"
 #include "platform/command_line.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 #include "tests/support/member_list.h"
 #include "ui/connect_windows.h"
 #include "ui/controls/application_look.h"
 #include "ui/main/display_mode.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/quorvane_application.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +54,9 @@ public:
         qApp->installEventFilter(this);
     }
 
+    /// What the start waits for now.
+    const char* Waiting() const { return m_home ? "The member grid" : "The home page"; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -67,7 +74,11 @@ protected:
             std::printf("home %.6f\nallmembers %.6f\n", *m_home, allMembers);
             std::fflush(stdout);
             m_done = true;
-            m_window.Post([this] { m_window.close(); });
+            // Back to the home page, which the close keeps for the next start.
+            m_window.Post([this] {
+                m_window.Display().SelectDisplayMode(dmHome, {}, true);
+                m_window.close();
+            });
         }
         return false;
     }
@@ -117,8 +128,8 @@ int StartOnce(int argc, char** argv)
     {
         MainWindow window;
         const StartWatch watch(window, sinceStart);
-        QTimer::singleShot(kStartTimeoutMs, &window, [] {
-            std::fprintf(stderr, "The home page or the member grid was not painted in time\n");
+        QTimer::singleShot(kStartTimeoutMs, &window, [&watch] {
+            std::fprintf(stderr, "%s was not painted in time\n", watch.Waiting());
             LifeCycle().Terminate();
         });
         LifeCycle().StartProgram();
@@ -128,11 +139,26 @@ int StartOnce(int argc, char** argv)
     return result;
 }
 
-/// Makes the list where the program looks for it in this home.
+void WriteText(const QString& fileName, const QByteArray& text)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        std::fprintf(stderr, "Cannot write %s\n", qUtf8Printable(fileName));
+}
+
+/// Makes the list where the program looks for it in this home, with the settings of a user who has set the program
+/// up and left it on the home page: without them each start is a first start, which shows the feature guide.
 int BuildList(int argc, char** argv, qint64 members)
 {
     const QCoreApplication application(argc, argv);
     const ProgramState program;
+    QDir().mkpath(UserDataFolder());
+    WriteText(UserDataFolder() + "Settings.ini", "[Settings]\nEmailSoftware=0\nCurrentMode=0\n");
+    WriteText(UserDataFolder() + "Accounts.ini",
+              "[Settings]\nSendingProfileCount=1\nAdminSendingProfile=1\nAutomatedSendingProfile=1\n"
+              "ForwardingSendingProfile=1\nDefaultEmailAddress=news@example.org\n\n[Sending_Profile_1]\n"
+              "ProfileName=Mail server\nID=1\nEmailAddress=news@example.org\nSendingMethod=4\n"
+              "SMTP_Host=localhost\nSMTP_Port=25\n");
     const QString error = BuildMemberList({.Folder = GetDatabasePath(), .Members = members});
     if (!error.isEmpty())
         std::fprintf(stderr, "%s\n", qUtf8Printable(error));
