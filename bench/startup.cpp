@@ -3,6 +3,8 @@
 // Neither may take more than twice as long as over the small list.
 //
 //     bench_startup [members]     1,000,000 members unless given.
+//     bench_startup --build N      (in a list's home) makes its list of N members
+//     bench_startup --start [PARAMETER...]   (in a list's home) one start, which prints its two times
 //
 // Each start is a program of its own (this one, started again with "--start" in the list's home), which starts as
 // the program's main does: the same application object, the same start-up, the same window, the same message loop.
@@ -121,7 +123,9 @@ int StartOnce(int argc, char** argv)
     QuorvaneApplication application(argc, argv);
     SetUpApplicationLook();
     const ProgramState program;
-    SetCommandLineParameters({});
+    // What follows "--start" is the program's own parameters, such as /DIRECTDEBUG to see where a start spends its
+    // time.
+    SetCommandLineParameters(QCoreApplication::arguments().mid(2));
     ConnectLayers();
     ConnectWindows();
     int result = 0;
