@@ -107,6 +107,7 @@ InformationTexts ReadInformation()
         display.WeeklyMembership = info.MembershipCounts;
         display.WeeklySending = info.SendingCounts;
     } catch (const std::exception& error) {
+        info.ReadFailed = true;
         AddToDebugLog("UpdateInfoDisplay", "ERROR: %s", ErrorText(error));
     }
     return info;

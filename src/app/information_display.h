@@ -26,6 +26,8 @@ ListCounts RefreshListCounts(bool recordToday);
 /// What the Home page shows, read from the open list as it is now.
 struct InformationTexts {
     bool DatabaseOpen = false;
+    /// The list could not be read; the error is logged, and what was read before it is kept.
+    bool ReadFailed = false;
     /// The page shows the sending chart and counters (SendingGraphInInfoMode), else the membership ones.
     bool SendingChart = false;
     QString Heading;       ///< "Message Sending" or "Mailing List Membership".

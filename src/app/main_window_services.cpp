@@ -15,6 +15,7 @@
 #include "foundation/person_names.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
+#include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/text.h"
@@ -23,10 +24,10 @@
 #include "members/member_links.h"
 #include "members/member_records.h"
 #include "members/request_checks.h"
-#include "requests/automated_messages.h"
 #include "platform/build_settings.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"
+#include "requests/automated_messages.h"
 
 #include <optional>
 
@@ -92,6 +93,15 @@ bool MainWindowDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest
 void MainWindowDialogs::RunMemberBatchAction(int action, const AddHistoryChoice&)
 {
     AddToDebugLog("RunMemberBatchAction", "Not available: %d", action);
+}
+
+QString GetOpenMessageFileMask()
+{
+    TOutlookSettings& outlook = Instance<TOutlookSettings>();
+    const bool outlookIsTheMailProgram = Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook;
+    if (outlook.UseExtendedMAPI(outlookIsTheMailProgram))
+        return "*.qvn;*.vtmsg;*.msg;*.eml;*.htm;*.html;*.txt;*.doc;*.docx;*.css";
+    return "*.qvn;*.vtmsg;*.doc;*.docx;*.css";
 }
 
 QString DefaultDatabasePath(const QString& name)

@@ -60,6 +60,10 @@ public:
     /// The add-history dialog with its caption, heading and default history code.
     virtual AddHistoryChoice ShowAddHistoryDialog(const QString& caption, const QString& heading, int defaultCode);
     virtual bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request);
+    /// Whether a window provides the dialogs above; the commands that open one that is missing are hidden.
+    virtual bool ProvidesMemberEdit() const { return false; }
+    virtual bool ProvidesAddHistory() const { return false; }
+    virtual bool ProvidesProcessAddresses() const { return false; }
 
     /// The member grid: the number of selected rows and one of the selected members' names.
     virtual int SelectedMemberCount() { return 0; }
@@ -74,6 +78,10 @@ public:
 /// The folder of a named list: the per-user data folder + the name + "/". A name other than "DB" loses the
 /// characters that a file name cannot hold, and the apostrophe.
 QString DefaultDatabasePath(const QString& name);
+
+/// The masks of the files that open as a message: also the mail programs' own files while the extended mail
+/// interface is in use.
+QString GetOpenMessageFileMask();
 
 /// The address passes the request checks with the blocking rules when asked. With showMessages an empty address is
 /// reported and a failing one may still be used when the user agrees.

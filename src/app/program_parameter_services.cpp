@@ -16,6 +16,7 @@ public:
     void RestoreFromTray() override { View().SendToSystemTray(false); }
     void GoToTray() override { View().SendToSystemTray(true); }
     void BringToFront() override { View().BringToFront(); }
+    QString GetOpenMessageFileMask() override { return ::GetOpenMessageFileMask(); }
 
     void CheckForNewEntries() override { ::CheckForNewEntries(); }
     void ImportMailingListFile(const ParameterImport& import) override

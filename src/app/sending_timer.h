@@ -112,6 +112,8 @@ public:
     virtual bool ShowMessageWindow(const QString& source, bool recipientsFirst, const QStringList* recipients);
     virtual void ShowSmsWindow(const QString& body);
     virtual void ShowLetterEditor(const QString& body);
+    /// Whether a window provides the message window; the commands that open it are hidden while none does.
+    virtual bool ProvidesMessageWindow() const { return false; }
 };
 
 /// Opens the message window: "T~A~S~K" edits the current task's message, "L~O~G" the current sending-log row's, a

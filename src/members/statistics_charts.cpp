@@ -1,6 +1,7 @@
 #include "members/statistics_charts.h"
 
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/tables/statistic_table.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
@@ -37,13 +38,13 @@ QList<ChartPoint> ReadRows(const QString& sql, StatisticsPeriod period, int valu
 
 int CurrentSize(int groupId, bool distinct)
 {
-    Database& database = dmQV().DBQV;
-    if (groupId == -1)
-        return database
-            .QueryValue(distinct ? QStringLiteral("SELECT COUNT(*) FROM qvn_main")
-                                 : QStringLiteral("SELECT COUNT(*) FROM qvn_link"))
-            .AsInt();
-    return database.QueryValue(QStringLiteral("SELECT \"MemberCount\" FROM qvn_grps WHERE \"Index\" = ?"), {groupId})
+    // The list's own counts are kept current by the list; counting a large list again would be a scan of it.
+    if (groupId == -1) {
+        const TDatabaseProperties& properties = gDatabaseProperties();
+        return distinct ? properties.UniqueRecords : properties.DBRecords;
+    }
+    return dmQV()
+        .DBQV.QueryValue(QStringLiteral("SELECT \"MemberCount\" FROM qvn_grps WHERE \"Index\" = ?"), {groupId})
         .AsInt();
 }
 

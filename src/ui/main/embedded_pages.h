@@ -28,6 +28,9 @@ public:
     virtual void FocusFirstTask() {}
     virtual QString StatusText() { return {}; }
     virtual DataGrid* ActiveGrid() { return nullptr; }
+    /// The window's caption while the page shows.
+    virtual QString Title() { return {}; }
+    virtual int SelectedTaskCount() { return 0; }
 };
 
 /// The history page: its six tabs are the history modes, from Processing Errors to Mailing List History.
@@ -49,6 +52,12 @@ public:
     virtual void Refresh() {}
     virtual QString StatusText() { return {}; }
     virtual DataGrid* ActiveGrid() { return nullptr; }
+    /// The visible tab's title, for the window's caption.
+    virtual QString Title() { return {}; }
+    /// A grid by its name: "dxgErrors", "dxgDoubleOpt", "dxgVacation", "dxgRemovals", "dxgSendLog", "dxgHistory".
+    virtual DataGrid* Grid(const QString& /*name*/) { return nullptr; }
+    /// The pending tab shows the double opt-in requests, not the vacations.
+    virtual bool PendingTabShowsDoubleOptIns() { return false; }
 };
 
 /// The statistics page: its views are the statistics modes.
@@ -63,6 +72,8 @@ public:
     virtual void FocusFirstNodes() {}
     virtual void Refresh() {}
     virtual DataGrid* ActiveGrid() { return nullptr; }
+    /// The current view's title, for the window's caption.
+    virtual QString Title() { return {}; }
 };
 
 /// The tab of the history page that a history mode shows; -1 for other modes.

@@ -201,12 +201,15 @@ void PropertiesPanel::SaveMemberEdits()
         Instance<MemberPropertiesFrame>().SaveMember();
 }
 
-void PropertiesPanel::SaveMemberProperties()
+bool PropertiesPanel::SaveMemberProperties()
 {
     if (!m_memberFrame)
-        return;
+        return false;
+    // After a refused save the buttons stay, so that the edits are not dropped later without a question.
+    if (!Instance<MemberPropertiesFrame>().SaveMember())
+        return false;
     SetButtonsShown(false);
-    Instance<MemberPropertiesFrame>().SaveMember();
+    return true;
 }
 
 void PropertiesPanel::CancelMemberProperties()

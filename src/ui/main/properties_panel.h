@@ -24,7 +24,10 @@ public:
     virtual QWidget* Create(QWidget* /*parent*/, std::function<void()> /*changed*/) { return nullptr; }
     /// Holds edits that are not saved yet.
     virtual bool IsEditing() const { return false; }
-    virtual void SaveMember() {}
+    /// An in-place editor of one of its grids, or a writable edit, has the focus.
+    virtual bool HasActiveEditControl() const { return false; }
+    /// False when the save was refused: a check failed, or the user declined.
+    virtual bool SaveMember() { return true; }
     virtual int ActivePage() const { return 0; }
     /// Turns to the page that was active when the last member was shown.
     virtual void RestoreLastPage(int /*page*/) {}
@@ -69,8 +72,8 @@ public:
     /// The member frame holds edits that are not saved yet.
     bool MemberEditsPending() const;
     void SaveMemberEdits();
-    /// The Save and Cancel buttons of the member frame.
-    void SaveMemberProperties();
+    /// The Save and Cancel buttons of the member frame. False when the save was refused.
+    bool SaveMemberProperties();
     void CancelMemberProperties();
 
     /// The frames made so far; null while not made.

@@ -1,0 +1,292 @@
+#include "app/main_window_services.h"
+#include "app/program_settings.h"
+#include "app/sending_timer.h"
+#include "database/tables.h"
+#include "foundation/settings/database_settings.h"
+#include "platform/program_state.h"
+#include "tests/support/list_test.h"
+#include "tests/ui/support/window_test.h"
+#include "ui/controls/ribbon.h"
+#include "ui/main/action_catalogue.h"
+#include "ui/main/file_menu.h"
+#include "ui/main/main_menus.h"
+#include "ui/main/main_window.h"
+#include "ui/main/page_commands.h"
+#include "ui/main/quick_access_toolbar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+#include <set>
+
+namespace {
+
+/// Screenshots go where the test's home is, unless QUORVANE_SCREENSHOTS names a folder to keep them in.
+QString ScreenshotPath(const QString& home, const QString& name)
+{
+    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", home) + '/' + name;
+}
+
+class ActionCatalogueTest : public ProgramTest {
+protected:
+    MainWindow window;
+    ActionCatalogue& actions = window.Actions();
+
+    QAction& Action(const char* name)
+    {
+        QAction* action = actions.Action(name);
+        EXPECT_NE(action, nullptr) << name;
+        return *action;
+    }
+};
+
+TEST_F(ActionCatalogueTest, EveryCommandHasOneEntryAndItsShortcut)
+{
+    std::set<QString> names;
+    for (const ActionDefinition& definition : ActionTable()) {
+        EXPECT_TRUE(names.insert(definition.Name).second) << definition.Name;
+        EXPECT_EQ(Action(definition.Name).property("category").toString(), definition.Category) << definition.Name;
+    }
+    EXPECT_EQ(Action("actOpenDB").shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(Action("actEditMember").shortcut(), QKeySequence(Qt::ALT | Qt::Key_Return));
+    EXPECT_EQ(Action("actEmailToSelection").shortcut(), QKeySequence("Ctrl+Alt+S"));
+    EXPECT_EQ(Action("actRemoveMember").text(), "Remove Member");
+    EXPECT_EQ(actions.Action("actNoSuchCommand"), nullptr);
+}
+
+/// The member dialogs and the message window, as later work provides them.
+class ProvidedDialogs : public MainWindowDialogs {
+public:
+    bool ProvidesProcessAddresses() const override { return true; }
+};
+class ProvidedMessageWindows : public MessageWindows {
+public:
+    bool ProvidesMessageWindow() const override { return true; }
+};
+
+TEST_F(ActionCatalogueTest, WithoutAListTheCommandsThatNeedOneAreDisabled)
+{
+    // A hidden command is disabled too: these are all shown.
+    Provide<MainWindowDialogs, ProvidedDialogs>();
+    Provide<MessageWindows, ProvidedMessageWindows>();
+    Instance<CommandDialogs>().FindMember = [] { return 0; };
+    const char* const needList[] = {"actCheckForNew", "actAddAddresses", "actPasteAddresses", "actFindMember",
+                                    "actNewEmail"};
+    actions.ApplyRules({.DatabaseOpen = false, .ClipboardHasText = true});
+    for (const char* name : needList)
+        EXPECT_FALSE(Action(name).isEnabled()) << name;
+    actions.ApplyRules({.DatabaseOpen = true, .ClipboardHasText = true});
+    for (const char* name : needList)
+        EXPECT_TRUE(Action(name).isEnabled()) << name;
+    actions.ApplyRules({.DatabaseOpen = true, .ClipboardHasText = false});
+    EXPECT_FALSE(Action("actPasteAddresses").isEnabled());
+}
+
+TEST_F(ActionCatalogueTest, TheSelectionCaptionsTheMemberCommands)
+{
+    const struct {
+        int selected;
+        const char* email;
+        const char* emailCaption;
+        const char* blockMember;
+        const char* blockDomain;
+    } cases[] = {
+        {0, "", "New Email to Selection...", "Block address", "Block domain"},
+        {1, "ann@mail.example.org", "Email Member...", "Block address: ann@mail.example.org",
+         "Block domain: Mail.example.org"},
+        {1234, "", "New Email to Selection...", "Block 1,234 selected addresses",
+         "Block domains of 1,234 selected members"},
+    };
+    for (const auto& c : cases) {
+        actions.ApplyRules(
+            {.Mode = dmAllMembers, .DatabaseOpen = true, .Selected = c.selected, .MemberEmail = c.email});
+        EXPECT_EQ(Action("actEmailToSelection").text(), c.emailCaption) << c.selected;
+        EXPECT_EQ(Action("actSetUndeliverable").isEnabled(), c.selected > 0) << c.selected;
+        EXPECT_EQ(Action("actBlockMember").text(), c.blockMember) << c.selected;
+        EXPECT_EQ(Action("actBlockDomain").text(), c.blockDomain) << c.selected;
+    }
+    // Outside the member modes nothing counts as selected.
+    actions.ApplyRules({.Mode = dmOutbox, .DatabaseOpen = true, .Selected = 3});
+    EXPECT_FALSE(Action("actSetUndeliverable").isEnabled());
+}
+
+TEST_F(ActionCatalogueTest, ResettingUndeliverableCountsNeedsSeveralMembersAndTheAdvancedItems)
+{
+    const struct {
+        int selected;
+        bool advanced;
+        bool shown;
+    } cases[] = {{1, true, false}, {2, false, false}, {2, true, true}};
+    for (const auto& [selected, advanced, shown] : cases) {
+        Instance<TProgramSettings>().ShowAdvancedMenuItems = advanced;
+        actions.ApplyRules({.Mode = dmGroups, .DatabaseOpen = true, .Selected = selected});
+        EXPECT_EQ(Action("actResetBounces").isVisible(), shown) << selected << advanced;
+    }
+}
+
+TEST_F(ActionCatalogueTest, TheMembersChecksFollowTheCurrentMember)
+{
+    actions.ApplyRules({.Mode = dmAllMembers, .Selected = 1, .MemberSendRights = true, .MemberVacation = true});
+    EXPECT_TRUE(Action("actMemberCanSend").isChecked());
+    EXPECT_FALSE(Action("actMemberCannotSend").isChecked());
+    EXPECT_TRUE(Action("actVacationMode").isChecked());
+    actions.ApplyRules({.Mode = dmAllMembers, .Selected = 2, .MemberSendRights = true, .MemberVacation = true});
+    EXPECT_FALSE(Action("actMemberCanSend").isChecked());
+    EXPECT_FALSE(Action("actVacationMode").isChecked());
+}
+
+TEST_F(ActionCatalogueTest, APhoneCallNeedsOneMemberWithANumber)
+{
+    Instance<CommandDialogs>().PhoneCall = [] { return 0; };
+    const struct {
+        const char* phone;
+        const char* mobile;
+        bool enabled;
+    } cases[] = {{"", "", false}, {"12345", "", false}, {"+44 20 7946 0000", "", true}, {"", "0171 555 123", true}};
+    for (const auto& [phone, mobile, enabled] : cases) {
+        actions.ApplyRules(
+            {.Mode = dmAllMembers, .DatabaseOpen = true, .Selected = 1, .MemberPhone = phone, .MemberMobile = mobile});
+        EXPECT_EQ(Action("actPhoneMember").isEnabled(), enabled) << phone << mobile;
+    }
+}
+
+TEST_F(ActionCatalogueTest, ACommandWhosePageIsMissingStaysHiddenUntilThePageComes)
+{
+    WindowDriver driver(window);
+    EXPECT_FALSE(Action("actTaskProperties").isVisible());
+    Instance<SendingTaskPageCommands>().OpenSelectedTask = [](int) {};
+    actions.ScheduleUpdate();
+    // The update waits for the events that are waiting now.
+    EXPECT_FALSE(Action("actTaskProperties").isVisible());
+    driver.WaitFor([&] { return Action("actTaskProperties").isVisible(); }, "the task commands");
+    Instance<SendingTaskPageCommands>().OpenSelectedTask = nullptr;
+    actions.ActionListUpdate();
+    EXPECT_FALSE(Action("actTaskProperties").isVisible());
+}
+
+TEST_F(ActionCatalogueTest, TheFileMenuOffersWhatTheModeCanPrintImportAndExport)
+{
+    Instance<StatisticsPageCommands>().ExportCurrentPage = [] {};
+    WindowDriver driver(window);
+    FileMenu& file = window.File();
+    file.ApplyRules(dmMessageCenter);
+    EXPECT_FALSE(Action("actPrintHeader").isEnabled());
+    EXPECT_FALSE(Action("actImportFromFile").isEnabled());
+    EXPECT_FALSE(Action("actExportToFile").isEnabled());
+    EXPECT_FALSE(Action("actExportStatistics").isVisible());
+    file.ApplyRules(dmHome);
+    EXPECT_TRUE(Action("actPrintHeader").isEnabled());
+    file.ApplyRules(dmStatistics);
+    EXPECT_TRUE(Action("actExportStatistics").isVisible());
+    EXPECT_FALSE(Action("actExportStatistics").isEnabled());
+    EXPECT_FALSE(Action("actImportHeader").isEnabled());
+    file.ApplyRules(dmGroupCloud);
+    EXPECT_TRUE(Action("actExportStatistics").isEnabled());
+}
+
+TEST(QuickAccessFlags, AShortStoredTextLeavesTheOtherButtonsOff)
+{
+    const struct {
+        const char* stored;
+        std::set<int> shown;
+    } cases[] = {{"", {0, 7, 12, 17}}, {"101", {0, 2}}, {"000000000000000000", {}}, {"0000000000000000011", {17}}};
+    for (const auto& [stored, shown] : cases) {
+        const auto flags = QuickAccessToolbar::ParseShownFlags(stored);
+        for (int entry = 0; entry < QuickAccessToolbar::kEntryCount; ++entry)
+            EXPECT_EQ(flags[entry], shown.contains(entry)) << stored << " entry " << entry;
+    }
+    EXPECT_EQ(QuickAccessToolbar::ShownFlagsText(QuickAccessToolbar::ParseShownFlags("101")), "101000000000000000");
+}
+
+TEST_F(ActionCatalogueTest, TheQuickAccessMenuOffersOnlyCommandsThatCanShowAndStoresTheChoice)
+{
+    WindowDriver driver(window);
+    // After the first show, which loads the settings.
+    Instance<TProgramSettings>().EnableSMSSending = false;
+    Instance<TProgramSettings>().EnabledQuickButtons = "1";
+    actions.UpdateToolbarButtons();
+    EXPECT_TRUE(window.QuickAccess().ControlShown(0));
+    EXPECT_FALSE(window.QuickAccess().ControlShown(16));
+
+    QMenu& menu = *window.RibbonBar().QuickAccessMenu();
+    Q_EMIT menu.aboutToShow();
+    QStringList captions;
+    for (const QAction* item : menu.actions())
+        captions << item->text();
+    EXPECT_FALSE(captions.contains("New SMS"));
+    EXPECT_TRUE(captions.contains("Backup"));
+    for (QAction* item : menu.actions()) {
+        if (item->text() == "Backup")
+            item->trigger();
+    }
+    EXPECT_EQ(Instance<TProgramSettings>().EnabledQuickButtons, "100000000000000010");
+    EXPECT_TRUE(window.QuickAccess().ControlShown(16));
+}
+
+TEST_F(ActionCatalogueTest, TheRibbonShowsTheHomePage)
+{
+    window.resize(1280, 800);
+    WindowDriver driver(window);
+    actions.UpdateToolbarButtons();
+    EXPECT_TRUE(driver.Has("tabHome"));
+    EXPECT_TRUE(driver.Has("btnCheckForNew"));
+    EXPECT_EQ(window.RibbonBar().CurrentPage()->objectName(), "tabHome");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.SaveScreenshot(ScreenshotPath(Path(), "main_window_ribbon.png")));
+}
+
+TEST_F(ActionCatalogueTest, AStyleNumberOutsideTheFourKeepsTheStyle)
+{
+    MainMenus& menus = window.Menus();
+    menus.SetUIStyle(2);
+    EXPECT_EQ(menus.GetUIStyle(), 2);
+    menus.SetUIStyle(7);
+    EXPECT_EQ(menus.GetUIStyle(), 2);
+}
+
+TEST(MemberSorting, OnlyFieldsThatSortWellAreOffered)
+{
+    const struct {
+        const char* field;
+        bool offered;
+    } cases[] = {{"Email", true},  {"LastName", true}, {"RecordDate", true}, {"Mobile", true},
+                 {"Phone", false}, {"Zip", false},     {"", false}};
+    for (const auto& [field, offered] : cases)
+        EXPECT_EQ(MainMenus::OfferedForSorting(field), offered) << field;
+}
+
+class CheckedMembersTest : public ListTest {
+protected:
+    int AddMember(const QString& email, bool tagged)
+    {
+        dm.tblMain.Append();
+        dm.tblMain.Set(Member::Email, email);
+        dm.tblMain.Set(Member::Tagged, tagged);
+        dm.tblMain.Post();
+        return static_cast<int>(dm.tblMain.LastInsertId());
+    }
+    QString Checked()
+    {
+        return dm.DBQV
+            .QueryValue("SELECT group_concat(\"Email\") FROM (SELECT \"Email\" FROM qvn_main WHERE \"Tagged\" "
+                        "ORDER BY \"Email\")")
+            .AsString();
+    }
+};
+
+TEST_F(CheckedMembersTest, InvertingTheDisplayedListChecksTheMembersThatWereDisplayed)
+{
+    MainWindow window;
+    AddMember("a@example.org", false);
+    AddMember("b@example.org", true);
+    AddMember("c@example.org", false);
+    AddMember("d@example.org", true);
+    // The grid shows a and b; the selection plays no part.
+    dm.tblMain.SetFilter(R"(("Email"='a@example.org') or ("Email"='b@example.org'))");
+    dm.tblMain.SetFiltered(true);
+    window.Menus().InvertDisplayedList();
+    EXPECT_EQ(Checked(), "a@example.org,b@example.org");
+}
+
+}  // namespace
