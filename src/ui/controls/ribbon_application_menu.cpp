@@ -151,6 +151,10 @@ void RibbonApplicationMenu::AddAction(QAction* action, QChar key, bool lineBefor
         line->setFrameShape(QFrame::HLine);
         line->setForegroundRole(QPalette::Midlight);
         commands_->insertWidget(commands_->count() - 1, line);
+        // The line belongs to its command: a hidden command leaves no second line behind.
+        const auto follow = [line, action] { line->setVisible(action->isVisible()); };
+        follow();
+        connect(action, &QAction::changed, line, follow);
     }
     QToolButton* button = MakeButton(action, key, false, left);
     commands_->insertWidget(commands_->count() - 1, button);

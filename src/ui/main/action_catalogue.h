@@ -37,6 +37,8 @@ struct ActionDefinition {
 
 /// Every command of the main window, in one table.
 std::span<const ActionDefinition> ActionTable();
+/// The toolbar picture of a command; -1 for none.
+int PictureOfAction(const ActionDefinition& definition);
 
 /// What the rules read: the display mode, the member grid's selection and the state of the window's panels. It is
 /// gathered from cached values only (never by a query), since the rules run at every change of selection.

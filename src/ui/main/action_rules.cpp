@@ -21,7 +21,9 @@
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
+#include "ui/main/group_action_handlers.h"
 #include "ui/main/group_panel.h"
+#include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/page_commands.h"
@@ -79,14 +81,14 @@ ActionState ActionCatalogue::ReadState() const
     TVtjvCheckTreeView* tree = GroupTreeInFocus();
     if (tree) {
         state.GroupTreeActions = tree != mainTree || state.Mode == dmGroups;
-        state.GroupItemChosen = state.GroupTreeActions && tree->currentItem() != nullptr;
+        state.GroupItemChosen = state.GroupTreeActions && !tree->selectedItems().isEmpty();
     } else if (state.Mode == dmGroupDetail) {
-        const auto& chosen = Instance<StatisticsPageCommands>().GroupRowChosen;
-        state.GroupItemChosen = chosen && chosen();
+        const auto& group = Instance<StatisticsGroupGrid>().CurrentGroupName;
+        state.GroupItemChosen = group && !group().isEmpty();
     }
     if (state.Mode == dmGroups && mainTree) {
         QString names;
-        state.GroupsChosen = m_window.Groups().GetCheckedGroupNames(names) > 0 || mainTree->currentItem() != nullptr;
+        state.GroupsChosen = m_window.Groups().GetCheckedGroupNames(names) > 0 || !mainTree->selectedItems().isEmpty();
     }
     return state;
 }
@@ -125,6 +127,9 @@ void ActionCatalogue::UpdateToolbarButtons()
     m_window.Properties().UpdatePropertiesPanel();
     m_window.Pages().SetGroupVisible("tpnGroupDisplay", state.Mode == dmGroupDetail);
     m_window.Pages().RefreshGroups();
+    // The colour style follows the setting, which the settings load and the Options dialog change.
+    if (const int style = Instance<TProgramSettings>().UIStyle; style != m_window.Menus().GetUIStyle())
+        m_window.Menus().SetUIStyle(style);
 }
 
 void ActionCatalogue::ApplyNewEmailCaption(const ActionState& state)
@@ -231,7 +236,10 @@ void ActionCatalogue::ApplyRules(const ActionState& s)
     for (const char* name :
          {"actGroupMembership", "actVacationMode", "actMemberMoreFunctions", "actEditMember", "actRemoveMember"})
         SetVisible(name, memberMode);
-    m_window.Pages().SetSeparatorVisible("sepMemberPanel", memberMode);
+    // The line parts the large member buttons from the small ones, so it goes when none of those is there.
+    const bool largeMemberButtons = Action("actNewMember")->isVisible() || Action("actEditMember")->isVisible() ||
+                                    Action("actRemoveMember")->isVisible();
+    m_window.Pages().SetSeparatorVisible("sepMemberPanel", memberMode && largeMemberButtons);
 
     // 11. The current member's states.
     check("actMemberCanSend", one && s.MemberSendRights);

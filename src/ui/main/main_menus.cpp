@@ -37,12 +37,6 @@
 
 namespace {
 
-// The member filters that show the checked and the unchecked members.
-constexpr int kCheckedFilter = 48;
-constexpr int kUncheckedFilter = 49;
-
-const char* const kCheckListError = "Error encountered inverting your displayed list.";
-
 /// The menus whose items are commands of the catalogue, in order; "-" is a line and "name>" opens a sub-menu of
 /// the items up to "<".
 struct DesignedMenu {
@@ -108,27 +102,17 @@ QAction* AddItem(QMenu& menu, const QString& caption, const QString& objectName,
     return item;
 }
 
-bool Exactly(const char* indexFields, const QString& field)
-{
-    return field.compare(QLatin1StringView(indexFields), Qt::CaseInsensitive) == 0;
-}
-
-/// The table has an index on exactly these fields.
-bool TableHasIndexOnFields(std::span<const IndexSpec> indexes, const QString& fields)
-{
-    return std::any_of(indexes.begin(), indexes.end(),
-                       [&fields](const IndexSpec& index) { return Exactly(index.Fields, fields); });
-}
-
 }  // namespace
 
 MainMenus::MainMenus(MainWindow& window) : m_window(window)
 {
     for (const DesignedMenu& menu : kDesignedMenus)
         Make(menu.Name);
-    for (const char* name : {"popRightClick", "popTray", "popAdvanced", "popGridColumns", "popGridSorting",
+    for (const char* name : {"popRightClick", "popTray", "popDisplayMode", "popGridColumns", "popGridSorting",
                              "popQuickAlpha", "popChartStyle", "popTimeScale", "popGroupPanelPosition"})
         Make(name);
+    // Inside the mode menu, so that preparing that menu finds its items.
+    Make("popAdvanced")->setParent(Menu("popDisplayMode"), Qt::Popup);
 }
 
 MainMenus::~MainMenus() = default;
@@ -152,6 +136,7 @@ void MainMenus::Build()
     FillRightClickMenu();
     FillTrayMenu();
     FillAdvancedMenu();
+    FillDisplayModeMenu();
     const auto fillOnShow = [this](const char* name, auto fill) {
         QMenu* menu = Menu(name);
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, fill] { (this->*fill)(*menu); });
@@ -270,6 +255,16 @@ void MainMenus::FillTrayMenu()
     menu.addAction(m_window.Actions().Action("actClose"));
 }
 
+void MainMenus::FillDisplayModeMenu()
+{
+    QMenu& menu = *Menu("popDisplayMode");
+    auto* tasks = new QMenu("Start Sending Task", &menu);
+    tasks->setObjectName("pitModeStartSendingTask");
+    menu.addMenu(tasks);
+    menu.addSeparator();
+    menu.addMenu(Menu("popAdvanced"));
+}
+
 void MainMenus::FillAdvancedMenu()
 {
     QMenu& menu = *Menu("popAdvanced");
@@ -299,81 +294,11 @@ void MainMenus::FillAdvancedMenu()
     menu.addAction(m_window.Actions().Action("actCopyDBToFolder"));
     menu.addAction(m_window.Actions().Action("actCopySettingsToFolder"));
     menu.addSeparator();
-    AddItem(menu, "Debug Logging...", "tbpDebugLogging", [] { AskToEnableDebugLogging(); });
+    AddItem(menu, "Debug Logging...", "tbpDebugLogging", [] { AskToEnableDebugLogging(); })->setCheckable(true);
     AddItem(menu, "Confirm All Automated Actions...", "tbpConfirmAllAutomatedActions", [] {
         Instance<TProgramSettings>().ConfirmAllAutomatedActions =
             Confirm("Require confirmation for all automated actions?");
-    });
-}
-
-void MainMenus::RefreshMemberChecks()
-{
-    m_window.Members().InvalidateCellCaches();
-    if (DataGrid* grid = m_window.Members().Grid())
-        grid->RefreshData();
-}
-
-void MainMenus::ShowCustomFilter(int filter)
-{
-    m_window.Filters().SetCustomFilterIndex(filter);
-    m_window.Display().SelectDisplayMode(dmOtherFilters, QString::number(filter), false);
-    m_window.Display().UpdateDisplay(false, false);
-}
-
-void MainMenus::ShowOnlyCheckedMembers()
-{
-    const auto hourglass = ShowHourglass();
-    MemberGrid& members = m_window.Members();
-    try {
-        members.Suspend(true, false);
-        const bool cleared = UncheckAllMembers(true);
-        members.Suspend(false, false);
-        if (cleared)
-            ShowCustomFilter(kCheckedFilter);
-        else
-            Beep();
-    } catch (const std::exception&) {
-        members.Suspend(false, false);
-        ShowError(kCheckListError);
-    }
-}
-
-void MainMenus::InvertDisplayedList()
-{
-    const auto hourglass = ShowHourglass();
-    MemberGrid& members = m_window.Members();
-    try {
-        if (m_window.Display().GetDisplayMode() == dmOtherFilters) {
-            const int filter = m_window.Filters().GetCustomFilterIndex();
-            if (filter == kCheckedFilter || filter == kUncheckedFilter) {
-                ShowCustomFilter(filter == kCheckedFilter ? kUncheckedFilter : kCheckedFilter);
-                return;
-            }
-        }
-        // The members displayed now get the check mark, all others lose it; showing the unchecked ones then shows
-        // exactly those that were not displayed.
-        members.Suspend(true, false);
-        const bool done = UncheckAllMembers(false) && CheckAllMembers(true);
-        members.Suspend(false, false);
-        RefreshMemberChecks();
-        if (!done) {
-            Beep();
-            return;
-        }
-        ShowCustomFilter(kUncheckedFilter);
-    } catch (const std::exception&) {
-        members.Suspend(false, false);
-        ShowError(kCheckListError);
-    }
-}
-
-bool MainMenus::OfferedForSorting(const QString& fieldName)
-{
-    for (const char* unindexed : {"RecordDate", "FirstName", "Mobile"}) {
-        if (Exactly(unindexed, fieldName))
-            return true;
-    }
-    return TableHasIndexOnFields(Member::kIndexes, fieldName);
+    })->setCheckable(true);
 }
 
 QString MainMenus::HelpTopicOfMode(int mode)
@@ -387,140 +312,6 @@ QString MainMenus::HelpTopicOfMode(int mode)
     return "index1.htm";
 }
 
-void MainMenus::FillGridColumnsMenu(QMenu& menu)
-{
-    ClearPopupMenu(menu);
-    const int mode = m_window.Display().GetDisplayMode();
-    if (IsSendingTaskMode(mode)) {
-        DataGrid* grid = m_window.Display().GetActiveGrid();
-        for (int column = 0; grid && column < grid->ColumnCount(); ++column) {
-            if (grid->ColumnCaption(column).isEmpty() || !grid->Column(column).Customizable)
-                continue;
-            AddMenuItemEx(&menu, {.Caption = grid->ColumnCaption(column),
-                                  .OnClick =
-                                      [grid](QAction* item) {
-                                          const int c = item->data().toInt();
-                                          grid->SetColumnVisible(c, !grid->IsColumnVisible(c));
-                                      },
-                                  .Tag = column,
-                                  .Checked = grid->IsColumnVisible(column)});
-        }
-        return;
-    }
-    MemberGrid& members = m_window.Members();
-    DataGrid* grid = members.Grid();
-    if (!grid)
-        return;
-    AddMenuItemEx(
-        &menu, {.Caption = FieldNameToDisplayName(Member::Tagged.Name),
-                .OnClick = [&members](QAction*) { members.SetCheckBoxColumnVisible(!members.CheckBoxColumnVisible()); },
-                .Checked = members.CheckBoxColumnVisible()});
-    if (const int glyph = grid->ColumnIndex("dxgGlyph"); glyph >= 0) {
-        AddMenuItemEx(&menu,
-                      {.Caption = "User Icon",
-                       .OnClick = [&members](QAction* item) { members.ToggleMemberColumn(item->data().toInt()); },
-                       .Tag = glyph,
-                       .Checked = grid->IsColumnVisible(glyph)});
-    }
-    const bool attached = members.DataSourceAttached();
-    for (int column = 0; column < grid->ColumnCount(); ++column) {
-        const GridColumn& spec = grid->Column(column);
-        if (spec.Name == "dxgGlyph" || spec.FieldName == Member::Tagged.Name)
-            continue;
-        QString caption;
-        if (!IsLegacyCustomFieldsField(spec.FieldName))
-            caption = attached ? grid->ColumnCaption(column) : FieldNameToDisplayName(spec.FieldName);
-        if (caption.isEmpty())
-            continue;
-        AddMenuItemEx(&menu,
-                      {.Caption = caption,
-                       .OnClick = [&members](QAction* item) { members.ToggleMemberColumn(item->data().toInt()); },
-                       .Tag = column,
-                       .Checked = grid->IsColumnVisible(column)});
-    }
-    LoadCustomFieldNames();
-    const QStringList customFields = CustomFieldNameList();
-    if (!customFields.isEmpty()) {
-        auto* sub = new QMenu("Custom Fields", &menu);
-        sub->setObjectName("pitCustomFields");
-        int position = 0;
-        for (const QString& name : customFields) {
-            ++position;
-            if (name.trimmed().isEmpty())
-                continue;
-            AddMenuItemEx(sub, {.Caption = name,
-                                .Hint = name,
-                                .OnClick = [&members, name](QAction*) { members.ToggleCustomFieldColumn(name); },
-                                .Tag = position - 1,
-                                .Checked = members.IsCustomFieldColumnShown(name)});
-        }
-        menu.addMenu(sub);
-    }
-    // Grouping by a column needs every record loaded.
-    if (grid->LoadAllRecords()) {
-        menu.addSeparator();
-        AddMenuItemEx(
-            &menu,
-            {.Caption = "Allow Grouping",
-             .OnClick = [&members](QAction*) { members.SetColumnGroupingAllowed(!members.ColumnGroupingAllowed()); },
-             .Checked = members.ColumnGroupingAllowed()});
-    }
-}
-
-void MainMenus::FillGridSortingMenu(QMenu& menu)
-{
-    ClearPopupMenu(menu);
-    const int mode = m_window.Display().GetDisplayMode();
-    const bool taskMode = IsSendingTaskMode(mode);
-    try {
-        if (!IsMemberMode(mode)) {
-            // The task, history and statistics grids sort by any column that has a caption.
-            DataGrid* grid = m_window.Display().GetActiveGrid();
-            for (int column = 0; grid && column < grid->ColumnCount(); ++column) {
-                if (grid->ColumnCaption(column).isEmpty())
-                    continue;
-                AddMenuItemEx(&menu, {.Caption = grid->ColumnCaption(column),
-                                      .OnClick =
-                                          [grid](QAction* item) {
-                                              const int c = item->data().toInt();
-                                              const bool ascending = grid->ColumnSorting(c) == ColumnSort::Ascending;
-                                              grid->SortByColumn(c, ascending ? ColumnSort::Descending
-                                                                              : ColumnSort::Ascending);
-                                          },
-                                      .Tag = column,
-                                      .Checked = grid->ColumnSorting(column) != ColumnSort::None});
-            }
-            return;
-        }
-        MemberGrid& members = m_window.Members();
-        DataGrid* grid = members.Grid();
-        const bool attached = members.DataSourceAttached();
-        for (int column = 0; grid && column < grid->ColumnCount(); ++column) {
-            const QString field = grid->Column(column).FieldName;
-            if (!OfferedForSorting(field))
-                continue;
-            QString caption;
-            if (field == Member::Tagged.Name)
-                caption = FieldNameToDisplayName(field);
-            else if (attached)
-                caption = grid->ColumnCaption(column);
-            if (caption.isEmpty())
-                caption = FieldNameToDisplayName(field);
-            if (caption.isEmpty())
-                continue;
-            AddMenuItemEx(&menu,
-                          {.Caption = caption,
-                           .OnClick = [&members](QAction* item) { members.ClickColumnSorting(item->data().toInt()); },
-                           .Tag = column,
-                           .Checked = grid->ColumnSorting(column) != ColumnSort::None});
-        }
-    } catch (const std::exception& error) {
-        ShowError((taskMode ? QString("An error was encountered displaying Task Sorting:")
-                            : QString("An error was encountered displaying Member Sorting:")) +
-                  QString::fromUtf8(error.what()));
-    }
-}
-
 void MainMenus::FillQuickAlphaMenu(QMenu& menu)
 {
     if (!menu.isEmpty())
@@ -531,9 +322,10 @@ void MainMenus::FillQuickAlphaMenu(QMenu& menu)
         for (char letter = 'A'; letter <= 'Z'; ++letter)
             captions << QString(QChar(letter));
         for (const QString& caption : captions) {
-            AddMenuItemEx(&menu, {.Caption = caption,
-                                  .OnClick = [](QAction*) {},  // PENDING JumpToCharacter
-                                  .Tag = caption[0].unicode()});
+            AddMenuItemEx(
+                &menu, {.Caption = caption,
+                        .OnClick = [this](QAction* item) { m_window.Alphabet().JumpToCharacter(item->data().toInt()); },
+                        .Tag = caption[0].unicode()});
         }
         menu.setUpdatesEnabled(true);
     } catch (const std::exception& error) {

@@ -16,7 +16,8 @@ public:
     /// Places the part's widgets and connects it to the other parts, once they all exist.
     void Build();
 
-    /// A menu by its name, such as "popRightClick", "popTray" or "popAdvanced" (the mode menu's Advanced items).
+    /// A menu by its name, such as "popRightClick", "popTray" or "popDisplayMode" (the mode tree's, with its
+    /// "Advanced..." items in "popAdvanced").
     QMenu* Menu(const QString& name) const;
 
     /// Drops the letter menu down under the quick access toolbar's letter button.
@@ -43,6 +44,7 @@ private:
     void FillRightClickMenu();
     void FillTrayMenu();
     void FillAdvancedMenu();
+    void FillDisplayModeMenu();
     void FillGridColumnsMenu(QMenu& menu);
     void FillGridSortingMenu(QMenu& menu);
     void FillQuickAlphaMenu(QMenu& menu);

@@ -15,6 +15,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
+#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
@@ -46,6 +47,13 @@ public:
     {
         if (MainWindow* window = Window())
             window->CollectWindowState();
+    }
+    void ShowOptionsDialog(int pageIndex, bool onlyThatPage) override
+    {
+        if (const auto& options = Instance<CommandDialogs>().Options)
+            options(pageIndex, onlyThatPage);
+        else
+            MainWindowView::ShowOptionsDialog(pageIndex, onlyThatPage);
     }
     void SaveGridPositions() override
     {

@@ -36,8 +36,9 @@ struct HistoryPageCommands {
     /// 0 adds the members back, 1 removes them again from their groups, 2 removes them from all groups.
     std::function<void(int how)> ReprocessRemovedMembers;
     std::function<void()> ShowRemovalDetails;
-    /// The recipients of the selected sent message, or its responders; true when it found members.
-    std::function<bool(bool responses)> FindSendTaskRecipients;
+    /// The recipients of the selected sent message, or its responders, as the search shows them under the caption;
+    /// true when it found members.
+    std::function<bool(const QString& caption)> FindSendTaskRecipients;
     std::function<void()> ViewHistoryEntry;
     std::function<void()> EditHistoryEntry;
     std::function<void()> ViewMessage;
@@ -73,15 +74,13 @@ struct StatisticsPageCommands {
     std::function<void()> PrintCurrentPage;
     std::function<void(int style)> SetChartStyle;
     std::function<void(int scale)> SetTimeScale;
-    /// The Group Detail view's current row names a group.
-    std::function<bool()> GroupRowChosen;
-    std::function<void()> RefreshGroupGrid;
 };
 
 /// The dialogs of the commands that later work builds.
 struct CommandDialogs {
-    /// The Options dialog on a page (-1 the last used one); the window's options entry forwards to it.
-    std::function<void(int pageIndex)> Options;
+    /// The Options dialog on a page (-1 the last used one), or only that page; the window's MainWindowView
+    /// forwards to it, inside the life cycle's DisplayOptions.
+    std::function<void(int pageIndex, bool onlyThatPage)> Options;
     /// The mailing-list properties dialog; 1999 when it closed through its "Graphs..." button.
     std::function<int()> ListProperties;
     /// "Export Mailing List" and "Print Mailing List".
@@ -94,11 +93,8 @@ struct CommandDialogs {
     /// "Find Member": 1 edit the member found, 2 show the search.
     std::function<int()> FindMember;
     std::function<void(TVtjvCheckTreeView& tree)> FindGroupInTree;
-    /// The manual check for a newer version.
-    std::function<void()> CheckForUpdates;
     /// The e-mail program's addresses: from its mail folders, or from its address book.
     std::function<void(bool addressBook)> AddressesFromEmailSoftware;
-    std::function<void()> SynchronizeWithEmailSoftware;
     std::function<void()> ExportGroupsToEmailSoftware;
     std::function<void()> AddMembersToContacts;
     std::function<void()> ExportEmailSoftwareFolder;

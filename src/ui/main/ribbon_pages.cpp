@@ -68,6 +68,8 @@ const PageSpec kPages[] = {
           {{"actNewMember", Size::Large},
            {"actEditMember", Size::Large},
            {"actRemoveMember", Size::Large, "popRemoveMember"},
+           {"actBlockMember"},
+           {"actBlockDomain"},
            {"-", Size::Large, "sepMemberPanel"},
            {"actGroupMembership"},
            {"actSendingRights", Size::Small, "popSendingRights", true},
@@ -246,8 +248,8 @@ void RibbonPages::Build()
             Instance<TSendingRestrictions>().IsActive() || Instance<SendingLimits>().TimeRestriction.Enabled;
         LifeCycle().DisplayOptions(true, limited ? 5 : 4, false);
     });
-    sendingOptions->setVisible(bool(Instance<CommandDialogs>().Options));
     m_groups.value("tpnSendingTask")->SetOptionAction(sendingOptions);
+    m_sendingOptions = sendingOptions;
     // Pages of later modes appear when the display update shows them.
     ribbon.SetPageVisible(Tab("tabSendingTask"), false);
     ribbon.SetPageVisible(Tab("tabHistory"), false);
@@ -284,6 +286,8 @@ void RibbonPages::SetSeparatorVisible(const QString& objectName, bool visible)
 
 void RibbonPages::RefreshGroups()
 {
+    if (m_sendingOptions)
+        m_sendingOptions->setVisible(bool(Instance<CommandDialogs>().Options));
     bool changed = false;
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
         const QList<QAction*> commands = it.value()->GroupActions();

@@ -1,18 +1,24 @@
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
 #include "app/sending_timer.h"
+#include "database/database_info.h"
+#include "database/recent_databases.h"
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/ribbon.h"
+#include "ui/controls/ribbon_application_menu.h"
 #include "ui/main/action_catalogue.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
+#include "ui/main/filter_panel.h"
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/quick_access_toolbar.h"
+#include "ui/main/ribbon_pages.h"
 
 #include <QAction>
 #include <QMenu>
@@ -58,7 +64,15 @@ TEST_F(ActionCatalogueTest, EveryCommandHasOneEntryAndItsShortcut)
 /// The member dialogs and the message window, as later work provides them.
 class ProvidedDialogs : public MainWindowDialogs {
 public:
+    QList<int> EditModes;
+
+    bool ProvidesMemberEdit() const override { return true; }
     bool ProvidesProcessAddresses() const override { return true; }
+    MemberEditResult ShowMemberEditDialog(int mode, bool) override
+    {
+        EditModes.append(mode);
+        return {};
+    }
 };
 class ProvidedMessageWindows : public MessageWindows {
 public:
@@ -81,6 +95,15 @@ TEST_F(ActionCatalogueTest, WithoutAListTheCommandsThatNeedOneAreDisabled)
         EXPECT_TRUE(Action(name).isEnabled()) << name;
     actions.ApplyRules({.DatabaseOpen = true, .ClipboardHasText = false});
     EXPECT_FALSE(Action("actPasteAddresses").isEnabled());
+}
+
+TEST_F(ActionCatalogueTest, NewMemberOpensABlankMember)
+{
+    auto& dialogs = Provide<MainWindowDialogs, ProvidedDialogs>();
+    WindowDriver driver(window);
+    actions.ActionListUpdate();
+    driver.Trigger("actNewMember");
+    EXPECT_EQ(dialogs.EditModes, QList<int>{1});
 }
 
 TEST_F(ActionCatalogueTest, TheSelectionCaptionsTheMemberCommands)
@@ -165,6 +188,19 @@ TEST_F(ActionCatalogueTest, ACommandWhosePageIsMissingStaysHiddenUntilThePageCom
     EXPECT_FALSE(Action("actTaskProperties").isVisible());
 }
 
+TEST_F(ActionCatalogueTest, TheOptionsCommandsOpenTheirPageOnceTheDialogIsThere)
+{
+    WindowDriver driver(window);
+    actions.ActionListUpdate();
+    EXPECT_FALSE(Action("actOptions").isVisible());
+    QList<int> pages;
+    Instance<CommandDialogs>().Options = [&pages](int page, bool) { pages.append(page); };
+    actions.ActionListUpdate();
+    driver.Trigger("actOptions");
+    driver.Trigger("actGroupList");
+    EXPECT_EQ(pages, (QList<int>{-1, 0}));
+}
+
 TEST_F(ActionCatalogueTest, TheFileMenuOffersWhatTheModeCanPrintImportAndExport)
 {
     Instance<StatisticsPageCommands>().ExportCurrentPage = [] {};
@@ -234,6 +270,15 @@ TEST_F(ActionCatalogueTest, TheRibbonShowsTheHomePage)
     EXPECT_EQ(window.RibbonBar().CurrentPage()->objectName(), "tabHome");
     QCoreApplication::processEvents();
     EXPECT_TRUE(driver.SaveScreenshot(ScreenshotPath(Path(), "main_window_ribbon.png")));
+
+    Ribbon& ribbon = window.RibbonBar();
+    ribbon.FileMenu()->PopUpBelow(*ribbon.FileButton());
+    driver.WaitFor([&] { return ribbon.FileMenu()->isVisible(); }, "the File menu");
+    EXPECT_TRUE(SaveScreenshot(*ribbon.FileMenu(), ScreenshotPath(Path(), "main_window_file_menu.png")));
+    ribbon.FileMenu()->hide();
+    ribbon.SetCurrentPage(window.Pages().Tab("tabView"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.SaveScreenshot(ScreenshotPath(Path(), "main_window_view_page.png")));
 }
 
 TEST_F(ActionCatalogueTest, AStyleNumberOutsideTheFourKeepsTheStyle)
@@ -243,6 +288,17 @@ TEST_F(ActionCatalogueTest, AStyleNumberOutsideTheFourKeepsTheStyle)
     EXPECT_EQ(menus.GetUIStyle(), 2);
     menus.SetUIStyle(7);
     EXPECT_EQ(menus.GetUIStyle(), 2);
+}
+
+TEST_F(ActionCatalogueTest, TheLetterMenuIsBuiltOnce)
+{
+    QMenu& letters = *window.Menus().Menu("popQuickAlpha");
+    Q_EMIT letters.aboutToShow();
+    Q_EMIT letters.aboutToShow();
+    ASSERT_EQ(letters.actions().size(), 27);
+    EXPECT_EQ(letters.actions()[0]->text(), "123");
+    EXPECT_EQ(letters.actions()[0]->data().toInt(), '1');
+    EXPECT_EQ(letters.actions()[26]->data().toInt(), 'Z');
 }
 
 TEST(MemberSorting, OnlyFieldsThatSortWellAreOffered)
@@ -256,7 +312,50 @@ TEST(MemberSorting, OnlyFieldsThatSortWellAreOffered)
         EXPECT_EQ(MainMenus::OfferedForSorting(field), offered) << field;
 }
 
-class CheckedMembersTest : public ListTest {
+class ActionCatalogueListTest : public ListTest {
+protected:
+    ActionCatalogueListTest()
+    {
+        gDatabaseProperties().Path = ListFolder();
+        dm.DatabaseOpen = true;
+    }
+    ~ActionCatalogueListTest() override { dm.DatabaseOpen = false; }
+};
+
+TEST_F(ActionCatalogueListTest, TheDisplayModeDecidesWhatTheViewPageOffers)
+{
+    MainWindow window;
+    window.resize(1280, 800);
+    WindowDriver driver(window);
+    ActionCatalogue& actions = window.Actions();
+    window.Display().ShowDisplayMode(dmAllMembers);
+    EXPECT_TRUE(actions.Action("actShowAlphabetToolbar")->isChecked());
+    EXPECT_FALSE(actions.Action("actShowAlphabetToolbar")->isEnabled());
+    EXPECT_TRUE(actions.Action("actShowMemberProperties")->isEnabled());
+    EXPECT_TRUE(actions.Action("actCheckForNew")->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.SaveScreenshot(ScreenshotPath(Path(), "main_window_members_ribbon.png")));
+
+    window.Display().ShowDisplayMode(dmFilterSearch);
+    EXPECT_TRUE(actions.Action("actShowAlphabetToolbar")->isEnabled());
+    window.Display().ShowDisplayMode(dmHome);
+    EXPECT_FALSE(actions.Action("actShowMemberProperties")->isEnabled());
+    EXPECT_TRUE(window.Pages().Group("tpnMainGraphOnHome")->isVisibleTo(&window));
+}
+
+TEST_F(ActionCatalogueListTest, TheRecentListsLeaveOutTheOpenOne)
+{
+    RecentDatabases().Paths = {" " + ListFolder().toUpper() + " ", Path("other/")};
+    MainWindow window;
+    WindowDriver driver(window);
+    window.File().FillRecentList();
+    const QList<QAction*> items = window.RibbonBar().FileMenu()->RecentItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_FALSE(items[0]->isVisible());
+    EXPECT_TRUE(items[1]->isVisible());
+}
+
+class CheckedMembersTest : public ActionCatalogueListTest {
 protected:
     int AddMember(const QString& email, bool tagged)
     {
@@ -287,6 +386,20 @@ TEST_F(CheckedMembersTest, InvertingTheDisplayedListChecksTheMembersThatWereDisp
     dm.tblMain.SetFiltered(true);
     window.Menus().InvertDisplayedList();
     EXPECT_EQ(Checked(), "a@example.org,b@example.org");
+}
+
+TEST_F(CheckedMembersTest, InvertingTheCheckedFilterOnlyShowsTheUncheckedMembers)
+{
+    MainWindow window;
+    WindowDriver driver(window);
+    AddMember("a@example.org", false);
+    AddMember("b@example.org", true);
+    window.Display().SelectDisplayMode(dmOtherFilters, "48", true);
+    ASSERT_EQ(window.Filters().GetCustomFilterIndex(), 48);
+    window.Menus().InvertDisplayedList();
+    EXPECT_EQ(window.Filters().GetCustomFilterIndex(), 49);
+    EXPECT_EQ(window.Display().GetDisplayMode(), dmOtherFilters);
+    EXPECT_EQ(Checked(), "b@example.org");
 }
 
 }  // namespace

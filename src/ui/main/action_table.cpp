@@ -1,0 +1,1298 @@
+// Every command of the main window: what it is called, where it belongs and what it runs.
+
+#include "app/main_window_services.h"
+#include "app/program_settings.h"
+#include "app/program_start.h"
+#include "app/retrieval_timer.h"
+#include "app/sending_timer.h"
+#include "database/data_module.h"
+#include "database/database_copy.h"
+#include "database/open_database.h"
+#include "foundation/debug_log.h"
+#include "foundation/prompts.h"
+#include "foundation/text.h"
+#include "members/batch_operations.h"
+#include "platform/build_settings.h"
+#include "platform/program_state.h"
+#include "sending/sending_limits.h"
+#include "ui/controls/check_tree_view.h"
+#include "ui/controls/help_viewer.h"
+#include "ui/controls/icons.h"
+#include "ui/controls/ribbon.h"
+#include "ui/database/create_database_dialog.h"
+#include "ui/exchange/scan_folder_dialog.h"
+#include "ui/main/about_box.h"
+#include "ui/main/action_catalogue.h"
+#include "ui/main/alphabet_bar.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/filter_panel.h"
+#include "ui/main/graph_action_handlers.h"
+#include "ui/main/group_action_handlers.h"
+#include "ui/main/group_panel.h"
+#include "ui/main/help_and_support.h"
+#include "ui/main/home_page.h"
+#include "ui/main/keyboard_shortcuts.h"
+#include "ui/main/main_menus.h"
+#include "ui/main/main_window.h"
+#include "ui/main/member_action_handlers.h"
+#include "ui/main/member_grid.h"
+#include "ui/main/page_commands.h"
+#include "ui/main/properties_panel.h"
+#include "ui/main/quick_access_toolbar.h"
+#include "ui/main/search_panel.h"
+#include "ui/main/window_chrome.h"
+#include "ui/main/window_state.h"
+
+#include <QAction>
+
+namespace {
+
+// Categories, as the commands are grouped for the user.
+constexpr char kFile[] = "File";
+constexpr char kAbout[] = "About";
+constexpr char kSupport[] = "Support";
+constexpr char kMailingList[] = "Mailing List";
+constexpr char kCommunicate[] = "Communicate";
+constexpr char kMember[] = "Member";
+constexpr char kFind[] = "Find and Replace";
+constexpr char kGroup[] = "Group";
+constexpr char kHistory[] = "History";
+constexpr char kSendingTask[] = "Sending Task";
+constexpr char kStatistics[] = "Statistics";
+constexpr char kView[] = "View";
+constexpr char kTools[] = "Tools";
+
+// Runs another command of the catalogue, as the header commands of the File menu do for the mode.
+void Trigger(MainWindow& window, const char* name)
+{
+    if (QAction* action = window.Actions().Action(name); action && action->isVisible() && action->isEnabled())
+        action->trigger();
+}
+
+void Note(MainWindow& window)
+{
+    window.State().NoteUserActivity();
+}
+
+template <class T>
+struct MemberOf;
+template <class Class, class Member>
+struct MemberOf<Member Class::*> {
+    using Type = Class;
+};
+
+// The parts of the window that carry out commands of their own.
+template <class Part>
+Part& PartOf(MainWindow& window);
+template <>
+MemberActions& PartOf(MainWindow& window)
+{
+    return window.MemberCommands();
+}
+template <>
+GroupActions& PartOf(MainWindow& window)
+{
+    return window.GroupCommands();
+}
+template <>
+GraphActions& PartOf(MainWindow& window)
+{
+    return window.GraphCommands();
+}
+
+/// A command that a part of the window carries out; the part tells whether it can.
+template <auto Method>
+constexpr ActionCommand Handled()
+{
+    using Part = typename MemberOf<decltype(Method)>::Type;
+    return {.Execute = [](MainWindow& window, QAction&) { (PartOf<Part>(window).*Method)(); },
+            .Provided = [](MainWindow& window, const QString& name) { return PartOf<Part>(window).Available(name); }};
+}
+
+/// A command of the member commands that opens the member edit window, which later work provides.
+template <auto Method>
+constexpr ActionCommand HandledInMemberWindow()
+{
+    return {.Execute = Handled<Method>().Execute, .Provided = [](MainWindow& window, const QString& name) {
+                return Handled<Method>().Provided(window, name) && Instance<MainWindowDialogs>().ProvidesMemberEdit();
+            }};
+}
+
+/// A command that a page of later work carries out: it does nothing while the page is not there.
+template <auto Slot>
+constexpr ActionCommand PageCommand()
+{
+    using Page = typename MemberOf<decltype(Slot)>::Type;
+    return {.Execute =
+                [](MainWindow& window, QAction&) {
+                    Note(window);
+                    if (const auto& slot = Instance<Page>().*Slot)
+                        slot();
+                },
+            .Provided = [](MainWindow&, const QString&) { return bool(Instance<Page>().*Slot); }};
+}
+
+/// Provided while the slot of a page or dialog is filled.
+template <auto Slot>
+bool Filled(MainWindow&, const QString&)
+{
+    using Owner = typename MemberOf<decltype(Slot)>::Type;
+    return bool(Instance<Owner>().*Slot);
+}
+
+/// A heading of a menu or a button that only drops a menu down: it does nothing itself.
+constexpr ActionCommand kHeading = {.Execute = [](MainWindow&, QAction&) {}};
+
+CommandDialogs& Dialogs()
+{
+    return Instance<CommandDialogs>();
+}
+SendingTaskPageCommands& Tasks()
+{
+    return Instance<SendingTaskPageCommands>();
+}
+HistoryPageCommands& HistoryPage()
+{
+    return Instance<HistoryPageCommands>();
+}
+StatisticsPageCommands& Statistics()
+{
+    return Instance<StatisticsPageCommands>();
+}
+
+bool WindowsProvide(bool (MainWindowDialogs::*test)() const)
+{
+    return (Instance<MainWindowDialogs>().*test)();
+}
+
+void OpenPage(MainWindow& window, const QString& url)
+{
+    window.State().OpenWebPage(url);
+}
+
+// The commands whose work is in this file, more than a call.
+
+void RunImportHeader(MainWindow& window, QAction&)
+{
+    switch (window.Display().GetDisplayMode()) {
+    case dmVacationingMembers: return Trigger(window, "actImportVacations");
+    case dmRemovedMembers: return Trigger(window, "actImportUnsubscribers");
+    case dmMailingListHistory: return Trigger(window, "actImportHistory");
+    default: return Trigger(window, "actImportFromFile");
+    }
+}
+
+void RunExportHeader(MainWindow& window, QAction&)
+{
+    const int mode = window.Display().GetDisplayMode();
+    if (IsStatisticsMode(mode))
+        return Trigger(window, "actExportStatistics");
+    if (IsHistoryMode(mode))
+        return Trigger(window, "actExportHistory");
+    if (IsSendingTaskMode(mode))
+        return Trigger(window, "actExportSendingTasks");
+    Trigger(window, "actExportToFile");
+}
+
+void RunPrintHeader(MainWindow& window, QAction&)
+{
+    const int mode = window.Display().GetDisplayMode();
+    if (IsHistoryMode(mode))
+        return Trigger(window, "actPrintHistory");
+    if (IsStatisticsMode(mode))
+        return Trigger(window, "actPrintStatistics");
+    if (IsSendingTaskMode(mode))
+        return Trigger(window, "actPrintMessage");
+    if (mode == dmHome)
+        return Trigger(window, "actPrintGraph");
+    Trigger(window, "actPrintDB");
+}
+
+void RunListProperties(MainWindow& window, QAction&)
+{
+    int result = 0;
+    {
+        DialogBracket bracket;
+        result = Dialogs().ListProperties();
+    }
+    Note(window);
+    window.Home().UpdateInfoDisplay();
+    if (result == 1999)
+        window.Display().SelectDisplayMode(dmGroupDetail, {}, true);
+}
+
+void RunImportFromBackup(MainWindow&, QAction&)
+{
+    const QString file = PromptForOpenFile({.Title = "Import Members from Backup",
+                                            .Filter = "Backup files|*.csv|All files|*.*",
+                                            .InitialPath = BackupFolder()});
+    if (!file.isEmpty())
+        ImportMailingListFile(true, file, false);
+}
+
+void RunAddAddresses(MainWindow& window, QAction&)
+{
+    ShowProcessAddressesDialog({.Caption = "Add/Remove Addresses",
+                                .Message = "Specify the e-mail addresses to process (one per line):",
+                                .Suspend = true});
+    Note(window);
+}
+
+void RunPasteAddresses(MainWindow& window, QAction&)
+{
+    ShowProcessAddressesDialog({.Caption = "Process Addresses",
+                                .Message = "The following addresses were retrieved from the clipboard:",
+                                .Suspend = true,
+                                .PasteFromClipboard = true});
+    Note(window);
+}
+
+void RunAddFromFiles(MainWindow& window, QAction&)
+{
+    PrepareSendingEngine();
+    {
+        DialogBracket bracket(false, true);
+        RetrieveAddressesFromFiles(&window);
+    }
+    Note(window);
+}
+
+void RunNewEmail(MainWindow& window, QAction&)
+{
+    window.Groups().ApplyPendingGroupSelection();
+    PromptToSendMessage({});
+}
+
+void RunNewEmailToFile(MainWindow&, QAction&)
+{
+    // The recipients dialog comes first, and loads the recipients from the file the user picks there.
+    PromptToSendMessage({}, true);
+}
+
+void RunLetters(MainWindow& window, QAction& action)
+{
+    window.Groups().ApplyPendingGroupSelection();
+    {
+        DialogBracket bracket;
+        Dialogs().LetterEditor(action.objectName() == "actPrintLabels");
+    }
+    Note(window);
+}
+
+void RunPhoneMember(MainWindow& window, QAction&)
+{
+    const int result = Dialogs().PhoneCall();
+    Note(window);
+    if (result != 99)
+        return;
+    Instance<TProgramSettings>().DefaultAddHistoryType = 14000;
+    AddHistoryToSelection(true, true);
+}
+
+void RunNewMember(MainWindow& window, QAction&)
+{
+    // A blank member: copying the current one is what the member edit window's own command is for.
+    ShowMemberEditDialog(1, true, false);
+    window.Properties().RefreshMemberProperties();
+}
+
+void RunBatch(MainWindow& window, BatchAction batch)
+{
+    Note(window);
+    BatchProcessSelectedMembers(batch);
+}
+
+void RunAddHistory(MainWindow& window, QAction&)
+{
+    if (window.Members().HasSelectedMembers(true))
+        AddHistoryToSelection(false, false);
+}
+
+void RunCapitalizeNames(MainWindow& window, QAction&)
+{
+    const QString text =
+        Format("Do you want to fix the capitalization for the %s selected entries (for example \"JOHN SMITH\" "
+               "becomes \"John Smith\")?",
+               FormatThousands(window.Members().SelectionCount()));
+    if (MessageDialog({.Text = text, .Type = MessageType::Confirmation}) != Answer::No)
+        RunBatch(window, BatchAction::CapitalizeNames);
+}
+
+void RunCopyAddresses(MainWindow& window, QAction&)
+{
+    // Ctrl+C in an edit box copies its text, not the members.
+    if (!window.Keys().EditControlFocused())
+        window.Members().CopySelRecToClipboard();
+}
+
+void RunAddMemberToContacts(MainWindow& window, QAction&)
+{
+    if (!window.Members().HasSelectedMembers(true))
+        return;
+    DialogBracket bracket;
+    Dialogs().AddMembersToContacts();
+}
+
+void RunFindMember(MainWindow& window, QAction&)
+{
+    const int result = Dialogs().FindMember();
+    Note(window);
+    if (result == 1)
+        Trigger(window, "actEditMember");
+    else if (result == 2)
+        window.Search().ExecuteSearch();
+}
+
+void RunQuickAlphaSelector(MainWindow& window, QAction&)
+{
+    window.Menus().DropQuickAlphaMenu();
+}
+
+void RunOnGroupTree(MainWindow& window, const std::function<void(TVtjvCheckTreeView&)>& step)
+{
+    try {
+        TVtjvCheckTreeView* tree = window.Actions().GroupTreeInFocus();
+        if (!tree)
+            throw std::runtime_error("no group tree");
+        step(*tree);
+    } catch (const std::exception& error) {
+        AddToDebugLog("GroupTreeAction", "%s", QString::fromUtf8(error.what()));
+        ShowError("You have not selected a valid group item");
+    }
+}
+
+void RunStatisticsHideEmpty(MainWindow& window, QAction&)
+{
+    Note(window);
+    // The action is checkable, so the check mark has flipped already; the page reads it.
+    if (Statistics().RefreshPage)
+        Statistics().RefreshPage();
+}
+
+void ShowHomeGraph(MainWindow& window, bool sending)
+{
+    Instance<TProgramSettings>().SendingGraphInInfoMode = sending;
+    window.Actions().UpdateToolbarButtons();
+    window.Home().UpdateInfoDisplay();
+}
+
+void RunShowAlphabetToolbar(MainWindow& window, QAction&)
+{
+    window.Alphabet().SetShowAlphabetBar(!Instance<TProgramSettings>().AlphabetToolbarVisible);
+}
+
+void RunSendWithoutLimits(MainWindow& window, QAction&)
+{
+    Note(window);
+    if (!Confirm("Are you sure you want to override your ISP limits and send this message now?"))
+        return;
+    Instance<SendingLimits>().SendWithoutLimits = true;
+    Tasks().PerformTaskAction(0);
+}
+
+void RunAbout(MainWindow& window, QAction&)
+{
+    ShowAboutBox(&window);
+    window.Chrome().UpdateMainCaption();
+}
+
+void RunClose(MainWindow&, QAction&)
+{
+    LifeCycle().RequestExit();
+}
+
+// The pictures of the commands that the ribbon shows large or the quick access toolbar shows.
+const QHash<QString, int> kPictures = {
+    {"actOpenDB", 135},
+    {"actImportHeader", 153},
+    {"actAddAddresses", 90},
+    {"actPasteAddresses", 90},
+    {"actNewEmail", 109},
+    {"actNewSMS", 9},
+    {"actPhoneMember", 7},
+    {"actNewMember", 118},
+    {"actEditMember", 117},
+    {"actRemoveMember", 89},
+    {"actGroupMembership", 95},
+    {"actVacationMode", 143},
+    {"actEmailToSelection", 109},
+    {"actFindMember", 13},
+    {"actReplace", 24},
+    {"actMainGraphShowMembership", 111},
+    {"actMainGraphShowSending", 115},
+    {"actNewGroup", 96},
+    {"actDeleteGroup", 98},
+    {"actEditGroup", 95},
+    {"actTaskProperties", 131},
+    {"actSendTaskNow", 115},
+    {"actPauseTask", 94},
+    {"actValidate", 23},
+    {"actQuickStartGuide", 121},
+    {"actOptions", 10},
+    {"actQuickFind", 35},
+    {"actShowAlphabetToolbar", 128},
+    {"actErrorReprocess", 100},
+    {"actRemovedReprocess", 89},
+    {"actDoubleOptReprocess", 148},
+    {"actVacationLogMode", 143},
+    {"actStatisticsPrevious", 124},
+    {"actStatisticsNext", 123},
+    {"actSendingRights", 115},
+    {"actMemberMoreFunctions", 10},
+    {"actPrintHeader", 84},
+    {"actBlockMember", 120},
+    {"actBlockDomain", 45},
+};
+
+const ActionDefinition kActions[] = {
+    // File
+    {.Name = "actNewDB",
+     .Caption = "New Mailing List...",
+     .Category = kFile,
+     .Command = {[](MainWindow& w, QAction&) {
+         w.State().BeforeLoading();
+         PromptToCreateDatabase(&w);
+         w.State().AfterLoading();
+     }},
+     .Picture = 30},
+    {.Name = "actOpenDB",
+     .Caption = "Open Mailing List...",
+     .Category = kFile,
+     .Shortcut = "Ctrl+O",
+     .Command = {[](MainWindow& w, QAction&) {
+         w.State().BeforeLoading();
+         PromptToOpenDatabase();
+         w.State().AfterLoading();
+     }},
+     .Picture = 135},
+    {.Name = "actDBProperties",
+     .Caption = "Mailing List Properties...",
+     .Category = kFile,
+     .Command = {RunListProperties, Filled<&CommandDialogs::ListProperties>}},
+    {.Name = "actRenameMailingList",
+     .Caption = "Rename Mailing List...",
+     .Category = kFile,
+     .Command = {RunListProperties, Filled<&CommandDialogs::ListProperties>}},
+    {.Name = "actImportHeader", .Caption = "Import", .Category = kFile, .Command = {RunImportHeader}},
+    {.Name = "actImportFromFile",
+     .Caption = "Import Members...",
+     .Category = kFile,
+     .Command = {[](MainWindow&, QAction&) { ImportMailingListFile(false, {}, false); }},
+     .Notes = "Add members to your database from Excel, CSV, text or other import file"},
+    {.Name = "actImportFromBackup",
+     .Caption = "Import Members from Backup...",
+     .Category = kFile,
+     .Command = {RunImportFromBackup},
+     .Notes = "Restore members to your mailing list from a Quorvane backup file"},
+    {.Name = "actImportHistory",
+     .Caption = "Import History...",
+     .Category = kFile,
+     .Command = PageCommand<&HistoryPageCommands::ImportHistory>(),
+     .Hidden = true,
+     .Notes = "Import records into history from a CSV file"},
+    {.Name = "actImportUnsubscribers",
+     .Caption = "Import Unsubscribed Addresses...",
+     .Category = kFile,
+     .Command = PageCommand<&HistoryPageCommands::ImportUnsubscribers>(),
+     .Hidden = true,
+     .Notes = "Add addresses to your unsubscribed list from a CSV file"},
+    {.Name = "actImportUndeliverables",
+     .Caption = "Import Undeliverable Addresses...",
+     .Category = kFile,
+     .Command = PageCommand<&HistoryPageCommands::ImportUndeliverableAddresses>(),
+     .Hidden = true,
+     .Notes = "Add addresses to your undeliverables list from a CSV file"},
+    {.Name = "actImportVacations",
+     .Caption = "Import Vacationing Members...",
+     .Category = kFile,
+     .Command = PageCommand<&HistoryPageCommands::ImportVacationAddresses>(),
+     .Hidden = true,
+     .Notes = "Set the vacation status of a list of members by importing them from a file"},
+    {.Name = "actBackup",
+     .Caption = "Back Up...",
+     .Category = kFile,
+     .Shortcut = "Ctrl+B",
+     .Command = {[](MainWindow& w, QAction&) {
+         BackupMailingList(true, true, false);
+         Note(w);
+     }},
+     .Picture = Picture::Backup},
+    {.Name = "actCopyDBToFolder",
+     .Caption = "Copy Database to Folder...",
+     .Category = kFile,
+     .Command = {[](MainWindow&, QAction&) { PromptToCopyDatabase(true); }}},
+    {.Name = "actCopySettingsToFolder",
+     .Caption = "Copy Settings to Folder...",
+     .Category = kFile,
+     .Command = {[](MainWindow&, QAction&) { PromptToCopySettings(true); }}},
+    {.Name = "actExportHeader", .Caption = "Export", .Category = kFile, .Command = {RunExportHeader}},
+    {.Name = "actExportToFile",
+     .Caption = "Export Members...",
+     .Category = kFile,
+     .Command = {[](MainWindow& w, QAction&) {
+                     {
+                         DialogBracket bracket;
+                         Dialogs().ExportMembers();
+                     }
+                     Note(w);
+                 },
+                 Filled<&CommandDialogs::ExportMembers>},
+     .Notes = "Save your mailing list members to an Excel, CSV, text or other file"},
+    {.Name = "actExportHistory",
+     .Caption = "Export History...",
+     .Category = kFile,
+     .Command = PageCommand<&HistoryPageCommands::ExportActivePage>(),
+     .Hidden = true,
+     .Notes = "Save the displayed history to a CSV, Excel or other file"},
+    {.Name = "actExportStatistics",
+     .Caption = "Export Graph...",
+     .Category = kFile,
+     .Command = PageCommand<&StatisticsPageCommands::ExportCurrentPage>(),
+     .Notes = "Save the current content to file"},
+    {.Name = "actExportToOutlook",
+     .Caption = "Export Groups to Outlook...",
+     .Category = kFile,
+     .Command = {[](MainWindow& w, QAction&) {
+                     {
+                         DialogBracket bracket;
+                         Dialogs().ExportGroupsToEmailSoftware();
+                     }
+                     Note(w);
+                 },
+                 Filled<&CommandDialogs::ExportGroupsToEmailSoftware>},
+     .Notes = "Add your groups in Quorvane as distribution lists in Outlook"},
+    {.Name = "actExportOutlookFolder",
+     .Caption = "Export Outlook Folder to File...",
+     .Category = kFile,
+     .Command = Handled<&MemberActions::ExportOutlookFolder>(),
+     .Notes = "Retrieve details from messages in Outlook and save them to a file"},
+    {.Name = "actExportGroupTree",
+     .Caption = "Export Group Hierarchy...",
+     .Category = kFile,
+     .Command = Handled<&GroupActions::ExportGroupTree>(),
+     .Notes = "Save the group list to a text file as a hierarchal tree"},
+    {.Name = "actExportSendingTasks",
+     .Caption = "Export Sending Tasks...",
+     .Category = kFile,
+     .Command = {[](MainWindow& w, QAction&) {
+                     if (IsSendingTaskMode(w.Display().GetDisplayMode()))
+                         Tasks().ExportTasksToCSV();
+                 },
+                 Filled<&SendingTaskPageCommands::ExportTasksToCSV>},
+     .Notes = "Save the message list to a CSV file"},
+    {.Name = "actPrintHeader",
+     .Caption = "Print",
+     .Category = kFile,
+     .Shortcut = "Ctrl+P",
+     .Command = {RunPrintHeader}},
+    {.Name = "actPrintDB",
+     .Caption = "Print Membership...",
+     .Category = kFile,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     DialogBracket bracket;
+                     Dialogs().PrintMembers();
+                 },
+                 Filled<&CommandDialogs::PrintMembers>},
+     .Notes = "Output a list of members to your printer"},
+    {.Name = "actPrintMember",
+     .Caption = "Print Member...",
+     .Category = kFile,
+     .Command = HandledInMemberWindow<&MemberActions::PrintMember>(),
+     .Notes = "Output the current contact to your printer"},
+    {.Name = "actPrintGraph",
+     .Caption = "Print Graph...",
+     .Category = kFile,
+     .Command = Handled<&GraphActions::PrintGraph>(),
+     .Notes = "Output the displayed graph to your printer"},
+    {.Name = "actPrintHistory",
+     .Caption = "Print History...",
+     .Category = kFile,
+     .Command = PageCommand<&HistoryPageCommands::PrintActiveGrid>(),
+     .Hidden = true,
+     .Notes = "Output the content of the current grid to your printer"},
+    {.Name = "actPrintStatistics",
+     .Caption = "Print Graph...",
+     .Category = kFile,
+     .Command = PageCommand<&StatisticsPageCommands::PrintCurrentPage>(),
+     .Hidden = true,
+     .Notes = "Output the current content to your printer"},
+    {.Name = "actPrintMessage",
+     .Caption = "Print Message...",
+     .Category = kFile,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     Tasks().OpenSelectedTask(3);
+                 },
+                 Filled<&SendingTaskPageCommands::OpenSelectedTask>},
+     .Hidden = true,
+     .Notes = "Output the current message to your printer"},
+    {.Name = "actOptions",
+     .Caption = "Options...",
+     .Category = kFile,
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, -1, false); },
+                 Filled<&CommandDialogs::Options>}},
+    {.Name = "actCloseToTray",
+     .Caption = "Exit to Tray",
+     .Category = kFile,
+     .Command = {[](MainWindow& w, QAction&) { w.close(); }},
+     .Hidden = true},
+    {.Name = "actClose", .Caption = "Exit", .Category = kFile, .Shortcut = "Alt+F4", .Command = {RunClose}},
+
+    // About and support
+    {.Name = "actAboutQVNHeader", .Caption = "About Quorvane", .Category = kAbout, .Command = {RunAbout}},
+    {.Name = "actAboutQVN",
+     .Caption = "About Quorvane...",
+     .Category = kAbout,
+     .Command = {RunAbout},
+     .Notes = "Display information about this software"},
+    {.Name = "actCheckForUpdates",
+     .Caption = "Check for Updates...",
+     .Category = kAbout,
+     .Command = {[](MainWindow& w, QAction&) { w.State().CheckForUpdates(true); },
+                 [](MainWindow&, const QString&) { return bool(Instance<UpdateCheck>().Run); }},
+     .Notes = "Connect to the Vantorel web site to see if a new version is available"},
+    {.Name = "actQuickStartGuide",
+     .Caption = "Start Guide",
+     .Category = kSupport,
+     .Command = {[](MainWindow& w, QAction&) { ShowHelpTopic(&w, "index4.htm"); }}},
+    {.Name = "actVantorelWebSite",
+     .Caption = "Vantorel Web Site...",
+     .Category = kSupport,
+     .Command = {[](MainWindow& w, QAction&) { OpenPage(w, BuildSettings::WebsiteUrl()); },
+                 [](MainWindow&, const QString&) { return !BuildSettings::WebsiteUrl().isEmpty(); }}},
+    {.Name = "actFAQ",
+     .Caption = "Frequently Asked Questions...",
+     .Category = kSupport,
+     .Command = {[](MainWindow& w, QAction&) { OpenPage(w, BuildSettings::SupportUrl()); },
+                 [](MainWindow&, const QString&) { return !BuildSettings::SupportUrl().isEmpty(); }}},
+    {.Name = "actSupportPage",
+     .Caption = "Support Forum",
+     .Category = kSupport,
+     .Command = {[](MainWindow& w, QAction&) { OpenPage(w, BuildSettings::SupportUrl()); },
+                 [](MainWindow&, const QString&) { return !BuildSettings::SupportUrl().isEmpty(); }}},
+    {.Name = "actEmailSupport",
+     .Caption = "Email Support...",
+     .Category = kSupport,
+     .Command = {[](MainWindow& w, QAction&) { w.Help().SendSupportRequest(); },
+                 [](MainWindow& w, const QString& name) { return w.Help().Available(name); }}},
+
+    // Mailing List
+    {.Name = "actCheckForNew",
+     .Caption = "Check for Mailing List Messages",
+     .Category = kMailingList,
+     .Shortcut = "Alt+N",
+     .Command = {[](MainWindow& w, QAction&) {
+         CheckForNewEntries();
+         Note(w);
+     }},
+     .Picture = 149,
+     .Hint = "Check Now"},
+    {.Name = "actAddAddresses",
+     .Caption = "Add/Remove Addresses...",
+     .Category = kMailingList,
+     .Shortcut = "Ctrl+M",
+     .Command = {RunAddAddresses,
+                 [](MainWindow&,
+                    const QString&) { return WindowsProvide(&MainWindowDialogs::ProvidesProcessAddresses); }}},
+    {.Name = "actPasteAddresses",
+     .Caption = "Paste Addresses",
+     .Category = kMailingList,
+     .Command = {RunPasteAddresses,
+                 [](MainWindow&,
+                    const QString&) { return WindowsProvide(&MainWindowDialogs::ProvidesProcessAddresses); }}},
+    {.Name = "actAddFromOutlook",
+     .Caption = "Add from Outlook",
+     .Category = kMailingList,
+     .Shortcut = "Alt+A",
+     .Command = {[](MainWindow&, QAction&) { Dialogs().AddressesFromEmailSoftware(false); },
+                 Filled<&CommandDialogs::AddressesFromEmailSoftware>}},
+    {.Name = "actAddFromAddressBook",
+     .Caption = "Add from Address Book...",
+     .Category = kMailingList,
+     .Command = {[](MainWindow&, QAction&) { Dialogs().AddressesFromEmailSoftware(true); },
+                 Filled<&CommandDialogs::AddressesFromEmailSoftware>}},
+    {.Name = "actAddFromFiles",
+     .Caption = "Add from Files/Folders...",
+     .Category = kMailingList,
+     .Command = {RunAddFromFiles}},
+    {.Name = "actSyncWithOutlook",
+     .Caption = "Sync with Outlook",
+     .Category = kMailingList,
+     .Command = {[](MainWindow& w, QAction&) { w.State().SynchronizeWithOutlook(0); },
+                 [](MainWindow&, const QString&) { return Instance<OutlookSynchronisation>().Provided(); }}},
+
+    // Communicate
+    {.Name = "actNewEmail",
+     .Caption = "New Email to Mailing List...",
+     .Category = kCommunicate,
+     .Shortcut = "Alt+S",
+     .Command = {RunNewEmail,
+                 [](MainWindow&, const QString&) { return Instance<MessageWindows>().ProvidesMessageWindow(); }},
+     .Hint = "New Email"},
+    {.Name = "actNewEmailToFile",
+     .Caption = "New Email to Contacts File...",
+     .Category = kCommunicate,
+     .Command = {RunNewEmailToFile,
+                 [](MainWindow&, const QString&) { return Instance<MessageWindows>().ProvidesMessageWindow(); }}},
+    {.Name = "actNewSMS",
+     .Caption = "New SMS...",
+     .Category = kCommunicate,
+     .Command = Handled<&MemberActions::NewSMS>(),
+     .Hidden = true},
+    {.Name = "actPrintLetters",
+     .Caption = "Print Letters...",
+     .Category = kCommunicate,
+     .Command = {RunLetters, Filled<&CommandDialogs::LetterEditor>}},
+    {.Name = "actPrintLabels",
+     .Caption = "Print Labels...",
+     .Category = kCommunicate,
+     .Command = {RunLetters, Filled<&CommandDialogs::LetterEditor>}},
+    {.Name = "actPhoneMember",
+     .Caption = "Telephone Member...",
+     .Category = kCommunicate,
+     .Command = {RunPhoneMember, Filled<&CommandDialogs::PhoneCall>}},
+
+    // Member
+    {.Name = "actNewMember",
+     .Caption = "New Member...",
+     .Category = kMember,
+     .Shortcut = "Ctrl+N",
+     .Command = {RunNewMember,
+                 [](MainWindow&, const QString&) { return WindowsProvide(&MainWindowDialogs::ProvidesMemberEdit); }}},
+    {.Name = "actEditMember",
+     .Caption = "Edit Member...",
+     .Category = kMember,
+     .Shortcut = "Alt+Return",
+     .Command = HandledInMemberWindow<&MemberActions::EditMember>()},
+    {.Name = "actGroupMembership",
+     .Caption = "Group Membership...",
+     .Category = kMember,
+     .Shortcut = "Ctrl+G",
+     .Command = Handled<&MemberActions::GroupMembership>()},
+    {.Name = "actRemoveMember",
+     .Caption = "Remove Member",
+     .Category = kMember,
+     .Shortcut = "Ctrl+Del",
+     .Command = Handled<&MemberActions::RemoveMember>()},
+    {.Name = "actBlockMember",
+     .Caption = "Remove and Block member",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::BlockMember>()},
+    {.Name = "actBlockDomain",
+     .Caption = "Remove and Block domain",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::BlockDomain>()},
+    {.Name = "actSendingRights", .Caption = "Sending Rights", .Category = kMember, .Command = kHeading},
+    {.Name = "actMemberCanSend",
+     .Caption = "Member allowed to send",
+     .Category = kMember,
+     .Command = {[](MainWindow& w, QAction&) { RunBatch(w, BatchAction::EnableSendRights); }},
+     .Checkable = true},
+    {.Name = "actMemberCannotSend",
+     .Caption = "Member cannot send",
+     .Category = kMember,
+     .Command = {[](MainWindow& w, QAction&) { RunBatch(w, BatchAction::DisableSendRights); }},
+     .Checkable = true},
+    {.Name = "actVacationMode",
+     .Caption = "On Vacation",
+     .Category = kMember,
+     .Command = {kHeading.Execute,
+                 [](MainWindow& w, const QString&) { return w.Actions().Provided("actVacationModeOn"); }},
+     .Checkable = true},
+    {.Name = "actVacationModeOn",
+     .Caption = "Yes (Sending to member is disabled)",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::VacationModeOn>(),
+     .Checkable = true},
+    {.Name = "actVacationModeOff",
+     .Caption = "No (Sending to member is enabled)",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::VacationModeOff>(),
+     .Checkable = true},
+    {.Name = "actSetVacationExpiry",
+     .Caption = "Set Expiry Date...",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::SetVacationExpiry>()},
+    {.Name = "actUpdateEmailAddress",
+     .Caption = "Update Email Address...",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::UpdateEmailAddress>()},
+    {.Name = "actAddHistory",
+     .Caption = "Add History...",
+     .Category = kMember,
+     .Command = {RunAddHistory,
+                 [](MainWindow&, const QString&) { return WindowsProvide(&MainWindowDialogs::ProvidesAddHistory); }}},
+    {.Name = "actSendingResultHeader", .Caption = "Record Sending Result", .Category = kMember, .Command = kHeading},
+    {.Name = "actSetUndeliverable",
+     .Caption = "Returned as Undeliverable",
+     .Category = kMember,
+     .Command = {[](MainWindow& w, QAction&) { RunBatch(w, BatchAction::RecordUndeliverable); }}},
+    {.Name = "actSetReadMessage",
+     .Caption = "Read Message",
+     .Category = kMember,
+     .Command = {[](MainWindow& w, QAction&) { RunBatch(w, BatchAction::RecordReadReceipt); }}},
+    {.Name = "actSetResponseReceived",
+     .Caption = "Response Received",
+     .Category = kMember,
+     .Command = {[](MainWindow& w, QAction&) { RunBatch(w, BatchAction::RecordResponse); }}},
+    {.Name = "actUpdateField",
+     .Caption = "Update Field of Members...",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::UpdateField>()},
+    {.Name = "actResetBounces",
+     .Caption = "Reset Undeliverable Count",
+     .Category = kMember,
+     .Command = {[](MainWindow& w, QAction&) { RunBatch(w, BatchAction::ResetBounceCount); }}},
+    {.Name = "actCapitalizeNames",
+     .Caption = "Capitalize Names...",
+     .Category = kMember,
+     .Command = {RunCapitalizeNames}},
+    {.Name = "actFindDuplicates",
+     .Caption = "Find Duplicate Addresses...",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::FindDuplicates>()},
+    {.Name = "actCopyAddresses",
+     .Caption = "Copy Addresses to Clipboard",
+     .Category = kMember,
+     .Command = {RunCopyAddresses}},
+    {.Name = "actAddMemberToContacts",
+     .Caption = "Add Member to Outlook Contacts...",
+     .Category = kMember,
+     .Command = {RunAddMemberToContacts, Filled<&CommandDialogs::AddMembersToContacts>}},
+    {.Name = "actFindMemberInOutlook",
+     .Caption = "Find Member in Outlook...",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::FindMemberInOutlook>()},
+    {.Name = "actMemberMoreFunctions", .Caption = "Other", .Category = kMember, .Command = kHeading},
+    {.Name = "actEmailToSelection",
+     .Caption = "New Email to Selection...",
+     .Category = kMember,
+     .Shortcut = "Ctrl+Alt+S",
+     .Command = Handled<&MemberActions::EmailToSelection>()},
+    {.Name = "actSMSToSelection",
+     .Caption = "New SMS to Selection...",
+     .Category = kMember,
+     .Command = Handled<&MemberActions::SMSToSelection>()},
+
+    // Find and Replace
+    {.Name = "actFindMember",
+     .Caption = "Find Member...",
+     .Category = kFind,
+     .Shortcut = "Ctrl+F",
+     .Command = {RunFindMember, Filled<&CommandDialogs::FindMember>}},
+    {.Name = "actReplace",
+     .Caption = "Replace...",
+     .Category = kFind,
+     .Shortcut = "Ctrl+H",
+     .Command = Handled<&MemberActions::Replace>()},
+    {.Name = "actQuickFind",
+     .Caption = "Find...",
+     .Category = kFind,
+     .Command = {[](MainWindow& w, QAction&) { w.MemberCommands().QuickFind(w.QuickAccess().QuickFindText()); },
+                 [](MainWindow& w, const QString& name) { return w.MemberCommands().Available(name); }}},
+    {.Name = "actQuickAlphaSelector",
+     .Caption = "Select by Letter",
+     .Category = kFind,
+     .Command = {RunQuickAlphaSelector}},
+
+    // Group
+    {.Name = "actNewGroup",
+     .Caption = "New Group...",
+     .Category = kGroup,
+     .Command = Handled<&GroupActions::NewGroup>()},
+    {.Name = "actNewSubGroup",
+     .Caption = "New Sub-Group...",
+     .Category = kGroup,
+     .Command = Handled<&GroupActions::NewSubGroup>()},
+    {.Name = "actEditGroup",
+     .Caption = "Edit Group...",
+     .Category = kGroup,
+     .Command = Handled<&GroupActions::EditGroup>()},
+    {.Name = "actDeleteGroup",
+     .Caption = "Delete Group...",
+     .Category = kGroup,
+     .Command = Handled<&GroupActions::DeleteGroup>()},
+    {.Name = "actGroupList",
+     .Caption = "Group List...",
+     .Category = kGroup,
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 0, false); },
+                 Filled<&CommandDialogs::Options>}},
+    {.Name = "actBulkAddGroups",
+     .Caption = "Add Multiple Groups...",
+     .Category = kGroup,
+     .Command = Handled<&GroupActions::BulkAddGroups>()},
+    {.Name = "actGroupsSelectAll",
+     .Caption = "Select All",
+     .Category = kGroup,
+     .Command = {[](MainWindow& w, QAction&) {
+         RunOnGroupTree(w, [](TVtjvCheckTreeView& tree) { tree.CheckAll(false); });
+     }}},
+    {.Name = "actGroupsDeselectAll",
+     .Caption = "Deselect All",
+     .Category = kGroup,
+     .Command = {[](MainWindow& w, QAction&) {
+         RunOnGroupTree(w, [](TVtjvCheckTreeView& tree) { tree.UncheckAll(); });
+     }}},
+    {.Name = "actGroupsSkipAll",
+     .Caption = "Skip All",
+     .Category = kGroup,
+     .Command = {[](MainWindow& w, QAction&) { RunOnGroupTree(w, [](TVtjvCheckTreeView& tree) { tree.GrayAll(); }); }}},
+    {.Name = "actGroupsFindGroup",
+     .Caption = "Find Group...",
+     .Category = kGroup,
+     .Command = {[](MainWindow& w, QAction&) {
+                     RunOnGroupTree(w, [](TVtjvCheckTreeView& tree) { Dialogs().FindGroupInTree(tree); });
+                 },
+                 Filled<&CommandDialogs::FindGroupInTree>}},
+
+    // History
+    {.Name = "actErrorEditAndReprocess",
+     .Caption = "Edit and Reprocess...",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::ReprocessErroneousEntry>()},
+    {.Name = "actErrorReprocessAll",
+     .Caption = "Reprocess by ignoring blocking rules",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::ReprocessSelectedErrors>()},
+    {.Name = "actErrorAddToUnsub",
+     .Caption = "Add address to unsubscribed list",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::AddSelectedErrorsToUnsubscribers>()},
+    {.Name = "actErrorReprocess",
+     .Caption = "Reprocess",
+     .Category = kHistory,
+     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ReprocessSelectedErrors>}},
+    {.Name = "actDoubleOptReprocess",
+     .Caption = "Reprocess",
+     .Category = kHistory,
+     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+    {.Name = "actRemovedReprocess",
+     .Caption = "Reprocess",
+     .Category = kHistory,
+     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+    {.Name = "actDoubleOptProcess",
+     .Caption = "Process this Subscribe/Unsubscribe",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     HistoryPage().ProcessDoubleOptRecords(false);
+                 },
+                 Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+    {.Name = "actDoubleOptResendConfirmation",
+     .Caption = "Resend confirmation message",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     HistoryPage().ProcessDoubleOptRecords(true);
+                 },
+                 Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+    {.Name = "actDoubleOptEdit",
+     .Caption = "Edit Double Opt-In",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::EditDoubleOptRecipient>()},
+    {.Name = "actRemovedRestore",
+     .Caption = "Add address back to mailing list",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     HistoryPage().ReprocessRemovedMembers(0);
+                 },
+                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+    {.Name = "actRemovedRemoveAgain",
+     .Caption = "Reprocess removal of address",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     HistoryPage().ReprocessRemovedMembers(1);
+                 },
+                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+    {.Name = "actRemovedRemoveFromAll",
+     .Caption = "Remove address from all groups",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     HistoryPage().ReprocessRemovedMembers(2);
+                 },
+                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+    {.Name = "actRemovedViewRemoval",
+     .Caption = "View Removal",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::ShowRemovalDetails>()},
+    {.Name = "actSendLogResendMessage",
+     .Caption = "Resend Message",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     OpenSendLogMessage();
+                 },
+                 [](MainWindow&, const QString&) {
+                     return bool(HistoryPage().ViewMessage) && Instance<MessageWindows>().ProvidesMessageWindow();
+                 }}},
+    {.Name = "actSendLogFindRecipients",
+     .Caption = "Find Recipients",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     if (HistoryPage().FindSendTaskRecipients("Recipients of Message"))
+                         w.Search().ExecuteSearch();
+                 },
+                 Filled<&HistoryPageCommands::FindSendTaskRecipients>}},
+    {.Name = "actSendLogFindResponses",
+     .Caption = "Find Responses",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     if (HistoryPage().FindSendTaskRecipients("Responded to Message"))
+                         w.Search().ExecuteSearch();
+                 },
+                 Filled<&HistoryPageCommands::FindSendTaskRecipients>}},
+    {.Name = "actHistoryViewEntry",
+     .Caption = "View History Record...",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::ViewHistoryEntry>()},
+    {.Name = "actHistoryEditEntry",
+     .Caption = "Edit History",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::EditHistoryEntry>()},
+    {.Name = "actHistoryViewMessage",
+     .Caption = "View Message",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::ViewMessage>()},
+    {.Name = "actHistoryCopyRecords",
+     .Caption = "Copy Records",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     HistoryPage().CopySelectedToClipboard(false);
+                 },
+                 Filled<&HistoryPageCommands::CopySelectedToClipboard>}},
+    {.Name = "actHistoryCopyAddresses",
+     .Caption = "Copy Email Addresses",
+     .Category = kHistory,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     HistoryPage().CopySelectedToClipboard(true);
+                 },
+                 Filled<&HistoryPageCommands::CopySelectedToClipboard>}},
+    {.Name = "actHistoryDelete",
+     .Caption = "Delete",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::ClearSelectedRecords>(),
+     .Disabled = true},
+    {.Name = "actHistoryPreviousMonth",
+     .Caption = "Previous Month",
+     .Category = kHistory,
+     .Command = {[](MainWindow&, QAction&) { HistoryPage().PreviousLogMonth(); },
+                 Filled<&HistoryPageCommands::PreviousLogMonth>}},
+    {.Name = "actHistoryNextMonth",
+     .Caption = "Next Month",
+     .Category = kHistory,
+     .Command = {[](MainWindow&, QAction&) { HistoryPage().NextLogMonth(); },
+                 Filled<&HistoryPageCommands::NextLogMonth>}},
+    {.Name = "actVacationLogMode",
+     .Caption = "Vacation Mode",
+     .Category = kHistory,
+     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::DisableVacationOfSelected>}},
+    {.Name = "actVacationLogTurnOn",
+     .Caption = "Yes (Sending to member disabled)",
+     .Category = kHistory,
+     // The members of the vacation list are on vacation already.
+     .Command = {[](MainWindow&, QAction&) { Beep(); }, Filled<&HistoryPageCommands::DisableVacationOfSelected>},
+     .Checkable = true,
+     .Checked = true},
+    {.Name = "actVacationLogTurnOff",
+     .Caption = "No (Sending to member enabled)",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::DisableVacationOfSelected>(),
+     .Checkable = true},
+    {.Name = "actVacationLogSetExpiry",
+     .Caption = "Set Expiry Date...",
+     .Category = kHistory,
+     .Command = PageCommand<&HistoryPageCommands::SetVacationExpiryOfSelected>()},
+
+    // Sending Task
+    {.Name = "actTaskProperties",
+     .Caption = "Task Properties...",
+     .Category = kSendingTask,
+     .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(0); },
+                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+    {.Name = "actEditTaskSchedule",
+     .Caption = "Edit Schedule...",
+     .Category = kSendingTask,
+     .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(1); },
+                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+    {.Name = "actEditTaskMessage",
+     .Caption = "Edit Message...",
+     .Category = kSendingTask,
+     .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(2); },
+                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+    {.Name = "actSendTaskNow",
+     .Caption = "Send Now",
+     .Category = kSendingTask,
+     .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(0); },
+                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+    {.Name = "actSendTaskToAll",
+     .Caption = "Send to All Recipients",
+     .Category = kSendingTask,
+     .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(1); },
+                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+    {.Name = "actPauseTask",
+     .Caption = "Pause Sending",
+     .Category = kSendingTask,
+     .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(2); },
+                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+    {.Name = "actRestartTask",
+     .Caption = "Restart Sending",
+     .Category = kSendingTask,
+     .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(4); },
+                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+    {.Name = "actPauseAllTasksUntil",
+     .Caption = "Pause All Until...",
+     .Category = kSendingTask,
+     .Command = PageCommand<&SendingTaskPageCommands::PauseAllSending>()},
+    {.Name = "actDeleteTask",
+     .Caption = "Delete Task",
+     .Category = kSendingTask,
+     .Command = PageCommand<&SendingTaskPageCommands::DeleteSelectedTasks>()},
+    {.Name = "actArchiveTask",
+     .Caption = "Archive Task",
+     .Category = kSendingTask,
+     .Command = PageCommand<&SendingTaskPageCommands::ArchiveSelectedTasks>()},
+    {.Name = "actUnarchiveTask",
+     .Caption = "Unarchive Task",
+     .Category = kSendingTask,
+     .Command = PageCommand<&SendingTaskPageCommands::UnarchiveSelectedTasks>()},
+    {.Name = "actSendWithoutISPLImits",
+     .Caption = "Send without ISP Limits",
+     .Category = kSendingTask,
+     .Command = {RunSendWithoutLimits, Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+
+    // Statistics
+    {.Name = "actShowResponses",
+     .Caption = "Show Responses",
+     .Category = kStatistics,
+     .Command = PageCommand<&StatisticsPageCommands::ToggleShowResponses>(),
+     .Checkable = true},
+    {.Name = "actShowBounces",
+     .Caption = "Show Undeliverables",
+     .Category = kStatistics,
+     .Command = PageCommand<&StatisticsPageCommands::ToggleShowBounces>(),
+     .Checkable = true},
+    {.Name = "actShowDeletes",
+     .Caption = "Show Deletions",
+     .Category = kStatistics,
+     .Command = PageCommand<&StatisticsPageCommands::ToggleShowDeletes>(),
+     .Checkable = true},
+    {.Name = "actShowLegend",
+     .Caption = "Show Legend",
+     .Category = kStatistics,
+     .Command = PageCommand<&StatisticsPageCommands::ToggleLegend>(),
+     .Checkable = true},
+    {.Name = "actStackColumns",
+     .Caption = "Stack Columns",
+     .Category = kStatistics,
+     .Command = PageCommand<&StatisticsPageCommands::ToggleStackColumns>(),
+     .Checkable = true},
+    {.Name = "actRotateLabels",
+     .Caption = "Rotate Labels",
+     .Category = kStatistics,
+     .Command = PageCommand<&StatisticsPageCommands::ToggleRotateLabels>(),
+     .Checkable = true},
+    {.Name = "actTimeScale",
+     .Caption = "Time Scale",
+     .Category = kStatistics,
+     .Command = {kHeading.Execute, Filled<&StatisticsPageCommands::SetTimeScale>}},
+    {.Name = "actChartStyle",
+     .Caption = "Chart Style",
+     .Category = kStatistics,
+     .Command = {kHeading.Execute, Filled<&StatisticsPageCommands::SetChartStyle>}},
+    {.Name = "actStatisticsPrevious",
+     .Caption = "Previous Period",
+     .Category = kStatistics,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     Statistics().ShiftChartPeriod(false);
+                 },
+                 Filled<&StatisticsPageCommands::ShiftChartPeriod>}},
+    {.Name = "actStatisticsNext",
+     .Caption = "Next Period",
+     .Category = kStatistics,
+     .Command = {[](MainWindow& w, QAction&) {
+                     Note(w);
+                     Statistics().ShiftChartPeriod(true);
+                 },
+                 Filled<&StatisticsPageCommands::ShiftChartPeriod>}},
+    {.Name = "actStatisticsGroupColumns",
+     .Caption = "Columns",
+     .Category = kStatistics,
+     .Command = {kHeading.Execute, Filled<&StatisticsPageCommands::RefreshPage>}},
+    {.Name = "actStatisticsHideEmpty",
+     .Caption = "Hide Empty",
+     .Category = kStatistics,
+     .Command = {RunStatisticsHideEmpty, Filled<&StatisticsPageCommands::RefreshPage>},
+     .Checkable = true},
+
+    // View
+    {.Name = "actMainGraphShowMembership",
+     .Caption = "Membership Graph",
+     .Category = kView,
+     .Command = {[](MainWindow& w, QAction&) { ShowHomeGraph(w, false); }},
+     .Checkable = true},
+    {.Name = "actMainGraphShowSending",
+     .Caption = "Sending Graph",
+     .Category = kView,
+     .Command = {[](MainWindow& w, QAction&) { ShowHomeGraph(w, true); }},
+     .Checkable = true},
+    {.Name = "actMainGraphSettings",
+     .Caption = "Graph Settings...",
+     .Category = kView,
+     .Command = Handled<&GraphActions::MainGraphSettings>()},
+    {.Name = "actShowAlphabetToolbar",
+     .Caption = "Alpha Selector",
+     .Category = kView,
+     .Command = {RunShowAlphabetToolbar},
+     .Checkable = true},
+    {.Name = "actShowMemberProperties",
+     .Caption = "Member Properties",
+     .Category = kView,
+     .Command = {[](MainWindow& w, QAction&) {
+         PropertiesPanel& panel = w.Properties();
+         panel.SetMemberPropertiesVisible(!panel.MemberPropertiesVisible());
+     }},
+     .Checkable = true},
+    {.Name = "actShowTaskProperties",
+     .Caption = "Task Properties",
+     .Category = kView,
+     .Command = {[](MainWindow& w, QAction&) {
+         PropertiesPanel& panel = w.Properties();
+         panel.SetSendTaskPropertiesVisible(!panel.SendTaskPropertiesVisible());
+     }},
+     .Checkable = true},
+    {.Name = "actGridSorting", .Caption = "Sorting", .Category = kView, .Command = kHeading},
+    {.Name = "actGridColumns", .Caption = "Columns", .Category = kView, .Command = kHeading},
+    {.Name = "actGroupPanelPosition", .Caption = "Group Box", .Category = kView, .Command = kHeading},
+
+    // Tools
+    {.Name = "actValidate",
+     .Caption = "Validate Addresses",
+     .Category = kTools,
+     .Command = Handled<&MemberActions::Validate>()},
+    {.Name = "actISPLimits",
+     .Caption = "Configure ISP Limits...",
+     .Category = kTools,
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 5, false); },
+                 Filled<&CommandDialogs::Options>}},
+};
+
+}  // namespace
+
+std::span<const ActionDefinition> ActionTable()
+{
+    return kActions;
+}
+
+int PictureOfAction(const ActionDefinition& definition)
+{
+    return definition.Picture >= 0 ? definition.Picture : kPictures.value(definition.Name, -1);
+}
