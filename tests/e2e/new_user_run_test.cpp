@@ -6,6 +6,8 @@
 #include "app/instance_hand_over.h"
 #include "app/program_start.h"
 #include "app/settings_load.h"
+#include "database/data_module.h"
+#include "database/database_info.h"
 #include "foundation/scoped_value.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
@@ -13,8 +15,12 @@
 #include "tests/support/virtual_screen.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/connect_windows.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
+#include "ui/controls/ribbon_application_menu.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/file_menu.h"
+#include "ui/main/group_panel.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
@@ -24,12 +30,16 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -115,7 +125,7 @@ TEST_F(NewUserRun, FirstStartToSecondStartOnAPlainAndADoubledScreen)
         ASSERT_EQ(screen.Error(), "");
         ASSERT_TRUE(RunSession(screen, "FirstStart"));
         FinishSetUp();
-        ASSERT_TRUE(RunSession(screen, "SecondStart"));
+        EXPECT_TRUE(RunSession(screen, "SecondStart"));
     }
     const VirtualScreen doubled({2560, 1600});
     ASSERT_EQ(doubled.Error(), "");
@@ -203,20 +213,24 @@ protected:
         window.reset();
     }
 
-    /// What the whole screen shows, the window manager's frame included.
-    void Screenshot(const QString& name)
+    /// What the whole screen shows, the window manager's frame included; with windowOnly the framed window alone,
+    /// as a picture of the program shows it.
+    void Screenshot(const QString& name, bool windowOnly = false)
     {
         // Whatever waits to be painted is painted first.
         QTest::qWait(50);
         QCoreApplication::processEvents();
         const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? "@2x" : "";
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        EXPECT_TRUE(screen.save(ScreenshotFolder() + '/' + name + scale + ".png")) << name.toStdString();
+        const QRect frame = windowOnly ? window->frameGeometry() : QRect(0, 0, -1, -1);
+        const QPixmap shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        EXPECT_TRUE(shot.save(ScreenshotFolder() + '/' + name + scale + ".png")) << name.toStdString();
     }
 
     /// Clicks the mode tree's node of the mode, as the user does, and waits until the window shows it.
     void ClickMode(int mode)
     {
+        const bool change = window->Display().LastAppliedMode() != mode;
         QTreeWidget& tree = *window->Tree().Tree();
         QTreeWidgetItem* node = window->Tree().FindModeNode(mode);
         ASSERT_NE(node, nullptr) << "no node for mode " << mode;
@@ -226,6 +240,15 @@ protected:
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
         driver->WaitFor([&] { return window->Display().LastAppliedMode() == mode; },
                         QString("mode %1 after a click on its node").arg(mode));
+        // A member mode's page takes the focus once the click is over, and is ready for the next.
+        if (change && IsMemberMode(mode))
+            driver->WaitFor(
+                [&] {
+                    const QWidget* focus = QApplication::focusWidget();
+                    const DataGrid* grid = window->Members().Grid();
+                    return focus && grid && (focus == grid || grid->isAncestorOf(focus));
+                },
+                "the grid's focus");
     }
 
     /// Every mode that the tree offers, with its node's caption without its count.
@@ -243,10 +266,7 @@ protected:
     {
         for (const auto& [mode, caption] : OfferedModes()) {
             ClickMode(mode);
-            Screenshot(QString("%1-mode-%2-%3")
-                           .arg(prefix)
-                           .arg(mode, 2, 10, QChar('0'))
-                           .arg(Slug(caption)));
+            Screenshot(QString("%1-mode-%2-%3").arg(prefix).arg(mode, 2, 10, QChar('0')).arg(Slug(caption)));
         }
     }
 
@@ -261,6 +281,42 @@ protected:
         QTest::mouseMove(handle, from + QPoint(distance / 2, 0));
         QTest::mouseMove(handle, from + QPoint(distance, 0));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(distance, 0));
+    }
+
+    /// Opens the File button's menu and clicks one of its commands; with a sub-command, points at the command first
+    /// so that its pane shows, and clicks the sub-command there.
+    void FileMenuCommand(const QString& command, const QString& subCommand = {})
+    {
+        driver->Click("btnFileMenu");
+        QWidget& menu = window->File().Menu();
+        ASSERT_TRUE(driver->WaitFor([&] { return menu.isVisible(); }, "the File menu"));
+        WindowDriver items(menu);
+        if (subCommand.isEmpty()) {
+            items.Click(command);
+            return;
+        }
+        QTest::mouseMove(&items.Find<QWidget>(command));
+        ASSERT_TRUE(
+            items.WaitFor([&] { return items.Find<QWidget>(subCommand).isVisible(); }, "the pane of " + command));
+        items.Click(subCommand);
+    }
+
+    /// Clicks the check box of a tree's item, where the style draws it.
+    static void ClickCheckBox(QTreeWidget& tree, QTreeWidgetItem& item)
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(tree.viewport());
+        option.rect = tree.visualItemRect(&item);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
+    }
+
+    /// The members the grid shows now.
+    qint64 GridRows() const
+    {
+        const DataGrid* grid = window->Members().Grid();
+        return grid ? grid->View().model()->rowCount() : -1;
     }
 
     /// What the window's layout is now: what a second start must show again.
@@ -301,12 +357,128 @@ TEST_F(NewUserSession, DISABLED_FirstStart)
     // A list without groups says so, once, when the user first looks at the groups.
     EXPECT_EQ(dialogs.Take(), QStringList{"No Groups Specified"});
 
+    // A list of the user's own, named by the user.
+    {
+        const ExpectedDialog create([](WindowDriver& dialog) {
+            dialog.Type("edtDBName", "Riverside Choir");
+            dialog.Click("btnOK");
+        });
+        FileMenuCommand("mnuNewDB");
+    }
+    ASSERT_TRUE(
+        driver->WaitFor([] { return gDatabaseProperties().DatabaseName == "Riverside Choir"; }, "the new list"));
+    Screenshot("new-user-03-new-list");
+    EXPECT_EQ(dialogs.Take(), QStringList{});
+
+    // Members from a file of the user's, into a group that the import makes.
+    const QString membersFile = qEnvironmentVariable("HOME") + "/choir.csv";
+    {
+        QFile csv(membersFile);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("Email,Full Name,City\r\n");
+        for (int n = 1; n <= 24; ++n)
+            csv.write(QString("singer%1@example.org,Singer %2 %3,%4\r\n")
+                          .arg(n)
+                          .arg(QChar('A' + n % 26))
+                          .arg(n % 2 ? "Lee" : "Moss")
+                          .arg(n % 3 ? "Leeds" : "York")
+                          .toUtf8());
+    }
+    {
+        const ExpectedDialog import([&](WindowDriver& wizard) {
+            {
+                const ExpectedDialog browse([&](WindowDriver& files) {
+                    files.Type("fileNameEdit", membersFile);
+                    Screenshot("new-user-04-import-browse");
+                    files.Accept();
+                });
+                wizard.Click("btnbrowse");
+            }
+            Screenshot("new-user-04-import-file");
+            wizard.Click("btnNext");
+            Screenshot("new-user-05-import-mapping");
+            wizard.Click("btnNext");
+            wizard.Type("cmbGroup", "Tenors");
+            Screenshot("new-user-06-import-group");
+            ExpectedDialog answers([](WindowDriver& question) {
+                EXPECT_EQ(question.Window().windowTitle(), "Confirm");
+                question.Accept();
+            });
+            answers.Then([&](WindowDriver& summary) {
+                Screenshot("new-user-07-imported");
+                EXPECT_EQ(summary.Window().windowTitle(), "Information");
+                summary.Accept();
+            });
+            wizard.Click("btnFinish");
+        });
+        FileMenuCommand("mnuImportHeader", "mnuImportFromFile");
+    }
+    ClickMode(dmAllMembers);
+    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == 24; }, "the imported members in the grid"));
+    Screenshot("new-user-08-all-members");
+    Screenshot("main-window", true);
+
+    // Filter by the new group: its members only.
+    ClickMode(dmGroups);
+    QTreeWidget& groups = *window->Groups().TreeView();
+    const QList<QTreeWidgetItem*> tenors = groups.findItems("Tenors", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(tenors.size(), 1);
+    ClickCheckBox(groups, *tenors[0]);
+    EXPECT_EQ(tenors[0]->checkState(0), Qt::Checked);
+    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == 24; }, "the group's members"));
+    Screenshot("new-user-11-group-filter");
+
+    // Search: the members in one city.
+    ClickMode(dmFilterSearch);
+    driver->Pick("cmbSearchField", "City");
+    driver->Type("edtSearchString", "York");
+    driver->Click("btnSearch");
+    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == 8; }, "the members in York"));
+    Screenshot("new-user-12-search");
+
+    // Sort by address, last first, with two clicks on the column's header.
+    ClickMode(dmAllMembers);
+    DataGrid& grid = *window->Members().Grid();
+    const int email = grid.ColumnOfField("Email");
+    ASSERT_GE(email, 0);
+    QHeaderView& header = *grid.View().horizontalHeader();
+    for (int click = 0; click < 2; ++click) {
+        const int section = grid.ColumnPosition(email);
+        QTest::mouseClick(
+            header.viewport(), Qt::LeftButton, {},
+            QPoint(header.sectionViewportPosition(section) + header.sectionSize(section) / 2, header.height() / 2));
+    }
+    driver->WaitFor([&] { return grid.SortedColumn() == email && grid.ColumnSorting(email) == ColumnSort::Descending; },
+                    "the grid sorted by address, last first");
+    EXPECT_EQ(grid.View().model()->index(0, grid.ColumnPosition(email)).data().toString(), "singer9@example.org");
+    Screenshot("new-user-13-sorted");
+
+    // A batch operation on every member shown: all on vacation.
+    QTest::mouseClick(grid.View().viewport(), Qt::LeftButton, {},
+                      grid.View().visualRect(grid.View().model()->index(0, 1)).center());
+    QTest::keyClick(&grid.View(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(driver->WaitFor([&] { return window->Members().SelectionCount() == 24; }, "every member selected"));
+    {
+        const ExpectedDialog confirm([](WindowDriver& question) {
+            EXPECT_THAT(question.Find<QLabel>("qt_msgbox_label").text().toStdString(),
+                        testing::HasSubstr("for the 24 selected members?"));
+            question.Accept();
+        });
+        driver->Trigger("actVacationModeOn");
+    }
+    driver->WaitFor(
+        [] { return dmQV().DBQV.QueryValue("SELECT COUNT(*) FROM qvn_main WHERE Vacation").AsInteger() == 24; },
+        "every member on vacation");
+    Screenshot("new-user-14-vacation");
+    ScreenshotEveryMode("new-user-15");
+    EXPECT_EQ(dialogs.Take(), QStringList{});
+
     // The layout that the user leaves: All Members, a wider mode tree.
     ClickMode(dmAllMembers);
     const int treeWidth = window->ModeArea()->width();
     DragSplitter("splMode", 60);
     EXPECT_GT(window->ModeArea()->width(), treeWidth);
-    Screenshot("new-user-09-layout-at-close");
+    Screenshot("new-user-16-layout-at-close");
     const QStringList layout = Layout();
     QFile file(LayoutFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -318,7 +490,11 @@ TEST_F(NewUserSession, DISABLED_FirstStart)
 TEST_F(NewUserSession, DISABLED_SecondStart)
 {
     Start();
-    Screenshot("new-user-10-second-start");
+    Screenshot("new-user-17-second-start");
+    // The list, its members and what was done to them are there again.
+    EXPECT_EQ(gDatabaseProperties().DatabaseName, "Riverside Choir");
+    EXPECT_EQ(GridRows(), 24);
+    EXPECT_EQ(dmQV().DBQV.QueryValue("SELECT COUNT(*) FROM qvn_main WHERE Vacation").AsInteger(), 24);
     QFile file(LayoutFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(Layout().join('\n').toStdString(), QString::fromUtf8(file.readAll()).toStdString());
