@@ -34,7 +34,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -523,8 +522,6 @@ QString HomePage::GetSelectionDescription(SelectionDescriptionKind kind, Selecti
         if (const auto* list = m_window.findChild<QListWidget*>("lbxSearchResults"))
             for (int row = 0; row < list->count(); ++row)
                 shown.SearchSummary << list->item(row)->text();
-        else if (const auto* text = m_window.findChild<QPlainTextEdit*>("lbxSearchResults"))
-            shown.SearchSummary = text->toPlainText().split('\n');
     }
     return ::GetSelectionDescription(shown, kind, textCase);
 }

@@ -8,6 +8,7 @@
 #include "tests/app/timers_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/chart_view.h"
+#include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/group_panel.h"
@@ -15,6 +16,7 @@
 #include "ui/main/main_window.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 
@@ -192,6 +194,13 @@ TEST_F(HomePageTest, TheGraphMenuDropsFromTheLinkAtTheChartsCorner)
     EXPECT_NEAR(link.geometry().right(), chart.width() - 4, 2);
     EXPECT_NEAR(link.geometry().bottom(), chart.height() - 4, 2);
     QMenu* menu = window.Home().GraphMenu();
+    // The home graph's commands, and the waiting tasks to start.
+    for (const char* name :
+         {"actMainGraphShowMembership", "actMainGraphShowSending", "actMainGraphSettings", "actPrintGraph"}) {
+        QAction* action = window.Actions().Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_TRUE(menu->actions().contains(action)) << name;
+    }
     QTest::mouseClick(const_cast<QWidget*>(&link), Qt::LeftButton);
     ASSERT_TRUE(driver.WaitFor([&] { return menu->isVisible(); }));
     EXPECT_GE(menu->y(), link.mapToGlobal(QPoint(0, link.height())).y() - 1);
@@ -263,6 +272,16 @@ TEST_F(HomePageTest, TheSelectionIsDescribedByWhatTheWindowShows)
         ASSERT_EQ(window.Display().GetDisplayMode(), c.Mode);
         EXPECT_EQ(window.Home().GetSelectionDescription(c.DescriptionKind, c.TextCase), c.Description) << c.Mode;
     }
+
+    // A search names itself by the lines of its results list.
+    window.Display().ShowDisplayMode(dmFilterSearch);
+    auto& results = driver.Find<QListWidget>("lbxSearchResults");
+    results.clear();
+    results.addItems({"Country is \"France\"", "AND City is \"Lyon\""});
+    EXPECT_EQ(window.Home().GetSelectionDescription(SelectionDescriptionKind::LongWithNames, Case::AsIs),
+              "Members from the Current Search (Country is \"France\" AND City is \"Lyon\")");
+    EXPECT_EQ(window.Home().GetSelectionDescription(SelectionDescriptionKind::Short, Case::AsIs),
+              "Searched Member Selection");
 }
 
 }  // namespace
