@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
@@ -132,9 +133,9 @@ TEST_F(NewUserRun, FirstStartToSecondStartOnAPlainAndADoubledScreen)
     EXPECT_TRUE(RunSession(doubled, "EveryModeAtTwiceTheScale", 2));
 }
 
-/// Answers each modal dialog that no ExpectedDialog script took within a second: notes its title, leaves a
-/// screenshot of it, and closes it with its accepting button. A dialog that nobody expected then shows in the test's
-/// result instead of holding the run.
+/// Answers each modal dialog that stays in front for ten seconds, which no ExpectedDialog script took: notes its
+/// title, leaves a screenshot of it, and closes it with its accepting button. A dialog that nobody expected then shows
+/// in the test's result instead of holding the run.
 class DialogWatch : public QObject {
 public:
     explicit DialogWatch(std::function<void(const QString& name)> screenshot) : m_screenshot(std::move(screenshot))
@@ -159,7 +160,7 @@ private:
             m_seen = dialog;
             m_seenTicks = 0;
         }
-        if (++m_seenTicks < 4)
+        if (++m_seenTicks < 40)
             return;
         const ScopedValue busy(m_busy, true);
         const QString title = dialog->windowTitle();
@@ -261,12 +262,23 @@ protected:
         return modes;
     }
 
-    /// Visits every offered mode through the tree, with a screenshot of each.
-    void ScreenshotEveryMode(const QString& prefix)
+    /// Visits every offered mode through the tree, with a screenshot of each, and of the message that a mode is
+    /// expected to show on the way in.
+    void ScreenshotEveryMode(const QString& prefix, const QMap<int, QString>& messages = {})
     {
         for (const auto& [mode, caption] : OfferedModes()) {
-            ClickMode(mode);
-            Screenshot(QString("%1-mode-%2-%3").arg(prefix).arg(mode, 2, 10, QChar('0')).arg(Slug(caption)));
+            const QString name = QString("%1-mode-%2-%3").arg(prefix).arg(mode, 2, 10, QChar('0')).arg(Slug(caption));
+            if (messages.contains(mode)) {
+                const ExpectedDialog message([&](WindowDriver& box) {
+                    EXPECT_EQ(box.Window().windowTitle(), messages[mode]);
+                    Screenshot(name + "-message");
+                    box.Accept();
+                });
+                ClickMode(mode);
+            } else {
+                ClickMode(mode);
+            }
+            Screenshot(name);
         }
     }
 
@@ -353,9 +365,9 @@ TEST_F(NewUserSession, DISABLED_FirstStart)
 {
     Start();
     Screenshot("new-user-01-first-start");
-    ScreenshotEveryMode("new-user-02");
-    // A list without groups says so, once, when the user first looks at the groups.
-    EXPECT_EQ(dialogs.Take(), QStringList{"No Groups Specified"});
+    // A list without groups says so when the user first looks at the groups.
+    ScreenshotEveryMode("new-user-02", {{dmGroups, "No Groups Specified"}});
+    EXPECT_EQ(dialogs.Take(), QStringList{});
 
     // A list of the user's own, named by the user.
     {
