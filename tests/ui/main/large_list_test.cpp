@@ -28,6 +28,8 @@
 namespace {
 
 constexpr qint64 kMembers = 300'000;
+/// A statement over the whole list takes seconds, more on a busy machine.
+constexpr std::chrono::seconds kLongWait(60);
 
 /// Counts the paints of the window's widgets that come while the condition holds.
 class PaintWatch : public QObject {
@@ -108,7 +110,7 @@ TEST_F(LargeListTest, ASearchThatTheUserChangesStopsKeepsTheOldResultsAndTheWind
     driver->Pick("cmbSearchEvaluator", "=");
     driver->Type("edtSearchString", "Oslo");
     driver->Click("btnSearch");
-    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == kMembers / 8; }, "the members in Oslo"));
+    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == kMembers / 8; }, "the members in Oslo", kLongWait));
     const QString filter = dm.tblMain.Filter();
 
     // While the next search runs, the window is exposed again and the user types into the value.
@@ -132,7 +134,7 @@ TEST_F(LargeListTest, ASearchThatTheUserChangesStopsKeepsTheOldResultsAndTheWind
     EXPECT_EQ(driver->Find<QLineEdit>("edtSearchString").text(), "Limaa");
     EXPECT_TRUE(driver->Find<QPushButton>("btnSearch").isEnabled()) << "the changed search can be run";
     driver->Click("btnSearch");
-    EXPECT_TRUE(driver->WaitFor([&] { return !search.Running(); }, "the changed search"));
+    EXPECT_TRUE(driver->WaitFor([&] { return !search.Running(); }, "the changed search", kLongWait));
     EXPECT_EQ(GridRows(), 0) << "nobody lives in Limaa";
 }
 
@@ -140,7 +142,7 @@ TEST_F(LargeListTest, AGroupClickWhileTheGroupFilterRunsStopsItAndTheLatestChoic
 {
     window->Display().SelectDisplayMode(dmGroups, {}, true);
     ClickGroup(1);
-    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == kMembers / 4; }, "the first group's members"));
+    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == kMembers / 4; }, "the first group's members", kLongWait));
 
     // The second group's filter runs; the user ticks a third group meanwhile.
     bool servedWhileRunning = false;
@@ -159,9 +161,9 @@ TEST_F(LargeListTest, AGroupClickWhileTheGroupFilterRunsStopsItAndTheLatestChoic
     });
     watch.start();
     ClickGroup(2);
-    ASSERT_TRUE(driver->WaitFor([&] { return servedWhileRunning; }, "the second group's filter"));
+    ASSERT_TRUE(driver->WaitFor([&] { return servedWhileRunning; }, "the second group's filter", kLongWait));
     ASSERT_TRUE(driver->WaitFor([&] { return !dm.DBQV.InTransaction() && GridRows() == kMembers / 4 * 3; },
-                                "the three groups' members", std::chrono::seconds(60)));
+                                "the three groups' members", kLongWait));
     EXPECT_TRUE(stopAsked) << "the click stops the running filter";
     EXPECT_GT(paints.Paints(), 0) << "the window paints while the filter runs";
     EXPECT_EQ(dm.DBQV
