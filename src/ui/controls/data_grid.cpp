@@ -203,6 +203,14 @@ int DataGrid::ColumnWidth(int column) const
     return width > 0 ? width : Column(column).Width;
 }
 
+int DataGrid::DesignedColumnWidth(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        return 0;
+    const int natural = m_naturalWidths[static_cast<size_t>(column)];
+    return natural > 0 ? natural : ColumnWidth(column);
+}
+
 void DataGrid::SetColumnWidth(int column, int width)
 {
     if (column < 0 || column >= ColumnCount() || width <= 0)
@@ -269,22 +277,59 @@ void DataGrid::ApplyAutoFit()
     if (Offset())
         available -= m_header->sectionSize(0);
     qint64 total = 0;
-    QList<int> shown;
+    QList<int> shared;
     for (int column = 0; column < ColumnCount(); ++column) {
         if (m_header->isSectionHidden(ModelColumn(column)))
             continue;
-        shown.append(column);
-        total += std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
+        const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
+        // A check box or a picture needs no more room on a wider grid.
+        if (Column(column).Kind != ColumnKind::Text) {
+            available -= natural;
+            continue;
+        }
+        shared.append(column);
+        total += natural;
     }
-    if (shown.isEmpty() || total <= 0 || available <= 0)
+    m_adjustingWidths = true;
+    for (int column = 0; column < ColumnCount(); ++column)
+        if (Column(column).Kind != ColumnKind::Text && !m_header->isSectionHidden(ModelColumn(column)))
+            m_header->resizeSection(ModelColumn(column), std::max(m_naturalWidths[static_cast<size_t>(column)], 1));
+    m_adjustingWidths = false;
+    if (shared.isEmpty() || total <= 0 || available <= 0)
         return;
+    // Short of room, each column gives from what it has beyond its minimum, as long as that is enough; when it is
+    // not, the columns that are only whole at their width (such as dates) still keep it, as long as that is enough.
+    bool wholeOnly = false;
+    const auto floorOf = [this, &wholeOnly](int column) {
+        const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
+        const int least = std::clamp(Column(column).MinimumWidth, 0, natural);
+        return wholeOnly && least < natural ? 0 : least;
+    };
+    const auto sumOfFloors = [&] {
+        qint64 sum = 0;
+        for (const int column : shared)
+            sum += floorOf(column);
+        return sum;
+    };
+    qint64 floors = available < total ? sumOfFloors() : 0;
+    if (floors >= available) {
+        wholeOnly = true;
+        floors = sumOfFloors();
+    }
+    const bool keepFloors = floors > 0 && floors < available;
     m_adjustingWidths = true;
     int used = 0;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const int column = shown[i];
+    for (qsizetype i = 0; i < shared.size(); ++i) {
+        const int column = shared[i];
         const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
-        const int width =
-            i + 1 == shown.size() ? available - used : static_cast<int>(qint64{available} * natural / total);
+        int width = 0;
+        if (i + 1 == shared.size())
+            width = available - used;
+        else if (keepFloors)
+            width = floorOf(column) + static_cast<int>((available - floors) * (natural - floorOf(column)) /
+                                                       std::max<qint64>(total - floors, 1));
+        else
+            width = static_cast<int>(qint64{available} * natural / total);
         m_header->resizeSection(ModelColumn(column), std::max(width, 8));
         used += width;
     }

@@ -68,7 +68,11 @@ public:
     /// The place among all columns, shown or hidden, from 0.
     int ColumnPosition(int column) const;
     void SetColumnPosition(int column, int position);
+    /// The width the column takes on screen.
     int ColumnWidth(int column) const;
+    /// The column's own width, set by the program or the user: what fitting the columns to the grid starts from,
+    /// and what a saved layout keeps.
+    int DesignedColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
     /// The column of the focused cell, or -1.
     int FocusedColumn() const;
@@ -76,7 +80,8 @@ public:
     int ColumnAt(const QPoint& point) const;
     /// Fits the width to the header and the cells on screen.
     void BestFitColumn(int column);
-    /// The shown columns share the grid's width in the proportions of their own widths.
+    /// The shown columns share the grid's width in the proportions of their own widths; check-box and picture
+    /// columns keep theirs.
     void SetAutoFitColumns(bool autoFit);
     bool AutoFitColumns() const { return m_autoFit; }
 

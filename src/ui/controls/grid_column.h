@@ -43,6 +43,9 @@ struct GridColumn {
     ColumnKind Kind = ColumnKind::Text;
     bool Visible = true;
     int Width = 0;  ///< In pixels; 0 sizes the column from its caption and font.
+    /// Fitting the columns to a grid too narrow for their widths takes the room from above this first, so that a
+    /// caption or a date stays whole while other columns have room to give.
+    int MinimumWidth = 0;
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     /// Offered in the column chooser, and movable by the user.
     bool Customizable = true;

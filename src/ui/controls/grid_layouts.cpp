@@ -53,7 +53,7 @@ bool SaveGridLayoutToFile(const QString& fileName, const DataGrid& grid, const Q
         IniWriteBool(ini, section, "Visible", grid.IsColumnVisible(column));
         IniWriteInt(ini, section, "Index", grid.ColumnPosition(column));
         IniWriteInt(ini, section, "GroupIndex", grid.ColumnGroupIndex(column));
-        IniWriteInt(ini, section, "Width", grid.ColumnWidth(column));
+        IniWriteInt(ini, section, "Width", grid.DesignedColumnWidth(column));
         IniWriteInt(ini, section, "Sorted", static_cast<int>(grid.ColumnSorting(column)));
     }
     return ini.UpdateFile();
@@ -87,7 +87,9 @@ void LoadGridLayoutFromFile(const QString& fileName, DataGrid& grid, const QList
         grid.SetColumnPosition(column, saved.Index);
         if (grouping)
             groups.append({IniReadInt(ini, section, "GroupIndex", grid.ColumnGroupIndex(column)), column});
-        grid.SetColumnWidth(column, IniReadInt(ini, section, "Width", grid.ColumnWidth(column)));
+        // Without a saved width the column keeps its own, not what fitting the columns last gave it.
+        if (const int width = IniReadInt(ini, section, "Width", 0); width > 0)
+            grid.SetColumnWidth(column, width);
         const int sorted = IniReadInt(ini, section, "Sorted", static_cast<int>(grid.ColumnSorting(column)));
         if (sorted >= 0 && sorted <= 2)
             sorts.append({column, static_cast<ColumnSort>(sorted)});

@@ -262,7 +262,8 @@ void GridDateColumnGetText(int column, const GridNode& node, QString& text)
     }
     text = DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, false);
     const QFontMetrics metrics(node.Grid->View().font());
-    if (metrics.horizontalAdvance(text) > node.Grid->ColumnWidth(column) - 3)
+    // The cell's margins are part of the column: a time that would be cut off leaves the date alone.
+    if (metrics.horizontalAdvance(text) > node.Grid->ColumnWidth(column) - 2 * metrics.averageCharWidth() - 4)
         text = DateTimeText(DateTextKind::ShortDate, 0, {}, moment, false);
 }
 

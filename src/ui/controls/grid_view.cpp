@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 
 // The model, the cell painting, the header and the view of a DataGrid.
@@ -93,10 +94,17 @@ QVariant GridItemModel::headerData(int section, Qt::Orientation orientation, int
     const int column = m_grid.GridColumnOf(section);
     if (column < 0 || column >= m_grid.ColumnCount())
         return {};
-    if (role == Qt::DisplayRole)
-        return m_grid.Column(column).Kind == ColumnKind::Text || !m_grid.ColumnCaption(column).isEmpty()
-                   ? m_grid.ColumnCaption(column)
-                   : QVariant();
+    if (role == Qt::DisplayRole) {
+        if (m_grid.Column(column).Kind != ColumnKind::Text && m_grid.ColumnCaption(column).isEmpty())
+            return {};
+        // A caption wider than its column ends in an ellipsis; the hint shows it whole.
+        const QHeaderView& header = *m_grid.View().horizontalHeader();
+        const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+        int room = header.sectionSize(section) - 2 * margin - 2;
+        if (header.isSortIndicatorShown() && header.sortIndicatorSection() == section)
+            room -= header.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header) + margin;
+        return header.fontMetrics().elidedText(m_grid.ColumnCaption(column), Qt::ElideRight, std::max(room, 0));
+    }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(
             Qt::Alignment((m_grid.Column(column).Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter));

@@ -12,7 +12,6 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
 
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,17 +21,96 @@ constexpr int kButtonWidth = 30;
 constexpr int kButtonHeight = 19;
 constexpr int kBarWidth = 36;
 constexpr int kSeparatorSize = 3;
+/// Seven rows of four: a window lower than that is too low for the grid beside the bar as well.
+constexpr int kMostColumns = 4;
 
 }  // namespace
 
+/// The bar's buttons in one column, or in as many as the height needs; the separators keep the letters apart.
+class LetterStrip : public QWidget {
+public:
+    explicit LetterStrip(QWidget* parent) : QWidget(parent) {}
+
+    void SetItems(QList<QWidget*> buttons, QList<QWidget*> separators, QSize designed, int least)
+    {
+        m_buttons = std::move(buttons);
+        m_separators = std::move(separators);
+        m_designed = designed;
+        m_least = least;
+        Arrange();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        const int count = static_cast<int>(m_buttons.size());
+        return {BarWidth(1), count * m_designed.height() + std::max(count - 1, 0) * kSeparatorSize};
+    }
+    QSize minimumSizeHint() const override { return {BarWidth(1), m_least}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        Arrange();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        Arrange();
+    }
+
+private:
+    int BarWidth(int columns) const
+    {
+        const qreal scale = logicalDpiX() / 96.0;
+        return std::max(qRound(kBarWidth * scale), columns * m_designed.width() + 6);
+    }
+
+    void Arrange()
+    {
+        const int count = static_cast<int>(m_buttons.size());
+        // A bar that is not on screen has no height of its own yet to go by.
+        if (count == 0 || !isVisible())
+            return;
+        // The fewest columns whose buttons are still high enough to read.
+        int columns = 0;
+        int rows = count;
+        int height = m_designed.height();
+        do {
+            ++columns;
+            rows = (count + columns - 1) / columns;
+            height = std::min(m_designed.height(), (this->height() - (rows - 1) * kSeparatorSize) / rows);
+        } while (height < m_least && columns < kMostColumns);
+        height = std::max(height, m_least);
+        const int left = (BarWidth(columns) - columns * m_designed.width()) / 2;
+        for (int i = 0; i < count; ++i) {
+            const int column = i / rows;
+            const int row = i % rows;
+            const int x = left + column * m_designed.width();
+            const int y = row * (height + kSeparatorSize);
+            m_buttons[i]->setGeometry(x, y, m_designed.width(), height);
+            // The gap above a letter, where there is one.
+            if (i > 0 && i - 1 < m_separators.size()) {
+                QWidget* gap = m_separators[i - 1];
+                gap->setVisible(row > 0);
+                gap->setGeometry(x, y - kSeparatorSize, kSeparatorSize, kSeparatorSize);
+            }
+        }
+        if (const int width = BarWidth(columns); width != this->width())
+            setFixedWidth(width);
+    }
+
+    QList<QWidget*> m_buttons;
+    QList<QWidget*> m_separators;
+    QSize m_designed;
+    int m_least = 0;
+};
+
 AlphabetBar::AlphabetBar(MainWindow& window) : m_window(window)
 {
-    m_bar = new QToolBar(window.RightEdge());
+    m_bar = new LetterStrip(window.RightEdge());
     m_bar->setObjectName("tbrAlphabet2");
-    m_bar->setOrientation(Qt::Vertical);
-    m_bar->setMovable(false);
-    m_bar->setFloatable(false);
-    m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 AlphabetBar::~AlphabetBar() = default;
@@ -58,21 +136,21 @@ QWidget* AlphabetBar::Widget() const
 
 void AlphabetBar::BuildAlphabetToolbar()
 {
-    if (!m_bar->actions().isEmpty())
+    if (!m_bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly).isEmpty())
         return;
     try {
         const qreal scale = m_bar->logicalDpiX() / 96.0;
         // As small as the design has them, but never too small for the user's font.
-        const QSize buttonSize(
-            std::max(qRound(kButtonWidth * scale), m_bar->fontMetrics().horizontalAdvance("123") + 6),
-            std::max(qRound(kButtonHeight * scale), m_bar->fontMetrics().height() + 2));
-        m_bar->setUpdatesEnabled(false);
+        const QFontMetrics metrics = m_bar->fontMetrics();
+        const QSize buttonSize(std::max(qRound(kButtonWidth * scale), metrics.horizontalAdvance("123") + 6),
+                               std::max(qRound(kButtonHeight * scale), metrics.height() + 2));
+        QList<QWidget*> buttons;
+        QList<QWidget*> separators;
         for (const AlphabetButton& button : AlphabetButtons()) {
             if (!button.SeparatorName.isEmpty()) {
                 auto* gap = new QWidget(m_bar);
                 gap->setObjectName(button.SeparatorName);
-                gap->setFixedSize(kSeparatorSize, kSeparatorSize);
-                m_bar->addWidget(gap);
+                separators.append(gap);
             }
             auto* tool = new QToolButton(m_bar);
             tool->setObjectName(button.Name);
@@ -80,18 +158,15 @@ void AlphabetBar::BuildAlphabetToolbar()
             tool->setToolTip(button.Hint);
             tool->setFocusPolicy(Qt::NoFocus);
             tool->setAutoRaise(true);
-            tool->setFixedSize(buttonSize);
+            tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
             tool->setProperty("tag", button.Tag);
             const int tag = button.Tag;
             QObject::connect(tool, &QToolButton::clicked, m_bar, [this, tag] { JumpToCharacter(tag); });
-            m_bar->addWidget(tool);
+            buttons.append(tool);
         }
-        m_bar->setUpdatesEnabled(true);
-        // Wide enough for "123" in the user's font, and never narrower than the bar is drawn at.
-        const int width = std::max(qRound(kBarWidth * scale), m_bar->sizeHint().width());
-        m_bar->setFixedWidth(width);
+        // A letter stays readable: its text and a pixel above and below it.
+        m_bar->SetItems(buttons, separators, buttonSize, metrics.height() + 2);
     } catch (const std::exception& error) {
-        m_bar->setUpdatesEnabled(true);
         ShowError("An error was encountered:" + ErrorText(error));
     }
 }

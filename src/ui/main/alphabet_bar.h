@@ -2,12 +2,13 @@
 
 #include <QString>
 
-class QToolBar;
+class LetterStrip;
 class QWidget;
 class MainWindow;
 
 /// The alphabet bar at the right edge: "123" and a button for each letter, which move the grid of the current mode
-/// to its first row starting with that character.
+/// to its first row starting with that character. Every button stays on screen: on a short window the buttons get
+/// lower, and when even that is not enough they stand in two or more columns.
 class AlphabetBar {
 public:
     explicit AlphabetBar(MainWindow& window);
@@ -30,5 +31,5 @@ public:
 
 private:
     MainWindow& m_window;
-    QToolBar* m_bar = nullptr;
+    LetterStrip* m_bar = nullptr;
 };

@@ -69,21 +69,24 @@ public:
             if (count.Text.isEmpty())
                 return;
             const QFontMetrics metrics(option.font);
-            const int iconWidth = count.IconIndex == 9999 ? 0 : 18;
+            // The movement arrow stands before the count, so that it is not taken for the tree's own arrows.
+            const int iconWidth = count.IconIndex == 9999 ? 0 : 16 + metrics.averageCharWidth() / 2;
             const int textWidth = metrics.horizontalAdvance(count.Text) + 8;
             const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-            const int right = view ? view->viewport()->width() - 4 : option.rect.right();
-            QRect textRect(right - textWidth - iconWidth, option.rect.top(), textWidth, option.rect.height());
+            const int right = (view ? view->viewport()->width() : option.rect.right()) - metrics.averageCharWidth();
+            QRect textRect(right - textWidth, option.rect.top(), textWidth, option.rect.height());
             const int captionEnd = option.rect.left() + metrics.horizontalAdvance(name) + 24;
-            if (textRect.left() < captionEnd)
+            if (textRect.left() - iconWidth < captionEnd)
                 return;
             painter->save();
             painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                        : QPalette::PlaceholderText));
             painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, count.Text);
-            if (iconWidth > 0)
+            if (iconWidth > 0) {
+                const int textLeft = right - metrics.horizontalAdvance(count.Text);
                 ListIcon(ImageList::Toolbar16, count.IconIndex)
-                    .paint(painter, QRect(right - 16, option.rect.center().y() - 8, 16, 16));
+                    .paint(painter, QRect(textLeft - iconWidth, option.rect.center().y() - 8, 16, 16));
+            }
             painter->restore();
         } catch (const std::exception&) {
             // A count that cannot be read is simply not drawn.
@@ -191,8 +194,8 @@ GroupPanel::GroupPanel(MainWindow& window) : m_window(window), m_state(std::make
     s.Tree->setItemDelegate(new GroupCountDelegate(s.Tree));
     s.Combo = new QComboBox(s.Panel);
     s.Combo->setObjectName("cmbGroupSearch");
-    s.Combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    s.Combo->setMinimumContentsLength(12);
+    // Its two choices are read whole.
+    s.Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     s.Combo->addItem(ListIcon(ImageList::Toolbar16, 95), "Show Members of Groups");
     s.Combo->addItem(ListIcon(ImageList::Toolbar16, 162), "Hide Members of Groups");
     s.Button = new QPushButton("Search Groups", s.Panel);
@@ -280,37 +283,37 @@ void GroupPanel::MakeLayout()
     State& s = *m_state;
     delete s.Panel->layout();
     auto* links = new QHBoxLayout;
+    links->setSpacing(8);
     links->addStretch(1);
     links->addWidget(s.SelectAll);
-    links->addSpacing(8);
     links->addWidget(s.DeselectAll);
+    auto* button = new QHBoxLayout;
+    button->addStretch(1);
+    button->addWidget(s.Button);
     if (s.OnLeft) {
+        // Down the side of the grid: the choice, the groups, and under them the links and the button.
         auto* column = new QVBoxLayout(s.Panel);
         column->setContentsMargins(4, 4, 4, 4);
+        column->setSpacing(6);
         column->addWidget(s.Combo);
         column->addWidget(s.Tree, 1);
         column->addLayout(links);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(s.Button);
-        column->addLayout(buttons);
-        s.Tree->setMaximumWidth(QWIDGETSIZE_MAX);
+        column->addLayout(button);
     } else {
+        // Across the top: the groups take the width, and the choice, the links and the button stand at their right.
         auto* row = new QHBoxLayout(s.Panel);
         row->setContentsMargins(4, 4, 4, 4);
-        auto* display = new QVBoxLayout;
-        display->addWidget(s.Tree, 1);
-        display->addLayout(links);
-        s.Tree->setMaximumWidth(400);
-        row->addLayout(display, 1);
+        row->setSpacing(8);
+        row->addWidget(s.Tree, 1);
         auto* side = new QVBoxLayout;
+        side->setSpacing(6);
         side->addWidget(s.Combo);
+        side->addLayout(links);
         side->addStretch(1);
-        side->addWidget(s.Button);
-        row->addSpacing(8);
+        side->addLayout(button);
         row->addLayout(side);
-        row->addStretch(0);
     }
+    s.Tree->setMaximumWidth(QWIDGETSIZE_MAX);
     s.Button->setVisible(!s.ApplyImmediately);
 }
 

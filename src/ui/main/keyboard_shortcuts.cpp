@@ -125,8 +125,11 @@ bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event)
     const Qt::KeyboardModifiers modifiers = key->modifiers() & kModifierKeys;
     if (type == QEvent::KeyPress) {
         // Deleting log rows needs a press in a history grid: a release after typing elsewhere deletes nothing.
-        if (!key->isAutoRepeat())
+        if (!key->isAutoRepeat()) {
             m_historyDeletePress = IsDeleteKey(key->key(), modifiers) && HistoryGridFocused(m_window) ? key->key() : 0;
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            m_searchRequestsAtEnter = enter && SearchControlFocused() ? m_window.Search().SearchRequests() : -1;
+        }
         return false;
     }
     if (key->isAutoRepeat())
@@ -221,7 +224,9 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     if (enter && SearchControlFocused()) {
-        m_window.Search().ExecuteSearch();
+        // Most editors search on the press already; a second request would stop that search and start it again.
+        if (m_window.Search().SearchRequests() == std::exchange(m_searchRequestsAtEnter, -1))
+            m_window.Search().ExecuteSearch();
         return true;
     }
     if (enter && ctrlOnly && IsMemberMode(mode) && m_window.Members().SelectionCount() > 0) {

@@ -50,4 +50,6 @@ private:
     QKeySequence m_released;
     /// The key whose press a history grid received; its release may delete the selected rows once.
     int m_historyDeletePress = 0;
+    /// The search panel's request count when Enter went down in it; -1 when it went down elsewhere.
+    int m_searchRequestsAtEnter = -1;
 };

@@ -238,6 +238,7 @@ public:
         if (!window)
             return;
         window->Chrome().SetOutboxStatusText(status.Label);
+        window->Home().ShowOutbox(status);
         window->Tree().SetTaskCounts(scan.Counts.Outbox, scan.Counts.Automated, scan.NextDeliveryText);
     }
     void RefreshTaskViews() override

@@ -67,6 +67,8 @@ struct DesignedColumn {
     const char* Field;
     const char* Caption = nullptr;  ///< The field's label when none.
     Shown How = Shown::Text;
+    /// Room for a typical value, in average characters; dates and check boxes take what they show.
+    int Characters = 12;
 };
 
 /// The columns shown until the user's layout says otherwise: enough to tell the members apart at a glance.
@@ -78,20 +80,20 @@ constexpr const char* kInitiallyShown[] = {
 constexpr DesignedColumn kColumns[] = {
     {"dxgMainTagged", "Tagged", "", Shown::ToggledCheck},
     {"dxgGlyph", "", ""},
-    {"dxgMainIndex", "Index", "Member ID"},
-    {"dxgMainEmail", "Email", "Email Address"},
-    {"dxgMainDomain", "Domain"},
-    {"dxgMainTLD", "TLD"},
-    {"dxgMainFullName", "FullName"},
-    {"dxgMainTitle", "Title"},
+    {"dxgMainIndex", "Index", "Member ID", Shown::Text, 8},
+    {"dxgMainEmail", "Email", "Email Address", Shown::Text, 26},
+    {"dxgMainDomain", "Domain", nullptr, Shown::Text, 16},
+    {"dxgMainTLD", "TLD", nullptr, Shown::Text, 5},
+    {"dxgMainFullName", "FullName", nullptr, Shown::Text, 18},
+    {"dxgMainTitle", "Title", nullptr, Shown::Text, 6},
     {"dxgMainFirstName", "FirstName"},
     {"dxgMainLastName", "LastName"},
-    {"dxgMainCompany", "Company"},
-    {"dxgMainAddress", "Address", nullptr, Shown::OneLine},
-    {"dxgMainCity", "City"},
-    {"dxgMainState", "State"},
-    {"dxgMainZIP", "ZIP"},
-    {"dxgMainCountry", "Country"},
+    {"dxgMainCompany", "Company", nullptr, Shown::Text, 18},
+    {"dxgMainAddress", "Address", nullptr, Shown::OneLine, 26},
+    {"dxgMainCity", "City", nullptr, Shown::Text, 13},
+    {"dxgMainState", "State", nullptr, Shown::Text, 8},
+    {"dxgMainZIP", "ZIP", nullptr, Shown::Text, 8},
+    {"dxgMainCountry", "Country", nullptr, Shown::Text, 13},
     {"dxgMainPhone", "Phone"},
     {"dxgMainMobile", "Mobile", nullptr, Shown::OneLine},
     {"dxgMainFax", "Fax"},
@@ -105,22 +107,22 @@ constexpr DesignedColumn kColumns[] = {
     {"dxgMainLastActivity", "LastActivity", "Last Activity Date", Shown::Date},
     {"dxgMainVacationSince", "VacationSince", nullptr, Shown::StoredDate},
     {"dxgMainLastReminder", "LastReminder", "Last Reminder Sent", Shown::StoredDate},
-    {"dxgMainSex", "Sex"},
+    {"dxgMainSex", "Sex", nullptr, Shown::Text, 6},
     {"dxgMainLanguage", "Language"},
-    {"dxgMainGroupMembership", "LastGroupJoined", "Group Membership"},
-    {"dxgMainLastGroupJoined", "LastGroupJoined"},
-    {"dxgMainGroupMembershipCount", "GroupMembership", "Group Count", Shown::Number},
-    {"dxgMainBounceCount", "BounceCount", nullptr, Shown::Number},
-    {"dxgMainAdminSentCount", "AdminSentCount", "Messages Sent Count", Shown::Number},
-    {"dxgMainUserSentCount", "UserSentCount", "Messages sent by Member", Shown::Number},
-    {"dxgMainReadReceiptCount", "ReadReceiptCount", nullptr, Shown::Number},
-    {"dxgMainClickCount", "ClickCount", nullptr, Shown::Number},
-    {"dxgMainActivityCount", "ActivityCount", nullptr, Shown::Number},
-    {"dxgMainAdminSentMsgID", "AdminSentMsgID", "Last Message Subject"},
+    {"dxgMainGroupMembership", "LastGroupJoined", "Group Membership", Shown::Text, 18},
+    {"dxgMainLastGroupJoined", "LastGroupJoined", nullptr, Shown::Text, 16},
+    {"dxgMainGroupMembershipCount", "GroupMembership", "Group Count", Shown::Number, 6},
+    {"dxgMainBounceCount", "BounceCount", nullptr, Shown::Number, 6},
+    {"dxgMainAdminSentCount", "AdminSentCount", "Messages Sent Count", Shown::Number, 6},
+    {"dxgMainUserSentCount", "UserSentCount", "Messages sent by Member", Shown::Number, 6},
+    {"dxgMainReadReceiptCount", "ReadReceiptCount", nullptr, Shown::Number, 6},
+    {"dxgMainClickCount", "ClickCount", nullptr, Shown::Number, 6},
+    {"dxgMainActivityCount", "ActivityCount", nullptr, Shown::Number, 6},
+    {"dxgMainAdminSentMsgID", "AdminSentMsgID", "Last Message Subject", Shown::Text, 26},
     {"dxgMainNewUser", "NewUser", nullptr, Shown::ToggledCheck},
     {"dxgMainSendRights", "SendRights", "Member Can Send", Shown::ToggledCheck},
     {"dxgMainVacation", "Vacation", nullptr, Shown::Check},
-    {"dxgMainValidated", "Validated"},
+    {"dxgMainValidated", "Validated", nullptr, Shown::Text, 6},
     {"dxgMainCustomField1", "CustomFields", ""},
     {"dxgMainCustomField2", "CustomFields", ""},
     {"dxgMainCustomField3", "CustomFields", ""},
@@ -159,6 +161,64 @@ MemberStatusValues StatusOf(const GridRecord& record)
             .AdminSentCount = Integer(record, Member::AdminSentCount.Ordinal),
             .UserSentCount = Integer(record, Member::UserSentCount.Ordinal),
             .RecordDate = Date(record, Member::RecordDate.Ordinal)};
+}
+
+/// A day whose short form is as wide as any: two-digit day and month.
+const DateTime kWidestDay(2026, 12, 28);
+
+/// The caption a column shows on a list: its own, else its field's label.
+QString DesignedCaption(const DesignedColumn& designed)
+{
+    if (designed.Caption)
+        return QString::fromLatin1(designed.Caption);
+    for (const FieldSpec& field : Member::kFields)
+        if (qstrcmp(field.Name, designed.Field) == 0)
+            return QString::fromLatin1(*field.Label ? field.Label : field.Name);
+    return QString::fromLatin1(designed.Field);
+}
+
+/// A column's width before the user sizes it: room for its caption and for what it typically shows. Check boxes and
+/// the status picture need little more than their own size.
+int DesignedWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
+{
+    const int padding = 2 * metrics.averageCharWidth() + 4;
+    const int caption = metrics.horizontalAdvance(DesignedCaption(designed)) + padding;
+    switch (designed.How) {
+    case Shown::Check:
+    case Shown::ToggledCheck: return std::max(caption, metrics.height() + padding);
+    case Shown::Date:
+    case Shown::StoredDate: {
+        const QString day = DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false);
+        return std::max(caption, metrics.horizontalAdvance(day) + padding);
+    }
+    case Shown::Text:
+    case Shown::OneLine:
+    case Shown::Number: break;
+    }
+    if (!*designed.Field)
+        return 16 + padding;  // the status picture
+    const int content = designed.Characters * metrics.averageCharWidth() + padding;
+    // A long caption over a short number may be cut rather than take the room of a column of text.
+    if (designed.How == Shown::Number)
+        return std::max(content, std::min(caption, 14 * metrics.averageCharWidth() + padding));
+    return std::max(caption, content);
+}
+
+/// What a column keeps when the grid is short of room: a date whole, a number, and otherwise the caption.
+int LeastWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
+{
+    const int padding = 2 * metrics.averageCharWidth() + 4;
+    switch (designed.How) {
+    case Shown::Date:
+    case Shown::StoredDate:
+        return metrics.horizontalAdvance(DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false)) + padding;
+    case Shown::Number: return designed.Characters * metrics.averageCharWidth() + padding;
+    case Shown::Check:
+    case Shown::ToggledCheck: return DesignedWidth(designed, metrics);
+    case Shown::Text:
+    case Shown::OneLine: break;
+    }
+    return metrics.horizontalAdvance(DesignedCaption(designed)) + padding;
 }
 
 /// Runs a call at the first resize that gives the panel a size: sizes that depend on the page's size wait for it.
@@ -300,9 +360,8 @@ void MemberGrid::MakeColumns()
     DataGrid& grid = *s.Grid;
     int customIndex = 0;
     for (const DesignedColumn& designed : kColumns) {
-        GridColumn column{.Name = designed.Name, .FieldName = designed.Field};
-        if (designed.Caption)
-            column.Caption = QString::fromLatin1(designed.Caption);
+        // The field's label even while the grid has no list to ask for it, so that a detached grid reads the same.
+        GridColumn column{.Name = designed.Name, .FieldName = designed.Field, .Caption = DesignedCaption(designed)};
         switch (designed.How) {
         case Shown::OneLine: column.OneLine = true; break;
         case Shown::Date:
@@ -324,6 +383,8 @@ void MemberGrid::MakeColumns()
         case Shown::Text:
         case Shown::StoredDate: break;
         }
+        column.Width = DesignedWidth(designed, grid.fontMetrics());
+        column.MinimumWidth = LeastWidth(designed, grid.fontMetrics());
         column.Visible = std::find_if(std::begin(kInitiallyShown), std::end(kInitiallyShown),
                                       [&designed](const char* name) { return qstrcmp(name, designed.Name) == 0; }) !=
                          std::end(kInitiallyShown);
@@ -343,7 +404,6 @@ void MemberGrid::MakeColumns()
 
     GridColumn& glyph = grid.Column(s.GlyphColumn);
     glyph.Kind = ColumnKind::Image;
-    glyph.Width = 24;
     glyph.ImageIndex = [&grid](const GridNode& node) {
         const GridRecord* record = grid.RowRecord(node.Row);
         if (!record)

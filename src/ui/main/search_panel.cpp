@@ -291,8 +291,8 @@ void SearchPanel::PlaceWidgets()
         spin->SetMaxValue(2147483647);
     }
 
-    // The field, the evaluator with the value and the search type stand in one column, as wide as the field list
-    // may be; Search and Clear sit beside the field list and the history of texts under them.
+    // One row says what is searched: the field, the evaluator with the value, which takes the room that is left,
+    // and Search and Clear; under it the search type, and the recent texts under the buttons.
     auto* values = m_values = new QHBoxLayout;
     values->setContentsMargins(0, 0, 0, 0);
     values->setSpacing(6);
@@ -306,19 +306,17 @@ void SearchPanel::PlaceWidgets()
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
     grid->addWidget(m_field, 0, 0);
+    grid->addLayout(values, 0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addWidget(m_searchButton);
     buttons->addWidget(m_clearButton);
-    grid->addLayout(buttons, 0, 1);
-    grid->addLayout(values, 1, 0);
-    grid->addWidget(m_history, 1, 1);
-    auto* typeRow = new QHBoxLayout;
-    typeRow->addWidget(m_type);
-    typeRow->addStretch(1);
-    grid->addLayout(typeRow, 2, 0);
-    grid->setColumnStretch(2, 1);
+    grid->addLayout(buttons, 0, 2);
+    grid->addWidget(m_type, 1, 0, Qt::AlignLeft);
+    grid->addWidget(m_history, 1, 2);
+    grid->setColumnStretch(1, 1);
 
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(8, 8, 16, 10);
@@ -563,8 +561,7 @@ void SearchPanel::ArrangeSearchPanel()
     // The field list is at least 200 pixels wide, 294 when a range shows two editors, and at most 350.
     const qreal scale = m_panel->logicalDpiX() / 96.0;
     const int least = static_cast<int>((Shown(m_and) ? 294 : 200) * scale);
-    // The value editors end where the field list ends; when a range needs more room, the field list grows with them.
-    const int most = std::max({least, static_cast<int>(350 * scale), m_values ? m_values->sizeHint().width() : 0});
+    const int most = std::max(least, static_cast<int>(350 * scale));
     m_field->setMinimumWidth(least);
     m_field->setMaximumWidth(most);
     if (m_panel->layout())
@@ -715,6 +712,7 @@ bool SearchPanel::SearchControlFocused() const
 
 void SearchPanel::ExecuteSearch()
 {
+    ++m_searchRequests;
     if (m_running) {
         // The search that runs has been stopped by the change that led here; this one follows once it is over.
         ::SetSearchCancelled(true, false);

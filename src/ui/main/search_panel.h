@@ -40,6 +40,8 @@ public:
     bool CanSearch() const;
     /// Runs the search of the search type chosen, when the Search button is enabled.
     void ExecuteSearch();
+    /// How many times ExecuteSearch was asked for, so that a key handled by an editor is not handled again.
+    int SearchRequests() const { return m_searchRequests; }
     void PerformSearch(SearchType type);
     /// The chosen item of the field list, as the list holds it ("HIST:" items, headings with their "!").
     QString SearchFieldCaption() const;
@@ -100,6 +102,7 @@ private:
     MainWindow& m_window;
     MemberSearch m_search;
     bool m_running = false;
+    int m_searchRequests = 0;
     /// The program, not the user, is changing the controls.
     bool m_quiet = false;
 

@@ -439,3 +439,44 @@ TEST_F(GridTest, ExportsTheShownColumnsAsEscapedHtml)
     EXPECT_FALSE(html.contains("555-"));
     EXPECT_FALSE(grid.ExportToHtml(Path("missing/folder/out.html")));
 }
+
+TEST_F(GridTest, FittedColumnsShareTheWidthWhileCheckBoxesAndMinimumsKeepTheirs)
+{
+    DataGrid fitted;
+    const int address = fitted.AddColumn({.Name = "Email", .FieldName = "Email", .Width = 300, .MinimumWidth = 100});
+    const int date = fitted.AddColumn({.Name = "Date", .FieldName = "RecordDate", .Width = 100, .MinimumWidth = 100});
+    const int place = fitted.AddColumn({.Name = "City", .FieldName = "City", .Width = 100, .MinimumWidth = 50});
+    const int check =
+        fitted.AddColumn({.Name = "Tagged", .FieldName = "Tagged", .Kind = ColumnKind::CheckBox, .Width = 30});
+    fitted.SetAutoFitColumns(true);
+    WindowDriver shown(fitted);
+    const struct {
+        int available;  // for the text columns, beside the check box
+        int address, date, place;
+    } cases[] = {
+        {1000, 600, 200, 200},  // room to spare: in the proportions of their widths
+        {350, 180, 100, 70},    // short: each gives from above its minimum
+        {220, 90, 100, 30},     // shorter than the minimums: the date alone stays whole
+    };
+    // What the grid's frame, scroll bar and row indicator take.
+    const int overhead = fitted.width() - (fitted.ColumnWidth(address) + fitted.ColumnWidth(date) +
+                                           fitted.ColumnWidth(place) + fitted.ColumnWidth(check));
+    for (const auto& c : cases) {
+        fitted.resize(c.available + 30 + overhead, 200);
+        QApplication::processEvents();
+        EXPECT_EQ(fitted.ColumnWidth(check), 30) << c.available;
+        EXPECT_EQ(fitted.ColumnWidth(date), c.date) << c.available;
+        EXPECT_NEAR(fitted.ColumnWidth(address), c.address, 1) << c.available;
+        EXPECT_NEAR(fitted.ColumnWidth(place), c.place, 1) << c.available;
+        EXPECT_EQ(fitted.DesignedColumnWidth(address), 300) << "fitting leaves the column's own width";
+    }
+
+    // A layout saved without a width leaves the designed one; a saved width is the column's own, not the fitted.
+    const QString file = Path("layout.ini");
+    WriteFile(file, "[_Email]\nVisible=1\n[_City]\nVisible=1\nWidth=150\n");
+    LoadGridLayoutFromFile(file, fitted, {}, {});
+    EXPECT_EQ(fitted.DesignedColumnWidth(address), 300);
+    EXPECT_EQ(fitted.DesignedColumnWidth(place), 150);
+    ASSERT_TRUE(SaveGridLayoutToFile(file, fitted, {}, {}));
+    EXPECT_TRUE(QString::fromUtf8(ReadFile(file)).contains("Width=300"));
+}

@@ -11,6 +11,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/page_commands.h"
+#include "ui/main/search_panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,3 +171,25 @@ TEST_F(KeyboardShortcutsTest, TheQuestionsOfTheLogsAndOfAutomatedActions)
 }
 
 }  // namespace
+
+TEST_F(KeyboardShortcutsListTest, EnterInASearchEditorSearchesOnce)
+{
+    dm.DBQV.Execute("INSERT INTO qvn_main (Email, City, SearchHit) VALUES ('a@example.org', 'Paris', 0)");
+    dm.tblMain.Refresh();
+    dm.DatabaseOpen = true;
+    {
+        MainWindow window;
+        WindowDriver driver(window);
+        window.Display().ShowDisplayMode(dmFilterSearch);
+        window.Search().SelectSearchField("City");
+        auto* text = window.Search().Widget()->findChild<QLineEdit*>("edtSearchString");
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(text->isVisible());
+        text->setFocus();
+        text->setText("Paris");
+        const int before = window.Search().SearchRequests();
+        QTest::keyClick(text, Qt::Key_Return);
+        EXPECT_EQ(window.Search().SearchRequests(), before + 1);
+    }
+    dm.DatabaseOpen = false;
+}
