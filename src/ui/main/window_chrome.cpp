@@ -262,7 +262,11 @@ void WindowChrome::RestoreApplicationTitle()
     // While a progress display is up, the title carries its percentage; it comes back to this when it closes.
     if (IsProgressShown())
         return;
-    QGuiApplication::setApplicationDisplayName(GetApplicationTitle());
+    // The desktop shows the program's title after each window's own, and the task bar shows the main window's
+    // title. So the main window's caption is the program's title here: the main window's title then reads once, and
+    // every other window names the list after its own title. The application title still names the tray icon.
+    const QString caption = m_window.windowTitle();
+    QGuiApplication::setApplicationDisplayName(caption.isEmpty() ? GetApplicationTitle() : caption);
 }
 
 // The status bar

@@ -132,10 +132,11 @@ TEST_F(WindowChromeListTest, TheCaptionNamesTheListAndTheTitleFollowsTheRecentLi
     window.Display().ShowDisplayMode(dmAllMembers);
     window.Chrome().UpdateMainCaption();
     EXPECT_EQ(window.windowTitle(), "Quorvane  (Mailing List: Club News)");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane (DB: Club News)");
+    // The main window's title is shown once: it is the program's title that the other windows carry.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), window.windowTitle());
+    EXPECT_EQ(window.Chrome().GetApplicationTitle(), "Quorvane (DB: Club News)");
     RecentDatabases().Paths = {Path("a/")};
-    window.Chrome().RestoreApplicationTitle();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane, Mailing List Management Software");
+    EXPECT_EQ(window.Chrome().GetApplicationTitle(), "Quorvane, Mailing List Management Software");
     dm.DatabaseOpen = false;
 }
 
