@@ -1,6 +1,7 @@
 // A new user's first day with the program: the real window, built by the real start-up, on a screen of its own with a
 // window manager, driven through its controls with real events. Each start of the program is a child process (this
-// test program, running one session), so that the second start finds only what the first one left in the home.
+// test program, running the test of one start), so that the second start finds only what the first one left in the
+// home.
 
 #include "app/connect_layers.h"
 #include "app/instance_hand_over.h"
@@ -51,7 +52,7 @@
 
 namespace {
 
-constexpr int kSessionTimeoutMs = 180'000;
+constexpr int kStartTimeoutMs = 180'000;
 
 /// Screenshots go to QUORVANE_SCREENSHOTS when it names a folder, else into the home.
 QString ScreenshotFolder()
@@ -67,11 +68,11 @@ QString Slug(const QString& caption)
     return caption.toLower().replace(others, "-").remove(ends);
 }
 
-// The parent: the screens, and the sessions in order.
+// The parent: the screens, and the starts in order.
 class NewUserRun : public ProgramTest {
 protected:
-    /// Runs one session in a child on the screen; true when its test passed.
-    bool RunSession(const VirtualScreen& screen, const QString& session, double scale = 1)
+    /// Runs one start in a child on the screen; true when its test passed.
+    bool RunStart(const VirtualScreen& screen, const QString& start, double scale = 1)
     {
         QProcessEnvironment environment = screen.Environment();
         environment.insert("QUORVANE_SCREENSHOTS", ScreenshotFolder());
@@ -82,8 +83,8 @@ protected:
         child.setWorkingDirectory(Path());
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests", "--gtest_filter=NewUserSession.DISABLED_" + session});
-        const bool finished = child.waitForFinished(kSessionTimeoutMs);
+                    {"--gtest_also_run_disabled_tests", "--gtest_filter=NewUserStart.DISABLED_" + start});
+        const bool finished = child.waitForFinished(kStartTimeoutMs);
         if (!finished) {
             child.kill();
             child.waitForFinished();
@@ -124,13 +125,13 @@ TEST_F(NewUserRun, FirstStartToSecondStartOnAPlainAndADoubledScreen)
     {
         const VirtualScreen screen({1280, 800});
         ASSERT_EQ(screen.Error(), "");
-        ASSERT_TRUE(RunSession(screen, "FirstStart"));
+        ASSERT_TRUE(RunStart(screen, "FirstStart"));
         FinishSetUp();
-        EXPECT_TRUE(RunSession(screen, "SecondStart"));
+        EXPECT_TRUE(RunStart(screen, "SecondStart"));
     }
     const VirtualScreen doubled({2560, 1600});
     ASSERT_EQ(doubled.Error(), "");
-    EXPECT_TRUE(RunSession(doubled, "EveryModeAtTwiceTheScale", 2));
+    EXPECT_TRUE(RunStart(doubled, "EveryModeAtTwiceTheScale", 2));
 }
 
 /// Answers each modal dialog that stays in front for ten seconds, which no ExpectedDialog script took: notes its
@@ -179,9 +180,9 @@ private:
 };
 
 // The child: one start of the program, as its main does it, in the parent's home and on the parent's screen.
-class NewUserSession : public testing::Test {
+class NewUserStart : public testing::Test {
 protected:
-    NewUserSession()
+    NewUserStart()
     {
         SetCommandLineParameters({});
         EXPECT_EQ(StartSingleInstance(), InstanceStart::Run);
@@ -189,7 +190,7 @@ protected:
         ConnectWindows();
     }
 
-    ~NewUserSession() override
+    ~NewUserStart() override
     {
         if (window && window->isVisible())
             Close();
@@ -361,7 +362,7 @@ protected:
     std::unique_ptr<WindowDriver> driver;
 };
 
-TEST_F(NewUserSession, DISABLED_FirstStart)
+TEST_F(NewUserStart, DISABLED_FirstStart)
 {
     Start();
     Screenshot("new-user-01-first-start");
@@ -499,7 +500,7 @@ TEST_F(NewUserSession, DISABLED_FirstStart)
     Close();
 }
 
-TEST_F(NewUserSession, DISABLED_SecondStart)
+TEST_F(NewUserStart, DISABLED_SecondStart)
 {
     Start();
     Screenshot("new-user-17-second-start");
@@ -514,7 +515,7 @@ TEST_F(NewUserSession, DISABLED_SecondStart)
     EXPECT_EQ(dialogs.Take(), QStringList{});
 }
 
-TEST_F(NewUserSession, DISABLED_EveryModeAtTwiceTheScale)
+TEST_F(NewUserStart, DISABLED_EveryModeAtTwiceTheScale)
 {
     Start();
     ScreenshotEveryMode("new-user-doubled");
