@@ -215,7 +215,7 @@ protected:
         window.reset();
     }
 
-    /// What the whole screen shows, the window manager's frame included; with windowOnly the framed window alone,
+    /// What the whole screen shows, the window manager's frame included; with windowOnly the window's own area alone,
     /// as a picture of the program shows it.
     void Screenshot(const QString& name, bool windowOnly = false)
     {
@@ -223,7 +223,7 @@ protected:
         QTest::qWait(50);
         QCoreApplication::processEvents();
         const QString scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? "@2x" : "";
-        const QRect frame = windowOnly ? window->frameGeometry() : QRect(0, 0, -1, -1);
+        const QRect frame = windowOnly ? window->geometry() : QRect(0, 0, -1, -1);
         const QPixmap shot =
             QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
         EXPECT_TRUE(shot.save(ScreenshotFolder() + '/' + name + scale + ".png")) << name.toStdString();
