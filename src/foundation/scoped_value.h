@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -19,4 +20,22 @@ public:
 private:
     T& m_variable;
     T m_before;
+};
+
+/// Runs the call when the block is left, however it is left.
+class Finally {
+public:
+    [[nodiscard]] explicit Finally(std::function<void()> call) : m_call(std::move(call)) {}
+    ~Finally()
+    {
+        try {
+            m_call();
+        } catch (...) {
+            // An error of the clean-up must not hide the one that is on its way to the caller.
+        }
+    }
+    Q_DISABLE_COPY_MOVE(Finally)
+
+private:
+    std::function<void()> m_call;
 };

@@ -23,7 +23,36 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+/// The top and the number of ticks of a value axis from a floor to above the highest value, in steps of 1, 2 or 5
+/// times a power of ten, at most eight of them.
+struct NiceScale {
+    double Maximum;
+    int TickCount;
+};
+
+NiceScale NiceScaleAbove(double minimum, double highest)
+{
+    const double span = qMax(highest - minimum, 1.0);
+    double step = 1;
+    for (double power = 1;; power *= 10) {
+        const double steps[] = {power, 2 * power, 5 * power};
+        const auto fits = std::find_if(std::begin(steps), std::end(steps), [&](double s) { return span / s <= 8; });
+        if (fits != std::end(steps)) {
+            step = *fits;
+            break;
+        }
+    }
+    int count = static_cast<int>(std::ceil(span / step));
+    // The highest bar keeps a little room above it.
+    if (minimum + count * step < highest * 1.02)
+        ++count;
+    return {minimum + count * step, count + 1};
+}
 
 struct Point {
     QString Label;
@@ -462,10 +491,14 @@ void ChartView::Rebuild()
         } else {
             const double minimum = d.Minimum.value_or(qMin(0.0, lowest));
             left->setRange(minimum, qMax(highest, minimum + 1) * 1.05);
-            if (!d.Minimum)
+            if (!d.Minimum) {
                 left->applyNiceNumbers();
-            else
-                left->setMax(qMax(highest, minimum + 1) * 1.05);
+            } else {
+                // Counts read best in whole, round steps from the given floor: 0, 5, 10 rather than 0, 6.3, 12.6.
+                const NiceScale scale = NiceScaleAbove(minimum, highest);
+                left->setRange(minimum, scale.Maximum);
+                left->setTickCount(scale.TickCount);
+            }
         }
         chart.addAxis(bottom, Qt::AlignBottom);
         chart.addAxis(left, Qt::AlignLeft);

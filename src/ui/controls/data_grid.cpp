@@ -20,6 +20,29 @@ namespace {
 
 /// How often a shown grid looks whether its cursor moved or its table changed.
 constexpr int kWatchMs = 300;
+/// Three seconds without anything else waking the program.
+constexpr int kQuietWatchesBeforeRest = 10;
+
+/// Tells of every event of the program but the watch's own time-outs.
+class ActivityWatch : public QObject {
+public:
+    ActivityWatch(QTimer* watch, std::function<void()> onActivity)
+        : QObject(watch), m_watch(watch), m_onActivity(std::move(onActivity))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* /*event*/) override
+    {
+        if (watched != m_watch)
+            m_onActivity();
+        return false;
+    }
+
+private:
+    QTimer* m_watch;
+    std::function<void()> m_onActivity;
+};
 
 QString FieldText(const Value& value, const FieldDef* field)
 {
@@ -81,12 +104,23 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
         (void)logical;
     });
 
+    // The grid looks at its cursor a few times a second while the program is busy, and not at all once it has
+    // been quiet for a while: an idle program wakes for nothing. Whatever else happens in the program (input, a
+    // timer of its work, a socket) wakes the watch again, since that is when the cursor or the table may change.
     m_watch = new QTimer(this);
     m_watch->setInterval(kWatchMs);
     connect(m_watch, &QTimer::timeout, this, [this] {
         if (isVisible())
             CheckForChanges();
+        if (++m_quietWatches >= kQuietWatchesBeforeRest)
+            m_watch->stop();
     });
+    m_activity = new ActivityWatch(m_watch, [this] {
+        m_quietWatches = 0;
+        if (!m_watch->isActive())
+            m_watch->start();
+    });
+    qApp->installEventFilter(m_activity);
     m_watch->start();
 }
 

@@ -294,4 +294,6 @@ private:
     GroupByPanel* m_groupPanel = nullptr;
     QPointer<ColumnChooser> m_chooser;
     QTimer* m_watch = nullptr;
+    QObject* m_activity = nullptr;
+    int m_quietWatches = 0;
 };

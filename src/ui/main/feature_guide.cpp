@@ -141,6 +141,8 @@ struct FeatureGuide::Controls {
     QStackedWidget* Pages = nullptr;
     TVtGradientScrollbox* ScrollBoxes[kPageCount] = {};
     std::vector<GuideLink> Links;
+    /// The topics of features that this version does not have yet: out of sight until their command is there.
+    std::vector<std::pair<QWidget*, std::function<bool()>>> LaterTopics;
     /// The address-book topic, whose words and commands follow the e-mail software.
     QLabel* AddressBookTitle = nullptr;
     QLabel* AddressBookDetail = nullptr;
@@ -240,6 +242,14 @@ void FeatureGuide::MakeFeaturesPage()
         QString DoItCaption = "Do it!";
         std::optional<GuideLink> Settings;
         GuideLink MoreInfo;
+        /// For a feature that may not be part of this version: whether it is.
+        std::function<bool()> InSight = {};
+    };
+    const auto provided = [action](std::function<QString()> name) {
+        return [action, name] {
+            const QAction* found = action(name());
+            return found && found->isVisible();
+        };
     };
     const std::vector<Topic> topics = {
         {"grpCheckMessages", "Check for new subscribe and unsubscribe requests",
@@ -253,11 +263,12 @@ void FeatureGuide::MakeFeaturesPage()
          commandLink([outlook] { return QString(outlook() ? "actSyncWithOutlook" : "actAddFromAddressBook"); }),
          "Do it!",
          std::nullopt,
-         helpLink([outlook] { return QString(outlook() ? "index7.htm" : "Synchronizing_Contacts_with_Outlook.htm"); })},
+         helpLink([outlook] { return QString(outlook() ? "index7.htm" : "Synchronizing_Contacts_with_Outlook.htm"); }),
+         provided([outlook] { return QString(outlook() ? "actSyncWithOutlook" : "actAddFromAddressBook"); })},
         {"grpEmailedMe", "Add the people who have e-mailed me to my mailing list",
          "Select \"Home > Add from Outlook\" to collect the addresses of the messages in your mail folders",
          commandLink(fixed("actAddFromOutlook")), "Do it!", std::nullopt,
-         helpLink(fixed("Synchronizing_Contacts_with_Outlook.htm"))},
+         helpLink(fixed("Synchronizing_Contacts_with_Outlook.htm")), provided(fixed("actAddFromOutlook"))},
         {"grpImport", "Import e-mail addresses from a file",
          "Select \"Import Members...\" to add the addresses and names of a text or comma-separated file to your "
          "mailing list",
@@ -291,7 +302,8 @@ void FeatureGuide::MakeFeaturesPage()
          helpLink(fixed("index19.htm"))},
         {"grpValidate", "Validate the addresses of my mailing list",
          "Select \"Tools > Validate Addresses\" to find the addresses that cannot receive mail",
-         commandLink(fixed("actValidate")), "Do it!", std::nullopt, helpLink(fixed("index62.htm"))},
+         commandLink(fixed("actValidate")), "Do it!", std::nullopt, helpLink(fixed("index62.htm")),
+         provided(fixed("actValidate"))},
         {"grpAcknowledgements",
          "Confirm subscriptions and acknowledge requests",
          "New members can be asked to confirm their subscription, and each request can be answered with a message "
@@ -344,6 +356,8 @@ void FeatureGuide::MakeFeaturesPage()
         links->addStretch(1);
         boxColumn->addLayout(links);
         column->addWidget(box);
+        if (topic.InSight)
+            ui.LaterTopics.emplace_back(box, topic.InSight);
     }
 
     // The maker's pages, reached through the commands that know their addresses.
@@ -489,6 +503,8 @@ void FeatureGuide::Refresh()
     FollowEmailSoftware();
     for (const GuideLink& link : ui.Links)
         link.Label->setEnabled(link.Available());
+    for (const auto& [box, inSight] : ui.LaterTopics)
+        box->setVisible(inSight());
     const bool statistics = !Instance<TDatabaseSettings>().DisableStatistics;
     const bool doubleOptIn = Instance<TDoubleOptInSettings>().IsEnabled();
     for (const Controls::Entry& entry : ui.Entries) {

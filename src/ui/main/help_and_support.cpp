@@ -16,6 +16,7 @@
 #include "foundation/format.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
+#include "foundation/scoped_value.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "platform/build_settings.h"
@@ -52,24 +53,6 @@ bool IsStartableStatus(int status)
     return status == static_cast<int>(TaskStatus::New) || status == static_cast<int>(TaskStatus::Active) ||
            status == static_cast<int>(TaskStatus::Paused);
 }
-
-/// Runs the call when the block is left, however it is left.
-class Finally {
-public:
-    explicit Finally(std::function<void()> call) : m_call(std::move(call)) {}
-    ~Finally()
-    {
-        try {
-            m_call();
-        } catch (...) {
-            // An error of the clean-up must not hide the one that is on its way to the caller.
-        }
-    }
-    Q_DISABLE_COPY_MOVE(Finally)
-
-private:
-    std::function<void()> m_call;
-};
 
 }  // namespace
 

@@ -64,24 +64,6 @@ private:
     ScopedValue<bool> m_bulk;
 };
 
-/// Runs the call when the block is left, however it is left.
-class Finally {
-public:
-    explicit Finally(std::function<void()> call) : m_call(std::move(call)) {}
-    ~Finally()
-    {
-        try {
-            m_call();
-        } catch (...) {
-            // An error of the clean-up must not hide the one that is on its way to the caller.
-        }
-    }
-    Q_DISABLE_COPY_MOVE(Finally)
-
-private:
-    std::function<void()> m_call;
-};
-
 QString SelectionQuestion(qint64 count, const QString& single, const QString& several)
 {
     return count == 1 ? Format(single, CurrentMemberText()) : Format(several, FormatThousands(count));

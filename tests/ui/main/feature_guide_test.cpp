@@ -127,6 +127,21 @@ TEST_F(FeatureGuideTest, ALinkIsGreyedWhileItsCommandOrHelpPageIsMissing)
     EXPECT_TRUE(Screenshot("feature-guide.png"));
 }
 
+TEST_F(FeatureGuideTest, TopicsOfFeaturesThatAreNotThereAreOutOfSight)
+{
+    WindowDriver driver(window);
+    guide.SetPage(FeatureGuide::Features);
+    QAction* outlook = window.Actions().Action("actAddFromOutlook");
+    ASSERT_NE(outlook, nullptr);
+    ASSERT_FALSE(outlook->isVisible());
+    EXPECT_TRUE(driver.Find("grpEmailedMe").isHidden());
+    EXPECT_TRUE(driver.Find("grpValidate").isHidden());
+    EXPECT_FALSE(driver.Find("grpImport").isHidden());
+    outlook->setVisible(true);
+    guide.Refresh();
+    EXPECT_FALSE(driver.Find("grpEmailedMe").isHidden());
+}
+
 TEST_F(FeatureGuideTest, MoreInfoOpensTheTopicInTheHelpWindow)
 {
     ShowGuide();
