@@ -588,10 +588,8 @@ MemberBatchState& BatchState()
 
 // ---- MemberSelection
 
-MemberSelection::MemberSelection() : m_table(QString("temp.qv_selection_%1").arg(++BatchState().SelectionTables))
-{
-    Clear();
-}
+// The main window makes its grid's selection before the list is open: the table comes with the first use.
+MemberSelection::MemberSelection() : m_table(QString("temp.qv_selection_%1").arg(++BatchState().SelectionTables)) {}
 
 MemberSelection::~MemberSelection()
 {
@@ -611,6 +609,9 @@ void MemberSelection::Prepare() const
 
 void MemberSelection::Clear()
 {
+    // Without an open list there is no table, and so nothing selected.
+    if (!Db().IsOpen())
+        return;
     Prepare();
     Db().Execute(Format("DELETE FROM %s", m_table));
 }

@@ -1,3 +1,4 @@
+#include "database/schema_update.h"
 #include "database/tables.h"
 #include "foundation/errors.h"
 #include "foundation/mail_processing_options.h"
@@ -50,6 +51,21 @@ protected:
 
     MemberSelection selection;
 };
+
+using SelectionWithoutListTest = ProgramTest;
+
+TEST_F(SelectionWithoutListTest, ASelectionMadeBeforeTheListOpensIsUsableOnceItIs)
+{
+    MemberSelection selection;
+    selection.Clear();
+    CreateOrAlterAllTables({.Folder = Path("list/")});
+    dmQV().DBQV.Open({.Folder = Path("list/")});
+    selection.Add({3, 1, 3});
+    EXPECT_EQ(selection.Count(), 2);
+    selection.Clear();
+    EXPECT_EQ(selection.Count(), 0);
+    dmQV().DBQV.Close();
+}
 
 TEST_F(BatchTest, FieldActionsRunInBlocksWithProgressAndCommitAsTheyGo)
 {

@@ -1,5 +1,7 @@
 #include "tests/support/program_test.h"
 
+#include "tests/support/virtual_screen.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,11 +46,18 @@ QByteArray ProgramTest::ReadFile(const QString& path) const
 
 void IsolateTestProcess()
 {
-    // For the tests that need no fixture. It is removed when the process ends.
-    static const TemporaryHome home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "C.UTF-8");
+    // A test that made a screen of its own runs this program again on it as a child, in the test's home.
+    const QByteArray testScreen = qgetenv(kTestScreenVariable);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORMTHEME"})
         qunsetenv(name);
+    if (testScreen.isEmpty()) {
+        // For the tests that need no fixture. It is removed when the process ends.
+        static const TemporaryHome home;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", testScreen);
+    }
+    qputenv("LC_ALL", "C.UTF-8");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -53,5 +53,6 @@ protected:
 /// A path in the source tree, such as "tests/fixtures/bounce.eml".
 QString SourcePath(const QString& relativePath);
 
-/// Keeps a test program away from the display and from the user's files and locale. Called before Qt starts.
+/// Keeps a test program away from the display and from the user's files and locale. Called before Qt starts. A child
+/// that a test started on a VirtualScreen keeps that screen and the home it was given.
 void IsolateTestProcess();

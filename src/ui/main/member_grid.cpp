@@ -1279,8 +1279,21 @@ void MemberGrid::SaveGridPositions()
 
 void MemberGrid::RestoreGridPositions()
 {
-    if (dmQV().DatabaseOpen)
-        LoadGridLayout(*m_state->Grid);
+    if (!dmQV().DatabaseOpen)
+        return;
+    // A saved sort is an index of the members table, which the grid can take only while it shows that table; at the
+    // first show it does not show it yet. It borrows the table for the load, held so that it reads no rows meanwhile,
+    // and the table keeps the index for when the grid takes it.
+    DataGrid& grid = *m_state->Grid;
+    Table& members = dmQV().tblMain;
+    const bool borrow = !grid.Cursor() && members.Active();
+    grid.BeginUpdate();
+    if (borrow)
+        grid.SetCursor(&members);
+    LoadGridLayout(grid);
+    if (borrow)
+        grid.SetCursor(nullptr);
+    grid.EndUpdate();
 }
 
 void MemberGrid::CollectWindowState()

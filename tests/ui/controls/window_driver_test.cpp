@@ -73,6 +73,11 @@ TEST_F(WindowDriverTest, NamesWhatIsMissingOrOutOfReach)
     SampleDialog dialog;
     WindowDriver window(dialog);
     dialog.chkActive->setEnabled(false);
+    auto* shown = new QLineEdit("/home/ann/list.csv", &dialog);
+    shown->setObjectName("edtShownOnly");
+    shown->setReadOnly(true);
+    dialog.layout()->addWidget(shown);
+    shown->show();
 
     const struct {
         std::function<void()> action;
@@ -81,6 +86,7 @@ TEST_F(WindowDriverTest, NamesWhatIsMissingOrOutOfReach)
         {[&] { window.Click("btnMissing"); }, "No QAbstractButton named btnMissing in QDialog dlgSample"},
         {[&] { window.Click("edtName"); }, "edtName is a QLineEdit, not a QAbstractButton"},
         {[&] { window.Tick("chkActive"); }, "chkActive is disabled"},
+        {[&] { window.Type("edtShownOnly", "/tmp/other.csv"); }, "edtShownOnly is read-only"},
         {[&] { window.Pick("cmbKind", "Third"); }, "cmbKind has no item \"Third\"; it has \"First\", \"Second\""},
     };
     for (const auto& [action, message] : cases) {

@@ -239,6 +239,25 @@ TEST_F(MemberGridTest, HeadersSortOnlyByAnIndexOfTheMembers)
     }
 }
 
+TEST_F(MemberGridTest, ASavedSortComesBackAtTheNextStartBeforeTheGridShowsTheMembers)
+{
+    const int email = Grid().ColumnIndex("dxgMainEmail");
+    ASSERT_TRUE(Grid().SortByColumn(email, ColumnSort::Descending));
+    Members().SaveGridPositions();
+
+    // The next start: a new window, whose grid takes the members only once the first show chose a member mode.
+    window.reset();
+    dm.tblMain.SetIndexName({});
+    window = std::make_unique<MainWindow>();
+    ASSERT_EQ(Grid().Cursor(), nullptr);
+    Members().RestoreGridPositions();
+    EXPECT_EQ(Grid().Cursor(), nullptr) << "the grid stays off the members until the mode needs them";
+    Members().AttachDataSource(true);
+    EXPECT_EQ(Grid().SortedColumn(), email);
+    EXPECT_EQ(Grid().ColumnSorting(email), ColumnSort::Descending);
+    EXPECT_EQ(Shown(), (QStringList{"cid", "bob", "ann"}));
+}
+
 TEST_F(MemberGridTest, CopyingOneMemberGivesItsCardAndSeveralGiveOneLineEach)
 {
     Shown();

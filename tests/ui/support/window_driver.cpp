@@ -11,10 +11,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -105,6 +108,12 @@ void WindowDriver::Type(const QString& editName, const QString& text)
 {
     QWidget& edit = Find(editName);
     RequireUsable(edit, editName);
+    // The user cannot type into a box that only shows its text: the keys would go nowhere and the test on.
+    const auto* line = qobject_cast<const QLineEdit*>(&edit);
+    const auto* rich = qobject_cast<const QTextEdit*>(&edit);
+    const auto* plain = qobject_cast<const QPlainTextEdit*>(&edit);
+    if ((line && line->isReadOnly()) || (rich && rich->isReadOnly()) || (plain && plain->isReadOnly()))
+        throw WindowDriverError(editName.toStdString() + " is read-only");
     edit.setFocus(Qt::OtherFocusReason);
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
