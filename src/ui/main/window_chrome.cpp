@@ -267,6 +267,11 @@ void WindowChrome::RestoreApplicationTitle()
     // every other window names the list after its own title. The application title still names the tray icon.
     const QString caption = m_window.windowTitle();
     QGuiApplication::setApplicationDisplayName(caption.isEmpty() ? GetApplicationTitle() : caption);
+    // The desktop joined the program's title to the window's when the title was set; set it again to join the new.
+    if (!caption.isEmpty()) {
+        m_window.setWindowTitle(caption + ' ');
+        m_window.setWindowTitle(caption);
+    }
 }
 
 // The status bar
