@@ -34,9 +34,7 @@ void UpdateRecordCounts(bool checkDayChange)
     Database& database = dmQV().DBQV;
     if (!database.IsOpen())
         return;
-    const auto count = [&](const char* table) {
-        return database.QueryValue(QString(R"(SELECT count(*) FROM "%1")").arg(table)).AsInt();
-    };
+    const auto count = [&](const char* table) { return static_cast<int>(database.RowCount(table)); };
     SetRecordCounts(gDatabaseProperties(), count("qvn_main"), count("qvn_link"));
 }
 

@@ -369,8 +369,8 @@ bool UpdateTableCounts(bool recountMembers)
 void UpdateRecordCounts(bool recordToday)
 {
     Database& database = dmQV().DBQV;
-    const int members = database.QueryValue(R"(SELECT count(*) FROM "qvn_main")").AsInt();
-    const int memberships = database.QueryValue(R"(SELECT count(*) FROM "qvn_link")").AsInt();
+    const int members = static_cast<int>(database.RowCount("qvn_main"));
+    const int memberships = static_cast<int>(database.RowCount("qvn_link"));
     // A list stays new until it has more than ten members; one that has lost them all is new again.
     std::optional<bool> newDatabase;
     if (members == 0 || memberships == 0)

@@ -562,6 +562,26 @@ qint64 Database::Data::KnownChangeCount(const TableRef& ref) const
     return count;
 }
 
+qint64 Database::RowCount(const QString& table)
+{
+    const QString resolved = ResolveTableName(table);
+    if (resolved.isEmpty() || d->connection == nullptr)
+        return 0;
+    const TableRef ref = TableRef::FromResolved(resolved);
+    const QString sql = "SELECT COUNT(*) FROM " + QuotedTable(resolved);
+    // Inside a transaction a rollback can bring a change count back that already stood for other rows, and the
+    // tables in memory (query results among them) are made afresh under names used before.
+    if (InTransaction() || ref.Schema != "main")
+        return QueryValue(sql).AsInteger();
+    const QString key = ref.Schema + '.' + ref.Name;
+    const qint64 stamp = ChangeCount(table);
+    if (const auto known = d->rowCounts.constFind(key); known != d->rowCounts.constEnd() && known->first == stamp)
+        return known->second;
+    const qint64 count = QueryValue(sql).AsInteger();
+    d->rowCounts.insert(key, {stamp, count});
+    return count;
+}
+
 void Database::NoteChange(const QString& table)
 {
     const QString resolved = ResolveTableName(table);

@@ -94,6 +94,9 @@ public:
     qint64 KnownChangeCount(const QString& table) const;
     /// Counts a change made through this connection.
     void NoteChange(const QString& table);
+    /// The number of rows of a table. Counting is a scan of the table, so outside transactions the count is kept
+    /// and given again until the table's rows change.
+    qint64 RowCount(const QString& table);
 
     // Transactions. Inside one, every table of the folder commits or rolls back together.
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 // The inside of Database, shared by the files that implement it.
 
 #include "store/database.h"
@@ -25,6 +27,8 @@ struct Database::Data {
     /// the file's data version stands: it moves at every commit, ours or another program's. A rollback or a direct
     /// write of the meta table forgets them.
     mutable QHash<QString, qint64> changeCounts;
+    /// Each table's row count with the change count that it was counted at.
+    QHash<QString, std::pair<qint64, qint64>> rowCounts;
     mutable unsigned int changeCountsVersion = 0;
     /// Within a transaction: the tables whose count was raised in the file once, and the changes noted after that.
     QSet<QString> writtenInTransaction;

@@ -497,7 +497,15 @@ qint64 Table::RecordCount() const
     const qint64 stamp = d->CurrentChangeCount();
     if (d->Count >= 0 && d->CountChangeCount == stamp && d->CountGeneration == d->FilterGeneration)
         return d->Count;
-    Statement run(*d->Db, "SELECT COUNT(*) FROM " + d->QuotedTable + d->WhereClause({}));
+    const QString where = d->WhereClause({});
+    if (where.isEmpty()) {
+        // Every cursor on the table shares the count of all its rows.
+        d->Count = d->Db->RowCount(d->Name);
+        d->CountChangeCount = stamp;
+        d->CountGeneration = d->FilterGeneration;
+        return d->Count;
+    }
+    Statement run(*d->Db, "SELECT COUNT(*) FROM " + d->QuotedTable + where);
     int place = 1;
     d->BindFilter(run.Handle(), place);
     d->Count = run.Step() ? sqlite3_column_int64(run.Handle(), 0) : 0;

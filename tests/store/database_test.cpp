@@ -180,6 +180,28 @@ TEST_F(DatabaseTest, ChangeCountsSurviveARestartAndShowOtherProgramsWrites)
     EXPECT_EQ(other.UserVersion("qvn_main"), 1121);
 }
 
+TEST_F(DatabaseTest, ARowCountIsKeptUntilTheRowsChangeHereOrInAnotherProgram)
+{
+    Database& database = OpenFolder();
+    database.CreateTable(MembersDef());
+    database.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES ('a@example.com'), ('b@example.com'))");
+    EXPECT_EQ(database.RowCount("qvn_main"), 2);
+
+    // A rolled back insert leaves the count as it was; the insert that follows it is counted.
+    database.StartTransaction();
+    database.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES ('c@example.com'))");
+    EXPECT_EQ(database.RowCount("qvn_main"), 3);
+    database.Rollback();
+    EXPECT_EQ(database.RowCount("qvn_main"), 2);
+    database.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES ('d@example.com'))");
+    EXPECT_EQ(database.RowCount("qvn_main"), 3);
+
+    Database other;
+    other.Open({.Folder = Path("list")});
+    other.Execute(R"(DELETE FROM "qvn_main" WHERE "Email"='a@example.com')");
+    EXPECT_EQ(database.RowCount("qvn_main"), 2);
+}
+
 TEST_F(DatabaseTest, ATransactionsChangeCountsReachOtherProgramsWithItsCommit)
 {
     Database& database = OpenFolder();
