@@ -52,7 +52,7 @@ std::optional<BuiltRecipients> DetermineNewRecipients(const MessageTaskSave& sav
 {
     const MessageTaskRecipients& recipients = save.Recipients;
     TaskRecipientChooser& chooser = *recipients.Chooser;
-    const QString groups = chooser.GroupsText();
+    const QString groups = chooser.GetRecipientGroupsText();
 
     if (save.Schedule.BuildWhenSendingStarts && !groups.isEmpty()) {
         if (recipients.Total < 1) {

@@ -19,7 +19,7 @@ public:
     virtual ~TaskRecipientChooser() = default;
 
     /// "ALL GROUPS", a comma list of group names, or "NOT " and a comma list; empty when no groups were chosen.
-    virtual QString GroupsText() const = 0;
+    virtual QString GetRecipientGroupsText() const = 0;
     /// The checked group names of a group selection; empty for any other kind of choice.
     virtual QString CheckedGroupNames() const = 0;
     /// Counts the mailing on the chosen groups.

@@ -17,7 +17,7 @@ public:
     int BuildSentLogId = 0;
     QStringList BuildFields;
 
-    QString GroupsText() const override { return Groups; }
+    QString GetRecipientGroupsText() const override { return Groups; }
     QString CheckedGroupNames() const override { return Checked; }
     void IncrementGroupSentCounts() override { ++SentCountRaises; }
 
