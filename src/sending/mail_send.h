@@ -231,12 +231,25 @@ private:
     TSendingProfile m_profile;
 };
 
-/// The summary window after a task, which the main window shows: status 0 completed, 1 completed with failures, 2
-/// not completed. The default shows nothing.
+/// What the summary window after a task shows.
+struct SendSummaryDetails {
+    int Outcome = 0;  ///< 0 completed, 1 completed with failures, 2 not completed.
+    QString TaskName;
+    QString SuccessRate;  ///< "80% (8 of 10 recipients)".
+    int TaskID = -1;
+    bool OfferResend = false;  ///< Offer to send to the failed recipients again now.
+    QString SendLogFile;
+    QString ProfileName;
+    QString RecipientsText;
+    QString Subject;
+    DateTime CreateDate;
+};
+
+/// The summary window after a task, which the main window shows beside itself. The default shows nothing.
 class SendingSummaryView {
 public:
     virtual ~SendingSummaryView() = default;
-    virtual void Show(int /*status*/, const QString& /*text*/) {}
+    virtual void Show(const SendSummaryDetails& /*details*/) {}
 };
 
 /// The program's one sending engine.

@@ -86,6 +86,17 @@ void TdmMailSend::ShowSendingSummary(const SendingSummary& summary)
         AddToDebugLog("ShowSendingSummary", "Sending Summary to %s", settings.EmailSendingSummary.GetAddress());
         SendMessageNow(mail);
     }
-    if (windowStatus >= 0)
-        Instance<SendingSummaryView>().Show(windowStatus, details + text);
+    if (windowStatus >= 0) {
+        // Recipients that failed are worth another attempt; a run that reached everyone has none.
+        Instance<SendingSummaryView>().Show({.Outcome = windowStatus,
+                                             .TaskName = summary.TaskName,
+                                             .SuccessRate = shortRate.trimmed(),
+                                             .TaskID = summary.TaskIndex,
+                                             .OfferResend = windowStatus != 0,
+                                             .SendLogFile = summary.SendLogFile,
+                                             .ProfileName = summary.ProfileName,
+                                             .RecipientsText = summary.RecipientsText,
+                                             .Subject = summary.Subject,
+                                             .CreateDate = summary.CreateDate});
+    }
 }

@@ -13,6 +13,7 @@
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/splash_window.h"
 #include "ui/sending/email_server_dialog.h"
+#include "ui/sending/send_summary_dialog.h"
 #include "ui/sending/sending_run_windows.h"
 
 void ConnectWindows()
@@ -23,6 +24,7 @@ void ConnectWindows()
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Instance<ConditionEditorServices>().InitGroupTreeCombo = InitGroupTreeCombo;
     Provide<SendingRunObserver, SendingRunWindows>();
+    Provide<SendingSummaryView, SendSummaryWindows>();
     Provide<RetrievalRunView, RetrievalRunWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
