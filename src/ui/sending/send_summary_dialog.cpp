@@ -48,7 +48,7 @@ QLabel* ValueLabel(const QString& name, const QString& text, QWidget* parent)
 
 }  // namespace
 
-SendSummaryDialog::SendSummaryDialog(const SendSummaryDetails& details)
+TdlgSendSummary::TdlgSendSummary(const SendSummaryDetails& details)
     // A window of its own, with its own entry in the task bar: it stays open beside the program.
     : QDialog(nullptr, Qt::Window), m_details(details), lblHeading(new QLabel(this)), lblTaskCaption(new QLabel(this)),
       lblTask(ValueLabel("lblTask", {}, this)), lblLogFileCaption(new QLabel("Log File:", this)),
@@ -100,7 +100,7 @@ SendSummaryDialog::SendSummaryDialog(const SendSummaryDetails& details)
     }
     lblLogFileCaption->setVisible(hasLog);
     lnkLogFile->setVisible(hasLog);
-    connect(lnkLogFile, &TLinkLabel::Clicked, this, &SendSummaryDialog::lnkLogFileClick);
+    connect(lnkLogFile, &TLinkLabel::Clicked, this, &TdlgSendSummary::lnkLogFileClick);
 
     lblResend->setObjectName("lblResend");
     lblResend->setWordWrap(true);
@@ -126,9 +126,9 @@ SendSummaryDialog::SendSummaryDialog(const SendSummaryDetails& details)
     btnClose->setObjectName("btnClose");
     btnClose->setText(details.OfferResend ? "&No" : "&Close");
     (details.OfferResend ? btnYes : btnClose)->setDefault(true);
-    connect(btnYes, &QPushButton::clicked, this, &SendSummaryDialog::btnYesClick);
+    connect(btnYes, &QPushButton::clicked, this, &TdlgSendSummary::btnYesClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnDeleteTask, &QPushButton::clicked, this, &SendSummaryDialog::btnDeleteTaskClick);
+    connect(btnDeleteTask, &QPushButton::clicked, this, &TdlgSendSummary::btnDeleteTaskClick);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnDeleteTask);
     buttons->addStretch(1);
@@ -143,19 +143,19 @@ SendSummaryDialog::SendSummaryDialog(const SendSummaryDetails& details)
     resize(sizeHint());
 }
 
-void SendSummaryDialog::btnYesClick()
+void TdlgSendSummary::btnYesClick()
 {
     if (ResendSummaryTask(m_details.TaskID))
         accept();
 }
 
-void SendSummaryDialog::btnDeleteTaskClick()
+void TdlgSendSummary::btnDeleteTaskClick()
 {
     if (DeleteSummaryTask(m_details.TaskID, m_details.OfferResend))
         accept();
 }
 
-void SendSummaryDialog::lnkLogFileClick()
+void TdlgSendSummary::lnkLogFileClick()
 {
     // A list that moved keeps its logs in its own folder.
     const QString file = FindSendLogFile(m_details.SendLogFile);
@@ -166,9 +166,9 @@ void SendSummaryDialog::lnkLogFileClick()
     Instance<SendTaskWindows>().ShowSendLog(file, this);
 }
 
-SendSummaryDialog* ShowSendSummaryWindow(const SendSummaryDetails& details)
+TdlgSendSummary* ShowSendSummaryWindow(const SendSummaryDetails& details)
 {
-    auto* window = new SendSummaryDialog(details);
+    auto* window = new TdlgSendSummary(details);
     window->show();
     window->raise();
     return window;

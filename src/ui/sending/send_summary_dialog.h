@@ -10,9 +10,9 @@ class TLinkLabel;
 
 /// How a finished sending task went, in a window of its own beside the main window: its log, another attempt at
 /// the failed recipients, and the deletion of the task. It is never modal and frees itself when closed.
-class SendSummaryDialog : public QDialog {
+class TdlgSendSummary : public QDialog {
 public:
-    explicit SendSummaryDialog(const SendSummaryDetails& details);
+    explicit TdlgSendSummary(const SendSummaryDetails& details);
 
 private:
     void btnYesClick();
@@ -32,7 +32,7 @@ private:
 };
 
 /// Creates the window and shows it without waiting for it.
-SendSummaryDialog* ShowSendSummaryWindow(const SendSummaryDetails& details);
+TdlgSendSummary* ShowSendSummaryWindow(const SendSummaryDetails& details);
 
 /// The program's SendingSummaryView.
 class SendSummaryWindows : public SendingSummaryView {

@@ -80,7 +80,7 @@ protected:
                 .CreateDate = kTestTime};
     }
 
-    static void WaitUntilFreed(WindowDriver& window, const QPointer<SendSummaryDialog>& dialog)
+    static void WaitUntilFreed(WindowDriver& window, const QPointer<TdlgSendSummary>& dialog)
     {
         window.WaitFor(
             [&] {
@@ -127,7 +127,7 @@ TEST_F(SendSummaryWindowTest, TheOutcomeTheTaskLineAndTheOfferDecideWhatShows)
         details.Outcome = c.outcome;
         details.TaskName = c.name;
         details.SendLogFile = c.log;
-        const QPointer<SendSummaryDialog> dialog = ShowSendSummaryWindow(details);
+        const QPointer<TdlgSendSummary> dialog = ShowSendSummaryWindow(details);
         WindowDriver window(*dialog);
         EXPECT_EQ(dialog->windowTitle(), c.caption);
         EXPECT_EQ(Text(window, "lblHeading"), c.heading);
@@ -156,7 +156,7 @@ TEST_F(SendSummaryWindowTest, TheOutcomeTheTaskLineAndTheOfferDecideWhatShows)
 TEST_F(SendSummaryWindowTest, TheWindowStandsAloneAndLeavesAutomaticWorkRunning)
 {
     Instance<SendingTimer>().Start(60'000);
-    const QPointer<SendSummaryDialog> dialog = ShowSendSummaryWindow(Details(7, true));
+    const QPointer<TdlgSendSummary> dialog = ShowSendSummaryWindow(Details(7, true));
     WindowDriver window(*dialog);
     dialog->activateWindow();
     EXPECT_EQ(dialog->parentWidget(), nullptr);
@@ -175,7 +175,7 @@ TEST_F(SendSummaryWindowTest, YesStartsTheTaskAndArmsTheTimersOnlyWhenItCanStart
     Instance<SendingTimer>().Start(60'000);
     {
         prompts.Expect("The sending task (999) could not be found");
-        const QPointer<SendSummaryDialog> dialog = ShowSendSummaryWindow(Details(999, true));
+        const QPointer<TdlgSendSummary> dialog = ShowSendSummaryWindow(Details(999, true));
         WindowDriver window(*dialog);
         window.Click("btnYes");
         EXPECT_TRUE(dialog->isVisible());
@@ -183,7 +183,7 @@ TEST_F(SendSummaryWindowTest, YesStartsTheTaskAndArmsTheTimersOnlyWhenItCanStart
         window.Click("btnClose");
         WaitUntilFreed(window, dialog);
     }
-    const QPointer<SendSummaryDialog> dialog = ShowSendSummaryWindow(Details(task, true));
+    const QPointer<TdlgSendSummary> dialog = ShowSendSummaryWindow(Details(task, true));
     WindowDriver window(*dialog);
     window.Click("btnYes");
     // Due at once: the sending timer was armed for it at once, not left to its old interval.
@@ -202,7 +202,7 @@ TEST_F(SendSummaryWindowTest, DeletingAsksOnlyBesideTheResendOffer)
     const int first = AddFinishedTask();
     {
         prompts.Expect("Are you sure you want to delete this sending tasks", Answer::No);
-        const QPointer<SendSummaryDialog> dialog = ShowSendSummaryWindow(Details(first, true));
+        const QPointer<TdlgSendSummary> dialog = ShowSendSummaryWindow(Details(first, true));
         WindowDriver window(*dialog);
         window.Click("btnDeleteTask");
         EXPECT_TRUE(LocateSendTask(first));
@@ -215,7 +215,7 @@ TEST_F(SendSummaryWindowTest, DeletingAsksOnlyBesideTheResendOffer)
         WaitUntilFreed(window, dialog);
     }
     const int second = AddFinishedTask();
-    const QPointer<SendSummaryDialog> dialog = ShowSendSummaryWindow(Details(second, false));
+    const QPointer<TdlgSendSummary> dialog = ShowSendSummaryWindow(Details(second, false));
     WindowDriver window(*dialog);
     window.Click("btnDeleteTask");
     EXPECT_EQ(views.Refreshes, 2);
@@ -229,7 +229,7 @@ TEST_F(SendSummaryWindowTest, TheLogLinkOpensTheLogFoundInTheListsFolderOrSaysIt
     const QString moved = WriteFile("list/SendLogs/task7.log", "Send Summary: done");
     SendSummaryDetails details = Details(7, false);
     details.SendLogFile = Path("elsewhere/task7.log");
-    const QPointer<SendSummaryDialog> dialog = ShowSendSummaryWindow(details);
+    const QPointer<TdlgSendSummary> dialog = ShowSendSummaryWindow(details);
     WindowDriver window(*dialog);
     window.Find<TLinkLabel>("lnkLogFile").setFocus();
     window.Press(Qt::Key_Space);
@@ -257,12 +257,12 @@ TEST_F(SendSummaryWindowTest, TheEngineOffersAnotherAttemptAfterFailures)
                                      .ProfileName = "Office",
                                      .RecipientsText = "ALL GROUPS",
                                      .CreateDate = kTestTime});
-    SendSummaryDialog* shown = nullptr;
+    TdlgSendSummary* shown = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == "dlgSendSummary")
-            shown = static_cast<SendSummaryDialog*>(window);
+            shown = static_cast<TdlgSendSummary*>(window);
     ASSERT_NE(shown, nullptr);
-    const QPointer<SendSummaryDialog> dialog = shown;
+    const QPointer<TdlgSendSummary> dialog = shown;
     WindowDriver window(*dialog);
     EXPECT_EQ(dialog->windowTitle(), "Sending Summary - Errors Encountered");
     EXPECT_EQ(Text(window, "lblSuccessRate"), "80% (1,200 of 1,500 recipients)");
