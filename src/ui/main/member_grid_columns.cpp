@@ -1,57 +1,18 @@
-#include "app/main_window_services.h"
 #include "app/program_settings.h"
-#include "database/data_module.h"
-#include "database/list_open_services.h"
-#include "database/member_field_catalogue.h"
-#include "database/member_lookup.h"
 #include "database/record_accessors.h"
 #include "database/tables/member_table.h"
-#include "foundation/debug_log.h"
 #include "foundation/email_address.h"
-#include "foundation/errors.h"
-#include "foundation/hourglass.h"
 #include "foundation/languages.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/text.h"
-#include "members/batch_operations.h"
 #include "members/custom_fields.h"
-#include "members/group_names.h"
-#include "members/member_groups.h"
-#include "members/vacation.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
-#include "sending/sms_address.h"
-#include "ui/controls/data_grid.h"
 #include "ui/controls/grid_cell_painting.h"
 #include "ui/controls/grid_routines.h"
-#include "ui/main/action_catalogue.h"
-#include "ui/main/display_mode.h"
-#include "ui/main/display_modes.h"
-#include "ui/main/filter_panel.h"
-#include "ui/main/group_panel.h"
-#include "ui/main/main_menus.h"
-#include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/member_grid_cells.h"
 #include "ui/main/member_grid_state.h"
-#include "ui/main/properties_panel.h"
-#include "ui/main/search_panel.h"
-#include "ui/main/window_chrome.h"
-#include "ui/main/window_state.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QFont>
-#include <QHash>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QSplitter>
-#include <QTableView>
-#include <QVBoxLayout>
-
-#include <array>
 
 namespace {
 
