@@ -104,6 +104,8 @@ public:
 
     QStringList CustomList;
     void SetCustomList(const QStringList& lines);
+    /// The custom list's lines that hold text, trimmed: the recipients of that choice.
+    QStringList CustomLines() const;
     const QStringList& ExclusionList() const { return m_exclusions; }
     void SetExclusionList(const QStringList& entries);
 
@@ -171,7 +173,6 @@ private:
     bool GridBound() const;
     bool InGroupModes() const;  ///< Display modes 4, 5 and 6.
     QString SelectionKey() const;
-    QStringList CustomLines() const;
     qint64 MemberCount() const;
 
     RecipientType m_type = RecipientType::Email;
