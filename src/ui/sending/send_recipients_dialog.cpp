@@ -189,6 +189,8 @@ TdlgSendRecipients::TdlgSendRecipients(QWidget* owner) : QDialog(owner)
     }
     chkPostal->setChecked(m_chooser.ExcludeWithoutPostal);
     rbAllMembers->setChecked(true);
+    // The owner asks for the fixed addresses it offers each time it shows the window.
+    LoadOptions({});
     SetRecipientType(RecipientType::Email);
 }
 
