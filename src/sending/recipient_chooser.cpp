@@ -271,16 +271,22 @@ RecipientCount TRecipientChooser::GetRecipientCountEstimate()
     const int raw = GetRawRecipientCount();
     if (!IsMemberChoice() || (m_type == RecipientType::Email && Instance<TDatabaseSettings>().OnlyInsertEmailEntries))
         return {raw, false};
+    const int count = GetUniqueRecipientCount(raw);
+    if (count < 0)
+        return {raw, true};
+    return {count, false};
+}
+
+int TRecipientChooser::GetUniqueRecipientCount(int rawCount)
+{
     const QString selection = SelectionKey();
     int count = m_cache.Get(m_choice, selection);
-    if (count < 0 && raw <= kExactCountLimit) {
+    if (count < 0 && rawCount <= kExactCountLimit) {
         count = CountMembersWithContact(KindOf(m_type), m_type == RecipientType::Letter && ExcludeWithoutPostal);
         if (count >= 0)
             m_cache.Put(m_choice, selection, count);
     }
-    if (count < 0)
-        return {raw, true};
-    return {count, false};
+    return count;
 }
 
 QString TRecipientChooser::GetRecipientsDescription(bool longForm) const

@@ -169,6 +169,9 @@ public:
 
 private:
     bool IsMemberChoice() const;
+    /// The members of the selection with the contact the type needs, counted up to 500 raw recipients and cached;
+    /// -1 when not known.
+    int GetUniqueRecipientCount(int rawCount);
     DisplayedMembers Displayed() const;
     bool GridBound() const;
     bool InGroupModes() const;  ///< Display modes 4, 5 and 6.

@@ -327,7 +327,7 @@ void TdlgSendRecipients::ChoiceClicked(RecipientChoice choice)
 
 void TdlgSendRecipients::SelectGroupsClicked()
 {
-    if (SelectGroups && SelectGroups())
+    if (SelectGroups && SelectGroups("Select the groups the message will be sent to:"))
         m_chooser.ExclusionsChanged();
     UpdateControls();
     m_chooser.NotifyChange();

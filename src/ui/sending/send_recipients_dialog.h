@@ -38,8 +38,9 @@ public:
 
     TRecipientChooser& Chooser() { return m_chooser; }
 
-    /// The main window's group choice; true when the user chose groups, which the main window then shows.
-    std::function<bool()> SelectGroups;
+    /// The main window's group choice with the prompt, starting from its checked groups; true when the user chose
+    /// groups, which the main window then shows in its groups display.
+    std::function<bool(const QString& prompt)> SelectGroups;
 
     void SetRecipientType(RecipientType type, std::function<void(TRecipientChooser&)> onChange = {});
     void SetRecipientMode(RecipientChoice choice);
