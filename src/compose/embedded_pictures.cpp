@@ -236,7 +236,7 @@ std::optional<QString> ConvertOfficePictureTags(const QString& fragment)
     return result + fragment.sliced(copied);
 }
 
-QString BackgroundPicturePath(const QString& attribute, const QString& basePath)
+QString GetBackgroundPicture(const QString& attribute, const QString& basePath)
 {
     if (attribute.isEmpty() || IsRemotePictureSource(attribute) || attribute.contains(u'/') ||
         attribute.contains(u'\\'))
@@ -244,7 +244,7 @@ QString BackgroundPicturePath(const QString& attribute, const QString& basePath)
     return AddSlash(basePath) + attribute;
 }
 
-bool IsLocalBackgroundPicture(const QString& path)
+bool HasLocalBackgroundPicture(const QString& path)
 {
     return !path.isEmpty() && !IsRemotePictureSource(path) && FileExistsQuiet(path);
 }
@@ -283,12 +283,12 @@ void EmbeddedPictures::Changed(const QString& source)
         OnChanged(source);
 }
 
-void EmbeddedPictures::CheckSource(const QString& body, QString& basePath, bool askForMissing)
+void EmbeddedPictures::CheckSourceForEmbeddedImages(const QString& body, QString& basePath, bool askForMissing)
 {
     AddToDebugLog("CheckSourceForEmbeddedImages", u"Start, Source: %s", body);
     AddToDebugLog("CheckSourceForEmbeddedImages", u"HTMLBasePath: %s", basePath);
     QString source = body;
-    ExtractImageSources(source, basePath, {.AskForMissing = askForMissing}, Files);
+    ExtractImageSources(source, basePath, {.AskForMissing = askForMissing}, EmbeddedImages);
     Changed(body);
     AddToDebugLog("CheckSourceForEmbeddedImages", u"End");
 }
@@ -308,16 +308,20 @@ bool EmbeddedPictures::ExistsInSource(const QString& path, const QString& body, 
     return exists;
 }
 
-void EmbeddedPictures::KeepUsed(const QString& body, const QString& backgroundPicture)
+void EmbeddedPictures::GetTrueAttachmentsList(const QString& body, const QString& backgroundPicture, bool htmlMode)
 {
     constexpr auto kTag = "GetTrueAttachmentsList";
+    if (!htmlMode) {
+        EmbeddedImages.clear();
+        return;
+    }
     // A background may name any file; only a picture travels with the message.
-    if (IsLocalBackgroundPicture(backgroundPicture) && HoldsPicture(backgroundPicture)) {
+    if (HasLocalBackgroundPicture(backgroundPicture) && HoldsPicture(backgroundPicture)) {
         AddToDebugLog(kTag, u"Adding Background Image: %s", backgroundPicture);
-        Files.append(backgroundPicture);
+        EmbeddedImages.append(backgroundPicture);
     }
     QStringList kept;
-    for (const QString& path : std::as_const(Files)) {
+    for (const QString& path : std::as_const(EmbeddedImages)) {
         if (ExistsInSource(path, body, backgroundPicture)) {
             AddToDebugLog(kTag, u"True Attachment: %s", path);
             kept.append(path);
@@ -327,10 +331,10 @@ void EmbeddedPictures::KeepUsed(const QString& body, const QString& backgroundPi
     }
     kept.sort();
     kept.removeDuplicates();
-    Files = kept;
+    EmbeddedImages = kept;
 }
 
-EmbeddedPictures::Insertion EmbeddedPictures::Insert(const QString& fileName, const QString& basePath)
+EmbeddedPictures::Insertion EmbeddedPictures::InsertPicture(const QString& fileName, const QString& basePath)
 {
     Insertion result{.LocalPath = fileName};
     if (fileName.isEmpty())
@@ -348,7 +352,7 @@ EmbeddedPictures::Insertion EmbeddedPictures::Insert(const QString& fileName, co
         result.LocalPath = PreparePictureForHTML(fileName, Automated);
     }
     const QString name = NameOf(result.LocalPath);
-    for (const QString& listed : std::as_const(Files))
+    for (const QString& listed : std::as_const(EmbeddedImages))
         if (listed != result.LocalPath && SameText(NameOf(listed), name)) {
             if (!Confirm(Format("There is already an image of an identical filename (%s) in this message.  It is "
                                 "not possible for a message to have two images of the same name. Are you sure you "
@@ -357,7 +361,7 @@ EmbeddedPictures::Insertion EmbeddedPictures::Insert(const QString& fileName, co
                 return result;
             break;
         }
-    Files.append(result.LocalPath);
+    EmbeddedImages.append(result.LocalPath);
     if (OnReplaced)
         OnReplaced(fileName, result.LocalPath);
     const QFileInfo local(result.LocalPath);
@@ -368,14 +372,14 @@ EmbeddedPictures::Insertion EmbeddedPictures::Insert(const QString& fileName, co
     return result;
 }
 
-EmbeddedPictures::Insertion EmbeddedPictures::Add(const QString& path, const QString& basePath)
+EmbeddedPictures::Insertion EmbeddedPictures::AddEmbeddedPicture(const QString& path, const QString& basePath)
 {
-    if (path.isEmpty() || IsRemotePictureSource(path) || Files.contains(path))
+    if (path.isEmpty() || IsRemotePictureSource(path) || EmbeddedImages.contains(path))
         return {.LocalPath = path};
-    return Insert(path, basePath);
+    return InsertPicture(path, basePath);
 }
 
-QString EmbeddedPictures::PrepareShown(const QString& source, int width, int height, bool force)
+QString EmbeddedPictures::ParseImageFound(const QString& source, int width, int height, bool force)
 {
     const QString old = ResolvePicturePath(source);
     if (!IsReadablePicture(old))
@@ -399,22 +403,22 @@ QString EmbeddedPictures::PrepareShown(const QString& source, int width, int hei
         if (CopyFileChecked(path, copy))
             path = copy;
     }
-    const qsizetype listed = Files.indexOf(old);
+    const qsizetype listed = EmbeddedImages.indexOf(old);
     if (listed < 0)
         NeedsSearch = true;
     else
-        Files[listed] = path;
+        EmbeddedImages[listed] = path;
     if (path != old && OnReplaced)
         OnReplaced(old, path);
     return path;
 }
 
-bool EmbeddedPictures::Compress(QList<ShownPicture>& pictures, bool force)
+bool EmbeddedPictures::CompressPictures(QList<ShownPicture>& pictures, bool force)
 {
     bool changed = false;
     for (ShownPicture& picture : pictures) {
         const QString source = FileUrlToPath(picture.Source);
-        const QString path = PrepareShown(source, picture.Width, picture.Height, force);
+        const QString path = ParseImageFound(source, picture.Width, picture.Height, force);
         if (path != source) {
             picture.Source = path;
             changed = true;

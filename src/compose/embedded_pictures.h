@@ -50,9 +50,9 @@ QString ClipboardHtmlFragment(const QString& clipboardHtml);
 std::optional<QString> ConvertOfficePictureTags(const QString& fragment);
 
 /// The body's background attribute as a path: a bare name lies in the base folder.
-QString BackgroundPicturePath(const QString& attribute, const QString& basePath);
+QString GetBackgroundPicture(const QString& attribute, const QString& basePath);
 /// A background picture that is a local file that exists.
-bool IsLocalBackgroundPicture(const QString& path);
+bool HasLocalBackgroundPicture(const QString& path);
 
 /// Asks for the address of a picture on the web; nothing when cancelled or left at "http://".
 std::optional<QString> PromptForWebPicture(QString& lastAddress);
@@ -69,7 +69,7 @@ struct ShownPicture {
 /// The list of a message's local pictures, background included.
 class EmbeddedPictures {
 public:
-    QStringList Files;
+    QStringList EmbeddedImages;
     bool Automated = false;
     /// Set when a picture changed that the list did not hold: the list should be searched again.
     bool NeedsSearch = false;
@@ -79,9 +79,10 @@ public:
     std::function<void(const QString& original, const QString& working)> OnReplaced;
 
     /// Appends the pictures of the body; basePath moves when the user found a picture elsewhere.
-    void CheckSource(const QString& body, QString& basePath, bool askForMissing);
-    /// Keeps the pictures that the body (or its background) still uses, sorted, without duplicates.
-    void KeepUsed(const QString& body, const QString& backgroundPicture);
+    void CheckSourceForEmbeddedImages(const QString& body, QString& basePath, bool askForMissing);
+    /// Keeps the pictures that the body (or its background) still uses, sorted, without duplicates; a plain-text
+    /// message keeps none.
+    void GetTrueAttachmentsList(const QString& body, const QString& backgroundPicture, bool htmlMode = true);
 
     struct Insertion {
         bool Inserted = false;
@@ -89,15 +90,15 @@ public:
         QString Source;  ///< For the img tag: the bare name in the base folder, else the full path.
     };
     /// Brings a picture into the message, as a working copy when it needs one.
-    Insertion Insert(const QString& fileName, const QString& basePath);
-    /// Insert, unless the path is empty, on the web or already listed.
-    Insertion Add(const QString& path, const QString& basePath);
+    Insertion InsertPicture(const QString& fileName, const QString& basePath);
+    /// InsertPicture, unless the path is empty, on the web or already listed.
+    Insertion AddEmbeddedPicture(const QString& path, const QString& basePath);
 
     /// A picture of the document as it is shown: converted or shrunk to that size when needed. The new path.
-    QString PrepareShown(const QString& source, int width, int height, bool force);
-    /// Passes every picture through PrepareShown; true when a source changed. The editor then writes the new
+    QString ParseImageFound(const QString& source, int width, int height, bool force);
+    /// Passes every picture through ParseImageFound; true when a source changed. The editor then writes the new
     /// sources into the document and searches it again.
-    bool Compress(QList<ShownPicture>& pictures, bool force);
+    bool CompressPictures(QList<ShownPicture>& pictures, bool force);
 
 private:
     void Changed(const QString& source);

@@ -114,32 +114,32 @@ TEST_F(EmbeddedPicturesTest, InsertCopiesUnderCleanNameAndAsksForASecondOfTheSam
     pictures.OnChanged = [&](const QString&) { ++changes; };
     pictures.OnReplaced = [&](const QString& original, const QString&) { originals.append(original); };
 
-    const auto first = pictures.Insert(odd, Path("msg/"));
+    const auto first = pictures.InsertPicture(odd, Path("msg/"));
     ASSERT_TRUE(first.Inserted);
     EXPECT_EQ(first.LocalPath, TempFolder() + "My_Photo_2.png");
     EXPECT_TRUE(QFileInfo::exists(first.LocalPath));
     EXPECT_EQ(first.Source, first.LocalPath);
-    EXPECT_EQ(pictures.Insert(first.LocalPath, TempFolder()).Source, "My_Photo_2.png");
+    EXPECT_EQ(pictures.InsertPicture(first.LocalPath, TempFolder()).Source, "My_Photo_2.png");
 
     const QString sameName = Picture("other/My_Photo_2.png");
     prompts.Expect("identical filename (My_Photo_2.png)", Answer::No);
-    EXPECT_FALSE(pictures.Insert(sameName, Path("msg/")).Inserted);
+    EXPECT_FALSE(pictures.InsertPicture(sameName, Path("msg/")).Inserted);
     prompts.Expect("identical filename (My_Photo_2.png)", Answer::Yes);
-    EXPECT_TRUE(pictures.Insert(sameName, Path("msg/")).Inserted);
-    EXPECT_EQ(pictures.Files, QStringList({first.LocalPath, first.LocalPath, sameName}));
+    EXPECT_TRUE(pictures.InsertPicture(sameName, Path("msg/")).Inserted);
+    EXPECT_EQ(pictures.EmbeddedImages, QStringList({first.LocalPath, first.LocalPath, sameName}));
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(originals, QStringList({odd, first.LocalPath, sameName}));
 
     // Add leaves listed pictures and addresses alone.
-    EXPECT_FALSE(pictures.Add(sameName, {}).Inserted);
-    EXPECT_FALSE(pictures.Add("https://x.org/a.png", {}).Inserted);
+    EXPECT_FALSE(pictures.AddEmbeddedPicture(sameName, {}).Inserted);
+    EXPECT_FALSE(pictures.AddEmbeddedPicture("https://x.org/a.png", {}).Inserted);
 }
 
 TEST_F(EmbeddedPicturesTest, UnsupportedFormatsBecomeJpegs)
 {
     const QString tiff = Picture("pics/scan.tiff", 30, 20, "TIFF");
     EmbeddedPictures pictures;
-    const auto inserted = pictures.Insert(tiff, {});
+    const auto inserted = pictures.InsertPicture(tiff, {});
     EXPECT_EQ(inserted.LocalPath, TempFolder() + "scan.jpg");
     EXPECT_EQ(SizeOf(inserted.LocalPath), QSize(30, 20));
 
@@ -155,13 +155,13 @@ TEST_F(EmbeddedPicturesTest, BitmapStaysAtInsertionAndShrinksToItsShownSizeAtCom
 {
     const QString bitmap = Picture("pics/chart.bmp", 300, 200, "BMP");
     EmbeddedPictures pictures;
-    ASSERT_EQ(pictures.Insert(bitmap, {}).LocalPath, bitmap);
+    ASSERT_EQ(pictures.InsertPicture(bitmap, {}).LocalPath, bitmap);
 
     QList<ShownPicture> shown{{.Source = "file://" + bitmap, .Width = 150, .Height = 100}};
-    ASSERT_TRUE(pictures.Compress(shown, false));
+    ASSERT_TRUE(pictures.CompressPictures(shown, false));
     EXPECT_EQ(shown[0].Source, TempFolder() + "chart.jpg");
     EXPECT_EQ(SizeOf(shown[0].Source), QSize(150, 100));
-    EXPECT_EQ(pictures.Files, QStringList{shown[0].Source});
+    EXPECT_EQ(pictures.EmbeddedImages, QStringList{shown[0].Source});
     EXPECT_FALSE(pictures.NeedsSearch);
 }
 
@@ -180,17 +180,17 @@ TEST_F(EmbeddedPicturesTest, CompressionShrinksOnlyPicturesWellOverTheirShownSiz
     for (const auto& [width, height, force, expected] : cases) {
         EmbeddedPictures pictures;
         QList<ShownPicture> shown{{.Source = large, .Width = width, .Height = height}};
-        pictures.Compress(shown, force);
+        pictures.CompressPictures(shown, force);
         EXPECT_EQ(SizeOf(shown[0].Source), expected) << width << "x" << height;
         EXPECT_TRUE(pictures.NeedsSearch);
     }
     Instance<TImageSettings>().ResizeLargeImages = true;
     EmbeddedPictures pictures;
-    EXPECT_EQ(SizeOf(pictures.PrepareShown(large, 400, 300, false)), QSize(400, 300));
+    EXPECT_EQ(SizeOf(pictures.ParseImageFound(large, 400, 300, false)), QSize(400, 300));
 
     // A picture that cannot be loaded stays as it is.
     const QString broken = WriteFile("pics/broken.bmp", "BM garbage");
-    EXPECT_EQ(pictures.PrepareShown(broken, 40, 30, true), broken);
+    EXPECT_EQ(pictures.ParseImageFound(broken, 40, 30, true), broken);
     EXPECT_THROW(ResizePictureForHTML(broken, 40, 30, false, false), EError);
 }
 
@@ -199,15 +199,19 @@ TEST_F(EmbeddedPicturesTest, KeepUsedDropsPicturesTheBodyNoLongerUses)
     const QString background = Picture("msg/paper.png");
     const QString notPicture = WriteFile("msg/paper.txt", "text");
     EmbeddedPictures pictures;
-    pictures.Files = {"/p/b b.png", "/p/gone.png", "/p/a&b c.png", "/p/a.png", "/p/a.png"};
+    pictures.EmbeddedImages = {"/p/b b.png", "/p/gone.png", "/p/a&b c.png", "/p/a.png", "/p/a.png"};
     const QString body = R"(<img src="a.png"><img src="b%20b.png"><img src="a&amp;b%20c.png">)";
-    pictures.KeepUsed(body, background);
-    EXPECT_EQ(pictures.Files, QStringList({"/p/a&b c.png", "/p/a.png", "/p/b b.png", background}));
+    pictures.GetTrueAttachmentsList(body, background);
+    EXPECT_EQ(pictures.EmbeddedImages, QStringList({"/p/a&b c.png", "/p/a.png", "/p/b b.png", background}));
 
     // A background that is not a picture is not sent.
-    pictures.Files.clear();
-    pictures.KeepUsed(body, notPicture);
-    EXPECT_TRUE(pictures.Files.isEmpty());
+    pictures.EmbeddedImages.clear();
+    pictures.GetTrueAttachmentsList(body, notPicture);
+    EXPECT_TRUE(pictures.EmbeddedImages.isEmpty());
+
+    pictures.EmbeddedImages = {"/p/a.png"};
+    pictures.GetTrueAttachmentsList(body, {}, false);
+    EXPECT_TRUE(pictures.EmbeddedImages.isEmpty());
 }
 
 TEST_F(EmbeddedPicturesTest, BodiesGoOutWithContentIdsAndOneOutlookBackground)
