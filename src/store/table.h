@@ -150,6 +150,12 @@ public:
     /// The same without moving: the value of a field of the row found, or nothing.
     std::optional<Value> Lookup(const QStringList& fields, const QList<Value>& values, const QString& resultField,
                                 LocateOptions options = {}) const;
+    /// Makes current the next row after the current one, in the order and inside the filter, that meets a condition
+    /// in the engine's SQL (unqualified column names) and that accept, when given, takes; it gets a row's field
+    /// values in layout order. With wrap the search goes on from the first row up to the current one. A miss leaves
+    /// the cursor where it was. Each step reads a block of the rows that meet the condition, never the whole table.
+    bool LocateNextWhere(const QString& condition, const QList<Value>& values, bool wrap,
+                         const std::function<bool(const QList<Value>& fields)>& accept = {});
     /// Makes the row with this ID current, ignoring the filter's order but not the filter.
     bool FindId(qint64 id);
 

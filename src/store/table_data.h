@@ -131,6 +131,9 @@ struct Table::Data {
     QString BestKeyIndexClause(const std::vector<int>& ordinals) const;
     /// The INSERT or UPDATE of a post that writes these fields.
     const QString& WriteSql(bool inserting, const std::vector<int>& columns) const;
+    /// Up to limit rows that meet the condition too, after the key in the order, or from the first row without one.
+    std::vector<cursor::Row> FetchWhere(const cursor::Row* key, const QString& condition, const QList<Value>& values,
+                                        int limit);
     std::optional<cursor::Row> LocateRow(const QStringList& fields, const QList<Value>& values, LocateOptions options);
 
     // table_editing.cpp

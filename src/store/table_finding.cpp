@@ -231,3 +231,87 @@ std::optional<Value> Table::Lookup(const QStringList& fields, const QList<Value>
         return std::nullopt;
     return cursor::CellValue(*row, ordinal, d->LayoutDef->Fields[ordinal]);
 }
+
+std::vector<Row> Table::Data::FetchWhere(const Row* key, const QString& condition, const QList<Value>& values,
+                                         int limit)
+{
+    const int fieldCount = static_cast<int>(LayoutDef->Fields.size());
+    const QString orderBy = " ORDER BY " + cursor::OrderByList(Order, false) + " LIMIT ?";
+    const QString extra = '(' + condition + ')';
+    std::vector<Row> rows;
+    auto run = [&](const QString& rangeCondition, const std::vector<int>& parts) {
+        const QString where = rangeCondition.isEmpty() ? extra : '(' + rangeCondition + ") AND " + extra;
+        Statement statement(*Db, "SELECT " + SelectList + " FROM " + QuotedTable + WhereClause(where) + orderBy);
+        int place = 1;
+        BindFilter(statement.Handle(), place);
+        for (const int part : parts)
+            BindKey(statement.Handle(), place, *key, part);
+        for (const Value& value : values)
+            ::BindValue(statement.Handle(), place++, value);
+        sqlite3_bind_int(statement.Handle(), place, limit - static_cast<int>(rows.size()));
+        while (statement.Step())
+            NewRow(rows).Read(statement.Handle(), fieldCount);
+    };
+    if (!key) {
+        run({}, {});
+        return rows;
+    }
+    for (const cursor::KeyRange& range : cursor::RangesBeyond(Order, NullParts(*key), Side::After)) {
+        run(range.Condition, range.Parts);
+        if (static_cast<int>(rows.size()) >= limit)
+            break;
+    }
+    return rows;
+}
+
+bool Table::LocateNextWhere(const QString& condition, const QList<Value>& values, bool wrap,
+                            const std::function<bool(const QList<Value>& fields)>& accept)
+{
+    d->RequireActive();
+    d->CheckBrowseMode(*this);
+    const Row* current = d->Current();
+    const std::optional<Row> start = current ? std::optional<Row>(*current) : std::nullopt;
+    const int fieldCount = static_cast<int>(d->LayoutDef->Fields.size());
+    auto takes = [&](const Row& row) {
+        if (!accept)
+            return true;
+        QList<Value> fields;
+        fields.reserve(fieldCount);
+        for (int ordinal = 0; ordinal < fieldCount; ++ordinal)
+            fields << cursor::CellValue(row, ordinal, d->LayoutDef->Fields[static_cast<size_t>(ordinal)]);
+        return accept(fields);
+    };
+    // Rows that the condition lets through but accept refuses are stepped over a block at a time.
+    constexpr int kBlock = 64;
+    std::optional<Row> found;
+    auto search = [&](const Row* from, bool upToStart) {
+        std::optional<Row> key = from ? std::optional<Row>(*from) : std::nullopt;
+        while (true) {
+            std::vector<Row> rows = d->FetchWhere(key ? &*key : nullptr, condition, values, kBlock);
+            for (Row& row : rows) {
+                const bool isStart = upToStart && start && row.Id == start->Id;
+                if (takes(row)) {
+                    found = std::move(row);
+                    return;
+                }
+                if (isStart)
+                    return;
+            }
+            if (static_cast<int>(rows.size()) < kBlock)
+                return;
+            key = rows.back();
+        }
+    };
+    if (start)
+        search(&*start, false);
+    if (!found && (wrap || !start))
+        search(nullptr, true);
+    if (!found)
+        return false;
+    if (Events.BeforeScroll)
+        Events.BeforeScroll();
+    d->MoveToRow(std::move(*found));
+    if (Events.AfterScroll)
+        Events.AfterScroll();
+    return true;
+}

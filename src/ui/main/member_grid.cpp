@@ -35,6 +35,7 @@
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid_cells.h"
+#include "ui/main/member_grid_state.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
@@ -55,171 +56,8 @@
 
 namespace {
 
-constexpr int kCustomColumnCount = 6;
 constexpr int kFilterChecked = 48;
 constexpr int kFilterUnchecked = 49;
-
-/// How a column shows its field.
-enum class Shown { Text, OneLine, Date, StoredDate, Number, Check, ToggledCheck };
-
-struct DesignedColumn {
-    const char* Name;
-    const char* Field;
-    const char* Caption = nullptr;  ///< The field's label when none.
-    Shown How = Shown::Text;
-    /// Room for a typical value, in average characters; dates and check boxes take what they show.
-    int Characters = 12;
-};
-
-/// The columns shown until the user's layout says otherwise: enough to tell the members apart at a glance.
-constexpr const char* kInitiallyShown[] = {
-    "dxgGlyph",       "dxgMainEmail",      "dxgMainFullName",        "dxgMainCompany",     "dxgMainCity",
-    "dxgMainCountry", "dxgMainRecordDate", "dxgMainGroupMembership", "dxgMainBounceCount", "dxgMainAdminSentDate"};
-
-// The columns in their designed order; a user's layout moves and hides them.
-constexpr DesignedColumn kColumns[] = {
-    {"dxgMainTagged", "Tagged", "", Shown::ToggledCheck},
-    {"dxgGlyph", "", ""},
-    {"dxgMainIndex", "Index", "Member ID", Shown::Text, 8},
-    {"dxgMainEmail", "Email", "Email Address", Shown::Text, 26},
-    {"dxgMainDomain", "Domain", nullptr, Shown::Text, 16},
-    {"dxgMainTLD", "TLD", nullptr, Shown::Text, 5},
-    {"dxgMainFullName", "FullName", nullptr, Shown::Text, 18},
-    {"dxgMainTitle", "Title", nullptr, Shown::Text, 6},
-    {"dxgMainFirstName", "FirstName"},
-    {"dxgMainLastName", "LastName"},
-    {"dxgMainCompany", "Company", nullptr, Shown::Text, 18},
-    {"dxgMainAddress", "Address", nullptr, Shown::OneLine, 26},
-    {"dxgMainCity", "City", nullptr, Shown::Text, 13},
-    {"dxgMainState", "State", nullptr, Shown::Text, 8},
-    {"dxgMainZIP", "ZIP", nullptr, Shown::Text, 8},
-    {"dxgMainCountry", "Country", nullptr, Shown::Text, 13},
-    {"dxgMainPhone", "Phone"},
-    {"dxgMainMobile", "Mobile", nullptr, Shown::OneLine},
-    {"dxgMainFax", "Fax"},
-    {"dxgMainBirthday", "Birthday", nullptr, Shown::Date},
-    {"dxgMainRecordDate", "RecordDate", nullptr, Shown::Date},
-    {"dxgMainLastBounce", "LastBounce", nullptr, Shown::Date},
-    {"dxgMainAdminSentDate", "AdminSentDate", "Last Message Date", Shown::Date},
-    {"dxgMainUserSentDate", "UserSentDate", "Last Message by Member", Shown::Date},
-    {"dxgMainLastReadReceipt", "LastReadReceipt", nullptr, Shown::Date},
-    {"dxgMainLastClick", "LastClick", nullptr, Shown::Date},
-    {"dxgMainLastActivity", "LastActivity", "Last Activity Date", Shown::Date},
-    {"dxgMainVacationSince", "VacationSince", nullptr, Shown::StoredDate},
-    {"dxgMainLastReminder", "LastReminder", "Last Reminder Sent", Shown::StoredDate},
-    {"dxgMainSex", "Sex", nullptr, Shown::Text, 6},
-    {"dxgMainLanguage", "Language"},
-    {"dxgMainGroupMembership", "LastGroupJoined", "Group Membership", Shown::Text, 18},
-    {"dxgMainLastGroupJoined", "LastGroupJoined", nullptr, Shown::Text, 16},
-    {"dxgMainGroupMembershipCount", "GroupMembership", "Group Count", Shown::Number, 6},
-    {"dxgMainBounceCount", "BounceCount", nullptr, Shown::Number, 6},
-    {"dxgMainAdminSentCount", "AdminSentCount", "Messages Sent Count", Shown::Number, 6},
-    {"dxgMainUserSentCount", "UserSentCount", "Messages sent by Member", Shown::Number, 6},
-    {"dxgMainReadReceiptCount", "ReadReceiptCount", nullptr, Shown::Number, 6},
-    {"dxgMainClickCount", "ClickCount", nullptr, Shown::Number, 6},
-    {"dxgMainActivityCount", "ActivityCount", nullptr, Shown::Number, 6},
-    {"dxgMainAdminSentMsgID", "AdminSentMsgID", "Last Message Subject", Shown::Text, 26},
-    {"dxgMainNewUser", "NewUser", nullptr, Shown::ToggledCheck},
-    {"dxgMainSendRights", "SendRights", "Member Can Send", Shown::ToggledCheck},
-    {"dxgMainVacation", "Vacation", nullptr, Shown::Check},
-    {"dxgMainValidated", "Validated", nullptr, Shown::Text, 6},
-    {"dxgMainCustomField1", "CustomFields", ""},
-    {"dxgMainCustomField2", "CustomFields", ""},
-    {"dxgMainCustomField3", "CustomFields", ""},
-    {"dxgMainCustomField4", "CustomFields", ""},
-    {"dxgMainCustomField5", "CustomFields", ""},
-    {"dxgMainCustomField6", "CustomFields", ""},
-};
-
-QString Text(const GridRecord& record, int ordinal)
-{
-    return ordinal >= 0 && ordinal < record.Values.size() ? record.Values[ordinal].AsString() : QString();
-}
-
-int Integer(const GridRecord& record, int ordinal)
-{
-    return ordinal >= 0 && ordinal < record.Values.size() ? static_cast<int>(record.Values[ordinal].AsInteger()) : 0;
-}
-
-bool Boolean(const GridRecord& record, int ordinal)
-{
-    return ordinal >= 0 && ordinal < record.Values.size() && record.Values[ordinal].AsBoolean();
-}
-
-DateTime Date(const GridRecord& record, int ordinal)
-{
-    return ordinal >= 0 && ordinal < record.Values.size() && !record.Values[ordinal].IsNull()
-               ? record.Values[ordinal].AsDateTime()
-               : DateTime();
-}
-
-MemberStatusValues StatusOf(const GridRecord& record)
-{
-    return {.Vacation = Boolean(record, Member::Vacation.Ordinal),
-            .BounceCount = Integer(record, Member::BounceCount.Ordinal),
-            .LastActivity = Date(record, Member::LastActivity.Ordinal),
-            .AdminSentCount = Integer(record, Member::AdminSentCount.Ordinal),
-            .UserSentCount = Integer(record, Member::UserSentCount.Ordinal),
-            .RecordDate = Date(record, Member::RecordDate.Ordinal)};
-}
-
-/// A day whose short form is as wide as any: two-digit day and month.
-const DateTime kWidestDay(2026, 12, 28);
-
-/// The caption a column shows on a list: its own, else its field's label.
-QString DesignedCaption(const DesignedColumn& designed)
-{
-    if (designed.Caption)
-        return QString::fromLatin1(designed.Caption);
-    for (const FieldSpec& field : Member::kFields)
-        if (qstrcmp(field.Name, designed.Field) == 0)
-            return QString::fromLatin1(*field.Label ? field.Label : field.Name);
-    return QString::fromLatin1(designed.Field);
-}
-
-/// A column's width before the user sizes it: room for its caption and for what it typically shows. Check boxes and
-/// the status picture need little more than their own size.
-int DesignedWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
-{
-    const int padding = 2 * metrics.averageCharWidth() + 4;
-    const int caption = metrics.horizontalAdvance(DesignedCaption(designed)) + padding;
-    switch (designed.How) {
-    case Shown::Check:
-    case Shown::ToggledCheck: return std::max(caption, metrics.height() + padding);
-    case Shown::Date:
-    case Shown::StoredDate: {
-        const QString day = DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false);
-        return std::max(caption, metrics.horizontalAdvance(day) + padding);
-    }
-    case Shown::Text:
-    case Shown::OneLine:
-    case Shown::Number: break;
-    }
-    if (!*designed.Field)
-        return 16 + padding;  // the status picture
-    const int content = designed.Characters * metrics.averageCharWidth() + padding;
-    // A long caption over a short number may be cut rather than take the room of a column of text.
-    if (designed.How == Shown::Number)
-        return std::max(content, std::min(caption, 14 * metrics.averageCharWidth() + padding));
-    return std::max(caption, content);
-}
-
-/// What a column keeps when the grid is short of room: a date whole, a number, and otherwise the caption.
-int LeastWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
-{
-    const int padding = 2 * metrics.averageCharWidth() + 4;
-    switch (designed.How) {
-    case Shown::Date:
-    case Shown::StoredDate:
-        return metrics.horizontalAdvance(DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false)) + padding;
-    case Shown::Number: return designed.Characters * metrics.averageCharWidth() + padding;
-    case Shown::Check:
-    case Shown::ToggledCheck: return DesignedWidth(designed, metrics);
-    case Shown::Text:
-    case Shown::OneLine: break;
-    }
-    return metrics.horizontalAdvance(DesignedCaption(designed)) + padding;
-}
 
 /// Runs a call at the first resize that gives the panel a size: sizes that depend on the page's size wait for it.
 class FirstSizeWatch : public QObject {
@@ -246,93 +84,6 @@ private:
 
 }  // namespace
 
-/// The texts that painting looks up beyond the row's own fields, each read once until the data changes.
-struct MemberCellCache {
-    bool GroupsLoaded = false;
-    QHash<int, QString> GroupNames;
-    QHash<qint64, int> FirstGroups;
-    QHash<int, QString> Subjects;
-    /// By member: field ID to value.
-    QHash<qint64, QHash<int, QString>> CustomValues;
-
-    void Clear() { *this = {}; }
-
-    QString GroupName(int id)
-    {
-        if (!GroupsLoaded) {
-            GroupsLoaded = true;
-            if (dmQV().DBQV.IsOpen())
-                dmQV().DBQV.QueryRows(QStringLiteral("SELECT \"Index\", \"Group\" FROM qvn_grps"), {},
-                                      [this](const QList<Value>& row) {
-                                          QString name = row[1].AsString();
-                                          if (name.endsWith(kDeletedMark))
-                                              name.chop(static_cast<int>(qstrlen(kDeletedMark)));
-                                          GroupNames.insert(static_cast<int>(row[0].AsInteger()), name);
-                                      });
-        }
-        return GroupNames.value(id);
-    }
-    int FirstGroup(qint64 memberId)
-    {
-        auto found = FirstGroups.find(memberId);
-        if (found == FirstGroups.end())
-            found = FirstGroups.insert(memberId, GetFirstGroupIDOfMember(static_cast<int>(memberId)));
-        return *found;
-    }
-    QString Subject(int sentLogId)
-    {
-        auto found = Subjects.find(sentLogId);
-        if (found == Subjects.end())
-            found = Subjects.insert(sentLogId, GetSentMessageSubject(sentLogId));
-        return *found;
-    }
-    QString CustomValue(qint64 memberId, int fieldId)
-    {
-        auto found = CustomValues.find(memberId);
-        if (found == CustomValues.end()) {
-            QHash<int, QString> values;
-            if (dmQV().DBQV.IsOpen())
-                dmQV().DBQV.QueryRows(
-                    QStringLiteral("SELECT \"FieldID\", \"Value\" FROM qvn_clnk WHERE \"UserID\" = ?"), {memberId},
-                    [&values](const QList<Value>& row) {
-                        values.insert(static_cast<int>(row[0].AsInteger()), row[1].AsString());
-                    });
-            found = CustomValues.insert(memberId, values);
-        }
-        return found->value(fieldId);
-    }
-};
-
-struct MemberGrid::State {
-    QWidget* DatabasePanel = nullptr;
-    QSplitter* Splitter = nullptr;
-    QWidget* GridSide = nullptr;
-    DataGrid* Grid = nullptr;
-    std::unique_ptr<MemberSelection> Selection;
-    MemberCellCache Cache;
-    bool OnlyCheckedShown = false;
-    qint64 LastHintKey = 0;
-    QString LastHint;
-    int SuspendDepth = 0;
-    int RedrawDepth = 0;
-    /// The columns of the six custom fields, and the custom field that each shows (empty when hidden).
-    std::array<int, kCustomColumnCount> CustomColumns{};
-    std::array<QString, kCustomColumnCount> CustomNames;
-    std::array<int, kCustomColumnCount> CustomFieldIds{};
-    std::array<bool, kCustomColumnCount> CustomCheckboxes{};
-    int TaggedColumn = -1;
-    int GlyphColumn = -1;
-    int GroupMembershipColumn = -1;
-    int FullNameColumn = -1;
-    int FirstNameColumn = -1;
-    int LastNameColumn = -1;
-    int VacationColumn = -1;
-    int MobileColumn = -1;
-    int RecordDateColumn = -1;
-    ListOpenServices ChainedOpen;
-    bool ServicesProvided = false;
-};
-
 MemberGrid::MemberGrid(MainWindow& window) : m_window(window), m_state(std::make_unique<State>())
 {
     State& s = *m_state;
@@ -352,145 +103,6 @@ MemberGrid::~MemberGrid()
     if (m_state->ServicesProvided)
         WithdrawServices();
     delete m_state->DatabasePanel;
-}
-
-void MemberGrid::MakeColumns()
-{
-    State& s = *m_state;
-    DataGrid& grid = *s.Grid;
-    int customIndex = 0;
-    for (const DesignedColumn& designed : kColumns) {
-        // The field's label even while the grid has no list to ask for it, so that a detached grid reads the same.
-        GridColumn column{.Name = designed.Name, .FieldName = designed.Field, .Caption = DesignedCaption(designed)};
-        switch (designed.How) {
-        case Shown::OneLine: column.OneLine = true; break;
-        case Shown::Date:
-            column.GetText = [&grid, name = QString(designed.Name)](const GridNode& node, QString& text) {
-                GridDateColumnGetText(grid.ColumnIndex(name), node, text);
-            };
-            break;
-        case Shown::Number:
-            column.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-            column.GetText = [&grid, name = QString(designed.Name)](const GridNode& node, QString& text) {
-                GridNumberColumnGetText(grid.ColumnIndex(name), node, text);
-            };
-            break;
-        case Shown::Check: column.Kind = ColumnKind::CheckBox; break;
-        case Shown::ToggledCheck:
-            column.Kind = ColumnKind::CheckBox;
-            column.ToggleOnClick = true;
-            break;
-        case Shown::Text:
-        case Shown::StoredDate: break;
-        }
-        column.Width = DesignedWidth(designed, grid.fontMetrics());
-        column.MinimumWidth = LeastWidth(designed, grid.fontMetrics());
-        column.Visible = std::find_if(std::begin(kInitiallyShown), std::end(kInitiallyShown),
-                                      [&designed](const char* name) { return qstrcmp(name, designed.Name) == 0; }) !=
-                         std::end(kInitiallyShown);
-        const int index = grid.AddColumn(std::move(column));
-        if (QString(designed.Field) == "CustomFields" && customIndex < kCustomColumnCount)
-            s.CustomColumns[static_cast<size_t>(customIndex++)] = index;
-    }
-    s.TaggedColumn = grid.ColumnIndex("dxgMainTagged");
-    s.GlyphColumn = grid.ColumnIndex("dxgGlyph");
-    s.GroupMembershipColumn = grid.ColumnIndex("dxgMainGroupMembership");
-    s.FullNameColumn = grid.ColumnIndex("dxgMainFullName");
-    s.FirstNameColumn = grid.ColumnIndex("dxgMainFirstName");
-    s.LastNameColumn = grid.ColumnIndex("dxgMainLastName");
-    s.VacationColumn = grid.ColumnIndex("dxgMainVacation");
-    s.MobileColumn = grid.ColumnIndex("dxgMainMobile");
-    s.RecordDateColumn = grid.ColumnIndex("dxgMainRecordDate");
-
-    GridColumn& glyph = grid.Column(s.GlyphColumn);
-    glyph.Kind = ColumnKind::Image;
-    glyph.ImageIndex = [&grid](const GridNode& node) {
-        const GridRecord* record = grid.RowRecord(node.Row);
-        if (!record)
-            return -1;
-        return MemberStatusImageIndex(StatusOf(*record), Instance<TStarStatusSettings>(), Now());
-    };
-    grid.Column(grid.ColumnIndex("dxgMainIndex")).GetText = [](const GridNode&, QString& text) {
-        if (!text.isEmpty())
-            text = "UID" + text;
-    };
-    grid.Column(grid.ColumnIndex("dxgMainEmail")).GetText = [this, &grid](const GridNode& node, QString& text) {
-        const State& state = *m_state;
-        if (grid.IsColumnVisible(state.FullNameColumn) || grid.IsColumnVisible(state.FirstNameColumn) ||
-            grid.IsColumnVisible(state.LastNameColumn))
-            return;
-        if (const GridRecord* record = grid.RowRecord(node.Row))
-            text = FormatAddressWithName(text, Text(*record, Member::FullName.Ordinal));
-    };
-    grid.Column(grid.ColumnIndex("dxgMainSex")).GetText = [](const GridNode&, QString& text) {
-        const QString code = text.trimmed().toUpper();
-        text = code == "M" ? QStringLiteral("Male") : code == "F" ? QStringLiteral("Female") : QString();
-    };
-    grid.Column(grid.ColumnIndex("dxgMainLanguage")).GetText = [](const GridNode&, QString& text) {
-        if (!text.trimmed().isEmpty())
-            text = LanguageCodeToName(text.trimmed());
-    };
-    grid.Column(s.GroupMembershipColumn).GetText = [this, &grid](const GridNode& node, QString& text) {
-        const GridRecord* record = grid.RowRecord(node.Row);
-        if (!record)
-            return;
-        MemberCellCache& cache = m_state->Cache;
-        const qint64 id = record->Id;
-        text = GroupMembershipText(Text(*record, Member::GroupMembership.Ordinal),
-                                   Integer(*record, Member::LastGroupJoined.Ordinal),
-                                   {.GroupName = [&cache](int group) { return cache.GroupName(group); },
-                                    .FirstGroupId = [&cache, id] { return cache.FirstGroup(id); }});
-    };
-    grid.Column(grid.ColumnIndex("dxgMainLastGroupJoined")).GetText = [this](const GridNode&, QString& text) {
-        bool ok = false;
-        const int id = text.toInt(&ok);
-        const QString name = ok ? m_state->Cache.GroupName(id) : QString();
-        text = name.isEmpty() ? QStringLiteral("Unknown") : name;
-    };
-    grid.Column(grid.ColumnIndex("dxgMainAdminSentMsgID")).GetText = [this](const GridNode&, QString& text) {
-        const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty() || trimmed == "0") {
-            text.clear();
-            return;
-        }
-        text = m_state->Cache.Subject(trimmed.toInt());
-    };
-    GridColumn& validated = grid.Column(grid.ColumnIndex("dxgMainValidated"));
-    validated.GetText = [&grid](const GridNode& node, QString& text) {
-        const Value value = grid.RowValue(node.Row, grid.ColumnIndex("dxgMainValidated"));
-        if (!value.IsNull())
-            text = value.AsBoolean() ? QStringLiteral("Passed") : QStringLiteral("Failed");
-    };
-    validated.CellFont = [&grid](const GridNode& node, const QFont& font) -> std::optional<QFont> {
-        const Value value = grid.RowValue(node.Row, grid.ColumnIndex("dxgMainValidated"));
-        if (value.IsNull() || value.AsBoolean())
-            return std::nullopt;
-        QFont failed = font;
-        failed.setBold(true);
-        failed.setItalic(true);
-        return failed;
-    };
-    for (size_t i = 0; i < kCustomColumnCount; ++i) {
-        GridColumn& column = grid.Column(s.CustomColumns[i]);
-        column.Visible = false;
-        column.OneLine = true;
-        column.GetText = [this, &grid, i](const GridNode& node, QString& text) {
-            text.clear();
-            const State& state = *m_state;
-            if (state.CustomFieldIds[i] <= 0)
-                return;
-            if (const GridRecord* record = grid.RowRecord(node.Row))
-                text = DecodeLineBreaksOf(m_state->Cache.CustomValue(record->Id, state.CustomFieldIds[i]));
-        };
-        column.DrawCell = [this, &grid, i](const CellPaint& cell, const GridNode& node) {
-            if (!m_state->CustomCheckboxes[i])
-                return false;
-            const GridRecord* record = grid.RowRecord(node.Row);
-            return DrawCheckBoxCell(cell, record ? m_state->Cache.CustomValue(record->Id, m_state->CustomFieldIds[i])
-                                                 : QString());
-        };
-    }
-    grid.UpdateColumns();
 }
 
 void MemberGrid::MakeLayout()
@@ -767,25 +379,25 @@ QString MemberGrid::GetMemberSummaryText(int row, bool withStatus) const
     const GridRecord* record = grid.RowRecord(row);
     if (!record)
         return {};
-    MemberCardValues card{.Email = Text(*record, Member::Email.Ordinal),
-                          .FullName = Text(*record, Member::FullName.Ordinal),
-                          .FirstName = Text(*record, Member::FirstName.Ordinal),
-                          .LastName = Text(*record, Member::LastName.Ordinal),
-                          .Company = Text(*record, Member::Company.Ordinal),
-                          .Address = Text(*record, Member::Address.Ordinal),
-                          .City = Text(*record, Member::City.Ordinal),
-                          .State = Text(*record, Member::State.Ordinal),
-                          .ZIP = Text(*record, Member::ZIP.Ordinal),
-                          .Country = Text(*record, Member::Country.Ordinal),
-                          .Phone = Text(*record, Member::Phone.Ordinal),
-                          .Mobile = Text(*record, Member::Mobile.Ordinal),
-                          .Fax = Text(*record, Member::Fax.Ordinal)};
+    MemberCardValues card{.Email = RecordText(*record, Member::Email.Ordinal),
+                          .FullName = RecordText(*record, Member::FullName.Ordinal),
+                          .FirstName = RecordText(*record, Member::FirstName.Ordinal),
+                          .LastName = RecordText(*record, Member::LastName.Ordinal),
+                          .Company = RecordText(*record, Member::Company.Ordinal),
+                          .Address = RecordText(*record, Member::Address.Ordinal),
+                          .City = RecordText(*record, Member::City.Ordinal),
+                          .State = RecordText(*record, Member::State.Ordinal),
+                          .ZIP = RecordText(*record, Member::ZIP.Ordinal),
+                          .Country = RecordText(*record, Member::Country.Ordinal),
+                          .Phone = RecordText(*record, Member::Phone.Ordinal),
+                          .Mobile = RecordText(*record, Member::Mobile.Ordinal),
+                          .Fax = RecordText(*record, Member::Fax.Ordinal)};
     try {
         card.BirthdayText = grid.CellText(row, grid.ColumnIndex("dxgMainBirthday"));
         card.GroupNames = GetMemberGroupNameList(static_cast<int>(record->Id)).join(", ");
         card.MembershipColumnText = grid.CellText(row, m_state->GroupMembershipColumn);
         if (withStatus)
-            card.StatusText = MemberStatusText(StatusOf(*record), Instance<TStarStatusSettings>(), Now());
+            card.StatusText = MemberStatusText(StatusOfRecord(*record), Instance<TStarStatusSettings>(), Now());
     } catch (const std::exception& error) {
         AddToDebugLog("GetMemberSummaryText", "Error: %s", error);
     }
@@ -902,111 +514,6 @@ void MemberGrid::GoToEnd(bool last)
         grid.MakeRowVisible(row);
     }
     SelectionChanged();
-}
-
-// Columns
-
-bool MemberGrid::CheckBoxColumnVisible() const
-{
-    return m_state->Grid->IsColumnVisible(m_state->TaggedColumn);
-}
-
-void MemberGrid::SetCheckBoxColumnVisible(bool visible)
-{
-    m_state->Grid->SetColumnVisible(m_state->TaggedColumn, visible);
-    Instance<TProgramSettings>().ShowCheckedColumn = visible;
-}
-
-void MemberGrid::ToggleMemberColumn(int column)
-{
-    DataGrid& grid = *m_state->Grid;
-    if (column < 0 || column >= grid.ColumnCount())
-        return;
-    const bool visible = !grid.IsColumnVisible(column);
-    grid.SetColumnVisible(column, visible);
-    const QString field = grid.Column(column).FieldName;
-    if ((field == Member::ReadReceiptCount.Name || field == Member::LastReadReceipt.Name) &&
-        !Instance<TMessageTrackingSettings>().ReadReceipt)
-        ShowInformation("You have not enabled the message tracking options under \"File > Options, Other\" so "
-                        "this column will not contain data.");
-}
-
-bool MemberGrid::IsCustomFieldColumn(int column) const
-{
-    return std::find(m_state->CustomColumns.begin(), m_state->CustomColumns.end(), column) !=
-           m_state->CustomColumns.end();
-}
-
-void MemberGrid::SetupCustomFieldColumns()
-{
-    State& s = *m_state;
-    DataGrid& grid = *s.Grid;
-    QStringList& chosen = dmQV().GridCustomColumns;
-    LoadCustomFieldNames();
-    while (chosen.size() > kCustomColumnCount)
-        chosen.removeFirst();
-    for (int i = kCustomColumnCount - 1; i >= 0; --i) {
-        const size_t slot = static_cast<size_t>(i);
-        const int column = s.CustomColumns[slot];
-        const QString name = i < chosen.size() ? chosen[i] : QString();
-        const bool exists = !name.isEmpty() && CustomFieldNameList().contains(name, Qt::CaseInsensitive);
-        s.CustomNames[slot] = exists ? name : QString();
-        s.CustomFieldIds[slot] = exists ? GetCustomFieldID(name, false, true, false) : -1;
-        s.CustomCheckboxes[slot] = exists && GetCustomFieldType(name) == static_cast<int>(CustomFieldType::Checkbox);
-        grid.Column(column).FieldName = Member::CustomFields.Name;
-        grid.SetColumnCaption(column, exists ? name : QString());
-        grid.Column(column).Customizable = exists;
-        grid.SetColumnVisible(column, exists);
-    }
-    InvalidateCellCaches();
-    grid.View().viewport()->update();
-}
-
-bool MemberGrid::IsCustomFieldColumnShown(const QString& name) const
-{
-    return dmQV().GridCustomColumns.contains(name, Qt::CaseInsensitive);
-}
-
-void MemberGrid::RemoveCustomFieldColumn(const QString& name)
-{
-    dmQV().GridCustomColumns.removeAll(name);
-    SetupCustomFieldColumns();
-}
-
-void MemberGrid::ToggleCustomFieldColumn(const QString& name)
-{
-    if (IsCustomFieldColumnShown(name))
-        RemoveCustomFieldColumn(name);
-    else {
-        dmQV().GridCustomColumns << name;
-        SetupCustomFieldColumns();
-    }
-    if (DataSourceAttached())
-        m_state->Grid->RefreshData();
-}
-
-void MemberGrid::SetAutoFitColumns(bool autoFit)
-{
-    m_state->Grid->SetAutoFitColumns(autoFit);
-    Instance<TProgramSettings>().AutoResizeColumnsToFit = autoFit;
-}
-
-bool MemberGrid::AutoFitColumns() const
-{
-    return m_state->Grid->AutoFitColumns();
-}
-
-void MemberGrid::SetColumnGroupingAllowed(bool allowed)
-{
-    DataGrid& grid = *m_state->Grid;
-    grid.SetGroupByPanelVisible(allowed);
-    if (!allowed)
-        grid.ClearGrouping();
-}
-
-bool MemberGrid::ColumnGroupingAllowed() const
-{
-    return m_state->Grid->GroupByPanelVisible();
 }
 
 // Sorting

@@ -1,0 +1,107 @@
+#include "app/program_settings.h"
+#include "database/tables.h"
+#include "foundation/settings/database_settings.h"
+#include "tests/support/list_test.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/sending/send_recipients_dialog.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QString ScreenshotPath(const QString& home, const QString& name)
+{
+    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", home) + '/' + name;
+}
+
+class SendRecipientsDialogTest : public ListTest {
+protected:
+    DisplayedMembers shown{.DisplayMode = 4, .CheckedGroupNames = {"Newsletter"}};
+
+    void Connect(TdlgSendRecipients& dialog)
+    {
+        dialog.Chooser().Window.Displayed = [this] { return shown; };
+        dialog.Chooser().Window.GridBound = [] { return true; };
+        dialog.Chooser().Window.TaggedColumnShown = [] { return true; };
+    }
+};
+
+TEST_F(SendRecipientsDialogTest, OpensAtOnceOnAMillionMembersAndAsksBeforeClosingWithoutAFile)
+{
+    dm.DBQV.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+                    "INSERT INTO qvn_main (Email, FullName) SELECT 'm' || i || '@example.org', 'Member ' || i FROM n");
+    dm.tblMain.Refresh();
+    Instance<TDatabaseSettings>().OnlyInsertEmailEntries = false;
+
+    QElapsedTimer timer;
+    timer.start();
+    TdlgSendRecipients dialog;
+    Connect(dialog);
+    dialog.SetRecipientMode(RecipientChoice::SelectedGroups);
+    WindowDriver window(dialog);
+    const RecipientCount count = dialog.Chooser().GetRecipientCountEstimate();
+    EXPECT_LT(timer.elapsed(), 5000) << "the members are counted, never read";
+    EXPECT_EQ(count.Count, 1000000);
+    EXPECT_TRUE(count.Estimated);
+    EXPECT_EQ(window.Find<QRadioButton>("rbSelectedGroups").text(),
+              GetSelectionDescription(shown, SelectionDescriptionKind::Short, SelectionDescriptionCase::AsIs));
+    EXPECT_TRUE(window.Find<QGroupBox>("grpSettings").isVisible());
+    SaveScreenshot(dialog, ScreenshotPath(Path(), "send-recipients.png"));
+
+    dialog.Chooser().FirstRecipient();
+    EXPECT_TRUE(dialog.Chooser().FindRecipient("member 999999 <"));
+    EXPECT_EQ(dm.tblMain.Get(Member::Email), "m999999@example.org");
+
+    // Without a file loaded, closing asks first; No keeps the window open.
+    window.Click("rbFile");
+    EXPECT_FALSE(window.Find<QPushButton>("btnSelectGroups").isEnabled());
+    EXPECT_TRUE(window.Find<QPushButton>("btnSpecifyFile").isEnabled());
+    prompts.Expect("You have not specified an import file", Answer::No);
+    window.Click("btnClose");
+    EXPECT_TRUE(dialog.isVisible());
+    prompts.Expect("You have not specified an import file", Answer::Yes);
+    window.Click("btnClose");
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(SendRecipientsDialogTest, TheTypeSetsTheCaptionsAndLettersHideTheCustomList)
+{
+    TdlgSendRecipients dialog;
+    Connect(dialog);
+    dialog.SetRecipientType(RecipientType::Letter);
+    WindowDriver window(dialog);
+    EXPECT_EQ(window.Find<QGroupBox>("grpRecipients").title(), "Letters Recipients");
+    EXPECT_FALSE(window.Find<QRadioButton>("rbCustomList").isEnabled());
+    EXPECT_FALSE(window.Find<QGroupBox>("grpSettings").isVisible());
+    EXPECT_TRUE(window.Has("chkPostal") && window.Find<QWidget>("chkPostal").isVisible());
+    SaveScreenshot(dialog, ScreenshotPath(Path(), "send-recipients-letters.png"));
+}
+
+TEST_F(SendRecipientsDialogTest, AMissingToAddressIsAskedForUnlessTheWarningIsOff)
+{
+    TdlgSendRecipients dialog;
+    Connect(dialog);
+    dialog.Chooser().SetRecipientMode(RecipientChoice::AllMembers);
+    RecipientOptions options{.DisplayedTo = {.Enabled = true}, .Cc = {.Enabled = true}};
+    // Yes keeps the window open to choose one; No closes it.
+    prompts.Expect("have not specified a To address", Answer::Yes);
+    prompts.Expect("have not specified a To address", Answer::No);
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&] {
+            WindowDriver window(dialog);
+            window.Click("btnClose");
+            EXPECT_TRUE(dialog.isVisible());
+            window.Click("btnClose");
+        },
+        Qt::QueuedConnection);
+    dialog.ShowRecipientOptions(options);
+    EXPECT_TRUE(options.DisplayedTo.Address.IsEmpty());
+    EXPECT_TRUE(options.Cc.Address.IsEmpty());
+}
+
+}  // namespace
