@@ -256,8 +256,8 @@ TEST_F(EmbeddedPicturesTest, PastedPicturesAndOfficeFragments)
     EXPECT_EQ(ClipboardHtmlFragment(clipboard), "é<b>y</b>");
     EXPECT_EQ(ClipboardHtmlFragment("<p>plain</p>"), "<p>plain</p>");
 
-    EXPECT_EQ(ConvertOfficePictureTags(R"(<v:shape><v:imagedata src="file:///tmp/my%20image001.png" o:title=""/>)"),
-              R"(<v:shape><img src="/tmp/my image001.png" o:title=""/>)");
+    EXPECT_EQ(ConvertOfficePictureTags(R"(<v:shape><v:imagedata src="file:///pics/my%20image001.png" o:title=""/>)"),
+              R"(<v:shape><img src="/pics/my image001.png" o:title=""/>)");
     EXPECT_FALSE(ConvertOfficePictureTags("<img src=\"a.png\">"));
 
     QString last;
