@@ -143,6 +143,12 @@ TEST_F(EmbeddedPicturesTest, UnsupportedFormatsBecomeJpegs)
     EXPECT_EQ(inserted.LocalPath, TempFolder() + "scan.jpg");
     EXPECT_EQ(SizeOf(inserted.LocalPath), QSize(30, 20));
 
+    // A picture picked for a background or a table is prepared the same way.
+    QString folder = Path("nowhere");
+    prompts.ExpectChoice("Insert Image", tiff);
+    EXPECT_EQ(PickPictureForHTML(folder, false), TempFolder() + "scan_2.jpg");
+    EXPECT_EQ(folder, Path("pics/"));
+
     // Without conversion, or when every picture is copied instead.
     Instance<TImageSettings>().ConvertUnsupportedImages = false;
     EXPECT_EQ(PreparePictureForHTML(tiff, false), tiff);
