@@ -1,6 +1,7 @@
 #include "compose/message_files.h"
 
 #include "compose/personalization_dates.h"
+#include "compose/picture_names.h"
 #include "compose/picture_sources.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -43,15 +44,6 @@ void ReadList(const IniFile& ini, const char* section, std::optional<QStringList
 {
     if (list)
         *list = IniReadStrings(ini, section, false, false);
-}
-
-/// A picture's content id: its file name, blanks as "_", as the rewritten body names it.
-QString PictureContentId(const QString& path)
-{
-    QString id = QFileInfo(path).fileName().replace(u' ', u'_');
-    while (id.startsWith(u"./") || id.startsWith(u"../"))
-        id.remove(0, id.indexOf(u'/') + 1);
-    return id;
 }
 
 }  // namespace
@@ -172,7 +164,7 @@ bool LoadQVNMessageFileEx(const QString& fileName, MessageToSend& out, bool conv
     if (loaded && convertImages && out.Message.HTML && !content.EmbeddedImages->isEmpty()) {
         out.Message.Body = SetImageSources(out.Message.Body, true, true);
         for (const QString& picture : *content.EmbeddedImages)
-            out.Attachments.append(MakeCidMarker(picture, true, PictureContentId(picture)));
+            out.Attachments.append(MakeCidMarker(picture, true, ImageFileNameToContentID(picture)));
     }
     return loaded;
 }

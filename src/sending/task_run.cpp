@@ -1,5 +1,6 @@
 #include "sending/task_run.h"
 
+#include "compose/picture_sending.h"
 #include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
@@ -415,8 +416,13 @@ bool SendBatchMessageTask(int taskIndex, bool interactive)
         AddToDebugLog(kTag, "Sender: %s", sender.GetDisplayText());
 
         engine.SetLastError({});
-        const TVtMessage message = GetCurrentTaskMessage();
+        TVtMessage message = GetCurrentTaskMessage();
         AddToDebugLog(kTag, "SendBody:\r\n%s", message.Body);
+        // The task keeps the body as it was edited; its pictures travel inline, under their content ids.
+        if (message.HTML) {
+            message.Body = SetHTMLImageSources(message.Body, true);
+            AddToDebugLog(kTag, "SendBody (Add CID):\r\n%s", message.Body);
+        }
         double speed = task.Get(SendTask::SendingSpeed);
         if (speed <= 0)
             speed = Instance<TAverageDeliveryTimes>().GetForMethod(method);

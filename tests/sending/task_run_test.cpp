@@ -87,3 +87,19 @@ TEST_F(TaskRun, ALastRowMarkedByHandDoesNotCompleteATaskWithPendingRecipients)
     EXPECT_EQ(TaskValue(task, SendTask::Status), static_cast<int>(TaskStatus::Active));
     EXPECT_EQ(Statuses().values(), (QList<int>{5, 0, 9}));
 }
+
+TEST_F(TaskRun, TheLocalPicturesOfAnHtmlTaskGoOutUnderTheirContentIds)
+{
+    AddRecipients({"a@example.org"});
+    const int task = AddTask(1);
+    ASSERT_TRUE(LocateSendTask(task));
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::Body, R"(<html><body><img src="/home/ann/my photo.png"></body></html>)");
+    dm.tblSendTasks.Set(SendTask::HTMLFormat, true);
+    dm.tblSendTasks.Post();
+
+    EXPECT_TRUE(PrepareSendBatchMessageTask(task, false));
+    const QByteArray written = ReadFile(Path("list/SendLogs/TestSend.txt"));
+    EXPECT_TRUE(written.contains("cid:my_photo.png")) << written.toStdString();
+    EXPECT_FALSE(written.contains("/home/ann/")) << written.toStdString();
+}
