@@ -43,6 +43,9 @@ struct CursorEvents {
 };
 
 class Table;
+namespace cursor {
+struct Row;
+}
 
 /// One field of the current row, reached by name: for the user's columns, grids and filters. Our own code uses the
 /// typed Column constants instead.
@@ -226,6 +229,9 @@ private:
         else
             return static_cast<T>(value.AsInteger());
     }
+
+    /// Makes the row current, with the scroll events around the move.
+    void ScrollToRow(cursor::Row&& row);
 
     struct Data;
     std::unique_ptr<Data> d;

@@ -54,6 +54,15 @@ bool Table::GotoBookmark(const Bookmark& bookmark)
     return bookmark.IsValid() && FindId(bookmark.Id);
 }
 
+void Table::ScrollToRow(cursor::Row&& row)
+{
+    if (Events.BeforeScroll)
+        Events.BeforeScroll();
+    d->MoveToRow(std::move(row));
+    if (Events.AfterScroll)
+        Events.AfterScroll();
+}
+
 bool Table::FindId(qint64 id)
 {
     d->RequireActive();
@@ -61,11 +70,7 @@ bool Table::FindId(qint64 id)
     std::optional<Row> row = d->FetchById(id, true);
     if (!row)
         return false;
-    if (Events.BeforeScroll)
-        Events.BeforeScroll();
-    d->MoveToRow(std::move(*row));
-    if (Events.AfterScroll)
-        Events.AfterScroll();
+    ScrollToRow(std::move(*row));
     return true;
 }
 
@@ -213,11 +218,7 @@ bool Table::Locate(const QStringList& fields, const QList<Value>& values, Locate
     std::optional<Row> row = d->LocateRow(fields, values, options);
     if (!row)
         return false;
-    if (Events.BeforeScroll)
-        Events.BeforeScroll();
-    d->MoveToRow(std::move(*row));
-    if (Events.AfterScroll)
-        Events.AfterScroll();
+    ScrollToRow(std::move(*row));
     return true;
 }
 
@@ -308,10 +309,6 @@ bool Table::LocateNextWhere(const QString& condition, const QList<Value>& values
         search(nullptr, true);
     if (!found)
         return false;
-    if (Events.BeforeScroll)
-        Events.BeforeScroll();
-    d->MoveToRow(std::move(*found));
-    if (Events.AfterScroll)
-        Events.AfterScroll();
+    ScrollToRow(std::move(*found));
     return true;
 }
