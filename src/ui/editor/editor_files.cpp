@@ -1,0 +1,6 @@
+#include "ui/editor/editor_files.h"
+
+// PENDING: the part's commands.
+EditorFiles::EditorFiles(TfraEditor& frame) : m_frame(frame) {}
+
+EditorFiles::~EditorFiles() = default;

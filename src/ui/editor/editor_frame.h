@@ -1,0 +1,224 @@
+#pragma once
+// The message editor that every message window embeds: the text as HTML or plain text, its pictures, stationery and
+// insertions, the attachments under it, and the checks that run before a message goes out. The host window owns the
+// subject edit, the ribbon and the menus, and shows the frame's commands there.
+
+#include "foundation/mail_records.h"
+#include "foundation/smtp_address.h"
+#include "sending/sending_profile.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class EditorActionList;
+class HtmlControl;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class TColorPickerButton;
+class TfraAttachment;
+class TVtUrlRichEdit;
+class TfraEditor;
+
+/// Who edits: the kind decides where working copies of pictures go. Stored values.
+enum class EditorKind { Viewer = 0, NewMessage = 1, Automated = 2 };
+
+/// What the send commands ask of the host.
+enum class EditorSendKind { Now = 0, Scheduled = 1, Test = 2 };
+enum class EditorSaveChoice { SaveAndClose = 1, Cancel = 2 };
+
+/// The commands that the feature bits show.
+namespace EditorFeature {
+inline constexpr quint8 PlainTextSwitch = 1;
+inline constexpr quint8 CustomPlainTextBody = 2;
+inline constexpr quint8 Encoding = 4;
+inline constexpr quint8 Personalization = 8;
+inline constexpr quint8 Attach = 16;
+inline constexpr quint8 Stationery = 32;
+inline constexpr quint8 Pictures = 64;
+inline constexpr quint8 InsertLink = 128;
+inline constexpr quint8 All = 255;
+}  // namespace EditorFeature
+
+/// What the host tells of the message's sending.
+struct EditorSendingInfo {
+    TSendingProfile Profile;
+    TSmtpAddress SenderAddress;
+    bool IsDefaultProfile = true;
+};
+
+/// The host's side of an editable frame. Every callback may be absent.
+struct EditorHost {
+    EditorKind Kind = EditorKind::NewMessage;
+    QLineEdit* SubjectEdit = nullptr;
+    std::function<void(TfraEditor&)> OnPreview;
+    std::function<void(TfraEditor&, EditorSendKind)> OnSend;
+    std::function<void(TfraEditor&, EditorSaveChoice)> OnSaveClose;
+    std::function<void(TfraEditor&, bool& allow)> OnPersonalizationUsed;
+    std::function<void(TfraEditor&, int& fieldSet, QStringList& list)> OnGetPersonalizationFields;
+    std::function<void(TfraEditor&)> OnUpdateHeading;
+    std::function<void(TfraEditor&, const QString& fileName)> OnOpenFile;
+    std::function<void(TfraEditor&)> OnChange;
+    std::function<void(TfraEditor&, bool contentCarried)> OnModeChanged;
+    std::function<void(TfraEditor&, int profileId, const TSmtpAddress& sender)> OnMessageLoaded;
+    std::function<void(TfraEditor&, EditorSendingInfo&)> OnGetSendingInfo;
+    int PersonalizationFieldSet = 0;
+};
+
+/// The host's controls that the frame drives.
+struct EditorHostControls {
+    QMenu* RecentMenu = nullptr;
+    bool FromSentLog = false;
+    std::function<void(TfraEditor&)> OnUpdate;
+    bool SaveMode = false;
+    TColorPickerButton* ColourButton = nullptr;
+    QComboBox* SizeCombo = nullptr;
+    QComboBox* FontCombo = nullptr;
+};
+
+class TfraEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfraEditor(QWidget* parent = nullptr);
+    ~TfraEditor() override;
+
+    // Set-up.
+    void Initialize(const EditorHost& host);
+    void InitializeReadOnly(QLineEdit* subjectEdit);
+    void SetHostControls(const EditorHostControls& controls);
+    void ShowSaveActions(bool saveMode);
+    void SetEditorFeatures(quint8 features);
+    quint8 GetEditorFeatures() const;
+    void SetReadOnly(bool value);
+    bool IsReadOnly() const;
+    void SetFooterText(const QString& text);
+
+    EditorActionList& Actions() const;
+    HtmlControl& HTMLEditor() const;  ///< made on first use
+    TVtUrlRichEdit& TextEditor() const;
+    TfraAttachment& Attachments() const;
+    QLineEdit* SubjectEdit() const;
+    const EditorHost& Host() const;
+
+    // Content.
+    void SetHTMLMode(bool html);
+    /// Switches the mode; with carry the content goes along, after the question when formatting would be lost.
+    void _SetHTMLMode(bool html, bool carry);
+    void SetHTMLBody(const QString& html);
+    void SetTextBody(const QString& text);
+    /// Raises EError "HTML Editor is still loading document" when asked and the document cannot be read.
+    QString GetMessageBody(bool raiseIfLoading, bool finish) const;
+    QString GetPlainTextBody() const;
+    QString GetHTMLSource() const;
+    bool HasContent() const;
+    int GetEstimatedMessageSize() const;
+    void SetCustomPlainTextBody(const QString& text);
+    void SetCustomPlainTextBodyActive(bool on);
+    bool HasCustomPlainTextBody() const;
+    QString CustomPlainTextBody() const;
+    void SetModified(bool value);
+    bool IsModified() const;
+    void SetCaretPosition(int position);
+    void SetSelectedText(const QString& text);
+    void InsertIntoActiveEditor(const QString& text);
+    void InsertHtmlAtCaret(const QString& html);  ///< now, or once the document is ready
+    QString GetCharSet();
+    void SetCharSet(const QString& charSet);
+    void SetHTMLBasePath(const QString& path);
+    QString GetHTMLBasePath() const;
+    bool IsDocumentReady() const;
+    bool IsDocumentCreated() const;
+    bool IsSourceCacheActive() const;
+    void DropSourceCache();
+
+    // Pictures.
+    void CheckSourceForEmbeddedImages(bool askForMissing, const QString& source, bool clearList);
+    QStringList GetTrueAttachmentsList();
+    void InsertPicture(const QString& fileName);
+    bool PastePicture(bool fromClipboard);
+    void CompressPictures(bool force);
+    static QString ImageFileNameToContentID(const QString& fileName);
+    /// The body with its local pictures as "cid:" references, or as the given form.
+    QString SetHTMLImageSources(const QString& body, bool contentIds);
+
+    // Stationery, signatures and insertions.
+    void LoadStationeryFile();
+    bool ApplyStationery(const QString& fileName, bool interactive);
+    void ApplyCssFile(const QString& fileName, bool withPendingSignature);
+    void InsertSignature(const TSendingSignature& signature);
+    void InsertLink();
+    void InsertPersonalizationItem(int kind);
+
+    // Editing.
+    int GetActiveEditor() const;  ///< 0 the subject edit, 1 the HTML control, 2 the plain editor
+    bool HTMLActive() const;
+    bool HasSelection() const;
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+    bool HandlePaste(bool doNormal);
+    bool PasteHTMLBody();
+    void UpdateEditorButtons();
+    void HandleShortCut(QKeyEvent& key);
+
+    // Files, spelling, printing.
+    bool OpenMessageFile(const QString& fileName, QLineEdit* subjectEdit, bool addToRecent);
+    QString ReadHTMLFile(const QString& fileName);
+    void LoadHTMLFile(const QString& fileName, bool checkPictures);
+    bool SaveToFile(const QString& fileName, bool compressFirst, const QString& subject = {});
+    void Save(bool askName);
+    void SaveMessageAs();
+    bool BrowseForMessageFile(QString& fileName, bool withRecipientLists);
+    void AddToRecentFiles(const QString& fileName);
+    bool EditHTMLSource();
+    bool EditPlainTextBody();
+    bool CheckSpelling(QLineEdit* subjectEdit, bool showEndMessage, int fromPosition = 0);
+    bool SpellingCheckStopped() const;  ///< the last check ended before the end of the text
+    void SetLiveSpelling(bool on);
+    void SetLiveCorrect(bool on);
+    void Print(bool withSubject);
+    void ShowEditorStatus();
+    void AskSourceCodePreservation();
+
+    // Sending.
+    EditorSendingInfo GetSendingInfo();
+    TSendingProfile GetSendingProfile();
+    TSmtpAddress GetSenderAddress();
+    TSmtpAddress GetEffectiveSender();
+    bool UsesDefaultProfile();
+    bool CheckPersonalization(bool rescan);
+    bool CheckBeforeSend(TSendingProfile& profile);
+    void SendTestMessage();
+    void RestoreFPUControlWord();
+
+    // State that the hosts read and set.
+    bool HTMLMode = false;
+    bool UserModified = false;
+    bool Untouched = true;
+    bool DefaultStationeryApplied = false;
+    bool PendingPrint = false;
+    QString LoadRequest;  ///< "T~A~S~K", "L~O~G" or a file, before the HTML control exists
+    QString CurrentFile;
+    QString DateFormat;
+    QString DateCurrentYearText;
+    int PersonalizationFieldSet = 0;
+    bool UsesPersonalization = false;
+    QStringList PersonalizationFields;
+    QStringList PersonalizationFieldValues;
+    QStringList& EmbeddedImages();
+    bool Important = false;  ///< this message only; never saved
+
+Q_SIGNALS:
+    void DocumentReadyPassDone();  ///< the pending content was applied; tests wait for it
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    friend struct EditorFrameAccess;
+};

@@ -1,0 +1,202 @@
+#pragma once
+// The HTML editing and viewing control of the message windows. It is the one class that knows the web engine: the
+// engine's view is made on first use, the document's own scripts never run, and our editing script runs in a world
+// of its own. Every read is answered at once from a mirror of the document that the script sends after each change.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QPrinter;
+
+/// The formatting commands of the control. Each keeps its place on the control's undo stack.
+enum class HtmlCommand {
+    Bold,
+    Italic,
+    Underline,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    Bullets,
+    Numbering,
+    Indent,
+    Unindent,
+    FontName,       ///< value: the family
+    FontSize,       ///< value: the HTML font size 1 to 7
+    ForeColor,      ///< value: the colour in "#rrggbb"
+    BackColor,      ///< value: the colour in "#rrggbb"
+    RemoveFormat,
+    CreateLink,     ///< value: the address
+    Unlink,
+    InsertRule,     ///< value: the attributes of the rule, may be empty
+    StripBlankLines,
+    SelectAll,
+};
+
+/// The table commands that our script adds to the engine's own.
+enum class TableCommand {
+    InsertRowAbove,
+    InsertRowBelow,
+    InsertColumnLeft,
+    InsertColumnRight,
+    DeleteRow,
+    DeleteColumn,
+    DeleteTable,
+    MergeRight,  ///< joins the cell with the one on its right
+    MergeDown,   ///< joins the cell with the one below
+    SplitCell,   ///< undoes a merge: a cell that spans rows or columns becomes single cells again
+};
+
+/// What the control tells of the caret and the selection; part of the mirror.
+struct HtmlSelectionState {
+    bool HasSelection = false;
+    QString SelectedText;
+    QString SelectedHtml;
+    int CaretPosition = 0;  ///< characters of the body's text before the caret
+    bool Bold = false, Italic = false, Underline = false;
+    bool InBulletList = false, InNumberedList = false;
+    int Alignment = 1;  ///< 1 left, 2 centre, 3 right, 4 justify
+    QString FontName;
+    int FontSize = 0;  ///< HTML font size 1 to 7; 0 when the selection has none or several
+    QColor ForeColor;  ///< invalid when unknown
+    bool CanUndo = false, CanRedo = false, CanCut = false, CanCopy = false, CanPaste = true;
+    bool InTable = false;
+    int TableRow = -1, TableColumn = -1;  ///< the caret's cell, 0-based
+    bool CellIsMerged = false;            ///< the caret's cell spans more than one row or column
+    QString LinkAddress;                  ///< the link at the caret, empty when none
+};
+
+/// The picture that a click selected, with the attributes that the picture dialogs edit.
+struct HtmlPicture {
+    bool Selected = false;
+    QString Source;  ///< the src attribute as written
+    int Width = 0, Height = 0;  ///< as displayed, in pixels
+    QString Alt, Align, Title;
+    int Border = -1, HSpace = -1, VSpace = -1;  ///< -1: attribute not set
+};
+
+/// The attributes of a table, read back from the table at the caret and written to it.
+struct HtmlTableAttributes {
+    int Rows = 0, Columns = 0;
+    QString Width;  ///< "100%", "400" or empty
+    int Border = -1, CellPadding = -1, CellSpacing = -1;
+    QString Align;  ///< "left", "center", "right" or empty
+    QColor BackColor, BorderColor;
+    QString Background;  ///< a picture, empty when none
+};
+
+/// What the clipboard held when the user pasted into the document; the control pastes nothing by itself.
+struct HtmlPasteRequest {
+    QString Html;  ///< the fragment as the clipboard gave it
+    QString Text;
+    bool HasImage = false;
+};
+
+/// Which outside resources a document may load. A message written here loads its local files; one that came from a
+/// stranger loads only the files that it carried.
+enum class HtmlResourcePolicy {
+    LocalFiles,       ///< local files and in-document data; no network
+    OnlyListedFiles,  ///< only the files of SetAllowedFiles
+};
+
+class HtmlControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit HtmlControl(QWidget* parent = nullptr);
+    ~HtmlControl() override;
+
+    /// The engine's view is made on the first call of anything that needs it, or here.
+    void EnsureCreated();
+    bool IsCreated() const;
+    /// The document is loaded and the mirror holds it.
+    bool IsDocumentReady() const;
+    /// Processes events, but no user input, until every call made so far has come back into the mirror, or the
+    /// time-out has passed. False on a time-out.
+    bool WaitForMirror(int timeoutMs = 5000);
+
+    // Loading and saving. Loading replaces the whole document; the text may exceed the engine's limits for inline
+    // content. The base folder resolves relative pictures.
+    void LoadHtml(const QString& html, const QString& baseFolder = {});
+    bool LoadFile(const QString& fileName);
+    bool SaveToFile(const QString& fileName) const;
+
+    // The mirror.
+    QString Source() const;  ///< the document serialised, doctype included, without anything of ours
+    QString BodyText() const;
+    QString Title() const;
+    QString CharSet() const;  ///< the document's own character set, empty when it names none
+    QString DefaultCharSet() const;
+    void SetCharSet(const QString& charSet);
+    QString BaseFolder() const;
+    void SetBaseFolder(const QString& folder);
+    HtmlSelectionState Selection() const;
+    HtmlPicture SelectedPicture() const;
+    HtmlTableAttributes TableAtCaret() const;
+
+    // Editing. Each is undoable like typing.
+    void InsertHtml(const QString& html);
+    void InsertText(const QString& text);
+    void ReplaceSelection(const QString& html);
+    void SetCaretPosition(int position);  ///< in characters of the body's text; beyond the end goes to the end
+    void MoveCaretToEnd();
+    void Exec(HtmlCommand command, const QString& value = {});
+    bool IsEnabled(HtmlCommand command) const;
+    void ExecTable(TableCommand command);
+    bool IsEnabled(TableCommand command) const;
+    void SetTableAttributes(const HtmlTableAttributes& attributes);
+    void SetPictureAttributes(const HtmlPicture& picture);
+    /// Replaces the src of every picture whose src is `from`.
+    void ReplacePictureSource(const QString& from, const QString& to);
+    void SetShowTableGridLines(bool show);  ///< dotted lines for borderless tables; never part of the document
+    bool ShowsTableGridLines() const;
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    /// Pastes the clipboard as the engine would (its HTML, else its text), undoable.
+    void PasteNormally();
+    void SetReadOnly(bool readOnly);  ///< browse mode: nothing can be edited, links still show their address
+    bool IsReadOnly() const;
+
+    // Spelling marks drawn over the document; they never become part of it.
+    struct WordRange {
+        int Start = 0, Length = 0;  ///< in characters of the body's text
+    };
+    void SetSpellingMarks(const QList<WordRange>& ranges);
+    void ClearSpellingMarks();
+    /// Selects a range of the body's text, as the spelling dialog does with the word it shows.
+    void SelectTextRange(int start, int length);
+
+    void SetResourcePolicy(HtmlResourcePolicy policy);
+    void SetAllowedFiles(const QStringList& files);
+
+    /// Prints the document; a heading document, when given, is printed above it.
+    bool Print(QPrinter& printer, const QString& headingHtml = {});
+    /// The document as shown, for tests and thumbnails.
+    QImage Snapshot();
+
+Q_SIGNALS:
+    void Created();           ///< the view exists and the first document began to load
+    void DocumentReady();     ///< a document finished loading and the mirror holds it
+    void Changed();           ///< the user or a command changed the document
+    void SelectionChanged();  ///< the caret or the selection moved
+    void PictureClicked();
+    void PasteRequested(const HtmlPasteRequest& request);  ///< the user pasted; the owner decides what goes in
+    void KeyPressed(QKeyEvent* event, bool& consumed);      ///< before the document sees the key
+    void MousePressed();
+    void MouseReleased();
+    void LinkHovered(const QString& address);  ///< empty when the mouse left the link
+    void ContextMenuRequested(const QPoint& globalPosition);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
