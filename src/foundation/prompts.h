@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -73,6 +74,8 @@ public:
     /// The choices give an empty text when they are cancelled.
     virtual QString ChooseFileToOpen(const FileChoice&) { return {}; }
     virtual QString ChooseFileToSave(const FileChoice&) { return {}; }
+    /// Several existing files at once. This default asks ChooseFileToOpen, whose answer may name one file a line.
+    virtual QStringList ChooseFilesToOpen(const FileChoice& choice);
     virtual QString ChooseFolder(const FolderChoice&) { return {}; }
     virtual std::optional<QString> EnterText(const TextChoice&) { return std::nullopt; }
     virtual void Beep() {}
@@ -94,6 +97,8 @@ Answer MessageDlgWithCheckBox(Prompt prompt, bool& dontShowAgain);
 /// These give the chosen path, or the fallback when the choice is cancelled.
 QString PromptForOpenFile(const FileChoice& choice, const QString& fallback = {});
 QString PromptForSaveFile(const FileChoice& choice, const QString& fallback = {});
+/// The chosen files; none when the choice is cancelled.
+QStringList PromptForOpenFiles(const FileChoice& choice);
 QString PromptForFolder(const FolderChoice& choice, const QString& fallback = {});
 
 /// Asks for one line of text; nothing when that is cancelled.
