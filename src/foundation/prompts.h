@@ -73,6 +73,8 @@ public:
     virtual PromptReply Show(const Prompt& prompt);
     /// The choices give an empty text when they are cancelled.
     virtual QString ChooseFileToOpen(const FileChoice&) { return {}; }
+    /// Several existing files at once; this default offers the choice of one.
+    virtual QStringList ChooseFilesToOpen(const FileChoice& choice);
     virtual QString ChooseFileToSave(const FileChoice&) { return {}; }
     /// Several existing files at once. This default asks ChooseFileToOpen, whose answer may name one file a line.
     virtual QStringList ChooseFilesToOpen(const FileChoice& choice);
@@ -96,6 +98,8 @@ Answer MessageDlgWithCheckBox(Prompt prompt, bool& dontShowAgain);
 
 /// These give the chosen path, or the fallback when the choice is cancelled.
 QString PromptForOpenFile(const FileChoice& choice, const QString& fallback = {});
+/// The chosen files; none when the choice is cancelled.
+QStringList PromptForOpenFiles(const FileChoice& choice);
 QString PromptForSaveFile(const FileChoice& choice, const QString& fallback = {});
 /// The chosen files; none when the choice is cancelled.
 QStringList PromptForOpenFiles(const FileChoice& choice);
