@@ -68,17 +68,6 @@ Answer MessageDlgWithCheckBox(Prompt prompt, bool& dontShowAgain)
     return reply.Button;
 }
 
-QStringList Prompts::ChooseFilesToOpen(const FileChoice& choice)
-{
-    const QString files = ChooseFileToOpen(choice);
-    return files.isEmpty() ? QStringList() : files.split(u'\n', Qt::SkipEmptyParts);
-}
-
-QStringList PromptForOpenFiles(const FileChoice& choice)
-{
-    return Instance<Prompts>().ChooseFilesToOpen(choice);
-}
-
 QString PromptForOpenFile(const FileChoice& choice, const QString& fallback)
 {
     return ChosenOr(Instance<Prompts>().ChooseFileToOpen(choice), fallback);

@@ -76,8 +76,6 @@ public:
     /// Several existing files at once; this default offers the choice of one.
     virtual QStringList ChooseFilesToOpen(const FileChoice& choice);
     virtual QString ChooseFileToSave(const FileChoice&) { return {}; }
-    /// Several existing files at once. This default asks ChooseFileToOpen, whose answer may name one file a line.
-    virtual QStringList ChooseFilesToOpen(const FileChoice& choice);
     virtual QString ChooseFolder(const FolderChoice&) { return {}; }
     virtual std::optional<QString> EnterText(const TextChoice&) { return std::nullopt; }
     virtual void Beep() {}
@@ -101,8 +99,6 @@ QString PromptForOpenFile(const FileChoice& choice, const QString& fallback = {}
 /// The chosen files; none when the choice is cancelled.
 QStringList PromptForOpenFiles(const FileChoice& choice);
 QString PromptForSaveFile(const FileChoice& choice, const QString& fallback = {});
-/// The chosen files; none when the choice is cancelled.
-QStringList PromptForOpenFiles(const FileChoice& choice);
 QString PromptForFolder(const FolderChoice& choice, const QString& fallback = {});
 
 /// Asks for one line of text; nothing when that is cancelled.

@@ -16,6 +16,7 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/url_edit.h"
 #include "ui/editor/attachments_frame.h"
+#include "ui/editor/conditional_text_dialog.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/editor_files.h"
 #include "ui/editor/editor_frame.h"
@@ -24,6 +25,8 @@
 #include "ui/editor/html_control.h"
 #include "ui/editor/insert_line_dialog.h"
 #include "ui/editor/insertion_dialogs.h"
+#include "ui/editor/personalization_field_dialog.h"
+#include "ui/editor/personalization_field_menu.h"
 #include "ui/editor/personalization_options_dialog.h"
 #include "ui/editor/save_stationery_dialog.h"
 #include "ui/editor/stationery_dialog.h"
@@ -43,7 +46,11 @@ namespace {
 constexpr int kEndOfDocument = std::numeric_limits<int>::max();
 
 /// Field kinds of the personalization commands; the field menu's command items carry them as tags.
-enum PersonalizationKind { PickField = 10, ConditionalText = 11, PersonalizedAttachment = 14 };
+enum PersonalizationKind {
+    PickField = PersonalizationMenuCommand::OtherFields,
+    ConditionalText = PersonalizationMenuCommand::ConditionalText,
+    PersonalizedAttachment = PersonalizationMenuCommand::AttachPersonalizedFile
+};
 
 TLineSettings CurrentLineSettings()
 {
@@ -455,33 +462,34 @@ void EditorInsertions::InsertPersonalizationItem(int kind)
         m_frame.Attachments().AddPersonalizedAttachment();
         return;
     }
-    const auto& dialogs = Instance<InsertionDialogs>();
     QStringList fields;
     int fieldSet = m_frame.PersonalizationFieldSet;
     if (m_frame.Host().OnGetPersonalizationFields)
         m_frame.Host().OnGetPersonalizationFields(m_frame, fieldSet, fields);
     QString text;
-    if (kind == PickField && dialogs.SelectPersonalizationField)
-        text = dialogs.SelectPersonalizationField(&m_frame, fieldSet, fields);
-    else if (kind == ConditionalText && dialogs.PromptForConditionalText)
-        text = dialogs.PromptForConditionalText(&m_frame, fieldSet, fields);
+    if (kind == PickField)
+        SelectPersonalizationField(&m_frame, quint8(fieldSet), text, fields);
+    else if (kind == ConditionalText)
+        PromptForConditionalText(&m_frame, quint8(fieldSet), fields, text);
     InsertPersonalizationText(text);
 }
 
 void EditorInsertions::BuildPersonalizeMenu()
 {
-    const auto& dialogs = Instance<InsertionDialogs>();
-    if (m_personalizeMenuBuilt || !dialogs.BuildPersonalizationFieldMenu)
+    if (m_personalizeMenuBuilt)
         return;
     m_personalizeMenuBuilt = true;
     QStringList fields;
     int fieldSet = m_frame.PersonalizationFieldSet;
     if (m_frame.Host().OnGetPersonalizationFields)
         m_frame.Host().OnGetPersonalizationFields(m_frame, fieldSet, fields);
-    dialogs.BuildPersonalizationFieldMenu(
-        m_frame.Actions().Menu("popPersonalize"), fieldSet, fields, true,
-        (m_frame.GetEditorFeatures() & EditorFeature::Attach) != 0, [this](int tag) { InsertPersonalizationItem(tag); },
-        [this](const QString& token) { InsertPersonalizationText(token); });
+    BuildPersonalizationFieldMenu(m_frame.Actions().Menu("popPersonalize"),
+                                  {.Flags = quint8(fieldSet),
+                                   .Fields = fields,
+                                   .ShowConditional = true,
+                                   .ShowAttachFile = (m_frame.GetEditorFeatures() & EditorFeature::Attach) != 0,
+                                   .OnCommand = [this](int tag) { InsertPersonalizationItem(tag); },
+                                   .OnField = [this](const QString& token) { InsertPersonalizationText(token); }});
 }
 
 void EditorInsertions::PersonalizationOptions()
@@ -673,8 +681,8 @@ void EditorInsertions::AddRules()
         if (html)
             actions["actShowTableBorder"].setChecked(Html().ShowsTableGridLines());
         enable("actLineInsert", html);
-        needs("actPersonalize", bool(dialogs.SelectPersonalizationField), editable);
-        needs("actConditionalText", bool(dialogs.PromptForConditionalText), editable);
+        enable("actPersonalize", editable);
+        enable("actConditionalText", editable);
         enable("actPersonalizationOptions", true);
         enable("actAttach", editable && !m_frame.Attachments().IsReadOnly());
     });

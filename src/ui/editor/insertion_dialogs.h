@@ -1,7 +1,6 @@
 #pragma once
-// The dialogs that the editor's insertion commands open: the field picker, the condition builder, the field menu,
-// the link dialog and the table properties. The dialogs' side puts them in place at start-up; while one is missing,
-// the commands that need it stay hidden.
+// The link and table dialogs that the editor's insertion commands open. The dialogs' side puts them in place at
+// start-up; while one is missing, the commands that need it stay hidden.
 
 #include "ui/editor/html_control.h"
 
@@ -9,7 +8,6 @@
 
 #include <functional>
 
-class QMenu;
 class QWidget;
 
 struct LinkDialogRequest {
@@ -30,15 +28,6 @@ struct TableDialogRequest {
 };
 
 struct InsertionDialogs {
-    /// The token chosen in "Insert Personalization Field"; empty when cancelled.
-    std::function<QString(QWidget* owner, int flags, const QStringList& fields)> SelectPersonalizationField;
-    /// The block written by "Insert Conditional Text"; empty when cancelled.
-    std::function<QString(QWidget* owner, int flags, const QStringList& fields)> PromptForConditionalText;
-    /// Fills the menu with field items (onField with the token) and command items (onCommand with the tag).
-    std::function<void(QMenu& menu, int flags, const QStringList& fields, bool showConditional, bool showAttachFile,
-                       const std::function<void(int tag)>& onCommand,
-                       const std::function<void(const QString& token)>& onField)>
-        BuildPersonalizationFieldMenu;
     /// "Insert Link"; true on OK with an address.
     std::function<bool(QWidget* owner, LinkDialogRequest& request)> InsertLink;
     /// "Table Properties"; true on OK.
