@@ -95,4 +95,165 @@ TEST_F(HtmlControlTest, CaretOffsetsCountTheBodyText)
     EXPECT_EQ(control.Selection().CaretPosition, control.BodyText().size());
 }
 
+TEST_F(HtmlControlTest, ADocumentsOwnScriptsAndEventAttributesNeverRun)
+{
+    const QString html =
+        "<html><head><title>Kept</title><script>document.title = 'script ran';</script></head>"
+        "<body onload=\"document.title = 'onload ran'\"><p id=\"p\" onclick=\"this.textContent = 'clicked'\">Text</p>"
+        "<img src=\"missing.png\" onerror=\"document.body.textContent = 'onerror ran'\"></body></html>";
+    Load(html, Path());
+    QTest::mouseClick(&Input(), Qt::LeftButton, {}, QPoint(12, 12));
+    control.WaitForMirror();
+    EXPECT_EQ(control.Title(), "Kept");
+    EXPECT_EQ(control.BodyText(), "Text");
+    EXPECT_TRUE(control.Source().contains("<script>document.title = 'script ran';</script>"));
+}
+
+TEST_F(HtmlControlTest, AStrangersMessageLoadsOnlyTheFilesItCarried)
+{
+    QTcpServer web;
+    ASSERT_TRUE(web.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&web, &QTcpServer::newConnection, [&] { ++connections; });
+    const QString carried = Picture("carried.png", Qt::red);
+    const QString unlisted = Picture("unlisted.png", Qt::green);
+    const QString relative = Picture("relative.png", Qt::blue);
+    const QString html = QStringLiteral("<body><img src=\"file://%1\"><img src=\"file://%2\"><img src=\"relative.png\">"
+                                        "<img src=\"http://127.0.0.1:%3/remote.png\"></body>")
+                             .arg(carried, unlisted)
+                             .arg(web.serverPort());
+
+    control.SetResourcePolicy(HtmlResourcePolicy::OnlyListedFiles);
+    control.SetAllowedFiles({carried});
+    Load(html, Path());
+    QImage shown = control.Snapshot();
+    EXPECT_TRUE(Shows(shown, Qt::red));
+    EXPECT_FALSE(Shows(shown, Qt::green));
+    EXPECT_FALSE(Shows(shown, Qt::blue));
+
+    // A message of our own loads its local pictures, but nothing from the network either.
+    control.SetResourcePolicy(HtmlResourcePolicy::LocalFiles);
+    Load(html, Path());
+    shown = control.Snapshot();
+    EXPECT_TRUE(Shows(shown, Qt::red));
+    EXPECT_TRUE(Shows(shown, Qt::green));
+    EXPECT_TRUE(Shows(shown, Qt::blue));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0);
+    Q_UNUSED(relative);
+}
+
+TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
+{
+    const QString html = "<html><head></head><body><p>Start</p></body></html>";
+    Load(html);
+    QSignalSpy changed(&control, &HtmlControl::Changed);
+    control.SetCaretPosition(5);
+    control.WaitForMirror();
+    Input().setFocus();
+    QTest::keyClicks(&Input(), "xy");
+    ASSERT_TRUE(changed.count() > 0 || changed.wait(5000));
+    ASSERT_TRUE(control.WaitForMirror());
+    EXPECT_EQ(control.BodyText(), "Startxy");
+    EXPECT_TRUE(control.Selection().CanUndo);
+
+    QTest::keyClick(&Input(), Qt::Key_Z, Qt::ControlModifier);
+    control.WaitForMirror();
+    EXPECT_EQ(control.Source(), html);
+    EXPECT_TRUE(control.Selection().CanRedo);
+    control.Redo();
+    EXPECT_EQ(control.BodyText(), "Startxy");
+}
+
+// A table of two rows and three columns; the caret goes into the cell that holds "b1".
+constexpr char kTable[] = "<table border=\"1\" width=\"300\"><tbody>"
+                          "<tr><td>a1</td><td>a2</td><td>a3</td></tr>"
+                          "<tr><td>b1</td><td>b2</td><td>b3</td></tr>"
+                          "</tbody></table>";
+
+TEST_F(HtmlControlTest, TableCommandsChangeRowsColumnsAndSpansAndUndoLikeTyping)
+{
+    const struct {
+        TableCommand command;
+        int rows, columns;
+        const char* body;  ///< the body's text after the command
+    } cases[] = {
+        {TableCommand::InsertRowAbove, 3, 3, "a1\ta2\ta3\n\t\t\nb1\tb2\tb3"},
+        {TableCommand::InsertRowBelow, 3, 3, "a1\ta2\ta3\nb1\tb2\tb3\n\t\t"},
+        {TableCommand::InsertColumnLeft, 2, 4, "\ta1\ta2\ta3\n\tb1\tb2\tb3"},
+        {TableCommand::InsertColumnRight, 2, 4, "a1\t\ta2\ta3\nb1\t\tb2\tb3"},
+        {TableCommand::DeleteRow, 1, 3, "a1\ta2\ta3"},
+        {TableCommand::DeleteColumn, 2, 2, "a2\ta3\nb2\tb3"},
+        {TableCommand::MergeRight, 2, 3, "a1\ta2\ta3\nb1\nb2\tb3"},
+        {TableCommand::DeleteTable, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const QString html = QStringLiteral("<html><head></head><body>%1</body></html>").arg(kTable);
+        Load(html);
+        control.SetCaretPosition(10);  // inside "b1"
+        ASSERT_EQ(control.Selection().TableRow, 1);
+        ASSERT_EQ(control.Selection().TableColumn, 0);
+        control.ExecTable(c.command);
+        const HtmlTableAttributes table = control.TableAtCaret();
+        EXPECT_EQ(control.BodyText(), QString(c.body)) << int(c.command);
+        EXPECT_EQ(table.Rows, c.rows) << int(c.command);
+        EXPECT_EQ(table.Columns, c.columns) << int(c.command);
+        EXPECT_TRUE(control.Selection().CanUndo);
+        control.Undo();
+        EXPECT_EQ(control.Source(), html) << int(c.command);
+        control.Redo();
+        EXPECT_EQ(control.BodyText(), QString(c.body)) << int(c.command);
+    }
+}
+
+TEST_F(HtmlControlTest, AMergedCellSplitsBackIntoSingleCells)
+{
+    Load(QStringLiteral("<body>%1</body>").arg(kTable));
+    control.SetCaretPosition(0);  // "a1"
+    EXPECT_FALSE(control.IsEnabled(TableCommand::SplitCell));
+    EXPECT_TRUE(control.IsEnabled(TableCommand::MergeRight));
+    control.ExecTable(TableCommand::MergeRight);
+    control.SetCaretPosition(10);  // "b1"
+    control.ExecTable(TableCommand::MergeRight);
+    control.SetCaretPosition(0);
+    control.ExecTable(TableCommand::MergeDown);  // a 2 x 2 block
+    EXPECT_TRUE(control.Selection().CellIsMerged);
+    EXPECT_TRUE(control.Source().contains("<td colspan=\"2\" rowspan=\"2\">"));
+    EXPECT_FALSE(control.IsEnabled(TableCommand::MergeDown)) << "nothing lies below";
+
+    control.ExecTable(TableCommand::SplitCell);
+    EXPECT_FALSE(control.Selection().CellIsMerged);
+    const HtmlTableAttributes table = control.TableAtCaret();
+    EXPECT_EQ(table.Rows, 2);
+    EXPECT_EQ(table.Columns, 3);
+    EXPECT_FALSE(control.Source().contains("span="));
+    EXPECT_EQ(control.BodyText().count('\t'), 4);
+}
+
+TEST_F(HtmlControlTest, TableAttributesAreReadBackAndWritten)
+{
+    Load(QStringLiteral("<body>%1</body>").arg(kTable));
+    control.SetCaretPosition(0);
+    HtmlTableAttributes table = control.TableAtCaret();
+    EXPECT_EQ(table.Width, "300");
+    EXPECT_EQ(table.Border, 1);
+    EXPECT_EQ(table.CellPadding, -1);
+    table.Rows = 3;
+    table.Columns = 2;
+    table.Border = 0;
+    table.CellPadding = 4;
+    table.BackColor = QColor("#ffeecc");
+    table.Caption = "Prices";
+    control.SetTableAttributes(table);
+    table = control.TableAtCaret();
+    EXPECT_EQ(table.Rows, 3);
+    EXPECT_EQ(table.Columns, 2);
+    EXPECT_EQ(table.CellPadding, 4);
+    EXPECT_EQ(table.BackColor, QColor("#ffeecc"));
+    EXPECT_EQ(table.Caption, "Prices");
+    EXPECT_TRUE(control.Source().contains("bgcolor=\"#ffeecc\""));
+    control.Undo();
+    EXPECT_EQ(control.TableAtCaret().Rows, 2);
+}
+
 }  // namespace
