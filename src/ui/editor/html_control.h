@@ -29,14 +29,14 @@ enum class HtmlCommand {
     Numbering,
     Indent,
     Unindent,
-    FontName,       ///< value: the family
-    FontSize,       ///< value: the HTML font size 1 to 7
-    ForeColor,      ///< value: the colour in "#rrggbb"
-    BackColor,      ///< value: the colour in "#rrggbb"
+    FontName,   ///< value: the family
+    FontSize,   ///< value: the HTML font size 1 to 7
+    ForeColor,  ///< value: the colour in "#rrggbb"
+    BackColor,  ///< value: the colour in "#rrggbb"
     RemoveFormat,
-    CreateLink,     ///< value: the address
+    CreateLink,  ///< value: the address
     Unlink,
-    InsertRule,     ///< value: the attributes of the rule, may be empty
+    InsertRule,  ///< value: the attributes of the rule, may be empty
     StripBlankLines,
     SelectAll,
 };
@@ -77,7 +77,7 @@ struct HtmlSelectionState {
 /// The picture that a click selected, with the attributes that the picture dialogs edit.
 struct HtmlPicture {
     bool Selected = false;
-    QString Source;  ///< the src attribute as written
+    QString Source;             ///< the src attribute as written
     int Width = 0, Height = 0;  ///< as displayed, in pixels
     QString Alt, Align, Title;
     int Border = -1, HSpace = -1, VSpace = -1;  ///< -1: attribute not set
@@ -85,12 +85,24 @@ struct HtmlPicture {
 
 /// The attributes of a table, read back from the table at the caret and written to it.
 struct HtmlTableAttributes {
-    int Rows = 0, Columns = 0;
-    QString Width;  ///< "100%", "400" or empty
+    int Rows = 0, Columns = 0;  ///< written back: rows and columns are added or taken away at the end; 0 keeps them
+    QString Width;              ///< "100%", "400" or empty
     int Border = -1, CellPadding = -1, CellSpacing = -1;
     QString Align;  ///< "left", "center", "right" or empty
     QColor BackColor, BorderColor;
     QString Background;  ///< a picture, empty when none
+    QString Caption;     ///< empty when none
+};
+
+/// The attributes of the cell at the caret.
+struct HtmlCellAttributes {
+    QString Width, Height;  ///< "50%", "120" or empty
+    QString Align;          ///< "left", "center", "right" or empty
+    QString VAlign;         ///< "top", "middle", "bottom", "baseline" or empty
+    QColor BackColor;
+    QString Background;
+    bool NoWrap = false;
+    QColor BorderColor;
 };
 
 /// What the clipboard held when the user pasted into the document; the control pastes nothing by itself.
@@ -190,7 +202,7 @@ Q_SIGNALS:
     void SelectionChanged();  ///< the caret or the selection moved
     void PictureClicked();
     void PasteRequested(const HtmlPasteRequest& request);  ///< the user pasted; the owner decides what goes in
-    void KeyPressed(QKeyEvent* event, bool& consumed);      ///< before the document sees the key
+    void KeyPressed(QKeyEvent* event, bool& consumed);     ///< before the document sees the key
     void MousePressed();
     void MouseReleased();
     void LinkHovered(const QString& address);  ///< empty when the mouse left the link
