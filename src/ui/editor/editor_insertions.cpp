@@ -24,12 +24,13 @@
 #include "ui/editor/editor_spelling.h"
 #include "ui/editor/html_control.h"
 #include "ui/editor/insert_line_dialog.h"
-#include "ui/editor/insertion_dialogs.h"
+#include "ui/editor/insert_link_dialog.h"
 #include "ui/editor/personalization_field_dialog.h"
 #include "ui/editor/personalization_field_menu.h"
 #include "ui/editor/personalization_options_dialog.h"
 #include "ui/editor/save_stationery_dialog.h"
 #include "ui/editor/stationery_dialog.h"
+#include "ui/editor/table_properties_dialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -93,6 +94,18 @@ QString TableAttributesHtml(const HtmlTableAttributes& table)
             Attribute("align", table.Align) + ColorAttribute("bgcolor", table.BackColor) +
             ColorAttribute("bordercolor", table.BorderColor) + Attribute("background", table.Background))
         .trimmed();
+}
+
+/// The attributes of each cell of a new table.
+QString CellAttributesHtml(const HtmlCellAttributes& cell)
+{
+    QString attributes = Attribute("width", cell.Width) + Attribute("height", cell.Height) +
+                         Attribute("align", cell.Align) + Attribute("valign", cell.VAlign) +
+                         ColorAttribute("bgcolor", cell.BackColor) + Attribute("background", cell.Background) +
+                         (cell.NoWrap ? QString(" nowrap") : QString());
+    if (cell.BorderColor.isValid())
+        attributes += Attribute("style", "border-color:" + ColorToHtml(cell.BorderColor));
+    return attributes.trimmed();
 }
 
 }  // namespace
@@ -328,66 +341,71 @@ void EditorInsertions::InsertSignature(const TSendingSignature& signature)
 
 void EditorInsertions::InsertLink()
 {
-    const auto& dialogs = Instance<InsertionDialogs>();
-    if (!dialogs.InsertLink || !HtmlReady())
+    if (!HtmlReady())
         return;
     Html().WaitForMirror();
     const HtmlSelectionState selection = Html().Selection();
-    LinkDialogRequest request;
-    request.Address = selection.LinkAddress;
+    LinkRequest request;
+    request.ExistingHref = selection.LinkAddress;
     request.UseSelectedText =
         !selection.LinkAddress.isEmpty() || selection.HasSelection || Html().SelectedPicture().Selected;
-    if (!dialogs.InsertLink(&m_frame, request) || request.Href.isEmpty())
+    if (!PromptForLink(&m_frame, request) || request.Href.isEmpty())
         return;
-    if (request.UseSelectedText)
+    if (request.UseSelectedText) {
         Html().Exec(HtmlCommand::CreateLink, request.Href);
-    else
-        Html().InsertHtml(MakeHtmlLink(EscapeHtmlChars(request.Text.isEmpty() ? request.Href : request.Text),
-                                       QString(request.Href).replace(u'"', "%22"), false));
+    } else {
+        // The text is shown as typed, and a quote cannot end the address early.
+        const QString text = request.Text.isEmpty() ? request.Href : request.Text;
+        Html().InsertHtml(MakeHtmlLink(EscapeHtmlChars(text), QString(request.Href).replace(u'"', "%22"), false));
+    }
     m_frame.DropSourceCache();
 }
 
 // Tables
 
+QString EditorInsertions::AddBackgroundPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const auto added = EditorFrameAccess::Of(m_frame).Pictures.AddEmbeddedPicture(path, m_frame.GetHTMLBasePath());
+    return added.Inserted ? added.Source : path;
+}
+
 void EditorInsertions::NewTable()
 {
-    const auto& dialogs = Instance<InsertionDialogs>();
-    if (!dialogs.TableProperties || !HtmlReady())
+    if (!HtmlReady())
         return;
-    TableDialogRequest request{.NewTable = true, .CellPage = true};
-    if (!dialogs.TableProperties(&m_frame, request))
+    TablePropertiesEdit edit{.NewTable = true, .Automated = m_frame.Host().Kind == EditorKind::Automated};
+    if (!PromptForTableProperties(&m_frame, edit))
         return;
-    auto& pictures = EditorFrameAccess::Of(m_frame).Pictures;
-    const QString basePath = m_frame.GetHTMLBasePath();
-    if (const auto added = pictures.AddEmbeddedPicture(request.Table.Background, basePath); added.Inserted)
-        request.Table.Background = added.Source;
-    QString cellBackground = request.CellBackground;
-    if (const auto added = pictures.AddEmbeddedPicture(cellBackground, basePath); added.Inserted)
-        cellBackground = added.Source;
-    const QString cellAttributes = (request.CellAttributes + Attribute("background", cellBackground)).trimmed();
-    Html().InsertHtml(NewTableHtml(request.Table.Rows, request.Table.Columns, TableAttributesHtml(request.Table),
-                                   request.Caption, cellAttributes));
+    edit.Table.Background = AddBackgroundPicture(edit.Table.Background);
+    edit.Cell.Background = AddBackgroundPicture(edit.Cell.Background);
+    Html().InsertHtml(NewTableHtml(edit.Table.Rows, edit.Table.Columns, TableAttributesHtml(edit.Table),
+                                   edit.Table.Caption, CellAttributesHtml(edit.Cell)));
     m_frame.DropSourceCache();
 }
 
 void EditorInsertions::TableProperties()
 {
-    const auto& dialogs = Instance<InsertionDialogs>();
-    if (!dialogs.TableProperties || !HtmlReady())
+    if (!HtmlReady())
         return;
     Html().WaitForMirror();
     const HtmlSelectionState selection = Html().Selection();
     if (!selection.InTable)
         return;
-    TableDialogRequest request{
-        .NewTable = false, .CellPage = selection.TableColumn >= 0, .Table = Html().TableAtCaret()};
-    if (!dialogs.TableProperties(&m_frame, request))
+    TablePropertiesEdit edit{.NewTable = false,
+                             .InCell = selection.TableColumn >= 0,
+                             .Automated = m_frame.Host().Kind == EditorKind::Automated,
+                             .Table = Html().TableAtCaret(),
+                             .Cell = Html().CellAtCaret()};
+    if (!PromptForTableProperties(&m_frame, edit))
         return;
-    auto& pictures = EditorFrameAccess::Of(m_frame).Pictures;
-    if (const auto added = pictures.AddEmbeddedPicture(request.Table.Background, m_frame.GetHTMLBasePath());
-        added.Inserted)
-        request.Table.Background = added.Source;
-    Html().SetTableAttributes(request.Table);
+    edit.Table.Background = AddBackgroundPicture(edit.Table.Background);
+    Html().SetTableAttributes(edit.Table);
+    if (edit.CellEdited) {
+        edit.Cell.Background = AddBackgroundPicture(edit.Cell.Background);
+        Html().SetCellAttributes(edit.Cell);
+    }
     m_frame.DropSourceCache();
 }
 
@@ -649,22 +667,16 @@ void EditorInsertions::AddRules()
 {
     EditorActionList& actions = m_frame.Actions();
     actions.AddRule([this, &actions] {
-        const auto& dialogs = Instance<InsertionDialogs>();
         const bool editable = !m_frame.IsReadOnly();
         const bool html = editable && HtmlReady();
         const HtmlSelectionState selection = html ? Html().Selection() : HtmlSelectionState();
         auto enable = [&](const char* name, bool on) { actions[name].setEnabled(on); };
-        auto needs = [&](const char* name, bool provided, bool on) {
-            if (!provided)
-                actions[name].setVisible(false);
-            enable(name, provided && on);
-        };
 
         enable("actStationery", editable);
         enable("actSaveAsStationery", true);
-        needs("actInsertLink", bool(dialogs.InsertLink), html);
-        needs("actNewTable", bool(dialogs.TableProperties), html);
-        needs("actTableProperties", bool(dialogs.TableProperties), html && selection.InTable);
+        enable("actInsertLink", html);
+        enable("actNewTable", html);
+        enable("actTableProperties", html && selection.InTable);
         for (const auto& [name, command] :
              {std::pair{"actColumnInsert", TableCommand::InsertColumnRight},
               std::pair{"actRowInsert", TableCommand::InsertRowBelow},

@@ -39,6 +39,8 @@ private:
     /// the user why not, unless silent.
     bool ApplyCss(const QString& fileName, bool withPendingSignature, const QString* source, bool silent);
     void InsertLineOf(const TLineSettings& settings);
+    /// Brings a table's or cell's background picture into the message; the source that the table names it by.
+    QString AddBackgroundPicture(const QString& path);
     void InsertPersonalizationText(const QString& text);
     void BuildPersonalizeMenu();
     void RebuildLineMenu();
