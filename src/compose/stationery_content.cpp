@@ -117,6 +117,33 @@ bool HasTable(const QString& bodyHtml)
     return table.match(bodyHtml).hasMatch();
 }
 
+QString AnchorPictureSources(const QString& html, const QString& baseFolder)
+{
+    if (baseFolder.isEmpty())
+        return html;
+    static const QRegularExpression attribute(R"re(\b(src|background)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>"']+)))re",
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression scheme(R"(^[A-Za-z][A-Za-z0-9+.-]*:)");
+    QString result;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = attribute.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        int group = 2;
+        while (group <= 4 && match.capturedStart(group) < 0)
+            ++group;
+        const QString source = match.captured(group);
+        if (source.isEmpty() || source.startsWith(u'/') || source.startsWith(u'%') || source.startsWith(u'#') ||
+            scheme.match(source).hasMatch())
+            continue;
+        const QString path = QDir::cleanPath(QDir(baseFolder).filePath(QUrl::fromPercentEncoding(source.toUtf8())));
+        result += QStringView(html).mid(done, match.capturedStart() - done);
+        result += match.captured(1) + "=\"" + EscapeHtmlChars(path) + '"';
+        done = match.capturedEnd();
+    }
+    return done == 0 ? html : result + html.mid(done);
+}
+
 QString NewTableHtml(int rows, int columns, const QString& tableAttributes, const QString& caption,
                      const QString& cellAttributes)
 {

@@ -22,6 +22,11 @@ bool HasVisibleText(const QString& bodyHtml);
 bool HasPicture(const QString& bodyHtml);
 bool HasTable(const QString& bodyHtml);
 
+/// The local pictures and backgrounds that the HTML names relative to the base folder, named by their full paths, so
+/// that they stay found when the HTML moves into a document of another folder. Sources on the web, "cid:" and
+/// "data:" sources and personalization tokens stay as they are.
+QString AnchorPictureSources(const QString& html, const QString& baseFolder);
+
 /// A new table of empty cells as HTML, with the table's attributes and the attributes of each cell.
 QString NewTableHtml(int rows, int columns, const QString& tableAttributes, const QString& caption,
                      const QString& cellAttributes);

@@ -152,6 +152,12 @@ TEST(StationeryContent, ContentWorthCarryingIsTextPicturesOrTables)
         EXPECT_EQ(HasPicture(body), picture) << body;
         EXPECT_EQ(HasTable(body), table) << body;
     }
+    EXPECT_EQ(AnchorPictureSources(R"(<img src="pics/a%20b.png"><td background=back.gif><img src='/abs/x.png'>)"
+                                   R"(<img src="https://example.org/y.png"><img src="cid:z"><img src="%Field:Photo%">)",
+                                   "/home/ann/letters/"),
+              R"(<img src="/home/ann/letters/pics/a b.png"><td background="/home/ann/letters/back.gif">)"
+              R"(<img src='/abs/x.png'><img src="https://example.org/y.png"><img src="cid:z">)"
+              R"(<img src="%Field:Photo%">)");
     EXPECT_EQ(NewTableHtml(2, 3, "border=\"1\"", "A <list>", "valign=\"top\""),
               "<table border=\"1\"><caption>A &lt;list&gt;</caption><tbody>"
               "<tr><td valign=\"top\">&nbsp;</td><td valign=\"top\">&nbsp;</td><td valign=\"top\">&nbsp;</td></tr>"

@@ -190,7 +190,8 @@ bool EditorInsertions::ApplyStationery(const QString& fileName, bool interactive
             // message is only the layout of the earlier stationery.
             if (HasVisibleText(body) || HasPicture(body) || (HasTable(body) && !m_frame.Untouched)) {
                 carry = Carry::Html;
-                carried = body;
+                // The carried pictures keep their files when the new document lies in another folder.
+                carried = AnchorPictureSources(body, m_frame.GetHTMLBasePath());
             }
         } else {
             if (fileName.isEmpty())
