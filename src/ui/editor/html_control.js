@@ -297,7 +297,8 @@
             if (name === 'br') {
                 if (find && find[0] === node && offset < 0)
                     offset = length;
-                lineEnd(true);
+                if (!isPlaceholder(node))
+                    lineEnd(true);
                 return;
             }
             const block = kBlocks.has(name);
@@ -332,6 +333,17 @@
             }
         }
         return {text: all, offset: offset < 0 ? all.length : Math.min(offset, all.length), points: points};
+    }
+
+    // A line break that only keeps an empty block open, as the last thing in it, shows no line of its own.
+    function isPlaceholder(br) {
+        let next = br.nextSibling;
+        while (next && next.nodeType === Node.TEXT_NODE && !next.data.replace(kWhite, ''))
+            next = next.nextSibling;
+        if (next)
+            return false;
+        const parent = br.parentElement;
+        return !!parent && (kBlocks.has(parent.localName) || parent.localName === 'td' || parent.localName === 'th');
     }
 
     // How many characters of the collapsed text come before `index` of the node's data.
