@@ -7,7 +7,7 @@ bool IsWordFile(const QString& fileName)
     return fileName.endsWith(".doc", Qt::CaseInsensitive) || fileName.endsWith(".docx", Qt::CaseInsensitive);
 }
 
-bool WordFileConverter::Convert(const QString&, const QString&, QString& error)
+bool WordFileConverter::ConvertWordFile(const QString&, const QString&, QString& error)
 {
     error = "Microsoft Word documents cannot be opened in this version of Quorvane.";
     return false;

@@ -14,7 +14,7 @@ public:
     /// Whether Word documents can be opened at all; the open dialog offers them only then.
     virtual bool Available() const { return false; }
     /// Converts the document into an HTML file; false with the reason, which the caller shows, when it cannot.
-    virtual bool Convert(const QString& document, const QString& htmlFile, QString& error);
+    virtual bool ConvertWordFile(const QString& document, const QString& htmlFile, QString& error);
 };
 
 /// The program's converter: Instance<WordFileConverter>() unless one is provided.

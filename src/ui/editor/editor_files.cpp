@@ -185,7 +185,6 @@ void EditorFiles::AddActions()
         list["actOpenInEditor"].setEnabled(editable && html);
         list["actEditHTMLSource"].setEnabled(editable && html);
         list["actEditPlainText"].setEnabled(editable && html);
-        list["actEditPlainText"].setVisible((d.Features & EditorFeature::CustomPlainTextBody) != 0);
         WatchRecentMenu();
     });
     connect(d.Html, &HtmlControl::DocumentReady, this, [this, &d] {
@@ -240,9 +239,9 @@ bool EditorFiles::OpenMessageFile(const QString& fileName, QLineEdit* subjectEdi
     try {
         QString file = fileName;
         if (IsWordFile(file)) {
-            const QString html = UniqueFileName(SystemTempFolder() + "~Doc2HTML.html");
+            const QString html = UniqueFileName(TempFolder() + "~Doc2HTML.html");
             QString error;
-            if (!WordFiles().Convert(file, html, error)) {
+            if (!WordFiles().ConvertWordFile(file, html, error)) {
                 ShowWarning(error);
                 return false;
             }
@@ -263,8 +262,6 @@ bool EditorFiles::OpenMessageFile(const QString& fileName, QLineEdit* subjectEdi
                 throw EError("Data read error");
             m_frame.Attachments().LoadFromList(mail.Attachments, false);
             ApplyLoadedMessage(file, mail.Message, 0, {}, {}, false, dateFormat, currentYearText, subjectEdit);
-            m_frame.EmbeddedImages().clear();
-            m_frame.CheckSourceForEmbeddedImages(false, mail.Message.Body, false);
         } else if (!IsQVNMessageFile(file)) {
             ShowWarning(Format("Quorvane is unable to open files of the type, %s.", file));
             return false;

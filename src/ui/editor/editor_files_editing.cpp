@@ -51,7 +51,8 @@ bool EditorFiles::EditMessageInExternalEditor(QString& fileName)
                     throw EError("HTML Save Error");
             } catch (const std::exception& error) {
                 AddToDebugLog(kExternalTag, "%s", error.what());
-                fileName = UniqueFileName(SystemTempFolder() + kExternalFileName);
+                // The program's own temporary folder, where no other user can put a file of that name first.
+                fileName = UniqueFileName(TempFolder() + kExternalFileName);
                 if (!d.Html->SaveToFile(fileName))
                     throw EError("HTML Save Error");
             }
