@@ -144,6 +144,18 @@ QString AnchorPictureSources(const QString& html, const QString& baseFolder)
     return done == 0 ? html : result + html.mid(done);
 }
 
+QString TrimEmptyParagraphs(const QString& html)
+{
+    static const QRegularExpression leading(R"(^(?:\s*<p\b[^>]*>\s*(?:<br\s*/?>|&nbsp;)?\s*</p>)+\s*)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trailing(R"(\s*(?:<p\b[^>]*>\s*(?:<br\s*/?>|&nbsp;)?\s*</p>\s*)+$)",
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString text = html;
+    text.remove(leading);
+    text.remove(trailing);
+    return text;
+}
+
 QString NewTableHtml(int rows, int columns, const QString& tableAttributes, const QString& caption,
                      const QString& cellAttributes)
 {

@@ -27,6 +27,9 @@ bool HasTable(const QString& bodyHtml);
 /// "data:" sources and personalization tokens stay as they are.
 QString AnchorPictureSources(const QString& html, const QString& baseFolder);
 
+/// The HTML without the empty paragraphs at its start and end, which each stationery brings for typing into.
+QString TrimEmptyParagraphs(const QString& html);
+
 /// A new table of empty cells as HTML, with the table's attributes and the attributes of each cell.
 QString NewTableHtml(int rows, int columns, const QString& tableAttributes, const QString& caption,
                      const QString& cellAttributes);

@@ -152,6 +152,9 @@ TEST(StationeryContent, ContentWorthCarryingIsTextPicturesOrTables)
         EXPECT_EQ(HasPicture(body), picture) << body;
         EXPECT_EQ(HasTable(body), table) << body;
     }
+    EXPECT_EQ(TrimEmptyParagraphs("\n<p style=\"margin:0\"><br></p><P>&nbsp;</P><p>Hi</p><p></p><p><br></p>\n"),
+              "<p>Hi</p>");
+    EXPECT_EQ(TrimEmptyParagraphs("<p>A</p><p><br></p><p>B</p>"), "<p>A</p><p><br></p><p>B</p>");
     EXPECT_EQ(AnchorPictureSources(R"(<img src="pics/a%20b.png"><td background=back.gif><img src='/abs/x.png'>)"
                                    R"(<img src="https://example.org/y.png"><img src="cid:z"><img src="%Field:Photo%">)",
                                    "/home/ann/letters/"),

@@ -114,6 +114,7 @@ EditorInsertions::EditorInsertions(TfraEditor& frame) : m_frame(frame)
 {
     AddCommands();
     AddRules();
+    EditorFrameAccess::Of(frame).Hooks.ApplyDefaultStationery = [this] { _LoadStationeryFile(); };
 }
 
 HtmlControl& EditorInsertions::Html() const
@@ -179,11 +180,11 @@ bool EditorInsertions::ApplyStationery(const QString& fileName, bool interactive
 
         QString source;
         if (m_frame.HTMLMode) {
-            if (m_frame.IsDocumentCreated())
-                Html().WaitForMirror();
+            // The document as it is now: the source cache may still hold the file last loaded.
+            const bool ready = m_frame.IsDocumentReady() && Html().WaitForMirror();
             const StationeryPictureRemoval removal = RemoveStationeryPicture(
-                m_frame.GetHTMLSource(), Instance<TMessageEditorSettings>().GetStationeryFolder(),
-                m_frame.GetHTMLBasePath());
+                ready ? Html().Source() : m_frame.GetHTMLSource(),
+                Instance<TMessageEditorSettings>().GetStationeryFolder(), m_frame.GetHTMLBasePath());
             source = removal.Html;
             const QString body = HtmlBodyContent(source);
             // A message of pictures or tables without any text is the user's too; a table alone in an untouched
@@ -191,7 +192,7 @@ bool EditorInsertions::ApplyStationery(const QString& fileName, bool interactive
             if (HasVisibleText(body) || HasPicture(body) || (HasTable(body) && !m_frame.Untouched)) {
                 carry = Carry::Html;
                 // The carried pictures keep their files when the new document lies in another folder.
-                carried = AnchorPictureSources(body, m_frame.GetHTMLBasePath());
+                carried = AnchorPictureSources(TrimEmptyParagraphs(body), m_frame.GetHTMLBasePath());
             }
         } else {
             if (fileName.isEmpty())
@@ -235,6 +236,8 @@ bool EditorInsertions::ApplyStationery(const QString& fileName, bool interactive
             m_frame.InsertHtmlAtCaret(carried);
         }
         m_frame.DropSourceCache();
+        if (carry != Carry::Nothing)
+            DropCacheAfterReadyPass();
         return true;
     } catch (const std::exception& error) {
         AddToDebugLog("ApplyStationery", "ERROR: %s", ErrorText(error));
@@ -242,6 +245,18 @@ bool EditorInsertions::ApplyStationery(const QString& fileName, bool interactive
             ShowError("Error encountered setting your stationery.");
         return false;
     }
+}
+
+void EditorInsertions::DropCacheAfterReadyPass()
+{
+    // The stationery's file is the cached source until the document is ready; once the carried content is in, the
+    // message is no longer that file.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&m_frame, &TfraEditor::DocumentReadyPassDone, &m_frame, [this, connection] {
+        QObject::disconnect(*connection);
+        EditorFrameAccess::Of(m_frame).KeepLoadedHTML = false;
+        m_frame.DropSourceCache();
+    });
 }
 
 void EditorInsertions::ApplyCssFile(const QString& fileName, bool withPendingSignature)

@@ -38,6 +38,7 @@ private:
     /// The style sheet applied to the source, or to a new document of the pending signature; false after telling
     /// the user why not, unless silent.
     bool ApplyCss(const QString& fileName, bool withPendingSignature, const QString* source, bool silent);
+    void DropCacheAfterReadyPass();
     void InsertLineOf(const TLineSettings& settings);
     /// Brings a table's or cell's background picture into the message; the source that the table names it by.
     QString AddBackgroundPicture(const QString& path);
