@@ -1,4 +1,5 @@
 #include "app/program_settings.h"
+#include "compose/stationery_catalogue.h"
 #include "foundation/settings/editor_settings.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"
@@ -249,6 +250,29 @@ TEST_F(EditorInsertionsTest, TheLineMenuInsertsTheChosenLineAndChecksIt)
     Q_EMIT menu.aboutToShow();
     EXPECT_TRUE(item("mnuCustomLine")->isChecked());
     EXPECT_EQ(Instance<TProgramSettings>().InsertLineSize, 2);
+}
+
+TEST_F(EditorInsertionsTest, AMessageSavedAsStationeryJoinsTheUsersListAndMayBecomeTheDefault)
+{
+    frame->SetTextBody("Plain");
+    prompts.Expect("Stationery can only be created with HTML format messages.");
+    Action("actSaveAsStationery").trigger();
+
+    Load("<html><body><p>Club news</p></body></html>", "Club news");
+    frame->SetModified(true);
+    const ExpectedDialog naming([](WindowDriver& dialog) {
+        dialog.Type("edtName", "Club");
+        dialog.Tick("chkDefault");
+        dialog.Accept();
+    });
+    prompts.Expect("does not exist", Answer::Ok);
+    Action("actSaveAsStationery").trigger();
+
+    const QString saved = UserStationeryFolder() + "Club.html";
+    EXPECT_TRUE(ReadFile(saved).contains("Club news"));
+    EXPECT_EQ(QString::fromUtf8(ReadFile(UserStationeryList::ListFileName())).trimmed(), saved);
+    EXPECT_EQ(Instance<TMessageEditorSettings>().StationeryFile, saved);
+    EXPECT_FALSE(frame->IsModified());
 }
 
 TEST_F(EditorInsertionsTest, AMessageInEachShippedStationery)
