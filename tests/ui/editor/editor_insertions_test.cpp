@@ -183,10 +183,11 @@ TEST_F(EditorInsertionsTest, ASignatureFillsABlankMessageAndFollowsText)
     WaitForSource([](const QString&) { return true; }, "the document");
     ASSERT_TRUE(Show().WaitFor([&] { return Html().BodyText().trimmed() == "Kind regards"; }, "the signature"));
 
-    // With the document ready the signature becomes the whole message, as when a message starts.
-    Load("<html><body><p>Dear all,</p></body></html>", "Dear all");
+    // A message that is still loading keeps its text, and the signature follows it.
+    frame->SetHTMLBody("<html><body><p>Dear all,</p></body></html>");
     frame->InsertSignature({.HTMLSignature = "<p>Best wishes</p>"});
-    ASSERT_TRUE(Show().WaitFor([&] { return Html().BodyText().trimmed() == "Best wishes"; }, "the new signature"));
+    ASSERT_TRUE(Show().WaitFor([&] { return Html().BodyText().contains("Best wishes"); }, "the signature at the end"));
+    EXPECT_LT(Html().BodyText().indexOf("Dear all"), Html().BodyText().indexOf("Best wishes"));
 
     frame->SetTextBody("Old text");
     frame->InsertSignature(signature);
