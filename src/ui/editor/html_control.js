@@ -1178,7 +1178,14 @@
     // ---------------------------------------------------------------------------------------------------------------
     // Events of the user.
 
+    // Typing after the caret was moved is a step of its own.
+    document.addEventListener('keydown', function (e) {
+        if (/^(Arrow|Page|Home$|End$|Escape$)/.test(e.key))
+            openTyping = null;
+    }, true);
+
     document.addEventListener('mousedown', function (e) {
+        openTyping = null;
         if (e.button !== 0 && e.button !== 2)
             return;
         const target = e.target;
@@ -1269,6 +1276,29 @@
         setPictureAttributes: setPictureAttributes,
         replacePictureSource: replacePictureSource,
         setCharset: setCharset,
+        pictures() {
+            return Array.from(document.images).map(img => ({
+                src: img.getAttribute('src') || '', width: img.width, height: img.height,
+                alt: img.getAttribute('alt') || '', align: img.getAttribute('align') || '',
+                title: img.getAttribute('title') || '', border: numberAttribute(img, 'border'),
+                hspace: numberAttribute(img, 'hspace'), vspace: numberAttribute(img, 'vspace'),
+            }));
+        },
+        selectPicture(index) {
+            const img = document.images[index];
+            if (!img)
+                return false;
+            selectPicture(img);
+            img.scrollIntoView({block: 'nearest'});
+            return true;
+        },
+        bodyAttribute(name) {
+            return document.body ? document.body.getAttribute(name) || '' : '';
+        },
+        setBodyAttribute(name, value) {
+            if (document.body && !readOnly)
+                setOrRemove(document.body, name, value);
+        },
         undo: undo,
         redo: redo,
         setMarks: setMarks,
@@ -1285,12 +1315,8 @@
     // Runs one command of the program as one undo step and answers with the mirror.
     qvn.call = function (name, args) {
         let result = null;
-        const editing = name !== 'start' && name !== 'undo' && name !== 'redo' && name !== 'setMarks' &&
-                        name !== 'printSource';
-        if (editing) {
-            collectStray();
-            openTyping = null;
-        }
+        collectStray();
+        openTyping = null;
         const before = savedSelection();
         inCommand = true;
         try {
@@ -1300,8 +1326,8 @@
         } finally {
             inCommand = false;
         }
-        if (editing && keep(observer.takeRecords(), before, name))
-            openTyping = null;
+        keep(observer.takeRecords(), before, name);
+        openTyping = null;
         return qvn.mirror(result === undefined ? null : result);
     };
 

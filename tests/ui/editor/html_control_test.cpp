@@ -143,6 +143,25 @@ TEST_F(HtmlControlTest, AStrangersMessageLoadsOnlyTheFilesItCarried)
     Q_UNUSED(relative);
 }
 
+TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksAndTheContextMenuFirst)
+{
+    const QString html = "<html><head></head><body><p>Start</p></body></html>";
+    Load(html);
+    QSignalSpy pressed(&control, &HtmlControl::MousePressed);
+    QSignalSpy released(&control, &HtmlControl::MouseReleased);
+    QSignalSpy menu(&control, &HtmlControl::ContextMenuRequested);
+    QObject::connect(&control, &HtmlControl::KeyPressed,
+                     [](QKeyEvent* key, bool& consumed) { consumed = key->key() == Qt::Key_Q; });
+    QTest::mouseClick(&Input(), Qt::LeftButton, {}, QPoint(30, 15));
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(released.count(), 1);
+    QTest::keyClicks(&Input(), "qq");
+    QTest::mouseClick(&Input(), Qt::RightButton, {}, QPoint(30, 15));
+    ASSERT_TRUE(menu.count() > 0 || menu.wait(5000));
+    control.WaitForMirror();
+    EXPECT_EQ(control.Source(), html);
+}
+
 TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
 {
     const QString html = "<html><head></head><body><p>Start</p></body></html>";
@@ -160,6 +179,7 @@ TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
     QTest::keyClick(&Input(), Qt::Key_Z, Qt::ControlModifier);
     control.WaitForMirror();
     EXPECT_EQ(control.Source(), html);
+    EXPECT_EQ(control.Selection().CaretPosition, 5) << "the caret goes back to where the typing began";
     EXPECT_TRUE(control.Selection().CanRedo);
     control.Redo();
     EXPECT_EQ(control.BodyText(), "Startxy");
@@ -292,6 +312,40 @@ TEST_F(HtmlControlTest, AClickSelectsAPictureWhosePropertiesCanBeSetAndUndone)
     control.Undo();
     EXPECT_EQ(control.Source(), html);
     Q_UNUSED(picture);
+}
+
+TEST_F(HtmlControlTest, PicturesAreListedWithTheirSizeAndResolveAgainstTheBaseFolder)
+{
+    Picture("wide.png", Qt::red, 90, 20);
+    const QString html = "<html><head></head><body background=\"paper.jpg\"><p><img src=\"wide.png\"> and "
+                         "<img src=\"wide.png\" width=\"45\" height=\"10\"></p></body></html>";
+    Load(html);
+    EXPECT_FALSE(Shows(control.Snapshot(), Qt::red)) << "no base folder, no relative picture";
+    QSignalSpy ready(&control, &HtmlControl::DocumentReady);
+    control.SetBaseFolder(Path());
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_TRUE(Shows(control.Snapshot(), Qt::red));
+    EXPECT_EQ(control.Source(), html);
+
+    const QList<HtmlPicture> pictures = control.Pictures();
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].Width, 90);
+    EXPECT_EQ(pictures[1].Width, 45);
+    EXPECT_EQ(pictures[1].Height, 10);
+    ASSERT_TRUE(control.SelectPicture(1));
+    EXPECT_EQ(control.SelectedPicture().Width, 45);
+    EXPECT_TRUE(control.Selection().SelectedHtml.startsWith("<img"));
+    control.ReplaceSelection({});
+    EXPECT_EQ(control.Pictures().size(), 1);
+    control.ReplacePictureSource("wide.png", "file:///elsewhere/wide.png");
+    EXPECT_EQ(control.Pictures().first().Source, "file:///elsewhere/wide.png");
+
+    EXPECT_EQ(control.BodyAttribute("background"), "paper.jpg");
+    control.SetBodyAttribute("background", {});
+    EXPECT_FALSE(control.Source().contains("paper.jpg"));
+    for (int i = 0; i < 3; ++i)
+        control.Undo();
+    EXPECT_EQ(control.Source(), html);
 }
 
 TEST_F(HtmlControlTest, APasteGoesToTheOwnerWithTheClipboardsPicture)
