@@ -1104,8 +1104,12 @@
             return false;
         if (p.src && img.getAttribute('src') !== p.src)
             img.setAttribute('src', p.src);
-        setOrRemove(img, 'width', p.width > 0 ? p.width : null);
-        setOrRemove(img, 'height', p.height > 0 ? p.height : null);
+        // A size that stays as shown adds no attribute; a new one is written whole.
+        const resized = (p.width > 0 && p.width !== img.width) || (p.height > 0 && p.height !== img.height);
+        if (p.width > 0 && (resized || img.hasAttribute('width')))
+            setOrRemove(img, 'width', p.width);
+        if (p.height > 0 && (resized || img.hasAttribute('height')))
+            setOrRemove(img, 'height', p.height);
         setOrRemove(img, 'alt', p.alt);
         setOrRemove(img, 'align', p.align);
         setOrRemove(img, 'title', p.title);
@@ -1169,7 +1173,8 @@
     gridSheet.replaceSync('table:not([border]) td, table:not([border]) th, table[border="0"] td, ' +
                           'table[border="0"] th { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
     const editSheet = new CSSStyleSheet();
-    editSheet.replaceSync('img { cursor: default; }');
+    // A selected picture shows our frame and handles rather than the browser's tint.
+    editSheet.replaceSync('img { cursor: default; } img::selection { background-color: transparent; }');
 
     function setGrid(on) {
         document.adoptedStyleSheets = on ? [editSheet, gridSheet] : [editSheet];

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
 
@@ -307,7 +309,8 @@ TEST_F(HtmlControlTest, AClickSelectsAPictureWhosePropertiesCanBeSetAndUndone)
     selected.Height = 30;
     control.SetPictureAttributes(selected);
     EXPECT_TRUE(control.Source().contains(
-        "<img src=\"photo.png\" alt=\"A photo\" width=\"40\" height=\"30\" align=\"left\" border=\"2\">"));
+        QString() + "<img src=\"photo.png\" alt=\"A photo\" width=\"40\" height=\"30\" align=\"left\" border=\"2\">"))
+        << control.Source();
     EXPECT_EQ(control.SelectedPicture().Width, 40);
     control.Undo();
     EXPECT_EQ(control.Source(), html);
@@ -346,6 +349,29 @@ TEST_F(HtmlControlTest, PicturesAreListedWithTheirSizeAndResolveAgainstTheBaseFo
     for (int i = 0; i < 3; ++i)
         control.Undo();
     EXPECT_EQ(control.Source(), html);
+}
+
+TEST_F(HtmlControlTest, ThePicturePropertiesDialogEditsTheSelectedPicture)
+{
+    Picture("photo.png", Qt::red, 80, 60);
+    Load("<html><head></head><body><p><img src=\"photo.png\"></p></body></html>", Path());
+    EXPECT_FALSE(control.ShowPictureProperties()) << "no picture is selected";
+    ASSERT_TRUE(control.SelectPicture(0));
+    const ExpectedDialog dialog([this](WindowDriver& box) {
+        EXPECT_EQ(box.Find<QLineEdit>("edtSource").text(), "photo.png");
+        EXPECT_EQ(box.Find<QSpinBox>("spnWidth").value(), 80);
+        box.Type("edtAlt", "Our shop");
+        box.Pick("cmbAlign", "Right");
+        box.Type("spnBorder", "3");
+        box.Type("spnWidth", "40");
+        EXPECT_EQ(box.Find<QSpinBox>("spnHeight").value(), 30) << "the proportions are kept";
+        box.SaveScreenshot(Screenshots() + "/picture_properties.png");
+        box.Accept();
+    });
+    ASSERT_TRUE(control.ShowPictureProperties());
+    EXPECT_TRUE(control.Source().contains(
+        QString() + "<img src=\"photo.png\" width=\"40\" height=\"30\" alt=\"Our shop\" align=\"right\" border=\"3\">"))
+        << control.Source();
 }
 
 TEST_F(HtmlControlTest, APasteGoesToTheOwnerWithTheClipboardsPicture)
@@ -537,9 +563,9 @@ TEST_F(HtmlControlTest, ShowsATableAndAPicture)
          "<table><tbody><tr><td>No border</td><td>here</td></tr></tbody></table></body></html>",
          Path());
     control.SetShowTableGridLines(true);
-    control.WaitForMirror();
-    const QImage shown = control.Snapshot();
-    EXPECT_TRUE(Shows(shown, QColor(30, 110, 200)));
+    EXPECT_TRUE(Shows(control.Snapshot(), QColor(30, 110, 200)));
+    ASSERT_TRUE(control.SelectPicture(0));
+    control.Snapshot();
     SaveScreenshot(control, Screenshots() + "/html_control.png");
 }
 
