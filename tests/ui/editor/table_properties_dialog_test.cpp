@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 class TablePropertiesDialogTest : public ProgramTest {
@@ -168,4 +169,43 @@ TEST_F(TablePropertiesDialogTest, ABackgroundMustBeOnTheWebOrOnTheDisk)
     EXPECT_EQ(dialog.edtCellBackground->text(), paper);
     window.Click("btnOK");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(TablePropertiesDialogTest, TheTableAtTheCaretGoesBackAsItWasUnlessChanged)
+{
+    HtmlControl control;
+    control.resize(600, 400);
+    control.show();
+    const QString html = "<html><head></head><body><table width=\"60%\" cellpadding=\"3\" bgcolor=\"#ffeecc\">"
+                         "<caption>Hours</caption><tbody><tr><td>Mon</td><td width=\"120\" valign=\"top\" nowrap=\"\" "
+                         "bordercolor=\"#ff0000\">9 to 5</td></tr></tbody></table></body></html>";
+    QSignalSpy ready(&control, &HtmlControl::DocumentReady);
+    control.LoadHtml(html);
+    ASSERT_TRUE(control.WaitForMirror());
+    ASSERT_TRUE(ready.count() == 1 || ready.wait(10000));
+    control.SetCaretPosition(12);  // in "9 to 5"
+    ASSERT_TRUE(control.WaitForMirror());
+    ASSERT_TRUE(control.Selection().InTable);
+
+    TablePropertiesEdit edit{.NewTable = false, .InCell = true};
+    edit.Table = control.TableAtCaret();
+    edit.Cell = control.CellAtCaret();
+    const ExpectedDialog unchanged([](WindowDriver& window) {
+        auto& tables = static_cast<TdlgTableProperties&>(window.Window());
+        EXPECT_EQ(tables.spnTableWidth->value(), 60);
+        EXPECT_EQ(tables.cmbTableWidthUnit->currentText(), "Percent");
+        EXPECT_EQ(tables.spnCellPadding->value(), 3);
+        EXPECT_EQ(tables.edtCaption->text(), "Hours");
+        EXPECT_EQ(tables.spnCellWidth->value(), 120);
+        EXPECT_EQ(tables.cmbCellVertAlignment->currentText(), "Top");
+        EXPECT_EQ(tables.btnCellBorderColor->Color(), QColor("#ff0000"));
+        EXPECT_FALSE(tables.chkWrapText->isChecked());
+        window.Click("btnOK");
+    });
+    ASSERT_TRUE(PromptForTableProperties(nullptr, edit));
+    // The cell first: writing the table puts the caret into its first cell.
+    control.SetCellAttributes(edit.Cell);
+    control.SetTableAttributes(edit.Table);
+    ASSERT_TRUE(control.WaitForMirror());
+    EXPECT_EQ(control.Source(), html);
 }
