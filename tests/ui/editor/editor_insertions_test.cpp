@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -227,6 +228,38 @@ TEST_F(EditorInsertionsTest, TableCommandsChangeTheTableAndUndo)
         ASSERT_TRUE(Html().WaitForMirror());
     }
     EXPECT_EQ(Html().Source(), original);
+}
+
+TEST_F(EditorInsertionsTest, ANewTableComesFromTheDialogAndItsPropertiesChangeIt)
+{
+    Load("<html><body><p>Prices</p></body></html>", "Prices");
+    Html().setFocus();
+    Html().MoveCaretToEnd();
+    const ExpectedDialog newTable([](WindowDriver& dialog) {
+        dialog.Type("spnColumns", "3");
+        dialog.Type("spnRows", "2");
+        dialog.Type("edtCaption", "Spring <prices>");
+        dialog.Accept();
+    });
+    frame->Actions().Update();
+    Action("actNewTable").trigger();
+    WaitForSource([](const QString& s) { return s.contains("<caption>Spring &lt;prices&gt;</caption>"); }, "the table");
+    Html().SetCaretPosition(Html().BodyText().indexOf("Spring") + 20);
+    ASSERT_TRUE(Html().WaitForMirror());
+    HtmlTableAttributes table = Html().TableAtCaret();
+    EXPECT_EQ(table.Rows, 2);
+    EXPECT_EQ(table.Columns, 3);
+
+    frame->Actions().Update();
+    ASSERT_TRUE(Action("actTableProperties").isEnabled());
+    const ExpectedDialog properties([](WindowDriver& dialog) {
+        EXPECT_EQ(dialog.Find<QSpinBox>("spnRows").value(), 2);
+        dialog.Type("spnRows", "4");
+        dialog.Accept();
+    });
+    Action("actTableProperties").trigger();
+    ASSERT_TRUE(Html().WaitForMirror());
+    EXPECT_EQ(Html().TableAtCaret().Rows, 4);
 }
 
 TEST_F(EditorInsertionsTest, TheLineMenuInsertsTheChosenLineAndChecksIt)
