@@ -262,6 +262,34 @@ TEST_F(EditorInsertionsTest, ANewTableComesFromTheDialogAndItsPropertiesChangeIt
     EXPECT_EQ(Html().TableAtCaret().Rows, 4);
 }
 
+TEST_F(EditorInsertionsTest, ALinkGoesInWithItsTextOrOntoTheSelection)
+{
+    Load("<html><body><p>Visit us</p></body></html>", "Visit us");
+    Html().setFocus();
+    Html().MoveCaretToEnd();
+    frame->Actions().Update();
+    const ExpectedDialog newLink([](WindowDriver& dialog) {
+        EXPECT_TRUE(dialog.Find<QLineEdit>("edtLinkText").isEnabled());
+        dialog.Type("edtLinkText", "<our> site");
+        dialog.Type("edtLinkTo", "https://example.org/");
+        dialog.Accept();
+    });
+    Action("actInsertLink").trigger();
+    WaitForSource([](const QString& s) { return s.contains(R"(href="https://example.org/">&lt;our&gt; site</a>)"); },
+                  "the new link");
+
+    Html().SelectTextRange(0, 5);  // "Visit"
+    ASSERT_TRUE(Html().WaitForMirror());
+    const ExpectedDialog selected([](WindowDriver& dialog) {
+        EXPECT_FALSE(dialog.Find<QLineEdit>("edtLinkText").isEnabled());
+        dialog.Type("edtLinkTo", "https://example.org/visit");
+        dialog.Accept();
+    });
+    Action("actInsertLink").trigger();
+    WaitForSource([](const QString& s) { return s.contains(R"(<a href="https://example.org/visit">Visit</a>)"); },
+                  "the selection as a link");
+}
+
 TEST_F(EditorInsertionsTest, TheLineMenuInsertsTheChosenLineAndChecksIt)
 {
     Load("<html><body><p>Above</p></body></html>", "Above");
