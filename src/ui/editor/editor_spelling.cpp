@@ -18,6 +18,7 @@
 #include "ui/editor/thesaurus_dialog.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -551,6 +552,10 @@ WordSpan EditorSpelling::WordAtCaret(QString& text) const
     const QTextCursor cursor = d.Text->textCursor();
     if (cursor.hasSelection())
         return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    // A right click leaves the plain editor's cursor where it was: the word is the one under the mouse.
+    const QPoint mouse = d.Text->viewport()->mapFromGlobal(QCursor::pos());
+    if (d.Text->viewport()->rect().contains(mouse))
+        return WordAround(text, d.Text->cursorForPosition(mouse).position());
     return WordAround(text, cursor.position());
 }
 

@@ -1,3 +1,4 @@
+#include "app/program_settings.h"
 #include "compose/message_files.h"
 #include "foundation/settings_folder.h"
 #include "tests/ui/editor/editor_test_window.h"
@@ -5,7 +6,9 @@
 #include "ui/editor/attachments_frame.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -179,6 +182,53 @@ TEST_F(EditorFilesTest, FilesOfOtherKindsAreRefused)
     EXPECT_TRUE(filter.contains("Windows Mail Messages (*.eml)|*.eml|"));
     EXPECT_TRUE(filter.startsWith("All Supported Formats|*.qvn;*.vtmsg;"));
     EXPECT_TRUE(filter.contains(";*.csv;*.xls;")) << "recipient lists join the supported formats";
+}
+
+TEST_F(EditorFilesTest, TheSourceAndThePlainBodyAreEditedInTheirDialogs)
+{
+    WriteHtmlMessage();
+    const ExpectedDialog source([](WindowDriver& dialog) {
+        auto& text = dialog.Find<QPlainTextEdit>("memText");
+        EXPECT_TRUE(text.toPlainText().contains("<b>dear</b>"));
+        text.setPlainText("<html><body><p>Hello <i>new</i> reader</p></body></html>");
+        dialog.Accept();
+    });
+    ASSERT_TRUE(frame->EditHTMLSource());
+    WaitForDocument("new");
+    EXPECT_TRUE(frame->GetMessageBody(false, false).contains("<i>new</i>"));
+
+    // Only the methods that send a plain body of their own offer it.
+    prompts.Expect("Support for custom plain text bodies is only supported by the SMTP and SMTP Server sending "
+                   "methods.");
+    Action("actEditPlainText").trigger();
+
+    const ExpectedDialog plain([](WindowDriver& dialog) {
+        dialog.Tick("chkOverride");
+        dialog.Find<QPlainTextEdit>("memText").setPlainText("Hello reader, in plain words");
+        dialog.Accept();
+    });
+    ASSERT_TRUE(frame->EditPlainTextBody());
+    EXPECT_TRUE(frame->HasCustomPlainTextBody());
+    EXPECT_EQ(frame->CustomPlainTextBody(), "Hello reader, in plain words");
+}
+
+TEST_F(EditorFilesTest, TheStatusReportGoesToTheClipboardWithTheHtml)
+{
+    WriteHtmlMessage();
+    prompts.Expect("(This information has been copied to the clipboard)");
+    frame->ShowEditorStatus();
+    const QString report = prompts.Shown.last();
+    EXPECT_TRUE(report.startsWith("EDITOR STATUS:\r\n\r\nVersion:  ")) << report;
+    EXPECT_TRUE(report.contains("HTML Mode:  True\r\n")) << report;
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains("\r\nHTML: ")) << copied;
+    EXPECT_TRUE(copied.contains("<b>dear</b>")) << copied;
+
+    prompts.Expect("Source code preservation is enabled.", Answer::No);
+    frame->AskSourceCodePreservation();
+    prompts.Expect("Source code preservation is DISABLED.", Answer::Cancel);
+    frame->AskSourceCodePreservation();
+    EXPECT_FALSE(Instance<TProgramSettings>().HtmlSourceCodePreservation);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "compose/spell_checker.h"
 #include "tests/ui/editor/editor_test_window.h"
 
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 
@@ -101,7 +102,10 @@ TEST_F(EditorSpellingTest, TheCheckGoesThroughTheSubjectAndTheBody)
 
     // Cancelled in the subject, the body is not checked, and the send checks hear that it stopped.
     subject->setText("Bad speling");
-    const ExpectedDialog cancelled([](WindowDriver& dialog) { dialog.Click("btnCancel"); });
+    const ExpectedDialog cancelled([this](WindowDriver& dialog) {
+        SaveScreenshot(window, Screenshot("editor_spelling_check.png"));
+        dialog.Click("btnCancel");
+    });
     EXPECT_FALSE(frame->CheckSpelling(subject, true));
     EXPECT_TRUE(frame->SpellingCheckStopped());
 }
@@ -125,6 +129,28 @@ TEST_F(EditorSpellingTest, TheSpellingMenuOffersCorrectionsOfTheWordAtTheCaret)
     correction->trigger();
     ASSERT_TRUE(Show().WaitFor([&] { return Html().WaitForMirror() && Html().BodyText().contains("mistake"); }));
     EXPECT_EQ(Html().BodyText().trimmed(), "One mistake here");
+}
+
+TEST_F(EditorSpellingTest, TheThesaurusReplacesTheWordAtTheCaret)
+{
+    Initialize();
+    frame->SetHTMLBody("<p>A happy day</p>");
+    WaitForDocument("happy");
+    Html().SetCaretPosition(4);
+    ASSERT_TRUE(Html().WaitForMirror());
+    const ExpectedDialog thesaurus([this](WindowDriver& dialog) {
+        EXPECT_EQ(dialog.Find<QLineEdit>("edtLookUp").text(), "happy");
+        auto& synonyms = dialog.Find<QListWidget>("lstSynonyms");
+        const QList<QListWidgetItem*> glad = synonyms.findItems("glad", Qt::MatchExactly);
+        ASSERT_EQ(glad.size(), 1);
+        synonyms.setCurrentItem(glad[0]);
+        EXPECT_EQ(dialog.Find<QLineEdit>("edtReplaceWith").text(), "glad");
+        SaveScreenshot(dialog.Window(), Screenshot("thesaurus.png"));
+        dialog.Click("btnReplace");
+    });
+    Action("actThesaurus").trigger();
+    ASSERT_TRUE(Show().WaitFor([&] { return Html().WaitForMirror() && Html().BodyText().contains("glad"); }));
+    EXPECT_EQ(Html().BodyText().trimmed(), "A glad day");
 }
 
 }  // namespace
