@@ -210,8 +210,8 @@ QString TaskProfileName(int sendMethod, bool automatedList)
     if (sendMethod == kSmsProfileID)
         return profiles.MakeSmsProfile().GetProfileName();
     TSendingProfile profile;
-    profiles.ProfileByID(sendMethod,
-                         RolePseudoID(automatedList ? SendingRole::Automated : SendingRole::Administrator), profile);
+    profiles.ProfileByID(sendMethod, RolePseudoID(automatedList ? SendingRole::Automated : SendingRole::Administrator),
+                         profile);
     return profile.GetProfileName();
 }
 
@@ -393,7 +393,8 @@ void FillSendTaskPropertyList(const TaskPropertyOptions& options,
     give(4, RecipientsProperty(task, options.WithCounts));
     give(5, FormatThousands(total));
     give(6, TaskProfileName(task.Get(SendTask::SendMethod), type == 3));
-    give(7, sms ? Instance<TSendingProfiles>().MakeSmsProfile().Sender.GetDisplayText() : TaskSenderText(row, type == 3));
+    give(7,
+         sms ? Instance<TSendingProfiles>().MakeSmsProfile().Sender.GetDisplayText() : TaskSenderText(row, type == 3));
     give(8, FrequencyProperty(task));
     give(9, RecipientsPerMessageProperty(task));
     give(10, SendTaskStatusText(task, false, TaskSendingMethod(task.Get(SendTask::SendMethod), type == 3)));

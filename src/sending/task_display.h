@@ -111,7 +111,8 @@ inline constexpr int kTaskCreationDateRow = 25;
 /// The properties of a task: rows 0 to 19, and 20 to 24 with Full, handed to the callback and added to the list;
 /// then the hidden creation-date row, for the callback only. Raises EError "Unable to locate task" for a task that
 /// cannot be found.
-void FillSendTaskPropertyList(const TaskPropertyOptions& options, const std::function<void(int row, const QString& text)>& callback,
+void FillSendTaskPropertyList(const TaskPropertyOptions& options,
+                              const std::function<void(int row, const QString& text)>& callback,
                               QStringList* list = nullptr);
 
 // The progress chart.

@@ -53,7 +53,9 @@ void Adjust(qint64& counter, qint64 delta)
 
 qint64 CountStatus(const QString& table, int status)
 {
-    return dm().SendListDB.QueryValue("SELECT count(*) FROM " + table + " WHERE \"SendStatus\"=?", {status}).AsInteger();
+    return dm()
+        .SendListDB.QueryValue("SELECT count(*) FROM " + table + " WHERE \"SendStatus\"=?", {status})
+        .AsInteger();
 }
 
 }  // namespace
@@ -513,13 +515,12 @@ bool TaskRecipients::BatchMark(const QStringList& lines, bool sent)
 
 bool TaskRecipients::AddRecipients(const QStringList& lines, bool sms)
 {
-    const bool built =
-        BuildRecipientList(LineRecipientBuild{.Lines = lines,
-                                              .Interactive = true,
-                                              .MobileNumbers = sms,
-                                              .ClearFirst = false,
-                                              .ExcludeUnsubscribed =
-                                                  Instance<TSendExclusionSettings>().ExcludeUnsubscribedAddresses});
+    const bool built = BuildRecipientList(
+        LineRecipientBuild{.Lines = lines,
+                           .Interactive = true,
+                           .MobileNumbers = sms,
+                           .ClearFirst = false,
+                           .ExcludeUnsubscribed = Instance<TSendExclusionSettings>().ExcludeUnsubscribedAddresses});
     List().Refresh();
     CountRecipients(false, false);
     return built;

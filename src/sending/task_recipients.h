@@ -17,8 +17,16 @@
 enum class RecipientMark { Unsent = 0, Sent = 1, Undeliverable = 2, ReadMessage = 3, Response = 4, Unsubscribe = 5 };
 
 /// The choices of the filter box, in its order.
-enum class RecipientFilter { All = 0, Unsent = 1, Sent = 2, Failures = 3, Responses = 4, Returned = 5, Unsubscribed = 6 };
-inline constexpr const char* kRecipientFilterItems[] = {"Show All Addresses", "Show Unsent",  "Show Sent",
+enum class RecipientFilter {
+    All = 0,
+    Unsent = 1,
+    Sent = 2,
+    Failures = 3,
+    Responses = 4,
+    Returned = 5,
+    Unsubscribed = 6
+};
+inline constexpr const char* kRecipientFilterItems[] = {"Show All Addresses", "Show Unsent",    "Show Sent",
                                                         "Show Send Failures", "Show Responses", "Show Returned",
                                                         "Show Unsubscribed"};
 

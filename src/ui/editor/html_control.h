@@ -29,14 +29,14 @@ enum class HtmlCommand {
     Numbering,
     Indent,
     Unindent,
-    FontName,       ///< value: the family
-    FontSize,       ///< value: the HTML font size 1 to 7
-    ForeColor,      ///< value: the colour in "#rrggbb"
-    BackColor,      ///< value: the colour in "#rrggbb"
+    FontName,   ///< value: the family
+    FontSize,   ///< value: the HTML font size 1 to 7
+    ForeColor,  ///< value: the colour in "#rrggbb"
+    BackColor,  ///< value: the colour in "#rrggbb"
     RemoveFormat,
-    CreateLink,     ///< value: the address
+    CreateLink,  ///< value: the address
     Unlink,
-    InsertRule,     ///< value: the attributes of the rule, may be empty
+    InsertRule,  ///< value: the attributes of the rule, may be empty
     StripBlankLines,
     SelectAll,
 };
@@ -77,7 +77,7 @@ struct HtmlSelectionState {
 /// The picture that a click selected, with the attributes that the picture dialogs edit.
 struct HtmlPicture {
     bool Selected = false;
-    QString Source;  ///< the src attribute as written
+    QString Source;             ///< the src attribute as written
     int Width = 0, Height = 0;  ///< as displayed, in pixels
     QString Alt, Align, Title;
     int Border = -1, HSpace = -1, VSpace = -1;  ///< -1: attribute not set
@@ -190,7 +190,7 @@ Q_SIGNALS:
     void SelectionChanged();  ///< the caret or the selection moved
     void PictureClicked();
     void PasteRequested(const HtmlPasteRequest& request);  ///< the user pasted; the owner decides what goes in
-    void KeyPressed(QKeyEvent* event, bool& consumed);      ///< before the document sees the key
+    void KeyPressed(QKeyEvent* event, bool& consumed);     ///< before the document sees the key
     void MousePressed();
     void MouseReleased();
     void LinkHovered(const QString& address);  ///< empty when the mouse left the link

@@ -1,11 +1,10 @@
 #include "ui/sending/email_server_dialog.h"
 
-#include "platform/program_state.h"
-#include "ui/sending/send_task_windows.h"
-
 #include "foundation/prompts.h"
+#include "platform/program_state.h"
 #include "sending/email_server_sender.h"
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/sending/send_task_windows.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

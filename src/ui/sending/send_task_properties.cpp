@@ -26,11 +26,11 @@
 #include "ui/controls/data_grid.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/controls/form_placement.h"
-#include "ui/controls/screen_helpers.h"
 #include "ui/controls/grid_helpers.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/ribbon.h"
 #include "ui/controls/ribbon_application_menu.h"
+#include "ui/controls/screen_helpers.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/main_window.h"
 #include "ui/sending/send_log_view.h"
@@ -222,7 +222,8 @@ void TdlgSendTaskProperties::BuildActions()
     MakeAction("actSendToAll", "Send to All Recipients", [this] { StartTask(true, false); });
     MakeAction("actRestartSending", "Restart Sending", [this] { StartTask(false, true); });
     MakeAction("actPauseSending", "Pause Sending", [this] { PauseTask(); })->setIcon(PictureIcon(94));
-    MakeAction("actDeleteTask", "Delete Task", [this] { DeleteTask(); }, QKeySequence("Ctrl+D"))
+    MakeAction(
+        "actDeleteTask", "Delete Task", [this] { DeleteTask(); }, QKeySequence("Ctrl+D"))
         ->setIcon(PictureIcon(14));
     MakeAction("actEditMessage", "Edit Message", [this] { EditMessage(); })->setIcon(PictureIcon(73));
     MakeAction("actForwardLogHeader", "Forward Log", [this] { Action("actForwardLog")->trigger(); });
@@ -234,8 +235,10 @@ void TdlgSendTaskProperties::BuildActions()
         if (MainWindow* main = TheMainWindow())
             main->Help().SendSupportRequest(m_logPath);
     });
-    MakeAction("actPrevious", "Prior", [this] { MoveToTask(false); }, QKeySequence("Ctrl+,"));
-    MakeAction("actNext", "Next", [this] { MoveToTask(true); }, QKeySequence("Ctrl+."));
+    MakeAction(
+        "actPrevious", "Prior", [this] { MoveToTask(false); }, QKeySequence("Ctrl+,"));
+    MakeAction(
+        "actNext", "Next", [this] { MoveToTask(true); }, QKeySequence("Ctrl+."));
     const char* tabs[][2] = {{"actPropertiesTab", "Properties"},
                              {"actMessageTab", "Message"},
                              {"actRecipientsTab", "Recipients"},
@@ -246,13 +249,15 @@ void TdlgSendTaskProperties::BuildActions()
         tab->setData(page);
     }
     MakeAction("actSaveMessage", "Save Message", [this] {
-        const QString file = PromptForSaveFile({.Title = "Save Message", .Filter = "HTML File (*.html)|*.html|Text File (*.txt)|*.txt",
+        const QString file = PromptForSaveFile({.Title = "Save Message",
+                                                .Filter = "HTML File (*.html)|*.html|Text File (*.txt)|*.txt",
                                                 .SuggestedName = "Message.html"});
         if (file.isEmpty())
             return;
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) ||
-            out.write((file.endsWith(".txt", Qt::CaseInsensitive) ? txtMessage->toPlainText() : txtMessage->toHtml()).toUtf8()) < 0)
+            out.write((file.endsWith(".txt", Qt::CaseInsensitive) ? txtMessage->toPlainText() : txtMessage->toHtml())
+                          .toUtf8()) < 0)
             ShowWarning("An error was encountered saving your file: \r\n\r\n" + out.errorString());
     });
     MakeAction("actSaveLog", "Save Sending Log", [this] { SaveLog(); });
@@ -261,13 +266,17 @@ void TdlgSendTaskProperties::BuildActions()
     MakeAction("actPrintChart", "Print Status Graph", [this] { PrintPage(); });
     MakeAction("actPrintRecipients", "Print Recipient List", [this] { PrintPage(); });
     MakeAction("actPrintLog", "Print Sending Log", [this] { PrintPage(); });
-    MakeAction("actPrintHeader", "Print", [this] { PrintPage(); }, QKeySequence("Ctrl+P"));
-    MakeAction("actSaveHeader", "Save", [this] {
-        if (CurrentPage() == TaskWindowPage::Log)
-            SaveLog();
-        else
-            Action("actSaveMessage")->trigger();
-    }, QKeySequence("Ctrl+S"));
+    MakeAction(
+        "actPrintHeader", "Print", [this] { PrintPage(); }, QKeySequence("Ctrl+P"));
+    MakeAction(
+        "actSaveHeader", "Save",
+        [this] {
+            if (CurrentPage() == TaskWindowPage::Log)
+                SaveLog();
+            else
+                Action("actSaveMessage")->trigger();
+        },
+        QKeySequence("Ctrl+S"));
     MakeAction("actClose", "Close", [this] { close(); });
 }
 
@@ -292,7 +301,8 @@ void TdlgSendTaskProperties::BuildRibbon()
     RibbonGroup* recipients = group("Recipients", "tpnRecipients");
     for (QAction* action : m_recipients->RibbonActions()) {
         if (action->objectName() == "actMarkOtherHeader")
-            recipients->AddAction(action, RibbonButtonSize::Small, m_recipients->ProcessAsMenu(), RibbonMenuMode::MenuOnly);
+            recipients->AddAction(action, RibbonButtonSize::Small, m_recipients->ProcessAsMenu(),
+                                  RibbonMenuMode::MenuOnly);
         else if (action->objectName() == "actOtherHeader")
             recipients->AddAction(action, RibbonButtonSize::Small, m_recipients->OtherMenu(), RibbonMenuMode::MenuOnly);
         else
@@ -637,9 +647,9 @@ void TdlgSendTaskProperties::UpdatePage()
     const bool recipientsShown = page == TaskWindowPage::Recipients && m_recipients->Logic().Loaded;
     m_groups.value("tpnRecipients")->setVisible(recipientsShown);
     m_groups.value("tpnTools")->setVisible(!recipientsShown);
-    m_groups.value("tpnActions")->setVisible(Action("actSendNowHeader")->isVisible() ||
-                                             Action("actPauseSending")->isVisible() ||
-                                             Action("actDeleteTask")->isVisible());
+    m_groups.value("tpnActions")
+        ->setVisible(Action("actSendNowHeader")->isVisible() || Action("actPauseSending")->isVisible() ||
+                     Action("actDeleteTask")->isVisible());
     m_groups.value("tpnNavigate")->setVisible(Action("actPrevious")->isVisible() || Action("actNext")->isVisible());
     m_recipients->UpdateRecipientActions();
     Action("actSaveMessage")->setEnabled(m_messageLoaded);
@@ -698,19 +708,19 @@ void TdlgSendTaskProperties::FillProperties()
         edit->clear();
     const RecipientCounters& counts = m_recipients->Logic().Counts;
     try {
-        FillSendTaskPropertyList(
-            {.TaskIndex = m_taskIndex,
-             .WithCounts = true,
-             .ReturnedKnown = counts.ReturnedKnown,
-             .UnsubscribedKnown = counts.UnsubscribedKnown,
-             .ResponsesKnown = counts.ResponsesKnown},
-            [this](int row, const QString& text) {
-                if (row == kTaskCreationDateRow)
-                    m_createdText = text;
-                for (const PropertyBox& box : kPropertyBoxes)
-                    if (box.Row == row)
-                        m_edits.value(box.Name)->setText(QString(text).replace("\r\n", " ").replace('\n', ' '));
-            });
+        FillSendTaskPropertyList({.TaskIndex = m_taskIndex,
+                                  .WithCounts = true,
+                                  .ReturnedKnown = counts.ReturnedKnown,
+                                  .UnsubscribedKnown = counts.UnsubscribedKnown,
+                                  .ResponsesKnown = counts.ResponsesKnown},
+                                 [this](int row, const QString& text) {
+                                     if (row == kTaskCreationDateRow)
+                                         m_createdText = text;
+                                     for (const PropertyBox& box : kPropertyBoxes)
+                                         if (box.Row == row)
+                                             m_edits.value(box.Name)->setText(
+                                                 QString(text).replace("\r\n", " ").replace('\n', ' '));
+                                 });
     } catch (const std::exception&) {
         return;
     }
@@ -828,8 +838,8 @@ void TdlgSendTaskProperties::ShowTaskMessage()
         };
         lblMessageHeader->setText(
             line("Date:", FriendlyDateText(task.Get(SendTask::TaskCreateDate), {.IncludeToday = true})) +
-            line("To:", JoinedLines(recipients) + count) +
-            line("From:", m_edits.value("edtMessageSender")->text()) + line("Subject:", task.Get(SendTask::Subject)));
+            line("To:", JoinedLines(recipients) + count) + line("From:", m_edits.value("edtMessageSender")->text()) +
+            line("Subject:", task.Get(SendTask::Subject)));
         const QString base = task.Get(SendTask::HTMLBasePath);
         txtMessage->setSearchPaths(base.isEmpty() ? QStringList() : QStringList{base});
         if (task.Get(SendTask::HTMLFormat))
@@ -837,7 +847,8 @@ void TdlgSendTaskProperties::ShowTaskMessage()
         else
             txtMessage->setPlainText(task.Get(SendTask::Body));
         lstAttachments->clear();
-        for (const QString& entry : task.Get(SendTask::Attachments).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts))
+        for (const QString& entry :
+             task.Get(SendTask::Attachments).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts))
             if (!entry.startsWith("CID//"))
                 lstAttachments->addItem(QFileInfo(entry).fileName());
         lstAttachments->setVisible(lstAttachments->count() > 0);
@@ -854,9 +865,9 @@ void TdlgSendTaskProperties::LoadSendLog()
     if (m_logPath.isEmpty())
         return;
     if (redLogFile->LoadFile(m_logPath))
-        lblLogFile->setText(Format("Sending Log as at %s",
-                                   DateTimeText(DateTextKind::ShortDate, 0, {},
-                                                DateTime(QFileInfo(m_logPath).lastModified()), false)));
+        lblLogFile->setText(
+            Format("Sending Log as at %s",
+                   DateTimeText(DateTextKind::ShortDate, 0, {}, DateTime(QFileInfo(m_logPath).lastModified()), false)));
 }
 
 void TdlgSendTaskProperties::FindInLog(bool fromStart)
@@ -871,8 +882,8 @@ void TdlgSendTaskProperties::FindInLog(bool fromStart)
 
 void TdlgSendTaskProperties::SaveLog()
 {
-    const QString file = PromptForSaveFile({.Title = "Save Log to File", .Filter = "Text File (*.txt)|*.txt",
-                                            .SuggestedName = "Log.txt"});
+    const QString file = PromptForSaveFile(
+        {.Title = "Save Log to File", .Filter = "Text File (*.txt)|*.txt", .SuggestedName = "Log.txt"});
     if (!file.isEmpty() && !redLogFile->SaveToFile(file))
         ShowWarning("An error was encountered saving your file: \r\n\r\n" + file);
 }
@@ -896,7 +907,8 @@ void TdlgSendTaskProperties::PrintPage()
         }
         case TaskWindowPage::Recipients: PrintGrid(this, &m_recipients->Grid()); break;
         case TaskWindowPage::Log:
-            redLogFile->PrintWhole(Format("Sending Log for %s", LocateTask() ? GetCurrentTaskDisplayName(0) : m_logPath));
+            redLogFile->PrintWhole(
+                Format("Sending Log for %s", LocateTask() ? GetCurrentTaskDisplayName(0) : m_logPath));
             break;
         }
     } catch (const std::exception& error) {

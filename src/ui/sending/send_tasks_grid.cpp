@@ -94,9 +94,8 @@ TrfmSendTasksGrid::TrfmSendTasksGrid(QWidget* parent, MainWindow* window, int mo
     connect(dxgSendTasks, &DataGrid::headerContextMenu, this,
             [this](int column, const QPoint& at) { ShowHeaderMenu(column, at); });
     connect(dxgSendTasks, &DataGrid::columnClicked, this, [this](int column) {
-        const ColumnSort sorting = dxgSendTasks->ColumnSorting(column) == ColumnSort::Ascending
-                                       ? ColumnSort::Descending
-                                       : ColumnSort::Ascending;
+        const ColumnSort sorting = dxgSendTasks->ColumnSorting(column) == ColumnSort::Ascending ? ColumnSort::Descending
+                                                                                                : ColumnSort::Ascending;
         dxgSendTasks->SortByColumn(column, sorting);
     });
     connect(dxgSendTasks, &DataGrid::contextMenu, this, [this](const QPoint& at) {
@@ -141,20 +140,26 @@ void TrfmSendTasksGrid::BuildColumns()
                  }});
     g.AddColumn({.Name = "dxgSendTasksTaskCreateDate", .FieldName = "TaskCreateDate", .Caption = "Task Date"});
     g.Column(1).GetText = [](const GridNode& node, QString& cell) { GridDateColumnGetText(1, node, cell); };
-    g.AddColumn({.Name = "dxgSendTasksTaskName", .FieldName = "TaskName", .Caption = "Name", .SearchableText = true,
+    g.AddColumn({.Name = "dxgSendTasksTaskName",
+                 .FieldName = "TaskName",
+                 .Caption = "Name",
+                 .SearchableText = true,
                  .GetText = text([](const TaskRow& r) { return r.TaskName.isEmpty() ? r.Subject : r.TaskName; })});
     g.AddColumn({.Name = "dxgSendTasksSubject", .FieldName = "Subject", .Caption = "Subject", .SearchableText = true});
     g.AddColumn({.Name = "dxgSendTasksDisplayRecipients",
                  .FieldName = "DisplayRecipients",
                  .Caption = "Recipients",
                  .GetText = text([](const TaskRow& r) { return JoinedLines(r.DisplayRecipients); })});
-    g.AddColumn({.Name = "dxgSendTasksStatus", .FieldName = "Status", .Caption = "Status",
+    g.AddColumn({.Name = "dxgSendTasksStatus",
+                 .FieldName = "Status",
+                 .Caption = "Status",
                  .GetText = [this](const GridNode& node, QString& cell) {
                      try {
                          const TaskRow row = RowAt(node.Row);
                          Table& display = TaskDisplay();
                          if (display.Active() && display.FindId(row.Index))
-                             cell = SendTaskStatusText(display, true, TaskSendingMethod(row.SendMethod, row.IsAutomated()));
+                             cell = SendTaskStatusText(display, true,
+                                                       TaskSendingMethod(row.SendMethod, row.IsAutomated()));
                      } catch (const std::exception&) {
                          cell.clear();
                      }
@@ -163,7 +168,8 @@ void TrfmSendTasksGrid::BuildColumns()
                  .FieldName = "RecipientSent",
                  .Caption = "Progress",
                  .MinimumWidth = 90,
-                 .GetText = text([](const TaskRow& r) { return TaskProgressText(r.RecipientSent, r.RecipientTotal.value_or(0)); }),
+                 .GetText = text(
+                     [](const TaskRow& r) { return TaskProgressText(r.RecipientSent, r.RecipientTotal.value_or(0)); }),
                  .DrawCell = [this](const CellPaint& cell, const GridNode& node) {
                      if (cell.Rect.width() <= 80)
                          return false;
@@ -177,14 +183,17 @@ void TrfmSendTasksGrid::BuildColumns()
                      p.setPen(Qt::gray);
                      p.setBrush(Qt::white);
                      p.drawRect(box);
-                     const int inner = 28 * TaskProgressPercent(row.RecipientSent, row.RecipientTotal.value_or(0)) / 100;
+                     const int inner =
+                         28 * TaskProgressPercent(row.RecipientSent, row.RecipientTotal.value_or(0)) / 100;
                      p.fillRect(QRect(box.left() + 1, box.top() + 1, inner, box.height() - 1), QColor(95, 222, 98));
                      p.setPen(cell.Selected ? cell.Palette.highlightedText().color() : cell.Palette.text().color());
                      p.drawText(cell.Rect.adjusted(36, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
                      p.restore();
                      return true;
                  }});
-    g.AddColumn({.Name = "dxgSendTasksNextSendDate", .FieldName = "NextSend", .Caption = "Next Send",
+    g.AddColumn({.Name = "dxgSendTasksNextSendDate",
+                 .FieldName = "NextSend",
+                 .Caption = "Next Send",
                  .GetText = [this](const GridNode& node, QString& cell) {
                      try {
                          cell = TaskNextSendText(RowAt(node.Row));
@@ -192,9 +201,13 @@ void TrfmSendTasksGrid::BuildColumns()
                          // An unreadable moment keeps its text.
                      }
                  }});
-    g.AddColumn({.Name = "dxgSendTasksBatchFrequency", .FieldName = "Frequency", .Caption = "Batch Frequency",
+    g.AddColumn({.Name = "dxgSendTasksBatchFrequency",
+                 .FieldName = "Frequency",
+                 .Caption = "Batch Frequency",
                  .GetText = text([](const TaskRow& r) { return TaskFrequencyText(r.Frequency.value_or(0)); })});
-    g.AddColumn({.Name = "dxgSendTasksSendCountPerBatch", .FieldName = "SendCountPerBatch", .Caption = "Send Count Per Batch",
+    g.AddColumn({.Name = "dxgSendTasksSendCountPerBatch",
+                 .FieldName = "SendCountPerBatch",
+                 .Caption = "Send Count Per Batch",
                  .GetText = text([](const TaskRow& r) { return TaskBatchText(r.SendCountPerBatch, r.Frequency); })});
     const struct {
         const char* Name;
@@ -214,24 +227,41 @@ void TrfmSendTasksGrid::BuildColumns()
     for (const auto& count : counts) {
         const auto member = count.Member;
         const bool optional = count.Optional;
-        g.AddColumn({.Name = count.Name, .FieldName = count.Field, .Caption = QString(count.Caption),
+        g.AddColumn({.Name = count.Name,
+                     .FieldName = count.Field,
+                     .Caption = QString(count.Caption),
                      .Alignment = Qt::AlignRight | Qt::AlignVCenter,
                      .GetText = text([member, optional](const TaskRow& r) {
                          return optional ? TaskOptionalCountText(r.*member) : TaskCountText(r.*member);
                      })});
     }
-    g.AddColumn({.Name = "dxgSendTasksSuccessRate", .FieldName = "RecipientSentSuccess", .Caption = "Success Rate",
-                 .GetText = text([](const TaskRow& r) { return TaskSuccessRateText(r.Success.value_or(0), r.Failure.value_or(0)); })});
-    g.AddColumn({.Name = "dxgSendTasksSendingProfile", .FieldName = "SendMethod", .Caption = "Sending Profile",
-                 .GetText = text([this](const TaskRow& r) { return TaskProfileName(r.SendMethod, Automated(m_mode)); })});
-    g.AddColumn({.Name = "dxgSendTasksMessageSender", .FieldName = "MessageSender", .Caption = "Sender",
+    g.AddColumn({.Name = "dxgSendTasksSuccessRate",
+                 .FieldName = "RecipientSentSuccess",
+                 .Caption = "Success Rate",
+                 .GetText = text([](const TaskRow& r) {
+                     return TaskSuccessRateText(r.Success.value_or(0), r.Failure.value_or(0));
+                 })});
+    g.AddColumn(
+        {.Name = "dxgSendTasksSendingProfile",
+         .FieldName = "SendMethod",
+         .Caption = "Sending Profile",
+         .GetText = text([this](const TaskRow& r) { return TaskProfileName(r.SendMethod, Automated(m_mode)); })});
+    g.AddColumn({.Name = "dxgSendTasksMessageSender",
+                 .FieldName = "MessageSender",
+                 .Caption = "Sender",
                  .GetText = text([this](const TaskRow& r) { return TaskSenderText(r, Automated(m_mode)); })});
-    g.AddColumn({.Name = "dxgSendTasksLastError", .FieldName = "LastError", .Caption = "Last Error",
+    g.AddColumn({.Name = "dxgSendTasksLastError",
+                 .FieldName = "LastError",
+                 .Caption = "Last Error",
                  .GetText = text([](const TaskRow& r) { return JoinedLines(r.LastError); })});
     g.AddColumn({.Name = "dxgSendTasksMessageType", .FieldName = "MessageType", .Caption = "Message Type"});
-    g.AddColumn({.Name = "dxgSendTasksSendingSpeed", .FieldName = "SendingSpeed", .Caption = "Sending Speed",
+    g.AddColumn({.Name = "dxgSendTasksSendingSpeed",
+                 .FieldName = "SendingSpeed",
+                 .Caption = "Sending Speed",
                  .GetText = text([](const TaskRow& r) { return RecipientsPerHourText(true, r.SendingSpeed); })});
-    g.AddColumn({.Name = "dxgSendTasksRemaining", .FieldName = "SendingSpeed", .Caption = "Remaining",
+    g.AddColumn({.Name = "dxgSendTasksRemaining",
+                 .FieldName = "SendingSpeed",
+                 .Caption = "Remaining",
                  .GetText = text([](const TaskRow& r) { return TaskRemainingText(r); })});
     (void)automated;
 }
@@ -241,11 +271,11 @@ void TrfmSendTasksGrid::BuildMenus()
     popRightClick->setObjectName("popRightClick");
     pmHeader->setObjectName("pmHeader");
     if (m_window) {
-        for (const char* name : std::initializer_list<const char*>{"actTaskProperties", "actEditTaskMessage", "actEditTaskSchedule", nullptr,
-                                 "actSendTaskNow", "actSendTaskToAll", "actRestartTask", "actPauseTask",
-                                 "actSendWithoutISPLImits", nullptr, "actPauseAllTasksUntil", nullptr,
-                                 "actArchiveTask", "actUnarchiveTask", "actDeleteTask", nullptr,
-                                 "actExportSendingTasks"}) {
+        for (const char* name : std::initializer_list<const char*>{
+                 "actTaskProperties", "actEditTaskMessage", "actEditTaskSchedule", nullptr, "actSendTaskNow",
+                 "actSendTaskToAll", "actRestartTask", "actPauseTask", "actSendWithoutISPLImits", nullptr,
+                 "actPauseAllTasksUntil", nullptr, "actArchiveTask", "actUnarchiveTask", "actDeleteTask", nullptr,
+                 "actExportSendingTasks"}) {
             if (!name)
                 popRightClick->addSeparator();
             else if (QAction* action = m_window->Actions().Action(name))
@@ -379,10 +409,11 @@ void TrfmSendTasksGrid::LoadTaskGridLayout()
     DataGrid& g = *dxgSendTasks;
     if (!GridLayoutExists(GetSettingsFilePath(kGridLayoutsFileName), g, m_layoutSuffix)) {
         const bool automated = Automated(m_mode);
-        const QStringList shown = automated ? QStringList{"dxgGlyph", "dxgSendTasksSubject", "dxgSendTasksDisplayRecipients",
-                                                          "dxgSendTasksTaskCreateDate", "dxgSendTasksStatus"}
-                                            : QStringList{"dxgGlyph", "dxgSendTasksTaskName", "dxgSendTasksTaskCreateDate",
-                                                          "dxgSendTasksStatus", "dxgSendTasksSendingProgress"};
+        const QStringList shown = automated
+                                      ? QStringList{"dxgGlyph", "dxgSendTasksSubject", "dxgSendTasksDisplayRecipients",
+                                                    "dxgSendTasksTaskCreateDate", "dxgSendTasksStatus"}
+                                      : QStringList{"dxgGlyph", "dxgSendTasksTaskName", "dxgSendTasksTaskCreateDate",
+                                                    "dxgSendTasksStatus", "dxgSendTasksSendingProgress"};
         for (int column = 0; column < g.ColumnCount(); ++column)
             g.SetColumnVisible(column, shown.contains(g.Column(column).Name));
         for (int position = 0; position < shown.size(); ++position)
@@ -413,7 +444,8 @@ void TrfmSendTasksGrid::UpdateTaskActions(bool panel)
     if (input.Selected == 0 && dxgSendTasks->FocusedRow() >= 0)
         input.Selected = 1;
     if (input.Selected == 1) {
-        const int row = dxgSendTasks->SelectedCount() == 1 ? dxgSendTasks->Selection().First() : dxgSendTasks->FocusedRow();
+        const int row =
+            dxgSendTasks->SelectedCount() == 1 ? dxgSendTasks->Selection().First() : dxgSendTasks->FocusedRow();
         input.Row = RowAt(row);
         Table& display = TaskDisplay();
         if (display.Active() && display.FindId(input.Row.Index))
@@ -421,7 +453,8 @@ void TrfmSendTasksGrid::UpdateTaskActions(bool panel)
     } else if (input.Selected > 1 && TaskDisplay().Active() && !TaskDisplay().IsEmpty()) {
         input.RowWaiting = IsDisplayedTaskWaiting();
     }
-    input.LimitsApply = Instance<SendingLimits>().TimeRestriction.Enabled || Instance<TSendingRestrictions>().IsActive();
+    input.LimitsApply =
+        Instance<SendingLimits>().TimeRestriction.Enabled || Instance<TSendingRestrictions>().IsActive();
     m_states = ComputeTaskCommandStates(input);
     if (!m_window)
         return;
@@ -592,8 +625,10 @@ void TrfmSendTasksGrid::PauseAllSendingPrompt()
     const int left = PauseAllSendingMinutesLeft();
     QString text = QString::number(left > 0 ? left : 60);
     for (;;) {
-        const std::optional<QString> answer = PromptForText(
-            {.Caption = "Pause All Sending", .Label = "How many minutes do you want to pause your sending?", .Text = text});
+        const std::optional<QString> answer =
+            PromptForText({.Caption = "Pause All Sending",
+                           .Label = "How many minutes do you want to pause your sending?",
+                           .Text = text});
         if (!answer)
             return;
         bool ok = false;
@@ -618,9 +653,9 @@ void TrfmSendTasksGrid::ExportTaskGridCsv()
 {
     if (dxgSendTasks->RowCount() == 0)
         return;
-    QString fileName =
-        PromptForSaveFile({.Title = "Export Sending Tasks", .Filter = "Comma Separated Text File (*.csv)|*.csv",
-                           .SuggestedName = "Export.csv"});
+    QString fileName = PromptForSaveFile({.Title = "Export Sending Tasks",
+                                          .Filter = "Comma Separated Text File (*.csv)|*.csv",
+                                          .SuggestedName = "Export.csv"});
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().compare("csv", Qt::CaseInsensitive) != 0)

@@ -135,7 +135,10 @@ void TaskRecipientsPage::BuildColumns()
                      const int value = status(node);
                      return value < 0 ? -1 : m_recipients.StatusImageIndex(value);
                  }});
-    g.AddColumn({.Name = "dxgRecipientsEmail", .FieldName = "Email", .Caption = "Recipient", .Width = 320,
+    g.AddColumn({.Name = "dxgRecipientsEmail",
+                 .FieldName = "Email",
+                 .Caption = "Recipient",
+                 .Width = 320,
                  .SearchableText = true,
                  .GetText = [&g](const GridNode& node, QString& text) {
                      const int fullName = g.ColumnIndex("dxgRecipientsFullName");
@@ -146,7 +149,10 @@ void TaskRecipientsPage::BuildColumns()
                          text = FormatAddressWithName(text, record->Values[SendList::FullName.Ordinal].AsString());
                  }});
     g.AddColumn({.Name = "dxgRecipientsFullName", .FieldName = "FullName", .Caption = "Full Name", .Visible = false});
-    g.AddColumn({.Name = "dxgRecipientsStatus", .FieldName = "SendStatus", .Caption = "Status", .Width = 200,
+    g.AddColumn({.Name = "dxgRecipientsStatus",
+                 .FieldName = "SendStatus",
+                 .Caption = "Status",
+                 .Width = 200,
                  .GetText = [this, status](const GridNode& node, QString& text) {
                      const int value = status(node);
                      text = value < 0 ? QString() : m_recipients.StatusText(value);
@@ -171,7 +177,8 @@ void TaskRecipientsPage::BuildActions()
     make("actAddRecipients", "Add Recipients", [this] { AddRecipients(); });
     make("actMarkSent", "Mark Sent", [this] { MarkRecipients(RecipientMark::Sent); });
     make("actMarkUnsent", "Mark Unsent", [this] { MarkRecipients(RecipientMark::Unsent); });
-    make("actSelectAll", "Select All", [this] { SelectAll(); }, QKeySequence("Ctrl+A"));
+    make(
+        "actSelectAll", "Select All", [this] { SelectAll(); }, QKeySequence("Ctrl+A"));
     make("actMarkOtherHeader", "Process As", [] {});
     make("actMarkUndeliverable", "Undeliverable", [this] { MarkRecipients(RecipientMark::Undeliverable); });
     make("actMarkReadMessage", "Read Message", [this] { MarkRecipients(RecipientMark::ReadMessage); });
@@ -179,10 +186,12 @@ void TaskRecipientsPage::BuildActions()
     make("actUnsubscribe", "Unsubcribe", [this] { MarkRecipients(RecipientMark::Unsubscribe); });
     make("actOtherHeader", "Other", [] {});
     make("actEditCurrentRecipient", "Edit Recipient...", [this] { EditCurrentRecipient(); });
-    make("actCopyToClipboard", "Copy to Clipboard", [this] { CopyRecipientsToClipboard(); }, QKeySequence("Ctrl+C"));
+    make(
+        "actCopyToClipboard", "Copy to Clipboard", [this] { CopyRecipientsToClipboard(); }, QKeySequence("Ctrl+C"));
     make("actBatchMarkSent", "Batch Process as Sent...", [this] { BatchMarkRecipients(true); });
     make("actBatchMarkUnsent", "Batch Process as Unsent...", [this] { BatchMarkRecipients(false); });
-    make("actMemberProperties", "View Member...", [this] { ViewMember(); }, QKeySequence("Ctrl+Return"));
+    make(
+        "actMemberProperties", "View Member...", [this] { ViewMember(); }, QKeySequence("Ctrl+Return"));
     make("actRefreshRecipientStatus", "Refresh Status of All Recipients", [this] { RefreshAllStatuses(); });
     for (const char* name : {"actMarkUndeliverable", "actMarkReadMessage", "actMarkResponse", "actUnsubscribe"})
         m_processAs->addAction(m_actions.value(name));
@@ -344,8 +353,8 @@ void TaskRecipientsPage::MarkRecipients(RecipientMark kind)
         const qint64 selected = dxgRecipients->SelectedCount();
         const qint64 shown = dxgRecipients->Rows().RecordCount();
         if (selected <= 1) {
-            const qint64 key = selected == 1 ? dxgRecipients->RowKey(dxgRecipients->Selection().First())
-                                             : dxgRecipients->FocusedKey();
+            const qint64 key =
+                selected == 1 ? dxgRecipients->RowKey(dxgRecipients->Selection().First()) : dxgRecipients->FocusedKey();
             if (key != 0 && list->FindId(key))
                 m_recipients.MarkRecipient(kind);
         } else if (selected == shown && (kind == RecipientMark::Sent || kind == RecipientMark::Unsent)) {
@@ -393,7 +402,8 @@ void TaskRecipientsPage::AddRecipients()
                  "specified for your added recipients.\r\n\r\nAre you sure you want to continue?"))
         return;
     QStringList lines;
-    if (!AskEmailAddressList(this, lines, {.Prompt = "Specify the e-mail addresses to add to the current sending tasks:"}))
+    if (!AskEmailAddressList(this, lines,
+                             {.Prompt = "Specify the e-mail addresses to add to the current sending tasks:"}))
         return;
     dxgRecipients->BeginUpdate();
     try {
