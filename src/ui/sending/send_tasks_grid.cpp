@@ -111,6 +111,9 @@ TrfmSendTasksGrid::TrfmSendTasksGrid(QWidget* parent, MainWindow* window, int mo
 
 TrfmSendTasksGrid::~TrfmSendTasksGrid()
 {
+    // The main window may be going: the grid's last signals reach nothing of it.
+    dxgSendTasks->disconnect(this);
+    m_window = nullptr;
     SaveTaskGridLayout();
     dxgSendTasks->SetCursor(nullptr);
 }

@@ -1,0 +1,184 @@
+#include "sending/recipient_table.h"
+#include "sending/send_tasks.h"
+#include "tests/ui/sending/task_windows_fixture.h"
+#include "ui/controls/data_grid.h"
+#include "ui/sending/send_log_view.h"
+#include "ui/sending/send_task_properties.h"
+#include "ui/sending/task_recipients_page.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class SendTaskPropertiesTest : public TaskWindowTest {
+protected:
+    qint64 RowsWithStatus(int status)
+    {
+        return dm.SendListDB
+            .QueryValue("SELECT count(*) FROM \"" + SendListTableName() + "\" WHERE SendStatus=?", {status})
+            .AsInteger();
+    }
+
+    void Open(TdlgSendTaskProperties& window, int task, TaskWindowView view = TaskWindowView::Full)
+    {
+        Display(task);
+        window.SetView(view);
+        window.SetTaskIndex(task);
+    }
+};
+
+TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageShows)
+{
+    QStringList log;
+    for (int line = 1; line <= 3; ++line)
+        log << QString("10:30:%1 Sent to r%2@example.org").arg(line, 2, 10, QChar('0')).arg(line);
+    const QString logFile = WriteFile("list/SendLogs/Mail_Sent_1.txt", log.join("\r\n").toUtf8());
+    const int task = AddTask({.Status = 1, .Sent = 2, .Success = 2, .GeneratedRows = 12000, .LogFile = logFile});
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    WindowDriver driver(window);
+    EXPECT_FALSE(window.Recipients().Logic().Loaded) << "12,000 recipients wait for their page";
+    EXPECT_TRUE(window.PropertiesLoaded());
+    EXPECT_EQ(driver.Find<QLabel>("lblHeading").text(), "Task Properties: Spring news");
+    EXPECT_EQ(driver.Find<QLineEdit>("edtSendProgress").text(), "1%  (2 of 12,000)");
+    EXPECT_TRUE(window.Action("actLogTab")->isVisible());
+    driver.SaveScreenshot(Screenshot("task-window-properties.png"));
+
+    driver.Trigger("actMessageTab");
+    EXPECT_TRUE(window.MessageLoaded());
+    EXPECT_TRUE(window.Action("actSaveMessage")->isEnabled());
+    driver.SaveScreenshot(Screenshot("task-window-message.png"));
+
+    driver.Trigger("actRecipientsTab");
+    EXPECT_TRUE(window.Recipients().Logic().Loaded);
+    EXPECT_EQ(window.Recipients().Grid().RowCount(), 12000);
+    driver.SaveScreenshot(Screenshot("task-window-recipients.png"));
+
+    driver.Trigger("actLogTab");
+    EXPECT_EQ(window.Log().Lines().size(), 3);
+    EXPECT_TRUE(driver.Find<QLabel>("lblLogFile").text().startsWith("Sending Log as at "));
+    driver.SaveScreenshot(Screenshot("task-window-log.png"));
+    window.close();
+    EXPECT_FALSE(SendListActive()) << "closing lets the table go";
+}
+
+TEST_F(SendTaskPropertiesTest, MarkingRecipientsWritesTheCountersAndTheStatusBack)
+{
+    const int task = AddTask({.Status = 1, .Statuses = {5, 0, 9}});
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    WindowDriver driver(window);
+    driver.Trigger("actRecipientsTab");
+    DataGrid& grid = window.Recipients().Grid();
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.CellText(2, grid.ColumnIndex("dxgRecipientsStatus")), "Sending Failed");
+    EXPECT_EQ(grid.CellText(0, grid.ColumnIndex("dxgRecipientsEmail")), "Reader 0 <r0@example.org>");
+
+    // Space marks the focused row once for each press.
+    grid.SetFocusedRow(1);
+    grid.View().setFocus();
+    QTest::keyClick(&grid.View(), Qt::Key_Space);
+    EXPECT_EQ(window.Recipients().Logic().Counts.Success, 2);
+    grid.SetFocusedRow(2);
+    grid.SelectRow(2);
+    driver.Trigger("actMarkSent");
+    EXPECT_EQ(window.Recipients().Logic().Counts.Failed, 0);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSentSuccess), 3) << "the counts go back into the task at once";
+    EXPECT_EQ(TaskField(task, SendTask::Status), 5) << "every recipient is sent";
+    window.close();
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSent), 3);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSentFailure), 0);
+}
+
+TEST_F(SendTaskPropertiesTest, TheRecipientsOfAMillionOpenWithoutReadingThemAndSelectAllIsOneRange)
+{
+    const int task = AddTask({.Status = 1, .GeneratedRows = 1000000});
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    WindowDriver driver(window);
+    driver.Trigger("actRecipientsTab");
+    DataGrid& grid = window.Recipients().Grid();
+    ASSERT_EQ(grid.RowCount(), 1000000);
+    EXPECT_LT(grid.Rows().CachedRows(), 5000) << "the grid reads the rows on screen, never the whole table";
+
+    driver.Trigger("actSelectAll");
+    EXPECT_EQ(grid.SelectedCount(), 1000000);
+    EXPECT_EQ(grid.Selection().Ranges().size(), 1);
+    EXPECT_LT(grid.Rows().CachedRows(), 5000);
+    driver.Trigger("actMarkSent");
+    EXPECT_EQ(RowsWithStatus(5), 1000000) << "all shown rows marked in one statement";
+    EXPECT_EQ(window.Recipients().Logic().Counts.Success, 1000000);
+    EXPECT_LT(grid.Rows().CachedRows(), 5000);
+    window.close();
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSentSuccess), 1000000);
+    EXPECT_EQ(TaskField(task, SendTask::Status), 5);
+}
+
+TEST_F(SendTaskPropertiesTest, TheLiveViewOfARunningSendLeavesItUndisturbed)
+{
+    const int task = AddTask({.Status = 1, .Sent = 2, .Success = 1, .Statuses = {5, 1, 0, 0}});
+    // The run has the task current and its table open, at its third row.
+    ASSERT_TRUE(LocateSendTask(task));
+    CreateOrLoadSendMailTable({.FileName = dm.tblSendTasks.Get(SendTask::SendTableFile)});
+    dm.tblSendList->SetRecNo(3);
+    Table* runTable = dm.tblSendList.get();
+
+    const ExpectedDialog live([](WindowDriver& window) {
+        auto& dialog = static_cast<TdlgSendTaskProperties&>(window.Window());
+        EXPECT_EQ(dialog.windowTitle(), "Sending Task Recipients");
+        EXPECT_TRUE(dialog.IsLive());
+        EXPECT_FALSE(dialog.Action("actSendNowHeader")->isVisible());
+        EXPECT_FALSE(dialog.Action("actPauseSending")->isVisible());
+        DataGrid& grid = dialog.Recipients().Grid();
+        EXPECT_EQ(grid.RowCount(), 4);
+        EXPECT_EQ(grid.CellText(1, grid.ColumnIndex("dxgRecipientsStatus")), "Sending in Progress");
+        EXPECT_EQ(dialog.Recipients().Logic().Counts.Failed, 0);
+        window.Pick("cmbSearchType", "Show Sent (1)");
+        EXPECT_EQ(grid.RowCount(), 1);
+        window.SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()) + "/task-window-live.png");
+        window.Close();
+    });
+    ShowSendingRecipients();
+    EXPECT_EQ(live.Handled(), 1);
+    ASSERT_TRUE(SendListActive()) << "the run's table stays open";
+    EXPECT_EQ(dm.tblSendList.get(), runTable);
+    EXPECT_FALSE(dm.tblSendList->Filtered());
+    EXPECT_EQ(dm.tblSendList->RecNo(), 3) << "the run goes on from its row";
+    EXPECT_EQ(TaskField(task, SendTask::RecipientTotal), 4);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSentSuccess), 1) << "the live view writes no counts back";
+    EXPECT_EQ(TaskField(task, SendTask::Status), 1);
+}
+
+TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindAndSaveCoverTheWholeFile)
+{
+    QStringList lines;
+    for (int line = 1; line <= 6000; ++line)
+        lines << QString("Line %1: sent to member%1@example.org").arg(line);
+    const QString logFile = WriteFile("list/SendLogs/Mail_Sent_2.txt", lines.join("\r\n").toUtf8());
+    const int task = AddTask({.LogFile = logFile});
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    window.SetLogPath(logFile);
+    WindowDriver driver(window);
+    driver.Trigger("actLogTab");
+    SendLogView& log = window.Log();
+    EXPECT_EQ(log.Lines().size(), 6000);
+    EXPECT_EQ(log.ShownLines(), SendLogView::kLinesPerPiece);
+    EXPECT_TRUE(log.Find("member5500@", true));
+    EXPECT_GT(log.ShownLines(), 5500);
+    EXPECT_EQ(log.textCursor().selectedText(), "member5500@");
+    log.SelectWholeFile();
+    EXPECT_EQ(log.SelectedText(), lines.join("\r\n"));
+
+    const QString saved = Path("saved-log.txt");
+    prompts.ExpectChoice("Save Log to File", saved);
+    driver.Trigger("actSaveLog");
+    EXPECT_EQ(ReadFile(saved), lines.join("\r\n").toUtf8());
+}
+
+}  // namespace
