@@ -185,6 +185,7 @@ TdlgSendTaskProperties::TdlgSendTaskProperties(QWidget* owner)
     };
     m_recipients->TaskPersonalized = [this] { return LocateTask() && Task().Get(SendTask::IsPersonalized); };
     m_recipients->TaskIsSms = [this] { return LocateTask() && IsCurrentTaskSMS(); };
+    SetGrid(nullptr);
     FillProfileCombo();
     resize(QSize(ScaleToScreen(820), ScaleToScreen(600)));
     new FormPlacement(*this, "SendTaskProperties");
@@ -427,10 +428,17 @@ QWidget* TdlgSendTaskProperties::BuildMessagePage()
 {
     auto* page = new QWidget(this);
     page->setObjectName("pgMessage");
-    lblMessageHeader = new QLabel(page);
-    lblMessageHeader->setObjectName("lblMessageHeader");
-    lblMessageHeader->setTextFormat(Qt::RichText);
-    lblMessageHeader->setWordWrap(true);
+    auto* header = new QFormLayout;
+    for (const char* name : {"lblMessageDate", "lblMessageTo", "lblMessageFrom", "lblMessageSubject"}) {
+        auto* value = new QLabel(page);
+        value->setObjectName(name);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_headerLabels << value;
+    }
+    header->addRow("<b>Date:</b>", m_headerLabels[0]);
+    header->addRow("<b>To:</b>", m_headerLabels[1]);
+    header->addRow("<b>From:</b>", m_headerLabels[2]);
+    header->addRow("<b>Subject:</b>", m_headerLabels[3]);
     txtMessage = new QTextBrowser(page);
     txtMessage->setObjectName("txtMessage");
     // The message is shown as it was written: no link is followed and nothing outside its folder is read.
@@ -438,9 +446,10 @@ QWidget* TdlgSendTaskProperties::BuildMessagePage()
     txtMessage->setOpenExternalLinks(false);
     lstAttachments = new QListWidget(page);
     lstAttachments->setObjectName("lstAttachments");
-    lstAttachments->setMaximumHeight(QSize(ScaleToScreen(0), ScaleToScreen(70)).height());
+    lstAttachments->setMaximumHeight(ScaleToScreen(70));
+    lstAttachments->hide();
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(lblMessageHeader);
+    layout->addLayout(header);
     layout->addWidget(txtMessage, 1);
     layout->addWidget(lstAttachments);
     return page;
@@ -833,13 +842,10 @@ void TdlgSendTaskProperties::ShowTaskMessage()
             count = " (" + TaskCountText(total) + ")";
         else if (total == -1)
             count = " (Unknown)";
-        const auto line = [](const QString& caption, const QString& value) {
-            return "<b>" + caption.toHtmlEscaped() + "</b> " + value.toHtmlEscaped() + "<br>";
-        };
-        lblMessageHeader->setText(
-            line("Date:", FriendlyDateText(task.Get(SendTask::TaskCreateDate), {.IncludeToday = true})) +
-            line("To:", JoinedLines(recipients) + count) + line("From:", m_edits.value("edtMessageSender")->text()) +
-            line("Subject:", task.Get(SendTask::Subject)));
+        m_headerLabels[0]->setText(FriendlyDateText(task.Get(SendTask::TaskCreateDate), {.IncludeToday = true}));
+        m_headerLabels[1]->setText(JoinedLines(recipients) + count);
+        m_headerLabels[2]->setText(m_edits.value("edtMessageSender")->text());
+        m_headerLabels[3]->setText(task.Get(SendTask::Subject));
         const QString base = task.Get(SendTask::HTMLBasePath);
         txtMessage->setSearchPaths(base.isEmpty() ? QStringList() : QStringList{base});
         if (task.Get(SendTask::HTMLFormat))

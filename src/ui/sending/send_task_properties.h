@@ -115,7 +115,7 @@ private:
     ChartView* chtProgressBar;
 
     // Message
-    QLabel* lblMessageHeader;
+    QList<QLabel*> m_headerLabels;
     QTextBrowser* txtMessage;
     QListWidget* lstAttachments;
 

@@ -47,6 +47,9 @@ TfraSendTaskProperties::TfraSendTaskProperties(QWidget* parent)
     sgdSendingTask->SetMaxHeaderColWidth(ScaleToScreen(115));
     sgdSendingTask->SetAutoColumnWidthMode(TAutoColumnWidthModes::acwMaxSizeHeaderRow);
     sgdSendingTask->SetShowHoverHint(true);
+    // The list scrolls, so that the chart below keeps its room in a short panel.
+    sgdSendingTask->setMinimumHeight(ScaleToScreen(80));
+    sgdSendingTask->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     chtProgressPie->setObjectName("chtProgressPie");
     chtProgressBar->setObjectName("chtProgressBar");
     chtProgressBar->SetTitle("Sending");
