@@ -407,10 +407,10 @@ void FillSendTaskPropertyList(const TaskPropertyOptions& options,
             TimeRemainingText({.Sent = task.Get(SendTask::RecipientSent),
                                .Total = total,
                                .Method = TaskSendingMethod(task.Get(SendTask::SendMethod), type == 3),
-                               .SecondsPerRecipient = task.Get(SendTask::SendingSpeed)});
+                               .SecondsPerRecipient = GetCurrentTaskSendingSpeed()});
         give(13, remaining);
     }
-    const QString speed = RecipientsPerHourText(false, task.Get(SendTask::SendingSpeed));
+    const QString speed = GetCurrentTaskSpeedText();
     give(14, speed.isEmpty() ? QString("Unknown") : speed);
     give(15, FormatThousands(task.Get(SendTask::RecipientSentSuccess)));
     if (const int responses = task.Get(SendTask::ResponseCount); responses > 0)
@@ -432,6 +432,24 @@ void FillSendTaskPropertyList(const TaskPropertyOptions& options,
                  DateTimeText(DateTextKind::ShortDate, 0, {}, task.Get(SendTask::TaskCreateDate), false));
 }
 
+double GetCurrentTaskSendingSpeed()
+{
+    return dmQV().tblSendTasks.Get(SendTask::SendingSpeed);
+}
+
+QString GetCurrentTaskSpeedText()
+{
+    return RecipientsPerHourText(false, GetCurrentTaskSendingSpeed());
+}
+
+TSmtpAddress GetCurrentTaskSenderAddress()
+{
+    const Table& task = dmQV().tblSendTasks;
+    TSmtpAddress address;
+    address.SetText(TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == 3));
+    return address;
+}
+
 // The chart
 
 TaskProgressCounts TaskProgressCountsOf(const Table& task)
@@ -444,7 +462,7 @@ TaskProgressCounts TaskProgressCountsOf(const Table& task)
             .Unsubscribed = std::max(0, task.Get(SendTask::UnsubscribedCount))};
 }
 
-QList<ChartSlice> TaskProgressPie(const TaskProgressCounts& c)
+QList<ChartSlice> FillTaskProgressPie(const TaskProgressCounts& c)
 {
     const auto label = [](const char* text, bool known) { return known ? QString(text) : QString(text) + " *"; };
     const int pending = c.Total - c.Success - c.Failure;
@@ -469,7 +487,7 @@ QList<ChartSlice> TaskProgressPie(const TaskProgressCounts& c)
     return pie;
 }
 
-QList<ChartSlice> TaskProgressBar(const TaskProgressCounts& c)
+QList<ChartSlice> FillTaskProgressBar(const TaskProgressCounts& c)
 {
     QList<ChartSlice> bars{
         {"Recipients", double(c.Total), 128, 128, 128},

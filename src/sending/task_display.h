@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/smtp_address.h"
 #include "platform/date_time.h"
 #include "store/value.h"
 
@@ -115,6 +116,13 @@ void FillSendTaskPropertyList(const TaskPropertyOptions& options,
                               const std::function<void(int row, const QString& text)>& callback,
                               QStringList* list = nullptr);
 
+/// The sending speed of the current task of tblSendTasks: seconds for each recipient, 0 while not measured.
+double GetCurrentTaskSendingSpeed();
+/// "1,200 recipients/hour" for the current task; empty while not measured.
+QString GetCurrentTaskSpeedText();
+/// The current task's sender: its own override, else its profile's.
+TSmtpAddress GetCurrentTaskSenderAddress();
+
 // The progress chart.
 
 struct ChartSlice {
@@ -138,8 +146,8 @@ struct TaskProgressCounts {
     bool ResponsesKnown = true;
 };
 TaskProgressCounts TaskProgressCountsOf(const Table& task);
-QList<ChartSlice> TaskProgressPie(const TaskProgressCounts& counts);
-QList<ChartSlice> TaskProgressBar(const TaskProgressCounts& counts);
+QList<ChartSlice> FillTaskProgressPie(const TaskProgressCounts& counts);
+QList<ChartSlice> FillTaskProgressBar(const TaskProgressCounts& counts);
 
 inline constexpr char kPieChartHint[] =
     "CHART DETAILS:\r\n\r\nPending: Recipients awaiting delivery\r\nSent: Recipients that have been sent to\r\n"

@@ -60,7 +60,7 @@ qint64 CountStatus(const QString& table, int status)
 
 }  // namespace
 
-void RecipientCounters::Reset()
+void RecipientCounters::ResetRecipientCounts()
 {
     Total = Processed = Success = Failed = 0;
     Returned = Responses = Unsubscribed = -1;
@@ -94,7 +94,7 @@ bool TaskRecipients::Load(bool fullCount, bool unsubscribedCount)
     }
     if (!SendListActive())
         return false;
-    ApplyFilter(m_filter, true);
+    ApplyRecipientFilter(m_filter, true);
     CountRecipients(fullCount, unsubscribedCount);
     Loaded = true;
     return true;
@@ -104,7 +104,7 @@ void TaskRecipients::CountRecipients(bool fullCount, bool unsubscribedCount)
 {
     const bool responsesKnown = Counts.ResponsesKnown, returnedKnown = Counts.ReturnedKnown,
                unsubscribedKnown = Counts.UnsubscribedKnown;
-    Counts.Reset();
+    Counts.ResetRecipientCounts();
     if (!SendListActive())
         return;
     try {
@@ -139,7 +139,7 @@ void TaskRecipients::CountRecipients(bool fullCount, bool unsubscribedCount)
         Counts.CountsChanged = true;
     } catch (const EError& error) {
         AddToDebugLog("CountRecipients", "ERROR: %s", error.Message());
-        Counts.Reset();
+        Counts.ResetRecipientCounts();
     }
 }
 
@@ -225,7 +225,7 @@ QString TaskRecipients::WhereClause(RecipientFilter filter) const
     return {};
 }
 
-void TaskRecipients::ApplyFilter(RecipientFilter filter, bool force)
+void TaskRecipients::ApplyRecipientFilter(RecipientFilter filter, bool force)
 {
     m_filter = filter;
     if (!SendListActive())
@@ -433,7 +433,7 @@ void TaskRecipients::MarkAllShown(RecipientMark kind)
     CountRecipients(false, false);
 }
 
-void TaskRecipients::MarkRows(const QList<qint64>& ids, RecipientMark kind)
+void TaskRecipients::MarkSelectedRecipients(const QList<qint64>& ids, RecipientMark kind)
 {
     Database& file = dm().SendListDB;
     Table& list = List();

@@ -51,7 +51,7 @@ struct RecipientCounters {
     /// A recipient was set back to pending.
     bool StatusReset = false;
 
-    void Reset();
+    void ResetRecipientCounts();
 };
 
 class TaskRecipients {
@@ -74,7 +74,7 @@ public:
     QString WhereClause(RecipientFilter filter) const;
     /// Runs the refresh that the choice needs, then filters the table. Nothing happens when the filter text stays
     /// the same, unless forced.
-    void ApplyFilter(RecipientFilter filter, bool force);
+    void ApplyRecipientFilter(RecipientFilter filter, bool force);
     /// The number to show beside a choice; nothing while it is not known.
     std::optional<qint64> FilterCount(RecipientFilter filter) const;
 
@@ -96,7 +96,7 @@ public:
     /// Every row that the filter shows, in one statement: only for marking sent or unsent.
     void MarkAllShown(RecipientMark kind);
     /// The rows with these IDs, from the last to the first, in transactions of 5000 rows beyond 10; stops on a cancel.
-    void MarkRows(const QList<qint64>& ids, RecipientMark kind);
+    void MarkSelectedRecipients(const QList<qint64>& ids, RecipientMark kind);
     /// Sets the status of the rows whose address is one of these (any case), or of the rows the filter covers.
     void UpdateRecipientStatuses(int status, const std::optional<QStringList>& addresses);
     /// The addresses of the lines (a name may stand around each) are marked sent or unsent. False when no line held

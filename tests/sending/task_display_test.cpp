@@ -131,16 +131,16 @@ TEST_F(TaskDisplay, ThePropertyListGivesCaptionsValuesAndTheHiddenCreationDate)
 
 TEST_F(TaskDisplay, ThePieHasOnlyPositiveSlicesAndMarksCountsThatAreNotUpToDate)
 {
-    const QList<ChartSlice> pie = TaskProgressPie(
+    const QList<ChartSlice> pie = FillTaskProgressPie(
         {.Total = 100, .Success = 60, .Failure = 10, .Bounced = 5, .Responses = 0, .ReturnedKnown = false});
     QStringList labels;
     for (const ChartSlice& slice : pie)
         labels << slice.Label;
     EXPECT_EQ(labels, (QStringList{"Pending", "Sent", "Failed", "Returned *"}));
     EXPECT_EQ(pie[1].Value, 55);
-    EXPECT_EQ(TaskProgressPie({}).size(), 1) << "an empty task shows one grey pending slice";
-    EXPECT_EQ(TaskProgressPie({}).first().Red, 128);
-    EXPECT_EQ(TaskProgressBar({.Total = 10, .Success = 4, .Responses = 2}).size(), 4);
+    EXPECT_EQ(FillTaskProgressPie({}).size(), 1) << "an empty task shows one grey pending slice";
+    EXPECT_EQ(FillTaskProgressPie({}).first().Red, 128);
+    EXPECT_EQ(FillTaskProgressBar({.Total = 10, .Success = 4, .Responses = 2}).size(), 4);
 }
 
 TEST_F(TaskDisplay, CommandStatesFollowTheSelectionTheStatusAndTheList)

@@ -95,7 +95,7 @@ TEST_F(TaskRecipientsTest, MarkingAllShownFailuresIsOneUpdateOfThoseRows)
     recipients.TaskIndex = task;
     ASSERT_TRUE(recipients.Load(false, false));
     EXPECT_EQ(recipients.WhereClause(RecipientFilter::Failures), " WHERE (\"SendStatus\"=9) OR (\"SendStatus\"=1)");
-    recipients.ApplyFilter(RecipientFilter::Failures, false);
+    recipients.ApplyRecipientFilter(RecipientFilter::Failures, false);
     EXPECT_EQ(dm.tblSendList->RecordCount(), 3);
     recipients.MarkAllShown(RecipientMark::Unsent);
     EXPECT_EQ(Recipients(), (QList<std::pair<QString, int>>{{"r0@example.org", 0},
@@ -180,7 +180,7 @@ TEST_F(TaskRecipientsTest, ALargeTableSkipsTheHistoryRefreshesUntilAFilterNeedsO
     EXPECT_FALSE(recipients.Counts.ReturnedKnown);
     EXPECT_FALSE(recipients.FilterCount(RecipientFilter::Returned));
 
-    recipients.ApplyFilter(RecipientFilter::Returned, false);
+    recipients.ApplyRecipientFilter(RecipientFilter::Returned, false);
     EXPECT_TRUE(recipients.Counts.ReturnedKnown);
     EXPECT_EQ(recipients.FilterCount(RecipientFilter::Returned), 0);
     EXPECT_EQ(dm.tblSendList->Filter(), "SendStatus=6");

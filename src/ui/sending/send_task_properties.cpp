@@ -105,7 +105,7 @@ constexpr PropertyBox kPropertyBoxes[] = {
 };
 
 /// The groups of a recipient specification, chosen from the list's groups.
-bool SelectGroups(QWidget* owner, SendTableSpec& spec)
+bool PromptToSelectGroups(QWidget* owner, SendTableSpec& spec)
 {
     QDialog dialog(owner);
     dialog.setObjectName("dlgSelectGroups");
@@ -802,12 +802,7 @@ void TdlgSendTaskProperties::ProfileChosen(int index)
         return;
     const QString item = cmbProfile->itemData(index).toString();
     if (item == kNewProfileItem) {
-        TSendingProfile created;
-        if (Instance<TSendingProfiles>().PromptToCreateProfile(&created)) {
-            SetCurrentTaskSendingProfileID(created.ID);
-            Task().Post();
-        }
-        FillProfileCombo();
+        HandleNewSendingProfileItem();
         return;
     }
     const int id = SendingProfileItemID(item);
@@ -817,6 +812,17 @@ void TdlgSendTaskProperties::ProfileChosen(int index)
         Task().Post();
     }
     m_edits.value("edtMessageSender")->setText(TaskSenderText(TaskRowOf(Task()), false));
+}
+
+void TdlgSendTaskProperties::HandleNewSendingProfileItem()
+{
+    TSendingProfile created;
+    if (Instance<TSendingProfiles>().PromptToCreateProfile(&created) && created.ID > 0 && LocateTask()) {
+        Task().Edit();
+        SetCurrentTaskSendingProfileID(created.ID);
+        Task().Post();
+    }
+    FillProfileCombo();
 }
 
 void TdlgSendTaskProperties::EditProfile()
@@ -1029,7 +1035,7 @@ void TdlgSendTaskProperties::EditTaskRecipients()
     } else if (IsSendTableSpec(table)) {
         SendTableSpec spec = ParseSendTableSpec(table);
         const QString before = MakeSendTableSpec(spec.Groups, spec.Not);
-        if (!SelectGroups(this, spec))
+        if (!PromptToSelectGroups(this, spec))
             return;
         const QString after = MakeSendTableSpec(spec.Groups, spec.Not);
         if (after != before && LocateTask()) {
@@ -1053,8 +1059,7 @@ void TdlgSendTaskProperties::EditTaskSender()
 {
     if (!LocateTask())
         return;
-    TSmtpAddress address;
-    address.SetText(TaskSenderText(TaskRowOf(Task()), Task().Get(SendTask::MessageType) == 3));
+    TSmtpAddress address = GetCurrentTaskSenderAddress();
     const TSmtpAddress before = address;
     if (!AskEmailAddress(this, "Specify the sender/reply address for this task:", address) || address.IsEmpty())
         return;

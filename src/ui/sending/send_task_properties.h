@@ -88,6 +88,7 @@ private:
     void EditTaskRecipients();
     void EditTaskSender();
     void ProfileChosen(int index);
+    void HandleNewSendingProfileItem();
     void EditProfile();
     void FillProfileCombo();
     void FindInLog(bool fromStart);

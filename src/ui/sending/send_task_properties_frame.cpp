@@ -27,7 +27,7 @@ void FillTaskProgressChart(ChartView& chart, bool pie, const TaskProgressCounts&
 {
     chart.ClearSeries();
     const int series = chart.AddSeries(pie ? ChartKind::Pie : ChartKind::Bar, pie ? QString() : QString("Sending"));
-    for (const ChartSlice& slice : pie ? TaskProgressPie(counts) : TaskProgressBar(counts))
+    for (const ChartSlice& slice : pie ? FillTaskProgressPie(counts) : FillTaskProgressBar(counts))
         chart.AddPoint(series, slice.Label, slice.Value, QColor(slice.Red, slice.Green, slice.Blue));
 }
 
@@ -155,6 +155,14 @@ void TfraSendTaskProperties::resizeEvent(QResizeEvent* event)
     chtProgressBar->setFixedHeight(chartHeight);
 }
 
+TfraSendTaskProperties* CreateSendTaskPropertiesFrame(QWidget* parent)
+{
+    // The main window reads its keys wherever the focus is, so the frame needs no handler of its own.
+    auto* frame = new TfraSendTaskProperties(parent);
+    frame->show();
+    return frame;
+}
+
 namespace {
 
 class PanelFrame : public TaskPropertiesFrame {
@@ -162,7 +170,7 @@ public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent, std::function<void()>) override
     {
-        m_frame = new TfraSendTaskProperties(parent);
+        m_frame = CreateSendTaskPropertiesFrame(parent);
         return m_frame;
     }
     void SetEditingEnabled(bool enabled) override

@@ -42,5 +42,8 @@ private:
     bool m_pie = true;
 };
 
+/// The frame in the panel, shown.
+TfraSendTaskProperties* CreateSendTaskPropertiesFrame(QWidget* parent);
+
 /// Puts the frame behind the main window's properties panel.
 void ProvideTaskPropertiesFrame();

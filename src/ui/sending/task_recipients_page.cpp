@@ -277,7 +277,7 @@ void TaskRecipientsPage::FilterChosen(int index)
         return;
     try {
         const WaitCursor wait;
-        m_recipients.ApplyFilter(static_cast<RecipientFilter>(index), false);
+        m_recipients.ApplyRecipientFilter(static_cast<RecipientFilter>(index), false);
         dxgRecipients->RefreshData();
         FocusFirstGridNode(*dxgRecipients);
     } catch (const std::exception&) {
@@ -366,7 +366,7 @@ void TaskRecipientsPage::MarkRecipients(RecipientMark kind)
                 keys << record.Id;
                 return true;
             });
-            m_recipients.MarkRows(keys, kind);
+            m_recipients.MarkSelectedRecipients(keys, kind);
         }
     } catch (const std::exception&) {
         ShowError("An error was encountered updating your send list.");
