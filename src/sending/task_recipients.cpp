@@ -513,6 +513,23 @@ bool TaskRecipients::BatchMark(const QStringList& lines, bool sent)
     return true;
 }
 
+void TaskRecipients::DeleteRows(const QList<qint64>& ids)
+{
+    Database& file = dm().SendListDB;
+    Transaction transaction(file);
+    for (qsizetype first = 0; first < ids.size(); first += kAddressesPerStatement) {
+        QList<Value> values;
+        for (const qint64 id : ids.mid(first, kAddressesPerStatement))
+            values << id;
+        file.Execute(
+            Format("DELETE FROM %s WHERE \"Index\" IN (%s)", QuotedTable(), QStringList(values.size(), "?").join(',')),
+            values);
+    }
+    transaction.Commit();
+    List().Refresh();
+    CountRecipients(false, false);
+}
+
 bool TaskRecipients::AddRecipients(const QStringList& lines, bool sms)
 {
     const bool built = BuildRecipientList(

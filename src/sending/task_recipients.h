@@ -102,6 +102,8 @@ public:
     /// The addresses of the lines (a name may stand around each) are marked sent or unsent. False when no line held
     /// one.
     bool BatchMark(const QStringList& lines, bool sent);
+    /// Deletes the rows with these IDs and counts again.
+    void DeleteRows(const QList<qint64>& ids);
     /// Appends the typed addresses to the table, as the recipient build does.
     bool AddRecipients(const QStringList& lines, bool sms);
 

@@ -476,6 +476,35 @@ void TaskRecipientsPage::RefreshAllStatuses()
         OnRefreshed();
 }
 
+void TaskRecipientsPage::DeleteSelectedRecipients()
+{
+    // A running send works through its table: its rows stay.
+    if (!List() || m_recipients.Live)
+        return;
+    QList<qint64> keys;
+    dxgRecipients->VisitSelectedRows([&](const GridNode&, const GridRecord& record) {
+        keys << record.Id;
+        return true;
+    });
+    if (keys.isEmpty() && dxgRecipients->FocusedKey() != 0)
+        keys << dxgRecipients->FocusedKey();
+    if (keys.isEmpty())
+        return;
+    const QString question = keys.size() == 1
+                                 ? QString("Delete the selected recipient?")
+                                 : Format("Delete the %s selected recipients?", FormatThousands(keys.size()));
+    if (!Confirm(question))
+        return;
+    try {
+        const WaitCursor wait;
+        m_recipients.DeleteRows(keys);
+    } catch (const std::exception&) {
+        ShowError("An error was encountered updating your send list.");
+    }
+    dxgRecipients->ClearSelection();
+    Changed();
+}
+
 void TaskRecipientsPage::FindRecipient()
 {
     Table* list = List();
@@ -514,6 +543,10 @@ bool TaskRecipientsPage::HandleKey(QKeyEvent& event)
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier) {
         ViewMember();
+        return true;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::NoModifier) {
+        DeleteSelectedRecipients();
         return true;
     }
     if (IsTypeAheadKey(key) && mods == Qt::NoModifier)

@@ -56,6 +56,8 @@ public:
     void ExportRecipients();
     void RefreshAllStatuses();
     void FindRecipient();
+    /// The grid's own delete: the selected rows go, after a question.
+    void DeleteSelectedRecipients();
 
 private:
     void BuildColumns();

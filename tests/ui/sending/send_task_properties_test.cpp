@@ -90,8 +90,16 @@ TEST_F(SendTaskPropertiesTest, MarkingRecipientsWritesTheCountersAndTheStatusBac
     EXPECT_EQ(window.Recipients().Logic().Counts.Failed, 0);
     EXPECT_EQ(TaskField(task, SendTask::RecipientSentSuccess), 3) << "the counts go back into the task at once";
     EXPECT_EQ(TaskField(task, SendTask::Status), 5) << "every recipient is sent";
+
+    // The grid's own delete takes the selected rows out, after a question.
+    grid.ClearSelection();
+    grid.SetFocusedRow(0);
+    prompts.Expect("Delete the selected recipient?", Answer::Yes);
+    QTest::keyClick(&grid.View(), Qt::Key_Delete);
+    EXPECT_EQ(grid.RowCount(), 2);
     window.close();
-    EXPECT_EQ(TaskField(task, SendTask::RecipientSent), 3);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientTotal), 2);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSent), 2);
     EXPECT_EQ(TaskField(task, SendTask::RecipientSentFailure), 0);
 }
 
