@@ -611,7 +611,8 @@ void TdlgSendTaskProperties::RefreshTask()
     }
     UpdateWindowActions();
     if (m_view != TaskWindowView::Log && LocateTask() && !m_recipients->Logic().Loaded &&
-        (m_live || (Task().Get(SendTask::RecipientTotal) < 10000 && HasRecipientTable(false))))
+        (m_live || (Task().Get(SendTask::RecipientTotal) < 10000 &&
+                    HasRecipientTable(Task().Get(SendTask::Status) == static_cast<int>(TaskStatus::Archived)))))
         m_recipients->LoadRecipients(true, false);
     if (m_view == TaskWindowView::Full)
         FillProperties();

@@ -4,12 +4,14 @@
 #include "ui/controls/data_grid.h"
 #include "ui/sending/send_log_view.h"
 #include "ui/sending/send_task_properties.h"
+#include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/task_recipients_page.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -187,6 +189,54 @@ TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindAndSaveCoverTheWholeF
     prompts.ExpectChoice("Save Log to File", saved);
     driver.Trigger("actSaveLog");
     EXPECT_EQ(ReadFile(saved), lines.join("\r\n").toUtf8());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendTaskPropertiesTest, TheWindowsCommandsFollowTheTask)
+{
+    // Sent to everybody: Send Now only says so.
+    const int done = AddTask({.Name = "Done", .Status = 5, .Total = 2, .Sent = 2, .Success = 2, .Statuses = {5, 5}});
+    {
+        TdlgSendTaskProperties window;
+        Open(window, done);
+        WindowDriver driver(window);
+        prompts.Expect("This message task has already been sent to all its recipients.");
+        driver.Trigger("actSendNowHeader");
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(TaskField(done, SendTask::Status), 5);
+    }
+
+    // Archived, its table gone: "Recipients..." stands disabled in place of the page.
+    const int archived = AddTask({.Name = "Old", .Status = 13, .Total = 3});
+    LocateSendTask(archived);
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::SendTableFile, "qvn_send_task_gone.dat");
+    dm.tblSendTasks.Post();
+    {
+        TdlgSendTaskProperties window;
+        Open(window, archived);
+        WindowDriver driver(window);
+        EXPECT_FALSE(window.Action("actRecipientsTab")->isVisible());
+        EXPECT_TRUE(driver.Find<QPushButton>("btnShowRecipients").isVisible());
+        EXPECT_FALSE(driver.Find<QPushButton>("btnShowRecipients").isEnabled());
+        EXPECT_FALSE(window.Action("actLogTab")->isVisible()) << "no log file";
+        EXPECT_FALSE(window.Action("actSendNowHeader")->isEnabled());
+    }
+
+    // Next on the last row of the caller's grid closes the window.
+    TrfmSendTasksGrid page(nullptr, nullptr, 9);
+    ASSERT_EQ(page.Grid().RowCount(), 1);
+    page.Grid().SetFocusedRow(0);
+    TdlgSendTaskProperties window;
+    window.SetGrid(&page);
+    Open(window, done);
+    WindowDriver driver(window);
+    EXPECT_FALSE(window.Action("actNext")->isEnabled());
+    window.MoveToTask(true);
+    EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
