@@ -31,6 +31,8 @@
 #include "ui/controls/ribbon.h"
 #include "ui/controls/ribbon_application_menu.h"
 #include "ui/controls/screen_helpers.h"
+#include "ui/editor/attachments_frame.h"
+#include "ui/editor/editor_frame.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/main_window.h"
 #include "ui/sending/send_log_view.h"
@@ -58,10 +60,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -249,18 +251,7 @@ void TdlgSendTaskProperties::BuildActions()
         tab->setCheckable(true);
         tab->setData(page);
     }
-    MakeAction("actSaveMessage", "Save Message", [this] {
-        const QString file = PromptForSaveFile({.Title = "Save Message",
-                                                .Filter = "HTML File (*.html)|*.html|Text File (*.txt)|*.txt",
-                                                .SuggestedName = "Message.html"});
-        if (file.isEmpty())
-            return;
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write((file.endsWith(".txt", Qt::CaseInsensitive) ? txtMessage->toPlainText() : txtMessage->toHtml())
-                          .toUtf8()) < 0)
-            ShowWarning("An error was encountered saving your file: \r\n\r\n" + out.errorString());
-    });
+    MakeAction("actSaveMessage", "Save Message", [this] { SaveMessage(); });
     MakeAction("actSaveLog", "Save Sending Log", [this] { SaveLog(); });
     MakeAction("actExportRecipients", "Export Recipients...", [this] { m_recipients->ExportRecipients(); });
     MakeAction("actPrintMessage", "Print Message", [this] { PrintPage(); });
@@ -429,29 +420,29 @@ QWidget* TdlgSendTaskProperties::BuildMessagePage()
     auto* page = new QWidget(this);
     page->setObjectName("pgMessage");
     auto* header = new QFormLayout;
-    for (const char* name : {"lblMessageDate", "lblMessageTo", "lblMessageFrom", "lblMessageSubject"}) {
+    for (const char* name : {"lblMessageDate", "lblMessageTo", "lblMessageFrom"}) {
         auto* value = new QLabel(page);
         value->setObjectName(name);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_headerLabels << value;
     }
+    edtMessageSubject = new QLineEdit(page);
+    edtMessageSubject->setObjectName("edtMessageSubject");
+    edtMessageSubject->setReadOnly(true);
     header->addRow("<b>Date:</b>", m_headerLabels[0]);
     header->addRow("<b>To:</b>", m_headerLabels[1]);
     header->addRow("<b>From:</b>", m_headerLabels[2]);
-    header->addRow("<b>Subject:</b>", m_headerLabels[3]);
-    txtMessage = new QTextBrowser(page);
-    txtMessage->setObjectName("txtMessage");
-    // The message is shown as it was written: no link is followed and nothing outside its folder is read.
-    txtMessage->setOpenLinks(false);
-    txtMessage->setOpenExternalLinks(false);
-    lstAttachments = new QListWidget(page);
-    lstAttachments->setObjectName("lstAttachments");
-    lstAttachments->setMaximumHeight(ScaleToScreen(70));
-    lstAttachments->hide();
+    header->addRow("<b>Subject:</b>", edtMessageSubject);
+    fraEditor = new TfraEditor(page);
+    fraEditor->setObjectName("fraEditor");
+    // A viewer: the message as it was stored, with every editing feature off.
+    fraEditor->InitializeReadOnly(edtMessageSubject);
+    fraEditor->SetEditorFeatures(0);
+    fraEditor->SetReadOnly(true);
+    fraEditor->Attachments().Initialize(true, true);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(header);
-    layout->addWidget(txtMessage, 1);
-    layout->addWidget(lstAttachments);
+    layout->addWidget(fraEditor, 1);
     return page;
 }
 
@@ -851,24 +842,36 @@ void TdlgSendTaskProperties::ShowTaskMessage()
             count = " (Unknown)";
         m_headerLabels[0]->setText(FriendlyDateText(task.Get(SendTask::TaskCreateDate), {.IncludeToday = true}));
         m_headerLabels[1]->setText(JoinedLines(recipients) + count);
-        m_headerLabels[2]->setText(m_edits.value("edtMessageSender")->text());
-        m_headerLabels[3]->setText(task.Get(SendTask::Subject));
-        const QString base = task.Get(SendTask::HTMLBasePath);
-        txtMessage->setSearchPaths(base.isEmpty() ? QStringList() : QStringList{base});
-        if (task.Get(SendTask::HTMLFormat))
-            txtMessage->setHtml(task.Get(SendTask::Body));
+        m_headerLabels[2]->setText(m_edits.value("edtMessageSender")->text().isEmpty()
+                                       ? TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == 3)
+                                       : m_edits.value("edtMessageSender")->text());
+        edtMessageSubject->setText(task.Get(SendTask::Subject));
+        const bool html = task.Get(SendTask::HTMLFormat);
+        fraEditor->SetHTMLBasePath(task.Get(SendTask::HTMLBasePath));
+        fraEditor->SetHTMLMode(html);
+        if (html)
+            fraEditor->SetHTMLBody(task.Get(SendTask::Body));
         else
-            txtMessage->setPlainText(task.Get(SendTask::Body));
-        lstAttachments->clear();
-        for (const QString& entry :
-             task.Get(SendTask::Attachments).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts))
-            if (!entry.startsWith("CID//"))
-                lstAttachments->addItem(QFileInfo(entry).fileName());
-        lstAttachments->setVisible(lstAttachments->count() > 0);
+            fraEditor->SetTextBody(task.Get(SendTask::Body));
+        fraEditor->Attachments().LoadFromField(task.Get(SendTask::Attachments), true);
     } catch (const std::exception&) {
         // The page stays as far as it was filled.
     }
     m_messageLoaded = true;
+}
+
+void TdlgSendTaskProperties::SaveMessage()
+{
+    const bool html = fraEditor->HTMLMode;
+    const QString file = PromptForSaveFile({.Title = "Save Message",
+                                            .Filter = html ? "HTML File (*.html)|*.html" : "Text File (*.txt)|*.txt",
+                                            .SuggestedName = html ? "Message.html" : "Message.txt"});
+    if (file.isEmpty())
+        return;
+    QSaveFile out(file);
+    const QString body = html ? fraEditor->GetHTMLSource() : fraEditor->GetMessageBody(false, false);
+    if (!out.open(QIODevice::WriteOnly) || out.write(body.toUtf8()) < 0 || !out.commit())
+        ShowWarning("An error was encountered saving your file: \r\n\r\n" + out.errorString());
 }
 
 void TdlgSendTaskProperties::LoadSendLog()
@@ -914,8 +917,14 @@ void TdlgSendTaskProperties::PrintPage()
         case TaskWindowPage::Message: {
             QPrinter printer;
             QPrintDialog dialog(&printer, this);
-            if (dialog.exec() == QDialog::Accepted)
-                txtMessage->document()->print(&printer);
+            if (dialog.exec() != QDialog::Accepted)
+                break;
+            QTextDocument document;
+            if (fraEditor->HTMLMode)
+                document.setHtml(fraEditor->GetHTMLSource());
+            else
+                document.setPlainText(fraEditor->GetMessageBody(false, false));
+            document.print(&printer);
             break;
         }
         case TaskWindowPage::Recipients: PrintGrid(this, &m_recipients->Grid()); break;

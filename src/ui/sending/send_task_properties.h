@@ -9,14 +9,13 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QStackedWidget;
-class QTextBrowser;
 class Ribbon;
 class RibbonGroup;
 class SendLogView;
 class TaskRecipientsPage;
+class TfraEditor;
 class TrfmSendTasksGrid;
 
 /// What the task window shows: all four pages, the recipients alone, or the send log alone.
@@ -57,6 +56,7 @@ public:
     QAction* Action(const QString& name) const;
     TaskRecipientsPage& Recipients() const { return *m_recipients; }
     SendLogView& Log() const { return *redLogFile; }
+    TfraEditor& Editor() const { return *fraEditor; }
     bool PropertiesLoaded() const { return m_propertiesLoaded; }
     bool MessageLoaded() const { return m_messageLoaded; }
 
@@ -93,6 +93,7 @@ private:
     void FillProfileCombo();
     void FindInLog(bool fromStart);
     void SaveLog();
+    void SaveMessage();
     void PrintPage();
 
     Ribbon* m_ribbon;
@@ -117,8 +118,8 @@ private:
 
     // Message
     QList<QLabel*> m_headerLabels;
-    QTextBrowser* txtMessage;
-    QListWidget* lstAttachments;
+    QLineEdit* edtMessageSubject;
+    TfraEditor* fraEditor;
 
     // Log
     QLabel* lblLogFile;

@@ -2,6 +2,7 @@
 #include "sending/send_tasks.h"
 #include "tests/ui/sending/task_windows_fixture.h"
 #include "ui/controls/data_grid.h"
+#include "ui/editor/editor_frame.h"
 #include "ui/sending/send_log_view.h"
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
@@ -53,6 +54,9 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
 
     driver.Trigger("actMessageTab");
     EXPECT_TRUE(window.MessageLoaded());
+    EXPECT_EQ(driver.Find<QLineEdit>("edtMessageSubject").text(), "Spring news subject");
+    ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the message shown"));
+    EXPECT_TRUE(window.Editor().GetMessageBody(false, false).contains("reader"));
     EXPECT_TRUE(window.Action("actSaveMessage")->isEnabled());
     driver.SaveScreenshot(Screenshot("task-window-message.png"));
 
@@ -88,7 +92,7 @@ TEST_F(SendTaskPropertiesTest, MarkingRecipientsWritesTheCountersAndTheStatusBac
     EXPECT_EQ(window.Recipients().Logic().Counts.Success, 2);
     grid.SetFocusedRow(2);
     grid.SelectRow(2);
-    driver.Trigger("actMarkSent");
+    window.Recipients().Action("actMarkSent")->trigger();
     EXPECT_EQ(window.Recipients().Logic().Counts.Failed, 0);
     EXPECT_EQ(TaskField(task, SendTask::RecipientSentSuccess), 3) << "the counts go back into the task at once";
     EXPECT_EQ(TaskField(task, SendTask::Status), 5) << "every recipient is sent";
@@ -116,11 +120,12 @@ TEST_F(SendTaskPropertiesTest, TheRecipientsOfAMillionOpenWithoutReadingThemAndS
     ASSERT_EQ(grid.RowCount(), 1000000);
     EXPECT_LT(grid.Rows().CachedRows(), 5000) << "the grid reads the rows on screen, never the whole table";
 
-    driver.Trigger("actSelectAll");
+    // The editor frame has a select-all of its own: the page's command is reached through the page.
+    window.Recipients().Action("actSelectAll")->trigger();
     EXPECT_EQ(grid.SelectedCount(), 1000000);
     EXPECT_EQ(grid.Selection().Ranges().size(), 1);
     EXPECT_LT(grid.Rows().CachedRows(), 5000);
-    driver.Trigger("actMarkSent");
+    window.Recipients().Action("actMarkSent")->trigger();
     EXPECT_EQ(RowsWithStatus(5), 1000000) << "all shown rows marked in one statement";
     EXPECT_EQ(window.Recipients().Logic().Counts.Success, 1000000);
     EXPECT_LT(grid.Rows().CachedRows(), 5000);
