@@ -27,6 +27,7 @@
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/controls/form_placement.h"
 #include "ui/controls/grid_helpers.h"
+#include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/ribbon.h"
 #include "ui/controls/ribbon_application_menu.h"
@@ -326,6 +327,7 @@ void TdlgSendTaskProperties::BuildRibbon()
     for (const char* name : {"actPrintMessage", "actPrintChart", "actPrintRecipients", "actPrintLog"})
         file->AddSubAction(Action("actPrintHeader"), Action(name));
     file->AddAction(Action("actClose"), 'C', true);
+    connect(m_ribbon->HelpAction(), &QAction::triggered, this, [this] { ShowHelpTopic(this, "index49.htm"); });
     SetupToolbarPager(*m_ribbon, false);
 }
 

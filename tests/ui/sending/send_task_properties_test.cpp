@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -242,6 +243,44 @@ TEST_F(SendTaskPropertiesTest, TheWindowsCommandsFollowTheTask)
     EXPECT_FALSE(window.Action("actNext")->isEnabled());
     window.MoveToTask(true);
     EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendTaskPropertiesTest, ATaskBuiltWhenSendingStartsTakesItsGroupsFromTheGroupChoice)
+{
+    for (const char* name : {"News", "Offers", "Staff"}) {
+        dm.tblGroups.Append();
+        dm.tblGroups.Set(Group::Group, name);
+        dm.tblGroups.Post();
+    }
+    const int task = AddTask({.Name = "Later", .Status = 0, .Total = -1});
+    LocateSendTask(task);
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::SendTableFile, MakeSendTableSpec("News", false));
+    dm.tblSendTasks.Post();
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    WindowDriver driver(window);
+    EXPECT_FALSE(window.Action("actRecipientsTab")->isVisible()) << "no table yet";
+    const QString shot = Screenshot("task-window-groups.png");
+    const ExpectedDialog groups([&](WindowDriver& dialog) {
+        auto& list = dialog.Find<QListWidget>("lstGroups");
+        ASSERT_EQ(list.count(), 3);
+        EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
+        list.item(2)->setCheckState(Qt::Checked);
+        dialog.SaveScreenshot(shot);
+        dialog.Accept();
+    });
+    driver.Click("btnShowRecipients");
+    EXPECT_EQ(groups.Handled(), 1);
+    LocateSendTask(task);
+    EXPECT_EQ(dm.tblSendTasks.Get(SendTask::SendTableFile), MakeSendTableSpec("News,Staff", false));
+    EXPECT_EQ(dm.tblSendTasks.Get(SendTask::DisplayRecipients), "Groups: News,Staff");
+    EXPECT_EQ(dm.tblSendTasks.Get(SendTask::RecipientTotal), -1);
+    EXPECT_EQ(driver.Find<QLineEdit>("edtDisplayRecipients").text(), "Groups: News,Staff");
 }
 
 }  // namespace
