@@ -64,6 +64,13 @@ TEST_F(SendTasksGridTest, TheRealMainWindowShowsTheTaskListsAndSetsTheCommandsBy
     EXPECT_FALSE(actions.Action("actUnarchiveTask")->isVisible());
     window.Properties().SetSendTaskPropertiesVisible(true);
     driver.WaitFor([&] { return window.Properties().TaskFrame() != nullptr; }, "the task properties frame");
+    EXPECT_TRUE(driver.WaitFor(
+        [&] {
+            const QWidget* frame = window.Properties().TaskFrame();
+            const QWidget* chart = frame->findChild<QWidget*>("chtProgressPie");
+            return chart->isVisible() && chart->mapTo(&window, chart->rect().bottomLeft()).y() < window.height();
+        },
+        "the chart inside the window"));
     driver.SaveScreenshot(Screenshot("outbox.png"));
 
     ClickNode(window.Tree(), dmCompletedTasks);
