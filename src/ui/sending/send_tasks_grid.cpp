@@ -20,10 +20,12 @@
 #include "ui/controls/grid_helpers.h"
 #include "ui/controls/grid_layouts.h"
 #include "ui/controls/grid_routines.h"
+#include "ui/controls/grid_rows.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_action_handlers.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
@@ -39,6 +41,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,6 +119,8 @@ TrfmSendTasksGrid::~TrfmSendTasksGrid()
     m_window = nullptr;
     SaveTaskGridLayout();
     dxgSendTasks->SetCursor(nullptr);
+    if (m_statusReader && m_statusReader->Active())
+        m_statusReader->Close();
 }
 
 void TrfmSendTasksGrid::BuildColumns()
@@ -158,11 +163,12 @@ void TrfmSendTasksGrid::BuildColumns()
                  .Caption = "Status",
                  .GetText = [this](const GridNode& node, QString& cell) {
                      try {
+                         // Painting reads through a cursor of its own, so that the grid's cursor stays where it is.
                          const TaskRow row = RowAt(node.Row);
-                         Table& display = TaskDisplay();
-                         if (display.Active() && display.FindId(row.Index))
-                             cell = SendTaskStatusText(display, true,
-                                                       TaskSendingMethod(row.SendMethod, row.IsAutomated()));
+                         Table& reader = StatusReader();
+                         if (reader.Active() && reader.FindId(row.Index))
+                             cell =
+                                 SendTaskStatusText(reader, true, TaskSendingMethod(row.SendMethod, row.IsAutomated()));
                      } catch (const std::exception&) {
                          cell.clear();
                      }
@@ -348,6 +354,16 @@ void TrfmSendTasksGrid::NoteActivity()
 {
     if (m_window)
         m_window->State().NoteUserActivity();
+}
+
+Table& TrfmSendTasksGrid::StatusReader()
+{
+    if (!m_statusReader) {
+        m_statusReader = std::make_unique<Table>(dmQV().DBQV, "qvn_task");
+        if (dmQV().DBQV.IsOpen())
+            m_statusReader->Open();
+    }
+    return *m_statusReader;
 }
 
 bool TrfmSendTasksGrid::LocateTask(qint64 key)
@@ -696,28 +712,38 @@ bool TrfmSendTasksGrid::FindTaskByText(const QString& text)
     if (text.isEmpty())
         return false;
     Table& display = TaskDisplay();
-    bool found = false;
-    const Bookmark start = display.GetBookmark();
-    dxgSendTasks->BeginUpdate();
+    if (!display.Active())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    qint64 key = 0;
     try {
-        for (display.First(); !display.Eof(); display.Next()) {
-            const TaskRow row = TaskRowOf(display);
+        // The search walks a cursor of its own in the list's filter and order, so that the grid's cursor moves only
+        // to a match.
+        Table reader(dmQV().DBQV, "qvn_task");
+        reader.Open();
+        CursorShape::Of(display).ApplyTo(reader);
+        for (reader.First(); !reader.Eof() && key == 0; reader.Next()) {
+            const TaskRow row = TaskRowOf(reader);
             if (row.TaskName.contains(text, Qt::CaseInsensitive) || row.Subject.contains(text, Qt::CaseInsensitive) ||
-                display.Get(SendTask::PlainTextBody).contains(text, Qt::CaseInsensitive)) {
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            display.GotoBookmark(start);
-            ShowInformation("A message could not be found containing the specified text");
+                reader.Get(SendTask::PlainTextBody).contains(text, Qt::CaseInsensitive))
+                key = row.Index;
         }
     } catch (const std::exception&) {
         ShowError("An error was encountered performing your search");
+        return false;
     }
-    dxgSendTasks->EndUpdate();
-    dxgSendTasks->FollowCursor();
-    return found;
+    if (key == 0) {
+        ShowInformation("A message could not be found containing the specified text");
+        return false;
+    }
+    const int row = dxgSendTasks->RowOfKey(key);
+    dxgSendTasks->ClearSelection();
+    dxgSendTasks->SetFocusedRow(row);
+    dxgSendTasks->SelectRow(row);
+    dxgSendTasks->MakeRowVisible(row);
+    display.FindId(key);
+    return true;
 }
 
 void TrfmSendTasksGrid::RefreshTaskGrid()
@@ -899,5 +925,12 @@ void ProvideSendTaskPages()
     commands.UnarchiveSelectedTasks = OnPage([](TrfmSendTasksGrid& page) { page.UnarchiveSelectedTasks(); });
     commands.ExportTasksToCSV = OnPage([](TrfmSendTasksGrid& page) { page.ExportTaskGridCsv(); });
     commands.UpdateTaskActions = OnPage([](TrfmSendTasksGrid& page) { page.UpdateTaskActions(false); });
+    Instance<MemberCommandWindows>().OpenTaskByText = [](const QString& text) {
+        TrfmSendTasksGrid* page = CurrentPage();
+        if (!page || !page->FindTaskByText(text))
+            return false;
+        page->OpenSelectedTask(0);
+        return true;
+    };
     ProvideTaskPropertiesFrame();
 }

@@ -5,9 +5,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class DataGrid;
 class MainWindow;
 class QMenu;
+class Table;
 struct GridNode;
 
 /// The page of the Outbox, Completed Tasks, Automated Emails and Archived Tasks: the sending tasks of the mode on
@@ -62,6 +65,7 @@ private:
     bool HandleKey(QKeyEvent& event);
     void NoteActivity();
     bool LocateTask(qint64 key);
+    Table& StatusReader();
     QString CellText(const GridNode& node, const char* column) const;
 
     DataGrid* dxgSendTasks;
@@ -72,6 +76,7 @@ private:
     QString m_layoutSuffix;
     int m_headerColumn = -1;
     TaskCommandStates m_states;
+    std::unique_ptr<Table> m_statusReader;
 };
 
 /// Puts the task page, its commands and the properties frame behind the main window's interfaces.

@@ -148,3 +148,21 @@ TEST_F(SendTasksGridTest, ThePropertiesFrameListsTheTaskAndDrawsItsProgress)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SendTasksGridTest, FindingByTextMakesTheMatchCurrentOrSaysSo)
+{
+    AddTask({.Name = "Spring news"});
+    const int autumn = AddTask({.Name = "Autumn offers"});
+    TrfmSendTasksGrid page(nullptr, nullptr, 8);
+    WindowDriver driver(page);
+    EXPECT_TRUE(page.FindTaskByText("OFFERS"));
+    EXPECT_EQ(dm.tblSendTasks_Display.Get(SendTask::Index), autumn);
+    prompts.Expect("A message could not be found containing the specified text");
+    EXPECT_FALSE(page.FindTaskByText("winter"));
+    EXPECT_EQ(dm.tblSendTasks_Display.Get(SendTask::Index), autumn) << "the position is kept";
+    EXPECT_FALSE(page.FindTaskByText(""));
+}
+
+}  // namespace
