@@ -337,6 +337,15 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
             ++c.Success;
         }
     };
+    // A sent recipient whose later finding changes leaves the counter of the old finding.
+    const auto leavesFinding = [&] {
+        if (current == 6)
+            Adjust(c.Returned, -1);
+        else if (current == 7)
+            Adjust(c.Unsubscribed, -1);
+        else if (current == 8)
+            Adjust(c.Responses, -1);
+    };
     const bool readCountsAsResponse = Instance<TMessageTrackingSettings>().GetResponseMethod() == 3;
     if (kind == RecipientMark::ReadMessage && readCountsAsResponse) {
         RecordReadReceipt(address, {}, Now());
@@ -345,8 +354,7 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
             return;
         c.ResponsesMarked = true;
         becomesSent();
-        if (current == 6)
-            Adjust(c.Returned, -1);
+        leavesFinding();
         setStatus(SendStatus::SentResponded);
         Adjust(c.Responses, 1);
         return;
@@ -383,6 +391,7 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
             return;
         if (current != 8) {
             becomesSent();
+            leavesFinding();
             setStatus(SendStatus::SentUndeliverable);
             Adjust(c.Returned, 1);
         }
@@ -401,8 +410,7 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
         if (current == 8)
             return;
         becomesSent();
-        if (current == 6)
-            Adjust(c.Returned, -1);
+        leavesFinding();
         setStatus(SendStatus::SentResponded);
         Adjust(c.Responses, 1);
         RecordResponse(address, {}, Now());
@@ -412,6 +420,7 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
         if (current == 7)
             return;
         becomesSent();
+        leavesFinding();
         setStatus(SendStatus::SentUnsubscribed);
         Adjust(c.Unsubscribed, 1);
         RemoveMemberByAddress(address, Instance<TDatabaseSettings>().DefaultAdminRemoveAction);

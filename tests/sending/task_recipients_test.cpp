@@ -187,3 +187,40 @@ TEST_F(TaskRecipientsTest, ALargeTableSkipsTheHistoryRefreshesUntilAFilterNeedsO
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaskRecipientsTest, EachMarkMovesTheCountersOfTheOldAndTheNewStatus)
+{
+    const struct {
+        int From;
+        RecipientMark Kind;
+        int To;
+        int Success, Failed, Processed, Returned, Responses;
+    } cases[] = {
+        {0, RecipientMark::Sent, 5, +1, 0, +1, 0, 0},        {9, RecipientMark::Sent, 5, +1, -1, 0, 0, 0},
+        {8, RecipientMark::Sent, 8, 0, 0, 0, 0, 0},          {8, RecipientMark::Unsent, 0, -1, 0, -1, 0, -1},
+        {1, RecipientMark::Unsent, 0, 0, -1, -1, 0, 0},      {6, RecipientMark::Response, 8, 0, 0, 0, -1, +1},
+        {0, RecipientMark::Response, 8, +1, 0, +1, 0, +1},   {5, RecipientMark::Undeliverable, 6, 0, 0, 0, +1, 0},
+        {8, RecipientMark::Undeliverable, 8, 0, 0, 0, 0, 0}, {9, RecipientMark::ReadMessage, 5, +1, -1, 0, 0, 0},
+        {6, RecipientMark::ReadMessage, 6, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const QString what = QString("%1 marked %2").arg(c.From).arg(static_cast<int>(c.Kind));
+        TaskRecipients marks;
+        marks.TaskIndex = AddTask({c.From, 6, 8});
+        ASSERT_TRUE(marks.Load(false, false)) << what.toStdString();
+        const RecipientCounters before = marks.Counts;
+        Select("r0@example.org");
+        marks.MarkRecipient(c.Kind);
+        EXPECT_EQ(dm.tblSendList->Get(SendList::SendStatus), c.To) << what.toStdString();
+        EXPECT_EQ(marks.Counts.Success - before.Success, c.Success) << what.toStdString();
+        EXPECT_EQ(marks.Counts.Failed - before.Failed, c.Failed) << what.toStdString();
+        EXPECT_EQ(marks.Counts.Processed - before.Processed, c.Processed) << what.toStdString();
+        EXPECT_EQ(marks.Counts.Returned - before.Returned, c.Returned) << what.toStdString();
+        EXPECT_EQ(marks.Counts.Responses - before.Responses, c.Responses) << what.toStdString();
+        marks.Release();
+    }
+}
+
+}  // namespace
