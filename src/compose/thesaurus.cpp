@@ -75,6 +75,8 @@ QList<ThesaurusMeaning> Thesaurus::Lookup(const QString& word) const
         for (int i = 0; i < count; ++i) {
             ThesaurusMeaning meaning;
             meaning.Definition = decode(entries[i].defn);
+            for (const char* note : {" (generic term)", " (similar term)", " (related term)"})
+                meaning.Definition.remove(QString::fromLatin1(note));
             for (int s = 0; s < entries[i].count; ++s) {
                 QString synonym = decode(entries[i].psyns[s]);
                 if (synonym.contains(QStringLiteral("(antonym)")))

@@ -75,7 +75,9 @@ QString EditorMessageFileMask()
     for (const QString& mask : GetOpenMessageFileMask().split(u';', Qt::SkipEmptyParts)) {
         const bool word =
             mask.compare("*.doc", Qt::CaseInsensitive) == 0 || mask.compare("*.docx", Qt::CaseInsensitive) == 0;
-        if (!word || WordFiles().Available())
+        // Outlook's own message files need Outlook, which this program cannot reach.
+        const bool outlook = mask.compare("*.msg", Qt::CaseInsensitive) == 0;
+        if (!outlook && (!word || WordFiles().Available()))
             masks.append(mask);
     }
     // Saved mails, HTML and text files open whatever mail program is in use.
@@ -105,7 +107,7 @@ QString MessageFileFilter(bool withRecipientLists)
 EditorFiles::EditorFiles(TfraEditor& frame) : QObject(&frame), m_frame(frame)
 {
     setObjectName("EditorFiles");
-    LoadListFromSettingsFile(m_recentFiles, GetSettingsFilePath(kRecentFilesName));
+    LoadListFromSettingsFile(m_recentFiles, kRecentFilesName);
     while (m_recentFiles.size() > kRecentFilesCount)
         m_recentFiles.removeLast();
     AddActions();
@@ -113,8 +115,13 @@ EditorFiles::EditorFiles(TfraEditor& frame) : QObject(&frame), m_frame(frame)
 
 EditorFiles::~EditorFiles()
 {
-    if (!m_recentFiles.isEmpty())
-        SaveListToSettingsFile(m_recentFiles, GetSettingsFilePath(kRecentFilesName));
+    if (m_recentFiles.isEmpty())
+        return;
+    try {
+        SaveListToSettingsFile(m_recentFiles, kRecentFilesName);
+    } catch (const std::exception& error) {
+        AddToDebugLog("RecentFiles", "%s", error.what());
+    }
 }
 
 void EditorFiles::AddActions()
@@ -187,13 +194,10 @@ void EditorFiles::AddActions()
         list["actEditPlainText"].setEnabled(editable && html);
         WatchRecentMenu();
     });
-    connect(d.Html, &HtmlControl::DocumentReady, this, [this, &d] {
-        // A viewer asked for the document to be printed once it is there.
-        if (m_frame.PendingPrint && d.DocumentCreated && !d.LoadedHTML.isNull()) {
-            m_frame.PendingPrint = false;
-            Print(true);
-        }
-    });
+    auto& hooks = EditorFrameAccess::Of(m_frame).Hooks;
+    hooks.PrintPending = [this] { Print(true); };
+    hooks.ShowEditorStatus = [this] { ShowEditorStatus(); };
+    hooks.AskSourceCodePreservation = [this] { AskSourceCodePreservation(); };
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -256,6 +260,8 @@ bool EditorFiles::OpenMessageFile(const QString& fileName, QLineEdit* subjectEdi
         } else if (IsTextFile(file)) {
             m_frame._SetHTMLMode(false, false);
             m_frame.SetTextBody(LoadFileText(file));
+            // The text as it is in the file is no change of the user's.
+            m_frame.SetModified(false);
         } else if (IsMailFile(file)) {
             MailFileMessage mail;
             if (!ReadMailFile(file, UserTempFolder() + "Opened mail/", mail))
@@ -342,9 +348,16 @@ void EditorFiles::LoadHTMLFile(const QString& fileName, bool checkPictures)
     if (text.size() < 10)
         text.clear();
     d.DocumentFile = fileName;
+    if (d.Html->IsCreated()) {
+        // The control loads the file itself, so that relative pictures are found in its folder.
+        d.LoadInProgress = true;
+        d.Html->LoadFile(fileName);
+    } else {
+        // It loads the text once it is made, against the file's folder.
+        m_frame.SetHTMLBasePath(QFileInfo(fileName).absolutePath() + u'/');
+        m_frame.SetHTMLBody(text);
+    }
     d.KeepLoadedHTML = true;
-    // The control loads the file itself, so that relative pictures are found in its folder.
-    d.Html->LoadFile(fileName);
     if (checkPictures)
         m_frame.CheckSourceForEmbeddedImages(true, text, false);
     d.LoadedHTML = text;

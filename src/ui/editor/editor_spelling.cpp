@@ -18,10 +18,10 @@
 #include "ui/editor/thesaurus_dialog.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStackedWidget>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -62,13 +62,18 @@ WordSpan WordAround(const QString& text, int position)
     return WordEndingAt(text, end);
 }
 
+bool IsWordSeparator(QChar c)
+{
+    return QStringView(u" .,;:!?)\"").contains(c);
+}
+
 /// The keys after which live correction looks at the word just typed.
 bool EndsAWord(const QKeyEvent& key)
 {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = key.text();
-    return text.size() == 1 && QStringView(u" .,;:!?)\"").contains(text[0]);
+    return text.size() == 1 && IsWordSeparator(text[0]);
 }
 
 }  // namespace
@@ -164,20 +169,19 @@ void EditorSpelling::AddActions()
 void EditorSpelling::ConnectEditors()
 {
     auto& d = EditorFrameAccess::Of(m_frame);
-    if (d.Html) {
-        connect(d.Html, &HtmlControl::Changed, this, &EditorSpelling::DocumentChanged);
-        connect(d.Html, &HtmlControl::KeyPressed, this, &EditorSpelling::HtmlKeyPressed);
-        connect(d.Html, &HtmlControl::DocumentReady, this, [this, &d] {
-            if (d.PendingLiveSpellOptions && d.DocumentCreated)
-                SetLiveSpellCheckingOptions();
-        });
-    }
-    if (d.Text) {
-        connect(d.Text, &QPlainTextEdit::textChanged, this, &EditorSpelling::DocumentChanged);
-        d.Text->installEventFilter(this);
-    }
-    if (d.Editors)
-        connect(d.Editors, &QStackedWidget::currentChanged, this, &EditorSpelling::EditorShown);
+    d.Hooks.ConfigureSpelling = [this] { Configure(); };
+    d.Hooks.EditorShown = [this] { EditorShown(); };
+    d.Hooks.DocumentChanged = [this] { DocumentChanged(); };
+    d.Hooks.ApplyLiveSpellOptions = [this] { SetLiveSpellCheckingOptions(); };
+    d.Hooks.CheckSpellingBeforeSend = [this] { return CheckSpelling(m_frame.SubjectEdit(), false, 0); };
+    connect(d.Html, &HtmlControl::KeyPressed, this, &EditorSpelling::HtmlKeyPressed);
+    connect(d.Html, &HtmlControl::Changed, this, &EditorSpelling::CorrectTypedWords, Qt::QueuedConnection);
+    // The frame tells of the HTML document's changes; the plain editor's are watched here.
+    connect(d.Text, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_frame.HTMLMode)
+            DocumentChanged();
+    });
+    d.Text->installEventFilter(this);
 }
 
 bool EditorSpelling::eventFilter(QObject* watched, QEvent* event)
@@ -371,26 +375,52 @@ void EditorSpelling::ClearMarks()
 
 void EditorSpelling::HtmlKeyPressed(QKeyEvent* event, bool& consumed)
 {
-    auto& d = EditorFrameAccess::Of(m_frame);
+    const auto& d = EditorFrameAccess::Of(m_frame);
     if (consumed || !m_checker.LiveCorrect || d.ReadOnly || !m_frame.HTMLMode || !EndsAWord(*event) || HtmlBusy())
         return;
-    d.Html->WaitForMirror(500);
+    // The document takes the keys in its own time: the words before them are looked at once it has them. The
+    // mirror may lag behind the keys, so the words typed since it last showed the caret are all looked at.
+    if (m_correctFrom < 0) {
+        const QString text = d.Html->BodyText();
+        const int caret = qBound(0, d.Html->Selection().CaretPosition, int(text.size()));
+        m_correctFrom = WordEndingAt(text, caret).Start;
+    }
+}
+
+void EditorSpelling::CorrectTypedWords()
+{
+    auto& d = EditorFrameAccess::Of(m_frame);
+    const int from = std::exchange(m_correctFrom, -1);
+    if (from < 0 || !m_checker.LiveCorrect || d.ReadOnly || !m_frame.HTMLMode || HtmlBusy())
+        return;
     const HtmlSelectionState selection = d.Html->Selection();
     if (selection.HasSelection)
         return;
     const QString text = d.Html->BodyText();
-    const WordSpan word = WordEndingAt(text, qBound(0, selection.CaretPosition, int(text.size())));
-    if (word.Length == 0 || (word.Start > 0 && text[word.Start - 1] == u'%'))
+    const int caret = qBound(0, selection.CaretPosition, int(text.size()));
+    QList<std::pair<WordSpan, QString>> corrections;
+    for (const WordSpan& word : WordsOf(QStringView(text).left(caret), qMin(from, caret), {&m_tokens})) {
+        const int end = word.Start + word.Length;
+        // Only a word that a typed separator ended, and not one inside a personalization token.
+        if (end >= caret || !(IsWordSeparator(text[end]) || text[end] == QChar::Nbsp) ||
+            (word.Start > 0 && text[word.Start - 1] == u'%'))
+            continue;
+        const QString typed = text.mid(word.Start, word.Length);
+        const QString correction = m_checker.AutoCorrection(typed);
+        if (!correction.isEmpty() && !m_checker.IsCorrect(typed))
+            corrections.append({word, correction});
+    }
+    if (corrections.isEmpty())
         return;
-    const QString typed = text.mid(word.Start, word.Length);
-    const QString correction = m_checker.AutoCorrection(typed);
-    if (correction.isEmpty() || m_checker.IsCorrect(typed))
-        return;
-    // The key is ours: the correction and the key's character go in as one step, in order.
     m_frame.DropSourceCache();
-    d.Html->SelectTextRange(word.Start, word.Length);
-    d.Html->InsertText(correction + event->text());
-    consumed = true;
+    int shift = 0;
+    // From the last, so that the positions of the others stay as they are.
+    for (auto it = corrections.crbegin(); it != corrections.crend(); ++it) {
+        d.Html->SelectTextRange(it->first.Start, it->first.Length);
+        d.Html->InsertText(it->second);
+        shift += int(it->second.size()) - it->first.Length;
+    }
+    d.Html->SetCaretPosition(caret + shift);
 }
 
 bool EditorSpelling::TextKeyPressed(QKeyEvent* event)
@@ -425,7 +455,8 @@ bool EditorSpelling::CheckSpelling(QLineEdit* subjectEdit, bool showEndMessage, 
 {
     AddToDebugLog("CheckSpelling", "Start");
     auto& d = EditorFrameAccess::Of(m_frame);
-    Configure();
+    if (!m_configured)
+        Configure();
     m_stopped = true;
     if (!m_checker.IsOpen()) {
         ShowWarning("No spelling dictionary is installed, so the spelling cannot be checked.");
@@ -521,6 +552,10 @@ WordSpan EditorSpelling::WordAtCaret(QString& text) const
     const QTextCursor cursor = d.Text->textCursor();
     if (cursor.hasSelection())
         return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    // A right click leaves the plain editor's cursor where it was: the word is the one under the mouse.
+    const QPoint mouse = d.Text->viewport()->mapFromGlobal(QCursor::pos());
+    if (d.Text->viewport()->rect().contains(mouse))
+        return WordAround(text, d.Text->cursorForPosition(mouse).position());
     return WordAround(text, cursor.position());
 }
 

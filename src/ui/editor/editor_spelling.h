@@ -69,6 +69,8 @@ private:
     /// Live correction of the word before the caret, when a key ends it.
     void HtmlKeyPressed(QKeyEvent* event, bool& consumed);
     bool TextKeyPressed(QKeyEvent* event);
+    /// Corrects the words that typed separators ended, once the document holds them.
+    void CorrectTypedWords();
 
     TfraEditor& m_frame;
     SpellChecker m_checker;
@@ -81,4 +83,5 @@ private:
     bool m_stopped = false;
     QList<WordSpan> m_marks;
     QList<QAction*> m_editorMenuEntries;
+    int m_correctFrom = -1;  ///< where the words typed since the last correction begin; -1 none
 };

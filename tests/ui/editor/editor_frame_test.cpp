@@ -1,3 +1,4 @@
+#include "app/program_settings.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/editor_settings.h"
 #include "platform/program_state.h"
@@ -113,6 +114,10 @@ protected:
 
 TEST_F(EditorFrameTest, HtmlPutInBeforeTheControlExistsLeavesAsGivenUntilItIsEdited)
 {
+    // The ready pass gives every document the last character set and the default font.
+    Instance<TDeliverySettings>().OverrideCharSet = "iso-8859-1";
+    Instance<TProgramSettings>().DefaultFontName = "Liberation Sans";
+    Instance<TProgramSettings>().DefaultFontSize = 12;
     frame->Initialize(Host());
     const QString html = "<!-- saved by a designer -->\r\n<HTML><HEAD><TITLE>Spring</TITLE></HEAD>\r\n"
                          "<BODY><P   class=x>Dear  member,&nbsp;welcome</P></BODY></HTML>\r\n";
@@ -123,8 +128,11 @@ TEST_F(EditorFrameTest, HtmlPutInBeforeTheControlExistsLeavesAsGivenUntilItIsEdi
     EXPECT_EQ(frame->GetMessageBody(false, false), asLoaded);
 
     WaitForDocument("welcome");
+    WaitForMirror();
+    QCoreApplication::processEvents();  // the control tells of the settings that the pass gave the document
     frame->UpdateEditorButtons();
     EXPECT_EQ(subject->text(), "Spring");
+    EXPECT_EQ(Html().CharSet().toLower(), "iso-8859-1");
     EXPECT_EQ(frame->GetMessageBody(false, false), asLoaded);
     EXPECT_EQ(frame->GetHTMLSource(), html);
     EXPECT_FALSE(frame->UserModified);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 /// A message window's part that the editor's file and spelling tests need: a subject line above a frame.
@@ -39,10 +40,14 @@ protected:
         frame->Initialize(host);
     }
 
+    /// Shows the window as the active one, which takes the keys.
     WindowDriver& Show()
     {
-        if (!driver)
+        if (!driver) {
             driver = std::make_unique<WindowDriver>(window);
+            window.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        }
         return *driver;
     }
 

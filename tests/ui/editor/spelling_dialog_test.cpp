@@ -1,9 +1,14 @@
 #include "compose/spell_checker.h"
 #include "compose/spell_setup.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings_folder.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/editor/html_control.h"
 #include "ui/editor/spelling_dialog.h"
+#include "ui/editor/spelling_options_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -114,6 +119,31 @@ TEST_F(SpellingDialogTest, ChangesInTheHtmlDocumentKeepItsFormatting)
     EXPECT_EQ(control.BodyText(), "Hello world, said %FirstName%.");
     EXPECT_TRUE(control.Source().contains("<b>world</b>"));
     EXPECT_EQ(changes, 2);
+}
+
+TEST_F(SpellingDialogTest, TheOptionsChangeWhatIsCheckedAndTheUsersOwnWords)
+{
+    ASSERT_TRUE(checker.IsOpen());
+    ASSERT_TRUE(checker.AddWord("Quorvanist"));
+    ASSERT_TRUE(checker.IsCorrect("NASAX"));
+    TSpellingOptionsDialog dialog(checker);
+    WindowDriver options(dialog);
+    EXPECT_FALSE(options.Find<QCheckBox>("chkIgnoreUpperCase").isHidden());
+    EXPECT_EQ(options.Find<QComboBox>("cmbLanguage").currentData().toString(), checker.Language());
+    SaveScreenshot(dialog, Screenshots() + "/spelling_options.png");
+    options.Tick("chkIgnoreUpperCase", false);
+    options.Tick("chkLiveSpelling");
+    auto& words = options.Find<QListWidget>("lstUserWords");
+    ASSERT_EQ(words.count(), 1);
+    words.setCurrentRow(0);
+    options.Click("btnRemoveWord");
+    options.Accept();
+
+    EXPECT_FALSE(checker.IsCorrect("NASAX"));
+    EXPECT_FALSE(checker.IsCorrect("Quorvanist"));
+    EXPECT_TRUE(checker.LiveSpelling);
+    EXPECT_FALSE(IniFile(GetSettingsFilePath("Spell.ini")).ReadString("Spelling", "Options").toInt() &
+                 SpellOption::IgnoreUpperCase);
 }
 
 }  // namespace
