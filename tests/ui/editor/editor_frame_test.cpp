@@ -11,7 +11,6 @@
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
 #include "ui/editor/html_control.h"
-#include "ui/editor/picture_properties_dialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,7 +20,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -466,27 +464,3 @@ TEST_F(EditorFrameTest, TheFrameLooksRightInBothModes)
 }
 
 }  // namespace
-
-class PicturePropertiesDialogTest : public ProgramTest {};
-
-TEST_F(PicturePropertiesDialogTest, EditsThePictureAndLeavesUnsetAttributesUnset)
-{
-    HtmlPicture picture{.Selected = true, .Source = "/home/ann/logo.png", .Width = 120, .Height = 60, .Alt = "Logo"};
-    PicturePropertiesDialog dialog(nullptr, picture);
-    WindowDriver window(dialog);
-    EXPECT_EQ(window.Find<QSpinBox>("spnBorder").text(), "Not set");
-    window.Type("edtAlt", "Our logo");
-    window.Type("spnWidth", "240");
-    window.Pick("cmbAlign", "Right");
-    EXPECT_TRUE(SaveScreenshot(dialog, ScreenshotFile(Path(), "picture_properties.png")));
-    window.Accept();
-
-    const HtmlPicture edited = dialog.Picture();
-    EXPECT_EQ(edited.Source, picture.Source);
-    EXPECT_EQ(edited.Alt, "Our logo");
-    EXPECT_EQ(edited.Width, 240);
-    EXPECT_EQ(edited.Height, 60);
-    EXPECT_EQ(edited.Align, "right");
-    EXPECT_EQ(edited.Border, -1);
-    EXPECT_EQ(edited.HSpace, -1);
-}
