@@ -325,7 +325,7 @@ void TfraEditor::Private::HTMLEditorCanGetDOM()
         if (Hooks.PrintPending)
             Hooks.PrintPending();
     }
-    if (ready() && !LoadedHTML.isEmpty()) {
+    if (ready()) {
         Html->WaitForMirror();
         SettledSource = Html->Source();
     }
@@ -521,8 +521,8 @@ bool TfraEditor::IsModified() const
 
 void TfraEditor::Private::HTMLEditorChange()
 {
-    // The character set and fonts that the ready pass gave a loaded text are no edit of the user's.
-    if (!LoadedHTML.isEmpty() && !SettledSource.isNull() && Html->Source() == SettledSource)
+    // What the ready pass itself put in (the character set, fonts, a signature) is no edit of the user's.
+    if (!SettledSource.isNull() && Html->Source() == SettledSource)
         return;
     SettledSource = QString();
     if (!KeepPendingFormats)

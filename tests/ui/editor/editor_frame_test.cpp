@@ -157,6 +157,8 @@ TEST_F(EditorFrameTest, TheReadyPassPutsPendingContentInItsOrder)
     calls.clear();
 
     WaitForDocument("Signature");
+    WaitForMirror();
+    QCoreApplication::processEvents();  // the control tells of what the pass put in
     const QString text = Html().BodyText();
     EXPECT_TRUE(text.contains("Inserted")) << "the insertion went into the loaded document";
     EXPECT_GT(text.indexOf("Signature"), text.indexOf("last"));
