@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
@@ -382,6 +383,28 @@ TEST_F(EditorFrameTest, APastedHtmlPageMayReplaceTheMessageAndAReadOnlyFramePast
     frame->UpdateEditorButtons();
     for (const char* name : {"actPaste", "actPasteAsPlainText", "actCut", "actUndo"})
         EXPECT_FALSE(Action(name).isEnabled()) << name;
+}
+
+TEST_F(EditorFrameTest, PastedWordMarkupIsCleanedAndTheTextAsLoadedGoes)
+{
+    frame->Initialize(Host());
+    frame->SetHTMLBody("<html><body><p>Loaded</p></body></html>");
+    WaitForDocument("Loaded");
+    FocusDocument();
+    frame->UpdateEditorButtons();
+    auto* word = new QMimeData;
+    word->setHtml("<p style=\"mso-margin-top-alt:auto\" lang=EN-GB>Pasted<o:p></o:p></p>");
+    word->setText("Pasted");
+    QApplication::clipboard()->setMimeData(word);
+    Html().SetCaretPosition(6);
+    frame->Paste();
+    ASSERT_TRUE(
+        Show().WaitFor([&] { return frame->IsDocumentReady() && Html().BodyText().contains("Pasted"); }, "the paste"));
+    const QString body = frame->GetMessageBody(false, false);
+    EXPECT_TRUE(body.contains("Loaded") && body.contains("Pasted")) << body;
+    EXPECT_FALSE(body.contains("mso-")) << body;
+    EXPECT_FALSE(body.contains("EN-GB")) << body;
+    EXPECT_TRUE(frame->IsModified());
 }
 
 TEST_F(EditorFrameTest, BoldChosenWithNothingTypedShowsUntilTheCaretMoves)
