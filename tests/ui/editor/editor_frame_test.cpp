@@ -1,9 +1,11 @@
 #include "app/program_settings.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/editor_settings.h"
+#include "foundation/settings_folder.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "sending/sending_profile.h"
+#include "sending/sending_profiles.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/color_picker_button.h"
 #include "ui/controls/url_edit.h"
@@ -332,6 +334,48 @@ TEST_F(EditorFrameTest, TheChecksBeforeASendAskInTheirOrder)
     frame->SetReadOnly(true);
     allowPersonalization = true;
     EXPECT_TRUE(frame->CheckPersonalization(true));
+}
+
+TEST_F(EditorFrameTest, AHostWithoutItsOwnSendGetsATestMessageWithEveryPictureInline)
+{
+    const QString accounts =
+        WriteFile("Accounts.ini", "[Settings]\nSendingProfileCount=1\n[Sending_Profile_1]\nID=9002\n"
+                                  "SendingMethod=8\nEmailAddress=list@example.org\n");
+    ASSERT_TRUE(Instance<TSendingProfiles>().LoadFromIni(accounts));
+    frame->Initialize(Host());
+    EXPECT_FALSE(Action("actSend").isVisible());
+    ASSERT_TRUE(Action("actSendTestNonBatch").isVisible());
+    EXPECT_FALSE(Action("actSendTestBatch").isVisible());
+
+    subject->setText("Garden news for %FirstName%");
+    frame->SetHTMLBody("<html><body><p>Dear %FirstName%, see you soon.</p></body></html>");
+    WaitForDocument("see you");
+    // Listed but not shown by the body: it goes with the message all the same.
+    QImage logo(20, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString picture = Path("logo one.png");
+    ASSERT_TRUE(logo.save(picture));
+    frame->EmbeddedImages().append(picture);
+
+    prompts.ExpectChoice("destination address", "Ann Lee <ann@example.org>");
+    prompts.Expect("completed successfully");
+    Action("actSendTestNonBatch").trigger();
+    const QString written = QString::fromUtf8(ReadFile(GetSettingsFolder() + "TestSend.txt"));
+    EXPECT_TRUE(written.contains("To: Ann Lee <ann@example.org>")) << written;
+    EXPECT_TRUE(written.contains("Subject: Garden news for %FirstName%")) << written;
+    EXPECT_TRUE(written.contains("Attach: CID//logo_one.png///" + picture)) << written;
+    EXPECT_TRUE(written.contains("<!DOCTYPE HTML PUBLIC")) << "the body leaves finished";
+
+    // A host's own send gets the kind of each send command.
+    QList<EditorSendKind> kinds;
+    EditorHost sending = Host();
+    sending.OnSend = [&](TfraEditor&, EditorSendKind kind) { kinds << kind; };
+    TfraEditor other(&window);
+    other.Initialize(sending);
+    for (const char* name : {"actSend", "actSendScheduled", "actSendTestBatch"})
+        other.Actions()[name].trigger();
+    EXPECT_EQ(kinds, (QList<EditorSendKind>{EditorSendKind::Now, EditorSendKind::Scheduled, EditorSendKind::Test}));
+    EXPECT_FALSE(other.Actions()["actSendTestNonBatch"].isVisible());
 }
 
 TEST_F(EditorFrameTest, FeatureBitsHoldAfterEveryModeSwitch)
