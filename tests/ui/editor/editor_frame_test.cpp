@@ -9,6 +9,7 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/color_picker_button.h"
 #include "ui/controls/url_edit.h"
+#include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,7 +103,9 @@ protected:
         QPixmap picture = window.grab();
         if (frame->HTMLMode && Html().isVisible()) {
             QPainter painter(&picture);
-            painter.drawImage(Html().mapTo(&window, QPoint(0, 0)), Html().Snapshot());
+            const QRect area(Html().mapTo(&window, QPoint(0, 0)), Html().size());
+            painter.setClipRect(area);
+            painter.drawImage(area.topLeft(), Html().Snapshot());
         }
         return picture.save(ScreenshotFile(Path(), name), "PNG");
     }
@@ -561,6 +565,16 @@ TEST_F(EditorFrameTest, TheFrameLooksRightInBothModes)
                        "<p>our garden opens on <i>Saturday</i>.</p><ul><li>Tea</li><li>Cakes</li></ul></body></html>");
     WaitForDocument("Cakes");
     EXPECT_TRUE(SaveScreenshot("editor_frame_html.png"));
+    frame->Attachments().AddAttachment(WriteFile("Programme.pdf", "%PDF-1.4"));
+    frame->Attachments().AddAttachment(WriteFile("Map of the garden.png", "picture"));
+    ASSERT_TRUE(Show().WaitFor(
+        [&] {
+            const QWidget& list = frame->Attachments();
+            const int bottom = State().Splitter->height() - 1;
+            return list.isVisible() && list.geometry().bottom() == bottom;
+        },
+        "the attachments right under the text"));
+    EXPECT_TRUE(SaveScreenshot("editor_frame_attachments.png"));
     frame->SetTextBody("Dear member,\n\nour garden opens on Saturday: https://example.org/garden\n");
     EXPECT_TRUE(SaveScreenshot("editor_frame_plain.png"));
 }
