@@ -483,6 +483,49 @@ TEST_F(EditorFrameTest, BoldChosenWithNothingTypedShowsUntilTheCaretMoves)
         "bold to go with the caret"));
 }
 
+TEST_F(EditorFrameTest, TheHostsFontControlsFollowTheCaretAndFormatTheSelection)
+{
+    auto* fonts = new QComboBox(&window);
+    fonts->addItems({"Liberation Sans", "Liberation Serif"});
+    auto* sizes = new QComboBox(&window);
+    sizes->addItems({"8", "10", "12", "14", "18", "24", "36"});
+    auto* colour = new TColorPickerButton(&window);
+    window.layout()->addWidget(fonts);
+    window.layout()->addWidget(sizes);
+    window.layout()->addWidget(colour);
+    int hostUpdates = 0;
+    frame->Initialize(Host());
+    frame->SetHostControls({.OnUpdate = [&](TfraEditor&) { ++hostUpdates; },
+                            .ColourButton = colour,
+                            .SizeCombo = sizes,
+                            .FontCombo = fonts});
+    frame->SetHTMLBody("<html><body><p><font face=\"Liberation Serif\" size=5 color=\"#ff0000\">big</font> "
+                       "small</p></body></html>");
+    WaitForDocument("small");
+    FocusDocument();
+
+    Html().SelectTextRange(0, 3);
+    WaitForMirror();
+    frame->UpdateEditorButtons();
+    EXPECT_GT(hostUpdates, 0);
+    EXPECT_EQ(sizes->currentText(), "18");
+    EXPECT_EQ(fonts->currentText(), "Liberation Serif");
+    EXPECT_EQ(colour->SelectedColor(), QColor(Qt::red));
+
+    Html().SelectTextRange(4, 5);
+    WaitForMirror();
+    sizes->setCurrentIndex(sizes->findText("24"));
+    Q_EMIT sizes->textActivated("24");
+    Q_EMIT colour->ColorChanged(QColor(0, 0, 255));
+    WaitForMirror();
+    EXPECT_EQ(Instance<TProgramSettings>().DefaultFontSize, 24);
+    Html().SelectTextRange(5, 2);
+    WaitForMirror();
+    const HtmlSelectionState selection = Html().Selection();
+    EXPECT_EQ(selection.FontSize, 6);
+    EXPECT_EQ(selection.ForeColor, QColor(0, 0, 255));
+}
+
 TEST_F(EditorFrameTest, TheFormatPainterAppliesOnceOrUntilSwitchedOffWithShift)
 {
     frame->Initialize(Host());
