@@ -594,6 +594,13 @@ TEST_F(EditorFrameTest, PicturesAreShrunkToTheirShownSizeAndOnlyUsedOnesTravel)
     WaitForMirror();
     EXPECT_TRUE(frame->GetMessageBody(false, false).contains(QFileInfo(shrunk).fileName()));
 
+    // A background picture travels with the body, but only while it is one.
+    frame->SetBackgroundPicture(photo);
+    EXPECT_TRUE(frame->HasLocalBackgroundPicture());
+    EXPECT_TRUE(frame->GetTrueAttachmentsList().contains(photo));
+    frame->SetBackgroundPicture(notAPicture);
+    EXPECT_FALSE(frame->GetTrueAttachmentsList().contains(notAPicture));
+
     // A picture that the body no longer shows does not travel with it.
     frame->EmbeddedImages().append(photo);
     frame->SetHTMLBody("<html><body><p>No pictures now</p></body></html>");
