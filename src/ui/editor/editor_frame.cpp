@@ -153,6 +153,7 @@ TfraEditor::TfraEditor(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
     d->Splitter->setStretchFactor(0, 1);
     d->Splitter->setStretchFactor(1, 0);
     new AttachmentsPlacer(*d->Splitter, *d->Attach);
+    d->SplitterHandleWidth = d->Splitter->handleWidth();
 
     d->FooterText = new QLabel(this);
     d->FooterText->setObjectName(QStringLiteral("pnlFooterText"));
@@ -337,8 +338,8 @@ void TfraEditor::SetReadOnly(bool value)
     d->Html->SetReadOnly(value);
     d->Text->setFocusPolicy(value ? Qt::ClickFocus : Qt::StrongFocus);
     d->Html->setFocusPolicy(value ? Qt::ClickFocus : Qt::StrongFocus);
-    if (d->Splitter->count() > 1)
-        d->Splitter->handle(1)->setVisible(!value);
+    // A splitter shows its handle again whenever the list below it appears, so a read-only frame gives it no width.
+    d->Splitter->setHandleWidth(value ? 0 : d->SplitterHandleWidth);
     d->Actions->ScheduleUpdate();
 }
 
