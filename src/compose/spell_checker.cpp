@@ -128,9 +128,16 @@ public:
 
     bool Spell(const QString& word) const
     {
+        // The live marks check the whole text at every pause in typing: each word is looked up once.
+        if (const auto known = m_known.constFind(word); known != m_known.cend())
+            return *known;
         QString normal = word;
         normal.replace(u'\u2019', u'\'');
-        return m_hunspell->spell(Encode(normal));
+        const bool correct = m_hunspell->spell(Encode(normal));
+        if (m_known.size() > kKnownWordsLimit)
+            m_known.clear();
+        m_known.insert(word, correct);
+        return correct;
     }
 
     QStringList Suggest(const QString& word) const
@@ -151,6 +158,7 @@ public:
         if (!IsUserWord(word)) {
             m_userWords.append(word);
             m_hunspell->add(Encode(word));
+            m_known.clear();
         }
         return m_userWordsFile.isEmpty() || WriteLines(m_userWordsFile, m_userWords);
     }
@@ -160,6 +168,7 @@ public:
         if (!m_userWords.removeOne(word))
             return false;
         m_hunspell->remove(Encode(word));
+        m_known.clear();
         return m_userWordsFile.isEmpty() || WriteLines(m_userWordsFile, m_userWords);
     }
 
@@ -233,7 +242,10 @@ private:
         return stored;
     }
 
+    static constexpr int kKnownWordsLimit = 200000;
+
     std::unique_ptr<Hunspell> m_hunspell;
+    mutable QHash<QString, bool> m_known;
     QStringEncoder m_encoder;
     QStringDecoder m_decoder;
     QString m_userWordsFile;
