@@ -143,7 +143,8 @@ TdlgSendScheduled::TdlgSendScheduled(QWidget* owner) : QDialog(owner)
 
     // Name
     pnlOtherOptions = Named(new QGroupBox("Other Options", this), "pnlOtherOptions");
-    edtName = Named(new QLineEdit(pnlOtherOptions), "edtName");
+    edtName = Named(new QLineEdit(pnlOtherOptions), "edtName",
+                    "This name will help you identify the sending task when you view it in your Outbox");
     edtName->setMaxLength(kTaskNameLength);
     auto* nameLabel = new QLabel("Task &Name:", pnlOtherOptions);
     nameLabel->setBuddy(edtName);
@@ -152,8 +153,11 @@ TdlgSendScheduled::TdlgSendScheduled(QWidget* owner) : QDialog(owner)
 
     // A new task
     pnlCreateOptions = Named(new QWidget(this), "pnlCreateOptions");
-    chkBuildRecipListWhenSend = Named(new QCheckBox("Build recipient &list when sending starts", pnlCreateOptions),
-                                      "chkBuildRecipListWhenSend");
+    chkBuildRecipListWhenSend =
+        Named(new QCheckBox("Build recipient &list when sending starts", pnlCreateOptions), "chkBuildRecipListWhenSend",
+              "For tasks that start at a future date it is recommended that the recipient list "
+              "is not generated until sending starts (preventing delivery to unsubscribed "
+              "addresses, etc.)");
     auto* note = Named(new QLabel("Note:  Scheduled sending will not occur unless Quorvane is running.  Missed tasks "
                                   "will start when you next run QVN",
                                   pnlCreateOptions),
@@ -167,14 +171,19 @@ TdlgSendScheduled::TdlgSendScheduled(QWidget* owner) : QDialog(owner)
 
     // A stored task
     pnlEditOptions = Named(new QGroupBox("Message Options", this), "pnlEditOptions");
-    spnRecipPerMessage = Named(new TVtSpinEdit(pnlEditOptions), "spnRecipPerMessage");
+    spnRecipPerMessage =
+        Named(new TVtSpinEdit(pnlEditOptions), "spnRecipPerMessage", "The number of recipients added to each message");
     spnRecipPerMessage->SetMinValue(1);
     spnRecipPerMessage->SetMaxValue(10000);
     auto* perMessageLabel = new QLabel("&Recipients per Message:", pnlEditOptions);
     perMessageLabel->setBuddy(spnRecipPerMessage);
-    chkSenderAddress = Named(new QCheckBox("&Override profile address:", pnlEditOptions), "chkSenderAddress");
-    cmbSenderAddress = Named(new QComboBox(pnlEditOptions), "cmbSenderAddress");
-    btnSenderAddress = Named(new QPushButton("&Specify...", pnlEditOptions), "btnSenderAddress");
+    chkSenderAddress = Named(new QCheckBox("&Override profile address:", pnlEditOptions), "chkSenderAddress",
+                             "Use a different sender address for this message than the reply address that you have "
+                             "specified for this sending profile");
+    cmbSenderAddress = Named(new QComboBox(pnlEditOptions), "cmbSenderAddress", "The sender address for this message");
+    btnSenderAddress = Named(new QPushButton("&Specify...", pnlEditOptions), "btnSenderAddress",
+                             "Specify the sender address for your message, i.e. which is used if the recipient "
+                             "replies to the message");
     lblToAddress = Named(new QLabel("Displayed &To address:", pnlEditOptions), "lblToAddress");
     cmbToAddress = Named(new QComboBox(pnlEditOptions), "cmbToAddress",
                          "The e-mail address that will be shown as the \"To\" address for all message.  It looks "

@@ -209,7 +209,6 @@ TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     setAcceptDrops(true);
     new FormPlacement(*this, "Sending");
 
-    m_recipients->SetRecipientType(RecipientType::Email, [this](TRecipientChooser&) { RecipientsChanged(); });
     const MessageWindowLinks& links = Instance<MessageWindowLinks>();
     if (links.ConnectChooser)
         links.ConnectChooser(Chooser().Window);
@@ -275,6 +274,8 @@ TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     });
 
     ShowCcLine();
+    // Last: a change of the recipients refreshes the controls above.
+    m_recipients->SetRecipientType(RecipientType::Email, [this](TRecipientChooser&) { RecipientsChanged(); });
 }
 
 TdlgSendMessage::~TdlgSendMessage() = default;
