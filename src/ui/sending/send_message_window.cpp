@@ -1,7 +1,6 @@
 #include "ui/sending/send_message_window.h"
 
 #include "app/automated_sending.h"
-#include "app/parameter_services.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/sending_timer.h"
@@ -1451,18 +1450,11 @@ public:
     }
 };
 
-/// A message file named on the command line, or handed over by a second start, opens in the message window.
-class MessageFileParameters : public ParameterServices {
-public:
-    void PromptToSendMessage(const QString& fileName) override { ::PromptToSendMessage(fileName); }
-};
-
 }  // namespace
 
 void ProvideMessageWindows()
 {
     Provide<MessageWindows, MessageWindowProvider>();
-    Provide<ParameterServices, MessageFileParameters>();
     SendingLinks& links = Instance<SendingLinks>();
     links.EditCurrentTaskMessage = [] { return PromptToSendMessage("T~A~S~K"); };
     links.EditCurrentTaskSchedule = [] { return ShowScheduleDialogForCurrentTask(nullptr); };
