@@ -325,6 +325,10 @@ void TfraEditor::Private::HTMLEditorCanGetDOM()
         if (Hooks.PrintPending)
             Hooks.PrintPending();
     }
+    if (ready() && !LoadedHTML.isEmpty()) {
+        Html->WaitForMirror();
+        SettledSource = Html->Source();
+    }
     AddToDebugLog("HTMLEditorCanGetDOM", "Update heading");
     if (Host.OnUpdateHeading)
         Host.OnUpdateHeading(Frame);
@@ -517,6 +521,10 @@ bool TfraEditor::IsModified() const
 
 void TfraEditor::Private::HTMLEditorChange()
 {
+    // The character set and fonts that the ready pass gave a loaded text are no edit of the user's.
+    if (!LoadedHTML.isEmpty() && !SettledSource.isNull() && Html->Source() == SettledSource)
+        return;
+    SettledSource = QString();
     if (!KeepPendingFormats)
         PendingBold = PendingItalic = PendingUnderline = false;
     Frame.Untouched = false;

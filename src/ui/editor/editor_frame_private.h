@@ -85,6 +85,9 @@ struct TfraEditor::Private {
     bool LoadInProgress = false;
     /// Guards the ready pass against the control's signals that it causes itself.
     bool InReadyPass = false;
+    /// The document as it stood once the ready pass had applied its own settings to a loaded text: the control
+    /// tells of those settings later, and a document that still reads so was not edited.
+    QString SettledSource;
     QString CustomPlainTextBody;
     QString CharSet;
     QString DocumentFile;

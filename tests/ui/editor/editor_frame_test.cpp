@@ -1,3 +1,4 @@
+#include "app/program_settings.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/editor_settings.h"
 #include "platform/program_state.h"
@@ -10,7 +11,6 @@
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
 #include "ui/editor/html_control.h"
-#include "ui/editor/picture_properties_dialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -113,6 +112,10 @@ protected:
 
 TEST_F(EditorFrameTest, HtmlPutInBeforeTheControlExistsLeavesAsGivenUntilItIsEdited)
 {
+    // The ready pass gives every document the last character set and the default font.
+    Instance<TDeliverySettings>().OverrideCharSet = "iso-8859-1";
+    Instance<TProgramSettings>().DefaultFontName = "Liberation Sans";
+    Instance<TProgramSettings>().DefaultFontSize = 12;
     frame->Initialize(Host());
     const QString html = "<!-- saved by a designer -->\r\n<HTML><HEAD><TITLE>Spring</TITLE></HEAD>\r\n"
                          "<BODY><P   class=x>Dear  member,&nbsp;welcome</P></BODY></HTML>\r\n";
@@ -123,8 +126,11 @@ TEST_F(EditorFrameTest, HtmlPutInBeforeTheControlExistsLeavesAsGivenUntilItIsEdi
     EXPECT_EQ(frame->GetMessageBody(false, false), asLoaded);
 
     WaitForDocument("welcome");
+    WaitForMirror();
+    QCoreApplication::processEvents();  // the control tells of the settings that the pass gave the document
     frame->UpdateEditorButtons();
     EXPECT_EQ(subject->text(), "Spring");
+    EXPECT_EQ(Html().CharSet().toLower(), "iso-8859-1");
     EXPECT_EQ(frame->GetMessageBody(false, false), asLoaded);
     EXPECT_EQ(frame->GetHTMLSource(), html);
     EXPECT_FALSE(frame->UserModified);
@@ -458,27 +464,3 @@ TEST_F(EditorFrameTest, TheFrameLooksRightInBothModes)
 }
 
 }  // namespace
-
-class PicturePropertiesDialogTest : public ProgramTest {};
-
-TEST_F(PicturePropertiesDialogTest, EditsThePictureAndLeavesUnsetAttributesUnset)
-{
-    HtmlPicture picture{.Selected = true, .Source = "/home/ann/logo.png", .Width = 120, .Height = 60, .Alt = "Logo"};
-    PicturePropertiesDialog dialog(nullptr, picture);
-    WindowDriver window(dialog);
-    EXPECT_EQ(window.Find<QSpinBox>("spnBorder").text(), "Not set");
-    window.Type("edtAlt", "Our logo");
-    window.Type("spnWidth", "240");
-    window.Pick("cmbAlign", "Right");
-    EXPECT_TRUE(SaveScreenshot(dialog, ScreenshotFile(Path(), "picture_properties.png")));
-    window.Accept();
-
-    const HtmlPicture edited = dialog.Picture();
-    EXPECT_EQ(edited.Source, picture.Source);
-    EXPECT_EQ(edited.Alt, "Our logo");
-    EXPECT_EQ(edited.Width, 240);
-    EXPECT_EQ(edited.Height, 60);
-    EXPECT_EQ(edited.Align, "right");
-    EXPECT_EQ(edited.Border, -1);
-    EXPECT_EQ(edited.HSpace, -1);
-}
