@@ -374,6 +374,7 @@ void TdlgSendMessage::InitializeEditor()
         ApplyMessageFileProfile(profileId, sender);
     };
     host.OnGetSendingInfo = [this](TfraEditor&, EditorSendingInfo& info) { GetSendingContext(info); };
+    host.OnLoadRequest = [this](TfraEditor&, const QString& request) { LoadRequested(request); };
     m_editor->Initialize(host);
 
     m_editor->Attachments().Initialize(false, true, {}, [this](TfraAttachment&) { GetTrueAttachmentsList(); });
@@ -544,12 +545,24 @@ void TdlgSendMessage::LoadStartArgument()
             m_editor->LoadStationeryFile();
         return;
     }
-    if (m_startArgument == u"T~A~S~K")
+}
+
+void TdlgSendMessage::SetStartArgument(const QString& argument)
+{
+    m_startArgument = argument;
+    // The editor loads it once its HTML control exists, through OnLoadRequest.
+    m_editor->LoadRequest = argument;
+}
+
+void TdlgSendMessage::LoadRequested(const QString& request)
+{
+    if (request == u"T~A~S~K")
         LoadTaskMessage();
-    else if (m_startArgument == u"L~O~G")
+    else if (request == u"L~O~G")
         LoadMessageFromSendLog();
     else
-        OpenDroppedFile(m_startArgument);
+        OpenDroppedFile(request);
+    m_editor->SetModified(false);
 }
 
 void TdlgSendMessage::FillProfileCombo()
@@ -876,9 +889,7 @@ void TdlgSendMessage::GetTrueAttachmentsList(const QString* body)
         AddToDebugLog(kTag, "True Attachment: %s", file);
     }
     if (m_editor->HTMLMode) {
-        if (body)
-            m_editor->CheckSourceForEmbeddedImages(false, *body, true);
-        for (const QString& picture : m_editor->EmbeddedImages()) {
+        for (const QString& picture : m_editor->GetTrueAttachmentsList(body ? *body : QString())) {
             if (listed(picture))
                 continue;
             m_attachmentList << MakeCidMarker(picture, true, TfraEditor::ImageFileNameToContentID(picture));
@@ -1089,7 +1100,7 @@ void TdlgSendMessage::ShowStoredMessage(const TVtMessage& message, const QString
         m_editor->SetCharSet(message.CharSet);
         m_editor->Important = message.Urgent;
         if (message.HTML)
-            m_editor->CheckSourceForEmbeddedImages(false, message.Body, true);
+            m_editor->CheckSourceForEmbeddedImages(false, message.Body, false);
         GetTrueAttachmentsList(&message.Body);
         for (const QString& file : m_editor->Attachments().GetAttachments()) {
             if (HasPersonalizationField(file) || QFileInfo::exists(file))
@@ -1331,7 +1342,7 @@ bool TdlgSendMessage::PreviewMessage(bool withSendButton)
         return false;
     }
     if (m_editor->HTMLMode && m_editor->EmbeddedImages().isEmpty())
-        m_editor->CheckSourceForEmbeddedImages(false, m_editor->GetHTMLSource(), false);
+        m_editor->CheckSourceForEmbeddedImages(false, {}, false);
     Chooser().PrepareRecipients();
     const TSendingProfile profile = SelectedProfile();
     const TSmtpAddress sender = GetEffectiveSender();

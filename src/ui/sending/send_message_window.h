@@ -47,7 +47,8 @@ public:
     void SetEditMode(bool edit);
     bool EditMode() const { return m_editMode; }
     /// "T~A~S~K" the current task, "L~O~G" the current sent-mail row, or a message file.
-    void SetStartArgument(const QString& argument) { m_startArgument = argument; }
+    /// Call before the window is shown: the editor loads it once its HTML control exists.
+    void SetStartArgument(const QString& argument);
     /// A task was stored; the caller keeps the recipient table only then.
     bool TaskStored() const { return m_taskStored; }
 
@@ -125,6 +126,7 @@ private:
     void ApplyMessageFileProfile(int profileId, const TSmtpAddress& sender);
     void SaveAndClose(int choice);
     void LoadStartArgument();
+    void LoadRequested(const QString& request);
     void LoadTaskMessage();
     void LoadMessageFromSendLog();
     void ShowStoredMessage(const TVtMessage& message, const QString& attachments, bool customizedPlain,
