@@ -215,8 +215,6 @@ TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     m_recipients->SelectGroups = links.SelectGroups;
 
     BuildHeader();
-    InitializeEditor();
-    BuildRibbon();
 
     ui->pnlFrom = new QWidget(this);
     ui->pnlFrom->setObjectName("pnlFrom");
@@ -249,6 +247,16 @@ TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     ui->status->addWidget(ui->pnlSizeStatus, 1);
     ui->status->addPermanentWidget(ui->pnlFormatStatus);
 
+    ui->tmrUpdateStatus = new QTimer(this);
+    ui->tmrUpdateStatus->setObjectName("tmrUpdateStatus");
+    ui->tmrUpdateStatus->setSingleShot(true);
+    ui->tmrUpdateStatus->setInterval(kStatusInterval);
+    connect(ui->tmrUpdateStatus, &QTimer::timeout, this, &TdlgSendMessage::UpdateSizeStatus);
+
+    // The editor calls back into the controls above while it is set up.
+    InitializeEditor();
+    BuildRibbon();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -258,12 +266,6 @@ TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     layout->addWidget(ui->pnlFrom);
     layout->addWidget(ui->status);
     resize(900, 700);
-
-    ui->tmrUpdateStatus = new QTimer(this);
-    ui->tmrUpdateStatus->setObjectName("tmrUpdateStatus");
-    ui->tmrUpdateStatus->setSingleShot(true);
-    ui->tmrUpdateStatus->setInterval(kStatusInterval);
-    connect(ui->tmrUpdateStatus, &QTimer::timeout, this, &TdlgSendMessage::UpdateSizeStatus);
 
     auto* preview = new QShortcut(QKeySequence("Alt+P"), this);
     connect(preview, &QShortcut::activated, this, [this] { PreviewMessage(false); });
