@@ -38,6 +38,7 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/ribbon.h"
 #include "ui/controls/ribbon_application_menu.h"
+#include "ui/controls/url_edit.h"
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/html_control.h"
@@ -61,7 +62,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -267,13 +267,11 @@ TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     layout->addWidget(ui->status);
     resize(900, 700);
 
-    auto* preview = new QShortcut(QKeySequence("Alt+P"), this);
-    connect(preview, &QShortcut::activated, this, [this] { PreviewMessage(false); });
-    auto* send = new QShortcut(QKeySequence("Alt+S"), this);
-    connect(send, &QShortcut::activated, this, [this] {
-        btnSendClick(Instance<TMessageEditorSettings>().OneClickSending ? EditorSendKind::Now
-                                                                        : EditorSendKind::Scheduled);
-    });
+    // The editor's own controls hand their released keys to the window too.
+    m_editor->TextEditor().installEventFilter(this);
+    // Found, not asked for: asking would make its engine before the start message is handed over.
+    if (auto* html = m_editor->findChild<HtmlControl*>())
+        html->installEventFilter(this);
 
     ShowCcLine();
     // Last: a change of the recipients refreshes the controls above.
@@ -552,8 +550,11 @@ void TdlgSendMessage::LoadStartArgument()
 void TdlgSendMessage::SetStartArgument(const QString& argument)
 {
     m_startArgument = argument;
-    // The editor loads it once its HTML control exists, through OnLoadRequest.
-    m_editor->LoadRequest = argument;
+    // The editor loads it once its HTML control exists, through OnLoadRequest; one that exists already loads it now.
+    if (m_editor->IsDocumentCreated() && !argument.isEmpty())
+        LoadRequested(argument);
+    else
+        m_editor->LoadRequest = argument;
 }
 
 void TdlgSendMessage::LoadRequested(const QString& request)
@@ -1228,8 +1229,9 @@ bool TdlgSendMessage::SaveNewTask(int mode, bool buildLater, const QString& grou
                     .Defaults = m_editor->PersonalizationFieldValues,
                     .DateFormat = m_editor->DateFormat,
                     .CurrentYearDateFormat = m_editor->DateCurrentYearText,
-                    .ControlCharSet = m_editor->HTMLEditor().CharSet(),
-                    .ControlDefaultCharSet = m_editor->HTMLEditor().DefaultCharSet(),
+                    .ControlCharSet = m_editor->IsDocumentCreated() ? m_editor->HTMLEditor().CharSet() : QString(),
+                    .ControlDefaultCharSet =
+                        m_editor->IsDocumentCreated() ? m_editor->HTMLEditor().DefaultCharSet() : QString(),
                     .PrepareAttachments = [this] {
                         m_editor->CompressPictures(false);
                         GetTrueAttachmentsList();
@@ -1434,10 +1436,32 @@ void TdlgSendMessage::closeEvent(QCloseEvent* event)
         QDialog::reject();
 }
 
+bool TdlgSendMessage::HandleKeyUp(QKeyEvent& event)
+{
+    if (event.modifiers() == Qt::AltModifier && event.key() == Qt::Key_P) {
+        PreviewMessage(false);
+        return true;
+    }
+    if (event.modifiers() == Qt::AltModifier && event.key() == Qt::Key_S) {
+        btnSendClick(Instance<TMessageEditorSettings>().OneClickSending ? EditorSendKind::Now
+                                                                        : EditorSendKind::Scheduled);
+        return true;
+    }
+    m_editor->HandleShortCut(event);
+    return event.isAccepted();
+}
+
 void TdlgSendMessage::keyReleaseEvent(QKeyEvent* event)
 {
-    m_editor->HandleShortCut(*event);
-    QDialog::keyReleaseEvent(event);
+    if (!HandleKeyUp(*event))
+        QDialog::keyReleaseEvent(event);
+}
+
+bool TdlgSendMessage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease && HandleKeyUp(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 // The main window's message window

@@ -94,6 +94,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -102,6 +103,9 @@ private:
     struct Ui;
     class TaskChooser;
 
+    /// Alt+P previews, Alt+S sends (or schedules without one-click sending); other keys go to the editor. True
+    /// when the key was used.
+    bool HandleKeyUp(QKeyEvent& event);
     void BuildRibbon();
     void BuildHeader();
     void InitializeEditor();
