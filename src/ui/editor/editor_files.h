@@ -1,5 +1,6 @@
 #pragma once
-// Opening and saving the message, the recent files, the external editor, the source and plain-body dialogs, printing and the diagnostics of the editor frame.
+// Opening and saving the message, the recent files, the external editor, the source and plain-body dialogs, printing
+// and the diagnostics of the editor frame.
 
 class TfraEditor;
 
