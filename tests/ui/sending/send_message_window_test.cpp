@@ -12,14 +12,18 @@
 #include "tests/sending/sending_fixture.h"
 #include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_driver.h"
+#include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_recipients_dialog.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTextEdit>
 
 namespace {
@@ -220,6 +224,29 @@ TEST_F(SendMessageWindowTest, PersonalizingAMessageToSeveralAsksOnceForAMessageE
     EXPECT_EQ(window.GetRecipientsPerMessage(), 1);
     EXPECT_FALSE(window.RecipientsHidden());
     EXPECT_TRUE(Instance<TProgramSettings>().DontWarnWhenSwitchingToPersonalized);
+}
+
+TEST_F(SendMessageWindowTest, ADroppedPngIsAttachedAndOnlyGifAndJpegAreOfferedForInsertion)
+{
+    UseSmtpServer();
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the editor"));
+    const auto drop = [&](const QString& name) {
+        const QString file = WriteFile(name, QByteArray("picture"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        // As a drag does: the window accepts the files as they enter, then takes them.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+        return file;
+    };
+    const QString png = drop("chart.png");
+    prompts.Expect("You have dropped an image (photo.jpg) onto the window.", Answer::No);
+    const QString jpeg = drop("photo.jpg");
+    EXPECT_EQ(window.Editor().Attachments().GetAttachments(), (QStringList{png, jpeg}));
 }
 
 TEST_F(SendMessageWindowTest, AnEditedTaskKeepsItsRecipientsAndName)
