@@ -39,6 +39,12 @@ public:
     virtual qint64 Find(const QString& text, qint64 fromIndex) = 0;
     /// Shows the dialog; with OK and Cancel buttons, true when it ended with OK, otherwise when it was closed.
     virtual bool ShowDialog(bool okAndCancel) = 0;
+    /// Lets the user edit the current row; true when it changed.
+    virtual bool EditCurrentRow() { return false; }
+    /// The file's column names, which personalization fields may name.
+    virtual QStringList ColumnNames() const { return {}; }
+    /// Loads another file into the dialog, as a file opened through the message window.
+    virtual void OpenFile(const QString& /*fileName*/) {}
 };
 
 /// What the chooser reads of the main window. The defaults stand for a program without one.

@@ -4,7 +4,9 @@
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/data_module.h"
+#include "members/group_tree_view.h"
 #include "platform/program_state.h"
+#include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_links.h"
 #include "ui/main/action_catalogue.h"
@@ -19,6 +21,7 @@
 #include "ui/main/properties_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
+#include "ui/sending/send_message_window.h"
 
 #include <QPointer>
 
@@ -268,10 +271,18 @@ void ProvideMainWindowViews(MainWindow& window)
         if (window)
             window->State().SetArchivedTasksFolderVisible(visible);
     };
+    Instance<MessageWindowLinks>().ConnectChooser =
+        [window = QPointer<MainWindow>(&window)](RecipientChooserWindow& chooser) {
+            chooser.Displayed = [window] { return window ? window->Home().GetDisplayedMembers() : DisplayedMembers{}; };
+            chooser.GridBound = [window] { return window && window->Members().DataSourceAttached(); };
+            chooser.TaggedColumnShown = [window] { return window && window->Members().CheckBoxColumnVisible(); };
+            chooser.GroupTree = []() -> const GroupTreeView* { return Instance<MainGroupTree>().View; };
+        };
 }
 
 void WithdrawMainWindowViews()
 {
+    Instance<MessageWindowLinks>() = {};
     Provide<MainWindowView, MainWindowView>();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     Provide<SendingDisplay, SendingDisplay>();
