@@ -1,0 +1,370 @@
+// A mailing from the first word to the received message: the real program's start-up and window on a screen of its
+// own with a window manager, the message window opened from the main window and driven through its commands and
+// dialogs with real events, and real mail servers on loopback. As in the new user's run, each start of the program
+// is a child process, this test program running the test of one start.
+
+#include "app/connect_layers.h"
+#include "app/instance_hand_over.h"
+#include "app/program_start.h"
+#include "app/settings_load.h"
+#include "database/data_module.h"
+#include "platform/command_line.h"
+#include "platform/program_state.h"
+#include "sending/recipient_chooser.h"
+#include "tests/e2e/program_run.h"
+#include "tests/support/member_list.h"
+#include "tests/support/virtual_screen.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/connect_windows.h"
+#include "ui/controls/check_tree_view.h"
+#include "ui/controls/data_grid.h"
+#include "ui/editor/attachments_frame.h"
+#include "ui/editor/editor_action_list.h"
+#include "ui/editor/editor_frame.h"
+#include "ui/editor/html_control.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/group_panel.h"
+#include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
+#include "ui/main/mode_tree.h"
+#include "ui/sending/send_message_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kChildTimeoutMs = 120'000;
+
+QString ScreenshotFolder()
+{
+    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", qEnvironmentVariable("HOME") + "/screenshots");
+}
+
+/// The files of the message, made by the parent in the shared home.
+QString PictureFile()
+{
+    return qEnvironmentVariable("HOME") + "/pictures/choir logo.png";
+}
+QString AttachmentFile()
+{
+    return qEnvironmentVariable("HOME") + "/programme.txt";
+}
+
+/// How many messages the parent's SMTP server has kept so far.
+qsizetype ReceivedCount()
+{
+    return QDir(qEnvironmentVariable("HOME") + "/servers/stored/new").entryList(QDir::Files).size();
+}
+
+/// The body the user writes: a greeting with the member's first name, a paragraph that depends on the member's city,
+/// a link and a table of dates.
+const char kBody[] =
+    "<p>Dear %FIRSTNAME%,</p>"
+    "<p>%CONDITION:City=Berlin%Wir sehen uns in Berlin!%CONDITION:ELSE%See you at the concert!%CONDITION:END%</p>"
+    "<p>Tickets are on <a href=\"https://tickets.example.org/spring\">our ticket page</a>.</p>"
+    "<table border=\"1\"><tr><td>Friday</td><td>Rehearsal</td></tr><tr><td>Saturday</td><td>Concert</td></tr>"
+    "</table>";
+
+// The parent: servers, settings, a list with two groups, and the start in a child on the screen.
+class MailingRun : public ProgramRun {
+protected:
+    void SetUp() override
+    {
+        StartServers();
+        WriteCompleteSettings();
+        // Nothing arrives in the mailbox; sending is what this run is about.
+        ChangeSetting("\nAutoImportFromFolder=" + Path("list/import/"), "\nAutoImportFromFolder=");
+        // Six members: Group 1 holds member0 (Berlin), member2 (Madrid) and member4 (Lima).
+        ASSERT_EQ(BuildMemberList({.Folder = DataFolder() + "DB/", .Members = 6, .Groups = 2}), "");
+        QImage picture(160, 90, QImage::Format_RGB32);
+        picture.fill(QColor(40, 90, 160));
+        QDir().mkpath(Path("pictures"));
+        ASSERT_TRUE(picture.save(Path("pictures/choir logo.png")));
+        WriteFile("programme.txt", "Bach: Magnificat\nHandel: Zadok the Priest\n");
+        QDir().mkpath(ScreenshotFolder());
+    }
+
+    /// Runs one start in a child on the screen; true when its test passed.
+    bool RunStart(const QString& start)
+    {
+        const VirtualScreen screen({1280, 900});
+        if (!screen.Error().isEmpty()) {
+            ADD_FAILURE() << screen.Error().toStdString();
+            return false;
+        }
+        QProcessEnvironment environment = screen.Environment();
+        environment.insert("QUORVANE_SCREENSHOTS", ScreenshotFolder());
+        environment.insert("SSL_CERT_FILE", servers->CaFile());
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(Path());
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_also_run_disabled_tests", "--gtest_filter=MailingStart.DISABLED_" + start});
+        const bool finished = child.waitForFinished(kChildTimeoutMs);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QByteArray output = child.readAll();
+        std::fputs(output.constData(), stdout);
+        std::printf("The start ended with status %d, code %d%s.\n", int(child.exitStatus()), child.exitCode(),
+                    finished ? "" : ", after the time allowed");
+        std::fflush(stdout);
+        return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+               output.contains("[  PASSED  ] 1 test.");
+    }
+
+    /// The messages received, as the reader script gives them, by the recipient's address.
+    QMap<QString, QJsonObject> ReceivedByRecipient() const
+    {
+        QMap<QString, QJsonObject> byRecipient;
+        for (const QString& text : Received()) {
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            byRecipient.insert(message["to"].toString(), message);
+        }
+        return byRecipient;
+    }
+};
+
+TEST_F(MailingRun, AMessageWrittenPreviewedAndSentToAGroupArrivesWhole)
+{
+    ASSERT_TRUE(RunStart("WriteAndSendToAGroup"));
+    const QStringList received = Received();
+    ASSERT_EQ(received.size(), 3) << DebugLog().toStdString();
+    QStringList envelopes = servers->Envelopes();
+    envelopes.sort();
+    EXPECT_EQ(envelopes,
+              QStringList({"news@example.org member0@mail0.example.org", "news@example.org member2@mail2.example.org",
+                           "news@example.org member4@mail4.example.org"}));
+    for (const QString& message : received) {
+        const std::string text = message.toStdString();
+        EXPECT_THAT(text, testing::HasSubstr("\"subject\": \"Spring concert\""));
+        // The picture goes as an inline part, and the HTML names it by its content ID.
+        const QString cid = QRegularExpression("Content-ID: <([^>]+)>", QRegularExpression::CaseInsensitiveOption)
+                                .match(message)
+                                .captured(1);
+        const QString cidReference = QRegularExpression("src=\\\\?\"cid:([^\"\\\\]+)").match(message).captured(1);
+        EXPECT_FALSE(cidReference.isEmpty()) << text;
+        EXPECT_THAT(text, testing::HasSubstr("image/png"));
+        if (!cid.isEmpty()) {
+            EXPECT_EQ(cid, cidReference);
+        }
+        EXPECT_THAT(text, testing::HasSubstr("https://tickets.example.org/spring"));
+        EXPECT_THAT(text, testing::HasSubstr("<td>Saturday</td>"));
+        EXPECT_THAT(text, testing::HasSubstr("programme.txt"));
+        EXPECT_THAT(text, testing::HasSubstr("Handel: Zadok the Priest"));
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr("%FIRSTNAME%")));
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr("%CONDITION")));
+    }
+    const auto messageTo = [&](const QString& address) {
+        for (const QString& message : received)
+            if (message.contains(address))
+                return message.toStdString();
+        return std::string();
+    };
+    EXPECT_THAT(messageTo("member0@mail0.example.org"), testing::HasSubstr("Dear First0,"));
+    EXPECT_THAT(messageTo("member0@mail0.example.org"), testing::HasSubstr("Wir sehen uns in Berlin!"));
+    EXPECT_THAT(messageTo("member0@mail0.example.org"), testing::Not(testing::HasSubstr("See you at the concert!")));
+    EXPECT_THAT(messageTo("member2@mail2.example.org"), testing::HasSubstr("Dear First2,"));
+    EXPECT_THAT(messageTo("member2@mail2.example.org"), testing::HasSubstr("See you at the concert!"));
+    EXPECT_THAT(messageTo("member2@mail2.example.org"), testing::Not(testing::HasSubstr("Berlin!")));
+}
+
+// The child: one start of the program, as its main does it, in the parent's home and on the parent's screen.
+class MailingStart : public testing::Test {
+protected:
+    MailingStart()
+    {
+        SetCommandLineParameters({});
+        EXPECT_EQ(StartSingleInstance(), InstanceStart::Run);
+        ConnectLayers();
+        ConnectWindows();
+    }
+
+    ~MailingStart() override
+    {
+        if (window && window->isVisible()) {
+            driver->Close();
+            driver->WaitFor([] { return LifeCycle().Closed; }, "the end of the close sequence");
+        }
+    }
+
+    void Start()
+    {
+        WatchModalWindows();
+        window = std::make_unique<MainWindow>();
+        LifeCycle().StartProgram();
+        driver = std::make_unique<WindowDriver>(*window);
+        driver->WaitFor([] { return Instance<SettingsState>().StartupDisplayDone; }, "the end of the first show");
+        driver->WaitFor([this] { return window->frameGeometry() != window->geometry(); }, "the window's frame");
+    }
+
+    /// The window's own area, as a picture of the program shows it.
+    static void Screenshot(const QWidget& shown, const QString& name)
+    {
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        const QRect area = shown.geometry();
+        const QPixmap shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        EXPECT_TRUE(shot.save(ScreenshotFolder() + '/' + name + ".png")) << name.toStdString();
+    }
+
+    /// Checks a group in the group panel of the groups mode, with the mouse, so that a new message goes to it.
+    void CheckGroup(const QString& name, qint64 members)
+    {
+        QTreeWidget& tree = *window->Tree().Tree();
+        QTreeWidgetItem* node = window->Tree().FindModeNode(dmGroups);
+        ASSERT_NE(node, nullptr);
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+        driver->WaitFor([&] { return window->Display().LastAppliedMode() == dmGroups; }, "the groups mode");
+        auto& groups = *window->Groups().TreeView();
+        const QList<QTreeWidgetItem*> found = groups.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        QStyleOptionViewItem option;
+        option.initFrom(groups.viewport());
+        option.rect = groups.visualItemRect(found[0]);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = groups.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &groups);
+        QTest::mouseClick(groups.viewport(), Qt::LeftButton, {}, box.center());
+        driver->WaitFor(
+            [&] {
+                const DataGrid* grid = window->Members().Grid();
+                return grid && grid->View().model()->rowCount() == members;
+            },
+            "the group's members in the grid");
+    }
+
+    /// Picks a file in the program's file dialog, which the command opens, as the user types its name there.
+    static void PickFile(WindowDriver& window, const QString& command, const QString& file)
+    {
+        const ExpectedDialog files([&](WindowDriver& dialog) {
+            dialog.Type("fileNameEdit", file);
+            dialog.Accept();
+        });
+        window.Trigger(command);
+    }
+
+    /// Writes the message in the window: subject, body, picture and attachment, and a few words typed at the end.
+    static void WriteMessage(WindowDriver& window, TfraEditor& editor)
+    {
+        window.Type("edtSubject", "Spring concert");
+        if (!editor.HTMLMode)
+            window.Trigger("actRichText");
+        window.WaitFor([&] { return editor.HTMLMode && editor.IsDocumentReady(); }, "the editor's HTML document",
+                       std::chrono::seconds(60));
+        editor.SetHTMLBody(kBody);
+        window.WaitFor([&] { return editor.IsDocumentReady() && editor.GetHTMLSource().contains("Saturday"); },
+                       "the body in the editor", std::chrono::seconds(30));
+        // Into the body with the mouse, below its last line, where the caret goes to the end.
+        HtmlControl& html = editor.HTMLEditor();
+        // The widget that draws the page and takes its mouse and keys lies at the end of the focus proxies.
+        QWidget* page = &html;
+        while (page->focusProxy())
+            page = page->focusProxy();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 10));
+        window.WaitFor([&] { return editor.HTMLActive() && page->hasFocus(); }, "the caret in the body");
+        html.MoveCaretToEnd();
+        html.WaitForMirror();
+        QTest::keyClicks(page, "Bring a friend.");
+        window.WaitFor([&] { return html.WaitForMirror() && html.BodyText().contains("Bring a friend."); },
+                       "the typed words");
+        const auto enabled = [&](const char* name) {
+            QAction* action = editor.Actions().Find(name);
+            return action && action->isEnabled();
+        };
+        window.WaitFor([&] { return enabled("actPictureFromFile"); }, "the picture command");
+        PickFile(window, "actPictureFromFile", PictureFile());
+        window.WaitFor([&] { return html.Pictures().size() == 1; }, "the picture in the message");
+        PickFile(window, "actAttach", AttachmentFile());
+        window.WaitFor([&] { return editor.Attachments().GetAttachments().size() == 1; }, "the attachment");
+    }
+
+    /// Tells which modal window has stood in front for a while, with a picture of the screen, so that a run that
+    /// hangs on a question nobody expected says what it was.
+    void WatchModalWindows()
+    {
+        m_watch.setInterval(5000);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal == m_lastModal) {
+                std::printf("Still in front: \"%s\" (%s)\n", qPrintable(modal->windowTitle()),
+                            qPrintable(modal->objectName()));
+                std::fflush(stdout);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(ScreenshotFolder() + "/mailing-in-front.png");
+            }
+            m_lastModal = modal;
+        });
+        m_watch.start();
+    }
+
+    const ProgramState program;
+    QTimer m_watch;
+    QPointer<QWidget> m_lastModal;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+TEST_F(MailingStart, DISABLED_WriteAndSendToAGroup)
+{
+    Start();
+    CheckGroup(MemberListGroupName(1), 3);
+    bool sent = false;
+    {
+        const ExpectedDialog message([&](WindowDriver& dialog) {
+            auto& messageWindow = dynamic_cast<TdlgSendMessage&>(dialog.Window());
+            TfraEditor& editor = messageWindow.Editor();
+            EXPECT_EQ(messageWindow.Chooser().GetRecipientMode(), RecipientChoice::SelectedGroups);
+            WriteMessage(dialog, editor);
+            dialog.WaitFor([&] { return messageWindow.RecipientTotal() == 3; }, "the group's three recipients");
+            Screenshot(dialog.Window(), "mailing-01-message-window");
+
+            // The preview shows the message as each recipient gets it: the first, then the next.
+            {
+                const ExpectedDialog preview([&](WindowDriver& box) {
+                    auto& source = box.Find<QPlainTextEdit>("memHTMLSource");
+                    box.WaitFor([&] { return source.toPlainText().contains("Dear First0,"); }, "the first recipient");
+                    EXPECT_THAT(source.toPlainText().toStdString(), testing::HasSubstr("Wir sehen uns in Berlin!"));
+                    Screenshot(box.Window(), "mailing-02-preview-first");
+                    box.Click("btnNext");
+                    box.WaitFor([&] { return source.toPlainText().contains("Dear First2,"); }, "the next recipient");
+                    EXPECT_THAT(source.toPlainText().toStdString(), testing::HasSubstr("See you at the concert!"));
+                    EXPECT_THAT(source.toPlainText().toStdString(), testing::Not(testing::HasSubstr("Berlin!")));
+                    Screenshot(box.Window(), "mailing-03-preview-next");
+                    box.Click("btnClose");
+                });
+                dialog.Trigger("actPreview");
+            }
+            dialog.Trigger("actSend");
+            sent = dialog.WaitFor([&] { return !dialog.Window().isVisible(); }, "the window closed after sending");
+        });
+        driver->Trigger("actNewEmail");
+    }
+    ASSERT_TRUE(sent);
+    // The task goes out from the sending timer, as soon as it is due.
+    driver->WaitFor([] { return ReceivedCount() == 3; }, "the three messages at the server", std::chrono::seconds(90));
+    Screenshot(*window, "mailing-04-sent");
+}
+
+}  // namespace
