@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -157,20 +158,29 @@ TEST_F(MailingRun, AMessageWrittenPreviewedAndSentToAGroupArrivesWhole)
     for (const QString& message : received) {
         const std::string text = message.toStdString();
         EXPECT_THAT(text, testing::HasSubstr("\"subject\": \"Spring concert\""));
-        // The picture goes as an inline part, and the HTML names it by its content ID.
-        const QString cid = QRegularExpression("Content-ID: <([^>]+)>", QRegularExpression::CaseInsensitiveOption)
-                                .match(message)
-                                .captured(1);
-        const QString cidReference = QRegularExpression("src=\\\\?\"cid:([^\"\\\\]+)").match(message).captured(1);
-        EXPECT_FALSE(cidReference.isEmpty()) << text;
-        EXPECT_THAT(text, testing::HasSubstr("image/png"));
-        if (!cid.isEmpty()) {
-            EXPECT_EQ(cid, cidReference);
+        // The picture goes as an inline part beside the HTML, which names it by its content ID; the text file as an
+        // attachment.
+        const QJsonObject parsed = QJsonDocument::fromJson(message.toUtf8()).object();
+        EXPECT_EQ(parsed["defects"].toArray().size(), 0) << text;
+        EXPECT_THAT(parsed["tree"].toString().toStdString(), testing::HasSubstr("multipart/related("));
+        QString html;
+        QString pictureCid;
+        QString attachment;
+        for (const QJsonValue& value : parsed["parts"].toArray()) {
+            const QJsonObject part = value.toObject();
+            if (part["type"] == "text/html")
+                html = part["text"].toString();
+            else if (part["type"] == "image/png" && part["disposition"] != "attachment")
+                pictureCid = part["cid"].toString().remove('<').remove('>');
+            else if (part["disposition"] == "attachment")
+                attachment = part["filename"].toString() + ": " + part["text"].toString();
         }
+        ASSERT_FALSE(pictureCid.isEmpty()) << text;
+        EXPECT_THAT(html.toStdString(), testing::HasSubstr(("src=\"cid:" + pictureCid + '"').toStdString()));
+        EXPECT_THAT(html.toStdString(), testing::Not(testing::HasSubstr("choir logo.png\"")));
+        EXPECT_EQ(attachment, "programme.txt: Bach: Magnificat\nHandel: Zadok the Priest\n");
         EXPECT_THAT(text, testing::HasSubstr("https://tickets.example.org/spring"));
         EXPECT_THAT(text, testing::HasSubstr("<td>Saturday</td>"));
-        EXPECT_THAT(text, testing::HasSubstr("programme.txt"));
-        EXPECT_THAT(text, testing::HasSubstr("Handel: Zadok the Priest"));
         EXPECT_THAT(text, testing::Not(testing::HasSubstr("%FIRSTNAME%")));
         EXPECT_THAT(text, testing::Not(testing::HasSubstr("%CONDITION")));
     }
@@ -297,6 +307,14 @@ protected:
         window.WaitFor([&] { return enabled("actPictureFromFile"); }, "the picture command");
         PickFile(window, "actPictureFromFile", PictureFile());
         window.WaitFor([&] { return html.Pictures().size() == 1; }, "the picture in the message");
+        // It shows at its own size, not as a picture that failed to load.
+        window.WaitFor(
+            [&] {
+                html.WaitForMirror();
+                return html.Pictures().value(0).Width == 160;
+            },
+            "the picture shown in the editor");
+        EXPECT_EQ(html.Pictures().value(0).Width, 160) << html.Pictures().value(0).Source.toStdString();
         PickFile(window, "actAttach", AttachmentFile());
         window.WaitFor([&] { return editor.Attachments().GetAttachments().size() == 1; }, "the attachment");
     }
