@@ -337,6 +337,19 @@ protected:
         m_watch.start();
     }
 
+    /// Waits until the preview's page shows the text, with the message's picture at its own size.
+    static void ShowsPreviewFor(WindowDriver& preview, const QString& text)
+    {
+        auto& page = preview.Find<HtmlControl>("webPreviewHTML");
+        preview.WaitFor(
+            [&] {
+                page.WaitForMirror();
+                return page.BodyText().contains(text) && page.Pictures().value(0).Width == 160;
+            },
+            "the preview of " + text);
+        EXPECT_EQ(page.Pictures().value(0).Width, 160) << page.Pictures().value(0).Source.toStdString();
+    }
+
     const ProgramState program;
     QTimer m_watch;
     QPointer<QWidget> m_lastModal;
@@ -364,11 +377,13 @@ TEST_F(MailingStart, DISABLED_WriteAndSendToAGroup)
                     auto& source = box.Find<QPlainTextEdit>("memHTMLSource");
                     box.WaitFor([&] { return source.toPlainText().contains("Dear First0,"); }, "the first recipient");
                     EXPECT_THAT(source.toPlainText().toStdString(), testing::HasSubstr("Wir sehen uns in Berlin!"));
+                    ShowsPreviewFor(box, "Dear First0,");
                     Screenshot(box.Window(), "mailing-02-preview-first");
                     box.Click("btnNext");
                     box.WaitFor([&] { return source.toPlainText().contains("Dear First2,"); }, "the next recipient");
                     EXPECT_THAT(source.toPlainText().toStdString(), testing::HasSubstr("See you at the concert!"));
                     EXPECT_THAT(source.toPlainText().toStdString(), testing::Not(testing::HasSubstr("Berlin!")));
+                    ShowsPreviewFor(box, "Dear First2,");
                     Screenshot(box.Window(), "mailing-03-preview-next");
                     box.Click("btnClose");
                 });
