@@ -37,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -82,6 +83,38 @@ const char kBody[] =
     "<p>Tickets are on <a href=\"https://tickets.example.org/spring\">our ticket page</a>.</p>"
     "<table border=\"1\"><tr><td>Friday</td><td>Rehearsal</td></tr><tr><td>Saturday</td><td>Concert</td></tr>"
     "</table>";
+
+/// Answers every message box that opens while it lives with its accepting button, and keeps their texts, for a
+/// step after which the program may say more than once what went wrong.
+class MessageLog {
+public:
+    MessageLog()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible() || box == m_answered)
+                return;
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            if (!label)
+                return;
+            m_answered = box;
+            Texts.append(label->text());
+            std::printf("Answered \"%s\": %s\n", qPrintable(box->windowTitle()), qPrintable(label->text()));
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, box->x(), box->y(), box->frameGeometry().width(), box->frameGeometry().height())
+                .save(ScreenshotFolder() + QString("/mailing-11-send-failed-%1.png").arg(Texts.size()));
+            WindowDriver(*box).Accept();
+        });
+        m_timer.start();
+    }
+
+    QStringList Texts;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_answered;
+};
 
 // The parent: servers, settings, a list with two groups, and the start in a child on the screen.
 class MailingRun : public ProgramRun {
@@ -198,6 +231,14 @@ TEST_F(MailingRun, AMessageWrittenPreviewedAndSentToAGroupArrivesWhole)
     EXPECT_THAT(messageTo("member2@mail2.example.org"), testing::Not(testing::HasSubstr("Berlin!")));
 }
 
+TEST_F(MailingRun, ACancelledOrFailedSendOrSaveKeepsTheMessage)
+{
+    ASSERT_TRUE(RunStart("CancelAndFailKeepTheText"));
+    EXPECT_EQ(Received(), QStringList());
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_task"), "0");
+    EXPECT_FALSE(QFile::exists(Path("kept.qvn")));
+}
+
 // The child: one start of the program, as its main does it, in the parent's home and on the parent's screen.
 class MailingStart : public testing::Test {
 protected:
@@ -276,6 +317,26 @@ protected:
         window.Trigger(command);
     }
 
+    /// Clicks into the body below its last line, as the user does to write at its end, and types the text there.
+    static void TypeIntoBody(WindowDriver& window, TfraEditor& editor, const QString& text)
+    {
+        if (!editor.HTMLMode)
+            window.Trigger("actRichText");
+        window.WaitFor([&] { return editor.HTMLMode && editor.IsDocumentReady(); }, "the editor's HTML document",
+                       std::chrono::seconds(60));
+        HtmlControl& html = editor.HTMLEditor();
+        // The widget that draws the page and takes its mouse and keys lies at the end of the focus proxies.
+        QWidget* page = &html;
+        while (page->focusProxy())
+            page = page->focusProxy();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 10));
+        window.WaitFor([&] { return editor.HTMLActive() && page->hasFocus(); }, "the caret in the body");
+        html.MoveCaretToEnd();
+        html.WaitForMirror();
+        QTest::keyClicks(page, text);
+        window.WaitFor([&] { return html.WaitForMirror() && html.BodyText().contains(text); }, "the typed words");
+    }
+
     /// Writes the message in the window: subject, body, picture and attachment, and a few words typed at the end.
     static void WriteMessage(WindowDriver& window, TfraEditor& editor)
     {
@@ -287,19 +348,8 @@ protected:
         editor.SetHTMLBody(kBody);
         window.WaitFor([&] { return editor.IsDocumentReady() && editor.GetHTMLSource().contains("Saturday"); },
                        "the body in the editor", std::chrono::seconds(30));
-        // Into the body with the mouse, below its last line, where the caret goes to the end.
+        TypeIntoBody(window, editor, "Bring a friend.");
         HtmlControl& html = editor.HTMLEditor();
-        // The widget that draws the page and takes its mouse and keys lies at the end of the focus proxies.
-        QWidget* page = &html;
-        while (page->focusProxy())
-            page = page->focusProxy();
-        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 10));
-        window.WaitFor([&] { return editor.HTMLActive() && page->hasFocus(); }, "the caret in the body");
-        html.MoveCaretToEnd();
-        html.WaitForMirror();
-        QTest::keyClicks(page, "Bring a friend.");
-        window.WaitFor([&] { return html.WaitForMirror() && html.BodyText().contains("Bring a friend."); },
-                       "the typed words");
         const auto enabled = [&](const char* name) {
             QAction* action = editor.Actions().Find(name);
             return action && action->isEnabled();
@@ -398,6 +448,88 @@ TEST_F(MailingStart, DISABLED_WriteAndSendToAGroup)
     // The task goes out from the sending timer, as soon as it is due.
     driver->WaitFor([] { return ReceivedCount() == 3; }, "the three messages at the server", std::chrono::seconds(90));
     Screenshot(*window, "mailing-04-sent");
+}
+
+TEST_F(MailingStart, DISABLED_CancelAndFailKeepTheText)
+{
+    Start();
+    CheckGroup(MemberListGroupName(1), 3);
+    const QString words = "These words must stay.";
+    {
+        const ExpectedDialog message([&](WindowDriver& dialog) {
+            auto& messageWindow = dynamic_cast<TdlgSendMessage&>(dialog.Window());
+            TfraEditor& editor = messageWindow.Editor();
+            dialog.Type("edtSubject", "Kept");
+            TypeIntoBody(dialog, editor, words);
+            const auto kept = [&](const std::string& after) {
+                EXPECT_TRUE(dialog.Window().isVisible()) << after;
+                editor.HTMLEditor().WaitForMirror();
+                EXPECT_THAT(editor.HTMLEditor().BodyText().toStdString(), testing::HasSubstr(words.toStdString()))
+                    << after;
+                EXPECT_EQ(dialog.Find<QLineEdit>("edtSubject").text(), "Kept") << after;
+                EXPECT_TRUE(editor.IsModified()) << after;
+            };
+
+            // A schedule that the user cancels sends and stores nothing.
+            {
+                const ExpectedDialog schedule([&](WindowDriver& box) {
+                    Screenshot(box.Window(), "mailing-10-schedule-dialog");
+                    box.Click("btnCancel");
+                });
+                dialog.Trigger("actSendScheduled");
+            }
+            kept("a cancelled schedule");
+
+            // Another program holds the list, so the task cannot be stored.
+            {
+                sqlite3* other = nullptr;
+                const QByteArray list =
+                    QFile::encodeName(qEnvironmentVariable("HOME") + "/.local/share/Vantorel/Quorvane/DB/qvn_main.dat");
+                ASSERT_EQ(sqlite3_open(list.constData(), &other), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+                const MessageLog messages;
+                dialog.Trigger("actSend");
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(other);
+                ASSERT_FALSE(messages.Texts.isEmpty());
+                EXPECT_THAT(messages.Texts.join('\n').toStdString(),
+                            testing::HasSubstr("another program holds the database for writing"));
+            }
+            kept("a failed send");
+
+            // Closing asks to save; a cancelled file choice and a file that cannot be written keep the window.
+            for (const QString& file : {QString(), qEnvironmentVariable("HOME") + "/programme.txt/kept.qvn"}) {
+                ExpectedDialog question([&](WindowDriver& box) {
+                    EXPECT_EQ(box.Find<QLabel>("qt_msgbox_label").text(), "Do you want to save changes?");
+                    box.Click("btnYes");
+                });
+                question.Then([&](WindowDriver& files) {
+                    if (file.isEmpty()) {
+                        files.Cancel();
+                        return;
+                    }
+                    files.Type("fileNameEdit", file);
+                    files.Accept();
+                });
+                if (!file.isEmpty())
+                    question.Then([&](WindowDriver& box) {
+                        Screenshot(box.Window(), "mailing-12-save-failed");
+                        EXPECT_THAT(box.Find<QLabel>("qt_msgbox_label").text().toStdString(),
+                                    testing::HasSubstr("An error was encountered saving the message to"));
+                        box.Accept();
+                    });
+                dialog.Close();
+                dialog.WaitFor([&] { return question.Handled() == (file.isEmpty() ? 2 : 3); }, "the save's dialogs");
+                kept(file.isEmpty() ? "a cancelled save" : "a failed save");
+            }
+
+            // Only No lets the message go.
+            const ExpectedDialog discard([](WindowDriver& box) { box.Click("btnNo"); });
+            dialog.Close();
+            dialog.WaitFor([&] { return !dialog.Window().isVisible(); }, "the window closed without saving");
+        });
+        driver->Trigger("actNewEmail");
+    }
 }
 
 }  // namespace
