@@ -42,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -239,6 +240,25 @@ TEST_F(MailingRun, ACancelledOrFailedSendOrSaveKeepsTheMessage)
     EXPECT_FALSE(QFile::exists(Path("kept.qvn")));
 }
 
+TEST_F(MailingRun, AMessageScheduledInBatchesIsPausedEditedAndFinished)
+{
+    ASSERT_TRUE(RunStart("ScheduleInBatchesPauseEditFinish"));
+    const QStringList received = Received();
+    ASSERT_EQ(received.size(), 3) << DebugLog().toStdString();
+    QStringList envelopes = servers->Envelopes();
+    envelopes.sort();
+    EXPECT_EQ(envelopes,
+              QStringList({"news@example.org member0@mail0.example.org", "news@example.org member2@mail2.example.org",
+                           "news@example.org member4@mail4.example.org"}));
+    // The first batch went with the first draft, the rest with the message as edited in the Outbox.
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_THAT(received[n].toStdString(), testing::HasSubstr("First draft."));
+        EXPECT_THAT(received[n].toStdString(), testing::Not(testing::HasSubstr("Now with times.")));
+    }
+    EXPECT_THAT(received[2].toStdString(), testing::HasSubstr("Now with times."));
+    EXPECT_EQ(Scalar("SELECT Status FROM qvn_task"), "5");
+}
+
 // The child: one start of the program, as its main does it, in the parent's home and on the parent's screen.
 class MailingStart : public testing::Test {
 protected:
@@ -279,17 +299,24 @@ protected:
         EXPECT_TRUE(shot.save(ScreenshotFolder() + '/' + name + ".png")) << name.toStdString();
     }
 
-    /// Checks a group in the group panel of the groups mode, with the mouse, so that a new message goes to it.
-    void CheckGroup(const QString& name, qint64 members)
+    /// Clicks the mode tree's node of the mode, and waits until the window shows it.
+    void ClickMode(int mode)
     {
         QTreeWidget& tree = *window->Tree().Tree();
-        QTreeWidgetItem* node = window->Tree().FindModeNode(dmGroups);
+        QTreeWidgetItem* node = window->Tree().FindModeNode(mode);
         ASSERT_NE(node, nullptr);
         if (node->parent())
             node->parent()->setExpanded(true);
         tree.scrollToItem(node);
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
-        driver->WaitFor([&] { return window->Display().LastAppliedMode() == dmGroups; }, "the groups mode");
+        driver->WaitFor([&] { return window->Display().LastAppliedMode() == mode; },
+                        QString("mode %1 after a click on its node").arg(mode));
+    }
+
+    /// Checks a group in the group panel of the groups mode, with the mouse, so that a new message goes to it.
+    void CheckGroup(const QString& name, qint64 members)
+    {
+        ClickMode(dmGroups);
         auto& groups = *window->Groups().TreeView();
         const QList<QTreeWidgetItem*> found = groups.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
@@ -329,8 +356,11 @@ protected:
         QWidget* page = &html;
         while (page->focusProxy())
             page = page->focusProxy();
-        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 10));
-        window.WaitFor([&] { return editor.HTMLActive() && page->hasFocus(); }, "the caret in the body");
+        // The page takes keys once it has placed the caret where the click went.
+        const QSignalSpy caret(&html, &HtmlControl::SelectionChanged);
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, 18));
+        window.WaitFor([&] { return editor.HTMLActive() && page->hasFocus() && caret.count() > 0; },
+                       "the caret in the body");
         html.MoveCaretToEnd();
         html.WaitForMirror();
         QTest::keyClicks(page, text);
@@ -530,6 +560,66 @@ TEST_F(MailingStart, DISABLED_CancelAndFailKeepTheText)
         });
         driver->Trigger("actNewEmail");
     }
+}
+
+TEST_F(MailingStart, DISABLED_ScheduleInBatchesPauseEditFinish)
+{
+    Start();
+    CheckGroup(MemberListGroupName(1), 3);
+    // Scheduled in batches of two, an hour apart.
+    {
+        const ExpectedDialog message([&](WindowDriver& dialog) {
+            auto& messageWindow = dynamic_cast<TdlgSendMessage&>(dialog.Window());
+            dialog.Type("edtSubject", "Rehearsal times");
+            TypeIntoBody(dialog, messageWindow.Editor(), "First draft.");
+            {
+                const ExpectedDialog schedule([&](WindowDriver& box) {
+                    box.Tick("rdbStartNow");
+                    box.Tick("chkSendSome");
+                    box.Type("spnSendCount", "2");
+                    box.Tick("rdbSendDelay");
+                    box.Type("spnSendDelay", "1");
+                    box.Pick("cmbSendDelay", "hours");
+                    box.Type("edtName", "Rehearsals");
+                    Screenshot(box.Window(), "mailing-20-schedule-in-batches");
+                    box.Accept();
+                });
+                dialog.Trigger("actSendScheduled");
+            }
+            dialog.WaitFor([&] { return !dialog.Window().isVisible(); }, "the window closed once scheduled");
+        });
+        driver->Trigger("actNewEmail");
+    }
+    driver->WaitFor([] { return ReceivedCount() == 2; }, "the first batch at the server", std::chrono::seconds(90));
+
+    // In the Outbox: paused, its message edited, and sent on.
+    ClickMode(dmOutbox);
+    auto& tasks = driver->Find<DataGrid>("dxgSendTasks");
+    driver->WaitFor([&] { return tasks.View().model()->rowCount() == 1; }, "the task in the Outbox");
+    QTest::mouseClick(tasks.View().viewport(), Qt::LeftButton, {},
+                      tasks.View().visualRect(tasks.View().model()->index(0, 1)).center());
+    const auto status = [] { return dmQV().DBQV.QueryValue("SELECT Status FROM qvn_task").AsInteger(); };
+    driver->Trigger("actPauseTask");
+    driver->WaitFor([&] { return status() == 11; }, "the task paused");
+    Screenshot(*window, "mailing-21-outbox-paused");
+    {
+        const ExpectedDialog edit([&](WindowDriver& dialog) {
+            auto& messageWindow = dynamic_cast<TdlgSendMessage&>(dialog.Window());
+            EXPECT_TRUE(messageWindow.EditMode());
+            TfraEditor& editor = messageWindow.Editor();
+            dialog.WaitFor([&] { return editor.IsDocumentReady() && editor.GetHTMLSource().contains("First draft."); },
+                           "the task's message", std::chrono::seconds(30));
+            TypeIntoBody(dialog, editor, "Now with times.");
+            Screenshot(dialog.Window(), "mailing-22-task-message-edited");
+            dialog.Trigger("actSaveChanges");
+            dialog.WaitFor([&] { return !dialog.Window().isVisible(); }, "the window closed once saved");
+        });
+        driver->Trigger("actEditTaskMessage");
+    }
+    EXPECT_EQ(status(), 11) << "still paused after the edit";
+    driver->Trigger("actSendTaskNow");
+    driver->WaitFor([] { return ReceivedCount() == 3; }, "the rest at the server", std::chrono::seconds(90));
+    driver->WaitFor([&] { return status() == 5; }, "the task completed", std::chrono::seconds(30));
 }
 
 }  // namespace
