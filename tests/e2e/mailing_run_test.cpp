@@ -39,6 +39,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -79,11 +81,12 @@ qsizetype ReceivedCount()
 /// The body the user writes: a greeting with the member's first name, a paragraph that depends on the member's city,
 /// a link and a table of dates.
 const char kBody[] =
+    "<h2 style=\"color:#1f5fa8;font-family:sans-serif\">Spring Concert</h2>"
     "<p>Dear %FIRSTNAME%,</p>"
     "<p>%CONDITION:City=Berlin%Wir sehen uns in Berlin!%CONDITION:ELSE%See you at the concert!%CONDITION:END%</p>"
     "<p>Tickets are on <a href=\"https://tickets.example.org/spring\">our ticket page</a>.</p>"
-    "<table border=\"1\"><tr><td>Friday</td><td>Rehearsal</td></tr><tr><td>Saturday</td><td>Concert</td></tr>"
-    "</table>";
+    "<table border=\"1\" cellpadding=\"6\" style=\"border-collapse:collapse;font-family:sans-serif\">"
+    "<tr><td>Friday</td><td>Rehearsal</td></tr><tr><td>Saturday</td><td>Concert</td></tr></table>";
 
 /// Answers every message box that opens while it lives with its accepting button, and keeps their texts, for a
 /// step after which the program may say more than once what went wrong.
@@ -129,7 +132,16 @@ protected:
         // Six members: Group 1 holds member0 (Berlin), member2 (Madrid) and member4 (Lima).
         ASSERT_EQ(BuildMemberList({.Folder = DataFolder() + "DB/", .Members = 6, .Groups = 2}), "");
         QImage picture(160, 90, QImage::Format_RGB32);
-        picture.fill(QColor(40, 90, 160));
+        {
+            QPainter painter(&picture);
+            QLinearGradient sky(0, 0, 0, 90);
+            sky.setColorAt(0, QColor(31, 95, 168));
+            sky.setColorAt(1, QColor(120, 180, 230));
+            painter.fillRect(picture.rect(), sky);
+            painter.setPen(Qt::white);
+            painter.setFont(QFont("DejaVu Sans", 13, QFont::Bold));
+            painter.drawText(picture.rect(), Qt::AlignCenter, "Riverside\nChoir");
+        }
         QDir().mkpath(Path("pictures"));
         ASSERT_TRUE(picture.save(Path("pictures/choir logo.png")));
         WriteFile("programme.txt", "Bach: Magnificat\nHandel: Zadok the Priest\n");
@@ -384,6 +396,8 @@ protected:
             QAction* action = editor.Actions().Find(name);
             return action && action->isEnabled();
         };
+        // The picture in a paragraph of its own.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         window.WaitFor([&] { return enabled("actPictureFromFile"); }, "the picture command");
         PickFile(window, "actPictureFromFile", PictureFile());
         window.WaitFor([&] { return html.Pictures().size() == 1; }, "the picture in the message");
@@ -450,6 +464,8 @@ TEST_F(MailingStart, DISABLED_WriteAndSendToAGroup)
             WriteMessage(dialog, editor);
             dialog.WaitFor([&] { return messageWindow.RecipientTotal() == 3; }, "the group's three recipients");
             Screenshot(dialog.Window(), "mailing-01-message-window");
+            // The picture of the README.
+            Screenshot(dialog.Window(), "message-window");
 
             // The preview shows the message as each recipient gets it: the first, then the next.
             {
