@@ -34,6 +34,8 @@
 #include "sending/sending_links.h"
 #include "sending/sending_profiles.h"
 #include "ui/controls/ask_email_dialog.h"
+#include "ui/controls/color_picker_button.h"
+#include "ui/controls/font_combo_box.h"
 #include "ui/controls/form_placement.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/ribbon.h"
@@ -46,6 +48,7 @@
 #include "ui/sending/schedule_dialog.h"
 #include "ui/sending/send_recipients_dialog.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -196,6 +199,7 @@ struct TdlgSendMessage::Ui {
     QTimer* tmrUpdateStatus = nullptr;
     QComboBox* cmbFontSize = nullptr;
     QComboBox* cmbFontName = nullptr;
+    TColorPickerButton* btnFontColor = nullptr;
 };
 
 TdlgSendMessage::TdlgSendMessage(QWidget* owner)
@@ -381,15 +385,26 @@ void TdlgSendMessage::InitializeEditor()
 
     ui->recentMenu = new QMenu(this);
     ui->recentMenu->setObjectName("mnuRecent");
-    ui->cmbFontName = new QComboBox(this);
-    ui->cmbFontName->setObjectName("cmbFontName");
+    auto* fontNames = new TExFontComboBox(this);
+    fontNames->setObjectName("cmbFontName");
+    fontNames->SetDropDownWidth(250);
+    ui->cmbFontName = fontNames;
     ui->cmbFontSize = new QComboBox(this);
     ui->cmbFontSize->setObjectName("cmbFontSize");
+    ui->cmbFontSize->setEditable(true);
+    ui->cmbFontSize->addItems(
+        {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    // Wide enough to read a font's name; its list opens wider still.
+    ui->cmbFontName->setFixedWidth(fontMetrics().averageCharWidth() * 22);
+    ui->cmbFontSize->setFixedWidth(fontMetrics().averageCharWidth() * 8);
+    ui->btnFontColor = new TColorPickerButton(this);
+    ui->btnFontColor->setObjectName("btnFontColor");
+    ui->btnFontColor->setToolTip("Font Color");
     m_editor->SetHostControls({.RecentMenu = ui->recentMenu,
                                .FromSentLog = true,
                                .OnUpdate = [this](TfraEditor&) { OnEditorControlsUpdate(); },
                                .SaveMode = false,
-                               .ColourButton = nullptr,
+                               .ColourButton = ui->btnFontColor,
                                .SizeCombo = ui->cmbFontSize,
                                .FontCombo = ui->cmbFontName});
 }
@@ -415,8 +430,18 @@ void TdlgSendMessage::BuildRibbon()
                 continue;
             RibbonGroup* group = page->AddGroup(groupSpec.Title, {}, groupSpec.Name);
             if (fontGroup) {
-                group->AddWidget(ui->cmbFontName);
-                group->AddWidget(ui->cmbFontSize);
+                // The font's name, size and colour share the first row.
+                auto* fontRow = new QWidget(group);
+                fontRow->setObjectName("pnlFontRow");
+                auto* row = new QHBoxLayout(fontRow);
+                row->setContentsMargins(0, 0, 0, 0);
+                row->setSpacing(2);
+                row->addWidget(ui->cmbFontName);
+                row->addWidget(ui->cmbFontSize);
+                row->addWidget(ui->btnFontColor);
+                group->AddWidget(fontRow);
+                // Moved into the group, it is hidden until shown again.
+                fontRow->show();
             }
             for (QAction* action : large) {
                 QMenu* menu = actions.FindMenu(QString(action->objectName()).replace("act", "pop"));

@@ -12,6 +12,7 @@
 #include "tests/sending/sending_fixture.h"
 #include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_driver.h"
+#include "ui/controls/ribbon.h"
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/sending/preview_dialog.h"
@@ -108,6 +109,10 @@ TEST_F(SendMessageWindowTest, WritesPreviewsAndSendsToAGroupThroughARealServer)
     EXPECT_EQ(window.GetRecipientsPerMessage(), 1) << "few recipients get a message each";
     EXPECT_TRUE(window.Heading().startsWith("News for York - Message"));
     SaveScreenshot(window, ScreenshotPath(Path(), "new-message.png"));
+    window.findChild<Ribbon*>("ribbon")->SetCurrentPage(window.findChild<RibbonPage*>("tabFormat"));
+    const QWidget& fontRow = driver.Find<QWidget>("pnlFontRow");
+    EXPECT_TRUE(driver.WaitFor([&] { return fontRow.width() >= fontRow.sizeHint().width(); }, "the font's row"));
+    SaveScreenshot(window, ScreenshotPath(Path(), "new-message-format.png"));
 
     // Two recipients in the preview, the second one left out for his vacation.
     ExpectedDialog preview([](WindowDriver& dialog) {
