@@ -146,6 +146,13 @@ TEST_F(EditorInsertionsTest, APlainMessageAsksAndItsLinesGoIntoTheStationery)
     WaitForSource([](const QString& s) { return s.contains("#000033") && s.contains("Second line"); }, "the lines");
     EXPECT_TRUE(Html().BodyText().contains("First line\nSecond line"));
     EXPECT_TRUE(frame->TextEditor().toPlainText().isEmpty());
+
+    // A theme turns a plain message into an HTML one in the theme's look.
+    frame->SetTextBody("Themed text");
+    prompts.Expect("To use stationery your message needs to be in rich text (HTML) format", Answer::Yes);
+    ASSERT_TRUE(frame->ApplyStationery(WriteFile("Garden.css", "p { color: green; }"), true));
+    WaitForSource([](const QString& s) { return s.contains("color: green") && s.contains("Themed text"); },
+                  "the themed text");
 }
 
 TEST_F(EditorInsertionsTest, AThemeReplacesTheStylesAndEmptyOrMissingFilesChangeNothing)
