@@ -1,4 +1,5 @@
 #include "app/program_settings.h"
+#include "app/sending_timer.h"
 #include "compose/compose_services.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/debug_settings.h"
@@ -280,6 +281,34 @@ TEST_F(SendMessageWindowTest, AnEditedTaskKeepsItsRecipientsAndName)
     EXPECT_EQ(TaskSubject(), "Second");
     EXPECT_EQ(tasks.Get(SendTask::TaskName), "Named");
     EXPECT_EQ(tasks.Get(SendTask::RecipientTotal), 2);
+}
+
+TEST_F(SendMessageWindowTest, TheTaskCommandsOpenTheMessageAndTheScheduleOfTheCurrentTask)
+{
+    UseSmtpServer();
+    prompts.Allow("character set for your message could not be determined", Answer::Yes);
+    {
+        TdlgSendMessage window;
+        WindowDriver driver(window);
+        Write(window, driver, "Stored", "<p>Kept.</p>");
+        window.btnSendClick(EditorSendKind::Now);
+        ASSERT_TRUE(window.TaskStored());
+    }
+    ProvideMessageWindows();
+    EXPECT_TRUE(Instance<MessageWindows>().ProvidesMessageWindow());
+    {
+        const ExpectedDialog message([](WindowDriver& window) {
+            ASSERT_TRUE(window.WaitFor([&] { return window.Find<QLineEdit>("edtSubject").text() == "Stored"; }));
+            EXPECT_FALSE(window.Find<QWidget>("btnTo").isEnabled()) << "the recipients of a task stay";
+            window.Cancel();
+        });
+        EXPECT_FALSE(EditCurrentSendTaskMessage());
+    }
+    const ExpectedDialog schedule([](WindowDriver& dialog) {
+        EXPECT_TRUE(dialog.Find<QWidget>("pnlEditOptions").isVisible());
+        dialog.Cancel();
+    });
+    EXPECT_FALSE(EditCurrentSendTaskSchedule());
 }
 
 }  // namespace
