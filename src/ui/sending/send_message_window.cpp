@@ -19,10 +19,12 @@
 #include "foundation/settings/editor_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
+#include "foundation/shell.h"
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
 #include "members/group_switches.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 #include "sending/all_sending_profiles.h"
 #include "sending/delivery_settings.h"
@@ -353,7 +355,7 @@ void TdlgSendMessage::BuildHeader()
         UpdateHeading();
         UpdateSubjectButton();
     });
-    connect(ui->btnSubjectFun, &QPushButton::clicked, this, [] { Beep(); });
+    connect(ui->btnSubjectFun, &QPushButton::clicked, this, &TdlgSendMessage::PlaySubjectClip);
 }
 
 void TdlgSendMessage::InitializeEditor()
@@ -878,6 +880,17 @@ void TdlgSendMessage::OnEditorControlsUpdate()
     for (const char* name : {"actRichText", "actPlainText", "actImportant"})
         if (QAction* action = m_editor->Actions().Find(name))
             action->setCheckable(true);
+}
+
+void TdlgSendMessage::PlaySubjectClip()
+{
+    // The clip plays from a copy, so that the player may keep it open while the program goes on.
+    const QString word = ui->btnSubjectFun->text().toLower();
+    const QString clip = SharedDataFolder() + "Sounds/" + word + ".wav";
+    const QString copy = TempFolder() + word + ".wav";
+    QFile::remove(copy);
+    if (!QFile::copy(clip, copy) || !ShellOpen(copy))
+        Beep();
 }
 
 void TdlgSendMessage::UpdateSubjectButton()

@@ -7,6 +7,7 @@
 #include "foundation/settings/sending_settings.h"
 #include "members/group_editing.h"
 #include "net/mail_network.h"
+#include "platform/folders.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_profiles.h"
 #include "sending/task_run.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -253,6 +255,14 @@ TEST_F(SendMessageWindowTest, ADroppedPngIsAttachedAndOnlyGifAndJpegAreOfferedFo
     prompts.Expect("You have dropped an image (photo.jpg) onto the window.", Answer::No);
     const QString jpeg = drop("photo.jpg");
     EXPECT_EQ(window.Editor().Attachments().GetAttachments(), (QStringList{png, jpeg}));
+
+    // A subject of one of the two words shows the button that plays its clip.
+    driver.Type("edtSubject", "LAUGH");
+    EXPECT_TRUE(driver.Find<QPushButton>("btnSubjectFun").isVisible());
+    EXPECT_EQ(driver.Find<QPushButton>("btnSubjectFun").text(), "Laugh");
+    EXPECT_TRUE(QFile::exists(SharedDataFolder() + "Sounds/laugh.wav"));
+    driver.Type("edtSubject", "Laughter");
+    EXPECT_FALSE(driver.Find<QPushButton>("btnSubjectFun").isVisible());
 }
 
 TEST_F(SendMessageWindowTest, AnEditedTaskKeepsItsRecipientsAndName)
