@@ -47,26 +47,31 @@ struct RibbonGroupOfCommands {
 const QList<RibbonGroupOfCommands>& HomeGroups()
 {
     static const QList<RibbonGroupOfCommands> groups = {
-        {"Clipboard", "grpClipboard", "edit-paste", {"actPaste", "actCut", "actCopy", "actUndo", "actRedo"}},
-        {"Font",
-         "grpFont",
-         "format-text-bold",
-         {"actBold", "actItalic", "actUnderline", "actFontColor", "actHighlight", "actRemoveFormat"}},
+        {"Clipboard",
+         "grpClipboard",
+         "edit-paste",
+         {"actPaste", "actCut", "actCopy", "actPasteAsPlainText", "actUndo", "actRedo", "actFormatPainter"}},
+        {"Font", "grpFont", "format-text-bold", {"actBold", "actItalics", "actUnderline"}},
         {"Paragraph",
          "grpParagraph",
          "format-justify-left",
-         {"actAlignLeft", "actAlignCenter", "actAlignRight", "actBullets", "actNumbering", "actIndent", "actUnindent"}},
-        {"Format", "grpFormat", "text-html", {"actRichText", "actPlainText", "actImportant", "actEncoding"}},
+         {"actAlignLeft", "actAlignCenter", "actAlignRight", "actAlignJustify", "actBullets", "actNumbering",
+          "actIndent", "actUnindent", "actStripBlankLines"}},
+        {"Format",
+         "grpFormat",
+         "text-html",
+         {"actRichText", "actPlainText", "actImportant", "actEncoding", "actEditHTMLSource", "actEditPlainText"}},
         {"Insert",
          "grpInsert",
          "insert-link",
-         {"actInsertLink", "actInsertTable", "actInsertLine", "actInsertSignature", "actStationery", "actAttach"}},
+         {"actInsertLink", "actLineInsert", "actStationery", "actAttach", "actShowTableBorder"}},
         {"Personalize",
          "grpPersonalize",
          "user-identity",
-         {"actInsertField", "actInsertCondition", "actPersonalizedAttachment"},
-         8},
-        {"Proofing", "grpProofing", "tools-check-spelling", {"actSpellCheck", "actThesaurus", "actLiveSpelling"}},
+         {"actPersonalize", "actConditionalText", "actPersonalizationOptions", "actPersonalizationHelp"},
+         EditorFeature::Personalization},
+        {"Proofing", "grpProofing", "tools-check-spelling", {"actCheckSpelling"}},
+        {"File", "grpFile", "document-open", {"actOpen", "actSaveToFile", "actPrint"}},
     };
     return groups;
 }
@@ -77,8 +82,8 @@ const QList<RibbonGroupOfCommands>& PictureGroups()
         {"Picture",
          "grpPicture",
          "insert-image",
-         {"actInsertPicture", "actPastePicture", "actPictureProperties", "actCompressPictures"},
-         64},
+         {"actPictureFromFile", "actPictureFromWeb", "actCompressPictures", "actEnlargePicture", "actReducePicture"},
+         EditorFeature::Pictures},
     };
     return groups;
 }
