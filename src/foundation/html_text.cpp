@@ -213,6 +213,19 @@ QString EscapeHtmlChars(QStringView text)
     return escaped;
 }
 
+QString EncodeHtmlEntities(QStringView html)
+{
+    QString encoded;
+    encoded.reserve(html.size());
+    for (const char32_t code : html.toUcs4()) {
+        if (code < 128)
+            encoded += QChar(char16_t(code));
+        else
+            encoded += QStringLiteral("&#%1;").arg(uint(code));
+    }
+    return encoded;
+}
+
 QString TextToHtml(const QString& text, const HtmlFromText& options)
 {
     if (text.isEmpty())

@@ -40,6 +40,9 @@ bool IsWesternCharset(QStringView name);
 
 /// Turns "<", ">" and the double quote into entities; an ampersand stays.
 QString EscapeHtmlChars(QStringView text);
+/// Writes every character beyond ASCII as a numeric character reference, so that the HTML reads the same in any
+/// character set that contains ASCII.
+QString EncodeHtmlEntities(QStringView html);
 
 struct HtmlFromText {
     bool BrBeforeFirst = false;  ///< A "<BR>" before the first line as well.

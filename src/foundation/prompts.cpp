@@ -73,6 +73,17 @@ QString PromptForOpenFile(const FileChoice& choice, const QString& fallback)
     return ChosenOr(Instance<Prompts>().ChooseFileToOpen(choice), fallback);
 }
 
+QStringList Prompts::ChooseFilesToOpen(const FileChoice& choice)
+{
+    const QString file = ChooseFileToOpen(choice);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+QStringList PromptForOpenFiles(const FileChoice& choice)
+{
+    return Instance<Prompts>().ChooseFilesToOpen(choice);
+}
+
 QString PromptForSaveFile(const FileChoice& choice, const QString& fallback)
 {
     return ChosenOr(Instance<Prompts>().ChooseFileToSave(choice), fallback);

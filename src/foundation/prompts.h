@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -72,6 +73,8 @@ public:
     virtual PromptReply Show(const Prompt& prompt);
     /// The choices give an empty text when they are cancelled.
     virtual QString ChooseFileToOpen(const FileChoice&) { return {}; }
+    /// Several existing files at once; this default offers the choice of one.
+    virtual QStringList ChooseFilesToOpen(const FileChoice& choice);
     virtual QString ChooseFileToSave(const FileChoice&) { return {}; }
     virtual QString ChooseFolder(const FolderChoice&) { return {}; }
     virtual std::optional<QString> EnterText(const TextChoice&) { return std::nullopt; }
@@ -93,6 +96,8 @@ Answer MessageDlgWithCheckBox(Prompt prompt, bool& dontShowAgain);
 
 /// These give the chosen path, or the fallback when the choice is cancelled.
 QString PromptForOpenFile(const FileChoice& choice, const QString& fallback = {});
+/// The chosen files; none when the choice is cancelled.
+QStringList PromptForOpenFiles(const FileChoice& choice);
 QString PromptForSaveFile(const FileChoice& choice, const QString& fallback = {});
 QString PromptForFolder(const FolderChoice& choice, const QString& fallback = {});
 

@@ -5,11 +5,13 @@
 #include "platform/program_state.h"
 #include "ui/connect_windows.h"
 #include "ui/controls/application_look.h"
+#include "ui/editor/html_control.h"
 #include "ui/main/main_window.h"
 #include "ui/main/quorvane_application.h"
 
 int main(int argc, char* argv[])
 {
+    PrepareHtmlEngine();
     QuorvaneApplication application(argc, argv);
     SetUpApplicationLook();
     const ProgramState program;

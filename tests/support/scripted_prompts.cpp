@@ -45,6 +45,11 @@ QString ScriptedPrompts::ChooseFileToOpen(const FileChoice& choice)
     return Take(choice.Title).Choice.value_or(QString());
 }
 
+QStringList ScriptedPrompts::ChooseFilesToOpen(const FileChoice& choice)
+{
+    return Take(choice.Title).Choice.value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 QString ScriptedPrompts::ChooseFileToSave(const FileChoice& choice)
 {
     if (choice.ChosenFilter)

@@ -25,6 +25,8 @@ public:
 
     PromptReply Show(const Prompt& prompt) override;
     QString ChooseFileToOpen(const FileChoice& choice) override;
+    /// The reply holds the files one a line.
+    QStringList ChooseFilesToOpen(const FileChoice& choice) override;
     QString ChooseFileToSave(const FileChoice& choice) override;
     QString ChooseFolder(const FolderChoice& choice) override;
     std::optional<QString> EnterText(const TextChoice& choice) override;

@@ -1,5 +1,6 @@
 #include "tests/support/program_test.h"
 #include "ui/controls/application_look.h"
+#include "ui/editor/html_control.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     IsolateTestProcess();
     testing::InitGoogleMock(&argc, argv);
+    PrepareHtmlEngine();
     const QApplication application(argc, argv);
     SetUpApplicationLook();
     return RUN_ALL_TESTS();

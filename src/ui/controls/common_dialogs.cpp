@@ -75,6 +75,20 @@ QString DialogPrompts::ChooseFileToOpen(const FileChoice& choice)
     return ChosenFile(dialog);
 }
 
+QStringList DialogPrompts::ChooseFilesToOpen(const FileChoice& choice)
+{
+    QFileDialog dialog(Owner(), choice.Title, ExistingFolderOf(choice.InitialPath));
+    dialog.setObjectName("dlgOpenFiles");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList filters = NameFilters(ParseFileFilter(choice.Filter));
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.first());
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
 {
     QString folder = ExistingFolderOf(QFileInfo(choice.SuggestedName).path());

@@ -16,6 +16,7 @@ public:
     /// Starts in the folder of the initial path when that exists, with the first filter chosen; only an existing
     /// file can be chosen.
     QString ChooseFileToOpen(const FileChoice& choice) override;
+    QStringList ChooseFilesToOpen(const FileChoice& choice) override;
     /// Starts in the folder of the suggested name when that exists, else in that of the initial path. The chosen
     /// name takes the extension of the chosen filter.
     QString ChooseFileToSave(const FileChoice& choice) override;

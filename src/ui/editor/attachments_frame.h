@@ -8,6 +8,15 @@
 #include <functional>
 #include <memory>
 
+/// How the list shows an entry: an existing file by its name and size, a missing one as written.
+struct AttachmentLook {
+    enum class Picture { File, Inline, Personalized, Missing };
+    QString Text;
+    Picture Kind = Picture::File;
+    bool BoldItalic = false;  ///< A file that is gone and holds no personalization field.
+};
+AttachmentLook DescribeAttachment(const QString& entry);
+
 class TfraAttachment : public QWidget {
 public:
     explicit TfraAttachment(QWidget* parent = nullptr);
@@ -30,6 +39,9 @@ public:
     void AttachFile();
     void AddPersonalizedAttachment();
     bool IsReadOnly() const;
+
+    /// Opens the files of the entries with the desktop's program for them; a missing file is reported.
+    void DisplayAttachments(const QStringList& entries);
 
 private:
     struct Private;

@@ -1,8 +1,1322 @@
 #include "ui/editor/html_control.h"
 
-// PENDING: the control.
-struct HtmlControl::Private {};
+#include "foundation/debug_log.h"
+#include "foundation/html_text.h"
 
-HtmlControl::HtmlControl(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {}
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSet>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
 
-HtmlControl::~HtmlControl() = default;
+#include <unistd.h>
+
+static void LoadEditingScriptResource()
+{
+    Q_INIT_RESOURCE(html_control);
+}
+
+namespace {
+
+// Our documents are served under a scheme of our own: the document itself from memory, its relative pictures from
+// the base folder. A document's address names its base folder, so that its relative pictures resolve against it.
+constexpr char kScheme[] = "qvndoc";
+constexpr char kWithFolder[] = "local";
+constexpr char kWithoutFolder[] = "nobase";
+constexpr char kDocumentKey[] = "document";
+constexpr int kReadTimeoutMs = 3000;
+constexpr int kLoadTimeoutMs = 20000;
+constexpr int kPrintTimeoutMs = 120000;
+
+void RegisterDocumentScheme()
+{
+    if (!QWebEngineUrlScheme::schemeByName(kScheme).name().isEmpty())
+        return;
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QUrl DocumentUrl(int number, const QString& baseFolder)
+{
+    QUrl url;
+    url.setScheme(kScheme);
+    if (baseFolder.isEmpty()) {
+        url.setHost(kWithoutFolder);
+        url.setPath(QStringLiteral("/"));
+    } else {
+        QString path = QDir::cleanPath(QDir(QDir::fromNativeSeparators(baseFolder)).absolutePath());
+        if (!path.endsWith('/'))
+            path += '/';
+        url.setHost(kWithFolder);
+        url.setPath(path);
+    }
+    url.setQuery(QStringLiteral("%1=%2").arg(kDocumentKey).arg(number));
+    return url;
+}
+
+struct ServedDocument {
+    QByteArray Bytes;
+    QByteArray ContentType;
+};
+
+/// What the documents of one control may load, and the documents it serves.
+struct ResourceRules {
+    HtmlResourcePolicy Policy = HtmlResourcePolicy::LocalFiles;
+    QSet<QString> Allowed;
+    QHash<int, ServedDocument> Documents;
+
+    bool MayLoad(const QString& path) const
+    {
+        if (path.isEmpty())
+            return false;
+        if (Policy == HtmlResourcePolicy::LocalFiles)
+            return true;
+        const QString clean = QDir::cleanPath(path);
+        return Allowed.contains(clean) || Allowed.contains(QFileInfo(clean).canonicalFilePath());
+    }
+};
+
+// Every load passes here: nothing from the network, local files only as the rules allow.
+class RequestGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit RequestGuard(const ResourceRules& rules, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_rules(rules)
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme();
+        if (scheme == QLatin1String(kScheme) || scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+            scheme == QLatin1String("about"))
+            return;
+        if (scheme == QLatin1String("file") && m_rules.MayLoad(url.toLocalFile()))
+            return;
+        AddToDebugLog(u"HtmlControl", u"Blocked: %1", url.toDisplayString());
+        info.block(true);
+    }
+
+private:
+    const ResourceRules& m_rules;
+};
+
+class DocumentScheme : public QWebEngineUrlSchemeHandler {
+public:
+    explicit DocumentScheme(const ResourceRules& rules, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), m_rules(rules)
+    {
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const QUrl url = job->requestUrl();
+        const QUrlQuery query(url);
+        if (query.hasQueryItem(kDocumentKey)) {
+            const auto found = m_rules.Documents.constFind(query.queryItemValue(kDocumentKey).toInt());
+            if (found == m_rules.Documents.constEnd()) {
+                job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                return;
+            }
+            auto* buffer = new QBuffer(job);
+            buffer->setData(found->Bytes);
+            job->reply(found->ContentType, buffer);
+            return;
+        }
+        const QString path = url.path(QUrl::FullyDecoded);
+        if (url.host() != QLatin1String(kWithFolder) || !m_rules.MayLoad(path)) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        auto* file = new QFile(path, job);
+        if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        job->reply(QMimeDatabase().mimeTypeForFile(path).name().toUtf8(), file);
+    }
+
+private:
+    const ResourceRules& m_rules;
+};
+
+// A page that goes nowhere by itself: only the documents that the control loads are shown.
+class DocumentPage : public QWebEnginePage {
+public:
+    DocumentPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+    {
+        QWebEngineSettings& s = *settings();
+        s.setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        s.setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s.setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        s.setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+        s.setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+        s.setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s.setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s.setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s.setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        s.setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+        s.setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+        s.setAttribute(QWebEngineSettings::WebGLEnabled, false);
+        s.setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
+        s.setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        s.setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
+        s.setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        s.setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+        s.setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        s.setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+        s.setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+        s.setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+        s.setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+        s.setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+        s.setDefaultTextEncoding(QStringLiteral("utf-8"));
+    }
+
+    QUrl Expected;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        return isMainFrame && url == Expected;
+    }
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                  const QString&) override
+    {
+        AddToDebugLog(u"HtmlControl", u"Script, line %1: %2", line, message);
+    }
+};
+
+// The marks that lie over the document and never enter it: spelling marks and the frame of the selected picture.
+class MarkLayer : public QWidget {
+public:
+    explicit MarkLayer(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    QList<QRectF> Marks;
+    QRectF Picture;
+    qreal Zoom = 1;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (Marks.isEmpty() && Picture.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(220, 0, 0), 1));
+        for (const QRectF& mark : Marks) {
+            const QRectF r(mark.x() * Zoom, mark.y() * Zoom, mark.width() * Zoom, mark.height() * Zoom);
+            QPainterPath wave;
+            const qreal y = r.bottom() - 1.5;
+            wave.moveTo(r.left(), y);
+            bool up = true;
+            for (qreal x = r.left() + 2; x <= r.right() + 0.5; x += 2, up = !up)
+                wave.lineTo(x, up ? y - 2 : y);
+            painter.drawPath(wave);
+        }
+        if (!Picture.isEmpty()) {
+            const QRectF r(Picture.x() * Zoom, Picture.y() * Zoom, Picture.width() * Zoom, Picture.height() * Zoom);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(QPen(QColor(40, 40, 40), 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r.adjusted(-1, -1, 0, 0));
+            painter.setPen(QColor(40, 40, 40));
+            painter.setBrush(Qt::white);
+            for (const QPointF& p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(),
+                                     QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()),
+                                     QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y())})
+                painter.drawRect(QRectF(p.x() - 3, p.y() - 3, 6, 6));
+        }
+    }
+};
+
+QRectF RectFrom(const QVariant& value)
+{
+    const QVariantList list = value.toList();
+    if (list.size() != 4)
+        return {};
+    return {list[0].toDouble(), list[1].toDouble(), list[2].toDouble(), list[3].toDouble()};
+}
+
+QString ColorText(const QColor& color)
+{
+    return color.isValid() ? color.name() : QString();
+}
+
+QColor ColorFrom(const QVariant& value)
+{
+    const QString text = value.toString().trimmed();
+    return text.isEmpty() ? QColor() : HtmlToColor(text);
+}
+
+const char* CommandName(HtmlCommand command)
+{
+    switch (command) {
+    case HtmlCommand::Bold: return "bold";
+    case HtmlCommand::Italic: return "italic";
+    case HtmlCommand::Underline: return "underline";
+    case HtmlCommand::AlignLeft: return "alignLeft";
+    case HtmlCommand::AlignCenter: return "alignCenter";
+    case HtmlCommand::AlignRight: return "alignRight";
+    case HtmlCommand::AlignJustify: return "alignJustify";
+    case HtmlCommand::Bullets: return "bullets";
+    case HtmlCommand::Numbering: return "numbering";
+    case HtmlCommand::Indent: return "indent";
+    case HtmlCommand::Unindent: return "unindent";
+    case HtmlCommand::FontName: return "fontName";
+    case HtmlCommand::FontSize: return "fontSize";
+    case HtmlCommand::ForeColor: return "foreColor";
+    case HtmlCommand::BackColor: return "backColor";
+    case HtmlCommand::RemoveFormat: return "removeFormat";
+    case HtmlCommand::CreateLink: return "createLink";
+    case HtmlCommand::Unlink: return "unlink";
+    case HtmlCommand::InsertRule: return "insertRule";
+    case HtmlCommand::StripBlankLines: return "stripBlankLines";
+    case HtmlCommand::SelectAll: return "selectAll";
+    }
+    return "";
+}
+
+const char* TableCommandName(TableCommand command)
+{
+    switch (command) {
+    case TableCommand::InsertRowAbove: return "insertRowAbove";
+    case TableCommand::InsertRowBelow: return "insertRowBelow";
+    case TableCommand::InsertColumnLeft: return "insertColumnLeft";
+    case TableCommand::InsertColumnRight: return "insertColumnRight";
+    case TableCommand::DeleteRow: return "deleteRow";
+    case TableCommand::DeleteColumn: return "deleteColumn";
+    case TableCommand::DeleteTable: return "deleteTable";
+    case TableCommand::MergeRight: return "mergeRight";
+    case TableCommand::MergeDown: return "mergeDown";
+    case TableCommand::SplitCell: return "splitCell";
+    }
+    return "";
+}
+
+// The fragment that a clipboard's HTML stands for: between its fragment marks, or its body.
+QString ClipboardFragment(const QString& html)
+{
+    const qsizetype start = html.indexOf(QLatin1String("<!--StartFragment-->"));
+    const qsizetype end = html.indexOf(QLatin1String("<!--EndFragment-->"));
+    if (start >= 0 && end > start)
+        return html.mid(start + 20, end - start - 20);
+    const qsizetype body = FindTextAnyCase(u"<body", html);
+    if (body < 0)
+        return html;
+    const qsizetype open = html.indexOf('>', body);
+    const qsizetype close = FindTextAnyCase(u"</body", html, open);
+    return html.mid(open + 1, (close < 0 ? html.size() : close) - open - 1);
+}
+
+bool IsUtf8(const QString& charSet)
+{
+    const QString name = charSet.trimmed().toLower();
+    return name.isEmpty() || name == QLatin1String("utf-8") || name == QLatin1String("utf8");
+}
+
+}  // namespace
+
+void PrepareHtmlEngine()
+{
+    // The engine's helper process cannot sandbox itself under the administrator; nobody else goes without it.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterDocumentScheme();
+}
+
+/// The channel object through which our script tells of what the user did.
+class HtmlBridge : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    std::function<void(const QString&, const QString&)> OnNotice;
+
+    Q_INVOKABLE void Notify(const QString& kind, const QString& data)
+    {
+        if (OnNotice)
+            OnNotice(kind, data);
+    }
+};
+
+struct HtmlControl::Private {
+    HtmlControl& q;
+    explicit Private(HtmlControl& control) : q(control) {}
+
+    std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+    ResourceRules Rules;
+    QWebEngineProfile* Profile = nullptr;
+    QWebEngineView* View = nullptr;
+    DocumentPage* Page = nullptr;
+    QWebChannel* Channel = nullptr;
+    HtmlBridge* Bridge = nullptr;
+    MarkLayer* Marks = nullptr;
+    QPointer<QWidget> InputWidget;
+
+    // The document.
+    int Number = 0;
+    int Generation = 0;  ///< answers of an earlier document are dropped
+    QString Base;
+    QUrl Url;
+    bool Loading = false;
+    bool Ready = false;
+    bool ReadOnly = false;
+    bool Grid = false;
+    int LoadedVersion = 0;  ///< the version of the document as loaded; a later one was edited
+    QStringList Queued;     ///< calls made while the document was loading
+    QList<WordRange> MarkRanges;
+
+    // The mirror.
+    int Version = 0;
+    QString Source, Text, Title, CharSet;
+    HtmlSelectionState Selection;
+    HtmlPicture Picture;
+    HtmlTableAttributes Table;
+    HtmlCellAttributes Cell;
+    QVariantMap Enabled;
+    bool MergeRight = false, MergeDown = false;
+    QVariant SelectionKey;
+
+    // Calls under way.
+    int Outstanding = 0;
+    int MirrorCalls = 0;
+    bool MirrorDirty = false;
+    bool RectsCalled = false;
+    bool PictureClicked = false;
+    int WaitDepth = 0;
+    QList<std::function<void()>> Deferred;
+
+    void Create();
+    void LoadDocument(const QByteArray& bytes, const QByteArray& contentType, const QString& baseFolder);
+    void DocumentLoaded(bool ok);
+    void HookInput();
+
+    void Run(const QString& script, std::function<void(const QVariant&)> done);
+    void Command(const char* name, const QJsonArray& arguments = {});
+    void RequestMirror();
+    void RequestRects();
+    void ApplyMirror(const QVariantMap& mirror);
+    void ApplySelection(const QVariantMap& mirror);
+    void Notice(const QString& kind, const QString& data);
+
+    bool Busy() const { return View && (Loading || Outstanding > 0 || MirrorDirty); }
+    void Sync()
+    {
+        if (Busy())
+            q.WaitForMirror(kReadTimeoutMs);
+    }
+    bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+    void Emit(std::function<void()> signal);
+    void FlushDeferred();
+    QVariant CallNow(const char* name, const QJsonArray& arguments);
+};
+
+void HtmlControl::Private::Create()
+{
+    if (View)
+        return;
+    RegisterDocumentScheme();
+    LoadEditingScriptResource();
+
+    Profile = new QWebEngineProfile(&q);  // off the record: nothing of a document is kept on disk
+    Profile->setSpellCheckEnabled(false);
+    Profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    Profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    Profile->installUrlSchemeHandler(kScheme, new DocumentScheme(Rules, Profile));
+
+    View = new QWebEngineView(&q);
+    View->setObjectName(QStringLiteral("HtmlView"));
+    View->setContextMenuPolicy(Qt::CustomContextMenu);
+    Page = new DocumentPage(Profile, View);
+    Page->setUrlRequestInterceptor(new RequestGuard(Rules, Page));
+
+    Channel = new QWebChannel(Page);
+    Bridge = new HtmlBridge(Channel);
+    Bridge->OnNotice = [this](const QString& kind, const QString& data) { Notice(kind, data); };
+    Channel->registerObject(QStringLiteral("bridge"), Bridge);
+    Page->setWebChannel(Channel, QWebEngineScript::ApplicationWorld);
+
+    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QFile editingScript(QStringLiteral(":/editor/html_control.js"));
+    channelScript.open(QIODevice::ReadOnly);
+    editingScript.open(QIODevice::ReadOnly);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("editing"));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QString::fromUtf8(channelScript.readAll() + "\n" + editingScript.readAll()));
+    Page->scripts().insert(script);
+    View->setPage(Page);
+
+    auto* layout = new QVBoxLayout(&q);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(View);
+    Marks = new MarkLayer(View);
+    Marks->setGeometry(View->rect());
+    Marks->raise();
+    View->installEventFilter(&q);
+
+    QObject::connect(Page, &QWebEnginePage::loadFinished, &q, [this](bool ok) { DocumentLoaded(ok); });
+    QObject::connect(Page, &QWebEnginePage::linkHovered, &q, [this](const QString& url) {
+        const QUrl link(url);
+        Q_EMIT q.LinkHovered(link.scheme() == QLatin1String(kScheme) ? link.path(QUrl::FullyDecoded) : url);
+    });
+    QObject::connect(View, &QWidget::customContextMenuRequested, &q,
+                     [this](const QPoint& position) { Q_EMIT q.ContextMenuRequested(View->mapToGlobal(position)); });
+    QObject::connect(Page, &QWebEnginePage::renderProcessTerminated, &q,
+                     [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+                         AddToDebugLog(u"HtmlControl", u"The engine's helper process ended with %1", code);
+                         Loading = false;
+                         Outstanding = 0;
+                         MirrorCalls = 0;
+                         MirrorDirty = false;
+                     });
+}
+
+void HtmlControl::Private::LoadDocument(const QByteArray& bytes, const QByteArray& contentType,
+                                        const QString& baseFolder)
+{
+    Create();
+    Rules.Documents.remove(Number);
+    ++Number;
+    ++Generation;
+    Rules.Documents.insert(Number, {bytes, contentType});
+    Base = baseFolder;
+    Url = DocumentUrl(Number, baseFolder);
+    Loading = true;
+    Ready = false;
+    Outstanding = 0;
+    MirrorCalls = 0;
+    MirrorDirty = false;
+    RectsCalled = false;
+    PictureClicked = false;
+    Queued.clear();
+    Version = 0;
+    Source.clear();
+    Text.clear();
+    Title.clear();
+    CharSet.clear();
+    Selection = {};
+    Picture = {};
+    Table = {};
+    Cell = {};
+    Enabled.clear();
+    SelectionKey = {};
+    Marks->Marks.clear();
+    Marks->Picture = {};
+    Marks->update();
+    Page->Expected = Url;
+    Page->load(Url);
+}
+
+void HtmlControl::Private::DocumentLoaded(bool ok)
+{
+    if (!Loading || Page->url() != Url)
+        return;
+    if (!ok)
+        AddToDebugLog(u"HtmlControl", u"The document did not load completely");
+    QJsonObject options{{"readOnly", ReadOnly}, {"grid", Grid}};
+    const int generation = Generation;
+    Run(QStringLiteral("qvn.call('start', [%1])")
+            .arg(QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))),
+        [this, generation](const QVariant& answer) {
+            if (generation != Generation)
+                return;
+            if (!answer.isValid())
+                AddToDebugLog(u"HtmlControl", u"The editing script did not start");
+            ApplyMirror(answer.toMap());
+            LoadedVersion = Version;
+            Loading = false;
+            Ready = true;
+            HookInput();
+            for (const QString& call : std::exchange(Queued, {}))
+                Run(call, [this](const QVariant& v) { ApplyMirror(v.toMap()); });
+            if (!MarkRanges.isEmpty()) {
+                QJsonArray ranges;
+                for (const WordRange& range : MarkRanges)
+                    ranges.append(QJsonArray{range.Start, range.Length});
+                Command("setMarks", {ranges});
+            }
+            Emit([this] { Q_EMIT q.DocumentReady(); });
+        });
+}
+
+void HtmlControl::Private::HookInput()
+{
+    QWidget* proxy = View->focusProxy();
+    if (proxy && proxy != InputWidget) {
+        proxy->installEventFilter(&q);
+        InputWidget = proxy;
+    }
+}
+
+void HtmlControl::Private::Run(const QString& script, std::function<void(const QVariant&)> done)
+{
+    ++Outstanding;
+    const int generation = Generation;
+    Page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                        [this, alive = Alive, generation, done = std::move(done)](const QVariant& answer) {
+                            if (!*alive || generation != Generation)
+                                return;
+                            --Outstanding;
+                            done(answer);
+                        });
+}
+
+void HtmlControl::Private::Command(const char* name, const QJsonArray& arguments)
+{
+    if (!View)
+        return;
+    const QString script =
+        QStringLiteral("qvn.call('%1', %2)")
+            .arg(QLatin1String(name), QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+    if (!Ready) {
+        if (Loading)
+            Queued.append(script);
+        return;
+    }
+    Run(script, [this](const QVariant& answer) { ApplyMirror(answer.toMap()); });
+}
+
+QVariant HtmlControl::Private::CallNow(const char* name, const QJsonArray& arguments)
+{
+    Sync();
+    if (!Ready)
+        return {};
+    QVariant result;
+    bool answered = false;
+    Run(QStringLiteral("qvn.call('%1', %2)")
+            .arg(QLatin1String(name), QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact))),
+        [this, &result, &answered](const QVariant& answer) {
+            const QVariantMap mirror = answer.toMap();
+            result = mirror.value(QStringLiteral("result"));
+            answered = true;
+            ApplyMirror(mirror);
+        });
+    WaitFor([&answered] { return answered; }, kReadTimeoutMs);
+    return answered ? result : QVariant();
+}
+
+void HtmlControl::Private::RequestMirror()
+{
+    if (!Ready)
+        return;
+    if (MirrorCalls > 0) {
+        MirrorDirty = true;
+        return;
+    }
+    ++MirrorCalls;
+    Run(QStringLiteral("qvn.mirror()"), [this](const QVariant& answer) {
+        --MirrorCalls;
+        ApplyMirror(answer.toMap());
+        if (MirrorDirty) {
+            MirrorDirty = false;
+            RequestMirror();
+        }
+    });
+}
+
+void HtmlControl::Private::RequestRects()
+{
+    if (!Ready || RectsCalled)
+        return;
+    RectsCalled = true;
+    Run(QStringLiteral("qvn.rects()"), [this](const QVariant& answer) {
+        RectsCalled = false;
+        const QVariantMap rects = answer.toMap();
+        Marks->Marks.clear();
+        for (const QVariant& rect : rects.value(QStringLiteral("marks")).toList())
+            Marks->Marks.append(RectFrom(rect));
+        Marks->Picture = RectFrom(rects.value(QStringLiteral("picture")));
+        Marks->update();
+    });
+}
+
+void HtmlControl::Private::ApplyMirror(const QVariantMap& mirror)
+{
+    if (mirror.isEmpty())
+        return;
+    if (mirror.contains(QStringLiteral("source"))) {
+        Source = mirror.value(QStringLiteral("source")).toString();
+        Text = mirror.value(QStringLiteral("text")).toString();
+        Title = mirror.value(QStringLiteral("title")).toString();
+        CharSet = mirror.value(QStringLiteral("charset")).toString();
+    }
+    const QVariantMap result = mirror.value(QStringLiteral("result")).toMap();
+    if (result.contains(QStringLiteral("error")))
+        AddToDebugLog(u"HtmlControl", u"Command failed: %1", result.value(QStringLiteral("error")).toString());
+    ApplySelection(mirror);
+
+    Marks->Marks.clear();
+    for (const QVariant& rect : mirror.value(QStringLiteral("marks")).toList())
+        Marks->Marks.append(RectFrom(rect));
+    Marks->Picture = Picture.Selected && !ReadOnly
+                         ? RectFrom(mirror.value(QStringLiteral("picture")).toMap().value(QStringLiteral("rect")))
+                         : QRectF();
+    Marks->Zoom = Page->zoomFactor();
+    Marks->update();
+
+    const int version = mirror.value(QStringLiteral("version")).toInt();
+    const bool changed = version != Version;
+    Version = version;
+    if (changed && Ready)
+        Emit([this] { Q_EMIT q.Changed(); });
+}
+
+void HtmlControl::Private::ApplySelection(const QVariantMap& mirror)
+{
+    const QVariantMap s = mirror.value(QStringLiteral("selection")).toMap();
+    QVariantMap picture = mirror.value(QStringLiteral("picture")).toMap();
+    const QVariantMap table = mirror.value(QStringLiteral("table")).toMap();
+    Enabled = mirror.value(QStringLiteral("enabled")).toMap();
+
+    HtmlSelectionState& st = Selection;
+    st.HasSelection = s.value(QStringLiteral("has")).toBool();
+    st.SelectedText = s.value(QStringLiteral("text")).toString();
+    st.SelectedHtml = s.value(QStringLiteral("html")).toString();
+    st.CaretPosition = s.value(QStringLiteral("caret")).toInt();
+    st.Bold = s.value(QStringLiteral("bold")).toBool();
+    st.Italic = s.value(QStringLiteral("italic")).toBool();
+    st.Underline = s.value(QStringLiteral("underline")).toBool();
+    st.InBulletList = s.value(QStringLiteral("bullets")).toBool();
+    st.InNumberedList = s.value(QStringLiteral("numbering")).toBool();
+    st.Alignment = s.value(QStringLiteral("align"), 1).toInt();
+    st.FontName = s.value(QStringLiteral("font")).toString();
+    st.FontSize = s.value(QStringLiteral("size")).toInt();
+    st.ForeColor = ColorFrom(s.value(QStringLiteral("color")));
+    st.LinkAddress = s.value(QStringLiteral("link")).toString();
+    st.CanUndo = mirror.value(QStringLiteral("canUndo")).toBool();
+    st.CanRedo = mirror.value(QStringLiteral("canRedo")).toBool();
+    st.CanCut = st.HasSelection && !ReadOnly;
+    st.CanCopy = st.HasSelection;
+    st.CanPaste = !ReadOnly;
+    st.InTable = table.value(QStringLiteral("inTable")).toBool();
+    st.TableRow = table.value(QStringLiteral("row"), -1).toInt();
+    st.TableColumn = table.value(QStringLiteral("column"), -1).toInt();
+    st.CellIsMerged = table.value(QStringLiteral("merged")).toBool();
+    MergeRight = table.value(QStringLiteral("mergeRight")).toBool();
+    MergeDown = table.value(QStringLiteral("mergeDown")).toBool();
+
+    Picture = {};
+    Picture.Selected = picture.value(QStringLiteral("selected")).toBool();
+    if (Picture.Selected) {
+        Picture.Source = picture.value(QStringLiteral("src")).toString();
+        Picture.Width = picture.value(QStringLiteral("width")).toInt();
+        Picture.Height = picture.value(QStringLiteral("height")).toInt();
+        Picture.Alt = picture.value(QStringLiteral("alt")).toString();
+        Picture.Align = picture.value(QStringLiteral("align")).toString();
+        Picture.Title = picture.value(QStringLiteral("title")).toString();
+        Picture.Border = picture.value(QStringLiteral("border"), -1).toInt();
+        Picture.HSpace = picture.value(QStringLiteral("hspace"), -1).toInt();
+        Picture.VSpace = picture.value(QStringLiteral("vspace"), -1).toInt();
+    }
+
+    Table = {};
+    Cell = {};
+    if (st.InTable) {
+        Table.Rows = table.value(QStringLiteral("rows")).toInt();
+        Table.Columns = table.value(QStringLiteral("columns")).toInt();
+        Table.Width = table.value(QStringLiteral("width")).toString();
+        Table.Border = table.value(QStringLiteral("border"), -1).toInt();
+        Table.CellPadding = table.value(QStringLiteral("cellPadding"), -1).toInt();
+        Table.CellSpacing = table.value(QStringLiteral("cellSpacing"), -1).toInt();
+        Table.Align = table.value(QStringLiteral("align")).toString();
+        Table.BackColor = ColorFrom(table.value(QStringLiteral("backColor")));
+        Table.BorderColor = ColorFrom(table.value(QStringLiteral("borderColor")));
+        Table.Background = table.value(QStringLiteral("background")).toString();
+        Table.Caption = table.value(QStringLiteral("caption")).toString();
+        const QVariantMap cell = table.value(QStringLiteral("cell")).toMap();
+        Cell.Width = cell.value(QStringLiteral("width")).toString();
+        Cell.Height = cell.value(QStringLiteral("height")).toString();
+        Cell.Align = cell.value(QStringLiteral("align")).toString();
+        Cell.VAlign = cell.value(QStringLiteral("vAlign")).toString();
+        Cell.BackColor = ColorFrom(cell.value(QStringLiteral("backColor")));
+        Cell.Background = cell.value(QStringLiteral("background")).toString();
+        Cell.NoWrap = cell.value(QStringLiteral("noWrap")).toBool();
+    }
+
+    picture.remove(QStringLiteral("rect"));
+    const QVariant key = QVariantList{s, picture, table, mirror.value(QStringLiteral("canUndo")),
+                                      mirror.value(QStringLiteral("canRedo"))};
+    const bool moved = key != SelectionKey;
+    SelectionKey = key;
+    if (moved && Ready)
+        Emit([this] { Q_EMIT q.SelectionChanged(); });
+    if (PictureClicked) {
+        PictureClicked = false;
+        Emit([this] { Q_EMIT q.PictureClicked(); });
+    }
+}
+
+void HtmlControl::Private::Notice(const QString& kind, const QString& data)
+{
+    if (kind == QLatin1String("changed") || kind == QLatin1String("selection")) {
+        RequestMirror();
+    } else if (kind == QLatin1String("picture")) {
+        PictureClicked = true;
+        RequestMirror();
+    } else if (kind == QLatin1String("scroll")) {
+        RequestRects();
+    } else if (kind == QLatin1String("paste")) {
+        const QJsonObject clip = QJsonDocument::fromJson(data.toUtf8()).object();
+        HtmlPasteRequest request;
+        request.Html = clip.value(QStringLiteral("html")).toString();
+        request.Text = clip.value(QStringLiteral("text")).toString();
+        if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData(); mime && mime->hasImage()) {
+            request.Image = qvariant_cast<QImage>(mime->imageData());
+            request.HasImage = !request.Image.isNull();
+        }
+        Emit([this, request] { Q_EMIT q.PasteRequested(request); });
+    }
+}
+
+bool HtmlControl::Private::WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;  // wakes the loop to look at the clock
+    wake.start(5);
+    QEventLoop loop;
+    ++WaitDepth;
+    const auto alive = Alive;
+    while (!condition() && clock.elapsed() < timeoutMs)
+        loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    if (!*alive)
+        return false;
+    --WaitDepth;
+    if (WaitDepth == 0 && !Deferred.isEmpty())
+        QTimer::singleShot(0, &q, [this] { FlushDeferred(); });
+    return condition();
+}
+
+// Signals that arise while someone waits for the mirror come after the wait, so that nobody's code runs inside
+// another's call.
+void HtmlControl::Private::Emit(std::function<void()> signal)
+{
+    if (WaitDepth > 0)
+        Deferred.append(std::move(signal));
+    else
+        signal();
+}
+
+void HtmlControl::Private::FlushDeferred()
+{
+    if (WaitDepth > 0)
+        return;
+    const auto alive = Alive;
+    for (const auto& signal : std::exchange(Deferred, {})) {
+        if (!*alive)
+            return;
+        signal();
+    }
+}
+
+HtmlControl::HtmlControl(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(*this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+HtmlControl::~HtmlControl()
+{
+    *d->Alive = false;
+    // The page goes before its profile.
+    delete d->View;
+    delete d->Profile;
+}
+
+void HtmlControl::EnsureCreated()
+{
+    if (d->View)
+        return;
+    d->Create();
+    d->LoadDocument(QByteArrayLiteral("<html><head></head><body></body></html>"),
+                    QByteArrayLiteral("text/html;charset=utf-8"), {});
+    d->Emit([this] { Q_EMIT Created(); });
+}
+
+bool HtmlControl::IsCreated() const
+{
+    return d->View != nullptr;
+}
+
+bool HtmlControl::IsDocumentReady() const
+{
+    return d->Ready;
+}
+
+bool HtmlControl::WaitForMirror(int timeoutMs)
+{
+    if (!d->View)
+        return true;
+    return d->WaitFor([this] { return !d->Busy(); }, timeoutMs);
+}
+
+void HtmlControl::LoadHtml(const QString& html, const QString& baseFolder)
+{
+    const bool first = !d->View;
+    d->LoadDocument(html.toUtf8(), QByteArrayLiteral("text/html;charset=utf-8"), baseFolder);
+    if (first)
+        d->Emit([this] { Q_EMIT Created(); });
+}
+
+bool HtmlControl::LoadFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const bool first = !d->View;
+    // The file's own bytes: the engine reads its character set from it.
+    d->LoadDocument(file.readAll(), QByteArrayLiteral("text/html"), QFileInfo(fileName).absolutePath());
+    if (first)
+        d->Emit([this] { Q_EMIT Created(); });
+    return true;
+}
+
+bool HtmlControl::SaveToFile(const QString& fileName) const
+{
+    d->Sync();
+    QByteArray bytes;
+    const auto loaded = d->Rules.Documents.constFind(d->Number);
+    if (d->Version == d->LoadedVersion && loaded != d->Rules.Documents.constEnd() &&
+        !loaded->ContentType.contains("charset"))
+        bytes = loaded->Bytes;  // a file that was only opened is written back as it was
+    else if (IsUtf8(d->CharSet))
+        bytes = d->Source.toUtf8();
+    else
+        bytes = EncodeHtmlEntities(d->Source).toLatin1();  // every character survives any character set
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+QString HtmlControl::Source() const
+{
+    d->Sync();
+    return d->Source;
+}
+
+QString HtmlControl::BodyText() const
+{
+    d->Sync();
+    return d->Text;
+}
+
+QString HtmlControl::Title() const
+{
+    d->Sync();
+    return d->Title;
+}
+
+QString HtmlControl::CharSet() const
+{
+    d->Sync();
+    return d->CharSet;
+}
+
+QString HtmlControl::DefaultCharSet() const
+{
+    return QStringLiteral("utf-8");
+}
+
+void HtmlControl::SetCharSet(const QString& charSet)
+{
+    EnsureCreated();
+    d->Command("setCharset", {charSet.trimmed()});
+}
+
+QString HtmlControl::BaseFolder() const
+{
+    return d->Base;
+}
+
+void HtmlControl::SetBaseFolder(const QString& folder)
+{
+    if (!d->View) {
+        d->Base = folder;
+        return;
+    }
+    if (folder == d->Base)
+        return;
+    // The folder is part of the document's address: the document loads again under the new one.
+    d->Sync();
+    const auto loaded = d->Rules.Documents.constFind(d->Number);
+    ServedDocument document;
+    if (d->Version == d->LoadedVersion && loaded != d->Rules.Documents.constEnd())
+        document = *loaded;
+    else
+        document = {d->Source.toUtf8(), QByteArrayLiteral("text/html;charset=utf-8")};
+    d->LoadDocument(document.Bytes, document.ContentType, folder);
+}
+
+HtmlSelectionState HtmlControl::Selection() const
+{
+    d->Sync();
+    return d->Selection;
+}
+
+HtmlPicture HtmlControl::SelectedPicture() const
+{
+    d->Sync();
+    return d->Picture;
+}
+
+HtmlTableAttributes HtmlControl::TableAtCaret() const
+{
+    d->Sync();
+    return d->Table;
+}
+
+HtmlCellAttributes HtmlControl::CellAtCaret() const
+{
+    d->Sync();
+    return d->Cell;
+}
+
+void HtmlControl::InsertHtml(const QString& html)
+{
+    EnsureCreated();
+    d->Command("insertHtml", {html});
+}
+
+void HtmlControl::InsertText(const QString& text)
+{
+    EnsureCreated();
+    d->Command("insertText", {text});
+}
+
+void HtmlControl::ReplaceSelection(const QString& html)
+{
+    InsertHtml(html);
+}
+
+void HtmlControl::SetCaretPosition(int position)
+{
+    EnsureCreated();
+    d->Command("setCaret", {position});
+}
+
+void HtmlControl::MoveCaretToEnd()
+{
+    EnsureCreated();
+    d->Command("caretToEnd");
+}
+
+void HtmlControl::Exec(HtmlCommand command, const QString& value)
+{
+    EnsureCreated();
+    d->Command("exec", {QLatin1String(CommandName(command)), value});
+}
+
+bool HtmlControl::IsEnabled(HtmlCommand command) const
+{
+    d->Sync();
+    return d->Ready && d->Enabled.value(QLatin1String(CommandName(command))).toBool();
+}
+
+void HtmlControl::ExecTable(TableCommand command)
+{
+    EnsureCreated();
+    d->Command("table", {QLatin1String(TableCommandName(command))});
+}
+
+bool HtmlControl::IsEnabled(TableCommand command) const
+{
+    d->Sync();
+    if (!d->Ready || d->ReadOnly || d->Selection.TableRow < 0)
+        return false;
+    switch (command) {
+    case TableCommand::MergeRight: return d->MergeRight;
+    case TableCommand::MergeDown: return d->MergeDown;
+    case TableCommand::SplitCell: return d->Selection.CellIsMerged;
+    default: return true;
+    }
+}
+
+void HtmlControl::SetTableAttributes(const HtmlTableAttributes& a)
+{
+    EnsureCreated();
+    const QJsonObject attributes{
+        {"rows", a.Rows},
+        {"columns", a.Columns},
+        {"width", a.Width},
+        {"border", a.Border},
+        {"cellPadding", a.CellPadding},
+        {"cellSpacing", a.CellSpacing},
+        {"align", a.Align},
+        {"backColor", ColorText(a.BackColor)},
+        {"borderColor", ColorText(a.BorderColor)},
+        {"background", a.Background},
+        {"caption", a.Caption},
+    };
+    d->Command("setTableAttributes", {attributes});
+}
+
+void HtmlControl::SetCellAttributes(const HtmlCellAttributes& a)
+{
+    EnsureCreated();
+    const QJsonObject attributes{
+        {"width", a.Width},
+        {"height", a.Height},
+        {"align", a.Align},
+        {"vAlign", a.VAlign},
+        {"backColor", ColorText(a.BackColor)},
+        {"background", a.Background},
+        {"noWrap", a.NoWrap},
+    };
+    d->Command("setCellAttributes", {attributes});
+}
+
+void HtmlControl::SetPictureAttributes(const HtmlPicture& p)
+{
+    EnsureCreated();
+    const QJsonObject attributes{
+        {"src", p.Source},  {"width", p.Width},   {"height", p.Height}, {"alt", p.Alt},       {"align", p.Align},
+        {"title", p.Title}, {"border", p.Border}, {"hspace", p.HSpace}, {"vspace", p.VSpace},
+    };
+    d->Command("setPictureAttributes", {attributes});
+}
+
+void HtmlControl::ReplacePictureSource(const QString& from, const QString& to)
+{
+    EnsureCreated();
+    d->Command("replacePictureSource", {from, to});
+}
+
+void HtmlControl::SetShowTableGridLines(bool show)
+{
+    d->Grid = show;
+    if (d->View)
+        d->Command("setGrid", {show});
+}
+
+bool HtmlControl::ShowsTableGridLines() const
+{
+    return d->Grid;
+}
+
+void HtmlControl::Undo()
+{
+    EnsureCreated();
+    d->Command("undo");
+}
+
+void HtmlControl::Redo()
+{
+    EnsureCreated();
+    d->Command("redo");
+}
+
+void HtmlControl::Cut()
+{
+    if (d->View && !d->ReadOnly)
+        d->Page->triggerAction(QWebEnginePage::Cut);
+}
+
+void HtmlControl::Copy()
+{
+    if (d->View)
+        d->Page->triggerAction(QWebEnginePage::Copy);
+}
+
+void HtmlControl::PasteNormally()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || d->ReadOnly)
+        return;
+    if (mime->hasHtml())
+        InsertHtml(ClipboardFragment(mime->html()));
+    else if (mime->hasText())
+        InsertText(mime->text());
+}
+
+void HtmlControl::SetReadOnly(bool readOnly)
+{
+    d->ReadOnly = readOnly;
+    if (d->View)
+        d->Command("setReadOnly", {readOnly});
+}
+
+bool HtmlControl::IsReadOnly() const
+{
+    return d->ReadOnly;
+}
+
+void HtmlControl::SetSpellingMarks(const QList<WordRange>& ranges)
+{
+    d->MarkRanges = ranges;
+    QJsonArray list;
+    for (const WordRange& range : ranges)
+        list.append(QJsonArray{range.Start, range.Length});
+    if (d->View && d->Ready)
+        d->Command("setMarks", {list});
+}
+
+void HtmlControl::ClearSpellingMarks()
+{
+    SetSpellingMarks({});
+}
+
+void HtmlControl::SelectTextRange(int start, int length)
+{
+    EnsureCreated();
+    d->Command("selectRange", {start, length});
+}
+
+void HtmlControl::SetResourcePolicy(HtmlResourcePolicy policy)
+{
+    d->Rules.Policy = policy;
+}
+
+void HtmlControl::SetAllowedFiles(const QStringList& files)
+{
+    d->Rules.Allowed.clear();
+    for (const QString& file : files) {
+        const QString clean = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        d->Rules.Allowed.insert(clean);
+        const QString canonical = QFileInfo(clean).canonicalFilePath();
+        if (!canonical.isEmpty())
+            d->Rules.Allowed.insert(canonical);
+    }
+}
+
+bool HtmlControl::Print(QPrinter& printer, const QString& headingHtml)
+{
+    EnsureCreated();
+    if (!WaitForMirror())
+        return false;
+    QString html = d->Source;
+    if (!headingHtml.isEmpty())
+        html = d->CallNow("printSource", {headingHtml}).toString();
+    if (html.isEmpty())
+        return false;
+
+    // A page of its own, on the same profile, so that its pictures load under the same rules.
+    const int number = ++d->Number;
+    d->Rules.Documents.insert(number, {html.toUtf8(), QByteArrayLiteral("text/html;charset=utf-8")});
+    QWebEngineView view;
+    auto* page = new DocumentPage(d->Profile, &view);
+    page->setUrlRequestInterceptor(new RequestGuard(d->Rules, page));
+    view.setPage(page);
+    page->Expected = DocumentUrl(number, d->Base);
+    bool loaded = false, loadedOk = false, printed = false, printedOk = false;
+    connect(page, &QWebEnginePage::loadFinished, this, [&](bool ok) {
+        loaded = true;
+        loadedOk = ok;
+    });
+    connect(&view, &QWebEngineView::printFinished, this, [&](bool ok) {
+        printed = true;
+        printedOk = ok;
+    });
+    page->load(page->Expected);
+    d->WaitFor([&] { return loaded; }, kLoadTimeoutMs);
+    if (loaded) {
+        view.print(&printer);
+        d->WaitFor([&] { return printed; }, kPrintTimeoutMs);
+    }
+    // The current document keeps its number: the print's is dropped.
+    d->Rules.Documents.remove(number);
+    d->Number = std::max(d->Number, number);
+    if (!loadedOk)
+        AddToDebugLog(u"HtmlControl", u"The document to print did not load completely");
+    return printed && printedOk;
+}
+
+QImage HtmlControl::Snapshot()
+{
+    EnsureCreated();
+    WaitForMirror();
+    // The engine paints a moment after its document changed: the picture is taken once two in a row agree.
+    QImage previous;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kReadTimeoutMs) {
+        d->WaitFor([] { return false; }, 50);
+        QImage current = grab().toImage();
+        if (!previous.isNull() && current == previous)
+            return current;
+        previous = std::move(current);
+    }
+    return previous;
+}
+
+bool HtmlControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (d->View && watched == d->View) {
+        if (event->type() == QEvent::Resize)
+            d->Marks->setGeometry(d->View->rect());
+        else if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+            QTimer::singleShot(0, this, [this] {
+                if (d->View)
+                    d->HookInput();
+                d->Marks->raise();
+            });
+        return false;
+    }
+    if (watched != d->InputWidget)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool consumed = false;
+        Q_EMIT KeyPressed(key, consumed);
+        if (consumed)
+            return true;
+        // Undo and redo are ours, so that they cover our commands as well as typing.
+        if (key->matches(QKeySequence::Undo)) {
+            Undo();
+            return true;
+        }
+        if (key->matches(QKeySequence::Redo) || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
+            Redo();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonPress: Q_EMIT MousePressed(); return false;
+    case QEvent::MouseButtonRelease: Q_EMIT MouseReleased(); return false;
+    default: return false;
+    }
+}
+
+#include "html_control.moc"

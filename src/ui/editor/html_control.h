@@ -29,14 +29,14 @@ enum class HtmlCommand {
     Numbering,
     Indent,
     Unindent,
-    FontName,       ///< value: the family
-    FontSize,       ///< value: the HTML font size 1 to 7
-    ForeColor,      ///< value: the colour in "#rrggbb"
-    BackColor,      ///< value: the colour in "#rrggbb"
+    FontName,   ///< value: the family
+    FontSize,   ///< value: the HTML font size 1 to 7
+    ForeColor,  ///< value: the colour in "#rrggbb"
+    BackColor,  ///< value: the colour in "#rrggbb"
     RemoveFormat,
-    CreateLink,     ///< value: the address
+    CreateLink,  ///< value: the address
     Unlink,
-    InsertRule,     ///< value: the attributes of the rule, may be empty
+    InsertRule,  ///< value: the attributes of the rule, may be empty
     StripBlankLines,
     SelectAll,
 };
@@ -77,7 +77,7 @@ struct HtmlSelectionState {
 /// The picture that a click selected, with the attributes that the picture dialogs edit.
 struct HtmlPicture {
     bool Selected = false;
-    QString Source;  ///< the src attribute as written
+    QString Source;             ///< the src attribute as written
     int Width = 0, Height = 0;  ///< as displayed, in pixels
     QString Alt, Align, Title;
     int Border = -1, HSpace = -1, VSpace = -1;  ///< -1: attribute not set
@@ -85,12 +85,23 @@ struct HtmlPicture {
 
 /// The attributes of a table, read back from the table at the caret and written to it.
 struct HtmlTableAttributes {
-    int Rows = 0, Columns = 0;
-    QString Width;  ///< "100%", "400" or empty
+    int Rows = 0, Columns = 0;  ///< written back: rows and columns are added or taken away at the end; 0 keeps them
+    QString Width;              ///< "100%", "400" or empty
     int Border = -1, CellPadding = -1, CellSpacing = -1;
     QString Align;  ///< "left", "center", "right" or empty
     QColor BackColor, BorderColor;
     QString Background;  ///< a picture, empty when none
+    QString Caption;     ///< empty when none
+};
+
+/// The attributes of the cell at the caret.
+struct HtmlCellAttributes {
+    QString Width, Height;  ///< "50%", "120" or empty
+    QString Align;          ///< "left", "center", "right" or empty
+    QString VAlign;         ///< "top", "middle", "bottom", "baseline" or empty
+    QColor BackColor;
+    QString Background;
+    bool NoWrap = false;
 };
 
 /// What the clipboard held when the user pasted into the document; the control pastes nothing by itself.
@@ -98,6 +109,7 @@ struct HtmlPasteRequest {
     QString Html;  ///< the fragment as the clipboard gave it
     QString Text;
     bool HasImage = false;
+    QImage Image;  ///< the clipboard's picture when HasImage
 };
 
 /// Which outside resources a document may load. A message written here loads its local files; one that came from a
@@ -106,6 +118,9 @@ enum class HtmlResourcePolicy {
     LocalFiles,       ///< local files and in-document data; no network
     OnlyListedFiles,  ///< only the files of SetAllowedFiles
 };
+
+/// Prepares the web engine for the program; main() calls it before the application object exists.
+void PrepareHtmlEngine();
 
 class HtmlControl : public QWidget {
     Q_OBJECT
@@ -140,6 +155,7 @@ public:
     HtmlSelectionState Selection() const;
     HtmlPicture SelectedPicture() const;
     HtmlTableAttributes TableAtCaret() const;
+    HtmlCellAttributes CellAtCaret() const;  ///< empty when the caret is in no cell
 
     // Editing. Each is undoable like typing.
     void InsertHtml(const QString& html);
@@ -152,6 +168,7 @@ public:
     void ExecTable(TableCommand command);
     bool IsEnabled(TableCommand command) const;
     void SetTableAttributes(const HtmlTableAttributes& attributes);
+    void SetCellAttributes(const HtmlCellAttributes& attributes);
     void SetPictureAttributes(const HtmlPicture& picture);
     /// Replaces the src of every picture whose src is `from`.
     void ReplacePictureSource(const QString& from, const QString& to);
@@ -190,11 +207,14 @@ Q_SIGNALS:
     void SelectionChanged();  ///< the caret or the selection moved
     void PictureClicked();
     void PasteRequested(const HtmlPasteRequest& request);  ///< the user pasted; the owner decides what goes in
-    void KeyPressed(QKeyEvent* event, bool& consumed);      ///< before the document sees the key
+    void KeyPressed(QKeyEvent* event, bool& consumed);     ///< before the document sees the key
     void MousePressed();
     void MouseReleased();
     void LinkHovered(const QString& address);  ///< empty when the mouse left the link
     void ContextMenuRequested(const QPoint& globalPosition);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Private;

@@ -1,0 +1,259 @@
+#include "tests/ui/support/window_test.h"
+#include "ui/editor/html_control.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+class HtmlControlTest : public ProgramTest {
+protected:
+    HtmlControl control;
+
+    HtmlControlTest()
+    {
+        control.resize(700, 500);
+        control.show();
+    }
+
+    /// Loads the document and waits until the mirror holds it.
+    void Load(const QString& html, const QString& baseFolder = {})
+    {
+        QSignalSpy ready(&control, &HtmlControl::DocumentReady);
+        control.LoadHtml(html, baseFolder);
+        ASSERT_TRUE(control.WaitForMirror());
+        ASSERT_TRUE(control.IsDocumentReady());
+        ASSERT_TRUE(ready.count() == 1 || ready.wait(5000));
+    }
+
+    /// The widget that takes the document's keys and clicks.
+    QWidget& Input()
+    {
+        QWidget* proxy = control.findChild<QWidget*>(QStringLiteral("HtmlView"))->focusProxy();
+        EXPECT_NE(proxy, nullptr);
+        return proxy ? *proxy : control;
+    }
+
+    /// A picture file of one colour.
+    QString Picture(const QString& name, QColor color, int width = 40, int height = 30)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = Path(name);
+        image.save(path);
+        return path;
+    }
+
+    static bool Shows(const QImage& image, QColor color)
+    {
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (image.pixelColor(x, y) == color)
+                    return true;
+        return false;
+    }
+
+    QString Screenshots() const { return qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()); }
+};
+
+TEST_F(HtmlControlTest, LoadsADocumentAndMirrorsItsSourceTextAndState)
+{
+    QSignalSpy created(&control, &HtmlControl::Created);
+    QSignalSpy changed(&control, &HtmlControl::Changed);
+    EXPECT_FALSE(control.IsCreated());
+    Load("<!DOCTYPE html><html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+         "<title>News</title></head><body><p>Hello  <b>dear</b>\n  reader</p><p>Bye</p></body></html>");
+    EXPECT_EQ(created.count(), 1);
+    EXPECT_EQ(control.Title(), "News");
+    EXPECT_EQ(control.CharSet(), "iso-8859-1");
+    EXPECT_EQ(control.BodyText(), "Hello dear reader\nBye");
+    EXPECT_TRUE(control.Source().startsWith("<!DOCTYPE html>\n<html><head>"));
+    EXPECT_TRUE(control.Source().contains("<p>Hello  <b>dear</b>\n  reader</p>"));
+    EXPECT_EQ(changed.count(), 0) << "loading is no change";
+}
+
+TEST_F(HtmlControlTest, CaretOffsetsCountTheBodyText)
+{
+    Load("<p>Hello  world</p><p>Second <i>line</i></p>");
+    control.SetCaretPosition(6);
+    control.InsertText("big ");
+    EXPECT_EQ(control.BodyText(), "Hello big world\nSecond line");
+    EXPECT_EQ(control.Selection().CaretPosition, 10);
+
+    control.SelectTextRange(16, 11);
+    EXPECT_EQ(control.Selection().SelectedText, "Second line");
+    EXPECT_TRUE(control.Selection().HasSelection);
+
+    control.SetCaretPosition(9999);
+    EXPECT_EQ(control.Selection().CaretPosition, control.BodyText().size());
+}
+
+TEST_F(HtmlControlTest, ADocumentsOwnScriptsAndEventAttributesNeverRun)
+{
+    const QString html =
+        "<html><head><title>Kept</title><script>document.title = 'script ran';</script></head>"
+        "<body onload=\"document.title = 'onload ran'\"><p id=\"p\" onclick=\"this.textContent = 'clicked'\">Text</p>"
+        "<img src=\"missing.png\" onerror=\"document.body.textContent = 'onerror ran'\"></body></html>";
+    Load(html, Path());
+    QTest::mouseClick(&Input(), Qt::LeftButton, {}, QPoint(12, 12));
+    control.WaitForMirror();
+    EXPECT_EQ(control.Title(), "Kept");
+    EXPECT_EQ(control.BodyText(), "Text");
+    EXPECT_TRUE(control.Source().contains("<script>document.title = 'script ran';</script>"));
+}
+
+TEST_F(HtmlControlTest, AStrangersMessageLoadsOnlyTheFilesItCarried)
+{
+    QTcpServer web;
+    ASSERT_TRUE(web.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&web, &QTcpServer::newConnection, [&] { ++connections; });
+    const QString carried = Picture("carried.png", Qt::red);
+    const QString unlisted = Picture("unlisted.png", Qt::green);
+    const QString relative = Picture("relative.png", Qt::blue);
+    const QString html = QStringLiteral("<body><img src=\"file://%1\"><img src=\"file://%2\"><img src=\"relative.png\">"
+                                        "<img src=\"http://127.0.0.1:%3/remote.png\"></body>")
+                             .arg(carried, unlisted)
+                             .arg(web.serverPort());
+
+    control.SetResourcePolicy(HtmlResourcePolicy::OnlyListedFiles);
+    control.SetAllowedFiles({carried});
+    Load(html, Path());
+    QImage shown = control.Snapshot();
+    EXPECT_TRUE(Shows(shown, Qt::red));
+    EXPECT_FALSE(Shows(shown, Qt::green));
+    EXPECT_FALSE(Shows(shown, Qt::blue));
+
+    // A message of our own loads its local pictures, but nothing from the network either.
+    control.SetResourcePolicy(HtmlResourcePolicy::LocalFiles);
+    Load(html, Path());
+    shown = control.Snapshot();
+    EXPECT_TRUE(Shows(shown, Qt::red));
+    EXPECT_TRUE(Shows(shown, Qt::green));
+    EXPECT_TRUE(Shows(shown, Qt::blue));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0);
+    Q_UNUSED(relative);
+}
+
+TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
+{
+    const QString html = "<html><head></head><body><p>Start</p></body></html>";
+    Load(html);
+    QSignalSpy changed(&control, &HtmlControl::Changed);
+    control.SetCaretPosition(5);
+    control.WaitForMirror();
+    Input().setFocus();
+    QTest::keyClicks(&Input(), "xy");
+    ASSERT_TRUE(changed.count() > 0 || changed.wait(5000));
+    ASSERT_TRUE(control.WaitForMirror());
+    EXPECT_EQ(control.BodyText(), "Startxy");
+    EXPECT_TRUE(control.Selection().CanUndo);
+
+    QTest::keyClick(&Input(), Qt::Key_Z, Qt::ControlModifier);
+    control.WaitForMirror();
+    EXPECT_EQ(control.Source(), html);
+    EXPECT_TRUE(control.Selection().CanRedo);
+    control.Redo();
+    EXPECT_EQ(control.BodyText(), "Startxy");
+}
+
+// A table of two rows and three columns; the caret goes into the cell that holds "b1".
+constexpr char kTable[] = "<table border=\"1\" width=\"300\"><tbody>"
+                          "<tr><td>a1</td><td>a2</td><td>a3</td></tr>"
+                          "<tr><td>b1</td><td>b2</td><td>b3</td></tr>"
+                          "</tbody></table>";
+
+TEST_F(HtmlControlTest, TableCommandsChangeRowsColumnsAndSpansAndUndoLikeTyping)
+{
+    const struct {
+        TableCommand command;
+        int rows, columns;
+        const char* body;  ///< the body's text after the command
+    } cases[] = {
+        {TableCommand::InsertRowAbove, 3, 3, "a1\ta2\ta3\n\t\t\nb1\tb2\tb3"},
+        {TableCommand::InsertRowBelow, 3, 3, "a1\ta2\ta3\nb1\tb2\tb3\n\t\t"},
+        {TableCommand::InsertColumnLeft, 2, 4, "\ta1\ta2\ta3\n\tb1\tb2\tb3"},
+        {TableCommand::InsertColumnRight, 2, 4, "a1\t\ta2\ta3\nb1\t\tb2\tb3"},
+        {TableCommand::DeleteRow, 1, 3, "a1\ta2\ta3"},
+        {TableCommand::DeleteColumn, 2, 2, "a2\ta3\nb2\tb3"},
+        {TableCommand::MergeRight, 2, 3, "a1\ta2\ta3\nb1\nb2\tb3"},
+        {TableCommand::DeleteTable, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const QString html = QStringLiteral("<html><head></head><body>%1</body></html>").arg(kTable);
+        Load(html);
+        control.SetCaretPosition(10);  // inside "b1"
+        ASSERT_EQ(control.Selection().TableRow, 1);
+        ASSERT_EQ(control.Selection().TableColumn, 0);
+        control.ExecTable(c.command);
+        const HtmlTableAttributes table = control.TableAtCaret();
+        EXPECT_EQ(control.BodyText(), QString(c.body)) << int(c.command);
+        EXPECT_EQ(table.Rows, c.rows) << int(c.command);
+        EXPECT_EQ(table.Columns, c.columns) << int(c.command);
+        EXPECT_TRUE(control.Selection().CanUndo);
+        control.Undo();
+        EXPECT_EQ(control.Source(), html) << int(c.command);
+        control.Redo();
+        EXPECT_EQ(control.BodyText(), QString(c.body)) << int(c.command);
+    }
+}
+
+TEST_F(HtmlControlTest, AMergedCellSplitsBackIntoSingleCells)
+{
+    Load(QStringLiteral("<body>%1</body>").arg(kTable));
+    control.SetCaretPosition(0);  // "a1"
+    EXPECT_FALSE(control.IsEnabled(TableCommand::SplitCell));
+    EXPECT_TRUE(control.IsEnabled(TableCommand::MergeRight));
+    control.ExecTable(TableCommand::MergeRight);
+    control.SetCaretPosition(10);  // "b1"
+    control.ExecTable(TableCommand::MergeRight);
+    control.SetCaretPosition(0);
+    control.ExecTable(TableCommand::MergeDown);  // a 2 x 2 block
+    EXPECT_TRUE(control.Selection().CellIsMerged);
+    EXPECT_TRUE(control.Source().contains("<td colspan=\"2\" rowspan=\"2\">"));
+    EXPECT_FALSE(control.IsEnabled(TableCommand::MergeDown)) << "nothing lies below";
+
+    control.ExecTable(TableCommand::SplitCell);
+    EXPECT_FALSE(control.Selection().CellIsMerged);
+    const HtmlTableAttributes table = control.TableAtCaret();
+    EXPECT_EQ(table.Rows, 2);
+    EXPECT_EQ(table.Columns, 3);
+    EXPECT_FALSE(control.Source().contains("span="));
+    EXPECT_EQ(control.BodyText().count('\t'), 4);
+}
+
+TEST_F(HtmlControlTest, TableAttributesAreReadBackAndWritten)
+{
+    Load(QStringLiteral("<body>%1</body>").arg(kTable));
+    control.SetCaretPosition(0);
+    HtmlTableAttributes table = control.TableAtCaret();
+    EXPECT_EQ(table.Width, "300");
+    EXPECT_EQ(table.Border, 1);
+    EXPECT_EQ(table.CellPadding, -1);
+    table.Rows = 3;
+    table.Columns = 2;
+    table.Border = 0;
+    table.CellPadding = 4;
+    table.BackColor = QColor("#ffeecc");
+    table.Caption = "Prices";
+    control.SetTableAttributes(table);
+    table = control.TableAtCaret();
+    EXPECT_EQ(table.Rows, 3);
+    EXPECT_EQ(table.Columns, 2);
+    EXPECT_EQ(table.CellPadding, 4);
+    EXPECT_EQ(table.BackColor, QColor("#ffeecc"));
+    EXPECT_EQ(table.Caption, "Prices");
+    EXPECT_TRUE(control.Source().contains("bgcolor=\"#ffeecc\""));
+    control.Undo();
+    EXPECT_EQ(control.TableAtCaret().Rows, 2);
+}
+
+}  // namespace
