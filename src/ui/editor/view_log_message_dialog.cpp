@@ -388,6 +388,8 @@ void TdlgViewLogMessage::PrintCurrent()
     }
     if (m_message && m_message->TaskType == SentTaskType::Letter)
         PrintTextWithSetup(*m_letter, this, m_message->Subject);
+    else if (m_editor->HTMLMode && !m_editor->IsDocumentReady())
+        m_editor->PendingPrint = true;  // once the document has loaded
     else
         m_editor->Print(false);
 }

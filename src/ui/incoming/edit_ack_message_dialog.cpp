@@ -148,7 +148,7 @@ TdlgEditAckMessage::TdlgEditAckMessage(const AckMessageWindowSetup& setup, QWidg
     m_editor->PersonalizationFieldSet = setup.FieldSet;
 
     // Amazon's service refuses some types of file: the frame keeps them out when the automated messages go there.
-    m_editor->Attachments().Initialize(false, true, [](TfraAttachment&, const QString& entry, bool& accept) {
+    m_editor->Attachments().SetAddCheck([](TfraAttachment&, const QString& entry, bool& accept) {
         if (SendsThroughAmazon(Instance<TSendingProfiles>().GetSendingMethod(SendingRole::Automated)))
             accept = IsAmazonSesAttachmentAllowed(CidMarkerFileName(entry), true);
     });
