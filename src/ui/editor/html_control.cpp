@@ -574,7 +574,7 @@ void HtmlControl::Private::DocumentLoaded(bool ok)
                 QJsonArray ranges;
                 for (const WordRange& range : MarkRanges)
                     ranges.append(QJsonArray{range.Start, range.Length});
-                Command("setMarks", {ranges});
+                Command("setMarks", QJsonArray{QJsonValue(ranges)});
             }
             Emit([this] { Q_EMIT q.DocumentReady(); });
         });
@@ -1189,7 +1189,7 @@ void HtmlControl::SetSpellingMarks(const QList<WordRange>& ranges)
     for (const WordRange& range : ranges)
         list.append(QJsonArray{range.Start, range.Length});
     if (d->View && d->Ready)
-        d->Command("setMarks", {list});
+        d->Command("setMarks", QJsonArray{QJsonValue(list)});
 }
 
 void HtmlControl::ClearSpellingMarks()

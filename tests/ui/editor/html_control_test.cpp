@@ -256,4 +256,237 @@ TEST_F(HtmlControlTest, TableAttributesAreReadBackAndWritten)
     EXPECT_EQ(control.TableAtCaret().Rows, 2);
 }
 
+TEST_F(HtmlControlTest, AClickSelectsAPictureWhosePropertiesCanBeSetAndUndone)
+{
+    const QString picture = Picture("photo.png", Qt::red, 80, 60);
+    const QString html = "<html><head></head><body><p>Look: <img src=\"photo.png\" alt=\"A photo\"></p></body></html>";
+    Load(html, Path());
+    QSignalSpy clicked(&control, &HtmlControl::PictureClicked);
+    EXPECT_FALSE(control.SelectedPicture().Selected);
+
+    const QImage shown = control.Snapshot();
+    QPoint red;
+    for (int y = 0; y < shown.height() && red.isNull(); ++y)
+        for (int x = 0; x < shown.width() && red.isNull(); ++x)
+            if (shown.pixelColor(x, y) == Qt::red)
+                red = QPoint(x + 20, y + 20);
+    ASSERT_FALSE(red.isNull());
+    QTest::mouseClick(&Input(), Qt::LeftButton, {}, red);
+    ASSERT_TRUE(clicked.count() > 0 || clicked.wait(5000));
+    HtmlPicture selected = control.SelectedPicture();
+    ASSERT_TRUE(selected.Selected);
+    EXPECT_EQ(selected.Source, "photo.png");
+    EXPECT_EQ(selected.Width, 80);
+    EXPECT_EQ(selected.Height, 60);
+    EXPECT_EQ(selected.Alt, "A photo");
+    EXPECT_EQ(selected.Border, -1);
+
+    selected.Border = 2;
+    selected.Align = "left";
+    selected.Width = 40;
+    selected.Height = 30;
+    control.SetPictureAttributes(selected);
+    EXPECT_TRUE(control.Source().contains(
+        "<img src=\"photo.png\" alt=\"A photo\" width=\"40\" height=\"30\" align=\"left\" border=\"2\">"));
+    EXPECT_EQ(control.SelectedPicture().Width, 40);
+    control.Undo();
+    EXPECT_EQ(control.Source(), html);
+    Q_UNUSED(picture);
+}
+
+TEST_F(HtmlControlTest, APasteGoesToTheOwnerWithTheClipboardsPicture)
+{
+    const QString html = "<html><head></head><body><p>Text</p></body></html>";
+    Load(html);
+    QSignalSpy pasted(&control, &HtmlControl::PasteRequested);
+    auto* mime = new QMimeData;
+    mime->setHtml("<b>bold</b>");
+    mime->setText("bold");
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    mime->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(mime);
+
+    control.SetCaretPosition(4);
+    control.WaitForMirror();
+    Input().setFocus();
+    QTest::keyClick(&Input(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(pasted.count() > 0 || pasted.wait(5000));
+    const auto request = pasted.first().first().value<HtmlPasteRequest>();
+    EXPECT_TRUE(request.Html.contains("<b>bold</b>"));
+    EXPECT_EQ(request.Text, "bold");
+    EXPECT_TRUE(request.HasImage);
+    EXPECT_EQ(request.Image.size(), QSize(12, 8));
+    EXPECT_EQ(control.Source(), html) << "the owner decides what goes in";
+
+    control.PasteNormally();
+    EXPECT_EQ(control.BodyText(), "Textbold");
+    EXPECT_TRUE(control.Source().contains("<p>Text<b>bold</b></p>"));
+    control.Undo();
+    EXPECT_EQ(control.Source(), html);
+}
+
+TEST_F(HtmlControlTest, InsertedHtmlKeepsItsMarkupAndABlockSplitsTheParagraph)
+{
+    Load("<html><head></head><body><p>OneTwo</p></body></html>");
+    control.SetCaretPosition(3);
+    control.InsertHtml("<table style=\"color: black; font-family: Arial\"><tbody><tr><td>x</td></tr></tbody></table>");
+    EXPECT_EQ(control.Source(), "<html><head></head><body><p>One</p><table style=\"color: black; font-family: Arial\">"
+                                "<tbody><tr><td>x</td></tr></tbody></table><p>Two</p></body></html>");
+    control.MoveCaretToEnd();
+    control.InsertHtml("<p>Signature</p>");
+    EXPECT_TRUE(control.Source().endsWith("<p>Two</p><p>Signature</p></body></html>"));
+    EXPECT_EQ(control.BodyText(), "One\nx\nTwo\nSignature");
+}
+
+TEST_F(HtmlControlTest, MarksAndGridLinesAreDrawnButNeverPartOfTheDocument)
+{
+    const QString html = "<html><head></head><body><p>Helo wrld</p><table><tbody><tr><td>cell</td></tr></tbody>"
+                         "</table></body></html>";
+    Load(html);
+    const QImage plain = control.Snapshot();
+    control.SetSpellingMarks({{0, 4}, {5, 4}});
+    control.SetShowTableGridLines(true);
+    control.WaitForMirror();
+    const QImage marked = control.Snapshot();
+    EXPECT_FALSE(Shows(plain, QColor(220, 0, 0)));
+    EXPECT_TRUE(Shows(marked, QColor(220, 0, 0)));
+    EXPECT_NE(plain, marked);
+    EXPECT_EQ(control.Source(), html);
+    EXPECT_FALSE(control.Selection().CanUndo);
+    SaveScreenshot(control, Screenshots() + "/html_control_marks.png");
+}
+
+TEST_F(HtmlControlTest, ALargeDocumentLoadsWhole)
+{
+    QString html = "<html><head></head><body>";
+    const QString paragraph = "<p>" + QString(200, 'x') + "</p>";
+    while (html.size() < 3 * 1024 * 1024)
+        html += paragraph;
+    html += "<p>The end</p></body></html>";
+    Load(html);
+    EXPECT_EQ(control.Source().size(), html.size());
+    EXPECT_TRUE(control.BodyText().endsWith("\nThe end"));
+    control.MoveCaretToEnd();
+    control.InsertText("!");
+    EXPECT_TRUE(control.BodyText().endsWith("The end!"));
+}
+
+// The printed page is a picture: its lines of text are the bands of rows that hold dark pixels.
+int LinesOfText(const QString& pdf)
+{
+    QProcess render;
+    render.start("pdftoppm", {"-r", "50", "-png", "-singlefile", pdf, pdf});
+    if (!render.waitForFinished())
+        return -1;
+    const QImage page(pdf + ".png");
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < page.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < page.width() && !dark; ++x)
+            dark = qGray(page.pixel(x, y)) < 128;
+        lines += dark && !inLine;
+        inLine = dark;
+    }
+    return lines;
+}
+
+TEST_F(HtmlControlTest, PrintsTheDocumentUnderItsHeading)
+{
+    Load("<html><body><p>Body of the message</p></body></html>");
+    for (const QString& heading : {QString(), QString("<html><body><strong>The subject</strong><p></body></html>")}) {
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("printed.pdf"));
+        ASSERT_TRUE(control.Print(printer, heading));
+        EXPECT_EQ(LinesOfText(Path("printed.pdf")), heading.isEmpty() ? 1 : 2) << heading;
+    }
+    EXPECT_EQ(control.Source(), "<html><head></head><body><p>Body of the message</p></body></html>");
+}
+
+TEST_F(HtmlControlTest, SavesAFileAsOpenedAndAnEditedOneInItsCharacterSet)
+{
+    const QByteArray bytes = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>Caf\xe9</p></body></html>";
+    const QString file = WriteFile("message.html", bytes);
+    QSignalSpy ready(&control, &HtmlControl::DocumentReady);
+    ASSERT_TRUE(control.LoadFile(file));
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_EQ(control.BodyText(), QString::fromUtf8("Caf\u00e9"));
+    EXPECT_EQ(control.BaseFolder(), QFileInfo(file).absolutePath());
+    ASSERT_TRUE(control.SaveToFile(Path("copy.html")));
+    EXPECT_EQ(ReadFile("copy.html"), bytes);
+
+    control.MoveCaretToEnd();
+    control.InsertText(QString::fromUtf8("\u20ac"));
+    ASSERT_TRUE(control.SaveToFile(Path("edited.html")));
+    EXPECT_TRUE(ReadFile("edited.html").contains("Caf&#233;&#8364;"));
+}
+
+TEST_F(HtmlControlTest, TheCharacterSetIsReadAndSetInTheDocument)
+{
+    Load("<html><head><title>T</title></head><body>x</body></html>");
+    EXPECT_EQ(control.CharSet(), "");
+    control.SetCharSet("windows-1252");
+    EXPECT_EQ(control.CharSet(), "windows-1252");
+    EXPECT_TRUE(control.Source().contains(
+        "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>"));
+    control.SetCharSet("utf-8");
+    EXPECT_EQ(control.CharSet(), "utf-8");
+}
+
+TEST_F(HtmlControlTest, InBrowseModeNothingIsEdited)
+{
+    const QString html = "<html><head></head><body><p>Read me</p></body></html>";
+    control.SetReadOnly(true);
+    Load(html);
+    EXPECT_FALSE(control.IsEnabled(HtmlCommand::Bold));
+    EXPECT_TRUE(control.IsEnabled(HtmlCommand::SelectAll));
+    control.SetCaretPosition(2);
+    control.WaitForMirror();
+    Input().setFocus();
+    QTest::keyClicks(&Input(), "abc");
+    control.Exec(HtmlCommand::Bold);
+    control.WaitForMirror();
+    EXPECT_EQ(control.Source(), html);
+    control.SetReadOnly(false);
+    EXPECT_TRUE(control.IsEnabled(HtmlCommand::Bold));
+}
+
+TEST_F(HtmlControlTest, FormattingCommandsShowInTheSelectionState)
+{
+    Load("<html><head></head><body><p>Some words here</p></body></html>");
+    control.SelectTextRange(5, 5);
+    control.Exec(HtmlCommand::Bold);
+    control.Exec(HtmlCommand::ForeColor, "#ff0000");
+    control.Exec(HtmlCommand::FontSize, "5");
+    HtmlSelectionState state = control.Selection();
+    EXPECT_TRUE(state.Bold);
+    EXPECT_EQ(state.ForeColor, QColor("#ff0000"));
+    EXPECT_EQ(state.FontSize, 5);
+    control.Exec(HtmlCommand::AlignCenter);
+    EXPECT_EQ(control.Selection().Alignment, 2);
+    control.Exec(HtmlCommand::CreateLink, "https://example.org/");
+    EXPECT_EQ(control.Selection().LinkAddress, "https://example.org/");
+    for (int i = 0; i < 5; ++i)
+        control.Undo();
+    EXPECT_EQ(control.Source(), "<html><head></head><body><p>Some words here</p></body></html>");
+}
+
+TEST_F(HtmlControlTest, ShowsATableAndAPicture)
+{
+    Picture("logo.png", QColor(30, 110, 200), 120, 60);
+    Load("<html><head></head><body style=\"font-family: sans-serif\"><h2>Spring newsletter</h2>"
+         "<p>Dear %FirstName%, <img src=\"logo.png\"> our news.</p>"
+         "<table border=\"1\" cellpadding=\"4\"><tbody><tr><th>Item</th><th>Price</th></tr>"
+         "<tr><td>Seeds</td><td>2.50</td></tr></tbody></table>"
+         "<table><tbody><tr><td>No border</td><td>here</td></tr></tbody></table></body></html>",
+         Path());
+    control.SetShowTableGridLines(true);
+    control.WaitForMirror();
+    const QImage shown = control.Snapshot();
+    EXPECT_TRUE(Shows(shown, QColor(30, 110, 200)));
+    SaveScreenshot(control, Screenshots() + "/html_control.png");
+}
+
 }  // namespace
