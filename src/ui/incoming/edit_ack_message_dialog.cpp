@@ -144,8 +144,8 @@ TdlgEditAckMessage::TdlgEditAckMessage(const AckMessageWindowSetup& setup, QWidg
         info.IsDefaultProfile = true;
     };
     m_editor->Initialize(host);
-    m_editor->SetEditorFeatures(setup.Features);
     m_editor->PersonalizationFieldSet = setup.FieldSet;
+    m_editor->SetEditorFeatures(setup.Features);
 
     // Amazon's service refuses some types of file: the frame keeps them out when the automated messages go there.
     m_editor->Attachments().SetAddCheck([](TfraAttachment&, const QString& entry, bool& accept) {
