@@ -2,6 +2,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/html_text.h"
+#include "ui/editor/html_picture_dialog.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -486,6 +487,7 @@ void HtmlControl::Private::Create()
     script.setSourceCode(QString::fromUtf8(channelScript.readAll() + "\n" + editingScript.readAll()));
     Page->scripts().insert(script);
     View->setPage(Page);
+    q.setFocusProxy(View);
 
     auto* layout = new QVBoxLayout(&q);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -503,12 +505,21 @@ void HtmlControl::Private::Create()
     QObject::connect(View, &QWidget::customContextMenuRequested, &q,
                      [this](const QPoint& position) { Q_EMIT q.ContextMenuRequested(View->mapToGlobal(position)); });
     QObject::connect(Page, &QWebEnginePage::renderProcessTerminated, &q,
-                     [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+                     [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                          AddToDebugLog(u"HtmlControl", u"The engine's helper process ended with %1", code);
+                         if (status == QWebEnginePage::NormalTerminationStatus)
+                             return;
+                         // The document is shown again from the mirror, as it was last seen.
+                         const bool wasReady = Ready;
                          Loading = false;
+                         Ready = false;
                          Outstanding = 0;
                          MirrorCalls = 0;
                          MirrorDirty = false;
+                         if (wasReady)
+                             QTimer::singleShot(0, &q, [this, html = Source.toUtf8()] {
+                                 LoadDocument(html, QByteArrayLiteral("text/html;charset=utf-8"), Base);
+                             });
                      });
 }
 
@@ -818,10 +829,10 @@ bool HtmlControl::Private::WaitFor(const std::function<bool()>& condition, int t
     QEventLoop loop;
     ++WaitDepth;
     const auto alive = Alive;
-    while (!condition() && clock.elapsed() < timeoutMs)
+    while (*alive && !condition() && clock.elapsed() < timeoutMs)
         loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     if (!*alive)
-        return false;
+        return false;  // an event of the wait took the control away
     --WaitDepth;
     if (WaitDepth == 0 && !Deferred.isEmpty())
         QTimer::singleShot(0, &q, [this] { FlushDeferred(); });
@@ -1013,6 +1024,42 @@ HtmlCellAttributes HtmlControl::CellAtCaret() const
     return d->Cell;
 }
 
+QList<HtmlPicture> HtmlControl::Pictures() const
+{
+    QList<HtmlPicture> pictures;
+    for (const QVariant& item : d->CallNow("pictures", {}).toList()) {
+        const QVariantMap p = item.toMap();
+        HtmlPicture picture;
+        picture.Source = p.value(QStringLiteral("src")).toString();
+        picture.Width = p.value(QStringLiteral("width")).toInt();
+        picture.Height = p.value(QStringLiteral("height")).toInt();
+        picture.Alt = p.value(QStringLiteral("alt")).toString();
+        picture.Align = p.value(QStringLiteral("align")).toString();
+        picture.Title = p.value(QStringLiteral("title")).toString();
+        picture.Border = p.value(QStringLiteral("border"), -1).toInt();
+        picture.HSpace = p.value(QStringLiteral("hspace"), -1).toInt();
+        picture.VSpace = p.value(QStringLiteral("vspace"), -1).toInt();
+        pictures.append(picture);
+    }
+    return pictures;
+}
+
+bool HtmlControl::SelectPicture(int index)
+{
+    return d->CallNow("selectPicture", {index}).toBool();
+}
+
+QString HtmlControl::BodyAttribute(const QString& name) const
+{
+    return d->CallNow("bodyAttribute", {name}).toString();
+}
+
+void HtmlControl::SetBodyAttribute(const QString& name, const QString& value)
+{
+    EnsureCreated();
+    d->Command("setBodyAttribute", {name, value});
+}
+
 void HtmlControl::InsertHtml(const QString& html)
 {
     EnsureCreated();
@@ -1115,6 +1162,15 @@ void HtmlControl::SetPictureAttributes(const HtmlPicture& p)
         {"title", p.Title}, {"border", p.Border}, {"hspace", p.HSpace}, {"vspace", p.VSpace},
     };
     d->Command("setPictureAttributes", {attributes});
+}
+
+bool HtmlControl::ShowPictureProperties()
+{
+    HtmlPicture picture = SelectedPicture();
+    if (!picture.Selected || d->ReadOnly || !EditPictureProperties(window(), picture))
+        return false;
+    SetPictureAttributes(picture);
+    return true;
 }
 
 void HtmlControl::ReplacePictureSource(const QString& from, const QString& to)

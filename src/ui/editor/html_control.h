@@ -2,6 +2,14 @@
 // The HTML editing and viewing control of the message windows. It is the one class that knows the web engine: the
 // engine's view is made on first use, the document's own scripts never run, and our editing script runs in a world
 // of its own. Every read is answered at once from a mirror of the document that the script sends after each change.
+//
+// Calls that change the document go to the engine and come back into the mirror a moment later. A read made while
+// a call is still under way waits for it, so that a read after a call sees its result; the signals that arise while
+// anyone waits come after the wait, never inside the caller's own code. Loading gives Created (the first time),
+// then DocumentReady once the mirror holds the new document; loading is no change, so Changed comes only for edits.
+// The document is never altered by being shown: Source() is the control's own serialisation of it, which equals the
+// loaded text only in what the engine keeps, so an owner that must send an unedited message as loaded keeps that
+// text itself.
 
 #include <QColor>
 #include <QImage>
@@ -133,31 +141,43 @@ public:
     bool IsCreated() const;
     /// The document is loaded and the mirror holds it.
     bool IsDocumentReady() const;
-    /// Processes events, but no user input, until every call made so far has come back into the mirror, or the
-    /// time-out has passed. False on a time-out.
+    /// Processes events, but no user input, until every call made so far has come back into the mirror and the
+    /// document has loaded, or the time-out has passed. False on a time-out.
     bool WaitForMirror(int timeoutMs = 5000);
 
-    // Loading and saving. Loading replaces the whole document; the text may exceed the engine's limits for inline
-    // content. The base folder resolves relative pictures.
+    // Loading and saving. Loading replaces the whole document and its undo history; the text may be of any size.
+    // The base folder resolves relative pictures; a file's own folder is its base. Setting another base folder
+    // shows the document again under it, which gives another DocumentReady. What a document may load follows the
+    // resource policy, which is set before loading; nothing ever comes from the network.
     void LoadHtml(const QString& html, const QString& baseFolder = {});
     bool LoadFile(const QString& fileName);
+    /// A file that was opened and not edited is written back byte for byte; otherwise the source, in UTF-8 or, for
+    /// a document of another character set, with every character beyond ASCII as a character reference.
     bool SaveToFile(const QString& fileName) const;
 
     // The mirror.
     QString Source() const;  ///< the document serialised, doctype included, without anything of ours
     QString BodyText() const;
     QString Title() const;
-    QString CharSet() const;  ///< the document's own character set, empty when it names none
-    QString DefaultCharSet() const;
-    void SetCharSet(const QString& charSet);
+    QString CharSet() const;                  ///< the document's own character set, empty when it names none
+    QString DefaultCharSet() const;           ///< "utf-8"
+    void SetCharSet(const QString& charSet);  ///< writes it into the document's head; empty removes it
     QString BaseFolder() const;
     void SetBaseFolder(const QString& folder);
     HtmlSelectionState Selection() const;
     HtmlPicture SelectedPicture() const;
     HtmlTableAttributes TableAtCaret() const;
     HtmlCellAttributes CellAtCaret() const;  ///< empty when the caret is in no cell
+    /// Every picture of the document in its order, with its displayed size; none is selected by this.
+    QList<HtmlPicture> Pictures() const;
+    /// Selects the picture of that place in Pictures(), as a click does; false when there is none.
+    bool SelectPicture(int index);
+    /// An attribute of the document's body ("background", "bgcolor"), empty when it has none.
+    QString BodyAttribute(const QString& name) const;
+    void SetBodyAttribute(const QString& name, const QString& value);  ///< an empty value removes it
 
-    // Editing. Each is undoable like typing.
+    // Editing. Each is undoable like typing, and Undo and Redo (and their keys) cover typing and commands alike.
+    // ReplaceSelection with an empty text deletes the selection, such as a selected picture.
     void InsertHtml(const QString& html);
     void InsertText(const QString& text);
     void ReplaceSelection(const QString& html);
@@ -170,6 +190,8 @@ public:
     void SetTableAttributes(const HtmlTableAttributes& attributes);
     void SetCellAttributes(const HtmlCellAttributes& attributes);
     void SetPictureAttributes(const HtmlPicture& picture);
+    /// The control's own picture properties dialog for the selected picture; true when the user changed it.
+    bool ShowPictureProperties();
     /// Replaces the src of every picture whose src is `from`.
     void ReplacePictureSource(const QString& from, const QString& to);
     void SetShowTableGridLines(bool show);  ///< dotted lines for borderless tables; never part of the document
@@ -201,11 +223,11 @@ public:
     QImage Snapshot();
 
 Q_SIGNALS:
-    void Created();           ///< the view exists and the first document began to load
-    void DocumentReady();     ///< a document finished loading and the mirror holds it
-    void Changed();           ///< the user or a command changed the document
-    void SelectionChanged();  ///< the caret or the selection moved
-    void PictureClicked();
+    void Created();                                        ///< the view exists and the first document began to load
+    void DocumentReady();                                  ///< a document finished loading and the mirror holds it
+    void Changed();                                        ///< the user or a command changed the document
+    void SelectionChanged();                               ///< the caret or the selection moved
+    void PictureClicked();                                 ///< after the click's selection is in the mirror
     void PasteRequested(const HtmlPasteRequest& request);  ///< the user pasted; the owner decides what goes in
     void KeyPressed(QKeyEvent* event, bool& consumed);     ///< before the document sees the key
     void MousePressed();

@@ -1104,8 +1104,12 @@
             return false;
         if (p.src && img.getAttribute('src') !== p.src)
             img.setAttribute('src', p.src);
-        setOrRemove(img, 'width', p.width > 0 ? p.width : null);
-        setOrRemove(img, 'height', p.height > 0 ? p.height : null);
+        // A size that stays as shown adds no attribute; a new one is written whole.
+        const resized = (p.width > 0 && p.width !== img.width) || (p.height > 0 && p.height !== img.height);
+        if (p.width > 0 && (resized || img.hasAttribute('width')))
+            setOrRemove(img, 'width', p.width);
+        if (p.height > 0 && (resized || img.hasAttribute('height')))
+            setOrRemove(img, 'height', p.height);
         setOrRemove(img, 'alt', p.alt);
         setOrRemove(img, 'align', p.align);
         setOrRemove(img, 'title', p.title);
@@ -1169,7 +1173,8 @@
     gridSheet.replaceSync('table:not([border]) td, table:not([border]) th, table[border="0"] td, ' +
                           'table[border="0"] th { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
     const editSheet = new CSSStyleSheet();
-    editSheet.replaceSync('img { cursor: default; }');
+    // A selected picture shows our frame and handles rather than the browser's tint.
+    editSheet.replaceSync('img { cursor: default; } img::selection { background-color: transparent; }');
 
     function setGrid(on) {
         document.adoptedStyleSheets = on ? [editSheet, gridSheet] : [editSheet];
@@ -1178,7 +1183,14 @@
     // ---------------------------------------------------------------------------------------------------------------
     // Events of the user.
 
+    // Typing after the caret was moved is a step of its own.
+    document.addEventListener('keydown', function (e) {
+        if (/^(Arrow|Page|Home$|End$|Escape$)/.test(e.key))
+            openTyping = null;
+    }, true);
+
     document.addEventListener('mousedown', function (e) {
+        openTyping = null;
         if (e.button !== 0 && e.button !== 2)
             return;
         const target = e.target;
@@ -1269,6 +1281,29 @@
         setPictureAttributes: setPictureAttributes,
         replacePictureSource: replacePictureSource,
         setCharset: setCharset,
+        pictures() {
+            return Array.from(document.images).map(img => ({
+                src: img.getAttribute('src') || '', width: img.width, height: img.height,
+                alt: img.getAttribute('alt') || '', align: img.getAttribute('align') || '',
+                title: img.getAttribute('title') || '', border: numberAttribute(img, 'border'),
+                hspace: numberAttribute(img, 'hspace'), vspace: numberAttribute(img, 'vspace'),
+            }));
+        },
+        selectPicture(index) {
+            const img = document.images[index];
+            if (!img)
+                return false;
+            selectPicture(img);
+            img.scrollIntoView({block: 'nearest'});
+            return true;
+        },
+        bodyAttribute(name) {
+            return document.body ? document.body.getAttribute(name) || '' : '';
+        },
+        setBodyAttribute(name, value) {
+            if (document.body && !readOnly)
+                setOrRemove(document.body, name, value);
+        },
         undo: undo,
         redo: redo,
         setMarks: setMarks,
@@ -1285,12 +1320,8 @@
     // Runs one command of the program as one undo step and answers with the mirror.
     qvn.call = function (name, args) {
         let result = null;
-        const editing = name !== 'start' && name !== 'undo' && name !== 'redo' && name !== 'setMarks' &&
-                        name !== 'printSource';
-        if (editing) {
-            collectStray();
-            openTyping = null;
-        }
+        collectStray();
+        openTyping = null;
         const before = savedSelection();
         inCommand = true;
         try {
@@ -1300,8 +1331,8 @@
         } finally {
             inCommand = false;
         }
-        if (editing && keep(observer.takeRecords(), before, name))
-            openTyping = null;
+        keep(observer.takeRecords(), before, name);
+        openTyping = null;
         return qvn.mirror(result === undefined ? null : result);
     };
 

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
 
@@ -143,6 +145,25 @@ TEST_F(HtmlControlTest, AStrangersMessageLoadsOnlyTheFilesItCarried)
     Q_UNUSED(relative);
 }
 
+TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksAndTheContextMenuFirst)
+{
+    const QString html = "<html><head></head><body><p>Start</p></body></html>";
+    Load(html);
+    QSignalSpy pressed(&control, &HtmlControl::MousePressed);
+    QSignalSpy released(&control, &HtmlControl::MouseReleased);
+    QSignalSpy menu(&control, &HtmlControl::ContextMenuRequested);
+    QObject::connect(&control, &HtmlControl::KeyPressed,
+                     [](QKeyEvent* key, bool& consumed) { consumed = key->key() == Qt::Key_Q; });
+    QTest::mouseClick(&Input(), Qt::LeftButton, {}, QPoint(30, 15));
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(released.count(), 1);
+    QTest::keyClicks(&Input(), "qq");
+    QTest::mouseClick(&Input(), Qt::RightButton, {}, QPoint(30, 15));
+    ASSERT_TRUE(menu.count() > 0 || menu.wait(5000));
+    control.WaitForMirror();
+    EXPECT_EQ(control.Source(), html);
+}
+
 TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
 {
     const QString html = "<html><head></head><body><p>Start</p></body></html>";
@@ -160,6 +181,7 @@ TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
     QTest::keyClick(&Input(), Qt::Key_Z, Qt::ControlModifier);
     control.WaitForMirror();
     EXPECT_EQ(control.Source(), html);
+    EXPECT_EQ(control.Selection().CaretPosition, 5) << "the caret goes back to where the typing began";
     EXPECT_TRUE(control.Selection().CanRedo);
     control.Redo();
     EXPECT_EQ(control.BodyText(), "Startxy");
@@ -287,11 +309,69 @@ TEST_F(HtmlControlTest, AClickSelectsAPictureWhosePropertiesCanBeSetAndUndone)
     selected.Height = 30;
     control.SetPictureAttributes(selected);
     EXPECT_TRUE(control.Source().contains(
-        "<img src=\"photo.png\" alt=\"A photo\" width=\"40\" height=\"30\" align=\"left\" border=\"2\">"));
+        QString() + "<img src=\"photo.png\" alt=\"A photo\" width=\"40\" height=\"30\" align=\"left\" border=\"2\">"))
+        << control.Source();
     EXPECT_EQ(control.SelectedPicture().Width, 40);
     control.Undo();
     EXPECT_EQ(control.Source(), html);
     Q_UNUSED(picture);
+}
+
+TEST_F(HtmlControlTest, PicturesAreListedWithTheirSizeAndResolveAgainstTheBaseFolder)
+{
+    Picture("wide.png", Qt::red, 90, 20);
+    const QString html = "<html><head></head><body background=\"paper.jpg\"><p><img src=\"wide.png\"> and "
+                         "<img src=\"wide.png\" width=\"45\" height=\"10\"></p></body></html>";
+    Load(html);
+    EXPECT_FALSE(Shows(control.Snapshot(), Qt::red)) << "no base folder, no relative picture";
+    QSignalSpy ready(&control, &HtmlControl::DocumentReady);
+    control.SetBaseFolder(Path());
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_TRUE(Shows(control.Snapshot(), Qt::red));
+    EXPECT_EQ(control.Source(), html);
+
+    const QList<HtmlPicture> pictures = control.Pictures();
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].Width, 90);
+    EXPECT_EQ(pictures[1].Width, 45);
+    EXPECT_EQ(pictures[1].Height, 10);
+    ASSERT_TRUE(control.SelectPicture(1));
+    EXPECT_EQ(control.SelectedPicture().Width, 45);
+    EXPECT_TRUE(control.Selection().SelectedHtml.startsWith("<img"));
+    control.ReplaceSelection({});
+    EXPECT_EQ(control.Pictures().size(), 1);
+    control.ReplacePictureSource("wide.png", "file:///elsewhere/wide.png");
+    EXPECT_EQ(control.Pictures().first().Source, "file:///elsewhere/wide.png");
+
+    EXPECT_EQ(control.BodyAttribute("background"), "paper.jpg");
+    control.SetBodyAttribute("background", {});
+    EXPECT_FALSE(control.Source().contains("paper.jpg"));
+    for (int i = 0; i < 3; ++i)
+        control.Undo();
+    EXPECT_EQ(control.Source(), html);
+}
+
+TEST_F(HtmlControlTest, ThePicturePropertiesDialogEditsTheSelectedPicture)
+{
+    Picture("photo.png", Qt::red, 80, 60);
+    Load("<html><head></head><body><p><img src=\"photo.png\"></p></body></html>", Path());
+    EXPECT_FALSE(control.ShowPictureProperties()) << "no picture is selected";
+    ASSERT_TRUE(control.SelectPicture(0));
+    const ExpectedDialog dialog([this](WindowDriver& box) {
+        EXPECT_EQ(box.Find<QLineEdit>("edtSource").text(), "photo.png");
+        EXPECT_EQ(box.Find<QSpinBox>("spnWidth").value(), 80);
+        box.Type("edtAlt", "Our shop");
+        box.Pick("cmbAlign", "Right");
+        box.Type("spnBorder", "3");
+        box.Type("spnWidth", "40");
+        EXPECT_EQ(box.Find<QSpinBox>("spnHeight").value(), 30) << "the proportions are kept";
+        box.SaveScreenshot(Screenshots() + "/picture_properties.png");
+        box.Accept();
+    });
+    ASSERT_TRUE(control.ShowPictureProperties());
+    EXPECT_TRUE(control.Source().contains(
+        QString() + "<img src=\"photo.png\" width=\"40\" height=\"30\" alt=\"Our shop\" align=\"right\" border=\"3\">"))
+        << control.Source();
 }
 
 TEST_F(HtmlControlTest, APasteGoesToTheOwnerWithTheClipboardsPicture)
@@ -483,9 +563,9 @@ TEST_F(HtmlControlTest, ShowsATableAndAPicture)
          "<table><tbody><tr><td>No border</td><td>here</td></tr></tbody></table></body></html>",
          Path());
     control.SetShowTableGridLines(true);
-    control.WaitForMirror();
-    const QImage shown = control.Snapshot();
-    EXPECT_TRUE(Shows(shown, QColor(30, 110, 200)));
+    EXPECT_TRUE(Shows(control.Snapshot(), QColor(30, 110, 200)));
+    ASSERT_TRUE(control.SelectPicture(0));
+    control.Snapshot();
     SaveScreenshot(control, Screenshots() + "/html_control.png");
 }
 
