@@ -328,7 +328,6 @@ EditorActionList& TfraEditor::Actions() const
 
 HtmlControl& TfraEditor::HTMLEditor() const
 {
-    d->Html->EnsureCreated();
     return *d->Html;
 }
 

@@ -102,7 +102,7 @@ public:
     void SetFooterText(const QString& text);
 
     EditorActionList& Actions() const;
-    HtmlControl& HTMLEditor() const;  ///< made on first use
+    HtmlControl& HTMLEditor() const;  ///< its engine's view is made by the first call that needs it
     TVtUrlRichEdit& TextEditor() const;
     TfraAttachment& Attachments() const;
     QLineEdit* SubjectEdit() const;
@@ -179,6 +179,7 @@ public:
     bool HandlePaste(bool doNormal);
     bool PasteHTMLBody();
     void UpdateEditorButtons();
+    /// The keys that the host's key-up handler passes on; the event is accepted when the frame acted on it.
     void HandleShortCut(QKeyEvent& key);
 
     // Files, spelling, printing.

@@ -389,11 +389,9 @@ void TfraEditor::Private::FixWordLineBreakTags()
     const QString source = Html->Source();
     if (!HasWordParagraphTags(source))
         return;
-    const bool keep = std::exchange(KeepLoadedHTML, true);
     LoadIntoControl(CleanWordHtml(source));
     if (!LoadedHTML.isEmpty())
         LoadedHTML = CleanWordHtml(LoadedHTML);
-    KeepLoadedHTML = keep || !LoadedHTML.isEmpty();
     AddToDebugLog("_FixWordLineBreakTags", "Set Modified = True");
     Frame.SetModified(true);
 }

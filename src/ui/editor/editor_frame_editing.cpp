@@ -162,7 +162,11 @@ void TfraEditor::Paste()
         } else {
             d->Html->PasteNormally();
         }
-        CheckSourceForEmbeddedImages(true, pasted, false);
+        // A paste is an edit: what was loaded no longer stands for the document.
+        d->KeepLoadedHTML = false;
+        DropSourceCache();
+        if (!pasted.isEmpty())
+            CheckSourceForEmbeddedImages(true, pasted, false);
         d->FixWordLineBreakTags();
         return;
     }

@@ -13,11 +13,14 @@
 #include "ui/editor/html_control.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
@@ -349,6 +352,59 @@ TEST_F(EditorFrameTest, FeatureBitsHoldAfterEveryModeSwitch)
 
     frame->SetEditorFeatures(EditorFeature::All);
     EXPECT_TRUE(Action("actPictureHeader").isVisible());
+}
+
+TEST_F(EditorFrameTest, APastedHtmlPageMayReplaceTheMessageAndAReadOnlyFramePastesNothing)
+{
+    frame->Initialize(Host());
+    frame->SetHTMLBody("<html><body><p>Old text</p></body></html>");
+    WaitForDocument("Old text");
+    FocusDocument();
+    QApplication::clipboard()->setText("<!-- copied -->\n<HTML><BODY><P>New page</P></BODY></HTML>");
+
+    prompts.Expect("You appear to have pasted an HTML body", Answer::Cancel);
+    EXPECT_TRUE(frame->HandlePaste(true));
+    WaitForMirror();
+    EXPECT_EQ(Html().BodyText().trimmed(), "Old text");
+
+    prompts.Expect("You appear to have pasted an HTML body", Answer::Yes);
+    EXPECT_TRUE(frame->HandlePaste(true));
+    EXPECT_EQ(frame->GetHTMLSource(), QApplication::clipboard()->text());
+    ASSERT_TRUE(Show().WaitFor([&] { return frame->IsDocumentReady() && Html().BodyText().contains("New page"); },
+                               "the pasted page"));
+
+    QApplication::clipboard()->setText("plain words");
+    Html().SelectTextRange(0, 3);
+    WaitForMirror();
+    frame->UpdateEditorButtons();
+    EXPECT_TRUE(Action("actPaste").isEnabled());
+    EXPECT_TRUE(Action("actCut").isEnabled());
+    frame->SetReadOnly(true);
+    frame->UpdateEditorButtons();
+    for (const char* name : {"actPaste", "actPasteAsPlainText", "actCut", "actUndo"})
+        EXPECT_FALSE(Action(name).isEnabled()) << name;
+}
+
+TEST_F(EditorFrameTest, PastedWordMarkupIsCleanedAndTheTextAsLoadedGoes)
+{
+    frame->Initialize(Host());
+    frame->SetHTMLBody("<html><body><p>Loaded</p></body></html>");
+    WaitForDocument("Loaded");
+    FocusDocument();
+    frame->UpdateEditorButtons();
+    auto* word = new QMimeData;
+    word->setHtml("<p style=\"mso-margin-top-alt:auto\" lang=EN-GB>Pasted<o:p></o:p></p>");
+    word->setText("Pasted");
+    QApplication::clipboard()->setMimeData(word);
+    Html().SetCaretPosition(6);
+    frame->Paste();
+    ASSERT_TRUE(
+        Show().WaitFor([&] { return frame->IsDocumentReady() && Html().BodyText().contains("Pasted"); }, "the paste"));
+    const QString body = frame->GetMessageBody(false, false);
+    EXPECT_TRUE(body.contains("Loaded") && body.contains("Pasted")) << body;
+    EXPECT_FALSE(body.contains("mso-")) << body;
+    EXPECT_FALSE(body.contains("EN-GB")) << body;
+    EXPECT_TRUE(frame->IsModified());
 }
 
 TEST_F(EditorFrameTest, BoldChosenWithNothingTypedShowsUntilTheCaretMoves)
