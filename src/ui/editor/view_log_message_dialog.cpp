@@ -5,10 +5,12 @@
 #include "foundation/files.h"
 #include "foundation/prompts.h"
 #include "foundation/rtf_text.h"
+#include "foundation/settings_folder.h"
 #include "foundation/text.h"
 #include "platform/program_state.h"
 #include "store/table.h"
 #include "ui/controls/data_grid.h"
+#include "ui/controls/form_placement.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/ribbon.h"
 #include "ui/controls/text_control_helpers.h"
@@ -63,6 +65,8 @@ TdlgViewLogMessage::TdlgViewLogMessage(ViewedMessageSource source, DataGrid* gri
     bodyLayout->addWidget(pgcPages, 1);
     layout->addWidget(body, 1);
     resize(820, 640);
+    auto* placement = new FormPlacement(*this, "ViewLogMessage");
+    placement->BeforeRestore = [] { return !IsSafeMode(); };
 }
 
 TdlgViewLogMessage::~TdlgViewLogMessage()
@@ -110,6 +114,7 @@ void TdlgViewLogMessage::BuildRibbon()
 {
     m_ribbon = new Ribbon(this);
     m_ribbon->setObjectName("rbnViewer");
+    m_ribbon->FileButton()->hide();
     RibbonPage* page = m_ribbon->AddPage("View Message", "pgView");
     RibbonGroup* message = page->AddGroup("Message", QIcon::fromTheme("mail-message"), "grpMessage");
     message->AddAction(actResend);
@@ -170,6 +175,8 @@ void TdlgViewLogMessage::BuildPages()
     btnFind = new QPushButton(QIcon::fromTheme("edit-find"), "Find", logPage);
     btnFind->setObjectName("btnFind");
     btnFind->setEnabled(false);
+    // Enter in the find box searches once, through the box; the button is no default that Enter presses too.
+    btnFind->setAutoDefault(false);
     auto* findLabel = new QLabel("F&ind:", logPage);
     findLabel->setBuddy(edtFind);
     findRow->addWidget(lblLog, 1);
@@ -312,6 +319,12 @@ void TdlgViewLogMessage::UpdateActions()
     actForwardLog->setVisible(bool(Links().ForwardSendingLog));
     actSupport->setEnabled(hasLog);
     actSupport->setVisible(bool(Links().SendSupportRequest));
+    if (auto* group = m_ribbon->findChild<RibbonGroup*>("grpMessage"))
+        group->setVisible(sent || hasGrid);
+    if (auto* group = m_ribbon->findChild<RibbonGroup*>("grpNavigate"))
+        group->setVisible(hasGrid);
+    if (auto* group = m_ribbon->findChild<RibbonGroup*>("grpLog"))
+        group->setVisible(sent);
     actShowMessage->setChecked(!logPage);
     actShowLog->setChecked(logPage);
     actPrint->setToolTip(logPage ? "Print the sending log" : "Print this message");

@@ -184,11 +184,12 @@ void TdlgEditAckMessage::BuildRibbon(const AckMessageWindowSetup& setup)
 {
     m_ribbon = new Ribbon(this);
     m_ribbon->setObjectName("rbnEditor");
+    m_ribbon->FileButton()->hide();
     const EditorActionList& commands = m_editor->Actions();
 
     RibbonPage* home = m_ribbon->AddPage(setup.Caption, "pgHome");
     RibbonGroup* save = home->AddGroup("Message", QIcon::fromTheme("document-save"), "grpSave");
-    auto* actOK = new QAction(QIcon::fromTheme("document-save"), "Save && Close", this);
+    auto* actOK = new QAction(QIcon::fromTheme("document-save"), "Save and Close", this);
     actOK->setObjectName("actOK");
     actOK->setShortcut(QKeySequence("Ctrl+S"));
     connect(actOK, &QAction::triggered, this, &TdlgEditAckMessage::accept);
