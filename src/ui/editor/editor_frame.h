@@ -66,6 +66,8 @@ struct EditorHost {
     std::function<void(TfraEditor&)> OnChange;
     std::function<void(TfraEditor&, bool contentCarried)> OnModeChanged;
     std::function<void(TfraEditor&, int profileId, const TSmtpAddress& sender)> OnMessageLoaded;
+    /// A sent message of the recent menu: the host loads it from that record of the send log.
+    std::function<void(TfraEditor&, qint64 sentLogRecord)> OnOpenSentMessage;
     std::function<void(TfraEditor&, EditorSendingInfo&)> OnGetSendingInfo;
     /// The HTML control was made while LoadRequest held a start request ("T~A~S~K", "L~O~G" or a file): the host
     /// loads that message now.

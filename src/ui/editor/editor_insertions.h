@@ -1,5 +1,6 @@
 #pragma once
-// What the editor frame puts into a message: stationery, signatures, links, tables, lines, personalization fields and conditions.
+// What the editor frame puts into a message: stationery, signatures, links, tables, lines, personalization fields and
+// conditions.
 
 class TfraEditor;
 

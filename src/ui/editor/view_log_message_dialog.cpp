@@ -18,7 +18,7 @@
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/html_control.h"
 #include "ui/editor/view_message_header.h"
-#include "ui/sending/send_log_view.h"
+#include "ui/sending/send_log_line_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -183,7 +183,7 @@ void TdlgViewLogMessage::BuildPages()
     findRow->addWidget(findLabel);
     findRow->addWidget(edtFind);
     findRow->addWidget(btnFind);
-    memLog = new SendLogView(logPage);
+    memLog = new SendLogLineView(logPage);
     memLog->OnFindNext = [this] { FindInLog(); };
     logLayout->addLayout(findRow);
     logLayout->addWidget(memLog, 1);

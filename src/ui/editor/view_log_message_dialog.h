@@ -18,7 +18,7 @@ class QPushButton;
 class QStackedWidget;
 class QTextEdit;
 class Ribbon;
-class SendLogView;
+class SendLogLineView;
 class Table;
 class TfraEditor;
 class TfraViewMessageHeader;
@@ -53,7 +53,7 @@ public:
     bool ShowCurrentMessage();
 
     TfraEditor& Editor() const { return *m_editor; }
-    SendLogView& Log() const { return *memLog; }
+    SendLogLineView& Log() const { return *memLog; }
     TfraViewMessageHeader& Header() const { return *m_header; }
     bool LogPageShown() const;
     void ShowLogPage(bool log);
@@ -98,7 +98,7 @@ private:
     QLabel* lblLog = nullptr;
     QLineEdit* edtFind = nullptr;
     QPushButton* btnFind = nullptr;
-    SendLogView* memLog = nullptr;
+    SendLogLineView* memLog = nullptr;
 
     QAction* actResend = nullptr;
     QAction* actFindRecipients = nullptr;

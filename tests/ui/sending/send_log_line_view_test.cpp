@@ -1,5 +1,5 @@
 #include "tests/ui/support/window_test.h"
-#include "ui/sending/send_log_view.h"
+#include "ui/sending/send_log_line_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,7 +7,7 @@
 
 namespace {
 
-class SendLogViewTest : public ProgramTest {
+class SendLogLineViewTest : public ProgramTest {
 protected:
     /// A log of a large mailing: three lines for each recipient, CR LF line ends and no line end after the last.
     QString WriteLog(int recipients)
@@ -27,11 +27,11 @@ protected:
 
 }  // namespace
 
-TEST_F(SendLogViewTest, ALongLogOpensInPiecesWhileFindCopyAndSaveCoverTheWholeFile)
+TEST_F(SendLogLineViewTest, ALongLogOpensInPiecesWhileFindCopyAndSaveCoverTheWholeFile)
 {
     const QString file = WriteLog(40000);
     const qint64 lines = 3 * 40000 + 2;
-    SendLogView view;
+    SendLogLineView view;
     view.resize(500, 300);
     WindowDriver window(view);
     ASSERT_TRUE(view.LoadFile(file));
@@ -72,9 +72,9 @@ TEST_F(SendLogViewTest, ALongLogOpensInPiecesWhileFindCopyAndSaveCoverTheWholeFi
     EXPECT_EQ(ReadFile(Path("Log.txt")), ReadFile(file));
 }
 
-TEST_F(SendLogViewTest, SelectAllReachesLinesNotReadYetAndATextStandsInForALog)
+TEST_F(SendLogLineViewTest, SelectAllReachesLinesNotReadYetAndATextStandsInForALog)
 {
-    SendLogView view;
+    SendLogLineView view;
     WindowDriver window(view);
     ASSERT_TRUE(view.LoadFile(WriteLog(40000)));
     ASSERT_FALSE(view.IsComplete());
