@@ -131,6 +131,7 @@ TEST_F(ViewLogMessageTest, StepsThroughTheGridsSentMessagesAndShowsEachWithItsHe
     EXPECT_EQ(viewer.Title(), "View Message");
     EXPECT_FALSE(Action(viewer, "actPrior").isEnabled());
     EXPECT_FALSE(Action(viewer, "actShowLog").isEnabled()) << "a message without a log";
+    viewer.Editor().HTMLEditor().Snapshot();  // once the engine has painted
     window.SaveScreenshot(Screenshot("view_message.png"));
 
     window.Trigger("actNext");

@@ -3,6 +3,7 @@
 #include "foundation/settings_folder.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
+#include "sending/sending_profiles.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/editor/attachments_frame.h"
@@ -209,4 +210,20 @@ TEST_F(EditAckMessageTest, APlainPostLeftPlainComesBackWithoutHtml)
     EXPECT_FALSE(review.IsHTML);
     EXPECT_TRUE(review.HtmlBody.isEmpty());
     EXPECT_EQ(review.PlainBody, QStringList({"Line one", "Line two"}));
+}
+
+TEST_F(EditAckMessageTest, ThroughAmazonTheAttachmentsRefuseTheTypesThatItRefuses)
+{
+    const QString accounts = WriteFile("Accounts.ini", "[Settings]\nSendingProfileCount=1\nAutomatedSendingProfile=77\n"
+                                                       "[Sending_Profile_1]\nID=77\nSendingMethod=6\n"
+                                                       "EmailAddress=list@example.org\n");
+    ASSERT_TRUE(Instance<TSendingProfiles>().LoadFromIni(accounts));
+    const QString program = WriteFile("files/setup.exe", "MZ");
+    const QString document = WriteFile("files/agenda.pdf", "%PDF-1.4");
+    prompts.Expect("Amazon SES does not accept attachments of the type \".exe\"");
+    TdlgEditAckMessage window({.Caption = "Edit Message", .Features = 253, .FieldSet = 3});
+    TfraAttachment& attachments = window.Editor().Attachments();
+    attachments.AddAttachment(program);
+    attachments.AddAttachment(document);
+    EXPECT_EQ(attachments.GetAttachments(), QStringList({document}));
 }
