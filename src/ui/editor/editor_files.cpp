@@ -99,7 +99,9 @@ QString MessageFileFilter(bool withRecipientLists)
     filter += "Windows Mail Messages (*.eml)|*.eml|Outlook Express Messages (*.eml)|*.eml|";
     filter += "Text Files (*.txt)|*.txt|CSS Style Files (*.css)|*.css|";
     if (withRecipientLists)
-        filter += QString("Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|") + kRecipientListMasks + "|";
+        filter +=
+            "Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;"
+            "*.adt;*.vtscript|";
     filter += "All Files (*.*)|*.*";
     return filter;
 }

@@ -155,7 +155,11 @@ public:
     /// and no text while the HTML editor is active; false when pasting it failed.
     bool PastePicture(bool doPaste);
     void CompressPictures(bool force);
+    /// The body's background picture as a path: a bare name lies in the base folder.
     QString GetBackgroundPicture() const;
+    /// Gives the body that background picture; an empty path removes it.
+    void SetBackgroundPicture(const QString& path);
+    bool HasLocalBackgroundPicture() const;
     QString GetSelectedPicturePath() const;
     static QString ImageFileNameToContentID(const QString& fileName);
     /// The body with its local pictures as "cid:" references, or as the given form.

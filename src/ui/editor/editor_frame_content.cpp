@@ -98,14 +98,14 @@ void TfraEditor::_SetHTMLMode(bool html, bool carry)
             SetCaretPosition(0);
         }
         AddToDebugLog("_SetHTMLMode", "Setting plain text of HTML");
-        const QString html = TextToHtml(text);
+        const QString carried = TextToHtml(text);
         if (DefaultStationeryApplied) {
             if (!text.isEmpty())
-                InsertHtmlAtCaret(html);
+                InsertHtmlAtCaret(carried);
         } else if (IsDocumentReady()) {
-            d->LoadIntoControl(MakeHtmlDocument(html));
+            d->LoadIntoControl(MakeHtmlDocument(carried));
         } else {
-            d->PendingHTML = MakeHtmlDocument(html);
+            d->PendingHTML = MakeHtmlDocument(carried);
         }
         d->Text->clear();
     } else if (carry && !html && wasHtml) {

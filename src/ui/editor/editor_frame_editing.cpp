@@ -235,7 +235,7 @@ void TfraEditor::Private::ToggleStyle(HtmlCommand command, bool& pending, QActio
         Html->Exec(command);
     else
         pending = false;
-    action.setChecked(pending || (!selectionHas && action.isChecked()));
+    action.setChecked(pending);
     // Ends the protection once the control's own reaction to the command has been handled.
     QTimer::singleShot(0, &Frame, [this] { KeepPendingFormats = false; });
     Actions->ScheduleUpdate();

@@ -55,6 +55,20 @@ QString TfraEditor::GetBackgroundPicture() const
     return ::GetBackgroundPicture(attribute, GetHTMLBasePath());
 }
 
+void TfraEditor::SetBackgroundPicture(const QString& path)
+{
+    if (!HTMLMode)
+        return;
+    d->Html->SetBodyAttribute(QStringLiteral("background"), path);
+    d->KeepLoadedHTML = false;
+    DropSourceCache();
+}
+
+bool TfraEditor::HasLocalBackgroundPicture() const
+{
+    return ::HasLocalBackgroundPicture(GetBackgroundPicture());
+}
+
 QStringList TfraEditor::GetTrueAttachmentsList(const QString& body)
 {
     if (!HTMLMode) {

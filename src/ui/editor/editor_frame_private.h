@@ -53,6 +53,7 @@ struct TfraEditor::Private {
     HtmlControl* Html = nullptr;  ///< the control exists at once; its engine view is made on first use
     TVtUrlRichEdit* Text = nullptr;
     QSplitter* Splitter = nullptr;
+    int SplitterHandleWidth = 0;
     TfraAttachment* Attach = nullptr;
     QLabel* FooterText = nullptr;
     std::unique_ptr<EditorActionList> Actions;

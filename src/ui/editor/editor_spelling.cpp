@@ -208,6 +208,7 @@ void EditorSpelling::SetLiveSpellCheckingOptions()
 {
     auto& d = EditorFrameAccess::Of(m_frame);
     d.PendingLiveSpellOptions = false;
+    m_liveOptionsApplied = true;
     if (!m_configured)
         Configure();
     const TMessageEditorSettings& settings = Instance<TMessageEditorSettings>();
@@ -294,6 +295,15 @@ void EditorSpelling::DocumentChanged()
 void EditorSpelling::EditorShown()
 {
     ClearMarks();
+    if (!m_liveOptionsApplied && !m_frame.HTMLMode) {
+        // A plain message may never make the HTML document whose ready pass applies the live options: they apply
+        // once the frame's set-up, which may still make it read-only, is over.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_liveOptionsApplied && !m_frame.HTMLMode)
+                SetLiveSpellCheckingOptions();
+        });
+        return;
+    }
     if (m_checker.LiveSpelling) {
         m_timerTag = 0;
         m_liveTimer->start(kRedrawMs);
@@ -347,7 +357,7 @@ void EditorSpelling::RedrawMarks()
     m_marks = m_checker.Misspellings(d.Text->document()->toPlainText());
     QList<QTextEdit::ExtraSelection> selections;
     QTextCharFormat wavy;
-    wavy.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    wavy.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     wavy.setUnderlineColor(Qt::red);
     for (const WordSpan& mark : std::as_const(m_marks)) {
         QTextEdit::ExtraSelection selection;

@@ -79,6 +79,7 @@ private:
     QTimer* m_liveTimer;
     int m_timerTag = 0;
     bool m_configured = false;
+    bool m_liveOptionsApplied = false;
     bool m_checking = false;
     bool m_stopped = false;
     QList<WordSpan> m_marks;

@@ -1,12 +1,15 @@
 #include "app/program_settings.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/editor_settings.h"
+#include "foundation/settings_folder.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "sending/sending_profile.h"
+#include "sending/sending_profiles.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/color_picker_button.h"
 #include "ui/controls/url_edit.h"
+#include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
@@ -23,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -99,7 +103,9 @@ protected:
         QPixmap picture = window.grab();
         if (frame->HTMLMode && Html().isVisible()) {
             QPainter painter(&picture);
-            painter.drawImage(Html().mapTo(&window, QPoint(0, 0)), Html().Snapshot());
+            const QRect area(Html().mapTo(&window, QPoint(0, 0)), Html().size());
+            painter.setClipRect(area);
+            painter.drawImage(area.topLeft(), Html().Snapshot());
         }
         return picture.save(ScreenshotFile(Path(), name), "PNG");
     }
@@ -334,6 +340,48 @@ TEST_F(EditorFrameTest, TheChecksBeforeASendAskInTheirOrder)
     EXPECT_TRUE(frame->CheckPersonalization(true));
 }
 
+TEST_F(EditorFrameTest, AHostWithoutItsOwnSendGetsATestMessageWithEveryPictureInline)
+{
+    const QString accounts =
+        WriteFile("Accounts.ini", "[Settings]\nSendingProfileCount=1\n[Sending_Profile_1]\nID=9002\n"
+                                  "SendingMethod=8\nEmailAddress=list@example.org\n");
+    ASSERT_TRUE(Instance<TSendingProfiles>().LoadFromIni(accounts));
+    frame->Initialize(Host());
+    EXPECT_FALSE(Action("actSend").isVisible());
+    ASSERT_TRUE(Action("actSendTestNonBatch").isVisible());
+    EXPECT_FALSE(Action("actSendTestBatch").isVisible());
+
+    subject->setText("Garden news for %FirstName%");
+    frame->SetHTMLBody("<html><body><p>Dear %FirstName%, see you soon.</p></body></html>");
+    WaitForDocument("see you");
+    // Listed but not shown by the body: it goes with the message all the same.
+    QImage logo(20, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString picture = Path("logo one.png");
+    ASSERT_TRUE(logo.save(picture));
+    frame->EmbeddedImages().append(picture);
+
+    prompts.ExpectChoice("destination address", "Ann Lee <ann@example.org>");
+    prompts.Expect("completed successfully");
+    Action("actSendTestNonBatch").trigger();
+    const QString written = QString::fromUtf8(ReadFile(GetSettingsFolder() + "TestSend.txt"));
+    EXPECT_TRUE(written.contains("To: Ann Lee <ann@example.org>")) << written;
+    EXPECT_TRUE(written.contains("Subject: Garden news for %FirstName%")) << written;
+    EXPECT_TRUE(written.contains("Attach: CID//logo_one.png///" + picture)) << written;
+    EXPECT_TRUE(written.contains("<!DOCTYPE HTML PUBLIC")) << "the body leaves finished";
+
+    // A host's own send gets the kind of each send command.
+    QList<EditorSendKind> kinds;
+    EditorHost sending = Host();
+    sending.OnSend = [&](TfraEditor&, EditorSendKind kind) { kinds << kind; };
+    TfraEditor other(&window);
+    other.Initialize(sending);
+    for (const char* name : {"actSend", "actSendScheduled", "actSendTestBatch"})
+        other.Actions()[name].trigger();
+    EXPECT_EQ(kinds, (QList<EditorSendKind>{EditorSendKind::Now, EditorSendKind::Scheduled, EditorSendKind::Test}));
+    EXPECT_FALSE(other.Actions()["actSendTestNonBatch"].isVisible());
+}
+
 TEST_F(EditorFrameTest, FeatureBitsHoldAfterEveryModeSwitch)
 {
     frame->Initialize(Host());
@@ -435,6 +483,49 @@ TEST_F(EditorFrameTest, BoldChosenWithNothingTypedShowsUntilTheCaretMoves)
         "bold to go with the caret"));
 }
 
+TEST_F(EditorFrameTest, TheHostsFontControlsFollowTheCaretAndFormatTheSelection)
+{
+    auto* fonts = new QComboBox(&window);
+    fonts->addItems({"Liberation Sans", "Liberation Serif"});
+    auto* sizes = new QComboBox(&window);
+    sizes->addItems({"8", "10", "12", "14", "18", "24", "36"});
+    auto* colour = new TColorPickerButton(&window);
+    window.layout()->addWidget(fonts);
+    window.layout()->addWidget(sizes);
+    window.layout()->addWidget(colour);
+    int hostUpdates = 0;
+    frame->Initialize(Host());
+    frame->SetHostControls({.OnUpdate = [&](TfraEditor&) { ++hostUpdates; },
+                            .ColourButton = colour,
+                            .SizeCombo = sizes,
+                            .FontCombo = fonts});
+    frame->SetHTMLBody("<html><body><p><font face=\"Liberation Serif\" size=5 color=\"#ff0000\">big</font> "
+                       "small</p></body></html>");
+    WaitForDocument("small");
+    FocusDocument();
+
+    Html().SelectTextRange(0, 3);
+    WaitForMirror();
+    frame->UpdateEditorButtons();
+    EXPECT_GT(hostUpdates, 0);
+    EXPECT_EQ(sizes->currentText(), "18");
+    EXPECT_EQ(fonts->currentText(), "Liberation Serif");
+    EXPECT_EQ(colour->SelectedColor(), QColor(Qt::red));
+
+    Html().SelectTextRange(4, 5);
+    WaitForMirror();
+    sizes->setCurrentIndex(sizes->findText("24"));
+    Q_EMIT sizes->textActivated("24");
+    Q_EMIT colour->ColorChanged(QColor(0, 0, 255));
+    WaitForMirror();
+    EXPECT_EQ(Instance<TProgramSettings>().DefaultFontSize, 24);
+    Html().SelectTextRange(5, 2);
+    WaitForMirror();
+    const HtmlSelectionState selection = Html().Selection();
+    EXPECT_EQ(selection.FontSize, 6);
+    EXPECT_EQ(selection.ForeColor, QColor(0, 0, 255));
+}
+
 TEST_F(EditorFrameTest, TheFormatPainterAppliesOnceOrUntilSwitchedOffWithShift)
 {
     frame->Initialize(Host());
@@ -503,6 +594,13 @@ TEST_F(EditorFrameTest, PicturesAreShrunkToTheirShownSizeAndOnlyUsedOnesTravel)
     WaitForMirror();
     EXPECT_TRUE(frame->GetMessageBody(false, false).contains(QFileInfo(shrunk).fileName()));
 
+    // A background picture travels with the body, but only while it is one.
+    frame->SetBackgroundPicture(photo);
+    EXPECT_TRUE(frame->HasLocalBackgroundPicture());
+    EXPECT_TRUE(frame->GetTrueAttachmentsList().contains(photo));
+    frame->SetBackgroundPicture(notAPicture);
+    EXPECT_FALSE(frame->GetTrueAttachmentsList().contains(notAPicture));
+
     // A picture that the body no longer shows does not travel with it.
     frame->EmbeddedImages().append(photo);
     frame->SetHTMLBody("<html><body><p>No pictures now</p></body></html>");
@@ -517,6 +615,16 @@ TEST_F(EditorFrameTest, TheFrameLooksRightInBothModes)
                        "<p>our garden opens on <i>Saturday</i>.</p><ul><li>Tea</li><li>Cakes</li></ul></body></html>");
     WaitForDocument("Cakes");
     EXPECT_TRUE(SaveScreenshot("editor_frame_html.png"));
+    frame->Attachments().AddAttachment(WriteFile("Programme.pdf", "%PDF-1.4"));
+    frame->Attachments().AddAttachment(WriteFile("Map of the garden.png", "picture"));
+    ASSERT_TRUE(Show().WaitFor(
+        [&] {
+            const QWidget& list = frame->Attachments();
+            const int bottom = State().Splitter->height() - 1;
+            return list.isVisible() && list.geometry().bottom() == bottom;
+        },
+        "the attachments right under the text"));
+    EXPECT_TRUE(SaveScreenshot("editor_frame_attachments.png"));
     frame->SetTextBody("Dear member,\n\nour garden opens on Saturday: https://example.org/garden\n");
     EXPECT_TRUE(SaveScreenshot("editor_frame_plain.png"));
 }

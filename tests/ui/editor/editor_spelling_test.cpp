@@ -59,6 +59,19 @@ TEST_F(EditorSpellingTest, LiveMarksComeOnceTypingPausesAndNeverEnterTheDocument
     EXPECT_TRUE(Spelling().LiveMarks().isEmpty());
 }
 
+TEST_F(EditorSpellingTest, APlainMessageIsMarkedToo)
+{
+    Instance<TMessageEditorSettings>().UseLiveSpellChecking = true;
+    Initialize();
+    frame->SetTextBody("Plain text with a mistke\nand anothr one");
+    Show();
+    const QString text = frame->TextEditor().toPlainText();
+    ASSERT_TRUE(Show().WaitFor([&] { return Marked(text) == QStringList{"mistke", "anothr"}; }, "the marks"));
+    EXPECT_EQ(frame->TextEditor().extraSelections().size(), 2);
+    EXPECT_EQ(frame->TextEditor().extraSelections()[0].format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+    SaveScreenshot(window, Screenshot("editor_live_spelling_plain.png"));
+}
+
 TEST_F(EditorSpellingTest, TypedMistakesAreCorrectedInBothEditors)
 {
     Instance<TMessageEditorSettings>().UseLiveAutoCorrect = true;
