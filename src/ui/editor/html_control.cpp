@@ -284,7 +284,10 @@ QString ColorText(const QColor& color)
 QColor ColorFrom(const QVariant& value)
 {
     const QString text = value.toString().trimmed();
-    return text.isEmpty() ? QColor() : HtmlToColor(text);
+    if (text.isEmpty())
+        return {};
+    const QColor color = HtmlToColor(text);
+    return color.isValid() ? color : QColor::fromString(text);  // a colour name, as documents write them too
 }
 
 const char* CommandName(HtmlCommand command)

@@ -780,11 +780,18 @@
                     const overlap = Math.min(b.lastRow, a.lastRow) - Math.max(b.row, a.row) + 1;
                     if (b.row >= a.row && b.lastRow > a.lastRow) {
                         // It goes on below the deleted rows: it moves down into the next row that stays.
-                        other.rowSpan = b.lastRow - a.lastRow;
+                        const rows = b.lastRow - a.lastRow;
+                        if (rows > 1)
+                            other.rowSpan = rows;
+                        else
+                            other.removeAttribute('rowspan');
                         placeInRow(g, a.lastRow + 1, other, b.col - 0.5);
                     } else if (b.row < a.row) {
-                        other.rowSpan = Math.max(1, cell.rowSpan === 0 ? 1 : other.rowSpan - overlap);
-                        if (other.rowSpan === 1)
+                        // It begins above: it loses the deleted rows.
+                        const rows = b.lastRow - b.row + 1 - overlap;
+                        if (rows > 1)
+                            other.rowSpan = rows;
+                        else
                             other.removeAttribute('rowspan');
                     }
                 }
@@ -1244,6 +1251,10 @@
             document.designMode = readOnly ? 'off' : 'on';
             try {
                 document.execCommand('styleWithCSS', false, false);
+            } catch (e) {
+            }
+            try {
+                document.execCommand('defaultParagraphSeparator', false, 'div');
             } catch (e) {
             }
             setGrid(!!options.grid);

@@ -120,10 +120,15 @@ TEST_F(HtmlControlTest, AStrangersMessageLoadsOnlyTheFilesItCarried)
     const QString carried = Picture("carried.png", Qt::red);
     const QString unlisted = Picture("unlisted.png", Qt::green);
     const QString relative = Picture("relative.png", Qt::blue);
-    const QString html = QStringLiteral("<body><img src=\"file://%1\"><img src=\"file://%2\"><img src=\"relative.png\">"
-                                        "<img src=\"http://127.0.0.1:%3/remote.png\"></body>")
-                             .arg(carried, unlisted)
-                             .arg(web.serverPort());
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(web.serverPort());
+    const QString html =
+        QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%3style.css\">"
+                       "<link rel=\"prefetch\" href=\"%3next.html\"></head>"
+                       "<body background=\"%3paper.png\"><img src=\"file://%1\">"
+                       "<img src=\"file://%2\"><img src=\"relative.png\"><img src=\"%3remote.png\">"
+                       "<p style=\"background: url(%3tile.png)\">x</p><iframe src=\"%3frame.html\">"
+                       "</iframe><meta http-equiv=\"refresh\" content=\"0; url=%3away.html\"></body></html>")
+            .arg(carried, unlisted, remote);
 
     control.SetResourcePolicy(HtmlResourcePolicy::OnlyListedFiles);
     control.SetAllowedFiles({carried});
@@ -250,6 +255,31 @@ TEST_F(HtmlControlTest, AMergedCellSplitsBackIntoSingleCells)
     EXPECT_EQ(table.Columns, 3);
     EXPECT_FALSE(control.Source().contains("span="));
     EXPECT_EQ(control.BodyText().count('\t'), 4);
+}
+
+TEST_F(HtmlControlTest, DeletingARowShortensTheCellsThatSpanIt)
+{
+    // "A" spans both rows.
+    const QString table = "<table border=\"1\" bgcolor=\"yellow\"><tbody><tr><td rowspan=\"2\">A</td><td>B</td></tr>"
+                          "<tr><td>C</td></tr></tbody></table>";
+    const struct {
+        int caret;  ///< in the body's text "A\tB\nC"
+        const char* body;
+        const char* cellOfA;
+    } cases[] = {
+        {4, "A\tB", "<td>A</td>"},  // the second row goes: A spans one row
+        {2, "A\tC", "<td>A</td>"},  // the first row goes: A moves down into the second
+        {0, "", ""},                // A's rows are all the rows: the table goes
+    };
+    for (const auto& c : cases) {
+        Load("<body>" + table + "</body>");
+        control.SetCaretPosition(c.caret);
+        EXPECT_EQ(control.TableAtCaret().BackColor, QColor(Qt::yellow));
+        control.ExecTable(TableCommand::DeleteRow);
+        EXPECT_EQ(control.BodyText(), QString(c.body)) << c.caret;
+        EXPECT_TRUE(control.Source().contains(c.cellOfA)) << c.caret;
+        EXPECT_FALSE(control.Source().contains("rowspan")) << c.caret;
+    }
 }
 
 TEST_F(HtmlControlTest, TableAttributesAreReadBackAndWritten)
