@@ -17,6 +17,7 @@ class EditorActionList;
 class HtmlControl;
 class QComboBox;
 class QKeyEvent;
+class QShowEvent;
 class QLineEdit;
 class QMenu;
 class TColorPickerButton;
@@ -66,6 +67,9 @@ struct EditorHost {
     std::function<void(TfraEditor&, bool contentCarried)> OnModeChanged;
     std::function<void(TfraEditor&, int profileId, const TSmtpAddress& sender)> OnMessageLoaded;
     std::function<void(TfraEditor&, EditorSendingInfo&)> OnGetSendingInfo;
+    /// The HTML control was made while LoadRequest held a start request ("T~A~S~K", "L~O~G" or a file): the host
+    /// loads that message now.
+    std::function<void(TfraEditor&, const QString& request)> OnLoadRequest;
     int PersonalizationFieldSet = 0;
 };
 
@@ -136,11 +140,21 @@ public:
     void DropSourceCache();
 
     // Pictures.
-    void CheckSourceForEmbeddedImages(bool askForMissing, const QString& source, bool clearList);
-    QStringList GetTrueAttachmentsList();
-    void InsertPicture(const QString& fileName);
-    bool PastePicture(bool fromClipboard);
+    /// Adds the local pictures of the source (the body when empty) to EmbeddedImages; with updateBasePath, a folder
+    /// in which the user found a missing picture becomes the base path.
+    void CheckSourceForEmbeddedImages(bool askForMissing, const QString& source, bool updateBasePath);
+    /// Keeps the pictures that the body (the message's when empty) still uses, and its background picture.
+    QStringList GetTrueAttachmentsList(const QString& body = {});
+    /// Brings a picture into the message, as a working copy where it needs one, and with insertTag shows it at the
+    /// caret. The path that the message uses; empty when nothing was inserted.
+    QString InsertPicture(const QString& fileName, bool insertTag = true);
+    void InsertPictureFromFile();
+    /// With doPaste, pastes the clipboard's picture as a file of the message. Whether the clipboard holds a picture
+    /// and no text while the HTML editor is active; false when pasting it failed.
+    bool PastePicture(bool doPaste);
     void CompressPictures(bool force);
+    QString GetBackgroundPicture() const;
+    QString GetSelectedPicturePath() const;
     static QString ImageFileNameToContentID(const QString& fileName);
     /// The body with its local pictures as "cid:" references, or as the given form.
     QString SetHTMLImageSources(const QString& body, bool contentIds);
@@ -216,6 +230,9 @@ public:
 
 Q_SIGNALS:
     void DocumentReadyPassDone();  ///< the pending content was applied; tests wait for it
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Private;

@@ -3,23 +3,52 @@
 
 #include "compose/embedded_pictures.h"
 #include "ui/editor/editor_frame.h"
+#include "ui/editor/html_control.h"
 
+#include <QColor>
 #include <QPointer>
+
+#include <functional>
 
 class EditorFiles;
 class EditorInsertions;
 class EditorSpelling;
+class QAction;
 class QFrame;
 class QSplitter;
 class QLabel;
 class QStackedWidget;
 class QTimer;
 
+/// What the frame's core asks of its other parts at the moments only the core sees. Each part sets the ones that
+/// belong to it when it is made; one left unset does nothing.
+struct EditorPartHooks {
+    /// Stationery: apply the default stationery to a new message, or again when its text comes back into HTML.
+    std::function<void()> ApplyDefaultStationery;
+    /// Spelling: the spell checker's set-up, without its live options.
+    std::function<void()> ConfigureSpelling;
+    /// Spelling: the visible editor changed; it becomes the live checker's control.
+    std::function<void()> EditorShown;
+    /// Spelling: the HTML document changed; the live marks are to be redrawn.
+    std::function<void()> DocumentChanged;
+    /// Spelling: the document is ready for the live spelling and auto-correct options.
+    std::function<void()> ApplyLiveSpellOptions;
+    /// Spelling: the check that runs before a send, without its end message; false when it was stopped early.
+    std::function<bool()> CheckSpellingBeforeSend;
+    /// Files: print the document that a viewer asked to print once it was there.
+    std::function<void()> PrintPending;
+    /// Files: the editor status report and the source-code preservation question behind their hidden keys.
+    std::function<void()> ShowEditorStatus;
+    std::function<void()> AskSourceCodePreservation;
+};
+
 struct TfraEditor::Private {
     TfraEditor& Frame;
-    explicit Private(TfraEditor& frame) : Frame(frame) {}
+    explicit Private(TfraEditor& frame);
+    ~Private();
 
     // Controls.
+    QFrame* EditorPanel = nullptr;  ///< holds the two editors; lowered in plain mode
     QStackedWidget* Editors = nullptr;
     HtmlControl* Html = nullptr;  ///< the control exists at once; its engine view is made on first use
     TVtUrlRichEdit* Text = nullptr;
@@ -33,6 +62,7 @@ struct TfraEditor::Private {
     EditorHost Host;
     EditorHostControls HostControls;
     bool ReadOnly = false;
+    bool Initialized = false;
     quint8 Features = EditorFeature::All;
 
     // Content.
@@ -51,22 +81,81 @@ struct TfraEditor::Private {
     bool PendingStationery = false;
     QString LoadedHTML;
     bool KeepLoadedHTML = false;
+    /// A document was handed to the control and has not come back ready yet.
+    bool LoadInProgress = false;
+    /// Guards the ready pass against the control's signals that it causes itself.
+    bool InReadyPass = false;
     QString CustomPlainTextBody;
     QString CharSet;
     QString DocumentFile;
+    /// The control's source-code preservation switch: the body leaves with its non-ASCII characters as entities.
+    bool SourceCodePreservation = true;
 
     // Editing.
     bool Updating = false;
     bool PendingBold = false, PendingItalic = false, PendingUnderline = false;
     bool KeepPendingFormats = false;
+    int PendingCaretPosition = -1;  ///< where the caret stood when a style was chosen with nothing typed
+    QString LastLinkHint;
+
+    // Format painter.
+    QString PaintFontName;
+    int PaintFontSize = 0;  ///< HTML font size; 0 none
+    QColor PaintColour;     ///< invalid: none
+    bool PaintBold = false, PaintItalic = false, PaintUnderline = false;
+    bool PaintBullets = false, PaintNumbering = false;
+    bool PaintRepeat = false;
 
     // Pictures.
     EmbeddedPictures Pictures;
+    QString LastWebPicture;
 
     // Parts.
     std::unique_ptr<EditorFiles> Files;
     std::unique_ptr<EditorSpelling> Spelling;
     std::unique_ptr<EditorInsertions> Insertions;
+    EditorPartHooks Hooks;
+
+    // Steps that the frame's files share.
+    void Initialize(const EditorHost& host, bool readOnly);
+    QAction* Action(const char* name) const;  ///< null when no part added it
+    void AddSetupActions();
+    void AddContentActions();
+    void AddEditingActions();
+    void AddPictureActions();
+    void AddStateRules();
+    void ApplyEditorFeatures();
+    void ConnectHtmlControl();
+    void HTMLEditorCreate();
+    void HTMLEditorCanGetDOM();
+    void HTMLEditorChange();
+    void TextEditorChange();
+    void HTMLEditorSelectionChange();
+    void HTMLEditorKeyDown(QKeyEvent* event, bool& consumed);
+    bool TextEditorKeyDown(QKeyEvent* event);
+    void HTMLEditorMouseUp();
+    void HTMLEditorMouseDown();
+    void HTMLEditorMouseMove(const QString& address);
+    void LoadIntoControl(const QString& html);
+    void FixWordLineBreakTags();
+    void ApplyDefaultFonts();
+    void ApplyPendingSignature();
+    void FillEncodingMenu();
+    void DoSetEncoding(const QString& hint);
+    void ToggleStyle(HtmlCommand command, bool& pending, QAction& action);
+    void FormatPainterClicked(QAction& action);
+    void ApplyFormatPainter();
+    QString FormatPainterHint() const;
+    void HostFontNameChanged();
+    void HostFontSizeChanged();
+    void HostColourChanged(const QColor& colour);
+    void FocusVisibleEditor();
+    void ShowContextMenu(const QPoint& globalPosition);
+    void PasteRequested(const HtmlPasteRequest& request);
+    void PictureListChanged(const QString& source);
+    bool ActiveEditorCanUndo() const;
+    bool ClipboardHasText() const;
+    bool ClipboardHasPictureOnly() const;
 };
 
 /// How the frame's parts reach its shared state.
@@ -74,3 +163,8 @@ struct EditorFrameAccess {
     static TfraEditor::Private& Of(TfraEditor& frame) { return *frame.d; }
     static const TfraEditor::Private& Of(const TfraEditor& frame) { return *frame.d; }
 };
+
+/// The texts of the format painter's hint while it is off.
+inline constexpr char kFormatPainterHint[] =
+    "Copy the current text formatting to apply to another location (Hold down shift to apply it to multiple "
+    "locations)";

@@ -1,0 +1,214 @@
+// The editor frame's side of the message's local pictures: it hands the document's text, base folder and picture
+// sizes to the picture list and writes the list's answers back into the document.
+
+#include "app/program_settings.h"
+#include "compose/editor_content.h"
+#include "compose/embedded_pictures.h"
+#include "compose/picture_names.h"
+#include "compose/picture_sending.h"
+#include "foundation/debug_log.h"
+#include "foundation/errors.h"
+#include "foundation/files.h"
+#include "foundation/html_text.h"
+#include "foundation/prompts.h"
+#include "foundation/text.h"
+#include "platform/program_state.h"
+#include "ui/editor/attachments_frame.h"
+#include "ui/editor/editor_action_list.h"
+#include "ui/editor/editor_frame.h"
+#include "ui/editor/editor_frame_private.h"
+#include "ui/editor/html_control.h"
+#include "ui/editor/picture_properties_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+
+namespace {
+
+QString PictureTag(const QString& source)
+{
+    return QStringLiteral("<img src=\"%1\">").arg(EscapeHtmlChars(QString(source).replace('&', "&amp;")));
+}
+
+}  // namespace
+
+void TfraEditor::CheckSourceForEmbeddedImages(bool askForMissing, const QString& source, bool updateBasePath)
+{
+    QString basePath = GetHTMLBasePath();
+    const QString before = basePath;
+    const QString body = source.isEmpty() ? GetMessageBody(false, false) : source;
+    d->Pictures.Automated = d->Host.Kind == EditorKind::Automated;
+    d->Pictures.CheckSourceForEmbeddedImages(body, basePath, askForMissing);
+    if (updateBasePath && basePath != before)
+        SetHTMLBasePath(basePath);
+}
+
+QString TfraEditor::GetBackgroundPicture() const
+{
+    const QString attribute = FindBodyBackground(GetHTMLSource());
+    return ::GetBackgroundPicture(attribute, GetHTMLBasePath());
+}
+
+QStringList TfraEditor::GetTrueAttachmentsList(const QString& body)
+{
+    if (!HTMLMode) {
+        d->Pictures.GetTrueAttachmentsList(QString(), QString(), false);
+        return EmbeddedImages();
+    }
+    const QString text = body.isEmpty() ? GetMessageBody(false, false) : body;
+    d->Pictures.GetTrueAttachmentsList(text, GetBackgroundPicture(), true);
+    return EmbeddedImages();
+}
+
+QString TfraEditor::InsertPicture(const QString& fileName, bool insertTag)
+{
+    if (fileName.isEmpty())
+        return {};
+    d->Pictures.Automated = d->Host.Kind == EditorKind::Automated;
+    const EmbeddedPictures::Insertion insertion = d->Pictures.InsertPicture(fileName, GetHTMLBasePath());
+    if (insertion.Inserted && insertTag && HTMLMode)
+        InsertHtmlAtCaret(PictureTag(insertion.Source));
+    return insertion.LocalPath;
+}
+
+bool TfraEditor::PastePicture(bool doPaste)
+{
+    if (!HTMLActive() || !d->ClipboardHasPictureOnly())
+        return false;
+    if (!doPaste)
+        return true;
+    try {
+        const QImage image = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
+        if (image.isNull())
+            return false;
+        const QString path = SavePastedPicture(image, d->Host.Kind == EditorKind::Automated);
+        return !InsertPicture(path, true).isEmpty();
+    } catch (const EError& error) {
+        AddToDebugLog("PastePicture", "ERROR: %s", error.Message());
+        return false;
+    }
+}
+
+void TfraEditor::CompressPictures(bool force)
+{
+    if (!HTMLMode || !IsDocumentReady())
+        return;
+    d->Pictures.Automated = d->Host.Kind == EditorKind::Automated;
+    const QString base = GetHTMLBasePath();
+    const QList<ShownPicture> shown = FindShownPictures(d->Html->Source());
+    bool changed = false;
+    for (const ShownPicture& picture : shown) {
+        if (IsRemotePictureSource(picture.Source))
+            continue;
+        // The list works on paths; a name that the document gives relative to its folder lies in the base folder.
+        QString path = FileUrlToPath(picture.Source);
+        if (QFileInfo(path).isRelative() && !base.isEmpty())
+            path = QDir(base).filePath(DecodeUrlSpaces(path));
+        QList<ShownPicture> one = {{path, picture.Width, picture.Height}};
+        if (d->Pictures.CompressPictures(one, force)) {
+            d->Html->ReplacePictureSource(picture.Source, one.first().Source);
+            changed = true;
+        }
+    }
+    if (changed) {
+        d->KeepLoadedHTML = false;
+        DropSourceCache();
+        CheckSourceForEmbeddedImages(false, QString(), false);
+    }
+}
+
+QString TfraEditor::ImageFileNameToContentID(const QString& fileName)
+{
+    return ::ImageFileNameToContentID(fileName);
+}
+
+QString TfraEditor::SetHTMLImageSources(const QString& body, bool contentIds)
+{
+    return ::SetHTMLImageSources(body, contentIds);
+}
+
+QString TfraEditor::GetSelectedPicturePath() const
+{
+    if (!HTMLMode || !IsDocumentReady())
+        return {};
+    const HtmlPicture picture = d->Html->SelectedPicture();
+    return picture.Selected ? ResolvePicturePath(picture.Source) : QString();
+}
+
+void TfraEditor::InsertPictureFromFile()
+{
+    QString& folder = Instance<TProgramSettings>().DefaultImageFolder;
+    const QString chosen =
+        PromptForOpenFile({.Title = tr("Insert Image"),
+                           .Filter = tr("Pictures|*.jpg;*.jpeg;*.gif;*.png;*.bmp;*.webp;*.tif;*.tiff|All files|*"),
+                           .InitialPath = FolderExists(folder) ? AddSlash(folder) : QString()});
+    if (chosen.isEmpty())
+        return;
+    const QStringList files = {chosen};
+    folder = AddSlash(QFileInfo(files.first()).absolutePath());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (i > 0 && IsDocumentReady())
+            d->Html->SetCaretPosition(d->Html->Selection().CaretPosition + 1);
+        InsertPicture(files[i], true);
+    }
+}
+
+void TfraEditor::Private::PictureListChanged(const QString& source)
+{
+    // The attachments list shows no inline pictures; what follows from the list is the state of the commands.
+    Q_UNUSED(source);
+    Actions->ScheduleUpdate();
+}
+
+void TfraEditor::Private::AddPictureActions()
+{
+    EditorActionList& list = *Actions;
+    list.Add({.Name = "actPictureFromFile",
+              .Caption = TfraEditor::tr("From File..."),
+              .Icon = "insert-image",
+              .Execute = [this](QAction&) { Frame.InsertPictureFromFile(); }});
+    list.Add({.Name = "actPictureFromWeb",
+              .Caption = TfraEditor::tr("From the Web..."),
+              .Icon = "image-x-generic",
+              .Execute = [this](QAction&) {
+                  if (LastWebPicture.isEmpty())
+                      LastWebPicture = QStringLiteral("http://");
+                  if (const auto address = PromptForWebPicture(LastWebPicture))
+                      Frame.InsertHtmlAtCaret(PictureTag(*address));
+              }});
+    list.Add({.Name = "actPictureProperties",
+              .Caption = TfraEditor::tr("Picture Properties..."),
+              .Icon = "document-properties",
+              .Execute = [this](QAction&) {
+                  if (!ReadOnly && Frame.HTMLActive())
+                      EditSelectedPicture(&Frame, *Html);
+              }});
+    list.Add(
+        {.Name = "actPictureHeader",
+         .Caption = TfraEditor::tr("Picture"),
+         .Icon = "insert-image",
+         .Execute = [this](QAction&) {
+             const bool selected = Frame.HTMLActive() && Frame.IsDocumentReady() && Html->SelectedPicture().Selected;
+             Actions
+                 ->
+                 operator[](selected ? QStringLiteral("actPictureProperties") : QStringLiteral("actPictureFromFile"))
+                 .trigger();
+         }});
+    Actions->AddRule([this] {
+        const bool html = Frame.HTMLActive() && Frame.IsDocumentReady() && !ReadOnly;
+        Actions->operator[](QStringLiteral("actPictureFromFile")).setEnabled(html);
+        Actions->operator[](QStringLiteral("actPictureFromWeb")).setEnabled(html);
+        Actions->operator[](QStringLiteral("actPictureProperties"))
+            .setEnabled(html && Html->SelectedPicture().Selected);
+    });
+    list.Add({.Name = "actCompressPictures",
+              .Caption = TfraEditor::tr("Compress Pictures"),
+              .Icon = "transform-scale",
+              .Hint = TfraEditor::tr("Shrink every picture to the size at which the message shows it"),
+              .Execute = [this](QAction&) { Frame.CompressPictures(true); }});
+}
