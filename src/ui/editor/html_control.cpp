@@ -2,7 +2,6 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/html_text.h"
-#include "ui/editor/html_picture_dialog.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -990,8 +989,10 @@ void HtmlControl::SetBaseFolder(const QString& folder)
         d->Base = folder;
         return;
     }
-    if (folder == d->Base)
+    if (DocumentUrl(0, folder) == DocumentUrl(0, d->Base)) {
+        d->Base = folder;  // the same folder, written another way
         return;
+    }
     // The folder is part of the document's address: the document loads again under the new one.
     d->Sync();
     const auto loaded = d->Rules.Documents.constFind(d->Number);
@@ -1165,15 +1166,6 @@ void HtmlControl::SetPictureAttributes(const HtmlPicture& p)
         {"title", p.Title}, {"border", p.Border}, {"hspace", p.HSpace}, {"vspace", p.VSpace},
     };
     d->Command("setPictureAttributes", {attributes});
-}
-
-bool HtmlControl::ShowPictureProperties()
-{
-    HtmlPicture picture = SelectedPicture();
-    if (!picture.Selected || d->ReadOnly || !EditPictureProperties(window(), picture))
-        return false;
-    SetPictureAttributes(picture);
-    return true;
 }
 
 void HtmlControl::ReplacePictureSource(const QString& from, const QString& to)
