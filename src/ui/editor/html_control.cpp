@@ -41,6 +41,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 static void LoadEditingScriptResource()
 {
     Q_INIT_RESOURCE(html_control);
@@ -393,6 +395,13 @@ struct HtmlControl::Private {
     HtmlBridge* Bridge = nullptr;
     MarkLayer* Marks = nullptr;
     QPointer<QWidget> InputWidget;
+    struct KeyAnswer {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Consumed;
+    };
+    std::optional<KeyAnswer> AskedKey;  ///< the owner's answer for the key that was offered as a shortcut
+    QSet<int> TakenKeys;                ///< keys pressed that the engine did not see
 
     // The document.
     int Number = 0;
@@ -1346,24 +1355,46 @@ bool HtmlControl::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != d->InputWidget)
         return false;
+    const auto isUndo = [](const QKeyEvent* key) { return key->matches(QKeySequence::Undo); };
+    const auto isRedo = [](const QKeyEvent* key) {
+        return key->matches(QKeySequence::Redo) || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier);
+    };
     switch (event->type()) {
-    case QEvent::KeyPress: {
+    case QEvent::ShortcutOverride: {
+        // The engine takes its editing keys (undo, paste...) when they are offered as shortcuts, and carries them
+        // out with the next key that reaches it. So the owner is asked here, and a key that it takes, or our undo
+        // and redo, never reach the engine.
         auto* key = static_cast<QKeyEvent*>(event);
         bool consumed = false;
         Q_EMIT KeyPressed(key, consumed);
-        if (consumed)
-            return true;
-        // Undo and redo are ours, so that they cover our commands as well as typing.
-        if (key->matches(QKeySequence::Undo)) {
-            Undo();
-            return true;
-        }
-        if (key->matches(QKeySequence::Redo) || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
-            Redo();
+        d->AskedKey = Private::KeyAnswer{key->key(), key->modifiers(), consumed};
+        if (consumed || isUndo(key) || isRedo(key)) {
+            event->accept();
             return true;
         }
         return false;
     }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool consumed = false;
+        if (d->AskedKey && d->AskedKey->Key == key->key() && d->AskedKey->Modifiers == key->modifiers())
+            consumed = d->AskedKey->Consumed;  // asked already when it was offered as a shortcut
+        else
+            Q_EMIT KeyPressed(key, consumed);
+        d->AskedKey.reset();
+        // Undo and redo are ours, so that they cover our commands as well as typing.
+        if (!consumed && isUndo(key))
+            Undo();
+        else if (!consumed && isRedo(key))
+            Redo();
+        else if (!consumed)
+            return false;
+        d->TakenKeys.insert(key->key());
+        return true;
+    }
+    case QEvent::KeyRelease:
+        // The engine sees no release of a key whose press it never saw.
+        return d->TakenKeys.remove(static_cast<QKeyEvent*>(event)->key());
     case QEvent::MouseButtonPress: Q_EMIT MousePressed(); return false;
     case QEvent::MouseButtonRelease: Q_EMIT MouseReleased(); return false;
     default: return false;

@@ -38,6 +38,7 @@
     let openTyping = null;  // the typing step that further keys of the same kind join
     let beforeEdit = null;  // the selection before the browser's edit
     let editKind = '';
+    let endsStep = false;   // the browser's edit closes its step
 
     const observer = new MutationObserver(function (records) {
         // Changes that no edit of ours or input event collected, such as a drag inside the document.
@@ -190,10 +191,12 @@
         }
         collectStray();
         beforeEdit = savedSelection();
+        // Keys of one kind make one step, a word and the blank after it; other edits are steps of their own.
         const t = e.inputType;
-        const joins = (t === 'insertText' && !/\s/.test(e.data || '')) || t === 'deleteContentBackward' ||
+        const joins = t === 'insertText' || t === 'insertCompositionText' || t === 'deleteContentBackward' ||
                       t === 'deleteContentForward';
-        editKind = joins ? 'typing:' + t : t;
+        editKind = joins ? 'typing:' + (t === 'insertCompositionText' ? 'insertText' : t) : t;
+        endsStep = !joins || (t === 'insertText' && /\s/.test(e.data || ''));
         if (!joins)
             openTyping = null;
     }, true);
@@ -203,6 +206,8 @@
             return;
         if (keep(observer.takeRecords(), beforeEdit, editKind || 'other'))
             notify('changed');
+        if (endsStep)
+            openTyping = null;
         beforeEdit = null;
     }, true);
 
@@ -258,11 +263,12 @@
             const startSpace = space;
             let s;
             if (pre) {
-                s = data;
+                s = data.replace(/\u00a0/g, ' ');
                 if (s)
                     space = false;
             } else {
-                s = data.replace(kWhite, ' ');
+                // A fixed blank reads as a blank: the offsets stay, one character for one.
+                s = data.replace(kWhite, ' ').replace(/\u00a0/g, ' ');
                 if (space && s.startsWith(' '))
                     s = s.slice(1);
                 if (s)

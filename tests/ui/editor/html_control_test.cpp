@@ -157,12 +157,19 @@ TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksAndTheContextMenuFirst)
     QSignalSpy pressed(&control, &HtmlControl::MousePressed);
     QSignalSpy released(&control, &HtmlControl::MouseReleased);
     QSignalSpy menu(&control, &HtmlControl::ContextMenuRequested);
-    QObject::connect(&control, &HtmlControl::KeyPressed,
-                     [](QKeyEvent* key, bool& consumed) { consumed = key->key() == Qt::Key_Q; });
+    int seen = 0;
+    QObject::connect(&control, &HtmlControl::KeyPressed, [&seen](QKeyEvent* key, bool& consumed) {
+        seen += key->key() != Qt::Key_Control;
+        consumed = key->key() == Qt::Key_Q || key->key() == Qt::Key_B;
+    });
     QTest::mouseClick(&Input(), Qt::LeftButton, {}, QPoint(30, 15));
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(released.count(), 1);
     QTest::keyClicks(&Input(), "qq");
+    control.SelectTextRange(0, 5);
+    control.WaitForMirror();
+    QTest::keyClick(&Input(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(seen, 3) << "each key once";
     QTest::mouseClick(&Input(), Qt::RightButton, {}, QPoint(30, 15));
     ASSERT_TRUE(menu.count() > 0 || menu.wait(5000));
     control.WaitForMirror();
@@ -190,6 +197,15 @@ TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
     EXPECT_TRUE(control.Selection().CanRedo);
     control.Redo();
     EXPECT_EQ(control.BodyText(), "Startxy");
+
+    // A word with the blank after it is one step.
+    QTest::keyClicks(&Input(), " one two");
+    WindowDriver(control).WaitFor([this] { return control.BodyText().endsWith("two"); }, "the typing");
+    EXPECT_EQ(control.BodyText(), "Startxy one two") << control.Source();
+    control.Undo();
+    EXPECT_EQ(control.BodyText(), "Startxy one ") << control.Source();
+    control.Undo();
+    EXPECT_EQ(control.BodyText(), "Startxy ") << control.Source();
 }
 
 // A table of two rows and three columns; the caret goes into the cell that holds "b1".
