@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QWidget>
 
 void HideAllTabs(QTabWidget& pages)
 {
@@ -36,4 +37,14 @@ void SetTimePickerFormat12h(QTimeEdit& picker)
     if (!SameText(morning, u"A.M.") && !SameText(morning, u"AM"))
         return;
     picker.setDisplayFormat(QStringLiteral("h") + TimeSeparator(locale) + QStringLiteral("mm AP"));
+}
+
+void SetTabChain(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }

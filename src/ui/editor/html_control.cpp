@@ -794,6 +794,7 @@ void HtmlControl::Private::ApplySelection(const QVariantMap& mirror)
         Cell.BackColor = ColorFrom(cell.value(QStringLiteral("backColor")));
         Cell.Background = cell.value(QStringLiteral("background")).toString();
         Cell.NoWrap = cell.value(QStringLiteral("noWrap")).toBool();
+        Cell.BorderColor = ColorFrom(cell.value(QStringLiteral("borderColor")));
     }
 
     picture.remove(QStringLiteral("rect"));
@@ -1163,6 +1164,7 @@ void HtmlControl::SetCellAttributes(const HtmlCellAttributes& a)
         {"backColor", ColorText(a.BackColor)},
         {"background", a.Background},
         {"noWrap", a.NoWrap},
+        {"borderColor", ColorText(a.BorderColor)},
     };
     d->Command("setCellAttributes", {attributes});
 }

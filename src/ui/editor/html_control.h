@@ -110,6 +110,7 @@ struct HtmlCellAttributes {
     QColor BackColor;
     QString Background;
     bool NoWrap = false;
+    QColor BorderColor;
 };
 
 /// What the clipboard held when the user pasted into the document; the control pastes nothing by itself.

@@ -972,6 +972,7 @@
                 width: cell.getAttribute('width') || '', height: cell.getAttribute('height') || '',
                 align: cell.getAttribute('align') || '', vAlign: cell.getAttribute('valign') || '',
                 backColor: cell.getAttribute('bgcolor') || '', background: cell.getAttribute('background') || '',
+                borderColor: cell.getAttribute('bordercolor') || '',
                 noWrap: cell.hasAttribute('nowrap'), header: cell.localName === 'th',
             };
         }
@@ -1044,6 +1045,7 @@
         setOrRemove(cell, 'align', a.align);
         setOrRemove(cell, 'valign', a.vAlign);
         setOrRemove(cell, 'bgcolor', a.backColor);
+        setOrRemove(cell, 'bordercolor', a.borderColor);
         setOrRemove(cell, 'background', a.background);
         if (a.noWrap !== cell.hasAttribute('nowrap'))
             setOrRemove(cell, 'nowrap', a.noWrap ? '' : null);
