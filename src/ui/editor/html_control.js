@@ -484,6 +484,8 @@
     }
 
     function setCharset(charset) {
+        if (declaredCharset().toLowerCase() === charset.toLowerCase())
+            return;  // the same character set leaves the document as it is
         let meta = charsetElement();
         if (!charset) {
             if (meta)

@@ -536,6 +536,13 @@ TEST_F(HtmlControlTest, TheCharacterSetIsReadAndSetInTheDocument)
         "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>"));
     control.SetCharSet("utf-8");
     EXPECT_EQ(control.CharSet(), "utf-8");
+    QCoreApplication::processEvents();  // the signals held back by the waits so far
+    QSignalSpy changed(&control, &HtmlControl::Changed);
+    control.SetCharSet("UTF-8");
+    control.Exec(HtmlCommand::SelectAll);  // a call after it, whose answer comes after its own
+    control.WaitForMirror();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0) << "the same character set is no change";
 }
 
 TEST_F(HtmlControlTest, InBrowseModeNothingIsEdited)
