@@ -201,7 +201,8 @@ public:
     void Copy();
     /// Pastes the clipboard as the engine would (its HTML, else its text), undoable.
     void PasteNormally();
-    void SetReadOnly(bool readOnly);  ///< browse mode: nothing can be edited, links still show their address
+    void
+    SetReadOnly(bool readOnly);  ///< browse mode: nothing is edited, by the user or by a call; links show their address
     bool IsReadOnly() const;
 
     // Spelling marks drawn over the document; they never become part of it.

@@ -1283,8 +1283,6 @@
         caretToEnd: caretToEnd,
         selectRange: selectRange,
         exec(name, value) {
-            if (readOnly && name !== 'selectAll')
-                return;
             if (name === 'stripBlankLines')
                 return stripBlankLines();
             if (name === 'insertRule' && value)
@@ -1293,7 +1291,7 @@
         },
         table(name) {
             const cell = caretCell();
-            if (!cell || readOnly)
+            if (!cell)
                 return;
             tableCommands[name](gridOf(cell.closest('table')), cell);
         },
@@ -1322,7 +1320,7 @@
             return document.body ? document.body.getAttribute(name) || '' : '';
         },
         setBodyAttribute(name, value) {
-            if (document.body && !readOnly)
+            if (document.body)
                 setOrRemove(document.body, name, value);
         },
         undo: undo,
@@ -1338,9 +1336,16 @@
         },
     };
 
+    // What changes the document; in browse mode none of it runs.
+    const kEdits = new Set(['insertHtml', 'insertText', 'table', 'setTableAttributes', 'setCellAttributes',
+                            'setPictureAttributes', 'replacePictureSource', 'setBodyAttribute', 'setCharset', 'undo',
+                            'redo']);
+
     // Runs one command of the program as one undo step and answers with the mirror.
     qvn.call = function (name, args) {
         let result = null;
+        if (readOnly && (kEdits.has(name) || (name === 'exec' && args[0] !== 'selectAll')))
+            return qvn.mirror(null);
         collectStray();
         openTyping = null;
         const before = savedSelection();

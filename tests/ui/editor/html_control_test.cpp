@@ -557,6 +557,8 @@ TEST_F(HtmlControlTest, InBrowseModeNothingIsEdited)
     Input().setFocus();
     QTest::keyClicks(&Input(), "abc");
     control.Exec(HtmlCommand::Bold);
+    control.InsertHtml("<p>More</p>");
+    control.SetBodyAttribute("bgcolor", "red");
     control.WaitForMirror();
     EXPECT_EQ(control.Source(), html);
     control.SetReadOnly(false);
