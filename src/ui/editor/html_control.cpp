@@ -509,10 +509,6 @@ void HtmlControl::Private::Create()
     View->installEventFilter(&q);
 
     QObject::connect(Page, &QWebEnginePage::loadFinished, &q, [this](bool ok) { DocumentLoaded(ok); });
-    QObject::connect(Page, &QWebEnginePage::linkHovered, &q, [this](const QString& url) {
-        const QUrl link(url);
-        Q_EMIT q.LinkHovered(link.scheme() == QLatin1String(kScheme) ? link.path(QUrl::FullyDecoded) : url);
-    });
     QObject::connect(View, &QWidget::customContextMenuRequested, &q,
                      [this](const QPoint& position) { Q_EMIT q.ContextMenuRequested(View->mapToGlobal(position)); });
     QObject::connect(Page, &QWebEnginePage::renderProcessTerminated, &q,
@@ -817,6 +813,8 @@ void HtmlControl::Private::Notice(const QString& kind, const QString& data)
     } else if (kind == QLatin1String("picture")) {
         PictureClicked = true;
         RequestMirror();
+    } else if (kind == QLatin1String("link")) {
+        Emit([this, data] { Q_EMIT q.LinkHovered(data); });
     } else if (kind == QLatin1String("scroll")) {
         RequestRects();
     } else if (kind == QLatin1String("paste")) {

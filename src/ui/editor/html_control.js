@@ -1241,6 +1241,19 @@
         notify('scroll');
     });
 
+    // The address of the link under the mouse, as the document writes it; empty when the mouse left the link.
+    let hoveredLink = '';
+    document.addEventListener('mousemove', function (e) {
+        if (e.buttons)
+            return;
+        const link = e.target && e.target.closest && e.target.closest('a[href]');
+        const address = link ? link.getAttribute('href') : '';
+        if (address !== hoveredLink) {
+            hoveredLink = address;
+            notify('link', address);
+        }
+    }, true);
+
     // Links never open: a click in the document is for editing, and a shown message leads nowhere by itself.
     document.addEventListener('click', function (e) {
         const link = e.target && e.target.closest && e.target.closest('a[href]');

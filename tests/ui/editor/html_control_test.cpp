@@ -150,10 +150,14 @@ TEST_F(HtmlControlTest, AStrangersMessageLoadsOnlyTheFilesItCarried)
     Q_UNUSED(relative);
 }
 
-TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksAndTheContextMenuFirst)
+TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksLinksAndTheContextMenuFirst)
 {
-    const QString html = "<html><head></head><body><p>Start</p></body></html>";
+    const QString html = "<html><head></head><body><p><a href=\"https://example.org/\">Start</a></p></body></html>";
     Load(html);
+    QSignalSpy hovered(&control, &HtmlControl::LinkHovered);
+    QTest::mouseMove(&Input(), QPoint(20, 15));
+    ASSERT_TRUE(hovered.count() > 0 || hovered.wait(5000));
+    EXPECT_EQ(hovered.last().first().toString(), "https://example.org/");
     QSignalSpy pressed(&control, &HtmlControl::MousePressed);
     QSignalSpy released(&control, &HtmlControl::MouseReleased);
     QSignalSpy menu(&control, &HtmlControl::ContextMenuRequested);
@@ -170,6 +174,7 @@ TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksAndTheContextMenuFirst)
     control.WaitForMirror();
     QTest::keyClick(&Input(), Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(seen, 3) << "each key once";
+    EXPECT_EQ(control.Selection().LinkAddress, "https://example.org/");
     QTest::mouseClick(&Input(), Qt::RightButton, {}, QPoint(30, 15));
     ASSERT_TRUE(menu.count() > 0 || menu.wait(5000));
     control.WaitForMirror();
