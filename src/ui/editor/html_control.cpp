@@ -404,7 +404,8 @@ struct HtmlControl::Private {
     QSet<int> TakenKeys;                ///< keys pressed that the engine did not see
 
     // The document.
-    int Number = 0;
+    int Number = 0;      ///< the document's number in the rules
+    int LastNumber = 0;  ///< the numbers given so far, to documents and to prints
     int Generation = 0;  ///< answers of an earlier document are dropped
     QString Base;
     QUrl Url;
@@ -535,7 +536,7 @@ void HtmlControl::Private::LoadDocument(const QByteArray& bytes, const QByteArra
 {
     Create();
     Rules.Documents.remove(Number);
-    ++Number;
+    Number = ++LastNumber;
     ++Generation;
     Rules.Documents.insert(Number, {bytes, contentType});
     Base = baseFolder;
@@ -1292,7 +1293,7 @@ bool HtmlControl::Print(QPrinter& printer, const QString& headingHtml)
         return false;
 
     // A page of its own, on the same profile, so that its pictures load under the same rules.
-    const int number = ++d->Number;
+    const int number = ++d->LastNumber;
     d->Rules.Documents.insert(number, {html.toUtf8(), QByteArrayLiteral("text/html;charset=utf-8")});
     QWebEngineView view;
     auto* page = new DocumentPage(d->Profile, &view);
@@ -1314,9 +1315,7 @@ bool HtmlControl::Print(QPrinter& printer, const QString& headingHtml)
         view.print(&printer);
         d->WaitFor([&] { return printed; }, kPrintTimeoutMs);
     }
-    // The current document keeps its number: the print's is dropped.
     d->Rules.Documents.remove(number);
-    d->Number = std::max(d->Number, number);
     if (!loadedOk)
         AddToDebugLog(u"HtmlControl", u"The document to print did not load completely");
     return printed && printedOk;

@@ -522,8 +522,12 @@ TEST_F(HtmlControlTest, SavesAFileAsOpenedAndAnEditedOneInItsCharacterSet)
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_EQ(control.BodyText(), QString::fromUtf8("Caf\u00e9"));
     EXPECT_EQ(control.BaseFolder(), QFileInfo(file).absolutePath());
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path("printed.pdf"));
+    ASSERT_TRUE(control.Print(printer));
     ASSERT_TRUE(control.SaveToFile(Path("copy.html")));
-    EXPECT_EQ(ReadFile("copy.html"), bytes);
+    EXPECT_EQ(ReadFile("copy.html"), bytes) << "printing is no edit";
 
     control.MoveCaretToEnd();
     control.InsertText(QString::fromUtf8("\u20ac"));
