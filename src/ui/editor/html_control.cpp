@@ -517,17 +517,18 @@ void HtmlControl::Private::Create()
                          AddToDebugLog(u"HtmlControl", u"The engine's helper process ended with %1", code);
                          if (status == QWebEnginePage::NormalTerminationStatus)
                              return;
-                         // The document is shown again from the mirror, as it was last seen.
-                         const bool wasReady = Ready;
+                         // The document is shown again: as the mirror last saw it, or as it was being loaded.
+                         ServedDocument document{Source.toUtf8(), QByteArrayLiteral("text/html;charset=utf-8")};
+                         if (!Ready)
+                             document = Rules.Documents.value(Number);
+                         ++Generation;
                          Loading = false;
                          Ready = false;
                          Outstanding = 0;
                          MirrorCalls = 0;
                          MirrorDirty = false;
-                         if (wasReady)
-                             QTimer::singleShot(0, &q, [this, html = Source.toUtf8()] {
-                                 LoadDocument(html, QByteArrayLiteral("text/html;charset=utf-8"), Base);
-                             });
+                         QTimer::singleShot(
+                             0, &q, [this, document] { LoadDocument(document.Bytes, document.ContentType, Base); });
                      });
 }
 

@@ -445,6 +445,9 @@ TEST_F(HtmlControlTest, InsertedHtmlKeepsItsMarkupAndABlockSplitsTheParagraph)
     control.InsertHtml("<p>Signature</p>");
     EXPECT_TRUE(control.Source().endsWith("<p>Two</p><p>Signature</p></body></html>"));
     EXPECT_EQ(control.BodyText(), "One\nx\nTwo\nSignature");
+    control.Undo();
+    control.Undo();
+    EXPECT_EQ(control.Source(), "<html><head></head><body><p>OneTwo</p></body></html>");
 }
 
 TEST_F(HtmlControlTest, MarksAndGridLinesAreDrawnButNeverPartOfTheDocument)
