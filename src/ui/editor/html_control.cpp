@@ -1134,10 +1134,11 @@ bool HtmlControl::IsEnabled(TableCommand command) const
     }
 }
 
-void HtmlControl::SetTableAttributes(const HtmlTableAttributes& a)
+namespace {
+
+QJsonObject TableJson(const HtmlTableAttributes& a)
 {
-    EnsureCreated();
-    const QJsonObject attributes{
+    return {
         {"rows", a.Rows},
         {"columns", a.Columns},
         {"width", a.Width},
@@ -1150,13 +1151,11 @@ void HtmlControl::SetTableAttributes(const HtmlTableAttributes& a)
         {"background", a.Background},
         {"caption", a.Caption},
     };
-    d->Command("setTableAttributes", {attributes});
 }
 
-void HtmlControl::SetCellAttributes(const HtmlCellAttributes& a)
+QJsonObject CellJson(const HtmlCellAttributes& a)
 {
-    EnsureCreated();
-    const QJsonObject attributes{
+    return {
         {"width", a.Width},
         {"height", a.Height},
         {"align", a.Align},
@@ -1166,7 +1165,26 @@ void HtmlControl::SetCellAttributes(const HtmlCellAttributes& a)
         {"noWrap", a.NoWrap},
         {"borderColor", ColorText(a.BorderColor)},
     };
-    d->Command("setCellAttributes", {attributes});
+}
+
+}  // namespace
+
+void HtmlControl::InsertTable(const HtmlTableAttributes& table, const HtmlCellAttributes& cells)
+{
+    EnsureCreated();
+    d->Command("insertTable", {TableJson(table), CellJson(cells)});
+}
+
+void HtmlControl::SetTableAttributes(const HtmlTableAttributes& a)
+{
+    EnsureCreated();
+    d->Command("setTableAttributes", {TableJson(a)});
+}
+
+void HtmlControl::SetCellAttributes(const HtmlCellAttributes& a)
+{
+    EnsureCreated();
+    d->Command("setCellAttributes", {CellJson(a)});
 }
 
 void HtmlControl::SetPictureAttributes(const HtmlPicture& p)

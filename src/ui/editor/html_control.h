@@ -188,6 +188,9 @@ public:
     bool IsEnabled(HtmlCommand command) const;
     void ExecTable(TableCommand command);
     bool IsEnabled(TableCommand command) const;
+    /// A new table of the rows, columns, caption and attributes given, every cell with the cell's attributes; the
+    /// caret goes into its first cell.
+    void InsertTable(const HtmlTableAttributes& table, const HtmlCellAttributes& cells = {});
     void SetTableAttributes(const HtmlTableAttributes& attributes);
     void SetCellAttributes(const HtmlCellAttributes& attributes);
     void SetPictureAttributes(const HtmlPicture& picture);

@@ -1017,14 +1017,7 @@
                 g = gridOf(table);
             }
         }
-        setOrRemove(table, 'width', a.width);
-        setOrRemove(table, 'border', a.border);
-        setOrRemove(table, 'cellpadding', a.cellPadding);
-        setOrRemove(table, 'cellspacing', a.cellSpacing);
-        setOrRemove(table, 'align', a.align);
-        setOrRemove(table, 'bgcolor', a.backColor);
-        setOrRemove(table, 'bordercolor', a.borderColor);
-        setOrRemove(table, 'background', a.background);
+        setTableElementAttributes(table, a);
         if (a.caption !== undefined) {
             if (a.caption) {
                 const caption = table.caption || table.createCaption();
@@ -1049,11 +1042,52 @@
         setOrRemove(cell, 'bgcolor', a.backColor);
         setOrRemove(cell, 'bordercolor', a.borderColor);
         setOrRemove(cell, 'background', a.background);
-        if (a.noWrap !== cell.hasAttribute('nowrap'))
-            setOrRemove(cell, 'nowrap', a.noWrap ? '' : null);
-        if (a.noWrap)
-            cell.setAttribute('nowrap', '');
+        if (a.noWrap !== undefined && a.noWrap !== cell.hasAttribute('nowrap')) {
+            if (a.noWrap)
+                cell.setAttribute('nowrap', '');
+            else
+                cell.removeAttribute('nowrap');
+        }
         return true;
+    }
+
+    function setTableElementAttributes(table, a) {
+        setOrRemove(table, 'width', a.width);
+        setOrRemove(table, 'border', a.border);
+        setOrRemove(table, 'cellpadding', a.cellPadding);
+        setOrRemove(table, 'cellspacing', a.cellSpacing);
+        setOrRemove(table, 'align', a.align);
+        setOrRemove(table, 'bgcolor', a.backColor);
+        setOrRemove(table, 'bordercolor', a.borderColor);
+        setOrRemove(table, 'background', a.background);
+    }
+
+    // A new table of empty cells at the caret, with the caret in its first cell.
+    function insertTable(t, c) {
+        const table = document.createElement('table');
+        setTableElementAttributes(table, t);
+        if (t.caption)
+            table.createCaption().textContent = t.caption;
+        const body = table.createTBody();
+        for (let r = 0; r < Math.max(1, t.rows); r++) {
+            const row = body.insertRow();
+            for (let k = 0; k < Math.max(1, t.columns); k++) {
+                const cell = row.insertCell();
+                setOrRemove(cell, 'width', c.width);
+                setOrRemove(cell, 'height', c.height);
+                setOrRemove(cell, 'align', c.align);
+                setOrRemove(cell, 'valign', c.vAlign);
+                setOrRemove(cell, 'bgcolor', c.backColor);
+                setOrRemove(cell, 'bordercolor', c.borderColor);
+                setOrRemove(cell, 'background', c.background);
+                if (c.noWrap)
+                    cell.setAttribute('nowrap', '');
+                cell.appendChild(document.createElement('br'));
+            }
+        }
+        const inserted = insertHtml(table.outerHTML);
+        const made = inserted.find(node => node.localName === 'table');
+        caretInto(made && made.rows[0] && made.rows[0].cells[0]);
     }
 
     // ---------------------------------------------------------------------------------------------------------------
@@ -1069,7 +1103,7 @@
         const fragment = r.createContextualFragment(html);
         const nodes = Array.from(fragment.childNodes);
         if (!nodes.length)
-            return;
+            return nodes;
         const hasBlock = nodes.some(n => n.nodeType === Node.ELEMENT_NODE && kBlockish.has(n.localName));
         if (hasBlock) {
             let holder = elementAt(r.startContainer);
@@ -1100,6 +1134,7 @@
             after.collapse(true);
             select(after);
         }
+        return nodes;
     }
 
     function execCommand(name, value) {
@@ -1290,7 +1325,8 @@
             document.designMode = on ? 'off' : 'on';
         },
         setGrid: setGrid,
-        insertHtml: insertHtml,
+        insertHtml(html) { insertHtml(html); },
+        insertTable: insertTable,
         insertText(text) { execCommand('insertText', text); },
         setCaret: setCaret,
         caretToEnd: caretToEnd,
@@ -1350,7 +1386,7 @@
     };
 
     // What changes the document; in browse mode none of it runs.
-    const kEdits = new Set(['insertHtml', 'insertText', 'table', 'setTableAttributes', 'setCellAttributes',
+    const kEdits = new Set(['insertHtml', 'insertTable', 'insertText', 'table', 'setTableAttributes', 'setCellAttributes',
                             'setPictureAttributes', 'replacePictureSource', 'setBodyAttribute', 'setCharset', 'undo',
                             'redo']);
 

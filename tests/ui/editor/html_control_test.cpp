@@ -303,6 +303,31 @@ TEST_F(HtmlControlTest, DeletingARowShortensTheCellsThatSpanIt)
     }
 }
 
+TEST_F(HtmlControlTest, ANewTableHasEmptyCellsAndTheCaretInTheFirst)
+{
+    const QString html = "<html><head></head><body><p>Before</p></body></html>";
+    Load(html);
+    control.MoveCaretToEnd();
+    HtmlTableAttributes table;
+    table.Rows = 2;
+    table.Columns = 3;
+    table.Width = "100%";
+    table.Border = 1;
+    table.Caption = "Prices";
+    HtmlCellAttributes cells;
+    cells.VAlign = "top";
+    control.InsertTable(table, cells);
+    EXPECT_TRUE(control.Source().contains("<table width=\"100%\" border=\"1\"><caption>Prices</caption><tbody><tr>"
+                                          "<td valign=\"top\"><br></td>"));
+    const HtmlSelectionState state = control.Selection();
+    EXPECT_EQ(state.TableRow, 0);
+    EXPECT_EQ(state.TableColumn, 0);
+    EXPECT_EQ(control.TableAtCaret().Columns, 3);
+    EXPECT_EQ(control.CellAtCaret().VAlign, "top");
+    control.Undo();
+    EXPECT_EQ(control.Source(), html);
+}
+
 TEST_F(HtmlControlTest, TableAttributesAreReadBackAndWritten)
 {
     Load(QStringLiteral("<body>%1</body>").arg(kTable));
