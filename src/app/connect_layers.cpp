@@ -5,8 +5,6 @@
 #include "app/import_session_links.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
-#include "app/program_settings.h"
-#include "app/program_start.h"
 #include "app/remote_admin_links.h"
 #include "app/retrieval_timer.h"
 #include "compose/compose_services.h"

@@ -4,8 +4,6 @@
 #include "foundation/string_lists.h"
 #include "platform/folders.h"
 
-#include <QRegularExpression>
-
 QString StripTextBeforeHtmlTag(const QString& html)
 {
     const qsizetype start = FindHtmlTag(html);
@@ -103,64 +101,4 @@ QList<CharSetEntry> ReadCharSetList(const QString& fileName)
 QString CharSetListFile()
 {
     return SharedDataFolder() + QStringLiteral("charsets.ddt");
-}
-
-namespace {
-
-/// The value of an attribute of a tag's text, quoted or not; null when the tag has none.
-QString AttributeValue(const QString& tag, const QString& name)
-{
-    static const QString pattern = QString::fromLatin1(R"re((?:^|\s)%1\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re");
-    const QRegularExpression expression(pattern.arg(QRegularExpression::escape(name)),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = expression.match(tag);
-    if (!match.hasMatch())
-        return {};
-    for (int group = 1; group <= 3; ++group) {
-        if (match.capturedStart(group) >= 0)
-            return match.captured(group);
-    }
-    return {};
-}
-
-/// A length in pixels: "400", "400px"; 0 for any other unit, a percentage or nothing.
-int PixelLength(const QString& value)
-{
-    static const QRegularExpression pixels(QString::fromLatin1(R"(^\s*(\d+)\s*(?:px)?\s*$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pixels.match(value);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
-
-int StyleLength(const QString& style, const QString& property)
-{
-    const QRegularExpression expression(
-        QString::fromLatin1(R"((?:^|[;\s])%1\s*:\s*([^;]+))").arg(QRegularExpression::escape(property)),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = expression.match(style);
-    return match.hasMatch() ? PixelLength(match.captured(1)) : 0;
-}
-
-}  // namespace
-
-QList<ShownPicture> FindShownPictures(const QString& html)
-{
-    static const QRegularExpression images(QString::fromLatin1(R"(<img\b([^>]*)>)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QList<ShownPicture> pictures;
-    for (const QRegularExpressionMatch& match : images.globalMatch(html)) {
-        const QString attributes = match.captured(1);
-        const QString source = AttributeValue(attributes, QStringLiteral("src"));
-        if (source.isEmpty())
-            continue;
-        const QString style = AttributeValue(attributes, QStringLiteral("style"));
-        int width = StyleLength(style, QStringLiteral("width"));
-        int height = StyleLength(style, QStringLiteral("height"));
-        if (width == 0)
-            width = PixelLength(AttributeValue(attributes, QStringLiteral("width")));
-        if (height == 0)
-            height = PixelLength(AttributeValue(attributes, QStringLiteral("height")));
-        pictures.append({source, width, height});
-    }
-    return pictures;
 }

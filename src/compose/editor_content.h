@@ -1,7 +1,5 @@
 #pragma once
 
-#include "compose/embedded_pictures.h"
-
 #include <QList>
 #include <QString>
 
@@ -41,7 +39,3 @@ struct CharSetEntry {
 QList<CharSetEntry> ReadCharSetList(const QString& fileName);
 /// The list file shipped with the program.
 QString CharSetListFile();
-
-/// Every img element of the source, with its src as written and the size it is shown at, from its width and height
-/// attributes or its style in pixels; 0 where the document gives none, for the picture is then shown as it is.
-QList<ShownPicture> FindShownPictures(const QString& html);

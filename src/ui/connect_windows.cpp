@@ -14,6 +14,8 @@
 #include "ui/main/splash_window.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/send_summary_dialog.h"
+#include "ui/sending/send_task_properties.h"
+#include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/sending_run_windows.h"
 
 void ConnectWindows()
@@ -23,10 +25,12 @@ void ConnectWindows()
     Provide<ProgressView, WindowProgressView>();
     Provide<ProcessingSummaryView, WindowProcessingSummaryView>();
     Instance<ConditionEditorServices>().InitGroupTreeCombo = InitGroupTreeCombo;
-    Provide<SendingRunObserver, SendingRunWindows>();
+    Provide<SendingRunObserver, SendingRunWindows>().ShowTaskRecipients = [] { ShowSendingRecipients(); };
     Provide<SendingSummaryView, SendSummaryWindows>();
     Provide<RetrievalRunView, RetrievalRunWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
+    ProvideSendTaskPages();
+    ProvideSendTaskWindows();
 }

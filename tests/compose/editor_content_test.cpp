@@ -78,22 +78,4 @@ TEST_F(CharSetListTest, TheShippedListOffersTheCommonSets)
         EXPECT_TRUE(names.contains(name)) << name;
 }
 
-TEST(EditorContent, PicturesAreFoundWithTheSizeTheyAreShownAt)
-{
-    const QString html = "<p><img src=\"a b.png\" width=\"400\" height=300>"
-                         "<IMG style=\"border:0; WIDTH: 120px; height:80px\" src='pics/c.jpg' width=\"999\">"
-                         "<img src=file:///home/ann/d.gif width=\"50%\"><img alt=\"none\"></p>";
-    const QList<ShownPicture> pictures = FindShownPictures(html);
-    ASSERT_EQ(pictures.size(), 3);
-    const struct {
-        const char* source;
-        int width, height;
-    } expected[] = {{"a b.png", 400, 300}, {"pics/c.jpg", 120, 80}, {"file:///home/ann/d.gif", 0, 0}};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(pictures[i].Source, expected[i].source);
-        EXPECT_EQ(pictures[i].Width, expected[i].width) << expected[i].source;
-        EXPECT_EQ(pictures[i].Height, expected[i].height) << expected[i].source;
-    }
-}
-
 }  // namespace

@@ -41,6 +41,37 @@
 
 namespace {
 
+/// The attachments list keeps the height of its entries; the text above it takes the rest of the splitter.
+class AttachmentsPlacer : public QObject {
+public:
+    AttachmentsPlacer(QSplitter& splitter, QWidget& list) : QObject(&splitter), m_splitter(splitter), m_list(list)
+    {
+        list.installEventFilter(this);
+    }
+
+    void Place()
+    {
+        if (!m_list.isVisible())
+            return;
+        const int height = m_list.height();
+        const int text = qMax(0, m_splitter.height() - height - m_splitter.handleWidth());
+        if (m_splitter.sizes() != QList<int>{text, height})
+            m_splitter.setSizes({text, height});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] { Place(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSplitter& m_splitter;
+    QWidget& m_list;
+};
+
 /// Every focus change and click of a watched control asks for an update of the frame's commands.
 class ActionUpdateTrigger : public QObject {
 public:
@@ -121,6 +152,8 @@ TfraEditor::TfraEditor(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
     d->Splitter->addWidget(d->Attach);
     d->Splitter->setStretchFactor(0, 1);
     d->Splitter->setStretchFactor(1, 0);
+    new AttachmentsPlacer(*d->Splitter, *d->Attach);
+    d->SplitterHandleWidth = d->Splitter->handleWidth();
 
     d->FooterText = new QLabel(this);
     d->FooterText->setObjectName(QStringLiteral("pnlFooterText"));
@@ -305,8 +338,8 @@ void TfraEditor::SetReadOnly(bool value)
     d->Html->SetReadOnly(value);
     d->Text->setFocusPolicy(value ? Qt::ClickFocus : Qt::StrongFocus);
     d->Html->setFocusPolicy(value ? Qt::ClickFocus : Qt::StrongFocus);
-    if (d->Splitter->count() > 1)
-        d->Splitter->handle(1)->setVisible(!value);
+    // A splitter shows its handle again whenever the list below it appears, so a read-only frame gives it no width.
+    d->Splitter->setHandleWidth(value ? 0 : d->SplitterHandleWidth);
     d->Actions->ScheduleUpdate();
 }
 
@@ -328,7 +361,6 @@ EditorActionList& TfraEditor::Actions() const
 
 HtmlControl& TfraEditor::HTMLEditor() const
 {
-    d->Html->EnsureCreated();
     return *d->Html;
 }
 

@@ -66,6 +66,8 @@ struct EditorHost {
     std::function<void(TfraEditor&)> OnChange;
     std::function<void(TfraEditor&, bool contentCarried)> OnModeChanged;
     std::function<void(TfraEditor&, int profileId, const TSmtpAddress& sender)> OnMessageLoaded;
+    /// A sent message of the recent menu: the host loads it from that record of the send log.
+    std::function<void(TfraEditor&, qint64 sentLogRecord)> OnOpenSentMessage;
     std::function<void(TfraEditor&, EditorSendingInfo&)> OnGetSendingInfo;
     /// The HTML control was made while LoadRequest held a start request ("T~A~S~K", "L~O~G" or a file): the host
     /// loads that message now.
@@ -102,7 +104,7 @@ public:
     void SetFooterText(const QString& text);
 
     EditorActionList& Actions() const;
-    HtmlControl& HTMLEditor() const;  ///< made on first use
+    HtmlControl& HTMLEditor() const;  ///< its engine's view is made by the first call that needs it
     TVtUrlRichEdit& TextEditor() const;
     TfraAttachment& Attachments() const;
     QLineEdit* SubjectEdit() const;
@@ -153,7 +155,11 @@ public:
     /// and no text while the HTML editor is active; false when pasting it failed.
     bool PastePicture(bool doPaste);
     void CompressPictures(bool force);
+    /// The body's background picture as a path: a bare name lies in the base folder.
     QString GetBackgroundPicture() const;
+    /// Gives the body that background picture; an empty path removes it.
+    void SetBackgroundPicture(const QString& path);
+    bool HasLocalBackgroundPicture() const;
     QString GetSelectedPicturePath() const;
     static QString ImageFileNameToContentID(const QString& fileName);
     /// The body with its local pictures as "cid:" references, or as the given form.
@@ -179,6 +185,7 @@ public:
     bool HandlePaste(bool doNormal);
     bool PasteHTMLBody();
     void UpdateEditorButtons();
+    /// The keys that the host's key-up handler passes on; the event is accepted when the frame acted on it.
     void HandleShortCut(QKeyEvent& key);
 
     // Files, spelling, printing.

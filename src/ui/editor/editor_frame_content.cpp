@@ -98,14 +98,14 @@ void TfraEditor::_SetHTMLMode(bool html, bool carry)
             SetCaretPosition(0);
         }
         AddToDebugLog("_SetHTMLMode", "Setting plain text of HTML");
-        const QString html = TextToHtml(text);
+        const QString carried = TextToHtml(text);
         if (DefaultStationeryApplied) {
             if (!text.isEmpty())
-                InsertHtmlAtCaret(html);
+                InsertHtmlAtCaret(carried);
         } else if (IsDocumentReady()) {
-            d->LoadIntoControl(MakeHtmlDocument(html));
+            d->LoadIntoControl(MakeHtmlDocument(carried));
         } else {
-            d->PendingHTML = MakeHtmlDocument(html);
+            d->PendingHTML = MakeHtmlDocument(carried);
         }
         d->Text->clear();
     } else if (carry && !html && wasHtml) {
@@ -325,6 +325,10 @@ void TfraEditor::Private::HTMLEditorCanGetDOM()
         if (Hooks.PrintPending)
             Hooks.PrintPending();
     }
+    if (ready()) {
+        Html->WaitForMirror();
+        SettledSource = Html->Source();
+    }
     AddToDebugLog("HTMLEditorCanGetDOM", "Update heading");
     if (Host.OnUpdateHeading)
         Host.OnUpdateHeading(Frame);
@@ -385,11 +389,9 @@ void TfraEditor::Private::FixWordLineBreakTags()
     const QString source = Html->Source();
     if (!HasWordParagraphTags(source))
         return;
-    const bool keep = std::exchange(KeepLoadedHTML, true);
     LoadIntoControl(CleanWordHtml(source));
     if (!LoadedHTML.isEmpty())
         LoadedHTML = CleanWordHtml(LoadedHTML);
-    KeepLoadedHTML = keep || !LoadedHTML.isEmpty();
     AddToDebugLog("_FixWordLineBreakTags", "Set Modified = True");
     Frame.SetModified(true);
 }
@@ -517,6 +519,10 @@ bool TfraEditor::IsModified() const
 
 void TfraEditor::Private::HTMLEditorChange()
 {
+    // What the ready pass itself put in (the character set, fonts, a signature) is no edit of the user's.
+    if (!SettledSource.isNull() && Html->Source() == SettledSource)
+        return;
+    SettledSource = QString();
     if (!KeepPendingFormats)
         PendingBold = PendingItalic = PendingUnderline = false;
     Frame.Untouched = false;

@@ -162,7 +162,11 @@ void TfraEditor::Paste()
         } else {
             d->Html->PasteNormally();
         }
-        CheckSourceForEmbeddedImages(true, pasted, false);
+        // A paste is an edit: what was loaded no longer stands for the document.
+        d->KeepLoadedHTML = false;
+        DropSourceCache();
+        if (!pasted.isEmpty())
+            CheckSourceForEmbeddedImages(true, pasted, false);
         d->FixWordLineBreakTags();
         return;
     }
@@ -231,7 +235,7 @@ void TfraEditor::Private::ToggleStyle(HtmlCommand command, bool& pending, QActio
         Html->Exec(command);
     else
         pending = false;
-    action.setChecked(pending || (!selectionHas && action.isChecked()));
+    action.setChecked(pending);
     // Ends the protection once the control's own reaction to the command has been handled.
     QTimer::singleShot(0, &Frame, [this] { KeepPendingFormats = false; });
     Actions->ScheduleUpdate();

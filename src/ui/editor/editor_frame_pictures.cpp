@@ -2,7 +2,6 @@
 // sizes to the picture list and writes the list's answers back into the document.
 
 #include "app/program_settings.h"
-#include "compose/editor_content.h"
 #include "compose/embedded_pictures.h"
 #include "compose/picture_names.h"
 #include "compose/picture_sending.h"
@@ -18,7 +17,6 @@
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
 #include "ui/editor/html_control.h"
-#include "ui/editor/picture_properties_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,8 +48,25 @@ void TfraEditor::CheckSourceForEmbeddedImages(bool askForMissing, const QString&
 
 QString TfraEditor::GetBackgroundPicture() const
 {
-    const QString attribute = FindBodyBackground(GetHTMLSource());
+    if (!HTMLMode)
+        return {};
+    const QString attribute =
+        IsDocumentReady() ? d->Html->BodyAttribute(QStringLiteral("background")) : FindBodyBackground(GetHTMLSource());
     return ::GetBackgroundPicture(attribute, GetHTMLBasePath());
+}
+
+void TfraEditor::SetBackgroundPicture(const QString& path)
+{
+    if (!HTMLMode)
+        return;
+    d->Html->SetBodyAttribute(QStringLiteral("background"), path);
+    d->KeepLoadedHTML = false;
+    DropSourceCache();
+}
+
+bool TfraEditor::HasLocalBackgroundPicture() const
+{
+    return ::HasLocalBackgroundPicture(GetBackgroundPicture());
 }
 
 QStringList TfraEditor::GetTrueAttachmentsList(const QString& body)
@@ -100,9 +115,8 @@ void TfraEditor::CompressPictures(bool force)
         return;
     d->Pictures.Automated = d->Host.Kind == EditorKind::Automated;
     const QString base = GetHTMLBasePath();
-    const QList<ShownPicture> shown = FindShownPictures(d->Html->Source());
     bool changed = false;
-    for (const ShownPicture& picture : shown) {
+    for (const HtmlPicture& picture : d->Html->Pictures()) {
         if (IsRemotePictureSource(picture.Source))
             continue;
         // The list works on paths; a name that the document gives relative to its folder lies in the base folder.
@@ -186,7 +200,7 @@ void TfraEditor::Private::AddPictureActions()
               .Icon = "document-properties",
               .Execute = [this](QAction&) {
                   if (!ReadOnly && Frame.HTMLActive())
-                      EditSelectedPicture(&Frame, *Html);
+                      Html->ShowPictureProperties();
               }});
     list.Add(
         {.Name = "actPictureHeader",

@@ -53,6 +53,7 @@ struct TfraEditor::Private {
     HtmlControl* Html = nullptr;  ///< the control exists at once; its engine view is made on first use
     TVtUrlRichEdit* Text = nullptr;
     QSplitter* Splitter = nullptr;
+    int SplitterHandleWidth = 0;
     TfraAttachment* Attach = nullptr;
     QLabel* FooterText = nullptr;
     std::unique_ptr<EditorActionList> Actions;
@@ -85,6 +86,9 @@ struct TfraEditor::Private {
     bool LoadInProgress = false;
     /// Guards the ready pass against the control's signals that it causes itself.
     bool InReadyPass = false;
+    /// The document as it stood once the ready pass had put in what was waiting: the control tells of those changes
+    /// later, and a document that still reads so was not edited by the user.
+    QString SettledSource;
     QString CustomPlainTextBody;
     QString CharSet;
     QString DocumentFile;

@@ -61,6 +61,8 @@ public:
 
     /// The waiting administrator tasks and automated messages, and the text of the next delivery.
     void SetTaskCounts(int outbox, int automated, const QString& nextSendText);
+    /// The text of the next delivery that the counts came with; empty when none waits.
+    QString NextSendText() const { return m_nextSendText; }
     void UpdateModeTreeCounts();
     /// Writes the expanded state of the four parent nodes under the program's registry key.
     void SaveExpandedState() const;

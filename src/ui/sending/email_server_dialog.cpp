@@ -1,8 +1,10 @@
 #include "ui/sending/email_server_dialog.h"
 
 #include "foundation/prompts.h"
+#include "platform/program_state.h"
 #include "sending/email_server_sender.h"
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/sending/send_task_windows.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -250,16 +252,27 @@ void TdlgEmailServer::SetTimeOut()
         m_run->SetConnectTimeOut(seconds);
 }
 
+namespace {
+
+/// The run's host with the recipients window of the running task behind "View Recipients".
+class WindowRunHost : public MailSendRunHost {
+public:
+    void ViewRecipients() override { Instance<SendTaskWindows>().ShowSendingRecipients(nullptr); }
+};
+
+}  // namespace
+
 bool EmailServerWindowSender::Run(const BulkDelivery& delivery, BulkOutcome& outcome)
 {
-    MailSendRunHost host;
+    WindowRunHost host;
     TdlgEmailServer dialog(host, DialogOwner());
     const int connections = delivery.ConnectionCount;
     dialog.SetListHeight(delivery.RecipientCount <= 3 || connections <= 3 ? 3
                          : delivery.RecipientCount < 6 || connections < 6 ? 5
                                                                           : 10);
     dialog.SetValidationMode(delivery.Validation);
-    dialog.SetViewRecipientsVisible(delivery.FromTable && !delivery.Validation);
+    dialog.SetViewRecipientsVisible(delivery.FromTable && !delivery.Validation &&
+                                    Instance<SendTaskWindows>().ProvidesSendingRecipients());
     ConfigureEmailServerRun(dialog.Run(), delivery);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     outcome.SentCount = dialog.Run().SentCount();

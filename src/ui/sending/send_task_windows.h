@@ -11,4 +11,8 @@ public:
     virtual ~SendTaskWindows() = default;
     /// The send log alone, captioned "Sending Log", modally. The file exists.
     virtual void ShowSendLog(const QString& logFile, QWidget* owner);
+    /// The recipients of the running send, live; the default shows nothing.
+    virtual void ShowSendingRecipients(QWidget* /*owner*/) {}
+    /// Whether ShowSendingRecipients shows a window.
+    virtual bool ProvidesSendingRecipients() const { return false; }
 };

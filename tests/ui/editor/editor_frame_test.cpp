@@ -1,26 +1,32 @@
+#include "app/program_settings.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/editor_settings.h"
+#include "foundation/settings_folder.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "sending/sending_profile.h"
+#include "sending/sending_profiles.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/color_picker_button.h"
 #include "ui/controls/url_edit.h"
+#include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
 #include "ui/editor/html_control.h"
-#include "ui/editor/picture_properties_dialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
-#include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -97,7 +103,9 @@ protected:
         QPixmap picture = window.grab();
         if (frame->HTMLMode && Html().isVisible()) {
             QPainter painter(&picture);
-            painter.drawImage(Html().mapTo(&window, QPoint(0, 0)), Html().Snapshot());
+            const QRect area(Html().mapTo(&window, QPoint(0, 0)), Html().size());
+            painter.setClipRect(area);
+            painter.drawImage(area.topLeft(), Html().Snapshot());
         }
         return picture.save(ScreenshotFile(Path(), name), "PNG");
     }
@@ -113,6 +121,10 @@ protected:
 
 TEST_F(EditorFrameTest, HtmlPutInBeforeTheControlExistsLeavesAsGivenUntilItIsEdited)
 {
+    // The ready pass gives every document the last character set and the default font.
+    Instance<TDeliverySettings>().OverrideCharSet = "iso-8859-1";
+    Instance<TProgramSettings>().DefaultFontName = "Liberation Sans";
+    Instance<TProgramSettings>().DefaultFontSize = 12;
     frame->Initialize(Host());
     const QString html = "<!-- saved by a designer -->\r\n<HTML><HEAD><TITLE>Spring</TITLE></HEAD>\r\n"
                          "<BODY><P   class=x>Dear  member,&nbsp;welcome</P></BODY></HTML>\r\n";
@@ -123,8 +135,11 @@ TEST_F(EditorFrameTest, HtmlPutInBeforeTheControlExistsLeavesAsGivenUntilItIsEdi
     EXPECT_EQ(frame->GetMessageBody(false, false), asLoaded);
 
     WaitForDocument("welcome");
+    WaitForMirror();
+    QCoreApplication::processEvents();  // the control tells of the settings that the pass gave the document
     frame->UpdateEditorButtons();
     EXPECT_EQ(subject->text(), "Spring");
+    EXPECT_EQ(Html().CharSet().toLower(), "iso-8859-1");
     EXPECT_EQ(frame->GetMessageBody(false, false), asLoaded);
     EXPECT_EQ(frame->GetHTMLSource(), html);
     EXPECT_FALSE(frame->UserModified);
@@ -151,6 +166,8 @@ TEST_F(EditorFrameTest, TheReadyPassPutsPendingContentInItsOrder)
     calls.clear();
 
     WaitForDocument("Signature");
+    WaitForMirror();
+    QCoreApplication::processEvents();  // the control tells of what the pass put in
     const QString text = Html().BodyText();
     EXPECT_TRUE(text.contains("Inserted")) << "the insertion went into the loaded document";
     EXPECT_GT(text.indexOf("Signature"), text.indexOf("last"));
@@ -323,6 +340,48 @@ TEST_F(EditorFrameTest, TheChecksBeforeASendAskInTheirOrder)
     EXPECT_TRUE(frame->CheckPersonalization(true));
 }
 
+TEST_F(EditorFrameTest, AHostWithoutItsOwnSendGetsATestMessageWithEveryPictureInline)
+{
+    const QString accounts =
+        WriteFile("Accounts.ini", "[Settings]\nSendingProfileCount=1\n[Sending_Profile_1]\nID=9002\n"
+                                  "SendingMethod=8\nEmailAddress=list@example.org\n");
+    ASSERT_TRUE(Instance<TSendingProfiles>().LoadFromIni(accounts));
+    frame->Initialize(Host());
+    EXPECT_FALSE(Action("actSend").isVisible());
+    ASSERT_TRUE(Action("actSendTestNonBatch").isVisible());
+    EXPECT_FALSE(Action("actSendTestBatch").isVisible());
+
+    subject->setText("Garden news for %FirstName%");
+    frame->SetHTMLBody("<html><body><p>Dear %FirstName%, see you soon.</p></body></html>");
+    WaitForDocument("see you");
+    // Listed but not shown by the body: it goes with the message all the same.
+    QImage logo(20, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString picture = Path("logo one.png");
+    ASSERT_TRUE(logo.save(picture));
+    frame->EmbeddedImages().append(picture);
+
+    prompts.ExpectChoice("destination address", "Ann Lee <ann@example.org>");
+    prompts.Expect("completed successfully");
+    Action("actSendTestNonBatch").trigger();
+    const QString written = QString::fromUtf8(ReadFile(GetSettingsFolder() + "TestSend.txt"));
+    EXPECT_TRUE(written.contains("To: Ann Lee <ann@example.org>")) << written;
+    EXPECT_TRUE(written.contains("Subject: Garden news for %FirstName%")) << written;
+    EXPECT_TRUE(written.contains("Attach: CID//logo_one.png///" + picture)) << written;
+    EXPECT_TRUE(written.contains("<!DOCTYPE HTML PUBLIC")) << "the body leaves finished";
+
+    // A host's own send gets the kind of each send command.
+    QList<EditorSendKind> kinds;
+    EditorHost sending = Host();
+    sending.OnSend = [&](TfraEditor&, EditorSendKind kind) { kinds << kind; };
+    TfraEditor other(&window);
+    other.Initialize(sending);
+    for (const char* name : {"actSend", "actSendScheduled", "actSendTestBatch"})
+        other.Actions()[name].trigger();
+    EXPECT_EQ(kinds, (QList<EditorSendKind>{EditorSendKind::Now, EditorSendKind::Scheduled, EditorSendKind::Test}));
+    EXPECT_FALSE(other.Actions()["actSendTestNonBatch"].isVisible());
+}
+
 TEST_F(EditorFrameTest, FeatureBitsHoldAfterEveryModeSwitch)
 {
     frame->Initialize(Host());
@@ -341,6 +400,59 @@ TEST_F(EditorFrameTest, FeatureBitsHoldAfterEveryModeSwitch)
 
     frame->SetEditorFeatures(EditorFeature::All);
     EXPECT_TRUE(Action("actPictureHeader").isVisible());
+}
+
+TEST_F(EditorFrameTest, APastedHtmlPageMayReplaceTheMessageAndAReadOnlyFramePastesNothing)
+{
+    frame->Initialize(Host());
+    frame->SetHTMLBody("<html><body><p>Old text</p></body></html>");
+    WaitForDocument("Old text");
+    FocusDocument();
+    QApplication::clipboard()->setText("<!-- copied -->\n<HTML><BODY><P>New page</P></BODY></HTML>");
+
+    prompts.Expect("You appear to have pasted an HTML body", Answer::Cancel);
+    EXPECT_TRUE(frame->HandlePaste(true));
+    WaitForMirror();
+    EXPECT_EQ(Html().BodyText().trimmed(), "Old text");
+
+    prompts.Expect("You appear to have pasted an HTML body", Answer::Yes);
+    EXPECT_TRUE(frame->HandlePaste(true));
+    EXPECT_EQ(frame->GetHTMLSource(), QApplication::clipboard()->text());
+    ASSERT_TRUE(Show().WaitFor([&] { return frame->IsDocumentReady() && Html().BodyText().contains("New page"); },
+                               "the pasted page"));
+
+    QApplication::clipboard()->setText("plain words");
+    Html().SelectTextRange(0, 3);
+    WaitForMirror();
+    frame->UpdateEditorButtons();
+    EXPECT_TRUE(Action("actPaste").isEnabled());
+    EXPECT_TRUE(Action("actCut").isEnabled());
+    frame->SetReadOnly(true);
+    frame->UpdateEditorButtons();
+    for (const char* name : {"actPaste", "actPasteAsPlainText", "actCut", "actUndo"})
+        EXPECT_FALSE(Action(name).isEnabled()) << name;
+}
+
+TEST_F(EditorFrameTest, PastedWordMarkupIsCleanedAndTheTextAsLoadedGoes)
+{
+    frame->Initialize(Host());
+    frame->SetHTMLBody("<html><body><p>Loaded</p></body></html>");
+    WaitForDocument("Loaded");
+    FocusDocument();
+    frame->UpdateEditorButtons();
+    auto* word = new QMimeData;
+    word->setHtml("<p style=\"mso-margin-top-alt:auto\" lang=EN-GB>Pasted<o:p></o:p></p>");
+    word->setText("Pasted");
+    QApplication::clipboard()->setMimeData(word);
+    Html().SetCaretPosition(6);
+    frame->Paste();
+    ASSERT_TRUE(
+        Show().WaitFor([&] { return frame->IsDocumentReady() && Html().BodyText().contains("Pasted"); }, "the paste"));
+    const QString body = frame->GetMessageBody(false, false);
+    EXPECT_TRUE(body.contains("Loaded") && body.contains("Pasted")) << body;
+    EXPECT_FALSE(body.contains("mso-")) << body;
+    EXPECT_FALSE(body.contains("EN-GB")) << body;
+    EXPECT_TRUE(frame->IsModified());
 }
 
 TEST_F(EditorFrameTest, BoldChosenWithNothingTypedShowsUntilTheCaretMoves)
@@ -369,6 +481,49 @@ TEST_F(EditorFrameTest, BoldChosenWithNothingTypedShowsUntilTheCaretMoves)
             return !Action("actBold").isChecked();
         },
         "bold to go with the caret"));
+}
+
+TEST_F(EditorFrameTest, TheHostsFontControlsFollowTheCaretAndFormatTheSelection)
+{
+    auto* fonts = new QComboBox(&window);
+    fonts->addItems({"Liberation Sans", "Liberation Serif"});
+    auto* sizes = new QComboBox(&window);
+    sizes->addItems({"8", "10", "12", "14", "18", "24", "36"});
+    auto* colour = new TColorPickerButton(&window);
+    window.layout()->addWidget(fonts);
+    window.layout()->addWidget(sizes);
+    window.layout()->addWidget(colour);
+    int hostUpdates = 0;
+    frame->Initialize(Host());
+    frame->SetHostControls({.OnUpdate = [&](TfraEditor&) { ++hostUpdates; },
+                            .ColourButton = colour,
+                            .SizeCombo = sizes,
+                            .FontCombo = fonts});
+    frame->SetHTMLBody("<html><body><p><font face=\"Liberation Serif\" size=5 color=\"#ff0000\">big</font> "
+                       "small</p></body></html>");
+    WaitForDocument("small");
+    FocusDocument();
+
+    Html().SelectTextRange(0, 3);
+    WaitForMirror();
+    frame->UpdateEditorButtons();
+    EXPECT_GT(hostUpdates, 0);
+    EXPECT_EQ(sizes->currentText(), "18");
+    EXPECT_EQ(fonts->currentText(), "Liberation Serif");
+    EXPECT_EQ(colour->SelectedColor(), QColor(Qt::red));
+
+    Html().SelectTextRange(4, 5);
+    WaitForMirror();
+    sizes->setCurrentIndex(sizes->findText("24"));
+    Q_EMIT sizes->textActivated("24");
+    Q_EMIT colour->ColorChanged(QColor(0, 0, 255));
+    WaitForMirror();
+    EXPECT_EQ(Instance<TProgramSettings>().DefaultFontSize, 24);
+    Html().SelectTextRange(5, 2);
+    WaitForMirror();
+    const HtmlSelectionState selection = Html().Selection();
+    EXPECT_EQ(selection.FontSize, 6);
+    EXPECT_EQ(selection.ForeColor, QColor(0, 0, 255));
 }
 
 TEST_F(EditorFrameTest, TheFormatPainterAppliesOnceOrUntilSwitchedOffWithShift)
@@ -439,6 +594,13 @@ TEST_F(EditorFrameTest, PicturesAreShrunkToTheirShownSizeAndOnlyUsedOnesTravel)
     WaitForMirror();
     EXPECT_TRUE(frame->GetMessageBody(false, false).contains(QFileInfo(shrunk).fileName()));
 
+    // A background picture travels with the body, but only while it is one.
+    frame->SetBackgroundPicture(photo);
+    EXPECT_TRUE(frame->HasLocalBackgroundPicture());
+    EXPECT_TRUE(frame->GetTrueAttachmentsList().contains(photo));
+    frame->SetBackgroundPicture(notAPicture);
+    EXPECT_FALSE(frame->GetTrueAttachmentsList().contains(notAPicture));
+
     // A picture that the body no longer shows does not travel with it.
     frame->EmbeddedImages().append(photo);
     frame->SetHTMLBody("<html><body><p>No pictures now</p></body></html>");
@@ -453,32 +615,18 @@ TEST_F(EditorFrameTest, TheFrameLooksRightInBothModes)
                        "<p>our garden opens on <i>Saturday</i>.</p><ul><li>Tea</li><li>Cakes</li></ul></body></html>");
     WaitForDocument("Cakes");
     EXPECT_TRUE(SaveScreenshot("editor_frame_html.png"));
+    frame->Attachments().AddAttachment(WriteFile("Programme.pdf", "%PDF-1.4"));
+    frame->Attachments().AddAttachment(WriteFile("Map of the garden.png", "picture"));
+    ASSERT_TRUE(Show().WaitFor(
+        [&] {
+            const QWidget& list = frame->Attachments();
+            const int bottom = State().Splitter->height() - 1;
+            return list.isVisible() && list.geometry().bottom() == bottom;
+        },
+        "the attachments right under the text"));
+    EXPECT_TRUE(SaveScreenshot("editor_frame_attachments.png"));
     frame->SetTextBody("Dear member,\n\nour garden opens on Saturday: https://example.org/garden\n");
     EXPECT_TRUE(SaveScreenshot("editor_frame_plain.png"));
 }
 
 }  // namespace
-
-class PicturePropertiesDialogTest : public ProgramTest {};
-
-TEST_F(PicturePropertiesDialogTest, EditsThePictureAndLeavesUnsetAttributesUnset)
-{
-    HtmlPicture picture{.Selected = true, .Source = "/home/ann/logo.png", .Width = 120, .Height = 60, .Alt = "Logo"};
-    PicturePropertiesDialog dialog(nullptr, picture);
-    WindowDriver window(dialog);
-    EXPECT_EQ(window.Find<QSpinBox>("spnBorder").text(), "Not set");
-    window.Type("edtAlt", "Our logo");
-    window.Type("spnWidth", "240");
-    window.Pick("cmbAlign", "Right");
-    EXPECT_TRUE(SaveScreenshot(dialog, ScreenshotFile(Path(), "picture_properties.png")));
-    window.Accept();
-
-    const HtmlPicture edited = dialog.Picture();
-    EXPECT_EQ(edited.Source, picture.Source);
-    EXPECT_EQ(edited.Alt, "Our logo");
-    EXPECT_EQ(edited.Width, 240);
-    EXPECT_EQ(edited.Height, 60);
-    EXPECT_EQ(edited.Align, "right");
-    EXPECT_EQ(edited.Border, -1);
-    EXPECT_EQ(edited.HSpace, -1);
-}

@@ -1,0 +1,234 @@
+#include "app/program_settings.h"
+#include "compose/message_files.h"
+#include "foundation/settings_folder.h"
+#include "tests/ui/editor/editor_test_window.h"
+#include "ui/controls/edit_text_dialog.h"
+#include "ui/editor/attachments_frame.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+namespace {
+
+class EditorFilesTest : public EditorWindowTest {
+protected:
+    /// A fresh frame in the same window, as the next message window would be.
+    void Reopen()
+    {
+        delete frame;
+        driver.reset();
+        readyPasses = 0;
+        frame = new TfraEditor(&window);
+        window.layout()->addWidget(frame);
+        QObject::connect(frame, &TfraEditor::DocumentReadyPassDone, frame, [this] { ++readyPasses; });
+        subject->clear();
+        Initialize();
+    }
+
+    void WriteHtmlMessage()
+    {
+        Initialize();
+        subject->setText("Spring news");
+        frame->SetHTMLBody("<html><head><title>Spring news</title></head><body><p>Hello <b>dear</b> "
+                           "reader</p></body></html>");
+        WaitForDocument("dear");
+    }
+};
+
+TEST_F(EditorFilesTest, ASavedMessageOpensAgainInEachFormat)
+{
+    WriteHtmlMessage();
+    const struct {
+        const char* file;
+        bool html;         ///< the mode it opens in
+        const char* text;  ///< what the file holds
+    } cases[] = {
+        {"news.qvn", true, "<b>dear</b>"},
+        {"news.html", true, "<b>dear</b>"},
+        {"news.txt", false, "Hello dear reader"},  // an HTML message saved as text is its plain text
+    };
+    for (const auto& [file, html, text] : cases) {
+        ASSERT_TRUE(frame->SaveToFile(Path(file), false)) << file;
+        EXPECT_TRUE(ReadFile(Path(file)).contains(text)) << file;
+    }
+    EXPECT_FALSE(ReadFile(Path("news.txt")).contains("<")) << "no markup in the text file";
+    MessageFileContent saved;
+    ASSERT_TRUE(LoadQVNMessageFile(Path("news.qvn"), saved));
+    EXPECT_EQ(saved.Message.Subject, "Spring news");
+    EXPECT_TRUE(saved.Message.HTML);
+
+    for (const auto& [file, html, text] : cases) {
+        Reopen();
+        ASSERT_TRUE(frame->OpenMessageFile(Path(file), subject, true)) << file;
+        EXPECT_EQ(frame->HTMLMode, html) << file;
+        EXPECT_EQ(frame->CurrentFile, Path(file));
+        if (html) {
+            WaitForDocument("dear");
+            EXPECT_EQ(Html().BodyText().trimmed(), "Hello dear reader") << file;
+            EXPECT_EQ(subject->text(), "Spring news") << file;
+        } else {
+            EXPECT_EQ(frame->TextEditor().toPlainText().trimmed(), "Hello dear reader");
+        }
+        EXPECT_FALSE(frame->UserModified) << file;
+    }
+}
+
+TEST_F(EditorFilesTest, ASavedMailOpensWithItsPicturesAndAttachments)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray mail =
+        "From: Ann <ann@example.org>\r\nTo: list@example.org\r\nSubject: Our picnic\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"outer\"\r\n\r\n"
+        "--outer\r\nContent-Type: multipart/related; boundary=\"inner\"\r\n\r\n"
+        "--inner\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+        "<html><body><p>See the park</p><img src=\"cid:park@example\"></body></html>\r\n"
+        "--inner\r\nContent-Type: image/png\r\nContent-ID: <park@example>\r\nContent-Transfer-Encoding: "
+        "base64\r\n\r\n" +
+        png.toBase64() +
+        "\r\n--inner--\r\n"
+        "--outer\r\nContent-Type: text/plain; name=\"plan.txt\"\r\nContent-Disposition: attachment; "
+        "filename=\"plan.txt\"\r\n\r\nBring food\r\n--outer--\r\n";
+    const QString file = WriteFile("picnic.eml", mail);
+
+    Initialize();
+    Show();
+    ASSERT_TRUE(frame->OpenMessageFile(file, subject, false));
+    EXPECT_EQ(subject->text(), "Our picnic");
+    EXPECT_TRUE(frame->HTMLMode);
+    WaitForDocument("See the park");
+    const QStringList attachments = frame->Attachments().GetAttachments();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_TRUE(attachments[0].endsWith("plan.txt"));
+    EXPECT_EQ(ReadFile(attachments[0]), "Bring food");
+    const QString body = frame->GetMessageBody(false, false);
+    EXPECT_FALSE(body.contains("cid:")) << body;
+    ASSERT_EQ(frame->EmbeddedImages().size(), 1);
+    EXPECT_EQ(QImage(frame->EmbeddedImages()[0]).pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(EditorFilesTest, RecentFilesKeepTheSixNewestFirst)
+{
+    Initialize();
+    QMenu recent;
+    frame->SetHostControls({.RecentMenu = &recent});
+    QStringList files;
+    for (int i = 1; i <= 8; ++i)
+        files << WriteFile(QString("m%1.qvn").arg(i), "[General]\n");
+    for (const QString& file : files)
+        frame->AddToRecentFiles(file);
+    frame->AddToRecentFiles(files[4]);  // opened again: to the top
+    frame->AddToRecentFiles({});
+
+    const QStringList expected = {files[4], files[7], files[6], files[5], files[3], files[2]};
+    EXPECT_EQ(State().Files->RecentFiles(), expected);
+    ASSERT_EQ(recent.actions().size(), 6);
+    EXPECT_EQ(recent.actions()[0]->statusTip(), files[4]);
+
+    // The list outlives the frame, and a file that is gone leaves the menu.
+    QFile::remove(files[7]);
+    Reopen();
+    EXPECT_EQ(State().Files->RecentFiles(), expected);
+    EXPECT_EQ(ReadFile(GetSettingsFilePath("RecentFiles.ddt")).count('\n'), 6);
+    QMenu again;
+    frame->SetHostControls({.RecentMenu = &again});
+    State().Files->FillRecentMenu();
+    EXPECT_EQ(again.actions().size(), 5);
+}
+
+TEST_F(EditorFilesTest, AnXtestMessageShowsItsSourceBeforeItOpens)
+{
+    const QString file = Path("xtest.QVN");
+    ASSERT_TRUE(SaveQVNMessageFile(file, "Check", "<p>Original text</p>", "Original text", true));
+    Initialize();
+    Show();
+    const ExpectedDialog source([](WindowDriver& dialog) {
+        auto& text = dialog.Find<QPlainTextEdit>("memText");
+        EXPECT_TRUE(text.toPlainText().contains("<p>Original text</p>"));
+        text.setPlainText("<p>Checked text</p>");
+        dialog.Accept();
+    });
+    ASSERT_TRUE(frame->OpenMessageFile(file, subject, false));
+    WaitForDocument("Checked text");
+}
+
+TEST_F(EditorFilesTest, FilesOfOtherKindsAreRefused)
+{
+    Initialize();
+    const QString pdf = WriteFile("report.pdf", "%PDF-1.4");
+    prompts.Expect("Quorvane is unable to open files of the type, " + pdf + ".");
+    EXPECT_FALSE(frame->OpenMessageFile(pdf, subject, true));
+
+    const QString doc = WriteFile("letter.docx", "PK");
+    prompts.Expect("Microsoft Word documents cannot be opened");
+    EXPECT_FALSE(frame->OpenMessageFile(doc, subject, true));
+
+    prompts.Expect("An error was encountered loading the message, " + Path("missing.qvn") + ".");
+    EXPECT_FALSE(frame->OpenMessageFile(Path("missing.qvn"), subject, true));
+    EXPECT_TRUE(frame->CurrentFile.isEmpty());
+
+    // The open dialog offers no kind that cannot be read here.
+    const QString filter = MessageFileFilter(true);
+    EXPECT_FALSE(filter.contains("*.doc"));
+    EXPECT_FALSE(filter.contains("*.msg"));
+    EXPECT_TRUE(filter.contains("Windows Mail Messages (*.eml)|*.eml|"));
+    EXPECT_TRUE(filter.startsWith("All Supported Formats|*.qvn;*.vtmsg;"));
+    EXPECT_TRUE(filter.contains(";*.csv;*.xls;")) << "recipient lists join the supported formats";
+}
+
+TEST_F(EditorFilesTest, TheSourceAndThePlainBodyAreEditedInTheirDialogs)
+{
+    WriteHtmlMessage();
+    const ExpectedDialog source([](WindowDriver& dialog) {
+        auto& text = dialog.Find<QPlainTextEdit>("memText");
+        EXPECT_TRUE(text.toPlainText().contains("<b>dear</b>"));
+        text.setPlainText("<html><body><p>Hello <i>new</i> reader</p></body></html>");
+        dialog.Accept();
+    });
+    ASSERT_TRUE(frame->EditHTMLSource());
+    WaitForDocument("new");
+    EXPECT_TRUE(frame->GetMessageBody(false, false).contains("<i>new</i>"));
+
+    // Only the methods that send a plain body of their own offer it.
+    prompts.Expect("Support for custom plain text bodies is only supported by the SMTP and SMTP Server sending "
+                   "methods.");
+    Action("actEditPlainText").trigger();
+
+    const ExpectedDialog plain([](WindowDriver& dialog) {
+        dialog.Tick("chkOverride");
+        dialog.Find<QPlainTextEdit>("memText").setPlainText("Hello reader, in plain words");
+        dialog.Accept();
+    });
+    ASSERT_TRUE(frame->EditPlainTextBody());
+    EXPECT_TRUE(frame->HasCustomPlainTextBody());
+    EXPECT_EQ(frame->CustomPlainTextBody(), "Hello reader, in plain words");
+}
+
+TEST_F(EditorFilesTest, TheStatusReportGoesToTheClipboardWithTheHtml)
+{
+    WriteHtmlMessage();
+    prompts.Expect("(This information has been copied to the clipboard)");
+    frame->ShowEditorStatus();
+    const QString report = prompts.Shown.last();
+    EXPECT_TRUE(report.startsWith("EDITOR STATUS:\r\n\r\nVersion:  ")) << report;
+    EXPECT_TRUE(report.contains("HTML Mode:  True\r\n")) << report;
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains("\r\nHTML: ")) << copied;
+    EXPECT_TRUE(copied.contains("<b>dear</b>")) << copied;
+
+    prompts.Expect("Source code preservation is enabled.", Answer::No);
+    frame->AskSourceCodePreservation();
+    prompts.Expect("Source code preservation is DISABLED.", Answer::Cancel);
+    frame->AskSourceCodePreservation();
+    EXPECT_FALSE(Instance<TProgramSettings>().HtmlSourceCodePreservation);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include "sending/recipient_table.h"
+#include "sending/send_tasks.h"
+#include "tests/ui/sending/task_windows_fixture.h"
+#include "ui/controls/data_grid.h"
+#include "ui/editor/editor_frame.h"
+#include "ui/sending/send_log_view.h"
+#include "ui/sending/send_task_properties.h"
+#include "ui/sending/send_tasks_grid.h"
+#include "ui/sending/task_recipients_page.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class SendTaskPropertiesTest : public TaskWindowTest {
+protected:
+    qint64 RowsWithStatus(int status)
+    {
+        return dm.SendListDB
+            .QueryValue("SELECT count(*) FROM \"" + SendListTableName() + "\" WHERE SendStatus=?", {status})
+            .AsInteger();
+    }
+
+    void Open(TdlgSendTaskProperties& window, int task, TaskWindowView view = TaskWindowView::Full)
+    {
+        Display(task);
+        window.SetView(view);
+        window.SetTaskIndex(task);
+    }
+};
+
+TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageShows)
+{
+    QStringList log;
+    for (int line = 1; line <= 3; ++line)
+        log << QString("10:30:%1 Sent to r%2@example.org").arg(line, 2, 10, QChar('0')).arg(line);
+    const QString logFile = WriteFile("list/SendLogs/Mail_Sent_1.txt", log.join("\r\n").toUtf8());
+    const int task = AddTask({.Status = 1, .Sent = 2, .Success = 2, .GeneratedRows = 12000, .LogFile = logFile});
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    WindowDriver driver(window);
+    EXPECT_FALSE(window.Recipients().Logic().Loaded) << "12,000 recipients wait for their page";
+    EXPECT_TRUE(window.PropertiesLoaded());
+    EXPECT_EQ(driver.Find<QLabel>("lblHeading").text(), "Task Properties: Spring news");
+    EXPECT_EQ(driver.Find<QLineEdit>("edtSendProgress").text(), "1%  (2 of 12,000)");
+    EXPECT_TRUE(window.Action("actLogTab")->isVisible());
+    driver.SaveScreenshot(Screenshot("task-window-properties.png"));
+
+    driver.Trigger("actMessageTab");
+    EXPECT_TRUE(window.MessageLoaded());
+    EXPECT_EQ(driver.Find<QLineEdit>("edtMessageSubject").text(), "Spring news subject");
+    ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the message shown"));
+    EXPECT_TRUE(window.Editor().GetMessageBody(false, false).contains("reader"));
+    EXPECT_TRUE(window.Action("actSaveMessage")->isEnabled());
+    driver.SaveScreenshot(Screenshot("task-window-message.png"));
+
+    driver.Trigger("actRecipientsTab");
+    EXPECT_TRUE(window.Recipients().Logic().Loaded);
+    EXPECT_EQ(window.Recipients().Grid().RowCount(), 12000);
+    driver.SaveScreenshot(Screenshot("task-window-recipients.png"));
+
+    driver.Trigger("actLogTab");
+    EXPECT_EQ(window.Log().Lines().size(), 3);
+    EXPECT_TRUE(driver.Find<QLabel>("lblLogFile").text().startsWith("Sending Log as at "));
+    driver.SaveScreenshot(Screenshot("task-window-log.png"));
+    window.close();
+    EXPECT_FALSE(SendListActive()) << "closing lets the table go";
+}
+
+TEST_F(SendTaskPropertiesTest, MarkingRecipientsWritesTheCountersAndTheStatusBack)
+{
+    const int task = AddTask({.Status = 1, .Statuses = {5, 0, 9}});
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    WindowDriver driver(window);
+    driver.Trigger("actRecipientsTab");
+    DataGrid& grid = window.Recipients().Grid();
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.CellText(2, grid.ColumnIndex("dxgRecipientsStatus")), "Sending Failed");
+    EXPECT_EQ(grid.CellText(0, grid.ColumnIndex("dxgRecipientsEmail")), "Reader 0 <r0@example.org>");
+
+    // Space marks the focused row once for each press.
+    grid.SetFocusedRow(1);
+    grid.View().setFocus();
+    QTest::keyClick(&grid.View(), Qt::Key_Space);
+    EXPECT_EQ(window.Recipients().Logic().Counts.Success, 2);
+    grid.SetFocusedRow(2);
+    grid.SelectRow(2);
+    window.Recipients().Action("actMarkSent")->trigger();
+    EXPECT_EQ(window.Recipients().Logic().Counts.Failed, 0);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSentSuccess), 3) << "the counts go back into the task at once";
+    EXPECT_EQ(TaskField(task, SendTask::Status), 5) << "every recipient is sent";
+
+    // The grid's own delete takes the selected rows out, after a question.
+    grid.ClearSelection();
+    grid.SetFocusedRow(0);
+    prompts.Expect("Delete the selected recipient?", Answer::Yes);
+    QTest::keyClick(&grid.View(), Qt::Key_Delete);
+    EXPECT_EQ(grid.RowCount(), 2);
+    window.close();
+    EXPECT_EQ(TaskField(task, SendTask::RecipientTotal), 2);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSent), 2);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSentFailure), 0);
+}
+
+TEST_F(SendTaskPropertiesTest, TheRecipientsOfAMillionOpenWithoutReadingThemAndSelectAllIsOneRange)
+{
+    const int task = AddTask({.Status = 1, .GeneratedRows = 1000000});
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    WindowDriver driver(window);
+    driver.Trigger("actRecipientsTab");
+    DataGrid& grid = window.Recipients().Grid();
+    ASSERT_EQ(grid.RowCount(), 1000000);
+    EXPECT_LT(grid.Rows().CachedRows(), 5000) << "the grid reads the rows on screen, never the whole table";
+
+    // The editor frame has a select-all of its own: the page's command is reached through the page.
+    window.Recipients().Action("actSelectAll")->trigger();
+    EXPECT_EQ(grid.SelectedCount(), 1000000);
+    EXPECT_EQ(grid.Selection().Ranges().size(), 1);
+    EXPECT_LT(grid.Rows().CachedRows(), 5000);
+    window.Recipients().Action("actMarkSent")->trigger();
+    EXPECT_EQ(RowsWithStatus(5), 1000000) << "all shown rows marked in one statement";
+    EXPECT_EQ(window.Recipients().Logic().Counts.Success, 1000000);
+    EXPECT_LT(grid.Rows().CachedRows(), 5000);
+    window.close();
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSentSuccess), 1000000);
+    EXPECT_EQ(TaskField(task, SendTask::Status), 5);
+}
+
+TEST_F(SendTaskPropertiesTest, TheLiveViewOfARunningSendLeavesItUndisturbed)
+{
+    const int task = AddTask({.Status = 1, .Sent = 2, .Success = 1, .Statuses = {5, 1, 0, 0}});
+    // The run has the task current and its table open, at its third row.
+    ASSERT_TRUE(LocateSendTask(task));
+    CreateOrLoadSendMailTable({.FileName = dm.tblSendTasks.Get(SendTask::SendTableFile)});
+    dm.tblSendList->SetRecNo(3);
+    Table* runTable = dm.tblSendList.get();
+
+    const ExpectedDialog live([](WindowDriver& window) {
+        auto& dialog = static_cast<TdlgSendTaskProperties&>(window.Window());
+        EXPECT_EQ(dialog.windowTitle(), "Sending Task Recipients");
+        EXPECT_TRUE(dialog.IsLive());
+        EXPECT_FALSE(dialog.Action("actSendNowHeader")->isVisible());
+        EXPECT_FALSE(dialog.Action("actPauseSending")->isVisible());
+        DataGrid& grid = dialog.Recipients().Grid();
+        EXPECT_EQ(grid.RowCount(), 4);
+        EXPECT_EQ(grid.CellText(1, grid.ColumnIndex("dxgRecipientsStatus")), "Sending in Progress");
+        EXPECT_EQ(dialog.Recipients().Logic().Counts.Failed, 0);
+        window.Pick("cmbSearchType", "Show Sent (1)");
+        EXPECT_EQ(grid.RowCount(), 1);
+        window.SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()) + "/task-window-live.png");
+        window.Close();
+    });
+    ShowSendingRecipients();
+    EXPECT_EQ(live.Handled(), 1);
+    ASSERT_TRUE(SendListActive()) << "the run's table stays open";
+    EXPECT_EQ(dm.tblSendList.get(), runTable);
+    EXPECT_FALSE(dm.tblSendList->Filtered());
+    EXPECT_EQ(dm.tblSendList->RecNo(), 3) << "the run goes on from its row";
+    EXPECT_EQ(TaskField(task, SendTask::RecipientTotal), 4);
+    EXPECT_EQ(TaskField(task, SendTask::RecipientSentSuccess), 1) << "the live view writes no counts back";
+    EXPECT_EQ(TaskField(task, SendTask::Status), 1);
+}
+
+TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindAndSaveCoverTheWholeFile)
+{
+    QStringList lines;
+    for (int line = 1; line <= 6000; ++line)
+        lines << QString("Line %1: sent to member%1@example.org").arg(line);
+    const QString logFile = WriteFile("list/SendLogs/Mail_Sent_2.txt", lines.join("\r\n").toUtf8());
+    const int task = AddTask({.LogFile = logFile});
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    window.SetLogPath(logFile);
+    WindowDriver driver(window);
+    driver.Trigger("actLogTab");
+    SendLogView& log = window.Log();
+    EXPECT_EQ(log.Lines().size(), 6000);
+    EXPECT_EQ(log.ShownLines(), SendLogView::kLinesPerPiece);
+    EXPECT_TRUE(log.Find("member5500@", true));
+    EXPECT_GT(log.ShownLines(), 5500);
+    EXPECT_EQ(log.textCursor().selectedText(), "member5500@");
+    log.SelectWholeFile();
+    EXPECT_EQ(log.SelectedText(), lines.join("\r\n"));
+
+    const QString saved = Path("saved-log.txt");
+    prompts.ExpectChoice("Save Log to File", saved);
+    driver.Trigger("actSaveLog");
+    EXPECT_EQ(ReadFile(saved), lines.join("\r\n").toUtf8());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendTaskPropertiesTest, TheWindowsCommandsFollowTheTask)
+{
+    // Sent to everybody: Send Now only says so.
+    const int done = AddTask({.Name = "Done", .Status = 5, .Total = 2, .Sent = 2, .Success = 2, .Statuses = {5, 5}});
+    {
+        TdlgSendTaskProperties window;
+        Open(window, done);
+        WindowDriver driver(window);
+        prompts.Expect("This message task has already been sent to all its recipients.");
+        driver.Trigger("actSendNowHeader");
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(TaskField(done, SendTask::Status), 5);
+    }
+
+    // Archived, its table gone: "Recipients..." stands disabled in place of the page.
+    const int archived = AddTask({.Name = "Old", .Status = 13, .Total = 3});
+    LocateSendTask(archived);
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::SendTableFile, "qvn_send_task_gone.dat");
+    dm.tblSendTasks.Post();
+    {
+        TdlgSendTaskProperties window;
+        Open(window, archived);
+        WindowDriver driver(window);
+        EXPECT_FALSE(window.Action("actRecipientsTab")->isVisible());
+        EXPECT_TRUE(driver.Find<QPushButton>("btnShowRecipients").isVisible());
+        EXPECT_FALSE(driver.Find<QPushButton>("btnShowRecipients").isEnabled());
+        EXPECT_FALSE(window.Action("actLogTab")->isVisible()) << "no log file";
+        EXPECT_FALSE(window.Action("actSendNowHeader")->isEnabled());
+    }
+
+    // Next on the last row of the caller's grid closes the window.
+    TrfmSendTasksGrid page(nullptr, nullptr, 9);
+    ASSERT_EQ(page.Grid().RowCount(), 1);
+    page.Grid().SetFocusedRow(0);
+    TdlgSendTaskProperties window;
+    window.SetGrid(&page);
+    Open(window, done);
+    WindowDriver driver(window);
+    EXPECT_FALSE(window.Action("actNext")->isEnabled());
+    window.MoveToTask(true);
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendTaskPropertiesTest, ATaskBuiltWhenSendingStartsTakesItsGroupsFromTheGroupChoice)
+{
+    for (const char* name : {"News", "Offers", "Staff"}) {
+        dm.tblGroups.Append();
+        dm.tblGroups.Set(Group::Group, name);
+        dm.tblGroups.Post();
+    }
+    const int task = AddTask({.Name = "Later", .Status = 0, .Total = -1});
+    LocateSendTask(task);
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::SendTableFile, MakeSendTableSpec("News", false));
+    dm.tblSendTasks.Post();
+    TdlgSendTaskProperties window;
+    Open(window, task);
+    WindowDriver driver(window);
+    EXPECT_FALSE(window.Action("actRecipientsTab")->isVisible()) << "no table yet";
+    const QString shot = Screenshot("task-window-groups.png");
+    const ExpectedDialog groups([&](WindowDriver& dialog) {
+        auto& list = dialog.Find<QListWidget>("lstGroups");
+        ASSERT_EQ(list.count(), 3);
+        EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
+        list.item(2)->setCheckState(Qt::Checked);
+        dialog.SaveScreenshot(shot);
+        dialog.Accept();
+    });
+    driver.Click("btnShowRecipients");
+    EXPECT_EQ(groups.Handled(), 1);
+    LocateSendTask(task);
+    EXPECT_EQ(dm.tblSendTasks.Get(SendTask::SendTableFile), MakeSendTableSpec("News,Staff", false));
+    EXPECT_EQ(dm.tblSendTasks.Get(SendTask::DisplayRecipients), "Groups: News,Staff");
+    EXPECT_EQ(dm.tblSendTasks.Get(SendTask::RecipientTotal), -1);
+    EXPECT_EQ(driver.Find<QLineEdit>("edtDisplayRecipients").text(), "Groups: News,Staff");
+}
+
+}  // namespace
