@@ -2,6 +2,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/html_text.h"
+#include "ui/editor/html_picture_dialog.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -1195,6 +1196,15 @@ void HtmlControl::SetPictureAttributes(const HtmlPicture& p)
         {"title", p.Title}, {"border", p.Border}, {"hspace", p.HSpace}, {"vspace", p.VSpace},
     };
     d->Command("setPictureAttributes", {attributes});
+}
+
+bool HtmlControl::ShowPictureProperties()
+{
+    HtmlPicture picture = SelectedPicture();
+    if (!picture.Selected || d->ReadOnly || !EditPictureProperties(window(), picture))
+        return false;
+    SetPictureAttributes(picture);
+    return true;
 }
 
 void HtmlControl::ReplacePictureSource(const QString& from, const QString& to)

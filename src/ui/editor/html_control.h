@@ -194,6 +194,8 @@ public:
     void SetTableAttributes(const HtmlTableAttributes& attributes);
     void SetCellAttributes(const HtmlCellAttributes& attributes);
     void SetPictureAttributes(const HtmlPicture& picture);
+    /// The control's own picture properties dialog for the selected picture; true when the user changed it.
+    bool ShowPictureProperties();
     /// Replaces the src of every picture whose src is `from`.
     void ReplacePictureSource(const QString& from, const QString& to);
     void SetShowTableGridLines(bool show);  ///< dotted lines for borderless tables; never part of the document

@@ -427,6 +427,29 @@ TEST_F(HtmlControlTest, PicturesAreListedWithTheirSizeAndResolveAgainstTheBaseFo
     EXPECT_EQ(control.Source(), html);
 }
 
+TEST_F(HtmlControlTest, ThePicturePropertiesDialogEditsTheSelectedPicture)
+{
+    Picture("photo.png", Qt::red, 80, 60);
+    Load("<html><head></head><body><p><img src=\"photo.png\"></p></body></html>", Path());
+    EXPECT_FALSE(control.ShowPictureProperties()) << "no picture is selected";
+    ASSERT_TRUE(control.SelectPicture(0));
+    const ExpectedDialog dialog([this](WindowDriver& box) {
+        EXPECT_EQ(box.Find<QLineEdit>("edtSource").text(), "photo.png");
+        EXPECT_EQ(box.Find<QSpinBox>("spnWidth").value(), 80);
+        box.Type("edtAlt", "Our shop");
+        box.Pick("cmbAlign", "Right");
+        box.Type("spnBorder", "3");
+        box.Type("spnWidth", "40");
+        EXPECT_EQ(box.Find<QSpinBox>("spnHeight").value(), 30) << "the proportions are kept";
+        box.SaveScreenshot(Screenshots() + "/picture_properties.png");
+        box.Accept();
+    });
+    ASSERT_TRUE(control.ShowPictureProperties());
+    EXPECT_TRUE(control.Source().contains(
+        QString() + "<img src=\"photo.png\" width=\"40\" height=\"30\" alt=\"Our shop\" align=\"right\" border=\"3\">"))
+        << control.Source();
+}
+
 TEST_F(HtmlControlTest, APasteGoesToTheOwnerWithTheClipboardsPicture)
 {
     const QString html = "<html><head></head><body><p>Text</p></body></html>";
