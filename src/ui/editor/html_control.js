@@ -1379,7 +1379,9 @@
             const copy = document.documentElement.cloneNode(true);
             const heading = new DOMParser().parseFromString(headingHtml, 'text/html').body;
             const body = copy.querySelector('body') || copy;
-            body.insertBefore(document.importNode(heading, true), body.firstChild);
+            const first = body.firstChild;
+            for (const node of Array.from(heading.childNodes))
+                body.insertBefore(document.importNode(node, true), first);
             const doctype = document.doctype ? '<!DOCTYPE ' + document.doctype.name + '>' : '';
             return doctype + copy.outerHTML;
         },
