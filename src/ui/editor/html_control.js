@@ -274,8 +274,10 @@
                 if (s)
                     space = s.endsWith(' ');
             }
-            if (find && find[0] === node && offset < 0)
+            if (find && find[0] === node && offset < 0) {
                 offset = start + emittedBefore(data, find[1], startSpace, pre);
+                inText = true;
+            }
             if (positions) {
                 while (next < positions.length && positions[next] <= start + s.length) {
                     points.push([node, nodeIndex(data, positions[next] - start, startSpace, pre)]);
@@ -287,7 +289,13 @@
                 lastNewline = false;
             lastText = node;
         }
+        // Looking for one point inside a text node only, the walk ends once it is found: nothing that follows can
+        // change the text before it.
+        let inText = false;  // the point lies inside a text node, where line ends that follow cannot move it
+        const done = () => inText && !positions;
         function visit(node, pre) {
+            if (done())
+                return;
             if (node.nodeType === Node.TEXT_NODE) {
                 text(node, pre);
                 return;
@@ -316,7 +324,7 @@
             }
             const inPre = pre || name === 'pre' || name === 'textarea';
             const children = node.childNodes;
-            for (let i = 0; i < children.length; i++) {
+            for (let i = 0; i < children.length && !done(); i++) {
                 if (find && find[0] === node && find[1] === i && offset < 0)
                     offset = length;
                 visit(children[i], inPre);
@@ -338,6 +346,8 @@
                 next++;
             }
         }
+        if (done())
+            return {text: null, offset: offset, points: points};  // the text was not walked to its end
         return {text: all, offset: offset < 0 ? all.length : Math.min(offset, all.length), points: points};
     }
 

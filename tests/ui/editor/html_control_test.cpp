@@ -95,6 +95,8 @@ TEST_F(HtmlControlTest, CaretOffsetsCountTheBodyText)
 
     control.SetCaretPosition(9999);
     EXPECT_EQ(control.Selection().CaretPosition, control.BodyText().size());
+    control.SetCaretPosition(16);  // the start of the second paragraph, after the line end
+    EXPECT_EQ(control.Selection().CaretPosition, 16);
 }
 
 TEST_F(HtmlControlTest, ADocumentsOwnScriptsAndEventAttributesNeverRun)
