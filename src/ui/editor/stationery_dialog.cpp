@@ -8,6 +8,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/editor_settings.h"
 #include "foundation/shell.h"
+#include "platform/build_settings.h"
 #include "platform/program_state.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/controls/icons.h"
@@ -124,7 +125,9 @@ TdlgStationery::TdlgStationery(QWidget* owner, const StationeryFolderSet& folder
     connect(lstStationery, &QListWidget::itemDoubleClicked, this, [this] { Activate(Activation::ListKeyOrClick); });
     connect(btnAddFile, &QPushButton::clicked, this, &TdlgStationery::AddFiles);
     connect(btnRemove, &QPushButton::clicked, this, &TdlgStationery::RemoveFile);
-    connect(btnGetMore, &QPushButton::clicked, this, [] { OpenDocument(kStationeryDownloadPage); });
+    // The maker's page is a build setting; a build without one has no page to offer.
+    btnGetMore->setVisible(!StationeryDownloadPage().isEmpty());
+    connect(btnGetMore, &QPushButton::clicked, this, [] { OpenDocument(StationeryDownloadPage()); });
 
     if (m_folders.Effective.isEmpty()) {
         ShowInformation("You have not specified a stationery folder!");
@@ -263,6 +266,12 @@ void TdlgStationery::RemoveFile()
         return;
     m_userList.Remove(file);
     ShowStationeryFolder(m_place);
+}
+
+QString StationeryDownloadPage()
+{
+    const QString site = BuildSettings::WebsiteUrl();
+    return site.isEmpty() ? QString() : site + (site.endsWith('/') ? "" : "/") + "stationery/";
 }
 
 bool PromptToSelectStationery(QWidget* owner, bool offerDefault, QString& fileName)

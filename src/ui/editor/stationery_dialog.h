@@ -56,5 +56,5 @@ private:
 /// the choice the default stationery, which a ticked box then does, also for none.
 bool PromptToSelectStationery(QWidget* owner, bool offerDefault, QString& fileName);
 
-/// The web page that offers more stationery.
-inline constexpr auto kStationeryDownloadPage = "https://www.vantorel.com/quorvane/stationery/";
+/// The stationery page of the maker's web site; empty when the build names no web site.
+QString StationeryDownloadPage();

@@ -57,15 +57,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -864,16 +860,7 @@ void TdlgSendTaskProperties::ShowTaskMessage()
 
 void TdlgSendTaskProperties::SaveMessage()
 {
-    const bool html = fraEditor->HTMLMode;
-    const QString file = PromptForSaveFile({.Title = "Save Message",
-                                            .Filter = html ? "HTML File (*.html)|*.html" : "Text File (*.txt)|*.txt",
-                                            .SuggestedName = html ? "Message.html" : "Message.txt"});
-    if (file.isEmpty())
-        return;
-    QSaveFile out(file);
-    const QString body = html ? fraEditor->GetHTMLSource() : fraEditor->GetMessageBody(false, false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(body.toUtf8()) < 0 || !out.commit())
-        ShowWarning("An error was encountered saving your file: \r\n\r\n" + out.errorString());
+    fraEditor->SaveMessageAs();
 }
 
 void TdlgSendTaskProperties::LoadSendLog()
@@ -916,19 +903,7 @@ void TdlgSendTaskProperties::PrintPage()
             (chtProgressPie->isVisible() ? chtProgressPie : chtProgressBar)->Print(title);
             break;
         }
-        case TaskWindowPage::Message: {
-            QPrinter printer;
-            QPrintDialog dialog(&printer, this);
-            if (dialog.exec() != QDialog::Accepted)
-                break;
-            QTextDocument document;
-            if (fraEditor->HTMLMode)
-                document.setHtml(fraEditor->GetHTMLSource());
-            else
-                document.setPlainText(fraEditor->GetMessageBody(false, false));
-            document.print(&printer);
-            break;
-        }
+        case TaskWindowPage::Message: fraEditor->Print(true); break;
         case TaskWindowPage::Recipients: PrintGrid(this, &m_recipients->Grid()); break;
         case TaskWindowPage::Log:
             redLogFile->PrintWhole(
