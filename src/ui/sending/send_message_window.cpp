@@ -27,6 +27,7 @@
 #include "platform/folders.h"
 #include "platform/program_state.h"
 #include "sending/all_sending_profiles.h"
+#include "sending/amazon_attachments.h"
 #include "sending/delivery_settings.h"
 #include "sending/mail_send.h"
 #include "sending/message_task_save.h"
@@ -383,7 +384,14 @@ void TdlgSendMessage::InitializeEditor()
     host.OnLoadRequest = [this](TfraEditor&, const QString& request) { LoadRequested(request); };
     m_editor->Initialize(host);
 
-    m_editor->Attachments().Initialize(false, true, {}, [this](TfraAttachment&) { GetTrueAttachmentsList(); });
+    m_editor->Attachments().Initialize(
+        false, true,
+        [this](TfraAttachment&, const QString& entry, bool& accept) {
+            // Amazon takes only some kinds of files; its check tells the user why one is refused.
+            if (SendsThroughAmazon(ProfileMethod(SelectedProfile())))
+                accept = IsAmazonSesAttachmentAllowed(entry, true);
+        },
+        [this](TfraAttachment&) { GetTrueAttachmentsList(); });
 
     ui->recentMenu = new QMenu(this);
     ui->recentMenu->setObjectName("mnuRecent");

@@ -237,6 +237,10 @@ TEST_F(SendMessageWindowTest, PersonalizingAMessageToSeveralAsksOnceForAMessageE
 TEST_F(SendMessageWindowTest, ADroppedPngIsAttachedAndOnlyGifAndJpegAreOfferedForInsertion)
 {
     UseSmtpServer();
+    TSendingProfile amazon;
+    amazon.SendingMethod = MethodNumber(SendingMethod::AmazonSes);
+    amazon.Sender = MakeSmtpAddress("list@example.org");
+    ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(amazon));
     TdlgSendMessage window;
     WindowDriver driver(window);
     ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the editor"));
@@ -255,6 +259,12 @@ TEST_F(SendMessageWindowTest, ADroppedPngIsAttachedAndOnlyGifAndJpegAreOfferedFo
     prompts.Expect("You have dropped an image (photo.jpg) onto the window.", Answer::No);
     const QString jpeg = drop("photo.jpg");
     EXPECT_EQ(window.Editor().Attachments().GetAttachments(), (QStringList{png, jpeg}));
+
+    // Through Amazon a program is refused, with the reason.
+    window.SelectProfile(amazon.ID);
+    prompts.Expect("Amazon SES does not accept attachments");
+    drop("setup.exe");
+    EXPECT_EQ(window.Editor().Attachments().GetAttachments().size(), 2);
 
     // A subject of one of the two words shows the button that plays its clip.
     driver.Type("edtSubject", "LAUGH");
