@@ -382,6 +382,22 @@ void TdlgSendMessage::InitializeEditor()
     };
     host.OnGetSendingInfo = [this](TfraEditor&, EditorSendingInfo& info) { GetSendingContext(info); };
     host.OnLoadRequest = [this](TfraEditor&, const QString& request) { LoadRequested(request); };
+    host.OnOpenSentMessage = [this](TfraEditor&, qint64 sentLogRecord) {
+        // The recent menu numbers the rows in the log's own order, without a filter.
+        Table& log = dmQV().tblSendLog;
+        if (!log.Active()) {
+            Beep();
+            return;
+        }
+        log.SetFiltered(false);
+        log.SetIndexName({});
+        if (sentLogRecord < 1 || sentLogRecord > log.RecordCount()) {
+            Beep();
+            return;
+        }
+        log.SetRecNo(sentLogRecord);
+        LoadMessageFromSendLog();
+    };
     m_editor->Initialize(host);
 
     m_editor->Attachments().Initialize(
