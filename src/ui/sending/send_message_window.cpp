@@ -47,6 +47,7 @@
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/html_control.h"
+#include "ui/main/page_commands.h"
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/schedule_dialog.h"
 #include "ui/sending/send_recipients_dialog.h"
@@ -511,6 +512,9 @@ void TdlgSendMessage::BuildRibbon()
     auto* exit = new QAction("Exit", this);
     exit->setObjectName("actExit");
     connect(exit, &QAction::triggered, this, &QDialog::close);
+    // The options come with the Options dialog; a program without it has nothing to show here.
+    editorOptions->setVisible(bool(Instance<CommandDialogs>().Options));
+    sendingOptions->setVisible(editorOptions->isVisible());
     menu->AddAction(editorOptions, 'E', true);
     menu->AddAction(sendingOptions, 'N');
     menu->AddAction(exit, 'X', true);
