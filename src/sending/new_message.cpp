@@ -166,3 +166,16 @@ QStringList MessageStatistics(const MessageStatisticsInput& input)
         lines << QString() << QString() << QString() << "Note:" << notes;
     return lines;
 }
+
+bool MailingChangesMemberFilter(int filterKind)
+{
+    constexpr int kNeverEmailed = 21;
+    constexpr int kEmailedLast = 22;
+    constexpr int kEmailedLastDelivered = 23;
+    constexpr int kEmailedInLast = 24;
+    constexpr int kSentMultiple = 26;
+    for (const int kind : {kNeverEmailed, kEmailedLast, kEmailedLastDelivered, kEmailedInLast, kSentMultiple})
+        if (filterKind == kind)
+            return true;
+    return false;
+}

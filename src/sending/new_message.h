@@ -50,3 +50,7 @@ struct MessageStatisticsInput {
 QStringList MessageStatistics(const MessageStatisticsInput& input);
 /// The statistics' form of a size: "<1 KB", then kilobytes, then the larger units from 1 MiB on.
 QString StatisticsSizeText(qint64 bytes);
+
+/// The "Other Filters" kinds that a new mailing changes the members of ("Have never been emailed" and the others of
+/// recent mailings, but not "Not emailed in the last:"): the members' filter goes off when its window closes.
+bool MailingChangesMemberFilter(int filterKind);

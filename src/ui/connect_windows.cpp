@@ -10,6 +10,7 @@
 #include "ui/database/open_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/splash_window.h"
 #include "ui/sending/email_server_dialog.h"
@@ -29,6 +30,8 @@ void ConnectWindows()
     Provide<SendingRunObserver, SendingRunWindows>().ShowTaskRecipients = [] { ShowSendingRecipients(); };
     Provide<SendingSummaryView, SendSummaryWindows>();
     Provide<RetrievalRunView, RetrievalRunWindows>();
+    Provide<AutomatedMessageEditor, AutomatedMessageWindows>();
+    Provide<MemberPostReviewer, MemberPostWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMessageWindows();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();

@@ -170,3 +170,9 @@ TEST(HtmlText, ConvertsSizesAndColours)
     EXPECT_FALSE(HtmlToColor(u"red").isValid());
     EXPECT_FALSE(HtmlToColor(u"#-10000").isValid());
 }
+
+TEST(HtmlText, EntitiesCarryEveryCharacterBeyondAscii)
+{
+    EXPECT_EQ(EncodeHtmlEntities(u"<p>Caf\u00e9 \u20ac \U0001F600</p>"), "<p>Caf&#233; &#8364; &#128512;</p>");
+    EXPECT_EQ(EncodeHtmlEntities(u"plain &amp; <b>"), "plain &amp; <b>");
+}

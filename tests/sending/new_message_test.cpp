@@ -1,5 +1,6 @@
 #include "foundation/files.h"
 #include "foundation/settings/sending_settings.h"
+#include "members/member_filters.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "sending/new_message.h"
@@ -109,6 +110,17 @@ TEST_F(NewMessageRules, TheStatisticsListTheFilesTheTotalsAndTheNotes)
                                   "^Total Message Size:|" + StatisticsSizeText(2048), "", "",
                                   "Unique Recipients (Estimated):|0"}));
     EXPECT_EQ(StatisticsSizeText(2 * 1024 * 1024), SizeText(2 * 1024 * 1024));
+}
+
+TEST_F(NewMessageRules, TheFiltersOfRecentMailingsGoOffAfterANewMailing)
+{
+    QStringList changed;
+    for (int kind = 0; kind < kMemberFilterKindCount; ++kind)
+        if (MailingChangesMemberFilter(kind))
+            changed << GetMemberFilterName(kind);
+    EXPECT_EQ(changed, (QStringList{"Have never been emailed", "Were emailed the last message",
+                                    "Were emailed the last message (excluding undeliverable)",
+                                    "Were emailed in the last:", "Have been sent multiple messages:"}));
 }
 
 }  // namespace

@@ -121,6 +121,21 @@ public:
 
 void PrintLines(QPrinter& printer, const QStringList& lines, const QFont& font, const QString& title)
 {
+    qsizetype next = 0;
+    PrintLines(
+        printer,
+        [&](QString& line) {
+            if (next >= lines.size())
+                return false;
+            line = lines[next++];
+            return true;
+        },
+        font, title);
+}
+
+void PrintLines(QPrinter& printer, const std::function<bool(QString& line)>& nextLine, const QFont& font,
+                const QString& title)
+{
     printer.setDocName(title.isEmpty() ? QString(kDefaultPrintJobName) : title);
     QPainter painter;
     if (!painter.begin(&printer))
@@ -144,7 +159,7 @@ void PrintLines(QPrinter& printer, const QStringList& lines, const QFont& font, 
         printLine(title, titleFont);
         printLine({}, textFont);
     }
-    for (const QString& line : lines)
+    for (QString line; nextLine(line);)
         printLine(line, textFont);
     painter.end();
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QFont;
 class QPlainTextEdit;
 class QPrinter;
@@ -20,6 +22,9 @@ inline constexpr auto kDefaultPrintJobName = "Quorvane Document";
 /// Prints lines as plain text in the font: a title that is not empty first, in bold, and an empty line after it;
 /// then one printed line for each line, on as many pages as it takes. Raises EError when the printer cannot start.
 void PrintLines(QPrinter& printer, const QStringList& lines, const QFont& font, const QString& title);
+/// The same with lines that come one by one, for a text too long to hold: nextLine gives false after the last.
+void PrintLines(QPrinter& printer, const std::function<bool(QString& line)>& nextLine, const QFont& font,
+                const QString& title);
 /// Prints the text box's lines on the default printer, in the box's font.
 void PrintMemoLines(const QPlainTextEdit& control, const QString& title);
 void PrintMemoLines(const QTextEdit& control, const QString& title);

@@ -347,6 +347,11 @@ void TfraAttachment::Initialize(bool readOnly, bool autoHide, AddCheck onAttachm
     d->ReLayout();
 }
 
+void TfraAttachment::SetAddCheck(AddCheck onAttachmentAdd)
+{
+    d->OnAttachmentAdd = std::move(onAttachmentAdd);
+}
+
 const QStringList& TfraAttachment::GetAttachments() const
 {
     return d->Entries;

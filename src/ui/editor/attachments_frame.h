@@ -27,6 +27,8 @@ public:
     using Notify = std::function<void(TfraAttachment& frame)>;
 
     void Initialize(bool readOnly, bool autoHide, AddCheck onAttachmentAdd = {}, Notify onChange = {});
+    /// Replaces the check of Initialize, for a host whose frame initialised the list.
+    void SetAddCheck(AddCheck onAttachmentAdd);
     /// Called when auto-hide showed or hid the frame.
     Notify OnVisibleChange;
 

@@ -42,6 +42,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 static void LoadEditingScriptResource()
 {
     Q_INIT_RESOURCE(html_control);
@@ -286,7 +288,10 @@ QString ColorText(const QColor& color)
 QColor ColorFrom(const QVariant& value)
 {
     const QString text = value.toString().trimmed();
-    return text.isEmpty() ? QColor() : HtmlToColor(text);
+    if (text.isEmpty())
+        return {};
+    const QColor color = HtmlToColor(text);
+    return color.isValid() ? color : QColor::fromString(text);  // a colour name, as documents write them too
 }
 
 const char* CommandName(HtmlCommand command)
@@ -393,9 +398,17 @@ struct HtmlControl::Private {
     HtmlBridge* Bridge = nullptr;
     MarkLayer* Marks = nullptr;
     QPointer<QWidget> InputWidget;
+    struct KeyAnswer {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Consumed;
+    };
+    std::optional<KeyAnswer> AskedKey;  ///< the owner's answer for the key that was offered as a shortcut
+    QSet<int> TakenKeys;                ///< keys pressed that the engine did not see
 
     // The document.
-    int Number = 0;
+    int Number = 0;      ///< the document's number in the rules
+    int LastNumber = 0;  ///< the numbers given so far, to documents and to prints
     int Generation = 0;  ///< answers of an earlier document are dropped
     QString Base;
     QUrl Url;
@@ -500,10 +513,6 @@ void HtmlControl::Private::Create()
     View->installEventFilter(&q);
 
     QObject::connect(Page, &QWebEnginePage::loadFinished, &q, [this](bool ok) { DocumentLoaded(ok); });
-    QObject::connect(Page, &QWebEnginePage::linkHovered, &q, [this](const QString& url) {
-        const QUrl link(url);
-        Q_EMIT q.LinkHovered(link.scheme() == QLatin1String(kScheme) ? link.path(QUrl::FullyDecoded) : url);
-    });
     QObject::connect(View, &QWidget::customContextMenuRequested, &q,
                      [this](const QPoint& position) { Q_EMIT q.ContextMenuRequested(View->mapToGlobal(position)); });
     QObject::connect(Page, &QWebEnginePage::renderProcessTerminated, &q,
@@ -511,17 +520,18 @@ void HtmlControl::Private::Create()
                          AddToDebugLog(u"HtmlControl", u"The engine's helper process ended with %1", code);
                          if (status == QWebEnginePage::NormalTerminationStatus)
                              return;
-                         // The document is shown again from the mirror, as it was last seen.
-                         const bool wasReady = Ready;
+                         // The document is shown again: as the mirror last saw it, or as it was being loaded.
+                         ServedDocument document{Source.toUtf8(), QByteArrayLiteral("text/html;charset=utf-8")};
+                         if (!Ready)
+                             document = Rules.Documents.value(Number);
+                         ++Generation;
                          Loading = false;
                          Ready = false;
                          Outstanding = 0;
                          MirrorCalls = 0;
                          MirrorDirty = false;
-                         if (wasReady)
-                             QTimer::singleShot(0, &q, [this, html = Source.toUtf8()] {
-                                 LoadDocument(html, QByteArrayLiteral("text/html;charset=utf-8"), Base);
-                             });
+                         QTimer::singleShot(
+                             0, &q, [this, document] { LoadDocument(document.Bytes, document.ContentType, Base); });
                      });
 }
 
@@ -530,7 +540,7 @@ void HtmlControl::Private::LoadDocument(const QByteArray& bytes, const QByteArra
 {
     Create();
     Rules.Documents.remove(Number);
-    ++Number;
+    Number = ++LastNumber;
     ++Generation;
     Rules.Documents.insert(Number, {bytes, contentType});
     Base = baseFolder;
@@ -808,6 +818,8 @@ void HtmlControl::Private::Notice(const QString& kind, const QString& data)
     } else if (kind == QLatin1String("picture")) {
         PictureClicked = true;
         RequestMirror();
+    } else if (kind == QLatin1String("link")) {
+        Emit([this, data] { Q_EMIT q.LinkHovered(data); });
     } else if (kind == QLatin1String("scroll")) {
         RequestRects();
     } else if (kind == QLatin1String("paste")) {
@@ -990,8 +1002,10 @@ void HtmlControl::SetBaseFolder(const QString& folder)
         d->Base = folder;
         return;
     }
-    if (folder == d->Base)
+    if (DocumentUrl(0, folder) == DocumentUrl(0, d->Base)) {
+        d->Base = folder;  // the same folder, written another way
         return;
+    }
     // The folder is part of the document's address: the document loads again under the new one.
     d->Sync();
     const auto loaded = d->Rules.Documents.constFind(d->Number);
@@ -1123,10 +1137,11 @@ bool HtmlControl::IsEnabled(TableCommand command) const
     }
 }
 
-void HtmlControl::SetTableAttributes(const HtmlTableAttributes& a)
+namespace {
+
+QJsonObject TableJson(const HtmlTableAttributes& a)
 {
-    EnsureCreated();
-    const QJsonObject attributes{
+    return {
         {"rows", a.Rows},
         {"columns", a.Columns},
         {"width", a.Width},
@@ -1139,13 +1154,11 @@ void HtmlControl::SetTableAttributes(const HtmlTableAttributes& a)
         {"background", a.Background},
         {"caption", a.Caption},
     };
-    d->Command("setTableAttributes", {attributes});
 }
 
-void HtmlControl::SetCellAttributes(const HtmlCellAttributes& a)
+QJsonObject CellJson(const HtmlCellAttributes& a)
 {
-    EnsureCreated();
-    const QJsonObject attributes{
+    return {
         {"width", a.Width},
         {"height", a.Height},
         {"align", a.Align},
@@ -1155,7 +1168,26 @@ void HtmlControl::SetCellAttributes(const HtmlCellAttributes& a)
         {"noWrap", a.NoWrap},
         {"borderColor", ColorText(a.BorderColor)},
     };
-    d->Command("setCellAttributes", {attributes});
+}
+
+}  // namespace
+
+void HtmlControl::InsertTable(const HtmlTableAttributes& table, const HtmlCellAttributes& cells)
+{
+    EnsureCreated();
+    d->Command("insertTable", {TableJson(table), CellJson(cells)});
+}
+
+void HtmlControl::SetTableAttributes(const HtmlTableAttributes& a)
+{
+    EnsureCreated();
+    d->Command("setTableAttributes", {TableJson(a)});
+}
+
+void HtmlControl::SetCellAttributes(const HtmlCellAttributes& a)
+{
+    EnsureCreated();
+    d->Command("setCellAttributes", {CellJson(a)});
 }
 
 void HtmlControl::SetPictureAttributes(const HtmlPicture& p)
@@ -1292,7 +1324,7 @@ bool HtmlControl::Print(QPrinter& printer, const QString& headingHtml)
         return false;
 
     // A page of its own, on the same profile, so that its pictures load under the same rules.
-    const int number = ++d->Number;
+    const int number = ++d->LastNumber;
     d->Rules.Documents.insert(number, {html.toUtf8(), QByteArrayLiteral("text/html;charset=utf-8")});
     QWebEngineView view;
     auto* page = new DocumentPage(d->Profile, &view);
@@ -1314,9 +1346,7 @@ bool HtmlControl::Print(QPrinter& printer, const QString& headingHtml)
         view.print(&printer);
         d->WaitFor([&] { return printed; }, kPrintTimeoutMs);
     }
-    // The current document keeps its number: the print's is dropped.
     d->Rules.Documents.remove(number);
-    d->Number = std::max(d->Number, number);
     if (!loadedOk)
         AddToDebugLog(u"HtmlControl", u"The document to print did not load completely");
     return printed && printedOk;
@@ -1355,24 +1385,46 @@ bool HtmlControl::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != d->InputWidget)
         return false;
+    const auto isUndo = [](const QKeyEvent* key) { return key->matches(QKeySequence::Undo); };
+    const auto isRedo = [](const QKeyEvent* key) {
+        return key->matches(QKeySequence::Redo) || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier);
+    };
     switch (event->type()) {
-    case QEvent::KeyPress: {
+    case QEvent::ShortcutOverride: {
+        // The engine takes its editing keys (undo, paste...) when they are offered as shortcuts, and carries them
+        // out with the next key that reaches it. So the owner is asked here, and a key that it takes, or our undo
+        // and redo, never reach the engine.
         auto* key = static_cast<QKeyEvent*>(event);
         bool consumed = false;
         Q_EMIT KeyPressed(key, consumed);
-        if (consumed)
-            return true;
-        // Undo and redo are ours, so that they cover our commands as well as typing.
-        if (key->matches(QKeySequence::Undo)) {
-            Undo();
-            return true;
-        }
-        if (key->matches(QKeySequence::Redo) || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
-            Redo();
+        d->AskedKey = Private::KeyAnswer{key->key(), key->modifiers(), consumed};
+        if (consumed || isUndo(key) || isRedo(key)) {
+            event->accept();
             return true;
         }
         return false;
     }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool consumed = false;
+        if (d->AskedKey && d->AskedKey->Key == key->key() && d->AskedKey->Modifiers == key->modifiers())
+            consumed = d->AskedKey->Consumed;  // asked already when it was offered as a shortcut
+        else
+            Q_EMIT KeyPressed(key, consumed);
+        d->AskedKey.reset();
+        // Undo and redo are ours, so that they cover our commands as well as typing.
+        if (!consumed && isUndo(key))
+            Undo();
+        else if (!consumed && isRedo(key))
+            Redo();
+        else if (!consumed)
+            return false;
+        d->TakenKeys.insert(key->key());
+        return true;
+    }
+    case QEvent::KeyRelease:
+        // The engine sees no release of a key whose press it never saw.
+        return d->TakenKeys.remove(static_cast<QKeyEvent*>(event)->key());
     case QEvent::MouseButtonPress: Q_EMIT MousePressed(); return false;
     case QEvent::MouseButtonRelease: Q_EMIT MouseReleased(); return false;
     default: return false;

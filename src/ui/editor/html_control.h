@@ -188,6 +188,9 @@ public:
     bool IsEnabled(HtmlCommand command) const;
     void ExecTable(TableCommand command);
     bool IsEnabled(TableCommand command) const;
+    /// A new table of the rows, columns, caption and attributes given, every cell with the cell's attributes; the
+    /// caret goes into its first cell.
+    void InsertTable(const HtmlTableAttributes& table, const HtmlCellAttributes& cells = {});
     void SetTableAttributes(const HtmlTableAttributes& attributes);
     void SetCellAttributes(const HtmlCellAttributes& attributes);
     void SetPictureAttributes(const HtmlPicture& picture);
@@ -203,7 +206,8 @@ public:
     void Copy();
     /// Pastes the clipboard as the engine would (its HTML, else its text), undoable.
     void PasteNormally();
-    void SetReadOnly(bool readOnly);  ///< browse mode: nothing can be edited, links still show their address
+    /// Browse mode: nothing is edited, by the user or by a call; links still show their address.
+    void SetReadOnly(bool readOnly);
     bool IsReadOnly() const;
 
     // Spelling marks drawn over the document; they never become part of it.
@@ -230,7 +234,9 @@ Q_SIGNALS:
     void SelectionChanged();                               ///< the caret or the selection moved
     void PictureClicked();                                 ///< after the click's selection is in the mirror
     void PasteRequested(const HtmlPasteRequest& request);  ///< the user pasted; the owner decides what goes in
-    void KeyPressed(QKeyEvent* event, bool& consumed);     ///< before the document sees the key
+    /// Before the document sees the key; consumed stops it. Each key press is told once, as its offer as a shortcut
+    /// (QEvent::ShortcutOverride) where there is one, else as the press itself.
+    void KeyPressed(QKeyEvent* event, bool& consumed);
     void MousePressed();
     void MouseReleased();
     void LinkHovered(const QString& address);  ///< empty when the mouse left the link

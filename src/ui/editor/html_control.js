@@ -38,6 +38,7 @@
     let openTyping = null;  // the typing step that further keys of the same kind join
     let beforeEdit = null;  // the selection before the browser's edit
     let editKind = '';
+    let endsStep = false;   // the browser's edit closes its step
 
     const observer = new MutationObserver(function (records) {
         // Changes that no edit of ours or input event collected, such as a drag inside the document.
@@ -190,10 +191,12 @@
         }
         collectStray();
         beforeEdit = savedSelection();
+        // Keys of one kind make one step, a word and the blank after it; other edits are steps of their own.
         const t = e.inputType;
-        const joins = (t === 'insertText' && !/\s/.test(e.data || '')) || t === 'deleteContentBackward' ||
+        const joins = t === 'insertText' || t === 'insertCompositionText' || t === 'deleteContentBackward' ||
                       t === 'deleteContentForward';
-        editKind = joins ? 'typing:' + t : t;
+        editKind = joins ? 'typing:' + (t === 'insertCompositionText' ? 'insertText' : t) : t;
+        endsStep = !joins || (t === 'insertText' && /\s/.test(e.data || ''));
         if (!joins)
             openTyping = null;
     }, true);
@@ -203,6 +206,8 @@
             return;
         if (keep(observer.takeRecords(), beforeEdit, editKind || 'other'))
             notify('changed');
+        if (endsStep)
+            openTyping = null;
         beforeEdit = null;
     }, true);
 
@@ -258,18 +263,21 @@
             const startSpace = space;
             let s;
             if (pre) {
-                s = data;
+                s = data.replace(/\u00a0/g, ' ');
                 if (s)
                     space = false;
             } else {
-                s = data.replace(kWhite, ' ');
+                // A fixed blank reads as a blank: the offsets stay, one character for one.
+                s = data.replace(kWhite, ' ').replace(/\u00a0/g, ' ');
                 if (space && s.startsWith(' '))
                     s = s.slice(1);
                 if (s)
                     space = s.endsWith(' ');
             }
-            if (find && find[0] === node && offset < 0)
+            if (find && find[0] === node && offset < 0) {
                 offset = start + emittedBefore(data, find[1], startSpace, pre);
+                inText = true;
+            }
             if (positions) {
                 while (next < positions.length && positions[next] <= start + s.length) {
                     points.push([node, nodeIndex(data, positions[next] - start, startSpace, pre)]);
@@ -281,7 +289,13 @@
                 lastNewline = false;
             lastText = node;
         }
+        // Looking for one point inside a text node only, the walk ends once it is found: nothing that follows can
+        // change the text before it.
+        let inText = false;  // the point lies inside a text node, where line ends that follow cannot move it
+        const done = () => inText && !positions;
         function visit(node, pre) {
+            if (done())
+                return;
             if (node.nodeType === Node.TEXT_NODE) {
                 text(node, pre);
                 return;
@@ -310,7 +324,7 @@
             }
             const inPre = pre || name === 'pre' || name === 'textarea';
             const children = node.childNodes;
-            for (let i = 0; i < children.length; i++) {
+            for (let i = 0; i < children.length && !done(); i++) {
                 if (find && find[0] === node && find[1] === i && offset < 0)
                     offset = length;
                 visit(children[i], inPre);
@@ -332,6 +346,8 @@
                 next++;
             }
         }
+        if (done())
+            return {text: null, offset: offset, points: points};  // the text was not walked to its end
         return {text: all, offset: offset < 0 ? all.length : Math.min(offset, all.length), points: points};
     }
 
@@ -478,6 +494,8 @@
     }
 
     function setCharset(charset) {
+        if (declaredCharset().toLowerCase() === charset.toLowerCase())
+            return;  // the same character set leaves the document as it is
         let meta = charsetElement();
         if (!charset) {
             if (meta)
@@ -780,11 +798,18 @@
                     const overlap = Math.min(b.lastRow, a.lastRow) - Math.max(b.row, a.row) + 1;
                     if (b.row >= a.row && b.lastRow > a.lastRow) {
                         // It goes on below the deleted rows: it moves down into the next row that stays.
-                        other.rowSpan = b.lastRow - a.lastRow;
+                        const rows = b.lastRow - a.lastRow;
+                        if (rows > 1)
+                            other.rowSpan = rows;
+                        else
+                            other.removeAttribute('rowspan');
                         placeInRow(g, a.lastRow + 1, other, b.col - 0.5);
                     } else if (b.row < a.row) {
-                        other.rowSpan = Math.max(1, cell.rowSpan === 0 ? 1 : other.rowSpan - overlap);
-                        if (other.rowSpan === 1)
+                        // It begins above: it loses the deleted rows.
+                        const rows = b.lastRow - b.row + 1 - overlap;
+                        if (rows > 1)
+                            other.rowSpan = rows;
+                        else
                             other.removeAttribute('rowspan');
                     }
                 }
@@ -1002,14 +1027,7 @@
                 g = gridOf(table);
             }
         }
-        setOrRemove(table, 'width', a.width);
-        setOrRemove(table, 'border', a.border);
-        setOrRemove(table, 'cellpadding', a.cellPadding);
-        setOrRemove(table, 'cellspacing', a.cellSpacing);
-        setOrRemove(table, 'align', a.align);
-        setOrRemove(table, 'bgcolor', a.backColor);
-        setOrRemove(table, 'bordercolor', a.borderColor);
-        setOrRemove(table, 'background', a.background);
+        setTableElementAttributes(table, a);
         if (a.caption !== undefined) {
             if (a.caption) {
                 const caption = table.caption || table.createCaption();
@@ -1034,11 +1052,52 @@
         setOrRemove(cell, 'bgcolor', a.backColor);
         setOrRemove(cell, 'bordercolor', a.borderColor);
         setOrRemove(cell, 'background', a.background);
-        if (a.noWrap !== cell.hasAttribute('nowrap'))
-            setOrRemove(cell, 'nowrap', a.noWrap ? '' : null);
-        if (a.noWrap)
-            cell.setAttribute('nowrap', '');
+        if (a.noWrap !== undefined && a.noWrap !== cell.hasAttribute('nowrap')) {
+            if (a.noWrap)
+                cell.setAttribute('nowrap', '');
+            else
+                cell.removeAttribute('nowrap');
+        }
         return true;
+    }
+
+    function setTableElementAttributes(table, a) {
+        setOrRemove(table, 'width', a.width);
+        setOrRemove(table, 'border', a.border);
+        setOrRemove(table, 'cellpadding', a.cellPadding);
+        setOrRemove(table, 'cellspacing', a.cellSpacing);
+        setOrRemove(table, 'align', a.align);
+        setOrRemove(table, 'bgcolor', a.backColor);
+        setOrRemove(table, 'bordercolor', a.borderColor);
+        setOrRemove(table, 'background', a.background);
+    }
+
+    // A new table of empty cells at the caret, with the caret in its first cell.
+    function insertTable(t, c) {
+        const table = document.createElement('table');
+        setTableElementAttributes(table, t);
+        if (t.caption)
+            table.createCaption().textContent = t.caption;
+        const body = table.createTBody();
+        for (let r = 0; r < Math.max(1, t.rows); r++) {
+            const row = body.insertRow();
+            for (let k = 0; k < Math.max(1, t.columns); k++) {
+                const cell = row.insertCell();
+                setOrRemove(cell, 'width', c.width);
+                setOrRemove(cell, 'height', c.height);
+                setOrRemove(cell, 'align', c.align);
+                setOrRemove(cell, 'valign', c.vAlign);
+                setOrRemove(cell, 'bgcolor', c.backColor);
+                setOrRemove(cell, 'bordercolor', c.borderColor);
+                setOrRemove(cell, 'background', c.background);
+                if (c.noWrap)
+                    cell.setAttribute('nowrap', '');
+                cell.appendChild(document.createElement('br'));
+            }
+        }
+        const inserted = insertHtml(table.outerHTML);
+        const made = inserted.find(node => node.localName === 'table');
+        caretInto(made && made.rows[0] && made.rows[0].cells[0]);
     }
 
     // ---------------------------------------------------------------------------------------------------------------
@@ -1054,7 +1113,7 @@
         const fragment = r.createContextualFragment(html);
         const nodes = Array.from(fragment.childNodes);
         if (!nodes.length)
-            return;
+            return nodes;
         const hasBlock = nodes.some(n => n.nodeType === Node.ELEMENT_NODE && kBlockish.has(n.localName));
         if (hasBlock) {
             let holder = elementAt(r.startContainer);
@@ -1085,6 +1144,7 @@
             after.collapse(true);
             select(after);
         }
+        return nodes;
     }
 
     function execCommand(name, value) {
@@ -1226,6 +1286,19 @@
         notify('scroll');
     });
 
+    // The address of the link under the mouse, as the document writes it; empty when the mouse left the link.
+    let hoveredLink = '';
+    document.addEventListener('mousemove', function (e) {
+        if (e.buttons)
+            return;
+        const link = e.target && e.target.closest && e.target.closest('a[href]');
+        const address = link ? link.getAttribute('href') : '';
+        if (address !== hoveredLink) {
+            hoveredLink = address;
+            notify('link', address);
+        }
+    }, true);
+
     // Links never open: a click in the document is for editing, and a shown message leads nowhere by itself.
     document.addEventListener('click', function (e) {
         const link = e.target && e.target.closest && e.target.closest('a[href]');
@@ -1248,6 +1321,10 @@
                 document.execCommand('styleWithCSS', false, false);
             } catch (e) {
             }
+            try {
+                document.execCommand('defaultParagraphSeparator', false, 'div');
+            } catch (e) {
+            }
             setGrid(!!options.grid);
             observer.observe(document, {subtree: true, childList: true, attributes: true, attributeOldValue: true,
                                         characterData: true, characterDataOldValue: true});
@@ -1258,14 +1335,13 @@
             document.designMode = on ? 'off' : 'on';
         },
         setGrid: setGrid,
-        insertHtml: insertHtml,
+        insertHtml(html) { insertHtml(html); },
+        insertTable: insertTable,
         insertText(text) { execCommand('insertText', text); },
         setCaret: setCaret,
         caretToEnd: caretToEnd,
         selectRange: selectRange,
         exec(name, value) {
-            if (readOnly && name !== 'selectAll')
-                return;
             if (name === 'stripBlankLines')
                 return stripBlankLines();
             if (name === 'insertRule' && value)
@@ -1274,7 +1350,7 @@
         },
         table(name) {
             const cell = caretCell();
-            if (!cell || readOnly)
+            if (!cell)
                 return;
             tableCommands[name](gridOf(cell.closest('table')), cell);
         },
@@ -1303,7 +1379,7 @@
             return document.body ? document.body.getAttribute(name) || '' : '';
         },
         setBodyAttribute(name, value) {
-            if (document.body && !readOnly)
+            if (document.body)
                 setOrRemove(document.body, name, value);
         },
         undo: undo,
@@ -1313,15 +1389,24 @@
             const copy = document.documentElement.cloneNode(true);
             const heading = new DOMParser().parseFromString(headingHtml, 'text/html').body;
             const body = copy.querySelector('body') || copy;
-            body.insertBefore(document.importNode(heading, true), body.firstChild);
+            const first = body.firstChild;
+            for (const node of Array.from(heading.childNodes))
+                body.insertBefore(document.importNode(node, true), first);
             const doctype = document.doctype ? '<!DOCTYPE ' + document.doctype.name + '>' : '';
             return doctype + copy.outerHTML;
         },
     };
 
+    // What changes the document; in browse mode none of it runs.
+    const kEdits = new Set(['insertHtml', 'insertTable', 'insertText', 'table', 'setTableAttributes', 'setCellAttributes',
+                            'setPictureAttributes', 'replacePictureSource', 'setBodyAttribute', 'setCharset', 'undo',
+                            'redo']);
+
     // Runs one command of the program as one undo step and answers with the mirror.
     qvn.call = function (name, args) {
         let result = null;
+        if (readOnly && (kEdits.has(name) || (name === 'exec' && args[0] !== 'selectAll')))
+            return qvn.mirror(null);
         collectStray();
         openTyping = null;
         const before = savedSelection();

@@ -9,16 +9,19 @@
 #include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_links.h"
+#include "ui/editor/view_log_message_dialog.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/group_panel.h"
+#include "ui/main/help_and_support.h"
 #include "ui/main/home_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
+#include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
 #include "ui/sending/send_message_window.h"
@@ -262,8 +265,36 @@ public:
 
 }  // namespace
 
+namespace {
+
+/// What the message viewer asks of the window: its member search and its mails about a sending log.
+MessageViewerLinks ViewerLinks(MainWindow& window)
+{
+    const QPointer<MainWindow> link(&window);
+    return {.SearchMembers =
+                [link](const QString& fieldCaption, const QString& value) {
+                    if (!link)
+                        return false;
+                    link->Search().SearchMailingList(fieldCaption, value, true, true);
+                    return link->Display().GetDisplayMode() == dmFilterSearch && !dmQV().tblMain.IsEmpty();
+                },
+            .ForwardSendingLog =
+                [link](const QString& logFile, const QString& subject) {
+                    if (link)
+                        link->Help().ForwardSendingLog(logFile, subject);
+                },
+            .SendSupportRequest =
+                [link](const QString& logFile) {
+                    if (link)
+                        link->Help().SendSupportRequest(logFile);
+                }};
+}
+
+}  // namespace
+
 void ProvideMainWindowViews(MainWindow& window)
 {
+    Instance<MessageViewerLinks>() = ViewerLinks(window);
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
     Provide<SendingDisplay, OutboxDisplay>(window);
@@ -283,6 +314,7 @@ void ProvideMainWindowViews(MainWindow& window)
 void WithdrawMainWindowViews()
 {
     Instance<MessageWindowLinks>() = {};
+    Instance<MessageViewerLinks>() = {};
     Provide<MainWindowView, MainWindowView>();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     Provide<SendingDisplay, SendingDisplay>();

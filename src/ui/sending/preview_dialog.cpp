@@ -9,6 +9,7 @@
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
+#include "platform/program_state.h"
 #include "ui/controls/form_placement.h"
 #include "ui/editor/html_control.h"
 
@@ -269,7 +270,10 @@ void TdlgPreview::SetupPreview(const PreviewSetup& setup)
         button->setVisible(setup.Navigate);
     btnOK->setVisible(setup.Confirm);
     btnClose->setText(setup.Confirm ? "Cancel" : "Close");
-    btnEditMember->setVisible(setup.Navigate && m_chooser.GetRecipientMode() != RecipientChoice::CustomList);
+    // A member is edited in the member window, which a program may not have.
+    const RecipientChoice mode = m_chooser.GetRecipientMode();
+    btnEditMember->setVisible(setup.Navigate && mode != RecipientChoice::CustomList &&
+                              (mode == RecipientChoice::File || Instance<MainWindowDialogs>().ProvidesMemberEdit()));
 
     edtRecipient->setText(setup.RecipientText);
     edtSubject->setText(setup.Message.Subject);

@@ -19,12 +19,15 @@
 #include "foundation/settings/editor_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
+#include "foundation/shell.h"
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
 #include "members/group_switches.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 #include "sending/all_sending_profiles.h"
+#include "sending/amazon_attachments.h"
 #include "sending/delivery_settings.h"
 #include "sending/mail_send.h"
 #include "sending/message_task_save.h"
@@ -34,6 +37,8 @@
 #include "sending/sending_links.h"
 #include "sending/sending_profiles.h"
 #include "ui/controls/ask_email_dialog.h"
+#include "ui/controls/color_picker_button.h"
+#include "ui/controls/font_combo_box.h"
 #include "ui/controls/form_placement.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/ribbon.h"
@@ -42,10 +47,12 @@
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/html_control.h"
+#include "ui/main/page_commands.h"
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/schedule_dialog.h"
 #include "ui/sending/send_recipients_dialog.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -196,6 +203,7 @@ struct TdlgSendMessage::Ui {
     QTimer* tmrUpdateStatus = nullptr;
     QComboBox* cmbFontSize = nullptr;
     QComboBox* cmbFontName = nullptr;
+    TColorPickerButton* btnFontColor = nullptr;
 };
 
 TdlgSendMessage::TdlgSendMessage(QWidget* owner)
@@ -349,7 +357,7 @@ void TdlgSendMessage::BuildHeader()
         UpdateHeading();
         UpdateSubjectButton();
     });
-    connect(ui->btnSubjectFun, &QPushButton::clicked, this, [] { Beep(); });
+    connect(ui->btnSubjectFun, &QPushButton::clicked, this, &TdlgSendMessage::PlaySubjectClip);
 }
 
 void TdlgSendMessage::InitializeEditor()
@@ -375,21 +383,55 @@ void TdlgSendMessage::InitializeEditor()
     };
     host.OnGetSendingInfo = [this](TfraEditor&, EditorSendingInfo& info) { GetSendingContext(info); };
     host.OnLoadRequest = [this](TfraEditor&, const QString& request) { LoadRequested(request); };
+    host.OnOpenSentMessage = [this](TfraEditor&, qint64 sentLogRecord) {
+        // The recent menu numbers the rows in the log's own order, without a filter.
+        Table& log = dmQV().tblSendLog;
+        if (!log.Active()) {
+            Beep();
+            return;
+        }
+        log.SetFiltered(false);
+        log.SetIndexName({});
+        if (sentLogRecord < 1 || sentLogRecord > log.RecordCount()) {
+            Beep();
+            return;
+        }
+        log.SetRecNo(sentLogRecord);
+        LoadMessageFromSendLog();
+    };
     m_editor->Initialize(host);
 
-    m_editor->Attachments().Initialize(false, true, {}, [this](TfraAttachment&) { GetTrueAttachmentsList(); });
+    m_editor->Attachments().Initialize(
+        false, true,
+        [this](TfraAttachment&, const QString& entry, bool& accept) {
+            // Amazon takes only some kinds of files; its check tells the user why one is refused.
+            if (SendsThroughAmazon(ProfileMethod(SelectedProfile())))
+                accept = IsAmazonSesAttachmentAllowed(entry, true);
+        },
+        [this](TfraAttachment&) { GetTrueAttachmentsList(); });
 
     ui->recentMenu = new QMenu(this);
     ui->recentMenu->setObjectName("mnuRecent");
-    ui->cmbFontName = new QComboBox(this);
-    ui->cmbFontName->setObjectName("cmbFontName");
+    auto* fontNames = new TExFontComboBox(this);
+    fontNames->setObjectName("cmbFontName");
+    fontNames->SetDropDownWidth(250);
+    ui->cmbFontName = fontNames;
     ui->cmbFontSize = new QComboBox(this);
     ui->cmbFontSize->setObjectName("cmbFontSize");
+    ui->cmbFontSize->setEditable(true);
+    ui->cmbFontSize->addItems(
+        {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    // Wide enough to read a font's name; its list opens wider still.
+    ui->cmbFontName->setFixedWidth(fontMetrics().averageCharWidth() * 22);
+    ui->cmbFontSize->setFixedWidth(fontMetrics().averageCharWidth() * 8);
+    ui->btnFontColor = new TColorPickerButton(this);
+    ui->btnFontColor->setObjectName("btnFontColor");
+    ui->btnFontColor->setToolTip("Font Color");
     m_editor->SetHostControls({.RecentMenu = ui->recentMenu,
                                .FromSentLog = true,
                                .OnUpdate = [this](TfraEditor&) { OnEditorControlsUpdate(); },
                                .SaveMode = false,
-                               .ColourButton = nullptr,
+                               .ColourButton = ui->btnFontColor,
                                .SizeCombo = ui->cmbFontSize,
                                .FontCombo = ui->cmbFontName});
 }
@@ -415,8 +457,18 @@ void TdlgSendMessage::BuildRibbon()
                 continue;
             RibbonGroup* group = page->AddGroup(groupSpec.Title, {}, groupSpec.Name);
             if (fontGroup) {
-                group->AddWidget(ui->cmbFontName);
-                group->AddWidget(ui->cmbFontSize);
+                // The font's name, size and colour share the first row.
+                auto* fontRow = new QWidget(group);
+                fontRow->setObjectName("pnlFontRow");
+                auto* row = new QHBoxLayout(fontRow);
+                row->setContentsMargins(0, 0, 0, 0);
+                row->setSpacing(2);
+                row->addWidget(ui->cmbFontName);
+                row->addWidget(ui->cmbFontSize);
+                row->addWidget(ui->btnFontColor);
+                group->AddWidget(fontRow);
+                // Moved into the group, it is hidden until shown again.
+                fontRow->show();
             }
             for (QAction* action : large) {
                 QMenu* menu = actions.FindMenu(QString(action->objectName()).replace("act", "pop"));
@@ -460,6 +512,9 @@ void TdlgSendMessage::BuildRibbon()
     auto* exit = new QAction("Exit", this);
     exit->setObjectName("actExit");
     connect(exit, &QAction::triggered, this, &QDialog::close);
+    // The options come with the Options dialog; a program without it has nothing to show here.
+    editorOptions->setVisible(bool(Instance<CommandDialogs>().Options));
+    sendingOptions->setVisible(editorOptions->isVisible());
     menu->AddAction(editorOptions, 'E', true);
     menu->AddAction(sendingOptions, 'N');
     menu->AddAction(exit, 'X', true);
@@ -853,6 +908,17 @@ void TdlgSendMessage::OnEditorControlsUpdate()
     for (const char* name : {"actRichText", "actPlainText", "actImportant"})
         if (QAction* action = m_editor->Actions().Find(name))
             action->setCheckable(true);
+}
+
+void TdlgSendMessage::PlaySubjectClip()
+{
+    // The clip plays from a copy, so that the player may keep it open while the program goes on.
+    const QString word = ui->btnSubjectFun->text().toLower();
+    const QString clip = SharedDataFolder() + "Sounds/" + word + ".wav";
+    const QString copy = TempFolder() + word + ".wav";
+    QFile::remove(copy);
+    if (!QFile::copy(clip, copy) || !ShellOpen(copy))
+        Beep();
 }
 
 void TdlgSendMessage::UpdateSubjectButton()
@@ -1430,6 +1496,11 @@ void TdlgSendMessage::closeEvent(QCloseEvent* event)
         return;
     }
     setAcceptDrops(false);
+    const TRecipientChooser& chooser = Chooser();
+    const int mode = chooser.Window.Displayed ? chooser.Window.Displayed().DisplayMode : 0;
+    if (!m_editMode && mode == 6 && MailingChangesMemberFilter(Instance<TProgramSettings>().OtherSearchIndex) &&
+        dmQV().tblMain.Active())
+        dmQV().tblMain.SetFiltered(false);
     Instance<TProgramSettings>().MessageFormatHTML = m_editor->HTMLMode;
     event->accept();
     if (result() != QDialog::Accepted)

@@ -122,6 +122,7 @@ private:
     void FillProfileCombo();
     void UpdateSizeStatus();
     void UpdateSubjectButton();
+    void PlaySubjectClip();
     void ChangeHTMLMode(bool contentCarried);
     void OnEditorControlsUpdate();
     void ConfirmPersonalizedSending(bool& allow);

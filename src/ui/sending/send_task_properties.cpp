@@ -997,7 +997,8 @@ void TdlgSendTaskProperties::EditTaskRecipients()
     const QString table = task.Get(SendTask::SendTableFile);
     if (task.Get(SendTask::MessageType) == 3) {
         const int member = task.Get(SendTask::CheckUserID);
-        if (member > 0 && dmQV().tblMain_LookUp.Lookup({"Index"}, {member}, "Email")) {
+        if (member > 0 && Instance<MainWindowDialogs>().ProvidesMemberEdit() &&
+            dmQV().tblMain_LookUp.Lookup({"Index"}, {member}, "Email")) {
             ShowMemberEditDialogForAddress({{}, dmQV().tblMain_LookUp.Lookup({"Index"}, {member}, "Email")->AsString()},
                                            0, true, false);
             return;

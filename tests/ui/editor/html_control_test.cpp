@@ -95,6 +95,8 @@ TEST_F(HtmlControlTest, CaretOffsetsCountTheBodyText)
 
     control.SetCaretPosition(9999);
     EXPECT_EQ(control.Selection().CaretPosition, control.BodyText().size());
+    control.SetCaretPosition(16);  // the start of the second paragraph, after the line end
+    EXPECT_EQ(control.Selection().CaretPosition, 16);
 }
 
 TEST_F(HtmlControlTest, ADocumentsOwnScriptsAndEventAttributesNeverRun)
@@ -120,10 +122,15 @@ TEST_F(HtmlControlTest, AStrangersMessageLoadsOnlyTheFilesItCarried)
     const QString carried = Picture("carried.png", Qt::red);
     const QString unlisted = Picture("unlisted.png", Qt::green);
     const QString relative = Picture("relative.png", Qt::blue);
-    const QString html = QStringLiteral("<body><img src=\"file://%1\"><img src=\"file://%2\"><img src=\"relative.png\">"
-                                        "<img src=\"http://127.0.0.1:%3/remote.png\"></body>")
-                             .arg(carried, unlisted)
-                             .arg(web.serverPort());
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(web.serverPort());
+    const QString html =
+        QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%3style.css\">"
+                       "<link rel=\"prefetch\" href=\"%3next.html\"></head>"
+                       "<body background=\"%3paper.png\"><img src=\"file://%1\">"
+                       "<img src=\"file://%2\"><img src=\"relative.png\"><img src=\"%3remote.png\">"
+                       "<p style=\"background: url(%3tile.png)\">x</p><iframe src=\"%3frame.html\">"
+                       "</iframe><meta http-equiv=\"refresh\" content=\"0; url=%3away.html\"></body></html>")
+            .arg(carried, unlisted, remote);
 
     control.SetResourcePolicy(HtmlResourcePolicy::OnlyListedFiles);
     control.SetAllowedFiles({carried});
@@ -145,19 +152,31 @@ TEST_F(HtmlControlTest, AStrangersMessageLoadsOnlyTheFilesItCarried)
     Q_UNUSED(relative);
 }
 
-TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksAndTheContextMenuFirst)
+TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksLinksAndTheContextMenuFirst)
 {
-    const QString html = "<html><head></head><body><p>Start</p></body></html>";
+    const QString html = "<html><head></head><body><p><a href=\"https://example.org/\">Start</a></p></body></html>";
     Load(html);
+    QSignalSpy hovered(&control, &HtmlControl::LinkHovered);
+    QTest::mouseMove(&Input(), QPoint(20, 15));
+    ASSERT_TRUE(hovered.count() > 0 || hovered.wait(5000));
+    EXPECT_EQ(hovered.last().first().toString(), "https://example.org/");
     QSignalSpy pressed(&control, &HtmlControl::MousePressed);
     QSignalSpy released(&control, &HtmlControl::MouseReleased);
     QSignalSpy menu(&control, &HtmlControl::ContextMenuRequested);
-    QObject::connect(&control, &HtmlControl::KeyPressed,
-                     [](QKeyEvent* key, bool& consumed) { consumed = key->key() == Qt::Key_Q; });
+    int seen = 0;
+    QObject::connect(&control, &HtmlControl::KeyPressed, [&seen](QKeyEvent* key, bool& consumed) {
+        seen += key->key() != Qt::Key_Control;
+        consumed = key->key() == Qt::Key_Q || key->key() == Qt::Key_B;
+    });
     QTest::mouseClick(&Input(), Qt::LeftButton, {}, QPoint(30, 15));
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(released.count(), 1);
     QTest::keyClicks(&Input(), "qq");
+    control.SelectTextRange(0, 5);
+    control.WaitForMirror();
+    QTest::keyClick(&Input(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(seen, 3) << "each key once";
+    EXPECT_EQ(control.Selection().LinkAddress, "https://example.org/");
     QTest::mouseClick(&Input(), Qt::RightButton, {}, QPoint(30, 15));
     ASSERT_TRUE(menu.count() > 0 || menu.wait(5000));
     control.WaitForMirror();
@@ -185,6 +204,15 @@ TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
     EXPECT_TRUE(control.Selection().CanRedo);
     control.Redo();
     EXPECT_EQ(control.BodyText(), "Startxy");
+
+    // A word with the blank after it is one step.
+    QTest::keyClicks(&Input(), " one two");
+    WindowDriver(control).WaitFor([this] { return control.BodyText().endsWith("two"); }, "the typing");
+    EXPECT_EQ(control.BodyText(), "Startxy one two") << control.Source();
+    control.Undo();
+    EXPECT_EQ(control.BodyText(), "Startxy one ") << control.Source();
+    control.Undo();
+    EXPECT_EQ(control.BodyText(), "Startxy ") << control.Source();
 }
 
 // A table of two rows and three columns; the caret goes into the cell that holds "b1".
@@ -250,6 +278,56 @@ TEST_F(HtmlControlTest, AMergedCellSplitsBackIntoSingleCells)
     EXPECT_EQ(table.Columns, 3);
     EXPECT_FALSE(control.Source().contains("span="));
     EXPECT_EQ(control.BodyText().count('\t'), 4);
+}
+
+TEST_F(HtmlControlTest, DeletingARowShortensTheCellsThatSpanIt)
+{
+    // "A" spans both rows.
+    const QString table = "<table border=\"1\" bgcolor=\"yellow\"><tbody><tr><td rowspan=\"2\">A</td><td>B</td></tr>"
+                          "<tr><td>C</td></tr></tbody></table>";
+    const struct {
+        int caret;  ///< in the body's text "A\tB\nC"
+        const char* body;
+        const char* cellOfA;
+    } cases[] = {
+        {4, "A\tB", "<td>A</td>"},  // the second row goes: A spans one row
+        {2, "A\tC", "<td>A</td>"},  // the first row goes: A moves down into the second
+        {0, "", ""},                // A's rows are all the rows: the table goes
+    };
+    for (const auto& c : cases) {
+        Load("<body>" + table + "</body>");
+        control.SetCaretPosition(c.caret);
+        EXPECT_EQ(control.TableAtCaret().BackColor, QColor(Qt::yellow));
+        control.ExecTable(TableCommand::DeleteRow);
+        EXPECT_EQ(control.BodyText(), QString(c.body)) << c.caret;
+        EXPECT_TRUE(control.Source().contains(c.cellOfA)) << c.caret;
+        EXPECT_FALSE(control.Source().contains("rowspan")) << c.caret;
+    }
+}
+
+TEST_F(HtmlControlTest, ANewTableHasEmptyCellsAndTheCaretInTheFirst)
+{
+    const QString html = "<html><head></head><body><p>Before</p></body></html>";
+    Load(html);
+    control.MoveCaretToEnd();
+    HtmlTableAttributes table;
+    table.Rows = 2;
+    table.Columns = 3;
+    table.Width = "100%";
+    table.Border = 1;
+    table.Caption = "Prices";
+    HtmlCellAttributes cells;
+    cells.VAlign = "top";
+    control.InsertTable(table, cells);
+    EXPECT_TRUE(control.Source().contains("<table width=\"100%\" border=\"1\"><caption>Prices</caption><tbody><tr>"
+                                          "<td valign=\"top\"><br></td>"));
+    const HtmlSelectionState state = control.Selection();
+    EXPECT_EQ(state.TableRow, 0);
+    EXPECT_EQ(state.TableColumn, 0);
+    EXPECT_EQ(control.TableAtCaret().Columns, 3);
+    EXPECT_EQ(control.CellAtCaret().VAlign, "top");
+    control.Undo();
+    EXPECT_EQ(control.Source(), html);
 }
 
 TEST_F(HtmlControlTest, TableAttributesAreReadBackAndWritten)
@@ -426,6 +504,9 @@ TEST_F(HtmlControlTest, InsertedHtmlKeepsItsMarkupAndABlockSplitsTheParagraph)
     control.InsertHtml("<p>Signature</p>");
     EXPECT_TRUE(control.Source().endsWith("<p>Two</p><p>Signature</p></body></html>"));
     EXPECT_EQ(control.BodyText(), "One\nx\nTwo\nSignature");
+    control.Undo();
+    control.Undo();
+    EXPECT_EQ(control.Source(), "<html><head></head><body><p>OneTwo</p></body></html>");
 }
 
 TEST_F(HtmlControlTest, MarksAndGridLinesAreDrawnButNeverPartOfTheDocument)
@@ -503,8 +584,12 @@ TEST_F(HtmlControlTest, SavesAFileAsOpenedAndAnEditedOneInItsCharacterSet)
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_EQ(control.BodyText(), QString::fromUtf8("Caf\u00e9"));
     EXPECT_EQ(control.BaseFolder(), QFileInfo(file).absolutePath());
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path("printed.pdf"));
+    ASSERT_TRUE(control.Print(printer));
     ASSERT_TRUE(control.SaveToFile(Path("copy.html")));
-    EXPECT_EQ(ReadFile("copy.html"), bytes);
+    EXPECT_EQ(ReadFile("copy.html"), bytes) << "printing is no edit";
 
     control.MoveCaretToEnd();
     control.InsertText(QString::fromUtf8("\u20ac"));
@@ -522,6 +607,13 @@ TEST_F(HtmlControlTest, TheCharacterSetIsReadAndSetInTheDocument)
         "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>"));
     control.SetCharSet("utf-8");
     EXPECT_EQ(control.CharSet(), "utf-8");
+    QCoreApplication::processEvents();  // the signals held back by the waits so far
+    QSignalSpy changed(&control, &HtmlControl::Changed);
+    control.SetCharSet("UTF-8");
+    control.Exec(HtmlCommand::SelectAll);  // a call after it, whose answer comes after its own
+    control.WaitForMirror();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0) << "the same character set is no change";
 }
 
 TEST_F(HtmlControlTest, InBrowseModeNothingIsEdited)
@@ -536,6 +628,8 @@ TEST_F(HtmlControlTest, InBrowseModeNothingIsEdited)
     Input().setFocus();
     QTest::keyClicks(&Input(), "abc");
     control.Exec(HtmlCommand::Bold);
+    control.InsertHtml("<p>More</p>");
+    control.SetBodyAttribute("bgcolor", "red");
     control.WaitForMirror();
     EXPECT_EQ(control.Source(), html);
     control.SetReadOnly(false);

@@ -122,6 +122,23 @@ TEST_F(ScheduleDialogTest, APersonalizedTaskKeepsOneRecipientPerMessage)
     EXPECT_EQ(tasks.Get(SendTask::SendRecipPerMessage), 1);
 }
 
+TEST_F(ScheduleDialogTest, ANewDisplayedToAddressIsKeptAlsoWhenTheCountStays)
+{
+    AddTask(TaskStatus::New);
+    tasks.Edit();
+    tasks.Set(SendTask::SendRecipPerMessage, 5);
+    tasks.Post();
+    EXPECT_TRUE(EditSchedule([](WindowDriver& window) {
+        auto& to = window.Find<QComboBox>("cmbToAddress");
+        ASSERT_TRUE(to.isEnabled());
+        to.insertItem(0, "Readers <readers@example.org>");
+        to.setCurrentIndex(0);
+        window.Accept();
+    }));
+    EXPECT_EQ(tasks.Get(SendTask::SendRecipPerMessage), 5);
+    EXPECT_EQ(tasks.Get(SendTask::SendCustomToRecip), "Readers <readers@example.org>");
+}
+
 TEST_F(ScheduleDialogTest, ANewTaskRemembersTheChoicesAndBuildsLaterOnlyWhenNotStartingNow)
 {
     {

@@ -1,4 +1,5 @@
 #include "app/program_settings.h"
+#include "app/sending_timer.h"
 #include "compose/compose_services.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/debug_settings.h"
@@ -6,12 +7,14 @@
 #include "foundation/settings/sending_settings.h"
 #include "members/group_editing.h"
 #include "net/mail_network.h"
+#include "platform/folders.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_profiles.h"
 #include "sending/task_run.h"
 #include "tests/sending/sending_fixture.h"
 #include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_driver.h"
+#include "ui/controls/ribbon.h"
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/sending/preview_dialog.h"
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -108,6 +112,10 @@ TEST_F(SendMessageWindowTest, WritesPreviewsAndSendsToAGroupThroughARealServer)
     EXPECT_EQ(window.GetRecipientsPerMessage(), 1) << "few recipients get a message each";
     EXPECT_TRUE(window.Heading().startsWith("News for York - Message"));
     SaveScreenshot(window, ScreenshotPath(Path(), "new-message.png"));
+    window.findChild<Ribbon*>("ribbon")->SetCurrentPage(window.findChild<RibbonPage*>("tabFormat"));
+    const QWidget& fontRow = driver.Find<QWidget>("pnlFontRow");
+    EXPECT_TRUE(driver.WaitFor([&] { return fontRow.width() >= fontRow.sizeHint().width(); }, "the font's row"));
+    SaveScreenshot(window, ScreenshotPath(Path(), "new-message-format.png"));
 
     // Two recipients in the preview, the second one left out for his vacation.
     ExpectedDialog preview([](WindowDriver& dialog) {
@@ -229,6 +237,10 @@ TEST_F(SendMessageWindowTest, PersonalizingAMessageToSeveralAsksOnceForAMessageE
 TEST_F(SendMessageWindowTest, ADroppedPngIsAttachedAndOnlyGifAndJpegAreOfferedForInsertion)
 {
     UseSmtpServer();
+    TSendingProfile amazon;
+    amazon.SendingMethod = MethodNumber(SendingMethod::AmazonSes);
+    amazon.Sender = MakeSmtpAddress("list@example.org");
+    ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(amazon));
     TdlgSendMessage window;
     WindowDriver driver(window);
     ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the editor"));
@@ -247,6 +259,20 @@ TEST_F(SendMessageWindowTest, ADroppedPngIsAttachedAndOnlyGifAndJpegAreOfferedFo
     prompts.Expect("You have dropped an image (photo.jpg) onto the window.", Answer::No);
     const QString jpeg = drop("photo.jpg");
     EXPECT_EQ(window.Editor().Attachments().GetAttachments(), (QStringList{png, jpeg}));
+
+    // Through Amazon a program is refused, with the reason.
+    window.SelectProfile(amazon.ID);
+    prompts.Expect("Amazon SES does not accept attachments");
+    drop("setup.exe");
+    EXPECT_EQ(window.Editor().Attachments().GetAttachments().size(), 2);
+
+    // A subject of one of the two words shows the button that plays its clip.
+    driver.Type("edtSubject", "LAUGH");
+    EXPECT_TRUE(driver.Find<QPushButton>("btnSubjectFun").isVisible());
+    EXPECT_EQ(driver.Find<QPushButton>("btnSubjectFun").text(), "Laugh");
+    EXPECT_TRUE(QFile::exists(SharedDataFolder() + "Sounds/laugh.wav"));
+    driver.Type("edtSubject", "Laughter");
+    EXPECT_FALSE(driver.Find<QPushButton>("btnSubjectFun").isVisible());
 }
 
 TEST_F(SendMessageWindowTest, AnEditedTaskKeepsItsRecipientsAndName)
@@ -275,6 +301,34 @@ TEST_F(SendMessageWindowTest, AnEditedTaskKeepsItsRecipientsAndName)
     EXPECT_EQ(TaskSubject(), "Second");
     EXPECT_EQ(tasks.Get(SendTask::TaskName), "Named");
     EXPECT_EQ(tasks.Get(SendTask::RecipientTotal), 2);
+}
+
+TEST_F(SendMessageWindowTest, TheTaskCommandsOpenTheMessageAndTheScheduleOfTheCurrentTask)
+{
+    UseSmtpServer();
+    prompts.Allow("character set for your message could not be determined", Answer::Yes);
+    {
+        TdlgSendMessage window;
+        WindowDriver driver(window);
+        Write(window, driver, "Stored", "<p>Kept.</p>");
+        window.btnSendClick(EditorSendKind::Now);
+        ASSERT_TRUE(window.TaskStored());
+    }
+    ProvideMessageWindows();
+    EXPECT_TRUE(Instance<MessageWindows>().ProvidesMessageWindow());
+    {
+        const ExpectedDialog message([](WindowDriver& window) {
+            ASSERT_TRUE(window.WaitFor([&] { return window.Find<QLineEdit>("edtSubject").text() == "Stored"; }));
+            EXPECT_FALSE(window.Find<QWidget>("btnTo").isEnabled()) << "the recipients of a task stay";
+            window.Cancel();
+        });
+        EXPECT_FALSE(EditCurrentSendTaskMessage());
+    }
+    const ExpectedDialog schedule([](WindowDriver& dialog) {
+        EXPECT_TRUE(dialog.Find<QWidget>("pnlEditOptions").isVisible());
+        dialog.Cancel();
+    });
+    EXPECT_FALSE(EditCurrentSendTaskSchedule());
 }
 
 }  // namespace
