@@ -6,7 +6,6 @@
 #include "ui/sending/send_recipients_dialog.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,14 +36,16 @@ TEST_F(SendRecipientsDialogTest, OpensAtOnceOnAMillionMembersAndAsksBeforeClosin
     dm.tblMain.Refresh();
     Instance<TDatabaseSettings>().OnlyInsertEmailEntries = false;
 
-    QElapsedTimer timer;
-    timer.start();
+    // Every move of the members cursor is counted: a chooser that read the members would make a million.
+    int moves = 0;
+    dm.tblMain.Events.AfterScroll = [&moves] { ++moves; };
     TdlgSendRecipients dialog;
     Connect(dialog);
     dialog.SetRecipientMode(RecipientChoice::SelectedGroups);
     WindowDriver window(dialog);
     const RecipientCount count = dialog.Chooser().GetRecipientCountEstimate();
-    EXPECT_LT(timer.elapsed(), 5000) << "the members are counted, never read";
+    EXPECT_LT(moves, 100) << "the members are counted, never read";
+    dm.tblMain.Events.AfterScroll = {};
     EXPECT_EQ(count.Count, 1000000);
     EXPECT_TRUE(count.Estimated);
     EXPECT_EQ(window.Find<QRadioButton>("rbSelectedGroups").text(),
