@@ -1,14 +1,27 @@
 #include "ui/controls/group_check_tree.h"
 
+#include "foundation/prompts.h"
+#include "foundation/settings/database_settings.h"
 #include "members/group_tree.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/icons.h"
 
 #include <QAbstractItemView>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHash>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
+
+qint64 Tick()
+{
+    return Now().MSecs();
+}
 
 void AddEntries(const QList<FilledGroupNode>& nodes, int parentId, QList<GroupTreeEntry>& entries,
                 QHash<int, const FilledGroupNode*>& byId)
@@ -113,4 +126,83 @@ void CheckTreeGroupView::AddGroupNode(const QString& name, int groupId, int pare
 void CheckTreeGroupView::RenameNodes(const QString& oldName, const QString& newName)
 {
     m_tree.RenameNodes(oldName, newName, true, false);
+}
+
+GroupTreeMouse::GroupTreeMouse(TVtjvCheckTreeView& tree, std::function<void()> moved)
+    : QObject(&tree), m_tree(tree), m_moved(std::move(moved))
+{
+    tree.viewport()->setAcceptDrops(true);
+    tree.viewport()->installEventFilter(this);
+}
+
+bool GroupTreeMouse::eventFilter(QObject* watched, QEvent* event)
+{
+    if (Handle(*event))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool GroupTreeMouse::Handle(QEvent& event)
+{
+    TVtjvCheckTreeView& tree = m_tree;
+    const auto draggable = [&tree] { return Instance<TDatabaseSettings>().AllowSubGroups && tree.Selected(); };
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        m_drag.MouseDown(static_cast<QMouseEvent&>(event).position().toPoint(), Tick());
+        return false;
+    case QEvent::MouseMove: {
+        auto& mouse = static_cast<QMouseEvent&>(event);
+        if (!(mouse.buttons() & Qt::LeftButton) || !draggable())
+            return false;
+        if (m_drag.MouseMove(mouse.position().toPoint(), Tick())) {
+            m_drag.MouseUp();
+            auto* drag = new QDrag(&tree);
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("application/x-group-node"), QByteArray::number(tree.Selected()->Id()));
+            drag->setMimeData(data);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        m_drag.MouseUp();
+        if (static_cast<QMouseEvent&>(event).modifiers() & Qt::AltModifier)
+            if (TVtjvTreeNode* node = tree.Selected())
+                tree.SetNodeGrayedCascade(node, true);
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto& drag = static_cast<QDragMoveEvent&>(event);
+        const TVtjvTreeNode* source = tree.Selected();
+        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drag.position().toPoint()));
+        const bool fits = drag.source() == &tree && source && CanDropGroup(source->Id(), target ? target->Id() : -1);
+        if (fits)
+            drag.acceptProposedAction();
+        else
+            drag.ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(event);
+        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drop.position().toPoint()));
+        const int targetId = target ? target->Id() : -1;
+        QStringList names;
+        for (QTreeWidgetItem* item : tree.selectedItems())
+            if (item != target)
+                names << item->text(0);
+        try {
+            MoveGroupsUnder(names, targetId);
+        } catch (const std::exception& error) {
+            ShowError(QString::fromUtf8(error.what()));
+        }
+        // The tree shows the stored nesting again; nothing of the drag itself is kept.
+        drop.setDropAction(Qt::IgnoreAction);
+        drop.accept();
+        if (m_moved)
+            m_moved();
+        return true;
+    }
+    default: return false;
+    }
 }

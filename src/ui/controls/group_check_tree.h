@@ -1,9 +1,13 @@
 #pragma once
 
+#include "members/group_tree.h"
 #include "members/group_tree_view.h"
 
+#include <QObject>
 #include <QString>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 class TVtjvCheckTreeView;
 
@@ -34,4 +38,25 @@ public:
 
 private:
     TVtjvCheckTreeView& m_tree;
+};
+
+/// The mouse on a group check tree, watched on its viewport: with sub-groups on, the selected groups are dragged
+/// under another group (or to the top), and afterwards moved runs, so that the tree shows the stored nesting again;
+/// Alt and a click grays the selected node and its children.
+class GroupTreeMouse : public QObject {
+public:
+    GroupTreeMouse(TVtjvCheckTreeView& tree, std::function<void()> moved);
+
+    /// When a press becomes a drag; a double-click on the tree tells it here.
+    GroupTreeDrag& Drag() { return m_drag; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Handle(QEvent& event);
+
+    TVtjvCheckTreeView& m_tree;
+    std::function<void()> m_moved;
+    GroupTreeDrag m_drag;
 };

@@ -31,10 +31,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -86,7 +84,7 @@ struct GroupPanel::State {
     QTimer* FilterTimer = nullptr;
     QObject* Keys = nullptr;
     std::unique_ptr<CheckTreeGroupView> View;
-    GroupTreeDrag Drag;
+    GroupTreeMouse* Mouse = nullptr;
     bool OnLeft = false;
     bool ApplyImmediately = true;
     bool RefreshPending = false;
@@ -184,9 +182,7 @@ void GroupPanel::Build()
         return event.type() == QEvent::KeyPress && TreeKey(static_cast<QKeyEvent&>(event));
     });
     s.Tree->installEventFilter(s.Keys);
-    s.Tree->viewport()->setAcceptDrops(true);
-    s.Tree->viewport()->installEventFilter(
-        new GroupTreeEvents(s.Panel, [this](QEvent& event) { return TreeMouse(event); }));
+    s.Mouse = new GroupTreeMouse(*s.Tree, [this] { m_window.Post([this] { ReloadGroupTree(); }); });
 
     if (dmQV().DatabaseOpen)
         ReloadGroupTree();
@@ -525,7 +521,7 @@ void GroupPanel::TreeDoubleClick()
 {
     State& s = *m_state;
     TVtjvTreeNode* node = s.Tree->Selected();
-    s.Drag.DoubleClick(Tick());
+    s.Mouse->Drag().DoubleClick(Tick());
     if (!node || node->childCount() > 0)
         return;
     s.Tree->CheckNode(node, true);
@@ -533,7 +529,7 @@ void GroupPanel::TreeDoubleClick()
         SearchGroups(false);
     else
         NodeCheckedChange();
-    s.Drag.Reset(true, Tick());
+    s.Mouse->Drag().Reset(true, Tick());
 }
 
 bool GroupPanel::TreeKey(QKeyEvent& event)
@@ -548,71 +544,6 @@ bool GroupPanel::TreeKey(QKeyEvent& event)
     if (QAction* command = m_window.Actions().Action(action); command && command->isEnabled())
         command->trigger();
     return true;
-}
-
-bool GroupPanel::TreeMouse(QEvent& event)
-{
-    State& s = *m_state;
-    TVtjvCheckTreeView& tree = *s.Tree;
-    const auto draggable = [&tree] { return Instance<TDatabaseSettings>().AllowSubGroups && tree.Selected(); };
-    switch (event.type()) {
-    case QEvent::MouseButtonPress:
-        s.Drag.MouseDown(static_cast<QMouseEvent&>(event).position().toPoint(), Tick());
-        return false;
-    case QEvent::MouseMove: {
-        auto& mouse = static_cast<QMouseEvent&>(event);
-        if (!(mouse.buttons() & Qt::LeftButton) || !draggable())
-            return false;
-        if (s.Drag.MouseMove(mouse.position().toPoint(), Tick())) {
-            s.Drag.MouseUp();
-            auto* drag = new QDrag(&tree);
-            auto* data = new QMimeData;
-            data->setData(QStringLiteral("application/x-group-node"), QByteArray::number(tree.Selected()->Id()));
-            drag->setMimeData(data);
-            drag->exec(Qt::MoveAction);
-            return true;
-        }
-        return false;
-    }
-    case QEvent::MouseButtonRelease:
-        s.Drag.MouseUp();
-        if (static_cast<QMouseEvent&>(event).modifiers() & Qt::AltModifier)
-            if (TVtjvTreeNode* node = tree.Selected())
-                tree.SetNodeGrayedCascade(node, true);
-        return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto& drag = static_cast<QDragMoveEvent&>(event);
-        const TVtjvTreeNode* source = tree.Selected();
-        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drag.position().toPoint()));
-        const bool fits = drag.source() == &tree && source && CanDropGroup(source->Id(), target ? target->Id() : -1);
-        if (fits)
-            drag.acceptProposedAction();
-        else
-            drag.ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto& drop = static_cast<QDropEvent&>(event);
-        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drop.position().toPoint()));
-        const int targetId = target ? target->Id() : -1;
-        QStringList names;
-        for (QTreeWidgetItem* item : tree.selectedItems())
-            if (item != target)
-                names << item->text(0);
-        try {
-            MoveGroupsUnder(names, targetId);
-        } catch (const std::exception& error) {
-            ShowError(QString::fromUtf8(error.what()));
-        }
-        // The tree shows the stored nesting again; nothing of the drag itself is kept.
-        drop.setDropAction(Qt::IgnoreAction);
-        drop.accept();
-        m_window.Post([this] { ReloadGroupTree(); });
-        return true;
-    }
-    default: return false;
-    }
 }
 
 void GroupPanel::FillGroupTree()

@@ -4,6 +4,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/request_settings.h"
 #include "members/group_tree.h"
+#include "platform/clock.h"
 #include "platform/program_state.h"
 #include "sending/member_sending_options.h"
 #include "ui/controls/check_tree_view.h"
@@ -42,7 +43,9 @@ TdlgGroupSelectMultiple::TdlgGroupSelectMultiple(QWidget* owner)
       popEditGroup(new QMenu(this)), cmbGroupSelection(new QComboBox(this)),
       lnkSelectAll(new TLinkLabel("Select All", this)), lnkDeselectAll(new TLinkLabel("Deselect All", this)),
       btnButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
-      m_view(std::make_unique<CheckTreeGroupView>(*trvGroups))
+      m_view(std::make_unique<CheckTreeGroupView>(*trvGroups)), m_mouse(new GroupTreeMouse(*trvGroups, [this] {
+          QMetaObject::invokeMethod(this, &TdlgGroupSelectMultiple::ReloadTree, Qt::QueuedConnection);
+      }))
 {
     setObjectName("dlgGroupSelectMultiple");
     setWindowTitle("Select Groups");
@@ -244,8 +247,10 @@ void TdlgGroupSelectMultiple::TreeDoubleClick()
 {
     // A group without sub-groups is checked by a double-click.
     TVtjvTreeNode* node = trvGroups->Selected();
+    m_mouse->Drag().DoubleClick(Now().MSecs());
     if (node && node->childCount() == 0)
         trvGroups->CheckNode(node, true);
+    m_mouse->Drag().Reset(true, Now().MSecs());
 }
 
 void TdlgGroupSelectMultiple::ReloadTree()

@@ -6,6 +6,7 @@
 #include <memory>
 
 class CheckTreeGroupView;
+class GroupTreeMouse;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
@@ -51,6 +52,7 @@ private:
     void ReloadTree();
 
     std::unique_ptr<CheckTreeGroupView> m_view;
+    GroupTreeMouse* m_mouse;
     bool m_filled = false;
 };
 
