@@ -463,6 +463,8 @@ TEST_F(MailingStart, DISABLED_WriteAndSendToAGroup)
             EXPECT_EQ(messageWindow.Chooser().GetRecipientMode(), RecipientChoice::SelectedGroups);
             WriteMessage(dialog, editor);
             dialog.WaitFor([&] { return messageWindow.RecipientTotal() == 3; }, "the group's three recipients");
+            // The document's view came after the window was on screen; the window keeps the main window out still.
+            EXPECT_EQ(QApplication::activeModalWidget(), &messageWindow);
             Screenshot(dialog.Window(), "mailing-01-message-window");
             // The picture of the README.
             Screenshot(dialog.Window(), "message-window");

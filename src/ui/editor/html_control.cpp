@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -879,6 +881,20 @@ void HtmlControl::Private::FlushDeferred()
 HtmlControl::HtmlControl(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(*this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The engine's view draws through the graphics card, and a window that is already on screen when such a child
+    // first appears gets a new platform window, which is no longer modal. A child of that kind that never shows
+    // makes every window that holds the control ready for the view from the start, while the view itself still
+    // waits for its first use. A platform that draws without the card (the offscreen one) keeps its windows.
+    static const bool drawsThroughTheCard = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    if (drawsThroughTheCard) {
+        auto* marker = new QOpenGLWidget(this);
+        marker->setObjectName(QStringLiteral("HtmlViewSurface"));
+        marker->setAttribute(Qt::WA_DontShowOnScreen);
+        marker->hide();
+    }
 }
 
 HtmlControl::~HtmlControl()

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -673,3 +675,29 @@ TEST_F(HtmlControlTest, ShowsATableAndAPicture)
 }
 
 }  // namespace
+
+TEST(HtmlControlWindow, AModalWindowStaysModalWhenItsControlMakesItsViewLate)
+{
+    // The view is made on first use, which may come after the window is on screen: a message that the user turns
+    // into HTML. The window must keep the rest of the program out all the same.
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* control = new HtmlControl(&dialog);
+    layout->addWidget(control);
+    control->hide();
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    control->show();
+    control->EnsureCreated();
+    control->LoadHtml("<html><body><p>Hello</p></body></html>");
+    ASSERT_TRUE(control->WaitForMirror());
+
+    EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(QGuiApplication::modalWindow(), dialog.windowHandle());
+}

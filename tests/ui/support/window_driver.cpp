@@ -216,9 +216,7 @@ bool SaveScreenshot(const QWidget& window, const QString& pngFile)
 
 namespace {
 
-/// The modal windows shown now. A window whose platform window was made again while it was shown, as a top-level
-/// window is when a web view first appears in it, is modal to the user but no longer Qt's active modal window, so
-/// the shown modal top-level windows count too.
+/// The modal windows shown now: Qt's active modal window first, then every other shown modal top-level window.
 QList<QWidget*> ShownModalWindows()
 {
     QList<QWidget*> shown;
