@@ -108,13 +108,14 @@ void TaskRecipients::CountRecipients(bool fullCount, bool unsubscribedCount)
     if (!SendListActive())
         return;
     try {
-        const QString sql =
-            Format("SELECT SUM(CASE WHEN \"SendStatus\" >= 0 THEN 1 ELSE 0 END), SUM(CASE WHEN \"SendStatus\" IN "
-                   "(%d,%d) THEN 1 ELSE 0 END), SUM(CASE WHEN \"SendStatus\" = %d THEN 1 ELSE 0 END), SUM(CASE WHEN "
-                   "\"SendStatus\" = %d THEN 1 ELSE 0 END), SUM(CASE WHEN \"SendStatus\" = %d THEN 1 ELSE 0 END), "
-                   "SUM(CASE WHEN \"SendStatus\" = %d THEN 1 ELSE 0 END), SUM(CASE WHEN \"SendStatus\" <> %d THEN 1 "
-                   "ELSE 0 END), SUM(CASE WHEN \"SendStatus\" = %d THEN 1 ELSE 0 END) FROM %s",
-                   5, 7, 8, 6, 1, 9, 0, 7, QuotedTable());
+        // The sums run over one row a status: the inner count reads only the index on the status column.
+        const QString sql = Format(
+            "SELECT SUM(CASE WHEN s >= 0 THEN n ELSE 0 END), SUM(CASE WHEN s IN (%d,%d) THEN n ELSE 0 END), "
+            "SUM(CASE WHEN s = %d THEN n ELSE 0 END), SUM(CASE WHEN s = %d THEN n ELSE 0 END), SUM(CASE WHEN s = %d "
+            "THEN n ELSE 0 END), SUM(CASE WHEN s = %d THEN n ELSE 0 END), SUM(CASE WHEN s <> %d THEN n ELSE 0 END), "
+            "SUM(CASE WHEN s = %d THEN n ELSE 0 END) FROM (SELECT \"SendStatus\" AS s, count(*) AS n FROM %s GROUP BY "
+            "\"SendStatus\")",
+            5, 7, 8, 6, 1, 9, 0, 7, QuotedTable());
         QList<Value> figures;
         dm().SendListDB.QueryRows(sql, {}, [&](const QList<Value>& row) { figures = row; });
         const auto at = [&](int i) { return i < figures.size() ? figures[i].AsInteger() : 0; };

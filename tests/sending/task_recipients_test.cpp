@@ -45,20 +45,20 @@ protected:
 
 TEST_F(TaskRecipientsTest, CountsByStatusAndAttemptedRowsFailOnlyOutsideTheLiveView)
 {
-    task = AddTask({0, 1, 5, 6, 7, 8, 9});
+    task = AddTask({0, 0, 1, 5, 5, 6, 7, 8, 9, 9});
     recipients.TaskIndex = task;
     ASSERT_TRUE(recipients.Load(false, false));
     const RecipientCounters& c = recipients.Counts;
-    EXPECT_EQ(c.Total, 7);
-    EXPECT_EQ(c.Processed, 6);
-    EXPECT_EQ(c.Success, 4);
-    EXPECT_EQ(c.Failed, 2);
+    EXPECT_EQ(c.Total, 10);
+    EXPECT_EQ(c.Processed, 8);
+    EXPECT_EQ(c.Success, 5);
+    EXPECT_EQ(c.Failed, 3);
     EXPECT_EQ(recipients.StatusText(1), "Sending Error");
-    EXPECT_EQ(recipients.ProgressLabel(), "86%  (6 of 7)");
+    EXPECT_EQ(recipients.ProgressLabel(), "80%  (8 of 10)");
 
     recipients.Live = true;
     recipients.CountRecipients(false, false);
-    EXPECT_EQ(recipients.Counts.Failed, 1);
+    EXPECT_EQ(recipients.Counts.Failed, 2);
     EXPECT_EQ(recipients.StatusText(1), "Sending in Progress");
     EXPECT_EQ(recipients.FilterText(RecipientFilter::Failures), "SendStatus=9");
     EXPECT_FALSE(recipients.SaveSendTasksCounts()) << "the live view never writes the counts back";
