@@ -619,6 +619,11 @@ void TdlgSendTaskProperties::UpdatePage()
         Action(tabs[tab])->setChecked(tab == int(page));
     if (RibbonPage* current = m_ribbon->CurrentPage())
         current->Arrange();
+    // The ribbon's layouts keep the height its buttons wanted before the window had its width, when their labels
+    // wrapped: let them measure again, so that the ribbon keeps its one-row height.
+    for (QLayout* inner : m_ribbon->findChildren<QLayout*>())
+        inner->invalidate();
+    m_ribbon->updateGeometry();
     if (m_groups.value("tpnNavigate")->isVisible() && isVisible()) {
         const int wanted = m_groups.value("tpnNavigate")->geometry().right() + 40;
         const int screenWidth = screen() ? screen()->availableGeometry().width() : wanted;

@@ -4,6 +4,7 @@
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/editor/editor_frame.h"
+#include "ui/editor/html_control.h"
 #include "ui/sending/send_log_view.h"
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
@@ -51,6 +52,9 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
     EXPECT_EQ(driver.Find<QLabel>("lblHeading").text(), "Task Properties: Spring news");
     EXPECT_EQ(driver.Find<QLineEdit>("edtSendProgress").text(), "1%  (2 of 12,000)");
     EXPECT_TRUE(window.Action("actLogTab")->isVisible());
+    const int ribbonHeight = window.findChild<QWidget*>("rbnTask")->height();
+    EXPECT_EQ(ribbonHeight, window.findChild<QWidget*>("rbnTask")->minimumSizeHint().height())
+        << "the ribbon keeps one row of buttons";
     driver.SaveScreenshot(Screenshot("task-window-properties.png"));
 
     driver.Trigger("actMessageTab");
@@ -59,6 +63,14 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
     ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the message shown"));
     EXPECT_TRUE(window.Editor().GetMessageBody(false, false).contains("reader"));
     EXPECT_TRUE(window.Action("actSaveMessage")->isEnabled());
+    // The engine paints a moment after the document is ready: the picture of the page waits for the text.
+    const QImage painted = window.Editor().HTMLEditor().Snapshot().convertToFormat(QImage::Format_Grayscale8);
+    bool text = false;
+    for (int y = 0; y < painted.height() && !text; ++y)
+        for (int x = 0; x < painted.width() && !text; ++x)
+            text = qGray(painted.pixel(x, y)) < 96;
+    EXPECT_TRUE(text) << "the message is painted";
+    EXPECT_EQ(window.findChild<QWidget*>("rbnTask")->height(), ribbonHeight);
     driver.SaveScreenshot(Screenshot("task-window-message.png"));
 
     driver.Trigger("actRecipientsTab");
