@@ -156,6 +156,31 @@ QString TrimEmptyParagraphs(const QString& html)
     return text;
 }
 
+QString WithSampleMessage(const QString& stationeryHtml)
+{
+    static const QStringList kSample = {
+        "Dear members,",
+        "Our spring meeting is on 12 April at the town hall. We hope to see you there.",
+        "Best wishes,<br>The committee",
+    };
+    static const QRegularExpression empty(R"((<p\b[^>]*>)\s*(?:<br\s*/?>|&nbsp;)?\s*</p>)",
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (HasVisibleText(HtmlBodyContent(stationeryHtml)))
+        return stationeryHtml;
+    const QRegularExpressionMatch body = BodyOpen().match(stationeryHtml);
+    const qsizetype start = body.hasMatch() ? body.capturedEnd() : 0;
+    const QRegularExpressionMatch place = empty.match(stationeryHtml, start);
+    const QString open = place.hasMatch() ? place.captured(1) : QString("<p>");
+    QString sample;
+    for (const QString& paragraph : kSample)
+        sample += open + paragraph + "</p>\n";
+    QString html = stationeryHtml;
+    if (place.hasMatch())
+        return html.replace(place.capturedStart(), place.capturedLength(), sample);
+    const qsizetype end = html.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive);
+    return end >= start ? html.insert(end, sample) : html + sample;
+}
+
 QString NewTableHtml(int rows, int columns, const QString& tableAttributes, const QString& caption,
                      const QString& cellAttributes)
 {

@@ -30,6 +30,11 @@ QString AnchorPictureSources(const QString& html, const QString& baseFolder);
 /// The HTML without the empty paragraphs at its start and end, which each stationery brings for typing into.
 QString TrimEmptyParagraphs(const QString& html);
 
+/// The stationery as a short sample message looks in it: the sample paragraphs take the place, and the look, of the
+/// first empty paragraph of the body, where the user's text would go; without one they close the body. Stationery
+/// that shows text of its own, as a template does, stays as it is.
+QString WithSampleMessage(const QString& stationeryHtml);
+
 /// A new table of empty cells as HTML, with the table's attributes and the attributes of each cell.
 QString NewTableHtml(int rows, int columns, const QString& tableAttributes, const QString& caption,
                      const QString& cellAttributes);

@@ -168,6 +168,26 @@ TEST(StationeryContent, ContentWorthCarryingIsTextPicturesOrTables)
               "</tbody></table>");
 }
 
+TEST(StationeryContent, TheSampleMessageFillsTheFirstEmptyParagraphOfTheBodyOrClosesIt)
+{
+    const struct {
+        QString Stationery, Sample;
+    } cases[] = {
+        {R"(<html><head><title><p></p></title></head><BODY style="x"><table><tr><td></td></tr></table>)"
+         R"(<p style="margin:0"><br></p><p>&nbsp;</p></BODY></html>)",
+         R"(<html><head><title><p></p></title></head><BODY style="x"><table><tr><td></td></tr></table>)"
+         "<p style=\"margin:0\">Dear members,</p>\n<p style=\"margin:0\">%1</p>\n"
+         "<p style=\"margin:0\">Best wishes,<br>The committee</p>\n<p>&nbsp;</p></BODY></html>"},
+        {R"(<body><img src="top.png"></body>)", R"(<body><img src="top.png"><p>Dear members,</p>)"
+                                                "\n<p>%1</p>\n<p>Best wishes,<br>The committee</p>\n</body>"},
+        {"<body><p>Dear %FirstName%,</p><p><br></p></body>", "<body><p>Dear %FirstName%,</p><p><br></p></body>"},
+        {"<hr>", "<hr><p>Dear members,</p>\n<p>%1</p>\n<p>Best wishes,<br>The committee</p>\n"},
+    };
+    const QString middle = "Our spring meeting is on 12 April at the town hall. We hope to see you there.";
+    for (const auto& c : cases)
+        EXPECT_EQ(WithSampleMessage(c.Stationery), c.Sample.arg(middle)) << c.Stationery.toStdString();
+}
+
 TEST(HorizontalLines, TheMenuFindsTheLineAndEachStyleHasItsHtml)
 {
     const TLineSettings gray = LineSettingsFor(LineChoice::ThinGray, {});

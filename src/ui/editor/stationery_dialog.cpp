@@ -1,5 +1,6 @@
 #include "ui/editor/stationery_dialog.h"
 
+#include "compose/stationery_content.h"
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
 #include "foundation/files.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 namespace {
@@ -194,9 +197,23 @@ void TdlgStationery::Preview()
     if (IsCssFile(file))
         ShowCssPreview(file);
     else if (IsHtmlFileName(file) && FileExistsQuiet(file))
-        webPreview->LoadFile(file);
+        ShowHtmlPreview(file);
     else
         webPreview->LoadHtml({});
+}
+
+void TdlgStationery::ShowHtmlPreview(const QString& htmlFile)
+{
+    QFile file(htmlFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        webPreview->LoadHtml({});
+        return;
+    }
+    // The file's bytes in the character set that it names, as the engine would read them.
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    const QString html = decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes);
+    webPreview->LoadHtml(WithSampleMessage(html), QFileInfo(htmlFile).absolutePath() + '/');
 }
 
 bool TdlgStationery::ShowCssPreview(const QString& cssFile)

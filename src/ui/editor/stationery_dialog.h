@@ -23,6 +23,8 @@ public:
     QString CurrentPlace() const { return m_place; }
     /// Lists a place: a folder, or "My Stationery", "Templates" or "Themes".
     void ShowStationeryFolder(const QString& place);
+    /// Shows the stationery with a sample message in it.
+    void ShowHtmlPreview(const QString& htmlFile);
     /// Previews the theme in the preview; false after telling the user when it cannot be shown.
     bool ShowCssPreview(const QString& cssFile);
 

@@ -242,6 +242,8 @@ TdlgTableProperties::TdlgTableProperties(QWidget* owner, bool automated)
     layoutLayout->addRow(Buddy(layoutBox, "Cell &padding:", spnCellPadding), spnCellPadding);
     layoutLayout->addRow(Buddy(layoutBox, "&Alignment:", cmbTableAlignment), cmbTableAlignment);
     auto* look = new QGroupBox("Border and Background", tablePage);
+    // The border width lines up with the colour buttons under it.
+    spnBorderWidth->setMinimumWidth(std::max(spnBorderWidth->sizeHint().width(), btnTableBorderColor->minimumWidth()));
     auto* lookLayout = new QFormLayout(look);
     lookLayout->addRow(Buddy(look, "&Border width:", spnBorderWidth), AtOwnWidth(look, spnBorderWidth));
     lookLayout->addRow(Buddy(look, "B&order colour:", btnTableBorderColor), btnTableBorderColor);

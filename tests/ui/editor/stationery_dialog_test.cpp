@@ -169,6 +169,8 @@ TEST_F(StationeryDialogTest, TheShippedStationeryTemplatesAndThemesLookRight)
             Choose(window, dialog, name);
             // Nothing of a shipped file comes from outside.
             EXPECT_FALSE(dialog.webPreview->Source().contains("http://")) << name.toStdString();
+            // Stationery of no text of its own shows a message in it.
+            EXPECT_EQ(dialog.webPreview->Source().contains("Dear members,"), place == nullptr) << name.toStdString();
             dialog.webPreview->Snapshot();  // lets the engine paint the preview first
             window.SaveScreenshot(Screenshot("stationery-" + QString(name).replace(' ', '-').toLower() + ".png"));
         }
