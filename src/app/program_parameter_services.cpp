@@ -2,6 +2,7 @@
 #include "app/parameter_services.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
+#include "app/sending_timer.h"
 #include "database/list_open_services.h"
 #include "platform/program_state.h"
 
@@ -19,6 +20,8 @@ public:
     QString GetOpenMessageFileMask() override { return ::GetOpenMessageFileMask(); }
 
     void CheckForNewEntries() override { ::CheckForNewEntries(); }
+    /// The message window, or its default that says it is not there.
+    void PromptToSendMessage(const QString& fileName) override { ::PromptToSendMessage(fileName); }
     void ImportMailingListFile(const ParameterImport& import) override
     {
         ::ImportMailingListFile(import.PromptImmediately, import.File, import.Silent);

@@ -7,6 +7,7 @@
 #include "sending/member_sending_options.h"
 #include "sending/run_observer.h"
 #include "sending/sending_limits.h"
+#include "sending/task_schedule.h"
 
 void LoadSendingLayerSettings(const IniFile& settings)
 {
@@ -16,6 +17,7 @@ void LoadSendingLayerSettings(const IniFile& settings)
     Instance<TDeliverySettings>().Load(settings);
     Instance<SendingWindowSettings>().Load(settings);
     Instance<TMemberSendingOptions>().Load(settings);
+    Instance<TScheduleDefaults>().Load(settings);
 }
 
 void SaveSendingLayerSettings(IniFile& settings)
@@ -26,4 +28,5 @@ void SaveSendingLayerSettings(IniFile& settings)
     Instance<TDeliverySettings>().Save(settings);
     Instance<SendingWindowSettings>().Save(settings);
     Instance<TMemberSendingOptions>().Save(settings);
+    Instance<TScheduleDefaults>().Save(settings);
 }

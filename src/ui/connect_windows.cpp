@@ -14,6 +14,7 @@
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/splash_window.h"
 #include "ui/sending/email_server_dialog.h"
+#include "ui/sending/send_message_window.h"
 #include "ui/sending/send_summary_dialog.h"
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
@@ -32,6 +33,7 @@ void ConnectWindows()
     Provide<AutomatedMessageEditor, AutomatedMessageWindows>();
     Provide<MemberPostReviewer, MemberPostWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
+    ProvideMessageWindows();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();

@@ -160,8 +160,10 @@ public:
             job->reply(found->ContentType, buffer);
             return;
         }
+        // A document without a base folder still shows the pictures that it names by their full paths.
         const QString path = url.path(QUrl::FullyDecoded);
-        if (url.host() != QLatin1String(kWithFolder) || !m_rules.MayLoad(path)) {
+        const bool ours = url.host() == QLatin1String(kWithFolder) || url.host() == QLatin1String(kWithoutFolder);
+        if (!ours || !m_rules.MayLoad(path)) {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }

@@ -508,6 +508,11 @@ void HomePage::PlaceAspectLink()
 
 QString HomePage::GetSelectionDescription(SelectionDescriptionKind kind, SelectionDescriptionCase textCase) const
 {
+    return ::GetSelectionDescription(GetDisplayedMembers(), kind, textCase);
+}
+
+DisplayedMembers HomePage::GetDisplayedMembers() const
+{
     DisplayedMembers shown{.DisplayMode = m_window.Display().GetDisplayMode()};
     if (shown.DisplayMode == dmGroups) {
         GroupPanel& groups = m_window.Groups();
@@ -523,5 +528,5 @@ QString HomePage::GetSelectionDescription(SelectionDescriptionKind kind, Selecti
             for (int row = 0; row < list->count(); ++row)
                 shown.SearchSummary << list->item(row)->text();
     }
-    return ::GetSelectionDescription(shown, kind, textCase);
+    return shown;
 }

@@ -36,6 +36,8 @@ public:
 
     /// Words that name the members the window shows, for the recipients caption of the sending windows.
     QString GetSelectionDescription(SelectionDescriptionKind kind, SelectionDescriptionCase textCase) const;
+    /// The display mode, and the checked groups or the search that it shows.
+    DisplayedMembers GetDisplayedMembers() const;
 
     /// The home graph, which its print command prints.
     ChartView* Chart() const;

@@ -4,7 +4,9 @@
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/data_module.h"
+#include "members/group_tree_view.h"
 #include "platform/program_state.h"
+#include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_links.h"
 #include "ui/editor/view_log_message_dialog.h"
@@ -22,7 +24,10 @@
 #include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
+#include "ui/members/group_select_multiple_dialog.h"
+#include "ui/sending/send_message_window.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace {
@@ -299,10 +304,29 @@ void ProvideMainWindowViews(MainWindow& window)
         if (window)
             window->State().SetArchivedTasksFolderVisible(visible);
     };
+    Instance<MessageWindowLinks>().ConnectChooser =
+        [window = QPointer<MainWindow>(&window)](RecipientChooserWindow& chooser) {
+            chooser.Displayed = [window] { return window ? window->Home().GetDisplayedMembers() : DisplayedMembers{}; };
+            chooser.GridBound = [window] { return window && window->Members().DataSourceAttached(); };
+            chooser.TaggedColumnShown = [window] { return window && window->Members().CheckBoxColumnVisible(); };
+            chooser.GroupTree = []() -> const GroupTreeView* { return Instance<MainGroupTree>().View; };
+        };
+    Instance<MessageWindowLinks>().SelectGroups = [window = QPointer<MainWindow>(&window)](const QString& prompt) {
+        if (!window)
+            return false;
+        QString groups;
+        window->Groups().GetCheckedGroupNames(groups);
+        bool exclude = !window->Groups().ShowMembersOfGroups();
+        if (!PromptToSelectGroups(QApplication::activeWindow(), groups, exclude, prompt) || !window)
+            return false;
+        window->Groups().ShowGroupMembers(groups, exclude);
+        return true;
+    };
 }
 
 void WithdrawMainWindowViews()
 {
+    Instance<MessageWindowLinks>() = {};
     Instance<MessageViewerLinks>() = {};
     Provide<MainWindowView, MainWindowView>();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();

@@ -37,6 +37,7 @@
 #include "ui/editor/view_message_header.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/main_window.h"
+#include "ui/members/group_select_multiple_dialog.h"
 #include "ui/sending/send_log_line_view.h"
 #include "ui/sending/send_task_properties_frame.h"
 #include "ui/sending/send_task_windows.h"
@@ -105,53 +106,6 @@ constexpr PropertyBox kPropertyBoxes[] = {
     {19, "edtRecipientSentSuccess", "Success Rate:"},
     {-1, "edtSendAttempts", "Attempts:"},
 };
-
-/// The groups of a recipient specification, chosen from the list's groups.
-bool PromptToSelectGroups(QWidget* owner, SendTableSpec& spec)
-{
-    QDialog dialog(owner);
-    dialog.setObjectName("dlgSelectGroups");
-    dialog.setWindowTitle("Select Groups");
-    auto* prompt = new QLabel("Select the Groups the message will be sent to:", &dialog);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName("lstGroups");
-    prompt->setBuddy(list);
-    auto* except = new QCheckBox("Send to all groups &except the selected ones", &dialog);
-    except->setObjectName("chkNotGroups");
-    except->setChecked(spec.Not);
-    QStringList chosen;
-    for (const QString& group : spec.Groups.split(',', Qt::SkipEmptyParts))
-        chosen << group.trimmed();
-    const bool all = IsAllGroupsName(spec.Groups);
-    Table groups(dmQV().DBQV, "qvn_grps");
-    groups.Open();
-    for (groups.First(); !groups.Eof(); groups.Next()) {
-        if (groups.Get(Group::GroupDeleted))
-            continue;
-        auto* item = new QListWidgetItem(groups.Get(Group::Group), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(all || chosen.contains(item->text(), Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(prompt);
-    layout->addWidget(list, 1);
-    layout->addWidget(except);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QStringList picked;
-    for (int row = 0; row < list->count(); ++row)
-        if (list->item(row)->checkState() == Qt::Checked)
-            picked << list->item(row)->text();
-    if (picked.isEmpty())
-        return false;
-    spec.Not = except->isChecked();
-    spec.Groups = picked.size() == list->count() && !spec.Not ? QString() : picked.join(',');
-    return true;
-}
 
 }  // namespace
 
@@ -997,7 +951,8 @@ void TdlgSendTaskProperties::EditTaskRecipients()
     const QString table = task.Get(SendTask::SendTableFile);
     if (task.Get(SendTask::MessageType) == 3) {
         const int member = task.Get(SendTask::CheckUserID);
-        if (member > 0 && dmQV().tblMain_LookUp.Lookup({"Index"}, {member}, "Email")) {
+        if (member > 0 && Instance<MainWindowDialogs>().ProvidesMemberEdit() &&
+            dmQV().tblMain_LookUp.Lookup({"Index"}, {member}, "Email")) {
             ShowMemberEditDialogForAddress({{}, dmQV().tblMain_LookUp.Lookup({"Index"}, {member}, "Email")->AsString()},
                                            0, true, false);
             return;
@@ -1022,7 +977,7 @@ void TdlgSendTaskProperties::EditTaskRecipients()
     } else if (IsSendTableSpec(table)) {
         SendTableSpec spec = ParseSendTableSpec(table);
         const QString before = MakeSendTableSpec(spec.Groups, spec.Not);
-        if (!PromptToSelectGroups(this, spec))
+        if (!PromptToSelectGroups(this, spec.Groups, spec.Not, "Select the Groups the message will be sent to:"))
             return;
         const QString after = MakeSendTableSpec(spec.Groups, spec.Not);
         if (after != before && LocateTask()) {

@@ -10,6 +10,7 @@
 #include "foundation/prompts.h"
 #include "foundation/smtp_address.h"
 #include "foundation/text.h"
+#include "platform/program_state.h"
 #include "sending/recipient_export.h"
 #include "sending/recipient_table.h"
 #include "ui/controls/ask_email_dialog.h"
@@ -340,6 +341,7 @@ void TaskRecipientsPage::UpdateRecipientActions()
     const bool any = shown && rows && selected >= 1;
     set("actCopyToClipboard", any);
     set("actMemberProperties", any);
+    m_actions.value("actMemberProperties")->setVisible(Instance<MainWindowDialogs>().ProvidesMemberEdit());
     set("actEditCurrentRecipient", any);
 }
 
@@ -429,6 +431,8 @@ void TaskRecipientsPage::EditCurrentRecipient()
 
 void TaskRecipientsPage::ViewMember()
 {
+    if (!Instance<MainWindowDialogs>().ProvidesMemberEdit())
+        return;
     Table* list = List();
     if (!list || !list->FindId(dxgRecipients->FocusedKey()))
         return;

@@ -423,6 +423,15 @@ TEST_F(HtmlControlTest, AClickSelectsAPictureWhosePropertiesCanBeSetAndUndone)
     Q_UNUSED(picture);
 }
 
+TEST_F(HtmlControlTest, APictureNamedByItsFullPathShowsInADocumentWithoutABaseFolder)
+{
+    // As a picture inserted into a new message is named.
+    Picture("inserted.png", Qt::red, 90, 20);
+    Load("<html><head></head><body><p><img src=\"" + Path("inserted.png") + "\"></p></body></html>");
+    EXPECT_TRUE(Shows(control.Snapshot(), Qt::red));
+    EXPECT_EQ(control.Pictures().value(0).Width, 90);
+}
+
 TEST_F(HtmlControlTest, PicturesAreListedWithTheirSizeAndResolveAgainstTheBaseFolder)
 {
     Picture("wide.png", Qt::red, 90, 20);

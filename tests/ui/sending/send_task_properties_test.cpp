@@ -1,6 +1,7 @@
 #include "sending/recipient_table.h"
 #include "sending/send_tasks.h"
 #include "tests/ui/sending/task_windows_fixture.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/view_message_header.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -287,6 +287,7 @@ TEST_F(SendTaskPropertiesTest, ATaskBuiltWhenSendingStartsTakesItsGroupsFromTheG
     for (const char* name : {"News", "Offers", "Staff"}) {
         dm.tblGroups.Append();
         dm.tblGroups.Set(Group::Group, name);
+        dm.tblGroups.Set(Group::GroupDeleted, false);
         dm.tblGroups.Post();
     }
     const int task = AddTask({.Name = "Later", .Status = 0, .Total = -1});
@@ -300,10 +301,10 @@ TEST_F(SendTaskPropertiesTest, ATaskBuiltWhenSendingStartsTakesItsGroupsFromTheG
     EXPECT_FALSE(window.Action("actRecipientsTab")->isVisible()) << "no table yet";
     const QString shot = Screenshot("task-window-groups.png");
     const ExpectedDialog groups([&](WindowDriver& dialog) {
-        auto& list = dialog.Find<QListWidget>("lstGroups");
-        ASSERT_EQ(list.count(), 3);
-        EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
-        list.item(2)->setCheckState(Qt::Checked);
+        auto& tree = dialog.Find<TVtjvCheckTreeView>("trvGroups");
+        ASSERT_EQ(tree.Nodes().size(), 3);
+        EXPECT_EQ(tree.CheckedText(), "News");
+        tree.CheckNode(tree.FindNodeByText("Staff"), true);
         dialog.SaveScreenshot(shot);
         dialog.Accept();
     });

@@ -1,0 +1,334 @@
+#include "app/program_settings.h"
+#include "app/sending_timer.h"
+#include "compose/compose_services.h"
+#include "foundation/settings/database_settings.h"
+#include "foundation/settings/debug_settings.h"
+#include "foundation/settings/editor_settings.h"
+#include "foundation/settings/sending_settings.h"
+#include "members/group_editing.h"
+#include "net/mail_network.h"
+#include "platform/folders.h"
+#include "sending/send_tasks.h"
+#include "sending/sending_profiles.h"
+#include "sending/task_run.h"
+#include "tests/sending/sending_fixture.h"
+#include "tests/support/mail_servers.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/controls/ribbon.h"
+#include "ui/editor/attachments_frame.h"
+#include "ui/editor/editor_frame.h"
+#include "ui/sending/preview_dialog.h"
+#include "ui/sending/send_message_window.h"
+#include "ui/sending/send_recipients_dialog.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+QString ScreenshotPath(const QString& home, const QString& name)
+{
+    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", home) + '/' + name;
+}
+
+class SendMessageWindowTest : public SendingTest {
+protected:
+    std::unique_ptr<MailServers> servers;
+    TSendingProfile profile;
+    Table& tasks = dm.tblSendTasks;
+
+    SendMessageWindowTest()
+    {
+        // The members' values reach personalization as in the program.
+        ConnectComposeServices();
+        Instance<TSendingSettings>().ShowSendingErrors = false;
+        Instance<TDebugSettings>().CheckForInternetConnection = false;
+        Instance<TDatabaseSettings>().OnlyInsertEmailEntries = false;
+        dm.tblMain.SetIndexName("ByEmail");
+        CreateGroup({.Name = "York"});
+        AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .City = "York"});
+        AddMember({.Email = "bob@example.org", .Name = "Bob Ray", .Vacation = true, .City = "York"});
+        AddMember({.Email = "cy@example.org", .Name = "Cy Dunn", .City = "York"});
+        AddMember({.Email = "dee@example.org", .Name = "Dee Fox", .City = "Leeds"});
+        // The main window shows the group of the members in York.
+        Instance<MessageWindowLinks>().ConnectChooser = [](RecipientChooserWindow& window) {
+            window.Displayed = [] { return DisplayedMembers{.DisplayMode = 4, .CheckedGroupNames = {"York"}}; };
+            window.GridBound = [] { return true; };
+        };
+        dm.tblMain.SetFilter(R"("City" = 'York')");
+        dm.tblMain.SetFiltered(true);
+        CreateOrLoadSendMailTable({});
+    }
+
+    void UseSmtpServer()
+    {
+        servers = std::make_unique<MailServers>(Path("servers"), MailServerSet{.Smtp = true});
+        ASSERT_EQ(servers->Error(), "");
+        qputenv("SSL_CERT_FILE", servers->CaFile().toLocal8Bit());
+        Instance<MailNetwork>().StartTlsPorts.append(servers->SmtpPort);
+        WriteFile("Accounts.ini", "[Settings]\nSendingProfileCount=0\n");
+        TSendingProfiles& profiles = Instance<TSendingProfiles>();
+        profiles.LoadFromIni(Path("Accounts.ini"));
+        profile.SendingMethod = MethodNumber(SendingMethod::Smtp);
+        profile.Sender = MakeSmtpAddress("list@example.org", "The List");
+        profile.SmtpSettings = MakeSmtpSettings({.Host = "localhost",
+                                                 .Authenticate = true,
+                                                 .Username = "list",
+                                                 .Password = "secret",
+                                                 .UseSSL = true,
+                                                 .Port = servers->SmtpPort,
+                                                 .TimeOut = 10});
+        ASSERT_TRUE(profiles.SaveChangesToProfile(profile));
+        profiles.AdminSendingProfile = profile.ID;
+    }
+
+    /// A shown window whose editor holds the message.
+    void Write(TdlgSendMessage& window, WindowDriver& driver, const QString& subject, const QString& html)
+    {
+        ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the editor"));
+        driver.Type("edtSubject", subject);
+        window.Editor().SetHTMLBody(html);
+        ASSERT_TRUE(driver.WaitFor([&] { return !window.Editor().GetPlainTextBody().isEmpty(); }, "the message"));
+        window.Editor().SetModified(true);
+    }
+
+    QString TaskSubject() { return tasks.Get(SendTask::Subject); }
+};
+
+TEST_F(SendMessageWindowTest, WritesPreviewsAndSendsToAGroupThroughARealServer)
+{
+    UseSmtpServer();
+    prompts.Allow("character set for your message could not be determined", Answer::Yes);
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "News for York", "<p>Dear %FullName%, the news.</p>");
+    EXPECT_EQ(window.RecipientTotal(), 3);
+    EXPECT_EQ(window.GetRecipientsPerMessage(), 1) << "few recipients get a message each";
+    EXPECT_TRUE(window.Heading().startsWith("News for York - Message"));
+    SaveScreenshot(window, ScreenshotPath(Path(), "new-message.png"));
+    window.findChild<Ribbon*>("ribbon")->SetCurrentPage(window.findChild<RibbonPage*>("tabFormat"));
+    const QWidget& fontRow = driver.Find<QWidget>("pnlFontRow");
+    EXPECT_TRUE(driver.WaitFor([&] { return fontRow.width() >= fontRow.sizeHint().width(); }, "the font's row"));
+    SaveScreenshot(window, ScreenshotPath(Path(), "new-message-format.png"));
+
+    // Two recipients in the preview, the second one left out for his vacation.
+    ExpectedDialog preview([](WindowDriver& dialog) {
+        ASSERT_TRUE(dialog.WaitFor(
+            [&] { return dialog.Find<QTextEdit>("memPreviewPlain").toPlainText().contains("Dear Ann Lee"); }));
+        dialog.Click("btnNext");
+        EXPECT_TRUE(dialog.Find<QLabel>("lblExcludedRecipient").isVisible());
+        SaveScreenshot(dialog.Window(), ScreenshotPath(qEnvironmentVariable("HOME"), "new-message-preview.png"));
+        dialog.Click("btnClose");
+    });
+    EXPECT_FALSE(window.PreviewMessage(false));
+
+    window.btnSendClick(EditorSendKind::Now);
+    ASSERT_TRUE(window.TaskStored());
+    EXPECT_FALSE(window.isVisible());
+    const int task = tasks.Get(SendTask::Index);
+    EXPECT_EQ(TaskSubject(), "News for York");
+    EXPECT_EQ(tasks.Get(SendTask::RecipientTotal), 2);
+
+    ASSERT_TRUE(PrepareSendBatchMessageTask(task, false));
+    ASSERT_EQ(servers->StoredMessages().size(), 2);
+    QFile received(servers->StoredMessages().first());
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    const QByteArray text = received.readAll();
+    EXPECT_TRUE(text.contains("Subject: News for York")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Dear Ann Lee") || text.contains("Dear Cy Dunn")) << text.toStdString();
+    EXPECT_FALSE(servers->Envelopes().join(' ').contains("bob@example.org"));
+}
+
+TEST_F(SendMessageWindowTest, SchedulesInBatchesAndACancelledScheduleKeepsTheText)
+{
+    UseSmtpServer();
+    prompts.Allow("character set for your message could not be determined", Answer::Yes);
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "Batches", "<p>Sent in parts.</p>");
+
+    {
+        const ExpectedDialog schedule([](WindowDriver& dialog) { dialog.Cancel(); });
+        window.btnSendClick(EditorSendKind::Scheduled);
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.Editor().IsModified()) << "still unsaved: closing asks";
+    EXPECT_FALSE(window.TaskStored());
+    EXPECT_EQ(window.findChild<QLineEdit*>("edtSubject")->text(), "Batches");
+
+    // Without one-click sending Alt+S schedules.
+    Instance<TMessageEditorSettings>().OneClickSending = false;
+    {
+        const ExpectedDialog cancelled([](WindowDriver& dialog) {
+            EXPECT_EQ(dialog.Window().objectName(), "dlgSendScheduled");
+            dialog.Cancel();
+        });
+        driver.Press(Qt::Key_S, Qt::AltModifier);
+    }
+
+    const ExpectedDialog schedule([](WindowDriver& dialog) {
+        dialog.Tick("chkSendSome");
+        dialog.Find<QSpinBox>("spnSendCount").setValue(1);
+        dialog.Click("rdbStartManual");
+        SaveScreenshot(dialog.Window(), ScreenshotPath(qEnvironmentVariable("HOME"), "schedule-from-message.png"));
+        dialog.Accept();
+    });
+    window.btnSendClick(EditorSendKind::Scheduled);
+    ASSERT_TRUE(window.TaskStored());
+    EXPECT_TRUE(tasks.Get(SendTask::IsSchedTask));
+    EXPECT_EQ(tasks.Get(SendTask::SendCountPerBatch), 1);
+    EXPECT_EQ(tasks.Get(SendTask::Status), static_cast<int>(TaskStatus::Paused));
+}
+
+TEST_F(SendMessageWindowTest, AFailedSendAndACancelledSaveKeepTheWindowAndItsText)
+{
+    UseSmtpServer();
+    prompts.Allow("character set for your message could not be determined", Answer::Yes);
+    dm.tblMain.SetFilter(R"("City" = 'Nowhere')");
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "Kept", "<p>Not lost.</p>");
+
+    prompts.Expect("You have not specified any recipients for this message.");
+    window.btnSendClick(EditorSendKind::Now);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.Editor().IsModified());
+
+    // Yes to saving, then no file chosen: the window stays with the message.
+    prompts.Expect("Do you want to save changes?", Answer::Yes);
+    prompts.ExpectChoice("", std::nullopt);
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    prompts.Expect("Do you want to save changes?", Answer::Cancel);
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    prompts.Expect("Do you want to save changes?", Answer::No);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SendMessageWindowTest, PersonalizingAMessageToSeveralAsksOnceForAMessageEach)
+{
+    UseSmtpServer();
+    Instance<TSendingSettings>().AutoIndividualizeMaxRecipientCount = 0;
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "Hello", "<p>Dear %FullName%</p>");
+    ASSERT_EQ(window.GetRecipientsPerMessage(), 49);
+    EXPECT_TRUE(window.RecipientsHidden());
+
+    prompts.Expect("separate emails to each recipient", Answer::Cancel);
+    EXPECT_FALSE(window.Editor().CheckPersonalization(true));
+    EXPECT_EQ(window.GetRecipientsPerMessage(), 49);
+    prompts.ExpectAndTick("separate emails to each recipient", Answer::Ok);
+    EXPECT_TRUE(window.Editor().CheckPersonalization(true));
+    EXPECT_EQ(window.GetRecipientsPerMessage(), 1);
+    EXPECT_FALSE(window.RecipientsHidden());
+    EXPECT_TRUE(Instance<TProgramSettings>().DontWarnWhenSwitchingToPersonalized);
+}
+
+TEST_F(SendMessageWindowTest, ADroppedPngIsAttachedAndOnlyGifAndJpegAreOfferedForInsertion)
+{
+    UseSmtpServer();
+    TSendingProfile amazon;
+    amazon.SendingMethod = MethodNumber(SendingMethod::AmazonSes);
+    amazon.Sender = MakeSmtpAddress("list@example.org");
+    ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(amazon));
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the editor"));
+    const auto drop = [&](const QString& name) {
+        const QString file = WriteFile(name, QByteArray("picture"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        // As a drag does: the window accepts the files as they enter, then takes them.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+        return file;
+    };
+    const QString png = drop("chart.png");
+    prompts.Expect("You have dropped an image (photo.jpg) onto the window.", Answer::No);
+    const QString jpeg = drop("photo.jpg");
+    EXPECT_EQ(window.Editor().Attachments().GetAttachments(), (QStringList{png, jpeg}));
+
+    // Through Amazon a program is refused, with the reason.
+    window.SelectProfile(amazon.ID);
+    prompts.Expect("Amazon SES does not accept attachments");
+    drop("setup.exe");
+    EXPECT_EQ(window.Editor().Attachments().GetAttachments().size(), 2);
+
+    // A subject of one of the two words shows the button that plays its clip.
+    driver.Type("edtSubject", "LAUGH");
+    EXPECT_TRUE(driver.Find<QPushButton>("btnSubjectFun").isVisible());
+    EXPECT_EQ(driver.Find<QPushButton>("btnSubjectFun").text(), "Laugh");
+    EXPECT_TRUE(QFile::exists(SharedDataFolder() + "Sounds/laugh.wav"));
+    driver.Type("edtSubject", "Laughter");
+    EXPECT_FALSE(driver.Find<QPushButton>("btnSubjectFun").isVisible());
+}
+
+TEST_F(SendMessageWindowTest, AnEditedTaskKeepsItsRecipientsAndName)
+{
+    UseSmtpServer();
+    prompts.Allow("character set for your message could not be determined", Answer::Yes);
+    {
+        TdlgSendMessage window;
+        WindowDriver driver(window);
+        Write(window, driver, "First", "<p>One.</p>");
+        window.btnSendClick(EditorSendKind::Now);
+        ASSERT_TRUE(window.TaskStored());
+    }
+    tasks.Edit();
+    tasks.Set(SendTask::TaskName, "Named");
+    tasks.Post();
+
+    TdlgSendMessage window;
+    window.SetEditMode(true);
+    window.SetStartArgument("T~A~S~K");
+    WindowDriver driver(window);
+    ASSERT_TRUE(driver.WaitFor([&] { return driver.Find<QLineEdit>("edtSubject").text() == "First"; }));
+    EXPECT_EQ(window.RecipientTotal(), 2);
+    driver.Type("edtSubject", "Second");
+    EXPECT_TRUE(window.SaveTaskChanges());
+    EXPECT_EQ(TaskSubject(), "Second");
+    EXPECT_EQ(tasks.Get(SendTask::TaskName), "Named");
+    EXPECT_EQ(tasks.Get(SendTask::RecipientTotal), 2);
+}
+
+TEST_F(SendMessageWindowTest, TheTaskCommandsOpenTheMessageAndTheScheduleOfTheCurrentTask)
+{
+    UseSmtpServer();
+    prompts.Allow("character set for your message could not be determined", Answer::Yes);
+    {
+        TdlgSendMessage window;
+        WindowDriver driver(window);
+        Write(window, driver, "Stored", "<p>Kept.</p>");
+        window.btnSendClick(EditorSendKind::Now);
+        ASSERT_TRUE(window.TaskStored());
+    }
+    ProvideMessageWindows();
+    EXPECT_TRUE(Instance<MessageWindows>().ProvidesMessageWindow());
+    {
+        const ExpectedDialog message([](WindowDriver& window) {
+            ASSERT_TRUE(window.WaitFor([&] { return window.Find<QLineEdit>("edtSubject").text() == "Stored"; }));
+            EXPECT_FALSE(window.Find<QWidget>("btnTo").isEnabled()) << "the recipients of a task stay";
+            window.Cancel();
+        });
+        EXPECT_FALSE(EditCurrentSendTaskMessage());
+    }
+    const ExpectedDialog schedule([](WindowDriver& dialog) {
+        EXPECT_TRUE(dialog.Find<QWidget>("pnlEditOptions").isVisible());
+        dialog.Cancel();
+    });
+    EXPECT_FALSE(EditCurrentSendTaskSchedule());
+}
+
+}  // namespace
