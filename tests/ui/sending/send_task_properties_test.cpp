@@ -1,5 +1,7 @@
 #include "sending/recipient_table.h"
 #include "sending/send_tasks.h"
+#include "sending/sending_links.h"
+#include "sending/sending_profile.h"
 #include "tests/ui/sending/task_windows_fixture.h"
 #include "ui/controls/data_grid.h"
 #include "ui/editor/editor_frame.h"
@@ -230,6 +232,21 @@ TEST_F(SendTaskPropertiesTest, TheWindowsCommandsFollowTheTask)
         EXPECT_FALSE(driver.Find<QPushButton>("btnShowRecipients").isEnabled());
         EXPECT_FALSE(window.Action("actLogTab")->isVisible()) << "no log file";
         EXPECT_FALSE(window.Action("actSendNowHeader")->isEnabled());
+    }
+
+    // Message and schedule are offered where a window edits the task's kind: here e-mails, not SMS.
+    Instance<SendingLinks>().EditCurrentTaskMessage = [] { return false; };
+    const int text = AddTask({.Name = "Text", .Status = 0, .Total = 2});
+    LocateSendTask(text);
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::SendMethod, kSmsProfileID);
+    dm.tblSendTasks.Post();
+    for (const auto& [task, offered] : {std::pair{done, true}, std::pair{text, false}}) {
+        TdlgSendTaskProperties window;
+        Open(window, task);
+        WindowDriver driver(window);
+        EXPECT_EQ(window.Action("actEditMessage")->isVisible(), offered) << task;
+        EXPECT_EQ(driver.Find<QPushButton>("btnEditSched").isVisibleTo(&window), offered) << task;
     }
 
     // Next on the last row of the caller's grid closes the window.
