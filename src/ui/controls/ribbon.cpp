@@ -435,8 +435,17 @@ void RibbonPage::Arrange()
 bool RibbonPage::event(QEvent* event)
 {
     const bool result = QWidget::event(event);
-    if (event->type() == QEvent::LayoutRequest)
+    if (event->type() == QEvent::LayoutRequest) {
         Arrange();
+        // The page stack does not pass a changed height on by itself: a group that hid its tallest buttons would
+        // leave the ribbon as tall as before.
+        if (const int height = sizeHint().height(); height != hintHeight_) {
+            hintHeight_ = height;
+            for (QWidget* widget = parentWidget(); widget && widget != &ribbon_; widget = widget->parentWidget())
+                widget->updateGeometry();
+            ribbon_.updateGeometry();
+        }
+    }
     return result;
 }
 

@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 class SendTaskPropertiesTest : public TaskWindowTest {
@@ -54,6 +56,11 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
     EXPECT_EQ(driver.Find<QLineEdit>("edtSendProgress").text(), "1%  (2 of 12,000)");
     EXPECT_TRUE(window.Action("actLogTab")->isVisible());
     driver.SaveScreenshot(Screenshot("task-window-properties.png"));
+    // The ribbon is as tall as its shown groups, not as it was while the recipients' group still showed.
+    int tallest = 0;
+    for (const char* name : {"tpnActions", "tpnTools", "tpnView"})
+        tallest = std::max(tallest, driver.Find(name).minimumSizeHint().height());
+    EXPECT_LE(driver.Find("pnlRibbonPages").height(), tallest + 20);
 
     driver.Trigger("actMessageTab");
     EXPECT_TRUE(window.MessageLoaded());
