@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class GroupTreeView;
 
@@ -45,6 +46,17 @@ public:
     virtual QStringList ColumnNames() const { return {}; }
     /// Loads another file into the dialog, as a file opened through the message window.
     virtual void OpenFile(const QString& /*fileName*/) {}
+};
+
+/// The recipients-file dialog, which the import side builds with later work: Instance<RecipientsFileDialogs>(). The
+/// defaults say that there is none; the file choice, its button and the commands that start from a file are then
+/// hidden.
+class RecipientsFileDialogs {
+public:
+    virtual ~RecipientsFileDialogs() = default;
+    virtual bool ProvidesRecipientsFileDialog() const { return false; }
+    /// A dialog of its own for one chooser, which the chooser's owner keeps as long as it lives; null without one.
+    virtual std::unique_ptr<RecipientsFileSource> NewRecipientsFileDialog() { return nullptr; }
 };
 
 /// What the chooser reads of the main window. The defaults stand for a program without one.

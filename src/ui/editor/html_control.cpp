@@ -18,9 +18,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
+#include <QPolygon>
+#include <QPolygon>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QSet>
@@ -42,6 +45,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <optional>
 
 static void LoadEditingScriptResource()
@@ -158,8 +162,10 @@ public:
             job->reply(found->ContentType, buffer);
             return;
         }
+        // A document without a base folder still shows the pictures that it names by their full paths.
         const QString path = url.path(QUrl::FullyDecoded);
-        if (url.host() != QLatin1String(kWithFolder) || !m_rules.MayLoad(path)) {
+        const bool ours = url.host() == QLatin1String(kWithFolder) || url.host() == QLatin1String(kWithoutFolder);
+        if (!ours || !m_rules.MayLoad(path)) {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
@@ -242,17 +248,17 @@ protected:
         if (Marks.isEmpty() && Picture.isEmpty())
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(220, 0, 0), 1));
         for (const QRectF& mark : Marks) {
             const QRectF r(mark.x() * Zoom, mark.y() * Zoom, mark.width() * Zoom, mark.height() * Zoom);
-            QPainterPath wave;
-            const qreal y = r.bottom() - 1.5;
-            wave.moveTo(r.left(), y);
-            bool up = true;
-            for (qreal x = r.left() + 2; x <= r.right() + 0.5; x += 2, up = !up)
-                wave.lineTo(x, up ? y - 2 : y);
-            painter.drawPath(wave);
+            // A crisp zigzag on whole pixels, three rows high, with no row drawn through: blended strokes at
+            // half-pixel rows filled the middle row solid, which read as a dark underline beside the wave.
+            const int bottom = int(std::floor(r.bottom())) - 1;
+            QPolygon wave;
+            bool up = false;
+            for (int x = int(std::floor(r.left())); x <= int(std::ceil(r.right())); x += 2, up = !up)
+                wave << QPoint(x, up ? bottom - 2 : bottom);
+            painter.drawPolyline(wave);
         }
         if (!Picture.isEmpty()) {
             const QRectF r(Picture.x() * Zoom, Picture.y() * Zoom, Picture.width() * Zoom, Picture.height() * Zoom);
@@ -333,6 +339,8 @@ const char* TableCommandName(TableCommand command)
     case TableCommand::MergeRight: return "mergeRight";
     case TableCommand::MergeDown: return "mergeDown";
     case TableCommand::SplitCell: return "splitCell";
+    case TableCommand::InsertCell: return "insertCell";
+    case TableCommand::DeleteCell: return "deleteCell";
     }
     return "";
 }
@@ -511,8 +519,20 @@ void HtmlControl::Private::Create()
     View->installEventFilter(&q);
 
     QObject::connect(Page, &QWebEnginePage::loadFinished, &q, [this](bool ok) { DocumentLoaded(ok); });
-    QObject::connect(View, &QWidget::customContextMenuRequested, &q,
-                     [this](const QPoint& position) { Q_EMIT q.ContextMenuRequested(View->mapToGlobal(position)); });
+    // The click has moved the caret in the document already, but the mirror learns of it only later: the owner
+    // builds its menu from the selection, so the signal waits for a fresh mirror.
+    QObject::connect(View, &QWidget::customContextMenuRequested, &q, [this](const QPoint& position) {
+        const QPoint global = View->mapToGlobal(position);
+        if (!Ready) {
+            Q_EMIT q.ContextMenuRequested(global);
+            return;
+        }
+        Run(QStringLiteral("qvn.mirror(null)"), [this, global](const QVariant& answer) {
+            ApplyMirror(answer.toMap());
+            // Out of the engine's answer, so that the owner may read the mirror at once.
+            QTimer::singleShot(0, &q, [this, global] { Q_EMIT q.ContextMenuRequested(global); });
+        });
+    });
     QObject::connect(Page, &QWebEnginePage::renderProcessTerminated, &q,
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                          AddToDebugLog(u"HtmlControl", u"The engine's helper process ended with %1", code);
@@ -877,6 +897,20 @@ void HtmlControl::Private::FlushDeferred()
 HtmlControl::HtmlControl(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(*this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The engine's view draws through the graphics card, and a window that is already on screen when such a child
+    // first appears gets a new platform window, which is no longer modal. A child of that kind that never shows
+    // makes every window that holds the control ready for the view from the start, while the view itself still
+    // waits for its first use. A platform that draws without the card (the offscreen one) keeps its windows.
+    static const bool drawsThroughTheCard = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    if (drawsThroughTheCard) {
+        auto* marker = new QOpenGLWidget(this);
+        marker->setObjectName(QStringLiteral("HtmlViewSurface"));
+        marker->setAttribute(Qt::WA_DontShowOnScreen);
+        marker->hide();
+    }
 }
 
 HtmlControl::~HtmlControl()

@@ -162,6 +162,8 @@ TdlgEditAckMessage::TdlgEditAckMessage(const AckMessageWindowSetup& setup, QWidg
     m_editor->PersonalizationFieldSet = setup.FieldSet;
     m_editor->SetEditorFeatures(setup.Features);
 
+    // The file dialog does not start in the folder remembered from the messages written to the list.
+    m_editor->Attachments().SetDefaultFolder(QStringLiteral("-"));
     // Amazon's service refuses some types of file: the frame keeps them out when the automated messages go there.
     m_editor->Attachments().SetAddCheck([](TfraAttachment&, const QString& entry, bool& accept) {
         if (SendsThroughAmazon(Instance<TSendingProfiles>().GetSendingMethod(SendingRole::Automated)))

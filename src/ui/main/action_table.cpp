@@ -14,6 +14,7 @@
 #include "members/batch_operations.h"
 #include "platform/build_settings.h"
 #include "platform/program_state.h"
+#include "sending/recipient_chooser.h"
 #include "sending/sending_limits.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/help_viewer.h"
@@ -734,7 +735,10 @@ const ActionDefinition kActions[] = {
      .Caption = "New Email to Contacts File...",
      .Category = kCommunicate,
      .Command = {RunNewEmailToFile,
-                 [](MainWindow&, const QString&) { return Instance<MessageWindows>().ProvidesMessageWindow(); }}},
+                 [](MainWindow&, const QString&) {
+                     return Instance<MessageWindows>().ProvidesMessageWindow() &&
+                            Instance<RecipientsFileDialogs>().ProvidesRecipientsFileDialog();
+                 }}},
     {.Name = "actNewSMS",
      .Caption = "New SMS...",
      .Category = kCommunicate,

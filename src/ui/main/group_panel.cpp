@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "ui/controls/check_tree_view.h"
+#include "ui/controls/group_check_tree.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
 #include "ui/main/action_catalogue.h"
@@ -30,14 +31,10 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
@@ -54,45 +51,6 @@ qint64 Tick()
 {
     return Now().MSecs();
 }
-
-/// Draws each group's member count at the right of its row, where the caption leaves room.
-class GroupCountDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        try {
-            const QString name = index.data(Qt::DisplayRole).toString();
-            const GroupTreeCountText count = GroupTreeNodeCountText(name, false, 0);
-            if (count.Text.isEmpty())
-                return;
-            const QFontMetrics metrics(option.font);
-            // The movement arrow stands before the count, so that it is not taken for the tree's own arrows.
-            const int iconWidth = count.IconIndex == 9999 ? 0 : 16 + metrics.averageCharWidth() / 2;
-            const int textWidth = metrics.horizontalAdvance(count.Text) + 8;
-            const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-            const int right = (view ? view->viewport()->width() : option.rect.right()) - metrics.averageCharWidth();
-            QRect textRect(right - textWidth, option.rect.top(), textWidth, option.rect.height());
-            const int captionEnd = option.rect.left() + metrics.horizontalAdvance(name) + 24;
-            if (textRect.left() - iconWidth < captionEnd)
-                return;
-            painter->save();
-            painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                       : QPalette::PlaceholderText));
-            painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, count.Text);
-            if (iconWidth > 0) {
-                const int textLeft = right - metrics.horizontalAdvance(count.Text);
-                ListIcon(ImageList::Toolbar16, count.IconIndex)
-                    .paint(painter, QRect(textLeft - iconWidth, option.rect.center().y() - 8, 16, 16));
-            }
-            painter->restore();
-        } catch (const std::exception&) {
-            // A count that cannot be read is simply not drawn.
-        }
-    }
-};
 
 /// Hands the tree's keys, mouse and drag events to the panel before the tree sees them.
 class GroupTreeEvents : public QObject {
@@ -116,52 +74,6 @@ private:
 
 }  // namespace
 
-/// The main window's group tree as the group routines see it.
-class MainWindowGroupTree : public GroupTreeView {
-public:
-    explicit MainWindowGroupTree(TVtjvCheckTreeView& tree) : m_tree(tree) {}
-
-    QList<GroupTreeNode> Nodes() const override
-    {
-        QList<GroupTreeNode> nodes;
-        for (TVtjvTreeNode* node : m_tree.Nodes())
-            nodes.append({.Text = node->Text(),
-                          .GroupID = node->Id(),
-                          .State = static_cast<GroupCheckState>(m_tree.GetNodeCheckState(node))});
-        return nodes;
-    }
-    int SelectedGroupID() const override
-    {
-        const TVtjvTreeNode* node = m_tree.Selected();
-        return node ? node->Id() : -1;
-    }
-    void AddGroupNode(const QString& name, int groupId, int parentId, bool checked, bool selected) override
-    {
-        TVtjvTreeNode* parent = nullptr;
-        if (parentId > 0)
-            for (TVtjvTreeNode* node : m_tree.Nodes())
-                if (node->Id() == parentId) {
-                    parent = node;
-                    break;
-                }
-        TVtjvTreeNode* node = m_tree.AddNode(parent, name, groupId);
-        if (checked)
-            m_tree.SetNodeStateCascade(node, kChecked, m_tree.CascadeLevels);
-        m_tree.sortItems(0, Qt::AscendingOrder);
-        if (selected) {
-            m_tree.setCurrentItem(node);
-            m_tree.scrollToItem(node);
-        }
-    }
-    void RenameNodes(const QString& oldName, const QString& newName) override
-    {
-        m_tree.RenameNodes(oldName, newName, true, false);
-    }
-
-private:
-    TVtjvCheckTreeView& m_tree;
-};
-
 struct GroupPanel::State {
     QWidget* Panel = nullptr;
     TVtjvCheckTreeView* Tree = nullptr;
@@ -171,8 +83,8 @@ struct GroupPanel::State {
     TLinkLabel* DeselectAll = nullptr;
     QTimer* FilterTimer = nullptr;
     QObject* Keys = nullptr;
-    std::unique_ptr<MainWindowGroupTree> View;
-    GroupTreeDrag Drag;
+    std::unique_ptr<CheckTreeGroupView> View;
+    GroupTreeMouse* Mouse = nullptr;
     bool OnLeft = false;
     bool ApplyImmediately = true;
     bool RefreshPending = false;
@@ -208,7 +120,7 @@ GroupPanel::GroupPanel(MainWindow& window) : m_window(window), m_state(std::make
     s.FilterTimer->setObjectName("tmrUpdateFilter");
     s.FilterTimer->setSingleShot(true);
     s.FilterTimer->setInterval(kFilterDelayMs);
-    s.View = std::make_unique<MainWindowGroupTree>(*s.Tree);
+    s.View = std::make_unique<CheckTreeGroupView>(*s.Tree);
 }
 
 GroupPanel::~GroupPanel()
@@ -270,9 +182,7 @@ void GroupPanel::Build()
         return event.type() == QEvent::KeyPress && TreeKey(static_cast<QKeyEvent&>(event));
     });
     s.Tree->installEventFilter(s.Keys);
-    s.Tree->viewport()->setAcceptDrops(true);
-    s.Tree->viewport()->installEventFilter(
-        new GroupTreeEvents(s.Panel, [this](QEvent& event) { return TreeMouse(event); }));
+    s.Mouse = new GroupTreeMouse(*s.Tree, [this] { m_window.Post([this] { ReloadGroupTree(); }); });
 
     if (dmQV().DatabaseOpen)
         ReloadGroupTree();
@@ -450,20 +360,6 @@ int GroupPanel::GetCheckedGroupNames(QString& names) const
     return m_state->Tree->GetCheckedText(',', names);
 }
 
-namespace {
-
-void AddEntries(const QList<FilledGroupNode>& nodes, int parentId, QList<GroupTreeEntry>& entries,
-                QHash<int, const FilledGroupNode*>& byId)
-{
-    for (const FilledGroupNode& node : nodes) {
-        entries.append({.Id = node.GroupID, .ParentId = parentId, .Name = node.Name});
-        byId.insert(node.GroupID, &node);
-        AddEntries(node.Children, node.GroupID, entries, byId);
-    }
-}
-
-}  // namespace
-
 void GroupPanel::ReloadGroupTree()
 {
     State& s = *m_state;
@@ -471,23 +367,7 @@ void GroupPanel::ReloadGroupTree()
         s.Tree->clear();
         return;
     }
-    const QString checked = s.Tree->CheckedText(',');
-    const GroupTreeContents contents = LoadGroupTreeContents({.Mode = 0, .CheckedGroups = checked});
-    QList<GroupTreeEntry> entries;
-    QHash<int, const FilledGroupNode*> byId;
-    AddEntries(contents.Nodes, -1, entries, byId);
-    const QSignalBlocker blocker(s.Tree);
-    s.Tree->SetGroups(entries);
-    s.Tree->setRootIsDecorated(contents.RootLines);
-    for (TVtjvTreeNode* node : s.Tree->Nodes()) {
-        const FilledGroupNode* filled = byId.value(node->Id());
-        if (!filled)
-            continue;
-        if (filled->ImageIndex >= 0)
-            node->setIcon(0, ListIcon(ImageList::Toolbar16, filled->ImageIndex));
-        s.Tree->SetNodeCheckState(node, filled->State == GroupCheckState::Checked ? kChecked : kUnchecked);
-        node->setExpanded(filled->Expanded);
-    }
+    FillGroupCheckTree(*s.Tree, s.Tree->CheckedText(','));
     EnableSearchButton();
 }
 
@@ -641,7 +521,7 @@ void GroupPanel::TreeDoubleClick()
 {
     State& s = *m_state;
     TVtjvTreeNode* node = s.Tree->Selected();
-    s.Drag.DoubleClick(Tick());
+    s.Mouse->Drag().DoubleClick(Tick());
     if (!node || node->childCount() > 0)
         return;
     s.Tree->CheckNode(node, true);
@@ -649,7 +529,7 @@ void GroupPanel::TreeDoubleClick()
         SearchGroups(false);
     else
         NodeCheckedChange();
-    s.Drag.Reset(true, Tick());
+    s.Mouse->Drag().Reset(true, Tick());
 }
 
 bool GroupPanel::TreeKey(QKeyEvent& event)
@@ -664,71 +544,6 @@ bool GroupPanel::TreeKey(QKeyEvent& event)
     if (QAction* command = m_window.Actions().Action(action); command && command->isEnabled())
         command->trigger();
     return true;
-}
-
-bool GroupPanel::TreeMouse(QEvent& event)
-{
-    State& s = *m_state;
-    TVtjvCheckTreeView& tree = *s.Tree;
-    const auto draggable = [&tree] { return Instance<TDatabaseSettings>().AllowSubGroups && tree.Selected(); };
-    switch (event.type()) {
-    case QEvent::MouseButtonPress:
-        s.Drag.MouseDown(static_cast<QMouseEvent&>(event).position().toPoint(), Tick());
-        return false;
-    case QEvent::MouseMove: {
-        auto& mouse = static_cast<QMouseEvent&>(event);
-        if (!(mouse.buttons() & Qt::LeftButton) || !draggable())
-            return false;
-        if (s.Drag.MouseMove(mouse.position().toPoint(), Tick())) {
-            s.Drag.MouseUp();
-            auto* drag = new QDrag(&tree);
-            auto* data = new QMimeData;
-            data->setData(QStringLiteral("application/x-group-node"), QByteArray::number(tree.Selected()->Id()));
-            drag->setMimeData(data);
-            drag->exec(Qt::MoveAction);
-            return true;
-        }
-        return false;
-    }
-    case QEvent::MouseButtonRelease:
-        s.Drag.MouseUp();
-        if (static_cast<QMouseEvent&>(event).modifiers() & Qt::AltModifier)
-            if (TVtjvTreeNode* node = tree.Selected())
-                tree.SetNodeGrayedCascade(node, true);
-        return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto& drag = static_cast<QDragMoveEvent&>(event);
-        const TVtjvTreeNode* source = tree.Selected();
-        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drag.position().toPoint()));
-        const bool fits = drag.source() == &tree && source && CanDropGroup(source->Id(), target ? target->Id() : -1);
-        if (fits)
-            drag.acceptProposedAction();
-        else
-            drag.ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto& drop = static_cast<QDropEvent&>(event);
-        const auto* target = dynamic_cast<TVtjvTreeNode*>(tree.itemAt(drop.position().toPoint()));
-        const int targetId = target ? target->Id() : -1;
-        QStringList names;
-        for (QTreeWidgetItem* item : tree.selectedItems())
-            if (item != target)
-                names << item->text(0);
-        try {
-            MoveGroupsUnder(names, targetId);
-        } catch (const std::exception& error) {
-            ShowError(QString::fromUtf8(error.what()));
-        }
-        // The tree shows the stored nesting again; nothing of the drag itself is kept.
-        drop.setDropAction(Qt::IgnoreAction);
-        drop.accept();
-        m_window.Post([this] { ReloadGroupTree(); });
-        return true;
-    }
-    default: return false;
-    }
 }
 
 void GroupPanel::FillGroupTree()

@@ -67,7 +67,6 @@ private:
     void UpdateFilterTimer();
     void EnableSearchButton();
     bool TreeKey(class QKeyEvent& event);
-    bool TreeMouse(class QEvent& event);
 
     MainWindow& m_window;
     std::unique_ptr<State> m_state;

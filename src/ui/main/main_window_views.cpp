@@ -24,8 +24,10 @@
 #include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
+#include "ui/members/group_select_multiple_dialog.h"
 #include "ui/sending/send_message_window.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace {
@@ -309,6 +311,17 @@ void ProvideMainWindowViews(MainWindow& window)
             chooser.TaggedColumnShown = [window] { return window && window->Members().CheckBoxColumnVisible(); };
             chooser.GroupTree = []() -> const GroupTreeView* { return Instance<MainGroupTree>().View; };
         };
+    Instance<MessageWindowLinks>().SelectGroups = [window = QPointer<MainWindow>(&window)](const QString& prompt) {
+        if (!window)
+            return false;
+        QString groups;
+        window->Groups().GetCheckedGroupNames(groups);
+        bool exclude = !window->Groups().ShowMembersOfGroups();
+        if (!PromptToSelectGroups(QApplication::activeWindow(), groups, exclude, prompt) || !window)
+            return false;
+        window->Groups().ShowGroupMembers(groups, exclude);
+        return true;
+    };
 }
 
 void WithdrawMainWindowViews()

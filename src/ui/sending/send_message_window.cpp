@@ -273,7 +273,7 @@ TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     layout->addWidget(m_editor, 1);
     layout->addWidget(ui->pnlFrom);
     layout->addWidget(ui->status);
-    resize(900, 700);
+    resize(1120, 760);
 
     // The editor's own controls hand their released keys to the window too.
     m_editor->TextEditor().installEventFilter(this);

@@ -71,6 +71,11 @@ TdlgSendRecipients::TdlgSendRecipients(QWidget* owner) : QDialog(owner)
     recipients->addWidget(btnSpecifyAddresses, 3, 1);
     recipients->addWidget(rbCheckedMembers, 4, 0);
     recipients->setColumnStretch(0, 1);
+    // Recipients come from a file only through the recipients-file dialog; without one the choice is not offered.
+    m_file = Instance<RecipientsFileDialogs>().NewRecipientsFileDialog();
+    m_chooser.File = m_file.get();
+    rbFile->setVisible(m_file != nullptr);
+    btnSpecifyFile->setVisible(m_file != nullptr);
 
     grpExclusions = Named(new QGroupBox("Exclusions", this), "grpExclusions");
     chkUnsubscribed =

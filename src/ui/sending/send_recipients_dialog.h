@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -81,6 +82,8 @@ private:
     QRadioButton* ChoiceButton(RecipientChoice choice) const;
     int DisplayMode() const;
 
+    /// Declared before the chooser, which points at it.
+    std::unique_ptr<RecipientsFileSource> m_file;
     TRecipientChooser m_chooser;
     bool m_showCheckedAnyway = false;
 

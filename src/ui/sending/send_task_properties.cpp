@@ -34,9 +34,11 @@
 #include "ui/controls/screen_helpers.h"
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_frame.h"
+#include "ui/editor/view_message_header.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/main_window.h"
-#include "ui/sending/send_log_view.h"
+#include "ui/members/group_select_multiple_dialog.h"
+#include "ui/sending/send_log_line_view.h"
 #include "ui/sending/send_task_properties_frame.h"
 #include "ui/sending/send_task_windows.h"
 #include "ui/sending/send_tasks_grid.h"
@@ -57,6 +59,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -102,53 +106,6 @@ constexpr PropertyBox kPropertyBoxes[] = {
     {19, "edtRecipientSentSuccess", "Success Rate:"},
     {-1, "edtSendAttempts", "Attempts:"},
 };
-
-/// The groups of a recipient specification, chosen from the list's groups.
-bool PromptToSelectGroups(QWidget* owner, SendTableSpec& spec)
-{
-    QDialog dialog(owner);
-    dialog.setObjectName("dlgSelectGroups");
-    dialog.setWindowTitle("Select Groups");
-    auto* prompt = new QLabel("Select the Groups the message will be sent to:", &dialog);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName("lstGroups");
-    prompt->setBuddy(list);
-    auto* except = new QCheckBox("Send to all groups &except the selected ones", &dialog);
-    except->setObjectName("chkNotGroups");
-    except->setChecked(spec.Not);
-    QStringList chosen;
-    for (const QString& group : spec.Groups.split(',', Qt::SkipEmptyParts))
-        chosen << group.trimmed();
-    const bool all = IsAllGroupsName(spec.Groups);
-    Table groups(dmQV().DBQV, "qvn_grps");
-    groups.Open();
-    for (groups.First(); !groups.Eof(); groups.Next()) {
-        if (groups.Get(Group::GroupDeleted))
-            continue;
-        auto* item = new QListWidgetItem(groups.Get(Group::Group), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(all || chosen.contains(item->text(), Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(prompt);
-    layout->addWidget(list, 1);
-    layout->addWidget(except);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QStringList picked;
-    for (int row = 0; row < list->count(); ++row)
-        if (list->item(row)->checkState() == Qt::Checked)
-            picked << list->item(row)->text();
-    if (picked.isEmpty())
-        return false;
-    spec.Not = except->isChecked();
-    spec.Groups = picked.size() == list->count() && !spec.Not ? QString() : picked.join(',');
-    return true;
-}
 
 }  // namespace
 
@@ -417,29 +374,16 @@ QWidget* TdlgSendTaskProperties::BuildMessagePage()
 {
     auto* page = new QWidget(this);
     page->setObjectName("pgMessage");
-    auto* header = new QFormLayout;
-    for (const char* name : {"lblMessageDate", "lblMessageTo", "lblMessageFrom"}) {
-        auto* value = new QLabel(page);
-        value->setObjectName(name);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_headerLabels << value;
-    }
-    edtMessageSubject = new QLineEdit(page);
-    edtMessageSubject->setObjectName("edtMessageSubject");
-    edtMessageSubject->setReadOnly(true);
-    header->addRow("<b>Date:</b>", m_headerLabels[0]);
-    header->addRow("<b>To:</b>", m_headerLabels[1]);
-    header->addRow("<b>From:</b>", m_headerLabels[2]);
-    header->addRow("<b>Subject:</b>", edtMessageSubject);
+    fraHeader = new TfraViewMessageHeader(page);
     fraEditor = new TfraEditor(page);
     fraEditor->setObjectName("fraEditor");
     // A viewer: the message as it was stored, with every editing feature off.
-    fraEditor->InitializeReadOnly(edtMessageSubject);
+    fraEditor->InitializeReadOnly(fraHeader->SubjectEdit());
     fraEditor->SetEditorFeatures(0);
     fraEditor->SetReadOnly(true);
     fraEditor->Attachments().Initialize(true, true);
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(header);
+    layout->addWidget(fraHeader);
     layout->addWidget(fraEditor, 1);
     return page;
 }
@@ -455,7 +399,7 @@ QWidget* TdlgSendTaskProperties::BuildLogPage()
     btnFindLog = new QPushButton("Find", page);
     btnFindLog->setObjectName("btnFindLog");
     btnFindLog->setEnabled(false);
-    redLogFile = new SendLogView(page);
+    redLogFile = new SendLogLineView(page);
     redLogFile->setObjectName("redLogFile");
     auto* findCaption = new QLabel("F&ind:", page);
     findCaption->setBuddy(edtFindLog);
@@ -473,11 +417,7 @@ QWidget* TdlgSendTaskProperties::BuildLogPage()
     });
     connect(edtFindLog, &QLineEdit::returnPressed, this, [this] { FindInLog(false); });
     connect(btnFindLog, &QPushButton::clicked, this, [this] { FindInLog(false); });
-    auto* again = new QAction(redLogFile);
-    again->setShortcut(Qt::Key_F3);
-    again->setShortcutContext(Qt::WidgetShortcut);
-    connect(again, &QAction::triggered, this, [this] { FindInLog(false); });
-    redLogFile->addAction(again);
+    redLogFile->OnFindNext = [this] { FindInLog(false); };
     return page;
 }
 
@@ -653,10 +593,10 @@ void TdlgSendTaskProperties::UpdatePage()
     m_recipients->UpdateRecipientActions();
     Action("actSaveMessage")->setEnabled(m_messageLoaded);
     Action("actPrintMessage")->setEnabled(m_messageLoaded);
-    Action("actSaveLog")->setEnabled(m_logLoaded && redLogFile->IsLoaded());
-    Action("actPrintLog")->setEnabled(m_logLoaded && redLogFile->IsLoaded());
+    Action("actSaveLog")->setEnabled(m_logLoaded && m_logReadable);
+    Action("actPrintLog")->setEnabled(m_logLoaded && m_logReadable);
     for (const char* name : {"actForwardLogHeader", "actForwardLog", "actSendLogToSupport"})
-        Action(name)->setEnabled(page == TaskWindowPage::Log && redLogFile->IsLoaded());
+        Action(name)->setEnabled(page == TaskWindowPage::Log && m_logReadable);
     Action("actPrintChart")->setEnabled(m_propertiesLoaded);
     Action("actPrintRecipients")->setEnabled(m_recipients->Logic().Loaded);
     Action("actExportRecipients")->setEnabled(m_recipients->Logic().Loaded && m_recipients->Grid().RowCount() > 0);
@@ -837,17 +777,14 @@ void TdlgSendTaskProperties::ShowTaskMessage()
         const Table& task = Task();
         const int total = task.Get(SendTask::RecipientTotal);
         const QString recipients = task.Get(SendTask::DisplayRecipients);
-        QString count;
-        if (total > 1 || (total == 1 && !recipients.contains('@')))
-            count = " (" + TaskCountText(total) + ")";
-        else if (total == -1)
-            count = " (Unknown)";
-        m_headerLabels[0]->setText(FriendlyDateText(task.Get(SendTask::TaskCreateDate), {.IncludeToday = true}));
-        m_headerLabels[1]->setText(JoinedLines(recipients) + count);
-        m_headerLabels[2]->setText(m_edits.value("edtMessageSender")->text().isEmpty()
-                                       ? TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == 3)
-                                       : m_edits.value("edtMessageSender")->text());
-        edtMessageSubject->setText(task.Get(SendTask::Subject));
+        fraHeader->SetDate(task.Get(SendTask::TaskCreateDate));
+        fraHeader->SetRecipients(JoinedLines(recipients));
+        fraHeader->SetRecipientCount(total);
+        fraHeader->ShowCount(total > 1 || (total == 1 && !recipients.contains('@')));
+        fraHeader->SetSender(m_edits.value("edtMessageSender")->text().isEmpty()
+                                 ? TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == 3)
+                                 : m_edits.value("edtMessageSender")->text());
+        fraHeader->SetSubject(task.Get(SendTask::Subject));
         const bool html = task.Get(SendTask::HTMLFormat);
         fraEditor->SetHTMLBasePath(task.Get(SendTask::HTMLBasePath));
         fraEditor->SetHTMLMode(html);
@@ -871,12 +808,18 @@ void TdlgSendTaskProperties::LoadSendLog()
 {
     lblLogFile->setText("Sending Log: Not Found");
     m_logLoaded = true;
+    m_logReadable = false;
+    redLogFile->Clear();
     if (m_logPath.isEmpty())
         return;
-    if (redLogFile->LoadFile(m_logPath))
-        lblLogFile->setText(
-            Format("Sending Log as at %s",
-                   DateTimeText(DateTextKind::ShortDate, 0, {}, DateTime(QFileInfo(m_logPath).lastModified()), false)));
+    m_logReadable = redLogFile->LoadFile(m_logPath);
+    if (!m_logReadable) {
+        redLogFile->ShowText("Unable to load log file: " + m_logPath);
+        return;
+    }
+    lblLogFile->setText(
+        Format("Sending Log as at %s",
+               DateTimeText(DateTextKind::ShortDate, 0, {}, DateTime(QFileInfo(m_logPath).lastModified()), false)));
 }
 
 void TdlgSendTaskProperties::FindInLog(bool fromStart)
@@ -893,8 +836,22 @@ void TdlgSendTaskProperties::SaveLog()
 {
     const QString file = PromptForSaveFile(
         {.Title = "Save Log to File", .Filter = "Text File (*.txt)|*.txt", .SuggestedName = "Log.txt"});
-    if (!file.isEmpty() && !redLogFile->SaveToFile(file))
+    if (!file.isEmpty() && !redLogFile->SaveTo(file))
         ShowWarning("An error was encountered saving your file: \r\n\r\n" + file);
+}
+
+void TdlgSendTaskProperties::PrintLog()
+{
+    if (!m_logReadable)
+        return;
+    const QString title = Format("Sending Log for %s", LocateTask() ? GetCurrentTaskDisplayName(0) : m_logPath);
+    QPrinter printer;
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName("dlgPrintSetup");
+    dialog.setWindowTitle(title);
+    if (dialog.exec() == QDialog::Accepted)
+        redLogFile->Print(printer, title);
 }
 
 void TdlgSendTaskProperties::PrintPage()
@@ -909,10 +866,7 @@ void TdlgSendTaskProperties::PrintPage()
         }
         case TaskWindowPage::Message: fraEditor->Print(true); break;
         case TaskWindowPage::Recipients: PrintGrid(this, &m_recipients->Grid()); break;
-        case TaskWindowPage::Log:
-            redLogFile->PrintWhole(
-                Format("Sending Log for %s", LocateTask() ? GetCurrentTaskDisplayName(0) : m_logPath));
-            break;
+        case TaskWindowPage::Log: PrintLog(); break;
         }
     } catch (const std::exception& error) {
         ShowError(error.what());
@@ -1027,7 +981,7 @@ void TdlgSendTaskProperties::EditTaskRecipients()
     } else if (IsSendTableSpec(table)) {
         SendTableSpec spec = ParseSendTableSpec(table);
         const QString before = MakeSendTableSpec(spec.Groups, spec.Not);
-        if (!PromptToSelectGroups(this, spec))
+        if (!PromptToSelectGroups(this, spec.Groups, spec.Not, "Select the Groups the message will be sent to:"))
             return;
         const QString after = MakeSendTableSpec(spec.Groups, spec.Not);
         if (after != before && LocateTask()) {

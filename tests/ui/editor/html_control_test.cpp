@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -181,6 +183,34 @@ TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksLinksAndTheContextMenuFirst)
     ASSERT_TRUE(menu.count() > 0 || menu.wait(5000));
     control.WaitForMirror();
     EXPECT_EQ(control.Source(), html);
+}
+
+TEST_F(HtmlControlTest, TheContextMenuComesOnceTheMirrorHoldsTheCaretOfTheRightClick)
+{
+    // Letters of about 24 pixels each, so that the clicks land on the words they mean.
+    Load(
+        "<html><body style=\"margin: 0\"><p style=\"font: 40px monospace; margin: 0\">wrold speling</p></body></html>");
+    control.SetCaretPosition(0);
+    ASSERT_TRUE(control.WaitForMirror());
+    // The owner builds its menu from the selection as the signal comes: it must be the one the click made.
+    QSignalSpy menu(&control, &HtmlControl::ContextMenuRequested);
+    HtmlSelectionState atMenu;
+    QObject::connect(&control, &HtmlControl::ContextMenuRequested, [&] { atMenu = control.Selection(); });
+    auto rightClick = [&](int x) {
+        const int before = int(menu.count());
+        QTest::mouseClick(&Input(), Qt::RightButton, {}, QPoint(x, 20));
+        ASSERT_TRUE(menu.count() > before || menu.wait(5000));
+    };
+
+    rightClick(24 * 9);  // in "speling"
+    EXPECT_GE(atMenu.CaretPosition, 7);
+    EXPECT_LE(atMenu.CaretPosition, 13);
+    EXPECT_FALSE(atMenu.HasSelection);
+
+    control.SelectTextRange(0, 5);
+    ASSERT_TRUE(control.WaitForMirror());
+    rightClick(24 * 2);  // in the selected "wrold"
+    EXPECT_EQ(atMenu.SelectedText, "wrold");
 }
 
 TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
@@ -393,6 +423,15 @@ TEST_F(HtmlControlTest, AClickSelectsAPictureWhosePropertiesCanBeSetAndUndone)
     control.Undo();
     EXPECT_EQ(control.Source(), html);
     Q_UNUSED(picture);
+}
+
+TEST_F(HtmlControlTest, APictureNamedByItsFullPathShowsInADocumentWithoutABaseFolder)
+{
+    // As a picture inserted into a new message is named.
+    Picture("inserted.png", Qt::red, 90, 20);
+    Load("<html><head></head><body><p><img src=\"" + Path("inserted.png") + "\"></p></body></html>");
+    EXPECT_TRUE(Shows(control.Snapshot(), Qt::red));
+    EXPECT_EQ(control.Pictures().value(0).Width, 90);
 }
 
 TEST_F(HtmlControlTest, PicturesAreListedWithTheirSizeAndResolveAgainstTheBaseFolder)
@@ -664,3 +703,29 @@ TEST_F(HtmlControlTest, ShowsATableAndAPicture)
 }
 
 }  // namespace
+
+TEST(HtmlControlWindow, AModalWindowStaysModalWhenItsControlMakesItsViewLate)
+{
+    // The view is made on first use, which may come after the window is on screen: a message that the user turns
+    // into HTML. The window must keep the rest of the program out all the same.
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* control = new HtmlControl(&dialog);
+    layout->addWidget(control);
+    control->hide();
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    control->show();
+    control->EnsureCreated();
+    control->LoadHtml("<html><body><p>Hello</p></body></html>");
+    ASSERT_TRUE(control->WaitForMirror());
+
+    EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(QGuiApplication::modalWindow(), dialog.windowHandle());
+}

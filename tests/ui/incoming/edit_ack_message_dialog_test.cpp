@@ -186,6 +186,11 @@ TEST_F(EditAckMessageTest, AMembersPostComesBackEditedWithoutScriptsOrOtherLocal
         EXPECT_FALSE(control.Source().contains("data-ran=\"onload\""));
         EXPECT_EQ(driver.Window().windowTitle(), "Quorvane");
         EXPECT_FALSE(driver.Has("grpPersonalize") && driver.Find("grpPersonalize").isVisible());
+        // The list sits right at the foot of the editor, with no empty strip below it.
+        const QWidget& list = driver.Find<QWidget>("Attachments");
+        const QWidget& splitter = driver.Find<QWidget>("splAttach");
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_EQ(list.geometry().bottom(), splitter.height() - 1) << list.height() << " " << splitter.height();
         driver.SaveScreenshot(Screenshot("confirm_member_post.png"));
         driver.Type("edtSubject", "Meeting moved to Saturday");
         WaitUntilLoaded(driver, "See you on Friday");
@@ -232,4 +237,5 @@ TEST_F(EditAckMessageTest, ThroughAmazonTheAttachmentsRefuseTheTypesThatItRefuse
     attachments.AddAttachment(program);
     attachments.AddAttachment(document);
     EXPECT_EQ(attachments.GetAttachments(), QStringList({document}));
+    EXPECT_EQ(attachments.DefaultFolder(), "-") << "the remembered folder of other messages is not used";
 }

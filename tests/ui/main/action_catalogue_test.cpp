@@ -6,6 +6,7 @@
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
 #include "platform/program_state.h"
+#include "sending/recipient_chooser.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/ribbon.h"
@@ -95,6 +96,22 @@ TEST_F(ActionCatalogueTest, WithoutAListTheCommandsThatNeedOneAreDisabled)
         EXPECT_TRUE(Action(name).isEnabled()) << name;
     actions.ApplyRules({.DatabaseOpen = true, .ClipboardHasText = false});
     EXPECT_FALSE(Action("actPasteAddresses").isEnabled());
+}
+
+class ProvidedFileDialogs : public RecipientsFileDialogs {
+public:
+    bool ProvidesRecipientsFileDialog() const override { return true; }
+};
+
+TEST_F(ActionCatalogueTest, ANewEmailToAContactsFileNeedsTheRecipientsFileDialog)
+{
+    Provide<MessageWindows, ProvidedMessageWindows>();
+    actions.ApplyRules({.Mode = dmAllMembers, .DatabaseOpen = true});
+    EXPECT_TRUE(Action("actNewEmail").isVisible());
+    EXPECT_FALSE(Action("actNewEmailToFile").isVisible());
+    Provide<RecipientsFileDialogs, ProvidedFileDialogs>();
+    actions.ApplyRules({.Mode = dmAllMembers, .DatabaseOpen = true});
+    EXPECT_TRUE(Action("actNewEmailToFile").isVisible());
 }
 
 TEST_F(ActionCatalogueTest, NewMemberOpensABlankMember)

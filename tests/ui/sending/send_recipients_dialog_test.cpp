@@ -1,12 +1,12 @@
 #include "app/program_settings.h"
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
+#include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/sending/send_recipients_dialog.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +17,31 @@ QString ScreenshotPath(const QString& home, const QString& name)
 {
     return qEnvironmentVariable("QUORVANE_SCREENSHOTS", home) + '/' + name;
 }
+
+/// A recipients-file dialog that never holds a file.
+class EmptyFile : public RecipientsFileSource {
+public:
+    void First() override {}
+    bool Eof() const override { return true; }
+    void Next() override {}
+    qint64 RowCount() const override { return 0; }
+    QString Address() const override { return {}; }
+    QString Name() const override { return {}; }
+    QString Mobile() const override { return {}; }
+    bool FileLoaded() const override { return false; }
+    QString FileName() const override { return {}; }
+    void Prior() override {}
+    void Last() override {}
+    void ReloadIfChanged() override {}
+    qint64 Find(const QString&, qint64) override { return -1; }
+    bool ShowDialog(bool) override { return false; }
+};
+
+class ProvidedFileDialogs : public RecipientsFileDialogs {
+public:
+    bool ProvidesRecipientsFileDialog() const override { return true; }
+    std::unique_ptr<RecipientsFileSource> NewRecipientsFileDialog() override { return std::make_unique<EmptyFile>(); }
+};
 
 class SendRecipientsDialogTest : public ListTest {
 protected:
@@ -37,14 +62,17 @@ TEST_F(SendRecipientsDialogTest, OpensAtOnceOnAMillionMembersAndAsksBeforeClosin
     dm.tblMain.Refresh();
     Instance<TDatabaseSettings>().OnlyInsertEmailEntries = false;
 
-    QElapsedTimer timer;
-    timer.start();
+    Provide<RecipientsFileDialogs, ProvidedFileDialogs>();
+    // Every move of the members cursor is counted: a chooser that read the members would make a million.
+    int moves = 0;
+    dm.tblMain.Events.AfterScroll = [&moves] { ++moves; };
     TdlgSendRecipients dialog;
     Connect(dialog);
     dialog.SetRecipientMode(RecipientChoice::SelectedGroups);
     WindowDriver window(dialog);
     const RecipientCount count = dialog.Chooser().GetRecipientCountEstimate();
-    EXPECT_LT(timer.elapsed(), 5000) << "the members are counted, never read";
+    EXPECT_LT(moves, 100) << "the members are counted, never read";
+    dm.tblMain.Events.AfterScroll = {};
     EXPECT_EQ(count.Count, 1000000);
     EXPECT_TRUE(count.Estimated);
     EXPECT_EQ(window.Find<QRadioButton>("rbSelectedGroups").text(),
@@ -66,6 +94,33 @@ TEST_F(SendRecipientsDialogTest, OpensAtOnceOnAMillionMembersAndAsksBeforeClosin
     prompts.Expect("You have not specified an import file", Answer::Yes);
     window.Click("btnClose");
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(SendRecipientsDialogTest, WithoutARecipientsFileDialogTheFileChoiceIsHiddenAndGroupsAreChosenInTheMainWindow)
+{
+    TdlgSendRecipients dialog;
+    Connect(dialog);
+    shown = {.DisplayMode = 2};
+    QStringList prompts;
+    dialog.SelectGroups = [&](const QString& prompt) {
+        prompts << prompt;
+        shown = {.DisplayMode = 4, .CheckedGroupNames = {"Newsletter"}};
+        return true;
+    };
+    WindowDriver window(dialog);
+    EXPECT_EQ(dialog.Chooser().File, nullptr);
+    EXPECT_FALSE(window.Find<QWidget>("rbFile").isVisible());
+    EXPECT_FALSE(window.Find<QWidget>("btnSpecifyFile").isVisible());
+    EXPECT_TRUE(window.Find<QWidget>("rbCustomList").isVisible());
+    EXPECT_FALSE(dialog.ShowRecipientsFileDialog(true));
+
+    // Choosing the members of groups outside a groups display asks for the groups at once.
+    window.Click("rbSelectedGroups");
+    EXPECT_EQ(prompts, QStringList{"Select the groups the message will be sent to:"});
+    EXPECT_EQ(window.Find<QRadioButton>("rbSelectedGroups").text(),
+              GetSelectionDescription(shown, SelectionDescriptionKind::Short, SelectionDescriptionCase::AsIs));
+    window.Click("btnSelectGroups");
+    EXPECT_EQ(prompts.size(), 2);
 }
 
 TEST_F(SendRecipientsDialogTest, TheTypeSetsTheCaptionsAndLettersHideTheCustomList)

@@ -3,18 +3,21 @@
 #include "sending/sending_links.h"
 #include "sending/sending_profile.h"
 #include "tests/ui/sending/task_windows_fixture.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/editor/editor_frame.h"
-#include "ui/sending/send_log_view.h"
+#include "ui/editor/view_message_header.h"
+#include "ui/sending/send_log_line_view.h"
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/task_recipients_page.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -64,7 +67,11 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
 
     driver.Trigger("actMessageTab");
     EXPECT_TRUE(window.MessageLoaded());
-    EXPECT_EQ(driver.Find<QLineEdit>("edtMessageSubject").text(), "Spring news subject");
+    const TfraViewMessageHeader& header = window.MessageHeader();
+    EXPECT_EQ(header.GetSubject(), "Spring news subject");
+    EXPECT_EQ(header.GetRecipients(), "Newsletter");
+    EXPECT_EQ(header.GetRecipientCount(), "12,000");
+    EXPECT_TRUE(driver.Find<QLineEdit>("edtCount").isVisible());
     ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the message shown"));
     EXPECT_TRUE(window.Editor().GetMessageBody(false, false).contains("reader"));
     EXPECT_TRUE(window.Action("actSaveMessage")->isEnabled());
@@ -76,7 +83,8 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
     driver.SaveScreenshot(Screenshot("task-window-recipients.png"));
 
     driver.Trigger("actLogTab");
-    EXPECT_EQ(window.Log().Lines().size(), 3);
+    window.Log().Complete();
+    EXPECT_EQ(window.Log().LineCount(), 3);
     EXPECT_TRUE(driver.Find<QLabel>("lblLogFile").text().startsWith("Sending Log as at "));
     driver.SaveScreenshot(Screenshot("task-window-log.png"));
     window.close();
@@ -179,10 +187,11 @@ TEST_F(SendTaskPropertiesTest, TheLiveViewOfARunningSendLeavesItUndisturbed)
     EXPECT_EQ(TaskField(task, SendTask::Status), 1);
 }
 
-TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindAndSaveCoverTheWholeFile)
+TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindCopyAndSaveCoverTheWholeFile)
 {
+    // Far more than the view reads at once.
     QStringList lines;
-    for (int line = 1; line <= 6000; ++line)
+    for (int line = 1; line <= 30000; ++line)
         lines << QString("Line %1: sent to member%1@example.org").arg(line);
     const QString logFile = WriteFile("list/SendLogs/Mail_Sent_2.txt", lines.join("\r\n").toUtf8());
     const int task = AddTask({.LogFile = logFile});
@@ -191,19 +200,43 @@ TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindAndSaveCoverTheWholeF
     window.SetLogPath(logFile);
     WindowDriver driver(window);
     driver.Trigger("actLogTab");
-    SendLogView& log = window.Log();
-    EXPECT_EQ(log.Lines().size(), 6000);
-    EXPECT_EQ(log.ShownLines(), SendLogView::kLinesPerPiece);
-    EXPECT_TRUE(log.Find("member5500@", true));
-    EXPECT_GT(log.ShownLines(), 5500);
-    EXPECT_EQ(log.textCursor().selectedText(), "member5500@");
-    log.SelectWholeFile();
-    EXPECT_EQ(log.SelectedText(), lines.join("\r\n"));
+    SendLogLineView& log = window.Log();
+    EXPECT_FALSE(log.IsComplete());
+    EXPECT_LT(log.LineCount(), 30000);
+    EXPECT_TRUE(window.Action("actSaveLog")->isEnabled());
+
+    // The window's find reaches lines the view has not read yet, and F3 goes on from the match.
+    driver.Type("edtFindLog", "MEMBER29998@");
+    driver.Click("btnFindLog");
+    EXPECT_EQ(log.MatchRow(), 29997);
+    EXPECT_EQ(log.currentIndex().row(), 29997);
+    driver.Type("edtFindLog", "sent to member2999");
+    driver.Click("btnFindLog");
+    EXPECT_EQ(log.MatchRow(), 2998);
+    driver.PressOn("redLogFile", Qt::Key_F3);
+    EXPECT_EQ(log.MatchRow(), 29989);
+    driver.Type("edtFindLog", "nowhere in the log");
+    prompts.Expect("The text \"nowhere in the log\" could not be found.");
+    driver.Click("btnFindLog");
+
+    driver.PressOn("redLogFile", Qt::Key_A, Qt::ControlModifier);
+    driver.PressOn("redLogFile", Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().replace("\r\n", "\n"), lines.join("\n"));
 
     const QString saved = Path("saved-log.txt");
     prompts.ExpectChoice("Save Log to File", saved);
     driver.Trigger("actSaveLog");
     EXPECT_EQ(ReadFile(saved), lines.join("\r\n").toUtf8());
+
+    // A log that cannot be read says so in the view, and there is nothing to save or print.
+    const QString unreadable = Path("list/SendLogs");
+    window.SetLogPath(unreadable);
+    window.LoadSendLog();
+    window.UpdatePage();
+    EXPECT_EQ(log.LineCount(), 1);
+    EXPECT_EQ(log.Line(0), "Unable to load log file: " + unreadable);
+    EXPECT_FALSE(window.Action("actSaveLog")->isEnabled());
+    EXPECT_FALSE(window.Action("actPrintLog")->isEnabled());
 }
 
 }  // namespace
@@ -278,6 +311,7 @@ TEST_F(SendTaskPropertiesTest, ATaskBuiltWhenSendingStartsTakesItsGroupsFromTheG
     for (const char* name : {"News", "Offers", "Staff"}) {
         dm.tblGroups.Append();
         dm.tblGroups.Set(Group::Group, name);
+        dm.tblGroups.Set(Group::GroupDeleted, false);
         dm.tblGroups.Post();
     }
     const int task = AddTask({.Name = "Later", .Status = 0, .Total = -1});
@@ -291,10 +325,10 @@ TEST_F(SendTaskPropertiesTest, ATaskBuiltWhenSendingStartsTakesItsGroupsFromTheG
     EXPECT_FALSE(window.Action("actRecipientsTab")->isVisible()) << "no table yet";
     const QString shot = Screenshot("task-window-groups.png");
     const ExpectedDialog groups([&](WindowDriver& dialog) {
-        auto& list = dialog.Find<QListWidget>("lstGroups");
-        ASSERT_EQ(list.count(), 3);
-        EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
-        list.item(2)->setCheckState(Qt::Checked);
+        auto& tree = dialog.Find<TVtjvCheckTreeView>("trvGroups");
+        ASSERT_EQ(tree.Nodes().size(), 3);
+        EXPECT_EQ(tree.CheckedText(), "News");
+        tree.CheckNode(tree.FindNodeByText("Staff"), true);
         dialog.SaveScreenshot(shot);
         dialog.Accept();
     });

@@ -214,10 +214,26 @@ bool SaveScreenshot(const QWidget& window, const QString& pngFile)
     return const_cast<QWidget&>(window).grab().save(pngFile, "PNG");
 }
 
+namespace {
+
+/// The modal windows shown now: Qt's active modal window first, then every other shown modal top-level window.
+QList<QWidget*> ShownModalWindows()
+{
+    QList<QWidget*> shown;
+    if (QWidget* active = QApplication::activeModalWidget())
+        shown.append(active);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isModal() && !shown.contains(window))
+            shown.append(window);
+    return shown;
+}
+
+}  // namespace
+
 ExpectedDialog::ExpectedDialog(Script script) : m_timer(std::make_unique<QTimer>())
 {
     m_scripts.append(std::move(script));
-    if (QWidget* open = QApplication::activeModalWidget())
+    for (QWidget* open : ShownModalWindows())
         m_seen.append(open);
     // A dialog announces its opening by no signal that reaches us here, so look for it from its own event loop.
     m_timer->setInterval(10);
@@ -241,6 +257,10 @@ ExpectedDialog& ExpectedDialog::Then(Script script)
 void ExpectedDialog::Poll()
 {
     QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || m_seen.contains(dialog))
+        for (QWidget* open : ShownModalWindows())
+            if (!m_seen.contains(open))
+                dialog = open;
     if (m_handled >= m_scripts.size() || !dialog || !dialog->isVisible() || m_seen.contains(dialog))
         return;
     m_seen.append(dialog);
