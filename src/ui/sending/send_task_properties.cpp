@@ -438,7 +438,7 @@ void TdlgSendTaskProperties::SetView(TaskWindowView view)
     Action("actMessageTab")->setVisible(full);
     Action("actRecipientsTab")->setVisible(view != TaskWindowView::Log);
     Action("actLogTab")->setVisible(view != TaskWindowView::Recipients);
-    Action("actEditMessage")->setVisible(full);
+    Action("actEditMessage")->setVisible(full && m_editable);
     if (view == TaskWindowView::Recipients)
         pgcPages->setCurrentIndex(int(TaskWindowPage::Recipients));
     else if (view == TaskWindowView::Log)
@@ -629,6 +629,10 @@ void TdlgSendTaskProperties::UpdateWindowActions()
     Action("actSendToAll")->setVisible(batches);
     Action("actPauseSending")->setEnabled(status == 0 || status == 1);
     btnEditSched->setEnabled(task.Get(SendTask::MessageType) == 0 && status != 5 && status != 13);
+    // An SMS task's message and schedule open in the SMS window, which not every program has.
+    m_editable = ProvidesSendTaskEditing(IsCurrentTaskSMS());
+    Action("actEditMessage")->setVisible(m_view == TaskWindowView::Full && m_editable);
+    btnEditSched->setVisible(m_editable);
 }
 
 // The properties page

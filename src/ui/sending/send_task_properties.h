@@ -133,6 +133,7 @@ private:
     QPointer<TrfmSendTasksGrid> m_grid;
     TaskWindowView m_view = TaskWindowView::Full;
     bool m_live = false;
+    bool m_editable = true;  ///< a window edits the task's message and schedule
     int m_taskIndex = -1;
     QString m_logPath;
     QString m_createdText;

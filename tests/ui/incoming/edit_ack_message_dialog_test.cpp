@@ -6,6 +6,7 @@
 #include "sending/sending_profiles.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/ribbon.h"
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/html_control.h"
@@ -90,6 +91,11 @@ TEST_F(EditAckMessageTest, AGroupWithoutItsOwnMessageStartsFromTheTemplateWhichT
         EXPECT_EQ(driver.Window().windowTitle(), "Quorvane");
         Window(driver).Editor().HTMLEditor().Snapshot();  // once the engine has painted
         driver.SaveScreenshot(Screenshot("edit_automated_message.png"));
+        for (const char* name : {"grpSave", "grpClipboard", "grpFont", "grpProofing", "grpFile"}) {
+            const auto* group = dynamic_cast<const RibbonGroup*>(&driver.Find(name));
+            ASSERT_NE(group, nullptr) << name;
+            EXPECT_FALSE(group->IsCollapsed()) << name << " fits whole at the window's first size";
+        }
         driver.Type("edtSubject", "Welcome, %FirstName%");
         WaitUntilLoaded(driver, "welcome.");
         driver.Trigger("actOK");

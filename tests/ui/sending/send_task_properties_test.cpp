@@ -1,5 +1,7 @@
 #include "sending/recipient_table.h"
 #include "sending/send_tasks.h"
+#include "sending/sending_links.h"
+#include "sending/sending_profile.h"
 #include "tests/ui/sending/task_windows_fixture.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +59,11 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
     EXPECT_EQ(driver.Find<QLineEdit>("edtSendProgress").text(), "1%  (2 of 12,000)");
     EXPECT_TRUE(window.Action("actLogTab")->isVisible());
     driver.SaveScreenshot(Screenshot("task-window-properties.png"));
+    // The ribbon is as tall as its shown groups, not as it was while the recipients' group still showed.
+    int tallest = 0;
+    for (const char* name : {"tpnActions", "tpnTools", "tpnView"})
+        tallest = std::max(tallest, driver.Find(name).minimumSizeHint().height());
+    EXPECT_LE(driver.Find("pnlRibbonPages").height(), tallest + 20);
 
     driver.Trigger("actMessageTab");
     EXPECT_TRUE(window.MessageLoaded());
@@ -263,6 +272,21 @@ TEST_F(SendTaskPropertiesTest, TheWindowsCommandsFollowTheTask)
         EXPECT_FALSE(driver.Find<QPushButton>("btnShowRecipients").isEnabled());
         EXPECT_FALSE(window.Action("actLogTab")->isVisible()) << "no log file";
         EXPECT_FALSE(window.Action("actSendNowHeader")->isEnabled());
+    }
+
+    // Message and schedule are offered where a window edits the task's kind: here e-mails, not SMS.
+    Instance<SendingLinks>().EditCurrentTaskMessage = [] { return false; };
+    const int text = AddTask({.Name = "Text", .Status = 0, .Total = 2});
+    LocateSendTask(text);
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::SendMethod, kSmsProfileID);
+    dm.tblSendTasks.Post();
+    for (const auto& [task, offered] : {std::pair{done, true}, std::pair{text, false}}) {
+        TdlgSendTaskProperties window;
+        Open(window, task);
+        WindowDriver driver(window);
+        EXPECT_EQ(window.Action("actEditMessage")->isVisible(), offered) << task;
+        EXPECT_EQ(driver.Find<QPushButton>("btnEditSched").isVisibleTo(&window), offered) << task;
     }
 
     // Next on the last row of the caller's grid closes the window.
