@@ -601,14 +601,21 @@ bool ArchivedSendTasksExist()
 
 bool EditCurrentSendTaskMessage()
 {
-    return IsCurrentTaskSMS() ? Linked().EditCurrentSmsTaskMessage() : Linked().EditCurrentTaskMessage();
+    const auto& edit = IsCurrentTaskSMS() ? Linked().EditCurrentSmsTaskMessage : Linked().EditCurrentTaskMessage;
+    return edit && edit();
 }
 
 bool EditCurrentSendTaskSchedule()
 {
     if (Tasks().Get(SendTask::MessageType) != static_cast<int>(TaskMessageType::Administrator))
         return false;
-    return IsCurrentTaskSMS() ? Linked().EditCurrentSmsTaskSchedule() : Linked().EditCurrentTaskSchedule();
+    const auto& edit = IsCurrentTaskSMS() ? Linked().EditCurrentSmsTaskSchedule : Linked().EditCurrentTaskSchedule;
+    return edit && edit();
+}
+
+bool ProvidesSendTaskEditing(bool sms)
+{
+    return bool(sms ? Linked().EditCurrentSmsTaskMessage : Linked().EditCurrentTaskMessage);
 }
 
 // Texts

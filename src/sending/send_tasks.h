@@ -151,6 +151,8 @@ bool ArchivedSendTasksExist();
 
 bool EditCurrentSendTaskMessage();
 bool EditCurrentSendTaskSchedule();
+/// Whether a window edits the message and schedule of an SMS task, or of an e-mail task.
+bool ProvidesSendTaskEditing(bool sms);
 
 /// The state of a task in words, from the current task or (fromGrid) from the grid's row, for the sending method
 /// of its profile.

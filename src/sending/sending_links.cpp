@@ -30,8 +30,7 @@ SendingLinks::SendingLinks()
       GetPauseAllSendingMoment([] { return Instance<SendingRunState>().PauseAllSendingUntil; }),
       SetPauseAllSendingMoment([](DateTime until) { Instance<SendingRunState>().PauseAllSendingUntil = until; }),
       SetArchivedTasksFolderVisible([](bool) {}), IsTemporaryAttachmentFolder([](const QString&) { return false; }),
-      EditCurrentTaskMessage([] { return false; }), EditCurrentTaskSchedule([] { return false; }),
-      EditCurrentSmsTaskMessage([] { return false; }), EditCurrentSmsTaskSchedule([] { return false; })
+      EditCurrentTaskMessage(), EditCurrentTaskSchedule(), EditCurrentSmsTaskMessage(), EditCurrentSmsTaskSchedule()
 {
 }
 

@@ -38,7 +38,8 @@ struct SendingLinks {
     std::function<void(bool visible)> SetArchivedTasksFolderVisible;
     /// Whether a folder is one of the program's temporary attachment folders, which go with their task.
     std::function<bool(const QString& folder)> IsTemporaryAttachmentFolder;
-    /// The windows that edit a task's message or schedule; false when nothing was changed.
+    /// The windows that edit a task's message or schedule; false when nothing was changed. Empty while no window
+    /// edits that kind of task, and then its commands are hidden.
     std::function<bool()> EditCurrentTaskMessage;
     std::function<bool()> EditCurrentTaskSchedule;
     std::function<bool()> EditCurrentSmsTaskMessage;

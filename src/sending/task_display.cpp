@@ -520,7 +520,8 @@ TaskCommandStates ComputeTaskCommandStates(const TaskCommandInput& in)
     }
     for (TaskCommandState* state : {&s.Properties, &s.EditMessage, &s.Delete, &s.Archive, &s.Unarchive, &s.Export})
         state->Enabled = !none;
-    s.EditSchedule.Visible = !none && in.RowWaiting;
+    s.EditMessage.Visible = in.RowEditable;
+    s.EditSchedule.Visible = !none && in.RowWaiting && in.RowEditable;
     s.EditSchedule.Enabled = !none;
     s.SendWithoutLimits.Visible = !automated && in.LimitsApply;
     s.SendWithoutLimits.Enabled = s.SendNow.Enabled;

@@ -169,6 +169,8 @@ struct TaskCommandInput {
     bool RowWaiting = false;
     /// The blackout window or the count restriction is in force.
     bool LimitsApply = false;
+    /// A window edits the message and schedule of the row's kind of task.
+    bool RowEditable = true;
 };
 
 struct TaskCommandState {

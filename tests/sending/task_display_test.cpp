@@ -181,6 +181,12 @@ TEST_F(TaskDisplay, CommandStatesFollowTheSelectionTheStatusAndTheList)
     }
     EXPECT_FALSE(ComputeTaskCommandStates({.Mode = 8, .Selected = 1, .RowWaiting = false}).EditSchedule.Visible);
     EXPECT_TRUE(ComputeTaskCommandStates({.Mode = 8, .Selected = 1, .RowWaiting = true}).EditSchedule.Visible);
+    // A task of a kind that no window edits offers neither its message nor its schedule.
+    const TaskCommandStates unedited =
+        ComputeTaskCommandStates({.Mode = 8, .Selected = 1, .RowWaiting = true, .RowEditable = false});
+    EXPECT_FALSE(unedited.EditMessage.Visible);
+    EXPECT_FALSE(unedited.EditSchedule.Visible);
+    EXPECT_TRUE(unedited.Properties.Enabled);
     EXPECT_FALSE(ComputeTaskCommandStates({.Mode = 10, .Selected = 1, .LimitsApply = true}).SendWithoutLimits.Visible);
     EXPECT_TRUE(ComputeTaskCommandStates({.Mode = 8, .Selected = 1, .LimitsApply = true}).SendWithoutLimits.Visible);
 }

@@ -47,6 +47,7 @@ QString ScriptedPrompts::ChooseFileToOpen(const FileChoice& choice)
 
 QStringList ScriptedPrompts::ChooseFilesToOpen(const FileChoice& choice)
 {
+    OpenedIn = choice.InitialPath;
     return Take(choice.Title).Choice.value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
 }
 

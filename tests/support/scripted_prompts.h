@@ -21,6 +21,8 @@ public:
     QStringList Shown;  ///< The full texts, in order.
     /// The filter that a choice of a file to save reports as chosen, from 1; 0 reports none.
     int ChosenFilter = 0;
+    /// The folder that the last choice of files to open started in.
+    QString OpenedIn;
     int Beeps = 0;
 
     PromptReply Show(const Prompt& prompt) override;

@@ -409,12 +409,23 @@ void RibbonPage::Arrange()
         if (shown)
             total += groups_[index]->FullWidth() + lines_[index]->sizeHint().width();
     }
+    // Groups go compact from the right until the page fits; a group whose compact form is no narrower stays whole.
+    const auto saving = [this](qsizetype index) {
+        return groups_[index]->FullWidth() - groups_[index]->CollapsedWidth();
+    };
     for (qsizetype index = groups_.size() - 1; index >= 0 && total > available; --index) {
         RibbonGroup* group = groups_[index];
-        if (group->isHidden() || !group->IsCompactable())
+        if (group->isHidden() || !group->IsCompactable() || saving(index) <= 0)
             continue;
         collapse[index] = true;
-        total -= group->FullWidth() - group->CollapsedWidth();
+        total -= saving(index);
+    }
+    // The room that the last groups to go compact left over takes back whole groups, from the left.
+    for (qsizetype index = 0; index < groups_.size(); ++index) {
+        if (collapse[index] && total + saving(index) <= available) {
+            collapse[index] = false;
+            total += saving(index);
+        }
     }
     for (qsizetype index = 0; index < groups_.size(); ++index)
         groups_[index]->SetCollapsed(collapse[index]);
@@ -424,8 +435,17 @@ void RibbonPage::Arrange()
 bool RibbonPage::event(QEvent* event)
 {
     const bool result = QWidget::event(event);
-    if (event->type() == QEvent::LayoutRequest)
+    if (event->type() == QEvent::LayoutRequest) {
         Arrange();
+        // The page stack does not pass a changed height on by itself: a group that hid its tallest buttons would
+        // leave the ribbon as tall as before.
+        if (const int height = sizeHint().height(); height != hintHeight_) {
+            hintHeight_ = height;
+            for (QWidget* widget = parentWidget(); widget && widget != &ribbon_; widget = widget->parentWidget())
+                widget->updateGeometry();
+            ribbon_.updateGeometry();
+        }
+    }
     return result;
 }
 

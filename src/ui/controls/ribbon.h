@@ -116,6 +116,7 @@ private:
     QList<RibbonGroup*> groups_;
     QList<QFrame*> lines_;
     bool arranging_ = false;
+    int hintHeight_ = -1;  ///< the height last passed on to the ribbon
 };
 
 /// The command bar at the top of a window: the File button with its application menu, the quick access bar, the

@@ -104,6 +104,7 @@ struct TfraAttachment::Private {
 
     bool ReadOnly = false;
     bool AutoHide = false;
+    QString DefaultFolder;
     AddCheck OnAttachmentAdd;
     Notify OnChange;
     QStringList Entries;
@@ -387,14 +388,28 @@ void TfraAttachment::Clear()
     d->List->clear();
 }
 
+void TfraAttachment::SetDefaultFolder(const QString& folder)
+{
+    d->DefaultFolder = folder;
+}
+
+QString TfraAttachment::DefaultFolder() const
+{
+    return d->DefaultFolder;
+}
+
 void TfraAttachment::AttachFile()
 {
     if (d->ReadOnly)
         return;
     TProgramSettings& settings = Instance<TProgramSettings>();
     FileChoice choice{.Title = "Attach File", .Filter = "All Files|*.*"};
-    if (!settings.DefaultAttachmentFolder.isEmpty() && QFileInfo(settings.DefaultAttachmentFolder).isDir())
+    if (!d->DefaultFolder.isEmpty()) {
+        if (QFileInfo(d->DefaultFolder).isDir())
+            choice.InitialPath = QDir::cleanPath(d->DefaultFolder) + '/';
+    } else if (!settings.DefaultAttachmentFolder.isEmpty() && QFileInfo(settings.DefaultAttachmentFolder).isDir()) {
         choice.InitialPath = QDir::cleanPath(settings.DefaultAttachmentFolder) + '/';
+    }
     const QStringList files = PromptForOpenFiles(choice);
     if (files.isEmpty())
         return;

@@ -29,6 +29,10 @@ public:
     void Initialize(bool readOnly, bool autoHide, AddCheck onAttachmentAdd = {}, Notify onChange = {});
     /// Replaces the check of Initialize, for a host whose frame initialised the list.
     void SetAddCheck(AddCheck onAttachmentAdd);
+    /// The folder that the file dialog starts in; the remembered folder of the last choice is used while this is
+    /// empty. A folder that does not exist, such as "-", leaves the start to the dialog.
+    void SetDefaultFolder(const QString& folder);
+    QString DefaultFolder() const;
     /// Called when auto-hide showed or hid the frame.
     Notify OnVisibleChange;
 

@@ -41,6 +41,8 @@ void TfraEditor::Private::ConnectHtmlControl()
     // The control tells of its document from inside the engine's answers; the frame reads the document back at
     // once, so it takes this news from the event loop, where such reads are answered without delay.
     connect(Html, &HtmlControl::Created, &Frame, [this] { HTMLEditorCreate(); });
+    // Until that pass has run, the document lacks what waits for it, so the frame is not ready meanwhile.
+    connect(Html, &HtmlControl::DocumentReady, &Frame, [this] { ReadyPassDue = true; });
     connect(
         Html, &HtmlControl::DocumentReady, &Frame, [this] { HTMLEditorCanGetDOM(); }, Qt::QueuedConnection);
     connect(
@@ -202,7 +204,7 @@ bool TfraEditor::IsDocumentCreated() const
 
 bool TfraEditor::IsDocumentReady() const
 {
-    return d->DocumentCreated && !d->LoadInProgress && d->Html->IsDocumentReady();
+    return d->DocumentCreated && !d->LoadInProgress && !d->ReadyPassDue && d->Html->IsDocumentReady();
 }
 
 bool TfraEditor::IsSourceCacheActive() const
@@ -261,7 +263,11 @@ void TfraEditor::Private::HTMLEditorCreate()
 void TfraEditor::Private::HTMLEditorCanGetDOM()
 {
     LoadInProgress = false;
-    if (!DocumentCreated || InReadyPass)
+    if (!DocumentCreated)
+        return;
+    // A document that the pass itself loaded: the pass under way goes on with it.
+    ReadyPassDue = false;
+    if (InReadyPass)
         return;
     InReadyPass = true;
     const auto ready = [this] { return Frame.IsDocumentReady(); };

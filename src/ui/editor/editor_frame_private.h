@@ -86,6 +86,9 @@ struct TfraEditor::Private {
     bool LoadInProgress = false;
     /// Guards the ready pass against the control's signals that it causes itself.
     bool InReadyPass = false;
+    /// The control has a document ready whose ready pass has not run yet: what waits for the document is not in it,
+    /// so the frame is not ready.
+    bool ReadyPassDue = false;
     /// The document as it stood once the ready pass had put in what was waiting: the control tells of those changes
     /// later, and a document that still reads so was not edited by the user.
     QString SettledSource;

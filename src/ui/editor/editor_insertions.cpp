@@ -592,6 +592,8 @@ void EditorInsertions::AddCommands()
         {"actColumnDelete", "Delete Column", "edit-table-delete-column", TableCommand::DeleteColumn},
         {"actRowDelete", "Delete Row", "edit-table-delete-row", TableCommand::DeleteRow},
         {"actCellSplit", "Split Cell", "edit-table-cell-split", TableCommand::SplitCell},
+        {"actCellInsert", "Insert Cell", "edit-table-insert-cell", TableCommand::InsertCell},
+        {"actCellDelete", "Delete Cell", "edit-table-delete-cell", TableCommand::DeleteCell},
     };
     for (const auto& command : tableCommands)
         actions.Add(
@@ -613,9 +615,6 @@ void EditorInsertions::AddCommands()
                          return;
                      m_frame.DropSourceCache();
                  }});
-    // The control has no commands for single cells: these two stay out of sight.
-    actions.Add({"actCellInsert", "Insert Cell"}).setVisible(false);
-    actions.Add({"actCellDelete", "Delete Cell"}).setVisible(false);
     actions.Add({"actShowTableBorder",
                  "Show Table Grid Lines",
                  {},
@@ -697,12 +696,12 @@ void EditorInsertions::AddRules()
              {std::pair{"actColumnInsert", TableCommand::InsertColumnRight},
               std::pair{"actRowInsert", TableCommand::InsertRowBelow},
               std::pair{"actColumnDelete", TableCommand::DeleteColumn},
-              std::pair{"actRowDelete", TableCommand::DeleteRow}, std::pair{"actCellSplit", TableCommand::SplitCell}})
+              std::pair{"actRowDelete", TableCommand::DeleteRow}, std::pair{"actCellSplit", TableCommand::SplitCell},
+              std::pair{"actCellInsert", TableCommand::InsertCell},
+              std::pair{"actCellDelete", TableCommand::DeleteCell}})
             enable(name, html && Html().IsEnabled(command));
         enable("actCellsMerge",
                html && (Html().IsEnabled(TableCommand::MergeRight) || Html().IsEnabled(TableCommand::MergeDown)));
-        enable("actCellInsert", false);
-        enable("actCellDelete", false);
         enable("actTableDeleteHeader", actions["actCellInsert"].isEnabled() || actions["actColumnDelete"].isEnabled() ||
                                            actions["actRowDelete"].isEnabled());
         enable("actShowTableBorder", html);

@@ -21,8 +21,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
+#include <QPolygon>
+#include <QPolygon>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QSet>
@@ -44,6 +45,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <optional>
 
 static void LoadEditingScriptResource()
@@ -246,17 +248,17 @@ protected:
         if (Marks.isEmpty() && Picture.isEmpty())
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(220, 0, 0), 1));
         for (const QRectF& mark : Marks) {
             const QRectF r(mark.x() * Zoom, mark.y() * Zoom, mark.width() * Zoom, mark.height() * Zoom);
-            QPainterPath wave;
-            const qreal y = r.bottom() - 1.5;
-            wave.moveTo(r.left(), y);
-            bool up = true;
-            for (qreal x = r.left() + 2; x <= r.right() + 0.5; x += 2, up = !up)
-                wave.lineTo(x, up ? y - 2 : y);
-            painter.drawPath(wave);
+            // A crisp zigzag on whole pixels, three rows high, with no row drawn through: blended strokes at
+            // half-pixel rows filled the middle row solid, which read as a dark underline beside the wave.
+            const int bottom = int(std::floor(r.bottom())) - 1;
+            QPolygon wave;
+            bool up = false;
+            for (int x = int(std::floor(r.left())); x <= int(std::ceil(r.right())); x += 2, up = !up)
+                wave << QPoint(x, up ? bottom - 2 : bottom);
+            painter.drawPolyline(wave);
         }
         if (!Picture.isEmpty()) {
             const QRectF r(Picture.x() * Zoom, Picture.y() * Zoom, Picture.width() * Zoom, Picture.height() * Zoom);
@@ -337,6 +339,8 @@ const char* TableCommandName(TableCommand command)
     case TableCommand::MergeRight: return "mergeRight";
     case TableCommand::MergeDown: return "mergeDown";
     case TableCommand::SplitCell: return "splitCell";
+    case TableCommand::InsertCell: return "insertCell";
+    case TableCommand::DeleteCell: return "deleteCell";
     }
     return "";
 }
@@ -515,8 +519,20 @@ void HtmlControl::Private::Create()
     View->installEventFilter(&q);
 
     QObject::connect(Page, &QWebEnginePage::loadFinished, &q, [this](bool ok) { DocumentLoaded(ok); });
-    QObject::connect(View, &QWidget::customContextMenuRequested, &q,
-                     [this](const QPoint& position) { Q_EMIT q.ContextMenuRequested(View->mapToGlobal(position)); });
+    // The click has moved the caret in the document already, but the mirror learns of it only later: the owner
+    // builds its menu from the selection, so the signal waits for a fresh mirror.
+    QObject::connect(View, &QWidget::customContextMenuRequested, &q, [this](const QPoint& position) {
+        const QPoint global = View->mapToGlobal(position);
+        if (!Ready) {
+            Q_EMIT q.ContextMenuRequested(global);
+            return;
+        }
+        Run(QStringLiteral("qvn.mirror(null)"), [this, global](const QVariant& answer) {
+            ApplyMirror(answer.toMap());
+            // Out of the engine's answer, so that the owner may read the mirror at once.
+            QTimer::singleShot(0, &q, [this, global] { Q_EMIT q.ContextMenuRequested(global); });
+        });
+    });
     QObject::connect(Page, &QWebEnginePage::renderProcessTerminated, &q,
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                          AddToDebugLog(u"HtmlControl", u"The engine's helper process ended with %1", code);

@@ -61,6 +61,8 @@ enum class TableCommand {
     MergeRight,  ///< joins the cell with the one on its right
     MergeDown,   ///< joins the cell with the one below
     SplitCell,   ///< undoes a merge: a cell that spans rows or columns becomes single cells again
+    InsertCell,  ///< a new cell before the caret's cell in its row
+    DeleteCell,  ///< takes the caret's cell out of its row; the last cell takes its row, or its table, along
 };
 
 /// What the control tells of the caret and the selection; part of the mirror.

@@ -853,6 +853,31 @@
                 removeTable(table);
         },
         deleteTable(g, cell) { removeTable(cell.closest('table')); },
+        // A new cell before the caret's cell in its row; the cells after it move one place right.
+        insertCell(g, cell) {
+            const made = newCellLike(cell);
+            cell.before(made);
+            caretInto(made);
+        },
+        // The caret's cell leaves its row; the cells after it move one place left. A row left empty goes too, and
+        // the last cell of a table takes the table with it.
+        deleteCell(g, cell) {
+            const table = cell.closest('table');
+            const row = cell.parentElement;
+            const stays = cell.nextElementSibling || cell.previousElementSibling;
+            cell.remove();
+            if (stays) {
+                caretInto(stays);
+                return;
+            }
+            const rows = rowsOf(table);
+            const at = rows.indexOf(row);
+            const neighbour = rows[at + 1] || rows[at - 1];
+            row.remove();
+            if (!rowsOf(table).length)
+                return removeTable(table);
+            caretInto(neighbour && neighbour.cells[0]);
+        },
         mergeRight(g, cell) {
             const other = canMergeRight(g, cell);
             if (!other)

@@ -1,5 +1,6 @@
 #include "ui/editor/view_log_message_dialog.h"
 
+#include "app/sending_timer.h"
 #include "database/data_module.h"
 #include "database/member_lookup.h"
 #include "foundation/files.h"
@@ -304,7 +305,9 @@ void TdlgViewLogMessage::UpdateActions()
     const bool hasLog = sent && found && !m_message->SendLogFile.isEmpty() && QFileInfo::exists(m_message->SendLogFile);
     const bool logPage = LogPageShown();
     const bool searchable = bool(Links().SearchMembers);
-    actResend->setVisible(sent);
+    // Sending again opens the message window on the message; only e-mails have one.
+    actResend->setVisible(sent && found && m_message->TaskType == SentTaskType::Email &&
+                          Instance<MessageWindows>().ProvidesMessageWindow());
     actFindRecipients->setVisible(sent && searchable);
     actFindResponses->setVisible(sent && searchable);
     actDelete->setVisible(hasGrid);
@@ -498,5 +501,6 @@ void ViewSendLogMessage(int index)
         ShowInformation("The selected message is no longer available in the Sending Log.");
         return;
     }
-    ShowLogMessageViewer(ViewedMessageSource::SentMessages, nullptr);
+    if (ShowLogMessageViewer(ViewedMessageSource::SentMessages, nullptr) == kViewerResend)
+        OpenSendLogMessage();
 }

@@ -26,6 +26,8 @@ public:
     QString GetSubject() const;
     QString GetDate() const;
     QString GetRecipientCount() const;
+    /// The subject's edit, for an editor frame that shows the subject of the message below.
+    QLineEdit* SubjectEdit() const { return edtSubject; }
 
     /// The count beside the recipients; without it the recipients take the whole width.
     void ShowCount(bool show);

@@ -29,7 +29,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -44,14 +47,21 @@ struct RibbonGroupOfCommands {
     quint8 NeedsFeature = 0;
 };
 
+// The commands spread over three pages, as they would not fit on one: a group that does not fit goes compact.
 const QList<RibbonGroupOfCommands>& HomeGroups()
 {
     static const QList<RibbonGroupOfCommands> groups = {
-        {"Clipboard",
-         "grpClipboard",
-         "edit-paste",
-         {"actPaste", "actCut", "actCopy", "actPasteAsPlainText", "actUndo", "actRedo", "actFormatPainter"}},
-        {"Font", "grpFont", "format-text-bold", {"actBold", "actItalics", "actUnderline"}},
+        {"Clipboard", "grpClipboard", "edit-paste", {"actPaste", "actCut", "actCopy", "actPasteAsPlainText"}},
+        {"Font", "grpFont", "format-text-bold", {"actBold", "actItalics", "actUnderline", "actFormatPainter"}},
+        {"Proofing", "grpProofing", "tools-check-spelling", {"actCheckSpelling"}},
+        {"File", "grpFile", "document-open", {"actOpen", "actSaveToFile", "actPrint"}},
+    };
+    return groups;
+}
+
+const QList<RibbonGroupOfCommands>& FormatGroups()
+{
+    static const QList<RibbonGroupOfCommands> groups = {
         {"Paragraph",
          "grpParagraph",
          "format-justify-left",
@@ -61,6 +71,13 @@ const QList<RibbonGroupOfCommands>& HomeGroups()
          "grpFormat",
          "text-html",
          {"actRichText", "actPlainText", "actImportant", "actEncoding", "actEditHTMLSource", "actEditPlainText"}},
+    };
+    return groups;
+}
+
+const QList<RibbonGroupOfCommands>& InsertGroups()
+{
+    static const QList<RibbonGroupOfCommands> groups = {
         {"Insert",
          "grpInsert",
          "insert-link",
@@ -70,8 +87,6 @@ const QList<RibbonGroupOfCommands>& HomeGroups()
          "user-identity",
          {"actPersonalize", "actConditionalText", "actPersonalizationOptions", "actPersonalizationHelp"},
          EditorFeature::Personalization},
-        {"Proofing", "grpProofing", "tools-check-spelling", {"actCheckSpelling"}},
-        {"File", "grpFile", "document-open", {"actOpen", "actSaveToFile", "actPrint"}},
     };
     return groups;
 }
@@ -147,6 +162,8 @@ TdlgEditAckMessage::TdlgEditAckMessage(const AckMessageWindowSetup& setup, QWidg
     m_editor->PersonalizationFieldSet = setup.FieldSet;
     m_editor->SetEditorFeatures(setup.Features);
 
+    // The file dialog does not start in the folder remembered from the messages written to the list.
+    m_editor->Attachments().SetDefaultFolder(QStringLiteral("-"));
     // Amazon's service refuses some types of file: the frame keeps them out when the automated messages go there.
     m_editor->Attachments().SetAddCheck([](TfraAttachment&, const QString& entry, bool& accept) {
         if (SendsThroughAmazon(Instance<TSendingProfiles>().GetSendingMethod(SendingRole::Automated)))
@@ -219,6 +236,16 @@ void TdlgEditAckMessage::BuildRibbon(const AckMessageWindowSetup& setup)
         return placed;
     };
     fill(*home, HomeGroups());
+    for (const auto& [title, name, groups] :
+         {std::tuple{"Format", "pgFormat", &FormatGroups()}, std::tuple{"Insert", "pgInsert", &InsertGroups()}}) {
+        RibbonPage* page = m_ribbon->AddPage(title, name);
+        if (fill(*page, *groups) == 0)
+            m_ribbon->SetPageVisible(page, false);
+    }
+    // Undo and redo stay at hand on every page.
+    for (const char* name : {"actUndo", "actRedo"})
+        if (QAction* action = commands.Find(QString::fromLatin1(name)))
+            m_ribbon->QuickAccessBar()->addAction(action);
     if (setup.Features & EditorFeature::Pictures) {
         RibbonPage* picture = m_ribbon->AddPage("Picture", "pgPicture");
         if (fill(*picture, PictureGroups()) == 0)

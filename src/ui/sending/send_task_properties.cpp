@@ -34,10 +34,11 @@
 #include "ui/controls/screen_helpers.h"
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_frame.h"
+#include "ui/editor/view_message_header.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/main_window.h"
 #include "ui/members/group_select_multiple_dialog.h"
-#include "ui/sending/send_log_view.h"
+#include "ui/sending/send_log_line_view.h"
 #include "ui/sending/send_task_properties_frame.h"
 #include "ui/sending/send_task_windows.h"
 #include "ui/sending/send_tasks_grid.h"
@@ -58,6 +59,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -371,29 +374,16 @@ QWidget* TdlgSendTaskProperties::BuildMessagePage()
 {
     auto* page = new QWidget(this);
     page->setObjectName("pgMessage");
-    auto* header = new QFormLayout;
-    for (const char* name : {"lblMessageDate", "lblMessageTo", "lblMessageFrom"}) {
-        auto* value = new QLabel(page);
-        value->setObjectName(name);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_headerLabels << value;
-    }
-    edtMessageSubject = new QLineEdit(page);
-    edtMessageSubject->setObjectName("edtMessageSubject");
-    edtMessageSubject->setReadOnly(true);
-    header->addRow("<b>Date:</b>", m_headerLabels[0]);
-    header->addRow("<b>To:</b>", m_headerLabels[1]);
-    header->addRow("<b>From:</b>", m_headerLabels[2]);
-    header->addRow("<b>Subject:</b>", edtMessageSubject);
+    fraHeader = new TfraViewMessageHeader(page);
     fraEditor = new TfraEditor(page);
     fraEditor->setObjectName("fraEditor");
     // A viewer: the message as it was stored, with every editing feature off.
-    fraEditor->InitializeReadOnly(edtMessageSubject);
+    fraEditor->InitializeReadOnly(fraHeader->SubjectEdit());
     fraEditor->SetEditorFeatures(0);
     fraEditor->SetReadOnly(true);
     fraEditor->Attachments().Initialize(true, true);
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(header);
+    layout->addWidget(fraHeader);
     layout->addWidget(fraEditor, 1);
     return page;
 }
@@ -409,7 +399,7 @@ QWidget* TdlgSendTaskProperties::BuildLogPage()
     btnFindLog = new QPushButton("Find", page);
     btnFindLog->setObjectName("btnFindLog");
     btnFindLog->setEnabled(false);
-    redLogFile = new SendLogView(page);
+    redLogFile = new SendLogLineView(page);
     redLogFile->setObjectName("redLogFile");
     auto* findCaption = new QLabel("F&ind:", page);
     findCaption->setBuddy(edtFindLog);
@@ -427,11 +417,7 @@ QWidget* TdlgSendTaskProperties::BuildLogPage()
     });
     connect(edtFindLog, &QLineEdit::returnPressed, this, [this] { FindInLog(false); });
     connect(btnFindLog, &QPushButton::clicked, this, [this] { FindInLog(false); });
-    auto* again = new QAction(redLogFile);
-    again->setShortcut(Qt::Key_F3);
-    again->setShortcutContext(Qt::WidgetShortcut);
-    connect(again, &QAction::triggered, this, [this] { FindInLog(false); });
-    redLogFile->addAction(again);
+    redLogFile->OnFindNext = [this] { FindInLog(false); };
     return page;
 }
 
@@ -452,7 +438,7 @@ void TdlgSendTaskProperties::SetView(TaskWindowView view)
     Action("actMessageTab")->setVisible(full);
     Action("actRecipientsTab")->setVisible(view != TaskWindowView::Log);
     Action("actLogTab")->setVisible(view != TaskWindowView::Recipients);
-    Action("actEditMessage")->setVisible(full);
+    Action("actEditMessage")->setVisible(full && m_editable);
     if (view == TaskWindowView::Recipients)
         pgcPages->setCurrentIndex(int(TaskWindowPage::Recipients));
     else if (view == TaskWindowView::Log)
@@ -607,10 +593,10 @@ void TdlgSendTaskProperties::UpdatePage()
     m_recipients->UpdateRecipientActions();
     Action("actSaveMessage")->setEnabled(m_messageLoaded);
     Action("actPrintMessage")->setEnabled(m_messageLoaded);
-    Action("actSaveLog")->setEnabled(m_logLoaded && redLogFile->IsLoaded());
-    Action("actPrintLog")->setEnabled(m_logLoaded && redLogFile->IsLoaded());
+    Action("actSaveLog")->setEnabled(m_logLoaded && m_logReadable);
+    Action("actPrintLog")->setEnabled(m_logLoaded && m_logReadable);
     for (const char* name : {"actForwardLogHeader", "actForwardLog", "actSendLogToSupport"})
-        Action(name)->setEnabled(page == TaskWindowPage::Log && redLogFile->IsLoaded());
+        Action(name)->setEnabled(page == TaskWindowPage::Log && m_logReadable);
     Action("actPrintChart")->setEnabled(m_propertiesLoaded);
     Action("actPrintRecipients")->setEnabled(m_recipients->Logic().Loaded);
     Action("actExportRecipients")->setEnabled(m_recipients->Logic().Loaded && m_recipients->Grid().RowCount() > 0);
@@ -619,11 +605,6 @@ void TdlgSendTaskProperties::UpdatePage()
         Action(tabs[tab])->setChecked(tab == int(page));
     if (RibbonPage* current = m_ribbon->CurrentPage())
         current->Arrange();
-    // The ribbon's layouts keep the height its buttons wanted before the window had its width, when their labels
-    // wrapped: let them measure again, so that the ribbon keeps its one-row height.
-    for (QLayout* inner : m_ribbon->findChildren<QLayout*>())
-        inner->invalidate();
-    m_ribbon->updateGeometry();
     if (m_groups.value("tpnNavigate")->isVisible() && isVisible()) {
         const int wanted = m_groups.value("tpnNavigate")->geometry().right() + 40;
         const int screenWidth = screen() ? screen()->availableGeometry().width() : wanted;
@@ -648,6 +629,10 @@ void TdlgSendTaskProperties::UpdateWindowActions()
     Action("actSendToAll")->setVisible(batches);
     Action("actPauseSending")->setEnabled(status == 0 || status == 1);
     btnEditSched->setEnabled(task.Get(SendTask::MessageType) == 0 && status != 5 && status != 13);
+    // An SMS task's message and schedule open in the SMS window, which not every program has.
+    m_editable = ProvidesSendTaskEditing(IsCurrentTaskSMS());
+    Action("actEditMessage")->setVisible(m_view == TaskWindowView::Full && m_editable);
+    btnEditSched->setVisible(m_editable);
 }
 
 // The properties page
@@ -792,17 +777,14 @@ void TdlgSendTaskProperties::ShowTaskMessage()
         const Table& task = Task();
         const int total = task.Get(SendTask::RecipientTotal);
         const QString recipients = task.Get(SendTask::DisplayRecipients);
-        QString count;
-        if (total > 1 || (total == 1 && !recipients.contains('@')))
-            count = " (" + TaskCountText(total) + ")";
-        else if (total == -1)
-            count = " (Unknown)";
-        m_headerLabels[0]->setText(FriendlyDateText(task.Get(SendTask::TaskCreateDate), {.IncludeToday = true}));
-        m_headerLabels[1]->setText(JoinedLines(recipients) + count);
-        m_headerLabels[2]->setText(m_edits.value("edtMessageSender")->text().isEmpty()
-                                       ? TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == 3)
-                                       : m_edits.value("edtMessageSender")->text());
-        edtMessageSubject->setText(task.Get(SendTask::Subject));
+        fraHeader->SetDate(task.Get(SendTask::TaskCreateDate));
+        fraHeader->SetRecipients(JoinedLines(recipients));
+        fraHeader->SetRecipientCount(total);
+        fraHeader->ShowCount(total > 1 || (total == 1 && !recipients.contains('@')));
+        fraHeader->SetSender(m_edits.value("edtMessageSender")->text().isEmpty()
+                                 ? TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == 3)
+                                 : m_edits.value("edtMessageSender")->text());
+        fraHeader->SetSubject(task.Get(SendTask::Subject));
         const bool html = task.Get(SendTask::HTMLFormat);
         fraEditor->SetHTMLBasePath(task.Get(SendTask::HTMLBasePath));
         fraEditor->SetHTMLMode(html);
@@ -826,12 +808,18 @@ void TdlgSendTaskProperties::LoadSendLog()
 {
     lblLogFile->setText("Sending Log: Not Found");
     m_logLoaded = true;
+    m_logReadable = false;
+    redLogFile->Clear();
     if (m_logPath.isEmpty())
         return;
-    if (redLogFile->LoadFile(m_logPath))
-        lblLogFile->setText(
-            Format("Sending Log as at %s",
-                   DateTimeText(DateTextKind::ShortDate, 0, {}, DateTime(QFileInfo(m_logPath).lastModified()), false)));
+    m_logReadable = redLogFile->LoadFile(m_logPath);
+    if (!m_logReadable) {
+        redLogFile->ShowText("Unable to load log file: " + m_logPath);
+        return;
+    }
+    lblLogFile->setText(
+        Format("Sending Log as at %s",
+               DateTimeText(DateTextKind::ShortDate, 0, {}, DateTime(QFileInfo(m_logPath).lastModified()), false)));
 }
 
 void TdlgSendTaskProperties::FindInLog(bool fromStart)
@@ -848,8 +836,22 @@ void TdlgSendTaskProperties::SaveLog()
 {
     const QString file = PromptForSaveFile(
         {.Title = "Save Log to File", .Filter = "Text File (*.txt)|*.txt", .SuggestedName = "Log.txt"});
-    if (!file.isEmpty() && !redLogFile->SaveToFile(file))
+    if (!file.isEmpty() && !redLogFile->SaveTo(file))
         ShowWarning("An error was encountered saving your file: \r\n\r\n" + file);
+}
+
+void TdlgSendTaskProperties::PrintLog()
+{
+    if (!m_logReadable)
+        return;
+    const QString title = Format("Sending Log for %s", LocateTask() ? GetCurrentTaskDisplayName(0) : m_logPath);
+    QPrinter printer;
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName("dlgPrintSetup");
+    dialog.setWindowTitle(title);
+    if (dialog.exec() == QDialog::Accepted)
+        redLogFile->Print(printer, title);
 }
 
 void TdlgSendTaskProperties::PrintPage()
@@ -864,10 +866,7 @@ void TdlgSendTaskProperties::PrintPage()
         }
         case TaskWindowPage::Message: fraEditor->Print(true); break;
         case TaskWindowPage::Recipients: PrintGrid(this, &m_recipients->Grid()); break;
-        case TaskWindowPage::Log:
-            redLogFile->PrintWhole(
-                Format("Sending Log for %s", LocateTask() ? GetCurrentTaskDisplayName(0) : m_logPath));
-            break;
+        case TaskWindowPage::Log: PrintLog(); break;
         }
     } catch (const std::exception& error) {
         ShowError(error.what());

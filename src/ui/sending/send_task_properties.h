@@ -13,9 +13,10 @@ class QPushButton;
 class QStackedWidget;
 class Ribbon;
 class RibbonGroup;
-class SendLogView;
+class SendLogLineView;
 class TaskRecipientsPage;
 class TfraEditor;
+class TfraViewMessageHeader;
 class TrfmSendTasksGrid;
 
 /// What the task window shows: all four pages, the recipients alone, or the send log alone.
@@ -55,7 +56,8 @@ public:
 
     QAction* Action(const QString& name) const;
     TaskRecipientsPage& Recipients() const { return *m_recipients; }
-    SendLogView& Log() const { return *redLogFile; }
+    SendLogLineView& Log() const { return *redLogFile; }
+    TfraViewMessageHeader& MessageHeader() const { return *fraHeader; }
     TfraEditor& Editor() const { return *fraEditor; }
     bool PropertiesLoaded() const { return m_propertiesLoaded; }
     bool MessageLoaded() const { return m_messageLoaded; }
@@ -94,6 +96,7 @@ private:
     void FindInLog(bool fromStart);
     void SaveLog();
     void SaveMessage();
+    void PrintLog();
     void PrintPage();
 
     Ribbon* m_ribbon;
@@ -117,19 +120,20 @@ private:
     ChartView* chtProgressBar;
 
     // Message
-    QList<QLabel*> m_headerLabels;
-    QLineEdit* edtMessageSubject;
+    TfraViewMessageHeader* fraHeader;
     TfraEditor* fraEditor;
 
     // Log
     QLabel* lblLogFile;
     QLineEdit* edtFindLog;
     QPushButton* btnFindLog;
-    SendLogView* redLogFile;
+    SendLogLineView* redLogFile;
+    bool m_logReadable = false;
 
     QPointer<TrfmSendTasksGrid> m_grid;
     TaskWindowView m_view = TaskWindowView::Full;
     bool m_live = false;
+    bool m_editable = true;  ///< a window edits the task's message and schedule
     int m_taskIndex = -1;
     QString m_logPath;
     QString m_createdText;

@@ -469,6 +469,7 @@ void TrfmSendTasksGrid::UpdateTaskActions(bool panel)
         Table& display = TaskDisplay();
         if (display.Active() && display.FindId(input.Row.Index))
             input.RowWaiting = IsDisplayedTaskWaiting();
+        input.RowEditable = ProvidesSendTaskEditing(input.Row.IsSms());
     } else if (input.Selected > 1 && TaskDisplay().Active() && !TaskDisplay().IsEmpty()) {
         input.RowWaiting = IsDisplayedTaskWaiting();
     }

@@ -109,6 +109,28 @@ TEST_F(RibbonTest, NarrowPageCollapsesGroupsFromTheRightAndWideningBringsThemBac
     EXPECT_FALSE(member->IsCollapsed());
 }
 
+TEST_F(RibbonTest, RoomLeftByAWideCompactGroupKeepsTheNarrowGroupsAfterItWhole)
+{
+    RibbonGroup* wide = history->AddGroup("Wide", PictureIcon(218), "tpnWide");
+    wide->AddAction(Action("actWideFirst", "Reprocess All Entries", 218));
+    for (const char* name : {"Add Selected to Unsubscribers", "Show Removal Details", "Edit the Recipient",
+                             "Disable Vacation Mode", "Set Vacation Expiry", "Copy to the Clipboard"})
+        wide->AddAction(Action(QString("act") + QString(name).remove(' '), name, 13), RibbonButtonSize::Small);
+    RibbonGroup* narrow = history->AddGroup("Narrow", PictureIcon(13), "tpnNarrow");
+    narrow->AddAction(Action("actNarrow", "Go", 13), RibbonButtonSize::Small);
+    RibbonGroup* errors = ribbon->findChild<RibbonGroup*>("tpnErrors");
+    ASSERT_NE(errors, nullptr);
+
+    ShowAtWidth(errors->FullWidth() + wide->CollapsedWidth() + narrow->FullWidth() + 40);
+    ribbon->SetCurrentPage(history);
+    QApplication::processEvents();
+    history->Arrange();
+    ASSERT_GT(wide->FullWidth() - wide->CollapsedWidth(), 100) << "the wide group does not fit whole";
+    EXPECT_TRUE(wide->IsCollapsed());
+    EXPECT_FALSE(narrow->IsCollapsed()) << "the narrow group fits whole in the room left over";
+    EXPECT_FALSE(errors->IsCollapsed());
+}
+
 TEST_F(RibbonTest, CollapsedGroupDropsDownButtonsThatStillRunTheirActions)
 {
     ShowAtWidth(200);

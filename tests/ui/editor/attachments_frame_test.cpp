@@ -73,6 +73,15 @@ TEST_F(AttachmentsFrameTest, AddsEachEntryOnceUnlessTheHostRefusesIt)
     EXPECT_EQ(host.Frame->GetAttachments(), QStringList({report, notes}));
     EXPECT_EQ(Instance<TProgramSettings>().DefaultAttachmentFolder, Path("docs"));
     EXPECT_EQ(host.Changes, 2);
+    prompts.ExpectChoice("Attach File", std::nullopt);
+    window.Click("btnAttach");
+    EXPECT_EQ(prompts.OpenedIn, Path("docs") + '/');
+    // A folder of the frame's own comes first; one that does not exist leaves the start to the dialog.
+    host.Frame->SetDefaultFolder("-");
+    prompts.ExpectChoice("Attach File", std::nullopt);
+    window.Click("btnAttach");
+    EXPECT_EQ(prompts.OpenedIn, QString());
+    host.Frame->SetDefaultFolder({});
 
     prompts.ExpectChoice("Specify Personalized Attachment", Path("invoices/%MemberID%.pdf"));
     host.Frame->AddPersonalizedAttachment();

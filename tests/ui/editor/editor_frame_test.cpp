@@ -178,6 +178,41 @@ TEST_F(EditorFrameTest, TheReadyPassPutsPendingContentInItsOrder)
     EXPECT_EQ(calls.last(), "heading");
 }
 
+TEST_F(EditorFrameTest, TheFrameIsReadyOnlyOnceTheBodySetBeforeHasLoaded)
+{
+    frame->Initialize(Host());
+    frame->SetHTMLBody("<html><body><p>Waiting body</p></body></html>");
+    // Whenever the control or the frame has news, the frame is either not ready, or ready with the body in; and
+    // once ready it stays so, where a user's OK would meet "loading" otherwise.
+    QStringList faults;
+    bool wasReady = false;
+    auto probe = [&](const char* when) {
+        const bool ready = frame->IsDocumentReady();
+        QString fault;
+        if (ready && !Html().BodyText().contains("Waiting body"))
+            fault = QString("ready without the body at %1").arg(when);
+        if (wasReady && !ready)
+            fault = QString("loading again at %1").arg(when);
+        if (!fault.isEmpty() && !faults.contains(fault))
+            faults << fault;
+        wasReady = wasReady || ready;
+    };
+    QObject::connect(&Html(), &HtmlControl::DocumentReady, frame, [&] { probe("the control's news"); });
+    QObject::connect(
+        &Html(), &HtmlControl::DocumentReady, frame, [&] { probe("the next event"); }, Qt::QueuedConnection);
+    QObject::connect(frame, &TfraEditor::DocumentReadyPassDone, frame, [&] { probe("the end of the pass"); });
+    ASSERT_TRUE(Show().WaitFor(
+        [&] {
+            probe("a wait");
+            return frame->IsDocumentReady() && readyPasses > 0;
+        },
+        "the document"));
+    QCoreApplication::processEvents();
+    probe("the end");
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("; ").toStdString();
+    EXPECT_TRUE(Html().BodyText().contains("Waiting body"));
+}
+
 TEST_F(EditorFrameTest, ASignatureBecomesTheWholeOfABlankDocument)
 {
     frame->Initialize(Host());

@@ -237,6 +237,50 @@ TEST_F(EditorInsertionsTest, TableCommandsChangeTheTableAndUndo)
     EXPECT_EQ(Html().Source(), original);
 }
 
+TEST_F(EditorInsertionsTest, SingleCellsGoInAndOutOfTheirRowAndUndo)
+{
+    Load(QString("<html><body>%1</body></html>").arg(kTable), "b1");
+    const QString original = Html().Source();
+    Html().setFocus();
+    Html().SetCaretPosition(7);  // in "b1"
+    ASSERT_TRUE(Html().WaitForMirror());
+    frame->Actions().Update();
+    for (const char* name : {"actCellInsert", "actCellDelete"}) {
+        EXPECT_TRUE(Action(name).isVisible()) << name;
+        EXPECT_TRUE(Action(name).isEnabled()) << name;
+    }
+    auto run = [&](const char* name) {
+        Action(name).trigger();
+        ASSERT_TRUE(Html().WaitForMirror());
+    };
+    auto secondRow = [&] {
+        const QString source = Html().Source();
+        const int start = source.indexOf("</tr>") + 5;
+        return source.mid(start, source.indexOf("</tr>", start) + 5 - start);
+    };
+
+    run("actCellInsert");
+    EXPECT_EQ(secondRow(), "<tr><td><br></td><td>b1</td><td>b2</td></tr>");
+    EXPECT_EQ(Html().Selection().TableColumn, 0) << "the caret is in the new cell";
+    run("actCellDelete");
+    run("actCellDelete");  // b1 now
+    EXPECT_EQ(secondRow(), "<tr><td>b2</td></tr>");
+    run("actCellDelete");  // the row's last cell takes the row along
+    EXPECT_EQ(Html().TableAtCaret().Rows, 1);
+    EXPECT_EQ(Html().Selection().TableRow, 0);
+    run("actCellDelete");
+    run("actCellDelete");  // the table's last cell takes the table along
+    EXPECT_FALSE(Html().Source().contains("<table"));
+    frame->Actions().Update();
+    EXPECT_FALSE(Action("actCellDelete").isEnabled());
+
+    for (int step = 0; step < 6; ++step) {
+        frame->Undo();
+        ASSERT_TRUE(Html().WaitForMirror());
+    }
+    EXPECT_EQ(Html().Source(), original);
+}
+
 TEST_F(EditorInsertionsTest, ANewTableComesFromTheDialogAndItsPropertiesChangeIt)
 {
     Load("<html><body><p>Prices</p></body></html>", "Prices");

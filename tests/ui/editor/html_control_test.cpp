@@ -185,6 +185,34 @@ TEST_F(HtmlControlTest, TheOwnerSeesKeysClicksLinksAndTheContextMenuFirst)
     EXPECT_EQ(control.Source(), html);
 }
 
+TEST_F(HtmlControlTest, TheContextMenuComesOnceTheMirrorHoldsTheCaretOfTheRightClick)
+{
+    // Letters of about 24 pixels each, so that the clicks land on the words they mean.
+    Load(
+        "<html><body style=\"margin: 0\"><p style=\"font: 40px monospace; margin: 0\">wrold speling</p></body></html>");
+    control.SetCaretPosition(0);
+    ASSERT_TRUE(control.WaitForMirror());
+    // The owner builds its menu from the selection as the signal comes: it must be the one the click made.
+    QSignalSpy menu(&control, &HtmlControl::ContextMenuRequested);
+    HtmlSelectionState atMenu;
+    QObject::connect(&control, &HtmlControl::ContextMenuRequested, [&] { atMenu = control.Selection(); });
+    auto rightClick = [&](int x) {
+        const int before = int(menu.count());
+        QTest::mouseClick(&Input(), Qt::RightButton, {}, QPoint(x, 20));
+        ASSERT_TRUE(menu.count() > before || menu.wait(5000));
+    };
+
+    rightClick(24 * 9);  // in "speling"
+    EXPECT_GE(atMenu.CaretPosition, 7);
+    EXPECT_LE(atMenu.CaretPosition, 13);
+    EXPECT_FALSE(atMenu.HasSelection);
+
+    control.SelectTextRange(0, 5);
+    ASSERT_TRUE(control.WaitForMirror());
+    rightClick(24 * 2);  // in the selected "wrold"
+    EXPECT_EQ(atMenu.SelectedText, "wrold");
+}
+
 TEST_F(HtmlControlTest, TypingChangesTheDocumentAndUndoGivesItBackExactly)
 {
     const QString html = "<html><head></head><body><p>Start</p></body></html>";

@@ -1,7 +1,9 @@
+#include "app/sending_timer.h"
 #include "database/tables/processing_error_table.h"
 #include "database/tables/send_log_table.h"
 #include "members/processing_error_log.h"
 #include "platform/program_state.h"
+#include "sending/sending_profiles.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/data_grid.h"
@@ -46,6 +48,19 @@ bool ShowsColour(const QImage& image, QColor colour)
                 return true;
     return false;
 }
+
+/// A message window that notes what it was asked to open.
+class RecordingMessageWindows : public MessageWindows {
+public:
+    bool ShowMessageWindow(const QString& source, bool, const QStringList*) override
+    {
+        Sources << source;
+        return false;
+    }
+    bool ProvidesMessageWindow() const override { return true; }
+
+    QStringList Sources;
+};
 
 class ViewLogMessageTest : public ListTest {
 protected:
@@ -262,6 +277,7 @@ TEST_F(ViewLogMessageTest, FindRecipientsSearchesTheMembersAfterTheViewerCloses)
                  {"actFindResponses", true, kViewerFindResponses},
                  {"actFindRecipients", true, kViewerFindResponses},
                  {"actResend", true, kViewerResend}};
+    Provide<MessageWindows, RecordingMessageWindows>();
     for (const auto& [action, searchFinds, result] : cases) {
         found = searchFinds;
         if (!searchFinds)
@@ -276,6 +292,41 @@ TEST_F(ViewLogMessageTest, FindRecipientsSearchesTheMembersAfterTheViewerCloses)
 
     prompts.Expect("The selected message is no longer available in the Sending Log.");
     ViewSendLogMessage(id + 100);
+}
+
+TEST_F(ViewLogMessageTest, ResendIsOfferedForAnEmailWhereTheMessageWindowExistsAndOpensIt)
+{
+    const int email = AddSentMessage("Spring offers", "<p>Hello</p>");
+    const int sms = AddSentMessage("", "Hello by text", {}, 2);
+    const struct {
+        int message;
+        bool windowExists;
+        bool offered;
+    } cases[] = {{email, false, false}, {email, true, true}, {sms, true, false}};
+    for (const auto& [message, windowExists, offered] : cases) {
+        if (windowExists)
+            Provide<MessageWindows, RecordingMessageWindows>();
+        else
+            Provide<MessageWindows, MessageWindows>();
+        const ExpectedDialog viewer([&](WindowDriver& window) {
+            EXPECT_EQ(Action(window.Window(), "actResend").isVisible(), offered) << message << windowExists;
+            window.Window().close();
+        });
+        ViewSendLogMessage(message);
+    }
+
+    WriteFile("Accounts.ini", "[Settings]\nSendingProfileCount=0\n");
+    TSendingProfiles& profiles = Instance<TSendingProfiles>();
+    profiles.LoadFromIni(Path("Accounts.ini"));
+    TSendingProfile profile;
+    profile.SendingMethod = MethodNumber(SendingMethod::Smtp);
+    profile.Sender = MakeSmtpAddress("list@example.org");
+    ASSERT_TRUE(profiles.SaveChangesToProfile(profile));
+    auto& windows = Provide<MessageWindows, RecordingMessageWindows>();
+    const ExpectedDialog viewer([](WindowDriver& window) { window.Trigger("actResend"); });
+    ViewSendLogMessage(email);
+    EXPECT_EQ(windows.Sources, QStringList({"L~O~G"})) << "the sent message opens again in the message window";
+    EXPECT_EQ(dm.tblSendLog.Get(SendLog::Index), email);
 }
 
 TEST_F(ViewLogMessageTest, DeletingAMessageTakesItsLogAlongAndShowsTheNextOne)

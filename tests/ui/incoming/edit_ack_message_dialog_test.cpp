@@ -6,6 +6,7 @@
 #include "sending/sending_profiles.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/ribbon.h"
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/html_control.h"
@@ -90,6 +91,11 @@ TEST_F(EditAckMessageTest, AGroupWithoutItsOwnMessageStartsFromTheTemplateWhichT
         EXPECT_EQ(driver.Window().windowTitle(), "Quorvane");
         Window(driver).Editor().HTMLEditor().Snapshot();  // once the engine has painted
         driver.SaveScreenshot(Screenshot("edit_automated_message.png"));
+        for (const char* name : {"grpSave", "grpClipboard", "grpFont", "grpProofing", "grpFile"}) {
+            const auto* group = dynamic_cast<const RibbonGroup*>(&driver.Find(name));
+            ASSERT_NE(group, nullptr) << name;
+            EXPECT_FALSE(group->IsCollapsed()) << name << " fits whole at the window's first size";
+        }
         driver.Type("edtSubject", "Welcome, %FirstName%");
         WaitUntilLoaded(driver, "welcome.");
         driver.Trigger("actOK");
@@ -180,6 +186,11 @@ TEST_F(EditAckMessageTest, AMembersPostComesBackEditedWithoutScriptsOrOtherLocal
         EXPECT_FALSE(control.Source().contains("data-ran=\"onload\""));
         EXPECT_EQ(driver.Window().windowTitle(), "Quorvane");
         EXPECT_FALSE(driver.Has("grpPersonalize") && driver.Find("grpPersonalize").isVisible());
+        // The list sits right at the foot of the editor, with no empty strip below it.
+        const QWidget& list = driver.Find<QWidget>("Attachments");
+        const QWidget& splitter = driver.Find<QWidget>("splAttach");
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_EQ(list.geometry().bottom(), splitter.height() - 1) << list.height() << " " << splitter.height();
         driver.SaveScreenshot(Screenshot("confirm_member_post.png"));
         driver.Type("edtSubject", "Meeting moved to Saturday");
         WaitUntilLoaded(driver, "See you on Friday");
@@ -226,4 +237,5 @@ TEST_F(EditAckMessageTest, ThroughAmazonTheAttachmentsRefuseTheTypesThatItRefuse
     attachments.AddAttachment(program);
     attachments.AddAttachment(document);
     EXPECT_EQ(attachments.GetAttachments(), QStringList({document}));
+    EXPECT_EQ(attachments.DefaultFolder(), "-") << "the remembered folder of other messages is not used";
 }

@@ -1,22 +1,29 @@
 #include "sending/recipient_table.h"
 #include "sending/send_tasks.h"
+#include "sending/sending_links.h"
+#include "sending/sending_profile.h"
 #include "tests/ui/sending/task_windows_fixture.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/html_control.h"
-#include "ui/sending/send_log_view.h"
+#include "ui/editor/view_message_header.h"
+#include "ui/sending/send_log_line_view.h"
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/task_recipients_page.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,14 +59,20 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
     EXPECT_EQ(driver.Find<QLabel>("lblHeading").text(), "Task Properties: Spring news");
     EXPECT_EQ(driver.Find<QLineEdit>("edtSendProgress").text(), "1%  (2 of 12,000)");
     EXPECT_TRUE(window.Action("actLogTab")->isVisible());
-    const int ribbonHeight = window.findChild<QWidget*>("rbnTask")->height();
-    EXPECT_EQ(ribbonHeight, window.findChild<QWidget*>("rbnTask")->minimumSizeHint().height())
-        << "the ribbon keeps one row of buttons";
     driver.SaveScreenshot(Screenshot("task-window-properties.png"));
+    // The ribbon is as tall as its shown groups, not as it was while the recipients' group still showed.
+    int tallest = 0;
+    for (const char* name : {"tpnActions", "tpnTools", "tpnView"})
+        tallest = std::max(tallest, driver.Find(name).minimumSizeHint().height());
+    EXPECT_LE(driver.Find("pnlRibbonPages").height(), tallest + 20);
 
     driver.Trigger("actMessageTab");
     EXPECT_TRUE(window.MessageLoaded());
-    EXPECT_EQ(driver.Find<QLineEdit>("edtMessageSubject").text(), "Spring news subject");
+    const TfraViewMessageHeader& header = window.MessageHeader();
+    EXPECT_EQ(header.GetSubject(), "Spring news subject");
+    EXPECT_EQ(header.GetRecipients(), "Newsletter");
+    EXPECT_EQ(header.GetRecipientCount(), "12,000");
+    EXPECT_TRUE(driver.Find<QLineEdit>("edtCount").isVisible());
     ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the message shown"));
     EXPECT_TRUE(window.Editor().GetMessageBody(false, false).contains("reader"));
     EXPECT_TRUE(window.Action("actSaveMessage")->isEnabled());
@@ -70,7 +83,6 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
         for (int x = 0; x < painted.width() && !text; ++x)
             text = qGray(painted.pixel(x, y)) < 96;
     EXPECT_TRUE(text) << "the message is painted";
-    EXPECT_EQ(window.findChild<QWidget*>("rbnTask")->height(), ribbonHeight);
     driver.SaveScreenshot(Screenshot("task-window-message.png"));
 
     driver.Trigger("actRecipientsTab");
@@ -79,7 +91,8 @@ TEST_F(SendTaskPropertiesTest, ALargeTaskOpensWithoutItsRecipientsAndEveryPageSh
     driver.SaveScreenshot(Screenshot("task-window-recipients.png"));
 
     driver.Trigger("actLogTab");
-    EXPECT_EQ(window.Log().Lines().size(), 3);
+    window.Log().Complete();
+    EXPECT_EQ(window.Log().LineCount(), 3);
     EXPECT_TRUE(driver.Find<QLabel>("lblLogFile").text().startsWith("Sending Log as at "));
     driver.SaveScreenshot(Screenshot("task-window-log.png"));
     window.close();
@@ -182,10 +195,11 @@ TEST_F(SendTaskPropertiesTest, TheLiveViewOfARunningSendLeavesItUndisturbed)
     EXPECT_EQ(TaskField(task, SendTask::Status), 1);
 }
 
-TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindAndSaveCoverTheWholeFile)
+TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindCopyAndSaveCoverTheWholeFile)
 {
+    // Far more than the view reads at once.
     QStringList lines;
-    for (int line = 1; line <= 6000; ++line)
+    for (int line = 1; line <= 30000; ++line)
         lines << QString("Line %1: sent to member%1@example.org").arg(line);
     const QString logFile = WriteFile("list/SendLogs/Mail_Sent_2.txt", lines.join("\r\n").toUtf8());
     const int task = AddTask({.LogFile = logFile});
@@ -194,19 +208,43 @@ TEST_F(SendTaskPropertiesTest, TheLogShowsInPiecesWhileFindAndSaveCoverTheWholeF
     window.SetLogPath(logFile);
     WindowDriver driver(window);
     driver.Trigger("actLogTab");
-    SendLogView& log = window.Log();
-    EXPECT_EQ(log.Lines().size(), 6000);
-    EXPECT_EQ(log.ShownLines(), SendLogView::kLinesPerPiece);
-    EXPECT_TRUE(log.Find("member5500@", true));
-    EXPECT_GT(log.ShownLines(), 5500);
-    EXPECT_EQ(log.textCursor().selectedText(), "member5500@");
-    log.SelectWholeFile();
-    EXPECT_EQ(log.SelectedText(), lines.join("\r\n"));
+    SendLogLineView& log = window.Log();
+    EXPECT_FALSE(log.IsComplete());
+    EXPECT_LT(log.LineCount(), 30000);
+    EXPECT_TRUE(window.Action("actSaveLog")->isEnabled());
+
+    // The window's find reaches lines the view has not read yet, and F3 goes on from the match.
+    driver.Type("edtFindLog", "MEMBER29998@");
+    driver.Click("btnFindLog");
+    EXPECT_EQ(log.MatchRow(), 29997);
+    EXPECT_EQ(log.currentIndex().row(), 29997);
+    driver.Type("edtFindLog", "sent to member2999");
+    driver.Click("btnFindLog");
+    EXPECT_EQ(log.MatchRow(), 2998);
+    driver.PressOn("redLogFile", Qt::Key_F3);
+    EXPECT_EQ(log.MatchRow(), 29989);
+    driver.Type("edtFindLog", "nowhere in the log");
+    prompts.Expect("The text \"nowhere in the log\" could not be found.");
+    driver.Click("btnFindLog");
+
+    driver.PressOn("redLogFile", Qt::Key_A, Qt::ControlModifier);
+    driver.PressOn("redLogFile", Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().replace("\r\n", "\n"), lines.join("\n"));
 
     const QString saved = Path("saved-log.txt");
     prompts.ExpectChoice("Save Log to File", saved);
     driver.Trigger("actSaveLog");
     EXPECT_EQ(ReadFile(saved), lines.join("\r\n").toUtf8());
+
+    // A log that cannot be read says so in the view, and there is nothing to save or print.
+    const QString unreadable = Path("list/SendLogs");
+    window.SetLogPath(unreadable);
+    window.LoadSendLog();
+    window.UpdatePage();
+    EXPECT_EQ(log.LineCount(), 1);
+    EXPECT_EQ(log.Line(0), "Unable to load log file: " + unreadable);
+    EXPECT_FALSE(window.Action("actSaveLog")->isEnabled());
+    EXPECT_FALSE(window.Action("actPrintLog")->isEnabled());
 }
 
 }  // namespace
@@ -242,6 +280,21 @@ TEST_F(SendTaskPropertiesTest, TheWindowsCommandsFollowTheTask)
         EXPECT_FALSE(driver.Find<QPushButton>("btnShowRecipients").isEnabled());
         EXPECT_FALSE(window.Action("actLogTab")->isVisible()) << "no log file";
         EXPECT_FALSE(window.Action("actSendNowHeader")->isEnabled());
+    }
+
+    // Message and schedule are offered where a window edits the task's kind: here e-mails, not SMS.
+    Instance<SendingLinks>().EditCurrentTaskMessage = [] { return false; };
+    const int text = AddTask({.Name = "Text", .Status = 0, .Total = 2});
+    LocateSendTask(text);
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::SendMethod, kSmsProfileID);
+    dm.tblSendTasks.Post();
+    for (const auto& [task, offered] : {std::pair{done, true}, std::pair{text, false}}) {
+        TdlgSendTaskProperties window;
+        Open(window, task);
+        WindowDriver driver(window);
+        EXPECT_EQ(window.Action("actEditMessage")->isVisible(), offered) << task;
+        EXPECT_EQ(driver.Find<QPushButton>("btnEditSched").isVisibleTo(&window), offered) << task;
     }
 
     // Next on the last row of the caller's grid closes the window.
