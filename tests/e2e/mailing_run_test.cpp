@@ -29,8 +29,10 @@
 #include "ui/main/mode_tree.h"
 #include "ui/sending/send_message_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -392,6 +394,23 @@ protected:
         QTest::keyClick(page, key, modifiers);
     }
 
+    /// Opens a drop-down list with the mouse and goes to the item in it with the arrow keys and Return: the list
+    /// takes no click on an item just after it opened.
+    static void ChooseFromList(WindowDriver& dialog, const QString& comboName, const QString& text)
+    {
+        auto& combo = dialog.Find<QComboBox>(comboName);
+        const int index = combo.findText(text, Qt::MatchExactly);
+        ASSERT_GE(index, 0) << comboName.toStdString() << " has no " << text.toStdString();
+        QTest::mouseClick(&combo, Qt::LeftButton);
+        QAbstractItemView& list = *combo.view();
+        dialog.WaitFor([&] { return list.isVisible(); }, comboName + "'s list");
+        for (int row = list.currentIndex().row(); row != index; row += row < index ? 1 : -1)
+            QTest::keyClick(&list, row < index ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(&list, Qt::Key_Return);
+        dialog.WaitFor([&] { return !list.isVisible() && combo.currentIndex() == index; },
+                       comboName + " showing " + text);
+    }
+
     /// Clicks an item of a list, as the user picks it.
     static void ClickItem(QListWidget& list, const QString& text)
     {
@@ -432,7 +451,7 @@ protected:
         TypeIntoBody(window, editor, "Dear ");
         {
             const ExpectedDialog picker([&](WindowDriver& dialog) {
-                dialog.Pick("cmbCategory", "Common Fields");
+                ChooseFromList(dialog, "cmbCategory", "Common Fields");
                 ClickItem(dialog.Find<QListWidget>("lbxFields"), "First Name");
                 dialog.WaitFor([&] { return !dialog.Find<QLineEdit>("edtSelectedField").text().isEmpty(); },
                                "the chosen field");
@@ -449,8 +468,8 @@ protected:
         newLine();
         {
             const ExpectedDialog builder([&](WindowDriver& dialog) {
-                dialog.Pick("cmbField", "City");
-                dialog.Pick("cmbEvaluator", "=");
+                ChooseFromList(dialog, "cmbField", "City");
+                ChooseFromList(dialog, "cmbEvaluator", "=");
                 dialog.Type("edtValue", "Berlin");
                 dialog.Type("memText", "Wir sehen uns in Berlin!");
                 dialog.Type("memElseText", "See you at the concert!");
@@ -468,7 +487,7 @@ protected:
         {
             const ExpectedDialog link([&](WindowDriver& dialog) {
                 dialog.Type("edtLinkText", "our ticket page");
-                dialog.Pick("cmbLinkType", "Secure Web Link (https:)");
+                ChooseFromList(dialog, "cmbLinkType", "Secure Web Link (https:)");
                 dialog.Type("edtLinkTo", "https://tickets.example.org/spring");
                 Screenshot(dialog.Window(), "mailing-07-insert-link");
                 dialog.Click("btnOK");
