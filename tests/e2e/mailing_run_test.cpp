@@ -29,8 +29,10 @@
 #include "ui/main/mode_tree.h"
 #include "ui/sending/send_message_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -40,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -78,15 +81,8 @@ qsizetype ReceivedCount()
     return QDir(qEnvironmentVariable("HOME") + "/servers/stored/new").entryList(QDir::Files).size();
 }
 
-/// The body the user writes: a greeting with the member's first name, a paragraph that depends on the member's city,
-/// a link and a table of dates.
-const char kBody[] =
-    "<h2 style=\"color:#1f5fa8;font-family:sans-serif\">Spring Concert</h2>"
-    "<p>Dear %FIRSTNAME%,</p>"
-    "<p>%CONDITION:City=Berlin%Wir sehen uns in Berlin!%CONDITION:ELSE%See you at the concert!%CONDITION:END%</p>"
-    "<p>Tickets are on <a href=\"https://tickets.example.org/spring\">our ticket page</a>.</p>"
-    "<table border=\"1\" cellpadding=\"6\" style=\"border-collapse:collapse;font-family:sans-serif\">"
-    "<tr><td>Friday</td><td>Rehearsal</td></tr><tr><td>Saturday</td><td>Concert</td></tr></table>";
+/// The heading the message starts from; the rest the user writes and inserts in the window.
+const char kHeading[] = "<h2 style=\"color:#1f5fa8;font-family:sans-serif\">Spring Concert</h2>";
 
 /// Answers every message box that opens while it lives with its accepting button, and keeps their texts, for a
 /// step after which the program may say more than once what went wrong.
@@ -225,8 +221,16 @@ TEST_F(MailingRun, AMessageWrittenPreviewedAndSentToAGroupArrivesWhole)
         EXPECT_THAT(html.toStdString(), testing::HasSubstr(("src=\"cid:" + pictureCid + '"').toStdString()));
         EXPECT_THAT(html.toStdString(), testing::Not(testing::HasSubstr("choir logo.png\"")));
         EXPECT_EQ(attachment, "programme.txt: Bach: Magnificat\nHandel: Zadok the Priest\n");
-        EXPECT_THAT(text, testing::HasSubstr("https://tickets.example.org/spring"));
-        EXPECT_THAT(text, testing::HasSubstr("<td>Saturday</td>"));
+        // The link, and the table with its caption, its two rows of two cells and the word in its last cell.
+        EXPECT_THAT(
+            html.toStdString(),
+            testing::ContainsRegex("<a [^>]*href=\"https://tickets.example.org/spring\"[^>]*>our ticket page</a>"));
+        EXPECT_THAT(html.toStdString(), testing::ContainsRegex("<table[^>]*cellpadding=\"6\""));
+        EXPECT_THAT(html.toStdString(), testing::ContainsRegex("<caption[^>]*>Dates</caption>"));
+        EXPECT_EQ(html.count("<tr"), 2) << text;
+        EXPECT_EQ(html.count("<td"), 4) << text;
+        EXPECT_THAT(html.toStdString(),
+                    testing::ContainsRegex("<td[^>]*>[^<]*Concert[^<]*</td>\\s*</tr>\\s*(</tbody>)?\\s*</table>"));
         EXPECT_THAT(text, testing::Not(testing::HasSubstr("%FIRSTNAME%")));
         EXPECT_THAT(text, testing::Not(testing::HasSubstr("%CONDITION")));
     }
@@ -376,10 +380,49 @@ protected:
         html.MoveCaretToEnd();
         html.WaitForMirror();
         QTest::keyClicks(page, text);
-        window.WaitFor([&] { return html.WaitForMirror() && html.BodyText().contains(text); }, "the typed words");
+        // The page keeps a blank typed last as a no-break space.
+        window.WaitFor([&] { return html.WaitForMirror() && html.BodyText().replace(QChar(0xa0), ' ').contains(text); },
+                       "the typed words");
     }
 
-    /// Writes the message in the window: subject, body, picture and attachment, and a few words typed at the end.
+    /// Presses a key on the page that shows the body, where the caret is.
+    static void PressInBody(TfraEditor& editor, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* page = &editor.HTMLEditor();
+        while (page->focusProxy())
+            page = page->focusProxy();
+        QTest::keyClick(page, key, modifiers);
+    }
+
+    /// Opens a drop-down list with the mouse and goes to the item in it with the arrow keys and Return: the list
+    /// takes no click on an item just after it opened.
+    static void ChooseFromList(WindowDriver& dialog, const QString& comboName, const QString& text)
+    {
+        auto& combo = dialog.Find<QComboBox>(comboName);
+        const int index = combo.findText(text, Qt::MatchExactly);
+        ASSERT_GE(index, 0) << comboName.toStdString() << " has no " << text.toStdString();
+        QTest::mouseClick(&combo, Qt::LeftButton);
+        QAbstractItemView& list = *combo.view();
+        dialog.WaitFor([&] { return list.isVisible(); }, comboName + "'s list");
+        for (int row = list.currentIndex().row(); row != index; row += row < index ? 1 : -1)
+            QTest::keyClick(&list, row < index ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(&list, Qt::Key_Return);
+        dialog.WaitFor([&] { return !list.isVisible() && combo.currentIndex() == index; },
+                       comboName + " showing " + text);
+    }
+
+    /// Clicks an item of a list, as the user picks it.
+    static void ClickItem(QListWidget& list, const QString& text)
+    {
+        const QList<QListWidgetItem*> found = list.findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        list.scrollToItem(found[0]);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(found[0]).center());
+    }
+
+    /// Writes the message in the window: subject, a greeting with the member's first name from the field picker, a
+    /// paragraph from the condition builder that depends on the member's city, a link from the link dialog, a picture,
+    /// a table from the table dialog with a word typed into it, and an attachment.
     static void WriteMessage(WindowDriver& window, TfraEditor& editor)
     {
         window.Type("edtSubject", "Spring concert");
@@ -387,17 +430,79 @@ protected:
             window.Trigger("actRichText");
         window.WaitFor([&] { return editor.HTMLMode && editor.IsDocumentReady(); }, "the editor's HTML document",
                        std::chrono::seconds(60));
-        editor.SetHTMLBody(kBody);
-        window.WaitFor([&] { return editor.IsDocumentReady() && editor.GetHTMLSource().contains("Saturday"); },
-                       "the body in the editor", std::chrono::seconds(30));
-        TypeIntoBody(window, editor, "Bring a friend.");
+        editor.SetHTMLBody(kHeading);
+        window.WaitFor([&] { return editor.IsDocumentReady() && editor.GetHTMLSource().contains("Spring Concert"); },
+                       "the heading in the editor", std::chrono::seconds(30));
         HtmlControl& html = editor.HTMLEditor();
         const auto enabled = [&](const char* name) {
             QAction* action = editor.Actions().Find(name);
             return action && action->isEnabled();
         };
+        const auto newLine = [&] {
+            html.MoveCaretToEnd();
+            html.WaitForMirror();
+            PressInBody(editor, Qt::Key_Return);
+            html.WaitForMirror();
+        };
+
+        // "Dear", the first name from the field picker, and a comma.
+        TypeIntoBody(window, editor, "");
+        newLine();
+        TypeIntoBody(window, editor, "Dear ");
+        {
+            const ExpectedDialog picker([&](WindowDriver& dialog) {
+                ChooseFromList(dialog, "cmbCategory", "Common Fields");
+                ClickItem(dialog.Find<QListWidget>("lbxFields"), "First Name");
+                dialog.WaitFor([&] { return !dialog.Find<QLineEdit>("edtSelectedField").text().isEmpty(); },
+                               "the chosen field");
+                Screenshot(dialog.Window(), "mailing-05-field-picker");
+                dialog.Click("btnOK");
+            });
+            window.Trigger("actPersonalize");
+        }
+        window.WaitFor([&] { return html.WaitForMirror() && editor.GetHTMLSource().contains("%FirstName%"); },
+                       "the field in the body");
+        TypeIntoBody(window, editor, ",");
+
+        // A sentence for members in Berlin, another for the rest.
+        newLine();
+        {
+            const ExpectedDialog builder([&](WindowDriver& dialog) {
+                ChooseFromList(dialog, "cmbField", "City");
+                ChooseFromList(dialog, "cmbEvaluator", "=");
+                dialog.Type("edtValue", "Berlin");
+                dialog.Type("memText", "Wir sehen uns in Berlin!");
+                dialog.Type("memElseText", "See you at the concert!");
+                Screenshot(dialog.Window(), "mailing-06-condition-builder");
+                dialog.Click("btnOK");
+            });
+            window.Trigger("actConditionalText");
+        }
+        window.WaitFor([&] { return html.WaitForMirror() && editor.GetHTMLSource().contains("%CONDITION:END%"); },
+                       "the condition in the body");
+
+        // The ticket page behind words of its own, through Ctrl+K.
+        newLine();
+        TypeIntoBody(window, editor, "Tickets are on ");
+        {
+            const ExpectedDialog link([&](WindowDriver& dialog) {
+                dialog.Type("edtLinkText", "our ticket page");
+                ChooseFromList(dialog, "cmbLinkType", "Secure Web Link (https:)");
+                dialog.Type("edtLinkTo", "https://tickets.example.org/spring");
+                Screenshot(dialog.Window(), "mailing-07-insert-link");
+                dialog.Click("btnOK");
+            });
+            PressInBody(editor, Qt::Key_K, Qt::ControlModifier);
+        }
+        window.WaitFor(
+            [&] { return html.WaitForMirror() && editor.GetHTMLSource().contains("tickets.example.org/spring"); },
+            "the link in the body");
+        TypeIntoBody(window, editor, ".");
+        newLine();
+        TypeIntoBody(window, editor, "Bring a friend.");
+
         // The picture in a paragraph of its own.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        newLine();
         window.WaitFor([&] { return enabled("actPictureFromFile"); }, "the picture command");
         PickFile(window, "actPictureFromFile", PictureFile());
         window.WaitFor([&] { return html.Pictures().size() == 1; }, "the picture in the message");
@@ -409,6 +514,44 @@ protected:
             },
             "the picture shown in the editor");
         EXPECT_EQ(html.Pictures().value(0).Width, 160) << html.Pictures().value(0).Source.toStdString();
+
+        // A table of two rows and two columns at the end, and the last of its cells written into.
+        newLine();
+        window.WaitFor([&] { return enabled("actNewTable"); }, "the new-table command");
+        {
+            const ExpectedDialog table([&](WindowDriver& dialog) {
+                dialog.Type("edtCaption", "Dates");
+                dialog.Type("spnColumns", "2");
+                dialog.Type("spnRows", "2");
+                dialog.Type("spnCellPadding", "6");
+                dialog.Type("spnBorderWidth", "1");
+                Screenshot(dialog.Window(), "mailing-08-table-properties");
+                dialog.Click("btnOK");
+            });
+            window.Trigger("actNewTable");
+        }
+        window.WaitFor([&] { return html.WaitForMirror() && editor.GetHTMLSource().contains("<table"); },
+                       "the table in the body");
+        // A click into the body and the arrow key take the caret from the end into the table's last cell: the
+        // first press may only step over the line break behind the table.
+        TypeIntoBody(window, editor, "");
+        PressInBody(editor, Qt::Key_Left);
+        PressInBody(editor, Qt::Key_Left);
+        ASSERT_TRUE(window.WaitFor(
+            [&] {
+                html.WaitForMirror();
+                const HtmlSelectionState caret = html.Selection();
+                return caret.InTable && caret.TableRow == 1 && caret.TableColumn == 1;
+            },
+            "the caret in the table's last cell"));
+        PressInBody(editor, Qt::Key_End);
+        QWidget* page = &html;
+        while (page->focusProxy())
+            page = page->focusProxy();
+        QTest::keyClicks(page, "Concert");
+        window.WaitFor([&] { return html.WaitForMirror() && editor.GetHTMLSource().contains("Concert</td>"); },
+                       "the word in the table's last cell");
+
         PickFile(window, "actAttach", AttachmentFile());
         window.WaitFor([&] { return editor.Attachments().GetAttachments().size() == 1; }, "the attachment");
     }
