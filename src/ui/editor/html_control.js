@@ -1360,7 +1360,14 @@
             document.designMode = on ? 'off' : 'on';
         },
         setGrid: setGrid,
-        insertHtml(html) { insertHtml(html); },
+        insertHtml(html) {
+            // A table put in on its own takes the caret into its first cell, where the user writes next.
+            const nodes = insertHtml(html);
+            const tables = nodes.filter(n => n.localName === 'table');
+            if (tables.length === 1 && nodes.every(n => n === tables[0] ||
+                                                   (n.nodeType === Node.TEXT_NODE && !n.textContent.trim())))
+                caretInto(tables[0].rows[0] && tables[0].rows[0].cells[0]);
+        },
         insertTable: insertTable,
         insertText(text) { execCommand('insertText', text); },
         setCaret: setCaret,

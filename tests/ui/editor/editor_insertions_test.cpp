@@ -295,6 +295,11 @@ TEST_F(EditorInsertionsTest, ANewTableComesFromTheDialogAndItsPropertiesChangeIt
     frame->Actions().Update();
     Action("actNewTable").trigger();
     WaitForSource([](const QString& s) { return s.contains("<caption>Spring &lt;prices&gt;</caption>"); }, "the table");
+    // The user writes on in the table's first cell.
+    ASSERT_TRUE(Html().WaitForMirror());
+    EXPECT_TRUE(Html().Selection().InTable);
+    EXPECT_EQ(Html().Selection().TableRow, 0);
+    EXPECT_EQ(Html().Selection().TableColumn, 0);
     Html().SetCaretPosition(Html().BodyText().indexOf("Spring") + 20);
     ASSERT_TRUE(Html().WaitForMirror());
     HtmlTableAttributes table = Html().TableAtCaret();
