@@ -1279,6 +1279,28 @@ void TdlgSendMessage::TaskSaved()
     m_noQuestion = true;
 }
 
+MessageTaskContent TdlgSendMessage::TaskContent()
+{
+    return {.Message = BuildMessage(false, true),
+            .HtmlBasePath = m_editor->GetHTMLBasePath(),
+            .CustomizedPlainText = m_editor->HTMLMode && m_editor->HasCustomPlainTextBody(),
+            .Personalized = m_editor->UsesPersonalization,
+            .Fields = m_editor->PersonalizationFields,
+            .Defaults = m_editor->PersonalizationFieldValues,
+            .DateFormat = m_editor->DateFormat,
+            .CurrentYearDateFormat = m_editor->DateCurrentYearText,
+            .ControlCharSet = m_editor->IsDocumentCreated() ? m_editor->HTMLEditor().CharSet() : QString(),
+            .ControlDefaultCharSet =
+                m_editor->IsDocumentCreated() ? m_editor->HTMLEditor().DefaultCharSet() : QString(),
+            .PrepareAttachments = [this] {
+                m_editor->CompressPictures(false);
+                GetTrueAttachmentsList();
+                return MessageTaskAttachments{.TaskList = m_attachmentList,
+                                              .Files = m_editor->Attachments().GetAttachments(),
+                                              .Bytes = m_attachmentBytes};
+            }};
+}
+
 bool TdlgSendMessage::SaveNewTask(int mode, bool buildLater, const QString& groups)
 {
     TaskChooser chooser(*this);
@@ -1287,24 +1309,7 @@ bool TdlgSendMessage::SaveNewTask(int mode, bool buildLater, const QString& grou
     if (senderOverride.IsEmpty() && Chooser().IsGroupSelection())
         senderOverride = m_groupReply;
     MessageTaskSave save;
-    save.Content = {.Message = BuildMessage(false, true),
-                    .HtmlBasePath = m_editor->GetHTMLBasePath(),
-                    .CustomizedPlainText = m_editor->HTMLMode && m_editor->HasCustomPlainTextBody(),
-                    .Personalized = m_editor->UsesPersonalization,
-                    .Fields = m_editor->PersonalizationFields,
-                    .Defaults = m_editor->PersonalizationFieldValues,
-                    .DateFormat = m_editor->DateFormat,
-                    .CurrentYearDateFormat = m_editor->DateCurrentYearText,
-                    .ControlCharSet = m_editor->IsDocumentCreated() ? m_editor->HTMLEditor().CharSet() : QString(),
-                    .ControlDefaultCharSet =
-                        m_editor->IsDocumentCreated() ? m_editor->HTMLEditor().DefaultCharSet() : QString(),
-                    .PrepareAttachments = [this] {
-                        m_editor->CompressPictures(false);
-                        GetTrueAttachmentsList();
-                        return MessageTaskAttachments{.TaskList = m_attachmentList,
-                                                      .Files = m_editor->Attachments().GetAttachments(),
-                                                      .Bytes = m_attachmentBytes};
-                    }};
+    save.Content = TaskContent();
     save.Recipients = {.Chooser = &chooser,
                        .Total = m_recipientTotal,
                        .DisplayText = GetMessageRecipientsText(),
@@ -1363,21 +1368,7 @@ bool TdlgSendMessage::SaveTaskChanges()
         return false;
     TaskChooser chooser(*this);
     MessageTaskSave save;
-    save.Content = {.Message = BuildMessage(false, true),
-                    .HtmlBasePath = m_editor->GetHTMLBasePath(),
-                    .CustomizedPlainText = m_editor->HTMLMode && m_editor->HasCustomPlainTextBody(),
-                    .Personalized = m_editor->UsesPersonalization,
-                    .Fields = m_editor->PersonalizationFields,
-                    .Defaults = m_editor->PersonalizationFieldValues,
-                    .DateFormat = m_editor->DateFormat,
-                    .CurrentYearDateFormat = m_editor->DateCurrentYearText,
-                    .PrepareAttachments = [this] {
-                        m_editor->CompressPictures(false);
-                        GetTrueAttachmentsList();
-                        return MessageTaskAttachments{.TaskList = m_attachmentList,
-                                                      .Files = m_editor->Attachments().GetAttachments(),
-                                                      .Bytes = m_attachmentBytes};
-                    }};
+    save.Content = TaskContent();
     save.Recipients = {.Chooser = &chooser,
                        .Total = m_recipientTotal,
                        .DisplayText = m_taskRecipientsText,

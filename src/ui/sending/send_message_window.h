@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+struct MessageTaskContent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -142,6 +143,8 @@ private:
     bool SaveAsScheduledTask();
     bool SaveNewTask(int mode, bool buildLater, const QString& groups);
     TVtMessage BuildMessage(bool rewritePictures, bool contentIds);
+    /// The message as a task stores it, with its pictures prepared only once the save goes ahead.
+    MessageTaskContent TaskContent();
     QStringList ExtraAddressList(const TSmtpAddress& address, bool onlyWhenHidden) const;
     void FillMessageStatistics(TdlgPreview& preview);
     bool CloseQuery();
