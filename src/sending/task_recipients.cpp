@@ -149,40 +149,30 @@ void TaskRecipients::CountRecipients(bool fullCount, bool unsubscribedCount)
 
 void TaskRecipients::CountResponses()
 {
-    if (m_responsesCounted || Live)
-        return;
-    m_responsesCounted = true;
-    int changed = 0;
-    if (LocateSendTask(TaskIndex))
-        UpdateRespondedRecipients(changed);
-    Counts.Responses = CountStatus(QuotedTable(), 8);
-    Counts.ResponsesKnown = true;
-    Counts.CountsChanged = true;
+    CountFinding(m_responsesCounted, UpdateRespondedRecipients, 8, Counts.Responses, Counts.ResponsesKnown);
 }
 
 void TaskRecipients::CountReturned()
 {
-    if (m_returnedCounted || Live)
-        return;
-    m_returnedCounted = true;
-    int changed = 0;
-    if (LocateSendTask(TaskIndex))
-        UpdateUndeliverableRecipients(changed);
-    Counts.Returned = CountStatus(QuotedTable(), 6);
-    Counts.ReturnedKnown = true;
-    Counts.CountsChanged = true;
+    CountFinding(m_returnedCounted, UpdateUndeliverableRecipients, 6, Counts.Returned, Counts.ReturnedKnown);
 }
 
 void TaskRecipients::CountUnsubscribed()
 {
-    if (m_unsubscribedCounted || Live)
+    CountFinding(m_unsubscribedCounted, UpdateUnsubscribedRecipients, 7, Counts.Unsubscribed, Counts.UnsubscribedKnown);
+}
+
+void TaskRecipients::CountFinding(bool& counted, bool (*refresh)(int& rowsChanged), int status, qint64& count,
+                                  bool& known)
+{
+    if (counted || Live)
         return;
-    m_unsubscribedCounted = true;
+    counted = true;
     int changed = 0;
     if (LocateSendTask(TaskIndex))
-        UpdateUnsubscribedRecipients(changed);
-    Counts.Unsubscribed = CountStatus(QuotedTable(), 7);
-    Counts.UnsubscribedKnown = true;
+        refresh(changed);
+    count = CountStatus(QuotedTable(), status);
+    known = true;
     Counts.CountsChanged = true;
 }
 

@@ -116,6 +116,8 @@ private:
     void CountResponses();
     void CountReturned();
     void CountUnsubscribed();
+    /// Refreshes one finding of the table from the member history once, then counts its rows.
+    void CountFinding(bool& counted, bool (*refresh)(int& rowsChanged), int status, qint64& count, bool& known);
     QString QuotedTable() const;
 
     RecipientFilter m_filter = RecipientFilter::All;
