@@ -90,6 +90,10 @@ public:
     virtual ~OptionsDialogContext() = default;
     /// False while the controls are being filled: boxes that open an editor when checked open none then.
     virtual bool Loaded() const = 0;
+    /// The working copy of an option list. The dialog fills the six copies from the option objects before the pages
+    /// load, and copies them back into the objects with the write-back pieces Commands (the four command lists),
+    /// DeliveryFailure (the out-of-office subjects) and Blocking (the blocked texts), just after the page wrote that
+    /// piece: a page only edits and shows them.
     virtual QStringList& WorkingList(OptionsList list) = 0;
     /// Shows the on or off pictures of the five pages that have one.
     virtual void UpdateTabPictures() = 0;
@@ -126,6 +130,9 @@ public:
     virtual std::optional<bool> TabPictureOn() const { return std::nullopt; }
     /// The group boxes, headings and right-hand buttons that the dialog's layout widens to the page.
     virtual QList<QWidget*> WidthFollowers() const { return {}; }
+    /// Hides (true) or shows the page's "Group Options" box: the dialog opened only to edit groups hides it. Only the
+    /// Groups page has one.
+    virtual void HideGroupOptions(bool /*hide*/) {}
 
 protected:
     OptionsDialogContext& Context() const { return m_context; }
