@@ -1,0 +1,281 @@
+#include "app/settings_load.h"
+#include "foundation/errors.h"
+#include "foundation/mail_processing_options.h"
+#include "foundation/settings_folder.h"
+#include "platform/program_state.h"
+#include "tests/ui/support/window_test.h"
+#include "ui/controls/help_viewer.h"
+#include "ui/options/options_dialog.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <map>
+
+namespace {
+
+using Index = OptionsPageIndex;
+
+/// What the page doubles were asked, and how they answer.
+struct Journal {
+    QStringList Lines;
+    std::map<OptionsCheck, CheckResult> Results;
+    std::optional<OptionsCheck> ThrowAtCheck;
+    std::optional<OptionsWriteBack> ThrowAtPiece;
+    QList<bool> LoadedInLoad, LoadedInAfterLoad;
+    QList<bool> GroupOptionsHidden;
+    bool AutoEmailsOn = true;
+    QStringList SubscribeWordsSeen;
+};
+
+class PageDouble : public OptionsPage {
+public:
+    PageDouble(OptionsDialogContext& context, OptionsPageIndex index, Journal& journal)
+        : OptionsPage(context, index), m_journal(journal)
+    {
+    }
+    QString Caption() const override { return QString("Page %1").arg(int(Index())); }
+    QString HelpTopic() const override { return "index18.htm"; }
+    void Load() override
+    {
+        m_journal.Lines << QString("load %1").arg(int(Index()));
+        m_journal.LoadedInLoad << Context().Loaded();
+        if (Index() == OptionsPageIndex::Commands)
+            m_journal.SubscribeWordsSeen = Context().WorkingList(OptionsList::SubscribeSynonyms);
+    }
+    void AfterLoad() override
+    {
+        m_journal.Lines << QString("after %1").arg(int(Index()));
+        m_journal.LoadedInAfterLoad << Context().Loaded();
+    }
+    CheckResult Check(OptionsCheck check) override
+    {
+        m_journal.Lines << QString("check %1 on %2").arg(int(check)).arg(int(Index()));
+        if (m_journal.ThrowAtCheck == check)
+            throw EError("No Email Software selected!");
+        const auto result = m_journal.Results.find(check);
+        return result == m_journal.Results.end() ? CheckResult::Pass : result->second;
+    }
+    void WriteBack(OptionsWriteBack piece) override
+    {
+        m_journal.Lines << QString("write %1 on %2").arg(int(piece)).arg(int(Index()));
+        if (m_journal.ThrowAtPiece == piece)
+            throw EError("The disk is full");
+    }
+    std::optional<bool> TabPictureOn() const override
+    {
+        if (Index() == OptionsPageIndex::AutoEmails)
+            return m_journal.AutoEmailsOn;
+        if (Index() == OptionsPageIndex::MemberSending)
+            return false;
+        return std::nullopt;
+    }
+    void HideGroupOptions(bool hide) override { m_journal.GroupOptionsHidden << hide; }
+
+private:
+    Journal& m_journal;
+};
+
+class OptionsDialogTest : public ProgramTest {
+protected:
+    Journal journal;
+
+    OptionsDialogTest() { Instance<SettingsState>().SettingsLoaded = true; }
+
+    OptionsPageFactories Doubles()
+    {
+        OptionsPageFactories factories;
+        for (int i = 0; i < kOptionsPageCount; ++i)
+            factories[i] = [this, i](OptionsDialogContext& context) {
+                return std::make_unique<PageDouble>(context, Index(i), journal);
+            };
+        return factories;
+    }
+
+    QStringList LinesStarting(const QString& word) const
+    {
+        return journal.Lines.filter(QRegularExpression("^" + word));
+    }
+    static bool SettingsSaved() { return QFile::exists(GetSettingsIniFileName()); }
+};
+
+TEST_F(OptionsDialogTest, ShowingLoadsEveryPageOnceThenSetsTheFlagBeforeTheEnablingAndThePictures)
+{
+    TdlgOptions dialog(nullptr, Doubles());
+    EXPECT_TRUE(journal.Lines.isEmpty()) << "the pages load when the dialog shows";
+    WindowDriver window(dialog);
+
+    const QStringList loads = LinesStarting("load"), afters = LinesStarting("after");
+    EXPECT_EQ(loads.size(), kOptionsPageCount);
+    EXPECT_EQ(afters.size(), kOptionsPageCount);
+    EXPECT_EQ(QSet<QString>(loads.begin(), loads.end()).size(), kOptionsPageCount) << "each page loads once";
+    EXPECT_LT(journal.Lines.lastIndexOf(loads.last()), journal.Lines.indexOf(afters.first()));
+    EXPECT_EQ(journal.LoadedInLoad, QList<bool>(kOptionsPageCount, false));
+    EXPECT_EQ(journal.LoadedInAfterLoad, QList<bool>(kOptionsPageCount, true));
+    EXPECT_TRUE(dialog.Loaded());
+    // Pages that read what others show come after them: the e-mail software first, the accounts before the groups.
+    EXPECT_EQ(loads.mid(0, 3), (QStringList{"load 11", "load 1", "load 0"}));
+    EXPECT_EQ(afters.mid(0, 4), (QStringList{"after 5", "after 0", "after 6", "after 4"}));
+
+    // Only the pages with a picture show one, on or off, and a page's change is shown when it asks.
+    QTabWidget& tabs = dialog.PageControl();
+    const QString on = tabs.tabIcon(3).name(), off = tabs.tabIcon(6).name();
+    EXPECT_FALSE(on.isEmpty());
+    EXPECT_FALSE(off.isEmpty());
+    EXPECT_NE(on, off);
+    for (int tab : {0, 1, 2, 4, 5, 7, 8, 9, 10, 11})
+        EXPECT_TRUE(tabs.tabIcon(tab).isNull()) << tab;
+    journal.AutoEmailsOn = false;
+    dialog.UpdateTabPictures();
+    EXPECT_EQ(tabs.tabIcon(3).name(), off);
+
+    EXPECT_EQ(tabs.tabText(4), "Page 4");
+    EXPECT_EQ(dialog.Page(Index::Database).objectName(), "tabDatabase");
+}
+
+TEST_F(OptionsDialogTest, OkRunsEveryCheckOnItsPageThenWritesEveryPieceInOrderAndSavesTheSettings)
+{
+    TdlgOptions dialog(nullptr, Doubles());
+    WindowDriver window(dialog);
+    journal.Lines.clear();
+    window.Click("btnOK");
+
+    // The pages that hold each check's controls, in the order of the checks.
+    const int checkPages[] = {0, 4, 5, 4, 3, 6, 0, 4, 1, 1, 6, 6, 6, 10, 6, 6, 11, 10};
+    QStringList expected;
+    for (int check = 0; check < int(std::size(checkPages)); ++check)
+        expected << QString("check %1 on %2").arg(check).arg(checkPages[check]);
+    const int piecePages[] = {6, 4, 0, 3, 2, 7, 6, 10, 4, 10, 10, 10, 9, 8, 1, 5, 11};
+    for (int piece = 0; piece < int(std::size(piecePages)); ++piece)
+        expected << QString("write %1 on %2").arg(piece).arg(piecePages[piece]);
+    EXPECT_EQ(journal.Lines, expected);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(SettingsSaved());
+}
+
+TEST_F(OptionsDialogTest, AStoppingCheckKeepsTheDialogOpenWithNothingWritten)
+{
+    const struct {
+        OptionsCheck Check;
+        CheckResult Result;
+        Index ActiveAfter;
+    } cases[] = {
+        {OptionsCheck::SendingDays, CheckResult::StopAtPage, Index::IspLimits},
+        {OptionsCheck::BackupAddress, CheckResult::StopAtPage, Index::Database},
+        // A stop without a page leaves the page the user was on.
+        {OptionsCheck::MemberSendingModeration, CheckResult::Stop, Index::OptIn},
+    };
+    for (const auto& [check, result, activeAfter] : cases) {
+        journal = {};
+        journal.Results[check] = result;
+        TdlgOptions dialog(nullptr, Doubles());
+        WindowDriver window(dialog);
+        dialog.ActivatePage(Index::OptIn);
+        window.Click("btnOK");
+
+        EXPECT_TRUE(dialog.isVisible()) << int(check);
+        EXPECT_EQ(dialog.CurrentPage(), activeAfter) << int(check);
+        EXPECT_TRUE(LinesStarting("write").isEmpty()) << int(check);
+        EXPECT_TRUE(LinesStarting("check").last().startsWith(QString("check %1 ").arg(int(check))))
+            << "no check runs after the one that stopped";
+        EXPECT_FALSE(SettingsSaved());
+
+        // Once the cause is mended, OK goes through.
+        journal.Results.clear();
+        window.Click("btnOK");
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        QFile::remove(GetSettingsIniFileName());
+    }
+}
+
+TEST_F(OptionsDialogTest, AnErrorInTheChecksKeepsTheDialogOpenAndOneInTheWriteBackClosesItUnsaved)
+{
+    journal.ThrowAtCheck = OptionsCheck::EmailSoftware;
+    TdlgOptions dialog(nullptr, Doubles());
+    WindowDriver window(dialog);
+    prompts.Expect("An error was encountered saving your options: No Email Software selected!");
+    window.Click("btnOK");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(LinesStarting("write").isEmpty());
+
+    journal.ThrowAtCheck.reset();
+    journal.ThrowAtPiece = OptionsWriteBack::Blocking;
+    prompts.Expect("An error was encountered saving your options: The disk is full");
+    window.Click("btnOK");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(LinesStarting("write").last(), QString("write %1 on 8").arg(int(OptionsWriteBack::Blocking)));
+    EXPECT_FALSE(SettingsSaved());
+}
+
+TEST_F(OptionsDialogTest, TheWorkingListsAreCopiesThatOnlyOkPutsBack)
+{
+    Instance<TMailingListCommandOptions>().SubscribeWords.SetEntries({"JOIN"});
+    Instance<TBlockingOptions>().ExceptionList.SetEntries({"spam"});
+    for (const bool ok : {false, true}) {
+        journal = {};
+        TdlgOptions dialog(nullptr, Doubles());
+        WindowDriver window(dialog);
+        EXPECT_EQ(journal.SubscribeWordsSeen, QStringList{"JOIN"}) << "filled before the pages load";
+        dialog.WorkingList(OptionsList::SubscribeSynonyms) << "ENROL";
+        dialog.WorkingList(OptionsList::BlockedTexts) = QStringList{};
+        if (ok)
+            window.Click("btnOK");
+        else
+            window.Cancel();
+        EXPECT_EQ(Instance<TMailingListCommandOptions>().SubscribeWords.Entries(),
+                  ok ? QStringList({"ENROL", "JOIN"}) : QStringList{"JOIN"});
+        EXPECT_EQ(Instance<TBlockingOptions>().ExceptionList.Entries(), ok ? QStringList{} : QStringList{"spam"});
+    }
+}
+
+TEST_F(OptionsDialogTest, CancelAndEscapeWriteNothing)
+{
+    for (const bool escape : {false, true}) {
+        journal = {};
+        TdlgOptions dialog(nullptr, Doubles());
+        WindowDriver window(dialog);
+        if (escape)
+            window.Cancel();
+        else
+            window.Click("btnCancel");
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(LinesStarting("check").isEmpty());
+        EXPECT_TRUE(LinesStarting("write").isEmpty());
+        EXPECT_FALSE(SettingsSaved());
+    }
+}
+
+TEST_F(OptionsDialogTest, OnlyThatPageHidesTheOtherTabsKeepingTheLimitsBesideSending)
+{
+    const struct {
+        Index Page;
+        QList<int> Visible;
+    } cases[] = {{Index::Sending, {4, 5}}, {Index::Groups, {0}}, {Index::Blocking, {8}}};
+    for (const auto& [page, visible] : cases) {
+        TdlgOptions dialog(nullptr, Doubles());
+        dialog.ShowOnlyPage(page);
+        WindowDriver window(dialog);
+        QList<int> shown;
+        for (int tab = 0; tab < kOptionsPageCount; ++tab)
+            if (dialog.PageControl().isTabVisible(tab))
+                shown << tab;
+        EXPECT_EQ(shown, visible) << int(page);
+        EXPECT_EQ(dialog.CurrentPage(), page);
+    }
+}
+
+TEST_F(OptionsDialogTest, HelpOpensTheTopicOfThePageShown)
+{
+    TdlgOptions dialog(nullptr, Doubles());
+    WindowDriver window(dialog);
+    window.Click("btnHelp");
+    ASSERT_TRUE(Instance<HelpWindow>().Viewer);
+    EXPECT_TRUE(Instance<HelpWindow>().Viewer->CurrentTopic().startsWith("index18.htm"));
+    Instance<HelpWindow>().Viewer->close();
+}
+
+}  // namespace
