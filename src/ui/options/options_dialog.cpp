@@ -12,16 +12,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBoxLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -146,6 +145,33 @@ QList<OptionsList> ListsOfPiece(OptionsWriteBack piece)
     }
 }
 
+/// The tabs stand in a column at the left of the pages, their captions written across as on tabs above: twelve
+/// tabs in a row would make the dialog wider than a small screen.
+class HorizontalTabLabels : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_TabBarTab)
+            result.transpose();
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_TabBarTabLabel)
+            if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+                QStyleOptionTab across(*tab);
+                across.shape = QTabBar::RoundedNorth;
+                QProxyStyle::drawControl(element, &across, painter, widget);
+                return;
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 QIcon TabPicture(bool on)
 {
     return on ? QIcon::fromTheme("emblem-checked", QIcon::fromTheme("dialog-ok-apply"))
@@ -221,8 +247,10 @@ void TdlgOptions::FormCreate(const OptionsPageFactories& factories)
         scroll->setWidget(&page);
         pgcOptions->addTab(scroll, page.Caption());
     }
-    pgcOptions->setUsesScrollButtons(true);
-    pgcOptions->setDocumentMode(false);
+    pgcOptions->setTabPosition(QTabWidget::West);
+    auto* labels = new HorizontalTabLabels;
+    labels->setParent(pgcOptions->tabBar());
+    pgcOptions->tabBar()->setStyle(labels);
     pgcOptions->setCurrentIndex(0);
     connect(btnOK, &QPushButton::clicked, this, &TdlgOptions::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -245,23 +273,26 @@ void TdlgOptions::LayOutButtons()
     setSizeGripEnabled(true);
 }
 
-void TdlgOptions::FitToScreen()
+QSize TdlgOptions::PreferredSize() const
 {
-    // Wide enough for every tab and tall enough for the tallest page, within the screen.
+    // The tabs beside the widest page, and the tallest page or the column of tabs.
     QSize pages(0, 0);
     for (const auto& page : m_pages)
         pages = pages.expandedTo(page->sizeHint());
     const QSize tabs = pgcOptions->tabBar()->sizeHint();
     const QMargins margins = layout()->contentsMargins();
-    const int chromeHeight =
-        tabs.height() + btnOK->sizeHint().height() + margins.top() + margins.bottom() + 2 * layout()->spacing() + 8;
-    QSize wanted(std::max(pages.width() + 24, tabs.width() + 16) + margins.left() + margins.right(),
-                 pages.height() + chromeHeight);
-    if (const QScreen* shown = screen()) {
-        // Room for the window's frame and the desktop's panels.
-        const QSize room = shown->availableGeometry().size() - QSize(40, 80);
-        wanted = wanted.boundedTo(room);
-    }
+    const int frame = 2 * pgcOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    return {tabs.width() + pages.width() + frame + margins.left() + margins.right(),
+            std::max(pages.height() + frame, tabs.height()) + btnOK->sizeHint().height() + layout()->spacing() +
+                margins.top() + margins.bottom()};
+}
+
+void TdlgOptions::FitToScreen()
+{
+    QSize wanted = PreferredSize();
+    if (const QScreen* shown = screen())
+        // Room for the window's frame and the desktop's panels; a taller page scrolls.
+        wanted = wanted.boundedTo(shown->availableGeometry().size() - QSize(40, 80));
     resize(wanted.expandedTo(QSize(480, 360)));
 }
 

@@ -48,6 +48,8 @@ public:
     /// The page shown now.
     OptionsPageIndex CurrentPage() const;
     QTabWidget& PageControl() const { return *pgcOptions; }
+    /// The size that shows every tab and the largest page whole; the dialog opens at it as far as the screen allows.
+    QSize PreferredSize() const;
 
     // What the pages ask of the dialog.
     bool Loaded() const override { return m_loaded; }

@@ -1,13 +1,18 @@
 #include "app/settings_load.h"
 #include "foundation/errors.h"
+#include "foundation/ini_file.h"
 #include "foundation/mail_processing_options.h"
+#include "foundation/registry.h"
 #include "foundation/settings_folder.h"
 #include "platform/program_state.h"
+#include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/options/options_dialog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -276,6 +281,133 @@ TEST_F(OptionsDialogTest, HelpOpensTheTopicOfThePageShown)
     ASSERT_TRUE(Instance<HelpWindow>().Viewer);
     EXPECT_TRUE(Instance<HelpWindow>().Viewer->CurrentTopic().startsWith("index18.htm"));
     Instance<HelpWindow>().Viewer->close();
+}
+
+/// The dialog with the program's own pages, over an open list and a full settings file.
+class RealOptionsDialog : public ListTest {
+protected:
+    RealOptionsDialog()
+    {
+        IniFile full(SourcePath("tests/app/fixtures/full_settings.ini"));
+        full.WriteString("Defaults", "SystemDateFormat", QLocale().dateFormat(QLocale::ShortFormat));
+        full.SetFileName(GetSettingsIniFileName());
+        EXPECT_TRUE(full.UpdateFile());
+        LoadAllSettings(false);
+        // What a save of the loaded settings writes: opening the dialog is measured against it.
+        EXPECT_TRUE(SaveAllSettings());
+    }
+
+    /// Every file of the settings folder and the registry, by name.
+    static std::map<QString, QByteArray> Snapshot()
+    {
+        std::map<QString, QByteArray> files;
+        QStringList paths{RegistryFileName()};
+        const QDir folder(GetSettingsFolder());
+        for (const QString& name : folder.entryList(QDir::Files))
+            paths << folder.filePath(name);
+        for (const QString& path : paths) {
+            QFile file(path);
+            files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+        }
+        return files;
+    }
+
+    /// The keys of the INI files whose values differ, and the other files that differ.
+    static QStringList Differences(const std::map<QString, QByteArray>& before,
+                                   const std::map<QString, QByteArray>& after)
+    {
+        QStringList differences;
+        for (const auto& [path, content] : after) {
+            const auto old = before.find(path);
+            if (old == before.end()) {
+                differences << "new file " + path;
+                continue;
+            }
+            if (old->second == content)
+                continue;
+            if (!path.endsWith(".ini")) {
+                differences << "changed " + path;
+                continue;
+            }
+            IniFile was, is;
+            was.SetText(old->second);
+            is.SetText(content);
+            for (const QString& section : is.ReadSections())
+                for (const QString& key : is.ReadSection(section))
+                    if (was.ReadString(section, key, "(none)") != is.ReadString(section, key))
+                        differences << section + '/' + key + ": " + was.ReadString(section, key, "(none)") + " -> " +
+                                           is.ReadString(section, key);
+        }
+        return differences;
+    }
+};
+
+TEST_F(RealOptionsDialog, OpeningAndOkChangesNoSettingAndCancelWritesNothing)
+{
+    for (const bool ok : {true, false}) {
+        const auto before = Snapshot();
+        const ExpectedDialog dialog([ok](WindowDriver& options) {
+            if (ok)
+                options.Click("btnOK");
+            else
+                options.Cancel();
+        });
+        ShowOptionsDialog(-1, false);
+        EXPECT_EQ(dialog.Handled(), 1);
+        // Whatever Cancel left in memory shows in the next save.
+        if (!ok) {
+            EXPECT_TRUE(SaveAllSettings());
+        }
+        EXPECT_THAT(Differences(before, Snapshot()), testing::IsEmpty()) << (ok ? "OK" : "Cancel");
+    }
+}
+
+TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
+{
+    const struct {
+        int Page;
+        bool Only;
+        int Expected;
+        QList<int> Visible;
+    } cases[] = {
+        {int(Index::Commands), false, int(Index::Commands), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {-1, false, int(Index::Commands), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},  // the last page
+        {int(Index::Sending), true, int(Index::Sending), {4, 5}},
+        {int(Index::Groups), true, int(Index::Groups), {0}},
+    };
+    for (const auto& [page, only, expected, visible] : cases) {
+        const ExpectedDialog dialog([&](WindowDriver& options) {
+            auto& tabs = options.Find<QTabWidget>("pgcOptions");
+            QList<int> shown;
+            for (int tab = 0; tab < kOptionsPageCount; ++tab)
+                if (tabs.isTabVisible(tab))
+                    shown << tab;
+            EXPECT_EQ(shown, visible) << page;
+            EXPECT_EQ(tabs.currentIndex(), expected) << page;
+            // Opened only to edit the groups, the Groups page hides their options.
+            if (options.Has("grpGroupOptions")) {
+                EXPECT_EQ(options.Find("grpGroupOptions").isHidden(), page == 0 && only);
+            }
+            options.Cancel();
+        });
+        ShowOptionsDialog(page, only);
+    }
+}
+
+TEST_F(RealOptionsDialog, EveryPageFitsTheScreen)
+{
+    TdlgOptions dialog(nullptr);
+    const QSize size = dialog.PreferredSize();
+    // A 1280 x 800 screen, less the window frame and a panel.
+    EXPECT_LE(size.width(), 1240);
+    EXPECT_LE(size.height(), 720);
+    WindowDriver window(dialog);
+    dialog.resize(size);
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path());
+    for (int tab = 0; tab < kOptionsPageCount; ++tab) {
+        dialog.ActivatePage(Index(tab));
+        EXPECT_TRUE(window.SaveScreenshot(folder + QString("/options-%1.png").arg(tab, 2, 10, QChar('0'))));
+    }
 }
 
 }  // namespace
