@@ -34,12 +34,18 @@ constexpr const char* kPageNames[kOptionsPageCount] = {
     "tabMemberSending", "tabSynonym",         "tabException", "tabUndeliverable", "tabDatabase", "tabOtherOptions",
 };
 
-/// The order in which the pages read their settings when the dialog shows. The e-mail software and the retrieval
-/// accounts come first, since what the other pages show of the accounts follows them.
-constexpr Index kLoadOrder[] = {
-    Index::Other,         Index::EmailProcessing, Index::Groups,          Index::AutoEmails,
-    Index::OptIn,         Index::Blocking,        Index::Commands,        Index::Database,
-    Index::MemberSending, Index::Sending,         Index::DeliveryFailure, Index::IspLimits,
+/// The order in which the pages read their settings when the dialog shows, with the log line before a page. The
+/// e-mail software and the retrieval accounts come first, since what the other pages show of the accounts follows
+/// them.
+struct LoadStep {
+    Index Page;
+    const char* Log = nullptr;
+};
+constexpr LoadStep kLoadOrder[] = {
+    {Index::Other},      {Index::EmailProcessing}, {Index::Groups},
+    {Index::AutoEmails}, {Index::OptIn},           {Index::Blocking},
+    {Index::Commands},   {Index::Database},        {Index::MemberSending, "Member sending options"},
+    {Index::Sending},    {Index::DeliveryFailure}, {Index::IspLimits, "Read sending profiles"},
 };
 
 /// The order of the enabling that follows the loaded values: the limits, the group actions' check, the member
@@ -289,6 +295,9 @@ QSize TdlgOptions::PreferredSize() const
 
 void TdlgOptions::FitToScreen()
 {
+    // Every tab stays in sight: a page scrolls, the column of tabs does not.
+    pgcOptions->setMinimumHeight(pgcOptions->tabBar()->sizeHint().height() +
+                                 2 * pgcOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     QSize wanted = PreferredSize();
     if (const QScreen* shown = screen())
         // Room for the window's frame and the desktop's panels; a taller page scrolls.
@@ -312,14 +321,20 @@ void TdlgOptions::FormShow()
     try {
         for (OptionsList list : kAllLists)
             WorkingList(list) = OptionListEntries(list);
-        for (Index index : kLoadOrder)
+        for (const auto& [index, log] : kLoadOrder) {
+            if (log)
+                AddToDebugLog("dlgOptions.FormShow", log);
             Page(index).Load();
+        }
         AddToDebugLog("dlgOptions.FormShow", "Update display");
         m_loaded = true;
         for (Index index : kAfterLoadOrder)
             Page(index).AfterLoad();
         UpdateTabPictures();
         ApplyPageLayout();
+        // The pictures and the loaded texts may have changed what the pages and tabs need.
+        FitToScreen();
+        WatchGroupPickerKeys();
     } catch (const std::exception& error) {
         AddToDebugLog("dlgOptions.FormShow", "Error: %s", ErrorText(error));
         ShowError("An error was encountered reading your options: " + ErrorText(error));
@@ -455,20 +470,31 @@ void TdlgOptions::ApplyPageLayout()
         }
 }
 
-void TdlgOptions::keyPressEvent(QKeyEvent* event)
+void TdlgOptions::WatchGroupPickerKeys()
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
-    }
-    // Ctrl+A checks every group of a group picker whose tree is dropped down.
-    if (event->matches(QKeySequence::SelectAll))
-        for (auto* picker : findChildren<TVtjvCheckTreeViewComboBox*>())
-            if (picker->IsDroppedDown()) {
-                picker->SelectAll(true);
-                return;
+    for (auto* picker : findChildren<TVtjvCheckTreeViewComboBox*>())
+        for (QObject* part : std::initializer_list<QObject*>{picker, picker->lineEdit(), picker->Tree()})
+            if (part) {
+                m_pickerOf[part] = picker;
+                part->installEventFilter(this);
             }
-    QDialog::keyPressEvent(event);
+}
+
+bool TdlgOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && FormKeyDown(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TdlgOptions::FormKeyDown(QObject* watched, const QKeyEvent& key)
+{
+    // Ctrl+A in a group picker with check boxes checks every group, in its edit and in its drop-down alike.
+    const auto picker = m_pickerOf.find(watched);
+    if (picker == m_pickerOf.end() || !*picker || !key.matches(QKeySequence::SelectAll) || !(*picker)->Checkboxes())
+        return false;
+    (*picker)->SelectAll(true);
+    return true;
 }
 
 void ShowOptionsDialog(int pageIndex, bool onlyThatPage)

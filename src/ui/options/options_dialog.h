@@ -3,12 +3,16 @@
 #include "ui/options/options_page.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
 
 #include <array>
 #include <functional>
 #include <memory>
 
 class QIcon;
+class QKeyEvent;
+class TVtjvCheckTreeViewComboBox;
 class QPushButton;
 class QTabWidget;
 
@@ -61,13 +65,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate(const OptionsPageFactories& factories);
     void LayOutButtons();
     /// Reads the settings into the pages: the first show.
     void FormShow();
+    /// The dialog sees the keys of its group pickers before they do.
+    void WatchGroupPickerKeys();
+    /// True when the key was handled.
+    bool FormKeyDown(QObject* watched, const QKeyEvent& key);
     void btnOKClick();
     /// False when a check stopped the dialog.
     bool RunChecks();
@@ -84,6 +92,7 @@ private:
     QPushButton* btnHelp;
     std::array<std::unique_ptr<OptionsPage>, kOptionsPageCount> m_pages;
     std::array<QStringList, 6> m_workingLists;
+    QHash<QObject*, QPointer<TVtjvCheckTreeViewComboBox>> m_pickerOf;
     bool m_loaded = false;
     bool m_shown = false;
     /// The arrow in place of the busy cursor of the caller while the dialog is open.

@@ -7,6 +7,7 @@
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/group_picker.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/options/options_dialog.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <map>
 
@@ -40,6 +42,15 @@ public:
     PageDouble(OptionsDialogContext& context, OptionsPageIndex index, Journal& journal)
         : OptionsPage(context, index), m_journal(journal)
     {
+        if (index != OptionsPageIndex::Other)
+            return;
+        auto* picker = new TVtjvCheckTreeViewComboBox(this);
+        picker->setObjectName("cmbResponseGroup");
+        picker->SetCheckboxes(true);
+        picker->SetGroups({{1, -1, "Friends"}, {2, -1, "News"}});
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(picker);
+        layout->addStretch(1);
     }
     QString Caption() const override { return QString("Page %1").arg(int(Index())); }
     QString HelpTopic() const override { return "index18.htm"; }
@@ -132,6 +143,7 @@ TEST_F(OptionsDialogTest, ShowingLoadsEveryPageOnceThenSetsTheFlagBeforeTheEnabl
     EXPECT_NE(on, off);
     for (int tab : {0, 1, 2, 4, 5, 7, 8, 9, 10, 11})
         EXPECT_TRUE(tabs.tabIcon(tab).isNull()) << tab;
+    EXPECT_TRUE(window.SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/options-tabs.png"));
     journal.AutoEmailsOn = false;
     dialog.UpdateTabPictures();
     EXPECT_EQ(tabs.tabIcon(3).name(), off);
@@ -271,6 +283,15 @@ TEST_F(OptionsDialogTest, OnlyThatPageHidesTheOtherTabsKeepingTheLimitsBesideSen
         EXPECT_EQ(shown, visible) << int(page);
         EXPECT_EQ(dialog.CurrentPage(), page);
     }
+}
+
+TEST_F(OptionsDialogTest, CtrlAInAGroupPickerWithCheckBoxesChecksEveryGroup)
+{
+    TdlgOptions dialog(nullptr, Doubles());
+    WindowDriver window(dialog);
+    dialog.ActivatePage(Index::Other);
+    window.PressOn("cmbResponseGroup", Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window.Find<TVtjvCheckTreeViewComboBox>("cmbResponseGroup").Text(), "Friends,News");
 }
 
 TEST_F(OptionsDialogTest, HelpOpensTheTopicOfThePageShown)
