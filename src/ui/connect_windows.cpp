@@ -12,9 +12,6 @@
 #include "ui/exchange/import_wizard.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
-#include "ui/main/main_window.h"
-#include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/splash_window.h"
 #include "ui/options/options_dialog.h"
 #include "ui/sending/email_server_dialog.h"
@@ -23,29 +20,6 @@
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/sending_run_windows.h"
-
-#include <QApplication>
-
-namespace {
-
-MainWindow* TheMainWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<MainWindow*>(window))
-            return main;
-    return nullptr;
-}
-
-void ProvideOptionsDialog()
-{
-    Instance<CommandDialogs>().Options = ShowOptionsDialog;
-    Instance<OptionsDialogLinks>().SetLoadAllRecords = [] {
-        if (MainWindow* window = TheMainWindow())
-            window->Members().SetLoadAllRecords();
-    };
-}
-
-}  // namespace
 
 void ConnectWindows()
 {

@@ -9,6 +9,9 @@
 #include "platform/program_state.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/help_viewer.h"
+#include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
+#include "ui/main/page_commands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -509,4 +512,14 @@ void ShowOptionsDialog(int pageIndex, bool onlyThatPage)
     if (onlyThatPage && pageIndex == int(OptionsPageIndex::Groups))
         dialog.HideGroupOptions(true);
     dialog.exec();
+}
+
+void ProvideOptionsDialog()
+{
+    Instance<CommandDialogs>().Options = ShowOptionsDialog;
+    Instance<OptionsDialogLinks>().SetLoadAllRecords = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<MainWindow*>(window))
+                main->Members().SetLoadAllRecords();
+    };
 }

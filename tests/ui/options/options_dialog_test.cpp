@@ -9,6 +9,7 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/help_viewer.h"
+#include "ui/main/page_commands.h"
 #include "ui/options/options_dialog.h"
 
 #include <QDir>
@@ -396,6 +397,8 @@ TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
         {int(Index::Sending), true, int(Index::Sending), {4, 5}},
         {int(Index::Groups), true, int(Index::Groups), {0}},
     };
+    // The main window's commands open the dialog.
+    ProvideOptionsDialog();
     for (const auto& [page, only, expected, visible] : cases) {
         const ExpectedDialog dialog([&](WindowDriver& options) {
             auto& tabs = options.Find<QTabWidget>("pgcOptions");
@@ -411,7 +414,7 @@ TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
             }
             options.Cancel();
         });
-        ShowOptionsDialog(page, only);
+        Instance<CommandDialogs>().Options(page, only);
     }
 }
 
