@@ -187,6 +187,14 @@ QIcon TabPicture(bool on)
               : QIcon::fromTheme("emblem-unavailable", QIcon::fromTheme("dialog-cancel"));
 }
 
+/// A page's scroll area asks for the whole page: the dialog opens as large as its largest page, and a page scrolls
+/// only when the screen is smaller.
+class PageScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
+
 /// The widget's own item in the layout that holds it, and that layout.
 QLayout* LayoutHolding(QWidget& widget)
 {
@@ -249,7 +257,7 @@ void TdlgOptions::FormCreate(const OptionsPageFactories& factories)
         OptionsPage& page = *m_pages[i];
         page.setObjectName(kPageNames[i]);
         // A page taller than the dialog scrolls inside its tab.
-        auto* scroll = new QScrollArea(pgcOptions);
+        auto* scroll = new PageScrollArea(pgcOptions);
         scroll->setObjectName(QString(kPageNames[i]) + "Scroll");
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -284,16 +292,7 @@ void TdlgOptions::LayOutButtons()
 
 QSize TdlgOptions::PreferredSize() const
 {
-    // The tabs beside the widest page, and the tallest page or the column of tabs.
-    QSize pages(0, 0);
-    for (const auto& page : m_pages)
-        pages = pages.expandedTo(page->sizeHint());
-    const QSize tabs = pgcOptions->tabBar()->sizeHint();
-    const QMargins margins = layout()->contentsMargins();
-    const int frame = 2 * pgcOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
-    return {tabs.width() + pages.width() + frame + margins.left() + margins.right(),
-            std::max(pages.height() + frame, tabs.height()) + btnOK->sizeHint().height() + layout()->spacing() +
-                margins.top() + margins.bottom()};
+    return sizeHint();
 }
 
 void TdlgOptions::FitToScreen()
@@ -302,9 +301,14 @@ void TdlgOptions::FitToScreen()
     pgcOptions->setMinimumHeight(pgcOptions->tabBar()->sizeHint().height() +
                                  2 * pgcOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     QSize wanted = PreferredSize();
-    if (const QScreen* shown = screen())
-        // Room for the window's frame and the desktop's panels; a taller page scrolls.
-        wanted = wanted.boundedTo(shown->availableGeometry().size() - QSize(40, 80));
+    if (const QScreen* shown = screen()) {
+        // Room for the window's frame and the desktop's panels. A page that is taller scrolls, and its scroll bar
+        // takes no width from it.
+        const QSize room = shown->availableGeometry().size() - QSize(40, 80);
+        if (wanted.height() > room.height())
+            wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        wanted = wanted.boundedTo(room);
+    }
     resize(wanted.expandedTo(QSize(480, 360)));
 }
 

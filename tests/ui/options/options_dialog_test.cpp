@@ -1,9 +1,14 @@
+#include "app/connect_layers.h"
+#include "app/program_settings.h"
+#include "app/program_start.h"
 #include "app/settings_load.h"
 #include "foundation/errors.h"
 #include "foundation/ini_file.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/registry.h"
 #include "foundation/settings_folder.h"
+#include "incoming/retrieval_accounts.h"
+#include "members/group_editing.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
@@ -16,6 +21,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -310,11 +317,48 @@ class RealOptionsDialog : public ListTest {
 protected:
     RealOptionsDialog()
     {
+        // The program's layers, connected as at start-up.
+        ConnectLayers();
+        for (const char* group : {"General", "News"})
+            CreateGroup({.Name = group});
         IniFile full(SourcePath("tests/app/fixtures/full_settings.ini"));
         full.WriteString("Defaults", "SystemDateFormat", QLocale().dateFormat(QLocale::ShortFormat));
+        // The values of the file that the dialog shows, as a user would have them.
+        const struct {
+            const char* Section;
+            const char* Key;
+            const char* Value;
+        } values[] = {
+            {"Settings", "DefaultGroup", "General"},
+            {"Settings", "AckLanguage", "English"},
+            {"Settings", "AcknowledgementFailureEmail", "owner@example.org"},
+            {"Settings", "AddAddress", "join@example.org"},
+            {"Settings", "RemoveAddress", "leave@example.org"},
+            {"MessageChecking", "WebFormProcessingSchema", ""},
+            {"AutoProcessing", "ResponseGroups", "News"},
+            {"Member_Sending", "MemberSendingDefaultGroup", "General"},
+            {"Member_Sending", "ForwardingAddresses", "friend@example.org"},
+            {"Member_Sending", "PermittedMemberSendingGroup", "News"},
+            {"Member_Sending", "MemberMessageDetermination", "2"},
+            {"SendingRestrictions", "TimeRestrictionDays", "1111100"},
+        };
+        for (const auto& [section, key, value] : values)
+            full.WriteString(section, key, value);
         full.SetFileName(GetSettingsIniFileName());
         EXPECT_TRUE(full.UpdateFile());
         LoadAllSettings(false);
+        // The start-up hands these to the main window, which the dialog asks.
+        LifeCycle().SetCloseToTray(Instance<TProgramSettings>().CloseToTray);
+        // The list's own automatic messages, without which their boxes show unchecked.
+        for (const char* message : {"Subscribe", "Unsubscribe", "Modify", "VacationMode", "Default_Welcome", "Birthday",
+                                    "Default_Reminder", "Default_SubDoubleOpt", "Default_UnsubDoubleOpt"})
+            WriteFile(GetSettingsFolder() + message + ".qvn", "[General]\nSubject=About your membership\n");
+        TRetrievalAccount account = DefaultRetrievalAccount();
+        account.Name = "List mail";
+        account.AccountType = int(RetrievalMethod::Pop);
+        account.Pop.Host = "pop.example.org";
+        account.Pop.Username = "list";
+        Instance<TRetrievalAccounts>().SetDefaultAccount(account);
         // What a save of the loaded settings writes: opening the dialog is measured against it.
         EXPECT_TRUE(SaveAllSettings());
     }
@@ -380,7 +424,8 @@ TEST_F(RealOptionsDialog, OpeningAndOkChangesNoSettingAndCancelWritesNothing)
         if (!ok) {
             EXPECT_TRUE(SaveAllSettings());
         }
-        EXPECT_THAT(Differences(before, Snapshot()), testing::IsEmpty()) << (ok ? "OK" : "Cancel");
+        const QStringList differences = Differences(before, Snapshot());
+        EXPECT_TRUE(differences.isEmpty()) << (ok ? "OK:\n" : "Cancel:\n") << differences.join('\n').toStdString();
     }
 }
 
@@ -421,15 +466,19 @@ TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
 TEST_F(RealOptionsDialog, EveryPageFitsTheScreen)
 {
     TdlgOptions dialog(nullptr);
+    WindowDriver window(dialog);
+    // The pages as loaded, on a 1280 x 800 screen less the window frame and a panel: the test's screen is smaller.
     const QSize size = dialog.PreferredSize();
-    // A 1280 x 800 screen, less the window frame and a panel.
     EXPECT_LE(size.width(), 1240);
     EXPECT_LE(size.height(), 720);
-    WindowDriver window(dialog);
     dialog.resize(size);
     const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path());
     for (int tab = 0; tab < kOptionsPageCount; ++tab) {
         dialog.ActivatePage(Index(tab));
+        const auto& scroll = *qobject_cast<QScrollArea*>(dialog.PageControl().currentWidget());
+        window.WaitFor(
+            [&] { return !scroll.verticalScrollBar()->isVisible() && !scroll.horizontalScrollBar()->isVisible(); },
+            QString("page %1 shown whole").arg(tab));
         EXPECT_TRUE(window.SaveScreenshot(folder + QString("/options-%1.png").arg(tab, 2, 10, QChar('0'))));
     }
 }
