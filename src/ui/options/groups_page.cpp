@@ -212,8 +212,13 @@ void OptionsGroupsPage::BindControls()
     bindAction(cmbSubscribeNoGroup, database.NoGroupWhenSubscribe);
     bindAction(cmbUnsubscribeInvalidGroup, database.WrongGroupWhenUnsubscribe);
     bindAction(cmbUnsubscribeNoGroup, database.NoGroupWhenUnsubscribe);
-    Bindings().Bind([this, &database] { cmbSubscribeDefaultGroup->SetTextSilently(database.GetDefaultGroup()); },
-                    [this, &database] { database.DefaultGroup = GetDefaultGroupText(); });
+    // An empty setting shows the first group of the list, as requests would use it.
+    Bindings().Bind(
+        [this, &database] {
+            cmbSubscribeDefaultGroup->SetTextSilently(database.DefaultGroup.trimmed());
+            cmbSubscribeDefaultGroup->SetTextSilently(GetDefaultGroupText());
+        },
+        [this, &database] { database.DefaultGroup = GetDefaultGroupText(); });
 }
 
 void OptionsGroupsPage::Connect()
