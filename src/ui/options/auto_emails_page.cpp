@@ -14,7 +14,7 @@
 #include "ui/controls/link_label.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/options/groups_page.h"
-#include "ui/options/message_file_box.h"
+#include "ui/options/page_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,6 +64,7 @@ OptionsAutoEmailsPage::OptionsAutoEmailsPage(OptionsDialogContext& context)
 {
     BuildControls();
     BindControls();
+    PadPageButtons(*this);
 }
 
 void OptionsAutoEmailsPage::BuildControls()
@@ -94,6 +95,7 @@ void OptionsAutoEmailsPage::BuildControls()
     cmbAckLanguage->addItems(AckLanguages());
     cmbAckLanguage->setCurrentIndex(0);
     cmbAckLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbAckLanguage->setMinimumWidth(160);
     chkCCAckFailures->setObjectName("chkCCAckFailures");
     edtAckFailureEmail->setObjectName("edtAckFailureEmail");
     // The group dialog holds the group's own messages; without it there is nothing to offer.

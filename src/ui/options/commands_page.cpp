@@ -6,6 +6,7 @@
 #include "ui/controls/control_setup.h"
 #include "ui/controls/edit_entries_dialog.h"
 #include "ui/controls/link_label.h"
+#include "ui/options/page_controls.h"
 #include "ui/options/remote_admin_dialog.h"
 
 #include <QCheckBox>
@@ -126,6 +127,7 @@ OptionsCommandsPage::OptionsCommandsPage(OptionsDialogContext& context)
                   "Specify any words to ignore when processing mailing list commands (e.g. Please or Now):"});
     });
     connect(btnRemoteAdmin, &QPushButton::clicked, this, [this] { ShowRemoteAdminSettings(Context().Window()); });
+    PadPageButtons(*this);
 }
 
 void OptionsCommandsPage::Load()

@@ -9,6 +9,7 @@
 #include "requests/web_forms.h"
 #include "ui/controls/control_setup.h"
 #include "ui/controls/icons.h"
+#include "ui/options/page_controls.h"
 #include "ui/options/retrieval_account_dialog.h"
 
 #include <QCheckBox>
@@ -57,6 +58,7 @@ OptionsEmailProcessingPage::OptionsEmailProcessingPage(OptionsDialogContext& con
     BuildControls();
     BindControls();
     Connect();
+    PadPageButtons(*this);
 }
 
 void OptionsEmailProcessingPage::BuildControls()
@@ -303,12 +305,8 @@ void OptionsEmailProcessingPage::AddAccount()
 
 void OptionsEmailProcessingPage::EditAccount()
 {
+    // Without a selection the default account is edited (made first when there is none).
     const int row = cbxRetrievalAccounts->currentRow();
-    if (row < 0 && cbxRetrievalAccounts->count() > 0) {
-        Beep();
-        return;
-    }
-    // Without any account, the default account is made and edited.
     TRetrievalAccount account = row >= 0 ? Accounts().GetAccount(row) : Accounts().GetDefaultAccount();
     if (!EditRetrievalAccount(RetrievalPurpose::MailingList, account))
         return;

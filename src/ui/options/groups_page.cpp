@@ -6,6 +6,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "incoming/retrieval_accounts.h"
+#include "members/group_information.h"
 #include "members/group_tree.h"
 #include "members/request_checks.h"
 #include "platform/clock.h"
@@ -18,6 +19,7 @@
 #include "ui/controls/icons.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/page_commands.h"
+#include "ui/options/page_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +82,7 @@ QLabel* Heading(const QString& text, QWidget* parent)
 
 }  // namespace
 
-int GroupActionCode(int chosenCode, bool popAccountEnabled)
+int GetGroupActionCode(int chosenCode, bool popAccountEnabled)
 {
     const int code = chosenCode < 0 ? int(RequestGroupAction::Prompt) : chosenCode;
     if (code == int(RequestGroupAction::Prompt) && popAccountEnabled)
@@ -106,6 +108,7 @@ OptionsGroupsPage::OptionsGroupsPage(OptionsDialogContext& context)
     BuildControls();
     BindControls();
     Connect();
+    PadPageButtons(*this);
 }
 
 OptionsGroupsPage::~OptionsGroupsPage() = default;
@@ -206,7 +209,7 @@ void OptionsGroupsPage::BindControls()
                 const int code = field == -1 ? int(RequestGroupAction::Prompt) : field;
                 combo->setCurrentIndex(combo->findData(code));
             },
-            [combo, &field] { field = GroupActionCode(ChosenCode(*combo), PopAccountEnabled()); });
+            [combo, &field] { field = GetGroupActionCode(ChosenCode(*combo), PopAccountEnabled()); });
     };
     bindAction(cmbSubscribeInvalidGroup, database.WrongGroupWhenSubscribe);
     bindAction(cmbSubscribeNoGroup, database.NoGroupWhenSubscribe);
@@ -229,6 +232,16 @@ void OptionsGroupsPage::Connect()
     connect(chkAllowGroupNesting, &QCheckBox::clicked, this, [this] { AllowSubGroupingClicked(); });
     connect(trvGroups, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) { ShowPopup(point); });
     connect(trvGroups, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDoubleClick(); });
+    // The hint of the group under the mouse, in the tree and in the default group's drop-down.
+    trvGroups->setMouseTracking(true);
+    connect(trvGroups, &QTreeWidget::itemEntered, this,
+            [this](QTreeWidgetItem* item) { trvGroups->setToolTip(GetGroupDisplayText(item->text(0))); });
+    connect(cmbSubscribeDefaultGroup, &TVtjvCheckTreeViewComboBox::TreeViewMouseMove, this,
+            [this](const QPoint& position) {
+                TVtjvCheckTreeView& tree = *cmbSubscribeDefaultGroup->Tree();
+                const QTreeWidgetItem* item = tree.itemAt(position);
+                tree.setToolTip(item ? GetGroupDisplayText(item->text(0)) : QString());
+            });
     for (QComboBox* combo :
          {cmbSubscribeInvalidGroup, cmbSubscribeNoGroup, cmbUnsubscribeInvalidGroup, cmbUnsubscribeNoGroup})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] {

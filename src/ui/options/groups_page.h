@@ -18,7 +18,7 @@ struct GroupDialogOptions;
 
 /// The code of a group-action combo as it is stored: the chosen item's code, 2 (ask) when none is chosen, and 1
 /// (the error list) in place of 2 while a retrieval account works by POP3, where nobody is there to answer.
-int GroupActionCode(int chosenCode, bool popAccountEnabled);
+int GetGroupActionCode(int chosenCode, bool popAccountEnabled);
 
 /// The switches that the group dialogs get from the Options dialog: its double opt-in boxes and whether members may
 /// send, as checked there now.

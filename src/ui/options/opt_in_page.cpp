@@ -4,7 +4,7 @@
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "ui/controls/control_setup.h"
-#include "ui/options/message_file_box.h"
+#include "ui/options/page_controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -108,6 +108,7 @@ OptionsOptInPage::OptionsOptInPage(OptionsDialogContext& context)
          {chkSubscribeDoubleOptIn, chkUnsubscribeDoubleOptOut, chkSendOptInsReminders, chkDeleteOldOptIns})
         connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     UpdateEnabling();
+    PadPageButtons(*this);
 }
 
 void OptionsOptInPage::AfterLoad()

@@ -375,11 +375,11 @@ TEST_F(ListHandlingPages, AMessageBoxShowsCheckedOnlyWithItsMessageFile)
 
 TEST_F(ListHandlingPages, AskingForAGroupIsNotPossibleWhileAPopAccountRetrieves)
 {
-    EXPECT_EQ(GroupActionCode(2, false), 2);
-    EXPECT_EQ(GroupActionCode(2, true), 1);
-    EXPECT_EQ(GroupActionCode(-1, false), 2) << "no choice asks";
-    EXPECT_EQ(GroupActionCode(-1, true), 1);
-    EXPECT_EQ(GroupActionCode(3, true), 3);
+    EXPECT_EQ(GetGroupActionCode(2, false), 2);
+    EXPECT_EQ(GetGroupActionCode(2, true), 1);
+    EXPECT_EQ(GetGroupActionCode(-1, false), 2) << "no choice asks";
+    EXPECT_EQ(GetGroupActionCode(-1, true), 1);
+    EXPECT_EQ(GetGroupActionCode(3, true), 3);
 
     Instance<TRetrievalAccounts>().Add(PopAccount("pop.example.com", true));
     CreateGroup({.Name = "News"});

@@ -8,6 +8,10 @@ class OptionBindings;
 class OptionsDialogContext;
 class QAbstractButton;
 class QCheckBox;
+class QWidget;
+
+/// Gives each push button of the page some room around its caption, so that no caption touches its frame.
+void PadPageButtons(QWidget& page);
 
 // The boxes of the automated messages: a box is only as good as the message that it sends, so it shows checked
 // only while its setting is on and the list's message file exists, and checking it once the dialog has loaded opens

@@ -1,4 +1,4 @@
-#include "ui/options/message_file_box.h"
+#include "ui/options/page_controls.h"
 
 #include "ui/options/option_bindings.h"
 #include "ui/options/options_page.h"
@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QPushButton>
 
 void BindMessageFileBox(OptionBindings& bindings, OptionsDialogContext& context, const MessageFileBox& box)
 {
@@ -25,4 +26,10 @@ void BindMessageFileBox(OptionBindings& bindings, OptionsDialogContext& context,
         box.EditButton->setEnabled(false);
         QObject::connect(box.EditButton, &QAbstractButton::clicked, box.EditButton, [edit = box.Edit] { edit(); });
     }
+}
+
+void PadPageButtons(QWidget& page)
+{
+    for (QPushButton* button : page.findChildren<QPushButton*>())
+        button->setMinimumWidth(button->sizeHint().width() + 16);
 }
