@@ -365,12 +365,16 @@ TEST_F(ListHandlingPages, AMessageBoxShowsCheckedOnlyWithItsMessageFile)
     // The button edits the message whatever the box says.
     dialog.AutoEmails().btnEditSubscribeAck->click();
     EXPECT_EQ(editor.Opened, QStringList{"Subscribe.qvn"});
+    // A copy address that is switched off is no address, whatever the edit still holds.
+    dialog.AutoEmails().edtAckFailureEmail->setText("owner@example.com");
+    dialog.AutoEmails().chkCCAckFailures->setChecked(false);
 
     ASSERT_TRUE(dialog.Ok());
     EXPECT_TRUE(messages.SubAcknowledgement);
     EXPECT_FALSE(messages.SendWelcomeMessageForUnassignedGroups);
     EXPECT_TRUE(optIn.SubscribeDoubleOptIn);
     EXPECT_FALSE(optIn.UnsubscribeDoubleOptIn);
+    EXPECT_TRUE(messages.AcknowledgementFailureEmail.isEmpty());
 }
 
 TEST_F(ListHandlingPages, AskingForAGroupIsNotPossibleWhileAPopAccountRetrieves)
