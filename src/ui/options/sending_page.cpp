@@ -381,7 +381,8 @@ CheckResult SendingPage::Check(OptionsCheck check)
     case OptionsCheck::ToAddress: {
         const TSmtpAddress address = GetEmailAddressFromCombo(*cmbToAddress);
         Instance<TProgramSettings>().DefaultToAddress = address;
-        if (!cmbToAddress->isEnabled() || address.IsValid() || Instance<TDeliverySettings>().SendField == 0)
+        if (!cmbToAddress->isEnabled() || address.IsValid() || Instance<TDeliverySettings>().SendField == 0 ||
+            Instance<TProgramSettings>().DontShowToAddressWarning)
             return CheckResult::Pass;
         const Answer answer = MessageDlgWithCheckBox(
             {.Text = "You have specified that each message should have multiple recipients, but have not specified a "
