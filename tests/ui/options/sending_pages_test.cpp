@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimeEdit>
 
 namespace {
@@ -407,6 +408,27 @@ TEST_F(SendingPagesTest, ScreenshotsOfThePages)
         EXPECT_GE(page.width(), page.minimumSizeHint().width()) << name;
         SaveScreenshot(dialog.Dialog(), OptionsScreenshot(Path(), name));
     }
+}
+
+TEST_F(SendingPagesTest, OtherSendingOptionsSeeTheOptionsAsShownAndGiveTheStoredValuesBack)
+{
+    Instance<TSendingSettings>().MessageRecipientCount = 49;
+    TestOptionsDialog options;
+    options.Open();
+    auto* count = options.Page(OptionsPageIndex::Sending).findChild<QSpinBox*>("spnEmailMultipleRecipientsCount");
+    ASSERT_TRUE(count);
+    count->setValue(20);
+    int seen = 0;
+    const ExpectedDialog other([&seen](WindowDriver& dialog) {
+        EXPECT_EQ(dialog.Find<QTabWidget>("pgcSending").count(), 3);
+        seen = Instance<TSendingSettings>().MessageRecipientCount;
+        dialog.Cancel();
+    });
+    WindowDriver window(options.Dialog());
+    options.ActivatePage(OptionsPageIndex::Sending);
+    window.Click("btnOtherSendingOptions");
+    EXPECT_EQ(seen, 20);
+    EXPECT_EQ(Instance<TSendingSettings>().MessageRecipientCount, 49);
 }
 
 }  // namespace
