@@ -191,6 +191,9 @@ TdlgOptionsSending::TdlgOptionsSending(QWidget* owner, int pages) : QDialog(owne
         tabOther->setParent(this);
     }
     pgcSending->setCurrentWidget(tabEditor);
+    // Room for a whole folder path.
+    for (QLineEdit* edit : {edtStationeryFolder, edtStationeryFile, edtClipArtFolder, edtTempImageFolder})
+        edit->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
