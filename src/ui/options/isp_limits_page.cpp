@@ -46,7 +46,8 @@ IspLimitsPage::IspLimitsPage(OptionsDialogContext& context) : OptionsPage(contex
     spnSendLimitPeriod->setRange(0, 99999);
     cmbSendLimitPeriod = Named(new QComboBox, "cmbSendLimitPeriod");
     cmbSendLimitPeriod->addItems({"minute(s)", "hour(s)", "days(s)"});
-    chkStrictISPLimits = Named(new QCheckBox("Strict Limiting: Disable all sending between batches"), "chkStrictISPLimits");
+    chkStrictISPLimits =
+        Named(new QCheckBox("Strict Limiting: Disable all sending between batches"), "chkStrictISPLimits");
     chkStaggerSending = Named(new QCheckBox("Stagger delivery: Send messages at"), "chkStaggerSending");
     spnStaggerDelay = Named(new QSpinBox, "spnStaggerDelay");
     spnStaggerDelay->setRange(1, 3600);
@@ -112,33 +113,40 @@ IspLimitsPage::IspLimitsPage(OptionsDialogContext& context) : OptionsPage(contex
     auto& limit = Instance<TSendingRestrictions>();
     auto& limits = Instance<SendingLimits>();
     auto& window = limits.TimeRestriction;
-    Bindings().Bind([this, &limit] {
-        chkSendLimit->setChecked(limit.IsActive());
-        spnSendLimit->setValue(limit.CountRestrictionMaxRecipients);
-        const int minutes = limit.CountRestrictionPerMinutes;
-        const int unit = minutes % kMinutesPerDay == 0 ? 2 : minutes % kMinutesPerHour != 0 ? 0 : 1;
-        cmbSendLimitPeriod->setCurrentIndex(unit);
-        spnSendLimitPeriod->setValue(minutes / kPeriodFactors[unit]);
-        chkStrictISPLimits->setChecked(limit.CountRestrictionStrictLimiting);
-    }, [this, &limit] {
-        limit = TSendingRestrictions{.CountRestrictionEnabled = chkSendLimit->isChecked(),
-                                     .CountRestrictionMaxRecipients = spnSendLimit->value(),
-                                     .CountRestrictionPerMinutes = PeriodMinutes(),
-                                     .CountRestrictionStrictLimiting = chkStrictISPLimits->isChecked()};
-    });
+    Bindings().Bind(
+        [this, &limit] {
+            chkSendLimit->setChecked(limit.IsActive());
+            spnSendLimit->setValue(limit.CountRestrictionMaxRecipients);
+            const int minutes = limit.CountRestrictionPerMinutes;
+            const int unit = minutes % kMinutesPerDay == 0 ? 2 : minutes % kMinutesPerHour != 0 ? 0 : 1;
+            cmbSendLimitPeriod->setCurrentIndex(unit);
+            spnSendLimitPeriod->setValue(minutes / kPeriodFactors[unit]);
+            chkStrictISPLimits->setChecked(limit.CountRestrictionStrictLimiting);
+        },
+        [this, &limit] {
+            limit = TSendingRestrictions{.CountRestrictionEnabled = chkSendLimit->isChecked(),
+                                         .CountRestrictionMaxRecipients = spnSendLimit->value(),
+                                         .CountRestrictionPerMinutes = PeriodMinutes(),
+                                         .CountRestrictionStrictLimiting = chkStrictISPLimits->isChecked()};
+        });
     auto& sending = Instance<TSendingSettings>();
-    Bindings().Bind([this, &sending] {
-        chkStaggerSending->setChecked(sending.StaggerDelay > 0);
-        if (sending.StaggerDelay > 0)
-            spnStaggerDelay->setValue(sending.StaggerDelay);
-    }, [this, &sending] { sending.StaggerDelay = chkStaggerSending->isChecked() ? spnStaggerDelay->value() : 0; });
+    Bindings().Bind(
+        [this, &sending] {
+            chkStaggerSending->setChecked(sending.StaggerDelay > 0);
+            if (sending.StaggerDelay > 0)
+                spnStaggerDelay->setValue(sending.StaggerDelay);
+        },
+        [this, &sending] { sending.StaggerDelay = chkStaggerSending->isChecked() ? spnStaggerDelay->value() : 0; });
     Bindings().Bind(chkSendLimitTime, window.Enabled);
     Bindings().Bind(dtpSendLimitTimeStart, window.StartTime);
     Bindings().Bind(dtpSendLimitTimeEnd, window.EndTime);
-    Bindings().Bind([this, &window] {
-        for (int day = 0; day < 7; ++day)
-            cbxSendLimitTime->item(day)->setCheckState(day < window.Days.size() && window.Days[day] == u'0' ? Qt::Unchecked : Qt::Checked);
-    }, [this, &window] { window.Days = CheckedDays(); });
+    Bindings().Bind(
+        [this, &window] {
+            for (int day = 0; day < 7; ++day)
+                cbxSendLimitTime->item(day)->setCheckState(
+                    day < window.Days.size() && window.Days[day] == u'0' ? Qt::Unchecked : Qt::Checked);
+        },
+        [this, &window] { window.Days = CheckedDays(); });
     Bindings().BindInverted(chkSendLimitIncludeAutomated, window.AllowAutomated);
     Bindings().BindInverted(chkServerNotBoundByLimits, limits.SmtpServerBoundByISPLimits);
 
@@ -172,9 +180,9 @@ void IspLimitsPage::SettleStaggerBox()
 {
     const TSendingProfile profile = Instance<TSendingProfiles>().GetProfile(SendingRole::Administrator);
     const int method = profile.GetSendingMethod();
-    const bool several =
-        (method == MethodNumber(SendingMethod::Smtp) && profile.SmtpSettings.ThreadCount > 1) ||
-        (method == MethodNumber(SendingMethod::BuiltInSmtpServer) && profile.InternalSMTPServerSettings.ConnectionCount > 1);
+    const bool several = (method == MethodNumber(SendingMethod::Smtp) && profile.SmtpSettings.ThreadCount > 1) ||
+                         (method == MethodNumber(SendingMethod::BuiltInSmtpServer) &&
+                          profile.InternalSMTPServerSettings.ConnectionCount > 1);
     chkStaggerSending->setEnabled(!several);
     lblStaggerDelay->setEnabled(!several);
 }
@@ -196,14 +204,13 @@ void IspLimitsPage::ISPLimitOptionChanged()
 {
     spnStaggerDelay->setEnabled(chkStaggerSending->isEnabled() && chkStaggerSending->isChecked());
     const bool count = chkSendLimit->isChecked();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{spnSendLimit, lblSendLimitPer, spnSendLimitPeriod, cmbSendLimitPeriod,
-                                         chkStrictISPLimits})
+    for (QWidget* control : std::initializer_list<QWidget*>{spnSendLimit, lblSendLimitPer, spnSendLimitPeriod,
+                                                            cmbSendLimitPeriod, chkStrictISPLimits})
         control->setEnabled(count);
     const bool window = chkSendLimitTime->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{lblSendLimitDays, cbxSendLimitTime, dtpSendLimitTimeStart,
-                                                            lblSendLimitTimeAnd, dtpSendLimitTimeEnd,
-                                                            chkSendLimitIncludeAutomated})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lblSendLimitDays, cbxSendLimitTime, dtpSendLimitTimeStart, lblSendLimitTimeAnd,
+                                         dtpSendLimitTimeEnd, chkSendLimitIncludeAutomated})
         control->setEnabled(window);
     chkServerNotBoundByLimits->setEnabled(
         (count || window) && Context().PageAs<SendingPage>(OptionsPageIndex::Sending).InternalServerMark());

@@ -172,11 +172,10 @@ void TdlgOptionsMemberSending::showEvent(QShowEvent* event)
 void TdlgOptionsMemberSending::FormShow()
 {
     const TMemberSendingOptions& options = Instance<TMemberSendingOptions>();
-    const bool customSender =
-        Instance<TSendingProfiles>().GetProfile(SendingRole::Forwarding).SupportsCustomSender();
-    for (QWidget* control : std::initializer_list<QWidget*>{lblSenderHeading, lblSenderAddress, cmbSenderAddress,
-                                                            edtSenderAddress, lblSenderName, cmbSenderName,
-                                                            edtSenderName, lblExample, edtExample})
+    const bool customSender = Instance<TSendingProfiles>().GetProfile(SendingRole::Forwarding).SupportsCustomSender();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lblSenderHeading, lblSenderAddress, cmbSenderAddress, edtSenderAddress,
+                                         lblSenderName, cmbSenderName, edtSenderName, lblExample, edtExample})
         control->setEnabled(customSender);
 
     const QString address = customSender ? options.ForwardedMessageSenderEmailOption : QStringLiteral("D");
@@ -221,26 +220,19 @@ void TdlgOptionsMemberSending::FormShow()
 QString TdlgOptionsMemberSending::AddressOption() const
 {
     switch (cmbSenderAddress->currentIndex()) {
-    case SenderAddress:
-        return "S";
-    case CustomAddress:
-        return edtSenderAddress->text().trimmed();
-    default:
-        return "D";
+    case SenderAddress: return "S";
+    case CustomAddress: return edtSenderAddress->text().trimmed();
+    default: return "D";
     }
 }
 
 QString TdlgOptionsMemberSending::NameOption() const
 {
     switch (cmbSenderName->currentIndex()) {
-    case GroupName:
-        return "G";
-    case SenderName:
-        return "S";
-    case CustomName:
-        return edtSenderName->text().trimmed();
-    default:
-        return "D";
+    case GroupName: return "G";
+    case SenderName: return "S";
+    case CustomName: return edtSenderName->text().trimmed();
+    default: return "D";
     }
 }
 
@@ -268,7 +260,8 @@ void TdlgOptionsMemberSending::UpdateSenderExample()
         return;
     }
     const TSmtpAddress sample = MakeSmtpAddress("sender@example.com", "SENDER'S NAME");
-    edtExample->setText(GetForwardedMessageSender(sample, "EXAMPLE_GROUP", AddressOption(), NameOption()).GetDisplayText());
+    edtExample->setText(
+        GetForwardedMessageSender(sample, "EXAMPLE_GROUP", AddressOption(), NameOption()).GetDisplayText());
 }
 
 void TdlgOptionsMemberSending::WarningBoxClicked()
@@ -306,12 +299,11 @@ void TdlgOptionsMemberSending::EditText(bool header)
     QPlainTextEdit* memo = header ? memMembersMessageHeader_Plain : memMembersMessageFooter_Plain;
     QStringList& html = header ? m_headerHTML : m_footerHTML;
     QStringList plain = memo->toPlainText().isEmpty() ? QStringList() : memo->toPlainText().split('\n');
-    const QString heading = (header ? QStringLiteral("Specify the text added to the top of members' messages  ")
-                                    : QStringLiteral("Specify the text added to the bottom of members' messages  ")) +
-                            Format("(You can use personalization fields such as %s, %s and %s)", "%Email%",
-                                   "%FullName%", "%Date%");
-    if (PromptToEditSignature(this,
-                              header ? "Edit Header for Member's Messages" : "Edit Footer for Member's Messages",
+    const QString heading =
+        (header ? QStringLiteral("Specify the text added to the top of members' messages  ")
+                : QStringLiteral("Specify the text added to the bottom of members' messages  ")) +
+        Format("(You can use personalization fields such as %s, %s and %s)", "%Email%", "%FullName%", "%Date%");
+    if (PromptToEditSignature(this, header ? "Edit Header for Member's Messages" : "Edit Footer for Member's Messages",
                               heading, html, plain))
         memo->setPlainText(plain.join('\n'));
     if (memo->toPlainText().isEmpty() && html.join(QString()).trimmed().isEmpty())
@@ -321,8 +313,7 @@ void TdlgOptionsMemberSending::EditText(bool header)
 void TdlgOptionsMemberSending::accept()
 {
     const bool customAddress = cmbSenderAddress->currentIndex() == CustomAddress;
-    if (customAddress &&
-        !ValidEmailAddress(TextToSmtpAddress(QString(edtSenderAddress->text()).remove('%')), false)) {
+    if (customAddress && !ValidEmailAddress(TextToSmtpAddress(QString(edtSenderAddress->text()).remove('%')), false)) {
         ShowError("You have specified the custom email option, but have not specified a valid e-mail address.");
         return;
     }

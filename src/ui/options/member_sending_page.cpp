@@ -58,10 +58,9 @@ MemberSendingPage::MemberSendingPage(OptionsDialogContext& context)
     grpRights = Named(new QGroupBox("Sending Rights", this), "grpRights");
     lblMemberForwardingRights = Named(new QLabel("&Who can send:"), "lblMemberForwardingRights");
     cmbMemberForwardingRights = Named(new QComboBox, "cmbMemberForwardingRights");
-    cmbMemberForwardingRights->addItems({"Anyone ", "Anyone in mailing list with sending rights",
-                                         "Anyone in destination group with sending rights",
-                                         "Only specified addresses and domains",
-                                         "Only members of a \"sending\" group"});
+    cmbMemberForwardingRights->addItems(
+        {"Anyone ", "Anyone in mailing list with sending rights", "Anyone in destination group with sending rights",
+         "Only specified addresses and domains", "Only members of a \"sending\" group"});
     lblMemberForwardingRights->setBuddy(cmbMemberForwardingRights);
     chkMembersDontSendByDefault =
         Named(new QCheckBox("Don't allow members to send until accepted"), "chkMembersDontSendByDefault");
@@ -118,16 +117,15 @@ MemberSendingPage::MemberSendingPage(OptionsDialogContext& context)
     grpDestination = Named(new QGroupBox("Destination", this), "grpDestination");
     lblMemberSendGroup = Named(new QLabel("&How is the destination group determined?"), "lblMemberSendGroup");
     cmbMemberSendGroup = Named(new QComboBox, "cmbMemberSendGroup");
-    cmbMemberSendGroup->addItems({"From the subject, e.g. \"[GROUP_NAME] My Message\"",
-                                  "From the To address, e.g. \"GROUP_NAME@example.com\"",
-                                  "Use the group(s) that the sender belongs to",
-                                  "Always send to all members of the mailing list"});
+    cmbMemberSendGroup->addItems(
+        {"From the subject, e.g. \"[GROUP_NAME] My Message\"", "From the To address, e.g. \"GROUP_NAME@example.com\"",
+         "Use the group(s) that the sender belongs to", "Always send to all members of the mailing list"});
     lblMemberSendGroup->setBuddy(cmbMemberSendGroup);
     chkMemberSendingDefaultGroup =
         Named(new QCheckBox("If a group is not specified send to:"), "chkMemberSendingDefaultGroup");
     cmbMemberSendingDefaultGroup = Named(new TVtjvCheckTreeViewComboBox, "cmbMemberSendingDefaultGroup");
-    chkMemberSendingSendToSubGroups = Named(new QCheckBox("Also send to all sub-groups of the specified group"),
-                                            "chkMemberSendingSendToSubGroups");
+    chkMemberSendingSendToSubGroups =
+        Named(new QCheckBox("Also send to all sub-groups of the specified group"), "chkMemberSendingSendToSubGroups");
     auto* destination = new QGridLayout(grpDestination);
     destination->addWidget(lblMemberSendGroup, 0, 0);
     destination->addWidget(cmbMemberSendGroup, 0, 1);
@@ -136,8 +134,7 @@ MemberSendingPage::MemberSendingPage(OptionsDialogContext& context)
     destination->addWidget(chkMemberSendingSendToSubGroups, 2, 0, 1, 2);
     destination->setColumnStretch(1, 1);
 
-    btnAdvancedMemberSending =
-        Named(new QPushButton("Advanced Member Sending Options..."), "btnAdvancedMemberSending");
+    btnAdvancedMemberSending = Named(new QPushButton("Advanced Member Sending Options..."), "btnAdvancedMemberSending");
 
     auto* page = new QVBoxLayout(this);
     page->addWidget(chkMemberSendingEnabled);
@@ -161,9 +158,11 @@ MemberSendingPage::MemberSendingPage(OptionsDialogContext& context)
     Bindings().Bind(cmbMemberSendGroup, options.ForwardingGroup);
     Bindings().BindChoice(
         {rdbUMDForwardAll, rdbUMDSubject, rdbUMDEmailStem},
-        [&options] { return options.MemberMessageDetermination >= 0 && options.MemberMessageDetermination <= 2
-                                ? options.MemberMessageDetermination
-                                : 0; },
+        [&options] {
+            return options.MemberMessageDetermination >= 0 && options.MemberMessageDetermination <= 2
+                       ? options.MemberMessageDetermination
+                       : 0;
+        },
         [&options](int value) { options.MemberMessageDetermination = value; });
     Bindings().Bind(
         [this, &options] {
@@ -177,8 +176,8 @@ MemberSendingPage::MemberSendingPage(OptionsDialogContext& context)
         });
     Bindings().Bind(
         [this, &options] {
-            m_shownSendingGroup =
-                options.PermittedMemberSendingGroup.isEmpty() ? DefaultGroupText() : options.PermittedMemberSendingGroup;
+            m_shownSendingGroup = options.PermittedMemberSendingGroup.isEmpty() ? DefaultGroupText()
+                                                                                : options.PermittedMemberSendingGroup;
             cmbMemberSendingGroup->SetTextSilently(m_shownSendingGroup);
         },
         [this, &options] {
@@ -246,8 +245,8 @@ void MemberSendingPage::UpdateMemberSendingControls()
         return;
     const ScopedValue updating(m_updating, true);
     const bool allowed = chkMemberSendingEnabled->isChecked();
-    for (QWidget* group : std::initializer_list<QWidget*>{grpRights, grpRetrieval, grpDestination,
-                                                          btnAdvancedMemberSending})
+    for (QWidget* group :
+         std::initializer_list<QWidget*>{grpRights, grpRetrieval, grpDestination, btnAdvancedMemberSending})
         group->setEnabled(allowed);
 
     const bool newAccount = NewAccountChosen();
@@ -367,8 +366,7 @@ CheckResult MemberSendingPage::Check(OptionsCheck check)
                 return CheckResult::StopAtPage;
         }
         return CheckResult::Pass;
-    default:
-        return CheckResult::Pass;
+    default: return CheckResult::Pass;
     }
 }
 

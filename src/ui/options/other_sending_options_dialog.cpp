@@ -139,8 +139,8 @@ TdlgOptionsSending::TdlgOptionsSending(QWidget* owner, int pages) : QDialog(owne
     tabOther = Named(new QWidget, "tabOther");
     chkAlwaysShowSendingErrors = Named(new QCheckBox("Always show sending errors"), "chkAlwaysShowSendingErrors");
     chkAddUserIDToHeader = Named(new QCheckBox("Embed Member ID in header of sent messages"), "chkAddUserIDToHeader");
-    chkUseOutlookTextureBackgrounds = Named(new QCheckBox("Insert Outlook compatible background textures"),
-                                            "chkUseOutlookTextureBackgrounds");
+    chkUseOutlookTextureBackgrounds =
+        Named(new QCheckBox("Insert Outlook compatible background textures"), "chkUseOutlookTextureBackgrounds");
     cmbXMailer = Named(new QComboBox, "cmbXMailer");
     cmbXMailer->setEditable(true);
     cmbXMailer->addItems({kOwnXMailer, "Microsoft Office Outlook, Build 11.0.5510", kNoneText});
@@ -153,8 +153,8 @@ TdlgOptionsSending::TdlgOptionsSending(QWidget* owner, int pages) : QDialog(owne
         Named(new QCheckBox("Convert images to HTML supported formats:"), "chkConvertImagesToHTMLFormat");
     edtHTMLImageFormats = Named(new QLineEdit, "edtHTMLImageFormats");
     btnResetFormats = Named(new QPushButton("Reset"), "btnResetFormats");
-    chkResizeLargeImages = Named(new QCheckBox("Reduce large images to their displayed size for faster sending"),
-                                 "chkResizeLargeImages");
+    chkResizeLargeImages =
+        Named(new QCheckBox("Reduce large images to their displayed size for faster sending"), "chkResizeLargeImages");
     spnJPEGQuality = Named(new QSpinBox, "spnJPEGQuality");
     spnJPEGQuality->setRange(1, 100);
     spnJPEGQuality->setSuffix("%");
@@ -270,7 +270,9 @@ void TdlgOptionsSending::FormShow()
     cmbXMailer->setEnabled(XMailerEnabled());
     if (cmbXMailer->isEnabled()) {
         const QString stored = sending.SMTPXMailerApp;
-        cmbXMailer->setEditText(stored == u"-" ? QString(kNoneText) : !stored.isEmpty() ? stored : QString(kOwnXMailer));
+        cmbXMailer->setEditText(stored == u"-"      ? QString(kNoneText)
+                                : !stored.isEmpty() ? stored
+                                                    : QString(kOwnXMailer));
     }
     UpdateDependentControls();
 }
@@ -311,8 +313,8 @@ void TdlgOptionsSending::ChooseStationery()
 
 void TdlgOptionsSending::ChooseFolder(QLineEdit* edit, bool startAtEdit)
 {
-    const QString folder = PromptForFolder(
-        {.Caption = "Select Folder", .InitialFolder = startAtEdit ? edit->text() : QString()});
+    const QString folder =
+        PromptForFolder({.Caption = "Select Folder", .InitialFolder = startAtEdit ? edit->text() : QString()});
     if (!folder.isEmpty())
         edit->setText(folder);
 }

@@ -50,8 +50,8 @@ SendingPage::SendingPage(OptionsDialogContext& context) : OptionsPage(context, O
     grpBatch = Named(new QGroupBox("Batch Sending", this), "grpBatch");
     spnAutoIndividualizeMaxRecipientCount = Named(new QSpinBox, "spnAutoIndividualizeMaxRecipientCount");
     spnAutoIndividualizeMaxRecipientCount->setRange(1, 999999);
-    rdbEmailSingleRecipients =
-        Named(new QRadioButton("Send a separate message to each contact (more professional)"), "rdbEmailSingleRecipients");
+    rdbEmailSingleRecipients = Named(new QRadioButton("Send a separate message to each contact (more professional)"),
+                                     "rdbEmailSingleRecipients");
     rdbEmailMultipleRecipients = Named(new QRadioButton("Send messages with multiple hidden addresses (much faster)"),
                                        "rdbEmailMultipleRecipients");
     lblEmailMultipleRecipientsCount = Named(new QLabel("&Recipients per message:"), "lblEmailMultipleRecipientsCount");
@@ -103,8 +103,8 @@ SendingPage::SendingPage(OptionsDialogContext& context) : OptionsPage(context, O
     grpProfiles = Named(new QGroupBox("Sending Method", this), "grpProfiles");
     cmbAdminSendingProfile = Named(new QComboBox, "cmbAdminSendingProfile");
     btnAdminSendingProfile = Named(new QPushButton("Settings..."), "btnAdminSendingProfile");
-    chkAutomatedSendMethodEnabled = Named(new QCheckBox("Use a different sending method for automatic emails"),
-                                          "chkAutomatedSendMethodEnabled");
+    chkAutomatedSendMethodEnabled =
+        Named(new QCheckBox("Use a different sending method for automatic emails"), "chkAutomatedSendMethodEnabled");
     lblAutomatedSendingProfile = Named(new QLabel("Send &automated:"), "lblAutomatedSendingProfile");
     cmbAutomatedSendingProfile = Named(new QComboBox, "cmbAutomatedSendingProfile");
     btnAutomatedSendingProfile = Named(new QPushButton("Settings..."), "btnAutomatedSendingProfile");
@@ -140,7 +140,9 @@ SendingPage::SendingPage(OptionsDialogContext& context) : OptionsPage(context, O
     auto& sending = Instance<TSendingSettings>();
     Bindings().BindNumber(
         spnAutoIndividualizeMaxRecipientCount,
-        [&sending] { return sending.AutoIndividualizeMaxRecipientCount > 0 ? sending.AutoIndividualizeMaxRecipientCount : 30; },
+        [&sending] {
+            return sending.AutoIndividualizeMaxRecipientCount > 0 ? sending.AutoIndividualizeMaxRecipientCount : 30;
+        },
         [&sending](int value) { sending.AutoIndividualizeMaxRecipientCount = value; });
     Bindings().Bind(
         [this, &sending] {
@@ -205,9 +207,9 @@ int SendingPage::RecipientsPerMessage() const
 void SendingPage::UpdateBatchControls()
 {
     const bool multiple = rdbEmailMultipleRecipients->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{lblEmailMultipleRecipientsCount,
-                                                            spnEmailMultipleRecipientsCount, lblToAddress,
-                                                            cmbToAddress, btnToAddress})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lblEmailMultipleRecipientsCount, spnEmailMultipleRecipientsCount, lblToAddress,
+                                         cmbToAddress, btnToAddress})
         control->setEnabled(multiple);
 }
 
@@ -290,7 +292,8 @@ void SendingPage::SelectProfile(QComboBox* combo, int id)
 void SendingPage::ProfileChoiceChanged()
 {
     const auto usesServer = [](const QComboBox* combo) {
-        return SendingProfileItemMethod(combo->currentData().toString()) == MethodNumber(SendingMethod::BuiltInSmtpServer);
+        return SendingProfileItemMethod(combo->currentData().toString()) ==
+               MethodNumber(SendingMethod::BuiltInSmtpServer);
     };
     m_internalServer = usesServer(cmbAdminSendingProfile) ||
                        (chkAutomatedSendMethodEnabled->isChecked() && usesServer(cmbAutomatedSendingProfile));
@@ -404,8 +407,7 @@ CheckResult SendingPage::Check(OptionsCheck check)
             profiles.PromptToEditProfile(profile.ID);
         return CheckResult::Pass;
     }
-    default:
-        return CheckResult::Pass;
+    default: return CheckResult::Pass;
     }
 }
 

@@ -5,10 +5,10 @@
 TestOptionsDialog::TestOptionsDialog()
 {
     using Factory = std::unique_ptr<OptionsPage> (*)(OptionsDialogContext&);
-    const Factory factories[kOptionsPageCount] = {
-        MakeGroupsPage,   MakeEmailProcessingPage, MakeOptInPage,   MakeAutoEmailsPage,
-        MakeSendingPage,  MakeIspLimitsPage,       MakeMemberSendingPage, MakeCommandsPage,
-        MakeBlockingPage, MakeDeliveryFailurePage, MakeDatabasePage, MakeOtherPage};
+    const Factory factories[kOptionsPageCount] = {MakeGroupsPage,          MakeEmailProcessingPage, MakeOptInPage,
+                                                  MakeAutoEmailsPage,      MakeSendingPage,         MakeIspLimitsPage,
+                                                  MakeMemberSendingPage,   MakeCommandsPage,        MakeBlockingPage,
+                                                  MakeDeliveryFailurePage, MakeDatabasePage,        MakeOtherPage};
     m_window.setWindowTitle("Options");
     m_tabs = new QTabWidget(&m_window);
     auto* layout = new QVBoxLayout(&m_window);
@@ -44,14 +44,9 @@ bool TestOptionsDialog::Ok()
     for (int check = int(OptionsCheck::InvalidGroupActions); check <= int(OptionsCheck::MemberRules); ++check)
         for (auto& page : m_pages)
             switch (page->Check(OptionsCheck(check))) {
-            case CheckResult::Pass:
-                break;
-            case CheckResult::StopAtPage:
-                ActivatePage(page->Index());
-                [[fallthrough]];
-            case CheckResult::Stop:
-                m_stoppedAt = OptionsCheck(check);
-                return false;
+            case CheckResult::Pass: break;
+            case CheckResult::StopAtPage: ActivatePage(page->Index()); [[fallthrough]];
+            case CheckResult::Stop: m_stoppedAt = OptionsCheck(check); return false;
             }
     for (int piece = int(OptionsWriteBack::MemberSendingSource); piece <= int(OptionsWriteBack::InterfaceAndTracking);
          ++piece)

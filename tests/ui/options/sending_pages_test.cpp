@@ -7,6 +7,7 @@
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
 #include "incoming/retrieval_accounts.h"
+#include "sending/all_sending_profiles.h"
 #include "sending/member_sending_options.h"
 #include "sending/sending_limits.h"
 #include "sending/sending_profiles.h"
@@ -93,9 +94,8 @@ TEST_F(SendingPagesTest, OpeningAndPressingOkChangesNoSetting)
     sending.MessageRecipientCount = 25;
     sending.StaggerDelay = 7;
     sending.EmailSendingSummary = MakeSmtpAddress("boss@example.org", "Boss");
-    Instance<TSendingRestrictions>() = {.CountRestrictionEnabled = true,
-                                        .CountRestrictionMaxRecipients = 300,
-                                        .CountRestrictionPerMinutes = 2880};
+    Instance<TSendingRestrictions>() = {
+        .CountRestrictionEnabled = true, .CountRestrictionMaxRecipients = 300, .CountRestrictionPerMinutes = 2880};
     Instance<SendingLimits>().TimeRestriction.Enabled = true;
     Instance<SendingLimits>().TimeRestriction.Days = "1101100";
     Instance<TProgramSettings>().DefaultToAddress = MakeSmtpAddress("list@example.org", "Mailing List Recipients");
@@ -130,7 +130,8 @@ TEST_F(SendingPagesTest, EveryControlSurvivesOkAndARestart)
         window.Pick("cmbDisplaySendingSummary_", "Always");
         window.Type("edtEmailSendingSummary_", "Boss <boss@example.org>");
         window.Tick("chkAutomatedSendMethodEnabled");
-        page.cmbAutomatedSendingProfile->setCurrentIndex(page.cmbAutomatedSendingProfile->findText("Direct", Qt::MatchStartsWith));
+        page.cmbAutomatedSendingProfile->setCurrentIndex(
+            page.cmbAutomatedSendingProfile->findText("Direct", Qt::MatchStartsWith));
         ASSERT_GE(page.cmbAutomatedSendingProfile->currentIndex(), 0);
 
         dialog.ActivatePage(OptionsPageIndex::IspLimits);
@@ -218,7 +219,8 @@ TEST_F(SendingPagesTest, ThePeriodShowsInTheLargestUnitThatDividesIt)
         auto& page = dialog.Get<IspLimitsPage>(OptionsPageIndex::IspLimits);
         EXPECT_EQ(page.spnSendLimitPeriod->value(), c.Shown) << c.Minutes;
         EXPECT_EQ(page.cmbSendLimitPeriod->currentText(), c.Unit) << c.Minutes;
-        EXPECT_TRUE(page.lblThroughput->text().startsWith("Max Throughput: ")) << page.lblThroughput->text().toStdString();
+        EXPECT_TRUE(page.lblThroughput->text().startsWith("Max Throughput: "))
+            << page.lblThroughput->text().toStdString();
         ASSERT_TRUE(dialog.Ok()) << int(dialog.StoppedAt().value_or(OptionsCheck(-1)));
         EXPECT_EQ(Instance<TSendingRestrictions>().CountRestrictionPerMinutes, c.Minutes);
     }
@@ -280,7 +282,8 @@ TEST_F(SendingPagesTest, StaggerAndTheInternalServerBoxFollowTheProfiles)
     EXPECT_FALSE(limits.chkServerNotBoundByLimits->isEnabled()) << "no profile uses the built-in engine";
     dialog.ActivatePage(OptionsPageIndex::Sending);
     window.Tick("chkAutomatedSendMethodEnabled");
-    sending.cmbAutomatedSendingProfile->setCurrentIndex(sending.cmbAutomatedSendingProfile->findText("Direct", Qt::MatchStartsWith));
+    sending.cmbAutomatedSendingProfile->setCurrentIndex(
+        sending.cmbAutomatedSendingProfile->findText("Direct", Qt::MatchStartsWith));
     EXPECT_TRUE(sending.InternalServerMark());
     EXPECT_TRUE(limits.chkServerNotBoundByLimits->isEnabled());
     window.Tick("chkAutomatedSendMethodEnabled", false);
@@ -292,6 +295,41 @@ TEST_F(SendingPagesTest, StaggerAndTheInternalServerBoxFollowTheProfiles)
     prompts.Allow("You have not specified a SMTP Server");
     ASSERT_TRUE(dialog.Ok()) << int(dialog.StoppedAt().value_or(OptionsCheck(-1)));
     EXPECT_EQ(profiles.GetStoredRoleProfileID(SendingRole::Automated), 0);
+}
+
+TEST_F(SendingPagesTest, ANewProfileChosenInAComboIsMadeAndSelectedOrTheComboReturns)
+{
+    struct Editor : SendingProfileEditor {
+        bool Accept = true;
+        bool Edit(TSendingProfile& profile, bool isNew) override
+        {
+            EXPECT_TRUE(isNew);
+            profile.SendingMethod = MethodNumber(SendingMethod::BuiltInSmtpServer);
+            profile.SetProfileName("Made Here");
+            return Accept;
+        }
+    };
+    auto& editor = Provide<SendingProfileEditor, Editor>();
+    AddProfile(SendingMethod::Smtp, "Office");
+    TestOptionsDialog dialog;
+    dialog.Open();
+    auto& page = dialog.Get<SendingPage>(OptionsPageIndex::Sending);
+    QComboBox& combo = *page.cmbAdminSendingProfile;
+    ASSERT_EQ(combo.count(), 2);
+    editor.Accept = false;
+    combo.setCurrentIndex(combo.findText("New Sending Profile..."));
+    EXPECT_EQ(combo.currentIndex(), 0) << "cancelled, the combo returns to its first item";
+
+    editor.Accept = true;
+    combo.setCurrentIndex(combo.findText("New Sending Profile..."));
+    EXPECT_TRUE(combo.currentText().startsWith("Made Here")) << combo.currentText().toStdString();
+    EXPECT_EQ(page.cmbAutomatedSendingProfile->count(), 3) << "both combos are refilled";
+    EXPECT_EQ(combo.itemText(combo.count() - 1), "New Sending Profile...");
+    EXPECT_TRUE(page.InternalServerMark());
+    prompts.Allow("You have not specified a SMTP Server");
+    ASSERT_TRUE(dialog.Ok());
+    EXPECT_EQ(profiles.GetStoredRoleProfileID(SendingRole::Administrator),
+              SendingProfileItemID(combo.currentData().toString()));
 }
 
 TEST_F(SendingPagesTest, ManyRecipientsPerMessageAreQuestionedOnceTheyChange)
@@ -375,6 +413,31 @@ TEST_F(SendingPagesTest, MemberSendingRowsAndStops)
     EXPECT_FALSE(members.AllowMemberSending);
     EXPECT_TRUE(accounts.GetMemberSendingEnabled());
     EXPECT_EQ(members.ForwardingAddresses, "*@example.org");
+}
+
+TEST_F(SendingPagesTest, TheSendingGroupMustBeOneGroupAndTheDefaultGroupMayBeAll)
+{
+    auto& members = Instance<TMemberSendingOptions>();
+    members.AllowMemberSending = true;
+    members.ForwardingRights = 4;
+    members.PermittedMemberSendingGroup = "All Groups";
+    members.MemberSendingDefaultGroup = "All Groups";
+    members.ForwardingGroup = 0;
+    members.MemberMessageDetermination = 0;
+    Instance<TRetrievalAccounts>().SetMemberSendingEnabled(true);
+    TestOptionsDialog dialog;
+    dialog.Open();
+    auto& page = dialog.Get<MemberSendingPage>(OptionsPageIndex::MemberSending);
+    EXPECT_TRUE(page.cmbMemberSendingDefaultGroup->isEnabled());
+    prompts.Expect("You cannot specify \"ALL\" as a group.");
+    EXPECT_FALSE(dialog.Ok());
+    EXPECT_EQ(dialog.StoppedAt(), OptionsCheck::SendingGroup);
+    EXPECT_EQ(dialog.ActivePage(), OptionsPageIndex::MemberSending);
+
+    page.cmbMemberSendingGroup->SetText("News");
+    ASSERT_TRUE(dialog.Ok()) << int(dialog.StoppedAt().value_or(OptionsCheck(-1)));
+    EXPECT_EQ(members.PermittedMemberSendingGroup, "News");
+    EXPECT_EQ(members.MemberSendingDefaultGroup, "All Groups");
 }
 
 TEST_F(SendingPagesTest, ModerationTurnsOnTheAcceptanceBoxOrStops)
