@@ -1,5 +1,6 @@
 #include "ui/options/member_sending_page.h"
 
+#include "database/data_module.h"
 #include "foundation/entry_list_rules.h"
 #include "foundation/format.h"
 #include "foundation/prompts.h"
@@ -214,6 +215,9 @@ QString MemberSendingPage::DefaultGroupText() const
 
 void MemberSendingPage::ReloadGroupCombos()
 {
+    // Without an open list there are no groups to offer; the texts are kept as typed.
+    if (!dmQV().DBQV.IsOpen())
+        return;
     for (auto [picker, allGroups] : {std::pair{cmbMemberSendingGroup, false}, {cmbMemberSendingDefaultGroup, true}}) {
         const QString text = picker->Text();
         InitGroupTreeCombo(*picker, allGroups, false);

@@ -61,7 +61,7 @@ bool RemindersSent()
 {
     if (Instance<TAutomatedMessages>().SendReminderForUnassignedGroups)
         return true;
-    return dmQV().DatabaseOpen && AnyGroupSendsReminders() == 2;
+    return dmQV().DBQV.IsOpen() && AnyGroupSendsReminders() == 2;
 }
 
 }  // namespace
