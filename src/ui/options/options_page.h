@@ -134,6 +134,13 @@ public:
     /// Groups page has one.
     virtual void HideGroupOptions(bool /*hide*/) {}
 
+    /// The list's groups changed on the Groups page: the page fills its group combos again. A combo that showed
+    /// renamedFrom shows renamedTo; one that names a group the list no longer has shows the default group text.
+    virtual void GroupsChanged(const QString& /*renamedFrom*/ = {}, const QString& /*renamedTo*/ = {}) {}
+    /// Something that the page's enabling depends on changed on another page (a retrieval account, sub-grouping, an
+    /// acknowledgement box): the page runs its enabling again.
+    virtual void DependenciesChanged() {}
+
 protected:
     OptionsDialogContext& Context() const { return m_context; }
     OptionBindings& Bindings() { return m_bindings; }
