@@ -39,7 +39,7 @@ public:
     QList<QWidget*> WidthFollowers() const override;
 
     /// Hides the "Group Options" box, for a dialog opened only to edit groups.
-    void HideGroupOptions(bool hide);
+    void HideGroupOptions(bool hide) override;
     /// The POP rule: a request cannot wait for a group that nobody is there to give. Switches the "unknown group"
     /// combos that ask to the error list while a POP3 account is enabled; true when one was switched.
     bool CheckInvalidGroupActions(bool showMessage);

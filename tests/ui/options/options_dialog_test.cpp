@@ -454,9 +454,7 @@ TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
             EXPECT_EQ(shown, visible) << page;
             EXPECT_EQ(tabs.currentIndex(), expected) << page;
             // Opened only to edit the groups, the Groups page hides their options.
-            if (options.Has("grpGroupOptions")) {
-                EXPECT_EQ(options.Find("grpGroupOptions").isHidden(), page == 0 && only);
-            }
+            EXPECT_EQ(options.Find("grpGroupOptions").isHidden(), page == 0 && only) << page;
             options.Cancel();
         });
         Instance<CommandDialogs>().Options(page, only);
