@@ -17,8 +17,10 @@
 #include "ui/main/page_commands.h"
 #include "ui/options/options_dialog.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -478,6 +480,20 @@ TEST_F(RealOptionsDialog, EveryPageFitsTheScreen)
             [&] { return !scroll.verticalScrollBar()->isVisible() && !scroll.horizontalScrollBar()->isVisible(); },
             QString("page %1 shown whole").arg(tab));
         EXPECT_TRUE(window.SaveScreenshot(folder + QString("/options-%1.png").arg(tab, 2, 10, QChar('0'))));
+        // The boxes and headings span the page with the same margin on both sides, and the buttons under them end
+        // where the boxes end.
+        const OptionsPage& page = dialog.Page(Index(tab));
+        for (QWidget* follower : page.WidthFollowers()) {
+            if (follower->isHidden())
+                continue;
+            const QRect place(follower->mapTo(&page, QPoint(0, 0)), follower->size());
+            const int rightMargin = page.width() - 1 - place.right();
+            if (qobject_cast<QAbstractButton*>(follower))
+                EXPECT_NEAR(rightMargin, dialog.Page(Index::Groups).layout()->contentsMargins().left(), 1)
+                    << tab << " " << follower->objectName().toStdString();
+            else
+                EXPECT_NEAR(rightMargin, place.left(), 1) << tab << " " << follower->objectName().toStdString();
+        }
     }
 }
 
