@@ -433,6 +433,8 @@ int TdlgOptions::TabOf(OptionsPageIndex index) const
 
 void TdlgOptions::ActivatePage(OptionsPageIndex index)
 {
+    // A check may stop at a page whose tab the opening hid: the tab comes back, so that the user can mend it.
+    pgcOptions->setTabVisible(TabOf(index), true);
     pgcOptions->setCurrentIndex(TabOf(index));
 }
 
@@ -447,7 +449,7 @@ void TdlgOptions::ShowOnlyPage(OptionsPageIndex index)
         const bool shown = Index(i) == index || (index == Index::Sending && Index(i) == Index::IspLimits);
         pgcOptions->setTabVisible(TabOf(Index(i)), shown);
     }
-    ActivatePage(index);
+    pgcOptions->setCurrentIndex(TabOf(index));
 }
 
 void TdlgOptions::HideGroupOptions(bool hide)

@@ -293,6 +293,16 @@ TEST_F(OptionsDialogTest, OnlyThatPageHidesTheOtherTabsKeepingTheLimitsBesideSen
         EXPECT_EQ(shown, visible) << int(page);
         EXPECT_EQ(dialog.CurrentPage(), page);
     }
+
+    // A check that stops at a page whose tab is hidden shows that page with its tab.
+    journal.Results[OptionsCheck::BackupAddress] = CheckResult::StopAtPage;
+    TdlgOptions dialog(nullptr, Doubles());
+    dialog.ShowOnlyPage(Index::Groups);
+    WindowDriver window(dialog);
+    window.Click("btnOK");
+    EXPECT_EQ(dialog.CurrentPage(), Index::Database);
+    EXPECT_TRUE(dialog.PageControl().isTabVisible(int(Index::Database)));
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(OptionsDialogTest, CtrlAInAGroupPickerWithCheckBoxesChecksEveryGroup)
