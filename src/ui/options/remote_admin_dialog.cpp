@@ -128,14 +128,16 @@ TdlgRemoteAdmin::TdlgRemoteAdmin(QWidget* owner)
 {
     setObjectName("dlgRemoteAdmin");
     setWindowTitle("Remote Administration Commands");
-    const QString commands = "QVN supports a variety of mailing list commands that can be enacted via e-mail such as "
-                             "ExportMailing List, CreateGroup or LockGroup.";
     chkRemoteAdminCommands->setObjectName("chkRemoteAdminCommands");
-    chkRemoteAdminCommands->setToolTip(commands + "  This option allows you to enable or disable such commands");
+    chkRemoteAdminCommands->setToolTip(
+        "QVN supports a variety of mailing list commands that can be enacted via e-mail such as ExportMailing List, "
+        "CreateGroup or LockGroup.  This option allows you to enable or disable such commands");
     lblRACAddresses->setObjectName("lblRACAddresses");
     lblRACAddresses->setBuddy(lbxRACAddresses);
-    lblRACAddresses->setToolTip(commands + "  Specify the e-mail addresses and/or domains that are allowed to send "
-                                           "such command messages");
+    lblRACAddresses->setToolTip(
+        "QVN supports a variety of mailing list commands that can be enacted via e-mail such as ExportMailing List, "
+        "CreateGroup or LockGroup.  Specify the e-mail addresses and/or domains that are allowed to send such command "
+        "messages");
     lbxRACAddresses->setObjectName("lbxRACAddresses");
     lbxRACAddresses->setItemDelegate(new ListItemDelegate(lbxRACAddresses, [](const QModelIndex& index) {
         const QString entry = index.data(Qt::UserRole).toString();
