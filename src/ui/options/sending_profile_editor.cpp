@@ -59,6 +59,7 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int minimum, int maximum)
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(name);
     spin->setRange(minimum, maximum);
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return spin;
 }
 
