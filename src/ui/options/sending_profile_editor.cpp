@@ -63,17 +63,6 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int minimum, int maximum)
     return spin;
 }
 
-QIcon MethodIcon(int method)
-{
-    switch (method) {
-    case MethodNumber(SendingMethod::DefaultEmailSoftware): return QIcon::fromTheme("internet-mail");
-    case MethodNumber(SendingMethod::Smtp): return QIcon::fromTheme("network-server");
-    case MethodNumber(SendingMethod::BuiltInSmtpServer): return QIcon::fromTheme("mail-send");
-    case MethodNumber(SendingMethod::TestSender): return QIcon::fromTheme("document-save");
-    default: return QIcon::fromTheme("mail-message");
-    }
-}
-
 bool RunEditor(TSendingProfile& profile, bool creating)
 {
     TdlgSendingProfileEdit dialog(creating, QApplication::activeWindow());
@@ -87,6 +76,17 @@ bool RunEditor(TSendingProfile& profile, bool creating)
 }
 
 }  // namespace
+
+QIcon SendingMethodIcon(int method)
+{
+    switch (method) {
+    case MethodNumber(SendingMethod::DefaultEmailSoftware): return QIcon::fromTheme("internet-mail");
+    case MethodNumber(SendingMethod::Smtp): return QIcon::fromTheme("network-server");
+    case MethodNumber(SendingMethod::BuiltInSmtpServer): return QIcon::fromTheme("mail-send");
+    case MethodNumber(SendingMethod::TestSender): return QIcon::fromTheme("document-save");
+    default: return QIcon::fromTheme("mail-message");
+    }
+}
 
 // Making the form
 
@@ -252,7 +252,7 @@ QWidget* TdlgSendingProfileEdit::MakeMethodPage()
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(4, 4, 4, 4);
         auto* picture = new QLabel(box);
-        picture->setPixmap(MethodIcon(method).pixmap(32, 32));
+        picture->setPixmap(SendingMethodIcon(method).pixmap(32, 32));
         picture->setAlignment(Qt::AlignTop);
         grid->addWidget(picture, 0, 0, lines.size() + 1, 1);
         auto* radio = new QRadioButton(caption, box);
@@ -570,7 +570,7 @@ void TdlgSendingProfileEdit::BuildCopyMenus()
         LoadProfilesFromIni(fileName, -1, [this](const TSendingProfile& profile) {
             const QString caption = Format("Copy settings from: %s", ShortenText(profile.GetProfileName(), 30, true));
             for (QMenu* menu : {m_profileMenu, m_smtpMenu}) {
-                QAction* item = menu->addAction(MethodIcon(profile.GetSendingMethod()), caption);
+                QAction* item = menu->addAction(SendingMethodIcon(profile.GetSendingMethod()), caption);
                 connect(item, &QAction::triggered, this, [this, id = profile.ID] { CopyFromProfile(id); });
             }
         });
@@ -584,8 +584,8 @@ void TdlgSendingProfileEdit::FillLastAttemptCombo(int selectID)
     cmbLastAttemptProfile->clear();
     const QStringList items = SendingProfileItems(MethodNumber(SendingMethod::BuiltInSmtpServer), true);
     for (const QString& item : items)
-        cmbLastAttemptProfile->addItem(MethodIcon(SendingProfileItemMethod(item)), SendingProfileItemCaption(item),
-                                       item);
+        cmbLastAttemptProfile->addItem(SendingMethodIcon(SendingProfileItemMethod(item)),
+                                       SendingProfileItemCaption(item), item);
     cmbLastAttemptProfile->setCurrentIndex(std::max(0, FindSendingProfileItem(items, selectID, 0)));
 }
 
@@ -711,7 +711,11 @@ void TdlgSendingProfileEdit::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_shown)
         return;
-    SetActivePage(m_creating ? kSendMethod : kDetails);
+    try {
+        SetActivePage(m_creating ? kSendMethod : kDetails);
+    } catch (const std::exception& error) {
+        ShowError("An error was encountered displaying your SMTP settings: " + QString::fromUtf8(error.what()));
+    }
     m_shown = true;
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QButtonGroup;
+class QIcon;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,6 +25,9 @@ class QWidget;
 /// caller's profile only on OK. Both return true on OK.
 bool CreateSendingProfile(TSendingProfile& profile);
 bool EditSendingProfile(TSendingProfile& profile);
+
+/// The picture of a sending method in lists and menus.
+QIcon SendingMethodIcon(int method);
 
 /// The editor as the sending layer opens it (TSendingProfiles::PromptToCreateProfile and PromptToEditProfile).
 class SendingProfileWindows : public SendingProfileEditor {

@@ -20,21 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QIcon MethodIcon(int method)
-{
-    switch (method) {
-    case MethodNumber(SendingMethod::DefaultEmailSoftware): return QIcon::fromTheme("internet-mail");
-    case MethodNumber(SendingMethod::Smtp): return QIcon::fromTheme("network-server");
-    case MethodNumber(SendingMethod::BuiltInSmtpServer): return QIcon::fromTheme("mail-send");
-    case MethodNumber(SendingMethod::TestSender): return QIcon::fromTheme("document-save");
-    default: return QIcon::fromTheme("mail-message");
-    }
-}
-
-}  // namespace
-
 TdlgSendingProfiles::TdlgSendingProfiles(QWidget* owner) : QDialog(owner)
 {
     setObjectName("dlgSendingProfiles");
@@ -156,7 +141,8 @@ void TdlgSendingProfiles::RefreshList()
     m_profiles.AssignTo(items);
     lbxSendingProfiles->clear();
     for (const QString& item : std::as_const(items)) {
-        auto* row = new QListWidgetItem(MethodIcon(SendingProfileItemMethod(item)), SendingProfileItemName(item));
+        auto* row =
+            new QListWidgetItem(SendingMethodIcon(SendingProfileItemMethod(item)), SendingProfileItemName(item));
         row->setData(Qt::UserRole, item);
         lbxSendingProfiles->addItem(row);
     }

@@ -6,6 +6,8 @@
 #include "sending/smtp_connection_check.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/ui/support/window_test.h"
+#include "ui/options/sending_profile_editor.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -41,6 +43,11 @@ protected:
                                                  .Port = servers->SmtpPort,
                                                  .TimeOut = 10});
         return profile;
+    }
+
+    static TdlgSendingProfileEdit& Editor(WindowDriver& box)
+    {
+        return dynamic_cast<TdlgSendingProfileEdit&>(box.Window());
     }
 
     std::unique_ptr<MailServers> servers;
@@ -130,6 +137,26 @@ TEST_F(SmtpConnectionTest, CancelDropsAConnectionThatWaitsForTheServer)
     progress.OnUpdate = [] { SetProcessingCancelled(true); };
     EXPECT_FALSE(CheckSmtpConnectionWithProgress(settings));
     EXPECT_EQ(prompts.Shown, QStringList());
+}
+
+TEST_F(SmtpConnectionTest, TheEditorsTestMessageUsesTheSettingsAsTheyStandUnsaved)
+{
+    StartServers();
+    TSendingProfile profile = Profile();
+    profile.SmtpSettings.Password = "wrong";
+    const ExpectedDialog dialog([this](WindowDriver& box) {
+        Editor(box).SetActivePage(TdlgSendingProfileEdit::kSmtp);
+        prompts.Expect("did not accept your user name and password");
+        box.Click("btnSendTest");
+        box.Type("edtSmtpPassword", "secret");
+        prompts.ExpectChoice("destination address", "ann@example.org");
+        prompts.Expect("completed successfully");
+        box.Click("btnSendTest");
+        box.Cancel();
+    });
+    EXPECT_FALSE(EditSendingProfile(profile));
+    EXPECT_EQ(servers->Envelopes(), QStringList{"list@example.org ann@example.org"});
+    EXPECT_EQ(profile.SmtpSettings.Password, "wrong") << "Cancel keeps the profile as it was";
 }
 
 }  // namespace
