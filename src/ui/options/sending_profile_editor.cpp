@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -109,8 +110,11 @@ TdlgSendingProfileEdit::TdlgSendingProfileEdit(bool creating, QWidget* owner) : 
     pgcWizard->addTab(MakeMethodPage(), "Sending Method");
     pgcWizard->addTab(MakeSmtpPage(), "SMTP Settings");
     pgcWizard->addTab(MakeServerPage(), "Server Settings");
-    if (creating)
+    if (creating) {
+        // The wizard moves only by its own buttons, which check each page.
         pgcWizard->tabBar()->hide();
+        pgcWizard->installEventFilter(this);
+    }
 
     const auto button = [this](const QString& caption, const char* name) {
         auto* made = new QPushButton(caption, this);
@@ -313,7 +317,7 @@ QWidget* TdlgSendingProfileEdit::MakeSmtpPage()
     auto* lblHost = new QLabel("SMTP Ser&ver:", server);
     lblHost->setBuddy(edtSmtpHost);
     serverForm->addRow(lblHost, edtSmtpHost);
-    auto* lblPort = new QLabel("&Port:", server);
+    auto* lblPort = new QLabel("Po&rt:", server);
     lblPort->setBuddy(spnSmtpPort);
     serverForm->addRow(lblPort, spnSmtpPort);
     serverForm->addRow(chkSmtpSSL);
@@ -417,7 +421,7 @@ QWidget* TdlgSendingProfileEdit::MakeServerPage()
     chkProcessUndeliverable->setObjectName("chkProcessUndeliverable");
     spnMaxSendAttempts = MakeSpin(page, "spnMaxSendAttempts", 0, 20);
     connect(spnMaxSendAttempts, &QSpinBox::valueChanged, this, [this] { UpdateControls(); });
-    chkLastAttempt = new QCheckBox("On the &final attempt send via", page);
+    chkLastAttempt = new QCheckBox("On the final &attempt send via", page);
     chkLastAttempt->setObjectName("chkLastAttempt");
     connect(chkLastAttempt, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     cmbLastAttemptProfile = new QComboBox(page);
@@ -441,7 +445,7 @@ QWidget* TdlgSendingProfileEdit::MakeServerPage()
         label->setBuddy(field);
         form->addRow(label, field);
     };
-    row("Co&nnect time-out:", spnConnectTimeout);
+    row("Connect ti&me-out:", spnConnectTimeout);
     row("&Send time-out:", spnSendTimeout);
     row("Simultaneous de&liveries:", spnConnectionCount);
     form->addRow(chkProcessUndeliverable);
@@ -721,6 +725,14 @@ void TdlgSendingProfileEdit::showEvent(QShowEvent* event)
 
 bool TdlgSendingProfileEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pgcWizard && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool switchesPage = key->modifiers().testFlag(Qt::ControlModifier) &&
+                                  (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                                   key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
+        if (switchesPage)
+            return true;
+    }
     // The test engine is offered to those who ask for it on the heading.
     if (watched == lblMethodHeading &&
         (event->type() == QEvent::MouseButtonDblClick ||
