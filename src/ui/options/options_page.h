@@ -126,6 +126,9 @@ public:
     virtual std::optional<bool> TabPictureOn() const { return std::nullopt; }
     /// The group boxes, headings and right-hand buttons that the dialog's layout widens to the page.
     virtual QList<QWidget*> WidthFollowers() const { return {}; }
+    /// The e-mail software was changed on the Other page (by a choice or the set-up wizard): the pages that show what
+    /// depends on it (the retrieval accounts, the member-sending enabling, the sending method) show it again.
+    virtual void EmailSoftwareChanged() {}
 
 protected:
     OptionsDialogContext& Context() const { return m_context; }
