@@ -98,8 +98,8 @@ void ParseAdvancedOption(const QString& line, int index, TAdvancedOption& option
         return true;
     };
     QString type;
-    const bool whole = take(0, option.Category) && take(1, option.Section) && take(2, option.Key) &&
-                       take(3, type) && take(4, option.Default) && take(5, option.Description);
+    const bool whole = take(0, option.Category) && take(1, option.Section) && take(2, option.Key) && take(3, type) &&
+                       take(4, option.Default) && take(5, option.Description);
     if (fields.size() > 3)
         option.ValueType = AdvancedOptionTypeFromText(type);
     if (!whole && (option.Section.isEmpty() || !option.Category.isEmpty()))
@@ -116,11 +116,10 @@ QStringList AdvancedOptionCategories(const QStringList& lines)
     }
     std::sort(categories.begin(), categories.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    categories.erase(std::unique(categories.begin(), categories.end(),
-                                 [](const QString& a, const QString& b) {
-                                     return a.compare(b, Qt::CaseInsensitive) == 0;
-                                 }),
-                     categories.end());
+    categories.erase(
+        std::unique(categories.begin(), categories.end(),
+                    [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+        categories.end());
     categories.prepend(kFilterCategory);
     categories.prepend(kAllOptionsCategory);
     return categories;
@@ -177,9 +176,7 @@ void WriteAdvancedOption(IniFile& settings, const TAdvancedOption& option, const
         IniWriteInt(settings, option.Section, option.Key, number);
         break;
     }
-    case AdvancedOptionType::Boolean:
-        IniWriteBool(settings, option.Section, option.Key, TextToBool(value));
-        break;
+    case AdvancedOptionType::Boolean: IniWriteBool(settings, option.Section, option.Key, TextToBool(value)); break;
     case AdvancedOptionType::String: settings.WriteString(option.Section, option.Key, value); break;
     case AdvancedOptionType::ScrambledString:
         settings.WriteString(option.Section, option.Key, ScrambleText(value));

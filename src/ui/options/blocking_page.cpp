@@ -72,8 +72,8 @@ BlockingPage::BlockingPage(OptionsDialogContext& context) : OptionsPage(context,
     blocked->addWidget(btnEditCountries, 3, 1, Qt::AlignTop);
     blocked->addWidget(Buddy("&Unsubscribed members:", cmbUnsubscriberBlocking_, grpBlocked), 4, 0, 1, 2);
     blocked->addWidget(cmbUnsubscriberBlocking_, 5, 0);
-    blocked->addWidget(Buddy("Block any addresses containing the &following text:", edtBlockedText, grpBlocked), 6,
-                       0, 1, 2);
+    blocked->addWidget(Buddy("Block any addresses containing the &following text:", edtBlockedText, grpBlocked), 6, 0,
+                       1, 2);
     blocked->addWidget(edtBlockedText, 7, 0);
     blocked->addWidget(btninvalidentries, 7, 1);
     blocked->setColumnStretch(0, 1);
@@ -81,9 +81,9 @@ BlockingPage::BlockingPage(OptionsDialogContext& context) : OptionsPage(context,
     lbxCountryBlock_->setMinimumHeight(fontMetrics().lineSpacing() * 4);
 
     grpBlockingOptions = Named(new QGroupBox("Blocking Options", this), "grpBlockingOptions");
-    chkBlockInvalidTlds_ = Named(new QCheckBox("Block email addresses with invalid &Top-Level Domains",
-                                               grpBlockingOptions),
-                                 "chkBlockInvalidTlds_");
+    chkBlockInvalidTlds_ =
+        Named(new QCheckBox("Block email addresses with invalid &Top-Level Domains", grpBlockingOptions),
+              "chkBlockInvalidTlds_");
     chkBlockUndeliverables =
         Named(new QCheckBox("Block u&ndeliverable email addresses", grpBlockingOptions), "chkBlockUndeliverables");
     cmbBlockedAddressAcknowledgement = Named(new QComboBox(grpBlockingOptions), "cmbBlockedAddressAcknowledgement");
@@ -91,9 +91,9 @@ BlockingPage::BlockingPage(OptionsDialogContext& context) : OptionsPage(context,
     auto* options = new QGridLayout(grpBlockingOptions);
     options->addWidget(chkBlockInvalidTlds_, 0, 0, 1, 3);
     options->addWidget(chkBlockUndeliverables, 1, 0, 1, 3);
-    options->addWidget(Buddy("&Send Subscribe Acknowledgements when blocked:", cmbBlockedAddressAcknowledgement,
-                             grpBlockingOptions),
-                       2, 0);
+    options->addWidget(
+        Buddy("&Send Subscribe Acknowledgements when blocked:", cmbBlockedAddressAcknowledgement, grpBlockingOptions),
+        2, 0);
     options->addWidget(cmbBlockedAddressAcknowledgement, 2, 1);
     options->setColumnStretch(2, 1);
 
@@ -115,7 +115,9 @@ BlockingPage::BlockingPage(OptionsDialogContext& context) : OptionsPage(context,
         });
     Bindings().BindIndex(
         cmbUnsubscriberBlocking_,
-        [this, &blocking] { return StoredIndex(int(blocking.UnsubscriberBlocking), cmbUnsubscriberBlocking_->count()); },
+        [this, &blocking] {
+            return StoredIndex(int(blocking.UnsubscriberBlocking), cmbUnsubscriberBlocking_->count());
+        },
         [&blocking](int index) { blocking.UnsubscriberBlocking = UnsubscriberBlockingMode(index); });
     Bindings().Bind(chkBlockInvalidTlds_, blocking.BlockInvalidTlds);
     Bindings().Bind(chkBlockUndeliverables, blocking.BlockUndeliverables);

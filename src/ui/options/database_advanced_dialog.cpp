@@ -51,8 +51,8 @@ TdlgOptionsDBAdvanced::TdlgOptionsDBAdvanced(QWidget* owner) : QDialog(owner)
     setWindowTitle("Advanced Options");
 
     auto* database = new QGroupBox("Database", this);
-    chkFastDB = Named(new QCheckBox("Disable all &logging of history, message delivery and statistics", database),
-                      "chkFastDB");
+    chkFastDB =
+        Named(new QCheckBox("Disable all &logging of history, message delivery and statistics", database), "chkFastDB");
     chkFastDB->setToolTip("Speeds up large mailing lists; no history, sending logs or statistics are kept");
     chkBeepOnCompletingSlowOperation =
         Named(new QCheckBox("&Beep upon completion of slow operations", database), "chkBeepOnCompletingSlowOperation");
@@ -61,8 +61,8 @@ TdlgOptionsDBAdvanced::TdlgOptionsDBAdvanced(QWidget* owner) : QDialog(owner)
     databaseLayout->addWidget(chkBeepOnCompletingSlowOperation);
 
     auto* members = new QGroupBox("Members", this);
-    chkConfirmAllSubscribes = Named(new QCheckBox("&Prompt to confirm subscription of all addresses", members),
-                                    "chkConfirmAllSubscribes");
+    chkConfirmAllSubscribes =
+        Named(new QCheckBox("&Prompt to confirm subscription of all addresses", members), "chkConfirmAllSubscribes");
     chkSaveSubscribeMessages =
         Named(new QCheckBox("&Save subscription messages to the database", members), "chkSaveSubscribeMessages");
     chkMaximumVacationDays =
@@ -73,8 +73,9 @@ TdlgOptionsDBAdvanced::TdlgOptionsDBAdvanced(QWidget* owner) : QDialog(owner)
     chkGuessFirstLastName =
         Named(new QCheckBox("E&xtract first and last names from the full name", members), "chkGuessFirstLastName");
     chkCanJoinMultiple = Named(new QCheckBox("&Members can belong to multiple groups", members), "chkCanJoinMultiple");
-    chkAlwaysShowFailures = Named(
-        new QCheckBox("&Always show errors when manually adding or removing addresses", members), "chkAlwaysShowFailures");
+    chkAlwaysShowFailures =
+        Named(new QCheckBox("&Always show errors when manually adding or removing addresses", members),
+              "chkAlwaysShowFailures");
     edtIgnoreDomains = Named(new QLineEdit(members), "edtIgnoreDomains");
     edtIgnoreDomains->setToolTip("Mailing list commands from these domains are not performed");
     btnIgnoreDomains = Named(new QPushButton("&Edit...", members), "btnIgnoreDomains");
@@ -125,7 +126,8 @@ TdlgOptionsDBAdvanced::TdlgOptionsDBAdvanced(QWidget* owner) : QDialog(owner)
     starsLayout->setColumnStretch(3, 1);
 
     btnAdvanced = Named(new QPushButton("Extra Advanced &Options...", this), "btnAdvanced");
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     btnOK = Named(buttons->button(QDialogButtonBox::Ok), "btnOK");
     btnCancel = Named(buttons->button(QDialogButtonBox::Cancel), "btnCancel");
     btnHelp = Named(buttons->button(QDialogButtonBox::Help), "btnHelp");

@@ -47,11 +47,12 @@ DatabasePage::DatabasePage(OptionsDialogContext& context) : OptionsPage(context,
     cmbDBUsageProfile = Named(new QComboBox(grpDatabase), "cmbDBUsageProfile");
     cmbDBUsageProfile->addItems({"Automatic", "Small Mailing List (up to 20,000)",
                                  "Large Mailing List (more than 20,000)", "Network Shared Mailing List"});
-    chkAutoSearch = Named(new QCheckBox("Automatically start &searching when selecting groups or changing mode",
-                                        grpDatabase),
-                          "chkAutoSearch");
-    chkEachDBHasOwnSettings = Named(new QCheckBox("Use different settings for &each mailing list database", grpDatabase),
-                                    "chkEachDBHasOwnSettings");
+    chkAutoSearch =
+        Named(new QCheckBox("Automatically start &searching when selecting groups or changing mode", grpDatabase),
+              "chkAutoSearch");
+    chkEachDBHasOwnSettings =
+        Named(new QCheckBox("Use different settings for &each mailing list database", grpDatabase),
+              "chkEachDBHasOwnSettings");
     chkOptimizeAuto = Named(new QCheckBox("Automatically &optimize database every", grpDatabase), "chkOptimizeAuto");
     spnOptimizeFrequency = Named(new QSpinBox(grpDatabase), "spnOptimizeFrequency");
     spnOptimizeFrequency->setRange(1, 365);
@@ -79,12 +80,13 @@ DatabasePage::DatabasePage(OptionsDialogContext& context) : OptionsPage(context,
     grpMembers = Named(new QGroupBox("Members", this), "grpMembers");
     chkFixEmailErrors =
         Named(new QCheckBox("Automatically &correct mistyped email addresses", grpMembers), "chkFixEmailErrors");
-    chkGuessCountryAndLanguage = Named(new QCheckBox("If country is not specified &guess from email address", grpMembers),
-                                       "chkGuessCountryAndLanguage");
+    chkGuessCountryAndLanguage =
+        Named(new QCheckBox("If country is not specified &guess from email address", grpMembers),
+              "chkGuessCountryAndLanguage");
     chkAllowEntriesWithoutEmail =
         Named(new QCheckBox("Allow members &without an email address", grpMembers), "chkAllowEntriesWithoutEmail");
-    chkAllowDuplicateEmailAddresses = Named(
-        new QCheckBox("Allow members with &duplicate email addresses", grpMembers), "chkAllowDuplicateEmailAddresses");
+    chkAllowDuplicateEmailAddresses = Named(new QCheckBox("Allow members with &duplicate email addresses", grpMembers),
+                                            "chkAllowDuplicateEmailAddresses");
     chkDontSendToDuplicateEmailAddresses = Named(new QCheckBox("Only send once to duplicate add&resses", grpMembers),
                                                  "chkDontSendToDuplicateEmailAddresses");
     auto* members = new QGridLayout(grpMembers);
@@ -167,16 +169,20 @@ DatabasePage::DatabasePage(OptionsDialogContext& context) : OptionsPage(context,
     TDatabaseBackup& backUpSettings = Instance<TDatabaseBackup>();
     m_backUp.BindIndex(
         cmbAutoBackUp_,
-        [&backUpSettings] { return backUpSettings.AutomaticBackUp <= TDatabaseBackup::DailyOrOnClosing
-                                       ? int(backUpSettings.AutomaticBackUp)
-                                       : 0; },
+        [&backUpSettings] {
+            return backUpSettings.AutomaticBackUp <= TDatabaseBackup::DailyOrOnClosing
+                       ? int(backUpSettings.AutomaticBackUp)
+                       : 0;
+        },
         [&backUpSettings](int index) { backUpSettings.AutomaticBackUp = quint8(index); });
     m_backUp.Bind(chkBackUpToFolder_, backUpSettings.BackUpToFile);
     m_backUp.Bind(edtBackUpFolder_, backUpSettings.BackUpFolder);
     m_backUp.Bind(chkBackUpToEmail_, backUpSettings.BackUpToEmail);
     m_backUp.BindText(
         edtEmailBackUp_, [&backUpSettings] { return backUpSettings.BackUpEmail; },
-        [&backUpSettings](const QString& text) { backUpSettings.BackUpEmail = text.contains(u'@') ? text : QString(); });
+        [&backUpSettings](const QString& text) {
+            backUpSettings.BackUpEmail = text.contains(u'@') ? text : QString();
+        });
 
     for (QCheckBox* box : {chkOptimizeAuto, chkAllowDuplicateEmailAddresses, chkBackUpToFolder_, chkBackUpToEmail_})
         connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
@@ -187,12 +193,11 @@ DatabasePage::DatabasePage(OptionsDialogContext& context) : OptionsPage(context,
             [] { Instance<DatabaseOptimisationDialogs>().PromptToOptimizeDatabase(); });
     connect(btnOptimizeSettings, &QPushButton::clicked, this,
             [] { Instance<DatabaseOptimisationDialogs>().PromptToEditOptimizeSettings(); });
-    connect(btnDBAdvanced, &QPushButton::clicked, this,
-            [this] { ShowDatabaseAdvancedOptions(Context().Window()); });
+    connect(btnDBAdvanced, &QPushButton::clicked, this, [this] { ShowDatabaseAdvancedOptions(Context().Window()); });
     connect(btnFileBackUp, &QPushButton::clicked, this, [this] {
-        edtBackUpFolder_->setText(PromptForFolder(
-            {.Caption = "Specify your Backup Folder", .InitialFolder = edtBackUpFolder_->text()},
-            edtBackUpFolder_->text()));
+        edtBackUpFolder_->setText(
+            PromptForFolder({.Caption = "Specify your Backup Folder", .InitialFolder = edtBackUpFolder_->text()},
+                            edtBackUpFolder_->text()));
     });
     connect(btnSpecifyBackUpEmail, &QPushButton::clicked, this, [this] {
         QString addresses;
@@ -271,8 +276,7 @@ void DatabasePage::StoreMemberRules()
                 "change will NOT affect existing mailing list members.  You may want to perform a search for members "
                 "without an email address and remove them.");
     }
-    if (const bool allowed = chkAllowDuplicateEmailAddresses->isChecked();
-        allowed != db.AllowDuplicateEmailAddresses) {
+    if (const bool allowed = chkAllowDuplicateEmailAddresses->isChecked(); allowed != db.AllowDuplicateEmailAddresses) {
         db.AllowDuplicateEmailAddresses = allowed;
         if (!allowed)
             ShowInformation(

@@ -32,22 +32,22 @@ DeliveryFailurePage::DeliveryFailurePage(OptionsDialogContext& context)
     : OptionsPage(context, OptionsPageIndex::DeliveryFailure)
 {
     grpDeliveryFailure = Named(new QGroupBox("Delivery Failures", this), "grpDeliveryFailure");
-    chkProcessUndeliverables = Named(new QCheckBox("&Process Delivery Failure messages", grpDeliveryFailure),
-                                     "chkProcessUndeliverables");
+    chkProcessUndeliverables =
+        Named(new QCheckBox("&Process Delivery Failure messages", grpDeliveryFailure), "chkProcessUndeliverables");
     lbxUndeliverableSubjects = Named(new QListWidget(grpDeliveryFailure), "lbxUndeliverableSubjects");
     lbxUndeliverableSubjects->setSelectionMode(QAbstractItemView::NoSelection);
-    lblUndeliverableSubjects = Named(
-        new QLabel("Process messages with the following &text in the subject:", grpDeliveryFailure),
-        "lblUndeliverableSubjects");
+    lblUndeliverableSubjects =
+        Named(new QLabel("Process messages with the following &text in the subject:", grpDeliveryFailure),
+              "lblUndeliverableSubjects");
     lblUndeliverableSubjects->setBuddy(lbxUndeliverableSubjects);
     btndeliveryfailure = Named(new QPushButton("&Edit...", grpDeliveryFailure), "btndeliveryfailure");
     chkUndeliverableMax_ =
         Named(new QCheckBox("&Remove addresses returned as undeliverable", grpDeliveryFailure), "chkUndeliverableMax_");
     spnUndeliverableMax_ = Named(new QSpinBox(grpDeliveryFailure), "spnUndeliverableMax_");
     spnUndeliverableMax_->setRange(0, 1000);
-    chkResetBounceMonths_ = Named(
-        new QCheckBox("Reset undeliverable &count if there are no failures in", grpDeliveryFailure),
-        "chkResetBounceMonths_");
+    chkResetBounceMonths_ =
+        Named(new QCheckBox("Reset undeliverable &count if there are no failures in", grpDeliveryFailure),
+              "chkResetBounceMonths_");
     spnResetBounceMonths_ = Named(new QSpinBox(grpDeliveryFailure), "spnResetBounceMonths_");
     spnResetBounceMonths_->setRange(1, 120);
 
@@ -91,7 +91,9 @@ DeliveryFailurePage::DeliveryFailurePage(OptionsDialogContext& context)
             chkUndeliverableMax_->setChecked(bounces.BounceMax >= 0);
             spnUndeliverableMax_->setValue(bounces.BounceMax >= 0 ? bounces.BounceMax : kShownBounceMax);
         },
-        [this, &bounces] { bounces.BounceMax = chkUndeliverableMax_->isChecked() ? spnUndeliverableMax_->value() : -1; });
+        [this, &bounces] {
+            bounces.BounceMax = chkUndeliverableMax_->isChecked() ? spnUndeliverableMax_->value() : -1;
+        });
     Bindings().Bind(
         [this, &bounces] {
             chkResetBounceMonths_->setChecked(bounces.ResetBounceMonths > 0);

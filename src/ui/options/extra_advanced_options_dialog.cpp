@@ -36,7 +36,7 @@ QLabel* ValueLabel(const QString& name, QWidget* parent)
 
 }  // namespace
 
-TdlgOptionsAdvancedExtra::TdlgOptionsAdvancedExtra(QWidget* owner)
+TdlgOptionsAdvancedExtra::TdlgOptionsAdvancedExtra(QWidget* owner, const QString& catalogue)
     : QDialog(owner), cmbCategory(new QComboBox(this)), edtFilter(new QLineEdit(this)),
       sgdOptions(new QTableWidget(0, 2, this)), grpSelected(new QGroupBox("Selected Option", this)),
       lblName(ValueLabel("lblName", grpSelected)), lblCategory(ValueLabel("lblCategory", grpSelected)),
@@ -52,10 +52,9 @@ TdlgOptionsAdvancedExtra::TdlgOptionsAdvancedExtra(QWidget* owner)
     // The file must hold the values in force before they are shown and changed there.
     if (!SaveAllSettings())
         throw EError("Options could not be read");
-    const QString fileName = AdvancedOptionsFileName();
-    if (!FileExistsQuiet(fileName))
-        throw EError("Could not found options file: " + fileName);
-    LoadListFromFile(m_lines, fileName);
+    if (!FileExistsQuiet(catalogue))
+        throw EError("Could not found options file: " + catalogue);
+    LoadListFromFile(m_lines, catalogue);
 
     cmbCategory->setObjectName("cmbCategory");
     cmbCategory->addItems(AdvancedOptionCategories(m_lines));
@@ -68,8 +67,9 @@ TdlgOptionsAdvancedExtra::TdlgOptionsAdvancedExtra(QWidget* owner)
     sgdOptions->setObjectName("sgdOptions");
     sgdOptions->horizontalHeader()->setVisible(false);
     sgdOptions->verticalHeader()->setVisible(false);
-    sgdOptions->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    sgdOptions->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     sgdOptions->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    sgdOptions->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     sgdOptions->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgdOptions->setSelectionMode(QAbstractItemView::SingleSelection);
     sgdOptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -142,7 +142,7 @@ TdlgOptionsAdvancedExtra::TdlgOptionsAdvancedExtra(QWidget* owner)
     connect(btnSetOption, &QPushButton::clicked, this, [this] { SetOrReset(false); });
     connect(btnReset, &QPushButton::clicked, this, [this] { SetOrReset(true); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    SetEditorSize(*this, 90, 30);
+    SetEditorSize(*this, 110, 38);
 }
 
 void TdlgOptionsAdvancedExtra::showEvent(QShowEvent* event)

@@ -19,7 +19,7 @@ class QTableWidget;
 class TdlgOptionsAdvancedExtra : public QDialog {
 public:
     /// Raises EError when the settings cannot be saved first or the catalogue is missing.
-    explicit TdlgOptionsAdvancedExtra(QWidget* owner = nullptr);
+    explicit TdlgOptionsAdvancedExtra(QWidget* owner = nullptr, const QString& catalogue = AdvancedOptionsFileName());
 
     /// Whether any option was updated or reset.
     bool Changed() const { return m_changed; }

@@ -76,9 +76,9 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
     cmbUISkin->addItems({"Windows", "Office Blue", "Office Silver", "Office Black"});
     chkCloseToTray =
         Named(new QCheckBox("Don't close Quorvane.  &Minimize to the System Tray", grpInterface), "chkCloseToTray");
-    chkConfirmSingleUserDeletion = Named(
-        new QCheckBox("Always &confirm the deletion of members by administrator", grpInterface),
-        "chkConfirmSingleUserDeletion");
+    chkConfirmSingleUserDeletion =
+        Named(new QCheckBox("Always &confirm the deletion of members by administrator", grpInterface),
+              "chkConfirmSingleUserDeletion");
     auto* face = new QGridLayout(grpInterface);
     face->addWidget(Buddy("Interface &Style:", cmbUISkin, grpInterface), 0, 0);
     face->addWidget(cmbUISkin, 0, 1);
@@ -96,8 +96,8 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
     lblProcessResponse = Named(new TLinkLabel("ProcessResponse command", grpTracking), "lblProcessResponse");
     lblProcessResponse->setToolTip("Members can also be marked as having responded by a remote administration "
                                    "command");
-    chkRequestReadReceipts = Named(
-        new QCheckBox("Automatically request and process \"&Read Receipts\"", grpTracking), "chkRequestReadReceipts");
+    chkRequestReadReceipts = Named(new QCheckBox("Automatically request and process \"&Read Receipts\"", grpTracking),
+                                   "chkRequestReadReceipts");
     auto* tracking = new QGridLayout(grpTracking);
     tracking->addWidget(Buddy("&Treat as \"response\" when:", cmbResponseMethod, grpTracking), 0, 0);
     tracking->addWidget(cmbResponseMethod, 0, 1);
@@ -125,7 +125,7 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
         [this, &tracked] {
             const bool mixed = tracked.ReadReceipt != tracked.AutomaticallyProcessReadReceipts;
             chkRequestReadReceipts->setTristate(mixed);
-            chkRequestReadReceipts->setCheckState(mixed                ? Qt::PartiallyChecked
+            chkRequestReadReceipts->setCheckState(mixed                 ? Qt::PartiallyChecked
                                                   : tracked.ReadReceipt ? Qt::Checked
                                                                         : Qt::Unchecked);
         },
@@ -157,9 +157,8 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
     connect(cmbEmailSoftware, &QComboBox::activated, this, [this] { EmailSoftwareChosen(); });
     connect(btnEmailWizard, &QPushButton::clicked, this, [this] { RunSetUpWizard(); });
     connect(cmbResponseMethod, &QComboBox::currentIndexChanged, this, [this] { ResponseMethodChanged(); });
-    connect(lblProcessResponse, &TLinkLabel::Clicked, this, [this] {
-        ShowHelpTopic(Context().Window(), "Remote_Administration_Commands.htm#RAC_List");
-    });
+    connect(lblProcessResponse, &TLinkLabel::Clicked, this,
+            [this] { ShowHelpTopic(Context().Window(), "Remote_Administration_Commands.htm#RAC_List"); });
     connect(chkRequestReadReceipts, &QCheckBox::clicked, this, [this] { ReadReceiptsClicked(); });
 }
 
@@ -172,8 +171,8 @@ void OtherPage::FillEmailSoftwareCombo()
     cmbEmailSoftware->clear();
     for (const QString& kind : kinds) {
         const int code = kind.toInt();
-        const QIcon icon = code == int(EmailSoftwareKind::None) ? QIcon::fromTheme("dialog-cancel")
-                                                                : PictureIcon(kDesktopMailPicture);
+        const QIcon icon =
+            code == int(EmailSoftwareKind::None) ? QIcon::fromTheme("dialog-cancel") : PictureIcon(kDesktopMailPicture);
         cmbEmailSoftware->addItem(icon, EmailSoftwareName(code), code);
     }
 }
@@ -184,14 +183,16 @@ void OtherPage::ShowStoredEmailSoftware()
     m_softwareChosen = false;
     FillEmailSoftwareCombo();
     const int index = cmbEmailSoftware->findData(m_storedSoftware);
-    cmbEmailSoftware->setCurrentIndex(index >= 0 ? index : cmbEmailSoftware->count() - 1);
+    m_shownSoftwareIndex = index >= 0 ? index : cmbEmailSoftware->count() - 1;
+    cmbEmailSoftware->setCurrentIndex(m_shownSoftwareIndex);
 }
 
 int OtherPage::EmailSoftwareToStore() const
 {
     const int chosen = cmbEmailSoftware->currentData().toInt();
     // A kind that is not offered here (Outlook, or none chosen yet) stays until the user picks another.
-    if (!m_softwareChosen && cmbEmailSoftware->findData(m_storedSoftware) < 0)
+    if (!m_softwareChosen && cmbEmailSoftware->currentIndex() == m_shownSoftwareIndex &&
+        cmbEmailSoftware->findData(m_storedSoftware) < 0)
         return m_storedSoftware;
     return chosen;
 }

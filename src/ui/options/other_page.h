@@ -49,5 +49,6 @@ private:
     void ReadReceiptsClicked();
 
     int m_storedSoftware = 0;
+    int m_shownSoftwareIndex = -1;
     bool m_softwareChosen = false;
 };
