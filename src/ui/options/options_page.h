@@ -130,6 +130,13 @@ public:
     /// depends on it (the retrieval accounts, the member-sending enabling, the sending method) show it again.
     virtual void EmailSoftwareChanged() {}
 
+    /// The list's groups changed on the Groups page: the page fills its group combos again. A combo that showed
+    /// renamedFrom shows renamedTo; one that names a group the list no longer has shows the default group text.
+    virtual void GroupsChanged(const QString& /*renamedFrom*/ = {}, const QString& /*renamedTo*/ = {}) {}
+    /// Something that the page's enabling depends on changed on another page (a retrieval account, sub-grouping, an
+    /// acknowledgement box): the page runs its enabling again.
+    virtual void DependenciesChanged() {}
+
 protected:
     OptionsDialogContext& Context() const { return m_context; }
     OptionBindings& Bindings() { return m_bindings; }
