@@ -9,6 +9,8 @@
 #include "foundation/settings_folder.h"
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
+#include "members/group_editing.h"
+#include "members/member_services.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "tests/support/list_test.h"
@@ -34,7 +36,11 @@ protected:
     AdvancedOptions()
     {
         SetSettingsDatabaseFolder(ListFolder());
+        ConnectMemberServices();
+        dm.DatabaseOpen = true;
         LoadAllSettings(false);
+        // The groups page checks its default group on OK.
+        CreateGroup({.Name = "General"});
     }
 
     QString Screenshot(const QString& name) const

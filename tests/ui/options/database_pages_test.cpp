@@ -8,6 +8,8 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
+#include "members/group_editing.h"
+#include "members/member_services.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "tests/support/list_test.h"
@@ -33,7 +35,11 @@ protected:
     DatabasePages()
     {
         SetSettingsDatabaseFolder(ListFolder());
+        ConnectMemberServices();
+        dm.DatabaseOpen = true;
         LoadAllSettings(false);
+        // The groups page checks its default group on OK.
+        CreateGroup({.Name = "General"});
     }
 
     QString Screenshot(const QString& name) const
