@@ -55,7 +55,7 @@ DatabasePage::DatabasePage(OptionsDialogContext& context) : OptionsPage(context,
               "chkEachDBHasOwnSettings");
     chkOptimizeAuto = Named(new QCheckBox("Automatically &optimize database every", grpDatabase), "chkOptimizeAuto");
     spnOptimizeFrequency = Named(new QSpinBox(grpDatabase), "spnOptimizeFrequency");
-    spnOptimizeFrequency->setRange(1, 365);
+    spnOptimizeFrequency->setRange(1, 9999);
     btnOptimizeSettings = Named(new QPushButton("Se&ttings...", grpDatabase), "btnOptimizeSettings");
     btnOptimizeNow = Named(new QPushButton("Optimize &Now...", grpDatabase), "btnOptimizeNow");
     auto* usageLabel = new QLabel("&Usage Profile:", grpDatabase);

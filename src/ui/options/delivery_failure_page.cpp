@@ -44,12 +44,12 @@ DeliveryFailurePage::DeliveryFailurePage(OptionsDialogContext& context)
     chkUndeliverableMax_ =
         Named(new QCheckBox("&Remove addresses returned as undeliverable", grpDeliveryFailure), "chkUndeliverableMax_");
     spnUndeliverableMax_ = Named(new QSpinBox(grpDeliveryFailure), "spnUndeliverableMax_");
-    spnUndeliverableMax_->setRange(0, 1000);
+    spnUndeliverableMax_->setRange(0, 9999);
     chkResetBounceMonths_ =
         Named(new QCheckBox("Reset undeliverable &count if there are no failures in", grpDeliveryFailure),
               "chkResetBounceMonths_");
     spnResetBounceMonths_ = Named(new QSpinBox(grpDeliveryFailure), "spnResetBounceMonths_");
-    spnResetBounceMonths_->setRange(1, 120);
+    spnResetBounceMonths_->setRange(1, 9999);
 
     auto* failure = new QGridLayout(grpDeliveryFailure);
     failure->addWidget(chkProcessUndeliverables, 0, 0, 1, 4);
