@@ -354,7 +354,8 @@ TEST_F(DatabasePages, ScreenshotsOfEveryPage)
 {
     OptionsPagesHost host;
     host.Load();
-    host.Tabs().resize(900, 620);
+    // About the page area of the dialog on a screen of 1280 x 800.
+    host.Tabs().resize(760, 540);
     WindowDriver window(host.Tabs());
     for (const auto& [index, name] : {std::pair{OptionsPageIndex::Blocking, "options_blocking.png"},
                                       std::pair{OptionsPageIndex::DeliveryFailure, "options_delivery_failure.png"},
