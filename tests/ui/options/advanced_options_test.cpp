@@ -41,6 +41,8 @@ protected:
         LoadAllSettings(false);
         // The groups page checks its default group on OK.
         CreateGroup({.Name = "General"});
+        // Sending several recipients a message without a To address would ask on every OK.
+        Instance<TProgramSettings>().DontShowToAddressWarning = true;
     }
 
     QString Screenshot(const QString& name) const
