@@ -126,9 +126,6 @@ public:
     virtual std::optional<bool> TabPictureOn() const { return std::nullopt; }
     /// The group boxes, headings and right-hand buttons that the dialog's layout widens to the page.
     virtual QList<QWidget*> WidthFollowers() const { return {}; }
-    /// The e-mail software was changed on the Other page (by a choice or the set-up wizard): the pages that show what
-    /// depends on it (the retrieval accounts, the member-sending enabling, the sending method) show it again.
-    virtual void EmailSoftwareChanged() {}
 
     /// The list's groups changed on the Groups page: the page fills its group combos again. A combo that showed
     /// renamedFrom shows renamedTo; one that names a group the list no longer has shows the default group text.

@@ -17,6 +17,9 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
+#include "ui/options/email_processing_page.h"
+#include "ui/options/member_sending_page.h"
+#include "ui/options/sending_page.h"
 #include "ui/options/setup_wizard.h"
 
 #include <QCheckBox>
@@ -231,18 +234,27 @@ void OtherPage::EmailSoftwareChosen()
         return;
     m_softwareChosen = true;
     SetEmailSoftware(cmbEmailSoftware->currentData().toInt());
-    for (int page = 0; page < kOptionsPageCount; ++page)
-        if (page != int(Index()))
-            Context().Page(OptionsPageIndex(page)).EmailSoftwareChanged();
+    FollowEmailSoftware(false);
 }
 
 void OtherPage::RunSetUpWizard()
 {
     SetUpWizard(false);
     ShowStoredEmailSoftware();
-    for (int page = 0; page < kOptionsPageCount; ++page)
-        if (page != int(Index()))
-            Context().Page(OptionsPageIndex(page)).EmailSoftwareChanged();
+    FollowEmailSoftware(true);
+}
+
+void OtherPage::FollowEmailSoftware(bool sendingMethod)
+{
+    // The pages of the dialog that show what the e-mail software decides.
+    if (auto* processing =
+            dynamic_cast<OptionsEmailProcessingPage*>(&Context().Page(OptionsPageIndex::EmailProcessing)))
+        processing->FillAccountList();
+    if (auto* members = dynamic_cast<MemberSendingPage*>(&Context().Page(OptionsPageIndex::MemberSending)))
+        members->UpdateMemberSendingControls();
+    if (sendingMethod)
+        if (auto* sending = dynamic_cast<SendingPage*>(&Context().Page(OptionsPageIndex::Sending)))
+            sending->UpdateSendMethodDisplay();
 }
 
 void OtherPage::ResponseMethodChanged()

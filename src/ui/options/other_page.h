@@ -45,6 +45,8 @@ private:
     void ShowStoredEmailSoftware();
     void EmailSoftwareChosen();
     void RunSetUpWizard();
+    /// The account list and the member-sending enabling, and with sendingMethod the sending method shown.
+    void FollowEmailSoftware(bool sendingMethod);
     void ResponseMethodChanged();
     void ReadReceiptsClicked();
 

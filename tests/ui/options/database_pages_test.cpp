@@ -340,6 +340,25 @@ TEST_F(DatabasePages, ReadReceiptsKeepBothSettingsWhileGrayed)
     EXPECT_TRUE(tracking.AutomaticallyProcessReadReceipts);
 }
 
+TEST_F(DatabasePages, ChoosingEmailSoftwareTakesEffectAtOnce)
+{
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Other);
+    OptionsPagesHost host;
+    host.Load();
+    auto& page = host.Get<OtherPage>(OptionsPageIndex::Other);
+    QStringList offered;
+    for (int i = 0; i < page.cmbEmailSoftware->count(); ++i)
+        offered << page.cmbEmailSoftware->itemText(i);
+    EXPECT_EQ(offered, QStringList({"Windows Live Mail", "Eudora", "Other", "Don't use Email Software"}));
+    EXPECT_EQ(page.cmbEmailSoftware->currentText(), "Other");
+
+    WindowDriver window(host.Tabs());
+    host.Tabs().setCurrentWidget(&page);
+    window.Pick("cmbEmailSoftware", "Don't use Email Software");
+    // Before OK, as the other pages follow it while the dialog is open.
+    EXPECT_EQ(Instance<TEmailSoftwareSetting>().EmailSoftware, quint8(EmailSoftwareKind::None));
+}
+
 TEST_F(DatabasePages, TheResponseGroupsFollowTheirMethod)
 {
     Instance<TMessageTrackingSettings>().AutoSetResponseMethod = TMessageTrackingSettings::AnyGroup;
