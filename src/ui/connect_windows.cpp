@@ -14,6 +14,7 @@
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/splash_window.h"
 #include "ui/options/options_dialog.h"
+#include "ui/options/sending_profile_editor.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_summary_dialog.h"
@@ -33,6 +34,7 @@ void ConnectWindows()
     Provide<RetrievalRunView, RetrievalRunWindows>();
     Provide<AutomatedMessageEditor, AutomatedMessageWindows>();
     Provide<MemberPostReviewer, MemberPostWindows>();
+    Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMessageWindows();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
