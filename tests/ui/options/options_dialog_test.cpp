@@ -325,14 +325,30 @@ TEST_F(OptionsDialogTest, HelpOpensTheTopicOfThePageShown)
 }
 
 /// The dialog with the program's own pages, over an open list and a full settings file.
-class RealOptionsDialog : public ListTest {
+/// The dialog with the program's own pages, over an open list with two groups.
+class OptionsOverAList : public ListTest {
 protected:
-    RealOptionsDialog()
+    OptionsOverAList()
     {
-        // The program's layers, connected as at start-up.
+        // The program's layers, connected as at start-up, over an open list.
         ConnectLayers();
+        dm.DatabaseOpen = true;
         for (const char* group : {"General", "News"})
             CreateGroup({.Name = group});
+    }
+
+    /// A new user's settings: the defaults with the e-mail software chosen, as the set-up wizard leaves them.
+    void StartWithDefaults()
+    {
+        WriteFile(GetSettingsIniFileName(), "[Settings]\nEmailSoftware=0\n");
+        LoadAllSettings(false);
+        LifeCycle().SetCloseToTray(Instance<TProgramSettings>().CloseToTray);
+        EXPECT_TRUE(SaveAllSettings());
+    }
+
+    /// A settings file with every key, and the list's messages and a retrieval account.
+    void StartWithFullSettings()
+    {
         IniFile full(SourcePath("tests/app/fixtures/full_settings.ini"));
         full.WriteString("Defaults", "SystemDateFormat", QLocale().dateFormat(QLocale::ShortFormat));
         // The values of the file that the dialog shows, as a user would have them.
@@ -373,6 +389,27 @@ protected:
         Instance<TRetrievalAccounts>().SetDefaultAccount(account);
         // What a save of the loaded settings writes: opening the dialog is measured against it.
         EXPECT_TRUE(SaveAllSettings());
+    }
+
+    void ExpectOkAndCancelChangeNothing()
+    {
+        for (const bool ok : {true, false}) {
+            const auto before = Snapshot();
+            const ExpectedDialog dialog([ok](WindowDriver& options) {
+                if (ok)
+                    options.Click("btnOK");
+                else
+                    options.Cancel();
+            });
+            ShowOptionsDialog(-1, false);
+            EXPECT_EQ(dialog.Handled(), 1);
+            // Whatever Cancel left in memory shows in the next save.
+            if (!ok) {
+                EXPECT_TRUE(SaveAllSettings());
+            }
+            const QStringList differences = Differences(before, Snapshot());
+            EXPECT_TRUE(differences.isEmpty()) << (ok ? "OK:\n" : "Cancel:\n") << differences.join('\n').toStdString();
+        }
     }
 
     /// Every file of the settings folder and the registry, by name.
@@ -420,25 +457,22 @@ protected:
     }
 };
 
+class RealOptionsDialog : public OptionsOverAList {
+protected:
+    RealOptionsDialog() { StartWithFullSettings(); }
+};
+
 TEST_F(RealOptionsDialog, OpeningAndOkChangesNoSettingAndCancelWritesNothing)
 {
-    for (const bool ok : {true, false}) {
-        const auto before = Snapshot();
-        const ExpectedDialog dialog([ok](WindowDriver& options) {
-            if (ok)
-                options.Click("btnOK");
-            else
-                options.Cancel();
-        });
-        ShowOptionsDialog(-1, false);
-        EXPECT_EQ(dialog.Handled(), 1);
-        // Whatever Cancel left in memory shows in the next save.
-        if (!ok) {
-            EXPECT_TRUE(SaveAllSettings());
-        }
-        const QStringList differences = Differences(before, Snapshot());
-        EXPECT_TRUE(differences.isEmpty()) << (ok ? "OK:\n" : "Cancel:\n") << differences.join('\n').toStdString();
-    }
+    ExpectOkAndCancelChangeNothing();
+}
+
+TEST_F(OptionsOverAList, ForANewUserOpeningAndOkChangesNoSettingAndCancelWritesNothing)
+{
+    StartWithDefaults();
+    // The defaults send to several hidden addresses at once with no To address, which OK warns about.
+    prompts.Expect("have not specified a To address", Answer::No);
+    ExpectOkAndCancelChangeNothing();
 }
 
 TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
