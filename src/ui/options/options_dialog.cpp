@@ -339,13 +339,15 @@ void TdlgOptions::FormShow()
             Page(index).AfterLoad();
         UpdateTabPictures();
         ApplyPageLayout();
-        // The pictures and the loaded texts may have changed what the pages and tabs need.
-        FitToScreen();
-        WatchGroupPickerKeys();
     } catch (const std::exception& error) {
         AddToDebugLog("dlgOptions.FormShow", "Error: %s", ErrorText(error));
         ShowError("An error was encountered reading your options: " + ErrorText(error));
+        // The pages that were not read show their designed values, which OK would write over the settings.
+        btnOK->setEnabled(false);
     }
+    // The pictures and the loaded texts may have changed what the pages and tabs need.
+    FitToScreen();
+    WatchGroupPickerKeys();
     // The caller's busy cursor gives way to the arrow while the user works in the dialog.
     if (!m_cursorOverridden && QGuiApplication::overrideCursor()) {
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLayout>
 #include <QLocale>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,6 +42,7 @@ struct Journal {
     std::map<OptionsCheck, CheckResult> Results;
     std::optional<OptionsCheck> ThrowAtCheck;
     std::optional<OptionsWriteBack> ThrowAtPiece;
+    std::optional<OptionsPageIndex> ThrowAtLoad;
     QList<bool> LoadedInLoad, LoadedInAfterLoad;
     QList<bool> GroupOptionsHidden;
     bool AutoEmailsOn = true;
@@ -68,6 +70,8 @@ public:
     {
         m_journal.Lines << QString("load %1").arg(int(Index()));
         m_journal.LoadedInLoad << Context().Loaded();
+        if (m_journal.ThrowAtLoad == Index())
+            throw EError("The list is locked");
         if (Index() == OptionsPageIndex::Commands)
             m_journal.SubscribeWordsSeen = Context().WorkingList(OptionsList::SubscribeSynonyms);
     }
@@ -235,6 +239,19 @@ TEST_F(OptionsDialogTest, AnErrorInTheChecksKeepsTheDialogOpenAndOneInTheWriteBa
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(LinesStarting("write").last(), QString("write %1 on 8").arg(int(OptionsWriteBack::Blocking)));
     EXPECT_FALSE(SettingsSaved());
+}
+
+TEST_F(OptionsDialogTest, ADialogThatCouldNotReadItsSettingsCannotWriteThemBack)
+{
+    journal.ThrowAtLoad = Index::Database;
+    TdlgOptions dialog(nullptr, Doubles());
+    prompts.Expect("An error was encountered reading your options: The list is locked");
+    WindowDriver window(dialog);
+    EXPECT_FALSE(dialog.Loaded());
+    EXPECT_TRUE(LinesStarting("after").isEmpty());
+    EXPECT_FALSE(window.Find<QPushButton>("btnOK").isEnabled());
+    window.Cancel();
+    EXPECT_TRUE(LinesStarting("write").isEmpty());
 }
 
 TEST_F(OptionsDialogTest, TheWorkingListsAreCopiesThatOnlyOkPutsBack)
