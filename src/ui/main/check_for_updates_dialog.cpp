@@ -29,7 +29,8 @@ public:
         });
     }
 
-    QVariant loadResource(int, const QUrl&) override { return {}; }
+    // An empty answer that is not null: on a null one the document would read a local file by itself.
+    QVariant loadResource(int, const QUrl&) override { return QByteArray(); }
 };
 
 }  // namespace
