@@ -127,6 +127,13 @@ public:
     /// The group boxes, headings and right-hand buttons that the dialog's layout widens to the page.
     virtual QList<QWidget*> WidthFollowers() const { return {}; }
 
+    /// The list's groups changed on the Groups page: the page fills its group combos again. A combo that showed
+    /// renamedFrom shows renamedTo; one that names a group the list no longer has shows the default group text.
+    virtual void GroupsChanged(const QString& /*renamedFrom*/ = {}, const QString& /*renamedTo*/ = {}) {}
+    /// Something that the page's enabling depends on changed on another page (a retrieval account, sub-grouping, an
+    /// acknowledgement box): the page runs its enabling again.
+    virtual void DependenciesChanged() {}
+
 protected:
     OptionsDialogContext& Context() const { return m_context; }
     OptionBindings& Bindings() { return m_bindings; }

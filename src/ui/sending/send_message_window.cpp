@@ -48,6 +48,7 @@
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/html_control.h"
 #include "ui/main/page_commands.h"
+#include "ui/options/other_sending_options_dialog.h"
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/schedule_dialog.h"
 #include "ui/sending/send_recipients_dialog.h"
@@ -83,7 +84,7 @@ constexpr int kListFields = 3;
 constexpr int kTaskFields = 17;
 constexpr int kFileFields = 33;
 /// The options dialog's pages that the application menu opens.
-constexpr int kEditorOptionsPage = 5;
+constexpr int kEditorOptionsOnly = 1;  ///< The other sending options with only their editor page.
 constexpr int kSendingOptionsPage = 4;
 
 const char* const kRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
@@ -471,7 +472,7 @@ void TdlgSendMessage::BuildRibbon()
     auto* editorOptions = new QAction("Editor Options...", this);
     editorOptions->setObjectName("actEditorOptions");
     connect(editorOptions, &QAction::triggered, this, [this] {
-        LifeCycle().DisplayOptions(false, kEditorOptionsPage, true);
+        ShowOtherSendingOptions(this, kEditorOptionsOnly);
         ResetAfterOptions();
     });
     auto* sendingOptions = new QAction("Sending Options...", this);
@@ -483,9 +484,8 @@ void TdlgSendMessage::BuildRibbon()
     auto* exit = new QAction("Exit", this);
     exit->setObjectName("actExit");
     connect(exit, &QAction::triggered, this, &QDialog::close);
-    // The options come with the Options dialog; a program without it has nothing to show here.
-    editorOptions->setVisible(bool(Instance<CommandDialogs>().Options));
-    sendingOptions->setVisible(editorOptions->isVisible());
+    // The sending options come with the Options dialog; a program without it has nothing to show here.
+    sendingOptions->setVisible(bool(Instance<CommandDialogs>().Options));
     menu->AddAction(editorOptions, 'E', true);
     menu->AddAction(sendingOptions, 'N');
     menu->AddAction(exit, 'X', true);

@@ -21,6 +21,7 @@
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_recipients_dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace {
@@ -212,6 +214,25 @@ TEST_F(SendMessageWindowTest, AFailedSendAndACancelledSaveKeepTheWindowAndItsTex
     prompts.Expect("Do you want to save changes?", Answer::No);
     window.close();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SendMessageWindowTest, EditorOptionsOpenOnlyTheEditorPageOfTheOtherSendingOptions)
+{
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the editor"));
+    int pages = 0;
+    const ExpectedDialog options([&pages](WindowDriver& dialog) {
+        const auto& tabs = dialog.Find<QTabWidget>("pgcSending");
+        pages = tabs.count();
+        EXPECT_EQ(tabs.tabText(0), "Message Editor");
+        dialog.Cancel();
+    });
+    const auto* editorOptions = window.findChild<QAction*>("actEditorOptions");
+    ASSERT_TRUE(editorOptions);
+    EXPECT_TRUE(editorOptions->isVisible()) << "the dialog is there without the Options dialog";
+    driver.Trigger("actEditorOptions");
+    EXPECT_EQ(pages, 1);
 }
 
 TEST_F(SendMessageWindowTest, PersonalizingAMessageToSeveralAsksOnceForAMessageEach)
