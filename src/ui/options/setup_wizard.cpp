@@ -629,7 +629,7 @@ TdlgSetupWizard::TdlgSetupWizard(QWidget* owner, bool firstRun, const SetupOffer
     c->ShowChoices(c->Loaded);
     setStartId(c->Ids[firstRun ? SetupPage::Intro : SetupPage::EmailSoftware]);
     const int em = fontMetrics().horizontalAdvance('M');
-    resize(em * 60, em * 40);
+    resize(em * 60, em * 35);
 }
 
 TdlgSetupWizard::~TdlgSetupWizard() = default;
