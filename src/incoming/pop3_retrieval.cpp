@@ -238,6 +238,26 @@ void ReportConnectionError(const TRetrievalRun& run, const QString& message)
 
 }  // namespace
 
+void PreparePopClient(Pop3Client& client, const TPopSettings& pop, std::chrono::milliseconds timeout)
+{
+    // The stored protocol choice is kept, but a secure connection always asks for TLS 1.2 or later and checks the
+    // server's certificate and name before the password goes out.
+    client.Server = {.Host = pop.Host,
+                     .Port = quint16(pop.Port),
+                     .UseSsl = pop.UseSSL,
+                     .UserName = pop.Username,
+                     .Password = pop.Password,
+                     .Timeout = timeout};
+}
+
+bool OpenPopSession(Pop3Client& client, QString& error)
+{
+    if (client.Connect() && client.Login())
+        return true;
+    error = client.LastErrorText();
+    return false;
+}
+
 void RetrievePopMessages(TRetrievalRun& run)
 {
     constexpr QStringView tag = u"RetrievePopMessages";
@@ -250,14 +270,7 @@ void RetrievePopMessages(TRetrievalRun& run)
     TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
     const int sslMethod = Instance<TSendingSettings>().SSLMethodForPOP;
     Pop3Client client;
-    // The stored protocol choice is kept, but a secure connection always asks for TLS 1.2 or later and checks the
-    // server's certificate and name before the password goes out.
-    client.Server = {.Host = pop.Host,
-                     .Port = quint16(pop.Port),
-                     .UseSsl = pop.UseSSL,
-                     .UserName = pop.Username,
-                     .Password = pop.Password,
-                     .Timeout = std::chrono::milliseconds(accounts.GetPopTimeOutMS())};
+    PreparePopClient(client, pop, std::chrono::milliseconds(accounts.GetPopTimeOutMS()));
     AddToDebugLog(tag, "Connecting to Pop Server: %s (%s)", pop.Host, pop.Username);
     if (sslMethod > 0)
         AddToDebugLog(tag, "Enabling SSL: %d", sslMethod);
@@ -265,8 +278,8 @@ void RetrievePopMessages(TRetrievalRun& run)
     bool cancelled = false;
     int deletions = 0;
     try {
-        if (!client.Connect() || !client.Login())
-            throw EError(client.LastErrorText());
+        if (QString error; !OpenPopSession(client, error))
+            throw EError(error);
         AddToDebugLog("LogEventConnect", "Connected");
         run.SetStatusText("Connected to Mail Server...");
 

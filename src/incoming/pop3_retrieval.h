@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 class Pop3Client;
 class TRetrievalRun;
+struct TPopSettings;
 
 // The mail of a POP3 account, read straight from the server. A message is marked deleted only once it has been
 // dealt with, and the session ends with QUIT, which removes what is marked, only after that work is committed to
@@ -17,6 +20,12 @@ class TRetrievalRun;
 // The messages are fetched in blocks and each block is classified inside one transaction of the list, which the
 // handlers join (InListTransaction, StartListTransaction, Transaction): a handler never starts one of its own while
 // the run holds it.
+
+/// Points the client at the account's server as every retrieval does: where the settings ask for SSL, TLS 1.2 or
+/// later with the server's certificate and name checked before the password goes out.
+void PreparePopClient(Pop3Client& client, const TPopSettings& pop, std::chrono::milliseconds timeout);
+/// Connects and logs on; the client's account of what went wrong when it could not.
+bool OpenPopSession(Pop3Client& client, QString& error);
 
 /// The loop over the account's mailbox.
 void RetrievePopMessages(TRetrievalRun& run);

@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "platform/program_state.h"
 #include "sending/sending_profiles.h"
+#include "sending/smtp_connection_check.h"
 
 namespace {
 
@@ -173,6 +174,11 @@ ProfileTestMessage MakeProfileTestMessage(const TSendingProfile& profile)
 bool SendProfileTestMessage(const TSendingProfile& profile)
 {
     if (!CheckSendingProfileQuietly(profile))
+        return false;
+    // A server that cannot be reached is told in words that name the cause, before anything is asked.
+    const int method = profile.GetSendingMethod();
+    if ((method == MethodNumber(SendingMethod::Smtp) || method == MethodNumber(SendingMethod::AmazonSmtp)) &&
+        !CheckSmtpConnectionWithProgress(profile.SmtpSettings))
         return false;
     const ProfileTestMessage message = MakeProfileTestMessage(profile);
     return Instance<ProfileTestSender>().SendTestMessageText(profile, message.Subject, message.Body);

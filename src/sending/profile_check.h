@@ -17,5 +17,6 @@ struct ProfileTestMessage {
     QString Body;
 };
 ProfileTestMessage MakeProfileTestMessage(const TSendingProfile& profile);
-/// Sends the test message through the sending engine when the profile passes the quiet check.
+/// Sends the test message through the sending engine when the profile passes the quiet check and, for an SMTP
+/// method, its server can be reached and logged on to (with Cancel while that runs).
 bool SendProfileTestMessage(const TSendingProfile& profile);

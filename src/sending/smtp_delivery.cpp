@@ -185,7 +185,7 @@ SmtpDelivery::~SmtpDelivery()
         m_client->Abort();
 }
 
-bool SmtpDelivery::Connect(const TSmtpSettings& settings, const QString& heloName)
+SmtpServer SmtpServerOf(const TSmtpSettings& settings, const QString& heloName)
 {
     // A host text "host,user,password" names the log-on with it; "-" stands for an empty part.
     const auto part = [](const QString& text) {
@@ -200,16 +200,20 @@ bool SmtpDelivery::Connect(const TSmtpSettings& settings, const QString& heloNam
         user = part(user);
         password = part(password);
     }
+    return {.Host = host.trimmed(),
+            .Port = static_cast<quint16>(settings.Port),
+            .UseSsl = settings.UseSSL,
+            .Auth = settings.Authentication == SmtpAuthentication::SmtpLogon ? SmtpAuthType::Login : SmtpAuthType::None,
+            .UserName = user,
+            .Password = password,
+            .HeloName = heloName,
+            .Timeout = std::chrono::seconds(std::max(settings.TimeOut, 1))};
+}
+
+bool SmtpDelivery::Connect(const TSmtpSettings& settings, const QString& heloName)
+{
     m_client = std::make_unique<SmtpClient>();
-    m_client->Server = {.Host = host.trimmed(),
-                        .Port = static_cast<quint16>(settings.Port),
-                        .UseSsl = settings.UseSSL,
-                        .Auth = settings.Authentication == SmtpAuthentication::SmtpLogon ? SmtpAuthType::Login
-                                                                                         : SmtpAuthType::None,
-                        .UserName = user,
-                        .Password = password,
-                        .HeloName = heloName,
-                        .Timeout = std::chrono::seconds(std::max(settings.TimeOut, 1))};
+    m_client->Server = SmtpServerOf(settings, heloName);
     m_client->Connect();
     m_client->Ehlo();
     if (m_client->Server.Auth != SmtpAuthType::None)

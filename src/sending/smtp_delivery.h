@@ -11,6 +11,7 @@
 #include <memory>
 
 class SmtpClient;
+struct SmtpServer;
 
 // The message that the SMTP methods send, and the one connection they send it on.
 
@@ -40,6 +41,10 @@ QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts);
 
 /// "Name <address>" as it goes into a header: the name quoted or encoded in the character set, the address outside.
 QByteArray HeaderMailbox(const TSmtpAddress& address, const QString& charset);
+
+/// The server that the settings name, as the client talks to it: the first host of "host,user,password" with its
+/// log-on.
+SmtpServer SmtpServerOf(const TSmtpSettings& settings, const QString& heloName = {});
 
 /// One connection to an SMTP server, opened once for a run or once for a message.
 class SmtpDelivery {

@@ -18,6 +18,7 @@
 #include "ui/main/splash_window.h"
 #include "ui/main/window_state.h"
 #include "ui/options/setup_wizard.h"
+#include "ui/options/sending_profile_editor.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_summary_dialog.h"
@@ -37,6 +38,7 @@ void ConnectWindows()
     Provide<RetrievalRunView, RetrievalRunWindows>();
     Provide<AutomatedMessageEditor, AutomatedMessageWindows>();
     Provide<MemberPostReviewer, MemberPostWindows>();
+    Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMessageWindows();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();

@@ -130,6 +130,10 @@ void ActionCatalogue::UpdateToolbarButtons()
     // The colour style follows the setting, which the settings load and the Options dialog change.
     if (const int style = Instance<TProgramSettings>().UIStyle; style != m_window.Menus().GetUIStyle())
         m_window.Menus().SetUIStyle(style);
+    // So does the automatic search of the group panel.
+    if (const bool immediately = Instance<TProgramSettings>().AutomaticSearching;
+        immediately != m_window.Groups().GroupsApplyImmediately())
+        m_window.Groups().SetGroupsApplyImmediately(immediately);
 }
 
 void ActionCatalogue::ApplyNewEmailCaption(const ActionState& state)
