@@ -602,7 +602,7 @@ TdlgSetupWizard::TdlgSetupWizard(QWidget* owner, bool firstRun, const SetupOffer
     c->AddPage(SetupPage::PopServer, {.Title = "POP Server Settings",
                                       .SubTitle = "The mailbox that receives your mailing list's mail",
                                       .Content = c->BuildPopPage(),
-                                      .Validate = [c] { return c->PopFrame->ValidateSettings(false); }});
+                                      .Validate = [c] { return c->PopFrame->ValidateSettings(true); }});
     c->AddPage(SetupPage::Sending, {.Title = "Sending Messages",
                                     .SubTitle = "How Quorvane sends your messages",
                                     .Content = c->BuildSendingPage()});

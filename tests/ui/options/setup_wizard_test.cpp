@@ -8,9 +8,9 @@
 #include "foundation/settings_folder.h"
 #include "incoming/retrieval_accounts.h"
 #include "sending/sending_profiles.h"
+#include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/link_label.h"
-#include "ui/options/pop_settings_frame.h"
 #include "ui/options/setup_wizard.h"
 
 #include <QAbstractButton>
@@ -72,6 +72,14 @@ protected:
     QByteArray SettingsFile(const QString& name) const { return ReadFile(GetSettingsFilePath(name)); }
 };
 
+/// The mailbox on the POP page.
+void FillPop(WindowDriver& window)
+{
+    window.Type("edtPOPServer", "pop.example.org");
+    window.Type("edtUsername", "list");
+    window.Type("edtPassword", "secret");
+}
+
 /// Presses Next and says which page came.
 SetupPage Next(WindowDriver& window, TdlgSetupWizard& wizard)
 {
@@ -100,6 +108,9 @@ TEST_F(SetupWizardTest, PagesFollowTheChoicesWithTheirStepCount)
     EXPECT_EQ(wizard.windowTitle(), "Quorvane Setup Wizard (Step 2 of 6)") << "the count follows the choice at once";
     window.Tick("rbRetrievePOP");
     EXPECT_EQ(Next(window, wizard), SetupPage::PopServer);
+    prompts.Expect("You have not specified a valid POP server (You can fill this in later", Answer::No);
+    EXPECT_EQ(Next(window, wizard), SetupPage::PopServer);
+    FillPop(window);
     EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
     EXPECT_TRUE(window.Find<QRadioButton>("rbSendSMTP").isChecked());
     EXPECT_EQ(Next(window, wizard), SetupPage::SmtpServer);
@@ -140,6 +151,7 @@ TEST_F(SetupWizardTest, TheEmailSoftwareChoiceSetsTheOtherChoicesWhereAMailProgr
         window.Tick("rbEmailNone");
         EXPECT_EQ(Next(window, wizard), SetupPage::Retrieval);
         EXPECT_EQ(Next(window, wizard), SetupPage::PopServer);
+        FillPop(window);
         EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
         EXPECT_FALSE(window.Find<QRadioButton>("rbSendEmail").isEnabled());
         EXPECT_TRUE(window.Find<QRadioButton>("rbSendSMTP").isChecked());
@@ -153,6 +165,7 @@ TEST_F(SetupWizardTest, TheEmailSoftwareChoiceSetsTheOtherChoicesWhereAMailProgr
     window.Pick("cmbEmailSoftware", "Eudora");
     Next(window, wizard);
     Next(window, wizard);
+    FillPop(window);
     Next(window, wizard);
     window.Tick("rbSendNone");
     window.Click("btnBack");
@@ -277,9 +290,7 @@ TEST_F(SetupWizardTest, FinishingAFirstRunWritesTheAccountProfileSoftwareAndSend
     Next(window, wizard);
     shoot();
     Next(window, wizard);
-    auto* pop = dynamic_cast<TfraPOPSettings*>(&window.Find("fraPOPSettings"));
-    ASSERT_NE(pop, nullptr);
-    pop->SetPopSettings(MakePopSettings("pop.example.org", "list", "pw"));
+    FillPop(window);
     shoot();
     Next(window, wizard);
     shoot();
@@ -367,6 +378,26 @@ TEST_F(SetupWizardTest, NoAutomaticProcessingSwitchesTheAccountOffAndSeparateMes
     WindowDriver window(again);
     Next(window, again);
     EXPECT_TRUE(window.Find<QRadioButton>("rbRetrieveNone").isChecked());
+}
+
+TEST_F(SetupWizardTest, TestAccountLogsOnToTheMailboxOnThePage)
+{
+    const MailServers servers(Path("servers"), {.Pop3 = true});
+    ASSERT_EQ(servers.Error(), "");
+    TdlgSetupWizard wizard(nullptr, false, {});
+    WindowDriver window(wizard);
+    Next(window, wizard);
+    ASSERT_EQ(Next(window, wizard), SetupPage::PopServer);
+    window.Type("edtPOPServer", "localhost");
+    window.Type("spnPOPPort", QString::number(servers.Pop3Port));
+    window.Type("edtUsername", "list");
+    window.Type("edtPassword", "wrong");
+    prompts.Expect("An error was encountered accessing your POP Server");
+    window.Click("btnTestAccount");
+    window.Type("edtPassword", "secret");
+    prompts.Expect("Quorvane successfully connected to your POP Server account.");
+    window.Click("btnTestAccount");
+    EXPECT_EQ(servers.Pop3Logons().size(), 2);
 }
 
 }  // namespace
