@@ -1,5 +1,6 @@
 #include "ui/main/check_for_updates_dialog.h"
 
+#include "app/program_start.h"
 #include "foundation/splash_screen.h"
 #include "platform/desktop.h"
 #include "ui/controls/bit_button.h"
@@ -113,6 +114,7 @@ int TdlgVtCheckForUpdates::Frequency() const
 int UpdateCheckWindows::ShowUpdateDialog(const QString& replyPage, int frequency)
 {
     HideSplashScreen();
+    const DialogBracket bracket;
     TdlgVtCheckForUpdates dialog(QApplication::activeWindow());
     dialog.SetFrequency(frequency);
     dialog.ShowPage(replyPage);
