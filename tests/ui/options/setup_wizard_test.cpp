@@ -163,6 +163,7 @@ TEST_F(SetupWizardTest, TheEmailSoftwareChoiceSetsTheOtherChoicesWhereAMailProgr
     EXPECT_TRUE(window.Find<QRadioButton>("rbEmailNone").isChecked());
     window.Tick("rbEmailOther");
     window.Pick("cmbEmailSoftware", "Eudora");
+    window.SaveScreenshot(ScreenshotPath(Path(), "tab_2-with-mail-program"));
     Next(window, wizard);
     Next(window, wizard);
     FillPop(window);
