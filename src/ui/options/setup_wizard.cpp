@@ -632,7 +632,13 @@ TdlgSetupWizard::TdlgSetupWizard(QWidget* owner, bool firstRun, const SetupOffer
     resize(em * 60, em * 35);
 }
 
-TdlgSetupWizard::~TdlgSetupWizard() = default;
+TdlgSetupWizard::~TdlgSetupWizard()
+{
+    // The controls go after the choices that their handlers read: nothing they signal on the way out may reach them.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    disconnect(this);
+}
 
 SetupChoices TdlgSetupWizard::CurrentChoices() const
 {
