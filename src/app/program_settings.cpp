@@ -79,6 +79,7 @@ const SettingKey<PS> kProgramKeys[] = {
     {"Servers", "UseMXLookUpForDomainValidation", &PS::UseMXLookUpForDomainValidation},
     {"Servers", "UseAdminAddressForRetrievalTaskForwarding", &PS::UseAdminAddressForRetrievalTaskForwarding},
     {"Servers", "AmazonSesApiURL", &PS::AmazonSesApiURL},
+    {"Servers", "UpdateCheckURL", &PS::UpdateCheckURL},
     {"MessageChecking", "AutomatedDBOptimizeEnabled", &PS::AutomatedDBOptimizeEnabled},
     {"MessageChecking", "AutomatedDBOptimizeLastOptimizeDate", &PS::AutomatedDBOptimizeLastOptimizeDate},
     {"MessageChecking", "AutomatedDBOptimizeFrequency", &PS::AutomatedDBOptimizeFrequency},

@@ -102,6 +102,8 @@ struct TProgramSettings {
     bool UseMXLookUpForDomainValidation = false;
     bool UseAdminAddressForRetrievalTaskForwarding = true;
     QString AmazonSesApiURL;
+    /// The update server's check script, with its scheme; empty for the address that the program was built with.
+    QString UpdateCheckURL;
 
     // MessageChecking
     bool AutomatedDBOptimizeEnabled = false;

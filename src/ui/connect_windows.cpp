@@ -1,5 +1,6 @@
 #include "ui/connect_windows.h"
 
+#include "app/update_check_run.h"
 #include "database/list_open_services.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
@@ -12,8 +13,12 @@
 #include "ui/exchange/import_wizard.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
+#include "ui/main/check_for_updates_dialog.h"
+#include "ui/main/page_commands.h"
 #include "ui/main/splash_window.h"
 #include "ui/options/options_dialog.h"
+#include "ui/main/window_state.h"
+#include "ui/options/setup_wizard.h"
 #include "ui/options/sending_profile_editor.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/send_message_window.h"
@@ -42,4 +47,7 @@ void ConnectWindows()
     ProvideSendTaskPages();
     ProvideSendTaskWindows();
     ProvideOptionsDialog();
+    Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
+    Provide<UpdateCheckView, UpdateCheckWindows>();
+    Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
 }

@@ -12,6 +12,7 @@
 #include "foundation/scoped_value.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
+#include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
 #include "tests/support/virtual_screen.h"
 #include "tests/ui/support/window_driver.h"
@@ -37,6 +38,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
@@ -96,26 +98,15 @@ protected:
                output.contains("[  PASSED  ] 1 test.");
     }
 
-    /// What the set-up wizard leaves once the user has been through it: the mail program (none: the program's own
-    /// sending) and a sending profile. Until then each start is a first start again, which shows the feature guide
-    /// and not the layout that the user left.
-    void FinishSetUp()
+    /// What the set-up wizard of the first start left: the mail program (none: the program's own sending) and the
+    /// administrator's profile, which sends through an SMTP server. Without them each start would be a first start
+    /// again, which shows the feature guide and not the layout that the user left.
+    void ExpectSetUpDone()
     {
-        const QString settings = Path(".local/share/Vantorel/Quorvane/Settings.ini");
-        QString settingsText = QString::fromUtf8(ReadFile(settings));
-        ASSERT_TRUE(settingsText.contains("\nEmailSoftware=6\n"));
-        WriteFile(settings, settingsText.replace("\nEmailSoftware=6\n", "\nEmailSoftware=0\n").toUtf8());
-
-        const QString accounts = Path(".local/share/Vantorel/Quorvane/Accounts.ini");
-        QString text = QString::fromUtf8(ReadFile(accounts));
-        const QString none = "SendingProfileCount=0\nAdminSendingProfile=0\nAutomatedSendingProfile=0\n"
-                             "ForwardingSendingProfile=0\nDefaultEmailAddress=\n";
-        ASSERT_TRUE(text.contains(none)) << text.toStdString();
-        text.replace(none, "SendingProfileCount=1\nAdminSendingProfile=1\nAutomatedSendingProfile=1\n"
-                           "ForwardingSendingProfile=1\nDefaultEmailAddress=Club News <news@example.org>\n");
-        text += "\n[Sending_Profile_1]\nProfileName=Mail server\nID=1\nEmailAddress=Club News <news@example.org>\n"
-                "SendingMethod=4\nSMTP_Host=localhost\nSMTP_Port=25\n";
-        WriteFile(accounts, text.toUtf8());
+        EXPECT_TRUE(ReadFile(Path(".local/share/Vantorel/Quorvane/Settings.ini")).contains("\nEmailSoftware=0\n"));
+        const QByteArray accounts = ReadFile(Path(".local/share/Vantorel/Quorvane/Accounts.ini"));
+        EXPECT_TRUE(accounts.contains("\nSendingMethod=4\n")) << accounts.toStdString();
+        EXPECT_TRUE(accounts.contains("\nSMTP_Host=127.0.0.1\n")) << accounts.toStdString();
     }
 };
 
@@ -126,7 +117,7 @@ TEST_F(NewUserRun, FirstStartToSecondStartOnAPlainAndADoubledScreen)
         const VirtualScreen screen({1280, 800});
         ASSERT_EQ(screen.Error(), "");
         ASSERT_TRUE(RunStart(screen, "FirstStart"));
-        FinishSetUp();
+        ExpectSetUpDone();
         EXPECT_TRUE(RunStart(screen, "SecondStart"));
     }
     const VirtualScreen doubled({2560, 1600});
@@ -364,7 +355,50 @@ protected:
 
 TEST_F(NewUserStart, DISABLED_FirstStart)
 {
-    Start();
+    // The first start opens the set-up wizard: no e-mail program here, so the program sends by itself through an
+    // SMTP server, and a test message reaches it before the wizard is finished.
+    MailServers servers(qEnvironmentVariable("HOME") + "/servers", {.Sink = true});
+    ASSERT_EQ(servers.Error(), "");
+    {
+        const ExpectedDialog setUp([&](WindowDriver& wizard) {
+            int page = 0;
+            const auto next = [&] {
+                Screenshot(QString("new-user-00-set-up-%1").arg(++page));
+                wizard.Click("btnNext");
+            };
+            EXPECT_EQ(wizard.Window().windowTitle(), "Welcome to Quorvane");
+            next();
+            EXPECT_TRUE(wizard.Find<QRadioButton>("rbEmailNone").isChecked());
+            next();
+            wizard.Tick("rbRetrieveNone");
+            next();
+            EXPECT_TRUE(wizard.Find<QRadioButton>("rbSendSMTP").isChecked());
+            next();
+            wizard.Type("edtSMTPServer", "127.0.0.1");
+            wizard.Type("spnSMTPPort", QString::number(servers.SinkPort));
+            next();
+            wizard.Type("edtSenderName", "Club News");
+            wizard.Type("edtReplyAddress", "news@example.org");
+            next();
+            Screenshot(QString("new-user-00-set-up-%1").arg(++page));
+            {
+                ExpectedDialog test([&](WindowDriver& destination) {
+                    Screenshot("new-user-00-set-up-test-address");
+                    destination.Accept();
+                });
+                test.Then([&](WindowDriver& done) {
+                    EXPECT_TRUE(done.Find<QLabel>("qt_msgbox_label").text().contains("completed successfully"));
+                    done.Accept();
+                });
+                wizard.Click("btnSendTest");
+            }
+            EXPECT_TRUE(servers.WaitForSink(1)) << "the test message arrives";
+            wizard.Click("btnFinish");
+        });
+        Start();
+        ASSERT_TRUE(driver->WaitFor([&] { return setUp.Handled() == 1; }, "the set-up wizard"));
+    }
+    EXPECT_EQ(servers.SinkLog().value(0).section(' ', 1, 1), "news@example.org");
     Screenshot("new-user-01-first-start");
     // A list without groups says so when the user first looks at the groups.
     ScreenshotEveryMode("new-user-02", {{dmGroups, "No Groups Specified"}});

@@ -27,6 +27,8 @@ void TLinkLabel::ApplyLinkColour()
 {
     QPalette shown = palette();
     shown.setColor(QPalette::WindowText, shown.color(QPalette::Link));
+    // On a page that paints its children as text on a base (a wizard's opening page) the label draws with Text.
+    shown.setColor(QPalette::Text, shown.color(QPalette::Link));
     setPalette(shown);
 }
 

@@ -651,7 +651,7 @@ const ActionDefinition kActions[] = {
      .Caption = "Check for Updates...",
      .Category = kAbout,
      .Command = {[](MainWindow& w, QAction&) { w.State().CheckForUpdates(true); },
-                 [](MainWindow&, const QString&) { return bool(Instance<UpdateCheck>().Run); }},
+                 [](MainWindow&, const QString&) { return Instance<UpdateCheck>().Available(); }},
      .Notes = "Connect to the Vantorel web site to see if a new version is available"},
     {.Name = "actQuickStartGuide",
      .Caption = "Start Guide",

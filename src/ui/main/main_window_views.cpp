@@ -63,6 +63,18 @@ public:
         else
             MainWindowView::ShowOptionsDialog(pageIndex, onlyThatPage);
     }
+    void RunSetUpWizard() override
+    {
+        if (const auto& wizard = Instance<CommandDialogs>().SetUpWizard)
+            wizard(true);
+        else
+            MainWindowView::RunSetUpWizard();
+    }
+    void CheckForUpdates() override
+    {
+        if (MainWindow* window = Window())
+            window->State().CheckForUpdates(false);
+    }
     void SaveGridPositions() override
     {
         if (MainWindow* window = Window())

@@ -102,4 +102,6 @@ struct CommandDialogs {
     std::function<void()> SqlEditor;
     /// The registration of the program's components with the desktop mail program.
     std::function<void()> RegisterComponents;
+    /// The set-up wizard, in first-run mode or not; true when it was finished.
+    std::function<bool(bool firstRun)> SetUpWizard;
 };

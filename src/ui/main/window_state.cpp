@@ -331,7 +331,7 @@ void WindowState::PerformSqlQuery()
 void WindowState::CheckForUpdates(bool manual)
 {
     const UpdateCheck& check = Instance<UpdateCheck>();
-    if (!check.Run) {
+    if (!check.Available()) {
         AddToDebugLog("CheckForUpdates", "Not available");
         return;
     }

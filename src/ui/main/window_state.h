@@ -25,9 +25,13 @@ struct OutlookSynchronisation {
     bool Provided() const { return RunWizard && SynchroniseWithSavedSettings; }
 };
 
-/// The check for a newer version, which later work builds: product code, registry key, and whether the user asked.
+/// The check for a newer version: product code, registry key, and whether the user asked.
 struct UpdateCheck {
     std::function<void(const QString& productCode, const QString& registryKey, bool manual)> Run;
+    /// Whether there is a server to ask; without one the command is hidden and nothing is asked.
+    std::function<bool()> HasServer;
+
+    bool Available() const { return Run && (!HasServer || HasServer()); }
 };
 
 /// The filter list's entries: a line for a separator, a heading in bold, and a filter with its picture.

@@ -1,0 +1,404 @@
+#include "app/program_settings.h"
+#include "app/program_start.h"
+#include "app/settings_load.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings/database_settings.h"
+#include "foundation/settings/mail_program_settings.h"
+#include "foundation/settings/sending_settings.h"
+#include "foundation/settings_folder.h"
+#include "incoming/retrieval_accounts.h"
+#include "sending/sending_profiles.h"
+#include "tests/support/mail_servers.h"
+#include "tests/ui/support/window_test.h"
+#include "ui/controls/link_label.h"
+#include "ui/options/setup_wizard.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+/// The content of each page, by which a test names it.
+const char* PageName(SetupPage page)
+{
+    switch (page) {
+    case SetupPage::Intro: return "tab_1";
+    case SetupPage::EmailSoftware: return "tab_2";
+    case SetupPage::Retrieval: return "tabRetrieval";
+    case SetupPage::OutlookFolder: return "tabOLFolder";
+    case SetupPage::PopServer: return "tabPOP";
+    case SetupPage::Sending: return "tabSending";
+    case SetupPage::SmtpServer: return "tabSMTP";
+    case SetupPage::SendingOptions: return "tabSendingOptions";
+    case SetupPage::Finish: return "tabFinish";
+    }
+    return "";
+}
+
+class SetupWizardTest : public ProgramTest {
+protected:
+    SetupWizardTest()
+    {
+        ConnectSettingsParts();
+        LoadAllSettings(false);
+    }
+
+    static QString ScreenshotPath(const QString& home, const QString& name)
+    {
+        return qEnvironmentVariable("QUORVANE_SCREENSHOTS", home) + "/setup-wizard-" + name + ".png";
+    }
+
+    /// The settings of a user who finished a set-up before: Outlook Express, a POP account and an SMTP profile.
+    void StoreEarlierSetUp()
+    {
+        Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::None);
+        TRetrievalAccount account = DefaultRetrievalAccount();
+        account.AccountType = int(RetrievalMethod::Pop);
+        account.Pop = MakePopSettings("pop.example.org", "list", "secret");
+        Instance<TRetrievalAccounts>().Add(account);
+        TSendingProfile profile = Instance<TSendingProfiles>().MakeDefaultProfile();
+        profile.SendingMethod = MethodNumber(SendingMethod::Smtp);
+        profile.Sender = MakeSmtpAddress("news@example.org", "News");
+        profile.SmtpSettings.Host = "smtp.example.org";
+        ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(profile));
+        Instance<TSendingProfiles>().SetRoleProfileID(SendingRole::Administrator, profile.ID);
+        ASSERT_TRUE(SaveAllSettings());
+    }
+
+    QByteArray SettingsFile(const QString& name) const { return ReadFile(GetSettingsFilePath(name)); }
+};
+
+/// The mailbox on the POP page.
+void FillPop(WindowDriver& window)
+{
+    window.Type("edtPOPServer", "pop.example.org");
+    window.Type("edtUsername", "list");
+    window.Type("edtPassword", "secret");
+}
+
+/// Presses Next and says which page came.
+SetupPage Next(WindowDriver& window, TdlgSetupWizard& wizard)
+{
+    window.Click("btnNext");
+    return wizard.CurrentPage();
+}
+
+TEST_F(SetupWizardTest, PagesFollowTheChoicesWithTheirStepCount)
+{
+    TdlgSetupWizard wizard(nullptr, true, {});
+    WindowDriver window(wizard);
+    EXPECT_EQ(wizard.CurrentPage(), SetupPage::Intro);
+    EXPECT_EQ(wizard.windowTitle(), "Welcome to Quorvane");
+    EXPECT_FALSE(wizard.button(QWizard::BackButton)->isVisible());
+
+    // A first run proposes what this machine can do: the list's own POP mailbox and an SMTP server.
+    EXPECT_EQ(Next(window, wizard), SetupPage::EmailSoftware);
+    EXPECT_EQ(wizard.windowTitle(), "Quorvane Setup Wizard (Step 1 of 7)");
+    EXPECT_TRUE(window.Find<QRadioButton>("rbEmailNone").isChecked());
+    EXPECT_FALSE(window.Find<QRadioButton>("rbEmailOther").isVisible()) << "no mail program takes messages here";
+    EXPECT_EQ(Next(window, wizard), SetupPage::Retrieval);
+    EXPECT_TRUE(window.Find<QRadioButton>("rbRetrievePOP").isChecked());
+    EXPECT_FALSE(window.Find<QRadioButton>("rbRetrieveEmail").isVisible());
+    EXPECT_EQ(wizard.windowTitle(), "Quorvane Setup Wizard (Step 2 of 7)");
+    window.Tick("rbRetrieveNone");
+    EXPECT_EQ(wizard.windowTitle(), "Quorvane Setup Wizard (Step 2 of 6)") << "the count follows the choice at once";
+    window.Tick("rbRetrievePOP");
+    EXPECT_EQ(Next(window, wizard), SetupPage::PopServer);
+    prompts.Expect("You have not specified a valid POP server (You can fill this in later", Answer::No);
+    EXPECT_EQ(Next(window, wizard), SetupPage::PopServer);
+    FillPop(window);
+    EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
+    EXPECT_TRUE(window.Find<QRadioButton>("rbSendSMTP").isChecked());
+    EXPECT_EQ(Next(window, wizard), SetupPage::SmtpServer);
+    window.Type("edtSMTPServer", "smtp.example.org");
+    EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions);
+    window.Type("edtReplyAddress", "news@example.org");
+    EXPECT_EQ(Next(window, wizard), SetupPage::Finish);
+    EXPECT_EQ(wizard.windowTitle(), "Quorvane Setup Wizard (Step 7 of 7)");
+    EXPECT_TRUE(wizard.button(QWizard::FinishButton)->isVisible());
+
+    // Previous retraces the pages; other choices skip the server pages.
+    for (int i = 0; i < 4; ++i)
+        window.Click("btnBack");
+    EXPECT_EQ(wizard.CurrentPage(), SetupPage::PopServer);
+    window.Click("btnBack");
+    window.Tick("rbRetrieveNone");
+    EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
+    window.Tick("rbSendServer");
+    EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions);
+    EXPECT_EQ(wizard.windowTitle(), "Quorvane Setup Wizard (Step 4 of 5)");
+    window.Click("btnBack");
+    window.Tick("rbSendNone");
+    EXPECT_EQ(Next(window, wizard), SetupPage::Finish) << "nothing to send, no sending options";
+    EXPECT_EQ(wizard.windowTitle(), "Quorvane Setup Wizard (Step 4 of 4)");
+    EXPECT_FALSE(window.Find<QAbstractButton>("btnSendTest").isVisible());
+}
+
+TEST_F(SetupWizardTest, TheEmailSoftwareChoiceSetsTheOtherChoicesWhereAMailProgramTakesMessages)
+{
+    // Without e-mail software the e-mail software's choices are off, and its sending becomes the SMTP server.
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Other);
+    {
+        TdlgSetupWizard wizard(nullptr, false, {.EmailSoftware = true});
+        WindowDriver window(wizard);
+        EXPECT_EQ(wizard.CurrentPage(), SetupPage::EmailSoftware);
+        EXPECT_TRUE(window.Find<QRadioButton>("rbEmailOther").isChecked());
+        EXPECT_FALSE(wizard.button(QWizard::BackButton)->isVisible()) << "no Previous on the first page";
+        window.Tick("rbEmailNone");
+        EXPECT_EQ(Next(window, wizard), SetupPage::Retrieval);
+        EXPECT_EQ(Next(window, wizard), SetupPage::PopServer);
+        FillPop(window);
+        EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
+        EXPECT_FALSE(window.Find<QRadioButton>("rbSendEmail").isEnabled());
+        EXPECT_TRUE(window.Find<QRadioButton>("rbSendSMTP").isChecked());
+    }
+    // A new kind turns "None" into sending through it.
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::None);
+    TdlgSetupWizard wizard(nullptr, false, {.EmailSoftware = true});
+    WindowDriver window(wizard);
+    EXPECT_TRUE(window.Find<QRadioButton>("rbEmailNone").isChecked());
+    window.Tick("rbEmailOther");
+    window.Pick("cmbEmailSoftware", "Eudora");
+    window.SaveScreenshot(ScreenshotPath(Path(), "tab_2-with-mail-program"));
+    Next(window, wizard);
+    Next(window, wizard);
+    FillPop(window);
+    Next(window, wizard);
+    window.Tick("rbSendNone");
+    window.Click("btnBack");
+    window.Click("btnBack");
+    window.Click("btnBack");
+    Next(window, wizard);
+    Next(window, wizard);
+    Next(window, wizard);
+    ASSERT_EQ(wizard.CurrentPage(), SetupPage::Sending);
+    EXPECT_TRUE(window.Find<QRadioButton>("rbSendEmail").isChecked());
+    EXPECT_EQ(window.Find<QRadioButton>("rbSendEmail").text(), "Using my &E-mail Software (Recommended)");
+    EXPECT_EQ(SendingMethodOf(wizard.CurrentChoices()), MethodNumber(SendingMethod::DefaultEmailSoftware));
+}
+
+TEST_F(SetupWizardTest, TheServerAndAddressPagesAskBeforeTheyAreLeft)
+{
+    StoreEarlierSetUp();
+    TdlgSetupWizard wizard(nullptr, false, {});
+    WindowDriver window(wizard);
+    while (wizard.CurrentPage() != SetupPage::SmtpServer)
+        Next(window, wizard);
+
+    const struct {
+        const char* server;
+        const char* question;
+    } servers[] = {
+        {"", "You have not specified a valid SMTP server (You can fill it in later under File > Options, Sending)"},
+        {"Pop.example.org",
+         "You appear to have specified a POP (receiving) server rather than a SMTP (sending) server"},
+    };
+    for (const auto& [server, question] : servers) {
+        window.Type("edtSMTPServer", server);
+        prompts.Expect(question, Answer::No);
+        EXPECT_EQ(Next(window, wizard), SetupPage::SmtpServer) << server;
+        prompts.Expect(question, Answer::Yes);
+        EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions) << server;
+        window.Click("btnBack");
+    }
+    window.Type("edtSMTPServer", "smtp.example.org");
+    EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions);
+
+    const struct {
+        const char* reply;
+        const char* question;
+    } replies[] = {
+        {"", "You have not specified an email address. Are you sure you want to continue?"},
+        {"news.example.org", "You do not appear to have specified a valid email address."},
+    };
+    for (const auto& [reply, question] : replies) {
+        window.Type("edtReplyAddress", reply);
+        prompts.Expect(question, Answer::No);
+        EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions) << reply;
+    }
+    window.Type("edtReplyAddress", "news@example.org");
+
+    // The "To" address: asked about with hidden addresses, quietly put back with separate messages.
+    window.Tick("rbMultipleRecipients");
+    QTest::mouseClick(&window.Find<TLinkLabel>("lnkSuggest"), Qt::LeftButton);
+    EXPECT_EQ(window.Find<QLineEdit>("edtDefaultToAddress").text(), "Mailing List Members <news@example.org>");
+    window.Type("edtDefaultToAddress", "nobody");
+    prompts.Expect("You do not appear to have specified a valid \"To\" email address.", Answer::No);
+    EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions);
+    window.Tick("rbSeparateMessages");
+    EXPECT_FALSE(window.Find<QLineEdit>("edtDefaultToAddress").isEnabled());
+    EXPECT_EQ(Next(window, wizard), SetupPage::Finish);
+    EXPECT_EQ(wizard.CurrentChoices().ToAddress, "") << "the stored address, which is none";
+
+    window.Click("btnBack");
+    window.Tick("rbMultipleRecipients");
+    window.Type("edtReplyAddress", "list");
+    prompts.Expect("Specify your Reply Email Address first");
+    QTest::mouseClick(&window.Find<TLinkLabel>("lnkSuggest"), Qt::LeftButton);
+}
+
+TEST_F(SetupWizardTest, CancelWritesNothingAndAFirstRunAsksFirst)
+{
+    StoreEarlierSetUp();
+    const QByteArray settings = SettingsFile("Settings.ini");
+    const QByteArray accounts = SettingsFile("Accounts.ini");
+    ASSERT_FALSE(settings.isEmpty());
+    ASSERT_FALSE(accounts.isEmpty());
+    {
+        TdlgSetupWizard wizard(nullptr, false, {});
+        WindowDriver window(wizard);
+        window.Tick("rbEmailNone");
+        Next(window, wizard);
+        window.Tick("rbRetrieveNone");
+        Next(window, wizard);
+        window.Tick("rbSendServer");
+        Next(window, wizard);
+        window.Type("edtReplyAddress", "other@example.org");
+        window.Tick("rbSeparateMessages");
+        window.Click("btnCancel");
+        EXPECT_EQ(wizard.result(), QDialog::Rejected) << "a set-up was finished before: no question";
+    }
+    EXPECT_EQ(SettingsFile("Settings.ini"), settings);
+    EXPECT_EQ(SettingsFile("Accounts.ini"), accounts);
+    EXPECT_TRUE(Instance<TRetrievalAccounts>().GetAccount(0).Enabled);
+    EXPECT_EQ(Instance<TSendingSettings>().MessageRecipientCount, 49);
+
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::NotChosen);
+    TdlgSetupWizard wizard(nullptr, true, {});
+    WindowDriver window(wizard);
+    prompts.Expect("Are you sure you want to cancel the setup of Quorvane?", Answer::No);
+    window.Cancel();
+    EXPECT_TRUE(wizard.isVisible());
+    prompts.Expect("Are you sure you want to cancel the setup of Quorvane?", Answer::Yes);
+    window.Click("btnCancel");
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(SettingsFile("Accounts.ini"), accounts);
+}
+
+TEST_F(SetupWizardTest, FinishingAFirstRunWritesTheAccountProfileSoftwareAndSendingSettings)
+{
+    TdlgSetupWizard wizard(nullptr, true, {});
+    WindowDriver window(wizard);
+    const QString shots = ScreenshotPath(Path(), "%1");
+    const auto shoot = [&] { window.SaveScreenshot(shots.arg(PageName(wizard.CurrentPage()))); };
+    shoot();
+    Next(window, wizard);
+    shoot();
+    Next(window, wizard);
+    shoot();
+    Next(window, wizard);
+    FillPop(window);
+    shoot();
+    Next(window, wizard);
+    shoot();
+    Next(window, wizard);
+    window.Type("edtSMTPServer", "smtp.example.org");
+    window.Type("spnSMTPPort", "587");
+    window.Tick("chkSMTPSSL");
+    window.Tick("chkSMTPLogon");
+    window.Type("edtSMTPUsername", "news");
+    window.Type("edtSMTPPassword", "Sesame-42");
+    shoot();
+    Next(window, wizard);
+    window.Type("edtSenderName", "Village News");
+    window.Type("edtReplyAddress", "news@example.org");
+    window.Tick("rbMultipleRecipients");
+    window.Type("edtDefaultToAddress", "Readers <readers@example.org>");
+    shoot();
+    Next(window, wizard);
+    EXPECT_TRUE(window.Find<QAbstractButton>("btnSendTest").isVisible());
+    shoot();
+    const QSize screen(1280, 800);
+    EXPECT_LE(wizard.frameGeometry().width(), screen.width());
+    EXPECT_LE(wizard.frameGeometry().height(), screen.height());
+    window.Click("btnFinish");
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+
+    // What the files say now, as the next start reads them.
+    Instance<TRetrievalAccounts>().Clear();
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::NotChosen);
+    Instance<TDatabaseSettings>() = {};
+    Instance<TSendingProfiles>() = {};
+    const SettingsLoadResult loaded = LoadAllSettings(true);
+    EXPECT_EQ(loaded.CurrentMode, "0") << "the set-up wizard does not come again";
+    EXPECT_EQ(Instance<TEmailSoftwareSetting>().EmailSoftware, quint8(EmailSoftwareKind::None));
+    const TRetrievalAccount account = Instance<TRetrievalAccounts>().GetDefaultAccount();
+    EXPECT_EQ(account.AccountType, int(RetrievalMethod::Pop));
+    EXPECT_TRUE(account.Enabled);
+    EXPECT_EQ(account.Pop.Host, "pop.example.org");
+    EXPECT_EQ(Instance<TDatabaseSettings>().WrongGroupWhenSubscribe, int(RequestGroupAction::ErrorList));
+    EXPECT_EQ(Instance<TDatabaseSettings>().WrongGroupWhenUnsubscribe, int(RequestGroupAction::ErrorList));
+
+    TSendingProfiles& profiles = Instance<TSendingProfiles>();
+    const TSendingProfile profile = profiles.GetProfile(SendingRole::Administrator);
+    EXPECT_EQ(profile.SendingMethod, MethodNumber(SendingMethod::Smtp));
+    EXPECT_EQ(profile.Sender.GetDisplayText(), "Village News <news@example.org>");
+    EXPECT_EQ(profile.SmtpSettings.Host, "smtp.example.org");
+    EXPECT_EQ(profile.SmtpSettings.Port, 587);
+    EXPECT_TRUE(profile.SmtpSettings.UseSSL);
+    EXPECT_EQ(profile.SmtpSettings.Authentication, SmtpAuthentication::SmtpLogon);
+    EXPECT_EQ(profile.SmtpSettings.Password, "Sesame-42");
+    EXPECT_TRUE(profile.HasDefaultProfileName());
+    EXPECT_EQ(profiles.GetStoredRoleProfileID(SendingRole::Administrator), profile.ID);
+    EXPECT_EQ(profiles.GetStoredRoleProfileID(SendingRole::Automated), kNoProfileID);
+    EXPECT_FALSE(SettingsFile("Accounts.ini").contains("Sesame-42")) << "passwords are kept only scrambled";
+    EXPECT_EQ(Instance<TSendingSettings>().MessageRecipientCount, 49) << "more than one already";
+    EXPECT_EQ(Instance<TProgramSettings>().DefaultToAddress.GetDisplayText(), "Readers <readers@example.org>");
+}
+
+TEST_F(SetupWizardTest, NoAutomaticProcessingSwitchesTheAccountOffAndSeparateMessagesGoOneByOne)
+{
+    StoreEarlierSetUp();
+    {
+        TdlgSetupWizard wizard(nullptr, false, {});
+        WindowDriver window(wizard);
+        Next(window, wizard);
+        EXPECT_TRUE(window.Find<QRadioButton>("rbRetrievePOP").isChecked());
+        window.Tick("rbRetrieveNone");
+        Next(window, wizard);
+        window.Tick("rbSendServer");
+        Next(window, wizard);
+        window.Tick("rbSeparateMessages");
+        Next(window, wizard);
+        window.Click("btnFinish");
+        ASSERT_EQ(wizard.result(), QDialog::Accepted);
+    }
+    const TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
+    ASSERT_EQ(accounts.Count(), 1);
+    EXPECT_FALSE(accounts.GetAccount(0).Enabled) << "a mailbox that nobody is to process is not read";
+    EXPECT_EQ(accounts.GetAccount(0).Pop.Host, "pop.example.org") << "its settings stay for later";
+    EXPECT_EQ(Instance<TSendingSettings>().MessageRecipientCount, 1);
+    const TSendingProfile profile = Instance<TSendingProfiles>().GetProfile(SendingRole::Administrator);
+    EXPECT_EQ(profile.SendingMethod, MethodNumber(SendingMethod::BuiltInSmtpServer));
+
+    TdlgSetupWizard again(nullptr, false, {});
+    WindowDriver window(again);
+    Next(window, again);
+    EXPECT_TRUE(window.Find<QRadioButton>("rbRetrieveNone").isChecked());
+}
+
+TEST_F(SetupWizardTest, TestAccountLogsOnToTheMailboxOnThePage)
+{
+    const MailServers servers(Path("servers"), {.Pop3 = true});
+    ASSERT_EQ(servers.Error(), "");
+    TdlgSetupWizard wizard(nullptr, false, {});
+    WindowDriver window(wizard);
+    Next(window, wizard);
+    ASSERT_EQ(Next(window, wizard), SetupPage::PopServer);
+    window.Type("edtPOPServer", "localhost");
+    window.Type("spnPOPPort", QString::number(servers.Pop3Port));
+    window.Type("edtUsername", "list");
+    window.Type("edtPassword", "wrong");
+    prompts.Expect("An error was encountered accessing your POP Server");
+    window.Click("btnTestAccount");
+    window.Type("edtPassword", "secret");
+    prompts.Expect("Quorvane successfully connected to your POP Server account.");
+    window.Click("btnTestAccount");
+    EXPECT_EQ(servers.Pop3Logons().size(), 2);
+}
+
+}  // namespace
