@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 QLineEdit* AddressEdit(QWidget* parent, const QString& name)
@@ -200,35 +202,72 @@ void TdlgAddressUpdate::LoadList()
     }
 }
 
+namespace {
+
+/// What the user typed, for the dialog that comes back to correct a list.
+struct TypedAddresses {
+    QString OldAddress, NewAddress, OldDomain, NewDomain, List;
+    int Page = 0;
+
+    void Take(const TdlgAddressUpdate& dialog)
+    {
+        OldAddress = dialog.edtOldAddress->text();
+        NewAddress = dialog.edtNewAddress->text();
+        OldDomain = dialog.edtOldDomain->text();
+        NewDomain = dialog.edtNewDomain->text();
+        List = dialog.memBatch->toPlainText();
+        Page = dialog.pgcPages->currentIndex();
+    }
+    void Give(TdlgAddressUpdate& dialog) const
+    {
+        dialog.edtOldAddress->setText(OldAddress);
+        dialog.edtNewAddress->setText(NewAddress);
+        dialog.edtOldDomain->setText(OldDomain);
+        dialog.edtNewDomain->setText(NewDomain);
+        dialog.memBatch->setPlainText(List);
+        dialog.pgcPages->setCurrentIndex(Page);
+    }
+};
+
+AddressUpdateRequest RequestOf(const TdlgAddressUpdate& dialog)
+{
+    const auto ticked = [](const QCheckBox* box) { return box->isEnabled() && box->isChecked(); };
+    switch (dialog.ActivePage()) {
+    case TdlgAddressUpdate::SinglePage:
+        return {.Kind = AddressUpdateKind::Single,
+                .OldText = dialog.edtOldAddress->text(),
+                .NewText = dialog.edtNewAddress->text(),
+                .Acknowledge = ticked(dialog.chkAcknowledge)};
+    case TdlgAddressUpdate::DomainPage:
+        return {.Kind = AddressUpdateKind::Domain,
+                .OldText = dialog.edtOldDomain->text(),
+                .NewText = dialog.edtNewDomain->text(),
+                .Acknowledge = ticked(dialog.chkAcknowledgeDomain)};
+    case TdlgAddressUpdate::BatchPage: break;
+    }
+    return {.Kind = AddressUpdateKind::Batch,
+            .Lines = dialog.memBatch->toPlainText().split(u'\n'),
+            .Acknowledge = ticked(dialog.chkAcknowledgeBatch)};
+}
+
+}  // namespace
+
 bool PromptToUpdateEmailAddresses(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress)
 {
-    TdlgAddressUpdate dialog(DialogOwner());
-    dialog.SetAddresses(oldAddress, newAddress);
+    std::optional<TypedAddresses> typed;
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
         AddressUpdateRequest request;
-        switch (dialog.ActivePage()) {
-        case TdlgAddressUpdate::SinglePage:
-            request = {.Kind = AddressUpdateKind::Single,
-                       .OldText = dialog.edtOldAddress->text(),
-                       .NewText = dialog.edtNewAddress->text(),
-                       .Acknowledge = dialog.chkAcknowledge->isEnabled() && dialog.chkAcknowledge->isChecked()};
-            break;
-        case TdlgAddressUpdate::DomainPage:
-            request = {.Kind = AddressUpdateKind::Domain,
-                       .OldText = dialog.edtOldDomain->text(),
-                       .NewText = dialog.edtNewDomain->text(),
-                       .Acknowledge =
-                           dialog.chkAcknowledgeDomain->isEnabled() && dialog.chkAcknowledgeDomain->isChecked()};
-            break;
-        case TdlgAddressUpdate::BatchPage:
-            request = {.Kind = AddressUpdateKind::Batch,
-                       .Lines = dialog.memBatch->toPlainText().split(u'\n'),
-                       .Acknowledge = dialog.chkAcknowledgeBatch->isEnabled() && dialog.chkAcknowledgeBatch->isChecked()};
-            break;
+        {
+            TdlgAddressUpdate dialog(DialogOwner());
+            dialog.SetAddresses(oldAddress, newAddress);
+            if (typed)
+                typed->Give(dialog);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            request = RequestOf(dialog);
+            typed.emplace().Take(dialog);
         }
-        // The dialog is out of the way while the changes run, and comes back with its list to correct a line.
+        // The dialog is out of the way while the changes run, and comes back with the list to correct a line.
         if (!CarryOutAddressUpdate(request).Reopen)
             return true;
     }

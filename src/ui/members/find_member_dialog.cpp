@@ -39,7 +39,11 @@ void FillFieldCombo(QComboBox& combo, const QStringList& fields)
 
 void SelectField(QComboBox& combo, const QString& fieldName)
 {
-    combo.setCurrentIndex(combo.findText(FieldNameToDisplayName(fieldName)));
+    for (int i = 0; i < combo.count(); ++i)
+        if (DisplayNameToFieldName(combo.itemText(i)) == fieldName) {
+            combo.setCurrentIndex(i);
+            return;
+        }
 }
 
 }  // namespace
