@@ -46,15 +46,7 @@ void ProvideMemberDialogs()
     windows.UpdateEmailAddresses = [](const QString& oldAddress, const QString& newAddress) {
         PromptToUpdateEmailAddresses(TextToSmtpAddress(oldAddress), TextToSmtpAddress(newAddress));
     };
-    windows.Replace = [](int mode, qint64 count) {
-        TdlgReplace& dialog = ReplaceDialog();
-        ReplaceDialogAnswer answer;
-        answer.Accepted = dialog.Execute(mode, count);
-        answer.AllMembers = dialog.AllMembersChosen();
-        answer.ReplaceTextMode = [&dialog] { return dialog.GetMode() == TdlgReplace::ReplaceText; };
-        answer.UpdateCurrentMemberField = [&dialog] { dialog.UpdateCurrentMember(); };
-        return answer;
-    };
+    windows.Replace = RunReplaceDialog;
 }
 
 }  // namespace

@@ -92,10 +92,17 @@ TdlgFindRecord::TdlgFindRecord(QWidget* owner)
     auto* first = new QGridLayout;
     auto* is1 = new QLabel(QStringLiteral("&is"), this);
     is1->setBuddy(edtField1);
-    first->addWidget(cmbField1, 0, 0);
-    first->addWidget(is1, 0, 1);
-    first->addWidget(edtField1, 0, 2);
-    first->setColumnStretch(2, 1);
+    // Keeps the first row's field list in line with those below the word "And".
+    auto* place = new QLabel(QStringLiteral("And"), this);
+    QSizePolicy kept = place->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    place->setSizePolicy(kept);
+    place->hide();
+    first->addWidget(place, 0, 0);
+    first->addWidget(cmbField1, 0, 1);
+    first->addWidget(is1, 0, 2);
+    first->addWidget(edtField1, 0, 3);
+    first->setColumnStretch(3, 1);
     auto* more = new QGridLayout(pnlMore);
     more->setContentsMargins(0, 0, 0, 0);
     for (int i = 1; i < 4; ++i) {

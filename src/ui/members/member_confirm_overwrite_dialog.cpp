@@ -100,7 +100,7 @@ TdlgMemberConfirmOverwrite::TdlgMemberConfirmOverwrite(QWidget* owner)
         previous = next;
     }
     const int width = fontMetrics().averageCharWidth();
-    resize(width * 64, fontMetrics().lineSpacing() * 30);
+    resize(width * 76, fontMetrics().lineSpacing() * 36);
 }
 
 void TdlgMemberConfirmOverwrite::SetHeading(const QString& heading)

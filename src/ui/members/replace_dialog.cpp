@@ -17,6 +17,7 @@
 #include "ui/controls/link_label.h"
 #include "ui/controls/spin_edit.h"
 #include "ui/editor/condition_value_editors.h"
+#include "ui/main/member_action_handlers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,6 +64,26 @@ ValuePlace MakeValuePlace(QWidget* parent, const QString& prefix, QComboBox* eva
     }
     place.Editors = {.Edit = edit, .SpinEdit = spin, .DatePicker = date, .Combo = combo, .EvaluatorCombo = evaluator};
     return place;
+}
+
+/// Shows the editor for the field's kind of value: a date, a whole number, "False" or "True", or any text.
+void PrepareValueEditors(const QString& fieldLabel, const ConditionEditors& editors)
+{
+    const FieldValueKind kind = ConditionFieldKind(fieldLabel);
+    QWidget* shown = editors.Edit;
+    if (kind == FieldValueKind::Date)
+        shown = editors.DatePicker;
+    else if (kind == FieldValueKind::WholeNumber)
+        shown = editors.SpinEdit;
+    else if (kind == FieldValueKind::YesNo)
+        shown = editors.Combo;
+    if (shown == editors.Combo && editors.Combo->count() != 2) {
+        editors.Combo->clear();
+        editors.Combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
+    }
+    for (QWidget* editor : std::initializer_list<QWidget*>{editors.Edit, editors.SpinEdit, editors.DatePicker,
+                                                           editors.Combo})
+        editor->setVisible(editor == shown);
 }
 
 QLineEdit* ShownEdit(const ConditionEditors& editors)
@@ -402,10 +423,10 @@ void TdlgReplace::UpdateControls()
     pnlUpdateField->setVisible(mode == UpdateField);
     pnlReplaceText->setVisible(mode == ReplaceText);
     if (mode == UpdateField)
-        PrepareConditionEditors(false, cmbSetFieldField->currentText(), parts.SetValue.Editors);
+        PrepareValueEditors(cmbSetFieldField->currentText(), parts.SetValue.Editors);
     if (mode == ReplaceText) {
-        PrepareConditionEditors(false, cmbReplaceTextInField->currentText(), parts.FindValue.Editors);
-        PrepareConditionEditors(false, cmbReplaceTextInField->currentText(), parts.NewValue.Editors);
+        PrepareValueEditors(cmbReplaceTextInField->currentText(), parts.FindValue.Editors);
+        PrepareValueEditors(cmbReplaceTextInField->currentText(), parts.NewValue.Editors);
     }
 
     cmbOnlyIfField->setEnabled(chkOnlyIf->isChecked());
@@ -519,4 +540,15 @@ TdlgReplace& ReplaceDialog()
         // Without an owner: the dialog lives as long as the program, longer than any window.
         holder.Dialog = std::make_unique<TdlgReplace>();
     return *holder.Dialog;
+}
+
+ReplaceDialogAnswer RunReplaceDialog(int mode, qint64 selectedCount)
+{
+    TdlgReplace& dialog = ReplaceDialog();
+    ReplaceDialogAnswer answer;
+    answer.Accepted = dialog.Execute(mode, selectedCount);
+    answer.AllMembers = dialog.AllMembersChosen();
+    answer.ReplaceTextMode = [&dialog] { return dialog.GetMode() == TdlgReplace::ReplaceText; };
+    answer.UpdateCurrentMemberField = [&dialog] { dialog.UpdateCurrentMember(); };
+    return answer;
 }

@@ -82,3 +82,7 @@ struct ReplaceDialogLinks {
 
 /// The one dialog of the main window's Replace and Update Field commands.
 TdlgReplace& ReplaceDialog();
+struct ReplaceDialogAnswer;
+/// Shows that dialog for the main window's command (mode 0 updates a field, 2 lets the remembered choice stand) and
+/// gives the batch run its update of each member.
+ReplaceDialogAnswer RunReplaceDialog(int mode, qint64 selectedCount);
