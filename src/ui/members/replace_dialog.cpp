@@ -44,6 +44,7 @@ ValuePlace MakeValuePlace(QWidget* parent, const QString& prefix, QComboBox* eva
     ValuePlace place;
     place.Place = new QWidget(parent);
     place.Place->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    place.Place->setMinimumWidth(parent->fontMetrics().averageCharWidth() * 16);
     auto* row = new QHBoxLayout(place.Place);
     row->setContentsMargins(0, 0, 0, 0);
     auto* edit = new QLineEdit(place.Place);
@@ -66,6 +67,16 @@ ValuePlace MakeValuePlace(QWidget* parent, const QString& prefix, QComboBox* eva
     return place;
 }
 
+/// Lays the editors' place out at once after one of them was shown or hidden, so that the shown one takes the whole
+/// place even while the window has not handled its events yet.
+void Relayout(const ConditionEditors& editors)
+{
+    if (QLayout* place = editors.Edit->parentWidget()->layout()) {
+        place->invalidate();
+        place->activate();
+    }
+}
+
 /// Shows the editor for the field's kind of value: a date, a whole number, "False" or "True", or any text.
 void PrepareValueEditors(const QString& fieldLabel, const ConditionEditors& editors)
 {
@@ -84,6 +95,7 @@ void PrepareValueEditors(const QString& fieldLabel, const ConditionEditors& edit
     for (QWidget* editor : std::initializer_list<QWidget*>{editors.Edit, editors.SpinEdit, editors.DatePicker,
                                                            editors.Combo})
         editor->setVisible(editor == shown);
+    Relayout(editors);
 }
 
 QLineEdit* ShownEdit(const ConditionEditors& editors)
@@ -109,6 +121,9 @@ void FillFieldCombo(QComboBox& combo, const QStringList& excludedNames)
         combo.addItem(image >= 0 ? PictureIcon(image) : QIcon(), label);
     }
     combo.setMaxVisibleItems(24);
+    // Long labels show in the open list; closed, the combo keeps to a size that leaves room beside it.
+    combo.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo.setMinimumContentsLength(16);
     combo.setCurrentIndex(std::max(0, combo.findText(current)));
 }
 
@@ -229,7 +244,7 @@ TdlgReplace::TdlgReplace(QWidget* owner)
     condition->addWidget(chkOnlyIf);
     condition->addWidget(cmbOnlyIfField, 1);
     condition->addWidget(cmbOnlyIfEvaluator);
-    condition->addWidget(parts.ConditionValue.Place, 1);
+    condition->addWidget(parts.ConditionValue.Place, 2);
     auto* options = new QHBoxLayout;
     options->addWidget(chkAppendData);
     options->addWidget(chkMatchCase);
@@ -457,6 +472,7 @@ void TdlgReplace::EvaluatorChanged()
     for (QWidget* editor : std::initializer_list<QWidget*>{editors.Edit, editors.SpinEdit, editors.DatePicker,
                                                            editors.Combo})
         editor->setEnabled(needsValue);
+    Relayout(editors);
     const bool replaceEdit = GetMode() == ReplaceText && ShownEdit(parts.FindValue.Editors);
     chkMatchCase->setEnabled(replaceEdit || (chkOnlyIf->isChecked() && ShownEdit(editors)));
     chkMatchEntireField->setEnabled(replaceEdit);
