@@ -1,18 +1,18 @@
 #include "app/address_update_batch.h"
 
+#include "app/program_settings.h"
 #include "database/data_module.h"
 #include "database/transactions.h"
 #include "foundation/format.h"
 #include "foundation/processing_summary.h"
+#include "foundation/product_registry.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
-#include "app/program_settings.h"
-#include "foundation/product_registry.h"
-#include "platform/program_state.h"
 #include "members/address_changes.h"
 #include "members/member_links.h"
 #include "members/request_checks.h"
 #include "platform/clock.h"
+#include "platform/program_state.h"
 
 namespace {
 
@@ -123,16 +123,17 @@ bool AddressBatch::AskAboutLine(int number, const AddressChangeLine& line)
 
 bool AddressBatch::ChangeLine(int position, const AddressChangeLine& line)
 {
-    if (!UpdateProgress({.Caption = "Updating Addresses",
-                         .Message = Format("Changing %s to %s", line.OldAddress.GetAddress(),
-                                           line.NewAddress.GetAddress()),
-                         .Position = position + 1,
-                         .Total = m_lines.size()}))
+    if (!UpdateProgress(
+            {.Caption = "Updating Addresses",
+             .Message = Format("Changing %s to %s", line.OldAddress.GetAddress(), line.NewAddress.GetAddress()),
+             .Position = position + 1,
+             .Total = m_lines.size()}))
         return false;
     Savepoint savepoint(dmQV().DBQV);
     bool changed = false;
     try {
-        changed = ChangeEmailAddressOrDomain(line.OldAddress, line.NewAddress, AdministratorChange(false, m_acknowledge));
+        changed =
+            ChangeEmailAddressOrDomain(line.OldAddress, line.NewAddress, AdministratorChange(false, m_acknowledge));
         savepoint.Release();
     } catch (const std::exception& error) {
         savepoint.RollbackTo();
@@ -191,7 +192,8 @@ AddressUpdateOutcome CarryOutAddressUpdate(const AddressUpdateRequest& request)
         lines.removeLast();
     AddressUpdateOutcome outcome = AddressBatch(lines, request.Acknowledge).Run();
     if (!outcome.Reopen && !outcome.Failures.isEmpty() && Instance<TProgramSettings>().AlwaysShowProcessingFailures)
-        ShowProcessingSummary(Format("%s was unable to update all of your email addresses", QString::fromLatin1(ProductRegistry::kProduct)),
+        ShowProcessingSummary(Format("%s was unable to update all of your email addresses",
+                                     QString::fromLatin1(ProductRegistry::kProduct)),
                               outcome.Failures, false, true);
     return outcome;
 }

@@ -135,8 +135,8 @@ bool MemberFinder::SqlSearch()
     Table& members = dmQV().tblMain;
     members.SetFiltered(false);
     // Only the first member is wanted.
-    const QString sql = Format("SELECT TOP 1 \"Index\" FROM %s WHERE %s", SqlTable(Member::kTable),
-                               m_conditions.Condition);
+    const QString sql =
+        Format("SELECT TOP 1 \"Index\" FROM %s WHERE %s", SqlTable(Member::kTable), m_conditions.Condition);
     bool found = false;
     struct Close {
         ~Close()
@@ -225,6 +225,5 @@ bool QuickFindMember(const QString& text)
         return false;
     if (wanted.contains('@'))
         return FindMember({.Criteria = {{"Email", wanted}}, .SearchRemoved = true});
-    return FindMember({.Criteria = {{"Email", wanted}, {"FullName", wanted}, {"LastName", wanted}},
-                       .QuickMode = true});
+    return FindMember({.Criteria = {{"Email", wanted}, {"FullName", wanted}, {"LastName", wanted}}, .QuickMode = true});
 }

@@ -33,7 +33,7 @@ bool QuickFindMember(const QString& text);
 
 /// The SQL form of the criteria, which the search runs when a locate cannot do it.
 struct FindConditions {
-    QString Condition;  ///< The conditions, joined by " OR " in quick mode and " AND " otherwise.
+    QString Condition;    ///< The conditions, joined by " OR " in quick mode and " AND " otherwise.
     QList<Value> Params;  ///< The values of the condition's places, in order.
     QStringList KeyFields;
     QList<QString> KeyValues;

@@ -75,12 +75,9 @@ TEST_F(AddressUpdateBatchTest, YesToAllRunsTheRestOfTheListAndTheFailuresAreSumm
     const int bob = AddMember("bob@example.org");
     prompts.Expect("Line 2 could not be processed: \n\nComma not specified\n\nContinue processing?", Answer::YesToAll);
 
-    const AddressUpdateOutcome outcome = CarryOutAddressUpdate(Batch({"ann@example.org,ann@example.net",
-                                                                      "no comma here",
-                                                                      "nobody@example.org,somebody@example.org",
-                                                                      "bob@example.org,bob",
-                                                                      "bob@example.org,robert@example.org",
-                                                                      ""}));
+    const AddressUpdateOutcome outcome = CarryOutAddressUpdate(
+        Batch({"ann@example.org,ann@example.net", "no comma here", "nobody@example.org,somebody@example.org",
+               "bob@example.org,bob", "bob@example.org,robert@example.org", ""}));
     EXPECT_FALSE(outcome.Reopen);
     EXPECT_EQ(EmailOf(ann), "ann@example.net");
     EXPECT_EQ(EmailOf(bob), "robert@example.org");
@@ -99,8 +96,8 @@ TEST_F(AddressUpdateBatchTest, NoStopsAtTheBadLineAndKeepsWhatWasDone)
     const int bob = AddMember("bob@example.org");
     prompts.Expect("Line 2 could not be processed", Answer::No);
 
-    const AddressUpdateOutcome outcome = CarryOutAddressUpdate(
-        Batch({"ann@example.org,ann@example.net", "ann", "bob@example.org,robert@example.org"}));
+    const AddressUpdateOutcome outcome =
+        CarryOutAddressUpdate(Batch({"ann@example.org,ann@example.net", "ann", "bob@example.org,robert@example.org"}));
     EXPECT_TRUE(outcome.Reopen);
     EXPECT_EQ(EmailOf(ann), "ann@example.net");
     EXPECT_EQ(EmailOf(bob), "bob@example.org");

@@ -48,19 +48,17 @@ QString CapitalisedDomain(const QString& address)
 }  // namespace
 
 TdlgAddressUpdate::TdlgAddressUpdate(QWidget* owner)
-    : QDialog(owner),
-      pgcPages(new QTabWidget(this)),
-      edtOldAddress(AddressEdit(this, QStringLiteral("edtOldAddress"))),
+    : QDialog(owner), pgcPages(new QTabWidget(this)), edtOldAddress(AddressEdit(this, QStringLiteral("edtOldAddress"))),
       edtNewAddress(AddressEdit(this, QStringLiteral("edtNewAddress"))),
-      chkAcknowledge(AcknowledgeBox(this, QStringLiteral("chkAcknowledge"), QStringLiteral("Send &acknowledgement message"))),
+      chkAcknowledge(
+          AcknowledgeBox(this, QStringLiteral("chkAcknowledge"), QStringLiteral("Send &acknowledgement message"))),
       edtOldDomain(AddressEdit(this, QStringLiteral("edtOldDomain"))),
       edtNewDomain(AddressEdit(this, QStringLiteral("edtNewDomain"))),
       chkAcknowledgeDomain(AcknowledgeBox(this, QStringLiteral("chkAcknowledgeDomain"),
                                           QStringLiteral("Send &acknowledgement message"))),
       lblBatch(new QLabel(QStringLiteral("&Specify a list of email addresses to update:"), this)),
       lblFormat(new QLabel(QStringLiteral("old.address@example.com,new.address@example.com  (one per line)"), this)),
-      memBatch(new QPlainTextEdit(this)),
-      btnLoad(new QPushButton(QStringLiteral("&Load..."), this)),
+      memBatch(new QPlainTextEdit(this)), btnLoad(new QPushButton(QStringLiteral("&Load..."), this)),
       chkAcknowledgeBatch(AcknowledgeBox(this, QStringLiteral("chkAcknowledgeBatch"),
                                          QStringLiteral("Send &acknowledgement messages"))),
       btnButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
@@ -189,10 +187,9 @@ void TdlgAddressUpdate::accept()
 
 void TdlgAddressUpdate::LoadList()
 {
-    const QString file =
-        PromptForOpenFile({.Title = QStringLiteral("Load Addresses"),
-                           .Filter = QStringLiteral(
-                               "Comma-delimited Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files|*.*")});
+    const QString file = PromptForOpenFile(
+        {.Title = QStringLiteral("Load Addresses"),
+         .Filter = QStringLiteral("Comma-delimited Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files|*.*")});
     if (file.isEmpty())
         return;
     try {

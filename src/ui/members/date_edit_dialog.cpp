@@ -10,10 +10,8 @@
 #include <QVBoxLayout>
 
 TdlgDateEdit::TdlgDateEdit(QWidget* owner)
-    : QDialog(owner),
-      lblHeading(new QLabel(QStringLiteral("Specify Date:"), this)),
-      lblDate(new QLabel(QStringLiteral("&Date:"), this)),
-      dtpDate(new QDateEdit(this)),
+    : QDialog(owner), lblHeading(new QLabel(QStringLiteral("Specify Date:"), this)),
+      lblDate(new QLabel(QStringLiteral("&Date:"), this)), dtpDate(new QDateEdit(this)),
       btnButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setObjectName(QStringLiteral("dlgDateEdit"));

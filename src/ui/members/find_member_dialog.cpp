@@ -49,17 +49,10 @@ void SelectField(QComboBox& combo, const QString& fieldName)
 }  // namespace
 
 TdlgFindRecord::TdlgFindRecord(QWidget* owner)
-    : QDialog(owner),
-      cmbField1(new QComboBox(this)),
-      edtField1(new QLineEdit(this)),
-      lnkMore(new TLinkLabel(QStringLiteral("More"), this)),
-      pnlMore(new QWidget(this)),
-      cmbField2(new QComboBox(pnlMore)),
-      edtField2(new QLineEdit(pnlMore)),
-      cmbField3(new QComboBox(pnlMore)),
-      edtField3(new QLineEdit(pnlMore)),
-      cmbField4(new QComboBox(pnlMore)),
-      edtField4(new QLineEdit(pnlMore)),
+    : QDialog(owner), cmbField1(new QComboBox(this)), edtField1(new QLineEdit(this)),
+      lnkMore(new TLinkLabel(QStringLiteral("More"), this)), pnlMore(new QWidget(this)),
+      cmbField2(new QComboBox(pnlMore)), edtField2(new QLineEdit(pnlMore)), cmbField3(new QComboBox(pnlMore)),
+      edtField3(new QLineEdit(pnlMore)), cmbField4(new QComboBox(pnlMore)), edtField4(new QLineEdit(pnlMore)),
       chkAllowPartialMatches(new QCheckBox(QStringLiteral("Allow &partial matches"), this)),
       btnFind(new QPushButton(QStringLiteral("&Find"), this)),
       btnFindAll(new QPushButton(QStringLiteral("Find &All"), this)),

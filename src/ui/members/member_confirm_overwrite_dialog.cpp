@@ -28,8 +28,7 @@ public:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
-QPushButton* ResultButton(QDialog& dialog, const QString& name, const QString& caption, const QString& hint,
-                          int result)
+QPushButton* ResultButton(QDialog& dialog, const QString& name, const QString& caption, const QString& hint, int result)
 {
     auto* button = new QPushButton(caption, &dialog);
     button->setObjectName(name);
@@ -42,9 +41,7 @@ QPushButton* ResultButton(QDialog& dialog, const QString& name, const QString& c
 }  // namespace
 
 TdlgMemberConfirmOverwrite::TdlgMemberConfirmOverwrite(QWidget* owner)
-    : QDialog(owner),
-      lblHeading(new QLabel(this)),
-      webContact(new ContactCardView(this)),
+    : QDialog(owner), lblHeading(new QLabel(this)), webContact(new ContactCardView(this)),
       lblQuestion(new QLabel(QStringLiteral("What do you want to do?"), this)),
       btnAddAnyway(ResultButton(*this, QStringLiteral("btnAddAnyway"),
                                 QStringLiteral("&Add new contact anyway (as a duplicate)"),
@@ -56,7 +53,8 @@ TdlgMemberConfirmOverwrite::TdlgMemberConfirmOverwrite(QWidget* owner)
                                            "from the existing contact.  History and group memberhship from both "
                                            "members will be combined"),
                             int(DuplicateMemberChoice::Merge))),
-      btnReplace(ResultButton(*this, QStringLiteral("btnReplace"), QStringLiteral("&Replace this contact with my new one"),
+      btnReplace(ResultButton(*this, QStringLiteral("btnReplace"),
+                              QStringLiteral("&Replace this contact with my new one"),
                               QStringLiteral("All details of the existing contact will be removed and the specified "
                                              "details used"),
                               int(DuplicateMemberChoice::Replace))),

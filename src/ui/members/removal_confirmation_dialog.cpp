@@ -52,19 +52,14 @@ QString Heading(qint64 count, const QString& name)
 }  // namespace
 
 TdlgRemovalConfirmation::TdlgRemovalConfirmation(QWidget* owner, qint64 count, const QString& name)
-    : QDialog(owner),
-      lblHeading(new QLabel(QStringLiteral("Remove selected member?"), this)),
-      lblReason(new QLabel(QStringLiteral("&Reason:"), this)),
-      cmbReason(new QComboBox(this)),
-      lblNote(new QLabel(this)),
-      lblOptions(new QLabel(QStringLiteral("Options"), this)),
+    : QDialog(owner), lblHeading(new QLabel(QStringLiteral("Remove selected member?"), this)),
+      lblReason(new QLabel(QStringLiteral("&Reason:"), this)), cmbReason(new QComboBox(this)),
+      lblNote(new QLabel(this)), lblOptions(new QLabel(QStringLiteral("Options"), this)),
       chkSendAcknowledgement(new QCheckBox(QStringLiteral("Send &acknowledgement message"), this)),
       chkRequireConfirmation(new QCheckBox(QStringLiteral("Require member to &confirm via email"), this)),
       chkDontShowAgain(new QCheckBox(QStringLiteral("&Don't show this message again"), this)),
       btnButtons(new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, this)),
-      btnYes(btnButtons->button(QDialogButtonBox::Yes)),
-      btnNo(btnButtons->button(QDialogButtonBox::No)),
-      m_count(count)
+      btnYes(btnButtons->button(QDialogButtonBox::Yes)), btnNo(btnButtons->button(QDialogButtonBox::No)), m_count(count)
 {
     setObjectName(QStringLiteral("dlgRemovalConfirmation"));
     setWindowTitle(QStringLiteral("Confirm Removal"));

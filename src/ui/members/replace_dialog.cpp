@@ -31,7 +31,8 @@
 namespace {
 
 constexpr auto kSection = "Replace_Defaults";
-constexpr unsigned kFieldOptions = GroupFields | CounterFields | DateFields | HistoryField | YesNoFields | CustomFieldNames;
+constexpr unsigned kFieldOptions =
+    GroupFields | CounterFields | DateFields | HistoryField | YesNoFields | CustomFieldNames;
 
 /// The four value editors of one place, of which the one for the field's kind shows.
 struct ValuePlace {
@@ -92,8 +93,8 @@ void PrepareValueEditors(const QString& fieldLabel, const ConditionEditors& edit
         editors.Combo->clear();
         editors.Combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
     }
-    for (QWidget* editor : std::initializer_list<QWidget*>{editors.Edit, editors.SpinEdit, editors.DatePicker,
-                                                           editors.Combo})
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{editors.Edit, editors.SpinEdit, editors.DatePicker, editors.Combo})
         editor->setVisible(editor == shown);
     Relayout(editors);
 }
@@ -151,16 +152,10 @@ struct TdlgReplace::Parts {
 };
 
 TdlgReplace::TdlgReplace(QWidget* owner)
-    : QDialog(owner),
-      lblHeading(new QLabel(this)),
-      cmbAction(new QComboBox(this)),
-      cmbSelection(new QComboBox(this)),
-      pnlUpdateField(new QWidget(this)),
-      cmbSetFieldField(new QComboBox(pnlUpdateField)),
-      pnlReplaceText(new QWidget(this)),
-      cmbReplaceTextInField(new QComboBox(pnlReplaceText)),
-      chkOnlyIf(new QCheckBox(QStringLiteral("&Only set if:"), this)),
-      cmbOnlyIfField(new QComboBox(this)),
+    : QDialog(owner), lblHeading(new QLabel(this)), cmbAction(new QComboBox(this)), cmbSelection(new QComboBox(this)),
+      pnlUpdateField(new QWidget(this)), cmbSetFieldField(new QComboBox(pnlUpdateField)),
+      pnlReplaceText(new QWidget(this)), cmbReplaceTextInField(new QComboBox(pnlReplaceText)),
+      chkOnlyIf(new QCheckBox(QStringLiteral("&Only set if:"), this)), cmbOnlyIfField(new QComboBox(this)),
       cmbOnlyIfEvaluator(new TEvaluatorCombo(this)),
       chkAppendData(new QCheckBox(QStringLiteral("Add to existing &comment"), this)),
       chkMatchCase(new QCheckBox(QStringLiteral("&Match case"), this)),
@@ -469,8 +464,8 @@ void TdlgReplace::EvaluatorChanged()
     const ConditionEditors& editors = parts.ConditionValue.Editors;
     ShowConditionValueEditor(cmbOnlyIfField->currentText(), cmbOnlyIfEvaluator->currentText(), editors);
     const bool needsValue = chkOnlyIf->isChecked() && EvaluatorNeedsValue(cmbOnlyIfEvaluator->currentText());
-    for (QWidget* editor : std::initializer_list<QWidget*>{editors.Edit, editors.SpinEdit, editors.DatePicker,
-                                                           editors.Combo})
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{editors.Edit, editors.SpinEdit, editors.DatePicker, editors.Combo})
         editor->setEnabled(needsValue);
     Relayout(editors);
     const bool replaceEdit = GetMode() == ReplaceText && ShownEdit(parts.FindValue.Editors);
