@@ -131,8 +131,7 @@ int TdlgRemovalConfirmation::Action() const
 void TdlgRemovalConfirmation::showEvent(QShowEvent* event)
 {
     // The option boxes take their ticks once, from the settings, before the reason enables them.
-    const AckOptionBoxes boxes = UpdateAckOptionCheckBoxes(-1, QStringLiteral("ALL GROUPS"));
-    const AckOptionChecks checks = LoadAckOptionCheckBoxes(boxes.AcknowledgeEnabled, boxes.ConfirmEnabled);
+    const AckOptionChecks checks = LoadAckOptionCheckBoxes(true, true);
     chkSendAcknowledgement->setChecked(checks.Acknowledge);
     chkRequireConfirmation->setChecked(checks.Confirm);
     chkDontShowAgain->setChecked(!Instance<TDatabaseSettings>().ConfirmSingleUserDeletion);
