@@ -229,7 +229,9 @@ void OtherPage::EmailSoftwareChosen()
 
 void OtherPage::RunSetUpWizard()
 {
-    SetUpWizard(false);
+    // A cancelled wizard wrote nothing: what the user changed on the pages meanwhile stays shown.
+    if (!SetUpWizard(false))
+        return;
     ShowStoredEmailSoftware();
     FollowEmailSoftware(true);
 }
