@@ -440,6 +440,28 @@ TEST_F(SendingPagesTest, TheSendingGroupMustBeOneGroupAndTheDefaultGroupMayBeAll
     EXPECT_EQ(members.MemberSendingDefaultGroup, "All Groups");
 }
 
+TEST_F(SendingPagesTest, ADestinationWayNotOfferedShowsAsTheSubjectWayAndStaysUntilAnotherIsPicked)
+{
+    auto& members = Instance<TMemberSendingOptions>();
+    members.AllowMemberSending = true;
+    members.ForwardingGroup = 4;
+    {
+        TestOptionsDialog dialog;
+        dialog.Open();
+        auto& page = dialog.Get<MemberSendingPage>(OptionsPageIndex::MemberSending);
+        // Messages are routed by their subject then, and the subject's sub-group box follows.
+        EXPECT_EQ(page.cmbMemberSendGroup->currentIndex(), 0);
+        EXPECT_EQ(page.chkMemberSendingSendToSubGroups->isEnabled(), Instance<TDatabaseSettings>().AllowSubGroups);
+        ASSERT_TRUE(dialog.Ok()) << int(dialog.StoppedAt().value_or(OptionsCheck(-1)));
+        EXPECT_EQ(members.ForwardingGroup, 4);
+    }
+    TestOptionsDialog dialog;
+    dialog.Open();
+    dialog.Get<MemberSendingPage>(OptionsPageIndex::MemberSending).cmbMemberSendGroup->setCurrentIndex(3);
+    ASSERT_TRUE(dialog.Ok()) << int(dialog.StoppedAt().value_or(OptionsCheck(-1)));
+    EXPECT_EQ(members.ForwardingGroup, 3);
+}
+
 TEST_F(SendingPagesTest, ModerationTurnsOnTheAcceptanceBoxOrStops)
 {
     auto& members = Instance<TMemberSendingOptions>();
