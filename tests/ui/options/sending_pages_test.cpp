@@ -17,6 +17,7 @@
 #include "ui/options/isp_limits_page.h"
 #include "ui/options/member_sending_page.h"
 #include "ui/options/sending_page.h"
+#include "ui/options/sending_profile_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -480,10 +481,21 @@ TEST_F(SendingPagesTest, ModerationTurnsOnTheAcceptanceBoxOrStops)
 TEST_F(SendingPagesTest, ScreenshotsOfThePages)
 {
     AddProfile(SendingMethod::Smtp, "Office");
+    AddProfile(SendingMethod::BuiltInSmtpServer, "Direct");
     Instance<TSendingRestrictions>().CountRestrictionEnabled = true;
     TestOptionsDialog dialog;
     dialog.Open();
     WindowDriver window(dialog.Dialog());
+    // Each profile shows its method's picture, in both combos.
+    auto& sending = dialog.Get<SendingPage>(OptionsPageIndex::Sending);
+    for (QComboBox* combo : {sending.cmbAdminSendingProfile, sending.cmbAutomatedSendingProfile}) {
+        QStringList pictures;
+        for (int i = 0; i < combo->count(); ++i)
+            if (SendingProfileItemID(combo->itemData(i).toString()) > 0)
+                pictures << (combo->itemIcon(i).isNull() ? QString("none") : combo->itemIcon(i).name());
+        EXPECT_EQ(pictures, QStringList({SendingMethodIcon(MethodNumber(SendingMethod::Smtp)).name(),
+                                         SendingMethodIcon(MethodNumber(SendingMethod::BuiltInSmtpServer)).name()}));
+    }
     for (auto [index, name] : {std::pair{OptionsPageIndex::Sending, "options-sending.png"},
                                {OptionsPageIndex::IspLimits, "options-isp-limits.png"}}) {
         dialog.ActivatePage(index);
