@@ -165,6 +165,9 @@ TEST_F(OptionsDialogTest, ShowingLoadsEveryPageOnceThenSetsTheFlagBeforeTheEnabl
     EXPECT_FALSE(on.isEmpty());
     EXPECT_FALSE(off.isEmpty());
     EXPECT_NE(on, off);
+    // Both are drawn, from the theme or its stand-in.
+    EXPECT_FALSE(tabs.tabIcon(3).pixmap(16).isNull());
+    EXPECT_FALSE(tabs.tabIcon(6).pixmap(16).isNull());
     for (int tab : {0, 1, 2, 4, 5, 7, 8, 9, 10, 11})
         EXPECT_TRUE(tabs.tabIcon(tab).isNull()) << tab;
     EXPECT_TRUE(window.SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/options-tabs.png"));
