@@ -10,6 +10,7 @@
 #include "app/settings_load.h"
 #include "database/data_module.h"
 #include "foundation/scoped_value.h"
+#include "foundation/settings/request_settings.h"
 #include "net/mail_network.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
@@ -81,6 +82,35 @@ QByteArray Contents(const QString& file)
 {
     QFile in(file);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+/// The lines of a settings file, with the marker counter that every start moves on taken out and returned apart.
+QStringList SettingsLines(const QByteArray& text, qint64* marker = nullptr)
+{
+    static const QRegularExpression counter("^CurrentSearchFilterValue=(-?\\d+)$");
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(text).split('\n')) {
+        if (const QRegularExpressionMatch match = counter.match(line); match.hasMatch()) {
+            if (marker)
+                *marker = match.captured(1).toLongLong();
+            continue;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+/// The lines that one text has and the other lacks, marked "-" for the first and "+" for the second.
+QStringList Differences(const QStringList& before, const QStringList& after)
+{
+    QStringList differences;
+    for (const QString& line : before)
+        if (!after.contains(line))
+            differences.append("-" + line);
+    for (const QString& line : after)
+        if (!before.contains(line))
+            differences.append("+" + line);
+    return differences;
 }
 
 /// A caption as part of a file name: "Email Processing" gives "email-processing".
@@ -281,10 +311,7 @@ protected:
             messages.append(QJsonDocument::fromJson(ParseWithPython(file.filePath()).toUtf8()).object());
         return messages;
     }
-    static qsizetype ReceivedCount()
-    {
-        return QDir(Home() + "/servers/stored/new").entryList(QDir::Files).size();
-    }
+    static qsizetype ReceivedCount() { return QDir(Home() + "/servers/stored/new").entryList(QDir::Files).size(); }
 
     /// Has the parent put a message into the mailbox, and waits until it is there.
     void Drop(const QByteArray& from, const QByteArray& subject, const QByteArray& body)
@@ -295,8 +322,7 @@ protected:
         QFile out(file + ".part");
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("From: " + from + "\r\nTo: news@example.org\r\nSubject: " + subject + "\r\nDate: " + date +
-                  "\r\nMessage-ID: <set-up-" + QByteArray::number(m_dropped) + "@example.net>\r\n\r\n" + body +
-                  "\r\n");
+                  "\r\nMessage-ID: <set-up-" + QByteArray::number(m_dropped) + "@example.net>\r\n\r\n" + body + "\r\n");
         out.close();
         ASSERT_TRUE(QFile::rename(file + ".part", file));
         ASSERT_TRUE(driver->WaitFor([&] { return !QFile::exists(file); }, "the message in the mailbox"));
@@ -366,9 +392,9 @@ TEST_F(SetUpStart, DISABLED_SetUpAndFirstSubscription)
             EXPECT_TRUE(wizard.Find<QRadioButton>("rbMultipleRecipients").isChecked());
             auto& suggest = wizard.Find<QLabel>("lnkSuggest");
             QTest::mouseClick(&suggest, Qt::LeftButton, {}, suggest.rect().center());
-            EXPECT_THAT(wizard.Find<QLineEdit>("edtDefaultToAddress").text().toStdString(),
-                        testing::AllOf(testing::HasSubstr("Mailing List Members"),
-                                       testing::HasSubstr("<news@example.org>")));
+            EXPECT_THAT(
+                wizard.Find<QLineEdit>("edtDefaultToAddress").text().toStdString(),
+                testing::AllOf(testing::HasSubstr("Mailing List Members"), testing::HasSubstr("<news@example.org>")));
             next();
             shot();
             wizard.Click("btnFinish");
@@ -441,8 +467,8 @@ TEST_F(SetUpStart, DISABLED_SetUpAndFirstSubscription)
     ASSERT_EQ(Members(), 0);
     Drop("Ann Lee <ann@example.org>", "subscribe", "subscribe");
     CheckForMessages();
-    ASSERT_TRUE(driver->WaitFor([] { return ReceivedCount() == 2; }, "the confirmation request",
-                                std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        driver->WaitFor([] { return ReceivedCount() == 2; }, "the confirmation request", std::chrono::seconds(60)));
     const QJsonObject request = Received().value(1);
     EXPECT_THAT(request["to"].toString().toStdString(), testing::HasSubstr("<ann@example.org>"));
     const QString subject = request["subject"].toString();
@@ -470,6 +496,24 @@ TEST_F(SetUpStart, DISABLED_RestartShowsTheChoicesAndOkChangesNothing)
     ASSERT_FALSE(settings.isEmpty());
     ASSERT_FALSE(accounts.isEmpty());
 
+    // Changes that Cancel throws away, in memory and on disk.
+    {
+        const ExpectedDialog options([&](WindowDriver& dialog) {
+            ClickTab(dialog, 1);
+            dialog.Tick("chkAutoCheck");
+            ClickTab(dialog, 2);
+            dialog.Tick("chkSubscribeDoubleOptIn", false);
+            ClickTab(dialog, 4);
+            dialog.Tick("rdbEmailSingleRecipients");
+            Screenshot("restart-options-changed");
+            dialog.Click("btnCancel");
+        });
+        driver->Trigger("actOptions");
+    }
+    EXPECT_TRUE(Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn);
+    EXPECT_EQ(Contents(SettingsFile("Settings.ini")).toStdString(), settings.toStdString());
+    EXPECT_EQ(Contents(SettingsFile("Accounts.ini")).toStdString(), accounts.toStdString());
+
     {
         const ExpectedDialog options([&](WindowDriver& dialog) {
             ScreenshotEveryPage(dialog, "restart-options");
@@ -494,12 +538,16 @@ TEST_F(SetUpStart, DISABLED_RestartShowsTheChoicesAndOkChangesNothing)
                 dialog.Click("btnEditAccount");
             }
 
+            EXPECT_FALSE(dialog.Find<QCheckBox>("chkAutoCheck").isChecked());
             ClickTab(dialog, 2);
             EXPECT_TRUE(dialog.Find<QCheckBox>("chkSubscribeDoubleOptIn").isChecked());
 
             // The administrator's profile, as the wizard made it.
             ClickTab(dialog, 4);
             EXPECT_FALSE(dialog.Find<QComboBox>("cmbAdminSendingProfile").currentText().isEmpty());
+            EXPECT_TRUE(dialog.Find<QRadioButton>("rdbEmailMultipleRecipients").isChecked());
+            EXPECT_THAT(dialog.Find<QComboBox>("cmbToAddress").currentText().toStdString(),
+                        testing::HasSubstr("<news@example.org>"));
             {
                 const ExpectedDialog profile([&](WindowDriver& editor) {
                     EXPECT_EQ(editor.Find<QLineEdit>("edtFromName").text(), "Club News");
@@ -522,9 +570,19 @@ TEST_F(SetUpStart, DISABLED_RestartShowsTheChoicesAndOkChangesNothing)
         });
         driver->Trigger("actOptions");
     }
-    // Opening Options and pressing OK changes no setting.
-    EXPECT_EQ(Contents(SettingsFile("Settings.ini")).toStdString(), settings.toStdString());
-    EXPECT_EQ(Contents(SettingsFile("Accounts.ini")).toStdString(), accounts.toStdString());
+    // Opening Options and pressing OK changes no setting. The save after OK writes the marker counter of the
+    // member search as this run holds it: a start moves it on past the stored value, so that no mark of the last run
+    // is taken for one of this run.
+    qint64 storedMarker = -1;
+    qint64 savedMarker = -1;
+    EXPECT_EQ(Differences(SettingsLines(settings, &storedMarker),
+                          SettingsLines(Contents(SettingsFile("Settings.ini")), &savedMarker)),
+              QStringList{});
+    EXPECT_GT(savedMarker, storedMarker);
+    EXPECT_EQ(Differences(SettingsLines(accounts), SettingsLines(Contents(SettingsFile("Accounts.ini")))),
+              QStringList{});
+    EXPECT_TRUE(SettingsLines(settings) == SettingsLines(Contents(SettingsFile("Settings.ini"))))
+        << "the lines in the same order";
 }
 
 }  // namespace
