@@ -19,8 +19,12 @@
 #include "tests/support/virtual_screen.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/connect_windows.h"
+#include "ui/controls/data_grid.h"
 #include "ui/editor/editor_frame.h"
+#include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_grid.h"
+#include "ui/main/mode_tree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +50,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <functional>
@@ -483,6 +488,17 @@ TEST_F(SetUpStart, DISABLED_SetUpAndFirstSubscription)
     ASSERT_TRUE(driver->WaitFor([] { return Members() == 1; }, "the new member", std::chrono::seconds(60)));
     EXPECT_EQ(dmQV().DBQV.QueryValue("SELECT FullName FROM qvn_main WHERE Email = 'ann@example.org'").AsString(),
               "Ann Lee");
+    // The first subscription takes the example member of the new list away; the grid of all members shows the new
+    // member alone.
+    EXPECT_EQ(dmQV().DBQV.QueryValue("SELECT COUNT(*) FROM qvn_main").AsInteger(), 1);
+    QTreeWidget& modes = *window->Tree().Tree();
+    QTreeWidgetItem* allMembers = window->Tree().FindModeNode(dmAllMembers);
+    ASSERT_NE(allMembers, nullptr);
+    QTest::mouseClick(modes.viewport(), Qt::LeftButton, {}, modes.visualItemRect(allMembers).center());
+    ASSERT_TRUE(driver->WaitFor([&] { return window->Display().LastAppliedMode() == dmAllMembers; }, "All Members"));
+    const DataGrid* grid = window->Members().Grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(driver->WaitFor([&] { return grid->View().model()->rowCount() == 1; }, "the member in the grid"));
     Screenshot("member-confirmed");
 }
 
@@ -526,7 +542,6 @@ TEST_F(SetUpStart, DISABLED_RestartShowsTheChoicesAndOkChangesNothing)
                               retrieval.visualItemRect(retrieval.item(0)).center());
             {
                 const ExpectedDialog account([&](WindowDriver& editor) {
-                    editor.Click("btnNext");
                     EXPECT_EQ(editor.Find<QLineEdit>("edtPOPServer").text(), "127.0.0.1");
                     EXPECT_EQ(editor.Find<QSpinBox>("spnPOPPort").value(), PopPort());
                     EXPECT_EQ(editor.Find<QLineEdit>("edtUsername").text(), "list");
