@@ -511,6 +511,9 @@ TEST_F(SetUpStart, DISABLED_RestartShowsTheChoicesAndOkChangesNothing)
     const QByteArray accounts = Contents(SettingsFile("Accounts.ini"));
     ASSERT_FALSE(settings.isEmpty());
     ASSERT_FALSE(accounts.isEmpty());
+    // The passwords of both servers are kept, but not readable in the files.
+    EXPECT_FALSE(settings.contains("secret"));
+    EXPECT_FALSE(accounts.contains("secret"));
 
     // Changes that Cancel throws away, in memory and on disk.
     {
