@@ -37,7 +37,6 @@ namespace {
 
 void ProvideMemberDialogs()
 {
-    ProvideDuplicateMemberQuestion();
     Instance<CommandDialogs>().FindMember = PromptToFindMember;
     MemberCommandWindows& windows = Instance<MemberCommandWindows>();
     windows.ConfirmRemoval = [](qint64 count, const QString& member) {

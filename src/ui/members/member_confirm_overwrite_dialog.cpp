@@ -4,7 +4,6 @@
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
-#include "members/duplicate_member_question.h"
 #include "platform/program_state.h"
 #include "ui/controls/editor_dialog_parts.h"
 
@@ -47,19 +46,18 @@ TdlgMemberConfirmOverwrite::TdlgMemberConfirmOverwrite(QWidget* owner)
                                 QStringLiteral("&Add new contact anyway (as a duplicate)"),
                                 QStringLiteral("The current contact will be added as a new member (without affecting "
                                                "the existing member)"),
-                                int(DuplicateMemberChoice::AddDuplicate))),
+                                kOverwriteAddDuplicate)),
       btnMerge(ResultButton(*this, QStringLiteral("btnMerge"), QStringLiteral("&Merge details with this contact"),
                             QStringLiteral("Where you have not specified details for this contact they will be copied "
                                            "from the existing contact.  History and group memberhship from both "
                                            "members will be combined"),
-                            int(DuplicateMemberChoice::Merge))),
+                            kOverwriteMerge)),
       btnReplace(ResultButton(*this, QStringLiteral("btnReplace"),
                               QStringLiteral("&Replace this contact with my new one"),
                               QStringLiteral("All details of the existing contact will be removed and the specified "
                                              "details used"),
-                              int(DuplicateMemberChoice::Replace))),
-      btnCancel(ResultButton(*this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), {},
-                             int(DuplicateMemberChoice::Cancel)))
+                              kOverwriteReplace)),
+      btnCancel(ResultButton(*this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), {}, kOverwriteCancel))
 {
     setObjectName(QStringLiteral("dlgMemberConfirmOverwrite"));
     setWindowTitle(QStringLiteral("Confirm Contact Overwrite"));
@@ -134,12 +132,5 @@ int ShowMemberConfirmOverwrite(QWidget* owner, const QString& heading)
     dialog.SetHeading(heading);
     const int result = dialog.exec();
     // Escape and the title bar's close button reject the dialog: that is Cancel.
-    return result == QDialog::Rejected ? int(DuplicateMemberChoice::Cancel) : result;
-}
-
-void ProvideDuplicateMemberQuestion()
-{
-    Instance<DuplicateMemberQuestion>().Ask = [](const QString& heading) {
-        return static_cast<DuplicateMemberChoice>(ShowMemberConfirmOverwrite(nullptr, heading));
-    };
+    return result == QDialog::Rejected ? kOverwriteCancel : result;
 }

@@ -5,7 +5,6 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
-#include "members/duplicate_member_question.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
@@ -73,7 +72,6 @@ TEST_F(MemberDialogsTest, TheDuplicateQuestionShowsTheExistingMembersCardAsText)
     dm.tblMain.Set(Member::Phone, "+1 503 555 0142");
     dm.tblMain.Set(Member::Comments, "Met at the <i>spring</i> fair");
     dm.tblMain.Post();
-    ProvideDuplicateMemberQuestion();
 
     const ExpectedDialog dialog([&](WindowDriver& box) {
         EXPECT_EQ(box.Window().windowTitle(), "Confirm Contact Overwrite");
@@ -88,7 +86,9 @@ TEST_F(MemberDialogsTest, TheDuplicateQuestionShowsTheExistingMembersCardAsText)
         SaveScreenshot(box.Window(), Screenshot("member-confirm-overwrite.png"));
         box.Click("btnMerge");
     });
-    EXPECT_EQ(ConfirmDuplicateMember("ann.lee@example.org"), DuplicateMemberChoice::Merge);
+    EXPECT_EQ(
+        ShowMemberConfirmOverwrite(nullptr, "The contact, ann.lee@example.org, already exists in your mailing list!"),
+        kOverwriteMerge);
 }
 
 TEST_F(MemberDialogsTest, AddingAnywayIsOfferedOnlyWhileDuplicatesAreAllowed)
@@ -97,11 +97,11 @@ TEST_F(MemberDialogsTest, AddingAnywayIsOfferedOnlyWhileDuplicatesAreAllowed)
     const struct {
         bool allowed;
         const char* button;
-        DuplicateMemberChoice choice;
-    } cases[] = {{true, "btnAddAnyway", DuplicateMemberChoice::AddDuplicate},
-                 {true, "btnReplace", DuplicateMemberChoice::Replace},
-                 {false, "btnCancel", DuplicateMemberChoice::Cancel},
-                 {false, "", DuplicateMemberChoice::Cancel}};
+        int choice;
+    } cases[] = {{true, "btnAddAnyway", kOverwriteAddDuplicate},
+                 {true, "btnReplace", kOverwriteReplace},
+                 {false, "btnCancel", kOverwriteCancel},
+                 {false, "", kOverwriteCancel}};
     for (const auto& [allowed, button, choice] : cases) {
         Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses = allowed;
         const ExpectedDialog dialog([&, allowed = allowed, button = button](WindowDriver& box) {
@@ -114,7 +114,7 @@ TEST_F(MemberDialogsTest, AddingAnywayIsOfferedOnlyWhileDuplicatesAreAllowed)
             else
                 box.Cancel();
         });
-        EXPECT_EQ(ShowMemberConfirmOverwrite(nullptr, "The contact, bob@example.org, already exists"), int(choice))
+        EXPECT_EQ(ShowMemberConfirmOverwrite(nullptr, "The contact, bob@example.org, already exists"), choice)
             << button;
     }
 }
