@@ -218,10 +218,15 @@ TEST_F(MemberDialogsTest, NoAtABadLineOfTheListReopensTheDialogWithItsList)
 {
     const int ann = AddMember("ann@example.org");
     const QString list = "ann@example.org,ann@example.net\nbob@example.org bob@example.net\n";
+    // A list from a file loses its double quotes.
+    const QString file =
+        WriteFile("changes.csv", "\"ann@example.org\",\"ann@example.net\"\n\"bob@example.org bob@example.net\"\n");
+    prompts.ExpectChoice("Load Addresses", file);
     prompts.Expect("Line 2 could not be processed", Answer::No);
     ExpectedDialog dialog([&](WindowDriver& box) {
         box.Find<QTabWidget>("pgcPages").setCurrentIndex(2);
-        box.Find<QPlainTextEdit>("memBatch").setPlainText(list);
+        box.Click("btnLoad");
+        EXPECT_EQ(box.Find<QPlainTextEdit>("memBatch").toPlainText(), list);
         SaveScreenshot(box.Window(), Screenshot("address-update-batch.png"));
         box.Click("btnOK");
     });
