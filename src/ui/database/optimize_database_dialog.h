@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QSpinBox;
+class TLinkLabel;
 
 /// "Optimize Database Now" and "Automatic Optimization Settings": the maintenance tasks to run and their ages.
 /// Toggle switches between the choices of the two kinds of run; OK stores the choices shown.
@@ -39,9 +40,9 @@ public:
     QSpinBox* spnDBLogs;
     QCheckBox* chkUpdateCounts;
     QCheckBox* chkDeleteUpgradeFiles;
-    QLabel* lnkSelectAll;
-    QLabel* lnkDeselectAll;
-    QLabel* lnkToggle;
+    TLinkLabel* lnkSelectAll;
+    TLinkLabel* lnkDeselectAll;
+    TLinkLabel* lnkToggle;
 
 protected:
     void accept() override;
