@@ -40,18 +40,22 @@ constexpr auto kManualSection = "Optimize_Defaults";
 /// One choice of the catalogue: its key and where it lives in the choices.
 struct BoolKey {
     const char* Key;
-    bool OptimizeChoices::* Field;
+    bool OptimizeChoices::*Field;
 };
 struct MonthsKey {
     const char* Key;
-    int OptimizeChoices::* Field;
+    int OptimizeChoices::*Field;
 };
 
 constexpr BoolKey kBoolKeys[] = {
-    {"Optimize", &OptimizeChoices::Optimize},         {"Repair", &OptimizeChoices::Repair},
-    {"SendingTasks", &OptimizeChoices::SendingTasks}, {"SendingLogs", &OptimizeChoices::SendingLogs},
-    {"Statistics", &OptimizeChoices::Statistics},     {"Errors", &OptimizeChoices::Errors},
-    {"DBLogs", &OptimizeChoices::DBLogs},             {"UpdateCounts", &OptimizeChoices::UpdateCounts},
+    {"Optimize", &OptimizeChoices::Optimize},
+    {"Repair", &OptimizeChoices::Repair},
+    {"SendingTasks", &OptimizeChoices::SendingTasks},
+    {"SendingLogs", &OptimizeChoices::SendingLogs},
+    {"Statistics", &OptimizeChoices::Statistics},
+    {"Errors", &OptimizeChoices::Errors},
+    {"DBLogs", &OptimizeChoices::DBLogs},
+    {"UpdateCounts", &OptimizeChoices::UpdateCounts},
 };
 constexpr MonthsKey kMonthsKeys[] = {
     {"SendingTasks_Months", &OptimizeChoices::SendingTasksMonths},

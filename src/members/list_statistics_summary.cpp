@@ -69,8 +69,9 @@ QStringList BuildStatisticsSummary(StatisticsPeriod period, DateTime now)
 {
     const std::optional<DateTime> start = PeriodStart(period, now);
     QList<StatRow> rows;
-    const QString sql = QStringLiteral(R"(SELECT "Date","Group","Subscribes","Unsubscribes","Deletes","Bounces",)"
-                                       R"("DBRecordTotal","UniqueRecordTotal" FROM "qvn_stat" ORDER BY "Date","Index")");
+    const QString sql =
+        QStringLiteral(R"(SELECT "Date","Group","Subscribes","Unsubscribes","Deletes","Bounces",)"
+                       R"("DBRecordTotal","UniqueRecordTotal" FROM "qvn_stat" ORDER BY "Date","Index")");
     dmQV().DBQV.QueryRows(sql, {}, [&](const QList<Value>& v) {
         if (start && v[0].AsDateTime() < *start)
             return;
@@ -118,15 +119,15 @@ QStringList BuildStatisticsSummary(StatisticsPeriod period, DateTime now)
     if (maxMembers.Seen) {
         add("Max Membership", maxMembers.Text());
         // Over all time the list started empty.
-        add("Min Membership", period == StatisticsPeriod::AllTime ? Peak{.Value = 0, .Date = first}.Text()
-                                                                    : minMembers->Text());
+        add("Min Membership",
+            period == StatisticsPeriod::AllTime ? Peak{.Value = 0, .Date = first}.Text() : minMembers->Text());
     }
     if (biggestGroup.Seen) {
         QString name = GetGroupNameByID(biggestGroup.Group);
         if (name.isEmpty())
             name = "Unknown";
-        add("Biggest Group", Format("%s, %s on %s", name, FormatThousands(biggestGroup.Value),
-                                    ShortDate(biggestGroup.Date)));
+        add("Biggest Group",
+            Format("%s, %s on %s", name, FormatThousands(biggestGroup.Value), ShortDate(biggestGroup.Date)));
     }
     if (maxMembers.Seen) {
         add("Most Subscribes", subscribes.TextOrZero());
@@ -136,9 +137,9 @@ QStringList BuildStatisticsSummary(StatisticsPeriod period, DateTime now)
     }
     if (sendingRows) {
         add("Most Admin Messages", adminMessages.TextOrZero());
-        for (const auto& [label, peak] : {std::pair{"Most Member Messages", &memberMessages},
-                                          std::pair{"Most Responses", &responses},
-                                          std::pair{"Most Undeliverable", &undeliverable}})
+        for (const auto& [label, peak] :
+             {std::pair{"Most Member Messages", &memberMessages}, std::pair{"Most Responses", &responses},
+              std::pair{"Most Undeliverable", &undeliverable}})
             if (peak->Value > 0)
                 add(label, peak->Text());
     }

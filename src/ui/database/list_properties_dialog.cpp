@@ -51,13 +51,13 @@ public:
         const QRect area = option.rect.adjusted(4, 0, -4, 0);
         const int valueLeft = area.left() + area.width() * 40 / 100;
         painter->save();
-        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                   : QPalette::Text));
+        painter->setPen(
+            option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect labelRect(area.left(), area.top(), valueLeft - area.left() - 4, area.height());
         const QRect valueRect(valueLeft, area.top(), area.right() - valueLeft, area.height());
-        painter->drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
-                          option.fontMetrics.elidedText(split < 0 ? line : line.left(split), Qt::ElideRight,
-                                                        labelRect.width()));
+        painter->drawText(
+            labelRect, Qt::AlignVCenter | Qt::AlignLeft,
+            option.fontMetrics.elidedText(split < 0 ? line : line.left(split), Qt::ElideRight, labelRect.width()));
         if (split >= 0)
             painter->drawText(valueRect, Qt::AlignVCenter | Qt::AlignLeft,
                               option.fontMetrics.elidedText(line.mid(split + 1), Qt::ElideRight, valueRect.width()));
@@ -148,9 +148,7 @@ TdlgDBProperties::TdlgDBProperties(QWidget* parent)
     });
     connect(btnCopy, &QPushButton::clicked, this, [] { PromptToCopyDatabase(true); });
     connect(btnOptimize, &QPushButton::clicked, this, [] { PromptToOptimizeDatabase(); });
-    connect(btnGroups, &QPushButton::clicked, this, [] {
-        LifeCycle().DisplayOptions(true, 0, false);
-    });
+    connect(btnGroups, &QPushButton::clicked, this, [] { LifeCycle().DisplayOptions(true, 0, false); });
     connect(btnGraphs, &QPushButton::clicked, this, [this] { done(kShowGraphsResult); });
     connect(buttons, &QDialogButtonBox::accepted, this, &TdlgDBProperties::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TdlgDBProperties::reject);

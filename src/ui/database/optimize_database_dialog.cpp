@@ -82,10 +82,11 @@ TdlgOptimizeDatabase::TdlgOptimizeDatabase(bool automatic, QWidget* parent)
                            "recovered.  This function compresses and optimizes your database")),
       chkRepair(NewCheck(this, "chkRepair", "Check and repair the database structure",
                          "Checks for errors in the structure of your database and repairs them")),
-      chkSendingTasks(NewCheck(this, "chkSendingTasks", "Delete completed sending tasks older than", kSendingTasksHint)),
-      spnSendingTasks(NewMonths(
-          this, "spnSendingTasks",
-          kSendingTasksHint + "\nNOTE: If you specify zero then all completed sending tasks will be removed")),
+      chkSendingTasks(
+          NewCheck(this, "chkSendingTasks", "Delete completed sending tasks older than", kSendingTasksHint)),
+      spnSendingTasks(NewMonths(this, "spnSendingTasks",
+                                kSendingTasksHint +
+                                    "\nNOTE: If you specify zero then all completed sending tasks will be removed")),
       chkSendingLogs(NewCheck(this, "chkSendingLogs", "Delete sending history older than", kSendingLogsHint)),
       spnSendingLogs(NewMonths(this, "spnSendingLogs",
                                kSendingLogsHint + "\nNOTE: If you specify zero then all sending logs will be deleted")),
@@ -93,10 +94,11 @@ TdlgOptimizeDatabase::TdlgOptimizeDatabase(bool automatic, QWidget* parent)
       spnStatistics(NewMonths(this, "spnStatistics",
                               kStatisticsHint + "\nNOTE: If you specify zero then all statistics will be removed")),
       chkErrors(NewCheck(this, "chkErrors", "Delete error records older than", kErrorsHint)),
-      spnErrors(
-          NewMonths(this, "spnErrors", kErrorsHint + ".\nNOTE: If you specify zero then all error records will be removed")),
+      spnErrors(NewMonths(this, "spnErrors",
+                          kErrorsHint + ".\nNOTE: If you specify zero then all error records will be removed")),
       chkDBLogs(NewCheck(this, "chkDBLogs", "Archive history older than", kDBLogsHint)),
-      spnDBLogs(NewMonths(this, "spnDBLogs", kDBLogsHint + "\nNOTE: If you specify zero then all logs will be archived")),
+      spnDBLogs(
+          NewMonths(this, "spnDBLogs", kDBLogsHint + "\nNOTE: If you specify zero then all logs will be archived")),
       chkUpdateCounts(NewCheck(
           this, "chkUpdateCounts", "Recalculate database counts",
           "To improve database performance QVN caches the counts of some internal values such as members in a group. "
@@ -179,9 +181,9 @@ bool TdlgOptimizeDatabase::LoadSettings()
 {
     try {
         const DateTime last = Instance<TProgramSettings>().AutomatedDBOptimizeLastOptimizeDate;
-        lblLastUpdated->setText(
-            "Last Optimized: " +
-            (last.Days() <= 0 ? QStringLiteral("Never") : DateTimeText(DateTextKind::ShortDateTime, 0, u"", last, true)));
+        lblLastUpdated->setText("Last Optimized: " +
+                                (last.Days() <= 0 ? QStringLiteral("Never")
+                                                  : DateTimeText(DateTextKind::ShortDateTime, 0, u"", last, true)));
         int files = 0;
         const qint64 size = GetDatabaseFilesInfo(GetDatabasePath(), files);
         lblDatabaseSize->setVisible(size > 0);
@@ -263,8 +265,8 @@ void TdlgOptimizeDatabase::ControlStatusChanged()
 
 void TdlgOptimizeDatabase::SelectAll(bool on)
 {
-    for (QCheckBox* box : {chkOptimize, chkRepair, chkSendingTasks, chkSendingLogs, chkStatistics, chkErrors,
-                           chkDBLogs, chkUpdateCounts, chkDeleteUpgradeFiles})
+    for (QCheckBox* box : {chkOptimize, chkRepair, chkSendingTasks, chkSendingLogs, chkStatistics, chkErrors, chkDBLogs,
+                           chkUpdateCounts, chkDeleteUpgradeFiles})
         box->setChecked(on);
 }
 

@@ -241,8 +241,7 @@ void TfraEmailsAdd::ActionChanged()
         InitGroupTreeCombo(*cmbGroup, !adding, true);
         cmbGroup->SetTextSilently(adding ? GetDefaultGroup() : GetDefaultRemoveGroups());
         if (m_categoriesAvailable) {
-            const bool eudora =
-                Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Eudora;
+            const bool eudora = Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Eudora;
             const QString entry = eudora ? kEudoraGroupNames : kOutlookCategories;
             TVtjvCheckTreeView& tree = *cmbGroup->Tree();
             TVtjvTreeNode* node = tree.AddNode(nullptr, entry);

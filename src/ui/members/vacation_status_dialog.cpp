@@ -41,8 +41,7 @@ class TdlgVacationStatus : public QDialog {
 public:
     explicit TdlgVacationStatus(QWidget* parent)
         : QDialog(parent), lblMessage(new QLabel(this)), rbAvailable(new QRadioButton("&Available", this)),
-          rbOnVacation(new QRadioButton("&On Vacation", this)),
-          grpExpiry(new QGroupBox("Vacation Expiry", this)),
+          rbOnVacation(new QRadioButton("&On Vacation", this)), grpExpiry(new QGroupBox("Vacation Expiry", this)),
           rbNoExpiry(new QRadioButton("Do &not automatically expire vacation", grpExpiry)),
           rbExpireAfter(new QRadioButton("Expire vacation &after", grpExpiry)), spnDays(new QSpinBox(grpExpiry)),
           rbExpireOn(new QRadioButton("Expire vacation o&n", grpExpiry)), dtpExpiry(new QDateEdit(grpExpiry))
@@ -110,14 +109,14 @@ public:
 
     void Load(const QString& memberText, qint64 count, DateTime expiry, bool onVacation)
     {
-        lblMessage->setText(count == 1 && !memberText.isEmpty()
-                                ? Format("Specify the vacation status for: %s", memberText)
-                                : Format("Specify the vacation status for the %s selected members",
-                                         FormatThousands(count)));
+        lblMessage->setText(
+            count == 1 && !memberText.isEmpty()
+                ? Format("Specify the vacation status for: %s", memberText)
+                : Format("Specify the vacation status for the %s selected members", FormatThousands(count)));
         (onVacation ? rbOnVacation : rbAvailable)->setChecked(true);
         const int maximum = MaximumDays(Instance<TDatabaseSettings>().MaximumVacationDays);
-        const VacationExpiryMode mode = onVacation ? VacationExpiryModeFor(expiry, Now(), maximum)
-                                                   : VacationExpiryMode::Never;
+        const VacationExpiryMode mode =
+            onVacation ? VacationExpiryModeFor(expiry, Now(), maximum) : VacationExpiryMode::Never;
         switch (mode) {
         case VacationExpiryMode::Never: rbNoExpiry->setChecked(true); break;
         case VacationExpiryMode::AfterDays:
