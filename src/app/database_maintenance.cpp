@@ -67,7 +67,7 @@ constexpr MonthsKey kMonthsKeys[] = {
 
 QString DefaultDateTimeText(DateTime moment)
 {
-    return DateTimeText(DateTextKind::ShortDateTime, 0, u"", moment, true);
+    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, true);
 }
 
 /// The old temporary folders: every sub-folder of the system's temporary folder unchanged for a year goes to the

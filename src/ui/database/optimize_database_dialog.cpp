@@ -183,7 +183,7 @@ bool TdlgOptimizeDatabase::LoadSettings()
         const DateTime last = Instance<TProgramSettings>().AutomatedDBOptimizeLastOptimizeDate;
         lblLastUpdated->setText("Last Optimized: " +
                                 (last.Days() <= 0 ? QStringLiteral("Never")
-                                                  : DateTimeText(DateTextKind::ShortDateTime, 0, u"", last, true)));
+                                                  : DateTimeText(DateTextKind::ShortDateTime, 0, u" ", last, true)));
         int files = 0;
         const qint64 size = GetDatabaseFilesInfo(GetDatabasePath(), files);
         lblDatabaseSize->setVisible(size > 0);

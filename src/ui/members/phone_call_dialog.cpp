@@ -110,7 +110,7 @@ public:
         layout->addStretch(1);
         layout->addWidget(buttons);
         layout->setSizeConstraint(QLayout::SetMinimumSize);
-        setMinimumWidth(fontMetrics().averageCharWidth() * 50);
+        resize(fontMetrics().averageCharWidth() * 50, sizeHint().height());
         connect(buttons, &QDialogButtonBox::accepted, this, &TdlgPhoneCall::Dial);
         connect(buttons, &QDialogButtonBox::rejected, this, &TdlgPhoneCall::reject);
     }

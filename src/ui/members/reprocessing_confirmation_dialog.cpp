@@ -42,7 +42,7 @@ public:
         layout->addStretch(1);
         layout->addWidget(buttons);
         layout->setSizeConstraint(QLayout::SetMinimumSize);
-        setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+        resize(fontMetrics().averageCharWidth() * 60, sizeHint().height());
         connect(buttons, &QDialogButtonBox::accepted, this, &TdlgReprocessingConfirmation::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &TdlgReprocessingConfirmation::reject);
     }

@@ -99,7 +99,7 @@ public:
         layout->addStretch(1);
         layout->addWidget(buttons);
         layout->setSizeConstraint(QLayout::SetMinimumSize);
-        setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+        resize(fontMetrics().averageCharWidth() * 60, sizeHint().height());
 
         for (QRadioButton* radio : {rbAvailable, rbOnVacation, rbNoExpiry, rbExpireAfter, rbExpireOn})
             connect(radio, &QRadioButton::toggled, this, &TdlgVacationStatus::UpdateEnabling);
