@@ -92,6 +92,7 @@ TfraEmailsAdd::TfraEmailsAdd(QWidget* parent)
     cmbAction->addItem(PictureIcon(92), "Process as undeliverable recipient");
     cmbAction->setIconSize(QSize(16, 16));
     lblGroup->setObjectName("lblGroup");
+    lblGroup->setBuddy(cmbGroup);
     cmbGroup->setObjectName("cmbGroup");
     cmbGroup->SetCheckboxes(true);
     cmbGroup->setToolTip("Specify the group that you want to add/remove these addresses to/from (specify multiple "
