@@ -92,9 +92,15 @@ TEST_F(AddAddresses, TheRemovalStartsFromAllGroupsAndIsRemembered)
     EXPECT_EQ(Memberships("bob@example.org", news), 1);
     EXPECT_EQ(Instance<MainWindowChoices>().LastRemoveGroups, "News");
     EXPECT_EQ(Instance<TProgramSettings>().DefaultActionInProcessAddresses, 1);
-    // The next frame starts with the stored action.
-    TfraEmailsAdd next;
-    EXPECT_EQ(next.cmbAction->currentIndex(), 1);
+    // The next dialog starts with the stored action; an undeliverable address that is to go is removed at once.
+    TdlgProcessAddresses next({.Addresses = {"bob@example.org"}});
+    WindowDriver nextWindow(next);
+    EXPECT_EQ(next.Frame->cmbAction->currentIndex(), 1);
+    nextWindow.Pick("cmbAction", "Process as undeliverable recipient");
+    nextWindow.Pick("cmbBounceType", "Remove from mailing list");
+    nextWindow.Click("btnOK");
+    EXPECT_EQ(next.result(), QDialog::Accepted);
+    EXPECT_EQ(Memberships("bob@example.org", news), 0);
 }
 
 TEST_F(AddAddresses, CategoriesPutEachAddressIntoItsOwnGroups)
