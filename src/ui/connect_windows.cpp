@@ -8,11 +8,14 @@
 #include "ui/controls/group_tree_combo.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
+#include "ui/database/list_properties_dialog.h"
 #include "ui/database/open_database_dialog.h"
+#include "ui/database/optimize_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/import_wizard.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
+#include "ui/incoming/process_addresses_dialog.h"
 #include "ui/main/check_for_updates_dialog.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
@@ -23,6 +26,8 @@
 #include "ui/members/member_confirm_overwrite_dialog.h"
 #include "ui/members/removal_confirmation_dialog.h"
 #include "ui/members/replace_dialog.h"
+#include "ui/members/phone_call_dialog.h"
+#include "ui/members/vacation_status_dialog.h"
 #include "ui/options/options_dialog.h"
 #include "ui/options/sending_profile_editor.h"
 #include "ui/options/setup_wizard.h"
@@ -72,6 +77,11 @@ void ConnectWindows()
     ProvideSendTaskWindows();
     ProvideOptionsDialog();
     Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
+    Instance<CommandDialogs>().ListProperties = ShowDatabaseProperties;
+    Instance<CommandDialogs>().PhoneCall = PromptPhoneCall;
+    ProvideOptimizeDatabaseDialogs();
+    ProvideVacationStatusDialog();
+    ProvideProcessAddressesDialog();
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
 }
