@@ -141,7 +141,7 @@ QList<GroupMembers> GroupsByMembers()
     return groups;
 }
 
-QList<ChartSlice> GroupPieSlices(GroupPieDisplay display, const QList<GroupMembers>& groupsBySize,
+QList<GroupPieSlice> GroupPieSlices(GroupPieDisplay display, const QList<GroupMembers>& groupsBySize,
                                  qint64 memberships, int& otherThreshold)
 {
     const bool bottom = display == GroupPieDisplay::BottomTen;
@@ -152,7 +152,7 @@ QList<ChartSlice> GroupPieSlices(GroupPieDisplay display, const QList<GroupMembe
         threshold = qRound64(memberships * 0.03);
         otherThreshold = static_cast<int>(threshold);
     }
-    QList<ChartSlice> slices;
+    QList<GroupPieSlice> slices;
     qint64 other = 0;
     for (qsizetype i = 0; i < groupsBySize.size(); ++i) {
         const GroupMembers& group = groupsBySize[bottom ? groupsBySize.size() - 1 - i : i];
@@ -164,11 +164,11 @@ QList<ChartSlice> GroupPieSlices(GroupPieDisplay display, const QList<GroupMembe
         } else if (upper <= 0 || count <= upper) {
             if (slices.size() == maximum)
                 break;
-            slices << ChartSlice{group.Name, count};
+            slices << GroupPieSlice{group.Name, count};
         }
     }
     if (other > 0)
-        slices << ChartSlice{kOtherGroupsSlice, other};
+        slices << GroupPieSlice{kOtherGroupsSlice, other};
     return slices;
 }
 
@@ -278,7 +278,9 @@ void OpenGroupActivity(Query& query, int groupId, StatisticsPeriod period)
 {
     const QString periodField = '"' + GetStatisticsPeriodFieldName(period) + '"';
     query.Close();
-    query.SetSql(Format("SELECT %s, %s, %s, %s, %s, %s, SUM(%s), SUM(%s), SUM(%s), SUM(%s), SUM(%s), MAX(%s) FROM %s ",
+    query.SetSql(Format("SELECT %s, %s, %s, %s, %s, %s, SUM(%s) AS \"SumOfSubscribes\", SUM(%s) AS \"SumOfUnsubscribes\", "
+                        "SUM(%s) AS \"SumOfBounces\", SUM(%s) AS \"SumOfDeletes\", SUM(%s) AS \"SumOfMovement\", "
+                        "MAX(%s) AS \"MaxOfDBRecordTotal\" FROM %s ",
                         Quoted("Index"), Quoted("Date"), Quoted("Week"), Quoted("Month"), Quoted("Quarter"), Quoted("Year"),
                         Quoted("Subscribes"), Quoted("Unsubscribes"), Quoted("Bounces"), Quoted("Deletes"),
                         Quoted("Movement"), Quoted("DBRecordTotal"), GroupSqlTable(Statistic::kTable)) +

@@ -53,16 +53,16 @@ QList<GroupMembers> GroupsByMembers();
 
 /// The entries of the membership pie's combo.
 enum class GroupPieDisplay { Summarized = 0, InOther = 1, All = 2, TopTen = 3, BottomTen = 4 };
-struct ChartSlice {
+struct GroupPieSlice {
     QString Label;
     qint64 Value = 0;
-    bool operator==(const ChartSlice&) const = default;
+    bool operator==(const GroupPieSlice&) const = default;
 };
 inline constexpr char kOtherGroupsSlice[] = "Other Groups";
 /// The slices of the membership pie from the groups, largest first. The summary puts the groups of at most 3
 /// percent of the memberships into one slice and keeps that limit in otherThreshold, which "Groups in Other" then
 /// shows the groups up to (all groups while it is 0).
-QList<ChartSlice> GroupPieSlices(GroupPieDisplay display, const QList<GroupMembers>& groupsBySize,
+QList<GroupPieSlice> GroupPieSlices(GroupPieDisplay display, const QList<GroupMembers>& groupsBySize,
                                  qint64 memberships, int& otherThreshold);
 
 /// The groups that the membership chart draws a line for: entry 1 the ten largest, 2 the ten smallest (smallest
@@ -95,7 +95,9 @@ struct MemberDetail {
 /// EError for a label that names no field that can be counted, and on a database error.
 MemberDetail BuildMemberDetail(const QString& fieldLabel, int limit);
 
-/// Opens the query on the statistics of a group (-1 all groups, -99 the sending totals) summed by period.
+/// Opens the query on the statistics of a group (-1 all groups, -99 the sending totals) summed by period: the
+/// period fields, then SumOfSubscribes, SumOfUnsubscribes, SumOfBounces, SumOfDeletes, SumOfMovement and
+/// MaxOfDBRecordTotal.
 void OpenGroupActivity(Query& query, int groupId, StatisticsPeriod period);
 
 /// The days that the period charts span for a time scale.

@@ -94,25 +94,25 @@ TEST_F(StatisticsFiguresTest, PieSlicesAreTheGroupsMemberships)
     EXPECT_EQ(groups.last().Name, "Seedlings");
 
     int threshold = 0;
-    const QList<ChartSlice> all = GroupPieSlices(GroupPieDisplay::All, groups, gDatabaseProperties().DBRecords, threshold);
+    const QList<GroupPieSlice> all = GroupPieSlices(GroupPieDisplay::All, groups, gDatabaseProperties().DBRecords, threshold);
     ASSERT_EQ(all.size(), 13);
-    for (const ChartSlice& slice : all)
+    for (const GroupPieSlice& slice : all)
         EXPECT_EQ(slice.Value, GroupLinks(slice.Label)) << slice.Label.toStdString();
 
     // The summary: 3 percent of 503 memberships is 15, so the small group goes into "Other Groups".
-    const QList<ChartSlice> summary =
+    const QList<GroupPieSlice> summary =
         GroupPieSlices(GroupPieDisplay::Summarized, groups, gDatabaseProperties().DBRecords, threshold);
     EXPECT_EQ(threshold, 15);
     qint64 total = 0;
-    for (const ChartSlice& slice : summary)
+    for (const GroupPieSlice& slice : summary)
         total += slice.Value;
     EXPECT_EQ(total, Count("SELECT COUNT(*) FROM qvn_link"));
-    EXPECT_EQ(summary.last(), (ChartSlice{kOtherGroupsSlice, GroupLinks("Seedlings")}));
+    EXPECT_EQ(summary.last(), (GroupPieSlice{kOtherGroupsSlice, GroupLinks("Seedlings")}));
     // "Groups in Other" then shows the groups that made that slice.
     EXPECT_EQ(GroupPieSlices(GroupPieDisplay::InOther, groups, 503, threshold),
-              (QList<ChartSlice>{{"Seedlings", 3}}));
+              (QList<GroupPieSlice>{{"Seedlings", 3}}));
 
-    const QList<ChartSlice> bottom = GroupPieSlices(GroupPieDisplay::BottomTen, groups, 503, threshold);
+    const QList<GroupPieSlice> bottom = GroupPieSlices(GroupPieDisplay::BottomTen, groups, 503, threshold);
     ASSERT_EQ(bottom.size(), 10);
     EXPECT_EQ(bottom.first().Label, "Seedlings");
 }

@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMimeData>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPrintDialog>
@@ -554,7 +556,24 @@ bool ChartView::ExportSvg(const QString& fileName, const QSize& size) const
 
 void ChartView::CopyToClipboard() const
 {
-    QApplication::clipboard()->setImage(Render({}));
+    // A picture for every program, and the vector drawing for those that take one.
+    auto* data = new QMimeData;
+    data->setImageData(Render({}));
+    const QSize shown = m_data->View->size();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(shown);
+    svg.setViewBox(QRect(QPoint(), shown));
+    svg.setTitle(m_data->Title);
+    QPainter painter;
+    if (painter.begin(&svg)) {
+        RenderTo(painter, QRectF(QPointF(), shown));
+        if (painter.end())
+            data->setData("image/svg+xml", buffer.data());
+    }
+    QApplication::clipboard()->setMimeData(data);
 }
 
 bool ChartView::ExportPdf(const QString& fileName, const QString& title) const
