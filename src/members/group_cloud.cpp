@@ -146,7 +146,8 @@ QString GroupCloudStamp()
 QString BuildGroupCloudHtml(const GroupCloudStyle& style, qint64 largest)
 {
     const QString listName = Escaped(gDatabaseProperties().DatabaseName);
-    const QString font = Escaped(style.Font);
+    // The family that the settings name, and the desktop's own sans-serif where that one is not installed.
+    const QString font = Escaped(style.Font) + ", sans-serif";
     QStringList lines;
     lines << "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
              "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n<HTML>\r\n<HEAD>\r\n"
@@ -172,7 +173,7 @@ QString BuildGroupCloudHtml(const GroupCloudStyle& style, qint64 largest)
         const int state = locked ? kLockedState : GetGroupMovementImageIndex(info);
         QString hint = Escaped(GetGroupDisplayText(name));
         hint.replace("\r\n", "&#10;").replace('\n', "&#10;");
-        const QString css = Format("font-family: %s; color: %s;font-size: %dpx;", font,
+        const QString css = Format("font-family: %s; color: %s;font-size: %dpx;white-space: nowrap;", font,
                                    HtmlColour(GetGroupCloudColor(style, state, days)),
                                    GetGroupCloudFontSize(info.MemberCount, largest));
         lines << Format("<a title=\"%s\" style=\"%s\">%s</a> &nbsp;&nbsp;", hint, css, Escaped(name));

@@ -449,7 +449,8 @@ void ChartView::Rebuild()
             int biggest = -1;
             for (int p = 0; p < series.Points.size(); ++p) {
                 const Point& point = series.Points[p];
-                auto* slice = pie->append(point.Label, point.Value);
+                // A slice draws its label as rich text; the label is plain.
+                auto* slice = pie->append(point.Label.toHtmlEscaped(), point.Value);
                 const QColor color = point.Color.isValid() ? point.Color : SeriesColor(p);
                 slice->setBrush(d.Fill(series, color));
                 slice->setPen(d.Style == ChartStyle::Enhanced3D ? QPen(Qt::NoPen) : QPen(base, 1));

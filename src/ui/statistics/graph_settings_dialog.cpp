@@ -54,8 +54,10 @@ TdlgGraphSettings::TdlgGraphSettings(QWidget* parent) : QDialog(parent)
     cmbStyle->addItems({"Standard 2D", "Standard 3D", "Enhanced 3D"});
     cmbStyle->setToolTip("The styling of the main graph");
     cmbBarColor1 = Named(new TColorComboBox, "cmbBarColor1");
+    cmbBarColor1->SetShowText(false);
     cmbBarColor1->setToolTip("The main color of the graph bars");
     cmbBarColor2 = Named(new TColorComboBox, "cmbBarColor2");
+    cmbBarColor2->SetShowText(false);
     cmbBarColor2->setToolTip("The gradient color of the graph bars");
 
     cmbTimeScale = Named(new QComboBox, "cmbTimeScale");

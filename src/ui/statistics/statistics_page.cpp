@@ -362,6 +362,10 @@ void TfraStatistics::BuildGroupInfoTab()
             return DrawPictureCell(cell, shown.ImageIndex, shown.Text);
         };
     }
+    // Captions read whole; the room that fitting takes comes from the wider columns first.
+    for (int n = 1; n < grid.ColumnCount(); ++n)
+        grid.Column(n).MinimumWidth = grid.fontMetrics().horizontalAdvance(grid.ColumnCaption(n)) + 24;
+    grid.UpdateColumns();
     grid.OnKeyDown = [this](QKeyEvent& event) {
         if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
             (event.modifiers() & Qt::ControlModifier)) {
@@ -440,6 +444,7 @@ void TfraStatistics::BuildActivityGrid(DataGrid& grid, bool sending)
                             return movement < 0 ? 124 : movement > 0 ? 123 : -1;
                         }});
     const QString prefix = sending ? "dxGrpSending" : "dxGrpActivity";
+    grid.SetAutoFitColumns(true);
     const int dateColumn = grid.AddColumn({.Name = prefix + "Date", .FieldName = "Date", .Caption = "Date",
                                            .Width = 100});
     grid.Column(dateColumn).GetText = [dateColumn](const GridNode& node, QString& text) {
@@ -461,7 +466,9 @@ void TfraStatistics::BuildActivityGrid(DataGrid& grid, bool sending)
     grid.AddColumn({.Name = prefix + "Year", .FieldName = "Year", .Caption = "Year", .Width = 70});
 
     const auto number = [&grid](const QString& name, const char* field, const char* caption) {
-        const int column = grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(caption), .Width = 100,
+        // Sized from the caption, so that it reads whole.
+        const int column = grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(caption),
+                                           .MinimumWidth = grid.fontMetrics().horizontalAdvance(caption) + 24,
                                            .Alignment = Qt::AlignRight | Qt::AlignVCenter});
         grid.Column(column).GetText = [column](const GridNode& node, QString& text) {
             GridNumberColumnGetText(column, node, text);

@@ -23,6 +23,13 @@ namespace {
 
 class StatisticsPageTest : public StatisticsTest {
 protected:
+    /// The charts place their titles, axes and legends in a layout pass of their own, after the drawing.
+    void Shot(WindowDriver& driver, const QString& name)
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+        driver.SaveScreenshot(Screenshot(name));
+    }
     static ChartView& Chart(WindowDriver& driver, const char* name)
     {
         return static_cast<ChartView&>(driver.Find<QWidget>(name));
@@ -61,7 +68,7 @@ TEST_F(StatisticsPageTest, EveryChartsFiguresEqualADirectCountOfTheSameData)
     ASSERT_EQ(pie.SeriesCount(), 1);
     EXPECT_EQ(Sum(pie, 0), Count("SELECT COUNT(*) FROM qvn_link"));
     EXPECT_EQ(page.OtherGroupsThreshold(), qRound64(gDatabaseProperties().DBRecords * 0.03));
-    driver.SaveScreenshot(Screenshot("statistics-group-pie.png"));
+    Shot(driver, "statistics-group-pie.png");
     driver.Pick("cmbGroupPieGroups", "All Groups");
     ASSERT_EQ(pie.PointCount(0), 9);
     EXPECT_EQ(Sum(pie, 0), Count("SELECT COUNT(*) FROM qvn_link"));
@@ -83,13 +90,13 @@ TEST_F(StatisticsPageTest, EveryChartsFiguresEqualADirectCountOfTheSameData)
                                    : Count("SELECT COUNT(*) FROM qvn_main WHERE Country = ?", {parts[0]});
         EXPECT_EQ(parts[1].toLongLong(), members) << parts[0].toStdString();
     }
-    driver.SaveScreenshot(Screenshot("statistics-member-detail-pie.png"));
+    Shot(driver, "statistics-member-detail-pie.png");
     driver.Find<QComboBox>("cmbMemberDetailType").setCurrentIndex(7);  // the bar graph's top ten
     auto& bars = Chart(driver, "chtMemberDetailBar");
     EXPECT_TRUE(bars.isVisible());
     EXPECT_FALSE(Chart(driver, "chtMemberDetailPie").isVisible());
     EXPECT_EQ(Sum(bars, 0), 2400);
-    driver.SaveScreenshot(Screenshot("statistics-member-detail-bar.png"));
+    Shot(driver, "statistics-member-detail-bar.png");
 
     // The activity graph over the weeks of the last half year.
     page.ShowPage(4);
@@ -99,7 +106,7 @@ TEST_F(StatisticsPageTest, EveryChartsFiguresEqualADirectCountOfTheSameData)
     EXPECT_EQ(Sum(activity, 0), StatisticsSum("Subscribes", -1, start, kTestTime));
     EXPECT_EQ(Sum(activity, 1), StatisticsSum("Unsubscribes", -1, start, kTestTime));
     EXPECT_EQ(Sum(activity, 2), StatisticsSum("Bounces", -1, start, kTestTime));
-    driver.SaveScreenshot(Screenshot("statistics-activity-graph.png"));
+    Shot(driver, "statistics-activity-graph.png");
 
     page.ShowPage(7);
     auto& sending = Chart(driver, "chtSending");
@@ -107,13 +114,13 @@ TEST_F(StatisticsPageTest, EveryChartsFiguresEqualADirectCountOfTheSameData)
     EXPECT_EQ(Sum(sending, 0), StatisticsSum("Subscribes", -99, start, kTestTime));
     EXPECT_EQ(Sum(sending, 2), StatisticsSum("Movement", -99, start, kTestTime));
     EXPECT_EQ(Sum(sending, 4), StatisticsSum("Bounces", -99, start, kTestTime));
-    driver.SaveScreenshot(Screenshot("statistics-sending-graph.png"));
+    Shot(driver, "statistics-sending-graph.png");
 
     page.ShowPage(5);
     auto& membership = Chart(driver, "chtMembership");
     ASSERT_EQ(membership.SeriesCount(), 1);
     ASSERT_GT(membership.PointCount(0), 10);
-    driver.SaveScreenshot(Screenshot("statistics-membership.png"));
+    Shot(driver, "statistics-membership.png");
     driver.Pick("cmbMembershipDisplay", "Top 10 Groups");
     EXPECT_EQ(membership.SeriesCount(), 9);
 
@@ -128,7 +135,7 @@ TEST_F(StatisticsPageTest, EveryChartsFiguresEqualADirectCountOfTheSameData)
     EXPECT_EQ(subscribes, Count("SELECT SUM(Subscribes) FROM qvn_stat WHERE \"Group\" = -1"));
     EXPECT_TRUE(grid.CellText(0, grid.ColumnIndex("dxGrpActivityMovement")).startsWith('+') ||
                 grid.CellText(0, grid.ColumnIndex("dxGrpActivityMovement")).startsWith('-'));
-    driver.SaveScreenshot(Screenshot("statistics-activity-grid.png"));
+    Shot(driver, "statistics-activity-grid.png");
 
     // The sending grid shares the query: showing it runs the query for the sending totals.
     page.ShowPage(6);
@@ -138,7 +145,7 @@ TEST_F(StatisticsPageTest, EveryChartsFiguresEqualADirectCountOfTheSameData)
         admin += sent.RowValue(row, sent.ColumnIndex("dxGrpSendingAdminSent")).AsInteger();
     EXPECT_EQ(admin, Count("SELECT SUM(Subscribes) FROM qvn_stat WHERE \"Group\" = -99"));
     EXPECT_EQ(grid.RowCount(), 0);
-    driver.SaveScreenshot(Screenshot("statistics-sending-grid.png"));
+    Shot(driver, "statistics-sending-grid.png");
     page.ShowPage(3);
     EXPECT_GT(grid.RowCount(), 0);
 }
@@ -184,7 +191,7 @@ TEST_F(StatisticsPageTest, TheGroupGridShowsTheSettingsByTheProgramsSwitches)
     EXPECT_EQ(grid.CellText(0, grid.ColumnIndex("dxGroupsSendDoubleOptIn")), "");
     EXPECT_TRUE(grid.IsColumnVisible(grid.ColumnIndex("dxGroupsSendReminder")));
     EXPECT_FALSE(grid.IsColumnVisible(grid.ColumnIndex("dxGroupsMemberCount")));
-    driver.SaveScreenshot(Screenshot("statistics-group-settings.png"));
+    Shot(driver, "statistics-group-settings.png");
 
     auto& columns = *page.findChild<QMenu*>("popGroupColumns");
     Q_EMIT columns.aboutToShow();
@@ -202,7 +209,7 @@ TEST_F(StatisticsPageTest, TheGroupGridShowsTheSettingsByTheProgramsSwitches)
     driver.Pick("cmbGroupFilter", "All Groups");
     EXPECT_EQ(grid.RowCount(), 9);
     EXPECT_TRUE(grid.IsColumnVisible(grid.ColumnIndex("dxGroupsMemberCount")));
-    driver.SaveScreenshot(Screenshot("statistics-group-detail.png"));
+    Shot(driver, "statistics-group-detail.png");
 }
 
 TEST_F(StatisticsPageTest, QuickPeriodShiftsDrawOnce)
@@ -299,8 +306,9 @@ TEST_F(StatisticsPageTest, TheMainWindowShowsEveryViewAndSetsItsCommands)
                            "the group cloud");
             EXPECT_TRUE(cloud.BodyText().contains("Rose Growers"));
             EXPECT_TRUE(QFile::exists(Path("list/GroupCloud.html")));
+            cloud.Snapshot().save(Screenshot("statistics-group-cloud-page.png"));
         }
-        driver.SaveScreenshot(Screenshot(screenshot));
+        Shot(driver, (screenshot));
     }
 
     // The period commands on the activity graph: a year back there are no earlier statistics.
