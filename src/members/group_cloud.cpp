@@ -28,7 +28,7 @@ constexpr int kStaticState = 9999;
 
 struct ColourKey {
     const char* Key;
-    QColor GroupCloudStyle::* Colour;
+    QColor GroupCloudStyle::*Colour;
 };
 constexpr ColourKey kColourKeys[] = {
     {"GroupCloudTextColor", &GroupCloudStyle::TextColor},
@@ -43,7 +43,7 @@ QString HtmlColour(const QColor& colour)
     return colour.name(QColor::HexRgb).toUpper();
 }
 
-GroupCloudStyle ReadStyle(const IniFile& ini)
+GroupCloudStyle GetGroupCloudStyle(const IniFile& ini)
 {
     GroupCloudStyle style;
     if (const QString font = ini.ReadString(kSection, "GroupCloudFont").trimmed(); !font.isEmpty())
@@ -65,8 +65,7 @@ void WriteStyle(IniFile& ini, const GroupCloudStyle& style, const QString& stamp
 qint64 LargestMembership()
 {
     return dmQV()
-        .DBQV
-        .QueryValue(QStringLiteral("SELECT MAX(\"MemberCount\") FROM qvn_grps WHERE \"GroupDeleted\" = 0"))
+        .DBQV.QueryValue(QStringLiteral("SELECT MAX(\"MemberCount\") FROM qvn_grps WHERE \"GroupDeleted\" = 0"))
         .AsInteger();
 }
 
@@ -123,8 +122,7 @@ QColor GetGroupCloudColor(const GroupCloudStyle& style, int state, qint64 days)
     case kGroupCloudTextState: base = style.TextColor; break;
     default: break;
     }
-    const int percent =
-        std::min(85, static_cast<int>(std::lround(std::max<qint64>(0, days) * 100.0 / 1095.0)));
+    const int percent = std::min(85, static_cast<int>(std::lround(std::max<qint64>(0, days) * 100.0 / 1095.0)));
     return LightenColor(base, percent);
 }
 
@@ -139,8 +137,8 @@ int GetGroupCloudFontSize(qint64 members, qint64 largest)
 QString GroupCloudStamp()
 {
     const TDatabaseProperties& properties = gDatabaseProperties();
-    return Format("%s (%s, %d)", DateTimeText(DateTextKind::ShortDate, 0, {}, Today(), false),
-                  properties.DatabaseName, properties.UniqueRecords);
+    return Format("%s (%s, %d)", DateTimeText(DateTextKind::ShortDate, 0, {}, Today(), false), properties.DatabaseName,
+                  properties.UniqueRecords);
 }
 
 QString BuildGroupCloudHtml(const GroupCloudStyle& style, qint64 largest)
@@ -150,16 +148,16 @@ QString BuildGroupCloudHtml(const GroupCloudStyle& style, qint64 largest)
     const QString font = Escaped(style.Font) + ", sans-serif";
     QStringList lines;
     lines << "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n<HTML>\r\n<HEAD>\r\n"
-                 + Format("<TITLE>%s Group Cloud</TITLE>\r\n", listName)
-                 + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
-                   "<style type=\"text/css\">\r\n<!--\r\n"
-                 + Format("  body { background: white; color: %s; font-family:%s; }\r\n", HtmlColour(style.TextColor),
-                          font)
-                 + "  td   { border: 0px; }\r\n-->\r\n</style>\r\n</HEAD>\r\n<BODY>\r\n"
-                 + Format("<p align=\"center\" style=\"font-size: 32pt;font-weight: bold;\">%s Group Cloud</p>\r\n",
-                          listName)
-                 + "<div align=\"center\" style=\"margin-left: 60px; margin-right: 60px; margin-top: 80px;\">";
+             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n<HTML>\r\n<HEAD>\r\n" +
+                 Format("<TITLE>%s Group Cloud</TITLE>\r\n", listName) +
+                 "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+                 "<style type=\"text/css\">\r\n<!--\r\n" +
+                 Format("  body { background: white; color: %s; font-family:%s; }\r\n", HtmlColour(style.TextColor),
+                        font) +
+                 "  td   { border: 0px; }\r\n-->\r\n</style>\r\n</HEAD>\r\n<BODY>\r\n" +
+                 Format("<p align=\"center\" style=\"font-size: 32pt;font-weight: bold;\">%s Group Cloud</p>\r\n",
+                        listName) +
+                 "<div align=\"center\" style=\"margin-left: 60px; margin-right: 60px; margin-top: 80px;\">";
 
     bool lockedSeen = false;
     const DateTime now = Now();
@@ -179,7 +177,9 @@ QString BuildGroupCloudHtml(const GroupCloudStyle& style, qint64 largest)
         lines << Format("<a title=\"%s\" style=\"%s\">%s</a> &nbsp;&nbsp;", hint, css, Escaped(name));
     }
 
-    lines << "</div>" << "<p>&nbsp;</p>" << "<p>&nbsp;</p>"
+    lines << "</div>"
+          << "<p>&nbsp;</p>"
+          << "<p>&nbsp;</p>"
           << "<table border=1 cellpadding=8 cellspacing=4 align=\"center\" bordercolor=\"#E6E6E6\">"
           << "<tr><td ColSpan=\"2\" style=\"font-size: 16px;font-weight: bold;\" align=\"center\">Legend</td></tr>";
 
@@ -205,7 +205,9 @@ QString BuildGroupCloudHtml(const GroupCloudStyle& style, qint64 largest)
         ages += ColourSpan(GetGroupCloudColor(style, kGroupCloudTextState, days), caption);
     lines << LegendRow("Last Subscription&nbsp;&nbsp;&nbsp;&nbsp;", ages);
 
-    lines << "</table>" << "</BODY>" << "</HTML>";
+    lines << "</table>"
+          << "</BODY>"
+          << "</HTML>";
     return lines.join("\r\n") + "\r\n";
 }
 
@@ -218,7 +220,7 @@ bool CreateGroupCloudPage(const QString& fileName, bool skipWhenUnchanged)
         const bool sameStamp = ini.ReadString(kSection, kStampKey) == stamp;
         if (skipWhenUnchanged && sameStamp && FileExistsQuiet(fileName))
             return true;
-        const GroupCloudStyle style = ReadStyle(ini);
+        const GroupCloudStyle style = GetGroupCloudStyle(ini);
         const QByteArray page = BuildGroupCloudHtml(style, LargestMembership()).toUtf8();
 
         QSaveFile file(fileName);

@@ -38,8 +38,8 @@ const std::array<QColor, 102>& Palette()
 {
     static const std::array<QColor, 102> palette = [] {
         std::array<QColor, 102> colours;
-        const QRgb first[] = {0xC71585, 0x90EE90, 0xFF1493, 0x4169E1, 0xCD853F, 0xAFEEEE, 0xFFE4E1, 0xB0C4DE,
-                              0xF0E68C, 0xADFF2F};
+        const QRgb first[] = {0xC71585, 0x90EE90, 0xFF1493, 0x4169E1, 0xCD853F,
+                              0xAFEEEE, 0xFFE4E1, 0xB0C4DE, 0xF0E68C, 0xADFF2F};
         size_t n = 0;
         for (QRgb rgb : first)
             colours[n++] = QColor::fromRgb(rgb);
@@ -53,8 +53,8 @@ const std::array<QColor, 102>& Palette()
 /// Fields of the members table that the breakdown leaves out: keys, names, addresses, long texts.
 bool ExcludedFromDetail(const QString& name)
 {
-    static const QStringList excluded = {"Index", "Email", "FullName", "Address", "Phone", "Mobile", "Fax",
-                                         "Comments", "CustomFields", "History", "EntryID", "MobileRaw"};
+    static const QStringList excluded = {"Index", "Email",    "FullName",     "Address", "Phone",   "Mobile",
+                                         "Fax",   "Comments", "CustomFields", "History", "EntryID", "MobileRaw"};
     return excluded.contains(name, Qt::CaseInsensitive);
 }
 
@@ -142,7 +142,7 @@ QList<GroupMembers> GroupsByMembers()
 }
 
 QList<GroupPieSlice> GroupPieSlices(GroupPieDisplay display, const QList<GroupMembers>& groupsBySize,
-                                 qint64 memberships, int& otherThreshold)
+                                    qint64 memberships, int& otherThreshold)
 {
     const bool bottom = display == GroupPieDisplay::BottomTen;
     const int maximum = display == GroupPieDisplay::TopTen || bottom ? 10 : 1000;
@@ -278,14 +278,14 @@ void OpenGroupActivity(Query& query, int groupId, StatisticsPeriod period)
 {
     const QString periodField = '"' + GetStatisticsPeriodFieldName(period) + '"';
     query.Close();
-    query.SetSql(Format("SELECT %s, %s, %s, %s, %s, %s, SUM(%s) AS \"SumOfSubscribes\", SUM(%s) AS \"SumOfUnsubscribes\", "
-                        "SUM(%s) AS \"SumOfBounces\", SUM(%s) AS \"SumOfDeletes\", SUM(%s) AS \"SumOfMovement\", "
-                        "MAX(%s) AS \"MaxOfDBRecordTotal\" FROM %s ",
-                        Quoted("Index"), Quoted("Date"), Quoted("Week"), Quoted("Month"), Quoted("Quarter"), Quoted("Year"),
-                        Quoted("Subscribes"), Quoted("Unsubscribes"), Quoted("Bounces"), Quoted("Deletes"),
-                        Quoted("Movement"), Quoted("DBRecordTotal"), GroupSqlTable(Statistic::kTable)) +
-                 Format("WHERE (%s=?) ", Quoted("Group")) +
-                 Format("GROUP BY %s ORDER BY %s", periodField, Quoted("Date")));
+    query.SetSql(
+        Format("SELECT %s, %s, %s, %s, %s, %s, SUM(%s) AS \"SumOfSubscribes\", SUM(%s) AS \"SumOfUnsubscribes\", "
+               "SUM(%s) AS \"SumOfBounces\", SUM(%s) AS \"SumOfDeletes\", SUM(%s) AS \"SumOfMovement\", "
+               "MAX(%s) AS \"MaxOfDBRecordTotal\" FROM %s ",
+               Quoted("Index"), Quoted("Date"), Quoted("Week"), Quoted("Month"), Quoted("Quarter"), Quoted("Year"),
+               Quoted("Subscribes"), Quoted("Unsubscribes"), Quoted("Bounces"), Quoted("Deletes"), Quoted("Movement"),
+               Quoted("DBRecordTotal"), GroupSqlTable(Statistic::kTable)) +
+        Format("WHERE (%s=?) ", Quoted("Group")) + Format("GROUP BY %s ORDER BY %s", periodField, Quoted("Date")));
     query.SetParams({groupId});
     query.OpenQuery();
 }

@@ -63,7 +63,7 @@ inline constexpr char kOtherGroupsSlice[] = "Other Groups";
 /// percent of the memberships into one slice and keeps that limit in otherThreshold, which "Groups in Other" then
 /// shows the groups up to (all groups while it is 0).
 QList<GroupPieSlice> GroupPieSlices(GroupPieDisplay display, const QList<GroupMembers>& groupsBySize,
-                                 qint64 memberships, int& otherThreshold);
+                                    qint64 memberships, int& otherThreshold);
 
 /// The groups that the membership chart draws a line for: entry 1 the ten largest, 2 the ten smallest (smallest
 /// first), empty groups counting.

@@ -31,10 +31,7 @@ protected:
     }
 
     QString Page() { return QString::fromUtf8(ReadFile(Path("cloud.html"))); }
-    QString StoredStamp()
-    {
-        return IniFile(GetSettingsIniFileName()).ReadString("Style", "GroupCloudLastCreatedDate");
-    }
+    QString StoredStamp() { return IniFile(GetSettingsIniFileName()).ReadString("Style", "GroupCloudLastCreatedDate"); }
 };
 
 TEST_F(GroupCloudTest, TheMembershipLegendRoundsTheLargestGroupDown)
@@ -43,9 +40,8 @@ TEST_F(GroupCloudTest, TheMembershipLegendRoundsTheLargestGroupDown)
         qint64 largest;
         QStringList shown;
         QStringList absent;
-    } cases[] = {{4321, {">4,000<", ">2,000<", ">400<"}, {}},
-                 {75, {">70<", ">35<"}, {">7<"}},
-                 {9, {">9<"}, {">4<", ">0<"}}};
+    } cases[] = {
+        {4321, {">4,000<", ">2,000<", ">400<"}, {}}, {75, {">70<", ">35<"}, {">7<"}}, {9, {">9<"}, {">4<", ">0<"}}};
     for (const auto& [largest, shown, absent] : cases) {
         const QString html = BuildGroupCloudHtml({}, largest);
         for (const QString& text : shown)

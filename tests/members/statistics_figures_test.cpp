@@ -48,8 +48,9 @@ protected:
     }
     qint64 GroupLinks(const QString& name)
     {
-        return Count("SELECT COUNT(*) FROM qvn_link WHERE GroupID = (SELECT \"Index\" FROM qvn_grps WHERE \"Group\" = ?)",
-                     {name});
+        return Count(
+            "SELECT COUNT(*) FROM qvn_link WHERE GroupID = (SELECT \"Index\" FROM qvn_grps WHERE \"Group\" = ?)",
+            {name});
     }
 
     /// A small group of the first members, which the summary puts into "Other Groups".
@@ -60,8 +61,7 @@ protected:
                            {name, members});
         const qint64 id = Count("SELECT \"Index\" FROM qvn_grps WHERE \"Group\" = ?", {name});
         for (int member = 1; member <= members; ++member)
-            dm.DBQV.QueryValue("INSERT INTO qvn_link (UserID, GroupID, SubscribeCount) VALUES (?, ?, 1)",
-                               {member, id});
+            dm.DBQV.QueryValue("INSERT INTO qvn_link (UserID, GroupID, SubscribeCount) VALUES (?, ?, 1)", {member, id});
         dm.tblGroups.Refresh();
         Recount();
     }
@@ -94,7 +94,8 @@ TEST_F(StatisticsFiguresTest, PieSlicesAreTheGroupsMemberships)
     EXPECT_EQ(groups.last().Name, "Seedlings");
 
     int threshold = 0;
-    const QList<GroupPieSlice> all = GroupPieSlices(GroupPieDisplay::All, groups, gDatabaseProperties().DBRecords, threshold);
+    const QList<GroupPieSlice> all =
+        GroupPieSlices(GroupPieDisplay::All, groups, gDatabaseProperties().DBRecords, threshold);
     ASSERT_EQ(all.size(), 13);
     for (const GroupPieSlice& slice : all)
         EXPECT_EQ(slice.Value, GroupLinks(slice.Label)) << slice.Label.toStdString();
@@ -192,8 +193,8 @@ TEST_F(StatisticsFiguresTest, ActivityFiguresAreTheSumsOfTheStatisticsRows)
         responses += qint64(point.Values[3]);
     }
     const QList<Value> range{start.Date().toString("yyyy-MM-dd"), kTestTime.Date().toString("yyyy-MM-dd")};
-    EXPECT_EQ(sent, Count("SELECT SUM(Subscribes) FROM qvn_stat WHERE \"Group\" = -99 AND \"Date\" BETWEEN ? AND ?",
-                          range));
+    EXPECT_EQ(sent,
+              Count("SELECT SUM(Subscribes) FROM qvn_stat WHERE \"Group\" = -99 AND \"Date\" BETWEEN ? AND ?", range));
     EXPECT_EQ(responses,
               Count("SELECT SUM(Deletes) FROM qvn_stat WHERE \"Group\" = -99 AND \"Date\" BETWEEN ? AND ?", range));
 
@@ -231,7 +232,9 @@ TEST(StatisticsFigures, GroupListFilters)
     } cases[] = {
         {GroupListFilter::All, {}, false, "(\"GroupDeleted\" = FALSE)"},
         {GroupListFilter::Popular, {}, false, "(\"MemberCount\" >= 4) AND (\"GroupDeleted\" = FALSE)"},
-        {GroupListFilter::Unpopular, {}, true,
+        {GroupListFilter::Unpopular,
+         {},
+         true,
          "(\"MemberCount\" < 4) AND (\"GroupDeleted\" = FALSE) AND (\"MemberCount\" > 0)"},
         {GroupListFilter::Active, {}, false, "(\"LastJoinDate\" >= '2024-03-12') AND (\"GroupDeleted\" = FALSE)"},
         {GroupListFilter::Inactive, {}, false, "(\"LastJoinDate\" < '2024-03-12') AND (\"GroupDeleted\" = FALSE)"},
@@ -239,9 +242,9 @@ TEST(StatisticsFigures, GroupListFilters)
         {GroupListFilter::Find, {}, false, "(\"Group\" = '!NIL!') AND (\"GroupDeleted\" = FALSE)"},
     };
     for (const auto& [entry, find, hideEmpty, expected] : cases)
-        EXPECT_EQ(GroupListFilterText(
-                      {.Entry = entry, .FindText = find, .HideEmpty = hideEmpty, .Members = 95, .Now = now}),
-                  expected);
+        EXPECT_EQ(
+            GroupListFilterText({.Entry = entry, .FindText = find, .HideEmpty = hideEmpty, .Members = 95, .Now = now}),
+            expected);
 }
 
 TEST(StatisticsFigures, SettingsCellsFollowTheProgramsSwitches)
@@ -253,10 +256,9 @@ TEST(StatisticsFigures, SettingsCellsFollowTheProgramsSwitches)
         bool doubleOpt;
         GroupSettingCell expected;
     } cases[] = {
-        {0, true, false, standard}, {1, true, false, custom}, {2, true, false, none},
-        {0, false, false, empty},   {1, false, false, custom}, {2, false, false, empty},
-        {1, false, true, empty},    {2, false, true, empty},   {1, true, true, custom},
-        {2, true, true, none},
+        {0, true, false, standard}, {1, true, false, custom}, {2, true, false, none},  {0, false, false, empty},
+        {1, false, false, custom},  {2, false, false, empty}, {1, false, true, empty}, {2, false, true, empty},
+        {1, true, true, custom},    {2, true, true, none},
     };
     for (const auto& [value, switchOn, doubleOpt, expected] : cases)
         EXPECT_EQ(GroupMessageCell(value, switchOn, doubleOpt), expected) << value << switchOn << doubleOpt;

@@ -77,8 +77,7 @@ TdlgGraphSettings::TdlgGraphSettings(QWidget* parent) : QDialog(parent)
 
     cmbRecentActivity = Named(new QComboBox, "cmbRecentActivity");
     cmbRecentActivity->addItems({"Today", "Last 7 days", "Last 14 days", "Last 30 days"});
-    cmbRecentActivity->setToolTip(
-        "How many days are displayed in the recent activity area of the Information display");
+    cmbRecentActivity->setToolTip("How many days are displayed in the recent activity area of the Information display");
 
     lblStyleHeading = Heading("Graph Style", "lblStyleHeading");
     lblSettingsHeading = Heading("Graph Settings", "lblSettingsHeading");

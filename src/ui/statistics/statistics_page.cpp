@@ -132,8 +132,8 @@ public:
         painter->save();
         if (option.state & QStyle::State_Selected)
             painter->fillRect(option.rect, option.palette.highlight());
-        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                   : QPalette::Text));
+        painter->setPen(
+            option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         QRect rect = option.rect.adjusted(3, 0, -6, 0);
         if (line.startsWith('^')) {
             QFont font = option.font;
@@ -211,8 +211,8 @@ TfraStatistics::TfraStatistics(QWidget* parent, MainWindow* window) : QWidget(pa
     HideAllTabs(*pgcDisplay);
     connect(pgcDisplay, &QTabWidget::currentChanged, this, [this] { RefreshPage(); });
 
-    for (ChartView* chart : {chtGroupPie, chtActivity, chtMembership, chtSending, chtMemberDetailPie,
-                             chtMemberDetailBar}) {
+    for (ChartView* chart :
+         {chtGroupPie, chtActivity, chtMembership, chtSending, chtMemberDetailPie, chtMemberDetailBar}) {
         chart->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(chart, &QWidget::customContextMenuRequested, this,
                 [this, chart](const QPoint& at) { ShowGridAndChartMenu(chart->mapToGlobal(at)); });
@@ -264,9 +264,9 @@ void TfraStatistics::BuildGroupInfoTab()
 {
     auto* tab = Named(new QWidget, kTabs[0].Name);
     cmbGroupFilter = Named(new QComboBox, "cmbGroupFilter");
-    const std::pair<const char*, int> entries[] = {{"All Groups", 95},     {"Popular Groups", 96},
+    const std::pair<const char*, int> entries[] = {{"All Groups", 95},       {"Popular Groups", 96},
                                                    {"Unpopular Groups", 98}, {"Active Groups", 74},
-                                                   {"Inactive Groups", 75}, {"Find Group", 79}};
+                                                   {"Inactive Groups", 75},  {"Find Group", 79}};
     for (const auto& [caption, picture] : entries)
         AddItem(*cmbGroupFilter, caption, picture);
     edtFindGroup = Named(new QLineEdit, "edtFindGroup");
@@ -296,19 +296,26 @@ void TfraStatistics::BuildGroupInfoTab()
                         const QString name = node.Grid->RowValueText(node.Row, node.Grid->ColumnIndex("dxGroupsGroup"));
                         return GetGroupDisplayInfo(name).ImageIndex;
                     }});
-    grid.AddColumn({.Name = "dxGroupsGroup", .FieldName = "Group", .Caption = "Group", .Width = 160,
-                    .SearchableText = true});
-    grid.AddColumn({.Name = "dxGroupsDescription", .FieldName = "Description", .Caption = "Description",
-                    .Width = 200, .OneLine = true});
+    grid.AddColumn(
+        {.Name = "dxGroupsGroup", .FieldName = "Group", .Caption = "Group", .Width = 160, .SearchableText = true});
+    grid.AddColumn({.Name = "dxGroupsDescription",
+                    .FieldName = "Description",
+                    .Caption = "Description",
+                    .Width = 200,
+                    .OneLine = true});
     const auto number = [&grid](const char* name, const char* field, const char* caption) {
-        const int column = grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(caption), .Width = 90,
+        const int column = grid.AddColumn({.Name = name,
+                                           .FieldName = field,
+                                           .Caption = QString(caption),
+                                           .Width = 90,
                                            .Alignment = Qt::AlignRight | Qt::AlignVCenter});
         grid.Column(column).GetText = [column](const GridNode& node, QString& text) {
             GridNumberColumnGetText(column, node, text);
         };
     };
     const auto date = [&grid](const char* name, const char* field, const char* caption) {
-        const int column = grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(caption), .Width = 110});
+        const int column =
+            grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(caption), .Width = 110});
         grid.Column(column).GetText = [column](const GridNode& node, QString& text) {
             GridDateColumnGetText(column, node, text);
         };
@@ -321,11 +328,11 @@ void TfraStatistics::BuildGroupInfoTab()
     date("dxGroupsUserSentDate", "UserSentDate", "Member Sent Date");
     number("dxGroupsUserSentCount", "UserSentCount", "Member Sent");
 
-    const int sending = grid.AddColumn({.Name = "dxGroupsUsersCanSendTo", .FieldName = "UsersCanSendTo",
-                                        .Caption = "Member Sending", .Width = 100});
+    const int sending = grid.AddColumn(
+        {.Name = "dxGroupsUsersCanSendTo", .FieldName = "UsersCanSendTo", .Caption = "Member Sending", .Width = 100});
     grid.Column(sending).DrawCell = [sending](const CellPaint& cell, const GridNode& node) {
-        const GroupSettingCell shown = GroupMemberSendingCell(
-            node.Grid->RowValue(node.Row, sending), Instance<TMemberSendingOptions>().AllowMemberSending);
+        const GroupSettingCell shown = GroupMemberSendingCell(node.Grid->RowValue(node.Row, sending),
+                                                              Instance<TMemberSendingOptions>().AllowMemberSending);
         return DrawPictureCell(cell, shown.ImageIndex, shown.Text);
     };
     struct MessageColumn {
@@ -401,8 +408,10 @@ void TfraStatistics::BuildGroupCloudTab()
 void TfraStatistics::BuildGroupPieTab()
 {
     cmbGroupPieGroups = Named(new QComboBox, "cmbGroupPieGroups");
-    const std::pair<const char*, int> entries[] = {{"All Groups Summarized", 195}, {"Groups in \"Other\"", 161},
-                                                   {"All Groups", 195},            {"Top Ten Groups", 95},
+    const std::pair<const char*, int> entries[] = {{"All Groups Summarized", 195},
+                                                   {"Groups in \"Other\"", 161},
+                                                   {"All Groups", 195},
+                                                   {"Top Ten Groups", 95},
                                                    {"Bottom Ten Groups", 97}};
     for (const auto& [caption, picture] : entries)
         AddItem(*cmbGroupPieGroups, caption, picture);
@@ -432,21 +441,21 @@ void TfraStatistics::BuildChartTab(StatisticsTab tab, QComboBox* combo, ChartVie
 void TfraStatistics::BuildActivityGrid(DataGrid& grid, bool sending)
 {
     if (!sending)
-        grid.AddColumn({.Name = "dxGrpActivityGlyph",
-                        .Caption = QString(),
-                        .Kind = ColumnKind::Image,
-                        .Width = 24,
-                        .Customizable = false,
-                        .ImageIndex = [](const GridNode& node) {
-                            const qint64 movement =
-                                node.Grid->RowValue(node.Row, node.Grid->ColumnIndex("dxGrpActivityMovement"))
-                                    .AsInteger();
-                            return movement < 0 ? 124 : movement > 0 ? 123 : -1;
-                        }});
+        grid.AddColumn(
+            {.Name = "dxGrpActivityGlyph",
+             .Caption = QString(),
+             .Kind = ColumnKind::Image,
+             .Width = 24,
+             .Customizable = false,
+             .ImageIndex = [](const GridNode& node) {
+                 const qint64 movement =
+                     node.Grid->RowValue(node.Row, node.Grid->ColumnIndex("dxGrpActivityMovement")).AsInteger();
+                 return movement < 0 ? 124 : movement > 0 ? 123 : -1;
+             }});
     const QString prefix = sending ? "dxGrpSending" : "dxGrpActivity";
     grid.SetAutoFitColumns(true);
-    const int dateColumn = grid.AddColumn({.Name = prefix + "Date", .FieldName = "Date", .Caption = "Date",
-                                           .Width = 100});
+    const int dateColumn =
+        grid.AddColumn({.Name = prefix + "Date", .FieldName = "Date", .Caption = "Date", .Width = 100});
     grid.Column(dateColumn).GetText = [dateColumn](const GridNode& node, QString& text) {
         GridDateColumnGetText(dateColumn, node, text);
     };
@@ -467,7 +476,9 @@ void TfraStatistics::BuildActivityGrid(DataGrid& grid, bool sending)
 
     const auto number = [&grid](const QString& name, const char* field, const char* caption) {
         // Sized from the caption, so that it reads whole.
-        const int column = grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(caption),
+        const int column = grid.AddColumn({.Name = name,
+                                           .FieldName = field,
+                                           .Caption = QString(caption),
                                            .MinimumWidth = grid.fontMetrics().horizontalAdvance(caption) + 24,
                                            .Alignment = Qt::AlignRight | Qt::AlignVCenter});
         grid.Column(column).GetText = [column](const GridNode& node, QString& text) {
@@ -539,9 +550,9 @@ void TfraStatistics::BuildMemberDetailTab()
     cmbMemberDetailField = Named(new QComboBox, "cmbMemberDetailField");
     cmbMemberDetailField->setMinimumWidth(180);
     cmbMemberDetailType = Named(new QComboBox, "cmbMemberDetailType");
-    const char* const types[] = {"Pie Chart",        "  Top 10 Items", "  Top 20 Items", "  Top 50 Items",
-                                 "  Top 100 Items",  "",               "Bar Graph",      "  Top 10 Items",
-                                 "  Top 20 Items",   "  Top 50 Items", "  Top 100 Items"};
+    const char* const types[] = {
+        "Pie Chart", "  Top 10 Items", "  Top 20 Items", "  Top 50 Items", "  Top 100 Items", "",
+        "Bar Graph", "  Top 10 Items", "  Top 20 Items", "  Top 50 Items", "  Top 100 Items"};
     for (int index = 0; index < 11; ++index) {
         const bool heading = index == 0 || index == 6;
         AddItem(*cmbMemberDetailType, types[index], heading ? (index == 0 ? 50 : 84) : -1, heading);
@@ -803,8 +814,7 @@ void TfraStatistics::UpdateActions()
     set("actShowResponses", {}, charts.StatsChartsShowSendResponses, tab == StatisticsTab::MessageSending);
     set("actTimeScale", tab == StatisticsTab::ActivityGrid || period);
     const int membershipEntry = cmbMembershipDisplay->currentIndex();
-    set("actChartStyle",
-        chart || (tab == StatisticsTab::Membership && membershipEntry != 1 && membershipEntry != 2));
+    set("actChartStyle", chart || (tab == StatisticsTab::Membership && membershipEntry != 1 && membershipEntry != 2));
     set("actStackColumns", activityGraph || tab == StatisticsTab::MessageSending, charts.StatsChartsStackColumns);
     set("actRotateLabels", chart, charts.StatsChartsVerticalLabels);
     set("actShowLegend", chart && tab != StatisticsTab::MemberDetail, charts.StatsChartsShowLegends);
@@ -832,11 +842,12 @@ void TfraStatistics::FilterGroupList()
     if (!m_groups || !m_groups->Active())
         return;
     try {
-        const QString filter = GroupListFilterText({.Entry = static_cast<GroupListFilter>(cmbGroupFilter->currentIndex()),
-                                                    .FindText = edtFindGroup->text().trimmed(),
-                                                    .HideEmpty = HideEmptyChecked(),
-                                                    .Members = gDatabaseProperties().UniqueRecords,
-                                                    .Now = Now()});
+        const QString filter =
+            GroupListFilterText({.Entry = static_cast<GroupListFilter>(cmbGroupFilter->currentIndex()),
+                                 .FindText = edtFindGroup->text().trimmed(),
+                                 .HideEmpty = HideEmptyChecked(),
+                                 .Members = gDatabaseProperties().UniqueRecords,
+                                 .Now = Now()});
         if (m_groups->Filter() != filter || !m_groups->Filtered()) {
             m_groups->SetFilter(filter);
             m_groups->SetFiltered(true);
@@ -868,9 +879,9 @@ void TfraStatistics::ApplyGroupColumns()
     for (const char* name :
          {"dxGroupsAdminSentDate", "dxGroupsAdminSentCount", "dxGroupsUserSentDate", "dxGroupsUserSentCount"})
         show(name, set == 1 || all);
-    for (const char* name : {"dxGroupsUsersCanSendTo", "dxGroupsSendSubscribeAck", "dxGroupsSendUnsubscribeAck",
-                             "dxGroupsSendWelcomeMessage", "dxGroupsSendReminder", "dxGroupsSendDoubleOptIn",
-                             "dxGroupsSendDoubleOptOut"})
+    for (const char* name :
+         {"dxGroupsUsersCanSendTo", "dxGroupsSendSubscribeAck", "dxGroupsSendUnsubscribeAck",
+          "dxGroupsSendWelcomeMessage", "dxGroupsSendReminder", "dxGroupsSendDoubleOptIn", "dxGroupsSendDoubleOptOut"})
         show(name, set == 2 || all);
     show("dxGroupsDescription", all);
     dxGroups->SetAutoFitColumns(!all);

@@ -1,5 +1,3 @@
-#include "ui/statistics/statistics_page.h"
-
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/member_field_catalogue.h"
@@ -20,6 +18,7 @@
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/main_window.h"
 #include "ui/main/page_commands.h"
+#include "ui/statistics/statistics_page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -263,7 +262,8 @@ void TfraStatistics::DrawMembershipChart()
     const int entry = cmbMembershipDisplay->currentIndex();
     const QString text = cmbMembershipDisplay->currentText().trimmed();
     ChartView& chart = *chtMembership;
-    chart.SetTitle(text.isEmpty() ? QString("Group Subscription by Date") : QString("Membership of %1 by Date").arg(text));
+    chart.SetTitle(text.isEmpty() ? QString("Group Subscription by Date")
+                                  : QString("Membership of %1 by Date").arg(text));
     chart.ClearSeries();
     chart.SetLabelsVertical(Charts().StatsChartsVerticalLabels);
     chart.SetLegendVisible(Charts().StatsChartsShowLegends);
@@ -308,16 +308,15 @@ void TfraStatistics::DrawMemberDetail()
         for (const MemberDetailItem& item : detail.Items) {
             const QString shown = GetFieldDisplayValue(detail.FieldName, item.Value);
             chtMemberDetailBar->AddPoint(bar, shown.isEmpty() ? item.Value : shown, double(item.Count), item.Colour);
-            auto* line = new QListWidgetItem(
-                QStringList{item.Value, QString::number(item.Count), item.Colour.name()}.join('~'));
+            auto* line =
+                new QListWidgetItem(QStringList{item.Value, QString::number(item.Count), item.Colour.name()}.join('~'));
             line->setData(Qt::UserRole, detail.FieldName);
             lbxMemberDetail->addItem(line);
         }
         for (qsizetype n = detail.Items.size() - 1; n >= 0; --n) {
             const MemberDetailItem& item = detail.Items[n];
             const QString shown = GetFieldDisplayValue(detail.FieldName, item.Value);
-            chtMemberDetailPie->AddPoint(slices, shown.isEmpty() ? item.Value : shown, double(item.Count),
-                                         item.Colour);
+            chtMemberDetailPie->AddPoint(slices, shown.isEmpty() ? item.Value : shown, double(item.Count), item.Colour);
         }
     } catch (const std::exception& error) {
         chtMemberDetailPie->hide();
@@ -485,8 +484,9 @@ void ProvideStatisticsPage()
     };
     Instance<StatisticsGroupGrid>() = {
         .CurrentGroupName = [] { return ThePage() ? ThePage()->CurrentGroupName() : QString(); },
-        .Refresh = [] {
-            if (TfraStatistics* page = ThePage())
-                page->InvalidatePages(false);
-        }};
+        .Refresh =
+            [] {
+                if (TfraStatistics* page = ThePage())
+                    page->InvalidatePages(false);
+            }};
 }

@@ -21,7 +21,7 @@ TEST_F(GraphSettingsDialogTest, RecentActivityIsFoldedToTheDaysOffered)
         int stored;
         const char* shown;
         int saved;
-    } cases[] = {{1, "Today", 1}, {3, "Last 7 days", 7}, {7, "Last 7 days", 7}, {14, "Last 14 days", 14},
+    } cases[] = {{1, "Today", 1},          {3, "Last 7 days", 7}, {7, "Last 7 days", 7}, {14, "Last 14 days", 14},
                  {30, "Last 30 days", 30}, {0, "Last 7 days", 7}, {90, "Last 7 days", 7}};
     for (const auto& [stored, shown, saved] : cases) {
         dialog.SetRecentActivityDays(stored);
@@ -32,8 +32,13 @@ TEST_F(GraphSettingsDialogTest, RecentActivityIsFoldedToTheDaysOffered)
 
 TEST_F(GraphSettingsDialogTest, TheSettingsGoThroughTheControlsAndBack)
 {
-    const TChartSettings settings{.BarColor1 = QColor(0, 128, 0), .BarColor2 = QColor(255, 0, 255), .MinYValue = -3000,
-                                  .Style = 2, .WeekCount = 104, .UniqueOnly = false, .TimeScale = 3};
+    const TChartSettings settings{.BarColor1 = QColor(0, 128, 0),
+                                  .BarColor2 = QColor(255, 0, 255),
+                                  .MinYValue = -3000,
+                                  .Style = 2,
+                                  .WeekCount = 104,
+                                  .UniqueOnly = false,
+                                  .TimeScale = 3};
     TdlgGraphSettings dialog;
     dialog.SetSettings(settings);
     const TChartSettings back = dialog.GetSettings();

@@ -22,8 +22,8 @@ protected:
     {
         ASSERT_EQ(BuildMemberList({.Folder = Path("list/"), .Members = members, .Groups = 9}), "");
         dm.DBQV.Open({.Folder = Path("list/")});
-        const char* const names[] = {"Newsletter",  "Rose Growers", "Allotments", "Spring Show", "Volunteers",
-                                     "Seed Swap",   "Orchard Walk", "Beekeepers", "Committee"};
+        const char* const names[] = {"Newsletter", "Rose Growers", "Allotments", "Spring Show", "Volunteers",
+                                     "Seed Swap",  "Orchard Walk", "Beekeepers", "Committee"};
         for (int n = 0; n < 9; ++n)
             Exec("UPDATE qvn_grps SET \"Group\" = ?, Description = ?, LastJoinDate = ?, AdminSentCount = ?, "
                  "AdminSentDate = ? WHERE \"Group\" = ?",
@@ -38,8 +38,8 @@ protected:
              "\"Group\" IN ('Orchard Walk', 'Beekeepers', 'Committee', 'Seed Swap'))");
         Exec("UPDATE qvn_grps SET MemberCount = (SELECT COUNT(*) FROM qvn_link WHERE GroupID = qvn_grps.\"Index\")");
         Exec("UPDATE qvn_grps SET Locked = 1 WHERE \"Group\" = 'Committee'");
-        const char* const countries[] = {"Germany", "France", "Spain", "Norway", "Peru", "Ecuador", "Australia",
-                                         "Ghana"};
+        const char* const countries[] = {"Germany", "France",  "Spain",     "Norway",
+                                         "Peru",    "Ecuador", "Australia", "Ghana"};
         for (int n = 0; n < 8; ++n)
             Exec("UPDATE qvn_main SET Country = ? WHERE \"Index\" % 8 = ? AND \"Index\" % 5 <> 0",
                  {countries[n], (n + 1) % 8});
@@ -66,10 +66,21 @@ protected:
 
     QList<Table*> Cursors()
     {
-        return {&dm.tblMain,    &dm.tblMain_LookUp, &dm.tblGroups,   &dm.tblLinks,
-                &dm.tblHistory, &dm.tblStats,       &dm.tblPending,  &dm.tblErrors,
-                &dm.tblRemoved, &dm.tblSendLog,     &dm.tblSendTasks, &dm.tblSendTasks_Display,
-                &dm.tblCustomFieldList, &dm.tblAssignedCustomFields, &dm.tblBlockedAddresses};
+        return {&dm.tblMain,
+                &dm.tblMain_LookUp,
+                &dm.tblGroups,
+                &dm.tblLinks,
+                &dm.tblHistory,
+                &dm.tblStats,
+                &dm.tblPending,
+                &dm.tblErrors,
+                &dm.tblRemoved,
+                &dm.tblSendLog,
+                &dm.tblSendTasks,
+                &dm.tblSendTasks_Display,
+                &dm.tblCustomFieldList,
+                &dm.tblAssignedCustomFields,
+                &dm.tblBlockedAddresses};
     }
 
     void Exec(const QString& sql, const QList<Value>& values = {}) { dm.DBQV.Execute(sql, values); }
@@ -105,8 +116,7 @@ private:
                       date.year() * 100 + date.weekNumber(), date.year() * 100 + date.month(),
                       date.year() * 100 + (date.month() + 2) / 3, date.year()});
             };
-            row(-1, subscribes, unsubscribes, bounces, deletes, subscribes - unsubscribes - bounces - deletes,
-                total);
+            row(-1, subscribes, unsubscribes, bounces, deletes, subscribes - unsubscribes - bounces - deletes, total);
             row(1, subscribes / 2, unsubscribes / 2, bounces / 2, 0, subscribes / 2 - unsubscribes / 2 - bounces / 2,
                 total / 2);
             // The sending totals: administrator, members', undeliverable, responses and automated messages.

@@ -49,9 +49,9 @@ protected:
     }
     qint64 StatisticsSum(const char* field, int group, DateTime start, DateTime end)
     {
-        return Count(QString("SELECT SUM(\"%1\") FROM qvn_stat WHERE \"Group\" = ? AND \"Date\" BETWEEN ? AND ?")
-                         .arg(field),
-                     {group, start.Date().toString("yyyy-MM-dd"), end.Date().toString("yyyy-MM-dd")});
+        return Count(
+            QString("SELECT SUM(\"%1\") FROM qvn_stat WHERE \"Group\" = ? AND \"Date\" BETWEEN ? AND ?").arg(field),
+            {group, start.Date().toString("yyyy-MM-dd"), end.Date().toString("yyyy-MM-dd")});
     }
 };
 
@@ -241,8 +241,10 @@ TEST(ChartExport, TheChosenFilterGivesTheExtension)
         const char* typed;
         int filter;
         const char* expected;
-    } cases[] = {{"/tmp/chart.png", 1, "/tmp/chart.bmp"}, {"/tmp/chart.png", 2, "/tmp/chart.svg"},
-                 {"/tmp/chart", 0, "/tmp/chart.bmp"},     {"/tmp/chart.svg", 0, "/tmp/chart.svg"},
+    } cases[] = {{"/tmp/chart.png", 1, "/tmp/chart.bmp"},
+                 {"/tmp/chart.png", 2, "/tmp/chart.svg"},
+                 {"/tmp/chart", 0, "/tmp/chart.bmp"},
+                 {"/tmp/chart.svg", 0, "/tmp/chart.svg"},
                  {"/tmp/chart.gif", 0, "/tmp/chart.gif"}};
     for (const auto& [typed, filter, expected] : cases)
         EXPECT_EQ(ChartExportFileName(typed, filter), expected) << typed << filter;
