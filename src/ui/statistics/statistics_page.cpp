@@ -3,6 +3,7 @@
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/member_field_catalogue.h"
+#include "database/member_sql_updates.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -221,26 +222,7 @@ TfraStatistics::TfraStatistics(QWidget* parent, MainWindow* window) : QWidget(pa
         connect(grid, &DataGrid::contextMenu, this, [this](const QPoint& at) { ShowGridAndChartMenu(at); });
 
     // FormCreate
-    try {
-        ResetStatisticsTable();
-        m_firstStatisticsDate =
-            dmQV().DBQV.QueryValue(QStringLiteral("SELECT MIN(\"Date\") FROM qvn_stat")).AsDateTime();
-    } catch (const std::exception& error) {
-        AddToDebugLog("TfraStatistics", "ERROR: %s", error);
-        m_firstStatisticsDate = {};
-    }
-    InvalidatePages(true);
-    m_groups = std::make_unique<Table>(dmQV().DBQV, "qvn_grps");
-    try {
-        m_groups->Open();
-        m_groups->SetIndexName("ByMemberCount");
-        for (const QString& name : GetGroupNames(false))
-            GetGroupDisplayInfo(name);
-    } catch (const std::exception& error) {
-        AddToDebugLog("TfraStatistics", "ERROR: %s", error);
-    }
-    dxGroups->SetCursor(m_groups->Active() ? m_groups.get() : nullptr);
-    FillCombos();
+    ReadList();
     ConnectCombos();
     m_chartEndDate = Now();
 }
@@ -258,6 +240,41 @@ TfraStatistics::~TfraStatistics()
     for (DataGrid* grid : {dxGroups, dxGrpActivity, dxGrpSending})
         grid->SetCursor(nullptr);
     dmQV().qryGroupActivity.Close();
+}
+
+void TfraStatistics::ReadList()
+{
+    m_listPath = GetDatabasePath();
+    try {
+        ResetStatisticsTable();
+        m_firstStatisticsDate =
+            dmQV().DBQV.QueryValue(QStringLiteral("SELECT MIN(\"Date\") FROM qvn_stat")).AsDateTime();
+    } catch (const std::exception& error) {
+        AddToDebugLog("TfraStatistics", "ERROR: %s", error);
+        m_firstStatisticsDate = {};
+    }
+    InvalidatePages(true);
+    // The grid has a cursor of its own, so that the look-ups on the groups elsewhere never move or filter it.
+    dxGroups->SetCursor(nullptr);
+    m_groups = std::make_unique<Table>(dmQV().DBQV, "qvn_grps");
+    try {
+        m_groups->Open();
+        m_groups->SetIndexName("ByMemberCount");
+        for (const QString& name : GetGroupNames(false))
+            GetGroupDisplayInfo(name);
+    } catch (const std::exception& error) {
+        AddToDebugLog("TfraStatistics", "ERROR: %s", error);
+    }
+    dxGroups->SetCursor(m_groups->Active() ? m_groups.get() : nullptr);
+    for (QComboBox* combo : {cmbGroupActivity, cmbActivityGroups, cmbMembershipDisplay, cmbMemberDetailField}) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+    }
+    try {
+        FillCombos();
+    } catch (const std::exception& error) {
+        AddToDebugLog("TfraStatistics", "ERROR: %s", error);
+    }
 }
 
 void TfraStatistics::BuildGroupInfoTab()
@@ -590,6 +607,10 @@ void TfraStatistics::BuildMemberDetailTab()
 
 void TfraStatistics::FillCombos()
 {
+    // Filling is no choice of the user's: the tabs are drawn anew anyway.
+    const QSignalBlocker blockers[] = {QSignalBlocker(cmbGroupActivity),     QSignalBlocker(cmbActivityGroups),
+                                       QSignalBlocker(cmbMembershipDisplay), QSignalBlocker(cmbGroupPieGroups),
+                                       QSignalBlocker(cmbMemberDetailField), QSignalBlocker(cmbMemberDetailType)};
     const QStringList names = GetGroupNames(true);
     for (QComboBox* combo : {cmbGroupActivity, cmbActivityGroups}) {
         for (const QString& name : names)
@@ -725,6 +746,11 @@ void TfraStatistics::RefreshPage()
 {
     if (!isVisible())
         return;
+    // The page stays while another list is opened, and then shows that one.
+    if (GetDatabasePath() != m_listPath) {
+        ReadList();
+        m_chartEndDate = Now();
+    }
     const StatisticsTab tab = ActiveTab();
     switch (tab) {
     case StatisticsTab::GroupInfo:
@@ -851,6 +877,7 @@ void TfraStatistics::FilterGroupList()
         if (m_groups->Filter() != filter || !m_groups->Filtered()) {
             m_groups->SetFilter(filter);
             m_groups->SetFiltered(true);
+            LogFilterOptimization(*m_groups);
         }
         dxGroups->RefreshIfChanged();
     } catch (const std::exception& error) {

@@ -95,6 +95,8 @@ private:
     void BuildChartTab(StatisticsTab tab, QComboBox* combo, ChartView* chart);
     void BuildSendingGridTab();
     void BuildMemberDetailTab();
+    /// Reads the open list: its groups, the first day of its statistics, the combos' groups and fields.
+    void ReadList();
     void FillCombos();
     void BuildActivityGrid(DataGrid& grid, bool sending);
     void ConnectCombos();
@@ -161,6 +163,7 @@ private:
     DateTime m_firstStatisticsDate;
     int m_otherGroupsThreshold = 0;
     QString m_pageTitle;
+    QString m_listPath;
 };
 
 /// The file name that a chart export writes: the chosen filter's extension (1 a bitmap, 2 a vector picture) in place

@@ -235,6 +235,29 @@ TEST_F(StatisticsPageTest, QuickPeriodShiftsDrawOnce)
     EXPECT_EQ(page.ChartEndDate(), Now());
 }
 
+TEST_F(StatisticsPageTest, AnotherListOpenedIsShownWhenThePageIsShownAgain)
+{
+    OpenList(90, false);
+    TfraStatistics page(nullptr, nullptr);
+    WindowDriver driver(page);
+    page.ShowPage(0);
+    auto& grid = driver.Find<DataGrid>("dxGroups");
+    ASSERT_EQ(grid.RowCount(), 9);
+
+    for (Table* table : Cursors())
+        table->Close();
+    dm.DBQV.Close();
+    ASSERT_EQ(BuildMemberList({.Folder = Path("other/"), .Members = 40, .Groups = 4}), "");
+    dm.DBQV.Open({.Folder = Path("other/")});
+    for (Table* table : Cursors())
+        table->Open();
+    gDatabaseProperties().Path = Path("other/");
+    page.RefreshPage();
+    ASSERT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.CellText(0, grid.ColumnIndex("dxGroupsMemberCount")), "10");
+    EXPECT_EQ(driver.Find<QComboBox>("cmbGroupActivity").count(), 5);
+}
+
 TEST(ChartExport, TheChosenFilterGivesTheExtension)
 {
     const struct {
