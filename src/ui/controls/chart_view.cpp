@@ -98,6 +98,8 @@ struct ChartView::Data {
     QList<Series> AllSeries;
     QString Title;
     bool TitleVisible = true;
+    int UpdateDepth = 0;
+    bool RebuildWanted = false;
     ChartStyle Style = ChartStyle::Standard3D;
     bool Stacked = false;
     bool LabelsVertical = false;
@@ -298,9 +300,25 @@ void ChartView::changeEvent(QEvent* event)
         Rebuild();
 }
 
+void ChartView::BeginUpdate()
+{
+    ++m_data->UpdateDepth;
+}
+
+void ChartView::EndUpdate()
+{
+    if (m_data->UpdateDepth > 0 && --m_data->UpdateDepth == 0 && m_data->RebuildWanted)
+        Rebuild();
+}
+
 void ChartView::Rebuild()
 {
     Data& d = *m_data;
+    if (d.UpdateDepth > 0) {
+        d.RebuildWanted = true;
+        return;
+    }
+    d.RebuildWanted = false;
     QChart& chart = *d.Chart;
     chart.removeAllSeries();
     for (QAbstractAxis* axis : chart.axes())

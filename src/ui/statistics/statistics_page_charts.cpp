@@ -162,6 +162,7 @@ void TfraStatistics::DrawGroupPie()
 {
     Drawn(StatisticsTab::GroupPie) = true;
     const auto hourglass = ShowHourglass();
+    const ChartUpdate update(*chtGroupPie);
     chtGroupPie->SetTitle("Membership of " + cmbGroupPieGroups->currentText());
     chtGroupPie->ClearSeries();
     const int series = chtGroupPie->AddSeries(ChartKind::Pie, "Members");
@@ -185,6 +186,7 @@ void TfraStatistics::DrawActivityChart()
     const QString group = cmbActivityGroups->currentText();
     const bool all = IsAllGroupsName(group);
     ChartView& chart = *chtActivity;
+    const ChartUpdate update(chart);
     chart.SetTitle(all ? QString("Activity for All Groups") : "Group Activity for " + group);
     chart.ClearSeries();
     const int subscribes = chart.AddSeries(ChartKind::Bar, "Subscribes", QColor(0x17, 0xA2, 0x00));
@@ -211,6 +213,7 @@ void TfraStatistics::DrawSendingChart()
     const auto hourglass = ShowHourglass();
     const TStatsChartSettings& charts = Charts();
     ChartView& chart = *chtSending;
+    const ChartUpdate update(chart);
     chart.SetTitle("Message Sending");
     chart.ClearSeries();
     // The sending totals keep their counters in the places of the membership counters.
@@ -262,6 +265,7 @@ void TfraStatistics::DrawMembershipChart()
     const int entry = cmbMembershipDisplay->currentIndex();
     const QString text = cmbMembershipDisplay->currentText().trimmed();
     ChartView& chart = *chtMembership;
+    const ChartUpdate update(chart);
     chart.SetTitle(text.isEmpty() ? QString("Group Subscription by Date")
                                   : QString("Membership of %1 by Date").arg(text));
     chart.ClearSeries();
@@ -286,6 +290,8 @@ void TfraStatistics::DrawMemberDetail()
 {
     Drawn(StatisticsTab::MemberDetail) = true;
     const auto hourglass = ShowHourglass();
+    const ChartUpdate pieUpdate(*chtMemberDetailPie);
+    const ChartUpdate barUpdate(*chtMemberDetailBar);
     ApplyChartLook();
     lbxMemberDetail->clear();
     chtMemberDetailBar->ClearSeries();

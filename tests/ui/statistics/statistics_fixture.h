@@ -99,6 +99,9 @@ private:
     /// A year of days for the whole list, the sending totals and the first group: a list that grows in spring.
     void AddYearOfStatistics(qint64 members)
     {
+        QList<qint64> groups;
+        dm.DBQV.QueryRows("SELECT \"Index\" FROM qvn_grps ORDER BY \"Index\" LIMIT 4", {},
+                          [&groups](const QList<Value>& row) { groups << row[0].AsInteger(); });
         Transaction transaction(dm.DBQV);
         for (int day = 365; day >= 0; --day) {
             const QDate date = kTestTime.AddDays(-day).Date();
@@ -117,8 +120,9 @@ private:
                       date.year() * 100 + (date.month() + 2) / 3, date.year()});
             };
             row(-1, subscribes, unsubscribes, bounces, deletes, subscribes - unsubscribes - bounces - deletes, total);
-            row(1, subscribes / 2, unsubscribes / 2, bounces / 2, 0, subscribes / 2 - unsubscribes / 2 - bounces / 2,
-                total / 2);
+            for (qsizetype n = 0; n < groups.size(); ++n)
+                row(int(groups[n]), subscribes / int(n + 2), unsubscribes / 2, bounces / 2, 0,
+                    subscribes / int(n + 2) - unsubscribes / 2 - bounces / 2, total / int(n + 2) - day / int(n + 2));
             // The sending totals: administrator, members', undeliverable, responses and automated messages.
             const int weekly = date.dayOfWeek() == 2 ? int(members * 0.9) : 0;
             row(-99, weekly, day % 6, weekly / 40 + day % 2, weekly / 12, subscribes * 2, -1);

@@ -23,11 +23,14 @@ namespace {
 
 class StatisticsPageTest : public StatisticsTest {
 protected:
-    /// The charts place their titles, axes and legends in a layout pass of their own, after the drawing.
+    /// The charts place their titles, axes and legends in a layout pass of their own, after the drawing, and let
+    /// the items of the last drawing go as the event loop comes round, which a test's own loop does not.
     void Shot(WindowDriver& driver, const QString& name)
     {
-        for (int pass = 0; pass < 3; ++pass)
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
+        }
         driver.SaveScreenshot(Screenshot(name));
     }
     static ChartView& Chart(WindowDriver& driver, const char* name)
@@ -335,6 +338,13 @@ TEST_F(StatisticsPageTest, TheMainWindowShowsEveryViewAndSetsItsCommands)
         }
         Shot(driver, (screenshot));
     }
+
+    // Several lines of the top ten keep one look, so the style is not offered for them.
+    window.Display().SelectDisplayMode(dmMembershipHistory, {}, true);
+    EXPECT_TRUE(actions.Action("actChartStyle")->isEnabled());
+    driver.Pick("cmbMembershipDisplay", "Top 10 Groups");
+    EXPECT_FALSE(actions.Action("actChartStyle")->isEnabled());
+    Shot(driver, "statistics-main-membership-top-ten.png");
 
     // The period commands on the activity graph: a year back there are no earlier statistics.
     window.Display().SelectDisplayMode(dmGroupActivityGraph, {}, true);
