@@ -493,7 +493,11 @@ void ChartView::Rebuild()
         chart.addSeries(series);
     if (anyAxisSeries && !axisSeries.isEmpty()) {
         auto* bottom = new QBarCategoryAxis;
-        bottom->append(categories.isEmpty() ? QStringList{QString()} : categories);
+        // The axis draws its labels as rich text; the labels are plain.
+        QStringList shown;
+        for (const QString& category : categories)
+            shown << category.toHtmlEscaped();
+        bottom->append(shown.isEmpty() ? QStringList{QString()} : shown);
         bottom->setLabelsAngle(d.LabelsVertical ? -90 : 0);
         bottom->setLabelsBrush(text);
         bottom->setLabelsFont(font());
