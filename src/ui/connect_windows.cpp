@@ -14,9 +14,15 @@
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/check_for_updates_dialog.h"
+#include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/splash_window.h"
 #include "ui/main/window_state.h"
+#include "ui/members/address_update_dialog.h"
+#include "ui/members/find_member_dialog.h"
+#include "ui/members/member_confirm_overwrite_dialog.h"
+#include "ui/members/removal_confirmation_dialog.h"
+#include "ui/members/replace_dialog.h"
 #include "ui/options/options_dialog.h"
 #include "ui/options/sending_profile_editor.h"
 #include "ui/options/setup_wizard.h"
@@ -29,8 +35,26 @@
 #include "ui/statistics/graph_settings_dialog.h"
 #include "ui/statistics/statistics_page.h"
 
+namespace {
+
+void ProvideMemberDialogs()
+{
+    Instance<CommandDialogs>().FindMember = PromptToFindMember;
+    MemberCommandWindows& windows = Instance<MemberCommandWindows>();
+    windows.ConfirmRemoval = [](qint64 count, const QString& member) {
+        return PromptToConfirmRemoval(nullptr, count, member);
+    };
+    windows.UpdateEmailAddresses = [](const QString& oldAddress, const QString& newAddress) {
+        PromptToUpdateEmailAddresses(TextToSmtpAddress(oldAddress), TextToSmtpAddress(newAddress));
+    };
+    windows.Replace = RunReplaceDialog;
+}
+
+}  // namespace
+
 void ConnectWindows()
 {
+    ProvideMemberDialogs();
     Provide<Prompts, DialogPrompts>();
     Provide<SplashScreen, SplashWindows>();
     Provide<ProgressView, WindowProgressView>();
