@@ -267,11 +267,11 @@ TEST(ChartExport, TheChosenFilterGivesTheExtension)
         const char* typed;
         int filter;
         const char* expected;
-    } cases[] = {{"/tmp/chart.png", 1, "/tmp/chart.bmp"},
-                 {"/tmp/chart.png", 2, "/tmp/chart.svg"},
-                 {"/tmp/chart", 0, "/tmp/chart.bmp"},
-                 {"/tmp/chart.svg", 0, "/tmp/chart.svg"},
-                 {"/tmp/chart.gif", 0, "/tmp/chart.gif"}};
+    } cases[] = {{"charts/pie.png", 1, "charts/pie.bmp"},
+                 {"charts/pie.png", 2, "charts/pie.svg"},
+                 {"charts/pie", 0, "charts/pie.bmp"},
+                 {"charts/pie.svg", 0, "charts/pie.svg"},
+                 {"charts/pie.gif", 0, "charts/pie.gif"}};
     for (const auto& [typed, filter, expected] : cases)
         EXPECT_EQ(ChartExportFileName(typed, filter), expected) << typed << filter;
 }
