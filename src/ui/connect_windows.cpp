@@ -37,6 +37,8 @@
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/sending_run_windows.h"
+#include "ui/statistics/graph_settings_dialog.h"
+#include "ui/statistics/statistics_page.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ void ConnectWindows()
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
+    ProvideStatisticsPage();
+    ProvideGraphSettingsDialog();
     ProvideSendTaskWindows();
     ProvideOptionsDialog();
     Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
