@@ -38,7 +38,7 @@ std::optional<DateTime> Cutoff(int months)
 
 QString DefaultDateTimeText(DateTime moment)
 {
-    return DateTimeText(DateTextKind::ShortDateTime, 0, u"", moment, true);
+    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, true);
 }
 
 /// A CSV value: in double quotes, with each inner double quote doubled so that the line reads back whole.
