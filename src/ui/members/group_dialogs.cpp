@@ -4,6 +4,7 @@
 #include "database/list_open_services.h"
 #include "database/record_accessors.h"
 #include "database/tables/group_table.h"
+#include "foundation/address_list_entries.h"
 #include "foundation/date_routines.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
@@ -22,6 +23,7 @@
 #include "ui/members/group_edit_dialog.h"
 #include "ui/members/group_find_dialog.h"
 #include "ui/members/group_membership_dialog.h"
+#include "ui/members/members_select_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -197,4 +199,9 @@ void ProvideGroupWindows()
     windows.BulkAddGroups = [] { PromptBulkAddGroups(); };
     Instance<CommandDialogs>().FindGroupInTree = FindGroupInTree;
     Instance<MemberCommandWindows>().GroupMembership = PromptForGroupMembership;
+    Instance<AddressPromptServices>().ChooseMembers = [](bool) {
+        QStringList chosen;
+        PromptToSelectMembers(QApplication::activeWindow(), chosen, false);
+        return chosen;
+    };
 }
