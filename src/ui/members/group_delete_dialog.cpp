@@ -102,6 +102,11 @@ void TdlgGroupDelete::done(int result)
                 return;
             }
             cmbGroup->SetTextSilently(text);
+            if (std::any_of(m_deleting.begin(), m_deleting.end(),
+                            [&](const QString& name) { return SameText(name, text); })) {
+                ShowInformation("The group you are deleting and the group you are moving to are identical.");
+                return;
+            }
         }
     }
     QDialog::done(result);
@@ -115,18 +120,10 @@ bool ConfirmAndDeleteGroups(QWidget* owner, const QStringList& names)
     dialog.SetHeading(names.size() == 1 ? Format("Are you sure you want to delete the group, %s?", names.first())
                                         : Format("Are you sure you want to delete the %s selected groups?",
                                                  FormatThousands(names.size())));
-    QString target;
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        target = dialog.TargetGroup();
-        const bool identical = !target.isEmpty() && std::any_of(names.begin(), names.end(), [&](const QString& name) {
-            return SameText(name, target);
-        });
-        if (!identical)
-            break;
-        ShowInformation("The group you are deleting and the group you are moving to are identical.");
-    }
+    dialog.SetGroupsToDelete(names);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString target = dialog.TargetGroup();
     const auto hourglass = ShowHourglass();
     struct RefreshAfter {
         ~RefreshAfter() { RefreshGroupLists(true); }

@@ -15,6 +15,8 @@ public:
     explicit TdlgGroupDelete(QWidget* owner = nullptr);
 
     void SetHeading(const QString& heading);
+    /// The groups being deleted, which the members cannot move to.
+    void SetGroupsToDelete(const QStringList& names) { m_deleting = names; }
     /// The picker's group while "Moved to group:" is checked, else empty.
     QString TargetGroup() const;
 
@@ -30,6 +32,8 @@ protected:
 
 private:
     void UpdateOkButton();
+
+    QStringList m_deleting;
 };
 
 /// Asks how and deletes the groups, in order, stopping at the first that fails; the group lists are refreshed in

@@ -6,6 +6,7 @@
 #include "database/tables/group_table.h"
 #include "foundation/address_list_entries.h"
 #include "foundation/date_routines.h"
+#include "foundation/entry_list_rules.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
@@ -31,7 +32,7 @@
 bool PromptBulkAddGroups()
 {
     QStringList lines;
-    if (!PromptToEditEntries(QApplication::activeWindow(), "Bulk Group Addition", 0, lines,
+    if (!PromptToEditEntries(QApplication::activeWindow(), "Bulk Group Addition", EntryOption::KeepAsTyped, lines,
                              "Note: Add each group on a new line. You can prefix groups with a plus (+) to sub-group "
                              "them",
                              "Specify a list of groups to add to your mailing list:"))
