@@ -11,6 +11,7 @@
 #include "members/custom_fields.h"
 #include "members/member_links.h"
 #include "ui/controls/help_viewer.h"
+#include "ui/controls/icons.h"
 #include "ui/controls/list_drawing.h"
 #include "ui/controls/string_grid.h"
 
@@ -74,18 +75,11 @@ TdlgCustomFieldEdit::TdlgCustomFieldEdit(QWidget* owner)
     lblEmailAddress->setBuddy(memDescription);
     edtFieldName->setObjectName("edtFieldName");
     cmbFieldType->setObjectName("cmbFieldType");
+    // Each item shows the type's name and picture and holds its code.
     for (const int type : kFieldTypes)
-        cmbFieldType->addItem(QString::number(type));
+        cmbFieldType->addItem(ListIcon(ImageList::Toolbar16, GetCustomFieldTypeImageIndex(type)),
+                              GetCustomFieldTypeName(type), type);
     cmbFieldType->setCurrentIndex(0);
-    // The items hold the type codes; the list shows each as its name with its picture.
-    cmbFieldType->setItemDelegate(new ListItemDelegate(cmbFieldType, [](const QModelIndex& index) {
-        const int type = index.data().toString().toInt();
-        return TypeItem(GetCustomFieldTypeName(type), type);
-    }));
-    for (int i = 0; i < cmbFieldType->count(); ++i) {
-        const int type = kFieldTypes[i];
-        cmbFieldType->setItemData(i, GetCustomFieldTypeName(type), Qt::AccessibleTextRole);
-    }
     memDescription->setObjectName("memDescription");
     memDescription->setTabChangesFocus(true);
     btnButtons->setObjectName("btnButtons");
@@ -106,13 +100,6 @@ TdlgCustomFieldEdit::TdlgCustomFieldEdit(QWidget* owner)
     setTabOrder(memDescription, btnButtons);
     connect(btnButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(btnButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    // The closed box shows the chosen type's name as well.
-    const auto showName = [this] {
-        const int type = cmbFieldType->currentText().toInt();
-        cmbFieldType->setToolTip(GetCustomFieldTypeName(type));
-    };
-    connect(cmbFieldType, &QComboBox::currentIndexChanged, this, showName);
-    showName();
     resize(360, 280);
 }
 
@@ -128,7 +115,7 @@ void TdlgCustomFieldEdit::showEvent(QShowEvent* event)
     if (!m_createMode) {
         const Table& fields = dmQV().tblCustomFieldList;
         edtFieldName->setText(fields.Get(CustomField::Name));
-        const int index = cmbFieldType->findText(QString::number(fields.Get(CustomField::Type)));
+        const int index = cmbFieldType->findData(fields.Get(CustomField::Type));
         cmbFieldType->setCurrentIndex(index >= 0 ? index : 0);
         memDescription->setPlainText(fields.Get(CustomField::Description));
     }
@@ -141,8 +128,8 @@ bool TdlgCustomFieldEdit::CheckUniqueName(const QString& name) const
 {
     const bool taken = (name != m_shownName && CustomFieldExists(name)) || IsKnownMemberField(name);
     if (taken)
-        ShowInformation(
-            Format("The field \"%s\" is the same as an existing member field.\r\n\r\nSpecify a unique field name", name));
+        ShowInformation(Format(
+            "The field \"%s\" is the same as an existing member field.\r\n\r\nSpecify a unique field name", name));
     return !taken;
 }
 
@@ -150,7 +137,7 @@ bool TdlgCustomFieldEdit::SaveField()
 {
     const QString name = edtFieldName->text().trimmed();
     bool isNumber = false;
-    int type = cmbFieldType->currentText().toInt(&isNumber);
+    int type = cmbFieldType->currentData().toInt(&isNumber);
     if (!isNumber)
         type = 0;
     if (m_createMode)
@@ -281,10 +268,9 @@ void TdlgCustomFieldList::RefreshList()
     const auto hourglass = ShowHourglass();
     const int selected = lbxCustomFieldList->currentRow();
     lbxCustomFieldList->clear();
-    const QString sql =
-        Format("SELECT \"Index\", \"Type\", \"Name\" FROM %s WHERE COALESCE(\"Deleted\", 0) = 0 AND "
-               "COALESCE(\"Name\", '') <> '' ORDER BY \"Name\" COLLATE NOCASE",
-               dmQV().tblCustomFieldList.TableName());
+    const QString sql = Format("SELECT \"Index\", \"Type\", \"Name\" FROM %s WHERE COALESCE(\"Deleted\", 0) = 0 AND "
+                               "COALESCE(\"Name\", '') <> '' ORDER BY \"Name\" COLLATE NOCASE",
+                               dmQV().tblCustomFieldList.TableName());
     dmQV().DBQV.QueryRows(sql, {}, [this](const QList<Value>& row) {
         const QString name = row[2].AsString();
         auto* item = new QListWidgetItem(name, lbxCustomFieldList);

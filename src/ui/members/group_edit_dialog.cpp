@@ -89,11 +89,19 @@ public:
             return {};
         if (role == Qt::DecorationRole && index.column() == Glyph)
             return ListIcon(ImageList::Toolbar16, GroupHistoryRowImage(*row));
+        if (role == Qt::TextAlignmentRole && (index.column() == Movement || index.column() == Total))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ToolTipRole && index.column() == History)
+            return GroupHistoryRowText(*row, m_groupId);
         if (role != Qt::DisplayRole)
             return {};
         switch (index.column()) {
         case Date:
-            return row->Date.IsZero() ? QString() : QLocale().toString(row->Date.ToQDateTime(), QLocale::ShortFormat);
+            // A month's row stands for its last day of statistics, which has no time.
+            if (row->Date.IsZero())
+                return QString();
+            return row->IsMovement() ? QLocale().toString(row->Date.ToQDateTime().date(), QLocale::ShortFormat)
+                                     : QLocale().toString(row->Date.ToQDateTime(), QLocale::ShortFormat);
         case Email: return row->Email;
         case History: return GroupHistoryRowText(*row, m_groupId);
         case Detail: return row->IsMovement() ? QString() : row->Detail;
@@ -179,7 +187,7 @@ TdlgGroupEdit::TdlgGroupEdit(QWidget* owner)
     m_chartEndDate = Now();
     Connect();
     pgcGroup->setCurrentIndex(0);
-    resize(560, 500);
+    resize(720, 520);
 }
 
 TdlgGroupEdit::~TdlgGroupEdit() = default;
@@ -659,11 +667,17 @@ void TdlgGroupEdit::LoadHistory()
             dxgGroupHistory->setModel(m_history.get());
             connect(dxgGroupHistory->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     &TdlgGroupEdit::HistoryRowChanged);
+            // The sentence takes the room that the other columns leave.
             QHeaderView* header = dxgGroupHistory->horizontalHeader();
+            const QFontMetrics metrics = dxgGroupHistory->fontMetrics();
+            header->setSectionResizeMode(QHeaderView::Interactive);
             header->resizeSection(GroupHistoryModel::Glyph, 26);
-            header->resizeSection(GroupHistoryModel::Date, 120);
-            header->resizeSection(GroupHistoryModel::Email, 150);
-            header->resizeSection(GroupHistoryModel::History, 260);
+            header->resizeSection(GroupHistoryModel::Date, metrics.horizontalAdvance("00/00/00 00:00 AM") + 16);
+            header->resizeSection(GroupHistoryModel::Email, metrics.horizontalAdvance("someone@example.org") + 16);
+            header->setSectionResizeMode(GroupHistoryModel::History, QHeaderView::Stretch);
+            header->resizeSection(GroupHistoryModel::Detail, 90);
+            header->resizeSection(GroupHistoryModel::Movement, metrics.horizontalAdvance("Movement") + 16);
+            header->resizeSection(GroupHistoryModel::Total, metrics.horizontalAdvance("Members") + 16);
         } else {
             m_history->Reload();
         }
@@ -819,7 +833,9 @@ void TdlgGroupEdit::DrawMembershipChart(DateTime start, DateTime end)
         MembershipChartPoints({.GroupID = m_groupId,
                                .Period = static_cast<StatisticsPeriod>(settings.StatsChartsTimeScale),
                                .Start = start,
-                               .End = end});
+                               .End = end,
+                               // A group's rows count its members in DBRecordTotal.
+                               .DistinctMembers = false});
     for (const ChartPoint& point : chart.Points)
         chtMembership->AddPoint(series, point.Label, point.Values.value(0));
     if (chart.Placeholder)

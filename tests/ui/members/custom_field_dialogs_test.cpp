@@ -84,7 +84,7 @@ TEST_F(CustomFieldDialogsTest, AddingAndRenamingKeepTheGridInStep)
             const ExpectedDialog rename([](WindowDriver& edit) {
                 EXPECT_EQ(edit.Window().windowTitle(), "Edit Custom Field");
                 EXPECT_EQ(edit.Find<QLineEdit>("edtFieldName").text(), "Shoe Size");
-                EXPECT_EQ(edit.Find<QComboBox>("cmbFieldType").currentText(), "5");
+                EXPECT_EQ(edit.Find<QComboBox>("cmbFieldType").currentText(), "Number");
                 edit.Type("edtFieldName", "Size");
                 edit.Accept();
             });

@@ -12,6 +12,7 @@
 #include "ui/members/group_dialogs.h"
 #include "ui/members/group_edit_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -37,14 +38,18 @@ protected:
         dm.DatabaseOpen = true;
         news = CreateGroup({.Name = "News", .Description = "The monthly newsletter", .UsersCanSendTo = true});
         staff = CreateGroup({.Name = "Staff", .UsersCanSendTo = true});
-        int day = 1;
+        // Twelve weeks of a group that grew with some losses on the way.
+        const int totals[] = {2, 3, 3, 5, 4, 6, 7, 7, 9, 8, 10, 12};
+        int previous = 1;
+        for (int week = 0; week < 12; ++week) {
+            AddStatistics(DateTime(2024, 12, 16).AddDays(week * 7), totals[week] - previous, totals[week]);
+            previous = totals[week];
+        }
         for (const char* address : {"ann.lee@example.org", "bob.ray@example.net", "cho.kim@example.com"}) {
             dm.tblMain.Append();
             dm.tblMain.Set(Member::Email, address);
             dm.tblMain.Post();
             AddUserToGroup(static_cast<int>(dm.tblMain.LastInsertId()), news);
-            AddStatistics(DateTime(2025, day, 10), 1, day + 1);
-            ++day;
         }
     }
 
@@ -54,10 +59,14 @@ protected:
         stats.Append();
         stats.Set(Statistic::Date, day);
         stats.Set(Statistic::Group, news);
-        stats.Set(Statistic::Subscribes, std::max(movement, 0));
+        stats.Set(Statistic::Subscribes, std::max(movement, 0) + 1);
+        stats.Set(Statistic::Unsubscribes, movement < 0 ? -movement + 1 : 1);
         stats.Set(Statistic::Movement, movement);
         stats.Set(Statistic::DBRecordTotal, total);
+        stats.Set(Statistic::Week, DateToYearWeek(day));
         stats.Set(Statistic::Month, DateToYearMonth(day));
+        stats.Set(Statistic::Quarter, DateToYearQuarter(day));
+        stats.Set(Statistic::Year, DateToYear(day));
         stats.Post();
     }
 
@@ -198,11 +207,11 @@ TEST_F(GroupEditTest, TheHistoryPageAddsItemsAndKeepsTheMonthlyRows)
         auto& grid = window.Find<QTableView>("dxgGroupHistory");
         ASSERT_NE(grid.model(), nullptr);
         const int before = grid.model()->rowCount();
-        // The group's events and one row for each of its three months.
+        // The group's events and one row for each of its four months.
         int months = 0;
         for (int row = 0; row < before; ++row)
             months += grid.model()->index(row, 3).data().toString().startsWith("Membership increased to ");
-        EXPECT_EQ(months, 3);
+        EXPECT_EQ(months, 4);
         window.Click("btnAddToHistory");
         ASSERT_EQ(grid.model()->rowCount(), before + 1);
         EXPECT_EQ(grid.model()->index(0, 3).data().toString(), "Moved the newsletter to Tuesdays");
@@ -223,9 +232,11 @@ TEST_F(GroupEditTest, TheHistoryPageAddsItemsAndKeepsTheMonthlyRows)
         auto* dialog = dynamic_cast<TdlgGroupEdit*>(&window.Window());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->chtMembership->SeriesCount(), 1);
+        QApplication::processEvents();
         SaveScreenshot(window.Window(), Screenshot("group-edit-activity.png"));
         window.Pick("cmbCharts", "Group Activity");
         window.WaitFor([&] { return dialog->chtActivity->SeriesCount() == 4; }, "the activity chart");
+        QApplication::processEvents();
         SaveScreenshot(window.Window(), Screenshot("group-edit-activity-bars.png"));
         window.Cancel();
     });
