@@ -7,9 +7,11 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
 #include "members/group_deletion.h"
+#include "members/group_information.h"
 #include "members/group_names.h"
 #include "members/request_checks.h"
 #include "platform/program_state.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/group_tree_combo.h"
 
@@ -67,6 +69,12 @@ TdlgGroupDelete::TdlgGroupDelete(QWidget* owner)
     });
     connect(rdbDeleteMembers, &QRadioButton::toggled, this, &TdlgGroupDelete::UpdateOkButton);
     connect(rdbMoveMembers, &QRadioButton::toggled, this, &TdlgGroupDelete::UpdateOkButton);
+    // The hint of the group under the mouse in the drop-down.
+    connect(cmbGroup, &TVtjvCheckTreeViewComboBox::TreeViewMouseMove, this, [this](const QPoint& position) {
+        TVtjvCheckTreeView& tree = *cmbGroup->Tree();
+        const QTreeWidgetItem* item = tree.itemAt(position);
+        tree.setToolTip(item ? GetGroupDisplayText(item->text(0)) : QString());
+    });
     connect(btnButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(btnButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     UpdateOkButton();

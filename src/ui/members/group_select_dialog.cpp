@@ -2,9 +2,11 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/prompts.h"
+#include "members/group_information.h"
 #include "members/group_name_rules.h"
 #include "members/group_names.h"
 #include "members/request_checks.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/group_tree_combo.h"
 
@@ -54,6 +56,12 @@ TdlgGroupSelect::TdlgGroupSelect(QWidget* owner)
     lblAddress->hide();
     edtAddress->hide();
     SetUpPicker();
+    // The hint of the group under the mouse in the drop-down.
+    connect(cmbGroup, &TVtjvCheckTreeViewComboBox::TreeViewMouseMove, this, [this](const QPoint& position) {
+        TVtjvCheckTreeView& tree = *cmbGroup->Tree();
+        const QTreeWidgetItem* item = tree.itemAt(position);
+        tree.setToolTip(item ? GetGroupDisplayText(item->text(0)) : QString());
+    });
     connect(btnButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(btnButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     resize(380, sizeHint().height());

@@ -1,5 +1,6 @@
 #include "database/tables.h"
 #include "foundation/settings/request_settings.h"
+#include "members/batch_operations.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
 #include "members/membership.h"
@@ -9,10 +10,12 @@
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/link_label.h"
 #include "ui/main/member_action_handlers.h"
+#include "ui/members/group_dialogs.h"
 #include "ui/members/group_membership_dialog.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -109,6 +112,81 @@ TEST_F(GroupMembershipTest, TheWelcomeChoiceIsKeptAlsoWhileItIsDisabled)
     });
     EXPECT_FALSE(answer.SendWelcomeMessages);
     EXPECT_FALSE(settings.AckManualEntries);
+}
+
+/// Moving members from one group to another through the main window's command, as the user does it.
+class MoveBetweenGroupsTest : public GroupMembershipTest {
+protected:
+    MoveBetweenGroupsTest()
+    {
+        ProvideGroupWindows();
+        BatchState().Window.Selection = [this] { return selection.Count() > 0 ? &selection : nullptr; };
+    }
+
+    void Select(const QList<qint64>& ids)
+    {
+        selection.Clear();
+        selection.Add(ids);
+        ASSERT_TRUE(dm.tblMain.FindId(ids.first()));
+    }
+
+    QStringList GroupsOf(int member)
+    {
+        QStringList names;
+        dm.DBQV.QueryRows("SELECT g.\"Group\" FROM qvn_link l JOIN qvn_grps g ON g.\"Index\" = l.GroupID "
+                          "WHERE l.UserID = ? ORDER BY g.\"Group\"",
+                          {Value(member)}, [&](const QList<Value>& row) { names << row[0].AsString(); });
+        return names;
+    }
+
+    qint64 Count(const QString& sql, const QList<Value>& values = {})
+    {
+        return dm.DBQV.QueryValue(sql, values).AsInteger();
+    }
+
+    static void MoveFromNewsToStaff(WindowDriver& window)
+    {
+        auto& tree = window.Find<TVtjvCheckTreeView>("trvGroupMembership");
+        tree.SetNodeCheckState(tree.FindNodeByText("News"), kUnchecked);
+        tree.SetNodeCheckState(tree.FindNodeByText("Staff"), kChecked);
+        window.Accept();
+    }
+
+    MemberSelection selection;
+};
+
+TEST_F(MoveBetweenGroupsTest, OneMemberMovesAndTheCountsAndHistoryAgree)
+{
+    Select({members[1]});
+    const qint64 historyBefore = Count("SELECT COUNT(*) FROM qvn_hist");
+    const ExpectedDialog dialog([](WindowDriver& window) {
+        EXPECT_EQ(window.Find<QLabel>("lblHeading").text(), "Specify the group membership for bob.ray@example.net:");
+        auto& tree = window.Find<TVtjvCheckTreeView>("trvGroupMembership");
+        EXPECT_EQ(tree.CheckedText(), "News");
+        MoveFromNewsToStaff(window);
+    });
+    ASSERT_EQ(ChangeSelectedMembership(1, true), Answer::Ok);
+    EXPECT_EQ(GroupsOf(members[1]), QStringList({"Staff"}));
+    EXPECT_EQ(GroupsOf(members[0]), QStringList({"News", "Offers"}));
+    EXPECT_EQ(Count("SELECT MemberCount FROM qvn_grps WHERE \"Index\" = ?", {Value(ids[0].toInt())}), 1);
+    EXPECT_EQ(Count("SELECT MemberCount FROM qvn_grps WHERE \"Index\" = ?", {Value(ids[2].toInt())}), 1);
+    EXPECT_EQ(Count("SELECT GroupMembership FROM qvn_main WHERE \"Index\" = ?", {Value(members[1])}), 1);
+    // The member's history tells of the change.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_hist") - historyBefore, 1);
+    EXPECT_EQ(Count("SELECT UserID FROM qvn_hist ORDER BY \"Index\" DESC LIMIT 1"), members[1]);
+}
+
+TEST_F(MoveBetweenGroupsTest, SeveralMembersMoveAndGroupsTheyShareOnlyPartlyStayAsTheyWere)
+{
+    Select({members[0], members[1]});
+    const ExpectedDialog dialog([](WindowDriver& window) { MoveFromNewsToStaff(window); });
+    ASSERT_EQ(ChangeSelectedMembership(2, true), Answer::Ok);
+    // Offers was grayed: Ann keeps it and Bob stays out of it.
+    EXPECT_EQ(GroupsOf(members[0]), QStringList({"Offers", "Staff"}));
+    EXPECT_EQ(GroupsOf(members[1]), QStringList({"Staff"}));
+    EXPECT_EQ(Count("SELECT MemberCount FROM qvn_grps WHERE \"Index\" = ?", {Value(ids[0].toInt())}), 0);
+    EXPECT_EQ(Count("SELECT MemberCount FROM qvn_grps WHERE \"Index\" = ?", {Value(ids[2].toInt())}), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_link WHERE GroupID = ?", {Value(ids[2].toInt())}), 2);
 }
 
 }  // namespace
