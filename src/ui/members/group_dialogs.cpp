@@ -15,6 +15,7 @@
 #include "members/group_names.h"
 #include "members/group_tree.h"
 #include "members/group_tree_view.h"
+#include "members/member_links.h"
 #include "platform/program_state.h"
 #include "ui/controls/edit_entries_dialog.h"
 #include "ui/main/group_action_handlers.h"
@@ -24,6 +25,7 @@
 #include "ui/members/group_edit_dialog.h"
 #include "ui/members/group_find_dialog.h"
 #include "ui/members/group_membership_dialog.h"
+#include "ui/members/group_select_dialog.h"
 #include "ui/members/members_select_dialog.h"
 
 #include <QApplication>
@@ -182,8 +184,8 @@ void ProvideGroupWindows()
                             options.SubscribeDoubleOptIn);
     };
     windows.EditGroup = [](const QString& group, GroupTreeView* tree, const GroupDialogOptions& options) {
-        PromptToEditGroup(tree, group, options.AllowMemberSending, false, options.UnsubscribeDoubleOptIn,
-                          options.SubscribeDoubleOptIn);
+        PromptToEditGroup(tree, group, options.AllowMemberSending, options.ShowMessagesPage,
+                          options.UnsubscribeDoubleOptIn, options.SubscribeDoubleOptIn);
     };
     windows.DeleteGroup = [](const QString& group) { return PromptToDeleteGroup(group); };
     windows.DeleteGroups = [](GroupTreeView& tree) {
@@ -200,6 +202,22 @@ void ProvideGroupWindows()
     windows.BulkAddGroups = [] { PromptBulkAddGroups(); };
     Instance<CommandDialogs>().FindGroupInTree = FindGroupInTree;
     Instance<MemberCommandWindows>().GroupMembership = PromptForGroupMembership;
+    // The group check of requests asks here for a group that it does not know; it checks the answer itself.
+    Links().SelectGroup = [](const QString& caption, const QString& heading, bool allowAll, bool showAddress,
+                             QString& group, TSmtpAddress& address) {
+        GroupChoice choice{.Caption = caption,
+                           .Heading = heading,
+                           .GroupName = group,
+                           .ShowAddress = showAddress,
+                           .Address = address,
+                           .CheckGroup = false,
+                           .AllowAllGroups = allowAll};
+        if (!PromptToSelectGroup(QApplication::activeWindow(), choice))
+            return false;
+        group = choice.GroupName;
+        address = choice.Address;
+        return true;
+    };
     Instance<AddressPromptServices>().ChooseMembers = [](bool) {
         QStringList chosen;
         PromptToSelectMembers(QApplication::activeWindow(), chosen, false);
