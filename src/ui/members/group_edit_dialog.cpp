@@ -70,8 +70,15 @@ public:
             return nullptr;
         const qint64 page = row / kPageRows;
         auto found = m_pages.find(page);
-        if (found == m_pages.end())
-            found = m_pages.insert(page, m_reader.Rows(page * kPageRows, kPageRows));
+        if (found == m_pages.end()) {
+            // Painting asks for rows: a failed read shows empty rows rather than leaving the event.
+            QList<GroupHistoryRow> rows;
+            try {
+                rows = m_reader.Rows(page * kPageRows, kPageRows);
+            } catch (const std::exception&) {
+            }
+            found = m_pages.insert(page, rows);
+        }
         const qint64 inPage = row - page * kPageRows;
         return inPage < found->size() ? &(*found)[inPage] : nullptr;
     }
