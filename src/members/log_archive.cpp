@@ -300,6 +300,25 @@ bool DeleteOldSendLogs(int months)
     }
 }
 
+bool DeleteOldErrorRecords(int months)
+{
+    SetProcessingCancelled(false);
+    const ProgressScope progress;
+    try {
+        Table& errors = dmQV().tblErrors;
+        errors.SetFiltered(false);
+        errors.SetIndexName({});
+        return DeleteOldRows(
+            errors, {.Caption = "Deleting Error Records",
+                     .Message = [](qint64 n) { return Format("Deleting old error record %s", FormatThousands(n)); },
+                     .DateColumn = ProcessingError::Date,
+                     .Cutoff = Cutoff(months)});
+    } catch (const std::exception& error) {
+        ShowFailure("An error was encountered deleting your error records: ", error);
+        return !ProcessingCancelled();
+    }
+}
+
 void ResetStatisticsTable()
 {
     Table& stats = dmQV().tblStats;
