@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -163,6 +164,9 @@ TEST_F(MoveBetweenGroupsTest, OneMemberMovesAndTheCountsAndHistoryAgree)
         EXPECT_EQ(window.Find<QLabel>("lblHeading").text(), "Specify the group membership for bob.ray@example.net:");
         auto& tree = window.Find<TVtjvCheckTreeView>("trvGroupMembership");
         EXPECT_EQ(tree.CheckedText(), "News");
+        EXPECT_TRUE(window.Find<QPushButton>("btnNewGroup").isVisible());
+        SaveScreenshot(window.Window(),
+                       qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()) + "/group-membership-one.png");
         MoveFromNewsToStaff(window);
     });
     ASSERT_EQ(ChangeSelectedMembership(1, true), Answer::Ok);
