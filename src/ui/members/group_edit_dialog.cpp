@@ -5,7 +5,9 @@
 #include "foundation/address_history.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
+#include "foundation/product_registry.h"
 #include "foundation/prompts.h"
+#include "foundation/registry.h"
 #include "foundation/settings/chart_settings.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
@@ -135,6 +137,14 @@ private:
 };
 
 namespace {
+
+/// Where the history grid's column widths are kept between dialogs.
+QString HistoryLayoutKey()
+{
+    return VendorKeyPath(ProductRegistry::kProduct, QString(ProductRegistry::kFormPos) + "\\dlgGroupEdit");
+}
+
+constexpr char kHistoryColumnsValue[] = "HistoryColumns";
 
 QComboBox* MessageChoice(QWidget* parent, const char* name)
 {
@@ -579,6 +589,7 @@ void TdlgGroupEdit::done(int result)
             return;
     }
     if (m_historyLoaded && m_history) {
+        SaveHistoryLayout();
         dxgGroupHistory->setModel(nullptr);
         m_history.reset();
         m_historyLoaded = false;
@@ -685,6 +696,7 @@ void TdlgGroupEdit::LoadHistory()
             header->resizeSection(GroupHistoryModel::Detail, 90);
             header->resizeSection(GroupHistoryModel::Movement, metrics.horizontalAdvance("Movement") + 16);
             header->resizeSection(GroupHistoryModel::Total, metrics.horizontalAdvance("Members") + 16);
+            LoadHistoryLayout();
         } else {
             m_history->Reload();
         }
@@ -875,4 +887,28 @@ void TdlgGroupEdit::DrawActivityChart(DateTime start, DateTime end)
         chtActivity->AddPoint(deletions, point.Label, point.Values.value(3));
     }
     btnPreviousPeriod->setEnabled(!m_firstStatisticsDate.IsZero() && m_firstStatisticsDate < start);
+}
+
+void TdlgGroupEdit::LoadHistoryLayout()
+{
+    const QStringList widths = RegReadValue(HistoryLayoutKey(), kHistoryColumnsValue).split(',', Qt::SkipEmptyParts);
+    QHeaderView* header = dxgGroupHistory->horizontalHeader();
+    if (widths.size() != GroupHistoryModel::ColumnCount)
+        return;
+    for (int column = 0; column < GroupHistoryModel::ColumnCount; ++column)
+        if (const int width = widths[column].toInt(); width > 0 && column != GroupHistoryModel::History)
+            header->resizeSection(column, width);
+}
+
+void TdlgGroupEdit::SaveHistoryLayout()
+{
+    QStringList widths;
+    const QHeaderView* header = dxgGroupHistory->horizontalHeader();
+    for (int column = 0; column < GroupHistoryModel::ColumnCount; ++column)
+        widths << QString::number(header->sectionSize(column));
+    try {
+        RegWriteValue(HistoryLayoutKey(), kHistoryColumnsValue, widths.join(','));
+    } catch (const std::exception&) {
+        // A layout that cannot be kept is no reason to keep the dialog open.
+    }
 }

@@ -134,6 +134,9 @@ private:
     /// The group whose message files the editors keep: 0 while the group is being created.
     int MessageGroupID() const { return m_newGroup ? 0 : m_groupId; }
 
+    /// The history grid's column widths, as the user left them the last time.
+    void LoadHistoryLayout();
+    void SaveHistoryLayout();
     void HistoryRowChanged();
     void ViewHistoryMessage();
     void HistoryActivate();

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -238,6 +239,13 @@ TEST_F(GroupEditTest, TheHistoryPageAddsItemsAndKeepsTheMonthlyRows)
         window.WaitFor([&] { return dialog->chtActivity->SeriesCount() == 4; }, "the activity chart");
         QApplication::processEvents();
         SaveScreenshot(window.Window(), Screenshot("group-edit-activity-bars.png"));
+        grid.horizontalHeader()->resizeSection(2, 222);
+        window.Cancel();
+    });
+    // The next dialog shows the columns as they were left.
+    EditNews([](WindowDriver& window) {
+        window.Find<QTabWidget>("pgcGroup").setCurrentIndex(2);
+        EXPECT_EQ(window.Find<QTableView>("dxgGroupHistory").horizontalHeader()->sectionSize(2), 222);
         window.Cancel();
     });
 }
