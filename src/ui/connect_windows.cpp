@@ -21,6 +21,7 @@
 #include "ui/main/page_commands.h"
 #include "ui/main/splash_window.h"
 #include "ui/main/window_state.h"
+#include "ui/members/group_dialogs.h"
 #include "ui/members/address_update_dialog.h"
 #include "ui/members/find_member_dialog.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
@@ -80,6 +81,7 @@ void ConnectWindows()
     ProvideGraphSettingsDialog();
     ProvideSendTaskWindows();
     ProvideOptionsDialog();
+    ProvideGroupWindows();
     Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
     Instance<CommandDialogs>().ListProperties = ShowDatabaseProperties;
     Instance<CommandDialogs>().PhoneCall = PromptPhoneCall;

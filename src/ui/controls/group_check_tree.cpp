@@ -37,7 +37,12 @@ void AddEntries(const QList<FilledGroupNode>& nodes, int parentId, QList<GroupTr
 
 void FillGroupCheckTree(TVtjvCheckTreeView& tree, const QString& checkedGroups)
 {
-    const GroupTreeContents contents = LoadGroupTreeContents({.Mode = 0, .CheckedGroups = checkedGroups});
+    FillGroupCheckTreeStates(tree, GroupTreeFill{.Mode = 0, .CheckedGroups = checkedGroups});
+}
+
+void FillGroupCheckTreeStates(TVtjvCheckTreeView& tree, const GroupTreeFill& fill)
+{
+    const GroupTreeContents contents = LoadGroupTreeContents(fill);
     QList<GroupTreeEntry> entries;
     QHash<int, const FilledGroupNode*> byId;
     AddEntries(contents.Nodes, -1, entries, byId);
@@ -50,7 +55,9 @@ void FillGroupCheckTree(TVtjvCheckTreeView& tree, const QString& checkedGroups)
             continue;
         if (filled->ImageIndex >= 0)
             node->setIcon(0, ListIcon(ImageList::Toolbar16, filled->ImageIndex));
-        tree.SetNodeCheckState(node, filled->State == GroupCheckState::Checked ? kChecked : kUnchecked);
+        tree.SetNodeCheckState(node, filled->State == GroupCheckState::Checked  ? kChecked
+                                     : filled->State == GroupCheckState::Grayed ? kGrayed
+                                                                                : kUnchecked);
         node->setExpanded(filled->Expanded);
     }
 }

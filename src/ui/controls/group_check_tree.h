@@ -17,6 +17,9 @@ class TVtjvCheckTreeView;
 /// Fills the tree from the groups that are not deleted, nested under their parents, with the listed groups (a comma
 /// list of names or IDs, or the pseudo group for all) checked and their parents expanded. Sends no check changes.
 void FillGroupCheckTree(TVtjvCheckTreeView& tree, const QString& checkedGroups);
+/// The same with the check states of one member's memberships, or of several members', where a group that only
+/// some of them are in is grayed.
+void FillGroupCheckTreeStates(TVtjvCheckTreeView& tree, const GroupTreeFill& fill);
 
 /// Draws each group's member count, and its weekly movement, at the right of its row, where the caption leaves room.
 class GroupCountDelegate : public QStyledItemDelegate {

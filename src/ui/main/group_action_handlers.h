@@ -13,6 +13,8 @@ struct GroupDialogOptions {
     bool SubscribeDoubleOptIn = false;
     bool UnsubscribeDoubleOptIn = false;
     bool AllowMemberSending = false;
+    /// The edit dialog opens on the group's automated messages.
+    bool ShowMessagesPage = false;
 };
 
 /// The group dialogs, which come with later work: Instance<GroupCommandWindows>(). Each raises on a failure; a

@@ -269,7 +269,9 @@ void OptionsAutoEmailsPage::ShowGroupMessagesMenu()
     for (const QString& group : GetGroupNames())
         popGroupMessages->addAction(group, this, [this, group] {
             try {
-                Instance<GroupCommandWindows>().EditGroup(group, nullptr, OptionsGroupDialogOptions(Context()));
+                GroupDialogOptions options = OptionsGroupDialogOptions(Context());
+                options.ShowMessagesPage = true;
+                Instance<GroupCommandWindows>().EditGroup(group, nullptr, options);
             } catch (const std::exception& error) {
                 ShowError(QString::fromUtf8(error.what()));
             }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class GroupTreeView;
+
+// The routines that show the group dialogs and act on their answers.
+
+/// Shows "Bulk Group Addition" and creates the groups of its lines, nesting the sub-groups. True when OK was
+/// pressed.
+bool PromptBulkAddGroups();
+
+/// What the group edit dialog is opened with.
+struct GroupEditRequest {
+    GroupTreeView* Tree = nullptr;
+    /// The group to edit; empty to create one.
+    QString GroupName;
+    bool MemberSendingAvailable = false;
+    bool ShowMessagesPage = false;
+    /// A new group goes below the tree's selected group.
+    bool AsSubGroup = false;
+    bool DoubleOptOutAvailable = false;
+    bool DoubleOptInAvailable = false;
+};
+
+/// Edits or creates a group; the group's name once it is saved, empty when cancelled or when saving failed.
+QString EditOrCreateGroup(const GroupEditRequest& request);
+/// True when the group was saved.
+bool PromptToEditGroup(GroupTreeView* tree, const QString& groupName, bool memberSendingAvailable,
+                       bool showMessagesPage, bool doubleOptOutAvailable, bool doubleOptInAvailable);
+/// The new group's name; empty when none was created.
+QString PromptToCreateGroup(GroupTreeView* tree, bool memberSendingAvailable, bool asSubGroup,
+                            bool doubleOptOutAvailable, bool doubleOptInAvailable);
+
+/// Puts the group dialogs, the group membership dialog and the group search of the trees in place for the windows
+/// that offer them.
+void ProvideGroupWindows();
