@@ -422,8 +422,8 @@ void MemberEditor::CopyFromRecord(bool merge)
     }
     take(mfNotes, members.Get(Member::Comments));
     if (!merge) {
-        for (auto [index, column] : {std::pair{mfSendRights, Member::SendRights}, std::pair{mfVacation, Member::Vacation},
-                                     std::pair{mfNewUser, Member::NewUser}}) {
+        for (auto [index, column] : {std::pair{mfSendRights, Member::SendRights},
+                                     std::pair{mfVacation, Member::Vacation}, std::pair{mfNewUser, Member::NewUser}}) {
             m_flag[index] = members.Get(column);
             m_text[index] = BoolToText(m_flag[index]);
         }
@@ -471,8 +471,9 @@ void MemberEditor::LoadMember()
         const DateTime joined = members.Get(Member::RecordDate);
         const DateTime synced = members.Get(Member::LastSyncDate);
         m_text[mfSubscriptionDate] = DateOrUnknown(joined);
-        m_subscriptionHint = "Join Date: " + DateOrUnknown(joined) + "\r\nLast Modified: " +
-                             DateOrUnknown(members.Get(Member::ModifyDate)) + "\r\nLast Synchronized with Outlook: " +
+        m_subscriptionHint = "Join Date: " + DateOrUnknown(joined) +
+                             "\r\nLast Modified: " + DateOrUnknown(members.Get(Member::ModifyDate)) +
+                             "\r\nLast Synchronized with Outlook: " +
                              (synced.IsZero() ? QStringLiteral("Never") : DateTimeDisplayText(synced));
         m_text[mfLastUpdated] = DateOrUnknown(members.Get(Member::ModifyDate));
         m_text[mfLastReminder] = DateOrUnknown(members.Get(Member::LastReminder));

@@ -16,10 +16,11 @@
 #include "ui/main/check_for_updates_dialog.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/splash_window.h"
-#include "ui/options/options_dialog.h"
 #include "ui/main/window_state.h"
-#include "ui/options/setup_wizard.h"
+#include "ui/members/member_windows.h"
+#include "ui/options/options_dialog.h"
 #include "ui/options/sending_profile_editor.h"
+#include "ui/options/setup_wizard.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_summary_dialog.h"
@@ -47,6 +48,7 @@ void ConnectWindows()
     ProvideSendTaskPages();
     ProvideSendTaskWindows();
     ProvideOptionsDialog();
+    ProvideMemberWindows();
     Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
