@@ -1,6 +1,7 @@
 #include "ui/options/options_page.h"
 
-OptionsPage::OptionsPage(OptionsDialogContext& context, OptionsPageIndex index) : m_context(context), m_index(index)
+OptionsPage::OptionsPage(OptionsDialogContext& context, OptionsPageIndex index)
+    : m_context(context), m_index(index)
 {
     setObjectName(QString("tabOptionsPage%1").arg(int(index)));
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -13,7 +14,6 @@
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
