@@ -350,6 +350,8 @@ bool MemberEditor::HasMapLocation() const
 void MemberEditor::PrepareNewMember()
 {
     m_loading = true;
+    if (m_mode == EditCurrent)
+        m_mode = NewBlank;
     m_text.fill({});
     m_flag.fill(false);
     m_birthday = {};
@@ -591,15 +593,13 @@ int MemberEditor::FindDuplicate(Duplicate& duplicate)
     if (address.Address.isEmpty())
         return 0;
     // The other member is looked for among all members, whatever the grid shows.
-    Table& lookUp = dmQV().tblMain_LookUp;
-    Query query(dmQV().DBQV);
-    query.SetSql(QStringLiteral("SELECT \"Index\" FROM qvn_main WHERE \"Email\"=? COLLATE NOCASE AND \"Index\"<>? "
-                                "ORDER BY \"Index\""));
-    query.SetParams({address.Address, m_memberId});
-    query.OpenQuery();
-    const int otherId = query.Eof() || query.IsEmpty() ? 0 : query.ValueAt(0).AsInt();
-    query.Close();
-    Q_UNUSED(lookUp);
+    const int otherId =
+        dmQV()
+            .DBQV
+            .QueryValue(QStringLiteral("SELECT \"Index\" FROM qvn_main WHERE \"Email\" = ? COLLATE NOCASE "
+                                       "AND \"Index\" <> ? ORDER BY \"Index\" LIMIT 1"),
+                        {address.Address, m_memberId})
+            .AsInt();
     if (otherId <= 0)
         return 0;
     if (!LocateMemberByID(otherId, true))
@@ -811,7 +811,7 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
     const bool vacationBefore = !isNew && members.Get(Member::Vacation);
     members.Post();
     if (isNew && !overwrite)
-        m_memberId = static_cast<int>(members.LastInsertId());
+        m_memberId = members.Get(Member::Index);
     m_mode = EditCurrent;
     if (!LocateMemberByID(m_memberId, true))
         throw EError("Cannot locate record: " + QString::number(m_memberId));
@@ -827,7 +827,7 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
         Links().UpdateSendTaskRecipientAddress(m_memberId, newAddress.Address);
 
     if (!isNew && !overwrite && m_groupsState != GroupsChanged) {
-        CheckMemberGroupMembership(m_memberId, -1, 0);
+        CheckMemberGroupMembership(m_memberId, 0, 0);
     } else if (!m_checkedGroups.isEmpty()) {
         QSet<int> current;
         for (int id : GetMemberGroupIDList(m_memberId))
