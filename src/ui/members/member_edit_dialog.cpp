@@ -70,33 +70,39 @@ TdlgMemberEdit::TdlgMemberEdit(QWidget* owner)
 
     MakeAction("actSaveAndClose", "Save and Close", "Save changes to this member and close", [this] {
         SaveAndClose(kMemberEditSaved);
-    })->setIcon(PictureIcon(12));
+    })->setIcon(QIcon::fromTheme("document-save"));
     MakeAction("actCancel", "Cancel", "Cancel changes to this member", [this] {
         m_result = kMemberEditCancelled;
         m_closing = true;
         done(kMemberEditCancelled);
-    })->setIcon(PictureIcon(13));
+    })->setIcon(PictureIcon(14));
     MakeAction("actEmailMember", "Email Member", "Send an email to the member (using your default email software)",
                [this] { SaveAndClose(kMemberEditEmail); })
-        ->setIcon(PictureIcon(73));
+        ->setIcon(PictureIcon(109));
     MakeAction("actSendSMS", "Send SMS", "Send a SMS text to the member", [this] {
         SaveAndClose(kMemberEditSms);
-    })->setIcon(PictureIcon(161));
+    })->setIcon(PictureIcon(9));
     MakeAction("actTelephone", "Telephone Member...", "Dial the member's phone number", [this] {
         SaveAndClose(kMemberEditPhone);
-    })->setIcon(PictureIcon(162));
+    })->setIcon(PictureIcon(7));
     MakeAction("actExport", "Export", "Export or print this member record", [] {});
     MakeAction("actDelete", "Delete", "Remove the current member from your mailing list", [this] {
         DeleteMember();
     })->setIcon(PictureIcon(20));
-    MakeAction("actPrior", "Prior", "Display the previous member", [this] { Step(false); })->setIcon(PictureIcon(32));
-    MakeAction("actNext", "Next", "Display the next member", [this] { Step(true); })->setIcon(PictureIcon(33));
+    MakeAction("actPrior", "Prior", "Display the previous member", [this] {
+        Step(false);
+    })->setIcon(QIcon::fromTheme("go-previous"));
+    MakeAction("actNext", "Next", "Display the next member", [this] {
+        Step(true);
+    })->setIcon(QIcon::fromTheme("go-next"));
     MakeAction("actHelp", "Help", "Display member editing help", [this] { ShowHelpTopic(this, "index67.htm"); });
     MakeAction("actClose", "Close", "Close dialog", [this] { close(); });
     MakeAction("actCreateGroup", "Create Group", "Create a new mailing list group", [this] {
         CreateGroup();
+    })->setIcon(PictureIcon(96));
+    MakeAction("actEditGroups", "Edit Groups", "Edit groups of this mailing list", [this] {
+        EditGroups();
     })->setIcon(PictureIcon(95));
-    MakeAction("actEditGroups", "Edit Groups", "Edit groups of this mailing list", [this] { EditGroups(); });
     BuildRibbon();
     SetCaption("Edit Member");
     resize(640, 600);
@@ -263,14 +269,21 @@ void TdlgMemberEdit::UpdateActions()
 
 void TdlgMemberEdit::PageChanged(int page)
 {
+    UpdateActions();
     const bool groups = page == mpGroups;
     const bool custom = page == mpCustomFields;
     const bool history = page == mpHistory || page == mpSubscribeReport;
-    m_groups.value("tpnGroups")->setVisible(groups);
-    m_groups.value("tpnCustomFields")->setVisible(custom);
-    m_groups.value("tpnHistory")->setVisible(history);
-    m_groups.value("tpnTools")->setVisible(!groups && !custom && !history);
-    UpdateActions();
+    // A group shows only with a command to offer.
+    const auto show = [this](const char* name, bool shown) {
+        RibbonGroup* group = m_groups.value(name);
+        const QList<QAction*> actions = group->GroupActions();
+        group->setVisible(shown && std::any_of(actions.begin(), actions.end(),
+                                               [](const QAction* action) { return action->isVisible(); }));
+    };
+    show("tpnGroups", groups);
+    show("tpnCustomFields", custom);
+    show("tpnHistory", history);
+    show("tpnTools", !groups && !custom && !history);
 }
 
 void TdlgMemberEdit::Step(bool next)

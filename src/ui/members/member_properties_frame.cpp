@@ -207,7 +207,6 @@ QWidget* TfraMemberProperties::BuildGeneralPage()
     edtCompany = NewEdit(page, "edtCompany");
     edtPhone = NewEdit(page, "edtPhone");
     edtMobile = NewEdit(page, "edtMobile");
-    edtFax = NewEdit(page, "edtFax");
     dtpBirthday = new TDateTimePicker(page);
     dtpBirthday->setObjectName("dtpBirthday");
     dtpBirthday->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
@@ -285,17 +284,17 @@ QWidget* TfraMemberProperties::BuildGeneralPage()
     for (int i = 0; i < 3; ++i) {
         auto* star = new QLabel(page);
         star->setObjectName(QString("imgStar%1").arg(i + 1));
-        star->setPixmap(PictureIcon(99).pixmap(16, 16));
+        star->setPixmap(PictureIcon(119).pixmap(16, 16));
         m_stars << star;
         indicators->addWidget(star);
     }
     imgRemoteAdmin = new QLabel(page);
     imgRemoteAdmin->setObjectName("imgRemoteAdmin");
-    imgRemoteAdmin->setPixmap(PictureIcon(120).pixmap(16, 16));
+    imgRemoteAdmin->setPixmap(PictureIcon(117).pixmap(16, 16));
     imgRemoteAdmin->setToolTip("Remote administrator");
     imgVacation = new QLabel(page);
     imgVacation->setObjectName("imgVacation");
-    imgVacation->setPixmap(PictureIcon(105).pixmap(16, 16));
+    imgVacation->setPixmap(PictureIcon(143).pixmap(16, 16));
     imgVacation->setToolTip("On vacation");
     imgUndeliverable = new QLabel(page);
     imgUndeliverable->setObjectName("imgUndeliverable");
@@ -331,7 +330,6 @@ QWidget* TfraMemberProperties::BuildGeneralPage()
     edited(edtCompany, mfCompany);
     edited(edtPhone, mfPhone);
     edited(edtMobile, mfMobile);
-    edited(edtFax, mfFax);
     QObject::connect(cmbTitle, &QComboBox::currentTextChanged, this,
                      [this](const QString& text) { ControlEdited(mfTitle, text); });
     QObject::connect(cmbGender, &QComboBox::currentIndexChanged, this, [this] {
@@ -390,14 +388,18 @@ QWidget* TfraMemberProperties::BuildAddressPage()
     grid->addWidget(edtState, 2, 1);
     grid->addWidget(Buddy("&ZIP/Postcode:", edtZIP, page), 2, 2);
     grid->addWidget(edtZIP, 2, 3);
+    edtFax = NewEdit(page, "edtFax");
     grid->addWidget(Buddy("C&ountry:", cmbCountry, page), 3, 0);
-    grid->addWidget(cmbCountry, 3, 1, 1, 3);
+    grid->addWidget(cmbCountry, 3, 1);
+    grid->addWidget(Buddy("Fa&x:", edtFax, page), 3, 2);
+    grid->addWidget(edtFax, 3, 3);
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     QObject::connect(memAddress, &QPlainTextEdit::textChanged, this,
                      [this] { ControlEdited(mfAddress, memAddress->toPlainText().replace('\n', "\r\n")); });
-    for (auto [edit, field] : {std::pair{edtCity, mfCity}, std::pair{edtState, mfState}, std::pair{edtZIP, mfZIP}})
+    for (auto [edit, field] :
+         {std::pair{edtCity, mfCity}, std::pair{edtState, mfState}, std::pair{edtZIP, mfZIP}, std::pair{edtFax, mfFax}})
         QObject::connect(edit, &QLineEdit::textEdited, this,
                          [this, field](const QString& text) { ControlEdited(field, text); });
     QObject::connect(cmbCountry, &QComboBox::currentTextChanged, this,
@@ -607,7 +609,7 @@ QAction* TfraMemberProperties::MakeAction(const QString& name, const QString& ca
 
 void TfraMemberProperties::BuildActions()
 {
-    MakeAction("actPrint", "Print...", [this] { PrintRecord(); })->setIcon(PictureIcon(15));
+    MakeAction("actPrint", "Print...", [this] { PrintRecord(); })->setIcon(QIcon::fromTheme("document-print"));
     MakeAction("actAddToContacts", "Add to Outlook Contacts...", [] {
         if (const auto& add = Instance<MemberWindowLinks>().AddToContacts)
             add();
@@ -625,7 +627,7 @@ void TfraMemberProperties::BuildActions()
                 QMetaObject::invokeMethod(edit, slot);
         };
     };
-    MakeAction("actCut", "Cut", onEdit("cut"))->setIcon(PictureIcon(4));
+    MakeAction("actCut", "Cut", onEdit("cut"))->setIcon(QIcon::fromTheme("edit-cut"));
     MakeAction("actCopy", "Copy", [this] {
         if (pgcPages->currentIndex() == mpSubscribeReport) {
             memSubscribeReport->copy();
@@ -633,10 +635,10 @@ void TfraMemberProperties::BuildActions()
         }
         if (QWidget* edit = ActiveEdit())
             QMetaObject::invokeMethod(edit, "copy");
-    })->setIcon(PictureIcon(5));
-    MakeAction("actPaste", "Paste", onEdit("paste"))->setIcon(PictureIcon(6));
+    })->setIcon(QIcon::fromTheme("edit-copy"));
+    MakeAction("actPaste", "Paste", onEdit("paste"))->setIcon(QIcon::fromTheme("edit-paste"));
     MakeAction("actClear", "Clear", onEdit("clear"));
-    MakeAction("actUndo", "Undo", onEdit("undo"))->setIcon(PictureIcon(7));
+    MakeAction("actUndo", "Undo", onEdit("undo"))->setIcon(QIcon::fromTheme("edit-undo"));
     MakeAction("actEditCustomField", "Edit Field", [this] { EditCustomField(); });
     MakeAction("actClearCustomField", "Clear Field", [this] { ClearCustomField(); });
     MakeAction("actEditCustomFieldList", "Edit Field List", [this] {
@@ -1065,7 +1067,8 @@ void TfraMemberProperties::UpdateActions()
     const bool history = page == mpHistory || page == mpSubscribeReport;
     const int row = SelectedHistoryRow();
     const bool rowSelected = page == mpHistory && row >= 0 && row < m_history.size();
-    m_actions.value("actAddHistory")->setEnabled(history && Instance<MainWindowDialogs>().ProvidesAddHistory());
+    m_actions.value("actAddHistory")->setEnabled(history);
+    m_actions.value("actAddHistory")->setVisible(Instance<MainWindowDialogs>().ProvidesAddHistory());
     m_actions.value("actShowSubscribeReport")->setEnabled(history);
     m_actions.value("actShowSubscribeReport")->setChecked(pgcPages->isTabVisible(mpSubscribeReport));
     m_actions.value("actRemoveHistory")->setEnabled(rowSelected);
@@ -1173,6 +1176,8 @@ void TfraMemberProperties::LoadHistory()
         row->setIcon(0, ListIcon(ImageList::Toolbar16, GetHistoryImageIndex(item.Code)));
         row->setToolTip(1, item.Sentence);
     }
+    lvwHistory->resizeColumnToContents(0);
+    lvwHistory->setColumnWidth(0, std::max(lvwHistory->columnWidth(0), 96 * logicalDpiX() / 96));
     if (!m_compact && lvwHistory->topLevelItemCount() > 0)
         lvwHistory->setCurrentItem(lvwHistory->topLevelItem(0));
     UpdateActions();

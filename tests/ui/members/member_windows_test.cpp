@@ -57,10 +57,7 @@ protected:
         return dm.DBQV.QueryValue(QString("SELECT \"%1\" FROM qvn_main WHERE Email = ?").arg(field), {email})
             .AsString();
     }
-    qint64 GroupCount(int groupId)
-    {
-        return Count("SELECT MemberCount FROM qvn_grps WHERE \"Index\" = ?", {groupId});
-    }
+    qint64 GroupCount(int groupId) { return Count("SELECT MemberCount FROM qvn_grps WHERE \"Index\" = ?", {groupId}); }
     qint64 Links(int groupId) { return Count("SELECT COUNT(*) FROM qvn_link WHERE GroupID = ?", {groupId}); }
     QList<int> Codes(const QString& email)
     {
@@ -82,10 +79,7 @@ protected:
         return Instance<MainWindowDialogs>().ShowMemberEditDialog(mode, false);
     }
 
-    static void ShowPage(WindowDriver& window, int page)
-    {
-        window.Find<QTabWidget>("pgcPages").setCurrentIndex(page);
-    }
+    static void ShowPage(WindowDriver& window, int page) { window.Find<QTabWidget>("pgcPages").setCurrentIndex(page); }
     static void CheckGroup(WindowDriver& window, const QString& name, bool checked)
     {
         auto& tree = window.Find<TVtjvCheckTreeView>("trvGroups");
@@ -176,7 +170,7 @@ TEST_F(MemberWindowsTest, AddEditMoveVacationMergeAndRemoveAMemberThroughTheWind
     // A new member with the same address merges into it.
     const ExpectedDialog merge([&](WindowDriver& window) {
         window.Type("edtEmail", email);
-        ShowPage(window, mpGeneral);
+        ShowPage(window, mpAddress);
         window.Type("edtFax", "0113 496 0999");
         ShowPage(window, mpGroups);
         CheckGroup(window, "Volunteers", true);
