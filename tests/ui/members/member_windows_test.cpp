@@ -14,6 +14,9 @@
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
+#include "ui/main/display_mode.h"
+#include "ui/main/display_modes.h"
+#include "ui/main/main_window.h"
 #include "ui/main/properties_panel.h"
 #include "ui/members/member_edit_dialog.h"
 #include "ui/members/member_properties_frame.h"
@@ -284,6 +287,45 @@ TEST_F(MemberWindowsTest, ThePrintFlagPrintsAndClosesTheWindow)
     const MemberEditResult result = Instance<MainWindowDialogs>().ShowMemberEditDialog(0, true);
     EXPECT_EQ(result.Result, kMemberEditCancelled);
     EXPECT_EQ(print.Handled(), 1);
+}
+
+TEST_F(MemberWindowsTest, TheMainWindowOffersTheMemberCommandsAndItsPropertiesPanel)
+{
+    for (auto [address, name] :
+         {std::pair{"ian.walsh@example.org", "Ian Walsh"}, std::pair{"jo.patel@example.org", "Jo Patel"}}) {
+        dm.tblMain.Append();
+        dm.tblMain.Set(Member::Email, address);
+        dm.tblMain.Set(Member::FullName, name);
+        dm.tblMain.Set(Member::City, "Harrogate");
+        dm.tblMain.Post();
+        AddUserToGroup(static_cast<int>(dm.tblMain.LastInsertId()), news);
+    }
+    dm.DatabaseOpen = true;
+    MainWindow window;
+    window.resize(1100, 700);
+    WindowDriver driver(window);
+    window.Display().ShowDisplayMode(dmAllMembers);
+    dm.tblMain.First();
+    for (const char* name : {"actNewMember", "actEditMember"})
+        EXPECT_TRUE(window.findChild<QAction*>(name)->isVisible()) << name;
+    driver.Trigger("actShowMemberProperties");
+    ASSERT_TRUE(driver.WaitFor(
+        [&] { return window.Properties().MemberFrame() && window.Properties().MemberFrame()->isVisible(); },
+        "the member properties panel"));
+    auto& grid = *window.Properties().MemberFrame()->findChild<QTableWidget*>("grdAllFields");
+    driver.WaitFor([&] { return !grid.item(mfEmail, 1)->text().isEmpty(); }, "the current member in the panel");
+    driver.SaveScreenshot(Screenshot("main-window-member-panel.png"));
+
+    const QString shown = grid.item(mfEmail, 1)->text();
+    const ExpectedDialog edit([&](WindowDriver& member) {
+        EXPECT_EQ(member.Window().windowTitle(), "Edit Member Record - " + shown);
+        ShowPage(member, mpGeneral);
+        member.Type("edtCompany", "Nidd Valley Cyclists");
+        member.Trigger("actSaveAndClose");
+    });
+    driver.Trigger("actEditMember");
+    EXPECT_EQ(edit.Handled(), 1);
+    EXPECT_EQ(Field(shown, "Company"), "Nidd Valley Cyclists");
 }
 
 }  // namespace
