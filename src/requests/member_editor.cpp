@@ -153,7 +153,12 @@ QList<MemberHistoryItem> LoadMemberHistory(int memberId)
     query.SetSql(QStringLiteral("SELECT \"Index\",\"HistoryCode\",\"Date\",\"Email\",\"Detail\",\"DetailID\" FROM "
                                 "qvn_hist WHERE \"UserID\"=? ORDER BY \"Date\",\"Index\""));
     query.SetParams({memberId});
-    query.OpenQuery();
+    try {
+        query.OpenQuery();
+    } catch (const std::exception& error) {
+        AddToDebugLog("LoadMemberHistory", "Error: %s", error);
+        throw EError("History retrieval error");
+    }
     for (query.First(); !query.Eof() && !query.IsEmpty(); query.Next()) {
         MemberHistoryItem item;
         item.Index = query.ValueAt(0).AsInt();

@@ -154,6 +154,18 @@ TfraMemberProperties::TfraMemberProperties(QWidget* panel, bool compact, std::fu
 
 TfraMemberProperties::~TfraMemberProperties() = default;
 
+TfraMemberProperties* TfraMemberProperties::CreateInPanel(QWidget* panel, std::function<void()> changed, bool compact)
+{
+    auto* frame = new TfraMemberProperties(panel, compact, std::move(changed));
+    if (!panel->layout()) {
+        auto* fill = new QVBoxLayout(panel);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(frame);
+    }
+    frame->show();
+    return frame;
+}
+
 // Building.
 
 void TfraMemberProperties::BuildHeader()

@@ -47,6 +47,8 @@ class TfraMemberProperties : public QWidget {
 public:
     /// Creates the frame filling the panel. changed runs when the user edits the member.
     TfraMemberProperties(QWidget* panel, bool compact, std::function<void()> changed);
+    /// A frame that fills the panel, shown and ready for a member.
+    static TfraMemberProperties* CreateInPanel(QWidget* panel, std::function<void()> changed, bool compact);
     ~TfraMemberProperties() override;
 
     MemberEditor& Editor() { return m_editor; }

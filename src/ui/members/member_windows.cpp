@@ -71,7 +71,7 @@ public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent, std::function<void()> changed) override
     {
-        m_frame = new TfraMemberProperties(parent, true, std::move(changed));
+        m_frame = TfraMemberProperties::CreateInPanel(parent, std::move(changed), true);
         m_frame->OnViewerResult = [](int result) { RunFollowUp(result); };
         m_frame->RestoreActivePage();
         return m_frame;
