@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -284,6 +285,8 @@ void TdlgMemberEdit::PageChanged(int page)
     show("tpnCustomFields", custom);
     show("tpnHistory", history);
     show("tpnTools", !groups && !custom && !history);
+    if (RibbonPage* home = m_ribbon->CurrentPage(); home && home->layout())
+        home->layout()->activate();
 }
 
 void TdlgMemberEdit::Step(bool next)

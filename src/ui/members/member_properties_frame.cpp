@@ -56,6 +56,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -467,7 +468,10 @@ QWidget* TfraMemberProperties::BuildGroupsPage()
     trvGroups->setObjectName("trvGroups");
     trvGroups->setHeaderHidden(true);
     trvGroups->SetCheckboxes(true);
-    trvGroups->setItemDelegate(new GroupCountDelegate(trvGroups));
+    m_groupDelegate = new GroupCountDelegate(trvGroups);
+    trvGroups->setItemDelegate(m_groupDelegate);
+    trvGroups->viewport()->setMouseTracking(true);
+    trvGroups->viewport()->installEventFilter(this);
     trvGroups->setContextMenuPolicy(Qt::CustomContextMenu);
     m_treeMouse = new GroupTreeMouse(*trvGroups, [this] { ReloadGroupTree(); });
     m_treeMouse->setParent(this);
@@ -983,6 +987,8 @@ void TfraMemberProperties::FillGroupTree()
         ids << QString::number(id);
     // A new member with nothing checked yet would read an empty list as the default group.
     FillGroupCheckTree(*trvGroups, ids.isEmpty() ? QStringLiteral("-1") : ids.join(','));
+    // The tabbed presentation shows when the member joined each group.
+    m_groupDelegate->JoinDateMemberId = m_compact ? 0 : m_editor.EditedMemberId();
     m_editor.GroupsShown();
     UpdateGroupCountLabel(false);
     m_filling = filling;
@@ -1367,8 +1373,30 @@ void TfraMemberProperties::ExportRecord(ExportTarget target, bool customFieldsOn
 
 // Keys.
 
+QString TfraMemberProperties::SubscribeMessageGroupAt(const QPoint& point) const
+{
+    if (!Instance<TDatabaseSettings>().SaveSubscribeMessages || m_editor.EditedMemberId() <= 0 ||
+        point.x() < trvGroups->viewport()->width() - 130)
+        return {};
+    const auto* node = static_cast<const TVtjvTreeNode*>(trvGroups->itemAt(point));
+    if (!node || GetMemberGroupJoinDate(m_editor.EditedMemberId(), node->Text()).IsZero())
+        return {};
+    return node->Text();
+}
+
 bool TfraMemberProperties::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == trvGroups->viewport() &&
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QString group = SubscribeMessageGroupAt(mouse->position().toPoint());
+        trvGroups->viewport()->setCursor(group.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && !group.isEmpty()) {
+            ShowSubscribeMessageForGroupName({edtFullName->text(), m_editor.Text(mfEmail)}, group);
+            return true;
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -21,6 +21,7 @@ class TDateTimePicker;
 class TLinkLabel;
 class TVtjvCheckTreeView;
 class TVtSpinEdit;
+class GroupCountDelegate;
 class GroupTreeMouse;
 
 /// The pages of the member properties frame.
@@ -136,6 +137,8 @@ private:
     void ClearCustomField();
     void EmailInformation();
     void ChangeJoinDate();
+    /// The group whose join date lies under the point, where a stored subscribe message opens; none when empty.
+    QString SubscribeMessageGroupAt(const QPoint& point) const;
     void ShowAckBox();
     QWidget* ActiveEdit() const;
     int SelectedHistoryRow() const;
@@ -199,6 +202,7 @@ private:
 
     TVtjvCheckTreeView* trvGroups = nullptr;
     GroupTreeMouse* m_treeMouse = nullptr;
+    GroupCountDelegate* m_groupDelegate = nullptr;
     QLabel* lblGroupCount = nullptr;
     QCheckBox* chkSendWelcome = nullptr;
     QMenu* popGroups = nullptr;

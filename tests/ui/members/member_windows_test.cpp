@@ -23,6 +23,7 @@
 #include "ui/members/member_windows.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -156,6 +157,7 @@ TEST_F(MemberWindowsTest, AddEditMoveVacationMergeAndRemoveAMemberThroughTheWind
     LocateMemberByID(id, true);
     result = Edit(0, [&](WindowDriver& window) {
         ShowPage(window, mpGroups);
+        window.SaveScreenshot(Screenshot("member-edit-groups.png"));
         CheckGroup(window, "Newsletter", false);
         CheckGroup(window, "Special Offers", true);
         ShowPage(window, mpGeneral);
