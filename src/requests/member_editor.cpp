@@ -368,6 +368,7 @@ void MemberEditor::PrepareNewMember()
     m_pendingGrid.clear();
     m_memberId = 0;
     m_loadedAddress.clear();
+    WelcomeBoxShown = false;
     m_groupsState = GroupsNotLoaded;
     m_memberGroups.clear();
     m_checkedGroups.clear();
@@ -455,6 +456,7 @@ void MemberEditor::LoadMember()
     m_text.fill({});
     m_flag.fill(false);
     m_pendingGrid.clear();
+    WelcomeBoxShown = false;
     if (copy) {
         m_loadedAddress.clear();
     } else {
@@ -778,7 +780,7 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
                                                     .NewAddress = newAddress.GetDisplayText(),
                                                     .Successful = true});
         automated.AckManualEntries = m_flag[mfSendAcknowledgement];
-    } else if (m_groupsState == GroupsChanged || isNew) {
+    } else if (WelcomeBoxShown) {
         automated.AckManualEntries = m_flag[mfSendWelcome];
     }
     SetCurrentMemberEmail(newAddress, false);
@@ -846,7 +848,7 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
                 remove << QString::number(id);
         if (!LocateMemberByID(m_memberId, true))
             throw EError("Cannot locate record: " + QString::number(m_memberId));
-        if (!ChangeMembershipByAdministrator(add, remove, m_flag[mfSendWelcome], false))
+        if (!ChangeMembershipByAdministrator(add, remove, WelcomeBoxShown && m_flag[mfSendWelcome], false))
             throw EError("Error changing the groups of the member");
         m_memberGroups = m_checkedGroups;
         if (m_groupsState == GroupsChanged)

@@ -177,6 +177,8 @@ public:
     std::function<void()> OnModified;
     /// Runs before a save question, so that a window can show the page concerned: 3 the groups.
     std::function<void(int page)> ShowPage;
+    /// The "Send Welcome Message" box is shown, so that its tick decides the welcome messages.
+    bool WelcomeBoxShown = false;
     /// The save answered the duplicate question for an existing member.
     bool DuplicateAnswered() const { return m_duplicateAnswered; }
 

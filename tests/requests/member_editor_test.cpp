@@ -226,6 +226,22 @@ TEST(MemberRecordCsv, QuotesWhatWouldBreakTheRow)
         EXPECT_EQ(MemberRecordCsvField(c.text), c.field) << c.text.toStdString();
 }
 
+TEST_F(MemberEditorTest, TheRecordInCsvFormKeepsEmptyValuesThatTheTextFormLeavesOut)
+{
+    const int id = Member("ivy@example.org", "Ivy Stone", {news});
+    dm.DBQV.Execute("UPDATE qvn_main SET Company = 'Stone, Brick & Co', Comments = ? WHERE \"Index\" = ?",
+                    {"Said \"call me\"\r\nafter six", id});
+    MemberEditor editor = Editing(id);
+    const QStringList text = MemberRecordText(editor, {.Csv = false}).split("\r\n");
+    EXPECT_EQ(text.mid(0, 3), (QStringList{"Email: ivy@example.org", "Full Name: Ivy Stone", "Groups: News"}));
+    EXPECT_TRUE(text.contains("Company: Stone, Brick & Co"));
+    EXPECT_FALSE(text.contains("Fax: "));
+    const QString csv = MemberRecordText(editor, {.Csv = true});
+    EXPECT_TRUE(csv.contains("\r\nFax,\r\n"));
+    EXPECT_TRUE(csv.contains("\r\nCompany,\"Stone, Brick & Co\"\r\n"));
+    EXPECT_TRUE(csv.contains("\r\nNotes,\"Said \"\"call me\"\"\r\nafter six\"\r\n"));
+}
+
 TEST(CustomFieldImport, TheSeparatorIsTheOneThatComesFirst)
 {
     const struct {

@@ -482,6 +482,10 @@ QWidget* TfraMemberProperties::BuildGroupsPage()
     column->addWidget(trvGroups, 1);
     column->addWidget(lblGroupCount);
     column->addWidget(chkSendWelcome);
+    QObject::connect(chkSendWelcome, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_filling)
+            m_editor.SetFlag(mfSendWelcome, on);
+    });
     popGroups = new QMenu(this);
     QObject::connect(trvGroups, &TVtjvCheckTreeView::NodeCheckedChange, this, [this](TVtjvTreeNode* node) {
         if (m_filling || !node)
@@ -491,6 +495,8 @@ QWidget* TfraMemberProperties::BuildGroupsPage()
         if (checked && Instance<TAutomatedMessages>().SendWelcomeMessageForUnassignedGroups) {
             chkSendWelcome->setChecked(Instance<TAutomatedMessages>().AckManualEntries);
             chkSendWelcome->show();
+            m_editor.WelcomeBoxShown = true;
+            m_editor.SetFlag(mfSendWelcome, chkSendWelcome->isChecked());
         }
         UpdateGroupCountLabel(false);
     });
@@ -752,6 +758,7 @@ void TfraMemberProperties::ShowEditor()
     chkModifyAck->setChecked(e.Flag(mfSendAcknowledgement));
     chkModifyAck->hide();
     chkSendWelcome->setChecked(e.Flag(mfSendWelcome));
+    chkSendWelcome->setVisible(e.WelcomeBoxShown);
     ShowGrid();
     ShowCustomFields();
     ShowIndicators();
@@ -844,6 +851,7 @@ void TfraMemberProperties::PrepareNewMember()
     lvwHistory->clear();
     ShowEditor();
     chkSendWelcome->setVisible(Instance<TAutomatedMessages>().SendWelcomeMessageForUnassignedGroups);
+    m_editor.WelcomeBoxShown = Instance<TAutomatedMessages>().SendWelcomeMessageForUnassignedGroups;
     RefreshPageStates();
     RefreshMap();
 }
