@@ -14,10 +14,16 @@
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/check_for_updates_dialog.h"
+#include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/splash_window.h"
 #include "ui/main/window_state.h"
 #include "ui/members/member_windows.h"
+#include "ui/members/address_update_dialog.h"
+#include "ui/members/find_member_dialog.h"
+#include "ui/members/member_confirm_overwrite_dialog.h"
+#include "ui/members/removal_confirmation_dialog.h"
+#include "ui/members/replace_dialog.h"
 #include "ui/options/options_dialog.h"
 #include "ui/options/sending_profile_editor.h"
 #include "ui/options/setup_wizard.h"
@@ -28,8 +34,26 @@
 #include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/sending_run_windows.h"
 
+namespace {
+
+void ProvideMemberDialogs()
+{
+    Instance<CommandDialogs>().FindMember = PromptToFindMember;
+    MemberCommandWindows& windows = Instance<MemberCommandWindows>();
+    windows.ConfirmRemoval = [](qint64 count, const QString& member) {
+        return PromptToConfirmRemoval(nullptr, count, member);
+    };
+    windows.UpdateEmailAddresses = [](const QString& oldAddress, const QString& newAddress) {
+        PromptToUpdateEmailAddresses(TextToSmtpAddress(oldAddress), TextToSmtpAddress(newAddress));
+    };
+    windows.Replace = RunReplaceDialog;
+}
+
+}  // namespace
+
 void ConnectWindows()
 {
+    ProvideMemberDialogs();
     Provide<Prompts, DialogPrompts>();
     Provide<SplashScreen, SplashWindows>();
     Provide<ProgressView, WindowProgressView>();
