@@ -40,6 +40,7 @@
 #include "ui/controls/text_control_helpers.h"
 #include "ui/editor/view_log_message_dialog.h"
 #include "ui/main/group_action_handlers.h"
+#include "ui/members/date_edit_dialog.h"
 #include "ui/members/member_windows.h"
 
 #include <QAction>
@@ -1019,20 +1020,8 @@ void TfraMemberProperties::ChangeJoinDate()
     const TVtjvTreeNode* node = trvGroups->Selected();
     if (!node || m_editor.EditedMemberId() <= 0)
         return;
-    const auto& prompt = Instance<MemberWindowLinks>().PromptForDate;
     DateTime date = GetMemberGroupJoinDate(m_editor.EditedMemberId(), node->Text());
-    bool chosen = false;
-    if (prompt) {
-        chosen = prompt("Change Join Date", "Specify a Join Date for this member", date);
-    } else {
-        QString text = ShortDateText(date);
-        chosen = PromptToEditDate("Change Join Date", "Specify a Join Date for this member", text);
-        if (const std::optional<DateTime> read = ReadDateText(text); chosen && read)
-            date = *read;
-        else
-            chosen = false;
-    }
-    if (!chosen)
+    if (!PromptForDate("Change Join Date", "Specify a Join Date for this member", date))
         return;
     SetMemberGroupJoinDate(m_editor.EditedMemberId(), node->Text(), date);
     trvGroups->viewport()->update();

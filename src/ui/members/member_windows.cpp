@@ -8,7 +8,6 @@
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
-#include "foundation/settings/database_settings.h"
 #include "incoming/remote_admin.h"
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
@@ -16,13 +15,12 @@
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
+#include "ui/members/member_confirm_overwrite_dialog.h"
 #include "ui/members/member_edit_dialog.h"
 #include "ui/members/member_properties_frame.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 
 namespace {
 
@@ -106,34 +104,6 @@ private:
     QPointer<TfraMemberProperties> m_frame;
 };
 
-/// A plain form of the duplicate question, while no window of its own is provided.
-int AskAboutDuplicate(const QString& heading)
-{
-    QMessageBox box(QMessageBox::Question, "Confirm Contact Overwrite", heading + "\n\nWhat do you want to do?",
-                    QMessageBox::NoButton, QApplication::activeWindow());
-    box.setObjectName("dlgMemberConfirmOverwrite");
-    QPushButton* add = nullptr;
-    if (Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses) {
-        add = box.addButton("Add new contact anyway (as a duplicate)", QMessageBox::ActionRole);
-        add->setObjectName("btnAddAnyway");
-    }
-    QPushButton* merge = box.addButton("Merge details with this contact", QMessageBox::ActionRole);
-    merge->setObjectName("btnMerge");
-    QPushButton* replace = box.addButton("Replace this contact with my new one", QMessageBox::ActionRole);
-    replace->setObjectName("btnReplace");
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    cancel->setObjectName("btnCancel");
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == add && add)
-        return DuplicateAddAnyway;
-    if (box.clickedButton() == merge)
-        return DuplicateMerge;
-    if (box.clickedButton() == replace)
-        return DuplicateReplace;
-    return DuplicateCancel;
-}
-
 }  // namespace
 
 void ProvideMemberWindows()
@@ -142,9 +112,7 @@ void ProvideMemberWindows()
     Provide<MemberPropertiesFrame, MemberPanelFrame>();
     MemberEditorLinks& links = MemberEditorServices();
     links.ConfirmDuplicate = [](const QString& heading) {
-        if (const auto& confirm = Instance<MemberWindowLinks>().ConfirmDuplicate)
-            return confirm(QApplication::activeWindow(), heading);
-        return AskAboutDuplicate(heading);
+        return ShowMemberConfirmOverwrite(QApplication::activeWindow(), heading);
     };
     links.CheckEnteredAddress = [](TSmtpAddress& address) {
         return ControlHasValidEmailAddress(address, false, {}, {}, true);
