@@ -24,9 +24,9 @@
 #include "ui/members/member_properties_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -108,9 +108,9 @@ TdlgMemberEdit::TdlgMemberEdit(QWidget* owner)
     SetCaption("Edit Member");
     resize(640, 600);
     m_placement = new FormPlacement(*this, "MemberEdit");
-    auto* idle = new QTimer(this);
-    QObject::connect(idle, &QTimer::timeout, this, [this] { UpdateActions(); });
-    idle->start(250);
+    // The commands follow the focus, the clipboard and the frame's edits; nothing polls.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
+    m_frame->OnEditStateChanged = [this] { UpdateActions(); };
 }
 
 TdlgMemberEdit::~TdlgMemberEdit() = default;

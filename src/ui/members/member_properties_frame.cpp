@@ -143,6 +143,22 @@ TfraMemberProperties::TfraMemberProperties(QWidget* panel, bool compact, std::fu
         pgcPages->setTabToolTip(at, kCaptions[page]);
     }
     BuildActions();
+    const auto editStateChanged = [this] {
+        UpdateActions();
+        if (OnEditStateChanged)
+            OnEditStateChanged();
+    };
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        QObject::connect(edit, &QLineEdit::selectionChanged, this, editStateChanged);
+        QObject::connect(edit, &QLineEdit::textChanged, this, editStateChanged);
+    }
+    for (QPlainTextEdit* edit : findChildren<QPlainTextEdit*>()) {
+        QObject::connect(edit, &QPlainTextEdit::selectionChanged, this, editStateChanged);
+        QObject::connect(edit, &QPlainTextEdit::undoAvailable, this, editStateChanged);
+    }
+    QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, this, editStateChanged);
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
+    QObject::connect(grdCustomFields, &QTableWidget::currentCellChanged, this, [this] { UpdateActions(); });
     pnlHeader->setVisible(!compact);
     pgcPages->setTabVisible(mpGeneral, !compact);
     pgcPages->setTabVisible(mpAddress, !compact);

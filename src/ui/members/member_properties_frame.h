@@ -89,6 +89,8 @@ public:
 
     /// The message viewer of a history row asked for a follow-up (1000 send again, 1002 its recipients' search).
     std::function<void(int result)> OnViewerResult;
+    /// Runs when the text or selection of an edit changed, or the clipboard, so that the commands follow.
+    std::function<void()> OnEditStateChanged;
     /// Runs after every page change, for the member window's toolbar.
     std::function<void(int page)> OnPageChanged;
 
