@@ -210,6 +210,32 @@ TEST_F(MemberEditorTest, AnAddressIsNotNeededWhileEntriesMayLackOne)
     EXPECT_EQ(Field(editor.EditedMemberId(), "LastName"), "Porter");
 }
 
+TEST_F(MemberEditorTest, AMemberPrefilledFromAnotherTakesItsDetailsGroupsAndFieldsButNotItsAddress)
+{
+    CreateCustomField("Team", CustomFieldType::Text, {});
+    const int id = Member("kim@example.org", "Kim Park", {news, offers});
+    dm.DBQV.Execute("UPDATE qvn_main SET Company = 'Park Joinery', AdminSentCount = 12 WHERE \"Index\" = ?", {id});
+    LocateMemberByID(id, true);
+    SetCustomFieldOfCurrentMember("Team", "Blue");
+    dm.tblMain.Refresh();
+    LocateMemberByID(id, true);
+    MemberEditor editor;
+    editor.SetEditMode(MemberEditor::NewCopy);
+    editor.LoadMember();
+    EXPECT_EQ(editor.Text(mfEmail), "");
+    EXPECT_EQ(editor.Text(mfMessagesSent), "0");
+    editor.SetText(mfEmail, "lee@example.org");
+    EXPECT_TRUE(editor.SaveMember());
+    const int copy = editor.EditedMemberId();
+    EXPECT_NE(copy, id);
+    EXPECT_EQ(Field(copy, "Company"), "Park Joinery");
+    EXPECT_EQ(Field(copy, "AdminSentCount").toInt(), 0);
+    EXPECT_EQ(Memberships("lee@example.org", news), 1);
+    EXPECT_EQ(Memberships("lee@example.org", offers), 1);
+    EXPECT_EQ(GetCustomFieldValueOfMember(copy, "Team"), "Blue");
+    EXPECT_EQ(MemberCount(), 2);
+}
+
 TEST(MemberRecordCsv, QuotesWhatWouldBreakTheRow)
 {
     const struct {
