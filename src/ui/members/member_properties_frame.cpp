@@ -25,7 +25,6 @@
 #include "members/member_values.h"
 #include "members/membership.h"
 #include "members/subscribe_message.h"
-#include "platform/desktop.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "sending/member_sending_options.h"
@@ -66,7 +65,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -625,14 +623,15 @@ QWidget* TfraMemberProperties::BuildMapPage()
     column->addWidget(lblMap, 1);
     column->addWidget(open);
     edtLocation->installEventFilter(this);
+    open->setVisible(Instance<MemberWindowLinks>().ShowAddressOnMap != nullptr);
     QObject::connect(open, &TLinkLabel::Clicked, this, [this] {
         const QString location = edtLocation->text().trimmed();
         if (location.isEmpty()) {
             ShowInformation("You have not specified an address");
             return;
         }
-        OpenWithDesktop("https://www.openstreetmap.org/search?query=" +
-                        QString::fromLatin1(QUrl::toPercentEncoding(location)));
+        if (const auto& show = Instance<MemberWindowLinks>().ShowAddressOnMap)
+            show(location);
     });
     return page;
 }

@@ -13,6 +13,8 @@ struct MemberWindowLinks {
     std::function<bool(int historyIndex)> EditHistoryEntry;
     /// The custom-field list dialog.
     std::function<void()> EditCustomFieldList;
+    /// Shows an address on the map of the map provider that the settings name, in the desktop's web browser.
+    std::function<void(const QString& address)> ShowAddressOnMap;
     /// Adds the current member to the mail program's contacts.
     std::function<void()> AddToContacts;
 };
