@@ -22,6 +22,7 @@
 #include "ui/main/splash_window.h"
 #include "ui/main/window_state.h"
 #include "ui/members/group_dialogs.h"
+#include "ui/members/member_windows.h"
 #include "ui/members/address_update_dialog.h"
 #include "ui/members/find_member_dialog.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
@@ -82,6 +83,7 @@ void ConnectWindows()
     ProvideSendTaskWindows();
     ProvideOptionsDialog();
     ProvideGroupWindows();
+    ProvideMemberWindows();
     Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
     Instance<CommandDialogs>().ListProperties = ShowDatabaseProperties;
     Instance<CommandDialogs>().PhoneCall = PromptPhoneCall;

@@ -67,7 +67,7 @@ void GroupCountDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(painter, option, index);
     try {
         const QString name = index.data(Qt::DisplayRole).toString();
-        const GroupTreeCountText count = GroupTreeNodeCountText(name, false, 0);
+        const GroupTreeCountText count = GroupTreeNodeCountText(name, JoinDateMemberId > 0, JoinDateMemberId);
         if (count.Text.isEmpty())
             return;
         const QFontMetrics metrics(option.font);

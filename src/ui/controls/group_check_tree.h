@@ -26,6 +26,9 @@ class GroupCountDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    /// While set, each group shows the date that this member joined it instead of its count.
+    int JoinDateMemberId = 0;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 

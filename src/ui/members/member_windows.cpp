@@ -1,0 +1,123 @@
+#include "ui/members/member_windows.h"
+
+#include "app/main_window_services.h"
+#include "app/program_settings.h"
+#include "app/program_start.h"
+#include "app/sending_timer.h"
+#include "database/data_module.h"
+#include "foundation/debug_log.h"
+#include "foundation/errors.h"
+#include "foundation/prompts.h"
+#include "incoming/remote_admin.h"
+#include "platform/program_state.h"
+#include "requests/member_editor.h"
+#include "ui/controls/editor_dialog_parts.h"
+#include "ui/main/member_action_handlers.h"
+#include "ui/main/page_commands.h"
+#include "ui/main/properties_panel.h"
+#include "ui/members/member_confirm_overwrite_dialog.h"
+#include "ui/members/member_edit_dialog.h"
+#include "ui/members/member_properties_frame.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+/// The follow-ups that the member edit window, or a history row of the panel, asks for.
+void RunFollowUp(int result)
+{
+    switch (result) {
+    case kMemberEditResend: OpenSendLogMessage(); break;
+    case kMemberEditFindRecipients:
+        // The viewer's search has run and the window shows its members already.
+        break;
+    case kMemberEditEmail: EmailSelection(); break;
+    case kMemberEditSms: SmsToSelection(true); break;
+    case kMemberEditPhone: {
+        const auto& call = Instance<CommandDialogs>().PhoneCall;
+        if (!call)
+            return;
+        if (call() == 99) {
+            Instance<TProgramSettings>().DefaultAddHistoryType = 14000;
+            AddHistoryToSelection(true, true);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+/// The member edit window, for the main window's routines.
+class MemberWindowDialogs : public MainWindowDialogs {
+public:
+    MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose) override
+    {
+        TdlgMemberEdit dialog(DialogOwner());
+        dialog.SetEditMode(static_cast<MemberEditor::Mode>(std::clamp(mode, 0, 2)));
+        dialog.SetPrintAndClose(printAndClose);
+        const int result = dialog.exec();
+        return {.Saved = dialog.WasSaved(), .Result = result};
+    }
+    void RunMemberEditFollowUp(int result) override { RunFollowUp(result); }
+    bool ProvidesMemberEdit() const override { return true; }
+};
+
+/// The compact frame of the main window's properties panel.
+class MemberPanelFrame : public MemberPropertiesFrame {
+public:
+    bool Provided() const override { return true; }
+    QWidget* Create(QWidget* parent, std::function<void()> changed) override
+    {
+        m_frame = TfraMemberProperties::CreateInPanel(parent, std::move(changed), true);
+        m_frame->OnViewerResult = [](int result) { RunFollowUp(result); };
+        m_frame->RestoreActivePage();
+        return m_frame;
+    }
+    bool IsEditing() const override { return m_frame && m_frame->Modified(); }
+    bool HasActiveEditControl() const override { return m_frame && m_frame->HasActiveEditControl(); }
+    bool SaveMember() override { return !m_frame || m_frame->SaveMember(); }
+    int ActivePage() const override { return m_frame ? m_frame->ActivePage() : mpAllFields; }
+    void RestoreLastPage(int page) override
+    {
+        if (m_frame && page > 0)
+            m_frame->SetActivePage(page);
+    }
+    void SetEditingEnabled(bool enabled) override
+    {
+        if (m_frame)
+            m_frame->SetEditingEnabled(enabled);
+    }
+    void LoadCurrentMember() override
+    {
+        if (!m_frame)
+            return;
+        try {
+            m_frame->LoadMember();
+        } catch (const std::exception& error) {
+            AddToDebugLog("LoadCurrentMember", "Error: %s", ErrorText(error));
+            m_frame->SetEditingEnabled(false);
+        }
+    }
+
+private:
+    QPointer<TfraMemberProperties> m_frame;
+};
+
+}  // namespace
+
+void ProvideMemberWindows()
+{
+    Provide<MainWindowDialogs, MemberWindowDialogs>();
+    Provide<MemberPropertiesFrame, MemberPanelFrame>();
+    MemberEditorLinks& links = MemberEditorServices();
+    links.ConfirmDuplicate = [](const QString& heading) {
+        return ShowMemberConfirmOverwrite(QApplication::activeWindow(), heading);
+    };
+    links.CheckEnteredAddress = [](TSmtpAddress& address) {
+        return ControlHasValidEmailAddress(address, false, {}, {}, true);
+    };
+    links.IsRemoteAdminAddress = [](const QString& address) { return IsRemoteAdminAddress(address); };
+    links.RefreshMemberView = [] { Instance<MainWindowView>().RefreshMemberTable(); };
+    links.MembersGridInBulkMode = [] { return dmQV().BulkOperation; };
+}
