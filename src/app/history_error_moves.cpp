@@ -57,3 +57,9 @@ int MoveErrorsToUnsubscribers(const QList<qint64>& keys)
     return moved;
 }
 
+
+void ShowCurrentRemovalRecord()
+{
+    if (!dmQV().tblRemoved.IsEmpty())
+        ShowRemovalRecord();
+}

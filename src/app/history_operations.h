@@ -95,6 +95,9 @@ void ProcessVacationRecords(const QList<qint64>& keys, bool enable, DateTime exp
 /// The groups of the current removed row: its Notes as names, else the group it left.
 QString GetRemovedRowGroupNames();
 
+/// The removal record of the current removed row, in the removal-details window.
+void ShowCurrentRemovalRecord();
+
 struct RemovedReprocessingResult {
     bool Confirmed = false;
     int Processed = 0;

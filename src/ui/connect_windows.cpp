@@ -11,6 +11,7 @@
 #include "ui/database/open_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/history/history_page.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/main/check_for_updates_dialog.h"
@@ -46,6 +47,7 @@ void ConnectWindows()
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideSendTaskWindows();
+    ProvideHistoryPage();
     ProvideOptionsDialog();
     Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
     Provide<UpdateCheckView, UpdateCheckWindows>();
