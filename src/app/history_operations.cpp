@@ -316,8 +316,6 @@ QString GetRemovedRowGroupNames()
     if (!names.isEmpty())
         return names;
     const int id = removed.Get(Removed::WasInGroup);
-    if (id == -1)
-        return kAllGroupsText;
     const QString name = GetGroupNameByID(id);
     if (name.isEmpty())
         return {};
