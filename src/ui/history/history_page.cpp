@@ -174,6 +174,10 @@ TrfmHistoryGrids::TrfmHistoryGrids(QWidget* parent, MainWindow* window)
 
 TrfmHistoryGrids::~TrfmHistoryGrids()
 {
+    // The main window takes its commands down before its pages: nothing of it is reached from here on.
+    m_window = nullptr;
+    for (DataGrid* grid : m_grids)
+        grid->disconnect(this);
     Leave();
     if (m_shown) {
         for (DataGrid* grid : m_grids)
