@@ -297,13 +297,13 @@ void TrfmHistoryGrids::BuildColumns()
             text = ErrorTypeText(NodeValueAsInteger(node, type));
         };
         const int email = grid.AddColumn({.Name = "dxgErrorsEmail", .FieldName = "Email", .Caption = QString("Email"),
-                                          .SearchableText = true});
+                                          .MinimumWidth = 160, .SearchableText = true});
         const int name = grid.AddColumn({.Name = "dxgErrorsFullName", .FieldName = "FullName",
-                                         .Caption = QString("FullName")});
+                                         .Caption = QString("Full Name")});
         addressWithName(grid, email, name);
         grid.AddColumn({.Name = "dxgErrorsGroup", .FieldName = "Group", .Caption = QString("Group")});
         const int failure = grid.AddColumn({.Name = "dxgErrorsFailureCode", .FieldName = "FailureCode",
-                                            .Caption = QString("FailureCode")});
+                                            .Caption = QString("Error")});
         grid.Column(failure).GetText = [failure](const GridNode& node, QString& text) {
             text = GetFailureCodeText(NodeValueAsInteger(node, failure));
         };
@@ -319,16 +319,16 @@ void TrfmHistoryGrids::BuildColumns()
         };
         const int date = addDate(grid, (prefix + "Date").toLatin1().constData());
         if (tab == kOptIn) {
-            grid.AddColumn({.Name = "dxgDoubleOptIndex", .FieldName = "Index", .Caption = QString("Index")});
+            grid.AddColumn({.Name = "dxgDoubleOptIndex", .FieldName = "Index", .Caption = QString("Confirmation")});
             const int email = grid.AddColumn({.Name = "dxgDoubleOptEmail", .FieldName = "Email",
-                                              .Caption = QString("Email"), .SearchableText = true});
+                                              .Caption = QString("Email"), .MinimumWidth = 160, .SearchableText = true});
             const int group = grid.AddColumn({.Name = "dxgDoubleOptGroup", .FieldName = "Group",
-                                              .Caption = QString("GroupName")});
+                                              .Caption = QString("Group")});
             grid.Column(group).GetText = [](const GridNode&, QString& text) {
                 text = GroupIDTextToName(text, true, false);
             };
             const int name = grid.AddColumn({.Name = "dxgDoubleOptFullName", .FieldName = "FullName",
-                                             .Caption = QString("FullName")});
+                                             .Caption = QString("Full Name")});
             addressWithName(grid, email, name);
             const int action = grid.AddColumn({.Name = "dxgDoubleOptAction", .FieldName = "Action",
                                                .Caption = QString("Action")});
@@ -337,13 +337,13 @@ void TrfmHistoryGrids::BuildColumns()
             };
         } else {
             const int email = grid.AddColumn({.Name = "dxgVacationEmail", .FieldName = "Email",
-                                              .Caption = QString("Email"), .SearchableText = true});
+                                              .Caption = QString("Email"), .MinimumWidth = 160, .SearchableText = true});
             const int name = grid.AddColumn({.Name = "dxgVacationFullName", .FieldName = "FullName",
-                                             .Caption = QString("FullName")});
+                                             .Caption = QString("Full Name")});
             addressWithName(grid, email, name);
-            grid.AddColumn({.Name = "dxgVacationUserID", .FieldName = "UserID", .Caption = QString("UserID")});
+            grid.AddColumn({.Name = "dxgVacationUserID", .FieldName = "UserID", .Caption = QString("Member ID")});
             const int expiry = grid.AddColumn({.Name = "dxgVacationExpiryDate", .FieldName = "ExpiryDate",
-                                               .Caption = QString("ExpiryDate"), .MinimumWidth = 100});
+                                               .Caption = QString("Expires"), .MinimumWidth = 100});
             grid.Column(expiry).GetText = [expiry, date](const GridNode& node, QString& text) {
                 const DateTime stored = NodeValueAsDateTime(node, expiry, {});
                 if (!stored.IsZero()) {
@@ -375,9 +375,9 @@ void TrfmHistoryGrids::BuildColumns()
         };
         addDate(grid, "dxgRemovalsDate");
         const int email = grid.AddColumn({.Name = "dxgRemovalsEmail", .FieldName = "Email",
-                                          .Caption = QString("Email"), .SearchableText = true});
+                                          .Caption = QString("Email"), .MinimumWidth = 160, .SearchableText = true});
         const int name = grid.AddColumn({.Name = "dxgRemovalsFullName", .FieldName = "FullName",
-                                         .Caption = QString("FullName")});
+                                         .Caption = QString("Full Name")});
         addressWithName(grid, email, name);
         const int left = grid.AddColumn({.Name = "dxgRemovalsUnsubcribeGroup", .FieldName = "WasInGroup",
                                          .Caption = QString("Unsubscribe Group")});
@@ -437,13 +437,13 @@ void TrfmHistoryGrids::BuildColumns()
         };
         addDate(grid, "dxgHistoryDate");
         const int email = grid.AddColumn({.Name = "dxgHistoryEmail", .FieldName = "Email", .Caption = QString("Email"),
-                                          .SearchableText = true});
+                                          .Width = 200, .MinimumWidth = 160, .SearchableText = true});
         const int code = grid.AddColumn({.Name = "dxgHistoryHistoryCode", .FieldName = "HistoryCode",
-                                         .Caption = QString("HistoryCode"), .Width = 420});
+                                         .Caption = QString("History"), .Width = 420});
         const int detail = grid.AddColumn({.Name = "dxgHistoryDetail", .FieldName = "Detail",
                                            .Caption = QString("Detail"), .OneLine = true});
         const int detailId = grid.AddColumn({.Name = "dxgHistoryDetailID", .FieldName = "DetailID",
-                                             .Caption = QString("DetailID")});
+                                             .Caption = QString("Detail ID")});
         grid.Column(code).GetText = [code, email, detail, detailId](const GridNode& node, QString& text) {
             text = GetHistoryDescription(MakeSmtpAddress(CellString(node, email)), NodeValueAsInteger(node, code),
                                          CellString(node, detail), true, NodeValueAsInteger(node, detailId));
@@ -1002,6 +1002,15 @@ int TrfmHistoryGrids::CurrentHistoryCode() const
 void TrfmHistoryGrids::UpdateToolbar()
 {
     UpdateStatusText();
+    if (!m_window)
+        return;
+    ApplyCommandStates();
+    // The ribbon arranges its groups anew for the commands shown.
+    m_window->Actions().ScheduleUpdate();
+}
+
+void TrfmHistoryGrids::ApplyCommandStates()
+{
     if (!m_window)
         return;
     const int tab = GetActivePageIndex();
@@ -1597,5 +1606,8 @@ void ProvideHistoryPage()
     commands.ImportVacationAddresses = OnPage([](P& page) { page.ImportVacationAddresses(); });
     commands.ExportActivePage = OnPage([](P& page) { page.ExportActivePage(); });
     commands.PrintActiveGrid = OnPage([](P& page) { page.PrintActiveGrid(); });
-    commands.UpdateActions = OnPage([](P& page) { page.UpdateToolbar(); });
+    commands.UpdateActions = OnPage([](P& page) {
+        page.UpdateStatusText();
+        page.ApplyCommandStates();
+    });
 }

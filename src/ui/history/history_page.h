@@ -35,7 +35,10 @@ public:
     QString GetStatusText() const;
     void UpdateStatusText();
     void RefreshActivePage();
+    /// The status line and the history commands, then the main window's command update.
     void UpdateToolbar();
+    /// The history commands' states for the visible tab; the main window's command update runs it.
+    void ApplyCommandStates();
     bool HasSelection(bool showMessage) const;
     /// Lets the grids go of their tables; each tab takes its own again when it is shown.
     void ReleaseDataSources();

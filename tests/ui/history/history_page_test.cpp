@@ -20,6 +20,7 @@
 #include "ui/main/mode_tree.h"
 #include "ui/main/window_state.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,14 @@ protected:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(node).center());
     }
 
+    /// What the window shows once the waiting events, the command update among them, are handled.
+    void Shot(WindowDriver& driver, const QString& name) const
+    {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        driver.SaveScreenshot(Screenshot(name));
+    }
+
     static QString Cell(const DataGrid& grid, int row, const char* column)
     {
         return grid.CellText(row, grid.ColumnIndex(column));
@@ -165,7 +174,7 @@ TEST_F(HistoryPageTest, EveryHistoryModeShowsItsLogWithTheCommandsOfItsTab)
     ActionCatalogue& actions = window.Actions();
     EXPECT_TRUE(actions.Action("actErrorEditAndReprocess")->isVisible());
     EXPECT_FALSE(actions.Action("actHistoryViewEntry")->isVisible());
-    driver.SaveScreenshot(Screenshot("history-errors.png"));
+    Shot(driver, "history-errors.png");
 
     // The pending table's two tabs tell its rows apart.
     ClickNode(window.Tree(), dmPendingDoubleOptIn);
@@ -174,14 +183,14 @@ TEST_F(HistoryPageTest, EveryHistoryModeShowsItsLogWithTheCommandsOfItsTab)
     EXPECT_EQ(Cell(optIns, 1, "dxgDoubleOptAction"), "Unsubscribe");
     EXPECT_EQ(Cell(optIns, 1, "dxgDoubleOptGroup"), "All Groups");
     EXPECT_TRUE(actions.Action("actDoubleOptEdit")->isVisible());
-    driver.SaveScreenshot(Screenshot("history-double-opt-in.png"));
+    Shot(driver, "history-double-opt-in.png");
     ClickNode(window.Tree(), dmVacationingMembers);
     DataGrid& vacations = driver.Find<DataGrid>("dxgVacation");
     ASSERT_TRUE(driver.WaitFor([&] { return vacations.RowCount() == 1; }, "the one vacation"));
     // Without its own end the vacation lasts the longest time allowed.
     EXPECT_EQ(Cell(vacations, 0, "dxgVacationExpiryDate"),
               QLocale().toString(QDate(2026, 6, 8), QLocale::ShortFormat));
-    driver.SaveScreenshot(Screenshot("history-vacations.png"));
+    Shot(driver, "history-vacations.png");
     ClickNode(window.Tree(), dmPendingDoubleOptIn);
     ASSERT_TRUE(driver.WaitFor([&] { return optIns.RowCount() == 2; }, "the opt-ins again"));
 
@@ -194,13 +203,13 @@ TEST_F(HistoryPageTest, EveryHistoryModeShowsItsLogWithTheCommandsOfItsTab)
     ASSERT_TRUE(driver.WaitFor([&] { return removed.RowCount() == 1; }, "the undeliverable row"));
     EXPECT_EQ(Cell(removed, 0, "dxgRemovalsEmail"), "bounced@example.invalid");
     driver.Pick("cmbRemovals", "All removed addresses");
-    driver.SaveScreenshot(Screenshot("history-removed.png"));
+    Shot(driver, "history-removed.png");
 
     ClickNode(window.Tree(), dmSentMailHistory);
     DataGrid& sent = driver.Find<DataGrid>("dxgSendLog");
     ASSERT_TRUE(driver.WaitFor([&] { return sent.RowCount() == 2; }, "the sent mail"));
     EXPECT_EQ(Cell(sent, 0, "dxgSendLogRecipientCount"), "1,250");
-    driver.SaveScreenshot(Screenshot("history-sent-mail.png"));
+    Shot(driver, "history-sent-mail.png");
 
     ClickNode(window.Tree(), dmMailingListHistory);
     DataGrid& history = driver.Find<DataGrid>("dxgHistory");
@@ -209,7 +218,7 @@ TEST_F(HistoryPageTest, EveryHistoryModeShowsItsLogWithTheCommandsOfItsTab)
     EXPECT_EQ(driver.Find<QComboBox>("cmbDBLog").currentText(), "History for Month");
     EXPECT_FALSE(actions.Action("actHistoryNextMonth")->isEnabled());
     EXPECT_TRUE(actions.Action("actHistoryPreviousMonth")->isEnabled());
-    driver.SaveScreenshot(Screenshot("history-list-history.png"));
+    Shot(driver, "history-list-history.png");
 
     // A search for a domain finds it in any letter case, and a quote in the text is only a character.
     driver.Pick("cmbDBLog", "Find Email or Domain");
