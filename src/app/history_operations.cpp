@@ -405,25 +405,47 @@ RemovedReprocessingResult ReprocessRemovedMembers(const QList<qint64>& keys, boo
 
 // Any log
 
+namespace {
+
+/// The files that went with the rows: the saved attachments of unrecognised messages, the sending logs of sent mail.
+void DeleteFilesOfRows(int tab, Table& table, const QList<qint64>& keys)
+{
+    const bool errors = tab == static_cast<int>(HistoryTab::Errors);
+    try {
+        for (const qint64 key : keys) {
+            if (!FindRow(table, key))
+                continue;
+            if (errors && table.Get(ProcessingError::Action) == -111) {
+                for (const QString& line : MemoLines(table.Get(ProcessingError::CustomFields))) {
+                    AddToDebugLog("DeleteOldAttachmentsOfSelectedErroneousMessages", "Flag: %s", line);
+                    QFile::remove(line.trimmed());
+                }
+            } else if (!errors) {
+                const QString file = table.Get(SendLog::SendLogFile).trimmed();
+                if (!file.isEmpty())
+                    QFile::remove(file);
+            }
+        }
+    } catch (const std::exception& error) {
+        AddToDebugLog("DeleteLogRows", "Error: %s", ErrorText(error));
+        ShowError(errors ? "Error encountered while deleting your message attachments."
+                         : "Error encountered while deleting your sending logs.");
+    }
+}
+
+}  // namespace
+
 int DeleteLogRows(int tab, const QList<qint64>& keys)
 {
     Table& table = HistoryTabTable(tab);
+    if (tab == static_cast<int>(HistoryTab::Errors) || tab == static_cast<int>(HistoryTab::SentMail))
+        DeleteFilesOfRows(tab, table, keys);
     int deleted = 0;
     try {
         RowBatch batch;
         for (const qint64 key : keys) {
             if (!FindRow(table, key))
                 continue;
-            if (tab == static_cast<int>(HistoryTab::Errors) && table.Get(ProcessingError::Action) == -111) {
-                for (const QString& line : MemoLines(table.Get(ProcessingError::CustomFields))) {
-                    AddToDebugLog("DeleteOldAttachmentsOfSelectedErroneousMessages", "Flag: %s", line);
-                    QFile::remove(line.trimmed());
-                }
-            } else if (tab == static_cast<int>(HistoryTab::SentMail)) {
-                const QString file = table.Get(SendLog::SendLogFile).trimmed();
-                if (!file.isEmpty())
-                    QFile::remove(file);
-            }
             batch.BeginRow();
             table.Delete();
             batch.RowDone();

@@ -7,6 +7,8 @@
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
 
+#include <QFile>
+
 namespace {
 
 class HistoryOperationsTest : public RequestTest {
@@ -209,6 +211,36 @@ TEST_F(HistoryOperationsTest, MovingErrorsToTheUnsubscribersTakesOnlyTheUnsubscr
     EXPECT_EQ(Count("SELECT WasInGroup FROM qvn_rmvd"), sport);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_errs"), 1);
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT Email FROM qvn_errs").AsString(), "bob@example.org");
+}
+
+TEST_F(HistoryOperationsTest, ClearingRowsTakesTheirSavedFilesWithThem)
+{
+    const auto file = [this](const QString& name) {
+        QFile out(Path(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("x");
+        return Path(name);
+    };
+    const QString attachment = file("attachment.pdf");
+    const QString log = file("send.log");
+    const qint64 unknown = AddError(-111, "odd@example.org", {}, DateTime(2025, 1, 1));
+    const qint64 kept = AddError(100, "ann@example.org", "News", DateTime(2025, 1, 1));
+    dm.tblErrors.FindId(unknown);
+    dm.tblErrors.Edit();
+    dm.tblErrors.Set(ProcessingError::CustomFields, attachment + "\r\n");
+    dm.tblErrors.Post();
+    EXPECT_EQ(DeleteLogRows(0, {unknown}), 1);
+    EXPECT_FALSE(QFile::exists(attachment));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_errs WHERE \"Index\" = ?", {kept}), 1);
+
+    Table& sent = dm.tblSendLog;
+    sent.Append();
+    sent.Set(SendLog::Subject, "Spring");
+    sent.Set(SendLog::SendLogFile, log);
+    sent.Post();
+    EXPECT_EQ(DeleteLogRows(4, {sent.LastInsertId()}), 1);
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_sent"), 0);
 }
 
 }  // namespace
