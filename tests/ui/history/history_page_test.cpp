@@ -8,6 +8,7 @@
 #include "tests/requests/request_fixture.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/data_grid.h"
+#include "ui/controls/date_time_picker.h"
 #include "ui/controls/link_label.h"
 #include "ui/history/history_add_dialog.h"
 #include "ui/history/history_page.h"
@@ -302,6 +303,49 @@ TEST_F(HistoryPageTest, TheHistoryRecordLeadsToTheHistoryOfItsAddress)
     ASSERT_TRUE(driver.WaitFor([&] { return history.RowCount() == 2; }, "Maria's history"));
     for (int i = 0; i < history.RowCount(); ++i)
         EXPECT_EQ(Cell(history, i, "dxgHistoryEmail"), "maria.lopez@example.com");
+}
+
+TEST_F(HistoryPageTest, AnOptOutIsEditedForAllGroupsAndAVacationGetsItsEnd)
+{
+    ProvideHistoryPage();
+    MainWindow window;
+    window.resize(1200, 720);
+    WindowDriver driver(window);
+    window.State().SetPendingDoubleOptInFolderVisible(true);
+    ClickNode(window.Tree(), dmPendingDoubleOptIn);
+    DataGrid& optIns = driver.Find<DataGrid>("dxgDoubleOpt");
+    ASSERT_TRUE(driver.WaitFor([&] { return optIns.RowCount() == 2; }, "the opt-ins"));
+    optIns.SetFocusedRow(1);
+    optIns.SelectRow(1);
+    ExpectedDialog edit([&](WindowDriver& dialog) {
+        EXPECT_EQ(dialog.Find<QLineEdit>("edtEmail").text(), "Lisa Ray <lisa.ray@example.org>");
+        dialog.Type("edtEmail", "Lisa Ray <lisa.ray@example.com>");
+        dialog.SaveScreenshot(Screenshot("edit-double-opt-in.png"));
+        dialog.Accept();
+    });
+    window.Actions().Action("actDoubleOptEdit")->trigger();
+    EXPECT_EQ(edit.Handled(), 1);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT \"Group\" FROM qvn_opts WHERE Email = 'lisa.ray@example.com'").AsInt(), -1);
+    ASSERT_TRUE(driver.WaitFor([&] { return Cell(optIns, 1, "dxgDoubleOptEmail") == "lisa.ray@example.com"; },
+                               "the edited address"));
+
+    ClickNode(window.Tree(), dmVacationingMembers);
+    DataGrid& vacations = driver.Find<DataGrid>("dxgVacation");
+    ASSERT_TRUE(driver.WaitFor([&] { return vacations.RowCount() == 1; }, "the vacation"));
+    vacations.SetFocusedRow(0);
+    vacations.SelectRow(0);
+    ExpectedDialog status([&](WindowDriver& dialog) {
+        dialog.Find<TDateTimePicker>("dtpExpiry").setDate(QDate(2026, 4, 12));
+        dialog.SaveScreenshot(Screenshot("vacation-status.png"));
+        dialog.Accept();
+    });
+    window.Actions().Action("actVacationLogSetExpiry")->trigger();
+    EXPECT_EQ(status.Handled(), 1);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT ExpiryDate FROM qvn_opts WHERE Action = -3").AsDateTime(),
+              DateTime(2026, 4, 12));
+    ASSERT_TRUE(driver.WaitFor(
+        [&] { return Cell(vacations, 0, "dxgVacationExpiryDate").startsWith("4/12/2026"); }, "the new end"))
+        << Cell(vacations, 0, "dxgVacationExpiryDate").toStdString();
 }
 
 TEST_F(HistoryPageTest, OnlyTheUsersOwnHistoryIsEditedAndOtherHistoryNeedsAComment)
