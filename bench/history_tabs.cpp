@@ -5,8 +5,6 @@
 //
 //     bench_history_tabs [members [history rows]]     1,000,000 and 5,000,000 unless given.
 
-#include "ui/history/history_page.h"
-
 #include "app/history_operations.h"
 #include "bench/support/bench.h"
 #include "database/data_module.h"
@@ -17,6 +15,7 @@
 #include "store/database.h"
 #include "tests/support/member_list.h"
 #include "ui/controls/data_grid.h"
+#include "ui/history/history_page.h"
 
 #include <QApplication>
 #include <QComboBox>

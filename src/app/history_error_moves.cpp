@@ -1,5 +1,4 @@
 #include "app/history_operations.h"
-
 #include "app/history_row_batch.h"
 #include "database/tables.h"
 #include "foundation/format.h"
@@ -56,7 +55,6 @@ int MoveErrorsToUnsubscribers(const QList<qint64>& keys)
     }
     return moved;
 }
-
 
 void ShowCurrentRemovalRecord()
 {

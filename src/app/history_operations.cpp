@@ -1,5 +1,6 @@
 #include "app/history_operations.h"
 
+#include "app/history_row_batch.h"
 #include "app/main_window_services.h"
 #include "database/change_reasons.h"
 #include "database/current_member.h"
@@ -28,7 +29,6 @@
 #include "requests/double_opt_in.h"
 #include "requests/request_services.h"
 #include "requests/subscribe.h"
-#include "app/history_row_batch.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -201,7 +201,8 @@ int ReprocessErrors(const QList<qint64>& keys)
         for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
             if (!FindRow(errors, *key))
                 continue;
-            if (!progress.Step(++position, Format("Reprocessing error record for %s", errors.Get(ProcessingError::Email))))
+            if (!progress.Step(++position,
+                               Format("Reprocessing error record for %s", errors.Get(ProcessingError::Email))))
                 break;
             if (errors.Get(ProcessingError::Action) == -111)
                 continue;
@@ -369,20 +370,20 @@ RemovedReprocessingResult ReprocessRemovedMembers(const QList<qint64>& keys, boo
             const QString language = removed.Get(Removed::Language);
             batch.BeginRow();
             try {
-                const bool done =
-                    ProcessSubscribeOrUnsubscribe(add, {.Address = address,
-                                                        .Group = group,
-                                                        .Details = details,
-                                                        .Language = language,
-                                                        .CustomFields = customFields,
-                                                        .JoinReason = EncodeChangeReason(ChangeReason::ReprocessRemoved),
-                                                        .SendAcknowledgements = acknowledge,
-                                                        .DoubleOptIn = doubleOptIn,
-                                                        .Source = RequestSource::Administrator,
-                                                        .HistoryMode = RequestHistory::SuccessOnly,
-                                                        .IgnoreGroupLock = true,
-                                                        .WrongGroupAction = 2,
-                                                        .NoGroupAction = 2});
+                const bool done = ProcessSubscribeOrUnsubscribe(
+                    add, {.Address = address,
+                          .Group = group,
+                          .Details = details,
+                          .Language = language,
+                          .CustomFields = customFields,
+                          .JoinReason = EncodeChangeReason(ChangeReason::ReprocessRemoved),
+                          .SendAcknowledgements = acknowledge,
+                          .DoubleOptIn = doubleOptIn,
+                          .Source = RequestSource::Administrator,
+                          .HistoryMode = RequestHistory::SuccessOnly,
+                          .IgnoreGroupLock = true,
+                          .WrongGroupAction = 2,
+                          .NoGroupAction = 2});
                 ++result.Processed;
                 // The removal stays on record unless the member is back: added now, or a member already.
                 const int outcome = Instance<LastSubscribeOutcome>().HistoryCode;

@@ -6,12 +6,11 @@
 
 namespace {
 
-constexpr const char* kTitles[kHistoryTabCount] = {"Processing Errors", "Pending Double Opt-In",
+constexpr const char* kTitles[kHistoryTabCount] = {"Processing Errors",   "Pending Double Opt-In",
                                                    "Vacationing Members", "Removed Members",
                                                    "Sent Mail History",   "Mailing List History"};
-constexpr const char* kStatusNouns[kHistoryTabCount] = {"Processing Error",   "Pending Confirmation",
-                                                        "Vacationing Member", "Removed Member",
-                                                        "Message",            "History Item"};
+constexpr const char* kStatusNouns[kHistoryTabCount] = {
+    "Processing Error", "Pending Confirmation", "Vacationing Member", "Removed Member", "Message", "History Item"};
 
 QString Field(const char* name)
 {
@@ -138,9 +137,9 @@ QString HistoryAddressSearchFilter(const QString& text, bool isValidAddress)
         part.remove('*');
         // The condition itself, rather than a marker written into every matching row first: the grid reads only
         // the rows it shows, and a search over millions of rows costs nothing until they are read.
-        condition = part.isEmpty() ? Format("(%s = -999)", Field("HistoryCode"))
-                                   : Format("(OCCURS(%s IN UPPER(%s)) > 0)", QuotedFilterText(AsciiUpper(part)),
-                                            Field("Email"));
+        condition = part.isEmpty()
+                        ? Format("(%s = -999)", Field("HistoryCode"))
+                        : Format("(OCCURS(%s IN UPPER(%s)) > 0)", QuotedFilterText(AsciiUpper(part)), Field("Email"));
     } else {
         condition = Format("(%s = %s)", Field("Email"), QuotedFilterText((text.isEmpty() ? "Z$)" : text) + "*"));
     }

@@ -74,10 +74,10 @@ std::optional<LogMonth> StepLogMonth(LogMonth month, bool forward, int firstYear
 /// What the history commands depend on.
 struct HistoryCommandInput {
     int Tab = 0;
-    bool Selection = false;     ///< The visible grid has a selected row.
-    int CurrentErrorType = 0;   ///< The errors tab's current row.
-    int CurrentHistoryCode = 0; ///< The history tab's current row.
-    bool MonthView = false;     ///< The history tab shows "History for Month".
+    bool Selection = false;      ///< The visible grid has a selected row.
+    int CurrentErrorType = 0;    ///< The errors tab's current row.
+    int CurrentHistoryCode = 0;  ///< The history tab's current row.
+    bool MonthView = false;      ///< The history tab shows "History for Month".
     bool ShowingCurrentMonth = false;
     QString TabTitle;
 };

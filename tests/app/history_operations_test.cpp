@@ -82,10 +82,9 @@ TEST_F(HistoryOperationsTest, ReAddingTakesOnlyTheRowsOfMembersWhoAreBackOffTheR
 {
     ASSERT_TRUE(ProcessSubscribe({.Address = MakeSmtpAddress("bob@example.org"), .Group = "Sport"}));
     StartAfresh();
-    const QList<qint64> keys = {AddRemoved("ann@example.org", QString::number(sport)),
-                                AddRemoved("bob@example.org", QString::number(sport)),
-                                AddRemoved("not an address", QString::number(sport)),
-                                AddRemoved("cat@example.org", {})};
+    const QList<qint64> keys = {
+        AddRemoved("ann@example.org", QString::number(sport)), AddRemoved("bob@example.org", QString::number(sport)),
+        AddRemoved("not an address", QString::number(sport)), AddRemoved("cat@example.org", {})};
 
     const RemovedReprocessingResult result = ReprocessRemovedMembers(keys, true, false);
 

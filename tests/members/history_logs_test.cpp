@@ -107,8 +107,8 @@ TEST(HistoryLogs, EachTabShowsItsOwnCommandsAndEnablesThemByTheSelectionAndTheCu
 {
     const auto state = [](const HistoryCommandInput& input, const QString& name) {
         const std::vector<HistoryCommandState> states = ComputeHistoryCommandStates(input);
-        const auto found = std::find_if(states.begin(), states.end(),
-                                        [&](const HistoryCommandState& s) { return s.Name == name; });
+        const auto found =
+            std::find_if(states.begin(), states.end(), [&](const HistoryCommandState& s) { return s.Name == name; });
         EXPECT_NE(found, states.end()) << name.toStdString();
         return found == states.end() ? HistoryCommandState{} : *found;
     };

@@ -39,8 +39,7 @@ private:
 };
 
 /// The add-history dialog with its caption, heading and preselected code, for the member windows.
-AddHistoryChoice ShowAddHistoryDialog(QWidget* owner, const QString& caption, const QString& heading,
-                                      int defaultCode);
+AddHistoryChoice ShowAddHistoryDialog(QWidget* owner, const QString& caption, const QString& heading, int defaultCode);
 
 /// Edits the history row of that Index (-1 the current row) in the dialog, when the user wrote it. True when the
 /// row was changed. Raises EError "The selected history record could not be located" for an unknown ID.

@@ -1,6 +1,7 @@
 #include "ui/history/history_page.h"
 
 #include "app/history_operations.h"
+#include "app/program_settings.h"
 #include "app/sending_timer.h"
 #include "compose/viewed_messages.h"
 #include "database/change_reasons.h"
@@ -15,7 +16,6 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
-#include "app/program_settings.h"
 #include "foundation/text.h"
 #include "members/address_check.h"
 #include "members/group_names.h"
@@ -271,7 +271,8 @@ void TrfmHistoryGrids::BuildColumns()
         return [column](const GridNode& node, QString& text) { GridDateColumnGetText(column, node, text); };
     };
     const auto addDate = [&](DataGrid& grid, const char* name, const char* field = "Date") {
-        const int column = grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(field), .MinimumWidth = 120});
+        const int column =
+            grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(field), .MinimumWidth = 120});
         grid.Column(column).GetText = dateText(column);
         return column;
     };
@@ -286,24 +287,32 @@ void TrfmHistoryGrids::BuildColumns()
     // The processing errors
     {
         DataGrid& grid = *m_grids[kErrors];
-        const int glyph = grid.AddColumn({.Name = "dxgErrorsGlyph", .FieldName = "Action", .Caption = QString(),
-                                          .Kind = ColumnKind::Image, .Width = 22, .Customizable = false});
+        const int glyph = grid.AddColumn({.Name = "dxgErrorsGlyph",
+                                          .FieldName = "Action",
+                                          .Caption = QString(),
+                                          .Kind = ColumnKind::Image,
+                                          .Width = 22,
+                                          .Customizable = false});
         grid.Column(glyph).ImageIndex = [glyph](const GridNode& node) {
             return ErrorTypeImage(NodeValueAsInteger(node, glyph));
         };
         addDate(grid, "dxgErrorsDate");
-        const int type = grid.AddColumn({.Name = "dxgErrorsErrorType", .FieldName = "Action", .Caption = QString("Action")});
+        const int type =
+            grid.AddColumn({.Name = "dxgErrorsErrorType", .FieldName = "Action", .Caption = QString("Action")});
         grid.Column(type).GetText = [type](const GridNode& node, QString& text) {
             text = ErrorTypeText(NodeValueAsInteger(node, type));
         };
-        const int email = grid.AddColumn({.Name = "dxgErrorsEmail", .FieldName = "Email", .Caption = QString("Email"),
-                                          .MinimumWidth = 160, .SearchableText = true});
-        const int name = grid.AddColumn({.Name = "dxgErrorsFullName", .FieldName = "FullName",
-                                         .Caption = QString("Full Name")});
+        const int email = grid.AddColumn({.Name = "dxgErrorsEmail",
+                                          .FieldName = "Email",
+                                          .Caption = QString("Email"),
+                                          .MinimumWidth = 160,
+                                          .SearchableText = true});
+        const int name =
+            grid.AddColumn({.Name = "dxgErrorsFullName", .FieldName = "FullName", .Caption = QString("Full Name")});
         addressWithName(grid, email, name);
         grid.AddColumn({.Name = "dxgErrorsGroup", .FieldName = "Group", .Caption = QString("Group")});
-        const int failure = grid.AddColumn({.Name = "dxgErrorsFailureCode", .FieldName = "FailureCode",
-                                            .Caption = QString("Error")});
+        const int failure =
+            grid.AddColumn({.Name = "dxgErrorsFailureCode", .FieldName = "FailureCode", .Caption = QString("Error")});
         grid.Column(failure).GetText = [failure](const GridNode& node, QString& text) {
             text = GetFailureCodeText(NodeValueAsInteger(node, failure));
         };
@@ -312,38 +321,50 @@ void TrfmHistoryGrids::BuildColumns()
     for (const int tab : {kOptIn, kVacation}) {
         DataGrid& grid = *m_grids[static_cast<size_t>(tab)];
         const QString prefix = tab == kOptIn ? "dxgDoubleOpt" : "dxgVacation";
-        const int glyph = grid.AddColumn({.Name = prefix + "Glyph", .FieldName = "Action", .Caption = QString(),
-                                          .Kind = ColumnKind::Image, .Width = 20, .Customizable = false});
+        const int glyph = grid.AddColumn({.Name = prefix + "Glyph",
+                                          .FieldName = "Action",
+                                          .Caption = QString(),
+                                          .Kind = ColumnKind::Image,
+                                          .Width = 20,
+                                          .Customizable = false});
         grid.Column(glyph).ImageIndex = [glyph](const GridNode& node) {
             return PendingActionImage(NodeValueAsInteger(node, glyph));
         };
         const int date = addDate(grid, (prefix + "Date").toLatin1().constData());
         if (tab == kOptIn) {
             grid.AddColumn({.Name = "dxgDoubleOptIndex", .FieldName = "Index", .Caption = QString("Confirmation")});
-            const int email = grid.AddColumn({.Name = "dxgDoubleOptEmail", .FieldName = "Email",
-                                              .Caption = QString("Email"), .MinimumWidth = 160, .SearchableText = true});
-            const int group = grid.AddColumn({.Name = "dxgDoubleOptGroup", .FieldName = "Group",
-                                              .Caption = QString("Group")});
+            const int email = grid.AddColumn({.Name = "dxgDoubleOptEmail",
+                                              .FieldName = "Email",
+                                              .Caption = QString("Email"),
+                                              .MinimumWidth = 160,
+                                              .SearchableText = true});
+            const int group =
+                grid.AddColumn({.Name = "dxgDoubleOptGroup", .FieldName = "Group", .Caption = QString("Group")});
             grid.Column(group).GetText = [](const GridNode&, QString& text) {
                 text = GroupIDTextToName(text, true, false);
             };
-            const int name = grid.AddColumn({.Name = "dxgDoubleOptFullName", .FieldName = "FullName",
-                                             .Caption = QString("Full Name")});
+            const int name = grid.AddColumn(
+                {.Name = "dxgDoubleOptFullName", .FieldName = "FullName", .Caption = QString("Full Name")});
             addressWithName(grid, email, name);
-            const int action = grid.AddColumn({.Name = "dxgDoubleOptAction", .FieldName = "Action",
-                                               .Caption = QString("Action")});
+            const int action =
+                grid.AddColumn({.Name = "dxgDoubleOptAction", .FieldName = "Action", .Caption = QString("Action")});
             grid.Column(action).GetText = [action](const GridNode& node, QString& text) {
                 text = PendingActionText(NodeValueAsInteger(node, action));
             };
         } else {
-            const int email = grid.AddColumn({.Name = "dxgVacationEmail", .FieldName = "Email",
-                                              .Caption = QString("Email"), .MinimumWidth = 160, .SearchableText = true});
-            const int name = grid.AddColumn({.Name = "dxgVacationFullName", .FieldName = "FullName",
-                                             .Caption = QString("Full Name")});
+            const int email = grid.AddColumn({.Name = "dxgVacationEmail",
+                                              .FieldName = "Email",
+                                              .Caption = QString("Email"),
+                                              .MinimumWidth = 160,
+                                              .SearchableText = true});
+            const int name = grid.AddColumn(
+                {.Name = "dxgVacationFullName", .FieldName = "FullName", .Caption = QString("Full Name")});
             addressWithName(grid, email, name);
             grid.AddColumn({.Name = "dxgVacationUserID", .FieldName = "UserID", .Caption = QString("Member ID")});
-            const int expiry = grid.AddColumn({.Name = "dxgVacationExpiryDate", .FieldName = "ExpiryDate",
-                                               .Caption = QString("Expires"), .MinimumWidth = 100});
+            const int expiry = grid.AddColumn({.Name = "dxgVacationExpiryDate",
+                                               .FieldName = "ExpiryDate",
+                                               .Caption = QString("Expires"),
+                                               .MinimumWidth = 100});
             grid.Column(expiry).GetText = [expiry, date](const GridNode& node, QString& text) {
                 const DateTime stored = NodeValueAsDateTime(node, expiry, {});
                 if (!stored.IsZero()) {
@@ -364,8 +385,11 @@ void TrfmHistoryGrids::BuildColumns()
     // The removed addresses
     {
         DataGrid& grid = *m_grids[kRemovals];
-        const int glyph = grid.AddColumn({.Name = "dxgRemovalsWasBounce", .FieldName = "WasBounce",
-                                          .Caption = QString(), .Kind = ColumnKind::Image, .Width = 22,
+        const int glyph = grid.AddColumn({.Name = "dxgRemovalsWasBounce",
+                                          .FieldName = "WasBounce",
+                                          .Caption = QString(),
+                                          .Kind = ColumnKind::Image,
+                                          .Width = 22,
                                           .Customizable = false});
         grid.Column(glyph).ImageIndex = [glyph](const GridNode& node) {
             const Value value = node.Grid->RowValue(node.Row, glyph);
@@ -374,16 +398,19 @@ void TrfmHistoryGrids::BuildColumns()
             return RemovedKindImage(value.AsBoolean());
         };
         addDate(grid, "dxgRemovalsDate");
-        const int email = grid.AddColumn({.Name = "dxgRemovalsEmail", .FieldName = "Email",
-                                          .Caption = QString("Email"), .MinimumWidth = 160, .SearchableText = true});
-        const int name = grid.AddColumn({.Name = "dxgRemovalsFullName", .FieldName = "FullName",
-                                         .Caption = QString("Full Name")});
+        const int email = grid.AddColumn({.Name = "dxgRemovalsEmail",
+                                          .FieldName = "Email",
+                                          .Caption = QString("Email"),
+                                          .MinimumWidth = 160,
+                                          .SearchableText = true});
+        const int name =
+            grid.AddColumn({.Name = "dxgRemovalsFullName", .FieldName = "FullName", .Caption = QString("Full Name")});
         addressWithName(grid, email, name);
-        const int left = grid.AddColumn({.Name = "dxgRemovalsUnsubcribeGroup", .FieldName = "WasInGroup",
-                                         .Caption = QString("Unsubscribe Group")});
+        const int left = grid.AddColumn(
+            {.Name = "dxgRemovalsUnsubcribeGroup", .FieldName = "WasInGroup", .Caption = QString("Unsubscribe Group")});
         grid.Column(left).GetText = [](const GridNode&, QString& text) { text = GroupIDTextToName(text, true, false); };
-        const int groups = grid.AddColumn({.Name = "dxgRemovalsWasInGroups", .FieldName = "Notes",
-                                           .Caption = QString("Group")});
+        const int groups =
+            grid.AddColumn({.Name = "dxgRemovalsWasInGroups", .FieldName = "Notes", .Caption = QString("Group")});
         grid.Column(groups).GetText = [left](const GridNode& node, QString& text) {
             text = GroupIDListToNames(text, true, false);
             if (text.isEmpty())
@@ -393,16 +420,22 @@ void TrfmHistoryGrids::BuildColumns()
     // The sent mail
     {
         DataGrid& grid = *m_grids[kSendLog];
-        const int glyph = grid.AddColumn({.Name = "dxgSendLogGlyph", .FieldName = "SenderIsAdmin",
-                                          .Caption = QString(), .Kind = ColumnKind::Image, .Width = 22,
+        const int glyph = grid.AddColumn({.Name = "dxgSendLogGlyph",
+                                          .FieldName = "SenderIsAdmin",
+                                          .Caption = QString(),
+                                          .Kind = ColumnKind::Image,
+                                          .Width = 22,
                                           .Customizable = false});
         addDate(grid, "dxgSendLogDate");
-        grid.AddColumn({.Name = "dxgSendLogSubject", .FieldName = "Subject", .Caption = QString("Subject"),
+        grid.AddColumn({.Name = "dxgSendLogSubject",
+                        .FieldName = "Subject",
+                        .Caption = QString("Subject"),
                         .SearchableText = true});
         grid.AddColumn({.Name = "dxgSendLogSenderEmail", .FieldName = "SenderEmail", .Caption = QString("Sender")});
-        const int recipients = grid.AddColumn({.Name = "dxgSendLogRecipientStr", .FieldName = "Recipients",
-                                               .Caption = QString("Recipients")});
-        const int count = grid.AddColumn({.Name = "dxgSendLogRecipientCount", .FieldName = "RecipientCount",
+        const int recipients = grid.AddColumn(
+            {.Name = "dxgSendLogRecipientStr", .FieldName = "Recipients", .Caption = QString("Recipients")});
+        const int count = grid.AddColumn({.Name = "dxgSendLogRecipientCount",
+                                          .FieldName = "RecipientCount",
                                           .Caption = QString("Recipients"),
                                           .Alignment = Qt::AlignRight | Qt::AlignVCenter});
         grid.Column(count).GetText = [&grid, count, recipients](const GridNode& node, QString& text) {
@@ -415,8 +448,8 @@ void TrfmHistoryGrids::BuildColumns()
             else
                 text = who + text;
         };
-        const int type = grid.AddColumn({.Name = "dxgSendLogTaskType", .FieldName = "ExtraInt",
-                                         .Caption = QString("Type")});
+        const int type =
+            grid.AddColumn({.Name = "dxgSendLogTaskType", .FieldName = "ExtraInt", .Caption = QString("Type")});
         grid.Column(type).GetText = [](const GridNode&, QString& text) {
             static const char* const kTypes[] = {"", "Message", "SMS", "Letter"};
             const int value = text.toInt();
@@ -429,21 +462,28 @@ void TrfmHistoryGrids::BuildColumns()
     // The mailing list's history
     {
         DataGrid& grid = *m_grids[kHistory];
-        const int glyph = grid.AddColumn({.Name = "dxgHistoryResultGlyph", .FieldName = "HistoryCode",
-                                          .Caption = QString(), .Kind = ColumnKind::Image, .Width = 22,
+        const int glyph = grid.AddColumn({.Name = "dxgHistoryResultGlyph",
+                                          .FieldName = "HistoryCode",
+                                          .Caption = QString(),
+                                          .Kind = ColumnKind::Image,
+                                          .Width = 22,
                                           .Customizable = false});
         grid.Column(glyph).ImageIndex = [glyph](const GridNode& node) {
             return GetHistoryImageIndex(NodeValueAsInteger(node, glyph));
         };
         addDate(grid, "dxgHistoryDate");
-        const int email = grid.AddColumn({.Name = "dxgHistoryEmail", .FieldName = "Email", .Caption = QString("Email"),
-                                          .Width = 200, .MinimumWidth = 160, .SearchableText = true});
-        const int code = grid.AddColumn({.Name = "dxgHistoryHistoryCode", .FieldName = "HistoryCode",
-                                         .Caption = QString("History"), .Width = 420});
-        const int detail = grid.AddColumn({.Name = "dxgHistoryDetail", .FieldName = "Detail",
-                                           .Caption = QString("Detail"), .OneLine = true});
-        const int detailId = grid.AddColumn({.Name = "dxgHistoryDetailID", .FieldName = "DetailID",
-                                             .Caption = QString("Detail ID")});
+        const int email = grid.AddColumn({.Name = "dxgHistoryEmail",
+                                          .FieldName = "Email",
+                                          .Caption = QString("Email"),
+                                          .Width = 200,
+                                          .MinimumWidth = 160,
+                                          .SearchableText = true});
+        const int code = grid.AddColumn(
+            {.Name = "dxgHistoryHistoryCode", .FieldName = "HistoryCode", .Caption = QString("History"), .Width = 420});
+        const int detail = grid.AddColumn(
+            {.Name = "dxgHistoryDetail", .FieldName = "Detail", .Caption = QString("Detail"), .OneLine = true});
+        const int detailId =
+            grid.AddColumn({.Name = "dxgHistoryDetailID", .FieldName = "DetailID", .Caption = QString("Detail ID")});
         grid.Column(code).GetText = [code, email, detail, detailId](const GridNode& node, QString& text) {
             text = GetHistoryDescription(MakeSmtpAddress(CellString(node, email)), NodeValueAsInteger(node, code),
                                          CellString(node, detail), true, NodeValueAsInteger(node, detailId));
@@ -494,14 +534,12 @@ void TrfmHistoryGrids::BuildMenu()
     };
     popHistoryGrid->addSeparator();
     submenu("actErrorReprocess", {"actErrorEditAndReprocess", "actErrorReprocessAll", "", "actErrorAddToUnsub"});
-    submenu("actDoubleOptReprocess",
-            {"actDoubleOptEdit", "", "actDoubleOptProcess", "actDoubleOptResendConfirmation"});
+    submenu("actDoubleOptReprocess", {"actDoubleOptEdit", "", "actDoubleOptProcess", "actDoubleOptResendConfirmation"});
     submenu("actRemovedReprocess", {"actRemovedRestore", "", "actRemovedRemoveAgain", "actRemovedRemoveFromAll"});
     for (const char* name : {"actHistoryViewMessage", "actSendLogResendMessage", "actSendLogFindRecipients",
                              "actRemovedViewRemoval", "actHistoryViewEntry", "actHistoryEditEntry"})
         add(*popHistoryGrid, name);
-    submenu("actVacationLogMode",
-            {"actVacationLogTurnOn", "actVacationLogTurnOff", "", "actVacationLogSetExpiry"});
+    submenu("actVacationLogMode", {"actVacationLogTurnOn", "actVacationLogTurnOff", "", "actVacationLogSetExpiry"});
     popHistoryGrid->addSeparator();
     add(*popHistoryGrid, "actHistoryCopyRecords");
     add(*popHistoryGrid, "actHistoryCopyAddresses");
@@ -527,10 +565,10 @@ void TrfmHistoryGrids::ConnectControls()
         QLineEdit* Edit;
         int Tab;
     };
-    for (const Find& find : {Find{btnFindError, edtFindError, kErrors}, Find{btnFindOptIn, edtFindOptIn, kOptIn},
-                             Find{btnFindVacation, edtFindVacation, kVacation},
-                             Find{btnFindRemoved, edtFindRemoved, kRemovals}, Find{btnFindMail, edtFindMail, kSendLog},
-                             Find{btnLogSearch, edtLogSearch, kHistory}}) {
+    for (const Find& find :
+         {Find{btnFindError, edtFindError, kErrors}, Find{btnFindOptIn, edtFindOptIn, kOptIn},
+          Find{btnFindVacation, edtFindVacation, kVacation}, Find{btnFindRemoved, edtFindRemoved, kRemovals},
+          Find{btnFindMail, edtFindMail, kSendLog}, Find{btnLogSearch, edtLogSearch, kHistory}}) {
         const int tab = find.Tab;
         connect(find.Button, &QPushButton::clicked, this, [this, tab] { RunFind(tab); });
         connect(find.Edit, &QLineEdit::returnPressed, find.Button, &QPushButton::click);
@@ -918,9 +956,8 @@ void TrfmHistoryGrids::RunFind(int tab)
 
 void TrfmHistoryGrids::NextLogMonth()
 {
-    const std::optional<LogMonth> next =
-        StepLogMonth({cmbLogMonth->currentIndex() + 1, 2000 + cmbLogYear->currentIndex()}, true, 2000,
-                     1999 + cmbLogYear->count());
+    const std::optional<LogMonth> next = StepLogMonth(
+        {cmbLogMonth->currentIndex() + 1, 2000 + cmbLogYear->currentIndex()}, true, 2000, 1999 + cmbLogYear->count());
     if (!next) {
         Beep();
         return;
@@ -932,9 +969,8 @@ void TrfmHistoryGrids::NextLogMonth()
 
 void TrfmHistoryGrids::PreviousLogMonth()
 {
-    const std::optional<LogMonth> previous =
-        StepLogMonth({cmbLogMonth->currentIndex() + 1, 2000 + cmbLogYear->currentIndex()}, false, 2000,
-                     1999 + cmbLogYear->count());
+    const std::optional<LogMonth> previous = StepLogMonth(
+        {cmbLogMonth->currentIndex() + 1, 2000 + cmbLogYear->currentIndex()}, false, 2000, 1999 + cmbLogYear->count());
     if (!previous) {
         Beep();
         return;
@@ -1138,7 +1174,9 @@ void TrfmHistoryGrids::CopySelectedToClipboard(bool addresses)
     const auto column = [grid](const char* name) { return grid->ColumnIndex(name); };
     switch (GetActivePageIndex()) {
     case kErrors: CopyGridRowsToClipboard(*grid, column("dxgErrorsEmail"), -1, false); break;
-    case kOptIn: CopyGridRowsToClipboard(*grid, column("dxgDoubleOptEmail"), column("dxgDoubleOptFullName"), false); break;
+    case kOptIn:
+        CopyGridRowsToClipboard(*grid, column("dxgDoubleOptEmail"), column("dxgDoubleOptFullName"), false);
+        break;
     case kVacation:
         CopyGridRowsToClipboard(*grid, column("dxgVacationEmail"), column("dxgVacationFullName"), false);
         break;
@@ -1181,7 +1219,8 @@ void TrfmHistoryGrids::ExportActivePage()
     case kSendLog: ExportGrid(*grid, {.Key = column("dxgSendLogSenderEmail")}, false); break;
     case kHistory:
         ExportGrid(*grid,
-                   {.Key = column("dxgHistoryEmail"), .Date = column("dxgHistoryDate"),
+                   {.Key = column("dxgHistoryEmail"),
+                    .Date = column("dxgHistoryDate"),
                     .Text = column("dxgHistoryHistoryCode")},
                    true);
         break;
@@ -1201,9 +1240,8 @@ void TrfmHistoryGrids::ClearSelectedRecords()
     if (!HasSelection(true) || tab == kVacation)
         return;
     const QList<qint64> keys = SelectedKeys();
-    if (keys.size() > 1 &&
-        !Confirm(Format("Are you sure you want to clear the %s selected records in the current log?",
-                        FormatThousands(keys.size())))) {
+    if (keys.size() > 1 && !Confirm(Format("Are you sure you want to clear the %s selected records in the current log?",
+                                           FormatThousands(keys.size())))) {
         UpdateToolbar();
         return;
     }

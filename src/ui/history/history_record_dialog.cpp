@@ -37,11 +37,16 @@ TdlgHistoryRecord::TdlgHistoryRecord(QWidget* owner)
 {
     setObjectName("dlgHistoryRecord");
     setWindowTitle("History Record");
-    const std::pair<QWidget*, const char*> names[] = {
-        {lblDateL, "lblDateL"},       {lblDate, "lblDate"},       {lblEmailL, "lblEmailL"},
-        {lblEmail, "lblEmail"},       {lblHistoryL, "lblHistoryL"}, {lblHistory, "lblHistory"},
-        {lnkViewMessage, "lnkViewMessage"}, {btnPrior, "btnPrior"}, {btnNext, "btnNext"},
-        {btnClose, "btnClose"}};
+    const std::pair<QWidget*, const char*> names[] = {{lblDateL, "lblDateL"},
+                                                      {lblDate, "lblDate"},
+                                                      {lblEmailL, "lblEmailL"},
+                                                      {lblEmail, "lblEmail"},
+                                                      {lblHistoryL, "lblHistoryL"},
+                                                      {lblHistory, "lblHistory"},
+                                                      {lnkViewMessage, "lnkViewMessage"},
+                                                      {btnPrior, "btnPrior"},
+                                                      {btnNext, "btnNext"},
+                                                      {btnClose, "btnClose"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(name);
     lblHistory->setWordWrap(true);

@@ -40,13 +40,23 @@ TdlgReprocess::TdlgReprocess(QWidget* owner)
 {
     setObjectName("dlgReprocess");
     setWindowTitle("Reprocess Failure");
-    const std::pair<QWidget*, const char*> names[] = {
-        {lblDate, "lblDate"},       {lblError, "lblError"},     {memDetails, "memDetails"},
-        {cmbAction, "cmbAction"},   {lblEmail, "lblEmail"},     {cmbEmail, "cmbEmail"},
-        {lblGroup, "lblGroup"},     {cmbGroup, "cmbGroup"},     {cmbNewEmail, "cmbNewEmail"},
-        {chkIgnoreRules, "chkIgnoreRules"}, {chkSendAcknowledgement, "chkSendAcknowledgement"},
-        {chkSendDoubleOptIn, "chkSendDoubleOptIn"}, {btnok, "btnok"}, {btnCancel, "btnCancel"},
-        {btnPrior, "btnPrior"},     {btnNext, "btnNext"},       {btnDelete, "btnDelete"}};
+    const std::pair<QWidget*, const char*> names[] = {{lblDate, "lblDate"},
+                                                      {lblError, "lblError"},
+                                                      {memDetails, "memDetails"},
+                                                      {cmbAction, "cmbAction"},
+                                                      {lblEmail, "lblEmail"},
+                                                      {cmbEmail, "cmbEmail"},
+                                                      {lblGroup, "lblGroup"},
+                                                      {cmbGroup, "cmbGroup"},
+                                                      {cmbNewEmail, "cmbNewEmail"},
+                                                      {chkIgnoreRules, "chkIgnoreRules"},
+                                                      {chkSendAcknowledgement, "chkSendAcknowledgement"},
+                                                      {chkSendDoubleOptIn, "chkSendDoubleOptIn"},
+                                                      {btnok, "btnok"},
+                                                      {btnCancel, "btnCancel"},
+                                                      {btnPrior, "btnPrior"},
+                                                      {btnNext, "btnNext"},
+                                                      {btnDelete, "btnDelete"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(name);
 

@@ -57,7 +57,8 @@ protected:
         AddRemoved("deleted@example.com", "Deleted Member", {}, -1, std::nullopt);
         AddSent("Spring Newsletter", 1, true, 1250, DateTime(2026, 3, 16, 9, 0));
         AddSent("Re: question about my order", 1, false, 1, DateTime(2026, 3, 12, 14, 22));
-        AddHistoryRow(14003, "maria.lopez@example.com", "Asked about the spring catalogue", DateTime(2026, 3, 19, 15, 0));
+        AddHistoryRow(14003, "maria.lopez@example.com", "Asked about the spring catalogue",
+                      DateTime(2026, 3, 19, 15, 0));
         dm.DatabaseOpen = true;
     }
 
@@ -189,8 +190,7 @@ TEST_F(HistoryPageTest, EveryHistoryModeShowsItsLogWithTheCommandsOfItsTab)
     DataGrid& vacations = driver.Find<DataGrid>("dxgVacation");
     ASSERT_TRUE(driver.WaitFor([&] { return vacations.RowCount() == 1; }, "the one vacation"));
     // Without its own end the vacation lasts the longest time allowed.
-    EXPECT_EQ(Cell(vacations, 0, "dxgVacationExpiryDate"),
-              QLocale().toString(QDate(2026, 6, 8), QLocale::ShortFormat));
+    EXPECT_EQ(Cell(vacations, 0, "dxgVacationExpiryDate"), QLocale().toString(QDate(2026, 6, 8), QLocale::ShortFormat));
     Shot(driver, "history-vacations.png");
     ClickNode(window.Tree(), dmPendingDoubleOptIn);
     ASSERT_TRUE(driver.WaitFor([&] { return optIns.RowCount() == 2; }, "the opt-ins again"));
@@ -270,8 +270,9 @@ TEST_F(HistoryPageTest, TheReprocessFailureDialogShowsTheRowAndSubmitsItAgainCha
     EXPECT_EQ(dialog.Handled(), 1);
     EXPECT_EQ(Memberships("jane.doe@example.com", news), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_errs WHERE Email = 'jane.doe@exmaple.com'"), 0);
-    EXPECT_EQ(dm.DBQV.QueryValue("SELECT InsertionDate FROM qvn_link l JOIN qvn_main m ON m.\"Index\" = l.UserID "
-                                 "WHERE m.Email = 'jane.doe@example.com'")
+    EXPECT_EQ(dm.DBQV
+                  .QueryValue("SELECT InsertionDate FROM qvn_link l JOIN qvn_main m ON m.\"Index\" = l.UserID "
+                              "WHERE m.Email = 'jane.doe@example.com'")
                   .AsDateTime(),
               DateTime(2026, 3, 18, 9, 12));
 }
@@ -285,8 +286,8 @@ TEST_F(HistoryPageTest, TheHistoryRecordLeadsToTheHistoryOfItsAddress)
     ClickNode(window.Tree(), dmMailingListHistory);
     DataGrid& history = driver.Find<DataGrid>("dxgHistory");
     ASSERT_TRUE(driver.WaitFor([&] { return history.RowCount() == 6; }, "this month's history"));
-    const int row = history.RowOfKey(dm.DBQV.QueryValue("SELECT \"Index\" FROM qvn_hist WHERE HistoryCode = 14003")
-                                         .AsInteger());
+    const int row =
+        history.RowOfKey(dm.DBQV.QueryValue("SELECT \"Index\" FROM qvn_hist WHERE HistoryCode = 14003").AsInteger());
     history.SetFocusedRow(row);
     history.SelectRow(row);
 
@@ -343,15 +344,16 @@ TEST_F(HistoryPageTest, AnOptOutIsEditedForAllGroupsAndAVacationGetsItsEnd)
     EXPECT_EQ(status.Handled(), 1);
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT ExpiryDate FROM qvn_opts WHERE Action = -3").AsDateTime(),
               DateTime(2026, 4, 12));
-    ASSERT_TRUE(driver.WaitFor(
-        [&] { return Cell(vacations, 0, "dxgVacationExpiryDate").startsWith("4/12/2026"); }, "the new end"))
+    ASSERT_TRUE(driver.WaitFor([&] { return Cell(vacations, 0, "dxgVacationExpiryDate").startsWith("4/12/2026"); },
+                               "the new end"))
         << Cell(vacations, 0, "dxgVacationExpiryDate").toStdString();
 }
 
 TEST_F(HistoryPageTest, OnlyTheUsersOwnHistoryIsEditedAndOtherHistoryNeedsAComment)
 {
     const qint64 own = dm.DBQV.QueryValue("SELECT \"Index\" FROM qvn_hist WHERE HistoryCode = 14003").AsInteger();
-    const qint64 system = dm.DBQV.QueryValue("SELECT min(\"Index\") FROM qvn_hist WHERE HistoryCode = 9001").AsInteger();
+    const qint64 system =
+        dm.DBQV.QueryValue("SELECT min(\"Index\") FROM qvn_hist WHERE HistoryCode = 9001").AsInteger();
     // A row that the system wrote opens no dialog.
     EXPECT_FALSE(PromptToEditHistoryEntry(nullptr, static_cast<int>(system)));
 
