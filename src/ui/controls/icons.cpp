@@ -97,7 +97,7 @@ constexpr std::array kToolbarPictures = std::to_array<PictureEntry>({
     {158, "task-complete"},                      // synchronized, validated, customer response
     {159, "arrow-up-double"},                    // strong increase
     {160, "arrow-down-double"},                  // strong decrease
-    {161, "user-none"},                          // group without members
+    {161, "user-others"},                        // group without members
     {162, "user-offline"},                       // group without a new member for three years; hidden members
     {171, "mail-mark-read"},                     // letter, post, SMTP
     {172, "tag"},                                // mail program group names

@@ -1,6 +1,7 @@
 #include "ui/controls/progress_window.h"
 
 #include "foundation/prompts.h"
+#include "ui/controls/application_title.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -213,12 +214,12 @@ void WindowProgressView::HideStatus()
 void WindowProgressView::ShowTitle(const QString& title)
 {
     if (!m_plainTitle)
-        m_plainTitle = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(title);
+        m_plainTitle = ApplicationTitle();
+    SetApplicationTitle(title);
 }
 
 void WindowProgressView::RestoreTitle()
 {
     if (m_plainTitle)
-        QGuiApplication::setApplicationDisplayName(*std::exchange(m_plainTitle, std::nullopt));
+        SetApplicationTitle(*std::exchange(m_plainTitle, std::nullopt));
 }

@@ -3,6 +3,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "platform/program_state.h"
+#include "ui/controls/application_title.h"
 #include "ui/controls/busy_animation.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/controls/path_label.h"
@@ -327,12 +328,12 @@ void RetrievalRunWindows::SetApplicationTitle(const QString& title)
     }
     if (title.isEmpty()) {
         if (m_plainTitle)
-            QGuiApplication::setApplicationDisplayName(*std::exchange(m_plainTitle, std::nullopt));
+            ::SetApplicationTitle(*std::exchange(m_plainTitle, std::nullopt));
         return;
     }
     if (!m_plainTitle)
-        m_plainTitle = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(title);
+        m_plainTitle = ::ApplicationTitle();
+    ::SetApplicationTitle(title);
 }
 
 void RetrievalRunWindows::SetMembershipLine(const QString& text)

@@ -5,7 +5,8 @@
 
 QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationDisplayName("Quorvane");
+    // No display name is set: the desktop would join it to the title of every window, so that a dialog's title
+    // would not read as its caption. The program's title goes with the main window alone (ApplicationTitle).
     // The desktop entry's name, by which a desktop finds the program's icon and groups its windows.
     setDesktopFileName("quorvane");
 }

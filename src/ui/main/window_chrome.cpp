@@ -13,6 +13,7 @@
 #include "platform/program_state.h"
 #include "sending/run_observer.h"
 #include "ui/controls/application_look.h"
+#include "ui/controls/application_title.h"
 #include "ui/controls/form_placement.h"
 #include "ui/controls/progress_window.h"
 #include "ui/controls/ribbon.h"
@@ -182,6 +183,8 @@ void WindowChrome::Build()
     });
     // The desktop session ends: the window closes for good, however close-to-tray is set.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [] { LifeCycle().RequestExit(); });
+    connect(&ApplicationTitleNotifier::Instance(), &ApplicationTitleNotifier::Changed, this,
+            [this] { ShowProgramTitle(); });
     RestoreApplicationTitle();
 }
 
@@ -262,16 +265,21 @@ void WindowChrome::RestoreApplicationTitle()
     // While a progress display is up, the title carries its percentage; it comes back to this when it closes.
     if (IsProgressShown())
         return;
-    // The desktop shows the program's title after each window's own, and the task bar shows the main window's
-    // title. So the main window's caption is the program's title here: the main window's title then reads once, and
-    // every other window names the list after its own title. The application title still names the tray icon.
     const QString caption = m_window.windowTitle();
-    QGuiApplication::setApplicationDisplayName(caption.isEmpty() ? GetApplicationTitle() : caption);
-    // The desktop joined the program's title to the window's when the title was set; set it again to join the new.
-    if (!caption.isEmpty()) {
-        m_window.setWindowTitle(caption + ' ');
-        m_window.setWindowTitle(caption);
-    }
+    SetApplicationTitle(caption.isEmpty() ? GetApplicationTitle() : caption);
+    ShowProgramTitle();
+}
+
+void WindowChrome::ShowProgramTitle()
+{
+    // The task bar shows the main window's title: while the program's title differs from the caption (a progress
+    // display's percentage), the desktop shows it after the caption. The widget's own title stays the caption.
+    QWindow* handle = m_window.windowHandle();
+    if (!handle)
+        return;
+    const QString caption = m_window.windowTitle();
+    const QString title = ApplicationTitle();
+    handle->setTitle(title.isEmpty() || title == caption ? caption : caption + QStringLiteral(" \u2014 ") + title);
 }
 
 // The status bar
@@ -326,6 +334,8 @@ bool WindowChrome::eventFilter(QObject* watched, QEvent* event)
         ShowOutboxStatusText(event->type() == QEvent::HideToParent);
         return false;
     }
+    if (watched == &m_window && event->type() == QEvent::Show)
+        ShowProgramTitle();
     if (event->type() != QEvent::ToolTip)
         return false;
     auto* help = static_cast<QHelpEvent*>(event);

@@ -60,6 +60,8 @@ public:
     void UpdateMainCaption();
     QString GetApplicationTitle() const;
     void RestoreApplicationTitle();
+    /// The main window's title on the desktop: its caption, and the program's title while it differs.
+    void ShowProgramTitle();
 
     /// Remembers the text and shows it, unless the mode shows a selection of its own.
     void SetStatusText(const QString& text);

@@ -156,7 +156,18 @@ MemberSendingPage::MemberSendingPage(OptionsDialogContext& context)
     Bindings().Bind(chkMemberSendingEnabled, options.AllowMemberSending);
     Bindings().Bind(chkMemberSendingSendToSubGroups, options.AlsoSendToSubGroups);
     Bindings().Bind(chkMembersDontSendByDefault, options.DefaultNoMemberSending);
-    Bindings().Bind(cmbMemberSendGroup, options.ForwardingGroup);
+    Bindings().Bind(
+        [this, &options] {
+            // A stored way that the list does not offer routes by the subject, so it shows so; it stays stored as it
+            // is until the user picks another.
+            m_unofferedDestination =
+                options.ForwardingGroup < 0 || options.ForwardingGroup >= cmbMemberSendGroup->count();
+            cmbMemberSendGroup->setCurrentIndex(m_unofferedDestination ? FromSubject : options.ForwardingGroup);
+        },
+        [this, &options] {
+            if (!(m_unofferedDestination && cmbMemberSendGroup->currentIndex() == FromSubject))
+                options.ForwardingGroup = cmbMemberSendGroup->currentIndex();
+        });
     Bindings().BindChoice(
         {rdbUMDForwardAll, rdbUMDSubject, rdbUMDEmailStem},
         [&options] {

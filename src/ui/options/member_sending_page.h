@@ -71,5 +71,6 @@ private:
 
     OptionBindings m_source;
     QString m_shownSendingGroup;
+    bool m_unofferedDestination = false;
     bool m_updating = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/options/other_page.h"
 
+#include "app/email_software.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "foundation/errors.h"
@@ -11,7 +12,6 @@
 #include "incoming/retrieval_accounts.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
-#include "sending/sending_profiles.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/group_tree_combo.h"
 #include "ui/controls/help_viewer.h"
@@ -42,16 +42,6 @@ W* Named(W* widget, const char* name)
 
 constexpr int kResponseGroupsMethod = TMessageTrackingSettings::ResponseGroupsOnly;
 constexpr int kDesktopMailPicture = 80;
-
-/// The main window's e-mail software: the sending profiles that depend on it are worked out anew.
-void SetEmailSoftware(int kind)
-{
-    TEmailSoftwareSetting& setting = Instance<TEmailSoftwareSetting>();
-    if (setting.EmailSoftware == kind)
-        return;
-    Instance<TSendingProfiles>().ResetCache();
-    setting.EmailSoftware = quint8(kind);
-}
 
 QLabel* Buddy(const QString& caption, QWidget* control, QWidget* parent)
 {
@@ -239,7 +229,9 @@ void OtherPage::EmailSoftwareChosen()
 
 void OtherPage::RunSetUpWizard()
 {
-    SetUpWizard(false);
+    // A cancelled wizard wrote nothing: what the user changed on the pages meanwhile stays shown.
+    if (!SetUpWizard(false))
+        return;
     ShowStoredEmailSoftware();
     FollowEmailSoftware(true);
 }

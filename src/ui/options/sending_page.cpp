@@ -16,6 +16,7 @@
 #include "ui/controls/address_combo.h"
 #include "ui/options/isp_limits_page.h"
 #include "ui/options/other_sending_options_dialog.h"
+#include "ui/options/sending_profile_editor.h"
 #include "ui/options/sending_profiles_dialog.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,8 +266,12 @@ void SendingPage::RefreshSendingProfileCombos()
             const int current = SelectedProfileID(combo);
             const QSignalBlocker blocker(combo);
             combo->clear();
-            for (const QString& item : items)
-                combo->addItem(SendingProfileItemCaption(item), item);
+            for (const QString& item : items) {
+                // A profile shows the picture of the method it sends by; the fixed items show none.
+                const int method = SendingProfileItemID(item) > 0 ? SendingProfileItemMethod(item) : -1;
+                combo->addItem(method >= 0 ? SendingMethodIcon(method) : QIcon(), SendingProfileItemCaption(item),
+                               item);
+            }
             SelectProfile(combo, current);
         }
     } catch (const std::exception& error) {

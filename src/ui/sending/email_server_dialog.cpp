@@ -3,12 +3,12 @@
 #include "foundation/prompts.h"
 #include "platform/program_state.h"
 #include "sending/email_server_sender.h"
+#include "ui/controls/application_title.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/sending/send_task_windows.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -155,8 +155,8 @@ void TdlgEmailServer::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_start.isActive() || m_run->Done())
         return;
-    m_previousTitle = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName("Quorvane (Preparing to Send)");
+    m_previousTitle = ApplicationTitle();
+    SetApplicationTitle("Quorvane (Preparing to Send)");
     btnPause->setEnabled(m_host.AllowPause());
     m_start.start();
 }
@@ -209,13 +209,13 @@ void TdlgEmailServer::ProgressChanged(const TEmailServerRunProgress& progress)
     lblTimeRemaining->setText(progress.TimeRemaining);
     lblSpeed->setText(progress.SendSpeed);
     lblSuccessRate->setText(progress.SuccessRate);
-    QGuiApplication::setApplicationDisplayName(progress.ApplicationTitle);
+    SetApplicationTitle(progress.ApplicationTitle);
 }
 
 void TdlgEmailServer::Closed(bool ok)
 {
     if (!m_previousTitle.isNull())
-        QGuiApplication::setApplicationDisplayName(m_previousTitle);
+        SetApplicationTitle(m_previousTitle);
     done(ok ? QDialog::Accepted : QDialog::Rejected);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/sending/send_progress_window.h"
 
 #include "platform/program_state.h"
+#include "ui/controls/application_title.h"
 #include "ui/controls/link_label.h"
 
 #include <QApplication>
@@ -148,8 +149,8 @@ void SendProgressWindow::ShowFigures(const SendProgressDisplay& display)
         pbrSendProgress->setValue(std::clamp(*display.Percent, 0, 100));
     if (display.ApplicationTitle) {
         if (!m_plainTitle)
-            m_plainTitle = QGuiApplication::applicationDisplayName();
-        QGuiApplication::setApplicationDisplayName(*display.ApplicationTitle);
+            m_plainTitle = ApplicationTitle();
+        SetApplicationTitle(*display.ApplicationTitle);
     }
 }
 
@@ -198,5 +199,5 @@ void SendProgressWindow::btnCancelClick(RunState wanted)
 void SendProgressWindow::RestoreTitle()
 {
     if (m_plainTitle)
-        QGuiApplication::setApplicationDisplayName(*std::exchange(m_plainTitle, std::nullopt));
+        SetApplicationTitle(*std::exchange(m_plainTitle, std::nullopt));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Every number that lists, history codes, modes, fields and statuses of the program name.
@@ -33,6 +35,10 @@ TEST(PictureIcons, EveryUsedNumberHasAThemeIconInLightAndDark)
             EXPECT_TRUE(QIcon::hasThemeIcon(name))
                 << number << " " << name.toStdString() << " in " << QIcon::themeName().toStdString();
             EXPECT_FALSE(PictureIcon(number).pixmap(16).isNull()) << number;
+            // Drawn at 16 pixels: a theme icon made only for large sizes is a picture of another kind (an avatar, say).
+            const QList<QSize> sizes = PictureIcon(number).availableSizes();
+            EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [](QSize size) { return size.width() <= 48; }))
+                << number << " " << name.toStdString() << " has no small size";
         }
         for (int index = 0; index < ListCount(ImageList::Buttons); ++index)
             EXPECT_FALSE(ListIcon(ImageList::Buttons, index).pixmap(16).isNull()) << index;

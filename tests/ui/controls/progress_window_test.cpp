@@ -1,4 +1,5 @@
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/application_title.h"
 #include "ui/controls/progress_window.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ protected:
 
 TEST_F(ProgressWindowTest, ShowsTheStepItsShareAndThePercentageInTheTitle)
 {
-    QGuiApplication::setApplicationDisplayName("Quorvane");
+    SetApplicationTitle("Quorvane");
     ShowProgress({.Message = "one step only", .Position = 1, .Total = 1});
     EXPECT_EQ(view.Window(), nullptr);
 
@@ -31,7 +32,7 @@ TEST_F(ProgressWindowTest, ShowsTheStepItsShareAndThePercentageInTheTitle)
     EXPECT_EQ(window.Find<QLabel>("lblmessage").text(), "anna@example.com");
     EXPECT_EQ(window.Find<QProgressBar>("pbrProgress").value(), 25);
     EXPECT_EQ(Window().windowTitle(), "Importing");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane (Importing - 25%)");
+    EXPECT_EQ(ApplicationTitle(), "Quorvane (Importing - 25%)");
 
     clock.Advance(1s);
     SetProgressError();
@@ -42,7 +43,7 @@ TEST_F(ProgressWindowTest, ShowsTheStepItsShareAndThePercentageInTheTitle)
 
     HideProgress();
     EXPECT_EQ(view.Window(), nullptr);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane");
+    EXPECT_EQ(ApplicationTitle(), "Quorvane");
 }
 
 TEST_F(ProgressWindowTest, CancelAsksFirstAndStopsTheOperationOnYes)
@@ -90,7 +91,7 @@ TEST_F(ProgressWindowTest, StaysOutOfSightWhileTheMainWindowIsHidden)
 
 TEST_F(ProgressWindowTest, ASearchShowsItsShareInTheStatusBarAndTheTitle)
 {
-    QGuiApplication::setApplicationDisplayName("Quorvane");
+    SetApplicationTitle("Quorvane");
     QStatusBar statusBar;
     statusBar.showMessage("Ready");
     view.SetStatusBar(&statusBar);
@@ -98,9 +99,9 @@ TEST_F(ProgressWindowTest, ASearchShowsItsShareInTheStatusBarAndTheTitle)
     ShowStatusProgress(40, 100);
     EXPECT_EQ(statusBar.currentMessage(), " Searching - 40%");
     EXPECT_EQ(statusBar.findChild<QProgressBar*>("pbrStatusProgress")->value(), 40);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane (Searching - 40%)");
+    EXPECT_EQ(ApplicationTitle(), "Quorvane (Searching - 40%)");
 
     HideStatusProgress();
     EXPECT_EQ(statusBar.currentMessage(), "");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane");
+    EXPECT_EQ(ApplicationTitle(), "Quorvane");
 }

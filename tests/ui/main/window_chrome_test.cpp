@@ -7,6 +7,7 @@
 #include "platform/command_line.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/application_title.h"
 #include "ui/controls/form_placement.h"
 #include "ui/controls/progress_window.h"
 #include "ui/controls/tray_icon.h"
@@ -132,8 +133,18 @@ TEST_F(WindowChromeListTest, TheCaptionNamesTheListAndTheTitleFollowsTheRecentLi
     window.Display().ShowDisplayMode(dmAllMembers);
     window.Chrome().UpdateMainCaption();
     EXPECT_EQ(window.windowTitle(), "Quorvane  (Mailing List: Club News)");
-    // The main window's title is shown once: it is the program's title that the other windows carry.
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), window.windowTitle());
+    // The main window's caption is the program's title, which the task bar shows once.
+    EXPECT_EQ(ApplicationTitle(), window.windowTitle());
+    window.show();
+    const QString caption = window.windowTitle();
+    ASSERT_TRUE(window.windowHandle());
+    EXPECT_EQ(window.windowHandle()->title(), caption);
+    // A progress display's title joins the caption on the desktop, and goes with it; the caption stays as it is.
+    SetApplicationTitle("Quorvane (Sending - 25%)");
+    EXPECT_EQ(window.windowHandle()->title(), caption + QStringLiteral(" \u2014 Quorvane (Sending - 25%)"));
+    EXPECT_EQ(window.windowTitle(), caption);
+    window.Chrome().RestoreApplicationTitle();
+    EXPECT_EQ(window.windowHandle()->title(), caption);
     EXPECT_EQ(window.Chrome().GetApplicationTitle(), "Quorvane (DB: Club News)");
     RecentDatabases().Paths = {Path("a/")};
     EXPECT_EQ(window.Chrome().GetApplicationTitle(), "Quorvane, Mailing List Management Software");

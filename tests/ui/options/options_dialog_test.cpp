@@ -6,10 +6,14 @@
 #include "foundation/ini_file.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/registry.h"
+#include "foundation/settings/mail_program_settings.h"
+#include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
 #include "incoming/retrieval_accounts.h"
 #include "members/group_editing.h"
 #include "platform/program_state.h"
+#include "sending/all_sending_profiles.h"
+#include "sending/sending_profiles.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
@@ -18,14 +22,20 @@
 #include "ui/options/options_dialog.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -155,6 +165,9 @@ TEST_F(OptionsDialogTest, ShowingLoadsEveryPageOnceThenSetsTheFlagBeforeTheEnabl
     EXPECT_FALSE(on.isEmpty());
     EXPECT_FALSE(off.isEmpty());
     EXPECT_NE(on, off);
+    // Both are drawn, from the theme or its stand-in.
+    EXPECT_FALSE(tabs.tabIcon(3).pixmap(16).isNull());
+    EXPECT_FALSE(tabs.tabIcon(6).pixmap(16).isNull());
     for (int tab : {0, 1, 2, 4, 5, 7, 8, 9, 10, 11})
         EXPECT_TRUE(tabs.tabIcon(tab).isNull()) << tab;
     EXPECT_TRUE(window.SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/options-tabs.png"));
@@ -522,6 +535,68 @@ TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
         });
         Instance<CommandDialogs>().Options(page, only);
     }
+}
+
+TEST_F(RealOptionsDialog, TheWizardOfTheOtherPageShowsItsChoicesOnEveryPageAndOkKeepsThem)
+{
+    // Separate messages before, so that the wizard's several hidden addresses change the count.
+    Instance<TSendingSettings>().MessageRecipientCount = 1;
+    ASSERT_TRUE(SaveAllSettings());
+    // The wizard switched the only mailbox off.
+    prompts.Expect("You do not have any active retrieval accounts", Answer::Yes);
+    const ExpectedDialog dialog([](WindowDriver& options) {
+        options.Find<QTabWidget>("pgcOptions").setCurrentIndex(int(Index::Other));
+        const ExpectedDialog wizard([](WindowDriver& steps) {
+            steps.Tick("rbEmailNone");
+            steps.Click("btnNext");
+            steps.Tick("rbRetrieveNone");
+            steps.Click("btnNext");
+            steps.Tick("rbSendSMTP");
+            steps.Click("btnNext");
+            steps.Type("edtSMTPServer", "smtp.new.example.org");
+            steps.Click("btnNext");
+            steps.Type("edtSenderName", "Village News");
+            steps.Type("edtReplyAddress", "news@new.example.org");
+            steps.Tick("rbMultipleRecipients");
+            steps.Type("edtDefaultToAddress", "Readers <readers@new.example.org>");
+            steps.Click("btnNext");
+            steps.Click("btnFinish");
+        });
+        options.Click("btnEmailWizard");
+        EXPECT_EQ(wizard.Handled(), 1);
+
+        // Every control that shows what the wizard wrote shows it now.
+        const int admin = Instance<TSendingProfiles>().GetStoredRoleProfileID(SendingRole::Administrator);
+        EXPECT_EQ(options.Find<QComboBox>("cmbEmailSoftware").currentData().toInt(), int(EmailSoftwareKind::None));
+        EXPECT_TRUE(options.Find<QRadioButton>("rdbEmailMultipleRecipients").isChecked());
+        EXPECT_EQ(options.Find<QSpinBox>("spnEmailMultipleRecipientsCount").value(), 50);
+        EXPECT_EQ(options.Find<QComboBox>("cmbToAddress").currentText(), "Readers <readers@new.example.org>");
+        EXPECT_EQ(SendingProfileItemID(options.Find<QComboBox>("cmbAdminSendingProfile").currentData().toString()),
+                  admin);
+        EXPECT_FALSE(options.Find<QCheckBox>("chkAutomatedSendMethodEnabled").isChecked());
+        const auto& accounts = options.Find<QListWidget>("cbxRetrievalAccounts");
+        ASSERT_EQ(accounts.count(), 1);
+        EXPECT_EQ(accounts.item(0)->checkState(), Qt::Unchecked) << "the mailbox is read no more";
+        EXPECT_EQ(options.Find<QLineEdit>("edtMemberSendingAccount").text(), "None");
+        options.Click("btnOK");
+    });
+    ShowOptionsDialog(int(Index::Sending), false);
+    EXPECT_EQ(dialog.Handled(), 1);
+
+    // What the next start reads.
+    Instance<TSendingProfiles>() = {};
+    Instance<TRetrievalAccounts>().Clear();
+    LoadAllSettings(false);
+    EXPECT_EQ(Instance<TEmailSoftwareSetting>().EmailSoftware, quint8(EmailSoftwareKind::None));
+    EXPECT_EQ(Instance<TSendingSettings>().MessageRecipientCount, 50);
+    EXPECT_EQ(Instance<TProgramSettings>().DefaultToAddress.GetDisplayText(), "Readers <readers@new.example.org>");
+    TSendingProfiles& profiles = Instance<TSendingProfiles>();
+    const TSendingProfile profile = profiles.GetProfile(SendingRole::Administrator);
+    EXPECT_EQ(profile.SendingMethod, MethodNumber(SendingMethod::Smtp));
+    EXPECT_EQ(profile.SmtpSettings.Host, "smtp.new.example.org");
+    EXPECT_EQ(profile.Sender.GetAddress(), "news@new.example.org");
+    EXPECT_EQ(profiles.GetStoredRoleProfileID(SendingRole::Automated), kNoProfileID);
+    EXPECT_FALSE(Instance<TRetrievalAccounts>().GetDefaultAccount().Enabled);
 }
 
 TEST_F(RealOptionsDialog, EveryPageFitsTheScreen)

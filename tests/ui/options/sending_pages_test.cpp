@@ -17,6 +17,7 @@
 #include "ui/options/isp_limits_page.h"
 #include "ui/options/member_sending_page.h"
 #include "ui/options/sending_page.h"
+#include "ui/options/sending_profile_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -440,6 +441,28 @@ TEST_F(SendingPagesTest, TheSendingGroupMustBeOneGroupAndTheDefaultGroupMayBeAll
     EXPECT_EQ(members.MemberSendingDefaultGroup, "All Groups");
 }
 
+TEST_F(SendingPagesTest, ADestinationWayNotOfferedShowsAsTheSubjectWayAndStaysUntilAnotherIsPicked)
+{
+    auto& members = Instance<TMemberSendingOptions>();
+    members.AllowMemberSending = true;
+    members.ForwardingGroup = 4;
+    {
+        TestOptionsDialog dialog;
+        dialog.Open();
+        auto& page = dialog.Get<MemberSendingPage>(OptionsPageIndex::MemberSending);
+        // Messages are routed by their subject then, and the subject's sub-group box follows.
+        EXPECT_EQ(page.cmbMemberSendGroup->currentIndex(), 0);
+        EXPECT_EQ(page.chkMemberSendingSendToSubGroups->isEnabled(), Instance<TDatabaseSettings>().AllowSubGroups);
+        ASSERT_TRUE(dialog.Ok()) << int(dialog.StoppedAt().value_or(OptionsCheck(-1)));
+        EXPECT_EQ(members.ForwardingGroup, 4);
+    }
+    TestOptionsDialog dialog;
+    dialog.Open();
+    dialog.Get<MemberSendingPage>(OptionsPageIndex::MemberSending).cmbMemberSendGroup->setCurrentIndex(3);
+    ASSERT_TRUE(dialog.Ok()) << int(dialog.StoppedAt().value_or(OptionsCheck(-1)));
+    EXPECT_EQ(members.ForwardingGroup, 3);
+}
+
 TEST_F(SendingPagesTest, ModerationTurnsOnTheAcceptanceBoxOrStops)
 {
     auto& members = Instance<TMemberSendingOptions>();
@@ -458,10 +481,21 @@ TEST_F(SendingPagesTest, ModerationTurnsOnTheAcceptanceBoxOrStops)
 TEST_F(SendingPagesTest, ScreenshotsOfThePages)
 {
     AddProfile(SendingMethod::Smtp, "Office");
+    AddProfile(SendingMethod::BuiltInSmtpServer, "Direct");
     Instance<TSendingRestrictions>().CountRestrictionEnabled = true;
     TestOptionsDialog dialog;
     dialog.Open();
     WindowDriver window(dialog.Dialog());
+    // Each profile shows its method's picture, in both combos.
+    auto& sending = dialog.Get<SendingPage>(OptionsPageIndex::Sending);
+    for (QComboBox* combo : {sending.cmbAdminSendingProfile, sending.cmbAutomatedSendingProfile}) {
+        QStringList pictures;
+        for (int i = 0; i < combo->count(); ++i)
+            if (SendingProfileItemID(combo->itemData(i).toString()) > 0)
+                pictures << (combo->itemIcon(i).isNull() ? QString("none") : combo->itemIcon(i).name());
+        EXPECT_EQ(pictures, QStringList({SendingMethodIcon(MethodNumber(SendingMethod::Smtp)).name(),
+                                         SendingMethodIcon(MethodNumber(SendingMethod::BuiltInSmtpServer)).name()}));
+    }
     for (auto [index, name] : {std::pair{OptionsPageIndex::Sending, "options-sending.png"},
                                {OptionsPageIndex::IspLimits, "options-isp-limits.png"}}) {
         dialog.ActivatePage(index);

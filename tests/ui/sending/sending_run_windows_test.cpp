@@ -1,5 +1,6 @@
 #include "foundation/settings/sending_settings.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/application_title.h"
 #include "ui/sending/send_error_dialog.h"
 #include "ui/sending/send_log_window.h"
 #include "ui/sending/send_progress_window.h"
@@ -113,11 +114,11 @@ TEST_F(SendingRunWindowsTest, TheCountdownSitsAcrossTheLowerEdgeOfTheProgressWin
 
 TEST_F(SendingRunWindowsTest, TheProgressWindowShowsTheFiguresAndAsksBeforeItPauses)
 {
-    QGuiApplication::setApplicationDisplayName("Quorvane");
+    SetApplicationTitle("Quorvane");
     windows.OpenProgress();
     SendProgressWindow& progress = *windows.ProgressWindow();
     WindowDriver window(progress);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane (Preparing to Send)");
+    EXPECT_EQ(ApplicationTitle(), "Quorvane (Preparing to Send)");
     EXPECT_EQ(window.Find<QLabel>("lblSuccessRate").text(), "Preparing...");
     EXPECT_FALSE(window.Has("btnShowRecipients") && window.Find<QWidget>("btnShowRecipients").isVisible());
 
@@ -135,7 +136,7 @@ TEST_F(SendingRunWindowsTest, TheProgressWindowShowsTheFiguresAndAsksBeforeItPau
     EXPECT_EQ(window.Find<QLabel>("lblSubjectCaption").text(), "Name:");
     EXPECT_EQ(window.Find<QProgressBar>("pbrSendProgress").value(), 25);
     EXPECT_EQ(window.Find<QLabel>("lblTimeRemaining").text(), "Preparing...");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane (Sending - 25%)");
+    EXPECT_EQ(ApplicationTitle(), "Quorvane (Sending - 25%)");
     Screenshot(progress, "send-progress.png");
 
     prompts.Expect("pause delivery of your messages", Answer::No);
@@ -154,7 +155,7 @@ TEST_F(SendingRunWindowsTest, TheProgressWindowShowsTheFiguresAndAsksBeforeItPau
 
     windows.CloseProgress();
     EXPECT_EQ(windows.ProgressWindow(), nullptr);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quorvane");
+    EXPECT_EQ(ApplicationTitle(), "Quorvane");
 }
 
 TEST_F(SendingRunWindowsTest, PauseIsOffWhereTheRunCannotPause)
