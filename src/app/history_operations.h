@@ -27,18 +27,10 @@ struct ReprocessingConfirmation {
     int ActionType = 1;  ///< 1 subscribe, -1 removal.
 };
 
-/// "Specify Vacation Status": on or off, and until when.
-struct VacationStatusChoice {
-    bool On = true;
-    DateTime Expiry;
-};
-
-/// The dialogs that the operations ask through, which other windows provide. Unfilled, the reprocessing is
-/// confirmed with a plain question, and the vacation status cannot be chosen.
+/// The dialog that the operations ask through, which another window provides. Unfilled, the reprocessing is
+/// confirmed with a plain question.
 struct HistoryOperationDialogs {
     std::function<bool(const ReprocessingConfirmation& confirmation)> ConfirmReprocessing;
-    std::function<std::optional<VacationStatusChoice>(const QString& address, qint64 count, DateTime expiry)>
-        PromptVacationStatus;
 };
 
 /// Asks through HistoryOperationDialogs, or with a Yes/No question when nothing is connected.

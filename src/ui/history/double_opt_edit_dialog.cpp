@@ -9,6 +9,7 @@
 #include "ui/controls/date_time_picker.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/group_tree_combo.h"
+#include "ui/main/member_action_handlers.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -96,14 +97,18 @@ TdlgVacationStatus::TdlgVacationStatus(QWidget* owner, const QString& address, q
     connect(btnButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-std::optional<VacationStatusChoice> PromptVacationStatus(QWidget* owner, const QString& address, qint64 count,
+std::optional<VacationExpiryChoice> PromptVacationStatus(QWidget* owner, const QString& address, qint64 count,
                                                          DateTime expiry)
 {
-    if (const auto& dialog = Instance<HistoryOperationDialogs>().PromptVacationStatus)
-        return dialog(address, count, expiry);
+    if (const auto& dialog = Instance<MemberCommandWindows>().VacationStatus) {
+        VacationStatusChoice choice{.Address = address, .Count = count, .Expiry = expiry, .OnVacation = true};
+        if (!dialog(choice))
+            return std::nullopt;
+        return VacationExpiryChoice{.On = choice.OnVacation, .Expiry = choice.Expiry};
+    }
     TdlgVacationStatus dialog(owner, address, count);
     dialog.dtpExpiry->setDate((expiry.IsZero() ? Today().AddDays(7) : expiry).Date());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return VacationStatusChoice{.On = dialog.rbOn->isChecked(), .Expiry = DateTime(dialog.dtpExpiry->date())};
+    return VacationExpiryChoice{.On = dialog.rbOn->isChecked(), .Expiry = DateTime(dialog.dtpExpiry->date())};
 }

@@ -34,9 +34,15 @@ public:
 /// True on OK, with the choice changed.
 bool PromptToEditDoubleOptRecipient(QWidget* owner, bool optOut, DoubleOptEditChoice& choice);
 
+/// On or off, and until when.
+struct VacationExpiryChoice {
+    bool On = true;
+    DateTime Expiry;
+};
+
 /// "Specify Vacation Status" for the current row's address and the selected count; nothing when cancelled. Asks
-/// through HistoryOperationDialogs when a window is connected there, else with a small dialog of its own.
-std::optional<VacationStatusChoice> PromptVacationStatus(QWidget* owner, const QString& address, qint64 count,
+/// through the member commands' vacation dialog when one is provided, else with a small dialog of its own.
+std::optional<VacationExpiryChoice> PromptVacationStatus(QWidget* owner, const QString& address, qint64 count,
                                                          DateTime expiry);
 
 class TdlgVacationStatus : public QDialog {

@@ -1368,7 +1368,7 @@ void TrfmHistoryGrids::SetVacationExpiryOfSelected()
     if (keys.isEmpty())
         return;
     Table& pending = TabTable(kVacation);
-    const std::optional<VacationStatusChoice> choice =
+    const std::optional<VacationExpiryChoice> choice =
         PromptVacationStatus(window(), pending.Get(Pending::Email), keys.size(), pending.Get(Pending::ExpiryDate));
     if (!choice)
         return;
