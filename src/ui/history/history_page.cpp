@@ -649,6 +649,17 @@ void TrfmHistoryGrids::ReleaseDataSources()
         m_grids[tab]->SetCursor(nullptr);
         m_bound[tab] = false;
     }
+    // The other users of the history cursor find it in its usual order.
+    if (m_historyOrdered) {
+        m_historyOrdered = false;
+        try {
+            Table& history = TabTable(kHistory);
+            if (history.Active() && history.IndexName() == QStringLiteral("ByDate"))
+                history.SetIndexName({});
+        } catch (const std::exception& error) {
+            AddToDebugLog("ReleaseDataSources", "Error: %s", ErrorText(error));
+        }
+    }
 }
 
 void TrfmHistoryGrids::Leave()
@@ -668,6 +679,13 @@ void TrfmHistoryGrids::BindTab(int tab)
         m_bound[kVacation] = false, m_grids[kVacation]->SetCursor(nullptr);
     if (tab == kVacation)
         m_bound[kOptIn] = false, m_grids[kOptIn]->SetCursor(nullptr);
+    // The history shows the newest first. Its filters are of dates and codes, which the date index serves in this
+    // order, so that a month of a long history opens by reading a screenful instead of sorting the month.
+    if (tab == kHistory && grid.SortedColumn() < 0 && table.IndexName().isEmpty()) {
+        table.SetIndexName(QStringLiteral("ByDate"));
+        grid.SetColumnSorting(grid.ColumnIndex("dxgHistoryDate"), ColumnSort::Descending);
+        m_historyOrdered = true;
+    }
     grid.SetCursor(&table);
     m_bound[static_cast<size_t>(tab)] = true;
 }

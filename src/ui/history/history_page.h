@@ -141,6 +141,8 @@ private:
     bool m_shown = false;
     bool m_showingCurrentMonth = false;
     bool m_filtering = false;
+    /// The page ordered the history cursor by date, and puts its order back when it lets go of it.
+    bool m_historyOrdered = false;
 };
 
 /// Puts the history page and its commands behind the main window's interfaces.
