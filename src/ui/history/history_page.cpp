@@ -654,7 +654,7 @@ void TrfmHistoryGrids::ReleaseDataSources()
         m_historyOrdered = false;
         try {
             Table& history = TabTable(kHistory);
-            if (history.Active() && history.IndexName() == QStringLiteral("ByDate"))
+            if (history.Active() && history.IndexFieldNames() == QStringLiteral("Date"))
                 history.SetIndexName({});
         } catch (const std::exception& error) {
             AddToDebugLog("ReleaseDataSources", "Error: %s", ErrorText(error));
@@ -679,10 +679,12 @@ void TrfmHistoryGrids::BindTab(int tab)
         m_bound[kVacation] = false, m_grids[kVacation]->SetCursor(nullptr);
     if (tab == kVacation)
         m_bound[kOptIn] = false, m_grids[kOptIn]->SetCursor(nullptr);
-    // The history shows the newest first. Its filters are of dates and codes, which the date index serves in this
-    // order, so that a month of a long history opens by reading a screenful instead of sorting the month.
-    if (tab == kHistory && grid.SortedColumn() < 0 && table.IndexName().isEmpty()) {
-        table.SetIndexName(QStringLiteral("ByDate"));
+    // The history shows the newest first, by its date index. Its filters are of dates and codes, which the date index
+    // serves in this order, so that a month of a long history opens by reading a screenful instead of sorting the
+    // month.
+    if (tab == kHistory && grid.SortedColumn() < 0 && table.IndexName().isEmpty() &&
+        table.IndexFieldNames().isEmpty()) {
+        table.SetIndexFieldNames(QStringLiteral("Date"));
         grid.SetColumnSorting(grid.ColumnIndex("dxgHistoryDate"), ColumnSort::Descending);
         m_historyOrdered = true;
     }
