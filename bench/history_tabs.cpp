@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "store/database.h"
+#include "store/dialect.h"
 #include "tests/support/member_list.h"
 #include "ui/controls/data_grid.h"
 #include "ui/history/history_page.h"
@@ -106,9 +107,13 @@ Figures Measure(const QString& folder, qint64 members, qint64 historyRows)
                                 }));
             }
             figures.Tabs[tab] = best;
-            const QString name = HistoryTabTable(tab).TableName();
-            figures.Counts[tab] =
-                BestSeconds(kRuns, [&] { dm.DBQV.QueryValue(QString("SELECT COUNT(*) FROM \"%1\"").arg(name)); });
+            // The reference: one count of the rows that the tab shows, by its filter.
+            const Table& table = HistoryTabTable(tab);
+            const TranslatedStatement where =
+                TranslateFilter(table.Filtered() ? table.Filter() : QString(), table.Layout());
+            const QString sql = QString("SELECT COUNT(*) FROM \"%1\"").arg(table.TableName()) +
+                                (where.Sql.isEmpty() ? QString() : " WHERE " + where.Sql);
+            figures.Counts[tab] = BestSeconds(kRuns, [&] { dm.DBQV.QueryValue(sql, where.Values); });
         }
 
         // A domain that a thousandth of the addresses have, found by the part of its name.

@@ -23,6 +23,7 @@
 #include "members/history_filters.h"
 #include "members/history_import.h"
 #include "members/history_sentences.h"
+#include "members/member_search.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "ui/controls/ask_email_list_dialog.h"
@@ -664,8 +665,8 @@ void TrfmHistoryGrids::ReleaseDataSources()
 
 void TrfmHistoryGrids::Leave()
 {
-    // The page's filters run as the grid reads; nothing runs between reads, so there is nothing to stop.
-    SetProcessingCancelled(false);
+    // A member search of the history that is still running stops with the page.
+    SetSearchCancelled(true, false);
 }
 
 void TrfmHistoryGrids::BindTab(int tab)
@@ -809,6 +810,12 @@ void TrfmHistoryGrids::RenewCount(int tab)
 {
     try {
         Table& table = TabTable(tab);
+        const DataGrid& grid = *m_grids[static_cast<size_t>(tab)];
+        // A grid that has just read its rows counted them already: a long log is not counted twice.
+        if (m_bound[static_cast<size_t>(tab)] && !grid.IsUpdating() && grid.Cursor() == &table) {
+            m_counts[static_cast<size_t>(tab)] = grid.Rows().RecordCount();
+            return;
+        }
         m_counts[static_cast<size_t>(tab)] = table.Active() ? table.RecordCount() : 0;
     } catch (const std::exception&) {
         m_counts[static_cast<size_t>(tab)] = 0;
