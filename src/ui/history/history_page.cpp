@@ -431,13 +431,20 @@ void TrfmHistoryGrids::BuildColumns()
         grid.AddColumn({.Name = "dxgSendLogSubject",
                         .FieldName = "Subject",
                         .Caption = QString("Subject"),
+                        .Width = 220,
+                        .MinimumWidth = 160,
                         .SearchableText = true});
-        grid.AddColumn({.Name = "dxgSendLogSenderEmail", .FieldName = "SenderEmail", .Caption = QString("Sender")});
+        grid.AddColumn({.Name = "dxgSendLogSenderEmail",
+                        .FieldName = "SenderEmail",
+                        .Caption = QString("Sender"),
+                        .Width = 180,
+                        .MinimumWidth = 140});
         const int recipients = grid.AddColumn(
             {.Name = "dxgSendLogRecipientStr", .FieldName = "Recipients", .Caption = QString("Recipients")});
         const int count = grid.AddColumn({.Name = "dxgSendLogRecipientCount",
                                           .FieldName = "RecipientCount",
                                           .Caption = QString("Recipients"),
+                                          .Width = 90,
                                           .Alignment = Qt::AlignRight | Qt::AlignVCenter});
         grid.Column(count).GetText = [&grid, count, recipients](const GridNode& node, QString& text) {
             GridNumberColumnGetText(count, node, text);
