@@ -484,7 +484,7 @@ bool SendMailingList(const MailingListMail& mail)
             subject += ", Group: \"" + mail.Group + '"';
     }
     const QString body = Format("Database: %s\r\nGroup: %s\r\nDate: %s", databaseName, group,
-                                DateTimeText(DateTextKind::ShortDateTime, 0, {}, Now(), false));
+                                DateTimeText(DateTextKind::ShortDateTime, 0, u" ", Now(), false));
 
     QStringList addresses = SplitAddressCommaText(mail.EmailList);
     if (addresses.isEmpty())

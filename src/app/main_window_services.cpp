@@ -84,10 +84,17 @@ AddHistoryChoice MainWindowDialogs::ShowAddHistoryDialog(const QString&, const Q
     return {};
 }
 
-bool MainWindowDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest&)
+bool MainWindowDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest& request)
 {
+    if (const auto& show = Instance<ProcessAddressesWindow>().Show)
+        return show(request);
     NotAvailable("The add and remove addresses window");
     return false;
+}
+
+bool MainWindowDialogs::ProvidesProcessAddresses() const
+{
+    return bool(Instance<ProcessAddressesWindow>().Show);
 }
 
 void MainWindowDialogs::RunMemberBatchAction(int action, const AddHistoryChoice&)

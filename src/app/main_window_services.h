@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The small routines that request handling, the timers, the sending engine and the member windows ask of the main
 // window: address and name helpers, the maker's excluded mail domain, the confirmation of automated actions, the
 // default groups, and the entry points of the member edit, add-history, address, import and export windows.
@@ -39,6 +41,12 @@ struct ProcessAddressesRequest {
     bool PasteFromClipboard = false;  ///< The dialog pastes the clipboard's addresses at once.
 };
 
+/// The add/remove addresses dialog, which its window fills; MainWindowDialogs opens it by default, so that it shows
+/// whichever window provides the member dialogs.
+struct ProcessAddressesWindow {
+    std::function<bool(const ProcessAddressesRequest& request)> Show;
+};
+
 /// The add-history dialog's choice.
 struct AddHistoryChoice {
     bool Accepted = false;
@@ -63,7 +71,7 @@ public:
     /// Whether a window provides the dialogs above; the commands that open one that is missing are hidden.
     virtual bool ProvidesMemberEdit() const { return false; }
     virtual bool ProvidesAddHistory() const { return false; }
-    virtual bool ProvidesProcessAddresses() const { return false; }
+    virtual bool ProvidesProcessAddresses() const;
 
     /// The member grid: the number of selected rows and one of the selected members' names.
     virtual int SelectedMemberCount() { return 0; }

@@ -40,6 +40,8 @@ const SettingKey<PS> kProgramKeys[] = {
     {"Defaults", "FindDlgGroupSearchText", &PS::FindDlgGroupSearchText},
     {"Defaults", "SendingGraphInInfoMode", &PS::SendingGraphInInfoMode},
     {"Defaults", "MapZoomLevel", &PS::MapZoomLevel},
+    {"Defaults", "MapSearchURL", &PS::MapSearchURL},
+    {"Defaults", "MapViewURL", &PS::MapViewURL},
     {"Defaults", "DefaultAddHistoryType", &PS::DefaultAddHistoryType},
     {"Defaults", "ModePanelWidth", &PS::ModePanelWidth},
     {"Defaults", "PropertiesPanelWidth", &PS::PropertiesPanelWidth},

@@ -56,6 +56,10 @@ struct TProgramSettings {
     QString FindDlgGroupSearchText;
     bool SendingGraphInInfoMode = false;
     int MapZoomLevel = 0;
+    /// The member map's provider: the address search, which the address is appended to, and the map view that
+    /// shows a place. Both are open services that need no key.
+    QString MapSearchURL = "https://nominatim.openstreetmap.org/search?format=json&limit=1&q=";
+    QString MapViewURL = "https://www.openstreetmap.org/export/embed.html";
     int DefaultAddHistoryType = 14012;
     int ModePanelWidth = kDesignedModePanelWidth;
     int PropertiesPanelWidth = kDesignedPropertiesPanelWidth;

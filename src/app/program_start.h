@@ -59,6 +59,12 @@ public:
     virtual void RepaintGroupTree() {}
     /// Selects the current mode-tree node again, as after a click on it.
     virtual void ReselectCurrentMode() {}
+    /// Sets the search panel to look for the value in the field of that caption, by "contains" or "is", and shows the
+    /// search mode; with run the search runs at once.
+    virtual void SearchMailingList(const QString& /*fieldCaption*/, const QString& /*value*/, bool /*contains*/,
+                                   bool /*run*/)
+    {
+    }
 
     /// The active window is the main window, the sending summary, or none at all (nobody is watching).
     virtual bool ActiveFormIsMainWindow() { return true; }

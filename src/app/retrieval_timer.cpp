@@ -1,6 +1,7 @@
 #include "app/retrieval_timer.h"
 
 #include "app/automated_sending.h"
+#include "app/database_maintenance.h"
 #include "app/main_window_services.h"
 #include "app/parameter_services.h"
 #include "app/program_start.h"
@@ -395,8 +396,7 @@ bool UserRecentlyActive()
 
 void AutomaticWorkWindow::PerformAutomaticOptimization()
 {
-    SaveAllSettings();
-    OptimizeDatabase(false, true);
+    ::PerformAutomaticOptimization();
 }
 
 void ConnectAutomaticTimers()

@@ -15,7 +15,7 @@ const QString kStarLine(87, '*');
 
 QString DefaultDateTimeText()
 {
-    return DateTimeText(DateTextKind::ShortDateTime, 0, u"", Now(), true);
+    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", Now(), true);
 }
 
 /// The folder and name with "-yyyy-mm-dd" before the extension, made free with a number.

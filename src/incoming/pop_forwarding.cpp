@@ -19,7 +19,7 @@ constexpr int kDeliveryFailureHistory = -102;
 QString Banner(const TSmtpAddress& sender, DateTime date)
 {
     return Format("*** Message forwarded at %s from QVN POP Account (Sender: %s) ***",
-                  DateTimeText(DateTextKind::ShortDateTime, 0, u"", date, false), sender.GetDisplayText());
+                  DateTimeText(DateTextKind::ShortDateTime, 0, u" ", date, false), sender.GetDisplayText());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ CommandReply RunSwitchCommand(const QString& names, const SwitchReplies& replies
 
 QString DateTimeOf(DateTime moment)
 {
-    return DateTimeText(DateTextKind::ShortDateTime, 0, {}, moment, false);
+    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, false);
 }
 
 QString CountAndLastDate(int count, DateTime last)

@@ -38,7 +38,7 @@ std::optional<DateTime> Cutoff(int months)
 
 QString DefaultDateTimeText(DateTime moment)
 {
-    return DateTimeText(DateTextKind::ShortDateTime, 0, u"", moment, true);
+    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, true);
 }
 
 /// A CSV value: in double quotes, with each inner double quote doubled so that the line reads back whole.
@@ -297,6 +297,25 @@ bool DeleteOldSendLogs(int months)
     } catch (const std::exception& error) {
         ShowFailure("An error was encountered deleting your sending log files: ", error);
         return false;
+    }
+}
+
+bool DeleteOldErrorRecords(int months)
+{
+    SetProcessingCancelled(false);
+    const ProgressScope progress;
+    try {
+        Table& errors = dmQV().tblErrors;
+        errors.SetFiltered(false);
+        errors.SetIndexName({});
+        return DeleteOldRows(
+            errors, {.Caption = "Deleting Error Records",
+                     .Message = [](qint64 n) { return Format("Deleting old error record %s", FormatThousands(n)); },
+                     .DateColumn = ProcessingError::Date,
+                     .Cutoff = Cutoff(months)});
+    } catch (const std::exception& error) {
+        ShowFailure("An error was encountered deleting your error records: ", error);
+        return !ProcessingCancelled();
     }
 }
 

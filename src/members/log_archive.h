@@ -9,6 +9,9 @@
 /// them, then deletes the old processing errors. A row is deleted only once its line is safely on disk.
 bool ArchiveHistory(int months);
 bool DeleteOldSendLogs(int months);
+/// Deletes the processing errors older than the months, oldest first. An error is shown and the maintenance goes on:
+/// false only when the user cancelled.
+bool DeleteOldErrorRecords(int months);
 bool DeleteOldStatistics(int months);
 /// The statistics cursor unfiltered and in date order.
 void ResetStatisticsTable();

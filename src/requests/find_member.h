@@ -1,7 +1,10 @@
 #pragma once
 
+#include "store/value.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Finding one member by up to four field criteria, for the "Find Member" dialog and the main window's quick find.
 // The members table is moved to the first member that matches; when none does and the criterion is an address, the
@@ -30,7 +33,8 @@ bool QuickFindMember(const QString& text);
 
 /// The SQL form of the criteria, which the search runs when a locate cannot do it.
 struct FindConditions {
-    QString Condition;  ///< The conditions, joined by " OR " in quick mode and " AND " otherwise.
+    QString Condition;    ///< The conditions, joined by " OR " in quick mode and " AND " otherwise.
+    QList<Value> Params;  ///< The values of the condition's places, in order.
     QStringList KeyFields;
     QList<QString> KeyValues;
     bool CustomFieldSearch = false;

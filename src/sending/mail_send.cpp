@@ -55,7 +55,7 @@ bool IsSmtpMethod(int method)
 
 QString NowText()
 {
-    return DateTimeText(DateTextKind::ShortDateTime, 0, u"", Now(), true);
+    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", Now(), true);
 }
 
 QString BareAddress(const QString& text)

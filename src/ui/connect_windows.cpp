@@ -8,28 +8,59 @@
 #include "ui/controls/group_tree_combo.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
+#include "ui/database/list_properties_dialog.h"
 #include "ui/database/open_database_dialog.h"
+#include "ui/database/optimize_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/import_wizard.h"
 #include "ui/history/history_page.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
+#include "ui/incoming/process_addresses_dialog.h"
 #include "ui/main/check_for_updates_dialog.h"
+#include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/splash_window.h"
-#include "ui/options/options_dialog.h"
 #include "ui/main/window_state.h"
-#include "ui/options/setup_wizard.h"
+#include "ui/members/address_update_dialog.h"
+#include "ui/members/find_member_dialog.h"
+#include "ui/members/member_confirm_overwrite_dialog.h"
+#include "ui/members/removal_confirmation_dialog.h"
+#include "ui/members/replace_dialog.h"
+#include "ui/members/phone_call_dialog.h"
+#include "ui/members/vacation_status_dialog.h"
+#include "ui/options/options_dialog.h"
 #include "ui/options/sending_profile_editor.h"
+#include "ui/options/setup_wizard.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_summary_dialog.h"
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/sending_run_windows.h"
+#include "ui/statistics/graph_settings_dialog.h"
+#include "ui/statistics/statistics_page.h"
+
+namespace {
+
+void ProvideMemberDialogs()
+{
+    Instance<CommandDialogs>().FindMember = PromptToFindMember;
+    MemberCommandWindows& windows = Instance<MemberCommandWindows>();
+    windows.ConfirmRemoval = [](qint64 count, const QString& member) {
+        return PromptToConfirmRemoval(nullptr, count, member);
+    };
+    windows.UpdateEmailAddresses = [](const QString& oldAddress, const QString& newAddress) {
+        PromptToUpdateEmailAddresses(TextToSmtpAddress(oldAddress), TextToSmtpAddress(newAddress));
+    };
+    windows.Replace = RunReplaceDialog;
+}
+
+}  // namespace
 
 void ConnectWindows()
 {
+    ProvideMemberDialogs();
     Provide<Prompts, DialogPrompts>();
     Provide<SplashScreen, SplashWindows>();
     Provide<ProgressView, WindowProgressView>();
@@ -46,10 +77,17 @@ void ConnectWindows()
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
+    ProvideStatisticsPage();
+    ProvideGraphSettingsDialog();
     ProvideSendTaskWindows();
     ProvideHistoryPage();
     ProvideOptionsDialog();
     Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
+    Instance<CommandDialogs>().ListProperties = ShowDatabaseProperties;
+    Instance<CommandDialogs>().PhoneCall = PromptPhoneCall;
+    ProvideOptimizeDatabaseDialogs();
+    ProvideVacationStatusDialog();
+    ProvideProcessAddressesDialog();
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
 }

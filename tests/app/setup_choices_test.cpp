@@ -30,10 +30,8 @@ TEST_F(SetupChoicesTest, TheEmailSoftwareDecidesItsOwnRetrievalAndSendingChoices
         {"the same kind changes nothing", kEudora, kEudora, R::None, S::None, R::None, S::None},
     };
     for (const auto& c : cases) {
-        SetupChoices choices{.StoredEmailSoftware = c.stored,
-                             .EmailSoftware = c.chosen,
-                             .Retrieval = c.retrieval,
-                             .Sending = c.sending};
+        SetupChoices choices{
+            .StoredEmailSoftware = c.stored, .EmailSoftware = c.chosen, .Retrieval = c.retrieval, .Sending = c.sending};
         AdjustToEmailSoftware(choices, {.EmailSoftware = true, .EmailSoftwareRetrieval = true});
         EXPECT_EQ(choices.Retrieval, c.retrievalAfter) << c.what;
         EXPECT_EQ(choices.Sending, c.sendingAfter) << c.what;

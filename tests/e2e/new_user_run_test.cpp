@@ -20,6 +20,7 @@
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/controls/ribbon_application_menu.h"
+#include "ui/editor/html_control.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
 #include "ui/main/group_panel.h"
@@ -270,6 +271,10 @@ protected:
             } else {
                 ClickMode(mode);
             }
+            // The group cloud is a page that loads after its mode shows.
+            if (const auto* cloud = window->findChild<HtmlControl*>("webGroupCloud"); cloud && cloud->isVisible())
+                driver->WaitFor([cloud] { return cloud->IsDocumentReady() && !cloud->BodyText().isEmpty(); },
+                                "the group cloud's page");
             Screenshot(name);
         }
     }

@@ -164,6 +164,20 @@ TEST_F(LogArchive, OldSendLogsGoWithTheirFilesAndOldStatisticsByDate)
     EXPECT_EQ(dm.tblStats.IndexName(), "ByDate");
 }
 
+TEST_F(LogArchive, OldErrorRecordsGoOldestFirstAndZeroMonthsTakesThemAll)
+{
+    AddError(kTestTime - 400 * 24h);
+    AddError(kTestTime - 10 * 24h);
+    AddError(kTestTime - 300 * 24h);
+
+    EXPECT_TRUE(DeleteOldErrorRecords(6));
+    // In table order: the recent error stops the deletion before the old one behind it.
+    EXPECT_EQ(Count("qvn_errs"), 2);
+
+    EXPECT_TRUE(DeleteOldErrorRecords(0));
+    EXPECT_EQ(Count("qvn_errs"), 0);
+}
+
 TEST_F(LogArchive, RecordCountsAndTheNewListRule)
 {
     struct Stored {

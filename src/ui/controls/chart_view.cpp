@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMimeData>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPrintDialog>
@@ -96,6 +98,8 @@ struct ChartView::Data {
     QList<Series> AllSeries;
     QString Title;
     bool TitleVisible = true;
+    int UpdateDepth = 0;
+    bool RebuildWanted = false;
     ChartStyle Style = ChartStyle::Standard3D;
     bool Stacked = false;
     bool LabelsVertical = false;
@@ -296,9 +300,25 @@ void ChartView::changeEvent(QEvent* event)
         Rebuild();
 }
 
+void ChartView::BeginUpdate()
+{
+    ++m_data->UpdateDepth;
+}
+
+void ChartView::EndUpdate()
+{
+    if (m_data->UpdateDepth > 0 && --m_data->UpdateDepth == 0 && m_data->RebuildWanted)
+        Rebuild();
+}
+
 void ChartView::Rebuild()
 {
     Data& d = *m_data;
+    if (d.UpdateDepth > 0) {
+        d.RebuildWanted = true;
+        return;
+    }
+    d.RebuildWanted = false;
     QChart& chart = *d.Chart;
     chart.removeAllSeries();
     for (QAbstractAxis* axis : chart.axes())
@@ -447,7 +467,8 @@ void ChartView::Rebuild()
             int biggest = -1;
             for (int p = 0; p < series.Points.size(); ++p) {
                 const Point& point = series.Points[p];
-                auto* slice = pie->append(point.Label, point.Value);
+                // A slice draws its label as rich text; the label is plain.
+                auto* slice = pie->append(point.Label.toHtmlEscaped(), point.Value);
                 const QColor color = point.Color.isValid() ? point.Color : SeriesColor(p);
                 slice->setBrush(d.Fill(series, color));
                 slice->setPen(d.Style == ChartStyle::Enhanced3D ? QPen(Qt::NoPen) : QPen(base, 1));
@@ -472,7 +493,11 @@ void ChartView::Rebuild()
         chart.addSeries(series);
     if (anyAxisSeries && !axisSeries.isEmpty()) {
         auto* bottom = new QBarCategoryAxis;
-        bottom->append(categories.isEmpty() ? QStringList{QString()} : categories);
+        // The axis draws its labels as rich text; the labels are plain.
+        QStringList shown;
+        for (const QString& category : categories)
+            shown << category.toHtmlEscaped();
+        bottom->append(shown.isEmpty() ? QStringList{QString()} : shown);
         bottom->setLabelsAngle(d.LabelsVertical ? -90 : 0);
         bottom->setLabelsBrush(text);
         bottom->setLabelsFont(font());
@@ -554,7 +579,24 @@ bool ChartView::ExportSvg(const QString& fileName, const QSize& size) const
 
 void ChartView::CopyToClipboard() const
 {
-    QApplication::clipboard()->setImage(Render({}));
+    // A picture for every program, and the vector drawing for those that take one.
+    auto* data = new QMimeData;
+    data->setImageData(Render({}));
+    const QSize shown = m_data->View->size();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(shown);
+    svg.setViewBox(QRect(QPoint(), shown));
+    svg.setTitle(m_data->Title);
+    QPainter painter;
+    if (painter.begin(&svg)) {
+        RenderTo(painter, QRectF(QPointF(), shown));
+        if (painter.end())
+            data->setData("image/svg+xml", buffer.data());
+    }
+    QApplication::clipboard()->setMimeData(data);
 }
 
 bool ChartView::ExportPdf(const QString& fileName, const QString& title) const

@@ -34,6 +34,10 @@ public:
     /// The second colour of a series' gradient in the shaded styles.
     void SetGradientColor(int series, const QColor& color);
 
+    /// Between these the chart is drawn once, at the last EndUpdate, however many points and settings change.
+    void BeginUpdate();
+    void EndUpdate();
+
     void SetTitle(const QString& title);
     QString Title() const;
     void SetTitleVisible(bool visible);
@@ -71,4 +75,16 @@ private:
     struct Data;
     std::unique_ptr<Data> m_data;
     void Rebuild();
+};
+
+/// Draws the chart once when it goes, for the changes made while it lives.
+class ChartUpdate {
+public:
+    explicit ChartUpdate(ChartView& chart) : m_chart(chart) { m_chart.BeginUpdate(); }
+    ~ChartUpdate() { m_chart.EndUpdate(); }
+    ChartUpdate(const ChartUpdate&) = delete;
+    ChartUpdate& operator=(const ChartUpdate&) = delete;
+
+private:
+    ChartView& m_chart;
 };

@@ -52,7 +52,7 @@ QString FieldText(const Value& value, const FieldDef* field)
         return value.AsString();
     switch (field->Type) {
     case FieldType::Date: return DateTimeText(DateTextKind::ShortDate, 0, {}, value.AsDateTime(), false);
-    case FieldType::DateTime: return DateTimeText(DateTextKind::ShortDateTime, 0, {}, value.AsDateTime(), false);
+    case FieldType::DateTime: return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", value.AsDateTime(), false);
     case FieldType::Boolean: return BoolToText(value.AsBoolean());
     case FieldType::Blob: return {};
     default: return value.AsString();

@@ -89,7 +89,7 @@ void TfraViewMessageHeader::Arrange()
 void TfraViewMessageHeader::SetDate(DateTime date)
 {
     edtDate->setText(FriendlyDateText(date, {.IncludeToday = true}));
-    edtDate->setToolTip(date.IsZero() ? QString() : DateTimeText(DateTextKind::ShortDateTime, 0, {}, date, false));
+    edtDate->setToolTip(date.IsZero() ? QString() : DateTimeText(DateTextKind::ShortDateTime, 0, u" ", date, false));
 }
 
 void TfraViewMessageHeader::SetSender(const QString& sender)

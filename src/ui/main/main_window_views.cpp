@@ -105,6 +105,11 @@ public:
         MainWindow* window = Window();
         return window ? window->Display().GetDisplayMode() : 0;
     }
+    void SearchMailingList(const QString& fieldCaption, const QString& value, bool contains, bool run) override
+    {
+        if (MainWindow* window = Window())
+            window->Search().SearchMailingList(fieldCaption, value, contains, run);
+    }
     void RebuildModeTree() override
     {
         if (MainWindow* window = Window())

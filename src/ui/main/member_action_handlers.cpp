@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/double_opt_in.h"
+#include "requests/find_member.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/group_panel.h"
@@ -288,18 +289,6 @@ void ExportMailFolderToCsv()
         return;
     windows.ProcessOutlookFolder(folder, kExportMessagesToCsvTask, "Exporting Outlook Messages to CSV",
                                  "Exporting Messages to CSV");
-}
-
-bool QuickFindMember(const QString& text)
-{
-    const QString wanted = text.trimmed();
-    if (wanted.isEmpty())
-        return false;
-    Table& members = Members();
-    if (wanted.contains('@'))
-        return members.Locate({"Email"}, {wanted});
-    return members.Locate({"LastName"}, {wanted}) || members.Locate({"FullName"}, {wanted}) ||
-           members.Locate({"Email"}, {wanted}, {.PartialKey = true});
 }
 
 // The window part

@@ -106,9 +106,6 @@ void EmailSelection();
 void ExportMailFolderToCsv();
 /// The SMS composer for the selection's mobile numbers, or without recipients.
 void SmsToSelection(bool withSelection);
-/// Makes the member that the text finds current: an address when it holds "@", else a last name, a full name or
-/// the start of an address. False when none is found.
-bool QuickFindMember(const QString& text);
 
 /// The commands on members: edit, remove, block, vacation, group membership, e-mail and more.
 class MemberActions {

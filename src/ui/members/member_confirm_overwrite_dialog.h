@@ -9,7 +9,7 @@ class QTextBrowser;
 class QWidget;
 
 /// "Confirm Contact Overwrite": what to do when the address being saved already belongs to another member, with
-/// that member's contact card. The results are those of DuplicateMemberChoice.
+/// that member's contact card.
 class TdlgMemberConfirmOverwrite : public QDialog {
 public:
     explicit TdlgMemberConfirmOverwrite(QWidget* owner = nullptr);
@@ -33,8 +33,14 @@ private:
     bool m_loaded = false;
 };
 
-/// Asks about the current member with the heading; the dialog's result (10001 replace, 10002 merge, 10003 add as a
-/// duplicate, 2 cancel).
+/// The results of the dialog, which the member saving compares with.
+enum MemberOverwriteChoice : int {
+    kOverwriteCancel = 2,
+    kOverwriteReplace = 10001,
+    kOverwriteMerge = 10002,
+    kOverwriteAddDuplicate = 10003,
+};
+
+/// Asks about the members table's current member, which has the address already, under the heading ("The contact,
+/// %s, already exists in your mailing list!"); one of MemberOverwriteChoice.
 int ShowMemberConfirmOverwrite(QWidget* owner, const QString& heading);
-/// Puts the dialog behind the member saving's DuplicateMemberQuestion.
-void ProvideDuplicateMemberQuestion();

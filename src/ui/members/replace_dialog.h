@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -73,5 +74,15 @@ private:
     bool m_updating = false;
 };
 
+/// What the dialog's "Edit Custom Field List" link opens; Instance<ReplaceDialogLinks>(). The link is hidden while
+/// nothing fills it.
+struct ReplaceDialogLinks {
+    std::function<void()> EditCustomFieldList;
+};
+
 /// The one dialog of the main window's Replace and Update Field commands.
 TdlgReplace& ReplaceDialog();
+struct ReplaceDialogAnswer;
+/// Shows that dialog for the main window's command (mode 0 updates a field, 2 lets the remembered choice stand) and
+/// gives the batch run its update of each member.
+ReplaceDialogAnswer RunReplaceDialog(int mode, qint64 selectedCount);

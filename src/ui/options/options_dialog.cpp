@@ -110,33 +110,6 @@ constexpr WriteBackStep kWriteBackOrder[] = {
     {OptionsWriteBack::InterfaceAndTracking, Index::Other},
 };
 
-/// The option lists that the working copies stand for, in the order of OptionsList.
-QStringList OptionListEntries(OptionsList list)
-{
-    switch (list) {
-    case OptionsList::BlockedTexts: return Instance<TBlockingOptions>().ExceptionList.Entries();
-    case OptionsList::SubscribeSynonyms: return Instance<TMailingListCommandOptions>().SubscribeWords.Entries();
-    case OptionsList::UnsubscribeSynonyms: return Instance<TMailingListCommandOptions>().UnsubscribeWords.Entries();
-    case OptionsList::ModifySynonyms: return Instance<TMailingListCommandOptions>().ModifyWords.Entries();
-    case OptionsList::IgnoreWords: return Instance<TMailingListCommandOptions>().IgnoreWords.Entries();
-    case OptionsList::OutOfOfficeSubjects: return Instance<TBounceOptions>().OutOfOfficeWords.Entries();
-    }
-    return {};
-}
-
-WordList& OptionListObject(OptionsList list)
-{
-    switch (list) {
-    case OptionsList::BlockedTexts: return Instance<TBlockingOptions>().ExceptionList;
-    case OptionsList::SubscribeSynonyms: return Instance<TMailingListCommandOptions>().SubscribeWords;
-    case OptionsList::UnsubscribeSynonyms: return Instance<TMailingListCommandOptions>().UnsubscribeWords;
-    case OptionsList::ModifySynonyms: return Instance<TMailingListCommandOptions>().ModifyWords;
-    case OptionsList::IgnoreWords: return Instance<TMailingListCommandOptions>().IgnoreWords;
-    case OptionsList::OutOfOfficeSubjects: break;
-    }
-    return Instance<TBounceOptions>().OutOfOfficeWords;
-}
-
 constexpr OptionsList kAllLists[] = {OptionsList::BlockedTexts,        OptionsList::SubscribeSynonyms,
                                      OptionsList::UnsubscribeSynonyms, OptionsList::ModifySynonyms,
                                      OptionsList::IgnoreWords,         OptionsList::OutOfOfficeSubjects};
@@ -214,6 +187,32 @@ QLayout* LayoutHolding(QWidget& widget)
 }
 
 }  // namespace
+
+QStringList OptionListEntries(OptionsList list)
+{
+    switch (list) {
+    case OptionsList::BlockedTexts: return Instance<TBlockingOptions>().ExceptionList.Entries();
+    case OptionsList::SubscribeSynonyms: return Instance<TMailingListCommandOptions>().SubscribeWords.Entries();
+    case OptionsList::UnsubscribeSynonyms: return Instance<TMailingListCommandOptions>().UnsubscribeWords.Entries();
+    case OptionsList::ModifySynonyms: return Instance<TMailingListCommandOptions>().ModifyWords.Entries();
+    case OptionsList::IgnoreWords: return Instance<TMailingListCommandOptions>().IgnoreWords.Entries();
+    case OptionsList::OutOfOfficeSubjects: return Instance<TBounceOptions>().OutOfOfficeWords.Entries();
+    }
+    return {};
+}
+
+WordList& OptionListObject(OptionsList list)
+{
+    switch (list) {
+    case OptionsList::BlockedTexts: return Instance<TBlockingOptions>().ExceptionList;
+    case OptionsList::SubscribeSynonyms: return Instance<TMailingListCommandOptions>().SubscribeWords;
+    case OptionsList::UnsubscribeSynonyms: return Instance<TMailingListCommandOptions>().UnsubscribeWords;
+    case OptionsList::ModifySynonyms: return Instance<TMailingListCommandOptions>().ModifyWords;
+    case OptionsList::IgnoreWords: return Instance<TMailingListCommandOptions>().IgnoreWords;
+    case OptionsList::OutOfOfficeSubjects: break;
+    }
+    return Instance<TBounceOptions>().OutOfOfficeWords;
+}
 
 OptionsPageFactories StandardOptionsPages()
 {

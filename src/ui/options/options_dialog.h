@@ -11,6 +11,7 @@
 #include <memory>
 
 class QIcon;
+class WordList;
 class QKeyEvent;
 class TVtjvCheckTreeViewComboBox;
 class QPushButton;
@@ -23,6 +24,10 @@ using OptionsPageFactories = std::array<OptionsPageFactory, kOptionsPageCount>;
 
 /// The program's pages.
 OptionsPageFactories StandardOptionsPages();
+
+/// The option list that a working list copies when the dialog opens, and the object that OK copies it back into.
+QStringList OptionListEntries(OptionsList list);
+WordList& OptionListObject(OptionsList list);
 
 /// What the dialog asks of the main window; Instance<OptionsDialogLinks>(). Unset parts do nothing.
 struct OptionsDialogLinks {

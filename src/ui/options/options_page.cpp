@@ -1,7 +1,6 @@
 #include "ui/options/options_page.h"
 
-OptionsPage::OptionsPage(OptionsDialogContext& context, OptionsPageIndex index)
-    : m_context(context), m_index(index)
+OptionsPage::OptionsPage(OptionsDialogContext& context, OptionsPageIndex index) : m_context(context), m_index(index)
 {
     setObjectName(QString("tabOptionsPage%1").arg(int(index)));
 }

@@ -29,29 +29,35 @@ enum class OptionsPageIndex {
 constexpr int kOptionsPageCount = 12;
 
 /// The working copies of the option lists that the list buttons edit; copied back on OK.
-enum class OptionsList { BlockedTexts, SubscribeSynonyms, UnsubscribeSynonyms, ModifySynonyms, IgnoreWords,
-                         OutOfOfficeSubjects };
+enum class OptionsList {
+    BlockedTexts,
+    SubscribeSynonyms,
+    UnsubscribeSynonyms,
+    ModifySynonyms,
+    IgnoreWords,
+    OutOfOfficeSubjects
+};
 
 /// The checks of OK, in the order that the dialog runs them. Each is run by the page that holds its controls.
 enum class OptionsCheck {
-    InvalidGroupActions,          ///< Groups: the POP rule of the group actions, with its message.
-    RecipientsPerMessage,         ///< Sending Email.
-    SendingDays,                  ///< ISP Limits.
-    ToAddress,                    ///< Sending Email: takes the To address over at once, then warns.
-    FailureCopyAddress,           ///< Automatic Emails.
-    MemberSendingModeration,      ///< Member Sending.
-    DefaultGroup,                 ///< Groups.
-    AdminSmtpServer,              ///< Sending Email: never stops.
-    ActiveRetrievalAccounts,      ///< Email Processing.
-    DefaultAccountComplete,       ///< Email Processing.
-    MemberSendingAccount,         ///< Member Sending.
-    PermittedAddresses,           ///< Member Sending.
-    SendingGroup,                 ///< Member Sending.
-    BackupAddress,                ///< Database.
-    MemberSendingDuplicateSource, ///< Member Sending.
-    MemberDefaultGroup,           ///< Member Sending.
-    EmailSoftware,                ///< Other: raises EError "No Email Software selected!".
-    MemberRules,                  ///< Database: stores the member rules and tells of those switched off.
+    InvalidGroupActions,           ///< Groups: the POP rule of the group actions, with its message.
+    RecipientsPerMessage,          ///< Sending Email.
+    SendingDays,                   ///< ISP Limits.
+    ToAddress,                     ///< Sending Email: takes the To address over at once, then warns.
+    FailureCopyAddress,            ///< Automatic Emails.
+    MemberSendingModeration,       ///< Member Sending.
+    DefaultGroup,                  ///< Groups.
+    AdminSmtpServer,               ///< Sending Email: never stops.
+    ActiveRetrievalAccounts,       ///< Email Processing.
+    DefaultAccountComplete,        ///< Email Processing.
+    MemberSendingAccount,          ///< Member Sending.
+    PermittedAddresses,            ///< Member Sending.
+    SendingGroup,                  ///< Member Sending.
+    BackupAddress,                 ///< Database.
+    MemberSendingDuplicateSource,  ///< Member Sending.
+    MemberDefaultGroup,            ///< Member Sending.
+    EmailSoftware,                 ///< Other: raises EError "No Email Software selected!".
+    MemberRules,                   ///< Database: stores the member rules and tells of those switched off.
 };
 
 /// What a check decided.
@@ -63,23 +69,23 @@ enum class CheckResult {
 
 /// The pieces of the write-back after OK, in the order that the dialog writes them.
 enum class OptionsWriteBack {
-    MemberSendingSource,   ///< Member Sending: source and rights.
-    SendingProfiles,       ///< Sending Email: the two profile choices.
-    GroupActions,          ///< Groups: the four group actions and the default group.
-    AutomaticEmails,       ///< Automatic Emails: with the language and the copy address.
-    DoubleOptIn,           ///< Double Opt-In.
-    Commands,              ///< Commands: the lists and addresses.
-    MemberSendingOptions,  ///< Member Sending.
-    DatabaseUsage,         ///< Database: the usage profile.
-    BatchSending,          ///< Sending Email: batch sending and the sending summary.
-    AutomaticSearching,    ///< Database: automatic searching and the per-database switch.
-    OptimisationAndMembers,///< Database: optimisation and member rules.
-    BackUp,                ///< Database.
-    DeliveryFailure,       ///< Delivery Failure: lists and options.
-    Blocking,              ///< Blocking.
-    WebFormsAndSchedule,   ///< Email Processing: web-form processing and the checking schedule.
-    SendingRestrictions,   ///< ISP Limits: stagger delay, the two restrictions and the override.
-    InterfaceAndTracking,  ///< Other: interface and SMS switches, message tracking.
+    MemberSendingSource,     ///< Member Sending: source and rights.
+    SendingProfiles,         ///< Sending Email: the two profile choices.
+    GroupActions,            ///< Groups: the four group actions and the default group.
+    AutomaticEmails,         ///< Automatic Emails: with the language and the copy address.
+    DoubleOptIn,             ///< Double Opt-In.
+    Commands,                ///< Commands: the lists and addresses.
+    MemberSendingOptions,    ///< Member Sending.
+    DatabaseUsage,           ///< Database: the usage profile.
+    BatchSending,            ///< Sending Email: batch sending and the sending summary.
+    AutomaticSearching,      ///< Database: automatic searching and the per-database switch.
+    OptimisationAndMembers,  ///< Database: optimisation and member rules.
+    BackUp,                  ///< Database.
+    DeliveryFailure,         ///< Delivery Failure: lists and options.
+    Blocking,                ///< Blocking.
+    WebFormsAndSchedule,     ///< Email Processing: web-form processing and the checking schedule.
+    SendingRestrictions,     ///< ISP Limits: stagger delay, the two restrictions and the override.
+    InterfaceAndTracking,    ///< Other: interface and SMS switches, message tracking.
 };
 
 class OptionsPage;

@@ -1,4 +1,5 @@
 #include "foundation/format.h"
+#include "foundation/text.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/data_grid.h"
@@ -479,4 +480,17 @@ TEST_F(GridTest, FittedColumnsShareTheWidthWhileCheckBoxesAndMinimumsKeepTheirs)
     EXPECT_EQ(fitted.DesignedColumnWidth(place), 150);
     ASSERT_TRUE(SaveGridLayoutToFile(file, fitted, {}, {}));
     EXPECT_TRUE(QString::fromUtf8(ReadFile(file)).contains("Width=300"));
+}
+
+TEST_F(GridTest, ADateAndTimeColumnShowsTheTimeApartFromTheDate)
+{
+    const int joined = grid.AddColumn({.Name = "dxgMainRecordDate", .FieldName = "RecordDate"});
+    AddMembers(1);
+    dm.DBQV.Execute(R"(UPDATE qvn_main SET "RecordDate" = ?)", {Value(DateTime(2026, 12, 30, 14, 5))});
+    dm.tblMain.Refresh();
+    Show();
+    const QString text = grid.CellText(0, joined);
+    const QString date = DateTimeText(DateTextKind::ShortDate, 0, {}, DateTime(2026, 12, 30), false);
+    ASSERT_TRUE(text.startsWith(date)) << text;
+    EXPECT_EQ(text.mid(date.size(), 1), " ") << text;
 }

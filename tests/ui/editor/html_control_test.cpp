@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "members/blocked_list.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
+#include "requests/find_member.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/main/display_mode.h"
@@ -232,7 +233,7 @@ TEST_F(MemberCommandsTest, DuplicatesOfTheSelectionGoToTheAddressDialog)
     EXPECT_TRUE(dialogs.AddressDialogs[0].Suspend);
 }
 
-TEST_F(MemberCommandsTest, QuickFindTakesAnAddressALastNameAFullNameOrTheStartOfAnAddress)
+TEST_F(MemberCommandsTest, QuickFindTakesTheStartOfAnAddressOrANameAnywhere)
 {
     const int ann = AddMember("ann@example.org", "Ann Lee", "Lee");
     const int bob = AddMember("bob.smith@example.net", "Bob Smith", "Smith");
@@ -242,12 +243,15 @@ TEST_F(MemberCommandsTest, QuickFindTakesAnAddressALastNameAFullNameOrTheStartOf
     } cases[] = {{"BOB.SMITH@example.net", bob},
                  {" lee ", ann},
                  {"Bob Smith", bob},
-                 {"ann@", 0},
+                 {"ann@", ann},
                  {"bob.s", bob},
+                 {"mith", bob},
                  {"zed", 0},
                  {"", 0}};
     for (const auto& [text, found] : cases) {
         ASSERT_TRUE(dm.tblMain.FindId(found == ann ? bob : ann));
+        if (!found && *text)
+            prompts.Expect("No record could be found that matched your search query.");
         EXPECT_EQ(QuickFindMember(text), found != 0) << text;
         if (found) {
             EXPECT_EQ(dm.tblMain.Get(Member::Index), found) << text;

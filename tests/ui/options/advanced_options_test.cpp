@@ -14,7 +14,7 @@
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "tests/support/list_test.h"
-#include "tests/ui/options/options_pages_host.h"
+#include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/options/database_advanced_dialog.h"
 #include "ui/options/extra_advanced_options_dialog.h"
@@ -324,8 +324,8 @@ TEST_F(AdvancedOptions, NoOptionOfTheCatalogueHasAControlElsewhere)
     const QByteArray saved = IniFile(GetSettingsIniFileName()).ToText();
     const auto states = [] {
         LoadAllSettings(false);
-        OptionsPagesHost pages;
-        pages.Load();
+        TestOptionsDialog pages;
+        pages.Open();
         TdlgOptionsDBAdvanced advanced;
         return ControlStates(pages.Tabs()) + ControlStates(advanced);
     };

@@ -13,7 +13,7 @@
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "tests/support/list_test.h"
-#include "tests/ui/options/options_pages_host.h"
+#include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
 #include "ui/options/blocking_page.h"
@@ -52,13 +52,13 @@ protected:
     static QByteArray SettingsText() { return IniFile(GetSettingsIniFileName()).ToText(); }
 
     /// OK as the dialog runs it, then the settings saved, loaded again and shown in a new set of pages.
-    std::unique_ptr<OptionsPagesHost> OkAndRestart(OptionsPagesHost& host)
+    std::unique_ptr<TestOptionsDialog> OkAndRestart(TestOptionsDialog& host)
     {
         EXPECT_TRUE(host.Ok());
         EXPECT_TRUE(SaveAllSettings());
         LoadAllSettings(false);
-        auto reopened = std::make_unique<OptionsPagesHost>();
-        reopened->Load();
+        auto reopened = std::make_unique<TestOptionsDialog>();
+        reopened->Open();
         return reopened;
     }
 
@@ -82,8 +82,8 @@ TEST_F(DatabasePages, OpeningAndOkChangesNoSetting)
     ASSERT_TRUE(SaveAllSettings());
     const QByteArray before = SettingsText();
 
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     auto& delivery = host.Get<DeliveryFailurePage>(OptionsPageIndex::DeliveryFailure);
     EXPECT_FALSE(delivery.chkUndeliverableMax_->isChecked());
     EXPECT_EQ(delivery.spnUndeliverableMax_->value(), 5);
@@ -108,8 +108,8 @@ TEST_F(DatabasePages, OpeningAndOkChangesNoSetting)
 
 TEST_F(DatabasePages, EveryControlSurvivesOkAndARestart)
 {
-    auto host = std::make_unique<OptionsPagesHost>();
-    host->Load();
+    auto host = std::make_unique<TestOptionsDialog>();
+    host->Open();
     auto& blocking = host->Get<BlockingPage>(OptionsPageIndex::Blocking);
     blocking.cmbUnsubscriberBlocking_->setCurrentIndex(2);
     blocking.chkBlockInvalidTlds_->setChecked(true);
@@ -203,8 +203,8 @@ TEST_F(DatabasePages, MemberRulesTellOfWhatWasSwitchedOff)
     db.OnlyInsertEmailEntries = false;
     db.AllowDuplicateEmailAddresses = true;
     db.SendToDuplicateEmailAddresses = true;
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     auto& page = host.Get<DatabasePage>(OptionsPageIndex::Database);
     EXPECT_TRUE(page.chkDontSendToDuplicateEmailAddresses->isEnabled());
 
@@ -216,13 +216,13 @@ TEST_F(DatabasePages, MemberRulesTellOfWhatWasSwitchedOff)
     EXPECT_EQ(prompts.Shown.size(), 1);
 
     // Switching the box back off asks for no restart; duplicates and empty addresses switched off each tell.
-    host.Load();
+    host.Open();
     page.chkDontSendToDuplicateEmailAddresses->setChecked(false);
     ASSERT_TRUE(host.Ok());
     EXPECT_TRUE(db.SendToDuplicateEmailAddresses);
     EXPECT_EQ(prompts.Shown.size(), 1);
 
-    host.Load();
+    host.Open();
     page.chkAllowEntriesWithoutEmail->setChecked(false);
     page.chkAllowDuplicateEmailAddresses->setChecked(false);
     EXPECT_FALSE(page.chkDontSendToDuplicateEmailAddresses->isEnabled());
@@ -238,8 +238,8 @@ TEST_F(DatabasePages, MemberRulesTellOfWhatWasSwitchedOff)
 
 TEST_F(DatabasePages, ABackUpAddressWithoutAtStopsOkOrIsEmptied)
 {
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     auto& page = host.Get<DatabasePage>(OptionsPageIndex::Database);
     page.chkBackUpToEmail_->setChecked(true);
     page.edtEmailBackUp_->setText("nobody");
@@ -262,8 +262,8 @@ TEST_F(DatabasePages, ThePerDatabaseSwitchTakesTheSettingsAlong)
     marked.WriteString("Export_Defaults", "Delimiter", ";");
     ASSERT_TRUE(marked.UpdateFile());
 
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     auto& page = host.Get<DatabasePage>(OptionsPageIndex::Database);
     page.chkEachDBHasOwnSettings->setChecked(true);
     host.Get<DeliveryFailurePage>(OptionsPageIndex::DeliveryFailure).spnUndeliverableMax_->setValue(8);
@@ -284,7 +284,7 @@ TEST_F(DatabasePages, ThePerDatabaseSwitchTakesTheSettingsAlong)
     EXPECT_EQ(IniFile(commonFolder + "Settings.ini").ReadString("Settings", "BounceMax"), "3");
 
     // And back: the common folder takes the list's settings.
-    host.Load();
+    host.Open();
     EXPECT_TRUE(page.chkEachDBHasOwnSettings->isChecked());
     page.chkEachDBHasOwnSettings->setChecked(false);
     ASSERT_TRUE(host.Ok());
@@ -296,8 +296,8 @@ TEST_F(DatabasePages, ThePerDatabaseSwitchTakesTheSettingsAlong)
 
 TEST_F(DatabasePages, TheDeliveryFailureBoxesEnableTheirControlsAndTheTabPicture)
 {
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     auto& page = host.Get<DeliveryFailurePage>(OptionsPageIndex::DeliveryFailure);
     page.chkProcessUndeliverables->setChecked(false);
     page.chkDeleteOutofOffice->setChecked(false);
@@ -318,8 +318,8 @@ TEST_F(DatabasePages, ReadReceiptsKeepBothSettingsWhileGrayed)
     TMessageTrackingSettings& tracking = Instance<TMessageTrackingSettings>();
     tracking.ReadReceipt = false;
     tracking.AutomaticallyProcessReadReceipts = true;
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     auto& page = host.Get<OtherPage>(OptionsPageIndex::Other);
     ASSERT_EQ(page.chkRequestReadReceipts->checkState(), Qt::PartiallyChecked);
     ASSERT_TRUE(host.Ok());
@@ -327,11 +327,11 @@ TEST_F(DatabasePages, ReadReceiptsKeepBothSettingsWhileGrayed)
     EXPECT_TRUE(tracking.AutomaticallyProcessReadReceipts);
 
     // Checking it by hand warns once, and OK sets both; processing was on already, so no retrieval warning.
-    OptionsPagesHost again;
-    again.Load();
+    TestOptionsDialog again;
+    again.Open();
     auto& page2 = again.Get<OtherPage>(OptionsPageIndex::Other);
     prompts.Expect("READ RECEIPT INFORMATION");
-    WindowDriver window(again.Tabs());
+    WindowDriver window(again.Dialog());
     again.Tabs().setCurrentWidget(&page2);
     window.Click("chkRequestReadReceipts");
     ASSERT_EQ(page2.chkRequestReadReceipts->checkState(), Qt::Checked);
@@ -343,8 +343,8 @@ TEST_F(DatabasePages, ReadReceiptsKeepBothSettingsWhileGrayed)
 TEST_F(DatabasePages, ChoosingEmailSoftwareTakesEffectAtOnce)
 {
     Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Other);
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     auto& page = host.Get<OtherPage>(OptionsPageIndex::Other);
     QStringList offered;
     for (int i = 0; i < page.cmbEmailSoftware->count(); ++i)
@@ -352,7 +352,7 @@ TEST_F(DatabasePages, ChoosingEmailSoftwareTakesEffectAtOnce)
     EXPECT_EQ(offered, QStringList({"Windows Live Mail", "Eudora", "Other", "Don't use Email Software"}));
     EXPECT_EQ(page.cmbEmailSoftware->currentText(), "Other");
 
-    WindowDriver window(host.Tabs());
+    WindowDriver window(host.Dialog());
     host.Tabs().setCurrentWidget(&page);
     window.Pick("cmbEmailSoftware", "Don't use Email Software");
     // Before OK, as the other pages follow it while the dialog is open.
@@ -362,8 +362,8 @@ TEST_F(DatabasePages, ChoosingEmailSoftwareTakesEffectAtOnce)
 TEST_F(DatabasePages, TheResponseGroupsFollowTheirMethod)
 {
     Instance<TMessageTrackingSettings>().AutoSetResponseMethod = TMessageTrackingSettings::AnyGroup;
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     auto& page = host.Get<OtherPage>(OptionsPageIndex::Other);
     EXPECT_FALSE(page.cmbResponseGroup->isEnabled());
     page.cmbResponseMethod->setCurrentIndex(TMessageTrackingSettings::ResponseGroupsOnly);
@@ -373,11 +373,11 @@ TEST_F(DatabasePages, TheResponseGroupsFollowTheirMethod)
 
 TEST_F(DatabasePages, ScreenshotsOfEveryPage)
 {
-    OptionsPagesHost host;
-    host.Load();
+    TestOptionsDialog host;
+    host.Open();
     // About the page area of the dialog on a screen of 1280 x 800.
-    host.Tabs().resize(760, 540);
-    WindowDriver window(host.Tabs());
+    host.Dialog().resize(780, 580);
+    WindowDriver window(host.Dialog());
     for (const auto& [index, name] : {std::pair{OptionsPageIndex::Blocking, "options_blocking.png"},
                                       std::pair{OptionsPageIndex::DeliveryFailure, "options_delivery_failure.png"},
                                       std::pair{OptionsPageIndex::Database, "options_database.png"},

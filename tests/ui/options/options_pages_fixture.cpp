@@ -1,14 +1,13 @@
 #include "tests/ui/options/options_pages_fixture.h"
 
+#include "foundation/word_list.h"
+#include "ui/options/options_dialog.h"
+
 #include <QVBoxLayout>
 
 TestOptionsDialog::TestOptionsDialog()
 {
-    using Factory = std::unique_ptr<OptionsPage> (*)(OptionsDialogContext&);
-    const Factory factories[kOptionsPageCount] = {MakeGroupsPage,          MakeEmailProcessingPage, MakeOptInPage,
-                                                  MakeAutoEmailsPage,      MakeSendingPage,         MakeIspLimitsPage,
-                                                  MakeMemberSendingPage,   MakeCommandsPage,        MakeBlockingPage,
-                                                  MakeDeliveryFailurePage, MakeDatabasePage,        MakeOtherPage};
+    const OptionsPageFactories factories = StandardOptionsPages();
     m_window.setWindowTitle("Options");
     m_tabs = new QTabWidget(&m_window);
     auto* layout = new QVBoxLayout(&m_window);
@@ -22,6 +21,7 @@ TestOptionsDialog::TestOptionsDialog()
 
 void TestOptionsDialog::UpdateTabPictures()
 {
+    ++TabPictureUpdates;
     for (int i = 0; i < kOptionsPageCount; ++i)
         if (m_pages[i])
             m_pictures[i] = m_pages[i]->TabPictureOn();
@@ -30,6 +30,8 @@ void TestOptionsDialog::UpdateTabPictures()
 void TestOptionsDialog::Open()
 {
     m_loaded = false;
+    for (int list = 0; list < int(m_lists.size()); ++list)
+        m_lists[size_t(list)] = OptionListEntries(OptionsList(list));
     for (auto& page : m_pages)
         page->Load();
     m_loaded = true;
@@ -52,6 +54,8 @@ bool TestOptionsDialog::Ok()
          ++piece)
         for (auto& page : m_pages)
             page->WriteBack(OptionsWriteBack(piece));
+    for (int list = 0; list < int(m_lists.size()); ++list)
+        OptionListObject(OptionsList(list)).SetEntries(m_lists[size_t(list)]);
     return true;
 }
 

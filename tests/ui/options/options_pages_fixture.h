@@ -8,8 +8,9 @@
 
 #include <array>
 
-/// The Options dialog's frame as the pages see it: every page made by its factory, loaded, checked in the chain's
-/// order and written back in the write-back order.
+/// The Options dialog's frame as the pages see it, without the dialog's own window: every page made by its factory,
+/// loaded with the working lists copied from the option objects, checked in the chain's order and written back in the
+/// write-back order, the working lists then copied back.
 class TestOptionsDialog : public OptionsDialogContext {
 public:
     TestOptionsDialog();
@@ -17,6 +18,8 @@ public:
     bool Loaded() const override { return m_loaded; }
     QStringList& WorkingList(OptionsList list) override { return m_lists[int(list)]; }
     void UpdateTabPictures() override;
+    /// How often a page asked for the tab pictures to be shown again.
+    int TabPictureUpdates = 0;
     OptionsPage& Page(OptionsPageIndex index) override { return *m_pages[int(index)]; }
     void ActivatePage(OptionsPageIndex index) override { m_tabs->setCurrentWidget(&Page(index)); }
     QWidget* Window() override { return &m_window; }
@@ -33,6 +36,7 @@ public:
     OptionsPageIndex ActivePage() const { return static_cast<OptionsPage*>(m_tabs->currentWidget())->Index(); }
     std::optional<bool> TabPicture(OptionsPageIndex index) const { return m_pictures[int(index)]; }
     QDialog& Dialog() { return m_window; }
+    QTabWidget& Tabs() { return *m_tabs; }
     /// The check that stopped the last OK.
     std::optional<OptionsCheck> StoppedAt() const { return m_stoppedAt; }
 

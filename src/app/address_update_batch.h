@@ -15,7 +15,7 @@ struct AddressUpdateRequest {
     AddressUpdateKind Kind = AddressUpdateKind::Single;
     QString OldText;  ///< An address or a domain, as typed.
     QString NewText;
-    QStringList Lines;  ///< The list's lines.
+    QStringList Lines;         ///< The list's lines.
     bool Acknowledge = false;  ///< The dialog's box was enabled and ticked.
 };
 
