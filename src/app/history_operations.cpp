@@ -52,7 +52,7 @@ RequestSource SourceOf(int errorType)
 
 }  // namespace
 
-bool ConfirmReprocessing(const ReprocessingConfirmation& confirmation)
+bool AskToConfirmReprocessing(const ReprocessingConfirmation& confirmation)
 {
     if (const auto& dialog = Instance<HistoryOperationDialogs>().ConfirmReprocessing)
         return dialog(confirmation);
@@ -340,7 +340,7 @@ RemovedReprocessingResult ReprocessRemovedMembers(const QList<qint64>& keys, boo
                        : Format("Remove the %s selected addresses from your mailing list again?", count),
         .GroupText = groupText,
         .ActionType = add ? 1 : -1};
-    if (!ConfirmReprocessing(confirmation))
+    if (!AskToConfirmReprocessing(confirmation))
         return result;
     result.Confirmed = true;
 

@@ -34,7 +34,7 @@ struct HistoryOperationDialogs {
 };
 
 /// Asks through HistoryOperationDialogs, or with a Yes/No question when nothing is connected.
-bool ConfirmReprocessing(const ReprocessingConfirmation& confirmation);
+bool AskToConfirmReprocessing(const ReprocessingConfirmation& confirmation);
 
 // The processing errors
 

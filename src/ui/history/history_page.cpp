@@ -44,6 +44,7 @@
 #include "ui/main/page_commands.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
+#include "ui/members/reprocessing_confirmation_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1307,12 +1308,12 @@ void TrfmHistoryGrids::ReprocessSelectedErrors()
     if (!HasSelection(true))
         return;
     const QList<qint64> keys = SelectedKeys();
-    if (!ConfirmReprocessing({.Caption = "Confirm Reprocessing",
-                              .Heading = Format("Add the %s selected addresses to your mailing list (by ignoring "
-                                                "blocking rules)?",
-                                                FormatThousands(keys.size())),
-                              .GroupText = "ALL GROUPS",
-                              .ActionType = 1}))
+    if (!AskToConfirmReprocessing({.Caption = "Confirm Reprocessing",
+                                   .Heading = Format("Add the %s selected addresses to your mailing list (by ignoring "
+                                                     "blocking rules)?",
+                                                     FormatThousands(keys.size())),
+                                   .GroupText = "ALL GROUPS",
+                                   .ActionType = 1}))
         return;
     {
         const HourGlass hourGlass;
@@ -1641,6 +1642,9 @@ std::function<void()> OnPage(F call)
 void ProvideHistoryPage()
 {
     Provide<HistoryPage, HistoryPageProvider>();
+    Instance<HistoryOperationDialogs>().ConfirmReprocessing = [](const ReprocessingConfirmation& asked) {
+        return ConfirmReprocessing(QApplication::activeWindow(), asked.GroupText, asked.ActionType, asked.Heading);
+    };
     HistoryPageCommands& commands = Instance<HistoryPageCommands>();
     using P = TrfmHistoryGrids;
     commands.ReprocessErroneousEntry = OnPage([](P& page) { page.ReprocessErroneousEntry(); });
