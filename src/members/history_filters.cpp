@@ -150,6 +150,16 @@ void FillHistoryFilterItems(QStringList& list)
         list << MakeHistoryFilterItem(code);
 }
 
+QString HistoryMemberCopiesFilter()
+{
+    return CodeExclusion(SqlField(History::HistoryCode.Name), HistoryMemberMessageExclusion);
+}
+
+QString HistoryGroupCopiesFilter()
+{
+    return CodeExclusion(SqlField(History::HistoryCode.Name), HistoryGroupMessageExclusion);
+}
+
 void FilterHistoryByMonth(int month, int year, bool hideMessageRows)
 {
     try {

@@ -21,6 +21,10 @@ QString GetHistoryFilterItemText(const QString& item, int& imageIndex);
 /// Appends the history items in the order that the filter lists offer them.
 void FillHistoryFilterItems(QStringList& list);
 
+/// The conditions that leave out the per-member and the per-group copies of events of the whole list.
+QString HistoryMemberCopiesFilter();
+QString HistoryGroupCopiesFilter();
+
 /// Filters tblHistory to one month, optionally without the rows of sent messages.
 void FilterHistoryByMonth(int month, int year, bool hideMessageRows);
 /// The filter of a group's history; empty for group IDs of 0 or less.

@@ -102,6 +102,12 @@ struct RequestProcessingSettings {
     bool AddFailedUnsubscribesToRemovedList = false;
 };
 
+/// How the last subscribe request ended: its history code (9007 and 9017 say that the address is a member already),
+/// or 0 when it was ignored before it began.
+struct LastSubscribeOutcome {
+    int HistoryCode = 0;
+};
+
 /// Set while the history page adds removed members back: their old details then stay in the removed list.
 struct RemovedMembersReAdding {
     bool Active = false;

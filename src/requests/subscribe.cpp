@@ -119,6 +119,7 @@ private:
 
 bool SubscribeRun::Run()
 {
+    Instance<LastSubscribeOutcome>().HistoryCode = 0;
     if (!m_request.IgnoreBlocking && IsIgnored())
         return false;
     try {
@@ -553,6 +554,7 @@ void SubscribeRun::Acknowledge(const QString& key, bool success)
 void SubscribeRun::Close()
 {
     const int code = m_outcome.HistoryCode;
+    Instance<LastSubscribeOutcome>().HistoryCode = code;
     if (m_outcome.Result) {
         AddToDebugLog(kLogTag, "Hist Result (OK): %d", code);
     } else {

@@ -13,6 +13,7 @@
 #include "ui/database/optimize_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/history/history_page.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/incoming/process_addresses_dialog.h"
@@ -81,6 +82,7 @@ void ConnectWindows()
     ProvideStatisticsPage();
     ProvideGraphSettingsDialog();
     ProvideSendTaskWindows();
+    ProvideHistoryPage();
     ProvideOptionsDialog();
     ProvideGroupWindows();
     ProvideMemberWindows();

@@ -1,0 +1,114 @@
+#include "ui/history/double_opt_edit_dialog.h"
+
+#include "foundation/format.h"
+#include "foundation/prompts.h"
+#include "foundation/text.h"
+#include "members/group_names.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+#include "ui/controls/date_time_picker.h"
+#include "ui/controls/group_picker.h"
+#include "ui/controls/group_tree_combo.h"
+#include "ui/main/member_action_handlers.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TdlgEditDoubleOpt::TdlgEditDoubleOpt(QWidget* owner, bool optOut)
+    : QDialog(owner),
+      lblMessage(new QLabel("Modify the address/group of your double opt-in recipient:\n\nNote: The double opt-in "
+                            "message will be resent!",
+                            this)),
+      edtEmail(new QLineEdit(this)), cmbGroup(new TVtjvCheckTreeViewComboBox(this)),
+      btnButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setObjectName("dlgEditDoubleOpt");
+    setWindowTitle("Edit Double Opt-In Recipient");
+    lblMessage->setObjectName("lblMessage");
+    lblMessage->setWordWrap(true);
+    edtEmail->setObjectName("edtEmail");
+    cmbGroup->setObjectName("cmbGroup");
+    InitGroupTreeCombo(*cmbGroup, optOut, false);
+    btnButtons->setObjectName("btnButtons");
+    auto* form = new QFormLayout;
+    auto* emailLabel = new QLabel("&E-mail:", this);
+    emailLabel->setBuddy(edtEmail);
+    auto* groupLabel = new QLabel("&Group:", this);
+    groupLabel->setBuddy(cmbGroup);
+    form->addRow(emailLabel, edtEmail);
+    form->addRow(groupLabel, cmbGroup);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMessage);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    layout->addWidget(btnButtons);
+    edtEmail->setMinimumWidth(320);
+    connect(btnButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(btnButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    setTabOrder(edtEmail, cmbGroup);
+}
+
+bool PromptToEditDoubleOptRecipient(QWidget* owner, bool optOut, DoubleOptEditChoice& choice)
+{
+    TdlgEditDoubleOpt dialog(owner, optOut);
+    dialog.edtEmail->setText(choice.Address.GetDisplayText());
+    dialog.cmbGroup->SetText(choice.Group);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice.Address = TextToSmtpAddress(dialog.edtEmail->text().trimmed());
+    choice.Group = dialog.cmbGroup->Text();
+    return true;
+}
+
+TdlgVacationStatus::TdlgVacationStatus(QWidget* owner, const QString& address, qint64 count)
+    : QDialog(owner), lblHeading(new QLabel(this)), rbOn(new QRadioButton("&Yes (Sending to member disabled)", this)),
+      rbOff(new QRadioButton("&No (Sending to member enabled)", this)), dtpExpiry(new TDateTimePicker(this)),
+      btnButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setObjectName("dlgVacationStatus");
+    setWindowTitle("Specify Vacation Status");
+    lblHeading->setObjectName("lblHeading");
+    lblHeading->setText(count > 1 ? Format("Vacation status of the %s selected members:", FormatThousands(count))
+                                  : Format("Vacation status of %s:", address));
+    rbOn->setObjectName("rbOn");
+    rbOff->setObjectName("rbOff");
+    dtpExpiry->setObjectName("dtpExpiry");
+    dtpExpiry->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    dtpExpiry->setCalendarPopup(true);
+    rbOn->setChecked(true);
+    auto* expiryLabel = new QLabel("Vacation &ends:", this);
+    expiryLabel->setBuddy(dtpExpiry);
+    auto* form = new QFormLayout;
+    form->addRow(expiryLabel, dtpExpiry);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblHeading);
+    layout->addWidget(rbOn);
+    layout->addLayout(form);
+    layout->addWidget(rbOff);
+    layout->addStretch(1);
+    layout->addWidget(btnButtons);
+    connect(rbOn, &QRadioButton::toggled, dtpExpiry, &QWidget::setEnabled);
+    connect(btnButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(btnButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+std::optional<VacationExpiryChoice> PromptVacationStatus(QWidget* owner, const QString& address, qint64 count,
+                                                         DateTime expiry)
+{
+    if (const auto& dialog = Instance<MemberCommandWindows>().VacationStatus) {
+        VacationStatusChoice choice{.Address = address, .Count = count, .Expiry = expiry, .OnVacation = true};
+        if (!dialog(choice))
+            return std::nullopt;
+        return VacationExpiryChoice{.On = choice.OnVacation, .Expiry = choice.Expiry};
+    }
+    TdlgVacationStatus dialog(owner, address, count);
+    dialog.dtpExpiry->setDate((expiry.IsZero() ? Today().AddDays(7) : expiry).Date());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return VacationExpiryChoice{.On = dialog.rbOn->isChecked(), .Expiry = DateTime(dialog.dtpExpiry->date())};
+}
