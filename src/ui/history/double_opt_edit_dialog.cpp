@@ -65,50 +65,11 @@ bool PromptToEditDoubleOptRecipient(QWidget* owner, bool optOut, DoubleOptEditCh
     return true;
 }
 
-TdlgVacationStatus::TdlgVacationStatus(QWidget* owner, const QString& address, qint64 count)
-    : QDialog(owner), lblHeading(new QLabel(this)), rbOn(new QRadioButton("&Yes (Sending to member disabled)", this)),
-      rbOff(new QRadioButton("&No (Sending to member enabled)", this)), dtpExpiry(new TDateTimePicker(this)),
-      btnButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+std::optional<VacationExpiryChoice> PromptVacationStatus(const QString& address, qint64 count, DateTime expiry)
 {
-    setObjectName("dlgVacationStatus");
-    setWindowTitle("Specify Vacation Status");
-    lblHeading->setObjectName("lblHeading");
-    lblHeading->setText(count > 1 ? Format("Vacation status of the %s selected members:", FormatThousands(count))
-                                  : Format("Vacation status of %s:", address));
-    rbOn->setObjectName("rbOn");
-    rbOff->setObjectName("rbOff");
-    dtpExpiry->setObjectName("dtpExpiry");
-    dtpExpiry->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    dtpExpiry->setCalendarPopup(true);
-    rbOn->setChecked(true);
-    auto* expiryLabel = new QLabel("Vacation &ends:", this);
-    expiryLabel->setBuddy(dtpExpiry);
-    auto* form = new QFormLayout;
-    form->addRow(expiryLabel, dtpExpiry);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblHeading);
-    layout->addWidget(rbOn);
-    layout->addLayout(form);
-    layout->addWidget(rbOff);
-    layout->addStretch(1);
-    layout->addWidget(btnButtons);
-    connect(rbOn, &QRadioButton::toggled, dtpExpiry, &QWidget::setEnabled);
-    connect(btnButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(btnButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
-
-std::optional<VacationExpiryChoice> PromptVacationStatus(QWidget* owner, const QString& address, qint64 count,
-                                                         DateTime expiry)
-{
-    if (const auto& dialog = Instance<MemberCommandWindows>().VacationStatus) {
-        VacationStatusChoice choice{.Address = address, .Count = count, .Expiry = expiry, .OnVacation = true};
-        if (!dialog(choice))
-            return std::nullopt;
-        return VacationExpiryChoice{.On = choice.OnVacation, .Expiry = choice.Expiry};
-    }
-    TdlgVacationStatus dialog(owner, address, count);
-    dialog.dtpExpiry->setDate((expiry.IsZero() ? Today().AddDays(7) : expiry).Date());
-    if (dialog.exec() != QDialog::Accepted)
+    const auto& dialog = Instance<MemberCommandWindows>().VacationStatus;
+    VacationStatusChoice choice{.Address = address, .Count = count, .Expiry = expiry, .OnVacation = true};
+    if (!dialog || !dialog(choice))
         return std::nullopt;
-    return VacationExpiryChoice{.On = dialog.rbOn->isChecked(), .Expiry = DateTime(dialog.dtpExpiry->date())};
+    return VacationExpiryChoice{.On = choice.OnVacation, .Expiry = choice.Expiry};
 }

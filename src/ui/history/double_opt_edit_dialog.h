@@ -40,18 +40,6 @@ struct VacationExpiryChoice {
     DateTime Expiry;
 };
 
-/// "Specify Vacation Status" for the current row's address and the selected count; nothing when cancelled. Asks
-/// through the member commands' vacation dialog when one is provided, else with a small dialog of its own.
-std::optional<VacationExpiryChoice> PromptVacationStatus(QWidget* owner, const QString& address, qint64 count,
-                                                         DateTime expiry);
-
-class TdlgVacationStatus : public QDialog {
-public:
-    TdlgVacationStatus(QWidget* owner, const QString& address, qint64 count);
-
-    QLabel* lblHeading;
-    QRadioButton* rbOn;
-    QRadioButton* rbOff;
-    TDateTimePicker* dtpExpiry;
-    QDialogButtonBox* btnButtons;
-};
+/// "Specify Vacation Status" of the member commands for the current row's address and the selected count; nothing
+/// when cancelled, or when no vacation dialog is provided.
+std::optional<VacationExpiryChoice> PromptVacationStatus(const QString& address, qint64 count, DateTime expiry);

@@ -1404,7 +1404,7 @@ void TrfmHistoryGrids::SetVacationExpiryOfSelected()
         return;
     Table& pending = TabTable(kVacation);
     const std::optional<VacationExpiryChoice> choice =
-        PromptVacationStatus(window(), pending.Get(Pending::Email), keys.size(), pending.Get(Pending::ExpiryDate));
+        PromptVacationStatus(pending.Get(Pending::Email), keys.size(), pending.Get(Pending::ExpiryDate));
     if (!choice)
         return;
     {

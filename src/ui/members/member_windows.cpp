@@ -12,12 +12,16 @@
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/history/history_add_dialog.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
+#include "ui/members/custom_field_dialogs.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
 #include "ui/members/member_edit_dialog.h"
+#include "ui/members/member_map.h"
 #include "ui/members/member_properties_frame.h"
+#include "ui/members/replace_dialog.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -61,6 +65,11 @@ public:
     }
     void RunMemberEditFollowUp(int result) override { RunFollowUp(result); }
     bool ProvidesMemberEdit() const override { return true; }
+    AddHistoryChoice ShowAddHistoryDialog(const QString& caption, const QString& heading, int defaultCode) override
+    {
+        return ::ShowAddHistoryDialog(DialogOwner(), caption, heading, defaultCode);
+    }
+    bool ProvidesAddHistory() const override { return true; }
 };
 
 /// The compact frame of the main window's properties panel.
@@ -120,4 +129,12 @@ void ProvideMemberWindows()
     links.IsRemoteAdminAddress = [](const QString& address) { return IsRemoteAdminAddress(address); };
     links.RefreshMemberView = [] { Instance<MainWindowView>().RefreshMemberTable(); };
     links.MembersGridInBulkMode = [] { return dmQV().BulkOperation; };
+
+    MemberWindowLinks& windows = Instance<MemberWindowLinks>();
+    windows.EditHistoryEntry = [](int historyIndex) {
+        return PromptToEditHistoryEntry(QApplication::activeWindow(), historyIndex);
+    };
+    windows.EditCustomFieldList = [] { ShowCustomFieldListDialog(); };
+    windows.ShowAddressOnMap = ShowAddressOnMap;
+    Instance<ReplaceDialogLinks>().EditCustomFieldList = [] { ShowCustomFieldListDialog(); };
 }

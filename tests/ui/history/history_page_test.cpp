@@ -20,9 +20,11 @@
 #include "ui/main/main_window.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/window_state.h"
+#include "ui/members/vacation_status_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -335,8 +337,10 @@ TEST_F(HistoryPageTest, AnOptOutIsEditedForAllGroupsAndAVacationGetsItsEnd)
     ASSERT_TRUE(driver.WaitFor([&] { return vacations.RowCount() == 1; }, "the vacation"));
     vacations.SetFocusedRow(0);
     vacations.SelectRow(0);
+    ProvideVacationStatusDialog();
     ExpectedDialog status([&](WindowDriver& dialog) {
-        dialog.Find<TDateTimePicker>("dtpExpiry").setDate(QDate(2026, 4, 12));
+        dialog.Click("rbExpireOn");
+        dialog.Find<QDateEdit>("dtpExpiry").setDate(QDate(2026, 4, 12));
         dialog.SaveScreenshot(Screenshot("vacation-status.png"));
         dialog.Accept();
     });
