@@ -19,6 +19,7 @@
 #include <QPieSeries>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QStackedBarSeries>
 #include <QSvgGenerator>
 #include <QToolTip>
@@ -103,6 +104,9 @@ struct ChartView::Data {
     ChartStyle Style = ChartStyle::Standard3D;
     bool Stacked = false;
     bool LabelsVertical = false;
+    /// The bottom labels did not fit across at the last drawing, so they stand upright.
+    bool LabelsCrowded = false;
+    QStringList Categories;
     bool LegendVisible = true;
     bool SliceLabelsVisible = false;
     std::optional<double> Minimum;
@@ -311,6 +315,23 @@ void ChartView::EndUpdate()
         Rebuild();
 }
 
+bool ChartView::LabelsCrowded(int chartWidth) const
+{
+    // Beside the value axis and the margins the plot area has about this much room for the labels across.
+    const int room = chartWidth - 8 * fontMetrics().averageCharWidth() - 40;
+    int needed = 0;
+    for (const QString& label : m_data->Categories)
+        needed += fontMetrics().horizontalAdvance(label) + fontMetrics().averageCharWidth() * 2;
+    return needed > room;
+}
+
+void ChartView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_data->Categories.isEmpty() && LabelsCrowded(event->size().width()) != m_data->LabelsCrowded)
+        Rebuild();
+}
+
 void ChartView::Rebuild()
 {
     Data& d = *m_data;
@@ -319,6 +340,7 @@ void ChartView::Rebuild()
         return;
     }
     d.RebuildWanted = false;
+    d.Categories.clear();
     QChart& chart = *d.Chart;
     chart.removeAllSeries();
     for (QAbstractAxis* axis : chart.axes())
@@ -498,7 +520,9 @@ void ChartView::Rebuild()
         for (const QString& category : categories)
             shown << category.toHtmlEscaped();
         bottom->append(shown.isEmpty() ? QStringList{QString()} : shown);
-        bottom->setLabelsAngle(d.LabelsVertical ? -90 : 0);
+        d.Categories = categories;
+        d.LabelsCrowded = LabelsCrowded(width());
+        bottom->setLabelsAngle(d.LabelsVertical || d.LabelsCrowded ? -90 : 0);
         bottom->setLabelsBrush(text);
         bottom->setLabelsFont(font());
         bottom->setGridLineVisible(false);

@@ -70,11 +70,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Data;
     std::unique_ptr<Data> m_data;
     void Rebuild();
+    /// The bottom labels need more room across than a chart of this width has.
+    bool LabelsCrowded(int chartWidth) const;
 };
 
 /// Draws the chart once when it goes, for the changes made while it lives.

@@ -204,7 +204,7 @@ TdlgGroupEdit::TdlgGroupEdit(QWidget* owner)
     m_chartEndDate = Now();
     Connect();
     pgcGroup->setCurrentIndex(0);
-    resize(720, 520);
+    resize(900, 560);
 }
 
 TdlgGroupEdit::~TdlgGroupEdit() = default;
