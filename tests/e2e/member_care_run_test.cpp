@@ -20,6 +20,7 @@
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/controls/group_picker.h"
+#include "ui/editor/html_control.h"
 #include "ui/history/reprocess_dialog.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/group_panel.h"
@@ -140,6 +141,9 @@ protected:
         driver = std::make_unique<WindowDriver>(*window);
         driver->WaitFor([] { return Instance<SettingsState>().StartupDisplayDone; }, "the end of the first show");
         driver->WaitFor([this] { return window->frameGeometry() != window->geometry(); }, "the window's frame");
+        // The whole screen, as the pictures of the run show the program.
+        window->showMaximized();
+        driver->WaitFor([this] { return window->frameGeometry().width() >= 1280; }, "the window maximized");
     }
 
     /// The rows of a query on the list's file through a connection of its own, the columns joined by "|": what
@@ -509,7 +513,11 @@ TEST_F(MemberCareStart, DISABLED_LookAfterTheMembers)
     EXPECT_EQ(Count("SELECT count(*) FROM qvn_main WHERE Email = '" + member5 + "'"), 1);
     EXPECT_EQ(GroupsOf(member5), QStringList({MemberListGroupName(3)}));
     Agree("the member added back");
+    Screenshot(*window, "12-groups");
+    ClickMode(dmAllMembers);
+    Screenshot(*window, "13-all-members");
     HistoryAgrees("the member added back");
+    Screenshot(*window, "14-mailing-list-history");
 
     // The statistics of the list, each view as the user opens it.
     for (const auto& [mode, name] :
@@ -521,6 +529,20 @@ TEST_F(MemberCareStart, DISABLED_LookAfterTheMembers)
           std::pair{dmSendingActivityDetail, "sending-activity-detail"},
           std::pair{dmSendingActivityGraph, "sending-activity-graph"}}) {
         ClickMode(mode);
+        if (mode == dmGroupCloud) {
+            // The cloud is a page of its own, shown once it has loaded: every group stands in it.
+            auto& cloud = driver->Find<HtmlControl>("webGroupCloud");
+            EXPECT_TRUE(driver->WaitFor(
+                [&] {
+                    if (!cloud.IsDocumentReady() || !cloud.WaitForMirror())
+                        return false;
+                    const QString text = cloud.BodyText();
+                    return text.contains(MemberListGroupName(1)) && text.contains(MemberListGroupName(2)) &&
+                           text.contains(MemberListGroupName(3));
+                },
+                "the groups in the cloud", std::chrono::seconds(60)))
+                << cloud.BodyText().toStdString();
+        }
         Screenshot(*window, QString("20-") + name);
     }
 }
