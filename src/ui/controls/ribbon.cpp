@@ -618,6 +618,10 @@ void Ribbon::SetPageVisible(RibbonPage* page, bool visible)
     if (index < 0 || tabs_->isTabVisible(index) == visible)
         return;
     tabs_->setTabVisible(index, visible);
+    // The bar's room follows the tabs it shows, so that a page shown later does not push the others behind the
+    // scroll buttons.
+    tabs_->updateGeometry();
+    bar_->layout()->invalidate();
     if (!visible && tabs_->currentIndex() == index) {
         for (int other = 0; other < tabs_->count(); ++other) {
             if (tabs_->isTabVisible(other)) {

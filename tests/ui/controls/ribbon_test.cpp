@@ -308,3 +308,17 @@ TEST_F(RibbonTest, StylesGiveDifferentColoursInLightAndDark)
     EXPECT_EQ(RibbonStyleFromNumber(7), RibbonStyle::Neutral);
     EXPECT_EQ(RibbonStyleFromNumber(-1), RibbonStyle::Neutral);
 }
+
+TEST_F(RibbonTest, APageShownLaterGetsRoomForItsTabBesideTheOthers)
+{
+    ribbon->SetPageVisible(history, false);
+    ShowAtWidth(1200);
+    ribbon->SetPageVisible(history, true);
+    auto& tabs = *ribbon->findChild<QTabBar*>("tabsRibbon");
+    QTest::qWait(0);
+    QApplication::processEvents();
+    // Every tab is whole in the bar, with no scroll buttons before it.
+    for (int index = 0; index < tabs.count(); ++index)
+        EXPECT_LE(tabs.tabRect(index).right(), tabs.width()) << index;
+    EXPECT_GE(tabs.width(), tabs.sizeHint().width());
+}
