@@ -13,7 +13,7 @@
 // here. The load fills them and the save writes them back, so a load followed by a save keeps every value.
 
 /// Widths of the main window's side panels as the window is designed.
-inline constexpr int kDesignedModePanelWidth = 185;
+inline constexpr int kDesignedModePanelWidth = 220;
 inline constexpr int kDesignedPropertiesPanelWidth = 260;
 
 struct TProgramSettings {

@@ -132,6 +132,9 @@ int PercentDone(qint64 part, qint64 whole, bool adjust = false);
 QString FormatThousands(qint64 value);
 QString FormatDecimals(int decimals, bool stripZeros, double value);
 
+/// The locale's short date format with four-digit years, in which dates are shown.
+QString ShortDateFormat();
+
 /// The kinds of DateTimeText.
 enum class DateTextKind {
     ShortDate = 1,

@@ -74,11 +74,6 @@ QString WithFourDigitYears(QString format)
     return format;
 }
 
-QString ShortDateFormat()
-{
-    return WithFourDigitYears(QLocale().dateFormat(QLocale::ShortFormat));
-}
-
 /// The format without the unquoted runs of the given letters (in any case), and without the blanks that then end it.
 QString WithoutFormatLetters(QStringView format, QStringView letters)
 {
@@ -248,6 +243,11 @@ QLocale WithoutGroupSeparators(QLocale locale)
 }
 
 }  // namespace
+
+QString ShortDateFormat()
+{
+    return WithFourDigitYears(QLocale().dateFormat(QLocale::ShortFormat));
+}
 
 // Conversions
 

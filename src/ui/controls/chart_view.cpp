@@ -463,7 +463,8 @@ void ChartView::Rebuild()
             QPen pen(series.Color, d.Style == ChartStyle::Standard2D ? 2 : 3);
             pen.setCapStyle(Qt::RoundCap);
             line->setPen(pen);
-            line->setPointsVisible(d.Style == ChartStyle::Enhanced3D);
+            // A line of one point draws nothing, so its point is shown.
+            line->setPointsVisible(d.Style == ChartStyle::Enhanced3D || series.Points.size() == 1);
             QObject::connect(line, &QLineSeries::hovered, this, [hover, this, index](const QPointF& at, bool on) {
                 hover(PointHint(index, qRound(at.x())), on);
             });
@@ -493,7 +494,9 @@ void ChartView::Rebuild()
                 auto* slice = pie->append(point.Label.toHtmlEscaped(), point.Value);
                 const QColor color = point.Color.isValid() ? point.Color : SeriesColor(p);
                 slice->setBrush(d.Fill(series, color));
-                slice->setPen(d.Style == ChartStyle::Enhanced3D ? QPen(Qt::NoPen) : QPen(base, 1));
+                // A whole pie of one slice has no neighbour to set off, only the seam at its start.
+                const bool alone = series.Points.size() == 1;
+                slice->setPen(d.Style == ChartStyle::Enhanced3D || alone ? QPen(Qt::NoPen) : QPen(base, 1));
                 slice->setLabelVisible(d.SliceLabelsVisible);
                 slice->setLabelColor(text);
                 if (biggest < 0 || point.Value > series.Points[biggest].Value)

@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/product_registry.h"
 #include "foundation/prompts.h"
+#include "foundation/text.h"
 #include "members/history_filters.h"
 #include "members/member_links.h"
 #include "platform/clock.h"
@@ -242,7 +243,7 @@ void SearchPanel::MakeWidgets()
     m_results = named(new QListWidget(m_panel), "lbxSearchResults");
     // The date editors show a day, in the user's short form, and start on today.
     for (TDateTimePicker* date : {m_date, m_secondDate}) {
-        date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        date->setDisplayFormat(ShortDateFormat());
         date->setDateTime(Today().ToQDateTime());
     }
 }

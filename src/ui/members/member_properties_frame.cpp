@@ -237,7 +237,7 @@ QWidget* TfraMemberProperties::BuildGeneralPage()
     edtMobile = NewEdit(page, "edtMobile");
     dtpBirthday = new TDateTimePicker(page);
     dtpBirthday->setObjectName("dtpBirthday");
-    dtpBirthday->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    dtpBirthday->setDisplayFormat(ShortDateFormat());
     dtpBirthday->SetShowCheckbox(true);
     cmbGender = new QComboBox(page);
     cmbGender->setObjectName("cmbGender");

@@ -58,7 +58,7 @@ ValuePlace MakeValuePlace(QWidget* parent, const QString& prefix, QComboBox* eva
     spin->SetMaxValue(999999999);
     date->setObjectName("dtp" + prefix + "Date");
     date->setCalendarPopup(true);
-    date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    date->setDisplayFormat(ShortDateFormat());
     combo->setObjectName("cmb" + prefix + "List");
     for (QWidget* editor : std::initializer_list<QWidget*>{edit, spin, date, combo}) {
         editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

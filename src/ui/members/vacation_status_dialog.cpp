@@ -60,6 +60,7 @@ public:
         spnDays->setRange(1, 9999);
         dtpExpiry->setObjectName("dtpExpiry");
         dtpExpiry->setCalendarPopup(true);
+        dtpExpiry->setDisplayFormat(ShortDateFormat());
 
         const int days = MaximumDays(Instance<TDatabaseSettings>().MaximumVacationDays);
         spnDays->setValue(days);
