@@ -5,9 +5,11 @@
 #include "foundation/prompts.h"
 #include "platform/program_state.h"
 #include "ui/controls/data_grid.h"
+#include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
+#include "ui/main/window_chrome.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -209,6 +211,11 @@ bool PropertiesPanel::SaveMemberProperties()
     if (!Instance<MemberPropertiesFrame>().SaveMember())
         return false;
     SetButtonsShown(false);
+    // The edit has ended: the status bar and the commands show the saved member once this event is over.
+    m_window.Post([this] {
+        m_window.Chrome().UpdateStatusBar();
+        m_window.Actions().ScheduleUpdate();
+    });
     return true;
 }
 
