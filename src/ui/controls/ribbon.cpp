@@ -265,6 +265,15 @@ QString RibbonGroup::Title() const
     return title_->text();
 }
 
+void RibbonGroup::SetTitle(const QString& title)
+{
+    if (title_->text() == title)
+        return;
+    title_->setText(title);
+    collapsedButton_->setText(TwoLineCaption(title));
+    updateGeometry();
+}
+
 QList<QAction*> RibbonGroup::GroupActions() const
 {
     QList<QAction*> actions;

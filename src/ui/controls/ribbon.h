@@ -50,6 +50,8 @@ public:
     bool IsCollapsed() const { return collapsed_; }
 
     QString Title() const;
+    /// A page may name the group after what it shows; the compact form's button takes the title too.
+    void SetTitle(const QString& title);
     QList<QAction*> GroupActions() const;
     /// The button of the compact form.
     QToolButton* CollapsedButton() const { return collapsedButton_; }

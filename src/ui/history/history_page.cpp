@@ -32,6 +32,7 @@
 #include "ui/controls/grid_routines.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
+#include "ui/controls/ribbon.h"
 #include "ui/editor/view_log_message_dialog.h"
 #include "ui/history/double_opt_edit_dialog.h"
 #include "ui/history/history_add_dialog.h"
@@ -42,6 +43,7 @@
 #include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
 #include "ui/main/page_commands.h"
+#include "ui/main/ribbon_pages.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
 #include "ui/members/reprocessing_confirmation_dialog.h"
@@ -1076,6 +1078,8 @@ void TrfmHistoryGrids::UpdateToolbar()
     if (!m_window)
         return;
     ApplyCommandStates();
+    if (RibbonGroup* group = m_window->Pages().Group("tpnHistory"))
+        group->SetTitle(GetActivePageTitle());
     // The ribbon arranges its groups anew for the commands shown.
     m_window->Actions().ScheduleUpdate();
 }

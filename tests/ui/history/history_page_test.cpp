@@ -10,6 +10,7 @@
 #include "ui/controls/data_grid.h"
 #include "ui/controls/date_time_picker.h"
 #include "ui/controls/link_label.h"
+#include "ui/controls/ribbon.h"
 #include "ui/history/history_add_dialog.h"
 #include "ui/history/history_page.h"
 #include "ui/history/history_record_dialog.h"
@@ -19,6 +20,7 @@
 #include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
 #include "ui/main/mode_tree.h"
+#include "ui/main/ribbon_pages.h"
 #include "ui/main/window_state.h"
 #include "ui/members/vacation_status_dialog.h"
 
@@ -335,6 +337,7 @@ TEST_F(HistoryPageTest, AnOptOutIsEditedForAllGroupsAndAVacationGetsItsEnd)
     ClickNode(window.Tree(), dmVacationingMembers);
     DataGrid& vacations = driver.Find<DataGrid>("dxgVacation");
     ASSERT_TRUE(driver.WaitFor([&] { return vacations.RowCount() == 1; }, "the vacation"));
+    EXPECT_EQ(window.Pages().Group("tpnHistory")->Title(), "Vacationing Members") << "the ribbon names the log shown";
     vacations.SetFocusedRow(0);
     vacations.SelectRow(0);
     ProvideVacationStatusDialog();
