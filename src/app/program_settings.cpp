@@ -119,7 +119,7 @@ void TProgramSettings::Load(const IniFile& ini, bool safeMode)
         ConfirmAllAutomatedActions = true;
     } else {
         // A panel dragged nearly shut or across the whole window would hide what it serves.
-        ModePanelWidth = std::clamp(ModePanelWidth, 50, 300);
+        ModePanelWidth = std::clamp(ModePanelWidth, 50, 400);
         PropertiesPanelWidth = std::clamp(PropertiesPanelWidth, 50, 600);
     }
 }

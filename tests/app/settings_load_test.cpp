@@ -136,7 +136,7 @@ TEST_F(SettingsLoad, TheConversionsOfTheLoadAndTheSave)
         {"[Database]\nDontGuessCountryForDomains=", "Database", "DontGuessCountryForDomains",
          "gmail.com,yahoo.com,hotmail.com"},
         {"[Defaults]\nModePanelWidth=20", "Defaults", "ModePanelWidth", "50"},
-        {"[Defaults]\nModePanelWidth=900", "Defaults", "ModePanelWidth", "300"},
+        {"[Defaults]\nModePanelWidth=900", "Defaults", "ModePanelWidth", "400"},
         {"[Defaults]\nPropertiesPanelWidth=20", "Defaults", "PropertiesPanelWidth", "50"},
         {"[Defaults]\nPropertiesPanelWidth=900", "Defaults", "PropertiesPanelWidth", "600"},
         {"[Defaults]\nTestSMSRecipient=Jo <+15550100>", "Defaults", "TestSmsRecipient", "Jo <+15550100>"},
