@@ -12,6 +12,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QHash>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -211,5 +212,28 @@ bool GroupTreeMouse::Handle(QEvent& event)
         return true;
     }
     default: return false;
+    }
+}
+
+void FillGroupTreeMenu(QMenu& menu, const QList<GroupTreeMenuItem>& items,
+                       const std::function<bool(const QString& action)>& available,
+                       const std::function<void(const QString& action)>& run)
+{
+    menu.clear();
+    bool separatorDue = false;
+    for (const GroupTreeMenuItem& item : items) {
+        if (item.Caption.isEmpty()) {
+            separatorDue = !menu.isEmpty();
+            continue;
+        }
+        if (!available(item.Action))
+            continue;
+        if (separatorDue)
+            menu.addSeparator();
+        separatorDue = false;
+        QAction* entry = menu.addAction(ListIcon(ImageList::Toolbar16, item.ImageIndex), item.Caption);
+        entry->setObjectName(item.Action);
+        entry->setEnabled(item.Enabled);
+        QObject::connect(entry, &QAction::triggered, &menu, [run, action = item.Action] { run(action); });
     }
 }

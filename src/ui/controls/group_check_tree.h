@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QMenu;
+
 class TVtjvCheckTreeView;
 
 // What every window's group check tree shares: filling it from the list's groups, drawing each group's member count,
@@ -66,3 +68,9 @@ private:
     std::function<void()> m_moved;
     GroupTreeDrag m_drag;
 };
+
+/// Fills a group tree's menu anew with the commands of the items that the window offers (available), each running
+/// its action by name (run); a separator stands only between commands that are shown.
+void FillGroupTreeMenu(QMenu& menu, const QList<GroupTreeMenuItem>& items,
+                       const std::function<bool(const QString& action)>& available,
+                       const std::function<void(const QString& action)>& run);

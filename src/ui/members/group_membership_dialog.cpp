@@ -218,23 +218,10 @@ bool TdlgGroupsOfUser::eventFilter(QObject* watched, QEvent* event)
 
 void TdlgGroupsOfUser::ShowPopup(const QPoint& point)
 {
-    popEditGroup->clear();
-    bool separatorDue = false;
-    for (const GroupTreeMenuItem& item : GroupTreeMenuItems(trvGroupMembership->Selected() != nullptr, true, false)) {
-        if (item.Caption.isEmpty()) {
-            separatorDue = !popEditGroup->isEmpty();
-            continue;
-        }
-        if (!CommandAvailable(item.Action))
-            continue;
-        if (separatorDue)
-            popEditGroup->addSeparator();
-        separatorDue = false;
-        QAction* entry = popEditGroup->addAction(ListIcon(ImageList::Toolbar16, item.ImageIndex), item.Caption);
-        entry->setObjectName(item.Action);
-        entry->setEnabled(item.Enabled);
-        connect(entry, &QAction::triggered, this, [this, action = item.Action] { RunTreeCommand(action); });
-    }
+    FillGroupTreeMenu(
+        *popEditGroup, GroupTreeMenuItems(trvGroupMembership->Selected() != nullptr, true, false),
+        [](const QString& action) { return CommandAvailable(action); },
+        [this](const QString& action) { RunTreeCommand(action); });
     popEditGroup->exec(trvGroupMembership->viewport()->mapToGlobal(point));
 }
 

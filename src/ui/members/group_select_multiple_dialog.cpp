@@ -191,23 +191,10 @@ bool CommandAvailable(const QString& action)
 
 void TdlgGroupSelectMultiple::ShowPopup(const QPoint& point)
 {
-    popEditGroup->clear();
-    bool separatorDue = false;
-    for (const GroupTreeMenuItem& item : GroupTreeMenuItems(trvGroups->Selected() != nullptr, false, false)) {
-        if (item.Caption.isEmpty()) {
-            separatorDue = !popEditGroup->isEmpty();
-            continue;
-        }
-        if (!CommandAvailable(item.Action))
-            continue;
-        if (separatorDue)
-            popEditGroup->addSeparator();
-        separatorDue = false;
-        QAction* entry = popEditGroup->addAction(ListIcon(ImageList::Toolbar16, item.ImageIndex), item.Caption);
-        entry->setObjectName(item.Action);
-        entry->setEnabled(item.Enabled);
-        connect(entry, &QAction::triggered, this, [this, action = item.Action] { RunTreeCommand(action); });
-    }
+    FillGroupTreeMenu(
+        *popEditGroup, GroupTreeMenuItems(trvGroups->Selected() != nullptr, false, false),
+        [](const QString& action) { return CommandAvailable(action); },
+        [this](const QString& action) { RunTreeCommand(action); });
     popEditGroup->exec(trvGroups->viewport()->mapToGlobal(point));
 }
 

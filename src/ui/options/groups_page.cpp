@@ -476,23 +476,8 @@ void OptionsGroupsPage::ShowPopup(const QPoint& point)
         // The tree has no check boxes, so selecting all means nothing here.
         return false;
     };
-    popGroups->clear();
-    bool separatorDue = false;
-    for (const GroupTreeMenuItem& item : GroupTreeMenuItems(trvGroups->Selected() != nullptr, false, false)) {
-        if (item.Caption.isEmpty()) {
-            separatorDue = !popGroups->isEmpty();
-            continue;
-        }
-        if (!available(item.Action))
-            continue;
-        if (separatorDue)
-            popGroups->addSeparator();
-        separatorDue = false;
-        QAction* entry = popGroups->addAction(ListIcon(ImageList::Toolbar16, item.ImageIndex), item.Caption);
-        entry->setObjectName(item.Action);
-        entry->setEnabled(item.Enabled);
-        connect(entry, &QAction::triggered, this, [this, action = item.Action] { RunTreeCommand(action); });
-    }
+    FillGroupTreeMenu(*popGroups, GroupTreeMenuItems(trvGroups->Selected() != nullptr, false, false), available,
+                      [this](const QString& action) { RunTreeCommand(action); });
     if (!popGroups->isEmpty())
         popGroups->popup(trvGroups->viewport()->mapToGlobal(point));
 }
