@@ -12,7 +12,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings_folder.h"
-#include "foundation/table_export.h"
+#include "exchange/table_files.h"
 #include "foundation/text.h"
 #include "members/custom_fields.h"
 #include "platform/folders.h"

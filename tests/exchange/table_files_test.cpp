@@ -1,4 +1,4 @@
-#include "foundation/table_export.h"
+#include "exchange/table_files.h"
 #include "tests/support/program_test.h"
 #include "tests/support/workbook_reader.h"
 

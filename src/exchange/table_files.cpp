@@ -1,6 +1,9 @@
-#include "foundation/table_export.h"
+#include "exchange/table_files.h"
+
+#include "exchange/table_file_kinds.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -239,6 +242,29 @@ std::unique_ptr<TableFileWriter> MakeTableFileWriter(TableFileFormat format, con
     case TableFileFormat::List: return std::make_unique<ListWriter>();
     case TableFileFormat::Spreadsheet: return std::make_unique<SpreadsheetWriter>(options);
     case TableFileFormat::Html: return std::make_unique<HtmlWriter>(options.Title);
+    case TableFileFormat::Excel97: return MakeExcel97Writer(options);
+    case TableFileFormat::Rtf: return MakeRtfWriter(options);
+    case TableFileFormat::OpenDocumentText: return MakeOpenDocumentTextWriter(options);
+    case TableFileFormat::Xml: return MakeXmlWriter(options);
+    case TableFileFormat::Pdf: return MakePdfWriter(options);
+    case TableFileFormat::Word: return MakeWordWriter(options);
     }
     return std::make_unique<CommaSeparatedWriter>();
+}
+
+std::optional<TableFileFormat> TableFileFormatOfName(const QString& fileName)
+{
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    static const struct {
+        const char* Extension;
+        TableFileFormat Format;
+    } kinds[] = {{"xls", TableFileFormat::Excel97}, {"xlsx", TableFileFormat::Spreadsheet},
+                 {"rtf", TableFileFormat::Rtf},     {"odt", TableFileFormat::OpenDocumentText},
+                 {"xml", TableFileFormat::Xml},     {"pdf", TableFileFormat::Pdf},
+                 {"doc", TableFileFormat::Word},    {"htm", TableFileFormat::Html},
+                 {"html", TableFileFormat::Html}};
+    for (const auto& kind : kinds)
+        if (extension == QLatin1String(kind.Extension))
+            return kind.Format;
+    return std::nullopt;
 }

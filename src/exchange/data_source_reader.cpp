@@ -1,0 +1,7 @@
+#include "exchange/import_reader_kinds.h"
+
+// PENDING
+std::unique_ptr<ImportReader> MakeDataSourceReader()
+{
+    return nullptr;
+}
