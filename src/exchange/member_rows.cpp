@@ -1,0 +1,278 @@
+#include "exchange/member_rows.h"
+
+#include "database/data_module.h"
+#include "database/tables.h"
+#include "members/group_names.h"
+#include "members/member_groups.h"
+#include "store/dialect.h"
+#include "store/row_reader.h"
+#include "store/table.h"
+#include "store/table_sql.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The members' columns that the reader fetches, in this order.
+constexpr const char* kMemberColumns[] = {
+    "Index",   "Email", "FullName", "Title",   "FirstName", "LastName", "Company",         "Address",
+    "City",    "State", "ZIP",      "Country", "Phone",     "Mobile",   "Fax",             "Sex",
+    "Language", "Comments", "Birthday", "RecordDate", "GroupMembership", "LastGroupJoined",
+};
+
+/// A date as the store keeps it, "yyyy-mm-dd" with an optional time "hh:nn:ss.zzz"; read without the locale, since
+/// a million of them are read in one export.
+DateTime StoredDate(const RowReader& row, int column)
+{
+    if (row.IsNull(column))
+        return {};
+    const QString text = row.Text(column);
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return row.At(column).AsDateTime();
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return row.At(column).AsDateTime();
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (text.size() >= 19) {
+        hour = number(11, 2);
+        minute = number(14, 2);
+        second = number(17, 2);
+        if (text.size() >= 23)
+            msec = number(20, 3);
+        if (hour < 0 || minute < 0 || second < 0 || msec < 0)
+            return row.At(column).AsDateTime();
+    }
+    const DateTime moment(year, month, day, hour, minute, second);
+    return moment.IsZero() ? moment : moment + std::chrono::milliseconds(msec);
+}
+
+/// ORDER BY's list for the cursor's order, on the table's alias: the fields of its index or its field names, and the
+/// ID last, as the cursor orders its rows.
+QString OrderOf(const Table& members, const QString& alias)
+{
+    const TableDef& layout = members.Layout();
+    QStringList fields;
+    bool descending = false;
+    if (!members.IndexName().isEmpty()) {
+        if (const IndexDef* index = layout.FindIndex(members.IndexName())) {
+            fields = index->Fields;
+            descending = index->Descending;
+        }
+    } else if (!members.IndexFieldNames().isEmpty()) {
+        fields = members.IndexFieldNames().split(';', Qt::SkipEmptyParts);
+    }
+    QStringList parts;
+    for (const QString& name : std::as_const(fields)) {
+        const int ordinal = layout.FieldIndex(name.trimmed());
+        if (ordinal < 0)
+            continue;
+        const FieldDef& field = layout.Fields[ordinal];
+        if (field.Type == FieldType::AutoInc)
+            break;
+        parts << alias + '.' + QuoteName(field.Name) + (descending ? " DESC" : "");
+    }
+    parts << alias + ".\"Index\"";
+    return parts.join(", ");
+}
+
+}  // namespace
+
+void ExportedMember::Clear()
+{
+    *this = ExportedMember();
+}
+
+// Custom fields and group names
+
+void ExportCustomFields::Load(Database& database)
+{
+    m_fields.clear();
+    m_positions.clear();
+    RowReader rows(database, R"(SELECT "Index", "Name", "Deleted" FROM "qvn_cust" ORDER BY "Name", "Index")");
+    while (rows.Next()) {
+        const QString name = rows.Text(1);
+        if (name.trimmed().isEmpty() || rows.Integer(2) != 0 || name.endsWith(QLatin1String(kDeletedMark)))
+            continue;
+        m_positions.insert(static_cast<int>(rows.Integer(0)), static_cast<int>(m_fields.size()));
+        m_fields.append({static_cast<int>(rows.Integer(0)), name});
+    }
+}
+
+void ExportGroupNames::Load(Database& database)
+{
+    m_names.clear();
+    RowReader rows(database, R"(SELECT "Index", "Group" FROM "qvn_grps")");
+    while (rows.Next())
+        m_names.insert(static_cast<int>(rows.Integer(0)), rows.Text(1).remove(QLatin1String(kDeletedMark)));
+}
+
+QString ExportGroupNames::GroupsOf(const ExportedMember& member) const
+{
+    if (member.GroupMembership == 1) {
+        const QString last = m_names.value(member.LastGroupJoined);
+        if (!last.isEmpty())
+            return last;
+    }
+    if (member.GroupIds.size() == 1)
+        return m_names.value(member.GroupIds.first());
+    QStringList names;
+    names.reserve(member.GroupIds.size());
+    for (const int id : member.GroupIds)
+        if (const QString name = m_names.value(id); !name.isEmpty())
+            names << name;
+    names.sort(Qt::CaseInsensitive);
+    return names.join(',');
+}
+
+// The reader
+
+struct MemberRowReader::Streams {
+    std::optional<RowReader> Members;
+    std::optional<RowReader> Links;
+    std::optional<RowReader> Values;
+    bool LinksPrimed = false;
+    bool ValuesPrimed = false;
+    bool LinksLeft = false;
+    bool ValuesLeft = false;
+};
+
+MemberRowReader::MemberRowReader(Database& database, const Table& members, const MemberRowOptions& options)
+    : m_streams(std::make_unique<Streams>())
+{
+    const bool filtered = options.CursorFilter && members.Filtered() && !members.Filter().trimmed().isEmpty();
+    TranslatedStatement condition;
+    if (filtered)
+        condition = TranslateFilter(members.Filter(), members.Layout());
+    const bool hasCondition = !condition.Sql.trimmed().isEmpty();
+    const QString where = hasCondition ? " WHERE " + condition.Sql : QString();
+    const QString table = QuotedTable(database.ResolveTableName(members.TableName()));
+
+    QStringList columns;
+    for (const char* column : kMemberColumns)
+        columns << "m." + QuoteName(QString::fromLatin1(column));
+    m_streams->Members.emplace(database,
+                               "SELECT " + columns.join(", ") + " FROM " + table + " AS m" + where + " ORDER BY " +
+                                   OrderOf(members, "m"),
+                               condition.Values);
+
+    // The memberships and values follow the members in the same order; the filter stays inside the sub-select, where
+    // its bare names can only mean the members' fields.
+    const QString source = hasCondition ? "(SELECT * FROM " + table + where + ") AS m" : table + " AS m";
+    if (options.Groups)
+        m_streams->Links.emplace(database,
+                                 "SELECT m.\"Index\", l.\"GroupID\" FROM " + source +
+                                     " JOIN \"qvn_link\" AS l ON l.\"UserID\" = m.\"Index\" ORDER BY " +
+                                     OrderOf(members, "m"),
+                                 condition.Values);
+    if (options.CustomValues)
+        m_streams->Values.emplace(database,
+                                  "SELECT m.\"Index\", c.\"FieldID\", c.\"Value\", c.\"Index\" FROM " + source +
+                                      " JOIN \"qvn_clnk\" AS c ON c.\"UserID\" = m.\"Index\" ORDER BY " +
+                                      OrderOf(members, "m"),
+                                  condition.Values);
+    m_count = filtered ? members.RecordCount() : database.RowCount(database.ResolveTableName(members.TableName()));
+}
+
+MemberRowReader::~MemberRowReader() = default;
+
+bool MemberRowReader::Next(ExportedMember& member)
+{
+    Streams& s = *m_streams;
+    RowReader& row = *s.Members;
+    if (!row.Next())
+        return false;
+    member.Id = row.Integer(0);
+    member.Email = row.Text(1);
+    member.FullName = row.Text(2);
+    member.Title = row.Text(3);
+    member.FirstName = row.Text(4);
+    member.LastName = row.Text(5);
+    member.Company = row.Text(6);
+    member.Address = row.Text(7);
+    member.City = row.Text(8);
+    member.State = row.Text(9);
+    member.Zip = row.Text(10);
+    member.Country = row.Text(11);
+    member.Phone = row.Text(12);
+    member.Mobile = row.Text(13).trimmed();
+    member.Fax = row.Text(14);
+    member.Sex = row.Text(15);
+    member.Language = row.Text(16);
+    member.Notes = row.Text(17);
+    member.Birthday = StoredDate(row, 18);
+    member.RecordDate = StoredDate(row, 19);
+    member.GroupMembership = static_cast<int>(row.Integer(20));
+    member.LastGroupJoined = static_cast<int>(row.Integer(21));
+
+    // The joined streams are started once the members' statement reads, so that all three read one state.
+    member.GroupIds.clear();
+    if (s.Links) {
+        if (!std::exchange(s.LinksPrimed, true))
+            s.LinksLeft = s.Links->Next();
+        for (; s.LinksLeft && s.Links->Integer(0) == member.Id; s.LinksLeft = s.Links->Next())
+            member.GroupIds.append(static_cast<int>(s.Links->Integer(1)));
+    }
+    member.CustomValues.clear();
+    if (s.Values) {
+        if (!std::exchange(s.ValuesPrimed, true))
+            s.ValuesLeft = s.Values->Next();
+        QList<std::pair<qint64, std::pair<int, QString>>> rows;
+        for (; s.ValuesLeft && s.Values->Integer(0) == member.Id; s.ValuesLeft = s.Values->Next())
+            rows.append({s.Values->Integer(3), {static_cast<int>(s.Values->Integer(1)), s.Values->Text(2)}});
+        if (rows.size() > 1)
+            std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& value : rows)
+            member.CustomValues.append(std::move(value.second));
+    }
+    return true;
+}
+
+// The current member
+
+ExportedMember CurrentMemberRow()
+{
+    TdmQV& dm = dmQV();
+    const Table& members = dm.tblMain;
+    ExportedMember member;
+    if (!members.Active() || members.IsEmpty())
+        return member;
+    member.Id = members.Get(Member::Index);
+    member.Email = members.Get(Member::Email);
+    member.FullName = members.Get(Member::FullName);
+    member.Title = members.Get(Member::Title);
+    member.FirstName = members.Get(Member::FirstName);
+    member.LastName = members.Get(Member::LastName);
+    member.Company = members.Get(Member::Company);
+    member.Address = members.Get(Member::Address);
+    member.City = members.Get(Member::City);
+    member.State = members.Get(Member::State);
+    member.Zip = members.Get(Member::ZIP);
+    member.Country = members.Get(Member::Country);
+    member.Phone = members.Get(Member::Phone);
+    member.Mobile = members.Get(Member::Mobile).trimmed();
+    member.Fax = members.Get(Member::Fax);
+    member.Sex = members.Get(Member::Sex);
+    member.Language = members.Get(Member::Language);
+    member.Notes = members.Get(Member::Comments);
+    member.Birthday = members.Get(Member::Birthday);
+    member.RecordDate = members.Get(Member::RecordDate);
+    member.GroupMembership = members.Get(Member::GroupMembership);
+    member.LastGroupJoined = members.Get(Member::LastGroupJoined);
+    member.GroupIds = GetMemberGroupIDList(static_cast<int>(member.Id));
+    dm.DBQV.QueryRows(R"(SELECT "FieldID", "Value" FROM "qvn_clnk" WHERE "UserID" = ? ORDER BY "Index")",
+                      {Value(member.Id)}, [&](const QList<Value>& row) {
+                          member.CustomValues.append({row[0].AsInt(), row[1].AsString()});
+                      });
+    return member;
+}
