@@ -12,16 +12,40 @@
 
 // Value texts
 
-QString MemberValueTexts::Birthday(DateTime birthday) const
+MemberValueTexts::MemberValueTexts()
+    // A time format without milliseconds gives one text for every moment of a second.
+    : m_bySecond(DateTimeText(DateTextKind::Time, 0, {}, DateTime::FromMSecs(123), true) ==
+                 DateTimeText(DateTextKind::Time, 0, {}, DateTime(), true))
+{
+}
+
+QString MemberValueTexts::DateText(DateTime moment)
+{
+    const int day = moment.DayNumber();
+    if (const auto found = m_dates.constFind(day); found != m_dates.constEnd())
+        return *found;
+    if (m_dates.size() >= kCacheSize)
+        m_dates.clear();
+    return *m_dates.insert(day, DateTimeText(DateTextKind::ShortDate, 0, {}, moment, false));
+}
+
+QString MemberValueTexts::Birthday(DateTime birthday)
 {
     if (birthday.IsZero())
         return {};
-    return DateTimeText(DateTextKind::ShortDate, 0, {}, birthday, false);
+    return DateText(birthday);
 }
 
-QString MemberValueTexts::InsertionDate(DateTime moment) const
+QString MemberValueTexts::InsertionDate(DateTime moment)
 {
-    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, true);
+    if (!m_bySecond)
+        return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, true);
+    const qint64 msecs = moment.MSecs() - moment.StartOfDay().MSecs();
+    const int second = static_cast<int>(msecs / 1000);
+    auto time = m_times.constFind(second);
+    if (time == m_times.constEnd())
+        time = m_times.insert(second, DateTimeText(DateTextKind::Time, 0, {}, moment, true));
+    return DateText(moment) + u' ' + *time;
 }
 
 QString MemberValueTexts::Sex(const QString& code)

@@ -14,16 +14,23 @@
 /// The texts of values that are stored as codes or dates, with the look-ups of a long export kept.
 class MemberValueTexts {
 public:
+    MemberValueTexts();
     /// In the default date format; empty without a birthday.
-    QString Birthday(DateTime birthday) const;
+    QString Birthday(DateTime birthday);
     /// In the default date-time format.
-    QString InsertionDate(DateTime moment) const;
+    QString InsertionDate(DateTime moment);
     /// "Male", "Female" or empty.
     static QString Sex(const QString& code);
     /// The language's name; empty for an unknown code.
     QString Language(const QString& code);
 
 private:
+    static constexpr qsizetype kCacheSize = 100000;
+    QString DateText(DateTime moment);
+
+    bool m_bySecond = false;
+    QHash<int, QString> m_dates;  ///< By day number.
+    QHash<int, QString> m_times;  ///< By second of the day.
     QHash<QString, QString> m_languages;
 };
 

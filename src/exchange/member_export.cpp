@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <optional>
@@ -124,11 +125,58 @@ QString TabOrDelimiter(const QString& delimiter)
     return delimiter;
 }
 
-QString Quoted(const QString& text)
+/// Appends a cell of delimited text after the separator, in double quotes with a double quote inside doubled when
+/// asked: written straight into the row, whose room is kept from one row to the next.
+void AppendTextCell(QString& row, QStringView separator, QStringView text, bool quote)
 {
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    const qsizetype used = row.size();
+    row.resize(used + separator.size() + (quote ? text.size() * 2 + 2 : text.size()));
+    QChar* out = std::copy(separator.begin(), separator.end(), row.data() + used);
+    if (quote) {
+        *out++ = u'"';
+        for (const QChar c : text) {
+            if (c == u'"')
+                *out++ = c;
+            *out++ = c;
+        }
+        *out++ = u'"';
+    } else {
+        out = std::copy(text.begin(), text.end(), out);
+    }
+    row.truncate(out - row.constData());
+}
+
+/// A value that would otherwise break its line into other cells: it holds the delimiter or a line break, or begins
+/// with a double quote.
+bool NeedsQuotes(const QString& text, const QString& delimiter)
+{
+    if (text.startsWith(u'"'))
+        return true;
+    const QChar single = delimiter.size() == 1 ? delimiter[0] : QChar();
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == single)
+            return true;
+    return delimiter.size() > 1 && text.contains(delimiter);
+}
+
+/// The lines of a text on one line, between vertical bars, as AddressLinesToText joins them.
+QString OnOneLine(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] != u'\n' && text[i] != u'\r')
+        ++i;
+    if (i == text.size())
+        return text;
+    QString line;
+    line.reserve(text.size());
+    line.append(QStringView(text).left(i));
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        line.append(c == u'\r' || c == u'\n' ? QChar(u'|') : c);
+    }
+    return line;
 }
 
 /// What the list's tables and windows were doing before an export, put back on every way out.
@@ -213,6 +261,7 @@ private:
     // Where the rows go.
     std::optional<QSaveFile> m_file;
     QByteArray m_buffer;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
     std::unique_ptr<TableFileWriter> m_sheet;
     QPagedPaintDevice* m_device = nullptr;
     std::unique_ptr<PagedOutput> m_paged;
@@ -279,13 +328,14 @@ bool TdmExportData::ExportMembers(const MemberListExport& run)
             if (Has(ExportField::AllCustomFields))
                 m_customFields.Load(database);
             // "Export displayed members" keeps the window's filter; every other export takes the whole table.
-            MemberRowReader rows(database, dmQV().tblMain,
-                                 {.CursorFilter = run.DisplayedOnly && run.GroupFilter.isEmpty(),
-                                  .Groups = Has(ExportField::GroupMembership) || !run.GroupFilter.isEmpty(),
-                                  .CustomValues = Has(ExportField::AllCustomFields) && !m_customFields.Fields().isEmpty()});
+            MemberRowReader rows(
+                database, dmQV().tblMain,
+                {.CursorFilter = run.DisplayedOnly && run.GroupFilter.isEmpty(),
+                 .Groups = Has(ExportField::GroupMembership) || !run.GroupFilter.isEmpty(),
+                 .CustomValues = Has(ExportField::AllCustomFields) && !m_customFields.Fields().isEmpty()});
             if (rows.Count() == 0) {
                 LastErrorText() = run.GroupFilter.isEmpty() ? QStringLiteral("No recipients to export")
-                                                             : "No recipients in group: " + run.GroupFilter;
+                                                            : "No recipients in group: " + run.GroupFilter;
                 if (run.ShowErrors)
                     ShowError(kNoMembers);
                 DiscardOutput();
@@ -400,8 +450,8 @@ void TdmExportData::WriteMembers(MemberRowReader& rows)
     ExportedMember member;
     for (qint64 number = 1; rows.Next(member); ++number) {
         if (ProgressDue())
-            UpdateProgress({.Caption = caption, .Message = Format(message, member.Email), .Position = number,
-                            .Total = total});
+            UpdateProgress(
+                {.Caption = caption, .Message = Format(message, member.Email), .Position = number, .Total = total});
         if (ProcessingCancelled())
             throw ExportCancelled();
         // Members of the excluded domain are never written, and the heading waits for the first one that is.
@@ -445,7 +495,7 @@ void TdmExportData::WriteMember(const ExportedMember& member, const QString& gro
     }
     // The spreadsheet keeps the lines of a text; every other table has them on one line, between bars.
     const auto lines = [this](const QString& text) {
-        return m_kind == OutputKind::Spreadsheet ? text : AddressLinesToText(text);
+        return m_kind == OutputKind::Spreadsheet ? text : OnOneLine(text);
     };
     AddCell(ExportField::MemberId, "UID" + QString::number(member.Id), false);
     AddCell(ExportField::Email, member.Email, false);
@@ -486,17 +536,11 @@ void TdmExportData::AddCell(ExportField field, const QString& text, bool heading
         else
             m_row += "<TD>" + text.toHtmlEscaped() + "</TD>";
         break;
-    case OutputKind::Text: {
-        if (m_column > 0)
-            m_row += m_delimiter;
+    case OutputKind::Text:
         // Quoted throughout, or only where the value would otherwise break the line into other cells.
-        if (m_quoteAll || text.contains(m_delimiter) || text.contains(u'\n') || text.contains(u'\r') ||
-            text.startsWith(u'"'))
-            m_row += Quoted(text);
-        else
-            m_row += text;
+        AppendTextCell(m_row, m_column > 0 ? QStringView(m_delimiter) : QStringView(), text,
+                       m_quoteAll || NeedsQuotes(text, m_delimiter));
         break;
-    }
     }
     ++m_column;
 }
@@ -552,7 +596,7 @@ void TdmExportData::FlushRow()
         break;
     }
     m_cells.clear();
-    m_row.clear();
+    m_row.truncate(0);
     m_cardLines.clear();
     m_column = 0;
     ++m_rows;
@@ -560,8 +604,13 @@ void TdmExportData::FlushRow()
 
 void TdmExportData::Put(const QString& line)
 {
-    m_buffer += line.toUtf8();
-    m_buffer += "\r\n";
+    // Encoded straight into the buffer, whose room stays from one block to the next.
+    const qsizetype used = m_buffer.size();
+    m_buffer.resize(used + m_encoder.requiredSpace(line.size()) + 2);
+    char* end = m_encoder.appendToBuffer(m_buffer.data() + used, line);
+    *end++ = '\r';
+    *end++ = '\n';
+    m_buffer.truncate(end - m_buffer.constData());
     // HTML pages are written out in blocks; delimited text after every few members.
     if (m_kind == OutputKind::Html && m_buffer.size() >= (1 << 16))
         WriteBuffer();
@@ -573,7 +622,7 @@ void TdmExportData::WriteBuffer()
         return;
     if (m_file->write(m_buffer) != m_buffer.size())
         throw EError(m_file->errorString());
-    m_buffer.clear();
+    m_buffer.truncate(0);
 }
 
 void TdmExportData::CloseOutput()
@@ -798,19 +847,35 @@ bool TdmExportData::ExportWithComponent(const MemberListExport& run, const Expor
 
 }  // namespace
 
-std::unique_ptr<PagedOutput> MemberListPrinter::MakeOutput(QPagedPaintDevice& device,
-                                                           const PagedOutputOptions& options)
+std::unique_ptr<PagedOutput> MemberListPrinter::MakeOutput(QPagedPaintDevice& device, const PagedOutputOptions& options)
 {
     return MakePagedOutput(device, options);
 }
 
 const QStringList& ExportFieldListEntries()
 {
-    static const QStringList entries = {
-        "Email",    "Group Membership", "Full Name", "Title",          "First Name",   "Last Name",
-        "Company",  "Address",          "City",      "State/Province", "ZIP/Postcode", "Country",
-        "Phone",    "Mobile Phone",     "Fax",       "Birthday",       "Sex",          "Language",
-        "Insertion Date", "Notes",      "Member ID", "All Custom Fields"};
+    static const QStringList entries = {"Email",
+                                        "Group Membership",
+                                        "Full Name",
+                                        "Title",
+                                        "First Name",
+                                        "Last Name",
+                                        "Company",
+                                        "Address",
+                                        "City",
+                                        "State/Province",
+                                        "ZIP/Postcode",
+                                        "Country",
+                                        "Phone",
+                                        "Mobile Phone",
+                                        "Fax",
+                                        "Birthday",
+                                        "Sex",
+                                        "Language",
+                                        "Insertion Date",
+                                        "Notes",
+                                        "Member ID",
+                                        "All Custom Fields"};
     return entries;
 }
 

@@ -70,8 +70,8 @@ public:
 };
 
 struct MemberListExport {
-    QString FileName;  ///< Empty: print through Printer.
-    QString Title;     ///< The heading of a printed list or an HTML page.
+    QString FileName;            ///< Empty: print through Printer.
+    QString Title;               ///< The heading of a printed list or an HTML page.
     bool DisplayedOnly = false;  ///< Only the members that the main window shows.
     QString GroupFilter;         ///< Only the members of this group.
     bool ShowErrors = true;      ///< Error dialogs; otherwise the program's last-error text.
@@ -79,8 +79,8 @@ struct MemberListExport {
     MemberListPrinter* Printer = nullptr;
     ExportFieldSet FieldSet = 0;
     bool Backup = false;
-    bool Cards = false;  ///< Contact cards rather than a table; printing and HTML only.
-    QString Delimiter;   ///< Delimited text; "," when empty, "T" or "TAB" (any case) the tab.
+    bool Cards = false;       ///< Contact cards rather than a table; printing and HTML only.
+    QString Delimiter;        ///< Delimited text; "," when empty, "T" or "TAB" (any case) the tab.
     QStringList SelectedIds;  ///< The members' Index values; empty: no selection.
     int Indent = 5;           ///< Blanks before each printed line.
     /// Older workbooks (".xls"): after this many rows a file is closed and the rows go on in the next free name

@@ -16,8 +16,8 @@ namespace {
 
 // The members' columns that the reader fetches, in this order.
 constexpr const char* kMemberColumns[] = {
-    "Index",   "Email", "FullName", "Title",   "FirstName", "LastName", "Company",         "Address",
-    "City",    "State", "ZIP",      "Country", "Phone",     "Mobile",   "Fax",             "Sex",
+    "Index",    "Email",    "FullName", "Title",      "FirstName",       "LastName",        "Company", "Address",
+    "City",     "State",    "ZIP",      "Country",    "Phone",           "Mobile",          "Fax",     "Sex",
     "Language", "Comments", "Birthday", "RecordDate", "GroupMembership", "LastGroupJoined",
 };
 
@@ -27,18 +27,18 @@ DateTime StoredDate(const RowReader& row, int column)
 {
     if (row.IsNull(column))
         return {};
-    const QString text = row.Text(column);
+    const QByteArrayView text = row.Utf8(column);
     const auto number = [&](qsizetype from, qsizetype length) {
         int value = 0;
         for (qsizetype i = from; i < from + length; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
+            const char c = text[i];
+            if (c < '0' || c > '9')
                 return -1;
-            value = value * 10 + (c - u'0');
+            value = value * 10 + (c - '0');
         }
         return value;
     };
-    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
         return row.At(column).AsDateTime();
     const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
     if (year < 0 || month < 0 || day < 0)
@@ -145,6 +145,20 @@ struct MemberRowReader::Streams {
     bool ValuesPrimed = false;
     bool LinksLeft = false;
     bool ValuesLeft = false;
+    /// The joined streams are read from their own tables in the order of member IDs, and may hold rows of IDs that
+    /// no member has.
+    bool ById = false;
+
+    /// Moves the stream to the rows of the member; false when it has none.
+    bool Reach(RowReader& stream, bool& primed, bool& left, qint64 id) const
+    {
+        if (!std::exchange(primed, true))
+            left = stream.Next();
+        if (ById)
+            while (left && stream.Integer(0) < id)
+                left = stream.Next();
+        return left && stream.Integer(0) == id;
+    }
 };
 
 MemberRowReader::MemberRowReader(Database& database, const Table& members, const MemberRowOptions& options)
@@ -156,31 +170,45 @@ MemberRowReader::MemberRowReader(Database& database, const Table& members, const
         condition = TranslateFilter(members.Filter(), members.Layout());
     const bool hasCondition = !condition.Sql.trimmed().isEmpty();
     const QString where = hasCondition ? " WHERE " + condition.Sql : QString();
-    const QString table = QuotedTable(database.ResolveTableName(members.TableName()));
+    const QString tableName = database.ResolveTableName(members.TableName());
+    const QString table = QuotedTable(tableName);
+    // Inside a filter the engine might take the rows by an index of the filter and sort them all in memory; walking
+    // the index of the order and testing each row keeps the memory flat.
+    QString hint;
+    if (hasCondition && !members.IndexName().isEmpty() && members.Layout().FindIndex(members.IndexName()))
+        hint = " INDEXED BY " + QuoteName(IndexSqlName(tableName, members.IndexName()));
+    else if (hasCondition && members.IndexName().isEmpty() && members.IndexFieldNames().isEmpty())
+        hint = " NOT INDEXED";
 
     QStringList columns;
     for (const char* column : kMemberColumns)
         columns << "m." + QuoteName(QString::fromLatin1(column));
     m_streams->Members.emplace(database,
-                               "SELECT " + columns.join(", ") + " FROM " + table + " AS m" + where + " ORDER BY " +
-                                   OrderOf(members, "m"),
+                               "SELECT " + columns.join(", ") + " FROM " + table + " AS m" + hint + where +
+                                   " ORDER BY " + OrderOf(members, "m"),
                                condition.Values);
 
-    // The memberships and values follow the members in the same order; the filter stays inside the sub-select, where
-    // its bare names can only mean the members' fields.
-    const QString source = hasCondition ? "(SELECT * FROM " + table + where + ") AS m" : table + " AS m";
+    // The memberships and values follow the members in the same order. In the members' own order of IDs they are read
+    // straight from their tables by the member's ID; in another order, or inside a filter, through a join with the
+    // members, whose filter stays inside a sub-select, where its bare names can only mean the members' fields.
+    const QString order = OrderOf(members, "m");
+    m_streams->ById = !hasCondition && order == "m.\"Index\"";
+    const QString source = hasCondition ? "(SELECT * FROM " + table + hint + where + ") AS m" : table + " AS m";
     if (options.Groups)
-        m_streams->Links.emplace(database,
-                                 "SELECT m.\"Index\", l.\"GroupID\" FROM " + source +
-                                     " JOIN \"qvn_link\" AS l ON l.\"UserID\" = m.\"Index\" ORDER BY " +
-                                     OrderOf(members, "m"),
-                                 condition.Values);
+        m_streams->Links.emplace(
+            database,
+            m_streams->ById ? QString(R"(SELECT "UserID", "GroupID" FROM "qvn_link" ORDER BY "UserID", "Index")")
+                            : "SELECT m.\"Index\", l.\"GroupID\" FROM " + source +
+                                  " JOIN \"qvn_link\" AS l ON l.\"UserID\" = m.\"Index\" ORDER BY " + order,
+            m_streams->ById ? QList<Value>() : condition.Values);
     if (options.CustomValues)
-        m_streams->Values.emplace(database,
-                                  "SELECT m.\"Index\", c.\"FieldID\", c.\"Value\", c.\"Index\" FROM " + source +
-                                      " JOIN \"qvn_clnk\" AS c ON c.\"UserID\" = m.\"Index\" ORDER BY " +
-                                      OrderOf(members, "m"),
-                                  condition.Values);
+        m_streams->Values.emplace(
+            database,
+            m_streams->ById
+                ? QString(R"(SELECT "UserID", "FieldID", "Value", "Index" FROM "qvn_clnk" ORDER BY "UserID", "Index")")
+                : "SELECT m.\"Index\", c.\"FieldID\", c.\"Value\", c.\"Index\" FROM " + source +
+                      " JOIN \"qvn_clnk\" AS c ON c.\"UserID\" = m.\"Index\" ORDER BY " + order,
+            m_streams->ById ? QList<Value>() : condition.Values);
     m_count = filtered ? members.RecordCount() : database.RowCount(database.ResolveTableName(members.TableName()));
 }
 
@@ -193,23 +221,25 @@ bool MemberRowReader::Next(ExportedMember& member)
     if (!row.Next())
         return false;
     member.Id = row.Integer(0);
-    member.Email = row.Text(1);
-    member.FullName = row.Text(2);
-    member.Title = row.Text(3);
-    member.FirstName = row.Text(4);
-    member.LastName = row.Text(5);
-    member.Company = row.Text(6);
-    member.Address = row.Text(7);
-    member.City = row.Text(8);
-    member.State = row.Text(9);
-    member.Zip = row.Text(10);
-    member.Country = row.Text(11);
-    member.Phone = row.Text(12);
-    member.Mobile = row.Text(13).trimmed();
-    member.Fax = row.Text(14);
-    member.Sex = row.Text(15);
-    member.Language = row.Text(16);
-    member.Notes = row.Text(17);
+    row.TextInto(1, member.Email);
+    row.TextInto(2, member.FullName);
+    row.TextInto(3, member.Title);
+    row.TextInto(4, member.FirstName);
+    row.TextInto(5, member.LastName);
+    row.TextInto(6, member.Company);
+    row.TextInto(7, member.Address);
+    row.TextInto(8, member.City);
+    row.TextInto(9, member.State);
+    row.TextInto(10, member.Zip);
+    row.TextInto(11, member.Country);
+    row.TextInto(12, member.Phone);
+    row.TextInto(13, member.Mobile);
+    if (!member.Mobile.isEmpty() && (member.Mobile.front().isSpace() || member.Mobile.back().isSpace()))
+        member.Mobile = member.Mobile.trimmed();
+    row.TextInto(14, member.Fax);
+    row.TextInto(15, member.Sex);
+    row.TextInto(16, member.Language);
+    row.TextInto(17, member.Notes);
     member.Birthday = StoredDate(row, 18);
     member.RecordDate = StoredDate(row, 19);
     member.GroupMembership = static_cast<int>(row.Integer(20));
@@ -217,22 +247,19 @@ bool MemberRowReader::Next(ExportedMember& member)
 
     // The joined streams are started once the members' statement reads, so that all three read one state.
     member.GroupIds.clear();
-    if (s.Links) {
-        if (!std::exchange(s.LinksPrimed, true))
-            s.LinksLeft = s.Links->Next();
+    if (s.Links && s.Reach(*s.Links, s.LinksPrimed, s.LinksLeft, member.Id))
         for (; s.LinksLeft && s.Links->Integer(0) == member.Id; s.LinksLeft = s.Links->Next())
             member.GroupIds.append(static_cast<int>(s.Links->Integer(1)));
-    }
     member.CustomValues.clear();
-    if (s.Values) {
-        if (!std::exchange(s.ValuesPrimed, true))
-            s.ValuesLeft = s.Values->Next();
-        QList<std::pair<qint64, std::pair<int, QString>>> rows;
+    if (s.Values && s.Reach(*s.Values, s.ValuesPrimed, s.ValuesLeft, member.Id)) {
+        // In the order of the value rows, which the statement leaves open within a member.
+        m_valueRows.clear();
         for (; s.ValuesLeft && s.Values->Integer(0) == member.Id; s.ValuesLeft = s.Values->Next())
-            rows.append({s.Values->Integer(3), {static_cast<int>(s.Values->Integer(1)), s.Values->Text(2)}});
-        if (rows.size() > 1)
-            std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& value : rows)
+            m_valueRows.append({s.Values->Integer(3), {static_cast<int>(s.Values->Integer(1)), s.Values->Text(2)}});
+        if (m_valueRows.size() > 1)
+            std::sort(m_valueRows.begin(), m_valueRows.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& value : m_valueRows)
             member.CustomValues.append(std::move(value.second));
     }
     return true;

@@ -106,6 +106,7 @@ private:
     struct Streams;
     std::unique_ptr<Streams> m_streams;
     qint64 m_count = 0;
+    QList<std::pair<qint64, std::pair<int, QString>>> m_valueRows;
 };
 
 /// The current row of the members cursor, with its groups and custom-field values.

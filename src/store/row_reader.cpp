@@ -2,12 +2,14 @@
 
 #include "store/statement.h"
 
+#include <QStringDecoder>
+
 RowReader::RowReader(Database& database, const QString& sql, const QList<Value>& values)
     : m_connection(database.Handle())
 {
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(m_connection, text.constData(), static_cast<int>(text.size() + 1), 0,
-                                      &m_statement, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(m_connection, text.constData(), static_cast<int>(text.size() + 1), 0, &m_statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_statement);
         RaiseSqliteError(m_connection, rc);
@@ -57,6 +59,29 @@ QString RowReader::Text(int column) const
     if (text == nullptr)
         return {};
     return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+}
+
+void RowReader::TextInto(int column, QString& text) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    if (bytes == nullptr) {
+        text.truncate(0);
+        return;
+    }
+    const QByteArrayView view(bytes, sqlite3_column_bytes(m_statement, column));
+    // A UTF-8 text never has more UTF-16 units than bytes.
+    text.resize(view.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(text.data(), view);
+    text.truncate(end - text.constData());
+}
+
+QByteArrayView RowReader::Utf8(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    if (bytes == nullptr)
+        return {};
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
 }
 
 qint64 RowReader::Integer(int column) const

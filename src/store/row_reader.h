@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/value.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3_stmt;
@@ -30,6 +31,10 @@ public:
     // The current row's columns, from 0.
     Value At(int column) const;
     QString Text(int column) const;  ///< Empty for NULL.
+    /// The same into a text that is read again and again, whose room is kept: no allocation for each row.
+    void TextInto(int column, QString& text) const;
+    /// The column as the engine keeps its text, in UTF-8; valid until the next step.
+    QByteArrayView Utf8(int column) const;
     qint64 Integer(int column) const;
     bool IsNull(int column) const;
 

@@ -1,3 +1,4 @@
+#include "app/automated_sending.h"
 #include "app/retrieval_timer.h"
 #include "database/database_info.h"
 #include "foundation/settings/database_settings.h"

@@ -101,10 +101,26 @@ protected:
 
     int Add(const Person& p)
     {
-        const QList<Value> values = {p.Email,  p.FullName, p.FirstName, p.LastName, p.Title,    p.Company,
-                                     p.Address, p.City,    p.State,     p.Zip,      p.Country,  p.Phone,
-                                     p.Mobile, p.Fax,      p.Sex,       p.Language, p.Notes,    p.Birthday,
-                                     Value(kTestTime), static_cast<int>(p.Groups.size()),
+        const QList<Value> values = {p.Email,
+                                     p.FullName,
+                                     p.FirstName,
+                                     p.LastName,
+                                     p.Title,
+                                     p.Company,
+                                     p.Address,
+                                     p.City,
+                                     p.State,
+                                     p.Zip,
+                                     p.Country,
+                                     p.Phone,
+                                     p.Mobile,
+                                     p.Fax,
+                                     p.Sex,
+                                     p.Language,
+                                     p.Notes,
+                                     p.Birthday,
+                                     Value(kTestTime),
+                                     static_cast<int>(p.Groups.size()),
                                      p.Groups.isEmpty() ? 0 : p.Groups.last()};
         dm.DBQV.Execute(R"(INSERT INTO qvn_main (Email, FullName, FirstName, LastName, Title, Company, Address, City,
                            State, ZIP, Country, Phone, Mobile, Fax, Sex, Language, Comments, Birthday, RecordDate,
@@ -185,8 +201,11 @@ TEST_F(MemberExportTest, DelimitedTextQuotesByTheFieldsAndTheDelimiter)
          "Tab",
          {"E-mail\tFull Name", "ann@example.org\tAnn \"Nan\" Lee", "bob@example.org\tLee, Bob",
           "cy@example.org\t\"\"\"Cy\"\" Ray\""}},
-        {"t.txt", both, "t", {"E-mail\tFull Name", "ann@example.org\tAnn \"Nan\" Lee", "bob@example.org\tLee, Bob",
-                              "cy@example.org\t\"\"\"Cy\"\" Ray\""}},
+        {"t.txt",
+         both,
+         "t",
+         {"E-mail\tFull Name", "ann@example.org\tAnn \"Nan\" Lee", "bob@example.org\tLee, Bob",
+          "cy@example.org\t\"\"\"Cy\"\" Ray\""}},
         {"semicolon.txt",
          both,
          ";",
@@ -261,18 +280,13 @@ TEST_F(MemberExportTest, HtmlTablesAndCardsEscapeWhatMembersTyped)
     const QString table = Path("table.html");
     ASSERT_TRUE(ExportMemberList({.FileName = table, .Title = "Members & Friends", .FieldSet = fields}));
     EXPECT_EQ(Body(table), QStringList({"<H2>Members &amp; Friends</H2>",
-                                        R"(<TABLE Border="1" CellPadding="2" BorderColor="#C0C0C0">)",
-                                        "<TR>",
+                                        R"(<TABLE Border="1" CellPadding="2" BorderColor="#C0C0C0">)", "<TR>",
                                         "<TD><B>E-mail</B></TD><TD><B>Full Name</B></TD><TD><B>&lt;i&gt;Size&lt;/i&gt;"
                                         "</B></TD>",
-                                        "</TR>",
-                                        "<TR>",
+                                        "</TR>", "<TR>",
                                         "<TD>ann@example.org</TD><TD>Ann &lt;b&gt;Lee&lt;/b&gt; &amp; Co</TD>"
                                         "<TD>&lt;38&gt;</TD>",
-                                        "</TR>",
-                                        "<TR>",
-                                        "<TD>bob@example.org</TD><TD>Bob</TD><TD>&nbsp;</TD>",
-                                        "</TR>",
+                                        "</TR>", "<TR>", "<TD>bob@example.org</TD><TD>Bob</TD><TD>&nbsp;</TD>", "</TR>",
                                         "</TABLE>"}));
     const QString page = QString::fromUtf8(ReadFile(table));
     EXPECT_TRUE(page.startsWith("<HTML>\r\n<HEAD>\r\n")) << page;
@@ -281,9 +295,10 @@ TEST_F(MemberExportTest, HtmlTablesAndCardsEscapeWhatMembersTyped)
 
     const QString cards = Path("cards.htm");
     ASSERT_TRUE(ExportMemberList({.FileName = cards, .Title = "Members", .FieldSet = fields, .Cards = true}));
-    EXPECT_EQ(Body(cards), QStringList({"<H2>Members</H2><BR>", "<HR>", "<B>Ann &lt;b&gt;Lee&lt;/b&gt; &amp; Co</B><BR>",
-                                        "Email: ann@example.org<BR>", "&lt;i&gt;Size&lt;/i&gt;: &lt;38&gt;<BR>", "<HR>",
-                                        "<B>Bob</B><BR>", "Email: bob@example.org<BR>", "<HR>"}));
+    EXPECT_EQ(Body(cards),
+              QStringList({"<H2>Members</H2><BR>", "<HR>", "<B>Ann &lt;b&gt;Lee&lt;/b&gt; &amp; Co</B><BR>",
+                           "Email: ann@example.org<BR>", "&lt;i&gt;Size&lt;/i&gt;: &lt;38&gt;<BR>", "<HR>",
+                           "<B>Bob</B><BR>", "Email: bob@example.org<BR>", "<HR>"}));
 }
 
 TEST_F(MemberExportTest, TheContactCardShowsTheCurrentMemberInBlocks)
@@ -335,7 +350,8 @@ TEST_F(MemberExportTest, TheBackupWritesItsHeadingOnlyBeforeTheFirstMemberThatIt
     // Everybody is of the excluded domain: an empty file, and that is a backup.
     ASSERT_TRUE(backup("excluded.csv", {}));
     EXPECT_EQ(ReadFile(Path("excluded.csv")), "\xEF\xBB\xBF");
-    EXPECT_TRUE(progress.Messages.contains("Backing up record for sales@vendor.example.com")) << progress.Messages.join(", ");
+    EXPECT_TRUE(progress.Messages.contains("Backing up record for sales@vendor.example.com"))
+        << progress.Messages.join(", ");
 
     // A group without a member that may be written gives the heading alone.
     Add({.Email = "ann@example.org", .Groups = {news}});
@@ -360,38 +376,49 @@ TEST_F(MemberExportTest, TheBackupWritesItsHeadingOnlyBeforeTheFirstMemberThatIt
 
 TEST_F(MemberExportTest, DisplayedMembersKeepTheWindowsFilterAndOrderAndAllMeansAll)
 {
+    CreateCustomField("Shoe size", CustomFieldType::Text, {});
     AddThree();
+    dm.DBQV.Execute("INSERT INTO qvn_clnk (UserID, FieldID, Value) VALUES (?, ?, '38'), (?, ?, '41')",
+                    {ann, GetCustomFieldID("Shoe size", false, false, false), cy,
+                     GetCustomFieldID("Shoe size", false, false, false)});
+    // The window shows the members of Lyon by address, the one that was Ann's now last.
+    dm.DBQV.Execute("UPDATE qvn_main SET Email = 'zoe@example.org' WHERE \"Index\" = ?", {ann});
     Table& members = dm.tblMain;
     members.SetIndexName("ByEmail");
     members.SetFilter("City = 'Lyon'");
     members.SetFiltered(true);
-    // Rows in the cursor's order, newest first by address.
-    dm.DBQV.Execute("UPDATE qvn_main SET Email = 'zoe@example.org' WHERE \"Index\" = ?", {ann});
     members.Refresh();
-    const ExportFieldSet email = Fields({ExportField::Email});
+    const ExportFieldSet fields =
+        Fields({ExportField::Email, ExportField::GroupMembership, ExportField::AllCustomFields});
     const struct {
         bool displayed;
         QString group;
         QStringList selection;
         QStringList lines;
     } cases[] = {
-        {true, {}, {}, {"E-mail", "cy@example.org", "zoe@example.org"}},
-        {false, {}, {}, {"E-mail", "bob@example.org", "cy@example.org", "zoe@example.org"}},
-        // A group export takes the whole list; so does a selection, which only the displayed members hold.
-        {true, "News", {}, {"E-mail", "bob@example.org", "zoe@example.org"}},
-        {true, {}, {QString::number(ann)}, {"E-mail", "zoe@example.org"}},
+        {true, {}, {}, {"E-mail;Group;Shoe size", "cy@example.org;;41", "zoe@example.org;Club,News;38"}},
+        {false,
+         {},
+         {},
+         {"E-mail;Group;Shoe size", "bob@example.org;News;", "cy@example.org;;41", "zoe@example.org;Club,News;38"}},
+        // A group export takes the whole list; a selection holds displayed members.
+        {true, "News", {}, {"E-mail;Group;Shoe size", "bob@example.org;News;", "zoe@example.org;Club,News;38"}},
+        {true, {}, {QString::number(ann)}, {"E-mail;Group;Shoe size", "zoe@example.org;Club,News;38"}},
     };
     for (const auto& c : cases) {
         clock.Advance(std::chrono::seconds(2));
         const QString file = Path("members.txt");
-        ASSERT_TRUE(ExportMemberList(
-            {.FileName = file, .DisplayedOnly = c.displayed, .GroupFilter = c.group, .FieldSet = email,
-             .SelectedIds = c.selection}));
+        ASSERT_TRUE(ExportMemberList({.FileName = file,
+                                      .DisplayedOnly = c.displayed,
+                                      .GroupFilter = c.group,
+                                      .FieldSet = fields,
+                                      .Delimiter = ";",
+                                      .SelectedIds = c.selection}));
         EXPECT_EQ(Lines(file), c.lines) << c.displayed << " " << c.group;
     }
-    EXPECT_EQ(progress.Messages, QStringList({"Exporting record for cy@example.org", "Exporting record for bob@example.org",
-                                              "Checking record for bob@example.org",
-                                              "Checking record for cy@example.org"}));
+    EXPECT_EQ(progress.Messages,
+              QStringList({"Exporting record for cy@example.org", "Exporting record for bob@example.org",
+                           "Checking record for bob@example.org", "Checking record for cy@example.org"}));
     EXPECT_TRUE(members.Filtered());
     EXPECT_EQ(members.Filter(), "City = 'Lyon'");
     EXPECT_EQ(members.RecordCount(), 2);
@@ -463,15 +490,14 @@ TEST_F(MemberExportTest, PrintingDrawsTheTableOrTheCards)
     const ExportFieldSet fields = Fields({ExportField::Email, ExportField::City});
 
     RecordingPrinter table;
-    ASSERT_TRUE(ExportMemberList({.Title = "Members", .Printer = &table, .FieldSet = fields, .Delimiter = "\t",
-                                  .Indent = 2}));
+    ASSERT_TRUE(
+        ExportMemberList({.Title = "Members", .Printer = &table, .FieldSet = fields, .Delimiter = "\t", .Indent = 2}));
     EXPECT_EQ(table.Title, "Members");
     EXPECT_EQ(table.Options.Title, "Members");
     EXPECT_EQ(table.Options.Indent, 2);
     EXPECT_EQ(table.Captions, QStringList({"E-mail", "City"}));
-    EXPECT_EQ(table.Rows, QList<QStringList>({{"ann@example.org", "Lyon"},
-                                              {"bob@example.org", "Metz"},
-                                              {"cy@example.org", "Lyon"}}));
+    EXPECT_EQ(table.Rows, QList<QStringList>(
+                              {{"ann@example.org", "Lyon"}, {"bob@example.org", "Metz"}, {"cy@example.org", "Lyon"}}));
     EXPECT_TRUE(table.Ended);
     EXPECT_TRUE(progress.Messages.contains("Printing record for ann@example.org")) << progress.Messages.join(", ");
 
@@ -501,9 +527,9 @@ TEST_F(MemberExportTest, AWorkbookShowsTheStoredValuesInTheirReadableForm)
                     {ann});
     services.IsExcludedAddress = [](const QString& address) { return address.startsWith("cy@"); };
     const QString file = WriteFile("members.xlsx", "an older export");
-    const ExportFieldSet fields = Fields({ExportField::MemberId, ExportField::Email, ExportField::GroupMembership,
-                                          ExportField::Address, ExportField::Birthday, ExportField::Sex,
-                                          ExportField::Language});
+    const ExportFieldSet fields =
+        Fields({ExportField::MemberId, ExportField::Email, ExportField::GroupMembership, ExportField::Address,
+                ExportField::Birthday, ExportField::Sex, ExportField::Language});
     ASSERT_TRUE(ExportMemberList({.FileName = file, .FieldSet = fields}));
     const QList<WorkbookSheet> sheets = ReadWorkbook(file);
     ASSERT_EQ(sheets.size(), 1);
@@ -540,8 +566,7 @@ TEST_F(MemberExportTest, OlderWorkbooksGoOnInFurtherFilesWithoutAHeading)
         QDir().mkpath(folder);
         ASSERT_TRUE(ExportMemberList(
             {.FileName = folder + "members.xls", .FieldSet = Fields({ExportField::Email}), .RowsPerFile = 2}));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
-                  QStringList({"members.xls", "members_2.xls", "members_3.xls"}))
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"members.xls", "members_2.xls", "members_3.xls"}))
             << ownSpreadsheet;
     }
 }
