@@ -5,15 +5,16 @@
 #include <QFile>
 #include <QtEndian>
 
-extern "C" {
+// The library's header opens a C block before it includes GLib, which C++ needs to have seen first.
+#include <glib.h>
 #include <mdbtools.h>
-}
 
 #include <vector>
 
 // The tables of an Access database (".mdb", and ".accdb" files of the versions that the library reads). The library
 // trusts the file it is given, so the reader first checks the header and the size itself: a file that is not a
-// database, or one cut short, never reaches it.
+// database, or one cut short, never reaches it. The library also follows a table's map of used pages without looking
+// at it, so each map is checked before any rows are read.
 
 namespace {
 
@@ -55,6 +56,13 @@ DatabaseFile CheckDatabaseFile(const QString& fileName)
     return database;
 }
 
+/// A map of used pages that the library can follow: one kept in the row itself (type 0: the first page and a bit for
+/// each page from it) or one that lists the pages that hold the bits (type 1).
+bool HasSoundUsageMap(const MdbTableDef& table)
+{
+    return table.usage_map && table.map_sz >= 5 && table.usage_map[0] <= 1;
+}
+
 class OpenDatabase {
 public:
     explicit OpenDatabase(const QString& fileName) : m_fileName(fileName), m_file(CheckDatabaseFile(fileName))
@@ -62,7 +70,7 @@ public:
         m_handle = mdb_open(QFile::encodeName(fileName).constData(), MDB_NOFLAGS);
         if (!m_handle)
             throw EError(Format("The Access database \"%s\" cannot be opened", fileName));
-        if (!mdb_read_catalog(m_handle, MDB_TABLE))
+        if (!HasSoundCatalog() || !mdb_read_catalog(m_handle, MDB_TABLE))
             throw Damaged();
         // Values in forms that the reader turns back into numbers, dates and flags.
         mdb_set_bind_size(m_handle, kBindSize);
@@ -108,6 +116,21 @@ public:
     }
 
 private:
+    /// The catalog's own definition and map of used pages, read the way the library reads them for the catalog.
+    bool HasSoundCatalog() const
+    {
+        MdbCatalogEntry catalog{};
+        catalog.mdb = m_handle;
+        catalog.object_type = MDB_TABLE;
+        catalog.table_pg = kCatalogPage;
+        qstrncpy(catalog.object_name, "MSysObjects", sizeof catalog.object_name);
+        MdbTableDef* table = mdb_read_table(&catalog);
+        const bool sound = table && HasSoundUsageMap(*table);
+        if (table)
+            mdb_free_tabledef(table);
+        return sound;
+    }
+
     QString m_fileName;
     DatabaseFile m_file;
     MdbHandle* m_handle = nullptr;
@@ -195,7 +218,7 @@ public:
             }
         } definition{mdb_read_table(entry)};
         MdbTableDef* table = definition.Table;
-        if (!table || !mdb_read_columns(table))
+        if (!table || !HasSoundUsageMap(*table) || !mdb_read_columns(table))
             throw database.Damaged();
 
         QList<ImportColumn> columns;
@@ -218,8 +241,8 @@ public:
         while (mdb_fetch_row(table)) {
             bool empty = true;
             for (qsizetype i = 0; i < columns.size(); ++i) {
-                values[i] = buffers[i].isEmpty() ? Value() : ColumnValue(columns[i].Type, buffers[i].constData(),
-                                                                         lengths[i]);
+                values[i] =
+                    buffers[i].isEmpty() ? Value() : ColumnValue(columns[i].Type, buffers[i].constData(), lengths[i]);
                 empty = empty && values[i].IsNull();
                 lengths[i] = 0;
             }

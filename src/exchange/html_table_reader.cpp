@@ -61,8 +61,9 @@ QString CellText(const QString& raw)
 
 bool IsBlockElement(QByteArrayView name)
 {
-    static constexpr QByteArrayView kBlocks[] = {"p",  "div", "li", "ul", "ol", "dl", "dt", "dd", "h1", "h2", "h3",
-                                                 "h4", "h5",  "h6", "pre", "blockquote", "address", "center", "hr"};
+    static constexpr QByteArrayView kBlocks[] = {"p",   "div",        "li",      "ul",     "ol", "dl", "dt",
+                                                 "dd",  "h1",         "h2",      "h3",     "h4", "h5", "h6",
+                                                 "pre", "blockquote", "address", "center", "hr"};
     for (const auto block : kBlocks)
         if (name == block)
             return true;
@@ -187,8 +188,8 @@ void TableScanner::Scan(const QString& fileName)
         throw EError("Out of memory while reading the HTML page");
     // No network, and the character set found above rather than a later meta tag; the HTML parser loads no
     // external entities.
-    htmlCtxtUseOptions(m_context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                                      HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
+    htmlCtxtUseOptions(m_context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                      HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
     if (xmlCharEncodingHandlerPtr converter = xmlFindCharEncodingHandler(encoding.constData()))
         xmlSwitchToEncoding(m_context, converter);
 
@@ -226,6 +227,7 @@ void TableScanner::StartElement(QByteArrayView name, const xmlChar** attributes)
     if (m_stopped)
         return;
     if (name == "table") {
+        ParagraphBreak();  // in the cell around it
         m_tables.push_back({.Ordinal = m_nextOrdinal++});
         return;
     }
@@ -250,6 +252,7 @@ void TableScanner::EndElement(QByteArrayView name)
     if (name == "table") {
         EndRow(table);
         m_tables.pop_back();
+        ParagraphBreak();
     } else if (name == "tr") {
         EndRow(table);
     } else if (name == "td" || name == "th") {
@@ -266,14 +269,20 @@ void TableScanner::Characters(const xmlChar* text, int length)
 {
     if (m_stopped || m_tables.empty() || !m_tables.back().InCell)
         return;
-    m_tables.back().Text += QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+    // Line breaks in the page's source are blanks; '\n' marks the breaks of <br> and paragraphs.
+    QString characters = QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+    characters.replace(u'\n', u' ').replace(u'\r', u' ');
+    m_tables.back().Text += characters;
 }
 
 void TableScanner::ParagraphBreak()
 {
     if (m_tables.empty() || !m_tables.back().InCell)
         return;
+    // Blanks between two paragraphs make no line of their own.
     QString& text = m_tables.back().Text;
+    while (!text.isEmpty() && text.back() != u'\n' && text.back().isSpace())
+        text.chop(1);
     if (!text.isEmpty() && !text.endsWith(u'\n'))
         text += u'\n';
 }

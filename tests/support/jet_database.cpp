@@ -169,8 +169,7 @@ QByteArray Row(const JetTable& table, const Layout& layout, const QVariantList& 
         case JetType::Memo:
         case JetType::OleObject: {
             // Kept in the row: the length with the flag of inline data, and no page pointer.
-            const QByteArray data =
-                column.Type == JetType::Memo ? Ucs2(value.toString()) : value.toByteArray();
+            const QByteArray data = column.Type == JetType::Memo ? Ucs2(value.toString()) : value.toByteArray();
             Append32(bytes, static_cast<quint32>(data.size()) | 0x80000000u);
             Append32(bytes, 0);
             Append32(bytes, 0);
@@ -276,11 +275,11 @@ QByteArray Definition(const JetTable& table, bool system, quint32 usedMap, quint
         const bool isFixed = layout.FixedOffset[i] >= 0;
         entry[15] = static_cast<char>((isFixed ? 0x01 : 0x00) | 0x02);  // fixed size; may be empty
         Put16(entry, 21, static_cast<quint16>(qMax(0, layout.FixedOffset[i])));
-        const int size = column.Type == JetType::Text                               ? column.Length * 2
-                         : column.Type == JetType::Boolean                          ? 1
+        const int size = column.Type == JetType::Text                                        ? column.Length * 2
+                         : column.Type == JetType::Boolean                                   ? 1
                          : column.Type == JetType::Memo || column.Type == JetType::OleObject ? 0
-                         : column.Type == JetType::Binary                           ? 255
-                                                                                    : FixedSize(column.Type);
+                         : column.Type == JetType::Binary                                    ? 255
+                                                                                             : FixedSize(column.Type);
         Put16(entry, 23, static_cast<quint16>(size));
         page += entry;
     }
@@ -301,9 +300,9 @@ QByteArray Header()
     QByteArray page(kPageSize, '\0');
     page[1] = 0x01;
     page.replace(4, 16, QByteArray("Standard Jet DB\0", 16));
-    Put32(page, 0x14, 1);  // the version: Jet 4
-    Put16(page, 0x3c, 1252);   // code page
-    Put32(page, 0x3e, 0);      // not encrypted
+    Put32(page, 0x14, 1);       // the version: Jet 4
+    Put16(page, 0x3c, 1252);    // code page
+    Put32(page, 0x3e, 0);       // not encrypted
     Put16(page, 0x6e, 0x0409);  // sort order
     Rc4(page, 0x18, 128, kHeaderKey);
     return page;
