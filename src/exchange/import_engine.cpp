@@ -6,6 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
 #include "foundation/format.h"
+#include "foundation/hourglass.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
@@ -443,6 +444,7 @@ bool TdmImportWithSM::LoadContentFromFile(const ImportLoad& load, QString& error
         return true;
 
     bool loaded = false;
+    const auto hourglass = ShowHourglass();
     try {
         ResetContent();
         ImportReadRequest request{

@@ -13,7 +13,7 @@ class Table;
 // ODBC data source) into one in-memory table, "ImportData", and offers that table row by row to the import wizard,
 // the multi-column import and the recipients-file dialog. Each of those creates an engine of its own and frees it
 // with itself. The source controls of a window (file box, table list, header box) are set up from the engine's state
-// by SetUpImportSourceControls (ui/exchange/import_source_controls.h).
+// by UpdateControls (ui/exchange/import_source_controls.h).
 
 /// The type of a source by its name: the data-source mode first, then the file masks (any case).
 ImportSourceType GetImportSourceType(const QString& name, bool dataSourceMode);
