@@ -235,6 +235,7 @@ public:
     // The read in progress.
     ImportSourceType m_type = ImportSourceType::None;
     QString m_progressName;
+    bool m_showProgress = true;
     qint64 m_imported = 0;
 
     bool TableExists() const { return m_database.TableExists(kTableName); }
@@ -259,12 +260,18 @@ public:
         m_layout.reset();
     }
 
-    void Begin(ImportSourceType type, const QString& source)
+    void Begin(ImportSourceType type, const QString& source, bool showProgress)
     {
         m_type = type;
+        m_showProgress = showProgress;
         m_imported = 0;
         m_progressName =
             type == ImportSourceType::DataSource ? QStringLiteral("Database") : QFileInfo(source).fileName();
+        // A workbook or a database may take a while before its first row comes.
+        if (m_showProgress)
+            UpdateProgress({.Caption = "Analyzing Import File...",
+                            .Message = Format("Analyzing content of %s", m_progressName),
+                            .Total = 0});
     }
 
     /// Commits the rows and opens the cursor on them.
@@ -379,7 +386,7 @@ private:
     bool KeepGoing(qint64 position, qint64 total)
     {
         try {
-            if (ProgressDue())
+            if (m_showProgress && ProgressDue())
                 UpdateProgress({.Caption = kAnalyzingCaption,
                                 .Message = Format("Analyzing content of %s", m_progressName),
                                 .Position = position,
@@ -456,7 +463,7 @@ bool TdmImportWithSM::LoadContentFromFile(const ImportLoad& load, QString& error
                 HasExtension(load.FileName, u".csv") || delimiter.isEmpty() ? QChar(u',') : GetDelimiterChar(delimiter);
         }
         AddToDebugLog(kTag, "Reading %s", shownName);
-        m_loader->Begin(type, load.FileName);
+        m_loader->Begin(type, load.FileName, load.ShowProgress);
         reader->Read(request, *m_loader);
         m_loader->Finish();
         if (m_cancelled) {
@@ -492,7 +499,8 @@ bool TdmImportWithSM::LoadContentFromFile(const ImportLoad& load, QString& error
         }
         ShowLoadError(load, "An error was encountered analyzing your file: " + ErrorText(error), errorText);
     }
-    HideProgress();
+    if (load.ShowProgress)
+        HideProgress();
     return loaded;
 }
 
