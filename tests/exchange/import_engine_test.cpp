@@ -2,6 +2,7 @@
 #include "exchange/import_session.h"
 #include "foundation/debug_logger.h"
 #include "foundation/progress.h"
+#include "store/table.h"
 #include "tests/support/program_test.h"
 
 #include <QFile>
@@ -290,4 +291,19 @@ TEST_F(ImportEngineTest, TheConnectionStringsPasswordNeverReachesTheLog)
     const QByteArray log = file.readAll();
     EXPECT_TRUE(log.contains("Load: DSN=members;UID=ann;PWD=********")) << log.toStdString();
     EXPECT_FALSE(log.contains("Sekret99")) << log.toStdString();
+}
+
+TEST_F(ImportEngineTest, TheRecordFieldEditorChangesOnlyTheTable)
+{
+    const QString file = WriteFile("list.csv", "Email,Name\nann@x.org,Ann\nbob@x.org,Bob\n");
+    ASSERT_TRUE(engine.LoadContentFromFile({.FileName = file}, error));
+    engine.SetRecNo(2);
+    Table& table = engine.ImportTable();
+    table.Edit();
+    table.FieldByName("Name").SetValue(QString("Robert"));
+    table.Post();
+    EXPECT_EQ(engine.GetCellText(1), "Robert");
+    EXPECT_EQ(engine.RecNo(), 2);
+    EXPECT_EQ(Rows(), QStringList({"ann@x.org|Ann", "bob@x.org|Robert"}));
+    EXPECT_EQ(ReadFile(file), "Email,Name\nann@x.org,Ann\nbob@x.org,Bob\n");
 }
