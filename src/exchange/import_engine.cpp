@@ -64,44 +64,6 @@ bool ReadsDatabaseNames(ImportSourceType type)
     return type == ImportSourceType::DataSource || type == ImportSourceType::Access;
 }
 
-/// The field of the table that a column becomes; nothing for a text column too long to keep.
-std::optional<FieldDef> FieldForColumn(const ImportColumn& column, ImportSourceType type, const QString& name)
-{
-    const bool workbook = type == ImportSourceType::Excel;
-    const int size = column.Size <= 0 || workbook ? kDefaultColumnSize : column.Size;
-    FieldDef field{.Name = name};
-    if (workbook) {
-        field.Type = FieldType::Memo;
-        return field;
-    }
-    switch (column.Type) {
-    case ImportDataType::String:
-        if (size > kLongestMemo)
-            return std::nullopt;
-        if (size > kLongestString)
-            field.Type = FieldType::Memo;
-        else {
-            field.Type = FieldType::String;
-            field.Size = size;
-        }
-        break;
-    case ImportDataType::Integer: field.Type = FieldType::Integer; break;
-    case ImportDataType::Float: field.Type = FieldType::Float; break;
-    // A time of day is kept as a moment on day 0; the engine remembers that it shows as a time.
-    case ImportDataType::Time:
-    case ImportDataType::DateTime: field.Type = FieldType::DateTime; break;
-    case ImportDataType::Date: field.Type = FieldType::Date; break;
-    case ImportDataType::Boolean: field.Type = FieldType::Boolean; break;
-    case ImportDataType::Memo: field.Type = FieldType::Memo; break;
-    case ImportDataType::Blob:
-    case ImportDataType::Graphic:
-        field.Type = FieldType::String;
-        field.Size = kOtherColumnSize;
-        break;
-    }
-    return field;
-}
-
 /// A text in the fixed forms of import files: day/month/year dates, ":" between the parts of a time, "," between
 /// thousands and "." before decimals, "True" and "False".
 std::optional<Value> ConvertText(const QString& text, FieldType type, bool timeOnly)
@@ -216,6 +178,43 @@ QString ImportFieldName(const QString& columnName, int index, ImportSourceType t
     return name;
 }
 
+std::optional<FieldDef> ImportFieldDef(const ImportColumn& column, ImportSourceType type, const QString& name)
+{
+    const bool workbook = type == ImportSourceType::Excel;
+    const int size = column.Size <= 0 || workbook ? kDefaultColumnSize : column.Size;
+    FieldDef field{.Name = name};
+    if (workbook) {
+        field.Type = FieldType::Memo;
+        return field;
+    }
+    switch (column.Type) {
+    case ImportDataType::String:
+        if (size > kLongestMemo)
+            return std::nullopt;
+        if (size > kLongestString)
+            field.Type = FieldType::Memo;
+        else {
+            field.Type = FieldType::String;
+            field.Size = size;
+        }
+        break;
+    case ImportDataType::Integer: field.Type = FieldType::Integer; break;
+    case ImportDataType::Float: field.Type = FieldType::Float; break;
+    // A time of day is kept as a moment on day 0; the engine remembers that it shows as a time.
+    case ImportDataType::Time:
+    case ImportDataType::DateTime: field.Type = FieldType::DateTime; break;
+    case ImportDataType::Date: field.Type = FieldType::Date; break;
+    case ImportDataType::Boolean: field.Type = FieldType::Boolean; break;
+    case ImportDataType::Memo: field.Type = FieldType::Memo; break;
+    case ImportDataType::Blob:
+    case ImportDataType::Graphic:
+        field.Type = FieldType::String;
+        field.Size = kOtherColumnSize;
+        break;
+    }
+    return field;
+}
+
 /// The table of the loaded source and the reading into it. The table lives in a database of its own in memory, so
 /// that each engine has its own "ImportData" and the list's file is never locked while a source is read.
 class TdmImportWithSM::Loader : public ImportReaderEvents {
@@ -301,7 +300,7 @@ public:
             AddToDebugLog(kTag, "Processing %d: %s", i, column.Name);
             const QString name = ImportFieldName(column.Name, i, m_type, taken);
             AddToDebugLog(kTag, "Add Field: %s", name);
-            const std::optional<FieldDef> field = FieldForColumn(column, m_type, name);
+            const std::optional<FieldDef> field = ImportFieldDef(column, m_type, name);
             AddToDebugLog(kTag, "Data Type: %d", int(column.Type));
             if (!field) {
                 m_fieldOfColumn.append(-1);

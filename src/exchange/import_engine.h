@@ -1,11 +1,13 @@
 #pragma once
 
 #include "exchange/import_readers.h"
+#include "store/schema.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class Table;
 
@@ -29,6 +31,10 @@ bool NeedsTableName(ImportSourceType type);
 /// took gets "_" and the position from 1 after it. For the databases' sources "-" is removed. taken holds the names
 /// of the earlier columns (any case) and gets the new one.
 QString ImportFieldName(const QString& columnName, int index, ImportSourceType type, QStringList& taken);
+/// The field that holds a column: a text column of up to 250 characters a string of its size, a longer one up to
+/// 100000 a memo, one longer still none; a size of 0, and every workbook column, counts as 500, and every workbook
+/// column is a memo. Blobs and pictures take a string of 30.
+std::optional<FieldDef> ImportFieldDef(const ImportColumn& column, ImportSourceType type, const QString& name);
 
 struct ImportLoad {
     QString FileName;  ///< A file's path, or the connection string in the data-source mode.

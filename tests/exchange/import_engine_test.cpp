@@ -78,6 +78,46 @@ TEST(ImportFieldNames, ColumnNamesBecomeFieldNamesByTheRules)
     EXPECT_EQ(ImportFieldName(forty + "y", 2, ImportSourceType::Text, fresh), forty.left(30) + "_3");
 }
 
+TEST(ImportFieldNames, ColumnTypesGiveTheirFields)
+{
+    using enum ImportDataType;
+    const struct {
+        ImportDataType type;
+        int size;
+        ImportSourceType source;
+        std::optional<FieldType> field;
+        int fieldSize;
+    } cases[] = {
+        {String, 100, ImportSourceType::Access, FieldType::String, 100},
+        {String, 250, ImportSourceType::Access, FieldType::String, 250},
+        {String, 251, ImportSourceType::Access, FieldType::Memo, 0},
+        {String, 300, ImportSourceType::DataSource, FieldType::Memo, 0},
+        {String, 100000, ImportSourceType::Access, FieldType::Memo, 0},
+        {String, 100001, ImportSourceType::Access, std::nullopt, 0},
+        {String, 0, ImportSourceType::Text, FieldType::Memo, 0},
+        {String, 100, ImportSourceType::Excel, FieldType::Memo, 0},
+        {Integer, 0, ImportSourceType::Excel, FieldType::Memo, 0},
+        {Integer, 4, ImportSourceType::Access, FieldType::Integer, 0},
+        {Float, 8, ImportSourceType::Access, FieldType::Float, 0},
+        {DateTime, 0, ImportSourceType::Access, FieldType::DateTime, 0},
+        {Date, 0, ImportSourceType::Access, FieldType::Date, 0},
+        {Time, 0, ImportSourceType::Access, FieldType::DateTime, 0},
+        {Boolean, 0, ImportSourceType::Access, FieldType::Boolean, 0},
+        {Memo, 0, ImportSourceType::Access, FieldType::Memo, 0},
+        {Blob, 0, ImportSourceType::Access, FieldType::String, 30},
+        {Graphic, 900, ImportSourceType::Access, FieldType::String, 30},
+    };
+    for (const auto& [type, size, source, field, fieldSize] : cases) {
+        const std::optional<FieldDef> made = ImportFieldDef({.Name = "c", .Type = type, .Size = size}, source, "F");
+        ASSERT_EQ(made.has_value(), field.has_value()) << int(type) << " " << size;
+        if (!made)
+            continue;
+        EXPECT_EQ(made->Type, *field) << int(type) << " " << size;
+        EXPECT_EQ(made->Size, fieldSize) << int(type) << " " << size;
+        EXPECT_EQ(made->Name, "F");
+    }
+}
+
 TEST(ImportSourceTypes, NamesGiveTheirSourceTypes)
 {
     const struct {
