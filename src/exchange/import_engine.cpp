@@ -309,7 +309,8 @@ public:
             for (const FieldDef& earlier : layout.Fields)
                 if (earlier.Name.compare(name, Qt::CaseInsensitive) == 0) {
                     const QString message = Format("Invalid field name '%s' specified in import file", name);
-                    ShowError(message);
+                    if (m_showProgress)
+                        ShowError(message);
                     AddToDebugLog(kTag, "Error: %s", message);
                     throw EError(message);
                 }

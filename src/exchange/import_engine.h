@@ -42,7 +42,8 @@ struct ImportLoad {
     bool HeaderRow = true;
     bool ShowMessages = false;
     bool Force = false;  ///< Read again even when this source, table and header choice are loaded.
-    /// The progress display of the analysis, with its Cancel; off for imports that show nothing.
+    /// The progress display of the analysis, with its Cancel, and the report of a column name that cannot be a
+    /// field's; off for imports that show nothing.
     bool ShowProgress = true;
 };
 

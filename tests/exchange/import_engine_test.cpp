@@ -315,6 +315,9 @@ TEST_F(ImportEngineTest, FailuresGiveTheirReason)
         EXPECT_EQ(error, expected) << file;
         EXPECT_FALSE(engine.IsOpen()) << file;
     }
+    EXPECT_FALSE(engine.LoadContentFromFile({.FileName = Path("twice.csv"), .ShowProgress = false}, error))
+        << "an import that shows nothing asks nothing";
+    EXPECT_EQ(error, analyzing + "Invalid field name 'A_3' specified in import file");
     EXPECT_FALSE(engine.LoadContentFromFile({.FileName = Path("missing.csv")}, error));
     EXPECT_TRUE(error.startsWith(analyzing + "Cannot open the import file \"missing.csv\"")) << error.toStdString();
 }
