@@ -67,21 +67,16 @@ class OpenDatabase {
 public:
     explicit OpenDatabase(const QString& fileName) : m_fileName(fileName), m_file(CheckDatabaseFile(fileName))
     {
-        m_handle = mdb_open(QFile::encodeName(fileName).constData(), MDB_NOFLAGS);
+        m_handle.reset(mdb_open(QFile::encodeName(fileName).constData(), MDB_NOFLAGS));
         if (!m_handle)
             throw EError(Format("The Access database \"%s\" cannot be opened", fileName));
-        if (!HasSoundCatalog() || !mdb_read_catalog(m_handle, MDB_TABLE))
+        if (!HasSoundCatalog() || !mdb_read_catalog(m_handle.get(), MDB_TABLE))
             throw Damaged();
         // Values in forms that the reader turns back into numbers, dates and flags.
-        mdb_set_bind_size(m_handle, kBindSize);
-        mdb_set_date_fmt(m_handle, "%Y-%m-%d %H:%M:%S");
-        mdb_set_shortdate_fmt(m_handle, "%Y-%m-%d %H:%M:%S");
-        mdb_set_boolean_fmt_numbers(m_handle);
-    }
-    ~OpenDatabase()
-    {
-        if (m_handle)
-            mdb_close(m_handle);
+        mdb_set_bind_size(m_handle.get(), kBindSize);
+        mdb_set_date_fmt(m_handle.get(), "%Y-%m-%d %H:%M:%S");
+        mdb_set_shortdate_fmt(m_handle.get(), "%Y-%m-%d %H:%M:%S");
+        mdb_set_boolean_fmt_numbers(m_handle.get());
     }
     OpenDatabase(const OpenDatabase&) = delete;
     OpenDatabase& operator=(const OpenDatabase&) = delete;
@@ -120,7 +115,7 @@ private:
     bool HasSoundCatalog() const
     {
         MdbCatalogEntry catalog{};
-        catalog.mdb = m_handle;
+        catalog.mdb = m_handle.get();
         catalog.object_type = MDB_TABLE;
         catalog.table_pg = kCatalogPage;
         qstrncpy(catalog.object_name, "MSysObjects", sizeof catalog.object_name);
@@ -133,7 +128,10 @@ private:
 
     QString m_fileName;
     DatabaseFile m_file;
-    MdbHandle* m_handle = nullptr;
+    struct Close {
+        void operator()(MdbHandle* handle) const { mdb_close(handle); }
+    };
+    std::unique_ptr<MdbHandle, Close> m_handle;
 };
 
 ImportColumn Column(const MdbColumn& column, bool jet3)

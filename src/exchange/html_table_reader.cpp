@@ -82,8 +82,8 @@ int SpanAttribute(const xmlChar** attributes, const char* name, int maximum)
     return 1;
 }
 
-/// The character set that the page names in a meta tag, or that its byte-order mark shows; UTF-8 when neither does.
-/// The bytes that follow the mark.
+/// The character set that the page's byte-order mark shows, or that it names in a meta tag; UTF-8 when neither does.
+/// A byte-order mark is taken off the start.
 QByteArray PageEncoding(QByteArray& start)
 {
     if (start.startsWith("\xEF\xBB\xBF")) {
