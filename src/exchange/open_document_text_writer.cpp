@@ -32,6 +32,7 @@ constexpr auto kMimeType = "application/vnd.oasis.opendocument.text";
 constexpr double kCharacterPoints = 5.5;
 constexpr double kCellPaddingPoints = 2.5;
 constexpr double kNarrowestColumnPoints = 28;
+constexpr auto kBorder = "0.5pt solid #808080";
 
 QString Centimetres(double points)
 {
@@ -272,7 +273,9 @@ private:
         const double room = m_page.paintRectPoints().width();
         const QList<double> wanted =
             WantedColumnWidths(m_columns, shown, m_sample, [](const QString& line, bool caption) {
-                return line.size() * kCharacterPoints * (caption ? 1.1 : 1.0) + 2 * kCellPaddingPoints;
+                // Two characters to spare for wide letters and for the rows that follow, which may be longer.
+                return (line.size() + (caption ? 0 : 2)) * kCharacterPoints * (caption ? 1.1 : 1.0) +
+                       2 * kCellPaddingPoints;
             });
         const QList<double> widths = FillColumnWidths(FitColumnWidths(wanted, room, kNarrowestColumnPoints), room);
 
@@ -295,13 +298,20 @@ private:
             m_xml.writeAttribute("style:rel-column-width", QString("%1*").arg(qRound(widths[column] * 20)));
             m_xml.writeEndElement();
         }
-        m_xml.writeStartElement("style:style");
-        m_xml.writeAttribute("style:name", "Table1.Cell");
-        m_xml.writeAttribute("style:family", "table-cell");
-        m_xml.writeEmptyElement("style:table-cell-properties");
-        m_xml.writeAttribute("fo:padding", QString::number(kCellPaddingPoints) + "pt");
-        m_xml.writeAttribute("fo:border", "0.5pt solid #808080");
-        m_xml.writeEndElement();
+        // Each cell draws its left and lower border, those of the first row also the upper and those of the last
+        // column the right one, so that two cells never draw the same line.
+        for (const char* edges : {"", "T", "R", "TR"}) {
+            m_xml.writeStartElement("style:style");
+            m_xml.writeAttribute("style:name", QString("Table1.Cell") + edges);
+            m_xml.writeAttribute("style:family", "table-cell");
+            m_xml.writeEmptyElement("style:table-cell-properties");
+            m_xml.writeAttribute("fo:padding", QString::number(kCellPaddingPoints) + "pt");
+            m_xml.writeAttribute("fo:border-left", kBorder);
+            m_xml.writeAttribute("fo:border-bottom", kBorder);
+            m_xml.writeAttribute("fo:border-top", QByteArrayView(edges).contains('T') ? kBorder : "none");
+            m_xml.writeAttribute("fo:border-right", QByteArrayView(edges).contains('R') ? kBorder : "none");
+            m_xml.writeEndElement();
+        }
         m_xml.writeEndElement();
 
         m_xml.writeStartElement("office:body");
@@ -337,10 +347,12 @@ private:
     /// Fields beyond the table's columns are left out; missing ones are empty cells.
     bool PutRow(const QStringList& fields, bool caption)
     {
+        const QString top = m_firstRow ? "T" : "";
+        m_firstRow = false;
         m_xml.writeStartElement("table:table-row");
         for (int column = 0; column < m_columns; ++column) {
             m_xml.writeStartElement("table:table-cell");
-            m_xml.writeAttribute("table:style-name", "Table1.Cell");
+            m_xml.writeAttribute("table:style-name", "Table1.Cell" + top + (column + 1 == m_columns ? "R" : ""));
             m_xml.writeAttribute("office:value-type", "string");
             m_xml.writeStartElement("text:p");
             m_xml.writeAttribute("text:style-name", caption ? "Table_20_Heading" : "Table_20_Contents");
@@ -416,6 +428,7 @@ private:
     QStringList m_captions;
     QList<QStringList> m_sample;
     int m_columns = -1;  ///< Not known until the table begins.
+    bool m_firstRow = true;
     QPageLayout m_page;
 };
 

@@ -198,9 +198,12 @@ private:
         const QFontMetricsF bold(m_bold, &m_device);
         m_padX = body.height() * 0.3;
         m_padY = body.height() * 0.15;
+        // The rows that follow may be a little longer than the first: two characters to spare keep them whole.
+        const double spare = 2 * body.averageCharWidth();
         const QList<double> wanted =
             WantedColumnWidths(columns, m_captions, m_sample, [&](const QString& line, bool caption) {
-                return (caption ? bold : body).horizontalAdvance(line) + 2 * m_padX;
+                return caption ? bold.horizontalAdvance(line) + 2 * m_padX
+                               : body.horizontalAdvance(line) + 2 * m_padX + spare;
             });
         const double narrowest = kNarrowestColumnCharacters * body.averageCharWidth() + 2 * m_padX;
         m_widths = FitColumnWidths(wanted, m_pageWidth - m_indent, narrowest);
@@ -306,20 +309,57 @@ private:
         const double height = document.size().height();
         if (m_y + height > m_pageHeight && m_contentOnPage && !NewPage())
             return;
+        if (m_y + height <= m_pageHeight) {
+            m_painter.save();
+            m_painter.translate(m_indent, m_y);
+            document.drawContents(&m_painter);
+            m_painter.restore();
+            m_y += height;
+            m_contentOnPage = true;
+            return;
+        }
         // Only a card taller than a page is split, between its lines.
         for (double top = 0;;) {
-            const double bottom = top + (m_pageHeight - m_y) >= height
-                                      ? height
-                                      : PageBreakBefore(document, top, top + m_pageHeight - m_y);
+            const double bottom = std::min(height, PageBreakBefore(document, top, top + m_pageHeight - m_y));
             m_painter.save();
             m_painter.translate(m_indent, m_y - top);
-            document.drawContents(&m_painter, QRectF(0, top, width, bottom - top));
+            DrawLines(document, top, bottom);
             m_painter.restore();
             m_y += bottom - top;
             m_contentOnPage = true;
             if (bottom >= height || !NewPage())
                 return;
             top = bottom;
+        }
+    }
+
+    /// The lines of the document that begin between top and bottom, and its rules. A clip would not do: the lines
+    /// beside it would still be drawn, hidden, and be part of the file's text on both pages.
+    void DrawLines(const QTextDocument& document, double top, double bottom)
+    {
+        m_painter.setPen(Qt::black);
+        const QAbstractTextDocumentLayout* layout = document.documentLayout();
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QRectF bounds = layout->blockBoundingRect(block);
+            if (bounds.bottom() <= top || bounds.top() >= bottom)
+                continue;
+            if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+                const double y = bounds.center().y();
+                if (y >= top && y < bottom) {
+                    m_painter.save();
+                    m_painter.setPen(m_rule);
+                    m_painter.drawLine(QPointF(bounds.left(), y), QPointF(bounds.right(), y));
+                    m_painter.restore();
+                }
+                continue;
+            }
+            const QTextLayout* lines = block.layout();
+            for (int i = 0; lines && i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const double lineTop = lines->position().y() + line.y();
+                if (lineTop >= top && lineTop < bottom)
+                    line.draw(&m_painter, lines->position());
+            }
         }
     }
 

@@ -111,7 +111,8 @@ private:
         const double room = page.paintRectPoints().width() * kTwipsPerPoint;
         const QList<double> wanted =
             WantedColumnWidths(m_columns, shown, m_sample, [](const QString& line, bool caption) {
-                return line.size() * kCharacterTwips * (caption ? 1.1 : 1.0) + 2 * kCellGap;
+                // Two characters to spare for wide letters and for the rows that follow, which may be longer.
+                return (line.size() + (caption ? 0 : 2)) * kCharacterTwips * (caption ? 1.1 : 1.0) + 2 * kCellGap;
             });
         const QList<double> widths = FillColumnWidths(FitColumnWidths(wanted, room, kNarrowestColumn), room);
         QString cells;
