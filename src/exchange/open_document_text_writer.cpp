@@ -397,7 +397,10 @@ private:
                 zip_source_free(source);
                 return false;
             }
-            return !stored || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
+            const auto entry = static_cast<zip_uint64_t>(index);
+            // Every part readable by all, also the content, which would keep its temporary file's private mode.
+            return zip_file_set_external_attributes(archive, entry, 0, ZIP_OPSYS_UNIX, 0100644u << 16) == 0 &&
+                   (!stored || zip_set_file_compression(archive, entry, ZIP_CM_STORE, 0) == 0);
         };
         const auto buffer = [&](const QByteArray& bytes) {
             return zip_source_buffer(archive, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
