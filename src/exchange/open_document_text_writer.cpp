@@ -222,9 +222,11 @@ public:
             return Fail(probe.errorString());
         probe.close();
         m_fileName = fileName;
-        m_content = std::make_unique<QTemporaryFile>(RunTempFolder() + "content-XXXXXX.xml");
-        if (!m_content->open()) {
-            const QString reason = m_content->errorString();
+        const QString folder = RunTempFolder();
+        m_content = std::make_unique<QTemporaryFile>(folder + "content-XXXXXX.xml");
+        if (folder.isEmpty() || !m_content->open()) {
+            const QString reason =
+                folder.isEmpty() ? QString("there is no temporary folder") : m_content->errorString();
             Discard();
             QFile::remove(fileName);
             return Fail("The temporary file cannot be made: " + reason);
