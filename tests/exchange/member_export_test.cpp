@@ -10,12 +10,14 @@
 #include "members/custom_fields.h"
 #include "members/group_names.h"
 #include "tests/exchange/import_fixture.h"
+#include "tests/support/pdf_reader.h"
 #include "tests/support/workbook_reader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -72,6 +74,21 @@ public:
 
 private:
     QPdfWriter m_device{QDir::temp().filePath("unused.pdf")};
+};
+
+/// A printer that prints into a PDF file through the paged output.
+class PdfPrinter : public MemberListPrinter {
+public:
+    explicit PdfPrinter(const QString& file) : m_pdf(file) { m_pdf.setPageSize(QPageSize(QPageSize::A5)); }
+    QPagedPaintDevice* BeginDocument(const QString& title) override
+    {
+        m_pdf.setTitle(title);
+        return &m_pdf;
+    }
+    bool EndDocument() override { return true; }
+
+private:
+    QPdfWriter m_pdf;
 };
 
 class MemberExportTest : public ImportTest {
@@ -518,6 +535,61 @@ TEST_F(MemberExportTest, PrintingDrawsTheTableOrTheCards)
     EXPECT_FALSE(failing.Ended);
 
     EXPECT_THROW(ExportMemberList({.FieldSet = fields}), EError) << "no printer: Incompatible backup format";
+}
+
+TEST_F(MemberExportTest, PrintedPagesAndPdfFilesShowTheMembers)
+{
+    AddThree();
+    const ExportFieldSet fields = Fields({ExportField::Email, ExportField::FullName, ExportField::City});
+    const auto text = [](const QList<PdfPage>& pages) {
+        QStringList words;
+        for (const PdfPage& page : pages)
+            words << page.Text();
+        return words.join(' ');
+    };
+    {
+        PdfPrinter printer(Path("table.pdf"));
+        ASSERT_TRUE(ExportMemberList({.Title = "Club members", .Printer = &printer, .FieldSet = fields}));
+    }
+    const QString table = text(ReadPdf(Path("table.pdf")));
+    for (const char* word : {"Club members", "E-mail", "Full Name", "ann@example.org", "Lee, Bob", "Metz"})
+        EXPECT_TRUE(table.contains(word)) << word << " in " << table;
+    {
+        PdfPrinter printer(Path("cards.pdf"));
+        ASSERT_TRUE(
+            ExportMemberList({.Title = "Club members", .Printer = &printer, .FieldSet = fields, .Cards = true}));
+    }
+    const QString cards = text(ReadPdf(Path("cards.pdf")));
+    for (const char* word : {"Club members", R"(Ann "Nan" Lee)", "Email: bob@example.org", "Lyon"})
+        EXPECT_TRUE(cards.contains(word)) << word << " in " << cards;
+    EXPECT_FALSE(cards.contains("<B>")) << cards;
+
+    ASSERT_TRUE(ExportMemberList({.FileName = Path("members.pdf"), .FieldSet = fields}));
+    const QString file = text(ReadPdf(Path("members.pdf")));
+    for (const char* word : {"E-mail", "Full Name", "City", "cy@example.org", R"("Cy" Ray)"})
+        EXPECT_TRUE(file.contains(word)) << word << " in " << file;
+}
+
+TEST_F(MemberExportTest, XmlHasNoTitleRecordAndWritesDatesInItsFixedForm)
+{
+    Add({.Email = "ann@example.org", .Birthday = "1990-05-07"});
+    const QString file = Path("members.xml");
+    ASSERT_TRUE(ExportMemberList(
+        {.FileName = file,
+         .FieldSet = Fields({ExportField::Email, ExportField::Birthday, ExportField::InsertionDate})}));
+    QFile xml(file);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&xml);
+    QList<QStringList> records;
+    while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+        if (reader.isStartElement() && (reader.name() == u"RECORD" || reader.name() == u"PARAMS"))
+            records.append({reader.name().toString()});
+        else if (reader.isStartElement() && reader.name() == u"ROW")
+            records.last() << reader.readElementText();
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString();
+    EXPECT_EQ(records, QList<QStringList>({{"PARAMS", "E-mail", "Birthday", "Insertion Date"},
+                                           {"RECORD", "ann@example.org", "19900507", "20250312T103000000"}}));
 }
 
 TEST_F(MemberExportTest, AWorkbookShowsTheStoredValuesInTheirReadableForm)
