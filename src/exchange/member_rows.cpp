@@ -10,6 +10,7 @@
 #include "store/table_sql.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -137,28 +138,38 @@ QString ExportGroupNames::GroupsOf(const ExportedMember& member) const
 
 // The reader
 
+/// The rows of a table that follow the members, with the member ID of the current row in its first column.
+struct JoinedStream {
+    std::optional<RowReader> Reader;
+    bool Primed = false;
+    bool Left = false;
+    qint64 Id = 0;
+
+    void Advance()
+    {
+        Left = Reader->Next();
+        Id = Left ? Reader->Integer(0) : 0;
+    }
+    /// Moves to the rows of the member; false when it has none. skipLower: the rows come in the order of member IDs
+    /// and may hold IDs that no member has.
+    bool Reach(qint64 member, bool skipLower)
+    {
+        if (!std::exchange(Primed, true))
+            Advance();
+        if (skipLower)
+            while (Left && Id < member)
+                Advance();
+        return Left && Id == member;
+    }
+};
+
 struct MemberRowReader::Streams {
     std::optional<RowReader> Members;
-    std::optional<RowReader> Links;
-    std::optional<RowReader> Values;
-    bool LinksPrimed = false;
-    bool ValuesPrimed = false;
-    bool LinksLeft = false;
-    bool ValuesLeft = false;
+    JoinedStream Links;
+    JoinedStream Values;
     /// The joined streams are read from their own tables in the order of member IDs, and may hold rows of IDs that
-    /// no member has.
+    /// no member has; their values come in the order of their rows.
     bool ById = false;
-
-    /// Moves the stream to the rows of the member; false when it has none.
-    bool Reach(RowReader& stream, bool& primed, bool& left, qint64 id) const
-    {
-        if (!std::exchange(primed, true))
-            left = stream.Next();
-        if (ById)
-            while (left && stream.Integer(0) < id)
-                left = stream.Next();
-        return left && stream.Integer(0) == id;
-    }
 };
 
 MemberRowReader::MemberRowReader(Database& database, const Table& members, const MemberRowOptions& options)
@@ -195,14 +206,14 @@ MemberRowReader::MemberRowReader(Database& database, const Table& members, const
     m_streams->ById = !hasCondition && order == "m.\"Index\"";
     const QString source = hasCondition ? "(SELECT * FROM " + table + hint + where + ") AS m" : table + " AS m";
     if (options.Groups)
-        m_streams->Links.emplace(
+        m_streams->Links.Reader.emplace(
             database,
-            m_streams->ById ? QString(R"(SELECT "UserID", "GroupID" FROM "qvn_link" ORDER BY "UserID", "Index")")
+            m_streams->ById ? QString(R"(SELECT "UserID", "GroupID" FROM "qvn_link" ORDER BY "UserID")")
                             : "SELECT m.\"Index\", l.\"GroupID\" FROM " + source +
                                   " JOIN \"qvn_link\" AS l ON l.\"UserID\" = m.\"Index\" ORDER BY " + order,
             m_streams->ById ? QList<Value>() : condition.Values);
     if (options.CustomValues)
-        m_streams->Values.emplace(
+        m_streams->Values.Reader.emplace(
             database,
             m_streams->ById
                 ? QString(R"(SELECT "UserID", "FieldID", "Value", "Index" FROM "qvn_clnk" ORDER BY "UserID", "Index")")
@@ -247,21 +258,35 @@ bool MemberRowReader::Next(ExportedMember& member)
 
     // The joined streams are started once the members' statement reads, so that all three read one state.
     member.GroupIds.clear();
-    if (s.Links && s.Reach(*s.Links, s.LinksPrimed, s.LinksLeft, member.Id))
-        for (; s.LinksLeft && s.Links->Integer(0) == member.Id; s.LinksLeft = s.Links->Next())
-            member.GroupIds.append(static_cast<int>(s.Links->Integer(1)));
-    member.CustomValues.clear();
-    if (s.Values && s.Reach(*s.Values, s.ValuesPrimed, s.ValuesLeft, member.Id)) {
-        // In the order of the value rows, which the statement leaves open within a member.
+    if (s.Links.Reader && s.Links.Reach(member.Id, s.ById))
+        for (; s.Links.Left && s.Links.Id == member.Id; s.Links.Advance())
+            member.GroupIds.append(static_cast<int>(s.Links.Reader->Integer(1)));
+    qsizetype values = 0;
+    if (s.Values.Reader && s.Values.Reach(member.Id, s.ById)) {
+        // Each value is read into the room of the row before, and sorted into the order of its rows where the
+        // statement leaves that open.
         m_valueRows.clear();
-        for (; s.ValuesLeft && s.Values->Integer(0) == member.Id; s.ValuesLeft = s.Values->Next())
-            m_valueRows.append({s.Values->Integer(3), {static_cast<int>(s.Values->Integer(1)), s.Values->Text(2)}});
-        if (m_valueRows.size() > 1)
-            std::sort(m_valueRows.begin(), m_valueRows.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& value : m_valueRows)
-            member.CustomValues.append(std::move(value.second));
+        for (; s.Values.Left && s.Values.Id == member.Id; s.Values.Advance(), ++values) {
+            if (values == member.CustomValues.size())
+                member.CustomValues.append(std::pair<int, QString>());
+            auto& [fieldId, value] = member.CustomValues[values];
+            fieldId = static_cast<int>(s.Values.Reader->Integer(1));
+            s.Values.Reader->TextInto(2, value);
+            if (!s.ById)
+                m_valueRows.append(s.Values.Reader->Integer(3));
+        }
+        if (!s.ById && values > 1) {
+            QList<qsizetype> order(values);
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&](qsizetype a, qsizetype b) { return m_valueRows[a] < m_valueRows[b]; });
+            QList<std::pair<int, QString>> sorted;
+            for (const qsizetype i : order)
+                sorted.append(member.CustomValues[i]);
+            member.CustomValues = sorted;
+        }
     }
+    member.CustomValues.resize(values);
     return true;
 }
 

@@ -106,7 +106,7 @@ private:
     struct Streams;
     std::unique_ptr<Streams> m_streams;
     qint64 m_count = 0;
-    QList<std::pair<qint64, std::pair<int, QString>>> m_valueRows;
+    QList<qint64> m_valueRows;  ///< The row IDs of the member's values, to order them by.
 };
 
 /// The current row of the members cursor, with its groups and custom-field values.

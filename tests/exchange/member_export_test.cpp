@@ -287,35 +287,44 @@ TEST_F(MemberExportTest, EveryFieldHasItsColumnInOrderAndTheCustomFieldsFollowBy
 TEST_F(MemberExportTest, HtmlTablesAndCardsEscapeWhatMembersTyped)
 {
     CreateCustomField("<i>Size</i>", CustomFieldType::Text, {});
+    CreateCustomField("Width", CustomFieldType::Text, {});
+    // The table's columns go by the fields' names, a card's lines by the order in which the values came.
     Add({.Email = "ann@example.org",
          .FullName = "Ann <b>Lee</b> & Co",
          .Groups = {news},
-         .Custom = {{"<i>Size</i>", "<38>"}}});
+         .Custom = {{"Width", "9"}, {"<i>Size</i>", "<38>"}}});
     Add({.Email = "bob@example.org", .FullName = "Bob"});
     const ExportFieldSet fields = Fields({ExportField::FullName, ExportField::Email, ExportField::AllCustomFields});
 
-    const QString table = Path("table.html");
-    ASSERT_TRUE(ExportMemberList({.FileName = table, .Title = "Members & Friends", .FieldSet = fields}));
-    EXPECT_EQ(Body(table), QStringList({"<H2>Members &amp; Friends</H2>",
-                                        R"(<TABLE Border="1" CellPadding="2" BorderColor="#C0C0C0">)", "<TR>",
-                                        "<TD><B>E-mail</B></TD><TD><B>Full Name</B></TD><TD><B>&lt;i&gt;Size&lt;/i&gt;"
-                                        "</B></TD>",
-                                        "</TR>", "<TR>",
-                                        "<TD>ann@example.org</TD><TD>Ann &lt;b&gt;Lee&lt;/b&gt; &amp; Co</TD>"
-                                        "<TD>&lt;38&gt;</TD>",
-                                        "</TR>", "<TR>", "<TD>bob@example.org</TD><TD>Bob</TD><TD>&nbsp;</TD>", "</TR>",
-                                        "</TABLE>"}));
-    const QString page = QString::fromUtf8(ReadFile(table));
-    EXPECT_TRUE(page.startsWith("<HTML>\r\n<HEAD>\r\n")) << page;
-    EXPECT_TRUE(page.contains("<TITLE>Members &amp; Friends</TITLE>\r\n<STYLE")) << "the shipped style sheet";
-    EXPECT_TRUE(page.endsWith("</BODY></HTML>\r\n"));
+    // The same in the order of IDs, and in another order, whose values come by a join.
+    for (const char* order : {"", "ByEmail"}) {
+        dm.tblMain.SetIndexName(order);
+        const QString table = Path("table.html");
+        ASSERT_TRUE(ExportMemberList({.FileName = table, .Title = "Members & Friends", .FieldSet = fields}));
+        EXPECT_EQ(Body(table),
+                  QStringList({"<H2>Members &amp; Friends</H2>",
+                               R"(<TABLE Border="1" CellPadding="2" BorderColor="#C0C0C0">)", "<TR>",
+                               "<TD><B>E-mail</B></TD><TD><B>Full Name</B></TD><TD><B>&lt;i&gt;Size&lt;/i&gt;</B></TD>"
+                               "<TD><B>Width</B></TD>",
+                               "</TR>", "<TR>",
+                               "<TD>ann@example.org</TD><TD>Ann &lt;b&gt;Lee&lt;/b&gt; &amp; Co</TD><TD>&lt;38&gt;</TD>"
+                               "<TD>9</TD>",
+                               "</TR>", "<TR>", "<TD>bob@example.org</TD><TD>Bob</TD><TD>&nbsp;</TD><TD>&nbsp;</TD>",
+                               "</TR>", "</TABLE>"}))
+            << order;
+        const QString page = QString::fromUtf8(ReadFile(table));
+        EXPECT_TRUE(page.startsWith("<HTML>\r\n<HEAD>\r\n")) << page;
+        EXPECT_TRUE(page.contains("<TITLE>Members &amp; Friends</TITLE>\r\n<STYLE")) << "the shipped style sheet";
+        EXPECT_TRUE(page.endsWith("</BODY></HTML>\r\n"));
 
-    const QString cards = Path("cards.htm");
-    ASSERT_TRUE(ExportMemberList({.FileName = cards, .Title = "Members", .FieldSet = fields, .Cards = true}));
-    EXPECT_EQ(Body(cards),
-              QStringList({"<H2>Members</H2><BR>", "<HR>", "<B>Ann &lt;b&gt;Lee&lt;/b&gt; &amp; Co</B><BR>",
-                           "Email: ann@example.org<BR>", "&lt;i&gt;Size&lt;/i&gt;: &lt;38&gt;<BR>", "<HR>",
-                           "<B>Bob</B><BR>", "Email: bob@example.org<BR>", "<HR>"}));
+        const QString cards = Path("cards.htm");
+        ASSERT_TRUE(ExportMemberList({.FileName = cards, .Title = "Members", .FieldSet = fields, .Cards = true}));
+        EXPECT_EQ(Body(cards),
+                  QStringList({"<H2>Members</H2><BR>", "<HR>", "<B>Ann &lt;b&gt;Lee&lt;/b&gt; &amp; Co</B><BR>",
+                               "Email: ann@example.org<BR>", "Width: 9<BR>", "&lt;i&gt;Size&lt;/i&gt;: &lt;38&gt;<BR>",
+                               "<HR>", "<B>Bob</B><BR>", "Email: bob@example.org<BR>", "<HR>"}))
+            << order;
+    }
 }
 
 TEST_F(MemberExportTest, TheContactCardShowsTheCurrentMemberInBlocks)
