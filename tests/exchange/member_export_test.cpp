@@ -1,3 +1,4 @@
+#include "exchange/import_readers.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
 #include "exchange/paged_output.h"
@@ -635,20 +636,51 @@ TEST_F(MemberExportTest, AWorkbookShowsTheStoredValuesInTheirReadableForm)
     EXPECT_EQ(LastErrorText(), "Error encountered exporting your mailing list: Delete Error");
 }
 
+/// The rows of a workbook that are not empty, as its reader gives them.
+QList<QStringList> WorkbookRows(const QString& fileName)
+{
+    struct Rows : ImportReaderEvents {
+        QList<QStringList> Read;
+        void CreateStructure(const QList<ImportColumn>&) override {}
+        bool Record(const QList<Value>& values, qint64, qint64) override
+        {
+            QStringList row;
+            for (const Value& value : values)
+                row << value.AsString();
+            Read << row;
+            return true;
+        }
+        void RecordError(const QString& message) override { ADD_FAILURE() << message.toStdString(); }
+    } rows;
+    MakeImportReader(ImportSourceType::Excel, fileName)->Read({.Source = fileName, .HeaderRow = false}, rows);
+    return rows.Read;
+}
+
 TEST_F(MemberExportTest, OlderWorkbooksGoOnInFurtherFilesWithoutAHeading)
 {
     if (!MakeTableFileWriter(TableFileFormat::Excel97))
         GTEST_SKIP() << "older workbooks are not written yet";
-    for (int i = 0; i < 5; ++i)
+    QList<QStringList> expected = {{"E-mail"}};
+    for (int i = 0; i < 5; ++i) {
         Add({.Email = QString("m%1@example.org").arg(i)});
+        expected << QStringList{QString("m%1@example.org").arg(i)};
+    }
+    // The workbook of the export's own, and the writer's: the same continuation.
     for (const bool ownSpreadsheet : {false, true}) {
         Instance<TDebugSettings>().UseAlternativeExcelExport = ownSpreadsheet;
-        const QString folder = Path(ownSpreadsheet ? "own/" : "component/");
+        const QString folder = Path(ownSpreadsheet ? "own/" : "writer/");
         QDir().mkpath(folder);
         ASSERT_TRUE(ExportMemberList(
-            {.FileName = folder + "members.xls", .FieldSet = Fields({ExportField::Email}), .RowsPerFile = 2}));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"members.xls", "members_2.xls", "members_3.xls"}))
-            << ownSpreadsheet;
+            {.FileName = folder + "members.xls", .FieldSet = Fields({ExportField::Email}), .RowsPerFile = 3}));
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        ASSERT_GE(files.size(), 3) << ownSpreadsheet;
+        QList<QStringList> rows;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString name = i == 0 ? QString("members.xls") : QString("members_%1.xls").arg(i + 1);
+            ASSERT_TRUE(files.contains(name)) << name << " " << files.join(", ");
+            rows << WorkbookRows(folder + name);
+        }
+        EXPECT_EQ(rows, expected) << "every member once, and the heading only in the first file";
     }
 }
 
