@@ -14,6 +14,7 @@
 #include "tests/support/pdf_reader.h"
 #include "tests/support/workbook_reader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +75,8 @@ public:
     bool Aborted = false;
 
 private:
-    QPdfWriter m_device{QDir::temp().filePath("unused.pdf")};
+    QBuffer m_pages;  ///< Nothing is drawn: the recorded output takes everything.
+    QPdfWriter m_device{&m_pages};
 };
 
 /// A printer that prints into a PDF file through the paged output.
