@@ -255,7 +255,6 @@ private:
     QStringList m_cardLines;
     int m_column = 0;
     bool m_headingRow = false;
-    qint64 m_rows = 0;
     qint64 m_written = 0;
 
     // Where the rows go.
@@ -599,7 +598,6 @@ void TdmExportData::FlushRow()
     m_row.truncate(0);
     m_cardLines.clear();
     m_column = 0;
-    ++m_rows;
 }
 
 void TdmExportData::Put(const QString& line)
