@@ -1,11 +1,33 @@
 #include "exchange/member_export.h"
 
-// PENDING
 const QStringList& ExportFieldListEntries()
 {
-    static const QStringList entries;
+    static const QStringList entries = {"Email",
+                                        "Group Membership",
+                                        "Full Name",
+                                        "Title",
+                                        "First Name",
+                                        "Last Name",
+                                        "Company",
+                                        "Address",
+                                        "City",
+                                        "State/Province",
+                                        "ZIP/Postcode",
+                                        "Country",
+                                        "Phone",
+                                        "Mobile Phone",
+                                        "Fax",
+                                        "Birthday",
+                                        "Sex",
+                                        "Language",
+                                        "Insertion Date",
+                                        "Notes",
+                                        "Member ID",
+                                        "All Custom Fields"};
     return entries;
 }
+
+// PENDING
 
 bool ExportMemberList(const MemberListExport&)
 {
