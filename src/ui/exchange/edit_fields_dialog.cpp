@@ -11,6 +11,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -175,7 +176,7 @@ TdlgEditFieldsOfTable::TdlgEditFieldsOfTable(QWidget* owner)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     const int em = fontMetrics().horizontalAdvance(u'M');
-    resize(em * 32, em * 26);
+    resize(em * 40, em * 26);
 }
 
 void TdlgEditFieldsOfTable::SetTable(Table& table)
@@ -231,6 +232,11 @@ void TdlgEditFieldsOfTable::LoadValues()
     // The labels take the room of the widest one, and never more than half the grid.
     sgdFields->SetMaxHeaderColWidth(widest + 2 * sgdFields->TextMargin + 1);
     m_loading = false;
+    // Room for every row, up to a screenful, without scrolling.
+    const int rowsShown = std::clamp(fields, 4, 18);
+    sgdFields->setMinimumHeight(rowsShown * sgdFields->verticalHeader()->defaultSectionSize() +
+                                2 * sgdFields->frameWidth());
+    resize(width(), std::max(height(), sizeHint().height()));
 }
 
 void TdlgEditFieldsOfTable::WriteChangedRows()

@@ -113,7 +113,7 @@ TdlgExport::TdlgExport(QWidget* owner)
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowHelpTopic(this, "index14.htm"); });
 
     const int em = fontMetrics().horizontalAdvance(u'M');
-    resize(std::max(em * 34, sizeHint().width()), sizeHint().height());
+    resize(std::max(em * 44, sizeHint().width()), sizeHint().height());
 }
 
 void TdlgExport::showEvent(QShowEvent* event)

@@ -82,6 +82,7 @@ TdlgPrint::TdlgPrint(QWidget* owner)
     cmbPrinters->setIconSize(QSize(16, 16));
     cmbPrinters->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbPrinters->setMinimumContentsLength(24);
+    cmbPrinters->setPlaceholderText("No printer installed");
     btnSetup->setToolTip("The printer's settings; hold down Shift for the choice of printer and its set-up");
     cmbPrintType->addItems({"Print records in columns", "Print records as Contact Sheets"});
 
@@ -93,15 +94,19 @@ TdlgPrint::TdlgPrint(QWidget* owner)
     printerRow->addWidget(cmbPrinters, 1);
     printerRow->addWidget(btnSetup);
 
-    auto* members = Named(new QGroupBox("Print", this), "grpMembers");
+    auto* members = Named(new QGroupBox("Members", this), "grpMembers");
     auto* memberLayout = new QVBoxLayout(members);
     memberLayout->addWidget(rdbExportDisplayed);
     memberLayout->addWidget(rdbExportAll);
     memberLayout->addWidget(rdbExportSelected);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    form->addRow(Named(new QLabel("&Heading:", members), "lblPrintHeading"), edtPrintHeading);
-    form->addRow(Named(new QLabel("St&yle:", members), "lblPrintType"), cmbPrintType);
+    auto* headingLabel = Named(new QLabel("&Heading:", members), "lblPrintHeading");
+    headingLabel->setBuddy(edtPrintHeading);
+    auto* styleLabel = Named(new QLabel("St&yle:", members), "lblPrintType");
+    styleLabel->setBuddy(cmbPrintType);
+    form->addRow(headingLabel, edtPrintHeading);
+    form->addRow(styleLabel, cmbPrintType);
     memberLayout->addLayout(form);
     edtPrintHeading->setToolTip("A heading above the list; %Date% stands for the date and time of printing");
 
@@ -138,7 +143,7 @@ TdlgPrint::TdlgPrint(QWidget* owner)
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowHelpTopic(this, "index14.htm"); });
 
     const int em = fontMetrics().horizontalAdvance(u'M');
-    resize(std::max(em * 34, sizeHint().width()), sizeHint().height());
+    resize(std::max(em * 40, sizeHint().width()), sizeHint().height());
 }
 
 TdlgPrint::~TdlgPrint() = default;
