@@ -57,6 +57,13 @@ void TFieldCheckList::resizeEvent(QResizeEvent* event)
     setGridSize(QSize(std::max(1, viewport()->width() / 2), RowHeight()));
 }
 
+void TFieldCheckList::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        setFixedHeight(sizeHint().height());
+}
+
 QString TFieldCheckList::CheckedStates() const
 {
     QString states;

@@ -30,8 +30,8 @@ namespace {
 constexpr int kFaxPicture = 8;
 constexpr int kPrinterPicture = 11;
 
-constexpr char kNoPrinter[] = "There is no printer on this computer to print on. Add a printer to the system, or hold "
-                              "down Shift while you click Properties... to print to a file.";
+constexpr char kNoPrinter[] = "There is no printer on this computer to print on. Add a printer to the system, or "
+                              "click Properties... and choose to print to a file.";
 
 template <class T>
 T* Named(T* widget, const char* name)
@@ -208,7 +208,9 @@ void TdlgPrint::cmbPrintersChange(int index)
 
 void TdlgPrint::btnSetupClick()
 {
-    if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+    // A file is no printer with settings of its own: its choice is the set-up's.
+    if ((QApplication::keyboardModifiers() & Qt::ShiftModifier) ||
+        m_printer->outputFormat() != QPrinter::NativeFormat) {
         QPrintDialog setup(m_printer.get(), this);
         setup.setObjectName("dlgPrinterSetup");
         setup.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);

@@ -378,3 +378,30 @@ TEST_F(MemberListDialogTest, ThePrintRunDrawsOnTheChosenPrinterUnderItsHeading)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemberListDialogTest, PropertiesOpenThePageSettingsAndWithShiftThePrinterSetUp)
+{
+    TdlgPrint dialog;
+    WindowDriver driver(dialog);
+    QStringList opened;
+    const auto cancel = [&](WindowDriver& setup) {
+        opened << setup.Window().objectName();
+        setup.Cancel();
+    };
+    {
+        const ExpectedDialog properties(cancel);
+        driver.Click("btnSetup");
+    }
+    {
+        const ExpectedDialog setup(cancel);
+        QTest::mouseClick(dialog.btnSetup, Qt::LeftButton, Qt::ShiftModifier, dialog.btnSetup->rect().center());
+    }
+    // A machine without printers prints only to files, whose choice is the set-up's.
+    const bool native = dialog.Printer().outputFormat() == QPrinter::NativeFormat;
+    EXPECT_EQ(opened, (QStringList{native ? "dlgPrinterProperties" : "dlgPrinterSetup", "dlgPrinterSetup"}));
+    EXPECT_EQ(dialog.cmbPrinters->currentText(), dialog.Printer().printerName());
+}
+
+}  // namespace
