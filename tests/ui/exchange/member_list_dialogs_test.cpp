@@ -1,5 +1,6 @@
 #include "app/program_start.h"
 #include "database/tables.h"
+#include "exchange/paged_output.h"
 #include "foundation/ini_file.h"
 #include "foundation/progress.h"
 #include "foundation/settings_folder.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -359,9 +359,10 @@ TEST_F(MemberListDialogTest, ThePrintRunDrawsOnTheChosenPrinterUnderItsHeading)
     onRun = [](const MemberListExport& run) {
         QPagedPaintDevice* device = run.Printer->BeginDocument(run.Title);
         ASSERT_NE(device, nullptr);
-        QPainter painter(device);
-        painter.drawText(QPointF(100, 100), run.Title);
-        painter.end();
+        const auto pages = MakePagedOutput(*device, {.Title = run.Title, .Indent = run.Indent});
+        pages->BeginTable({"E-mail", "Full Name"});
+        pages->AddRow({"ann@example.org", "Ann Lee"});
+        EXPECT_TRUE(pages->Finish());
         EXPECT_TRUE(run.Printer->EndDocument());
     };
     TdlgPrint dialog;
@@ -374,7 +375,9 @@ TEST_F(MemberListDialogTest, ThePrintRunDrawsOnTheChosenPrinterUnderItsHeading)
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(text.waitForFinished());
-    EXPECT_TRUE(text.readAllStandardOutput().contains("Our members"));
+    const QByteArray printed = text.readAllStandardOutput();
+    EXPECT_TRUE(printed.contains("Our members")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("Ann Lee")) << printed.toStdString();
 }
 
 }  // namespace
