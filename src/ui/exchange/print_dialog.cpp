@@ -57,6 +57,12 @@ bool QPrinterMemberListPrinter::EndDocument()
     return printed;
 }
 
+void QPrinterMemberListPrinter::AbortDocument()
+{
+    m_printer.abort();
+    m_printer.setDocName({});
+}
+
 bool PrinterReady(const QPrinter& printer)
 {
     if (!printer.outputFileName().isEmpty())

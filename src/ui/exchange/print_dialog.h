@@ -24,6 +24,8 @@ public:
 
     QPagedPaintDevice* BeginDocument(const QString& title) override;
     bool EndDocument() override;
+    /// Asks the printer to drop the job, where its system can.
+    void AbortDocument() override;
 
 private:
     QPrinter& m_printer;

@@ -1,12 +1,12 @@
 #include "app/program_start.h"
 #include "database/tables.h"
-#include "exchange/paged_output.h"
 #include "foundation/ini_file.h"
 #include "foundation/progress.h"
 #include "foundation/settings_folder.h"
 #include "members/batch_operations.h"
 #include "members/member_services.h"
 #include "tests/support/list_test.h"
+#include "tests/support/pdf_reader.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/link_label.h"
 #include "ui/exchange/export_dialog.h"
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTest>
 
@@ -43,16 +42,15 @@ protected:
         BatchState().Window.Selection = [this] { return selection.Count() > 0 ? &selection : nullptr; };
         Instance<MemberListExportRunner>().Run = [this](const MemberListExport& run) {
             runs.append(run);
-            if (onRun)
-                onRun(run);
             return true;
         };
     }
 
-    int AddMember(const QString& email)
+    int AddMember(const QString& email, const QString& city = {})
     {
         dm.tblMain.Append();
         dm.tblMain.Set(Member::Email, email);
+        dm.tblMain.Set(Member::City, city);
         dm.tblMain.Post();
         return static_cast<int>(dm.tblMain.LastInsertId());
     }
@@ -89,7 +87,6 @@ protected:
     ShownWindow& window = Provide<MainWindowView, ShownWindow>();
     MemberSelection selection;
     QList<MemberListExport> runs;
-    std::function<void(const MemberListExport&)> onRun;
 };
 
 // ---- The export dialog
@@ -352,32 +349,52 @@ TEST_F(MemberListDialogTest, WithoutAPrinterTheListIsEmptyAndOkSaysSo)
     EXPECT_TRUE(runs.isEmpty());
 }
 
-TEST_F(MemberListDialogTest, ThePrintRunDrawsOnTheChosenPrinterUnderItsHeading)
+// ---- Through the export itself
+
+TEST_F(MemberListDialogTest, AnExportOfTheSelectedMembersWritesOnlyThemWithTheChosenDelimiter)
 {
+    Instance<MemberListExportRunner>().Run = nullptr;
+    const int ann = AddMember("ann@example.org", "Lyon");
+    AddMember("bob@example.org", "Metz");
+    const int cid = AddMember("cid@example.org", "Nancy");
+    Select({cid, ann});
+    const QString file = Path("picked.txt");
+    TdlgExport dialog;
+    WindowDriver driver(dialog);
+    driver.Type("edtFilename", file);
+    driver.Pick("cmbDelimitChar", "Tab");
+    ClickLink(driver, "lnkDeselectAll");
+    dialog.cbxFields->item(int(ExportField::Email))->setCheckState(Qt::Checked);
+    dialog.cbxFields->item(int(ExportField::City))->setCheckState(Qt::Checked);
+    driver.Accept();
+
+    QByteArray bytes = ReadFile(file);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts),
+              (QStringList{"E-mail\tCity", "ann@example.org\tLyon", "cid@example.org\tNancy"}));
+}
+
+TEST_F(MemberListDialogTest, APrintOfContactSheetsReachesTheFileChosenForThePrinter)
+{
+    Instance<MemberListExportRunner>().Run = nullptr;
+    AddMember("ann@example.org", "Lyon");
+    AddMember("bob@example.org", "Metz");
+    Store("Print_Defaults", "DefaultHeader", "Members on %Date%");
     const QString pdf = Path("members.pdf");
-    Store("Print_Defaults", "DefaultHeader", "Our members");
-    onRun = [](const MemberListExport& run) {
-        QPagedPaintDevice* device = run.Printer->BeginDocument(run.Title);
-        ASSERT_NE(device, nullptr);
-        const auto pages = MakePagedOutput(*device, {.Title = run.Title, .Indent = run.Indent});
-        pages->BeginTable({"E-mail", "Full Name"});
-        pages->AddRow({"ann@example.org", "Ann Lee"});
-        EXPECT_TRUE(pages->Finish());
-        EXPECT_TRUE(run.Printer->EndDocument());
-    };
     TdlgPrint dialog;
     dialog.Printer().setOutputFileName(pdf);
     WindowDriver driver(dialog);
+    ASSERT_EQ(dialog.cmbPrintType->currentIndex(), 1);
     driver.Accept();
-    ASSERT_EQ(runs.size(), 1);
-    EXPECT_TRUE(dialog.Printer().docName().isEmpty()) << "the title goes with the document";
 
-    QProcess text;
-    text.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    const QByteArray printed = text.readAllStandardOutput();
-    EXPECT_TRUE(printed.contains("Our members")) << printed.toStdString();
-    EXPECT_TRUE(printed.contains("Ann Lee")) << printed.toStdString();
+    QStringList words;
+    for (const PdfPage& page : ReadPdf(pdf))
+        words << page.Text();
+    const QString printed = words.join(' ');
+    for (const QString& word : {QString("Members on"), dialog.HeadingDate(), QString("Email: bob@example.org"),
+                                QString("Lyon"), QString("Metz")})
+        EXPECT_TRUE(printed.contains(word)) << word << " in " << printed;
+    EXPECT_TRUE(dialog.Printer().docName().isEmpty()) << "the title goes with the document";
 }
 
 }  // namespace
