@@ -199,6 +199,20 @@ TEST_F(MemberListDialogTest, TheExportRefusesWhatItCannotDoAndKeepsTheDialogOpen
     EXPECT_EQ(runs.first().FieldSet, (ExportFieldSet{1} << kExportFieldCount) - 1);
 }
 
+TEST_F(MemberListDialogTest, SpecifyChoosesTheFileAndACancelledChoiceKeepsIt)
+{
+    TdlgExport dialog;
+    WindowDriver driver(dialog);
+    const QString chosen = Path("members.txt");
+    prompts.ExpectChoice("Choose an Export Filename", chosen);
+    driver.Click("btnFilename");
+    EXPECT_EQ(dialog.edtFilename->text(), chosen);
+    EXPECT_TRUE(dialog.cmbDelimitChar->isVisible());
+    prompts.ExpectChoice("Choose an Export Filename", std::nullopt);
+    driver.Click("btnFilename");
+    EXPECT_EQ(dialog.edtFilename->text(), chosen);
+}
+
 // ---- What both dialogs offer by the main window
 
 TEST_F(MemberListDialogTest, TheMemberChoiceFollowsTheWindowsModeAndSelection)
