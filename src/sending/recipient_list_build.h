@@ -53,7 +53,6 @@ bool BuildRecipientList(const LineRecipientBuild& build);
 /// The rows of an open recipients file, as the import reads them. Its columns personalize the messages to its rows.
 class RecipientsFileRows : public RecipientsFileFields {
 public:
-
     virtual void First() = 0;
     virtual bool Eof() const = 0;
     virtual void Next() = 0;

@@ -182,8 +182,7 @@ TEST_F(RecipientListBuild, EachRowOfAFileIsPersonalizedFromItsOwnColumns)
     ASSERT_TRUE(BuildRecipientList(
         FileRecipientBuild{.Rows = &file, .Personalized = true, .Tokens = {"%Town%", "%Post_Code%"}}));
     const auto fields = [this](const char* email) {
-        return dm.SendListDB
-            .QueryValue(Format("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='%s'", email))
+        return dm.SendListDB.QueryValue(Format("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='%s'", email))
             .AsString();
     };
     EXPECT_EQ(fields("ann@example.org"), "TOWN=Leeds\r\nPOST CODE=LS1");
