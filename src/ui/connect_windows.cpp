@@ -13,6 +13,7 @@
 #include "ui/database/optimize_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
@@ -76,6 +77,7 @@ void ConnectWindows()
     Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMessageWindows();
+    ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
