@@ -10,6 +10,7 @@
 #include "app/settings_load.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
+#include "sending/recipient_chooser.h"
 #include "tests/e2e/program_run.h"
 #include "tests/support/member_list.h"
 #include "tests/support/pdf_reader.h"
@@ -24,13 +25,18 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
+#include "ui/sending/send_message_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -109,7 +115,7 @@ TEST_F(OfficeFilesRun, AWorkbookIsImportedAndTheMembersAreExportedPrintedAndMail
     EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main"), "10");
     EXPECT_EQ(Rows("SELECT FirstName, LastName, ZIP, date(Birthday), Comments FROM qvn_main "
                    "WHERE Email IN ('anna@example.org', 'jose@example.org') ORDER BY Email"),
-              QStringList({"Anna|Kowalska|00123|1985-07-14|", "José|Núñez  García|04567|1990-02-01|Line one\nLine two"}));
+              QStringList({"Anna|Müller|00123|1985-07-14|", "José|Núñez  García|04567|1990-02-01|Line one\nLine two"}));
 }
 
 // The child: one start of the program, as its main does it, in the parent's home and on the parent's screen.
@@ -168,6 +174,19 @@ protected:
         items.Click(subCommand);
     }
 
+    void ClickMode(int mode)
+    {
+        QTreeWidget& tree = *window->Tree().Tree();
+        QTreeWidgetItem* node = window->Tree().FindModeNode(mode);
+        ASSERT_NE(node, nullptr) << mode;
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+        driver->WaitFor([&] { return window->Display().LastAppliedMode() == mode; },
+                        QString("mode %1 after a click on its node").arg(mode));
+    }
+
     /// The members the grid shows now.
     qint64 GridRows() const
     {
@@ -185,8 +204,7 @@ protected:
                 std::printf("Still in front: \"%s\" (%s)\n", qPrintable(modal->windowTitle()),
                             qPrintable(modal->objectName()));
                 std::fflush(stdout);
-                QGuiApplication::primaryScreen()->grabWindow(0).save(ScreenshotFolder() +
-                                                                     "/office-files-in-front.png");
+                QGuiApplication::primaryScreen()->grabWindow(0).save(ScreenshotFolder() + "/office-files-in-front.png");
             }
             m_lastModal = modal;
         });
@@ -216,8 +234,9 @@ protected:
 TEST_F(OfficeFilesStart, DISABLED_ImportExportPrintAndMail)
 {
     Start();
+    ClickMode(dmAllMembers);
+    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == 6; }, "the list's members"));
     Screenshot(*window, "01-main-window");
-    ASSERT_EQ(GridRows(), 6);
 
     // The workbook, through the wizard: its first worksheet, the mapping that its captions suggest, Group 1.
     {
@@ -298,11 +317,55 @@ TEST_F(OfficeFilesStart, DISABLED_ImportExportPrintAndMail)
         });
         driver->Trigger("actPrintDB");
     }
+    // A picture of the first page, beside the windows'.
+    QProcess::execute("pdftoppm", {"-png", "-r", "50", "-f", "1", "-l", "1", "-singlefile", pdf,
+                                   ScreenshotFolder() + "/office-files-11-printed-page"});
     QString printed;
     for (const PdfPage& page : ReadPdf(pdf))
         printed += page.Text() + '\n';
     for (const char* word : {"Choir", "José", "member5@mail5.example.org", "anna@example.org"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(word))) << word << " in " << printed.toStdString();
+
+    // A message to the rows of a contacts file: the file first, then the message window with them as recipients.
+    {
+        ExpectedDialog recipients([&](WindowDriver& dialog) {
+            EXPECT_EQ(dialog.Window().windowTitle(), "Specify Recipient List File");
+            {
+                const ExpectedDialog browse([&](WindowDriver& files) {
+                    files.Type("fileNameEdit", Files() + "contacts.csv");
+                    files.Accept();
+                });
+                dialog.Click("btnLoadRecip");
+            }
+            auto& status = dialog.Find<QLabel>("lblStatus");
+            dialog.WaitFor([&] { return status.text() == "Recipient Count: 3"; }, "the file's three rows");
+            EXPECT_EQ(dialog.Find<QComboBox>("cmbEmailColumn").currentText(), "Email  (e.g. marta.lopez@example.es)");
+            EXPECT_TRUE(dialog.Find<QCheckBox>("chkFirstNameColumn").isChecked());
+            EXPECT_EQ(dialog.Find<QComboBox>("cmbFirstNameColumn").currentText(), "First Name  (e.g. Marta)");
+            Screenshot(dialog.Window(), "13-recipients-file");
+            dialog.Click("btnOK");
+        });
+        recipients.Then([&](WindowDriver& message) {
+            auto& messageWindow = dynamic_cast<TdlgSendMessage&>(message.Window());
+            EXPECT_EQ(messageWindow.Chooser().GetRecipientMode(), RecipientChoice::File);
+            message.WaitFor([&] { return messageWindow.RecipientTotal() == 3; }, "the file's three recipients");
+            Screenshot(message.Window(), "14-message-to-the-file");
+            {
+                const ExpectedDialog chooser([&](WindowDriver& dialog) {
+                    EXPECT_TRUE(dialog.Find<QRadioButton>("rbFile").isChecked());
+                    Screenshot(dialog.Window(), "15-message-recipients");
+                    dialog.Cancel();
+                });
+                // The recipients dialog inside the message window has a button of that name as well.
+                for (QPushButton* to : message.Window().findChildren<QPushButton*>("btnTo"))
+                    if (to->isVisible())
+                        QTest::mouseClick(to, Qt::LeftButton);
+            }
+            message.Close();
+            message.WaitFor([&] { return !message.Window().isVisible(); }, "the message window closed");
+        });
+        driver->Trigger("actNewEmailToFile");
+    }
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ protected:
                             {expected.Email, field.mid(7)})
                 .AsString()
                 .replace("\r\n", "\n");
-        const Value value = dm.DBQV.QueryValue(QString(R"(SELECT "%1" FROM qvn_main WHERE Email = ?)").arg(field),
-                                               {expected.Email});
+        const Value value =
+            dm.DBQV.QueryValue(QString(R"(SELECT "%1" FROM qvn_main WHERE Email = ?)").arg(field), {expected.Email});
         if (field == "Birthday" || field == "RecordDate")
             return value.IsNull() ? QString() : value.AsDateTime().Date().toString(Qt::ISODate);
         return value.AsString().replace("\r\n", "\n");
@@ -198,8 +198,8 @@ TEST_P(OfficeFileImportTest, ItsMembersArriveAsTheFileHoldsThem)
 {
     const OfficeFile& office = GetParam();
     QLocale::setDefault(QLocale(QString::fromLatin1(office.Locale)));
-    const QString file = QString(office.File).endsWith(".mdb") ? WriteFile("members.mdb", MembersDatabase())
-                                                                 : Fixture(office.File);
+    const QString file =
+        QString(office.File).endsWith(".mdb") ? WriteFile("members.mdb", MembersDatabase()) : Fixture(office.File);
     ImportSession session;
     session.Silent = true;
     Open(session, file);
