@@ -8,6 +8,9 @@
 #include "app/instance_hand_over.h"
 #include "app/program_start.h"
 #include "app/settings_load.h"
+#include "database/data_module.h"
+#include "database/database_info.h"
+#include "members/custom_fields.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
@@ -33,16 +36,20 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -68,8 +75,15 @@ protected:
         StartServers();
         WriteCompleteSettings();
         ChangeSetting("\nAutoImportFromFolder=" + Path("list/import/"), "\nAutoImportFromFolder=");
+        // The list's groups have blanks in their names, which the user allowed when making the first.
+        ChangeSetting("[Database]\n", "[Database]\nAllowGroupsContainingSpaces=True\n");
         ASSERT_EQ(BuildMemberList({.Folder = DataFolder() + "DB/", .Members = 6, .Groups = 3}), "");
         WriteFile("files/members.xlsx", ReadFile(SourcePath("tests/exchange/files/members.xlsx")));
+        WriteFile("files/friends.csv", "Email,Full Name,Company,City,Notes,Motto,Shoe size\r\n"
+                                       "ann.lee@example.org,\"Ann \"\"Nan\"\" Lee\",\"Lee, Lee & Co\",Lyon,"
+                                       "\"Says \"\"hi\"\", often\",\"\"\"Carpe\"\", diem\",38\r\n"
+                                       "ivan.petrov@example.ru,Иван Петров,,Москва,,Вперёд,44\r\n"
+                                       "li.xiaolong@example.cn,李小龍,,香港,會員,,\r\n");
         WriteFile("files/contacts.csv", "Email,First Name,Last Name,Company\r\n"
                                         "marta.lopez@example.es,Marta,López,\"Café Sol, S.L.\"\r\n"
                                         "olga.ivanova@example.ru,Ольга,Иванова,\r\n"
@@ -111,8 +125,9 @@ protected:
 TEST_F(OfficeFilesRun, AWorkbookIsImportedAndTheMembersAreExportedPrintedAndMailedThroughTheWindows)
 {
     ASSERT_TRUE(RunStart("ImportExportPrintAndMail"));
-    // What the program left behind, after it closed: the workbook's members with what their cells held.
-    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main"), "10");
+    // What the program left behind in the first list, after it closed: the workbook's members with what their
+    // cells held.
+    EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main"), "13");
     EXPECT_EQ(Rows("SELECT FirstName, LastName, ZIP, date(Birthday), Comments FROM qvn_main "
                    "WHERE Email IN ('anna@example.org', 'jose@example.org') ORDER BY Email"),
               QStringList({"Anna|Müller|00123|1985-07-14|", "José|Núñez  García|04567|1990-02-01|Line one\nLine two"}));
@@ -161,12 +176,16 @@ protected:
     }
 
     /// Opens the File menu and clicks a command of it, or of the pane that one of its commands opens.
-    void FileMenuCommand(const QString& command, const QString& subCommand)
+    void FileMenuCommand(const QString& command, const QString& subCommand = {})
     {
         driver->Click("btnFileMenu");
         QWidget& menu = window->File().Menu();
         ASSERT_TRUE(driver->WaitFor([&] { return menu.isVisible(); }, "the File menu"));
         WindowDriver items(menu);
+        if (subCommand.isEmpty()) {
+            items.Click(command);
+            return;
+        }
         QTest::mouseMove(&items.Find<QWidget>(command));
         ASSERT_TRUE(
             items.WaitFor([&] { return items.Find<QWidget>(subCommand).isVisible(); }, "the pane of " + command));
@@ -209,6 +228,82 @@ protected:
             m_lastModal = modal;
         });
         m_watch.start();
+    }
+
+    /// A list's members, groups and custom fields as its file holds them, one text a member, by address. A line break
+    /// counts alike whether the text ends it with CR LF or with LF.
+    static QStringList ListContents(const QString& listFolder)
+    {
+        QStringList rows;
+        sqlite3* db = nullptr;
+        const QByteArray file = QFile::encodeName(listFolder + "/qvn_main.dat");
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return {"cannot open " + listFolder};
+        }
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        const char* sql =
+            R"(SELECT m.Email, m.FullName, m.FirstName, m.LastName, m.Company, m.Address, m.City, m.ZIP, m.Country,
+                      m.Language, m.Comments, m.Birthday,
+                      (SELECT group_concat(n, ',') FROM (SELECT g."Group" AS n FROM qvn_link l JOIN qvn_grps g
+                          ON g."Index" = l.GroupID WHERE l.UserID = m."Index" ORDER BY g."Group")),
+                      (SELECT group_concat(n, ';') FROM (SELECT f.Name || '=' || c.Value AS n FROM qvn_clnk c
+                          JOIN qvn_cust f ON f."Index" = c.FieldID WHERE c.UserID = m."Index" ORDER BY f.Name))
+               FROM qvn_main m ORDER BY m.Email)";
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            rows.append(QString("error: ") + sqlite3_errmsg(db));
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                columns.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            rows.append(columns.join(" | ").replace("\r\n", "\n"));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    }
+
+    /// Clicks what opens a popup menu and chooses an entry of it, through its submenus, with the mouse.
+    static void ChooseFromMenu(const std::function<void()>& open, const QStringList& path)
+    {
+        QTimer timer;
+        bool chosen = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            // The popup in front is the menu or, once it opened, the submenu.
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || chosen)
+                return;
+            for (qsizetype step = path.size() - 1; step >= 0; --step)
+                for (QAction* action : menu->actions()) {
+                    if (QString(action->text()).remove('&') != path[step])
+                        continue;
+                    const QPoint where = menu->actionGeometry(action).center();
+                    if (step + 1 < path.size()) {
+                        QTest::mouseMove(menu, where);
+                        return;
+                    }
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, where);
+                    return;
+                }
+        });
+        timer.start(50);
+        open();
+        EXPECT_TRUE(chosen) << path.join(" > ").toStdString();
+    }
+
+    /// Sends a column of the wizard's mapping to a destination of its menu.
+    static void MapColumn(WindowDriver& wizard, const QString& column, const QStringList& destination)
+    {
+        auto& grid = wizard.Find<QTableWidget>("grdFieldMap");
+        int row = 0;
+        while (row < grid.rowCount() && grid.item(row, 0)->text() != column)
+            ++row;
+        ASSERT_LT(row, grid.rowCount()) << column.toStdString();
+        auto* select = grid.findChild<QToolButton*>(QString("btnSelect%1").arg(row));
+        ASSERT_NE(select, nullptr);
+        ChooseFromMenu([&] { QTest::mouseClick(select, Qt::LeftButton); }, destination);
     }
 
     /// The export dialog, run for one file with every field.
@@ -268,13 +363,36 @@ TEST_F(OfficeFilesStart, DISABLED_ImportExportPrintAndMail)
         FileMenuCommand("mnuImportHeader", "mnuImportFromFile");
     }
     ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == 10; }, "the imported members in the grid"));
+
+    // Friends from a comma-separated file, whose last columns the list's own custom fields take by their names.
+    CreateCustomField("Motto", CustomFieldType::Text, {});
+    CreateCustomField("Shoe size", CustomFieldType::Text, {});
+    {
+        const ExpectedDialog import([&](WindowDriver& wizard) {
+            {
+                const ExpectedDialog browse([&](WindowDriver& files) {
+                    files.Type("fileNameEdit", Files() + "friends.csv");
+                    files.Accept();
+                });
+                wizard.Click("btnbrowse");
+            }
+            wizard.Click("btnNext");
+            Screenshot(wizard.Window(), "08-import-custom-fields");
+            wizard.Click("btnNext");
+            wizard.Type("cmbGroup", MemberListGroupName(2));
+            const ExpectedDialog summary([&](WindowDriver& box) { box.Accept(); });
+            wizard.Click("btnFinish");
+        });
+        FileMenuCommand("mnuImportHeader", "mnuImportFromFile");
+    }
+    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == 13; }, "the friends in the grid"));
     Screenshot(*window, "08-imported-members");
 
     // The members to a workbook and to comma-separated text.
     ExportTo(Files() + "export.xlsx", "09-export-workbook");
     const QList<WorkbookSheet> sheets = ReadWorkbook(Files() + "export.xlsx");
     ASSERT_EQ(sheets.size(), 1);
-    EXPECT_EQ(sheets[0].Rows.size(), 11) << "a heading and ten members";
+    EXPECT_EQ(sheets[0].Rows.size(), 14) << "a heading and thirteen members";
     const QString workbook = [&] {
         QStringList cells;
         for (const QStringList& row : sheets[0].Rows)
@@ -288,8 +406,9 @@ TEST_F(OfficeFilesStart, DISABLED_ImportExportPrintAndMail)
     QFile csv(Files() + "export.csv");
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());
-    EXPECT_EQ(text.count("\r\n"), 11) << text.toStdString();
-    for (const char* cell : {R"("José")", R"("Núñez  García")", R"("04567")", R"("Line one|Line two")"})
+    EXPECT_EQ(text.count("\r\n"), 14) << text.toStdString();
+    for (const char* cell : {R"("José")", R"("Núñez  García")", R"("04567")", R"("Line one|Line two")",
+                             R"("Ann ""Nan"" Lee")", R"("Lee, Lee & Co")", R"("""Carpe"", diem")"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(cell))) << cell << " in " << text.toStdString();
 
     // The members printed in columns, on the file that the printer set-up offers.
@@ -366,6 +485,65 @@ TEST_F(OfficeFilesStart, DISABLED_ImportExportPrintAndMail)
         });
         driver->Trigger("actNewEmailToFile");
     }
+
+    // The list backed up, and the backup imported into a new list: the same members, groups and custom fields.
+    const QString firstList = dmQV().DBQV.Folder();
+    const QStringList before = ListContents(firstList);
+    ASSERT_EQ(before.size(), 13);
+    QString backup;
+    {
+        const ExpectedDialog done([&](WindowDriver& box) {
+            const QString said = box.Find<QLabel>("qt_msgbox_label").text();
+            const QString start = "Your database has been backed up to the file, ";
+            EXPECT_TRUE(said.startsWith(start)) << said.toStdString();
+            backup = said.mid(start.size()).section(".  ", 0, 0);
+            Screenshot(box.Window(), "16-backed-up");
+            box.Accept();
+        });
+        FileMenuCommand("mnuBackup");
+    }
+    ASSERT_TRUE(QFileInfo::exists(backup)) << backup.toStdString();
+    {
+        const ExpectedDialog create([](WindowDriver& dialog) {
+            dialog.Type("edtDBName", "Restored Choir");
+            dialog.Click("btnOK");
+        });
+        FileMenuCommand("mnuNewDB");
+    }
+    ASSERT_TRUE(driver->WaitFor([] { return gDatabaseProperties().DatabaseName == "Restored Choir"; }, "the new list"));
+    ASSERT_NE(dmQV().DBQV.Folder(), firstList);
+    {
+        ExpectedDialog restore([&](WindowDriver& files) {
+            files.Type("fileNameEdit", backup);
+            files.Accept();
+        });
+        restore.Then([&](WindowDriver& wizard) {
+            if (wizard.Window().windowTitle().contains("Step 1"))
+                wizard.Click("btnNext");
+            // A new list has no custom fields yet: their columns become new ones.
+            for (const char* column : {"Motto", "Shoe size"})
+                MapColumn(wizard, column, {"Custom Fields", "New Custom Field"});
+            Screenshot(wizard.Window(), "17-restore-mapping");
+            wizard.Click("btnNext");
+            Screenshot(wizard.Window(), "18-restore-options");
+            // Every member of a backup has a group; the question is asked all the same.
+            ExpectedDialog group([&](WindowDriver& box) {
+                Screenshot(box.Window(), "19-restore-default-group");
+                box.Type("edtText", "General");
+                box.Accept();
+            });
+            group.Then([&](WindowDriver& box) {
+                Screenshot(box.Window(), "19-restore-summary");
+                box.Accept();
+            });
+            wizard.Click("btnFinish");
+        });
+        FileMenuCommand("mnuImportHeader", "mnuImportFromBackup");
+    }
+    ClickMode(dmAllMembers);
+    ASSERT_TRUE(driver->WaitFor([&] { return GridRows() == 13; }, "the restored members in the grid"));
+    Screenshot(*window, "20-restored-list");
+    EXPECT_EQ(ListContents(dmQV().DBQV.Folder()), before);
 }
 
 }  // namespace
