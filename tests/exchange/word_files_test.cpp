@@ -1,0 +1,138 @@
+#include "exchange/compound_file_reader.h"
+#include "exchange/import_readers.h"
+#include "exchange/word_binary.h"
+#include "foundation/errors.h"
+#include "tests/support/program_test.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+/// What a reader handed to the engine.
+class RecordedRead : public ImportReaderEvents {
+public:
+    QStringList Names;
+    QList<QStringList> Rows;
+    QList<qint64> Totals;
+    int StopAfter = -1;
+
+    void CreateStructure(const QList<ImportColumn>& columns) override
+    {
+        for (const ImportColumn& column : columns)
+            Names << column.Name;
+    }
+    bool Record(const QList<Value>& values, qint64 position, qint64 total) override
+    {
+        QStringList row;
+        for (const Value& value : values)
+            row << value.AsString();
+        Rows << row;
+        Totals << total;
+        EXPECT_EQ(position, Rows.size());
+        return StopAfter < 0 || Rows.size() < StopAfter;
+    }
+    void RecordError(const QString& message) override { ADD_FAILURE() << message.toStdString(); }
+};
+
+RecordedRead ReadWordTable(const QString& fileName, bool headerRow = true, int stopAfter = -1)
+{
+    RecordedRead read;
+    read.StopAfter = stopAfter;
+    MakeImportReader(ImportSourceType::Word, fileName)->Read({.Source = fileName, .HeaderRow = headerRow}, read);
+    return read;
+}
+
+QString ReadError(const QString& fileName)
+{
+    try {
+        ReadWordTable(fileName);
+    } catch (const EError& error) {
+        return error.Message();
+    }
+    return "no error";
+}
+
+const QStringList kCaptions{"Email", "First Name", "Last Name", "City", "Birthday", "Customer No", "Notes"};
+// The fixtures hold, before this table, one whose cells are all empty and, after it, another that is not read. The
+// address is a link, the notes of Ivan hold a nested table, the city of Zoé spans two columns and her notes two rows,
+// and an empty row lies between Ivan and Li.
+const QList<QStringList> kMembers{
+    {"ann@example.com", "Anne-Marie", "Müller-Lüdenscheidt", "Zürich", "12/03/1985", "00123", "Line one\nLine two"},
+    {"ivan@example.ru", "Иван", "Петров", "Москва", "", "00042", "VIP"},
+    {"li@example.cn", "小龙", "李", "北京", "01/01/2000", "", "Tab\there\nSecond paragraph"},
+    {"zoe@example.gr", "Ζωή", "Παπαδοπούλου", "Αθήνα", "", "007", "shared note"},
+    {"max@example.de", "Max", "Mustermann", "Köln", "31/12/1970", "0100", ""}};
+
+class WordFilesTest : public ProgramTest {};
+
+TEST_F(WordFilesTest, ReadsTheFirstTableWithTextOfBothKindsOfDocument)
+{
+    for (const char* name : {"members.doc", "members.docx"}) {
+        SCOPED_TRACE(name);
+        const QString file = SourcePath(QString("tests/exchange/files/") + name);
+        const RecordedRead withHeader = ReadWordTable(file);
+        EXPECT_EQ(withHeader.Names, kCaptions);
+        EXPECT_EQ(withHeader.Rows, kMembers);
+        EXPECT_EQ(withHeader.Totals, QList<qint64>(kMembers.size(), kMembers.size()));
+
+        const RecordedRead withoutHeader = ReadWordTable(file, false);
+        EXPECT_EQ(withoutHeader.Names, QStringList(kCaptions.size()));
+        ASSERT_EQ(withoutHeader.Rows.size(), kMembers.size() + 1);
+        EXPECT_EQ(withoutHeader.Rows[0], kCaptions);
+        EXPECT_EQ(withoutHeader.Rows[1], kMembers[0]);
+
+        // A cancel stops the read at once.
+        EXPECT_EQ(ReadWordTable(file, true, 2).Rows.size(), 2);
+    }
+}
+
+TEST_F(WordFilesTest, TheKindOfDocumentComesFromItsContentNotItsName)
+{
+    const QString docx = WriteFile("zipped.doc", ReadFile(SourcePath("tests/exchange/files/members.docx")));
+    const QString doc = WriteFile("binary.docx", ReadFile(SourcePath("tests/exchange/files/members.doc")));
+    EXPECT_EQ(ReadWordTable(docx).Rows, kMembers);
+    EXPECT_EQ(ReadWordTable(doc).Rows, kMembers);
+}
+
+/// A copy of the fixture whose sector table sends the directory's first sector to next.
+QByteArray WithDirectoryLinkedTo(QByteArray file, quint32 next)
+{
+    const quint32 directory = qFromLittleEndian<quint32>(file.constData() + 48);
+    const quint32 firstFatSector = qFromLittleEndian<quint32>(file.constData() + 76);
+    qToLittleEndian(next == 0 ? directory : next, file.data() + (firstFatSector + 1) * 512 + 4 * directory);
+    return file;
+}
+
+TEST_F(WordFilesTest, DamagedAndForeignFilesGiveAClearError)
+{
+    const QByteArray doc = ReadFile(SourcePath("tests/exchange/files/members.doc"));
+    const QByteArray docx = ReadFile(SourcePath("tests/exchange/files/members.docx"));
+    // The flag of a password lies in the document's first block, at the start of a sector.
+    QByteArray encrypted = doc;
+    qsizetype block = 512;
+    while (block < doc.size() && !doc.mid(block, 2).startsWith("\xEC\xA5"))
+        block += 512;
+    ASSERT_LT(block, doc.size());
+    encrypted[block + 0x0B] = char(encrypted[block + 0x0B] | 0x01);
+    const struct {
+        const char* Name;
+        QString File;
+        const char* Error;
+    } cases[] = {
+        {"cut short", SourcePath("tests/exchange/files/damaged.doc"), "The file is damaged"},
+        {"a workbook", SourcePath("tests/exchange/files/workbook-named.doc"), "The file is not a Word document."},
+        {"a text file", WriteFile("text.doc", "Email,Name\r\nann@example.com,Ann\r\n"),
+         "The file is not a Word document."},
+        {"empty", WriteFile("empty.docx", ""), "The file is not a Word document."},
+        {"a loop", WriteFile("loop.doc", WithDirectoryLinkedTo(doc, 0)), "goes round in a loop"},
+        {"outside", WriteFile("outside.doc", WithDirectoryLinkedTo(doc, 0x00FFFFFF)), "outside the file"},
+        {"a zip cut short", WriteFile("short.docx", docx.left(docx.size() / 2)), "The Word document is damaged"},
+        {"protected", WriteFile("protected.doc", encrypted), "protected by a password"},
+        {"missing", Path("missing.doc"), "cannot be opened"},
+    };
+    for (const auto& [name, file, error] : cases)
+        EXPECT_THAT(ReadError(file).toStdString(), testing::HasSubstr(error)) << name;
+}
+
+}  // namespace
