@@ -64,7 +64,92 @@ const QList<QStringList> kMembers{
     {"zoe@example.gr", "Ζωή", "Παπαδοπούλου", "Αθήνα", "", "007", "shared note"},
     {"max@example.de", "Max", "Mustermann", "Köln", "31/12/1970", "0100", ""}};
 
+/// A document's streams in memory, written by the builder and read by the binary reader.
+class MemoryStreams : public NamedStreams, public StreamSink {
+public:
+    QMap<QString, QByteArray> Streams;
+
+    bool BeginStream(const QString& name) override
+    {
+        m_current = name;
+        Streams[name];
+        return true;
+    }
+    bool Write(const QByteArray& bytes) override
+    {
+        Streams[m_current] += bytes;
+        return true;
+    }
+    bool HasStream(const QString& name) const override { return Streams.contains(name); }
+    std::unique_ptr<ByteSource> Stream(const QString& name) const override
+    {
+        return std::make_unique<MemoryByteSource>(Streams.value(name));
+    }
+
+private:
+    QString m_current;
+};
+
+QList<QStringList> ReadRows(const NamedStreams& streams)
+{
+    QList<QStringList> rows;
+    WordBinaryDocument(streams).Walk([&](int table, const QStringList& cells) {
+        EXPECT_EQ(table, 0);
+        rows << cells;
+        return true;
+    });
+    return rows;
+}
+
 class WordFilesTest : public ProgramTest {};
+
+TEST_F(WordFilesTest, TheBuiltDocumentHoldsTheCaptionsAndRowsOnEveryPage)
+{
+    // Narrow rows keep their properties on the pages, wide ones in the data stream; enough rows fill many pages.
+    for (const int columns : {3, 30}) {
+        SCOPED_TRACE(columns);
+        QStringList captions;
+        for (int i = 0; i < columns; ++i)
+            captions << QString("Field %1").arg(i + 1);
+        QList<QStringList> rows{{"ann@example.com", "Änne Ζωή 李", "Line one\r\nLine two\tend", "x"},
+                                {"bob@example.com", "", "\a cell mark\x13 and a field"}};
+        for (int i = 0; i < 800; ++i)
+            rows << QStringList{QString("member%1@example.com").arg(i), QString("%1").arg(i, 5, 10, QChar('0'))};
+        WordDocumentBuilder builder({.Title = "Members", .ColumnWidths = {200, 100}});
+        ASSERT_TRUE(builder.Begin(captions));
+        for (const QStringList& row : rows)
+            ASSERT_TRUE(builder.AddRow(row));
+        MemoryStreams document;
+        ASSERT_TRUE(builder.Finish(document)) << builder.Error().toStdString();
+        EXPECT_EQ(document.Streams.contains("Data"), columns > 10);
+
+        const QList<QStringList> read = ReadRows(document);
+        ASSERT_EQ(read.size(), rows.size() + 1);
+        EXPECT_EQ(read[0], captions);
+        auto padded = [columns](QStringList row) {
+            while (row.size() < columns)
+                row << QString();
+            return row;
+        };
+        EXPECT_EQ(read[1], padded({"ann@example.com", "Änne Ζωή 李", "Line one\nLine two\tend", "x"}));
+        EXPECT_EQ(read[2], padded({"bob@example.com", "", "  cell mark  and a field"}));
+        EXPECT_EQ(read.last(), padded(rows.last()));
+    }
+}
+
+TEST_F(WordFilesTest, TheBuiltDocumentMayGoWithoutCaptionsButNotBeyondWordsWidestTable)
+{
+    WordDocumentBuilder plain({.WithCaptions = false});
+    ASSERT_TRUE(plain.Begin({"Email", "Name"}));
+    ASSERT_TRUE(plain.AddRow({"ann@example.com", "Ann", "beyond the captions"}));
+    MemoryStreams document;
+    ASSERT_TRUE(plain.Finish(document));
+    EXPECT_EQ(ReadRows(document), (QList<QStringList>{{"ann@example.com", "Ann", "beyond the captions"}}));
+
+    WordDocumentBuilder wide({});
+    EXPECT_FALSE(wide.Begin(QStringList(WordDocumentBuilder::kMaxColumns + 1, "Field")));
+    EXPECT_THAT(wide.Error().toStdString(), testing::HasSubstr("at most 63 columns"));
+}
 
 TEST_F(WordFilesTest, ReadsTheFirstTableWithTextOfBothKindsOfDocument)
 {
