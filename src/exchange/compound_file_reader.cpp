@@ -161,8 +161,8 @@ public:
             Damaged("its header names an unknown version or sector size");
         SectorSize = qint64(1) << sectorShift;
         const qint64 size = File.size();
-        SectorCount = static_cast<quint32>(
-            std::min<qint64>(kMaxRegularSector, std::max<qint64>(0, (size - 1) / SectorSize)));
+        SectorCount =
+            static_cast<quint32>(std::min<qint64>(kMaxRegularSector, std::max<qint64>(0, (size - 1) / SectorSize)));
         MiniStreamCutoff = U32(header, 56);
 
         ReadFat(header);

@@ -1,5 +1,4 @@
 #include "exchange/word_binary.h"
-
 #include "foundation/errors.h"
 
 #include <QtEndian>

@@ -190,7 +190,7 @@ private:
 QByteArray Font(const QString& name, quint8 family, quint8 characterSet)
 {
     QByteArray font;
-    font += '\0';  // its length less one, set below
+    font += '\0';                               // its length less one, set below
     font += char(0x02 | 0x04 | (family << 4));  // variable pitch, TrueType
     Put16(font, 400);
     font += char(characterSet);
@@ -571,9 +571,7 @@ public:
     }
 };
 
-WordDocumentBuilder::WordDocumentBuilder(TableFileOptions options) : d(std::make_unique<Private>(std::move(options)))
-{
-}
+WordDocumentBuilder::WordDocumentBuilder(TableFileOptions options) : d(std::make_unique<Private>(std::move(options))) {}
 
 WordDocumentBuilder::~WordDocumentBuilder() = default;
 
