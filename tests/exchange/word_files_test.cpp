@@ -101,7 +101,89 @@ QList<QStringList> ReadRows(const NamedStreams& streams)
     return rows;
 }
 
+
+void Put32(QByteArray& bytes, quint32 value)
+{
+    char le[4];
+    qToLittleEndian(value, le);
+    bytes.append(le, 4);
+}
+
+/// A document as older writers save it: text in two pieces, the first compressed to one byte a character, with a
+/// field whose instructions are no text.
+MemoryStreams TwoPieceDocument()
+{
+    const QByteArray compressed = "Name\x07" "City\x07\x07" "\x13 HYPERLINK \"x\" \x14Zo\xEB \x93Z\x94\x15\x07";
+    const QString wide = QString::fromUtf8("Köln 北京\x07\x07\r");
+    constexpr quint32 compressedAt = 1024, wideAt = 1536, page = 4;
+    const QByteArray inTable("\x03\0\0\x16\x24\x01", 6), rowEnd("\x00\x04\0\0\x16\x24\x01\x17\x24\x01", 10);
+
+    // Each paragraph's properties by the offset after its mark: cells, then the end of their row.
+    QList<quint32> limits{compressedAt};
+    QList<bool> rowEnds;
+    auto mark = [&](quint32 after, bool previousWasMark) {
+        limits << after;
+        rowEnds << previousWasMark;
+    };
+    for (qsizetype i = 0; i < compressed.size(); ++i)
+        if (compressed[i] == '\x07')
+            mark(compressedAt + i + 1, i > 0 && compressed[i - 1] == '\x07');
+    for (qsizetype i = 0; i < wide.size(); ++i)
+        if (wide[i] == '\x07')
+            mark(wideAt + 2 * (i + 1), i > 0 && wide[i - 1] == '\x07');
+    const int runs = static_cast<int>(rowEnds.size());
+    QByteArray fkp(512, '\0');
+    for (int i = 0; i <= runs; ++i)
+        qToLittleEndian(limits[i], fkp.data() + 4 * i);
+    fkp.replace(400, inTable.size(), inTable);
+    fkp.replace(420, rowEnd.size(), rowEnd);
+    for (int i = 0; i < runs; ++i)
+        fkp[4 * (runs + 1) + 13 * i] = char(rowEnds[i] ? 210 : 200);
+    fkp[511] = char(runs);
+
+    QByteArray table("\x02", 1);
+    Put32(table, 4 * 3 + 8 * 2);
+    for (const qsizetype cp : {qsizetype(0), compressed.size(), compressed.size() + wide.size()})
+        Put32(table, static_cast<quint32>(cp));
+    for (const quint32 fc : {0x40000000u | (compressedAt * 2), wideAt}) {
+        table += QByteArray(2, '\0');
+        Put32(table, fc);
+        table += QByteArray(2, '\0');
+    }
+    const auto pageTableAt = static_cast<quint32>(table.size());
+    Put32(table, compressedAt);
+    Put32(table, limits.last());
+    Put32(table, page);
+
+    QByteArray document(page * 512 + 512, '\0');
+    qToLittleEndian<quint16>(0xA5EC, document.data());
+    qToLittleEndian<quint16>(0x00C1, document.data() + 2);
+    qToLittleEndian<quint16>(0x0200, document.data() + 0x0A);
+    qToLittleEndian<quint16>(14, document.data() + 0x20);
+    qToLittleEndian<quint16>(22, document.data() + 0x3E);
+    qToLittleEndian<quint32>(compressed.size() + wide.size(), document.data() + 0x4C);
+    qToLittleEndian<quint16>(93, document.data() + 0x98);
+    qToLittleEndian<quint32>(0, document.data() + 0x9A + 8 * 33);
+    qToLittleEndian<quint32>(pageTableAt, document.data() + 0x9A + 8 * 33 + 4);
+    qToLittleEndian<quint32>(pageTableAt, document.data() + 0x9A + 8 * 13);
+    qToLittleEndian<quint32>(12, document.data() + 0x9A + 8 * 13 + 4);
+    document.replace(compressedAt, compressed.size(), compressed);
+    for (qsizetype i = 0; i < wide.size(); ++i)
+        qToLittleEndian<quint16>(wide[i].unicode(), document.data() + wideAt + 2 * i);
+    document.replace(page * 512, 512, fkp);
+
+    MemoryStreams streams;
+    streams.Streams = {{"WordDocument", document}, {"1Table", table}};
+    return streams;
+}
+
 class WordFilesTest : public ProgramTest {};
+
+TEST_F(WordFilesTest, CompressedTextAndFieldsOfOlderWritersAreRead)
+{
+    EXPECT_EQ(ReadRows(TwoPieceDocument()),
+              (QList<QStringList>{{"Name", "City"}, {"Zoë “Z”", QString::fromUtf8("Köln 北京")}}));
+}
 
 TEST_F(WordFilesTest, TheBuiltDocumentHoldsTheCaptionsAndRowsOnEveryPage)
 {
