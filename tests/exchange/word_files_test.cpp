@@ -1,4 +1,5 @@
 #include "exchange/compound_file_reader.h"
+#include "exchange/import_engine.h"
 #include "exchange/import_readers.h"
 #include "exchange/word_binary.h"
 #include "foundation/errors.h"
@@ -300,6 +301,27 @@ TEST_F(WordFilesTest, DamagedAndForeignFilesGiveAClearError)
     };
     for (const auto& [name, file, error] : cases)
         EXPECT_THAT(ReadError(file).toStdString(), testing::HasSubstr(error)) << name;
+}
+
+TEST_F(WordFilesTest, TheEngineLoadsBothKindsOfDocumentIntact)
+{
+    for (const char* name : {"members.doc", "members.docx"}) {
+        SCOPED_TRACE(name);
+        TdmImportWithSM engine;
+        QString error;
+        ASSERT_TRUE(engine.LoadContentFromFile({.FileName = SourcePath(QString("tests/exchange/files/") + name)}, error))
+            << error.toStdString();
+        EXPECT_EQ(engine.GetFieldLabels(), kCaptions);
+        QList<QStringList> rows;
+        for (engine.First(); !engine.Eof(); engine.Next())
+            rows << engine.RecordValues();
+        EXPECT_EQ(rows, kMembers);
+    }
+    TdmImportWithSM engine;
+    QString error;
+    EXPECT_FALSE(engine.LoadContentFromFile({.FileName = SourcePath("tests/exchange/files/damaged.doc")}, error));
+    EXPECT_EQ(error, "An error was encountered analyzing your file: The file is damaged: a sector chain points outside "
+                     "the file.");
 }
 
 }  // namespace
