@@ -303,6 +303,7 @@ public:
     QByteArray TextBuffer;
     quint32 Characters = 0;
     quint32 TitleEnd = 0;
+    quint32 CaptionsStart = 0;
     quint32 CaptionsEnd = 0;
     int Columns = 0;
     int Plain = -1;
@@ -334,6 +335,10 @@ public:
         if (!Options.Title.isEmpty() && !Paragraph(DocumentText(Options.Title), kParagraphMark, Plain))
             return false;
         TitleEnd = Characters;
+        // An empty line parts the title from the table.
+        if (TitleEnd > 0 && !Paragraph({}, kParagraphMark, Plain))
+            return false;
+        CaptionsStart = Characters;
         if (Options.WithCaptions && !captions.isEmpty() && !Row(captions, true))
             return false;
         CaptionsEnd = Characters;
@@ -429,7 +434,7 @@ public:
                 weights[i] = Options.ColumnWidths[i];
         const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
         // Each cell keeps room for a few characters besides the space between cells.
-        constexpr int narrowest = 2 * kCellGap + 200;
+        constexpr int narrowest = 2 * kCellGap + 100;
         std::vector<int> edges{-kCellGap};
         double sum = 0;
         for (int i = 0; i < cells; ++i) {
@@ -535,13 +540,17 @@ public:
         QByteArray large = bold;
         Put16(large, 0x4A43);
         Put16(large, 28);
+        const QList<Run> ranges{{kTextStart + 2 * TitleEnd, large},
+                                {kTextStart + 2 * CaptionsStart, {}},
+                                {kTextStart + 2 * CaptionsEnd, bold},
+                                {textEnd, {}}};
         QList<Run> runs;
-        if (TitleEnd > 0)
-            runs.append(Run{kTextStart + 2 * TitleEnd, large});
-        if (CaptionsEnd > TitleEnd)
-            runs.append(Run{kTextStart + 2 * CaptionsEnd, bold});
-        if (textEnd > kTextStart + 2 * CaptionsEnd)
-            runs.append(Run{textEnd, {}});
+        quint32 start = kTextStart;
+        for (const Run& range : ranges)
+            if (range.End > start) {
+                runs.append(range);
+                start = range.End;
+            }
         QByteArray page(kPageSize, '\0');
         Set32(page, 0, kTextStart);
         int end = kPageSize - 1;

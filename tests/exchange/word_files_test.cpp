@@ -102,7 +102,6 @@ QList<QStringList> ReadRows(const NamedStreams& streams)
     return rows;
 }
 
-
 void Put32(QByteArray& bytes, quint32 value)
 {
     char le[4];
@@ -114,7 +113,9 @@ void Put32(QByteArray& bytes, quint32 value)
 /// field whose instructions are no text.
 MemoryStreams TwoPieceDocument()
 {
-    const QByteArray compressed = "Name\x07" "City\x07\x07" "\x13 HYPERLINK \"x\" \x14Zo\xEB \x93Z\x94\x15\x07";
+    const QByteArray compressed = "Name\x07"
+                                  "City\x07\x07"
+                                  "\x13 HYPERLINK \"x\" \x14Zo\xEB \x93Z\x94\x15\x07";
     const QString wide = QString::fromUtf8("Köln 北京\x07\x07\r");
     constexpr quint32 compressedAt = 1024, wideAt = 1536, page = 4;
     const QByteArray inTable("\x03\0\0\x16\x24\x01", 6), rowEnd("\x00\x04\0\0\x16\x24\x01\x17\x24\x01", 10);
@@ -309,7 +310,8 @@ TEST_F(WordFilesTest, TheEngineLoadsBothKindsOfDocumentIntact)
         SCOPED_TRACE(name);
         TdmImportWithSM engine;
         QString error;
-        ASSERT_TRUE(engine.LoadContentFromFile({.FileName = SourcePath(QString("tests/exchange/files/") + name)}, error))
+        ASSERT_TRUE(
+            engine.LoadContentFromFile({.FileName = SourcePath(QString("tests/exchange/files/") + name)}, error))
             << error.toStdString();
         EXPECT_EQ(engine.GetFieldLabels(), kCaptions);
         QList<QStringList> rows;
