@@ -400,20 +400,27 @@ private:
     {
         switch (c) {
         // A field's instructions, between its start and its separator, are left out; its result stays.
-        case 0x13: m_fields.push_back(true); return;
+        case 0x13:
+            m_fields.push_back(true);
+            ++m_inInstructions;
+            return;
         case 0x14:
-            if (!m_fields.empty())
+            if (!m_fields.empty() && m_fields.back()) {
                 m_fields.back() = false;
+                --m_inInstructions;
+            }
             return;
         case 0x15:
-            if (!m_fields.empty())
+            if (!m_fields.empty()) {
+                m_inInstructions -= m_fields.back() ? 1 : 0;
                 m_fields.pop_back();
+            }
             return;
         case 0x0D:
         case 0x07: EndParagraph(c, offset); return;
         default: break;
         }
-        if (std::find(m_fields.begin(), m_fields.end(), true) != m_fields.end())
+        if (m_inInstructions > 0)
             return;
         switch (c) {
         case 0x09: m_paragraph += '\t'; break;
@@ -462,6 +469,7 @@ private:
     const BinaryText& m_document;
     RawRowVisitor m_visitor;
     std::vector<bool> m_fields;  ///< The open fields; true while in their instructions.
+    qsizetype m_inInstructions = 0;
     QString m_paragraph;
     QString m_cell;
     QStringList m_cells;
