@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <random>
+
 namespace {
 
 /// What a reader handed to the engine.
@@ -324,6 +326,30 @@ TEST_F(WordFilesTest, TheEngineLoadsBothKindsOfDocumentIntact)
     EXPECT_FALSE(engine.LoadContentFromFile({.FileName = SourcePath("tests/exchange/files/damaged.doc")}, error));
     EXPECT_EQ(error, "An error was encountered analyzing your file: The file is damaged: a sector chain points outside "
                      "the file.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WordFilesTest, DamageAnywhereGivesRowsOrAnErrorButNeverACrash)
+{
+    // Bytes changed at places chosen by a fixed seed, in the container's tables as much as in the text.
+    std::mt19937 random(12);
+    for (const char* name : {"members.doc", "members.docx"}) {
+        const QByteArray original = ReadFile(SourcePath(QString("tests/exchange/files/") + name));
+        for (int round = 0; round < 200; ++round) {
+            QByteArray damaged = original;
+            for (int change = 0; change < 1 + round % 8; ++change)
+                damaged[std::uniform_int_distribution<qsizetype>(0, damaged.size() - 1)(random)] =
+                    char(std::uniform_int_distribution<int>(0, 255)(random));
+            const QString file = WriteFile(QString("damaged-%1").arg(name), damaged);
+            try {
+                ReadWordTable(file);
+            } catch (const EError&) {
+            }
+        }
+    }
 }
 
 }  // namespace
