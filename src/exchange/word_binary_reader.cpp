@@ -30,7 +30,6 @@ constexpr quint16 kSprmDepth = 0x6649;
 constexpr quint16 kSprmDepthChange = 0x664A;
 constexpr quint16 kSprmHugeProperties = 0x6646;
 constexpr quint16 kSprmTableDefinition = 0xD608;
-constexpr quint16 kSprmTableDefinitionOld = 0xD606;
 constexpr quint16 kSprmChangeTabs = 0xC615;
 
 // Cell boundaries of rows that differ by less than this (in twips) are taken as one column edge.
@@ -302,7 +301,6 @@ public:
                 }
                 break;
             case kSprmTableDefinition:
-            case kSprmTableDefinitionOld:
                 if (*size >= 3) {
                     const int cells = quint8(operand[2]);
                     if (3 + 2 * (cells + 1) <= *size) {
@@ -331,7 +329,7 @@ public:
         case 7: return 3;
         default: break;
         }
-        if (sprm == kSprmTableDefinition || sprm == kSprmTableDefinitionOld) {
+        if (sprm == kSprmTableDefinition) {
             if (left < 2)
                 return std::nullopt;
             return U16(operand) + 1;
