@@ -19,8 +19,16 @@ namespace {
 constexpr int kPageSize = 512;
 constexpr quint32 kTextStart = 1024;  ///< After the file information block.
 constexpr int kFibPairs = 93;         ///< The offset and length pairs of a Word 97 file information block.
-constexpr int kTextWidth = 8640;      ///< Twips between the margins of the default page.
-constexpr int kCellGap = 108;         ///< Half the space between the text of neighbouring cells, in twips.
+/// The page of a table: upright with the default margins, or for a wide table across with narrow margins and in
+/// smaller print, so that its columns keep some room.
+struct PageLayout {
+    int TextWidth;  ///< Twips between the margins.
+    int CellGap;    ///< Half the space between the text of neighbouring cells.
+    quint16 FontHalfPoints;
+};
+constexpr PageLayout kUpright{8640, 108, 20};
+constexpr PageLayout kAcross{15840 - 2 * 720, 57, 16};
+constexpr int kMostColumnsUpright = 8;
 /// Row properties longer than this go to the data stream, so that a page holds a fair number of paragraphs.
 constexpr int kLongestPageProperties = 240;
 
@@ -258,8 +266,8 @@ QByteArray StyleSheet()
         Put16(normalCharacters, sprm);
         Put16(normalCharacters, kArial);
     }
-    Put16(normalCharacters, 0x4A43);  // 10 points
-    Put16(normalCharacters, 20);
+    Put16(normalCharacters, 0x4A43);
+    Put16(normalCharacters, kUpright.FontHalfPoints);
     // Normal, a paragraph style on no other; Default Paragraph Font, the base of character styles.
     sheet += Style(0, 0xFFF1, 0x0002, "Normal", {QByteArray(2, '\0'), normalCharacters});
     for (int istd = 1; istd < 10; ++istd)
@@ -393,7 +401,7 @@ public:
             return known->second;
         QByteArray properties("\x16\x24\x01\x17\x24\x01", 6);
         Put16(properties, 0x9602);
-        Put16(properties, kCellGap);
+        Put16(properties, static_cast<quint16>(Layout().CellGap));
         if (heading) {
             Put16(properties, 0x3404);  // repeated at the top of each page
             properties += char(1);
@@ -422,6 +430,25 @@ public:
         return RowEnds[{cells, heading}] = Pages.Properties(stored);
     }
 
+    bool Across() const { return Columns > kMostColumnsUpright; }
+    PageLayout Layout() const { return Across() ? kAcross : kUpright; }
+
+    /// The section's own page when the table is laid across it; the default page serves otherwise.
+    QByteArray SectionProperties() const
+    {
+        if (!Across())
+            return {};
+        QByteArray properties;
+        properties += QByteArray("\x1D\x30\x02", 3);  // landscape
+        for (const auto& [sprm, twips] : {std::pair{0xB01F, 15840}, {0xB020, 12240}, {0xB021, 720}, {0xB022, 720}}) {
+            Put16(properties, static_cast<quint16>(sprm));
+            Put16(properties, static_cast<quint16>(twips));
+        }
+        QByteArray stored;
+        Put16(stored, static_cast<quint16>(properties.size()));
+        return stored + properties;
+    }
+
     /// The cells' edges across the text width, in proportion to the column widths when they are given. A row
     /// with more cells than the table has columns goes on beyond the right margin, so that the table's own
     /// columns keep their edges in every row.
@@ -434,12 +461,14 @@ public:
                 weights[i] = Options.ColumnWidths[i];
         const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
         // Each cell keeps room for a few characters besides the space between cells.
-        constexpr int narrowest = 2 * kCellGap + 100;
-        std::vector<int> edges{-kCellGap};
+        const PageLayout layout = Layout();
+        const int narrowest = 2 * layout.CellGap + 100;
+        std::vector<int> edges{-layout.CellGap};
         double sum = 0;
         for (int i = 0; i < cells; ++i) {
             sum += i < columns ? weights[i] : total / columns;
-            edges.push_back(std::max(edges.back() + narrowest, -kCellGap + static_cast<int>(kTextWidth * sum / total)));
+            edges.push_back(
+                std::max(edges.back() + narrowest, -layout.CellGap + static_cast<int>(layout.TextWidth * sum / total)));
         }
         return edges;
     }
@@ -451,7 +480,8 @@ public:
         if (!Paragraph({}, kParagraphMark, Plain) || !FlushText() || !Pages.Flush())
             return false;
         const quint32 textEnd = kTextStart + 2 * Characters;
-        const quint32 characterPage = (textEnd + kPageSize - 1) / kPageSize;
+        const QByteArray section = SectionProperties();
+        const quint32 characterPage = (textEnd + section.size() + kPageSize - 1) / kPageSize;
         const auto firstParagraphPage = characterPage + 1;
         const quint32 documentSize = (firstParagraphPage + quint32(Pages.FirstOffsets.size())) * kPageSize;
 
@@ -468,7 +498,7 @@ public:
         Put32(sections, 0);
         Put32(sections, Characters);
         Put16(sections, 0);
-        Put32(sections, 0xFFFFFFFF);  // the default page and margins
+        Put32(sections, section.isEmpty() ? 0xFFFFFFFF : textEnd);
         Put16(sections, 0);
         Put32(sections, 0xFFFFFFFF);
         add(kSectionsPair, sections);
@@ -496,7 +526,8 @@ public:
         add(kPieceTablePair, pieces);
 
         if (!sink.BeginStream("WordDocument") || !sink.Write(FileInformation(pairs, textEnd, documentSize)) ||
-            !Copy(TextFile, sink) || !sink.Write(QByteArray(qint64(characterPage) * kPageSize - textEnd, '\0')) ||
+            !Copy(TextFile, sink) || !sink.Write(section) ||
+            !sink.Write(QByteArray(qint64(characterPage) * kPageSize - textEnd - section.size(), '\0')) ||
             !sink.Write(CharacterProperties(textEnd)) || !Copy(PageFile, sink))
             return Fail("The document cannot be written");
         if (!sink.BeginStream("1Table") || !sink.Write(table))
@@ -529,7 +560,8 @@ public:
         return fib;
     }
 
-    /// One page of character properties: the title large and bold, the captions bold, the rest plain.
+    /// One page of character properties: the title large and bold, the captions bold, the rest plain; a table laid
+    /// across the page in smaller print.
     QByteArray CharacterProperties(quint32 textEnd) const
     {
         struct Run {
@@ -540,10 +572,15 @@ public:
         QByteArray large = bold;
         Put16(large, 0x4A43);
         Put16(large, 28);
+        QByteArray table;
+        if (Layout().FontHalfPoints != kUpright.FontHalfPoints) {
+            Put16(table, 0x4A43);
+            Put16(table, Layout().FontHalfPoints);
+        }
         const QList<Run> ranges{{kTextStart + 2 * TitleEnd, large},
                                 {kTextStart + 2 * CaptionsStart, {}},
-                                {kTextStart + 2 * CaptionsEnd, bold},
-                                {textEnd, {}}};
+                                {kTextStart + 2 * CaptionsEnd, bold + table},
+                                {textEnd, table}};
         QList<Run> runs;
         quint32 start = kTextStart;
         for (const Run& range : ranges)

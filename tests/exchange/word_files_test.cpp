@@ -1,6 +1,7 @@
 #include "exchange/compound_file_reader.h"
 #include "exchange/import_engine.h"
 #include "exchange/import_readers.h"
+#include "exchange/table_files.h"
 #include "exchange/word_binary.h"
 #include "foundation/errors.h"
 #include "tests/support/program_test.h"
@@ -350,6 +351,42 @@ TEST_F(WordFilesTest, DamageAnywhereGivesRowsOrAnErrorButNeverACrash)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WordFilesTest, TheExportedDocumentIsReadBackWithItsCaptionsAndRows)
+{
+    const QString file = Path("Export.doc");
+    const QStringList captions{"E-mail", "Full Name", "Notes"};
+    const QList<QStringList> rows{{"ann@example.com", "Änne Müller", "Line one\nLine two"},
+                                  {"ivan@example.ru", "Иван Петров", ""},
+                                  {"li@example.cn", "李小龙", "00123"}};
+    const auto writer = MakeTableFileWriter(TableFileFormat::Word, {.Title = "Members"});
+    ASSERT_TRUE(writer->Open(file, captions)) << writer->Error().toStdString();
+    for (const QStringList& row : rows)
+        ASSERT_TRUE(writer->Write(row)) << writer->Error().toStdString();
+    ASSERT_TRUE(writer->Close()) << writer->Error().toStdString();
+
+    const RecordedRead read = ReadWordTable(file);
+    EXPECT_EQ(read.Names, captions);
+    EXPECT_EQ(read.Rows, rows);
+}
+
+TEST_F(WordFilesTest, AnExportThatCannotBeWrittenLeavesNoFile)
+{
+    const auto missing = MakeTableFileWriter(TableFileFormat::Word);
+    EXPECT_FALSE(missing->Open(Path("missing/folder/Export.doc"), {"Email"}));
+    EXPECT_FALSE(missing->Error().isEmpty());
+
+    const QString file = Path("Wide.doc");
+    const auto wide = MakeTableFileWriter(TableFileFormat::Word);
+    EXPECT_FALSE(wide->Open(file, QStringList(64, "Field")));
+    EXPECT_FALSE(wide->Close());
+    EXPECT_THAT(wide->Error().toStdString(), testing::HasSubstr("at most 63 columns"));
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 }  // namespace
