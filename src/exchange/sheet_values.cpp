@@ -67,10 +67,13 @@ QString SerialDateText(double serial, bool from1904, SerialDateKind kind)
 QString IsoDateText(const QString& iso)
 {
     const QString text = iso.trimmed();
+    if (text.contains(u'T')) {
+        if (const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs); moment.isValid())
+            return SheetDateTimeText(moment.date(), moment.time());
+        return iso;
+    }
     if (const QDate date = QDate::fromString(text, Qt::ISODate); date.isValid())
         return SheetDateText(date);
-    if (const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs); moment.isValid())
-        return SheetDateTimeText(moment.date(), moment.time());
     if (const QTime time = QTime::fromString(text, Qt::ISODateWithMs); time.isValid())
         return SheetTimeText(time);
     return iso;
