@@ -23,6 +23,13 @@ bool IsDatabaseSource(ImportSourceType type);
 /// ODBC sources, workbooks and Access databases: a table or worksheet must be chosen.
 bool NeedsTableName(ImportSourceType type);
 
+/// The name of the field that a column becomes, by the rules of the engine's table: a missing name becomes "Field"
+/// and the position, a name that holds "@" or "." "Email_Field_" and the position from 1, at most 30 characters, a
+/// first character that a field name cannot begin with gets "Field " before it, and a name that an earlier column
+/// took gets "_" and the position from 1 after it. For the databases' sources "-" is removed. taken holds the names
+/// of the earlier columns (any case) and gets the new one.
+QString ImportFieldName(const QString& columnName, int index, ImportSourceType type, QStringList& taken);
+
 struct ImportLoad {
     QString FileName;  ///< A file's path, or the connection string in the data-source mode.
     QString TableName;
@@ -99,8 +106,13 @@ public:
     /// The table itself, for the record field editor; only while IsOpen.
     Table& ImportTable();
 
+    /// The name of the in-memory table.
+    static constexpr const char* kTableName = "\\Memory\\ImportData";
+
 private:
     class Loader;
+    friend class Loader;
+    bool ShowLoadError(const ImportLoad& load, const QString& text, QString& errorText);
     std::unique_ptr<Loader> m_loader;
     bool m_dataSourceMode = false;
     QString m_sourceName;

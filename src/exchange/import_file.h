@@ -104,21 +104,8 @@ const QStringList& ImportDestinationNames();
 /// The name of any destination code: a field, "New Custom Field", "Ignore this Field" or a custom field's name.
 QString ImportDestinationName(int code);
 
-/// The rows of an office file or a data source, read by the import engine. That engine comes later: until a reader
-/// is provided, Open refuses every file and says that the format is not available yet.
-class TdmImportWithSM {
-public:
-    virtual ~TdmImportWithSM() = default;
-
-    virtual bool IsAvailable() const { return false; }
-    /// Raises EError when the source cannot be read.
-    virtual void Open(const QString& source);
-    virtual QStringList FieldLabels() const { return {}; }
-    virtual bool First() { return false; }
-    virtual bool Next() { return false; }
-    /// The current record's field values as text.
-    virtual QStringList RecordValues() const { return {}; }
-};
+/// The import engine (exchange/import_engine.h), which reads office files and data sources.
+class TdmImportWithSM;
 
 struct MultiColumnImport {
     /// A file name, or a data source's connection string.

@@ -25,11 +25,6 @@ QString ImportDestinationName(int code)
     return {};
 }
 
-void TdmImportWithSM::Open(const QString&)
-{
-    throw EError("This file format is not available yet: only delimited text files can be imported");
-}
-
 QString ImportServices::PromptForGroupName(const QString& title, const QString& prompt)
 {
     const auto answer = PromptForText({.Caption = title, .Label = prompt});

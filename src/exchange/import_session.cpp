@@ -1,6 +1,7 @@
 #include "exchange/import_session.h"
 
 #include "database/change_reasons.h"
+#include "exchange/import_engine.h"
 #include "exchange/import_file.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -144,9 +145,16 @@ QString MappingFileName()
 
 bool IsImportEngineFile(const QString& fileName)
 {
-    // Everything else is read as lines of text: lists, comma-separated files, scripts and web-form submissions.
-    return FileMatchesExtList(fileName, u"*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.accdb;*.odt;*.ods;*.adt;"
-                                        u"*.htm;*.html;*.doc;*.docx;*.rtf;*.dbf");
+    switch (GetImportSourceType(fileName, false)) {
+    case ImportSourceType::Excel:
+    case ImportSourceType::Access:
+    case ImportSourceType::OpenOffice:
+    case ImportSourceType::Advantage:
+    case ImportSourceType::Html:
+    case ImportSourceType::Word: return true;
+    // Everything else is read as lines of text: lists, delimited files, scripts and web-form submissions.
+    default: return false;
+    }
 }
 
 bool IsWebFormTestFile(const QString& fileName)
@@ -161,7 +169,7 @@ int ImportMappingRow::CodeValue(int fallback) const
     return ok ? value : fallback;
 }
 
-ImportSession::ImportSession()
+ImportSession::ImportSession() : m_engine(std::make_unique<TdmImportWithSM>())
 {
     const ImportSessionServices& services = Services();
     const QString delimiter = services.DefaultDelimiter ? services.DefaultDelimiter() : QString();
@@ -183,19 +191,24 @@ void ImportSession::Tell(const QString& tag, const QString& text, MessageType ty
     }
 }
 
+bool ImportSession::DataSourceMode() const
+{
+    return m_engine->DataSourceMode();
+}
+
 bool ImportSession::UsesImportEngine() const
 {
-    return IsImportEngineFile(m_fileName);
+    return DataSourceMode() || IsImportEngineFile(m_fileName);
 }
 
 bool ImportSession::IsScriptFile() const
 {
-    return HasExtension(m_fileName, u".vtscript");
+    return !DataSourceMode() && HasExtension(m_fileName, u".vtscript");
 }
 
 bool ImportSession::IsWebFormFile() const
 {
-    return IsWebFormTestFile(m_fileName);
+    return !DataSourceMode() && IsWebFormTestFile(m_fileName);
 }
 
 int ImportSession::RowCount() const
@@ -208,6 +221,14 @@ int ImportSession::RowCount() const
 void ImportSession::SetFileName(const QString& fileName, bool reload)
 {
     m_fileName = fileName;
+    m_engine->SetSourceFile(fileName);
+    FileChanged(reload);
+}
+
+void ImportSession::SetDataSource(const QString& connectionString, bool reload)
+{
+    m_fileName = connectionString;
+    m_engine->SetDataSource(connectionString);
     FileChanged(reload);
 }
 
@@ -218,31 +239,35 @@ void ImportSession::FileChanged(bool reload)
     m_readyToImport = false;
     m_engineLoaded = false;
     m_engineError.clear();
-    if (!m_fileName.isEmpty())
+    if (!m_fileName.isEmpty()) {
         LoadImportFile(reload);
-    else
+    } else {
         m_lines.clear();
+        m_engine->ResetContent();
+    }
 }
 
-bool ImportSession::LoadEngineSource()
+bool ImportSession::LoadEngineSource(bool showMessages)
 {
-    TdmImportWithSM& engine = Instance<TdmImportWithSM>();
-    try {
-        engine.Open(m_fileName);
-        m_engineLabels = engine.FieldLabels();
+    TdmImportWithSM& engine = *m_engine;
+    m_engineError.clear();
+    m_engineLoaded = engine.LoadContentFromFile({.FileName = m_fileName,
+                                                 .TableName = TableName,
+                                                 .HeaderRow = m_hasHeaderRow,
+                                                 .ShowMessages = showMessages && !Silent,
+                                                 .Force = false},
+                                                m_engineError);
+    if (!m_engineLoaded) {
+        m_engineLabels.clear();
         m_engineFirstRecord.clear();
         m_engineRecordCount = 0;
-        for (bool more = engine.First(); more; more = engine.Next()) {
-            if (m_engineRecordCount == 0)
-                m_engineFirstRecord = engine.RecordValues();
-            ++m_engineRecordCount;
-        }
-        m_engineLoaded = true;
-    } catch (const std::exception& error) {
-        m_engineError = ErrorText(error);
-        m_engineLoaded = false;
+        return false;
     }
-    return m_engineLoaded;
+    m_engineLabels = engine.GetFieldLabels();
+    engine.First();
+    m_engineFirstRecord = engine.RecordValues();
+    m_engineRecordCount = int(engine.GetRowCount());
+    return true;
 }
 
 void ImportSession::LoadImportFile(bool reload)
@@ -252,7 +277,7 @@ void ImportSession::LoadImportFile(bool reload)
     m_lines.clear();
     if (UsesImportEngine()) {
         // The reason shows when the user goes on from the file page.
-        if (!LoadEngineSource())
+        if (!LoadEngineSource(false))
             return;
     } else if (!LoadListFromFile(m_lines, m_fileName)) {
         m_fileName.clear();
@@ -494,9 +519,11 @@ void ImportSession::SaveFieldMapping() const
 
 bool ImportSession::ValidateFileStep()
 {
-    if (UsesImportEngine() && !m_engineLoaded) {
-        if (!LoadEngineSource()) {
-            Tell("ValidateFileStep", m_engineError, MessageType::Error);
+    if (UsesImportEngine()) {
+        // An unchanged source is not read again; a failure tells its reason.
+        if (!LoadEngineSource(true)) {
+            if (Silent || m_engine->Cancelled())
+                AddToDebugLog("ValidateFileStep", "Not loaded: %s", m_engineError);
             return false;
         }
         m_loaded = RowCount() > 0;
@@ -641,7 +668,7 @@ bool ImportSession::DoImport()
             .DoubleOptIn = doubleOptIn,
             .DefaultGroup = group,
             .TextLines = m_lines,
-            .Engine = UsesImportEngine() ? &Instance<TdmImportWithSM>() : nullptr,
+            .Engine = UsesImportEngine() ? m_engine.get() : nullptr,
             .RowCount = RowCount(),
             .UpdateMode = UpdateMode,
             .Quiet = Silent,

@@ -7,8 +7,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+
+class TdmImportWithSM;
 
 // The import of a member list from a file, without its window: loading the file, judging whether it holds one
 // address a line or several columns, guessing the delimiter, the header row and each column's destination field,
@@ -41,7 +44,8 @@ QChar GetDelimiterChar(const QString& text);
 QString MappingFileName();
 inline constexpr const char* kFieldDestinationsSection = "FieldDestinations";
 
-/// A file whose extension the text reader does not read: it needs the engine for office files and databases.
+/// A file that the import engine reads: workbooks, databases, documents and HTML pages. Text files, scripts and
+/// web-form submissions are read as lines.
 bool IsImportEngineFile(const QString& fileName);
 bool IsWebFormTestFile(const QString& fileName);
 
@@ -88,7 +92,14 @@ public:
 
     // The source.
     void SetFileName(const QString& fileName, bool reload);
+    /// An ODBC connection string as the source.
+    void SetDataSource(const QString& connectionString, bool reload);
+    /// The file name, or the connection string of a data source.
     const QString& FileName() const { return m_fileName; }
+    bool DataSourceMode() const;
+    /// The session's own engine, which reads every source but text files, and whose source the window's source
+    /// controls show.
+    TdmImportWithSM& Engine() const { return *m_engine; }
     QString TableName;  ///< The table or worksheet of an engine source.
     bool UsesImportEngine() const;
     bool IsScriptFile() const;
@@ -152,12 +163,13 @@ public:
 
 private:
     void FileChanged(bool reload);
-    bool LoadEngineSource();
+    bool LoadEngineSource(bool showMessages);
     void LoadImportFile(bool reload);
     bool GuessContainsMultipleCol(const QString& line);
     bool CheckDuplicateDestinations(int* failedRow);
     void Tell(const QString& tag, const QString& text, MessageType type) const;
 
+    std::unique_ptr<TdmImportWithSM> m_engine;
     QString m_fileName;
     QStringList m_lines;
     QList<ImportMappingRow> m_rows;

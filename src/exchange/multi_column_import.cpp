@@ -1,4 +1,5 @@
 #include "database/change_reasons.h"
+#include "exchange/import_engine.h"
 #include "exchange/import_file.h"
 #include "exchange/import_transaction.h"
 #include "foundation/debug_log.h"
@@ -41,7 +42,7 @@ struct RowValues {
 /// The rows of a run: text lines cut at the delimiter, or the engine's records.
 class RowSource {
 public:
-    RowSource(const MultiColumnImport& import, TdmImportWithSM& engine)
+    RowSource(const MultiColumnImport& import, TdmImportWithSM* engine)
         : m_import(import), m_engine(engine),
           m_delimiter(import.Delimiter.isEmpty() ? QChar(',') : import.Delimiter.at(0))
     {
@@ -50,9 +51,10 @@ public:
     QStringList ReadHeader()
     {
         if (m_import.UseImportEngine) {
-            if (!m_engine.IsAvailable())
-                m_engine.Open(m_import.FileName);
-            return m_engine.FieldLabels();
+            // The caller's engine holds the source, loaded when its columns were mapped.
+            if (!m_engine || !m_engine->IsOpen())
+                throw EError("The import file has not been loaded");
+            return m_engine->GetFieldLabels();
         }
         if (!m_import.HasHeaderRow || m_import.TextLines.isEmpty())
             return {};
@@ -66,11 +68,15 @@ public:
     {
         cells.clear();
         if (m_import.UseImportEngine) {
-            if (!(m_started ? m_engine.Next() : m_engine.First()))
-                return false;
+            if (m_started)
+                m_engine->Next();
+            else
+                m_engine->First();
             m_started = true;
+            if (m_engine->Eof())
+                return false;
             index = m_record++;
-            cells = m_engine.RecordValues();
+            cells = m_engine->RecordValues();
             return true;
         }
         if (m_next >= m_import.TextLines.size())
@@ -90,7 +96,7 @@ private:
     }
 
     const MultiColumnImport& m_import;
-    TdmImportWithSM& m_engine;
+    TdmImportWithSM* m_engine;
     QChar m_delimiter;
     qsizetype m_next = 0;
     qsizetype m_record = 0;
@@ -198,11 +204,9 @@ public:
     {
         AddToDebugLog(kTag, m_import.UpdateMode ? "Start Merge: %s" : "Start Import: %s", m_source);
         const auto hourglass = ShowHourglass();
-        TdmImportWithSM unavailable;
-        TdmImportWithSM& engine = m_import.Engine ? *m_import.Engine : unavailable;
         bool cancelled = false;
         try {
-            RowSource rows(m_import, engine);
+            RowSource rows(m_import, m_import.Engine);
             const QStringList header = rows.ReadHeader();
             ColumnMapping mapping(m_import, header);
             AddToDebugLog(kTag, "Row Count: %d", m_import.RowCount);

@@ -98,6 +98,7 @@ void Database::Open(const DatabaseOptions& options)
     d->folder = WithSlash(options.Folder);
     d->path = d->folder + options.MainFileName;
     d->singleFile = false;
+    d->memoryOnly = false;
     d->OpenConnection();
 }
 
@@ -110,6 +111,19 @@ void Database::OpenFile(const QString& fileName, bool readOnly, bool writeAheadL
     d->path = d->folder + info.fileName();
     d->singleFile = true;
     d->fileWriteAheadLog = writeAheadLog;
+    d->memoryOnly = false;
+    d->OpenConnection();
+}
+
+void Database::OpenInMemory()
+{
+    Close();
+    d->options = {};
+    d->folder.clear();
+    d->path.clear();
+    d->singleFile = true;
+    d->fileWriteAheadLog = false;
+    d->memoryOnly = true;
     d->OpenConnection();
 }
 
@@ -144,15 +158,17 @@ void Database::Data::CheckFormat() const
 
 void Database::Data::OpenConnection()
 {
-    CheckFormat();
-    const bool exists = QFileInfo::exists(path);
-    if (!exists && options.ReadOnly)
-        throw EDatabaseError(EngineError::UnknownTable, Format("Database file '%s' not found", path));
-    if (!exists)
-        QDir().mkpath(folder);
-
-    // Read-only goes into the file's address, since the flag would make the in-memory part read-only as well.
-    const QByteArray address = "file:" + QUrl::toPercentEncoding(path, "/") + (options.ReadOnly ? "?mode=ro" : "");
+    QByteArray address = "file::memory:";
+    if (!memoryOnly) {
+        CheckFormat();
+        const bool exists = QFileInfo::exists(path);
+        if (!exists && options.ReadOnly)
+            throw EDatabaseError(EngineError::UnknownTable, Format("Database file '%s' not found", path));
+        if (!exists)
+            QDir().mkpath(folder);
+        // Read-only goes into the file's address, since the flag would make the in-memory part read-only as well.
+        address = "file:" + QUrl::toPercentEncoding(path, "/") + (options.ReadOnly ? "?mode=ro" : "");
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (options.ReadOnly ? 0 : SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(address.constData(), &connection, flags, nullptr);
     if (rc != SQLITE_OK) {

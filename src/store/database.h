@@ -52,6 +52,9 @@ public:
     /// Opens one file that holds a table of its own, such as a task's recipient table. It keeps the rollback journal,
     /// unless writeAheadLog asks for the log with synchronous NORMAL: many small commits, and Flush makes them durable.
     void OpenFile(const QString& fileName, bool readOnly = false, bool writeAheadLog = false);
+    /// Opens a database that lives in memory alone, for working tables that no other connection sees. Its tables
+    /// are named "\\Memory\\Name", as those of the in-memory part of a folder's database are.
+    void OpenInMemory();
     void Close();
     bool IsOpen() const;
     const DatabaseOptions& Options() const;

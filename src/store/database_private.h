@@ -21,6 +21,7 @@ struct Database::Data {
     QString path;                    ///< The main file.
     bool singleFile = false;         ///< Opened by OpenFile: one file with a table of its own, no marker files.
     bool fileWriteAheadLog = false;  ///< A single file that asked for the log.
+    bool memoryOnly = false;         ///< Opened by OpenInMemory: no file at all.
     int savepoints = 0;
     QHash<QString, QString> resolved;  ///< Names of tables that are there, as ResolveTableName gave them.
     /// The tables' change counts as this connection last read or raised them, by schema and name. They hold while

@@ -222,11 +222,12 @@ TEST_F(ImportSessionTest, ScriptsAndWebFormsSkipTheMapping)
     EXPECT_FALSE(session.MultipleColumns());
 }
 
-TEST_F(ImportSessionTest, OfficeFilesSayTheyCannotBeRead)
+TEST_F(ImportSessionTest, EngineSourcesThatCannotBeReadSayWhyOnValidation)
 {
-    Load("members.xls", "not really");
+    Load("members.adt", "not really");
+    EXPECT_TRUE(session.UsesImportEngine());
     EXPECT_FALSE(session.Loaded());
-    prompts.Expect("This file format is not available yet");
+    prompts.Expect("You have specified an unknown import file type.");
     EXPECT_FALSE(session.ValidateFileStep());
 
     prompts.Expect("Your import file is blank.");

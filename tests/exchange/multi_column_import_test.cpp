@@ -102,9 +102,9 @@ TEST_F(MultiColumnImportTest, UpdateModeReplacesTheGroupsOfMembersAndAddsNobody)
     EXPECT_EQ(Members("new@example.org"), 0);
 }
 
-TEST_F(MultiColumnImportTest, OfficeFormatsAreNotAvailableYet)
+TEST_F(MultiColumnImportTest, AnEngineSourceMustBeLoadedFirst)
 {
-    prompts.Expect("not available yet");
+    prompts.Expect("The import file has not been loaded");
     EXPECT_FALSE(ImportMultiColumnFile({.FileName = "members.xlsx", .UseImportEngine = true}));
     EXPECT_FALSE(InListTransaction());
 }
