@@ -78,3 +78,20 @@ QString IsoDateText(const QString& iso)
         return SheetTimeText(time);
     return iso;
 }
+
+bool GivesFixedDateTexts(ImportSourceType type)
+{
+    return type == ImportSourceType::Excel || type == ImportSourceType::OpenOffice;
+}
+
+std::optional<DateTime> SheetTextToDateTime(QStringView text)
+{
+    const QString trimmed = text.trimmed().toString();
+    if (const QDateTime moment = QDateTime::fromString(trimmed, u"dd/MM/yyyy hh:mm:ss"); moment.isValid())
+        return DateTime(moment.date(), moment.time());
+    if (const QDate date = QDate::fromString(trimmed, u"dd/MM/yyyy"); date.isValid())
+        return DateTime(date);
+    if (const QTime time = QTime::fromString(trimmed, u"hh:mm:ss"); time.isValid())
+        return DateTime(QDate(), time);
+    return std::nullopt;
+}
