@@ -6,6 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
 #include "foundation/format.h"
+#include "foundation/hourglass.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
@@ -61,44 +62,6 @@ bool IsFieldNameStart(QChar c)
 bool ReadsDatabaseNames(ImportSourceType type)
 {
     return type == ImportSourceType::DataSource || type == ImportSourceType::Access;
-}
-
-/// The field of the table that a column becomes; nothing for a text column too long to keep.
-std::optional<FieldDef> FieldForColumn(const ImportColumn& column, ImportSourceType type, const QString& name)
-{
-    const bool workbook = type == ImportSourceType::Excel;
-    const int size = column.Size <= 0 || workbook ? kDefaultColumnSize : column.Size;
-    FieldDef field{.Name = name};
-    if (workbook) {
-        field.Type = FieldType::Memo;
-        return field;
-    }
-    switch (column.Type) {
-    case ImportDataType::String:
-        if (size > kLongestMemo)
-            return std::nullopt;
-        if (size > kLongestString)
-            field.Type = FieldType::Memo;
-        else {
-            field.Type = FieldType::String;
-            field.Size = size;
-        }
-        break;
-    case ImportDataType::Integer: field.Type = FieldType::Integer; break;
-    case ImportDataType::Float: field.Type = FieldType::Float; break;
-    // A time of day is kept as a moment on day 0; the engine remembers that it shows as a time.
-    case ImportDataType::Time:
-    case ImportDataType::DateTime: field.Type = FieldType::DateTime; break;
-    case ImportDataType::Date: field.Type = FieldType::Date; break;
-    case ImportDataType::Boolean: field.Type = FieldType::Boolean; break;
-    case ImportDataType::Memo: field.Type = FieldType::Memo; break;
-    case ImportDataType::Blob:
-    case ImportDataType::Graphic:
-        field.Type = FieldType::String;
-        field.Size = kOtherColumnSize;
-        break;
-    }
-    return field;
 }
 
 /// A text in the fixed forms of import files: day/month/year dates, ":" between the parts of a time, "," between
@@ -215,6 +178,43 @@ QString ImportFieldName(const QString& columnName, int index, ImportSourceType t
     return name;
 }
 
+std::optional<FieldDef> ImportFieldDef(const ImportColumn& column, ImportSourceType type, const QString& name)
+{
+    const bool workbook = type == ImportSourceType::Excel;
+    const int size = column.Size <= 0 || workbook ? kDefaultColumnSize : column.Size;
+    FieldDef field{.Name = name};
+    if (workbook) {
+        field.Type = FieldType::Memo;
+        return field;
+    }
+    switch (column.Type) {
+    case ImportDataType::String:
+        if (size > kLongestMemo)
+            return std::nullopt;
+        if (size > kLongestString)
+            field.Type = FieldType::Memo;
+        else {
+            field.Type = FieldType::String;
+            field.Size = size;
+        }
+        break;
+    case ImportDataType::Integer: field.Type = FieldType::Integer; break;
+    case ImportDataType::Float: field.Type = FieldType::Float; break;
+    // A time of day is kept as a moment on day 0; the engine remembers that it shows as a time.
+    case ImportDataType::Time:
+    case ImportDataType::DateTime: field.Type = FieldType::DateTime; break;
+    case ImportDataType::Date: field.Type = FieldType::Date; break;
+    case ImportDataType::Boolean: field.Type = FieldType::Boolean; break;
+    case ImportDataType::Memo: field.Type = FieldType::Memo; break;
+    case ImportDataType::Blob:
+    case ImportDataType::Graphic:
+        field.Type = FieldType::String;
+        field.Size = kOtherColumnSize;
+        break;
+    }
+    return field;
+}
+
 /// The table of the loaded source and the reading into it. The table lives in a database of its own in memory, so
 /// that each engine has its own "ImportData" and the list's file is never locked while a source is read.
 class TdmImportWithSM::Loader : public ImportReaderEvents {
@@ -234,6 +234,7 @@ public:
     // The read in progress.
     ImportSourceType m_type = ImportSourceType::None;
     QString m_progressName;
+    bool m_showProgress = true;
     qint64 m_imported = 0;
 
     bool TableExists() const { return m_database.TableExists(kTableName); }
@@ -258,12 +259,18 @@ public:
         m_layout.reset();
     }
 
-    void Begin(ImportSourceType type, const QString& source)
+    void Begin(ImportSourceType type, const QString& source, bool showProgress)
     {
         m_type = type;
+        m_showProgress = showProgress;
         m_imported = 0;
         m_progressName =
             type == ImportSourceType::DataSource ? QStringLiteral("Database") : QFileInfo(source).fileName();
+        // A workbook or a database may take a while before its first row comes.
+        if (m_showProgress)
+            UpdateProgress({.Caption = "Analyzing Import File...",
+                            .Message = Format("Analyzing content of %s", m_progressName),
+                            .Total = 0});
     }
 
     /// Commits the rows and opens the cursor on them.
@@ -293,7 +300,7 @@ public:
             AddToDebugLog(kTag, "Processing %d: %s", i, column.Name);
             const QString name = ImportFieldName(column.Name, i, m_type, taken);
             AddToDebugLog(kTag, "Add Field: %s", name);
-            const std::optional<FieldDef> field = FieldForColumn(column, m_type, name);
+            const std::optional<FieldDef> field = ImportFieldDef(column, m_type, name);
             AddToDebugLog(kTag, "Data Type: %d", int(column.Type));
             if (!field) {
                 m_fieldOfColumn.append(-1);
@@ -302,7 +309,8 @@ public:
             for (const FieldDef& earlier : layout.Fields)
                 if (earlier.Name.compare(name, Qt::CaseInsensitive) == 0) {
                     const QString message = Format("Invalid field name '%s' specified in import file", name);
-                    ShowError(message);
+                    if (m_showProgress)
+                        ShowError(message);
                     AddToDebugLog(kTag, "Error: %s", message);
                     throw EError(message);
                 }
@@ -378,7 +386,7 @@ private:
     bool KeepGoing(qint64 position, qint64 total)
     {
         try {
-            if (ProgressDue())
+            if (m_showProgress && ProgressDue())
                 UpdateProgress({.Caption = kAnalyzingCaption,
                                 .Message = Format("Analyzing content of %s", m_progressName),
                                 .Position = position,
@@ -443,6 +451,7 @@ bool TdmImportWithSM::LoadContentFromFile(const ImportLoad& load, QString& error
         return true;
 
     bool loaded = false;
+    const auto hourglass = ShowHourglass();
     try {
         ResetContent();
         ImportReadRequest request{
@@ -454,7 +463,7 @@ bool TdmImportWithSM::LoadContentFromFile(const ImportLoad& load, QString& error
                 HasExtension(load.FileName, u".csv") || delimiter.isEmpty() ? QChar(u',') : GetDelimiterChar(delimiter);
         }
         AddToDebugLog(kTag, "Reading %s", shownName);
-        m_loader->Begin(type, load.FileName);
+        m_loader->Begin(type, load.FileName, load.ShowProgress);
         reader->Read(request, *m_loader);
         m_loader->Finish();
         if (m_cancelled) {
@@ -490,7 +499,8 @@ bool TdmImportWithSM::LoadContentFromFile(const ImportLoad& load, QString& error
         }
         ShowLoadError(load, "An error was encountered analyzing your file: " + ErrorText(error), errorText);
     }
-    HideProgress();
+    if (load.ShowProgress)
+        HideProgress();
     return loaded;
 }
 

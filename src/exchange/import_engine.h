@@ -1,11 +1,13 @@
 #pragma once
 
 #include "exchange/import_readers.h"
+#include "store/schema.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class Table;
 
@@ -13,7 +15,7 @@ class Table;
 // ODBC data source) into one in-memory table, "ImportData", and offers that table row by row to the import wizard,
 // the multi-column import and the recipients-file dialog. Each of those creates an engine of its own and frees it
 // with itself. The source controls of a window (file box, table list, header box) are set up from the engine's state
-// by SetUpImportSourceControls (ui/exchange/import_source_controls.h).
+// by UpdateControls (ui/exchange/import_source_controls.h).
 
 /// The type of a source by its name: the data-source mode first, then the file masks (any case).
 ImportSourceType GetImportSourceType(const QString& name, bool dataSourceMode);
@@ -29,6 +31,10 @@ bool NeedsTableName(ImportSourceType type);
 /// took gets "_" and the position from 1 after it. For the databases' sources "-" is removed. taken holds the names
 /// of the earlier columns (any case) and gets the new one.
 QString ImportFieldName(const QString& columnName, int index, ImportSourceType type, QStringList& taken);
+/// The field that holds a column: a text column of up to 250 characters a string of its size, a longer one up to
+/// 100000 a memo, one longer still none; a size of 0, and every workbook column, counts as 500, and every workbook
+/// column is a memo. Blobs and pictures take a string of 30.
+std::optional<FieldDef> ImportFieldDef(const ImportColumn& column, ImportSourceType type, const QString& name);
 
 struct ImportLoad {
     QString FileName;  ///< A file's path, or the connection string in the data-source mode.
@@ -36,6 +42,9 @@ struct ImportLoad {
     bool HeaderRow = true;
     bool ShowMessages = false;
     bool Force = false;  ///< Read again even when this source, table and header choice are loaded.
+    /// The progress display of the analysis, with its Cancel, and the report of a column name that cannot be a
+    /// field's; off for imports that show nothing.
+    bool ShowProgress = true;
 };
 
 class TdmImportWithSM {

@@ -52,7 +52,7 @@ QString MaskConnectionPassword(const QString& source)
 QString ImportFileFilter(bool includeUnformatted)
 {
     QString masks =
-        "*.csv;*.txt;*.prn;*.tab;*.asc;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.vtscript;*.adt;"
+        "*.csv;*.txt;*.prn;*.tab;*.asc;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.ods;*.vtscript;*.adt;"
         "*.htm;*.html;*.doc;*.docx";
     QString unformatted;
     if (includeUnformatted) {
@@ -61,7 +61,7 @@ QString ImportFileFilter(bool includeUnformatted)
     }
     return Format("All Supported Formats|%s|Comma-delimited files (*.csv)|*.csv|Excel Spreadsheets (*.xls, "
                   "*.xlsx)|*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm|Access Databases (*.mdb)|*.mdb|Quorvane Script "
-                  "(*.vtscript)|*.vtscript|OpenOffice spreadsheets (*.odt)|*.odt|Advantage Databases "
+                  "(*.vtscript)|*.vtscript|OpenOffice spreadsheets (*.odt)|*.odt;*.ods|Advantage Databases "
                   "(*.adt)|*.adt|HTML files (*.htm, *.html)|*.htm;*.html|Word Documents (*.doc, "
                   "*.docx)|*.doc;*.docx|Text files (*.txt)|*.txt;*.prn;*.tab;*.asc|%sAll Files (*.*)|*.*",
                   masks, unformatted);

@@ -255,7 +255,8 @@ bool ImportSession::LoadEngineSource(bool showMessages)
                                                  .TableName = TableName,
                                                  .HeaderRow = m_hasHeaderRow,
                                                  .ShowMessages = showMessages && !Silent,
-                                                 .Force = false},
+                                                 .Force = false,
+                                                 .ShowProgress = !Silent},
                                                 m_engineError);
     if (!m_engineLoaded) {
         m_engineLabels.clear();

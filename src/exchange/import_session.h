@@ -94,6 +94,8 @@ public:
     void SetFileName(const QString& fileName, bool reload);
     /// An ODBC connection string as the source.
     void SetDataSource(const QString& connectionString, bool reload);
+    /// Reads the source again, as after a change of the table or worksheet.
+    void Reload() { FileChanged(true); }
     /// The file name, or the connection string of a data source.
     const QString& FileName() const { return m_fileName; }
     bool DataSourceMode() const;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+class DateTime;
+
 // The files that a grid or a member list is exported to, each written in its own format. A writer takes the header
 // and then one row after another, so that a table of a million rows is written without being held in memory; any
 // failure to create, write or close the file makes the writer's result false and leaves the reason in Error().
@@ -57,3 +59,7 @@ std::optional<TableFileFormat> TableFileFormatOfName(const QString& fileName);
 
 /// The field in double quotes, with every double quote inside doubled.
 QString CommaSeparatedField(const QString& text);
+
+/// A date and time as the XML records hold it: year, month, day, "T", hours, minutes, seconds and milliseconds, all
+/// digits ("20250312T103000000"); empty for no date.
+QString XmlDateTimeText(const DateTime& moment);

@@ -2,6 +2,7 @@
 #include "exchange/import_session.h"
 #include "foundation/debug_logger.h"
 #include "foundation/progress.h"
+#include "store/table.h"
 #include "tests/support/program_test.h"
 
 #include <QFile>
@@ -75,6 +76,46 @@ TEST(ImportFieldNames, ColumnNamesBecomeFieldNamesByTheRules)
     EXPECT_EQ(ImportFieldName(forty, 0, ImportSourceType::Text, fresh), forty.left(30));
     EXPECT_EQ(ImportFieldName(" " + forty, 1, ImportSourceType::Text, fresh), forty.left(29)) << "cut, then trimmed";
     EXPECT_EQ(ImportFieldName(forty + "y", 2, ImportSourceType::Text, fresh), forty.left(30) + "_3");
+}
+
+TEST(ImportFieldNames, ColumnTypesGiveTheirFields)
+{
+    using enum ImportDataType;
+    const struct {
+        ImportDataType type;
+        int size;
+        ImportSourceType source;
+        std::optional<FieldType> field;
+        int fieldSize;
+    } cases[] = {
+        {String, 100, ImportSourceType::Access, FieldType::String, 100},
+        {String, 250, ImportSourceType::Access, FieldType::String, 250},
+        {String, 251, ImportSourceType::Access, FieldType::Memo, 0},
+        {String, 300, ImportSourceType::DataSource, FieldType::Memo, 0},
+        {String, 100000, ImportSourceType::Access, FieldType::Memo, 0},
+        {String, 100001, ImportSourceType::Access, std::nullopt, 0},
+        {String, 0, ImportSourceType::Text, FieldType::Memo, 0},
+        {String, 100, ImportSourceType::Excel, FieldType::Memo, 0},
+        {Integer, 0, ImportSourceType::Excel, FieldType::Memo, 0},
+        {Integer, 4, ImportSourceType::Access, FieldType::Integer, 0},
+        {Float, 8, ImportSourceType::Access, FieldType::Float, 0},
+        {DateTime, 0, ImportSourceType::Access, FieldType::DateTime, 0},
+        {Date, 0, ImportSourceType::Access, FieldType::Date, 0},
+        {Time, 0, ImportSourceType::Access, FieldType::DateTime, 0},
+        {Boolean, 0, ImportSourceType::Access, FieldType::Boolean, 0},
+        {Memo, 0, ImportSourceType::Access, FieldType::Memo, 0},
+        {Blob, 0, ImportSourceType::Access, FieldType::String, 30},
+        {Graphic, 900, ImportSourceType::Access, FieldType::String, 30},
+    };
+    for (const auto& [type, size, source, field, fieldSize] : cases) {
+        const std::optional<FieldDef> made = ImportFieldDef({.Name = "c", .Type = type, .Size = size}, source, "F");
+        ASSERT_EQ(made.has_value(), field.has_value()) << int(type) << " " << size;
+        if (!made)
+            continue;
+        EXPECT_EQ(made->Type, *field) << int(type) << " " << size;
+        EXPECT_EQ(made->Size, fieldSize) << int(type) << " " << size;
+        EXPECT_EQ(made->Name, "F");
+    }
 }
 
 TEST(ImportSourceTypes, NamesGiveTheirSourceTypes)
@@ -274,6 +315,9 @@ TEST_F(ImportEngineTest, FailuresGiveTheirReason)
         EXPECT_EQ(error, expected) << file;
         EXPECT_FALSE(engine.IsOpen()) << file;
     }
+    EXPECT_FALSE(engine.LoadContentFromFile({.FileName = Path("twice.csv"), .ShowProgress = false}, error))
+        << "an import that shows nothing asks nothing";
+    EXPECT_EQ(error, analyzing + "Invalid field name 'A_3' specified in import file");
     EXPECT_FALSE(engine.LoadContentFromFile({.FileName = Path("missing.csv")}, error));
     EXPECT_TRUE(error.startsWith(analyzing + "Cannot open the import file \"missing.csv\"")) << error.toStdString();
 }
@@ -290,4 +334,19 @@ TEST_F(ImportEngineTest, TheConnectionStringsPasswordNeverReachesTheLog)
     const QByteArray log = file.readAll();
     EXPECT_TRUE(log.contains("Load: DSN=members;UID=ann;PWD=********")) << log.toStdString();
     EXPECT_FALSE(log.contains("Sekret99")) << log.toStdString();
+}
+
+TEST_F(ImportEngineTest, TheRecordFieldEditorChangesOnlyTheTable)
+{
+    const QString file = WriteFile("list.csv", "Email,Name\nann@x.org,Ann\nbob@x.org,Bob\n");
+    ASSERT_TRUE(engine.LoadContentFromFile({.FileName = file}, error));
+    engine.SetRecNo(2);
+    Table& table = engine.ImportTable();
+    table.Edit();
+    table.FieldByName("Name").SetValue(QString("Robert"));
+    table.Post();
+    EXPECT_EQ(engine.GetCellText(1), "Robert");
+    EXPECT_EQ(engine.RecNo(), 2);
+    EXPECT_EQ(Rows(), QStringList({"ann@x.org|Ann", "bob@x.org|Robert"}));
+    EXPECT_EQ(ReadFile(file), "Email,Name\nann@x.org,Ann\nbob@x.org,Bob\n");
 }

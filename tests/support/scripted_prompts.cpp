@@ -42,6 +42,7 @@ PromptReply ScriptedPrompts::Show(const Prompt& prompt)
 
 QString ScriptedPrompts::ChooseFileToOpen(const FileChoice& choice)
 {
+    OpenedIn = choice.InitialPath;
     return Take(choice.Title).Choice.value_or(QString());
 }
 

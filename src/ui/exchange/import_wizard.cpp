@@ -1,6 +1,7 @@
 #include "ui/exchange/import_wizard.h"
 
 #include "database/open_database.h"
+#include "exchange/import_engine.h"
 #include "exchange/import_file.h"
 #include "foundation/format.h"
 #include "foundation/prompts.h"
@@ -12,6 +13,7 @@
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
 #include "ui/controls/wizard_frame.h"
+#include "ui/exchange/import_source_controls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +33,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +122,17 @@ struct ImportWizard::Controls {
     QWidget* BuildMappingPage();
     QWidget* BuildOptionsPage();
     void BuildDestinationMenu();
+
+    ImportSourceControls SourceControls() const
+    {
+        return {.FileBox = FileName,
+                .FileLabel = FileLabel,
+                .TableList = TableName,
+                .TableLabel = TableLabel,
+                .HeaderBox = HeaderRow};
+    }
+    /// The engine's source changed: the source controls are set up for it, and the session loads it.
+    void SourceChanged();
 
     void ShowFile();
     void ShowMapping();
@@ -279,13 +294,26 @@ void ImportWizard::Controls::BuildDestinationMenu()
     add(DestinationMenu, "Ignore this Field", kImportIgnore);
 }
 
+void ImportWizard::Controls::SourceChanged()
+{
+    {
+        const QScopedValueRollback filling(Filling, true);
+        UpdateControls(Session->Engine(), SourceControls(), true);
+    }
+    TdmImportWithSM& engine = Session->Engine();
+    Session->TableName = TableName->currentText();
+    if (engine.DataSourceMode())
+        Session->SetDataSource(engine.SourceName(), true);
+    else
+        Session->SetFileName(engine.SourceName(), true);
+    ShowFile();
+    UpdateCaption();
+}
+
 void ImportWizard::Controls::ShowFile()
 {
     const QScopedValueRollback filling(Filling, true);
-    const bool engine = Session->UsesImportEngine();
     FileName->setText(Session->FileName());
-    TableLabel->setVisible(engine);
-    TableName->setVisible(engine);
     SingleColumn->setChecked(!Session->MultipleColumns());
     MultipleColumns->setChecked(Session->MultipleColumns());
     FormatBox->setEnabled(Session->Loaded() && Session->FormatChoiceEnabled());
@@ -464,14 +492,17 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
     c.Group->SetTextSilently(session.Group);
 
     QObject::connect(c.BrowseButton, &QPushButton::clicked, this, [this] { Browse(); });
-    QObject::connect(c.DataSourceButton, &QPushButton::clicked, this,
-                     [] { ShowInformation("Importing from a data source is not available in this version."); });
+    QObject::connect(c.DataSourceButton, &QPushButton::clicked, this, [this, &c] {
+        if (PromptForDataSource(c.Session->Engine(), this, *c.FileName))
+            c.SourceChanged();
+    });
     QObject::connect(c.TableName, &QComboBox::currentTextChanged, this, [&c](const QString& table) {
         if (c.Filling || !c.TableName->isEnabled())
             return;
         c.Session->TableName = table;
-        c.Session->SetFileName(c.Session->FileName(), true);
+        c.Session->Reload();
         c.ShowFile();
+        c.UpdateCaption();
     });
     auto formatChanged = [&c] {
         if (c.Filling)
@@ -486,7 +517,7 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
             c.Session->UpdateMode = update;
     });
     QObject::connect(c.HeaderRow, &QCheckBox::toggled, this, [&c](bool header) {
-        if (c.Filling)
+        if (c.Filling || !c.HeaderRow->isEnabled())
             return;
         c.Session->SetHeaderRow(header);
         c.ShowMapping();
@@ -532,10 +563,22 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
     });
     QObject::connect(this, &QDialog::finished, this, [] { SaveDatabase(false); });
 
+    // The source controls follow the session's source. An engine source is read again, now with the worksheet or
+    // table that the list offers first.
+    {
+        const QScopedValueRollback filling(c.Filling, true);
+        UpdateControls(session.Engine(), c.SourceControls(), true);
+    }
+    if (session.UsesImportEngine()) {
+        if (session.TableName.isEmpty())
+            session.TableName = c.TableName->currentText();
+        session.Reload();
+    }
     c.EnterPage(c.FileStep);
     // Wide enough for the action texts and the destination column, which do not wrap.
     const int em = fontMetrics().horizontalAdvance('M');
-    resize(em * 66, em * 38);
+    // The file page of a workbook or a data source also shows the table list.
+    resize(std::max(em * 66, sizeHint().width()), std::max(em * 41, sizeHint().height()));
 }
 
 ImportWizard::~ImportWizard()
@@ -546,12 +589,9 @@ ImportWizard::~ImportWizard()
 bool ImportWizard::Browse()
 {
     Controls& c = *m_controls;
-    const QString chosen = ImportWizardWindows().BrowseForFile(c.Session->FileName());
-    if (chosen.isEmpty())
+    if (!PromptForImportFilename(c.Session->Engine(), *c.FileName))
         return false;
-    c.Session->SetFileName(chosen, true);
-    c.ShowFile();
-    c.UpdateCaption();
+    c.SourceChanged();
     return true;
 }
 

@@ -102,6 +102,39 @@ TEST_F(ImportWizardTest, APlainListSkipsTheMappingPage)
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT COUNT(*) FROM qvn_main").AsInteger(), 2);
 }
 
+TEST_F(ImportWizardTest, BrowseAndTheDataSourceButtonSetTheSourceUp)
+{
+    ImportSession session;
+    ImportWizard wizard(session);
+    WindowDriver window(wizard);
+    prompts.ExpectChoice("Select an Import File", WriteFile("members.csv", "Email,Name\r\nann@example.com,Ann\r\n"));
+    window.Click("btnbrowse");
+    EXPECT_EQ(window.Find<QLineEdit>("edtFilename_").text(), Path("members.csv"));
+    EXPECT_TRUE(session.Loaded());
+    EXPECT_FALSE(window.Find<QWidget>("cmbTableName").isVisible());
+    EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 1 of 3)");
+
+    {
+        const ExpectedDialog dialog([](WindowDriver& box) {
+            box.Type("edtConnectionString", "DSN=nowhere");
+            box.Click("btnOK");
+        });
+        window.Click("btnDataSource");
+    }
+    EXPECT_TRUE(session.DataSourceMode());
+    EXPECT_TRUE(session.UsesImportEngine());
+    EXPECT_EQ(window.Find<QLineEdit>("edtFilename_").text(), "DSN=nowhere");
+    EXPECT_EQ(window.Find<QLabel>("lblFilename_").text(), "Data Sou&rce:");
+    EXPECT_EQ(window.Find<QLabel>("lblTableName").text(), "&Table Name:");
+    EXPECT_TRUE(window.Find<QWidget>("cmbTableName").isVisible());
+    EXPECT_FALSE(window.Find<QWidget>("chkHeaderRow").isEnabled()) << "a database names its columns";
+    SaveScreenshot(wizard, Screenshot("import-file-data-source.png"));
+    prompts.Expect("Your import file is invalid.");
+    window.Click("btnNext");
+    EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 1 of 3)") << "no table, no next page";
+    window.Cancel();
+}
+
 TEST_F(ImportWizardTest, TheScanDialogWantsAFileOrAFolderThatExists)
 {
     ScanFolderDialog dialog;
