@@ -213,6 +213,10 @@ TEST_F(SheetReadersTest, EmptyDamagedMislabelledAndMissingFilesAndSheetsAreClear
     }
 
     const QByteArray csv = "Email,Name\nanna@example.org,Anna\n";
+    // A package whose directory is whole but whose content is damaged: it unpacks to garbage or not at all.
+    QByteArray scrambled = ReadFile(Fixture("members.ods"));
+    for (qsizetype at = scrambled.indexOf("content.xml") + 300, end = at + 40; at < end; ++at)
+        scrambled[at] = static_cast<char>(scrambled[at] ^ 0x55);
     const struct {
         QString File;
         ImportSourceType Type;
@@ -224,6 +228,8 @@ TEST_F(SheetReadersTest, EmptyDamagedMislabelledAndMissingFilesAndSheetsAreClear
          "is damaged or is not an Excel workbook"},
         {WriteFile("truncated.ods", ReadFile(Fixture("members.ods")).left(3000)), ImportSourceType::OpenOffice,
          "is damaged or is not an OpenDocument file"},
+        {WriteFile("scrambled.ods", scrambled), ImportSourceType::OpenOffice,
+         "is damaged or is not an OpenDocument file (content.xml"},
         {WriteFile("csv.xlsx", csv), ImportSourceType::Excel, "is damaged or is not an Excel workbook"},
         {WriteFile("csv.xls", csv), ImportSourceType::Excel, "is damaged or is not a workbook"},
         {WriteFile("csv.odt", csv), ImportSourceType::OpenOffice, "is damaged or is not an OpenDocument file"},
