@@ -191,7 +191,7 @@ TEST_F(SheetReadersTest, WorkbookCellsOfEveryKindAndNumberFormatsThatMeanDates)
 TEST_F(SheetReadersTest, ACancelStopsTheReadAtOnce)
 {
     for (const char* file : {"members.xls", "members.xlsx", "members.ods"}) {
-        RecordedRead events;
+        SheetReadEvents events;
         events.CancelAfter = 2;
         const QString source = Fixture(file);
         MakeImportReader(QString(file).endsWith(".ods") ? ImportSourceType::OpenOffice : ImportSourceType::Excel,
@@ -252,7 +252,7 @@ TEST_F(SheetReadersTest, EmptyDamagedMislabelledAndMissingFilesAndSheetsAreClear
         const QString source = Fixture(file);
         const auto reader = MakeImportReader(
             QString(file).endsWith(".ods") ? ImportSourceType::OpenOffice : ImportSourceType::Excel, source);
-        RecordedRead events;
+        SheetReadEvents events;
         try {
             reader->Read({.Source = source, .Table = "Nowhere"}, events);
             ADD_FAILURE() << file;

@@ -13,7 +13,7 @@ struct SheetRead {
     int StructureCalls = 0;  ///< How often the columns were given.
 };
 
-class RecordedRead : public ImportReaderEvents {
+class SheetReadEvents : public ImportReaderEvents {
 public:
     SheetRead Read;
     int CancelAfter = -1;  ///< Answers "cancelled" for this row, counted from 1.
@@ -42,7 +42,7 @@ public:
 inline SheetRead ReadSheet(ImportSourceType type, const QString& source, const QString& table = {},
                            bool headerRow = true)
 {
-    RecordedRead events;
+    SheetReadEvents events;
     MakeImportReader(type, source)->Read({.Source = source, .Table = table, .HeaderRow = headerRow}, events);
     return events.Read;
 }
