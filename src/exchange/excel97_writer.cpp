@@ -10,7 +10,7 @@
 #include <algorithm>
 
 // An older workbook: one "Workbook" stream of records in a compound file, the workbook's globals first (fonts, cell
-// formats, the sheet's place, every text of the sheet in the shared-string table) and then the sheet with one cell
+// formats, the sheet's place, the sheet's long texts in the shared-string table) and then the sheet with one cell
 // record for each text. Both the table of texts and the cell records grow as rows come, and the table must stand
 // before the sheet: each goes into a temporary file of its own, and the stream is put together when the workbook is
 // closed, so that memory stays the same however many rows are written.
@@ -21,6 +21,7 @@ constexpr int kMaxRecordData = 8224;
 constexpr int kMaxRows = 65536;
 constexpr int kMaxColumns = 256;
 constexpr int kMaxCellText = 32767;
+constexpr int kMaxLabelText = 255;
 constexpr int kMaxSheetName = 31;
 /// The shared-string index lists every dsst-th text; one record holds at most this many of its entries.
 constexpr int kMaxIndexBuckets = 1024;
@@ -42,6 +43,7 @@ enum RecordType : quint16 {
     DefaultColumnWidth = 0x0055,
     ColumnInfo = 0x007D,
     Dimensions = 0x0200,
+    Label = 0x0204,
     LabelSst = 0x00FD,
     Window2 = 0x023E,
 };
@@ -259,10 +261,19 @@ public:
     {
         const quint16 format =
             text.contains(u'\n') ? (bold ? kBoldWrapFormat : kWrapFormat) : (bold ? kBoldFormat : kPlainFormat);
-        const quint32 index = m_texts.Add(text);
-        const QByteArray record = Record(
-            LabelSst,
-            Bytes().U16(static_cast<quint16>(row)).U16(static_cast<quint16>(column)).U16(format).U32(index).Data());
+        Bytes cell;
+        cell.U16(static_cast<quint16>(row)).U16(static_cast<quint16>(column)).U16(format);
+        // A short text stands in its cell; only the longer ones go into the shared table, which some readers refuse
+        // beyond a million texts.
+        quint16 type = Label;
+        if (text.size() <= kMaxLabelText) {
+            const bool wide = NeedsWideCharacters(text);
+            cell.U16(static_cast<quint16>(text.size())).U8(wide ? 1 : 0).Raw(Characters(text, wide));
+        } else {
+            type = LabelSst;
+            cell.U32(m_texts.Add(text));
+        }
+        const QByteArray record = Record(type, cell.Data());
         m_lastRow = std::max(m_lastRow, row);
         m_lastColumn = std::max(m_lastColumn, column);
         m_hasCells = true;

@@ -37,9 +37,10 @@ TEST_F(Excel97WriterTest, WritesAWorkbookThatReadsBackCellForCell)
         {"ivan@example.org", "Иван Петров", "", "", "Notes \"quoted\""},
         {"yuki@example.org", "山田 由紀", wide, QString(16000, 'x')},
     };
-    // Enough texts for the text table's index to thin out its entries.
-    for (int i = 0; i < 2500; ++i)
-        rows.append({QString("m%1@example.org").arg(i), QString("Member %1").arg(i), "Berlin", "10115"});
+    // Short texts stand in their cells, long ones in the shared table: enough of them for its index to thin out.
+    const QString note = QString(300, 'n');
+    for (int i = 0; i < 9000; ++i)
+        rows.append({QString("m%1@example.org").arg(i), QString("Member %1").arg(i), "10115", "", note});
     const QString file = Path("Export.xls");
     ASSERT_TRUE(Write(file, {"E-mail", "Name", "ZIP", "Address", "Notes"}, rows,
                       {.Title = "Members: [all]", .ColumnWidths = {160, 120, 0, 200}}))
@@ -52,7 +53,7 @@ TEST_F(Excel97WriterTest, WritesAWorkbookThatReadsBackCellForCell)
     EXPECT_EQ(read.Rows[0], (QStringList{"anna@example.org", "Änne Müller", "00123", "Rue de l'Été 5\nParis"}));
     EXPECT_EQ(read.Rows[1], (QStringList{"ivan@example.org", "Иван Петров", "", "", "Notes \"quoted\""}));
     EXPECT_EQ(read.Rows[2], (QStringList{"yuki@example.org", "山田 由紀", wide, QString(16000, 'x')}));
-    EXPECT_EQ(read.Rows.last(), (QStringList{"m2499@example.org", "Member 2499", "Berlin", "10115"}));
+    EXPECT_EQ(read.Rows.last(), (QStringList{"m8999@example.org", "Member 8999", "10115", "", note}));
 
     // Without a title the sheet is "Export".
     ASSERT_TRUE(Write(Path("Plain.xls"), {"E-mail"}, {{"a@example.org"}}));
