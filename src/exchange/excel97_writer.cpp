@@ -454,7 +454,7 @@ public:
         m_fileName = fileName;
         if (!OpenBook(fileName))
             return false;
-        if (m_options.WithCaptions)
+        if (m_options.WithCaptions && !captions.isEmpty())
             return Row(captions, true);
         return true;
     }
