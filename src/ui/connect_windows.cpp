@@ -14,6 +14,7 @@
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
@@ -78,6 +79,7 @@ void ConnectWindows()
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMemberListDialogs();
     ProvideMessageWindows();
+    ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
