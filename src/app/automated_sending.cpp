@@ -1,7 +1,6 @@
 #include "app/automated_sending.h"
 
 #include "app/main_window_services.h"
-#include "app/member_csv_export.h"
 #include "app/program_start.h"
 #include "app/sending_timer.h"
 #include "database/current_member.h"
@@ -12,6 +11,7 @@
 #include "database/sql_dates.h"
 #include "database/sql_names.h"
 #include "database/tables.h"
+#include "exchange/member_export.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
 #include "foundation/errors.h"
@@ -442,7 +442,15 @@ void SendAutomatedMessages(bool timeSensitiveOnly)
 
 bool MemberFileExport::ExportMembersToFile(const QString& fileName, const QString& groups, bool showMessages)
 {
-    return ExportMembersAsCsv(fileName, groups, showMessages);
+    // Every member with every field, as a backup: the members of the excluded domain are left out, and the heading
+    // row waits for the first member that is written.
+    return ExportMemberList({.FileName = fileName,
+                             .GroupFilter = IsAllGroupsName(groups, true) ? QString() : groups.trimmed(),
+                             .ShowErrors = showMessages,
+                             .FieldSet = 0,
+                             .Backup = true,
+                             .Cards = true,
+                             .Delimiter = ","});
 }
 
 bool SendMailingList(const MailingListMail& mail)

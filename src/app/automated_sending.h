@@ -32,11 +32,11 @@ struct MailingListMail {
 /// failed; raises EError "No valid email address" when the list holds none.
 bool SendMailingList(const MailingListMail& mail);
 
-/// The member export to a comma-separated file with a header row, which the export feature provides. The default
-/// streams the members' main fields to the file, one row at a time.
+/// The member export to a comma-separated file with a heading row, as the list's backup writes it. The default runs
+/// the member export with every field.
 class MemberFileExport {
 public:
     virtual ~MemberFileExport() = default;
-    /// groups: one name, a comma list, or empty or a name meaning all groups. False when nothing was written.
+    /// groups: one name, or empty or a name meaning all groups. False when the export failed or was cancelled.
     virtual bool ExportMembersToFile(const QString& fileName, const QString& groups, bool showMessages);
 };

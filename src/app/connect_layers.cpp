@@ -3,11 +3,13 @@
 #include "app/auto_responder_connections.h"
 #include "app/import_connections.h"
 #include "app/import_session_links.h"
+#include "app/main_window_services.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/remote_admin_links.h"
 #include "app/retrieval_timer.h"
 #include "compose/compose_services.h"
+#include "exchange/member_export.h"
 #include "incoming/incoming_services.h"
 #include "incoming/remote_admin.h"
 #include "members/member_services.h"
@@ -24,6 +26,14 @@ void ConnectAutomatedMessageSettings()
     services.NeverSendDomains = [] { return Instance<TProgramSettings>().NeverSendDomains_Automated; };
     services.AlwaysReadPersonalizationFieldsFromDB = [] {
         return Instance<TProgramSettings>().AlwaysReadPersonalizationFieldsFromDB;
+    };
+}
+
+/// The exports leave out the members of the excluded mail domain.
+void ConnectMemberExport()
+{
+    Instance<MemberExportServices>().IsExcludedAddress = [](const QString& address) {
+        return IsVendorAddress(address);
     };
 }
 
@@ -44,6 +54,7 @@ void ConnectLayers()
     ConnectAutoResponderOptions();
     ConnectImportServices();
     ConnectImportSessionServices();
+    ConnectMemberExport();
     ConnectAutomaticTimers();
     ConnectProgramStart();
 }

@@ -97,6 +97,11 @@ bool MainWindowDialogs::ProvidesProcessAddresses() const
     return bool(Instance<ProcessAddressesWindow>().Show);
 }
 
+int MainWindowDialogs::SelectedMemberCount()
+{
+    return Instance<MainWindowView>().SelectedMemberCount();
+}
+
 void MainWindowDialogs::RunMemberBatchAction(int action, const AddHistoryChoice&)
 {
     AddToDebugLog("RunMemberBatchAction", "Not available: %d", action);

@@ -73,8 +73,9 @@ public:
     virtual bool ProvidesAddHistory() const { return false; }
     virtual bool ProvidesProcessAddresses() const;
 
-    /// The member grid: the number of selected rows and one of the selected members' names.
-    virtual int SelectedMemberCount() { return 0; }
+    /// The member grid: the number of selected rows (the main window's count by default) and one of the selected
+    /// members' names.
+    virtual int SelectedMemberCount();
     virtual QString SelectedMemberName() { return {}; }
     /// The checked groups of the group tree.
     virtual QStringList CheckedGroups() { return {}; }

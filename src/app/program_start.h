@@ -34,6 +34,8 @@ public:
 
     /// The current display mode, 0 to 28.
     virtual int DisplayMode() { return 0; }
+    /// The number of members selected in the member grid; 0 where the grid shows no members.
+    virtual int SelectedMemberCount() { return 0; }
     /// Builds the mode tree again, keeping its optional nodes, so that it follows the loaded settings.
     virtual void RebuildModeTree() {}
     virtual void ShowArchivedTasksNode() {}

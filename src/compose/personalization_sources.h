@@ -30,6 +30,32 @@ public:
     /// A custom field of the open list with this name holds dates.
     virtual bool IsDateCustomField(const QString&) { return false; }
 
-    /// A column of the current row of the recipients file; nothing when the file has no such column.
-    virtual std::optional<QString> GetRecipientsFileValue(const QString&) { return std::nullopt; }
+    /// A column of the current row of the recipients file in use (ActiveRecipientsFile); nothing when the file has
+    /// no such column or no file is in use.
+    virtual std::optional<QString> GetRecipientsFileValue(const QString& column);
+};
+
+/// The columns of a recipients file's current row, as personalization names them.
+class RecipientsFileFields {
+public:
+    virtual ~RecipientsFileFields() = default;
+    /// Nothing when the file has no such column.
+    virtual std::optional<QString> FieldValue(const QString& name) const = 0;
+};
+
+/// Makes a recipients file the one whose current row personalization reads, for as long as it lives: whatever walks
+/// a file's rows to personalize them (a recipient list's build, a preview) holds one around the walk. Nested ones
+/// give the outer file back when they go.
+class ActiveRecipientsFile {
+public:
+    explicit ActiveRecipientsFile(const RecipientsFileFields* file);
+    ~ActiveRecipientsFile();
+    ActiveRecipientsFile(const ActiveRecipientsFile&) = delete;
+    ActiveRecipientsFile& operator=(const ActiveRecipientsFile&) = delete;
+
+    /// The file in use; null while none is.
+    static const RecipientsFileFields* Current();
+
+private:
+    const RecipientsFileFields* m_outer;
 };

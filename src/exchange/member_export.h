@@ -4,9 +4,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class PagedOutput;
 class QPagedPaintDevice;
+struct PagedOutputOptions;
 
 // The export of the list's members to a file or to the printer: delimited text, HTML contact cards or an HTML table,
 // the office formats (workbooks old and new, Word, RTF, OpenDocument text, PDF, XML), and printed tables or contact
@@ -60,11 +63,15 @@ public:
     virtual QPagedPaintDevice* BeginDocument(const QString& title) = 0;
     /// Ends the document (the pages go to the printer) and clears the title; false when that failed.
     virtual bool EndDocument() = 0;
+    /// Ends a document that failed or was cancelled half-way; by default as EndDocument does.
+    virtual void AbortDocument() { EndDocument(); }
+    /// What draws the rows and cards on the device: the paged output, unless a printer lays out pages of its own.
+    virtual std::unique_ptr<PagedOutput> MakeOutput(QPagedPaintDevice& device, const PagedOutputOptions& options);
 };
 
 struct MemberListExport {
-    QString FileName;  ///< Empty: print through Printer.
-    QString Title;     ///< The heading of a printed list or an HTML page.
+    QString FileName;            ///< Empty: print through Printer.
+    QString Title;               ///< The heading of a printed list or an HTML page.
     bool DisplayedOnly = false;  ///< Only the members that the main window shows.
     QString GroupFilter;         ///< Only the members of this group.
     bool ShowErrors = true;      ///< Error dialogs; otherwise the program's last-error text.
@@ -72,10 +79,20 @@ struct MemberListExport {
     MemberListPrinter* Printer = nullptr;
     ExportFieldSet FieldSet = 0;
     bool Backup = false;
-    bool Cards = false;  ///< Contact cards rather than a table; printing and HTML only.
-    QString Delimiter;   ///< Delimited text; "," when empty, "T" or "TAB" (any case) the tab.
+    bool Cards = false;       ///< Contact cards rather than a table; printing and HTML only.
+    QString Delimiter;        ///< Delimited text; "," when empty, "T" or "TAB" (any case) the tab.
     QStringList SelectedIds;  ///< The members' Index values; empty: no selection.
     int Indent = 5;           ///< Blanks before each printed line.
+    /// Older workbooks (".xls"): after this many rows a file is closed and the rows go on in the next free name
+    /// with "_2", "_3"... before the extension.
+    int RowsPerFile = 65500;
+};
+
+/// What the export needs of the program above it. The program fills the slots at start; an empty slot gives the
+/// answer written beside it.
+struct MemberExportServices {
+    /// The address belongs to the excluded mail domain, whose members no export writes; none: no address is.
+    std::function<bool(const QString& address)> IsExcludedAddress;
 };
 
 /// Runs one export. True when it ran to its end.

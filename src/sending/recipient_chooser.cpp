@@ -557,8 +557,10 @@ bool TRecipientChooser::GetCurrentRecipientDetails(RecipientDetails& details, co
                 break;
             details.Address = m_type == RecipientType::Sms ? File->Mobile() : File->Address().trimmed();
             details.Name = File->Name().trimmed();
-            if (withValues)
+            if (withValues) {
+                const ActiveRecipientsFile personalizedFrom(File);
                 GetPersonalizationFieldsFromRecipientsFile(*values, *tokens, true, first);
+            }
             break;
         case RecipientChoice::AllMembers:
         case RecipientChoice::SelectedGroups:

@@ -46,6 +46,8 @@ public:
     virtual QStringList ColumnNames() const { return {}; }
     /// Loads another file into the dialog, as a file opened through the message window.
     virtual void OpenFile(const QString& /*fileName*/) {}
+    /// What the rows are sent to: the column of an address or of a phone number, or none for letters.
+    virtual void SetRecipientType(RecipientType /*type*/) {}
 };
 
 /// The recipients-file dialog, which the import side builds with later work: Instance<RecipientsFileDialogs>(). The

@@ -316,6 +316,7 @@ bool BuildRecipientList(const FileRecipientBuild& build)
         const std::unique_ptr<Table> rows = OpenSendListCursor();
         RecipientFileWrites writes;
         RecipientsFileRows& file = *build.Rows;
+        const ActiveRecipientsFile personalizedFrom(&file);
         const qint64 total = file.RowCount();
         qint64 position = 0;
         bool first = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compose/personalization_sources.h"
 #include "sending/send_exclusion.h"
 
 #include <QString>
@@ -49,11 +50,9 @@ struct LineRecipientBuild {
 /// Appends the typed or pasted recipients; those who are members are noted in their history.
 bool BuildRecipientList(const LineRecipientBuild& build);
 
-/// The rows of an open recipients file, as the import reads them.
-class RecipientsFileRows {
+/// The rows of an open recipients file, as the import reads them. Its columns personalize the messages to its rows.
+class RecipientsFileRows : public RecipientsFileFields {
 public:
-    virtual ~RecipientsFileRows() = default;
-
     virtual void First() = 0;
     virtual bool Eof() const = 0;
     virtual void Next() = 0;
@@ -61,6 +60,7 @@ public:
     virtual QString Address() const = 0;
     virtual QString Name() const = 0;
     virtual QString Mobile() const = 0;
+    std::optional<QString> FieldValue(const QString&) const override { return std::nullopt; }
 };
 
 struct FileRecipientBuild {

@@ -12,7 +12,9 @@
 #include "ui/database/open_database_dialog.h"
 #include "ui/database/optimize_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
+#include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
@@ -22,14 +24,14 @@
 #include "ui/main/page_commands.h"
 #include "ui/main/splash_window.h"
 #include "ui/main/window_state.h"
-#include "ui/members/group_dialogs.h"
-#include "ui/members/member_windows.h"
 #include "ui/members/address_update_dialog.h"
 #include "ui/members/find_member_dialog.h"
+#include "ui/members/group_dialogs.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
+#include "ui/members/member_windows.h"
+#include "ui/members/phone_call_dialog.h"
 #include "ui/members/removal_confirmation_dialog.h"
 #include "ui/members/replace_dialog.h"
-#include "ui/members/phone_call_dialog.h"
 #include "ui/members/vacation_status_dialog.h"
 #include "ui/options/options_dialog.h"
 #include "ui/options/sending_profile_editor.h"
@@ -75,7 +77,9 @@ void ConnectWindows()
     Provide<MemberPostReviewer, MemberPostWindows>();
     Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
+    ProvideMemberListDialogs();
     ProvideMessageWindows();
+    ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();

@@ -1,4 +1,4 @@
-#include "app/member_csv_export.h"
+#include "app/automated_sending.h"
 #include "app/retrieval_timer.h"
 #include "database/database_info.h"
 #include "foundation/settings/database_settings.h"
@@ -96,13 +96,11 @@ TEST_F(DailyTasks, TheBackupFileHoldsEveryMemberWithGroupsAndTheSettingsBesideIt
     ASSERT_TRUE(QFileInfo::exists(file));
     const QStringList lines = CsvLines(file);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(lines[0].startsWith("Email,FullName,FirstName,"));
-    EXPECT_TRUE(lines[0].endsWith(",Groups"));
-    EXPECT_TRUE(lines[1].startsWith(R"(ann@example.org,"Ann ""Nan"" Lee",)")) << lines[1];
-    EXPECT_TRUE(lines[1].endsWith(",News"));
-    EXPECT_TRUE(lines[2].startsWith(R"(bob@example.org,"Lee, Bob",)")) << lines[2];
-    EXPECT_TRUE(lines[2].endsWith(R"(,"News,Offers")"));
-    EXPECT_TRUE(lines[3].startsWith("cy@example.org,"));
+    EXPECT_TRUE(lines[0].startsWith(R"("Member ID","E-mail","Group","Full Name",)")) << lines[0];
+    EXPECT_TRUE(lines[0].endsWith(R"(,"Insertion Date","Notes")")) << lines[0];
+    EXPECT_TRUE(lines[1].contains(R"(,"ann@example.org","News","Ann ""Nan"" Lee",)")) << lines[1];
+    EXPECT_TRUE(lines[2].contains(R"(,"bob@example.org","News,Offers","Lee, Bob",)")) << lines[2];
+    EXPECT_TRUE(lines[3].contains(R"(,"cy@example.org","",)")) << lines[3];
     EXPECT_EQ(ReadFile(Path("backups/Settings_backup.ini")), "[Settings]\nUIStyle=1\n");
 }
 
@@ -137,14 +135,19 @@ TEST_F(DailyTasks, TheBackupFolderKeywordsMeanTheListsOwnFolder)
 TEST_F(DailyTasks, AGroupsExportHoldsOnlyItsMembers)
 {
     AddThreeMembers();
+    MemberFileExport& exporter = Instance<MemberFileExport>();
     const QString file = Path("offers.csv");
-    ASSERT_TRUE(ExportMembersAsCsv(file, "Offers", false));
+    ASSERT_TRUE(exporter.ExportMembersToFile(file, "Offers", false));
     const QStringList lines = CsvLines(file);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[1].startsWith("bob@example.org,"));
+    EXPECT_TRUE(lines[1].contains(R"(,"bob@example.org",)")) << lines[1];
 
+    // A group without members gives the heading row alone; so does a list without members, which is no export.
     CreateGroup({.Name = "Empty"});
+    ASSERT_TRUE(exporter.ExportMembersToFile(Path("empty.csv"), "Empty", true));
+    EXPECT_EQ(CsvLines(Path("empty.csv")).size(), 1);
+    dm.DBQV.Execute("DELETE FROM qvn_main");
     prompts.Expect("There are no members to export.");
-    EXPECT_FALSE(ExportMembersAsCsv(Path("empty.csv"), "Empty", true));
-    EXPECT_FALSE(QFileInfo::exists(Path("empty.csv")));
+    EXPECT_FALSE(exporter.ExportMembersToFile(Path("none.csv"), "", true));
+    EXPECT_FALSE(QFileInfo::exists(Path("none.csv")));
 }

@@ -3,6 +3,8 @@
 #include "sending/recipient_list_build.h"
 #include "tests/sending/sending_fixture.h"
 
+#include <QMap>
+
 namespace {
 
 class RecipientListBuild : public SendingTest {
@@ -134,6 +136,7 @@ TEST_F(RecipientListBuild, TypedLinesFindTheirMembersAndLeaveOutTheExcluded)
 class ListedRows : public RecipientsFileRows {
 public:
     QList<std::pair<QString, QString>> Rows;
+    QList<QMap<QString, QString>> Columns;  ///< For each row, by upper-case column name.
     qsizetype At = 0;
     void First() override { At = 0; }
     bool Eof() const override { return At >= Rows.size(); }
@@ -142,6 +145,13 @@ public:
     QString Address() const override { return Rows[At].first; }
     QString Name() const override { return Rows[At].second; }
     QString Mobile() const override { return Rows[At].first; }
+    std::optional<QString> FieldValue(const QString& name) const override
+    {
+        const QMap<QString, QString> row = Columns.value(At);
+        if (!row.contains(name.toUpper()))
+            return std::nullopt;
+        return row.value(name.toUpper());
+    }
 };
 
 TEST_F(RecipientListBuild, AFileListsTheEntriesItCannotMailAndTheAnswerDecides)
@@ -161,6 +171,23 @@ TEST_F(RecipientListBuild, AFileListsTheEntriesItCannotMailAndTheAnswerDecides)
     answer = true;
     EXPECT_TRUE(BuildRecipientList(FileRecipientBuild{.Rows = &file}));
     EXPECT_EQ(RecipientAddresses().size(), 2) << "a build starts from an empty table";
+}
+
+TEST_F(RecipientListBuild, EachRowOfAFileIsPersonalizedFromItsOwnColumns)
+{
+    ListedRows file;
+    file.Rows = {{"ann@example.org", "Ann"}, {"bob@example.org", "Bob"}};
+    file.Columns = {{{"TOWN", "Leeds"}, {"POST CODE", "LS1"}}, {{"TOWN", "York"}, {"POST CODE", "YO1"}}};
+
+    ASSERT_TRUE(BuildRecipientList(
+        FileRecipientBuild{.Rows = &file, .Personalized = true, .Tokens = {"%Town%", "%Post_Code%"}}));
+    const auto fields = [this](const char* email) {
+        return dm.SendListDB.QueryValue(Format("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='%s'", email))
+            .AsString();
+    };
+    EXPECT_EQ(fields("ann@example.org"), "TOWN=Leeds\r\nPOST CODE=LS1");
+    EXPECT_EQ(fields("bob@example.org"), "TOWN=York\r\nPOST CODE=YO1");
+    EXPECT_EQ(ActiveRecipientsFile::Current(), nullptr) << "the file is in use only while it is walked";
 }
 
 TEST_F(RecipientListBuild, CountsMembersWithTheContactWithAndWithoutAFilter)

@@ -20,6 +20,7 @@ constexpr std::array kToolbarPictures = std::to_array<PictureEntry>({
     {8, "document-send"},                        // contact by fax; fax field
     {9, "smartphone"},                           // SMS texts; mobile field
     {10, "view-list-details"},                   // all fields, editable
+    {11, "printer"},                             // printer
     {13, "edit-find"},                           // find
     {14, "dialog-cancel"},                       // disabled, none, cancelled
     {17, "view-filter"},                         // other filters

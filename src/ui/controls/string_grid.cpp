@@ -17,7 +17,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int row = index.row();
-        const bool fixed = row < m_grid->FixedRows();
+        const bool fixed = m_grid->IsFixedCell(row, index.column());
         const bool selected = !fixed && (option.state & QStyle::State_Selected) &&
                               (m_grid->hasFocus() || m_grid->editTriggers() != QAbstractItemView::NoEditTriggers);
         const QPalette& palette = option.palette;
@@ -30,7 +30,8 @@ public:
                                                       : QPalette::Text);
 
         QFont font = option.font;
-        font.setBold((fixed && m_grid->BoldFixedRows) || (row == 0 && fixed && m_grid->BoldTopRow));
+        const bool fixedRow = row < m_grid->FixedRows();
+        font.setBold((fixedRow && m_grid->BoldFixedRows) || (row == 0 && fixedRow && m_grid->BoldTopRow));
         const QRect cell = option.rect;
         painter->save();
         painter->fillRect(cell, background);
@@ -85,7 +86,7 @@ void TVtStringGrid::SetCell(int column, int row, const QString& text)
         return;
     }
     auto* cell = new QTableWidgetItem(text);
-    if (row < m_fixedRows)
+    if (IsFixedCell(row, column))
         cell->setFlags(Qt::ItemIsEnabled);
     setItem(row, column, cell);
 }
@@ -95,11 +96,25 @@ void TVtStringGrid::SetFixedRows(int rows)
     m_fixedRows = qMax(0, rows);
     if (rowCount() < m_fixedRows)
         setRowCount(m_fixedRows);
+    ApplyCellFlags();
+}
+
+void TVtStringGrid::SetFixedColumns(int columns)
+{
+    m_fixedColumns = qMax(0, columns);
+    if (columnCount() < m_fixedColumns)
+        setColumnCount(m_fixedColumns);
+    ApplyCellFlags();
+}
+
+void TVtStringGrid::ApplyCellFlags()
+{
     for (int row = 0; row < rowCount(); ++row) {
         for (int column = 0; column < columnCount(); ++column) {
             if (QTableWidgetItem* cell = item(row, column))
-                cell->setFlags(row < m_fixedRows ? Qt::ItemIsEnabled
-                                                 : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+                cell->setFlags(IsFixedCell(row, column)
+                                   ? Qt::ItemIsEnabled
+                                   : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         }
     }
     viewport()->update();

@@ -24,6 +24,10 @@ public:
     /// The first rows are headings: drawn like a header, and kept by ClearRows.
     int FixedRows() const { return m_fixedRows; }
     void SetFixedRows(int rows);
+    /// The first columns are labels: drawn like a header and never edited.
+    int FixedColumns() const { return m_fixedColumns; }
+    void SetFixedColumns(int columns);
+    bool IsFixedCell(int row, int column) const { return row < m_fixedRows || column < m_fixedColumns; }
     bool BoldTopRow = false;
     bool BoldFixedRows = false;
     bool EllipsesForWideText = false;
@@ -61,7 +65,10 @@ private:
     void SetAutoColumnWidth(int width);
     bool OnDivider(int x) const;
 
+    void ApplyCellFlags();
+
     int m_fixedRows = 0;
+    int m_fixedColumns = 0;
     int m_autoWidthColumn = 0;
     TAutoColumnWidthModes m_mode = TAutoColumnWidthModes::acwNone;
     int m_maxHeaderColWidth = 0;

@@ -105,6 +105,13 @@ public:
         MainWindow* window = Window();
         return window ? window->Display().GetDisplayMode() : 0;
     }
+    int SelectedMemberCount() override
+    {
+        MainWindow* window = Window();
+        if (!window || !IsMemberMode(window->Display().GetDisplayMode()) || !window->Members().DataSourceAttached())
+            return 0;
+        return window->Members().SelectionCount();
+    }
     void SearchMailingList(const QString& fieldCaption, const QString& value, bool contains, bool run) override
     {
         if (MainWindow* window = Window())

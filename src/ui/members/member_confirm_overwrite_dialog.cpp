@@ -1,6 +1,6 @@
 #include "ui/members/member_confirm_overwrite_dialog.h"
 
-#include "exchange/contact_card.h"
+#include "exchange/member_export.h"
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
@@ -109,7 +109,7 @@ bool TdlgMemberConfirmOverwrite::LoadContactCard()
     const auto hourglass = ShowHourglass();
     webContact->clear();
     try {
-        webContact->setHtml(BuildContactCardHtml());
+        webContact->setHtml(GetCurrentMemberCardHtml());
         m_loaded = true;
         return true;
     } catch (const std::exception& error) {

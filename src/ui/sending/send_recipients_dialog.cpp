@@ -207,6 +207,8 @@ TdlgSendRecipients::~TdlgSendRecipients()
 void TdlgSendRecipients::SetRecipientType(RecipientType type, std::function<void(TRecipientChooser&)> onChange)
 {
     m_chooser.SetRecipientType(type, std::move(onChange));
+    if (m_file)
+        m_file->SetRecipientType(type);
     grpSettings->setVisible(type == RecipientType::Email);
     if (type == RecipientType::Sms) {
         grpRecipients->setTitle("SMS Recipients");

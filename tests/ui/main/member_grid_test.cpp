@@ -1,3 +1,4 @@
+#include "app/main_window_services.h"
 #include "database/record_accessors.h"
 #include "database/tables/pending_table.h"
 #include "foundation/progress.h"
@@ -286,6 +287,16 @@ TEST_F(MemberGridTest, SelectingEveryMemberReadsNoRows)
     Grid().SelectRange(0, 1);
     ASSERT_TRUE(Members().GetSelectedMemberIDs(false, ids));
     EXPECT_EQ(ids, QString("%1,%2").arg(ann).arg(bob));
+}
+
+TEST_F(MemberGridTest, TheWindowCountsTheSelectedMembersOnlyWhereTheGridShowsThem)
+{
+    Shown();
+    Grid().ClearSelection();
+    Grid().SelectRange(0, 1);
+    EXPECT_EQ(Instance<MainWindowDialogs>().SelectedMemberCount(), 2);
+    window->Display().SelectDisplayMode(dmHome, {}, false);
+    EXPECT_EQ(Instance<MainWindowDialogs>().SelectedMemberCount(), 0);
 }
 
 TEST_F(MemberGridTest, AtMostSixCustomFieldColumnsKeepTheNewestNames)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/exchange/member_list_controls.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+
+/// The printer that the print dialog chose last; it lasts for the run of the program.
+struct CurrentPrinter {
+    QString Name;
+};
+
+/// Draws a print run on a printer: the document takes the run's title while it is printed.
+class QPrinterMemberListPrinter : public MemberListPrinter {
+public:
+    explicit QPrinterMemberListPrinter(QPrinter& printer) : m_printer(printer) {}
+
+    QPagedPaintDevice* BeginDocument(const QString& title) override;
+    bool EndDocument() override;
+    /// Asks the printer to drop the job, where its system can.
+    void AbortDocument() override;
+
+private:
+    QPrinter& m_printer;
+};
+
+/// Whether the printer can take a document: a printer of the system, or a file chosen in the printer set-up.
+bool PrinterReady(const QPrinter& printer);
+
+/// "Print Mailing List": the printer, which members, the heading, a table or contact sheets, and the fields. OK
+/// checks the choice, remembers it in Settings.ini and prints; a refused check keeps the dialog open.
+class TdlgPrint : public QDialog {
+public:
+    explicit TdlgPrint(QWidget* owner = nullptr);
+    ~TdlgPrint() override;
+
+    /// The printer that OK prints on.
+    QPrinter& Printer() const { return *m_printer; }
+    /// The date text that the heading received when the dialog opened.
+    QString HeadingDate() const { return m_dateText; }
+
+    QComboBox* cmbPrinters;
+    QPushButton* btnSetup;
+    QRadioButton* rdbExportDisplayed;
+    QRadioButton* rdbExportAll;
+    QRadioButton* rdbExportSelected;
+    QLineEdit* edtPrintHeading;
+    QComboBox* cmbPrintType;
+    TFieldCheckList* cbxFields;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void FillPrinters();
+    void SelectCurrentPrinter();
+    void btnOKClick();
+    void btnSetupClick();
+    void cmbPrintersChange(int index);
+    MemberChoiceButtons Choice() const;
+
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_dateText;
+    bool m_shown = false;
+};
+
+/// Opens the dialog and prints what it asks for.
+void ShowPrintDialog();
