@@ -2,6 +2,7 @@
 #include "exchange/import_engine.h"
 #include "exchange/import_file.h"
 #include "exchange/import_transaction.h"
+#include "exchange/sheet_values.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/hourglass.h"
@@ -141,7 +142,17 @@ private:
     QHash<int, QString> m_fieldNames;
 };
 
-void StoreCell(RowValues& row, int code, const QString& cell)
+/// A date cell: workbooks and OpenDocument files give their dates in the fixed forms, which the regional settings
+/// would misread (a 1 February as a 2 January); other sources give dates as the user writes them.
+DateTime CellDateTime(const QString& cell, bool fixedDates, DateTime fallback)
+{
+    if (fixedDates)
+        if (const std::optional<DateTime> moment = SheetTextToDateTime(cell))
+            return *moment;
+    return TextToTimeDef(cell, fallback);
+}
+
+void StoreCell(RowValues& row, int code, const QString& cell, bool fixedDates)
 {
     TQVNAddress& details = row.Details;
     switch (code) {
@@ -163,16 +174,16 @@ void StoreCell(RowValues& row, int code, const QString& cell)
     case kImportPhone: details.Phone = cell; break;
     case kImportMobile: details.Mobile = cell; break;
     case kImportFax: details.Fax = cell; break;
-    case kImportBirthday: details.SetBirthdayText(cell); break;
+    case kImportBirthday: details.Birthday = CellDateTime(cell, fixedDates, DateTime()); break;
     case kImportSex: details.SetSexText(cell); break;
     case kImportLanguage: row.Language = cell; break;
-    case kImportInsertionDate: row.InsertionDate = TextToTimeDef(cell, Now()); break;
+    case kImportInsertionDate: row.InsertionDate = CellDateTime(cell, fixedDates, Now()); break;
     case kImportNotes: row.Notes = AddressTextToLines(cell, false); break;
     default: break;
     }
 }
 
-RowValues ReadRow(const QStringList& cells, ColumnMapping& mapping)
+RowValues ReadRow(const QStringList& cells, ColumnMapping& mapping, bool fixedDates)
 {
     RowValues row;
     for (qsizetype i = 0; i < cells.size(); ++i) {
@@ -185,7 +196,7 @@ RowValues ReadRow(const QStringList& cells, ColumnMapping& mapping)
                 row.CustomValues.append(name + "=" + cells.at(i));
             continue;
         }
-        StoreCell(row, code, cells.at(i));
+        StoreCell(row, code, cells.at(i), fixedDates);
     }
     return row;
 }
@@ -237,13 +248,15 @@ private:
     {
         QStringList cells;
         qsizetype index = 0;
+        const bool fixedDates =
+            m_import.UseImportEngine && m_import.Engine && GivesFixedDateTexts(m_import.Engine->SourceType());
         while (rows.Next(cells, index)) {
             try {
                 if (!ShowRowProgress(index))
                     return false;
                 if (cells.isEmpty())
                     continue;
-                const RowValues row = ReadRow(cells, mapping);
+                const RowValues row = ReadRow(cells, mapping, fixedDates);
                 ProcessRow(row);
             } catch (const std::exception& error) {
                 SetProgressError();

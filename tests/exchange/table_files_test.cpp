@@ -70,7 +70,7 @@ TEST_F(TableExportTest, SpreadsheetIsARealWorkbookThatGoesOnToFurtherSheets)
 TEST_F(TableExportTest, FailuresToCreateOrWriteTheFileAreReported)
 {
     for (const TableFileFormat format : {TableFileFormat::CommaSeparated, TableFileFormat::List, TableFileFormat::Html,
-                                         TableFileFormat::Spreadsheet}) {
+                                         TableFileFormat::Spreadsheet, TableFileFormat::Excel97}) {
         SCOPED_TRACE(static_cast<int>(format));
         EXPECT_FALSE(WriteTable(format, Path("missing/folder/Export"), {"Email"}, {{"ann@example.com"}}));
         EXPECT_FALSE(error.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "database/data_module.h"
 #include "database/database_info.h"
+#include "exchange/table_files.h"
 #include "foundation/clipboard.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
@@ -12,7 +13,6 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings_folder.h"
-#include "exchange/table_files.h"
 #include "foundation/text.h"
 #include "members/custom_fields.h"
 #include "platform/folders.h"
@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr char kKeyedFilter[] = "Comma Separated Text File (*.csv)|*.csv|Microsoft Excel Spreadsheet (*.xlsx)|*.xlsx|"
+constexpr char kKeyedFilter[] = "Comma Separated Text File (*.csv)|*.csv|Microsoft Excel Spreadsheet (*.xls)|*.xls|"
                                 "Name and Email List (*.txt)|*.txt|Email List Only (*.txt)|*.txt|"
                                 "HTML File (*.html)|*.html";
-constexpr char kPlainFilter[] = "Comma Separated Text File (*.csv)|*.csv|Microsoft Excel Spreadsheet (*.xlsx)|*.xlsx|"
+constexpr char kPlainFilter[] = "Comma Separated Text File (*.csv)|*.csv|Microsoft Excel Spreadsheet (*.xls)|*.xls|"
                                 "HTML File (*.html)|*.html";
 constexpr int kEmailListOnlyFilter = 4;
 constexpr int kNotANumber = -87654321;
@@ -186,18 +186,14 @@ void CopyGridRowsToClipboard(DataGrid& grid, int keyColumn, int secondColumn, bo
 bool ExportGrid(DataGrid& grid, const GridExportColumns& columns, bool historyMode)
 {
     int chosenFilter = 0;
-    QString fileName = PromptForSaveFile({.Title = "Export",
-                                          .Filter = columns.Key >= 0 ? kKeyedFilter : kPlainFilter,
-                                          .InitialPath = AddSlash(DocumentsFolder()),
-                                          .SuggestedName = "Export.csv",
-                                          .ChosenFilter = &chosenFilter});
+    const QString fileName = PromptForSaveFile({.Title = "Export",
+                                                .Filter = columns.Key >= 0 ? kKeyedFilter : kPlainFilter,
+                                                .InitialPath = AddSlash(DocumentsFolder()),
+                                                .SuggestedName = "Export.csv",
+                                                .ChosenFilter = &chosenFilter});
     if (fileName.isEmpty())
         return false;
     const QString extension = QFileInfo(fileName).suffix().toLower();
-    // Workbooks are written in the current format only; a name of the older kind gets the current extension, so
-    // that the file is what its name says.
-    if (extension == "xls")
-        fileName += 'x';
     if (!ConfirmOverwrite(fileName))
         return false;
 
@@ -205,7 +201,10 @@ bool ExportGrid(DataGrid& grid, const GridExportColumns& columns, bool historyMo
                           .Columns = columns,
                           .HistoryMode = historyMode && columns.Date >= 0 && columns.Key >= 0 && columns.Text >= 0,
                           .WithNames = chosenFilter != kEmailListOnlyFilter};
-    if (extension == "xls" || extension == "xlsx")
+    // An older workbook as the filter offers; a name of the current kind, typed by the user, gets that kind.
+    if (extension == "xls")
+        request.Format = TableFileFormat::Excel97;
+    else if (extension == "xlsx")
         request.Format = TableFileFormat::Spreadsheet;
     else if (extension == "htm" || extension == "html")
         request.Format = TableFileFormat::Html;

@@ -1,4 +1,5 @@
 #include "database/database_info.h"
+#include "exchange/import_readers.h"
 #include "foundation/clipboard.h"
 #include "foundation/format.h"
 #include "foundation/ini_file.h"
@@ -15,6 +16,38 @@
 #include <QTest>
 
 namespace {
+
+/// Reads an older workbook back: its header row, its last row and the number of rows below the header.
+void ReadOlderWorkbook(const QString& fileName, QStringList& header, QStringList& last, qint64& records)
+{
+    class Events : public ImportReaderEvents {
+    public:
+        Events(QStringList& header, QStringList& last, qint64& records)
+            : m_header(header), m_last(last), m_records(records)
+        {
+        }
+        void CreateStructure(const QList<ImportColumn>& columns) override
+        {
+            for (const ImportColumn& column : columns)
+                m_header.append(column.Name);
+        }
+        bool Record(const QList<Value>& values, qint64 position, qint64) override
+        {
+            m_last.clear();
+            for (const Value& value : values)
+                m_last.append(value.AsString());
+            m_records = position;
+            return true;
+        }
+        void RecordError(const QString&) override {}
+
+    private:
+        QStringList& m_header;
+        QStringList& m_last;
+        qint64& m_records;
+    } events(header, last, records);
+    MakeImportReader(ImportSourceType::Excel, fileName)->Read({.Source = fileName}, events);
+}
 
 /// A member grid on the list's members table, as the main window shows it.
 class GridRoutinesTest : public ListTest {
@@ -144,9 +177,16 @@ TEST_F(GridRoutinesTest, AWorkbookOfAGridThatLoadsInPartsIsStreamedAndLeavesTheC
     EXPECT_EQ(sheets[0].Rows[3000].mid(0, 3), (QStringList{"m2999@example.org", "Member 2999", "Rome \"Centre\""}));
     EXPECT_EQ(sheets[0].Rows[3000][4], "2,999,000");
 
-    // An older workbook name gets the current extension, and HTML holds the same rows.
+    // An older workbook is one of that kind, and HTML holds the same rows.
     ASSERT_TRUE(Export(Path("Old.xls")));
-    EXPECT_EQ(ReadWorkbook(Path("Old.xlsx")).value(0).Rows.size(), 3001);
+    EXPECT_FALSE(QFile::exists(Path("Old.xlsx")));
+    QStringList header;
+    QStringList last;
+    qint64 records = 0;
+    ReadOlderWorkbook(Path("Old.xls"), header, last, records);
+    EXPECT_EQ(header, sheets[0].Rows[0]);
+    EXPECT_EQ(records, 3000);
+    EXPECT_EQ(last.mid(0, 3), (QStringList{"m2999@example.org", "Member 2999", "Rome \"Centre\""}));
     ASSERT_TRUE(Export(Path("Members.html")));
     const QByteArray html = ReadFile(Path("Members.html"));
     EXPECT_EQ(html.count("<tr>"), 3001);
