@@ -238,28 +238,31 @@ TEST_F(OfficeFilesImportTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndChan
         wide += "<td>Column " + QByteArray::number(column) + "</td>";
     wide += "</tr><tr><td>wide@example.org</td></tr></table>";
     const QByteArray database = MembersDatabase();
+    // A workbook or a database whose sheets or tables cannot be listed offers none to choose, and the wizard says
+    // that the file is invalid; the reason is in the debug log.
+    const char* invalid = "Your import file is invalid.";
+    const char* unreadable = "An error was encountered analyzing your file: ";
     const struct {
         QString File;
         const char* Reason;
     } cases[] = {
         // Damaged: cut off, or spoilt inside.
-        {WriteFile("cut.xlsx", ReadFile(Fixture("members.xlsx")).left(2000)),
-         "An error was encountered analyzing your file: "},
-        {Fixture("damaged.doc"), "An error was encountered analyzing your file: "},
-        {WriteFile("cut.mdb", database.left(database.size() / 2)), "An error was encountered analyzing your file: "},
+        {WriteFile("cut.xlsx", ReadFile(Fixture("members.xlsx")).left(2000)), invalid},
+        {WriteFile("cut.mdb", database.left(database.size() / 2)), invalid},
+        {Fixture("damaged.doc"), "An error was encountered analyzing your file: The file is damaged"},
         // Empty: a sheet without a cell, a page without a table, nothing at all.
         {Fixture("empty.xlsx"), "The specified worksheet of your Excel file does not contain any data"},
         {Fixture("empty.ods"), "The specified import file does not contain any data"},
-        {WriteFile("nothing.xls", {}), "An error was encountered analyzing your file: "},
-        {WriteFile("nothing.html", "<html><body><p>No table here</p></body></html>"),
-         "The specified import file does not contain any data"},
+        {WriteFile("nothing.xls", {}), invalid},
+        {WriteFile("nothing.html", "<html><body><p>No table here</p></body></html>"), unreadable},
         // Mislabelled: of another kind than its name says.
-        {Fixture("workbook-named.doc"), "An error was encountered analyzing your file: "},
-        {WriteFile("text.xlsx", "Email,First Name\r\nzoe@example.com,Zoë\r\n"),
-         "An error was encountered analyzing your file: "},
-        {WriteFile("page.mdb", ReadFile(Fixture("members.html"))), "An error was encountered analyzing your file: "},
-        // Huge: more columns than a table holds.
-        {WriteFile("wide.html", wide), "An error was encountered analyzing your file: "},
+        {Fixture("workbook-named.doc"),
+         "An error was encountered analyzing your file: The file is not a Word document"},
+        {WriteFile("text.xlsx", "Email,First Name\r\nzoe@example.com,Zoë\r\n"), invalid},
+        {WriteFile("page.mdb", ReadFile(Fixture("members.html"))), invalid},
+        // Huge: more columns than the import's table holds.
+        {WriteFile("wide.html", wide),
+         "An error was encountered analyzing your file: The file has 2500 columns; at most 1999 can be imported"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File.toStdString());
