@@ -10,6 +10,7 @@
 #include "app/settings_load.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
+#include "exchange/member_export.h"
 #include "members/custom_fields.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
@@ -22,6 +23,7 @@
 #include "tests/ui/support/window_driver.h"
 #include "ui/connect_windows.h"
 #include "ui/controls/data_grid.h"
+#include "ui/controls/link_label.h"
 #include "ui/controls/ribbon_application_menu.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
@@ -36,12 +38,15 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -306,6 +311,27 @@ protected:
         ChooseFromMenu([&] { QTest::mouseClick(select, Qt::LeftButton); }, destination);
     }
 
+    static void ClickLink(WindowDriver& dialog, const QString& name)
+    {
+        auto& link = dialog.Find<TLinkLabel>(name);
+        QTest::mouseClick(&link, Qt::LeftButton, {}, link.rect().center());
+    }
+
+    /// Ticks or clears an entry of a check list by a click on its box, where the style draws it.
+    static void ClickCheck(QListWidget& list, int row)
+    {
+        QListWidgetItem* item = list.item(row);
+        ASSERT_NE(item, nullptr) << row;
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.rect = list.visualItemRect(item);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+        const Qt::CheckState before = item->checkState();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+        EXPECT_NE(item->checkState(), before) << item->text().toStdString();
+    }
+
     /// The export dialog, run for one file with every field.
     void ExportTo(const QString& file, const QString& screenshot)
     {
@@ -418,6 +444,12 @@ TEST_F(OfficeFilesStart, DISABLED_ImportExportPrintAndMail)
             EXPECT_EQ(dialog.Window().windowTitle(), "Print Mailing List");
             dialog.Type("edtPrintHeading", "Choir members");
             dialog.Pick("cmbPrintType", "Print records in columns");
+            // The fields that a page's width shows in full.
+            ClickLink(dialog, "lnkDeselectAll");
+            auto& fields = dialog.Find<QListWidget>("cbxFields");
+            for (const ExportField field : {ExportField::Email, ExportField::GroupMembership, ExportField::FullName,
+                                            ExportField::City, ExportField::Zip})
+                ClickCheck(fields, int(field));
             {
                 const ExpectedDialog setup([&](WindowDriver& printer) {
                     auto& printers = printer.Find<QComboBox>("printers");
@@ -526,13 +558,9 @@ TEST_F(OfficeFilesStart, DISABLED_ImportExportPrintAndMail)
             Screenshot(wizard.Window(), "17-restore-mapping");
             wizard.Click("btnNext");
             Screenshot(wizard.Window(), "18-restore-options");
-            // Every member of a backup has a group; the question is asked all the same.
-            ExpectedDialog group([&](WindowDriver& box) {
-                Screenshot(box.Window(), "19-restore-default-group");
-                box.Type("edtText", "General");
-                box.Accept();
-            });
-            group.Then([&](WindowDriver& box) {
+            const ExpectedDialog summary([&](WindowDriver& box) {
+                EXPECT_EQ(box.Find<QLabel>("qt_msgbox_label").text(),
+                          "13 members have been added to your mailing list.");
                 Screenshot(box.Window(), "19-restore-summary");
                 box.Accept();
             });
