@@ -1,8 +1,9 @@
 // A list's members going to and from office files in the real program, on a screen of its own: a workbook that an
-// office suite wrote is imported through the import wizard, the members are exported to a workbook and to comma-
-// separated text through the export dialog, printed into a PDF file through the print dialog and its printer
-// set-up, and a message is begun to the rows of a contacts file. Each window is photographed. As in the other runs,
-// the start is a child process.
+// office suite wrote and a comma-separated file with custom fields are imported through the import wizard, the
+// members are exported to a workbook and to comma-separated text through the export dialog, printed into a PDF file
+// through the print dialog and its printer set-up, a message is begun to the rows of a contacts file, and the list's
+// backup is imported into a new list, which then holds the same members, groups and custom fields. Each window is
+// photographed. As in the other runs, the start is a child process.
 
 #include "app/connect_layers.h"
 #include "app/instance_hand_over.h"
@@ -127,7 +128,7 @@ protected:
     }
 };
 
-TEST_F(OfficeFilesRun, AWorkbookIsImportedAndTheMembersAreExportedPrintedAndMailedThroughTheWindows)
+TEST_F(OfficeFilesRun, AWorkbookIsImportedAndTheMembersExportedPrintedMailedAndRestoredFromTheirBackupThroughTheWindows)
 {
     ASSERT_TRUE(RunStart("ImportExportPrintAndMail"));
     // What the program left behind in the first list, after it closed: the workbook's members with what their
