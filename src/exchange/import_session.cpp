@@ -386,9 +386,13 @@ void ImportSession::UpdateFieldMappingGrid(bool useSavedMapping, bool guessHeade
         QList<ImportMappingRow> rows;
         if (textSource) {
             const SplitOptions split{.KeepEmpty = true, .HonourQuotes = true};
-            const QStringList names = SplitToList(m_lines.first(), DelimiterChar(), split);
+            qsizetype next = 0;
+            const QStringList names =
+                SplitToList(TakeDelimitedRecord(m_lines, next, DelimiterChar()), DelimiterChar(), split);
             const QStringList examples =
-                m_hasHeaderRow && m_lines.size() >= 2 ? SplitToList(m_lines[1], DelimiterChar(), split) : QStringList();
+                m_hasHeaderRow && next < m_lines.size()
+                    ? SplitToList(TakeDelimitedRecord(m_lines, next, DelimiterChar()), DelimiterChar(), split)
+                    : QStringList();
             for (qsizetype i = 0; i < names.size(); ++i)
                 rows.append({.Name = names[i], .Example = SafeListItem(examples, i), .Code = {}});
         } else {

@@ -59,12 +59,12 @@ public:
         }
         if (!m_import.HasHeaderRow || m_import.TextLines.isEmpty())
             return {};
-        m_next = 1;
-        return SplitToList(WithoutByteOrderMark(m_import.TextLines.first()), m_delimiter,
-                           {.KeepEmpty = true, .HonourQuotes = true});
+        return SplitToList(WithoutByteOrderMark(TakeDelimitedRecord(m_import.TextLines, m_next, m_delimiter)),
+                           m_delimiter, {.KeepEmpty = true, .HonourQuotes = true});
     }
 
-    /// The next row's cells; false at the end. An empty text line gives no cells.
+    /// The next row's cells, and the index of its first text line; false at the end. An empty text line gives no
+    /// cells. A quoted value may go on over several lines.
     bool Next(QStringList& cells, qsizetype& index)
     {
         cells.clear();
@@ -82,10 +82,10 @@ public:
         }
         if (m_next >= m_import.TextLines.size())
             return false;
-        index = m_next++;
-        const QString& line = m_import.TextLines.at(index);
-        if (!line.trimmed().isEmpty())
-            cells = SplitToList(index == 0 ? WithoutByteOrderMark(line) : line, m_delimiter,
+        index = m_next;
+        const QString record = TakeDelimitedRecord(m_import.TextLines, m_next, m_delimiter);
+        if (!record.trimmed().isEmpty())
+            cells = SplitToList(index == 0 ? WithoutByteOrderMark(record) : record, m_delimiter,
                                 {.KeepEmpty = true, .HonourQuotes = true, .TrimItems = true});
         return true;
     }

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -294,6 +295,50 @@ QStringList SplitToList(QStringView text, QChar delimiter, SplitOptions options)
 QStringList SplitCommaList(QStringView text, bool honourQuotes, bool trimItems)
 {
     return SplitToList(text, u',', {.KeepEmpty = false, .HonourQuotes = honourQuotes, .TrimItems = trimItems});
+}
+
+namespace {
+
+/// Whether a line of delimited text ends inside a quoted field, when it begins inside one (inQuotes) or at a field's
+/// start; nothing when a quoted field holds a lone quote, which makes it no quoted field at all.
+std::optional<bool> EndsInQuotes(QStringView line, QChar delimiter, bool inQuotes)
+{
+    bool fieldStart = !inQuotes;
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = line[i];
+        if (!inQuotes) {
+            inQuotes = fieldStart && c == u'"';
+            fieldStart = c == delimiter;
+        } else if (c == u'"') {
+            if (i + 1 < size && line[i + 1] == u'"')
+                ++i;
+            else if (i + 1 == size || line[i + 1] == delimiter)
+                inQuotes = false;
+            else
+                return std::nullopt;
+        }
+    }
+    return inQuotes;
+}
+
+}  // namespace
+
+QString TakeDelimitedRecord(const QStringList& lines, qsizetype& next, QChar delimiter)
+{
+    const qsizetype first = next;
+    if (first >= lines.size())
+        return {};
+    next = first + 1;
+    std::optional<bool> open = EndsInQuotes(lines[first], delimiter, false);
+    for (qsizetype last = first + 1; open.value_or(false) && last < lines.size(); ++last) {
+        open = EndsInQuotes(lines[last], delimiter, true);
+        if (open == false) {
+            next = last + 1;
+            return lines.mid(first, next - first).join(QStringLiteral("\r\n"));
+        }
+    }
+    return lines[first];
 }
 
 QStringList SplitQuotedList(QStringView text, QStringView separator, QuotedSplitOptions options)

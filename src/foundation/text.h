@@ -78,6 +78,11 @@ struct SplitOptions {
 };
 QStringList SplitToList(QStringView text, QChar delimiter, SplitOptions options = {});
 QStringList SplitCommaList(QStringView text, bool honourQuotes = false, bool trimItems = false);
+/// The record of delimited text that begins at lines[next], for SplitToList with HonourQuotes: a field in double
+/// quotes (begun at the field's start, a quote inside it doubled) may go on over the end of its line, and the record
+/// then takes the lines up to the one that closes it, joined by CR LF. A quote that is never closed, or a quoted field
+/// with a lone quote inside, leaves the record one line, as SplitToList reads it. next moves past the record.
+QString TakeDelimitedRecord(const QStringList& lines, qsizetype& next, QChar delimiter);
 
 struct QuotedSplitOptions {
     bool KeepEmpty = false;

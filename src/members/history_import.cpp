@@ -111,7 +111,10 @@ void ImportHistoryFromFile(const QString& fileName)
         RowBlocks blocks(dmQV().DBQV, 1000);
         int imported = 0;
         bool yesToAll = false;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A quoted detail may go on over several lines.
+        for (qsizetype next = 0; next < lines.size();) {
+            const qsizetype i = next;
+            const QString record = TakeDelimitedRecord(lines, next, u',');
             if (!UpdateProgress({.Caption = "Importing History",
                                  .Message = Format("Importing history entry %d", i + 1),
                                  .Position = i + 1,
@@ -119,10 +122,10 @@ void ImportHistoryFromFile(const QString& fileName)
                 blocks.Finish();
                 return;
             }
-            if (lines[i].trimmed().isEmpty())
+            if (record.trimmed().isEmpty())
                 continue;
             try {
-                const HistoryLine row = ReadLine(lines[i]);
+                const HistoryLine row = ReadLine(record);
                 const TSmtpAddress address = MakeSmtpAddress(row.Address);
                 const int memberId = row.Address.isEmpty() ? 0 : std::max(0, GetMemberIDOfAddress(address));
                 if (AddToHistoryEx(memberId, address, row.Code, row.Detail, row.DetailId, row.Date))

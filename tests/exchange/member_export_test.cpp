@@ -1,3 +1,4 @@
+#include "exchange/import_engine.h"
 #include "exchange/import_readers.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
@@ -698,12 +699,13 @@ TEST_F(MemberExportTest, ABackupImportedIntoANewListGivesTheSameMembers)
          .LastName = "Lee",
          .Company = "Lee, Lee & Co",
          .Address = "1 High St\r\nFlat 2",
-         .City = "Lyon",
+         // Line breaks in the backup's quoted values, which go on over the lines of the file.
+         .City = "Saint-Étienne\r\nLoire",
          .Sex = "F",
-         .Notes = "Says \"hi\", often",
+         .Notes = "Says \"hi\", often\r\nand more",
          .Birthday = "1990-05-17",
          .Groups = {news, club},
-         .Custom = {{"Shoe size", "38"}, {"Motto", "\"Carpe\", diem"}}});
+         .Custom = {{"Shoe size", "38"}, {"Motto", "\"Carpe\",\r\n\"diem\""}}});
     Add({.Email = "ivan@example.ru",
          .FullName = "Иван Петров",
          .FirstName = "Иван",
@@ -734,6 +736,15 @@ TEST_F(MemberExportTest, ABackupImportedIntoANewListGivesTheSameMembers)
     const QStringList before = snapshot();
     const QString file = Path("backup.csv");
     ASSERT_TRUE(ExportMemberList({.FileName = file, .Backup = true, .Cards = true, .Delimiter = ","}));
+    {
+        // The import engine, which the recipients of a message read the file through, takes the same records.
+        TdmImportWithSM engine;
+        QString error;
+        ASSERT_TRUE(engine.LoadContentFromFile({.FileName = file, .ShowProgress = false}, error)) << error;
+        EXPECT_EQ(engine.GetRowCount(), 3);
+        engine.First();
+        EXPECT_EQ(engine.GetCellText(engine.FindFieldIndex("City")), "Saint-Étienne\r\nLoire");
+    }
 
     // A new list, empty but for its groups.
     dm.DBQV.Execute("DELETE FROM qvn_link");

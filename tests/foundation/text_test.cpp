@@ -116,6 +116,37 @@ TEST(Text, SplitsToAList)
     EXPECT_EQ(SplitCommaList(u"a,\"b,c\",,d", true), QStringList({"a", "b,c", "d"}));
 }
 
+TEST(Text, ARecordOfDelimitedTextGoesOnOverTheLineBreaksOfAQuotedField)
+{
+    const struct {
+        QStringList lines;
+        QStringList records;
+    } cases[] = {
+        {{"a,b", "c,d"}, {"a,b", "c,d"}},
+        {{"\"Saint-Étienne", "Loire\",x", "next,y"}, {"\"Saint-Étienne\r\nLoire\",x", "next,y"}},
+        // A quote doubled before the break, a field that opens on the last line of a record, an empty line inside.
+        {{"\"say \"\"hi\"\"", "", "bye\",\"p", "q\"", "z"}, {"\"say \"\"hi\"\"\r\n\r\nbye\",\"p\r\nq\"", "z"}},
+        {{"a,\"", "\"", "b"}, {"a,\"\r\n\"", "b"}},
+        // A quote that is never closed or that is no quoted field keeps its line, and the lines after it are whole.
+        {{"\"J Smith\" <j@x.org>,Sales", "\"B\" <b@x.org>,Sales\""},
+         {"\"J Smith\" <j@x.org>,Sales", "\"B\" <b@x.org>,Sales\""}},
+        {{"a,\"open", "b,c", "d,\"x"}, {"a,\"open", "b,c", "d,\"x"}},
+        {{"a,\"open", "\"stray,c\""}, {"a,\"open", "\"stray,c\""}},
+        {{"a, \"b", "c\""}, {"a, \"b", "c\""}},
+    };
+    for (const auto& [lines, records] : cases) {
+        QStringList read;
+        for (qsizetype next = 0; next < lines.size();)
+            read << TakeDelimitedRecord(lines, next, u',');
+        EXPECT_EQ(read, records) << lines.join(" / ");
+    }
+    const QStringList tabbed{"ann@x.org\t\"1 High St", "Flat 2\"\tLyon"};
+    qsizetype next = 0;
+    EXPECT_EQ(SplitToList(TakeDelimitedRecord(tabbed, next, u'\t'), u'\t', {.HonourQuotes = true}),
+              QStringList({"ann@x.org", "1 High St\r\nFlat 2", "Lyon"}));
+    EXPECT_EQ(next, 2);
+}
+
 TEST(Text, SplitsAtASeparatorText)
 {
     const struct {

@@ -159,7 +159,7 @@ TEST_F(HistoryFiltersTest, ImportsGoodLinesAndAsksAboutBadOnes)
 {
     const int ann = AddMember("ann@example.org");
     const QString file = WriteFile("history.csv", "3/12/2025 10:30 AM,,Called about the invoice\r\n"
-                                                  "3/12/2025,ann@example.org,\"Note, with a comma\"\r\n"
+                                                  "3/12/2025,ann@example.org,\"Note, with a comma\r\nand a line\"\r\n"
                                                   "\r\n"
                                                   "3/12/2025,ann@example.org,999\r\n"
                                                   "3/12/2025,ann@example.org,20001\r\n"
@@ -180,7 +180,7 @@ TEST_F(HistoryFiltersTest, ImportsGoodLinesAndAsksAboutBadOnes)
     EXPECT_EQ(history.Get(History::Date), DateTime(2025, 3, 12, 10, 30));
     EXPECT_EQ(history.Get(History::UserID), 0);
     history.Next();
-    EXPECT_EQ(history.Get(History::Detail), "Note, with a comma");
+    EXPECT_EQ(history.Get(History::Detail), "Note, with a comma\r\nand a line") << "a quoted detail over two lines";
     EXPECT_EQ(history.Get(History::UserID), ann);
     history.Next();
     EXPECT_EQ(history.Get(History::Detail), "Detail four");
