@@ -121,6 +121,28 @@ std::optional<Value> ConvertText(const QString& text, FieldType type, bool timeO
     }
 }
 
+/// A text's line breaks as the members table holds them, CR LF, whether the source ends its lines with CR LF, LF or
+/// a CR alone: the readers of workbooks and documents give LF, those of pages and text files CR LF.
+QString WithListLineBreaks(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            result += QStringLiteral("\r\n");
+            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 ImportSourceType GetImportSourceType(const QString& name, bool dataSourceMode)
@@ -359,8 +381,9 @@ public:
             const Value& value = values.at(column);
             if (value.IsNull())
                 continue;
-            if (value.IsText() || field.Type == FieldType::String || field.Type == FieldType::Memo) {
-                const QString text = value.AsString();
+            const bool textField = field.Type == FieldType::String || field.Type == FieldType::Memo;
+            if (value.IsText() || textField) {
+                const QString text = textField ? WithListLineBreaks(value.AsString()) : value.AsString();
                 if (text.isEmpty())
                     continue;
                 const std::optional<Value> converted =

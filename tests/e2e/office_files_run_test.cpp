@@ -134,9 +134,10 @@ TEST_F(OfficeFilesRun, AWorkbookIsImportedAndTheMembersExportedPrintedMailedAndR
     // What the program left behind in the first list, after it closed: the workbook's members with what their
     // cells held.
     EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main"), "13");
-    EXPECT_EQ(Rows("SELECT FirstName, LastName, ZIP, date(Birthday), Comments FROM qvn_main "
-                   "WHERE Email IN ('anna@example.org', 'jose@example.org') ORDER BY Email"),
-              QStringList({"Anna|Müller|00123|1985-07-14|", "José|Núñez  García|04567|1990-02-01|Line one\nLine two"}));
+    EXPECT_EQ(
+        Rows("SELECT FirstName, LastName, ZIP, date(Birthday), Comments FROM qvn_main "
+             "WHERE Email IN ('anna@example.org', 'jose@example.org') ORDER BY Email"),
+        QStringList({"Anna|Müller|00123|1985-07-14|", "José|Núñez  García|04567|1990-02-01|Line one\r\nLine two"}));
 }
 
 // The child: one start of the program, as its main does it, in the parent's home and on the parent's screen.
@@ -236,8 +237,7 @@ protected:
         m_watch.start();
     }
 
-    /// A list's members, groups and custom fields as its file holds them, one text a member, by address. A line break
-    /// counts alike whether the text ends it with CR LF or with LF.
+    /// A list's members, groups and custom fields as its file holds them, one text a member, by address.
     static QStringList ListContents(const QString& listFolder)
     {
         QStringList rows;
@@ -263,7 +263,7 @@ protected:
             QStringList columns;
             for (int i = 0; i < sqlite3_column_count(statement); ++i)
                 columns.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
-            rows.append(columns.join(" | ").replace("\r\n", "\n"));
+            rows.append(columns.join(" | "));
         }
         sqlite3_finalize(statement);
         sqlite3_close(db);

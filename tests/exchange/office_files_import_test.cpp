@@ -20,7 +20,8 @@ QString Fixture(const QString& name)
 }
 
 /// A value of a member as the list holds it: a column of the members table, a date column as an ISO date, or
-/// "custom:" and a custom field's name. Line breaks count alike, whether a reader ends them with CR LF or LF.
+/// "custom:" and a custom field's name. The list holds line breaks as CR LF, whether a file ends its lines so or
+/// with LF.
 struct Expected {
     const char* Email;
     const char* Field;
@@ -53,7 +54,7 @@ const QList<Expected> kSheetMembers = {
     {"anna@example.org", "Birthday", "1985-07-14"},
     {"jose@example.org", "Birthday", "1990-02-01"},
     {"anna@example.org", "Comments", ""},
-    {"jose@example.org", "Comments", "Line one\nLine two"},
+    {"jose@example.org", "Comments", "Line one\r\nLine two"},
 };
 // The Word documents: Email, First Name, Last Name, City, Birthday, Customer No, Notes, the dates written day first.
 const QList<Expected> kWordMembers = {
@@ -84,7 +85,7 @@ const OfficeFile kOfficeFiles[] = {
       {"jose@example.org", "ZIP", "04567"},
       {"anna@example.org", "Birthday", "1985-07-14"},
       {"anna@example.org", "Comments", ""},
-      {"jose@example.org", "Comments", "Two   spaces\nSecond line"}}},
+      {"jose@example.org", "Comments", "Two   spaces\r\nSecond line"}}},
     {"members.doc", "en_GB", 5, kWordMembers},
     {"members.docx", "en_GB", 5, kWordMembers},
     // Email, First Name, City, Joined, Member No, Company; the user makes the day of joining the insertion date.
@@ -94,7 +95,7 @@ const OfficeFile kOfficeFiles[] = {
      {{"zoe@example.com", "FirstName", "Zoë"},
       {"zoe@example.com", "City", "Kraków"},
       {"yuki@example.jp", "FirstName", "由紀"},
-      {"ann@example.org", "City", "Saint-Étienne\nLoire"},
+      {"ann@example.org", "City", "Saint-Étienne\r\nLoire"},
       {"zoe@example.com", "Company", "Smith <&> Sons"},
       {"zoe@example.com", "RecordDate", "2024-03-21"},
       {"ann@example.org", "RecordDate", "1999-12-01"},
@@ -151,13 +152,12 @@ protected:
                 .QueryValue(R"(SELECT c.Value FROM qvn_clnk c JOIN qvn_cust f ON f."Index" = c.FieldID
                                JOIN qvn_main m ON m."Index" = c.UserID WHERE m.Email = ? AND f.Name = ?)",
                             {expected.Email, field.mid(7)})
-                .AsString()
-                .replace("\r\n", "\n");
+                .AsString();
         const Value value =
             dm.DBQV.QueryValue(QString(R"(SELECT "%1" FROM qvn_main WHERE Email = ?)").arg(field), {expected.Email});
         if (field == "Birthday" || field == "RecordDate")
             return value.IsNull() ? QString() : value.AsDateTime().Date().toString(Qt::ISODate);
-        return value.AsString().replace("\r\n", "\n");
+        return value.AsString();
     }
 
     /// Everything that an import may change, one text a row.

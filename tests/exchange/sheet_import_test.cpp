@@ -66,13 +66,14 @@ TEST_P(SheetFixtureImportTest, LoadsIntoTheEngineAndImportsIntact)
     EXPECT_EQ(Field("Comments", "anna@example.org"), "");
     if (text) {
         EXPECT_EQ(Field("FirstName", "ivan@example.org"), "Иван Петров");
-        EXPECT_EQ(Field("Comments", "jose@example.org"), "Two   spaces\nSecond line");
+        EXPECT_EQ(Field("Comments", "jose@example.org"), "Two   spaces\r\nSecond line")
+            << "as the members table holds line breaks";
     } else {
         EXPECT_EQ(Field("LastName", "jose@example.org"), "Núñez  García");
         EXPECT_EQ(Field("LastName", "yuki@example.org"), "山田");
         // A 1 February, which the regional settings of the test (month first) would take for a 2 January.
         EXPECT_EQ(Birthday("jose@example.org"), QDate(1990, 2, 1));
-        EXPECT_EQ(Field("Comments", "jose@example.org"), "Line one\nLine two");
+        EXPECT_EQ(Field("Comments", "jose@example.org"), "Line one\r\nLine two");
     }
 }
 
