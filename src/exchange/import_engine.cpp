@@ -468,8 +468,13 @@ bool TdmImportWithSM::LoadContentFromFile(const ImportLoad& load, QString& error
     if (!NeedsTableName(type)) {
         key = load.FileName + "~~" + FlagText(load.HeaderRow);
     } else {
-        if (load.TableName.isEmpty())
-            return ShowLoadError(load, QStringLiteral("Your import file is invalid."), errorText);
+        if (load.TableName.isEmpty()) {
+            // A damaged or mislabelled file had no table to offer: the reader says why.
+            QString text = QStringLiteral("Your import file is invalid.");
+            if (!m_tableListError.isEmpty() && m_tableListSource == load.FileName)
+                text += "\r\n\r\n" + m_tableListError;
+            return ShowLoadError(load, text, errorText);
+        }
         key = load.FileName + "~~" + load.TableName + "~~" + FlagText(load.HeaderRow);
         m_lastTableName = load.TableName;
     }
@@ -571,13 +576,32 @@ ImportSourceType TdmImportWithSM::GetSourceType(const QString& name) const
     return GetImportSourceType(name, m_dataSourceMode);
 }
 
-QStringList TdmImportWithSM::TableNames() const
+QStringList TdmImportWithSM::TableNames()
 {
+    m_tableListSource.clear();
+    m_tableListError.clear();
     const ImportSourceType type = SourceType();
     if (m_sourceName.isEmpty() || !NeedsTableName(type))
         return {};
     const std::unique_ptr<ImportReader> reader = MakeImportReader(type, m_sourceName);
-    return reader ? reader->TableNames(m_sourceName) : QStringList();
+    if (!reader)
+        return {};
+    QStringList names;
+    try {
+        names = reader->TableNames(m_sourceName);
+    } catch (const std::exception& error) {
+        // The reason may quote the connection string.
+        m_tableListSource = m_sourceName;
+        m_tableListError = MaskConnectionPassword(ErrorText(error));
+        throw;
+    }
+    if (names.isEmpty()) {
+        m_tableListSource = m_sourceName;
+        m_tableListError = type == ImportSourceType::Excel    ? QStringLiteral("The workbook holds no worksheet.")
+                           : type == ImportSourceType::Access ? QStringLiteral("The database holds no table.")
+                                                              : QStringLiteral("The data source holds no table.");
+    }
+    return names;
 }
 
 bool TdmImportWithSM::PromptForImportFilename(const QString& current)

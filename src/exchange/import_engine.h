@@ -71,8 +71,9 @@ public:
     void SetSourceNameIfEmpty(const QString& text);
     ImportSourceType SourceType() const;
     ImportSourceType GetSourceType(const QString& name) const;
-    /// The worksheets or tables of the current source; raises EError when it cannot be read.
-    QStringList TableNames() const;
+    /// The worksheets or tables of the current source; raises EError when it cannot be read, and keeps the reason for
+    /// the error of a load of that source without a table.
+    QStringList TableNames();
     /// The table name of the last load, which the table list selects again.
     const QString& LastTableName() const { return m_lastTableName; }
     /// Asks for an import file (without the unformatted kinds), starting in the folder of current; true when one was
@@ -127,6 +128,9 @@ private:
     QString m_sourceName;
     QString m_loadedKey;
     QString m_lastTableName;
+    /// Why the tables of the source of that name could not be listed.
+    QString m_tableListSource;
+    QString m_tableListError;
     int m_columnCount = 0;
     bool m_headerRow = true;
     bool m_cancelled = false;

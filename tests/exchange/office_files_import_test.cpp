@@ -239,27 +239,31 @@ TEST_F(OfficeFilesImportTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndChan
     wide += "</tr><tr><td>wide@example.org</td></tr></table>";
     const QByteArray database = MembersDatabase();
     // A workbook or a database whose sheets or tables cannot be listed offers none to choose, and the wizard says
-    // that the file is invalid; the reason is in the debug log.
-    const char* invalid = "Your import file is invalid.";
+    // that the file is invalid, and why.
+    const auto invalid = [](const QString& reason) { return "Your import file is invalid.\r\n\r\n" + reason; };
     const char* unreadable = "An error was encountered analyzing your file: ";
     const struct {
         QString File;
-        const char* Reason;
+        QString Reason;
     } cases[] = {
         // Damaged: cut off, or spoilt inside.
-        {WriteFile("cut.xlsx", ReadFile(Fixture("members.xlsx")).left(2000)), invalid},
-        {WriteFile("cut.mdb", database.left(database.size() / 2)), invalid},
+        {WriteFile("cut.xlsx", ReadFile(Fixture("members.xlsx")).left(2000)),
+         invalid("The file " + Path("cut.xlsx") + " is damaged or is not an Excel workbook")},
+        {WriteFile("cut.mdb", database.left(database.size() / 2)), invalid("The database holds no table.")},
         {Fixture("damaged.doc"), "An error was encountered analyzing your file: The file is damaged"},
         // Empty: a sheet without a cell, a page without a table, nothing at all.
         {Fixture("empty.xlsx"), "The specified worksheet of your Excel file does not contain any data"},
         {Fixture("empty.ods"), "The specified import file does not contain any data"},
-        {WriteFile("nothing.xls", {}), invalid},
+        {WriteFile("nothing.xls", {}),
+         invalid("The file " + Path("nothing.xls") + " is damaged or is not a workbook of the older kind (.xls)")},
         {WriteFile("nothing.html", "<html><body><p>No table here</p></body></html>"), unreadable},
         // Mislabelled: of another kind than its name says.
         {Fixture("workbook-named.doc"),
          "An error was encountered analyzing your file: The file is not a Word document"},
-        {WriteFile("text.xlsx", "Email,First Name\r\nzoe@example.com,Zoë\r\n"), invalid},
-        {WriteFile("page.mdb", ReadFile(Fixture("members.html"))), invalid},
+        {WriteFile("text.xlsx", "Email,First Name\r\nzoe@example.com,Zoë\r\n"),
+         invalid("The file " + Path("text.xlsx") + " is damaged or is not an Excel workbook")},
+        {WriteFile("page.mdb", ReadFile(Fixture("members.html"))),
+         invalid("The file \"" + Path("page.mdb") + "\" is not an Access database")},
         // Huge: more columns than the import's table holds.
         {WriteFile("wide.html", wide),
          "An error was encountered analyzing your file: The file has 2500 columns; at most 1999 can be imported"},

@@ -129,7 +129,8 @@ TEST_F(ImportWizardTest, BrowseAndTheDataSourceButtonSetTheSourceUp)
     EXPECT_TRUE(window.Find<QWidget>("cmbTableName").isVisible());
     EXPECT_FALSE(window.Find<QWidget>("chkHeaderRow").isEnabled()) << "a database names its columns";
     SaveScreenshot(wizard, Screenshot("import-file-data-source.png"));
-    prompts.Expect("Your import file is invalid.");
+    // The source offers no table, and the message says why.
+    prompts.Expect("Your import file is invalid.\r\n\r\nThe data source cannot be opened: ");
     window.Click("btnNext");
     EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 1 of 3)") << "no table, no next page";
     window.Cancel();

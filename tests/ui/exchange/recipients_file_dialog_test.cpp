@@ -156,6 +156,20 @@ TEST_F(RecipientsFileDialogTest, InCloseModeEveryClosingAsksAboutAnInvalidFile)
     EXPECT_FALSE(QFile::exists(MappingFileName())) << "without columns there is nothing to remember";
 }
 
+TEST_F(RecipientsFileDialogTest, AWorkbookWhoseSheetsCannotBeListedIsRefusedWithTheReason)
+{
+    const QString book = WriteFile("members.xlsx", "Email\r\nann@example.org\r\n");
+    TdlgRecipientsFromFile dialog;
+    prompts.Expect("Your import file is invalid.\r\n\r\nThe file " + book + " is damaged or is not an Excel workbook");
+    dialog.SetFilename(book);
+    WindowDriver window(dialog);
+    EXPECT_EQ(window.Find<QComboBox>("cmbTableName").count(), 0);
+    prompts.Expect("Your import file is invalid.\r\n\r\nThe file " + book + " is damaged");
+    window.Click("btnOK");
+    EXPECT_TRUE(dialog.isVisible());
+    window.Cancel();
+}
+
 TEST_F(RecipientsFileDialogTest, TheAddressEntryDialogsReadAStructuredFileThroughIt)
 {
     ProvideRecipientsFileDialogs();
