@@ -674,9 +674,11 @@ void TdmExportData::DiscardOutput()
         QFile::remove(m_run.FileName);
     }
     if (m_paged) {
+        // The printer gives the job up while the pages are still being painted: once the painter ends, what it drew
+        // has gone to the printer.
+        m_run.Printer->AbortDocument();
         m_paged.reset();
         m_device = nullptr;
-        m_run.Printer->AbortDocument();
     }
 }
 

@@ -36,7 +36,8 @@ class RecordingPrinter : public MemberListPrinter {
 public:
     struct Output : PagedOutput {
         RecordingPrinter& Printer;
-        explicit Output(RecordingPrinter& printer) : Printer(printer) {}
+        explicit Output(RecordingPrinter& printer) : Printer(printer) { Printer.Painting = true; }
+        ~Output() override { Printer.Painting = false; }
         void BeginTable(const QStringList& captions) override { Printer.Captions = captions; }
         void AddRow(const QStringList& fields) override
         {
@@ -58,7 +59,11 @@ public:
         Ended = true;
         return true;
     }
-    void AbortDocument() override { Aborted = true; }
+    void AbortDocument() override
+    {
+        Aborted = true;
+        AbortedWhilePainting = Painting;
+    }
     std::unique_ptr<PagedOutput> MakeOutput(QPagedPaintDevice&, const PagedOutputOptions& options) override
     {
         Options = options;
@@ -73,6 +78,8 @@ public:
     qsizetype FailAtRow = -1;
     bool Ended = false;
     bool Aborted = false;
+    bool Painting = false;              ///< The paged output is there.
+    bool AbortedWhilePainting = false;  ///< Before the paged output went, which would have sent its pages.
 
 private:
     QBuffer m_pages;  ///< Nothing is drawn: the recorded output takes everything.
@@ -495,6 +502,18 @@ TEST_F(MemberExportTest, ACancelStopsTheExportAndStaysSetForTheCaller)
     EXPECT_FALSE(ExportMemberList({.FileName = Path("members.xlsx")}));
     EXPECT_TRUE(ProcessingCancelled());
     EXPECT_FALSE(QFileInfo::exists(Path("members.xlsx")));
+    // A print is given up before its painting ends, which would send the pages drawn so far.
+    int updates = 0;
+    progress.OnUpdate = [&] {
+        clock.Advance(std::chrono::seconds(2));
+        SetProcessingCancelled(++updates == 3);
+    };
+    RecordingPrinter printer;
+    clock.Advance(std::chrono::seconds(2));
+    EXPECT_FALSE(ExportMemberList({.Printer = &printer, .Cards = true}));
+    EXPECT_EQ(printer.Cards.size(), 2);
+    EXPECT_TRUE(printer.AbortedWhilePainting);
+    EXPECT_FALSE(printer.Ended);
 
     progress.OnUpdate = nullptr;
     EXPECT_TRUE(ExportMemberList({.FileName = file}));
@@ -543,7 +562,7 @@ TEST_F(MemberExportTest, PrintingDrawsTheTableOrTheCards)
     failing.FailAtRow = 1;
     prompts.Expect("An error was encountered printing your mailing list");
     EXPECT_FALSE(ExportMemberList({.Printer = &failing, .FieldSet = fields}));
-    EXPECT_TRUE(failing.Aborted);
+    EXPECT_TRUE(failing.AbortedWhilePainting);
     EXPECT_FALSE(failing.Ended);
 
     EXPECT_THROW(ExportMemberList({.FieldSet = fields}), EError) << "no printer: Incompatible backup format";
