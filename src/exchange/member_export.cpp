@@ -19,6 +19,7 @@
 #include "foundation/settings/debug_settings.h"
 #include "platform/program_state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -179,6 +180,18 @@ QString OnOneLine(const QString& text)
     return line;
 }
 
+/// Raises EError when the file cannot be made. A save file is opened in its place and given up, which leaves a file
+/// of that name as it was.
+void CheckFileCanBeMade(const QString& fileName)
+{
+    if (const QFileInfo existing(fileName); existing.exists() && !existing.isFile())
+        throw EError(QString("%1 is not a file").arg(QDir::toNativeSeparators(fileName)));
+    QSaveFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        throw EError(probe.errorString());
+    probe.cancelWriting();
+}
+
 /// What the list's tables and windows were doing before an export, put back on every way out.
 class ExportBracket {
 public:
@@ -262,6 +275,7 @@ private:
     QByteArray m_buffer;
     QStringEncoder m_encoder{QStringEncoder::Utf8};
     std::unique_ptr<TableFileWriter> m_sheet;
+    bool m_sheetOpen = false;  ///< The workbook was opened, with the heading as its captions.
     QPagedPaintDevice* m_device = nullptr;
     std::unique_ptr<PagedOutput> m_paged;
 };
@@ -389,13 +403,13 @@ bool TdmExportData::OpenOutput()
             return true;
         }
         case OutputKind::Spreadsheet:
-            m_sheet = MakeTableFileWriter(
-                TableFileFormat::Excel97,
-                {.Title = QStringLiteral("Export"), .RowsPerFile = m_run.RowsPerFile, .WithCaptions = false});
+            // The heading row becomes the workbook's captions, and as it waits for the first member that is written,
+            // the workbook is opened with it; whether the file can be made is known now.
+            m_sheet = MakeTableFileWriter(TableFileFormat::Excel97,
+                                          {.Title = QStringLiteral("Export"), .RowsPerFile = m_run.RowsPerFile});
             if (!m_sheet)
                 throw EError("Older workbooks cannot be written");
-            if (!m_sheet->Open(m_run.FileName, {}))
-                throw EError(m_sheet->Error());
+            CheckFileCanBeMade(m_run.FileName);
             return true;
         case OutputKind::Html:
         case OutputKind::Text: {
@@ -576,8 +590,13 @@ void TdmExportData::FlushRow()
         }
         break;
     case OutputKind::Spreadsheet:
-        if (!m_sheet->Write(m_cells))
+        if (m_headingRow) {
+            if (!m_sheet->Open(m_run.FileName, m_cells))
+                throw EError(m_sheet->Error());
+            m_sheetOpen = true;
+        } else if (!m_sheet->Write(m_cells)) {
             throw EError(m_sheet->Error());
+        }
         break;
     case OutputKind::Html:
         if (m_cards) {
@@ -635,6 +654,12 @@ void TdmExportData::CloseOutput()
         return;
     }
     case OutputKind::Spreadsheet: {
+        // Without a member that was written the workbook is empty.
+        if (!m_sheetOpen) {
+            if (!m_sheet->Open(m_run.FileName, {}))
+                throw EError(m_sheet->Error());
+            m_sheetOpen = true;
+        }
         const bool closed = m_sheet->Close();
         const QString error = m_sheet->Error();
         m_sheet.reset();
@@ -669,9 +694,12 @@ void TdmExportData::DiscardOutput()
         m_file.reset();
     }
     if (m_sheet) {
-        m_sheet->Close();
+        // A file that the workbook has not been opened on is left as it was.
+        if (std::exchange(m_sheetOpen, false)) {
+            m_sheet->Close();
+            QFile::remove(m_run.FileName);
+        }
         m_sheet.reset();
-        QFile::remove(m_run.FileName);
     }
     if (m_paged) {
         // The printer gives the job up while the pages are still being painted: once the painter ends, what it drew

@@ -1,3 +1,4 @@
+#include "exchange/compound_file_reader.h"
 #include "exchange/import_readers.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 namespace {
 
@@ -677,6 +679,39 @@ QList<QStringList> WorkbookRows(const QString& fileName)
     return rows.Read;
 }
 
+/// The texts of an older workbook's cells that are written in a bold font, found through their cell formats.
+QStringList BoldTexts(const QString& fileName)
+{
+    const CompoundFileReader container(fileName);
+    const std::unique_ptr<ByteSource> stream = container.Stream("Workbook");
+    const QByteArray bytes = stream->Read(0, stream->Size());
+    const auto u16 = [](const QByteArray& data, qsizetype at) {
+        return qFromLittleEndian<quint16>(data.constData() + at);
+    };
+    QList<bool> boldFonts, boldFormats;
+    QStringList texts;
+    for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4 + u16(bytes, at + 2)) {
+        const QByteArray data = bytes.mid(at + 4, u16(bytes, at + 2));
+        switch (u16(bytes, at)) {
+        case 0x0031:  // a font; the fifth has no number of its own
+            if (boldFonts.size() == 4)
+                boldFonts << false;
+            boldFonts << (u16(data, 6) >= 700);
+            break;
+        case 0x00E0: boldFormats << boldFonts.value(u16(data, 0)); break;
+        case 0x0204:  // a text in its cell
+            if (boldFormats.value(u16(data, 4))) {
+                const QByteArray characters = data.mid(9);
+                texts << (data[8] & 1 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(characters.constData()),
+                                                           u16(data, 6))
+                                      : QString::fromLatin1(characters.left(u16(data, 6))));
+            }
+            break;
+        }
+    }
+    return texts;
+}
+
 TEST_F(MemberExportTest, OlderWorkbooksGoOnInFurtherFilesWithoutAHeading)
 {
     if (!MakeTableFileWriter(TableFileFormat::Excel97))
@@ -702,7 +737,19 @@ TEST_F(MemberExportTest, OlderWorkbooksGoOnInFurtherFilesWithoutAHeading)
             rows << WorkbookRows(folder + name);
         }
         EXPECT_EQ(rows, expected) << "every member once, and the heading only in the first file";
+        EXPECT_EQ(BoldTexts(folder + "members.xls"), QStringList{"E-mail"}) << "the heading is the captions";
+        EXPECT_EQ(BoldTexts(folder + "members_2.xls"), QStringList());
     }
+
+    // The export's own workbook has its heading only before a member that it writes.
+    services.IsExcludedAddress = [](const QString&) { return true; };
+    const QString old = WriteFile("old.xls", "an older export");
+    ASSERT_TRUE(ExportMemberList({.FileName = old, .FieldSet = Fields({ExportField::Email})}));
+    EXPECT_TRUE(WorkbookRows(old).isEmpty());
+    // The file that it cannot make is named before anything is read.
+    const QString missing = Path("no/such/folder/list.xls");
+    prompts.Expect(QString("An error was encountered writing your mailing list to the file, %1.").arg(missing));
+    EXPECT_FALSE(ExportMemberList({.FileName = missing}));
 }
 
 TEST_F(MemberExportTest, ABackupImportedIntoANewListGivesTheSameMembers)
