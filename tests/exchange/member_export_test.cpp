@@ -246,6 +246,10 @@ TEST_F(MemberExportTest, DelimitedTextQuotesByTheFieldsAndTheDelimiter)
          ",",
          {R"("E-mail","Address")", R"("ann@example.org","1 High St|Flat 2")", R"("bob@example.org","")",
           R"("cy@example.org","")"}},
+        {"address.txt",
+         Fields({ExportField::Email, ExportField::Address}),
+         "Tab",
+         {"E-mail\tAddress", "ann@example.org\t1 High St|Flat 2", "bob@example.org\t", "cy@example.org\t"}},
     };
     for (const auto& c : cases) {
         const QString file = Path(c.file);
