@@ -27,6 +27,9 @@ constexpr int kDefaultColumnSize = 500;
 constexpr int kLongestString = 250;
 constexpr int kLongestMemo = 100000;
 constexpr int kOtherColumnSize = 30;
+/// SQLite takes at most 2000 columns in a table or a result, and the engine's table is read with its row number
+/// beside its columns.
+constexpr int kMostColumns = 1999;
 
 const char* const kAnalyzingCaption = "Analyzing File";
 
@@ -323,6 +326,9 @@ public:
         AddToDebugLog(kTag, "CreateDataset: %d", layout.Fields.size());
         if (layout.Fields.isEmpty())
             throw EError("No valid columns found in import file");
+        if (layout.Fields.size() > kMostColumns)
+            throw EError(
+                Format("The file has %d columns; at most %d can be imported", int(layout.Fields.size()), kMostColumns));
         m_database.CreateTable(layout);
         m_layout = layout;
         QStringList names;

@@ -73,11 +73,7 @@ public:
             return Fail("The file is not open");
         bool ok = m_columns >= 0 || Begin();
         ok = Put("\\pard\\plain\\par\n}\n") && ok;
-        ok = m_file.flush() && ok;
-        if (m_file.error() != QFileDevice::NoError)
-            ok = Fail(m_file.errorString());
-        m_file.close();
-        return ok && m_error.isEmpty();
+        return CloseFile(m_file, ok);
     }
 
 private:

@@ -16,6 +16,15 @@ bool TableFileWriter::Fail(const QString& error)
     return false;
 }
 
+bool TableFileWriter::CloseFile(QFile& file, bool ok)
+{
+    ok = file.flush() && ok;
+    if (file.error() != QFileDevice::NoError)
+        ok = Fail(file.errorString());
+    file.close();
+    return ok && m_error.isEmpty();
+}
+
 QString CommaSeparatedField(const QString& text)
 {
     QString field = text;
@@ -41,13 +50,9 @@ public:
     {
         if (!m_open)
             return Fail("The file is not open");
-        bool ok = End();
-        ok = m_file.flush() && ok;
-        if (m_file.error() != QFileDevice::NoError)
-            ok = Fail(m_file.errorString());
-        m_file.close();
+        const bool ok = End();
         m_open = false;
-        return ok && m_error.isEmpty();
+        return CloseFile(m_file, ok);
     }
 
 protected:

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QFile;
 #include <QStringList>
 
 #include <memory>
@@ -13,16 +15,16 @@ class DateTime;
 // failure to create, write or close the file makes the writer's result false and leaves the reason in Error().
 
 enum class TableFileFormat {
-    CommaSeparated,  ///< A header line, then every field in double quotes, separated by ","; lines end with CR LF.
-    List,            ///< The first field of each row alone on its line; no header, no quoting; empty lines left out.
-    Spreadsheet,     ///< A workbook: the header in bold, then the rows; more rows than a sheet holds go on.
-    Html,            ///< A table with the header's captions.
-    Excel97,         ///< An older workbook (".xls"), one sheet; more rows than it holds go on in further files.
-    Rtf,             ///< A rich-text document with one table.
+    CommaSeparated,    ///< A header line, then every field in double quotes, separated by ","; lines end with CR LF.
+    List,              ///< The first field of each row alone on its line; no header, no quoting; empty lines left out.
+    Spreadsheet,       ///< A workbook: the header in bold, then the rows; more rows than a sheet holds go on.
+    Html,              ///< A table with the header's captions.
+    Excel97,           ///< An older workbook (".xls"), one sheet; more rows than it holds go on in further files.
+    Rtf,               ///< A rich-text document with one table.
     OpenDocumentText,  ///< An OpenDocument text document (".odt") with one table.
-    Xml,             ///< The records as XML elements, without a style sheet.
-    Pdf,             ///< A table on pages, the captions repeated at the top of each page.
-    Word,            ///< A Word document of the older binary kind (".doc") with one table.
+    Xml,               ///< The records as XML elements, without a style sheet.
+    Pdf,               ///< A table on pages, the captions repeated at the top of each page.
+    Word,              ///< A Word document of the older binary kind (".doc") with one table.
 };
 
 class TableFileWriter {
@@ -38,6 +40,8 @@ public:
 
 protected:
     bool Fail(const QString& error);
+    /// Flushes and closes the file; true when ok was and nothing failed, before or now.
+    bool CloseFile(QFile& file, bool ok);
     QString m_error;
 };
 

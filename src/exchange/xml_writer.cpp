@@ -53,12 +53,7 @@ public:
             return Fail("The file is not open");
         m_xml.writeEndElement();
         m_xml.writeEndDocument();
-        bool ok = Check();
-        ok = m_file.flush() && ok;
-        if (m_file.error() != QFileDevice::NoError)
-            ok = Fail(m_file.errorString());
-        m_file.close();
-        return ok && m_error.isEmpty();
+        return CloseFile(m_file, Check());
     }
 
 private:

@@ -188,22 +188,17 @@ void TdlgExport::btnOKClick()
     if (delimiterOffered)
         Instance<ExportDialogMemory>().Delimiter = cmbDelimitChar->currentText();
 
-    MemberListExport run{.FileName = fileName,
-                         .DisplayedOnly = choice != MemberListChoice::All,
-                         .ShowErrors = true,
-                         .FieldSet = FieldSetOfStates(states),
-                         .Cards = true,
-                         .Delimiter = ExportDelimiter(fileName, delimiterOffered, cmbDelimitChar->currentText()),
-                         .Indent = 5};
-    if (choice == MemberListChoice::Selected) {
-        const std::optional<QStringList> ids = CollectSelectedMemberIds();
-        if (!ids) {
-            reject();
-            return;
-        }
-        run.SelectedIds = *ids;
+    const MemberListExport run{.FileName = fileName,
+                               .DisplayedOnly = choice != MemberListChoice::All,
+                               .ShowErrors = true,
+                               .FieldSet = FieldSetOfStates(states),
+                               .Cards = true,
+                               .Delimiter = ExportDelimiter(fileName, delimiterOffered, cmbDelimitChar->currentText()),
+                               .Indent = 5};
+    if (!RunMemberListExport(run, choice)) {
+        reject();
+        return;
     }
-    RunMemberListExport(run);
     accept();
 }
 

@@ -139,3 +139,15 @@ bool RunMemberListExport(const MemberListExport& run)
         return runner(run);
     return ExportMemberList(run);
 }
+
+bool RunMemberListExport(MemberListExport run, MemberListChoice choice)
+{
+    if (choice == MemberListChoice::Selected) {
+        std::optional<QStringList> ids = CollectSelectedMemberIds();
+        if (!ids)
+            return false;
+        run.SelectedIds = std::move(*ids);
+    }
+    RunMemberListExport(run);
+    return true;
+}

@@ -63,3 +63,6 @@ struct MemberListExportRunner {
     std::function<bool(const MemberListExport& run)> Run;
 };
 bool RunMemberListExport(const MemberListExport& run);
+/// Runs it for the chosen members: for the selected ones their IDs are collected first, and when that fails nothing
+/// runs. False when it did not run.
+bool RunMemberListExport(MemberListExport run, MemberListChoice choice);

@@ -268,23 +268,18 @@ void TdlgPrint::btnOKClick()
     }
 
     QPrinterMemberListPrinter printer(*m_printer);
-    MemberListExport run{.Title = heading,
-                         .DisplayedOnly = choice != MemberListChoice::All,
-                         .ShowErrors = true,
-                         .Printer = &printer,
-                         .FieldSet = FieldSetOfStates(states),
-                         .Cards = cmbPrintType->currentIndex() == 1,
-                         .Delimiter = QStringLiteral("\t"),
-                         .Indent = defaults.ContactPrintIndent};
-    if (choice == MemberListChoice::Selected) {
-        const std::optional<QStringList> ids = CollectSelectedMemberIds();
-        if (!ids) {
-            reject();
-            return;
-        }
-        run.SelectedIds = *ids;
+    const MemberListExport run{.Title = heading,
+                               .DisplayedOnly = choice != MemberListChoice::All,
+                               .ShowErrors = true,
+                               .Printer = &printer,
+                               .FieldSet = FieldSetOfStates(states),
+                               .Cards = cmbPrintType->currentIndex() == 1,
+                               .Delimiter = QStringLiteral("\t"),
+                               .Indent = defaults.ContactPrintIndent};
+    if (!RunMemberListExport(run, choice)) {
+        reject();
+        return;
     }
-    RunMemberListExport(run);
     accept();
 }
 

@@ -302,6 +302,9 @@ void TdlgSendRecipients::ArrangeGroupBoxes()
 
 void TdlgSendRecipients::showEvent(QShowEvent* event)
 {
+    // The owner may have changed the choice through the chooser since the window was last shown.
+    if (QRadioButton* button = ChoiceButton(CheckedChoice()))
+        button->setChecked(true);
     UpdateControls();
     ArrangeGroupBoxes();
     QDialog::showEvent(event);

@@ -123,6 +123,19 @@ TEST_F(SendRecipientsDialogTest, WithoutARecipientsFileDialogTheFileChoiceIsHidd
     EXPECT_EQ(prompts.size(), 2);
 }
 
+TEST_F(SendRecipientsDialogTest, ItShowsTheChoiceThatTheMessageWindowMadeThroughTheChooser)
+{
+    TdlgSendRecipients dialog;
+    Connect(dialog);
+    // As the message window does when it opens with a list of addresses or a loaded file.
+    dialog.Chooser().SetRecipientMode(RecipientChoice::CustomList);
+    WindowDriver window(dialog);
+    EXPECT_TRUE(window.Find<QRadioButton>("rbCustomList").isChecked());
+    EXPECT_FALSE(window.Find<QRadioButton>("rbAllMembers").isChecked());
+    EXPECT_TRUE(window.Find<QPushButton>("btnSpecifyAddresses").isEnabled());
+    EXPECT_EQ(dialog.Chooser().GetRecipientMode(), RecipientChoice::CustomList);
+}
+
 TEST_F(SendRecipientsDialogTest, TheTypeSetsTheCaptionsAndLettersHideTheCustomList)
 {
     TdlgSendRecipients dialog;
