@@ -706,9 +706,31 @@ bool TdmImportWithSM::SetImportFilter(bool enabled, const QString& fieldName, co
         if (FindFieldIndex(fieldName) < 0)
             throw EError(Format("Field '%s' not found", fieldName));
         // The name and the value are quoted as the filter language reads them, inner quotes doubled, so that they
-        // stay a name and a text whatever they hold; a "*" at the end of the value matches any text.
-        const QString filter = QuoteName(fieldName) + u' ' + op + u' ' + u'\'' +
-                               QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+        // stay a name and a text whatever they hold. A "*" in the value matches any text: at its end the filter
+        // language reads it so itself; anywhere else an equality becomes a pattern, the value's own "%", "_" and
+        // "\" escaped.
+        const auto literal = [](const QString& text) {
+            return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+        };
+        const qsizetype star = value.indexOf(u'*');
+        QString filter;
+        if ((op == u"=" || op == u"<>") && star >= 0 && star < value.size() - 1) {
+            QString pattern;
+            pattern.reserve(value.size() + 4);
+            for (const QChar c : value) {
+                if (c == u'*') {
+                    pattern += u'%';
+                    continue;
+                }
+                if (c == u'\\' || c == u'%' || c == u'_')
+                    pattern += u'\\';
+                pattern += c;
+            }
+            filter = QuoteName(fieldName) + (op == u"=" ? QStringLiteral(" LIKE ") : QStringLiteral(" NOT LIKE ")) +
+                     literal(pattern) + QStringLiteral(R"( ESCAPE '\')");
+        } else {
+            filter = QuoteName(fieldName) + u' ' + op + u' ' + literal(value);
+        }
         if (table.Filter() != filter)
             table.SetFilter(filter);
         table.SetFiltered(true);

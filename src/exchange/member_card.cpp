@@ -36,16 +36,22 @@ QString MemberValueTexts::Birthday(DateTime birthday)
     return DateText(birthday);
 }
 
-QString MemberValueTexts::InsertionDate(DateTime moment)
+const QString& MemberValueTexts::InsertionDate(DateTime moment)
 {
-    if (!m_bySecond)
-        return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, true);
+    if (!m_bySecond) {
+        m_moment = DateTimeText(DateTextKind::ShortDateTime, 0, u" ", moment, true);
+        return m_moment;
+    }
     const qint64 msecs = moment.MSecs() - moment.StartOfDay().MSecs();
     const int second = static_cast<int>(msecs / 1000);
     auto time = m_times.constFind(second);
     if (time == m_times.constEnd())
         time = m_times.insert(second, DateTimeText(DateTextKind::Time, 0, {}, moment, true));
-    return DateText(moment) + u' ' + *time;
+    // Put together in the room of the one before.
+    const QString date = DateText(moment);
+    m_moment.truncate(0);
+    m_moment.append(date).append(u' ').append(*time);
+    return m_moment;
 }
 
 QString MemberValueTexts::Sex(const QString& code)

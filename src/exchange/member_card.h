@@ -17,8 +17,8 @@ public:
     MemberValueTexts();
     /// In the default date format; empty without a birthday.
     QString Birthday(DateTime birthday);
-    /// In the default date-time format.
-    QString InsertionDate(DateTime moment);
+    /// In the default date-time format; valid until the next call.
+    const QString& InsertionDate(DateTime moment);
     /// "Male", "Female" or empty.
     static QString Sex(const QString& code);
     /// The language's name; empty for an unknown code.
@@ -32,6 +32,7 @@ private:
     QHash<int, QString> m_dates;  ///< By day number.
     QHash<int, QString> m_times;  ///< By second of the day.
     QHash<QString, QString> m_languages;
+    QString m_moment;  ///< The last insertion date, its room kept.
 };
 
 /// True when the field is in the set, an empty set holding every field.

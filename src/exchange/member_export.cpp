@@ -19,12 +19,14 @@
 #include "foundation/settings/debug_settings.h"
 #include "platform/program_state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -125,36 +127,60 @@ QString TabOrDelimiter(const QString& delimiter)
     return delimiter;
 }
 
-/// Appends a cell of delimited text after the separator, in double quotes with a double quote inside doubled when
-/// asked: written straight into the row, whose room is kept from one row to the next.
-void AppendTextCell(QString& row, QStringView separator, QStringView text, bool quote)
-{
-    const qsizetype used = row.size();
-    row.resize(used + separator.size() + (quote ? text.size() * 2 + 2 : text.size()));
-    QChar* out = std::copy(separator.begin(), separator.end(), row.data() + used);
-    if (quote) {
-        *out++ = u'"';
-        for (const QChar c : text) {
-            if (c == u'"')
-                *out++ = c;
-            *out++ = c;
-        }
-        *out++ = u'"';
-    } else {
-        out = std::copy(text.begin(), text.end(), out);
-    }
-    row.truncate(out - row.constData());
-}
+/// A line of delimited text written into room that is kept from one line to the next: the room's size is what it
+/// holds, and only the first Used characters are the line.
+struct TextLine {
+    QString Room;
+    qsizetype Used = 0;
 
-/// A value that would otherwise break its line into other cells: it holds the delimiter or a line break, or begins
-/// with a double quote.
-bool NeedsQuotes(const QString& text, const QString& delimiter)
+    QStringView Text() const { return QStringView(Room).first(Used); }
+
+    /// Appends a cell after the separator, in double quotes with a double quote inside doubled when asked; with
+    /// oneLine every line break (CR LF, CR or LF) becomes a vertical bar, as AddressLinesToText joins lines.
+    void AppendCell(QStringView separator, QStringView text, bool quote, bool oneLine)
+    {
+        const qsizetype need = Used + separator.size() + (quote ? text.size() * 2 + 2 : text.size());
+        if (Room.size() < need)
+            Room.resize(std::max(need, Room.size() * 2));
+        QChar* const begin = Room.data();
+        QChar* out = std::copy(separator.begin(), separator.end(), begin + Used);
+        if (quote)
+            *out++ = u'"';
+        if (!quote && !oneLine) {
+            out = std::copy(text.begin(), text.end(), out);
+        } else {
+            // Most characters are none of the three that change, which one test tells.
+            constexpr quint64 kChanged = quint64{1} << u'\n' | quint64{1} << u'\r' | quint64{1} << u'"';
+            for (const QChar* in = text.begin(), *end = text.end(); in != end; ++in) {
+                QChar c = *in;
+                if (c.unicode() < 64 && (kChanged >> c.unicode() & 1)) {
+                    if (c == u'"') {
+                        if (quote)
+                            *out++ = c;
+                    } else if (oneLine) {
+                        if (c == u'\r' && in + 1 != end && in[1] == u'\n')
+                            ++in;
+                        c = u'|';
+                    }
+                }
+                *out++ = c;
+            }
+        }
+        if (quote)
+            *out++ = u'"';
+        Used = out - begin;
+    }
+};
+
+/// A value that would otherwise break its line into other cells: it holds the delimiter or a line break that stays,
+/// or begins with a double quote.
+bool NeedsQuotes(const QString& text, const QString& delimiter, bool lineBreaksStay)
 {
     if (text.startsWith(u'"'))
         return true;
     const QChar single = delimiter.size() == 1 ? delimiter[0] : QChar();
     for (const QChar c : text)
-        if (c == u'\n' || c == u'\r' || c == single)
+        if (c == single || (lineBreaksStay && (c == u'\n' || c == u'\r')))
             return true;
     return delimiter.size() > 1 && text.contains(delimiter);
 }
@@ -177,6 +203,18 @@ QString OnOneLine(const QString& text)
         line.append(c == u'\r' || c == u'\n' ? QChar(u'|') : c);
     }
     return line;
+}
+
+/// Raises EError when the file cannot be made. A save file is opened in its place and given up, which leaves a file
+/// of that name as it was.
+void CheckFileCanBeMade(const QString& fileName)
+{
+    if (const QFileInfo existing(fileName); existing.exists() && !existing.isFile())
+        throw EError(QString("%1 is not a file").arg(QDir::toNativeSeparators(fileName)));
+    QSaveFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        throw EError(probe.errorString());
+    probe.cancelWriting();
 }
 
 /// What the list's tables and windows were doing before an export, put back on every way out.
@@ -223,13 +261,16 @@ private:
     void WriteMembers(MemberRowReader& rows);
     void WriteHeading();
     void WriteMember(const ExportedMember& member, const QString& groups);
-    void AddCell(ExportField field, const QString& text, bool heading);
+    /// oneLine: the text's line breaks become vertical bars, except in the spreadsheet.
+    void AddCell(ExportField field, const QString& text, bool heading, bool oneLine = false);
     void AddCustomFieldCells(bool heading, const ExportedMember* member);
     void FlushRow();
+    /// "UID" and the member's number, valid until the next call.
+    const QString& MemberIdText(qint64 id);
     void CloseOutput();
     void DiscardOutput();
     void Failed(const QString& reason, bool opening);
-    void Put(const QString& line);
+    void Put(QStringView line);
     void WriteBuffer();
 
     bool Has(ExportField field) const { return HasExportField(m_run.FieldSet, field); }
@@ -247,11 +288,15 @@ private:
     ExportCustomFields m_customFields;
     ExportGroupNames m_groupNames;
     MemberValueTexts m_texts;
-    QStringList m_customValues;
+    QList<const QString*> m_customValues;  ///< The member's value of each custom field, by position.
+    const QString m_noText;
+    QString m_memberId;  ///< "UID" and the number, its room kept.
 
-    // The row being built: cells for the spreadsheet and printed tables, a text for files, lines for cards.
+    // The row being built: cells for the spreadsheet and printed tables, an HTML row or a line of text for files,
+    // lines for cards.
     QStringList m_cells;
     QString m_row;
+    TextLine m_line;
     QStringList m_cardLines;
     int m_column = 0;
     bool m_headingRow = false;
@@ -262,6 +307,7 @@ private:
     QByteArray m_buffer;
     QStringEncoder m_encoder{QStringEncoder::Utf8};
     std::unique_ptr<TableFileWriter> m_sheet;
+    bool m_sheetOpen = false;  ///< The workbook was opened, with the heading as its captions.
     QPagedPaintDevice* m_device = nullptr;
     std::unique_ptr<PagedOutput> m_paged;
 };
@@ -389,13 +435,13 @@ bool TdmExportData::OpenOutput()
             return true;
         }
         case OutputKind::Spreadsheet:
-            m_sheet = MakeTableFileWriter(
-                TableFileFormat::Excel97,
-                {.Title = QStringLiteral("Export"), .RowsPerFile = m_run.RowsPerFile, .WithCaptions = false});
+            // The heading row becomes the workbook's captions, and as it waits for the first member that is written,
+            // the workbook is opened with it; whether the file can be made is known now.
+            m_sheet = MakeTableFileWriter(TableFileFormat::Excel97,
+                                          {.Title = QStringLiteral("Export"), .RowsPerFile = m_run.RowsPerFile});
             if (!m_sheet)
                 throw EError("Older workbooks cannot be written");
-            if (!m_sheet->Open(m_run.FileName, {}))
-                throw EError(m_sheet->Error());
+            CheckFileCanBeMade(m_run.FileName);
             return true;
         case OutputKind::Html:
         case OutputKind::Text: {
@@ -492,11 +538,7 @@ void TdmExportData::WriteMember(const ExportedMember& member, const QString& gro
         BuildMemberCard(member, m_run.FieldSet, groups, true, m_customFields, m_texts, m_cardLines);
         return;
     }
-    // The spreadsheet keeps the lines of a text; every other table has them on one line, between bars.
-    const auto lines = [this](const QString& text) {
-        return m_kind == OutputKind::Spreadsheet ? text : OnOneLine(text);
-    };
-    AddCell(ExportField::MemberId, "UID" + QString::number(member.Id), false);
+    AddCell(ExportField::MemberId, MemberIdText(member.Id), false);
     AddCell(ExportField::Email, member.Email, false);
     AddCell(ExportField::GroupMembership, groups, false);
     AddCell(ExportField::FullName, member.FullName, false);
@@ -504,7 +546,7 @@ void TdmExportData::WriteMember(const ExportedMember& member, const QString& gro
     AddCell(ExportField::FirstName, member.FirstName, false);
     AddCell(ExportField::LastName, member.LastName, false);
     AddCell(ExportField::Company, member.Company, false);
-    AddCell(ExportField::Address, lines(member.Address), false);
+    AddCell(ExportField::Address, member.Address, false, true);
     AddCell(ExportField::City, member.City, false);
     AddCell(ExportField::State, member.State, false);
     AddCell(ExportField::Zip, member.Zip, false);
@@ -516,32 +558,48 @@ void TdmExportData::WriteMember(const ExportedMember& member, const QString& gro
     AddCell(ExportField::Sex, MemberValueTexts::Sex(member.Sex), false);
     AddCell(ExportField::Language, m_texts.Language(member.Language), false);
     AddCell(ExportField::InsertionDate, m_texts.InsertionDate(member.RecordDate), false);
-    AddCell(ExportField::Notes, lines(member.Notes), false);
+    AddCell(ExportField::Notes, member.Notes, false, true);
     AddCustomFieldCells(false, &member);
 }
 
-void TdmExportData::AddCell(ExportField field, const QString& text, bool heading)
+void TdmExportData::AddCell(ExportField field, const QString& text, bool heading, bool oneLine)
 {
     if (!Has(field))
         return;
     switch (m_kind) {
-    case OutputKind::Spreadsheet:
-    case OutputKind::Printing: m_cells << text; break;
-    case OutputKind::Html:
+    case OutputKind::Spreadsheet: m_cells << text; break;
+    case OutputKind::Printing: m_cells << (oneLine ? OnOneLine(text) : text); break;
+    case OutputKind::Html: {
+        const QString shown = oneLine ? OnOneLine(text) : text;
         if (heading)
-            m_row += "<TD><B>" + text.toHtmlEscaped() + "</B></TD>";
-        else if (text.isEmpty())
+            m_row += "<TD><B>" + shown.toHtmlEscaped() + "</B></TD>";
+        else if (shown.isEmpty())
             m_row += QStringLiteral("<TD>&nbsp;</TD>");
         else
-            m_row += "<TD>" + text.toHtmlEscaped() + "</TD>";
+            m_row += "<TD>" + shown.toHtmlEscaped() + "</TD>";
         break;
+    }
     case OutputKind::Text:
         // Quoted throughout, or only where the value would otherwise break the line into other cells.
-        AppendTextCell(m_row, m_column > 0 ? QStringView(m_delimiter) : QStringView(), text,
-                       m_quoteAll || NeedsQuotes(text, m_delimiter));
+        m_line.AppendCell(m_column > 0 ? QStringView(m_delimiter) : QStringView(), text,
+                          m_quoteAll || NeedsQuotes(text, m_delimiter, !oneLine), oneLine);
         break;
     }
     ++m_column;
+}
+
+const QString& TdmExportData::MemberIdText(qint64 id)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), id).ptr;
+    m_memberId.resize(3 + (end - digits));
+    QChar* out = m_memberId.data();
+    *out++ = u'U';
+    *out++ = u'I';
+    *out++ = u'D';
+    for (const char* digit = digits; digit != end; ++digit)
+        *out++ = QLatin1Char(*digit);
+    return m_memberId;
 }
 
 void TdmExportData::AddCustomFieldCells(bool heading, const ExportedMember* member)
@@ -554,12 +612,12 @@ void TdmExportData::AddCustomFieldCells(bool heading, const ExportedMember* memb
             AddCell(ExportField::AllCustomFields, field.Name, true);
         return;
     }
-    m_customValues.fill(QString(), fields.size());
+    m_customValues.fill(nullptr, fields.size());
     for (const auto& [fieldId, value] : member->CustomValues)
         if (const int position = m_customFields.PositionOf(fieldId); position >= 0)
-            m_customValues[position] = value;
-    for (const QString& value : std::as_const(m_customValues))
-        AddCell(ExportField::AllCustomFields, value, false);
+            m_customValues[position] = &value;
+    for (const QString* value : std::as_const(m_customValues))
+        AddCell(ExportField::AllCustomFields, value ? *value : m_noText, false);
 }
 
 void TdmExportData::FlushRow()
@@ -576,8 +634,13 @@ void TdmExportData::FlushRow()
         }
         break;
     case OutputKind::Spreadsheet:
-        if (!m_sheet->Write(m_cells))
+        if (m_headingRow) {
+            if (!m_sheet->Open(m_run.FileName, m_cells))
+                throw EError(m_sheet->Error());
+            m_sheetOpen = true;
+        } else if (!m_sheet->Write(m_cells)) {
             throw EError(m_sheet->Error());
+        }
         break;
     case OutputKind::Html:
         if (m_cards) {
@@ -590,8 +653,9 @@ void TdmExportData::FlushRow()
         }
         break;
     case OutputKind::Text:
-        if (!m_row.isEmpty())
-            Put(m_row);
+        if (m_line.Used > 0)
+            Put(m_line.Text());
+        m_line.Used = 0;
         break;
     }
     m_cells.clear();
@@ -600,7 +664,7 @@ void TdmExportData::FlushRow()
     m_column = 0;
 }
 
-void TdmExportData::Put(const QString& line)
+void TdmExportData::Put(QStringView line)
 {
     // Encoded straight into the buffer, whose room stays from one block to the next.
     const qsizetype used = m_buffer.size();
@@ -635,6 +699,12 @@ void TdmExportData::CloseOutput()
         return;
     }
     case OutputKind::Spreadsheet: {
+        // Without a member that was written the workbook is empty.
+        if (!m_sheetOpen) {
+            if (!m_sheet->Open(m_run.FileName, {}))
+                throw EError(m_sheet->Error());
+            m_sheetOpen = true;
+        }
         const bool closed = m_sheet->Close();
         const QString error = m_sheet->Error();
         m_sheet.reset();
@@ -669,14 +739,19 @@ void TdmExportData::DiscardOutput()
         m_file.reset();
     }
     if (m_sheet) {
-        m_sheet->Close();
+        // A file that the workbook has not been opened on is left as it was.
+        if (std::exchange(m_sheetOpen, false)) {
+            m_sheet->Close();
+            QFile::remove(m_run.FileName);
+        }
         m_sheet.reset();
-        QFile::remove(m_run.FileName);
     }
     if (m_paged) {
+        // The printer gives the job up while the pages are still being painted: once the painter ends, what it drew
+        // has gone to the printer.
+        m_run.Printer->AbortDocument();
         m_paged.reset();
         m_device = nullptr;
-        m_run.Printer->AbortDocument();
     }
 }
 

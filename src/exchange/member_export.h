@@ -63,7 +63,8 @@ public:
     virtual QPagedPaintDevice* BeginDocument(const QString& title) = 0;
     /// Ends the document (the pages go to the printer) and clears the title; false when that failed.
     virtual bool EndDocument() = 0;
-    /// Ends a document that failed or was cancelled half-way; by default as EndDocument does.
+    /// Gives up a document that failed or was cancelled half-way, while the paged output may still be painting on
+    /// the device: it goes only after this. By default as EndDocument does.
     virtual void AbortDocument() { EndDocument(); }
     /// What draws the rows and cards on the device: the paged output, unless a printer lays out pages of its own.
     virtual std::unique_ptr<PagedOutput> MakeOutput(QPagedPaintDevice& device, const PagedOutputOptions& options);

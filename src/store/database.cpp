@@ -169,7 +169,10 @@ void Database::Data::OpenConnection()
         // Read-only goes into the file's address, since the flag would make the in-memory part read-only as well.
         address = "file:" + QUrl::toPercentEncoding(path, "/") + (options.ReadOnly ? "?mode=ro" : "");
     }
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (options.ReadOnly ? 0 : SQLITE_OPEN_CREATE);
+    // The program has one thread, and a connection never leaves the thread that opened it: the engine's locks around
+    // each call on it would only cost time.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | (options.ReadOnly ? 0 : SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(address.constData(), &connection, flags, nullptr);
     if (rc != SQLITE_OK) {
         const EDatabaseError error =

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 RowReader::RowReader(Database& database, const QString& sql, const QList<Value>& values)
     : m_connection(database.Handle())
 {
@@ -63,16 +65,34 @@ QString RowReader::Text(int column) const
 
 void RowReader::TextInto(int column, QString& text) const
 {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    const auto* bytes = reinterpret_cast<const uchar*>(sqlite3_column_text(m_statement, column));
     if (bytes == nullptr) {
         text.truncate(0);
         return;
     }
-    const QByteArrayView view(bytes, sqlite3_column_bytes(m_statement, column));
-    // A UTF-8 text never has more UTF-16 units than bytes.
-    text.resize(view.size());
+    const qsizetype size = sqlite3_column_bytes(m_statement, column);
+    // A UTF-8 text never has more UTF-16 units than bytes, and its ASCII part has one for each byte: that part is
+    // widened as it is, and only what follows it goes through the decoder.
+    if (text.size() != size)
+        text.resize(size);
+    QChar* out = text.data();
+    qsizetype ascii = 0;
+    for (quint64 eight; ascii + 8 <= size; ascii += 8) {
+        std::memcpy(&eight, bytes + ascii, 8);
+        if (eight & 0x8080808080808080)
+            break;
+        for (int i = 0; i < 8; ++i)
+            out[ascii + i] = QChar(bytes[ascii + i]);
+    }
+    while (ascii < size && bytes[ascii] < 0x80) {
+        out[ascii] = QChar(bytes[ascii]);
+        ++ascii;
+    }
+    if (ascii == size)
+        return;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = decoder.appendToBuffer(text.data(), view);
+    const QChar* end =
+        decoder.appendToBuffer(out + ascii, QByteArrayView(reinterpret_cast<const char*>(bytes) + ascii, size - ascii));
     text.truncate(end - text.constData());
 }
 

@@ -257,17 +257,29 @@ TEST_F(ImportEngineTest, TheFilterTakesNamesAndValuesAsData)
     ASSERT_TRUE(Load("list.csv", "Email,Country,\"Say \"\"hi\"\"\"\n"
                                  "ann@x.org,US,O'Brien\n"
                                  "bob@x.org,USA,x' OR 'a'='a\n"
-                                 "cy@x.org,FR,plain\n"));
+                                 "cy@x.org,FR,50%_off\\\n"));
     const struct {
         const char* field;
         const char* evaluator;
         const char* value;
         int rows;
     } cases[] = {
-        {"Country", "=", "US*", 2},          {"Country", "=", "us", 1},
-        {"Country", "<>", "US*", 1},         {"Country", "=", "*", 3},
-        {"Say \"hi\"", "=", "O'Brien", 1},   {"Say \"hi\"", "=", "x' OR 'a'='a", 1},
-        {"Say \"hi\"", "=", "' OR ''='", 0}, {"Country", ">", "FR", 2},
+        {"Country", "=", "US*", 2},
+        {"Country", "=", "us", 1},
+        {"Country", "<>", "US*", 1},
+        {"Country", "=", "*", 3},
+        {"Say \"hi\"", "=", "O'Brien", 1},
+        {"Say \"hi\"", "=", "x' OR 'a'='a", 1},
+        {"Say \"hi\"", "=", "' OR ''='", 0},
+        {"Country", ">", "FR", 2},
+        // A "*" elsewhere matches any text too, and what else the value holds stays itself.
+        {"Email", "=", "*@X.ORG", 3},
+        {"Email", "<>", "a*@*", 2},
+        {"Say \"hi\"", "=", "*'*", 2},
+        {"Say \"hi\"", "=", "*%*", 1},
+        {"Say \"hi\"", "=", "*_*", 1},
+        {"Say \"hi\"", "=", "*\\", 1},
+        {"Country", ">", "F*S", 3},
     };
     for (const auto& [field, evaluator, value, rows] : cases) {
         ASSERT_TRUE(engine.SetImportFilter(true, field, evaluator, value)) << field << evaluator << value;

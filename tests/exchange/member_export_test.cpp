@@ -1,3 +1,4 @@
+#include "exchange/compound_file_reader.h"
 #include "exchange/import_engine.h"
 #include "exchange/import_readers.h"
 #include "exchange/import_session.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 namespace {
 
@@ -37,7 +39,8 @@ class RecordingPrinter : public MemberListPrinter {
 public:
     struct Output : PagedOutput {
         RecordingPrinter& Printer;
-        explicit Output(RecordingPrinter& printer) : Printer(printer) {}
+        explicit Output(RecordingPrinter& printer) : Printer(printer) { Printer.Painting = true; }
+        ~Output() override { Printer.Painting = false; }
         void BeginTable(const QStringList& captions) override { Printer.Captions = captions; }
         void AddRow(const QStringList& fields) override
         {
@@ -59,7 +62,11 @@ public:
         Ended = true;
         return true;
     }
-    void AbortDocument() override { Aborted = true; }
+    void AbortDocument() override
+    {
+        Aborted = true;
+        AbortedWhilePainting = Painting;
+    }
     std::unique_ptr<PagedOutput> MakeOutput(QPagedPaintDevice&, const PagedOutputOptions& options) override
     {
         Options = options;
@@ -74,6 +81,8 @@ public:
     qsizetype FailAtRow = -1;
     bool Ended = false;
     bool Aborted = false;
+    bool Painting = false;              ///< The paged output is there.
+    bool AbortedWhilePainting = false;  ///< Before the paged output went, which would have sent its pages.
 
 private:
     QBuffer m_pages;  ///< Nothing is drawn: the recorded output takes everything.
@@ -238,6 +247,10 @@ TEST_F(MemberExportTest, DelimitedTextQuotesByTheFieldsAndTheDelimiter)
          ",",
          {R"("E-mail","Address")", R"("ann@example.org","1 High St|Flat 2")", R"("bob@example.org","")",
           R"("cy@example.org","")"}},
+        {"address.txt",
+         Fields({ExportField::Email, ExportField::Address}),
+         "Tab",
+         {"E-mail\tAddress", "ann@example.org\t1 High St|Flat 2", "bob@example.org\t", "cy@example.org\t"}},
     };
     for (const auto& c : cases) {
         const QString file = Path(c.file);
@@ -496,6 +509,18 @@ TEST_F(MemberExportTest, ACancelStopsTheExportAndStaysSetForTheCaller)
     EXPECT_FALSE(ExportMemberList({.FileName = Path("members.xlsx")}));
     EXPECT_TRUE(ProcessingCancelled());
     EXPECT_FALSE(QFileInfo::exists(Path("members.xlsx")));
+    // A print is given up before its painting ends, which would send the pages drawn so far.
+    int updates = 0;
+    progress.OnUpdate = [&] {
+        clock.Advance(std::chrono::seconds(2));
+        SetProcessingCancelled(++updates == 3);
+    };
+    RecordingPrinter printer;
+    clock.Advance(std::chrono::seconds(2));
+    EXPECT_FALSE(ExportMemberList({.Printer = &printer, .Cards = true}));
+    EXPECT_EQ(printer.Cards.size(), 2);
+    EXPECT_TRUE(printer.AbortedWhilePainting);
+    EXPECT_FALSE(printer.Ended);
 
     progress.OnUpdate = nullptr;
     EXPECT_TRUE(ExportMemberList({.FileName = file}));
@@ -544,7 +569,7 @@ TEST_F(MemberExportTest, PrintingDrawsTheTableOrTheCards)
     failing.FailAtRow = 1;
     prompts.Expect("An error was encountered printing your mailing list");
     EXPECT_FALSE(ExportMemberList({.Printer = &failing, .FieldSet = fields}));
-    EXPECT_TRUE(failing.Aborted);
+    EXPECT_TRUE(failing.AbortedWhilePainting);
     EXPECT_FALSE(failing.Ended);
 
     EXPECT_THROW(ExportMemberList({.FieldSet = fields}), EError) << "no printer: Incompatible backup format";
@@ -659,6 +684,39 @@ QList<QStringList> WorkbookRows(const QString& fileName)
     return rows.Read;
 }
 
+/// The texts of an older workbook's cells that are written in a bold font, found through their cell formats.
+QStringList BoldTexts(const QString& fileName)
+{
+    const CompoundFileReader container(fileName);
+    const std::unique_ptr<ByteSource> stream = container.Stream("Workbook");
+    const QByteArray bytes = stream->Read(0, stream->Size());
+    const auto u16 = [](const QByteArray& data, qsizetype at) {
+        return qFromLittleEndian<quint16>(data.constData() + at);
+    };
+    QList<bool> boldFonts, boldFormats;
+    QStringList texts;
+    for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4 + u16(bytes, at + 2)) {
+        const QByteArray data = bytes.mid(at + 4, u16(bytes, at + 2));
+        switch (u16(bytes, at)) {
+        case 0x0031:  // a font; the fifth has no number of its own
+            if (boldFonts.size() == 4)
+                boldFonts << false;
+            boldFonts << (u16(data, 6) >= 700);
+            break;
+        case 0x00E0: boldFormats << boldFonts.value(u16(data, 0)); break;
+        case 0x0204:  // a text in its cell
+            if (boldFormats.value(u16(data, 4))) {
+                const QByteArray characters = data.mid(9);
+                texts << (data[8] & 1 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(characters.constData()),
+                                                           u16(data, 6))
+                                      : QString::fromLatin1(characters.left(u16(data, 6))));
+            }
+            break;
+        }
+    }
+    return texts;
+}
+
 TEST_F(MemberExportTest, OlderWorkbooksGoOnInFurtherFilesWithoutAHeading)
 {
     if (!MakeTableFileWriter(TableFileFormat::Excel97))
@@ -684,7 +742,19 @@ TEST_F(MemberExportTest, OlderWorkbooksGoOnInFurtherFilesWithoutAHeading)
             rows << WorkbookRows(folder + name);
         }
         EXPECT_EQ(rows, expected) << "every member once, and the heading only in the first file";
+        EXPECT_EQ(BoldTexts(folder + "members.xls"), QStringList{"E-mail"}) << "the heading is the captions";
+        EXPECT_EQ(BoldTexts(folder + "members_2.xls"), QStringList());
     }
+
+    // The export's own workbook has its heading only before a member that it writes.
+    services.IsExcludedAddress = [](const QString&) { return true; };
+    const QString old = WriteFile("old.xls", "an older export");
+    ASSERT_TRUE(ExportMemberList({.FileName = old, .FieldSet = Fields({ExportField::Email})}));
+    EXPECT_TRUE(WorkbookRows(old).isEmpty());
+    // The file that it cannot make is named before anything is read.
+    const QString missing = Path("no/such/folder/list.xls");
+    prompts.Expect(QString("An error was encountered writing your mailing list to the file, %1.").arg(missing));
+    EXPECT_FALSE(ExportMemberList({.FileName = missing}));
 }
 
 TEST_F(MemberExportTest, ABackupImportedIntoANewListGivesTheSameMembers)

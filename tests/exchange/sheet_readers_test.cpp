@@ -17,15 +17,6 @@ const QList<QStringList> kSheetRows = {
 };
 const QStringList kSheetNames = {"Membres Été", "Второй лист"};
 
-/// The older workbook's booleans are numbers with a format of quoted words, which FreeXL gives as numbers.
-QList<QStringList> OlderWorkbookRows()
-{
-    QList<QStringList> rows = kSheetRows;
-    rows[0][6] = "1";
-    rows[1][6] = "0";
-    return rows;
-}
-
 QString Fixture(const QString& name)
 {
     return SourcePath("tests/exchange/files/" + name);
@@ -85,7 +76,7 @@ TEST_F(SheetReadersTest, EachReaderGivesItsFixturesColumnsValuesAndSheets)
         QStringList Columns;
         QList<QStringList> Rows;
     } cases[] = {
-        {"members.xls", ImportSourceType::Excel, kSheetNames, kSheetColumns, OlderWorkbookRows()},
+        {"members.xls", ImportSourceType::Excel, kSheetNames, kSheetColumns, kSheetRows},
         {"members.xlsx", ImportSourceType::Excel, kSheetNames, kSheetColumns, kSheetRows},
         {"members.ods", ImportSourceType::OpenOffice, kSheetNames, kSheetColumns, kSheetRows},
         {"members.odt",
@@ -111,6 +102,16 @@ TEST_F(SheetReadersTest, EachReaderGivesItsFixturesColumnsValuesAndSheets)
         EXPECT_EQ(second.Columns.value(0), "");
         EXPECT_EQ(second.Rows.value(0).value(0), tables[1] == "Autre" ? "Other" : "Email");
     }
+}
+
+TEST_F(SheetReadersTest, AnOlderWorkbookGivesTruthValuesOfEveryKindAsTruthValues)
+{
+    // Cells of the truth-value kind, numbers shown through a format of truth words (alone and side by side in one
+    // record), formulas with a truth value, and plain numbers, on the second sheet.
+    const SheetRead read = ReadSheet(ImportSourceType::Excel, Fixture("truths.xls"), "truths");
+    EXPECT_EQ(read.Columns, (QStringList{"Email", "Typed", "Shown", "Second", "Reckoned", "Count"}));
+    EXPECT_EQ(read.Rows, (QList<QStringList>{{"anna@example.org", "True", "True", "False", "True", "1"},
+                                             {"jose@example.org", "False", "True", "True", "False", "0"}}));
 }
 
 TEST_F(SheetReadersTest, OpenDocumentRepeatsCoveredCellsAndCellTextsAreSpelledOutAsTheyShow)

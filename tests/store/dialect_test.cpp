@@ -123,6 +123,9 @@ TEST(DialectFilter, TranslatesComparisonsWithTheNullAndCaseRules)
         // Prefix patterns, in filters only.
         {R"("Email" = 'jo*')", R"("Email" LIKE ? ESCAPE '\')", "'jo%'"},
         {R"("Email" <> '5%_x*')", R"(("Email" NOT LIKE ? ESCAPE '\' OR "Email" IS NULL))", R"('5\%\_x%')"},
+        // Patterns of their own, with their escape character; NOT LIKE holds where the field is empty.
+        {R"("Email" LIKE '%@x\_y.org' ESCAPE '\')", R"("Email" LIKE ? ESCAPE ?)", R"('%@x\_y.org', '\')"},
+        {R"("Email" NOT LIKE 'a%' ESCAPE '\')", R"(NOT IFNULL("Email" LIKE ? ESCAPE ?, 0))", R"('a%', '\')"},
         // Booleans, with -1 as true.
         {R"("Tagged" = TRUE)", R"("Tagged" = ?)", "1"},
         {R"("Tagged" = -1)", R"("Tagged" = ?)", "1"},

@@ -10,7 +10,8 @@ TEST_F(RowReaderTest, ReadersGoSideBySideAndTextsKeepTheirRoomWithoutSharingIt)
     Database& db = OpenFolder();
     db.CreateTable(MembersDef());
     db.CreateTable(LinksDef());
-    db.Execute("INSERT INTO qvn_main (Email, City) VALUES ('ann@example.org', 'Zürich'), ('bob@example.org', NULL)");
+    db.Execute("INSERT INTO qvn_main (Email, City) VALUES ('ann@example.org', 'Zürich'), ('bob@example.org', NULL), "
+               "('cy@example.org', 'Lyon'), ('dee@example.org', 'Metz'), ('eve@example.org', 'Москва')");
     db.Execute("INSERT INTO qvn_link (UserID, GroupID) VALUES (15001, 1), (15001, 2), (15002, 3)");
 
     RowReader members(db, R"(SELECT "Index", Email, City FROM qvn_main WHERE Email LIKE ? ORDER BY "Index")",
@@ -28,8 +29,9 @@ TEST_F(RowReaderTest, ReadersGoSideBySideAndTextsKeepTheirRoomWithoutSharingIt)
             groups << links.Text(1);
         seen << members.Text(1) + ' ' + city + ' ' + groups.join(',');
     }
-    EXPECT_EQ(seen, QStringList({"ann@example.org Zürich 1,2", "bob@example.org  3"}));
-    EXPECT_EQ(kept, QStringList({"Zürich", ""}));
+    EXPECT_EQ(seen, QStringList({"ann@example.org Zürich 1,2", "bob@example.org  3", "cy@example.org Lyon ",
+                                 "dee@example.org Metz ", "eve@example.org Москва "}));
+    EXPECT_EQ(kept, QStringList({"Zürich", "", "Lyon", "Metz", "Москва"}));
     EXPECT_FALSE(members.Next()) << "a reader at its end stays there";
     EXPECT_FALSE(links.Next());
 

@@ -11,12 +11,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -59,7 +62,15 @@ bool QPrinterMemberListPrinter::EndDocument()
 
 void QPrinterMemberListPrinter::AbortDocument()
 {
-    m_printer.abort();
+    // Asked while the pages are still being painted, so that a print system that can drop a job sends nothing. Where
+    // it cannot, a document that is being painted into a file is ended here and its half-written file removed.
+    if (!m_printer.abort() && !m_printer.outputFileName().isEmpty()) {
+        QPaintEngine* engine = m_printer.paintEngine();
+        if (engine && engine->isActive() && engine->painter()) {
+            engine->painter()->end();
+            QFile::remove(m_printer.outputFileName());
+        }
+    }
     m_printer.setDocName({});
 }
 

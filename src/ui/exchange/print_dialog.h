@@ -24,7 +24,7 @@ public:
 
     QPagedPaintDevice* BeginDocument(const QString& title) override;
     bool EndDocument() override;
-    /// Asks the printer to drop the job, where its system can.
+    /// Asks the printer to drop the job, where its system can; a job to a file leaves no file.
     void AbortDocument() override;
 
 private:

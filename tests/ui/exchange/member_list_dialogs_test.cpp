@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -409,6 +410,27 @@ TEST_F(MemberListDialogTest, APrintOfContactSheetsReachesTheFileChosenForThePrin
                                 QString("Lyon"), QString("Metz")})
         EXPECT_TRUE(printed.contains(word)) << word << " in " << printed;
     EXPECT_TRUE(dialog.Printer().docName().isEmpty()) << "the title goes with the document";
+}
+
+TEST_F(MemberListDialogTest, APrintCancelledHalfWayLeavesNoFileForThePrinter)
+{
+    Instance<MemberListExportRunner>().Run = nullptr;
+    for (const char* email : {"ann@example.org", "bob@example.org", "cid@example.org"})
+        AddMember(email);
+    int updates = 0;
+    progress.OnUpdate = [&] {
+        clock.Advance(std::chrono::seconds(2));
+        SetProcessingCancelled(++updates == 3);
+    };
+    const QString pdf = Path("members.pdf");
+    TdlgPrint dialog;
+    dialog.Printer().setOutputFileName(pdf);
+    WindowDriver driver(dialog);
+    driver.Accept();
+    EXPECT_EQ(updates, 3);
+    EXPECT_TRUE(ProcessingCancelled());
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "two cards were drawn before the cancel";
+    EXPECT_TRUE(dialog.Printer().docName().isEmpty());
 }
 
 }  // namespace
