@@ -12,12 +12,17 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 
 namespace {
 
 constexpr double kBodyPoints = 9;
+/// The smallest font that a wide table shrinks to.
+constexpr double kSmallestBodyPoints = 6;
+/// A word up to this many average characters long, such as an e-mail address, should stand whole on its line.
+constexpr int kWholeWordCharacters = 50;
 constexpr double kCardPoints = 10;
 constexpr double kTitlePoints = 14;
 constexpr int kMostLinesInCell = 4;
@@ -191,22 +196,18 @@ private:
     void LayOutTable()
     {
         m_laidOut = true;
+        const int columns = ColumnCount(m_captions, m_sample);
+        if (!m_started && m_options.TurnForWideTables && columns > kMostColumnsUpright)
+            m_device.setPageOrientation(QPageLayout::Landscape);
         if (!Start())
             return;
-        const int columns = ColumnCount(m_captions, m_sample);
-        const QFontMetricsF body(m_body, &m_device);
-        const QFontMetricsF bold(m_bold, &m_device);
-        m_padX = body.height() * 0.3;
-        m_padY = body.height() * 0.15;
-        // The rows that follow may be a little longer than the first: two characters to spare keep them whole.
-        const double spare = 2 * body.averageCharWidth();
-        const QList<double> wanted =
-            WantedColumnWidths(columns, m_captions, m_sample, [&](const QString& line, bool caption) {
-                return caption ? bold.horizontalAdvance(line) + 2 * m_padX
-                               : body.horizontalAdvance(line) + 2 * m_padX + spare;
-            });
-        const double narrowest = kNarrowestColumnCharacters * body.averageCharWidth() + 2 * m_padX;
-        m_widths = FitColumnWidths(wanted, m_pageWidth - m_indent, narrowest);
+        const double room = m_pageWidth - m_indent;
+        const double words = SizeColumns(columns, room, kBodyPoints);
+        if (words > room) {
+            // The widths scale with the font: the size at which the words fit whole.
+            const double points = std::floor(2 * kBodyPoints * room / words) / 2;
+            SizeColumns(columns, room, std::max(kSmallestBodyPoints, points));
+        }
         m_captionLines.clear();
         int captionLineCount = 0;
         for (int column = 0; column < columns; ++column) {
@@ -231,6 +232,40 @@ private:
         m_laidOut = false;
         m_captions.clear();
         m_captionsOnPage = false;
+    }
+
+    /// Sets the table's fonts to the size and shares the room among the columns; the room that the columns want for
+    /// their longest words, up to kWholeWordCharacters.
+    double SizeColumns(int columns, double room, double points)
+    {
+        m_body.setPointSizeF(points);
+        m_bold.setPointSizeF(points);
+        const QFontMetricsF body(m_body, &m_device);
+        const QFontMetricsF bold(m_bold, &m_device);
+        m_lineSpacing = body.lineSpacing();
+        m_padX = body.height() * 0.3;
+        m_padY = body.height() * 0.15;
+        // The rows that follow may be a little longer than the first: characters to spare keep them whole, two for a
+        // line and one for a word.
+        const double spare = body.averageCharWidth();
+        const auto width = [&](QStringView text, bool caption, double extra) {
+            return caption ? bold.horizontalAdvance(text.toString()) + 2 * m_padX
+                           : body.horizontalAdvance(text.toString()) + 2 * m_padX + extra;
+        };
+        const QList<double> wanted =
+            WantedColumnWidths(columns, m_captions, m_sample,
+                               [&](const QString& line, bool caption) { return width(line, caption, 2 * spare); });
+        const double longestWord = kWholeWordCharacters * body.averageCharWidth() + 2 * m_padX + spare;
+        const QList<double> least =
+            WantedColumnWidths(columns, m_captions, m_sample, [&](const QString& line, bool caption) {
+                double widest = 0;
+                for (const QStringView word : QStringView(line).split(u' ', Qt::SkipEmptyParts))
+                    widest = std::max(widest, width(word, caption, spare));
+                return std::min(widest, longestWord);
+            });
+        const double narrowest = kNarrowestColumnCharacters * body.averageCharWidth() + 2 * m_padX;
+        m_widths = FitColumnWidths(wanted, least, room, narrowest);
+        return std::accumulate(least.begin(), least.end(), 0.0);
     }
 
     double TextWidth(qsizetype column) const { return std::max(1.0, m_widths[column] - 2 * m_padX); }

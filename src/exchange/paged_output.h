@@ -8,11 +8,15 @@
 class QPagedPaintDevice;
 
 // Tables and contact cards drawn on pages, for PDF files and the printer. Rows come one at a time and each page is
-// drawn as soon as it is full, so that a long list is never held whole.
+// drawn as soon as it is full, so that a long list is never held whole. A table whose columns want more room than
+// the page has is drawn in a smaller font, so that short values such as e-mail addresses keep to one line.
 
 struct PagedOutputOptions {
     QString Title;   ///< Drawn above the first page's rows; empty for none.
     int Indent = 0;  ///< Blanks before each line of text.
+    /// A table of more columns than an upright page takes turns the pages to landscape, when it begins the document:
+    /// for a printer whose orientation the user did not choose.
+    bool TurnForWideTables = false;
 };
 
 class PagedOutput {

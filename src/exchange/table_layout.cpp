@@ -94,6 +94,27 @@ QList<double> FitColumnWidths(const QList<double>& wanted, double room, double m
     return widths;
 }
 
+QList<double> FitColumnWidths(const QList<double>& wanted, const QList<double>& least, double room, double minimum)
+{
+    QList<double> low;
+    QList<double> high;
+    for (qsizetype column = 0; column < wanted.size(); ++column) {
+        low << std::max(least.value(column), minimum);
+        high << std::max(wanted[column], low.last());
+    }
+    const double lowTotal = std::accumulate(low.begin(), low.end(), 0.0);
+    const double highTotal = std::accumulate(high.begin(), high.end(), 0.0);
+    if (highTotal <= room)
+        return high;
+    if (lowTotal > room)
+        return FitColumnWidths(low, room, minimum);
+    const double share = (room - lowTotal) / (highTotal - lowTotal);
+    QList<double> widths;
+    for (qsizetype column = 0; column < low.size(); ++column)
+        widths << low[column] + (high[column] - low[column]) * share;
+    return widths;
+}
+
 QList<double> FillColumnWidths(const QList<double>& widths, double room)
 {
     const double total = std::accumulate(widths.begin(), widths.end(), 0.0);

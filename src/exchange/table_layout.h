@@ -38,5 +38,10 @@ QList<double> WantedColumnWidths(int columns, const QStringList& captions, const
 /// than an equal share of what is left keep their width, the others share the rest equally, and none is narrower
 /// than minimum (unless even that does not fit, when every column gets an equal share).
 QList<double> FitColumnWidths(const QList<double>& wanted, double room, double minimum);
+/// Shares the room among columns that want a width for their longest line (wanted) and at least one for their
+/// longest word (least), so that words stay whole where they can: when the wanted widths fit, each column gets what it
+/// wants; when only the least widths fit, each gets its least and the rest goes to the columns in proportion to what
+/// they want beyond it; otherwise the least widths are shared as above. No column is narrower than minimum.
+QList<double> FitColumnWidths(const QList<double>& wanted, const QList<double>& least, double room, double minimum);
 /// The widths stretched or shrunk in proportion so that together they fill the room (shared equally when all are 0).
 QList<double> FillColumnWidths(const QList<double>& widths, double room);

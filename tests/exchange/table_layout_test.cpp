@@ -23,6 +23,24 @@ TEST(TableLayout, ColumnsShareTheRoomSoThatNarrowOnesKeepTheirWidth)
     EXPECT_EQ(FillColumnWidths({10, 30}, 100), (QList<double>{25, 75}));
 }
 
+TEST(TableLayout, ColumnsKeepTheirLongestWordsWholeWhereTheRoomAllows)
+{
+    const struct {
+        QList<double> wanted;
+        QList<double> least;
+        double room;
+        QList<double> expected;
+    } cases[] = {
+        {{10, 20, 30}, {5, 10, 10}, 100, {10, 20, 30}},  // all lines fit
+        // The words fit: the rest is shared by what each wants beyond its word; an unbroken value keeps its width.
+        {{40, 60, 100}, {40, 10, 20}, 135, {40, 35, 60}},
+        {{2, 200}, {1, 50}, 130, {5, 125}},     // none below the minimum
+        {{100, 100}, {80, 60}, 100, {50, 50}},  // not even the words fit: shared as before
+    };
+    for (const auto& [wanted, least, room, expected] : cases)
+        EXPECT_EQ(FitColumnWidths(wanted, least, room, 5), expected) << wanted.size() << " columns in " << room;
+}
+
 TEST(TableLayout, DocumentTextHasOneKindOfLineBreakAndNothingThatNoDocumentHolds)
 {
     EXPECT_EQ(DocumentText(QString("a\r\nb\rc\nd\te\x01\x1f") + QChar(0xFFFE) + QChar(0xD800) + "f😀"),

@@ -1,5 +1,6 @@
 #include "ui/exchange/print_dialog.h"
 
+#include "exchange/paged_output.h"
 #include "foundation/ini_file.h"
 #include "foundation/prompts.h"
 #include "foundation/settings_folder.h"
@@ -72,6 +73,14 @@ void QPrinterMemberListPrinter::AbortDocument()
         }
     }
     m_printer.setDocName({});
+}
+
+std::unique_ptr<PagedOutput> QPrinterMemberListPrinter::MakeOutput(QPagedPaintDevice& device,
+                                                                   const PagedOutputOptions& options)
+{
+    PagedOutputOptions turned = options;
+    turned.TurnForWideTables = !m_orientationChosen;
+    return MemberListPrinter::MakeOutput(device, turned);
 }
 
 bool PrinterReady(const QPrinter& printer)
@@ -225,19 +234,25 @@ void TdlgPrint::cmbPrintersChange(int index)
 
 void TdlgPrint::btnSetupClick()
 {
+    const QPageLayout::Orientation orientation = m_printer->pageLayout().orientation();
+    bool accepted = false;
     // A file is no printer with settings of its own: its choice is the set-up's.
     if ((QApplication::keyboardModifiers() & Qt::ShiftModifier) ||
         m_printer->outputFormat() != QPrinter::NativeFormat) {
         QPrintDialog setup(m_printer.get(), this);
         setup.setObjectName("dlgPrinterSetup");
         setup.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-        if (setup.exec() == QDialog::Accepted && !m_printer->printerName().isEmpty())
+        accepted = setup.exec() == QDialog::Accepted;
+        if (accepted && !m_printer->printerName().isEmpty())
             Instance<CurrentPrinter>().Name = m_printer->printerName();
     } else {
         QPageSetupDialog properties(m_printer.get(), this);
         properties.setObjectName("dlgPrinterProperties");
-        properties.exec();
+        accepted = properties.exec() == QDialog::Accepted;
     }
+    // The dialogs cannot tell an orientation that the user confirmed from one left as it was; a changed one was chosen.
+    if (accepted && m_printer->pageLayout().orientation() != orientation)
+        m_orientationChosen = true;
     SelectCurrentPrinter();
 }
 
@@ -267,7 +282,7 @@ void TdlgPrint::btnOKClick()
         ini.UpdateFile();
     }
 
-    QPrinterMemberListPrinter printer(*m_printer);
+    QPrinterMemberListPrinter printer(*m_printer, m_orientationChosen);
     const MemberListExport run{.Title = heading,
                                .DisplayedOnly = choice != MemberListChoice::All,
                                .ShowErrors = true,

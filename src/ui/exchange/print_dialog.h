@@ -17,18 +17,24 @@ struct CurrentPrinter {
     QString Name;
 };
 
-/// Draws a print run on a printer: the document takes the run's title while it is printed.
+/// Draws a print run on a printer: the document takes the run's title while it is printed, and a wide table turns
+/// the pages to landscape unless the user chose the orientation.
 class QPrinterMemberListPrinter : public MemberListPrinter {
 public:
-    explicit QPrinterMemberListPrinter(QPrinter& printer) : m_printer(printer) {}
+    explicit QPrinterMemberListPrinter(QPrinter& printer, bool orientationChosen = false)
+        : m_printer(printer), m_orientationChosen(orientationChosen)
+    {
+    }
 
     QPagedPaintDevice* BeginDocument(const QString& title) override;
     bool EndDocument() override;
     /// Asks the printer to drop the job, where its system can; a job to a file leaves no file.
     void AbortDocument() override;
+    std::unique_ptr<PagedOutput> MakeOutput(QPagedPaintDevice& device, const PagedOutputOptions& options) override;
 
 private:
     QPrinter& m_printer;
+    bool m_orientationChosen;
 };
 
 /// Whether the printer can take a document: a printer of the system, or a file chosen in the printer set-up.
@@ -70,6 +76,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QString m_dateText;
     bool m_shown = false;
+    /// The user changed the orientation in the printer's settings, which a wide table then keeps.
+    bool m_orientationChosen = false;
 };
 
 /// Opens the dialog and prints what it asks for.

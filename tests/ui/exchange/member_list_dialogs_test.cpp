@@ -412,6 +412,74 @@ TEST_F(MemberListDialogTest, APrintOfContactSheetsReachesTheFileChosenForThePrin
     EXPECT_TRUE(dialog.Printer().docName().isEmpty()) << "the title goes with the document";
 }
 
+TEST_F(MemberListDialogTest, AWideTableIsPrintedAcrossLandscapePagesWithItsAddressesWhole)
+{
+    Instance<MemberListExportRunner>().Run = nullptr;
+    const QStringList emails{"annabelle.montgomery-lee@example.org", "bartholomew.fitzgerald@example.com",
+                             "cid@example.net"};
+    for (const QString& email : emails) {
+        dm.tblMain.Append();
+        dm.tblMain.Set(Member::Email, email);
+        dm.tblMain.Set(Member::FullName, "Annabelle Montgomery-Lee");
+        dm.tblMain.Set(Member::FirstName, "Annabelle");
+        dm.tblMain.Set(Member::LastName, "Montgomery-Lee");
+        dm.tblMain.Set(Member::Company, "Montgomery & Lee Ltd");
+        dm.tblMain.Set(Member::Address, "14 Riverside Gardens\r\nFlat 3");
+        dm.tblMain.Set(Member::City, "Saint-Étienne");
+        dm.tblMain.Set(Member::Phone, "+33 4 77 12 34 56");
+        dm.tblMain.Set(Member::Comments, "Prefers the printed newsletter");
+        dm.tblMain.Post();
+    }
+    // Records in columns, with every field.
+    Store("Print_Defaults", "OutputType", "0");
+    Store("Print_Defaults", "DefaultExportFields", QString(kExportFieldCount, u'1'));
+    const QString pdf = Screenshot("printed-wide-table.pdf");
+    {
+        TdlgPrint dialog;
+        dialog.Printer().setOutputFileName(pdf);
+        WindowDriver driver(dialog);
+        ASSERT_EQ(dialog.cmbPrintType->currentIndex(), 0);
+        driver.Accept();
+    }
+    const QList<PdfPage> pages = ReadPdf(pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_GT(pages[0].Width, pages[0].Height) << "landscape";
+    QStringList words;
+    // The reader gives a ligature of the font as one character.
+    for (const PdfWord& word : pages[0].Words)
+        words << word.Text.normalized(QString::NormalizationForm_KC);
+    for (const QString& email : emails)
+        EXPECT_TRUE(words.contains(email)) << email.toStdString() << " whole in " << words.join(' ').toStdString();
+
+    // An orientation that the user chose in the printer's settings stays: here upright, on a printer that was
+    // turned.
+    const QString upright = Screenshot("printed-wide-table-upright.pdf");
+    QFile::remove(upright);
+    {
+        TdlgPrint dialog;
+        dialog.Printer().setOutputFileName(upright);
+        dialog.Printer().setPageOrientation(QPageLayout::Landscape);
+        WindowDriver driver(dialog);
+        {
+            const ExpectedDialog setup([](WindowDriver& printSetup) {
+                {
+                    const ExpectedDialog properties([](WindowDriver& page) {
+                        page.Click("portrait");
+                        page.Accept();
+                    });
+                    printSetup.Click("properties");
+                }
+                printSetup.Accept();
+            });
+            driver.Click("btnSetup");
+        }
+        driver.Accept();
+    }
+    const QList<PdfPage> chosen = ReadPdf(upright);
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_LT(chosen[0].Width, chosen[0].Height) << "upright";
+}
+
 TEST_F(MemberListDialogTest, APrintCancelledHalfWayLeavesNoFileForThePrinter)
 {
     Instance<MemberListExportRunner>().Run = nullptr;
