@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -139,6 +142,28 @@ void TdlgExport::FormShow()
     edtFilenameChange();
     Choice().Apply(CurrentMemberListWindow(), defaults.Displayed);
     cbxFields->SetCheckedStates(defaults.Fields);
+    ShowWholeFileName();
+}
+
+void TdlgExport::ShowWholeFileName()
+{
+    // The text's width, the box's frame and margins, and room for the cursor.
+    const QFontMetrics metrics = edtFilename->fontMetrics();
+    const int wanted = metrics.horizontalAdvance(edtFilename->text()) + edtFilename->width() -
+                       edtFilename->contentsRect().width() + 2 * metrics.averageCharWidth();
+    const int missing = wanted - edtFilename->width();
+    if (missing <= 0)
+        return;
+    // The dialog grows on both sides, as far as the screen allows.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect();
+    const int grown =
+        room.isValid() ? std::min(width() + missing, std::max(width(), room.width() * 9 / 10)) : width() + missing;
+    QRect frame = geometry();
+    frame.setWidth(grown);
+    frame.moveLeft(frame.left() - (grown - width()) / 2);
+    if (room.isValid())
+        frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
+    setGeometry(frame);
 }
 
 void TdlgExport::edtFilenameChange()
@@ -158,6 +183,7 @@ void TdlgExport::cmbDelimitCharChange()
 void TdlgExport::saveClick()
 {
     edtFilename->setText(PromptForExportFile(edtFilename->text().trimmed()));
+    ShowWholeFileName();
 }
 
 void TdlgExport::btnOKClick()

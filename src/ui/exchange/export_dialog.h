@@ -39,6 +39,7 @@ private:
     void cmbDelimitCharChange();
     void saveClick();
     void btnOKClick();
+    void ShowWholeFileName();
     MemberChoiceButtons Choice() const;
 
     bool m_shown = false;

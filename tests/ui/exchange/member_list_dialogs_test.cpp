@@ -131,6 +131,29 @@ TEST_F(MemberListDialogTest, TheExportOpensOnTheDefaultFileWithEveryFieldTickedA
     EXPECT_EQ(Stored("Export_Defaults", "DefaultExportFields"), "1" + QString(20, u'0') + "1");
 }
 
+TEST_F(MemberListDialogTest, TheFileBoxShowsALongPathWhole)
+{
+    const QString file = Path("exports/spring concert/members.xlsx");
+    Store("Export_Defaults", "DefaultExportFile", file);
+    TdlgExport dialog;
+    WindowDriver driver(dialog);
+    const auto shown = [&] {
+        return dialog.edtFilename->contentsRect().width() >=
+               dialog.edtFilename->fontMetrics().horizontalAdvance(dialog.edtFilename->text());
+    };
+    EXPECT_EQ(dialog.edtFilename->text(), file);
+    EXPECT_TRUE(shown()) << dialog.edtFilename->width();
+    EXPECT_LE(dialog.frameGeometry().right(), dialog.screen()->availableGeometry().right());
+    SaveScreenshot(dialog, Screenshot("export-dialog-long-path.png"));
+
+    const QString other = Path("exports/the autumn concert 2025/members.csv");
+    prompts.ExpectChoice("Choose an Export Filename", other);
+    driver.Click("btnFilename");
+    EXPECT_EQ(dialog.edtFilename->text(), other);
+    EXPECT_TRUE(shown()) << "after the choice of a file";
+    driver.Cancel();
+}
+
 TEST_F(MemberListDialogTest, TheDelimiterBelongsToTextFilesWhereTabAndTMeanATab)
 {
     const struct {
