@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +38,9 @@
 #include <algorithm>
 
 namespace {
+
+/// The rows that the mapping shows beyond those of the wizard's least height.
+constexpr int kMoreMappingRows = 16;
 
 constexpr int kPictureNumber = 220;
 
@@ -577,8 +581,13 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
     c.EnterPage(c.FileStep);
     // Wide enough for the action texts and the destination column, which do not wrap.
     const int em = fontMetrics().horizontalAdvance('M');
-    // The file page of a workbook or a data source also shows the table list.
-    resize(std::max(em * 66, sizeHint().width()), std::max(em * 41, sizeHint().height()));
+    // The file page of a workbook or a data source also shows the table list. Where the screen allows, the mapping
+    // shows the two dozen columns of a list's backup without scrolling.
+    const int least = std::max(em * 41, sizeHint().height());
+    int tall = least + kMoreMappingRows * c.Grid->verticalHeader()->defaultSectionSize();
+    if (const QScreen* shown = screen())
+        tall = std::min(tall, shown->availableGeometry().height() * 9 / 10);
+    resize(std::max(em * 66, sizeHint().width()), std::max(least, tall));
 }
 
 ImportWizard::~ImportWizard()

@@ -136,6 +136,27 @@ TEST_F(ImportWizardTest, BrowseAndTheDataSourceButtonSetTheSourceUp)
     window.Cancel();
 }
 
+TEST_F(ImportWizardTest, TheMappingShowsTheColumnsOfABackupWhereTheScreenAllows)
+{
+    QStringList columns;
+    for (int column = 1; column <= 23; ++column)
+        columns << QString("Column %1").arg(column);
+    ImportSession session;
+    session.SetFileName(
+        WriteFile("backup.csv", "Email," + columns.mid(1).join(',').toUtf8() + "\r\nann@example.com\r\n"), true);
+    ImportWizard wizard(session);
+    WindowDriver window(wizard);
+    window.Click("btnNext");
+    auto& grid = window.Find<QTableWidget>("grdFieldMap");
+    ASSERT_EQ(grid.rowCount(), 23);
+    // The test's screen is 800 pixels high: nine tenths of it.
+    const int lastShown = grid.rowAt(grid.viewport()->height() - 1);
+    EXPECT_TRUE(lastShown < 0 || lastShown >= 18) << lastShown;
+    EXPECT_LE(wizard.frameGeometry().height(), wizard.screen()->availableGeometry().height());
+    SaveScreenshot(wizard, Screenshot("import-mapping-backup.png"));
+    window.Cancel();
+}
+
 TEST_F(ImportWizardTest, TheScanDialogWantsAFileOrAFolderThatExists)
 {
     ScanFolderDialog dialog;
