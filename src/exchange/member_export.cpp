@@ -557,7 +557,9 @@ void TdmExportData::WriteMember(const ExportedMember& member, const QString& gro
     AddCell(ExportField::Birthday, m_texts.Birthday(member.Birthday), false);
     AddCell(ExportField::Sex, MemberValueTexts::Sex(member.Sex), false);
     AddCell(ExportField::Language, m_texts.Language(member.Language), false);
-    AddCell(ExportField::InsertionDate, m_texts.InsertionDate(member.RecordDate), false);
+    // A member without a join date has none to show, as in the cards and the office formats.
+    AddCell(ExportField::InsertionDate,
+            member.RecordDate.IsZero() ? QString() : m_texts.InsertionDate(member.RecordDate), false);
     AddCell(ExportField::Notes, member.Notes, false, true);
     AddCustomFieldCells(false, &member);
 }

@@ -257,6 +257,17 @@ TEST_F(MemberExportTest, DelimitedTextQuotesByTheFieldsAndTheDelimiter)
         ASSERT_TRUE(ExportMemberList({.FileName = file, .FieldSet = c.fields, .Delimiter = c.delimiter})) << c.file;
         EXPECT_EQ(Lines(file), c.lines) << c.file << " " << c.delimiter;
     }
+
+    // A member without a join date has an empty cell, not the zero day.
+    dm.DBQV.Execute("UPDATE qvn_main SET RecordDate = NULL WHERE \"Index\" = ?", {cy});
+    const QString joined = Path("joined.txt");
+    ASSERT_TRUE(ExportMemberList({.FileName = joined,
+                                  .FieldSet = Fields({ExportField::Email, ExportField::InsertionDate}),
+                                  .Delimiter = "Tab"}));
+    const QStringList lines = Lines(joined);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[3], "cy@example.org\t");
+    EXPECT_NE(lines[1], "ann@example.org\t");
 }
 
 TEST_F(MemberExportTest, EveryFieldHasItsColumnInOrderAndTheCustomFieldsFollowByName)
