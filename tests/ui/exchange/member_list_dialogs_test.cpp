@@ -133,7 +133,8 @@ TEST_F(MemberListDialogTest, TheExportOpensOnTheDefaultFileWithEveryFieldTickedA
 
 TEST_F(MemberListDialogTest, TheFileBoxShowsALongPathWhole)
 {
-    const QString file = Path("exports/spring concert/members.xlsx");
+    // Paths of a fixed length, so that the room they need does not depend on where the tests run.
+    const QString file = "/home/ann/Documents/exports/spring concert/members.xlsx";
     Store("Export_Defaults", "DefaultExportFile", file);
     TdlgExport dialog;
     WindowDriver driver(dialog);
@@ -146,7 +147,7 @@ TEST_F(MemberListDialogTest, TheFileBoxShowsALongPathWhole)
     EXPECT_LE(dialog.frameGeometry().right(), dialog.screen()->availableGeometry().right());
     SaveScreenshot(dialog, Screenshot("export-dialog-long-path.png"));
 
-    const QString other = Path("exports/the autumn concert 2025/members.csv");
+    const QString other = "/home/ann/Documents/exports/the autumn concert 2025/members.csv";
     prompts.ExpectChoice("Choose an Export Filename", other);
     driver.Click("btnFilename");
     EXPECT_EQ(dialog.edtFilename->text(), other);
