@@ -221,6 +221,31 @@ QStringList Lines(const QString& text)
         lines.removeLast();
     return lines;
 }
+
+/// message/delivery-status, and message/global-delivery-status for addresses beyond ASCII.
+bool IsDeliveryStatus(const MimePart& part)
+{
+    return part.ContentType.startsWith(u"message/") && part.ContentType.endsWith(u"delivery-status");
+}
+
+bool IsReturnedHeaders(const MimePart& part)
+{
+    return part.ContentType.endsWith(u"/rfc822-headers") || part.ContentType == u"message/global-headers";
+}
+
+/// A report of type delivery-status, with or without the delivery-status part that it should have.
+bool IsDeliveryReport(const MimeMessage& message)
+{
+    const QString type = message.Header(QStringLiteral("Content-Type"));
+    return type.contains(u"multipart/report", Qt::CaseInsensitive) &&
+           type.contains(u"delivery-status", Qt::CaseInsensitive);
+}
+
+/// Parts one after the other, an empty line between them, as the blocks of a report stand.
+QString JoinedTexts(const QStringList& texts)
+{
+    return texts.join(QStringLiteral("\r\n\r\n"));
+}
 }  // namespace
 
 QString MailboxAddress::Text() const
@@ -272,8 +297,6 @@ MessageTexts TextsOf(const MimeMessage& message, bool withAttachments)
             if (!withAttachments || part.Text.isEmpty())
                 continue;
             texts.ReportParts += Lines(part.Text);
-            if (part.FileName.contains(u"Details.txt", Qt::CaseInsensitive))
-                texts.ReportText = part.Text;
         } else if (part.ContentType.endsWith(u"/delivery-status") || part.ContentType.endsWith(u"/rfc822-headers")) {
             texts.ReportParts += Lines(part.Text);
         } else if (part.ContentType != u"message/rfc822") {
@@ -281,7 +304,35 @@ MessageTexts TextsOf(const MimeMessage& message, bool withAttachments)
             texts.AddBody(part.Text, part.ContentTypeHeader);
         }
     }
+    texts.ReportText = ReportTextOf(message, withAttachments);
     return texts;
+}
+
+QString ReportTextOf(const MimeMessage& message, bool withAttachments)
+{
+    QStringList statuses;
+    QString details;
+    QStringList headers;
+    for (const MimePart& part : message.Parts) {
+        if (part.Text.isEmpty())
+            continue;
+        if (IsDeliveryStatus(part))
+            statuses << part.Text;
+        else if (part.Kind == MimePartKind::Attachment && withAttachments && IsDetailsAttachmentName(part.FileName))
+            details = part.Text;
+        else if (IsReturnedHeaders(part))
+            headers << part.Text;
+    }
+    if (!statuses.isEmpty())
+        return JoinedTexts(statuses);
+    if (!details.isEmpty())
+        return details;
+    return IsDeliveryReport(message) ? JoinedTexts(headers) : QString();
+}
+
+bool IsDetailsAttachmentName(const QString& name)
+{
+    return name.contains(u"Details.txt", Qt::CaseInsensitive);
 }
 
 QString SafeAttachmentName(const QString& name)
