@@ -96,14 +96,19 @@ public:
                 {FromUtf8(g_mime_header_get_name(header)), OneLine(FromUtf8(g_mime_header_get_value(header)))});
         }
 
-        AddLeaves(g_mime_message_get_mime_part(message), result.Parts, 0);
+        GMimeObject* body = g_mime_message_get_mime_part(message);
+        if (GMimeContentType* type = body ? g_mime_object_get_content_type(body) : nullptr;
+            type && g_mime_content_type_is_type(type, "multipart", "report"))
+            result.ReportType =
+                OneLine(FromUtf8(g_mime_content_type_get_parameter(type, "report-type"))).trimmed().toLower();
+        AddLeaves(body, result.Parts, 0);
         for (const MimePart& part : std::as_const(result.Parts))
             if (part.Kind == MimePartKind::Text && part.ContentType.startsWith(u"text/") && !part.Charset.isEmpty()) {
                 result.CharSet = part.Charset;
                 break;
             }
         if (result.CharSet.isEmpty())
-            if (GMimeObject* body = g_mime_message_get_mime_part(message))
+            if (body)
                 result.CharSet = OneLine(FromUtf8(g_mime_object_get_content_type_parameter(body, "charset")));
         return result;
     }
@@ -233,14 +238,6 @@ bool IsReturnedHeaders(const MimePart& part)
     return part.ContentType.endsWith(u"/rfc822-headers") || part.ContentType == u"message/global-headers";
 }
 
-/// A report of type delivery-status, with or without the delivery-status part that it should have.
-bool IsDeliveryReport(const MimeMessage& message)
-{
-    const QString type = message.Header(QStringLiteral("Content-Type"));
-    return type.contains(u"multipart/report", Qt::CaseInsensitive) &&
-           type.contains(u"delivery-status", Qt::CaseInsensitive);
-}
-
 /// Parts one after the other, an empty line between them, as the blocks of a report stand.
 QString JoinedTexts(const QStringList& texts)
 {
@@ -327,7 +324,8 @@ QString ReportTextOf(const MimeMessage& message, bool withAttachments)
         return JoinedTexts(statuses);
     if (!details.isEmpty())
         return details;
-    return IsDeliveryReport(message) ? JoinedTexts(headers) : QString();
+    // A delivery report, with or without the delivery-status part that it should have.
+    return message.ReportType == u"delivery-status" ? JoinedTexts(headers) : QString();
 }
 
 bool IsDetailsAttachmentName(const QString& name)

@@ -55,6 +55,9 @@ struct MimeMessage {
     QList<MailboxAddress> Cc;
     /// The character set of the first text, else of the message; empty when none is named.
     QString CharSet;
+    /// The report-type of a body that is a multipart/report, in lower case, such as "delivery-status"; empty for any
+    /// other body.
+    QString ReportType;
     /// Every header of the message, in order, unfolded and decoded.
     QList<QPair<QString, QString>> Headers;
     QList<MimePart> Parts;
