@@ -382,7 +382,10 @@ bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& 
     }
     const Table& members = dmQV().tblMain;
     const int count = members.Get(Member::BounceCount) + increment;
-    const int last = !byHand && !members.IsNull(Member::LastBounce) ? members.Get(Member::LastBounce).DayNumber() : 0;
+    // A last bounce after today was written from a report dated in the future; it ends no later than today.
+    const int last = !byHand && !members.IsNull(Member::LastBounce)
+                         ? std::min(members.Get(Member::LastBounce).DayNumber(), today.DayNumber())
+                         : 0;
 
     if (options.BounceDays + last > today.DayNumber()) {
         AddToDebugLog(kTag, "Within Ignore period: %s", address.GetAddress());

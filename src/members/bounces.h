@@ -16,7 +16,7 @@
 // searched for any address. The search for any address is left for reports of no known layout.
 //
 // A report's date is believed only up to now: a date in the future would set an ignore period that no later report
-// could end.
+// could end. A last bounce after today that a list already holds counts as today.
 
 /// How bad a failure is. The values are those that commands and imports pass.
 enum class BounceKind { Temporary = 0, Permanent = 1, RemoveAtOnce = 2 };

@@ -196,6 +196,14 @@ TEST_F(BouncesTest, AReportDatedAfterNowCountsAsDatedNow)
     EXPECT_EQ(BounceCountOf("ann@example.org"), 2);
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT LastBounce FROM qvn_main").AsString(), "2025-03-12");
     EXPECT_EQ(HistoryCodes(), (QList<int>{2000, 2000}));
+
+    // A date in the future that a list already holds ends today.
+    AddMember("bob@example.org");
+    dm.tblMain.Edit();
+    dm.tblMain.Set(Member::LastBounce, DateTime(2038, 1, 1));
+    dm.tblMain.Post();
+    EXPECT_TRUE(Bounce(BounceKind::Temporary, kTestTime, "bob@example.org"));
+    EXPECT_EQ(BounceCountOf("bob@example.org"), 1);
 }
 
 TEST_F(BouncesTest, AQuotedOriginalIsSeenOnlyWithinTheFirst61Lines)
