@@ -8,8 +8,6 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 constexpr int kNormalFlushFrequency = 20;
@@ -34,12 +32,36 @@ void WriteDebugLine(QAnyStringView routineName, QAnyStringView text) noexcept
 
 QString MaskPasswords(const QString& text)
 {
-    // A fixed mask, so that the log does not tell the password's length either.
-    static const QRegularExpression password(R"((PASSWORD:|PW:)\S+)", QRegularExpression::CaseInsensitiveOption);
-    if (!text.contains(':'))
+    if (!text.contains(u':'))
         return text;
-    QString masked = text;
-    return masked.replace(password, "\\1" + kMask);
+    // The words as the command parser reads them: a word ends at a blank only, so a tab or a non-breaking space is
+    // part of the password, and the password is all of the word after its first colon.
+    const auto isEnd = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; };
+    QString masked;
+    masked.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (isEnd(text[i])) {
+            masked += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !isEnd(text[end]))
+            ++end;
+        const QStringView word = QStringView(text).mid(i, end - i);
+        const qsizetype colon = word.indexOf(u':');
+        const bool holdsPassword =
+            word.contains(u"PW:", Qt::CaseInsensitive) || word.contains(u"PASSWORD:", Qt::CaseInsensitive);
+        if (holdsPassword && colon + 1 < word.size()) {
+            // A fixed mask, so that the log does not tell the password's length either.
+            masked += word.first(colon + 1);
+            masked += kMask;
+        } else {
+            masked += word;
+        }
+        i = end;
+    }
+    return masked;
 }
 
 DebugLogger::DebugLogger()

@@ -52,7 +52,8 @@ QString GetDebugFolder();
 inline constexpr char kDebugLoggingSection[] = "Toolbox";
 inline constexpr char kDebugLoggingKey[] = "DebugLogging";
 
-/// Text with every word that follows "PW:" or "PASSWORD:" (in any case) replaced by asterisks.
+/// Text in which every word that holds "PW:" or "PASSWORD:" (in any case) shows asterisks after its first colon:
+/// whatever the command parser could take as a password. A word ends at a blank or a line break.
 QString MaskPasswords(const QString& text);
 
 /// At start-up, once the command line is known: names the log file and reads "/DEBUG" and "/DIRECTDEBUG".

@@ -24,7 +24,8 @@ struct FoundMessage {
     /// The attachment files, as inline-image references.
     QStringList Attachments;
     QString TempFolder;
-    /// The text of an attachment named like "Details.txt".
+    /// The machine-readable report of an undeliverable message, as ReportTextOf takes it from the message; empty
+    /// when it has none. Every loop takes it there, so that a report is read alike however it was retrieved.
     QString ReportText;
     /// The copy of the message on disk, when the settings keep one; empty otherwise.
     QString StoredMessageFile;

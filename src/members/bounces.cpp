@@ -17,6 +17,7 @@
 #include "members/member_history.h"
 #include "members/member_links.h"
 #include "members/processing_error_log.h"
+#include "platform/clock.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -128,6 +129,28 @@ QString FindFieldLine(const QStringList& lines, qsizetype start, const QString& 
     return {};
 }
 
+/// The value of the Action field of the recipient block that holds line i, lower case; empty when the block has
+/// none. The field may stand before or after the recipient's lines: a block ends at an empty line.
+QString RecipientAction(const QStringList& lines, qsizetype i)
+{
+    qsizetype first = i;
+    while (first > 0 && !lines[first - 1].trimmed().isEmpty())
+        --first;
+    for (qsizetype k = first; k < lines.size() && !lines[k].trimmed().isEmpty(); ++k)
+        if (lines[k].startsWith(u"ACTION:", Qt::CaseInsensitive))
+            return lines[k].mid(7).trimmed().toLower();
+    return {};
+}
+
+/// A recipient that the report says was delivered, relayed, expanded or is still being tried has not failed.
+bool HasFailed(const QString& action)
+{
+    for (const QStringView other : {u"delayed", u"delivered", u"relayed", u"expanded"})
+        if (action.startsWith(other))
+            return false;
+    return true;
+}
+
 QString GetDiagnosticCode(const QStringList& lines, qsizetype start)
 {
     QString code = FindFieldLine(lines, start, "DIAGNOSTIC-CODE");
@@ -229,17 +252,21 @@ bool ProcessRfc3464Report(const QString& report, DateTime date)
 {
     const QStringList lines = TextToLines(report);
     bool found = false;
-    QString previous;
+    // One report is one returned message for each of its recipients, however often it names one of them.
+    QStringList counted;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!IsRecipientLine(lines[i]))
             continue;
         const QString address = GetRecipientFromLine(lines[i]);
-        const QString diagnostic = GetDiagnosticCode(lines, i + 1);
-        if (address.isEmpty() || address == previous)
+        if (address.isEmpty())
             continue;
-        previous = address;
-        BounceAddressFromText(address, diagnostic, date);
+        // A report that names its recipients has been read, also when none of them failed: it is no message of
+        // an unknown layout, whose every address would count.
         found = true;
+        if (counted.contains(address, Qt::CaseInsensitive) || !HasFailed(RecipientAction(lines, i)))
+            continue;
+        counted << address;
+        BounceAddressFromText(address, GetDiagnosticCode(lines, i + 1), date);
     }
     return found;
 }
@@ -341,7 +368,9 @@ bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& 
 
     const int code = HistoryCodeOf(kind, byHand);
     const int increment = kind == BounceKind::Temporary ? 1 : std::max(1, options.HardBounceRatio);
-    date = ValidDateOrNow(date);
+    // A report dated after now (a wrong clock, or on purpose) would put the ignore period where no later report
+    // could end it.
+    date = std::min(ValidDateOrNow(date), Now());
     const DateTime today = date.StartOfDay();
 
     if (!LocateMemberByAddress(address)) {
@@ -353,7 +382,10 @@ bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& 
     }
     const Table& members = dmQV().tblMain;
     const int count = members.Get(Member::BounceCount) + increment;
-    const int last = !byHand && !members.IsNull(Member::LastBounce) ? members.Get(Member::LastBounce).DayNumber() : 0;
+    // A last bounce after today was written from a report dated in the future; it ends no later than today.
+    const int last = !byHand && !members.IsNull(Member::LastBounce)
+                         ? std::min(members.Get(Member::LastBounce).DayNumber(), today.DayNumber())
+                         : 0;
 
     if (options.BounceDays + last > today.DayNumber()) {
         AddToDebugLog(kTag, "Within Ignore period: %s", address.GetAddress());
@@ -415,9 +447,4 @@ BounceKind BounceKindFromText(const QString& text)
     if (text.compare("BounceHard", Qt::CaseInsensitive) == 0)
         return BounceKind::Permanent;
     return BounceKind::Temporary;
-}
-
-bool IsDetailsAttachment(const QString& name)
-{
-    return name.contains(u"Details.txt", Qt::CaseInsensitive);
 }

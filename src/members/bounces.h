@@ -8,6 +8,15 @@
 
 // Undeliverable reports and the count of undeliverable messages against each member. A member whose count reaches
 // the configured maximum is removed from the list.
+//
+// A report is read in the first of three ways that finds addresses in it. Its machine-readable part, where it has
+// one, comes first and is believed alone: it names the recipients that failed, while the human text and the
+// returned message around it name the sender, the other recipients and anybody in the quoted headers. So a report
+// that names its recipients is consumed even when none of them failed (a delay or a delivery notice), rather than
+// searched for any address. The search for any address is left for reports of no known layout.
+//
+// A report's date is believed only up to now: a date in the future would set an ignore period that no later report
+// could end. A last bounce after today that a list already holds counts as today.
 
 /// How bad a failure is. The values are those that commands and imports pass.
 enum class BounceKind { Temporary = 0, Permanent = 1, RemoveAtOnce = 2 };
@@ -17,7 +26,7 @@ struct UndeliverableMessage {
     QString Subject;
     QString Body;
     QString ReportParts;  ///< The text of the report's other parts.
-    QString ReportText;   ///< The delivery-status part, when the report has one.
+    QString ReportText;   ///< ReportTextOf the message.
     DateTime Date;
     TSmtpAddress Sender;
     TSmtpAddress HeaderIdAddress;  ///< The member that the message's reference header names.
@@ -28,6 +37,8 @@ bool IsMailFailureMessage(const QString& subject, const QString& reportText, con
 /// Finds the failed addresses of a report in one of three ways and counts each; whether any was found.
 bool ProcessUndeliverableMessage(const UndeliverableMessage& message);
 
+/// Counts each recipient of a delivery-status report once, unless its Action says that it did not fail (delayed,
+/// delivered, relayed, expanded). Whether the report named any recipient.
 bool ProcessRfc3464Report(const QString& report, DateTime date);
 /// A report that quotes the original message after a marker within its first 61 lines.
 bool ProcessQuotedOriginalReport(const QString& body, DateTime date);
@@ -46,4 +57,3 @@ bool MarkAddressUndeliverable(BounceKind kind, const TSmtpAddress& address, Date
 bool IsPermanentFailureText(const QString& text);
 /// "BounceRemove" and "BounceHard" in any case; anything else is temporary.
 BounceKind BounceKindFromText(const QString& text);
-bool IsDetailsAttachment(const QString& name);

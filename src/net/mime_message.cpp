@@ -96,14 +96,19 @@ public:
                 {FromUtf8(g_mime_header_get_name(header)), OneLine(FromUtf8(g_mime_header_get_value(header)))});
         }
 
-        AddLeaves(g_mime_message_get_mime_part(message), result.Parts, 0);
+        GMimeObject* body = g_mime_message_get_mime_part(message);
+        if (GMimeContentType* type = body ? g_mime_object_get_content_type(body) : nullptr;
+            type && g_mime_content_type_is_type(type, "multipart", "report"))
+            result.ReportType =
+                OneLine(FromUtf8(g_mime_content_type_get_parameter(type, "report-type"))).trimmed().toLower();
+        AddLeaves(body, result.Parts, 0);
         for (const MimePart& part : std::as_const(result.Parts))
             if (part.Kind == MimePartKind::Text && part.ContentType.startsWith(u"text/") && !part.Charset.isEmpty()) {
                 result.CharSet = part.Charset;
                 break;
             }
         if (result.CharSet.isEmpty())
-            if (GMimeObject* body = g_mime_message_get_mime_part(message))
+            if (body)
                 result.CharSet = OneLine(FromUtf8(g_mime_object_get_content_type_parameter(body, "charset")));
         return result;
     }
@@ -221,6 +226,23 @@ QStringList Lines(const QString& text)
         lines.removeLast();
     return lines;
 }
+
+/// message/delivery-status, and message/global-delivery-status for addresses beyond ASCII.
+bool IsDeliveryStatus(const MimePart& part)
+{
+    return part.ContentType.startsWith(u"message/") && part.ContentType.endsWith(u"delivery-status");
+}
+
+bool IsReturnedHeaders(const MimePart& part)
+{
+    return part.ContentType.endsWith(u"/rfc822-headers") || part.ContentType == u"message/global-headers";
+}
+
+/// Parts one after the other, an empty line between them, as the blocks of a report stand.
+QString JoinedTexts(const QStringList& texts)
+{
+    return texts.join(QStringLiteral("\r\n\r\n"));
+}
 }  // namespace
 
 QString MailboxAddress::Text() const
@@ -272,8 +294,6 @@ MessageTexts TextsOf(const MimeMessage& message, bool withAttachments)
             if (!withAttachments || part.Text.isEmpty())
                 continue;
             texts.ReportParts += Lines(part.Text);
-            if (part.FileName.contains(u"Details.txt", Qt::CaseInsensitive))
-                texts.ReportText = part.Text;
         } else if (part.ContentType.endsWith(u"/delivery-status") || part.ContentType.endsWith(u"/rfc822-headers")) {
             texts.ReportParts += Lines(part.Text);
         } else if (part.ContentType != u"message/rfc822") {
@@ -281,7 +301,36 @@ MessageTexts TextsOf(const MimeMessage& message, bool withAttachments)
             texts.AddBody(part.Text, part.ContentTypeHeader);
         }
     }
+    texts.ReportText = ReportTextOf(message, withAttachments);
     return texts;
+}
+
+QString ReportTextOf(const MimeMessage& message, bool withAttachments)
+{
+    QStringList statuses;
+    QString details;
+    QStringList headers;
+    for (const MimePart& part : message.Parts) {
+        if (part.Text.isEmpty())
+            continue;
+        if (IsDeliveryStatus(part))
+            statuses << part.Text;
+        else if (part.Kind == MimePartKind::Attachment && withAttachments && IsDetailsAttachmentName(part.FileName))
+            details = part.Text;
+        else if (IsReturnedHeaders(part))
+            headers << part.Text;
+    }
+    if (!statuses.isEmpty())
+        return JoinedTexts(statuses);
+    if (!details.isEmpty())
+        return details;
+    // A delivery report, with or without the delivery-status part that it should have.
+    return message.ReportType == u"delivery-status" ? JoinedTexts(headers) : QString();
+}
+
+bool IsDetailsAttachmentName(const QString& name)
+{
+    return name.contains(u"Details.txt", Qt::CaseInsensitive);
 }
 
 QString SafeAttachmentName(const QString& name)

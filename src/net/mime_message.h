@@ -55,6 +55,9 @@ struct MimeMessage {
     QList<MailboxAddress> Cc;
     /// The character set of the first text, else of the message; empty when none is named.
     QString CharSet;
+    /// The report-type of a body that is a multipart/report, in lower case, such as "delivery-status"; empty for any
+    /// other body.
+    QString ReportType;
     /// Every header of the message, in order, unfolded and decoded.
     QList<QPair<QString, QString>> Headers;
     QList<MimePart> Parts;
@@ -74,7 +77,7 @@ struct MessageTexts {
     /// The lines of the delivery-status and header parts and, where attachments are saved, of each attachment that
     /// is a text or a message.
     QStringList ReportParts;
-    /// The text of an attachment named like "Details.txt", where attachments are saved.
+    /// ReportTextOf the message.
     QString ReportText;
 
     /// Takes one text part as the plain or the HTML body: a later part of the same kind replaces an earlier one. An
@@ -86,6 +89,18 @@ struct MessageTexts {
 /// The texts of the message's parts, in order. withAttachments: the texts of attachments count as reports, as they
 /// do where a run saves the attachments.
 MessageTexts TextsOf(const MimeMessage& message, bool withAttachments);
+
+/// The machine-readable report of an undeliverable message, which tells the recipients that failed; empty when the
+/// message has none. It is, in this order:
+/// - the delivery-status parts of a standard report, whatever the part is called;
+/// - else, where attachments are saved, an attachment named like "Details.txt", as one mail program keeps such a
+///   report;
+/// - else, in a delivery report, its returned headers. Read receipts and complaint reports carry the same kind of
+///   part, and are no undeliverable messages: their headers are not taken.
+/// Every retrieval takes the report text of a message here, so that each reads the same reports.
+QString ReportTextOf(const MimeMessage& message, bool withAttachments);
+/// The name contains "Details.txt", in any case.
+bool IsDetailsAttachmentName(const QString& name);
 
 /// A name that stays inside any folder it is put in: its last path component, without control characters, without
 /// the characters that file names may not hold, without leading dots or blanks and without two dots in a row, and

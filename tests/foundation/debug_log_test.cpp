@@ -164,7 +164,11 @@ TEST(DebugLogPasswords, AreMaskedToTheNextBlank)
         QString expected;
     } cases[] = {
         {"SUBSCRIBE PW:secret News", "SUBSCRIBE PW:" + mask + " News"},
-        {"cmd password:Hunter2\tnext", "cmd password:" + mask + "\tnext"},
+        // The command parser ends a word at a blank only: what follows a tab or a non-breaking space is password.
+        {"cmd password:Hunter2\tnext word", "cmd password:" + mask + " word"},
+        {"cmd PW:Hunter\u00a02", "cmd PW:" + mask},
+        // The password is all of the word after its first colon.
+        {"Login:x,PW:secret", "Login:" + mask},
         {"Pw:a Password:b", "Pw:" + mask + " Password:" + mask},
         {"(PW:x)\r\nline", "(PW:" + mask + "\r\nline"},
         {"PW: spaced", "PW: spaced"},

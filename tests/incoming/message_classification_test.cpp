@@ -1,3 +1,4 @@
+#include "foundation/debug_logger.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
@@ -122,6 +123,30 @@ TEST_F(MessageClassificationTest, AReferenceHeaderNamesTheMemberButNeverLendsIts
     Instance<TDatabaseSettings>().DoNotSupportSenderAddress = true;
     Classify("Hello", {}, "eve@example.net");
     EXPECT_TRUE(run.ProcessAddress.IsEmpty());
+}
+
+TEST_F(MessageClassificationTest, ARemoteCommandsPasswordNeverReachesTheDebugLog)
+{
+    Instance<TRemoteAdminCommands>().AllowRemoteAdminCommands = true;
+    DebugLogger& logger = Instance<DebugLogger>();
+    logger.SetEnabled(true);
+    // A word ends at a blank only: a tab or a non-breaking space is part of the password.
+    const QStringList passwords{"Sekret99", "Tab\tSecret", QString::fromUtf8("Nb\u00a0Secret")};
+    for (const QString& password : passwords) {
+        Classify("RelayToGroup Sales PW:" + password);
+        Classify("Hello", {"RelayToGroup Sales Password:" + password + " now"});
+    }
+    logger.SetEnabled(false);
+
+    ASSERT_EQ(services.RemoteCommands.size(), 6);
+    for (qsizetype i = 0; i < services.RemoteCommands.size(); ++i)
+        EXPECT_EQ(services.RemoteCommands[i].Password, passwords[i / 2]);
+    QFile file(logger.LogFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains("Command Line: RelayToGroup Sales Password:******** now")) << log.toStdString();
+    for (const char* secret : {"Sekret99", "Secret"})
+        EXPECT_FALSE(log.contains(secret)) << log.toStdString();
 }
 
 TEST_F(MessageClassificationTest, AttachmentsOutliveTheRunOnlyWhenAQueuedMessageOrTheErrorsListNeedsThem)

@@ -1,3 +1,4 @@
+#include "database/tables.h"
 #include "database/transactions.h"
 #include "foundation/address_services.h"
 #include "foundation/files.h"
@@ -200,6 +201,35 @@ TEST_F(Pop3RetrievalTest, PartsGiveTheBodiesReportsAndAttachments)
     // Nothing handled the message: its files go when the run closes.
     for (const QString& attachment : std::as_const(run.Attachments))
         EXPECT_TRUE(run.FilesToDelete.contains(CidMarkerFileName(attachment))) << attachment;
+}
+
+TEST_F(Pop3RetrievalTest, DeliveryReportsCountTheirFailedRecipientsAndLeaveTheServer)
+{
+    TBounceOptions& options = Instance<TBounceOptions>();
+    options.BounceMax = -1;
+    options.BounceDays = 0;
+    const QStringList names{"ann", "bob", "carol", "dan", "erin", "frank", "judy"};
+    for (const QString& name : names) {
+        dm.tblMain.Append();
+        dm.tblMain.Set(Member::Email, name + "@example.org");
+        dm.tblMain.Post();
+    }
+    QList<QByteArray> reports;
+    for (const char* fixture :
+         {"postfix.eml", "content_filter.eml", "quoted_original_names_members.eml", "unknown_layout.eml"})
+        reports.append(ReadFile(SourcePath(QString("tests/incoming/fixtures/reports/") + fixture)));
+    StartServer(reports);
+    Run(Account());
+
+    // Ann's user-unknown counts the hard ratio and the report of no known layout one more; the content filter
+    // refused Judy's; Bob's report names four more members in its returned headers, who are not counted.
+    const QList<int> expected{4, 3, 0, 0, 0, 0, 1};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(
+            dm.DBQV.QueryValue("SELECT BounceCount FROM qvn_main WHERE Email = ?", {names[i] + "@example.org"}).AsInt(),
+            expected[i])
+            << names[i].toStdString();
+    EXPECT_TRUE(servers->MailboxMessages().isEmpty());
 }
 
 TEST(PopMessageParts, MailerReferencesDecode)

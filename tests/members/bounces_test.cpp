@@ -31,7 +31,6 @@ TEST(BounceTexts, PermanentFailuresAreToldFromFullMailboxes)
     EXPECT_EQ(BounceKindFromText("bounceremove"), BounceKind::RemoveAtOnce);
     EXPECT_EQ(BounceKindFromText("BOUNCEHARD"), BounceKind::Permanent);
     EXPECT_EQ(BounceKindFromText("Bounce"), BounceKind::Temporary);
-    EXPECT_TRUE(IsDetailsAttachment("delivery-DETAILS.TXT"));
 }
 
 class BouncesTest : public ListTest {
@@ -92,6 +91,7 @@ TEST_F(BouncesTest, APermanentFailureCountsTheHardRatioAndRemovesAtTheMaximum)
 
 TEST_F(BouncesTest, TemporaryFailuresCountOncePerIgnorePeriod)
 {
+    clock.Set(DateTime(2025, 4, 1));
     AddMember("ann@example.org");
     EXPECT_TRUE(Bounce(BounceKind::Temporary, DateTime(2025, 3, 1)));
     EXPECT_TRUE(Bounce(BounceKind::Temporary, DateTime(2025, 3, 7)));  // 6 days later: ignored
@@ -142,28 +142,68 @@ TEST_F(BouncesTest, EveryRecordOfADuplicatedAddressIsCountedAndRemoved)
     EXPECT_EQ(dm.tblMain.RecordCount(), 1);
 }
 
-TEST_F(BouncesTest, DeliveryStatusReportsNameEachRecipientOnce)
+TEST_F(BouncesTest, DeliveryStatusReportsCountEachFailedRecipientOnce)
 {
     options.BounceMax = -1;
-    AddMember("ann@example.org");
-    AddMember("bob@example.org");
+    options.BounceDays = 0;
+    for (const char* member : {"ann@example.org", "bob@example.org", "cy@example.org", "dan@example.org"})
+        AddMember(member);
+    // Ann is named in two blocks and in both lines of one; Bob is only delayed and Cy was delivered; Dan's block
+    // gives its Action before the recipient.
     const QString report = "Reporting-MTA: dns; mx.example.net\r\n"
                            "\r\n"
                            "Original-Recipient: rfc822;ann@example.org\r\n"
-                           "Final-Recipient: rfc822; <ann@example.org>\r\n"
+                           "Final-Recipient: rfc822; <ANN@example.org>\r\n"
                            "Action: failed\r\n"
                            "Status: 5.1.1\r\n"
                            "Diagnostic-Code: smtp; 550 5.1.1 User unknown\r\n"
                            "\r\n"
                            "Final-Recipient: rfc822;bob@example.org\r\n"
                            "Action: delayed\r\n"
-                           "Diagnostic-Code: X-Postfix; mailbox is full\r\n";
+                           "Diagnostic-Code: X-Postfix; mailbox is full\r\n"
+                           "\r\n"
+                           "Final-Recipient: rfc822;cy@example.org\r\n"
+                           "Action: delivered (to mailbox)\r\n"
+                           "\r\n"
+                           "Action: failed\r\n"
+                           "Final-Recipient: rfc822;dan@example.org\r\n"
+                           "Diagnostic-Code: smtp; 452 4.2.2 Mailbox full\r\n"
+                           "\r\n"
+                           "Final-Recipient: rfc822;ann@example.org\r\n"
+                           "Action: failed\r\n";
     EXPECT_TRUE(ProcessRfc3464Report(report, DateTime(2025, 3, 1)));
     EXPECT_EQ(BounceCountOf("ann@example.org"), 3);
-    EXPECT_EQ(BounceCountOf("bob@example.org"), 1);
+    EXPECT_EQ(BounceCountOf("bob@example.org"), 0);
+    EXPECT_EQ(BounceCountOf("cy@example.org"), 0);
+    EXPECT_EQ(BounceCountOf("dan@example.org"), 1);
     dm.tblHistory.First();
     EXPECT_EQ(dm.tblHistory.Get(History::Detail), "550 5.1.1 User unknown");
+    EXPECT_EQ(dm.tblHistory.RecordCount(), 2);
+
+    // A report whose recipients did not fail has been read all the same; one that names nobody has not.
+    EXPECT_TRUE(ProcessRfc3464Report("Final-Recipient: rfc822;bob@example.org\r\nAction: delayed\r\n", {}));
+    EXPECT_EQ(BounceCountOf("bob@example.org"), 0);
     EXPECT_FALSE(ProcessRfc3464Report("Action: failed\r\n", {}));
+}
+
+TEST_F(BouncesTest, AReportDatedAfterNowCountsAsDatedNow)
+{
+    options.BounceMax = -1;
+    options.BounceDays = 0;
+    AddMember("ann@example.org");
+    EXPECT_TRUE(Bounce(BounceKind::Temporary, DateTime(2038, 1, 1)));
+    EXPECT_TRUE(Bounce(BounceKind::Temporary, kTestTime));
+    EXPECT_EQ(BounceCountOf("ann@example.org"), 2);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT LastBounce FROM qvn_main").AsString(), "2025-03-12");
+    EXPECT_EQ(HistoryCodes(), (QList<int>{2000, 2000}));
+
+    // A date in the future that a list already holds ends today.
+    AddMember("bob@example.org");
+    dm.tblMain.Edit();
+    dm.tblMain.Set(Member::LastBounce, DateTime(2038, 1, 1));
+    dm.tblMain.Post();
+    EXPECT_TRUE(Bounce(BounceKind::Temporary, kTestTime, "bob@example.org"));
+    EXPECT_EQ(BounceCountOf("bob@example.org"), 1);
 }
 
 TEST_F(BouncesTest, AQuotedOriginalIsSeenOnlyWithinTheFirst61Lines)

@@ -160,6 +160,66 @@ TEST_F(MimeMessageTest, ReadsADeliveryStatusReportWithTheReturnedMessage)
     EXPECT_EQ(Kinds(again), QStringList({"text text/plain", "attachment text/plain inner.txt"}));
 }
 
+TEST_F(MimeMessageTest, TheReportTextIsTheDeliveryStatusElseADetailsAttachmentElseADeliveryReportsHeaders)
+{
+    const QByteArray status = "Content-Type: message/delivery-status\r\n\r\nFinal-Recipient: rfc822; a@example.org";
+    const QByteArray details =
+        "Content-Type: text/plain\r\nContent-Disposition: attachment; filename=\"Details.txt\"\r\n\r\n"
+        "Final-Recipient: rfc822; d@example.org";
+    const QByteArray headers = "Content-Type: text/rfc822-headers\r\n\r\nTo: h@example.org";
+    const QByteArray human = "Content-Type: text/plain\r\n\r\nYour message to a@example.org was not delivered";
+    const QByteArray delivery = "multipart/report; report-type=delivery-status";
+    const struct {
+        const char* what;
+        QByteArray type;
+        QList<QByteArray> parts;
+        bool withAttachments;
+        const char* reportText;
+    } cases[] = {
+        {"a standard report", delivery, {human, status, headers}, false, "Final-Recipient: rfc822; a@example.org"},
+        {"a delivery status that is named and attached",
+         delivery,
+         {human, "Content-Type: message/delivery-status; name=\"status.dsn\"\r\n"
+                 "Content-Disposition: attachment; filename=\"status.dsn\"\r\n\r\nFinal-Recipient: rfc822; n@x.org"},
+         false,
+         "Final-Recipient: rfc822; n@x.org"},
+        {"a status for addresses beyond ASCII",
+         delivery,
+         {"Content-Type: message/global-delivery-status\r\n\r\nFinal-Recipient: rfc822; g@example.org"},
+         false,
+         "Final-Recipient: rfc822; g@example.org"},
+        {"two statuses",
+         delivery,
+         {status, status},
+         false,
+         "Final-Recipient: rfc822; a@example.org\r\n\r\nFinal-Recipient: rfc822; a@example.org"},
+        {"the status before a details attachment",
+         "multipart/mixed",
+         {details, status},
+         true,
+         "Final-Recipient: rfc822; a@example.org"},
+        {"a details attachment", "multipart/mixed", {human, details}, true, "Final-Recipient: rfc822; d@example.org"},
+        {"a details attachment that is not saved", "multipart/mixed", {human, details}, false, ""},
+        {"the headers of a delivery report without its status", delivery, {human, headers}, false, "To: h@example.org"},
+        {"the headers of a read receipt",
+         "multipart/report; report-type=disposition-notification",
+         {human,
+          "Content-Type: message/disposition-notification\r\n\r\nDisposition: manual-action/MDN-sent-manually;"
+          " displayed",
+          headers},
+         true,
+         ""},
+        {"the headers of a complaint", "multipart/report; report-type=feedback-report", {human, headers}, true, ""},
+        {"a plain message", "multipart/mixed", {human}, true, ""},
+    };
+    for (const auto& [what, type, parts, withAttachments, reportText] : cases) {
+        const MimeMessage message = ReadMimeMessage(Multipart(type, parts));
+        EXPECT_EQ(ReportTextOf(message, withAttachments).trimmed(), reportText) << what;
+        EXPECT_EQ(TextsOf(message, withAttachments).ReportText, ReportTextOf(message, withAttachments)) << what;
+    }
+    EXPECT_TRUE(IsDetailsAttachmentName("delivery-DETAILS.TXT"));
+}
+
 TEST_F(MimeMessageTest, AForwardedMessageIsATextPartUnlessItIsNamed)
 {
     const QByteArray forwarded = "From: bob@example.org\r\nSubject: =?utf-8?q?F=C3=BCr_dich?=\r\n\r\nHello\r\n";
