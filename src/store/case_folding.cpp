@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,14 @@ constexpr char32_t FoldAsciiLetter(char32_t c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
+
+/// Each ASCII byte folded, for the comparisons that run once for each row.
+constexpr auto kAsciiFolded = [] {
+    std::array<unsigned char, 128> folded{};
+    for (unsigned char c = 0; c < 128; ++c)
+        folded[c] = static_cast<unsigned char>(FoldAsciiLetter(c));
+    return folded;
+}();
 
 /// One character folded; nothing outside ASCII folds into it.
 char32_t FoldCharacter(char32_t c)
@@ -154,10 +163,18 @@ int CaseFoldCollation(void*, int leftSize, const void* leftText, int rightSize, 
     // As NOCASE does while both texts are ASCII; from the first other byte on, the rest of each is folded whole.
     const size_t common = std::min(leftLength, rightLength);
     size_t i = 0;
-    for (; i < common && left[i] < 0x80 && right[i] < 0x80; ++i) {
-        const char32_t a = FoldAsciiLetter(left[i]), b = FoldAsciiLetter(right[i]);
-        if (a != b)
-            return a < b ? -1 : 1;
+    for (; i < common; ++i) {
+        const unsigned char a = left[i], b = right[i];
+        if (a == b) {
+            if (a < 0x80)
+                continue;
+            break;
+        }
+        if ((a | b) >= 0x80)
+            break;
+        const unsigned char foldedA = kAsciiFolded[a], foldedB = kAsciiFolded[b];
+        if (foldedA != foldedB)
+            return foldedA < foldedB ? -1 : 1;
     }
     if (i == common)
         return leftLength < rightLength ? -1 : (leftLength > rightLength ? 1 : 0);

@@ -673,7 +673,8 @@ Fragment Writer::TextSearch(const Expr& expr)
     for (const QChar c : kSeparators)
         spaced = "REPLACE(" + spaced + QString(", CHAR(%1), ' ')").arg(c.unicode());
     spaced = "(' ' || " + spaced + " || ' ')";
-    static const QRegularExpression kWordBreaks(R"([^\w*]+)");
+    // Letters of every script make words, not only those of ASCII.
+    static const QRegularExpression kWordBreaks(R"([^\w*]+)", QRegularExpression::UseUnicodePropertiesOption);
     const QString given = Adapt(words, ValueType::Text, false).AsString();
     const bool folding = !IsAsciiText(given);
     if (folding)
