@@ -77,8 +77,8 @@ bool NocaseFolds(const Value& value)
     return !value.IsText() || IsAsciiText(value.AsString());
 }
 
-/// The operands of OCCURS, part and whole. UPPER or LOWER around the whole is the way to count without regard to
-/// case: then both are folded.
+/// Whether an OCCURS counts without regard to case: UPPER or LOWER around the whole is the way to ask for it, and
+/// then both the part and the whole are folded.
 bool OccursIgnoringCase(const Expr& occurs)
 {
     const Expr& whole = *occurs.Args[1];
