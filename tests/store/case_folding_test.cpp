@@ -117,7 +117,8 @@ TEST_F(CaseFoldingTest, KeepsBytesThatAreNoCharacterAndAgreesWithNocaseOnAscii)
 TEST_F(CaseFoldingTest, ListsKeepTheirNocaseIndexesAndUseThemForAddresses)
 {
     database.CreateTable(MembersDef());
-    for (const char* address : {"jürgen@x.org", "JÜRGEN@X.ORG", "jurgen@x.org", "ann@x.org", "Ärger@x.org"})
+    for (const char* address :
+         {"ann[x.org", "jürgen@x.org", "JÜRGEN@X.ORG", "jurgen@x.org", "ann@x.org", "Ärger@x.org"})
         database.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES (?))", {QString::fromUtf8(address)});
 
     // The file holds nothing of ours: another program opens it, checks it clean and reads it by its index.
@@ -161,5 +162,6 @@ TEST_F(CaseFoldingTest, ListsKeepTheirNocaseIndexesAndUseThemForAddresses)
     EXPECT_EQ(located("äR", true), "Ärger@x.org");
     EXPECT_EQ(located("jürgen@", true), "jürgen@x.org");
     EXPECT_EQ(located("jurgen@x.org", false), "jurgen@x.org");
+    EXPECT_EQ(located("ANN@", true), "ann@x.org");  // NOCASE puts "[" right after "@".
     EXPECT_EQ(located("JüRGEN@X.ORG2", false), "");
 }
