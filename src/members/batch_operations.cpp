@@ -171,8 +171,10 @@ QString EmailOrNameOf(qint64 id)
 
 // ---- Checks of addresses and checkbox fields, as statements
 
-/// Another member has the same address, compared as the filters compare text. Members without an address have no
-/// duplicates.
+/// Another member has the same address, compared by the column's NOCASE, so that its index answers each member's
+/// question: addresses that differ only in the case of letters beyond ASCII do not count as the same here, where a
+/// comparison of two stored texts through the folding would read the whole table once for each member. Members
+/// without an address have no duplicates.
 constexpr char kHasDuplicate[] = "(COALESCE(M.\"Email\", '') <> '' AND EXISTS (SELECT 1 FROM \"qvn_main\" O WHERE "
                                  "O.\"Email\" = M.\"Email\" COLLATE NOCASE AND O.\"Index\" <> M.\"Index\"))";
 

@@ -84,13 +84,14 @@ QStringList SplitAtCommas(const QString& value)
 /// The non-deleted groups whose names lie between the two texts, ignoring case; "-1" when none does.
 QString GroupIDsBetween(const QString& low, const QString& high)
 {
-    const QString ids = dmQV()
-                            .DBQV
-                            .QueryValue(QStringLiteral("SELECT group_concat(\"Index\", ',') FROM qvn_grps WHERE NOT "
-                                                       "COALESCE(\"GroupDeleted\", 0) AND UPPER(\"Group\") >= UPPER(?) "
-                                                       "AND UPPER(\"Group\") <= UPPER(?)"),
-                                        {low, high})
-                            .AsString();
+    const QString ids =
+        dmQV()
+            .DBQV
+            .QueryValue(QStringLiteral("SELECT group_concat(\"Index\", ',') FROM qvn_grps WHERE NOT "
+                                       "COALESCE(\"GroupDeleted\", 0) AND \"Group\" COLLATE CASEFOLD >= ? "
+                                       "AND \"Group\" COLLATE CASEFOLD <= ?"),
+                        {low, high})
+            .AsString();
     return ids.isEmpty() ? QStringLiteral("-1") : ids;
 }
 

@@ -541,11 +541,12 @@ bool DeletePendingTasksForAddress(const TSmtpAddress& address)
     if (email.isEmpty())
         return false;
     // Only tasks whose recipients text holds the address can match; the exact test is made on those.
-    const QString candidates = dm.DBQV
-                                   .QueryValue(QStringLiteral("SELECT group_concat(\"Index\", ',') FROM qvn_task WHERE "
-                                                              "instr(lower(\"DisplayRecipients\"), lower(?)) > 0"),
-                                               {email})
-                                   .AsString();
+    const QString candidates =
+        dm.DBQV
+            .QueryValue(QStringLiteral("SELECT group_concat(\"Index\", ',') FROM qvn_task WHERE "
+                                       "instr(casefold(\"DisplayRecipients\"), casefold(?)) > 0"),
+                        {email})
+            .AsString();
     Table& tasks = dm.tblSendTasks;
     if (tasks.Filtered())
         tasks.SetFiltered(false);

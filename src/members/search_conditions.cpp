@@ -36,8 +36,10 @@ QString TextCondition(QString field, E evaluator, QString value, QString value2)
         evaluator = E::HasNoText;
     else if (value.isEmpty() && evaluator == E::DoesNotContain)
         evaluator = E::HasText;
-    value = SqlText(value.toUpper());
-    value2 = SqlText(value2.toUpper());
+    // The dialect folds both sides of a comparison that ignores case, so the value goes as it was typed: upper-casing
+    // it here would turn "ß" into "SS" and "ı" into "I", which fold to other letters.
+    value = SqlText(value);
+    value2 = SqlText(value2);
 
     switch (evaluator) {
     case E::Is: return Format("(UPPER(%s)=%s)", field, value);
@@ -50,7 +52,6 @@ QString TextCondition(QString field, E evaluator, QString value, QString value2)
     case E::GreaterOrEqual: return Format("UPPER(%s)>=%s", field, value);
     case E::HasText: return Format("(%s<>%s)", field, "''");
     case E::HasNoText: return Format("(%s=%s)", field, "''");
-    // The bounds are upper-cased, so the field must be too.
     case E::Between: return Format("(UPPER(%s)>=%s) AND (UPPER(%s)<=%s)", field, value, field, value2);
     case E::NotBetween: return Format("(UPPER(%s)<%s) OR (UPPER(%s)>%s)", field, value, field, value2);
     }

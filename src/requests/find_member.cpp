@@ -24,7 +24,7 @@ bool IsMemoField(const QString& name)
 }
 
 /// The criterion's condition in the dialect. Values are bound; the dialect compares text without regard to case,
-/// which a case-insensitive index answers, and OCCURS looks for the upper-cased text in the upper-cased field.
+/// which a case-insensitive index answers, and OCCURS in an UPPER field looks for the folded text in the folded field.
 QString CriterionCondition(const QString& field, const QString& value, bool exact, FindConditions& conditions,
                            QList<Value>& params)
 {

@@ -32,6 +32,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/double_opt_in.h"
+#include "store/case_folding.h"
 #include "store/database.h"
 #include "store/query.h"
 
@@ -600,13 +601,13 @@ int MemberEditor::FindDuplicate(Duplicate& duplicate)
     if (address.Address.isEmpty())
         return 0;
     // The other member is looked for among all members, whatever the grid shows.
-    const int otherId =
-        dmQV()
-            .DBQV
-            .QueryValue(QStringLiteral("SELECT \"Index\" FROM qvn_main WHERE \"Email\" = ? COLLATE NOCASE "
-                                       "AND \"Index\" <> ? ORDER BY \"Index\" LIMIT 1"),
-                        {address.Address, m_memberId})
-            .AsInt();
+    const int otherId = dmQV()
+                            .DBQV
+                            .QueryValue(QStringLiteral("SELECT \"Index\" FROM qvn_main WHERE \"Email\" = ? COLLATE %1 "
+                                                       "AND \"Index\" <> ? ORDER BY \"Index\" LIMIT 1")
+                                            .arg(IsAsciiText(address.Address) ? "NOCASE" : "CASEFOLD"),
+                                        {address.Address, m_memberId})
+                            .AsInt();
     if (otherId <= 0)
         return 0;
     if (!LocateMemberByID(otherId, true))

@@ -153,7 +153,7 @@ bool EmailInRemovedTable(const QString& address, bool partial)
         if (!partial)
             return Exists({"Email"}, {address});
         const Value found = dmQV().DBQV.QueryValue(
-            "SELECT 1 FROM \"qvn_rmvd\" WHERE instr(upper(\"Email\"), upper(?)) > 0 LIMIT 1", {address});
+            "SELECT 1 FROM \"qvn_rmvd\" WHERE instr(casefold(\"Email\"), casefold(?)) > 0 LIMIT 1", {address});
         return !found.IsNull();
     } catch (const EError& error) {
         AddToDebugLog("EmailInUndeliverableTable", "ERROR: %s", error.Message());
@@ -173,7 +173,8 @@ RemovalRecord GetRemovalRecordText(const RemovalRecordQuery& query)
         // The address is a value of the statement, never part of its text.
         rows.SetSql(select + (query.Partial ? "(OCCURS(? IN UPPER(\"Email\")) > 0)" : "UPPER(\"Email\")=?") +
                     " ORDER BY \"Date\" DESC");
-        rows.SetParams({query.Address.toUpper()});
+        // As given: the comparison folds both sides.
+        rows.SetParams({query.Address});
         try {
             rows.OpenQuery();
         } catch (const EError&) {

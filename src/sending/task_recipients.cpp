@@ -481,9 +481,10 @@ void TaskRecipients::UpdateRecipientStatuses(int status, const std::optional<QSt
                 const QStringList part = addresses->mid(first, kAddressesPerStatement);
                 QList<Value> values;
                 for (const QString& address : part)
-                    values << address.toUpper();
+                    values << address;
                 QStringList places(part.size(), "?");
-                file.Execute(update + Format(" WHERE (UPPER(%s) in (%s))", QuoteText(u"Email", true), places.join(',')),
+                file.Execute(update + Format(" WHERE (%s COLLATE CASEFOLD IN (%s))", QuoteText(u"Email", true),
+                                             places.join(',')),
                              values);
             }
             transaction.Commit();

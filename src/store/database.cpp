@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "foundation/format.h"
+#include "store/case_folding.h"
 #include "store/database_private.h"
 #include "store/statement.h"
 #include "store/table_sql.h"
@@ -187,6 +188,7 @@ void Database::Data::OpenConnection()
     sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     try {
+        RegisterCaseFolding(connection);
         // Reading the schema first shows a damaged or foreign file, and a file that another program holds alone.
         Exec("SELECT count(*) FROM sqlite_master");
         if (!options.ReadOnly) {

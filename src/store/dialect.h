@@ -15,9 +15,11 @@ class Database;
 // reader for both. A text that it cannot read raises EDatabaseError (SyntaxError, UnknownField or UnknownTable)
 // with a message that names the place, and nothing is run.
 //
-// The dialect's rules that differ from the engine's: text compares without regard to case; NULL and the empty text
-// are one, and a NULL is below every value where a field meets a literal; a Boolean literal -1 is true; dates are
-// written 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss AM'; in filters, = 'text*' matches a prefix.
+// The dialect's rules that differ from the engine's: text compares without regard to case, folded as
+// store/case_folding.h tells, in comparisons, IN, BETWEEN, CASE, LIKE and TextSearch, and in OCCURS when the text
+// searched is wrapped in UPPER or LOWER; NULL and the empty text are one, and a NULL is below every value where a
+// field meets a literal; a Boolean literal -1 is true; dates are written 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss AM'; in
+// filters, = 'text*' matches a prefix.
 //
 // Literals never reach the SQL text: each becomes a "?" with its value in TranslatedStatement::Values, in order.
 

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "store/case_folding.h"
 #include "store/dialect_values.h"
 #include "store/dialect_writer.h"
 #include "store/store_error.h"
@@ -67,6 +68,26 @@ const Expr& WithoutCaseFunction(const Expr& expr)
         expr.Args[0]->Kind == ExprKind::Column && expr.Args[0]->Nocase)
         return *expr.Args[0];
     return expr;
+}
+
+/// Whether a value given in the text is compared by the engine's NOCASE exactly as the folding compares it: anything
+/// but a text with letters outside ASCII. A NULL is that too.
+bool NocaseFolds(const Value& value)
+{
+    return !value.IsText() || IsAsciiText(value.AsString());
+}
+
+/// Whether an OCCURS counts without regard to case: UPPER or LOWER around the whole is the way to ask for it, and
+/// then both the part and the whole are folded.
+bool OccursIgnoringCase(const Expr& occurs)
+{
+    const Expr& whole = *occurs.Args[1];
+    return whole.Kind == ExprKind::Function && (whole.Op == "UPPER" || whole.Op == "LOWER") && whole.Args.size() == 1;
+}
+
+Fragment Folded(const Fragment& text)
+{
+    return "casefold(" + text + ")";
 }
 
 QString LikeEscaped(const QString& text)
@@ -454,8 +475,11 @@ Fragment Writer::Pred(const Expr& expr, bool negated)
     case ExprKind::In: {
         const Expr& operand = WithoutCaseFunction(*expr.Args[0]);
         Fragment left = Val(operand);
-        if (operand.Type == ValueType::Text && !operand.Nocase)
-            left += " COLLATE NOCASE";
+        bool folding = expr.Sub != nullptr;
+        for (qsizetype i = 1; i < expr.Args.size() && !folding; ++i)
+            folding = !IsConstant(*expr.Args[i]) || !NocaseFolds(Adapt(*expr.Args[i], operand.Type, false));
+        if (operand.Type == ValueType::Text)
+            left += folding ? " COLLATE CASEFOLD" : (operand.Nocase ? "" : " COLLATE NOCASE");
         Fragment condition;
         if (expr.Sub) {
             condition = left + " IN (" + SelectSql(*expr.Sub) + ")";
@@ -483,8 +507,13 @@ Fragment Writer::Pred(const Expr& expr, bool negated)
     case ExprKind::Between: {
         const Expr& operand = WithoutCaseFunction(*expr.Args[0]);
         Fragment left = Val(operand);
-        if (operand.Type == ValueType::Text && !operand.Nocase)
-            left += " COLLATE NOCASE";
+        const auto nocaseBound = [&](const Expr& limit) {
+            return IsConstant(limit) && NocaseFolds(Adapt(limit, operand.Type, false));
+        };
+        if (operand.Type == ValueType::Text)
+            left += !nocaseBound(*expr.Args[1]) || !nocaseBound(*expr.Args[2])
+                        ? " COLLATE CASEFOLD"
+                        : (operand.Nocase ? "" : " COLLATE NOCASE");
         const auto bound = [&](const Expr& limit) {
             return IsConstant(limit) ? Fragment::Bound(Adapt(limit, operand.Type, false)) : Val(limit);
         };
@@ -492,9 +521,15 @@ Fragment Writer::Pred(const Expr& expr, bool negated)
         return expr.Negated != negated ? NotTrue(condition) : condition;
     }
     case ExprKind::Like: {
-        Fragment condition = Val(*expr.Args[0]) + " LIKE " + Val(*expr.Args[1]);
+        // The engine's LIKE ignores the case of A to Z only; a pattern with other letters, or one that is not
+        // given in the text, matches the folded text with its folded self.
+        bool folding = false;
+        for (qsizetype i = 1; i < expr.Args.size() && !folding; ++i)
+            folding = !IsConstant(*expr.Args[i]) || !NocaseFolds(Adapt(*expr.Args[i], ValueType::Text, false));
+        const auto operand = [&](qsizetype i) { return folding ? Folded(Val(*expr.Args[i])) : Val(*expr.Args[i]); };
+        Fragment condition = operand(0) + " LIKE " + operand(1);
         if (expr.Args.size() > 2)
-            condition += " ESCAPE " + Val(*expr.Args[2]);
+            condition += " ESCAPE " + operand(2);
         return expr.Negated != negated ? NotTrue(condition) : condition;
     }
     case ExprKind::Exists: return (negated ? "NOT EXISTS (" : "EXISTS (") + SelectSql(*expr.Sub) + ")";
@@ -531,17 +566,21 @@ Fragment Writer::Compare(QString op, const Expr* left, const Expr* right, bool n
         (op == ">" || op == "=" || op == "<>")) {
         const Value limit = Adapt(*right, ValueType::Integer, false);
         if (!limit.IsNull() && limit.AsInteger() == 0) {
-            const Fragment found = "IFNULL(INSTR(" + Val(*left->Args[1]) + ", " + Val(*left->Args[0]) + "), 0)";
+            const bool folding = OccursIgnoringCase(*left);
+            const Fragment whole = folding ? Folded(Val(*left->Args[1]->Args[0])) : Val(*left->Args[1]);
+            const Fragment part = folding ? Folded(Val(*left->Args[0])) : Val(*left->Args[0]);
+            const Fragment found = "IFNULL(INSTR(" + whole + ", " + part + "), 0)";
             return found + (op == "=" ? " = 0" : " > 0");
         }
     }
     const Expr& field = WithoutCaseFunction(*left);
     if (!IsConstant(*right)) {
+        // Two texts from the rows: either may hold letters beyond ASCII.
         const Expr& other = WithoutCaseFunction(*right);
         const ValueType type = field.Type != ValueType::Unknown ? field.Type : other.Type;
         Fragment sql = Val(field);
-        if (type == ValueType::Text && !field.Nocase && !other.Nocase)
-            sql += " COLLATE NOCASE";
+        if (type == ValueType::Text)
+            sql += " COLLATE CASEFOLD";
         return sql + " " + op + " " + Val(other);
     }
 
@@ -555,17 +594,29 @@ Fragment Writer::Compare(QString op, const Expr* left, const Expr* right, bool n
         return NullTest(*left, op == "=" || op == "<=");
     }
     const ValueType type = field.Type != ValueType::Unknown ? field.Type : TypeOfValue(value);
-    Fragment sql = Val(field);
-    if (type == ValueType::Text && !field.Nocase)
-        sql += " COLLATE NOCASE";
-    if (m_filter && (op == "=" || op == "<>") && right->Kind == ExprKind::Literal && right->TextLiteral &&
-        type == ValueType::Text && value.AsString().endsWith('*')) {
-        const Fragment pattern = Fragment::Bound(LikeEscaped(value.AsString().chopped(1)) + "%");
+    const bool text = type == ValueType::Text;
+    // An ASCII value is left to NOCASE, the column's own collation, which keeps its index.
+    const bool folding = text && !NocaseFolds(value);
+    if (m_filter && (op == "=" || op == "<>") && right->Kind == ExprKind::Literal && right->TextLiteral && text &&
+        value.AsString().endsWith('*')) {
+        const QString prefix = LikeEscaped(value.AsString().chopped(1)) + "%";
+        const Fragment subject = folding ? Folded(Val(field)) : Val(field);
+        const Fragment pattern = Fragment::Bound(folding ? FoldCase(prefix) : prefix);
         if (op == "=")
-            return sql + " LIKE " + pattern + " ESCAPE '\\'";
-        return "(" + sql + " NOT LIKE " + pattern + " ESCAPE '\\' OR " + NullTest(*left, true) + ")";
+            return subject + " LIKE " + pattern + " ESCAPE '\\'";
+        return "(" + subject + " NOT LIKE " + pattern + " ESCAPE '\\' OR " + NullTest(*left, true) + ")";
     }
-    const Fragment condition = sql + " " + op + " " + Fragment::Bound(value);
+    Fragment sql = Val(field);
+    if (folding)
+        sql += " COLLATE CASEFOLD";
+    else if (text && !field.Nocase)
+        sql += " COLLATE NOCASE";
+    Fragment condition = sql + " " + op + " " + Fragment::Bound(value);
+    // Every text that folds to the value begins with the value's ASCII, in any case: a range of the column's index.
+    if (folding && op == "=" && field.Kind == ExprKind::Column && field.Nocase)
+        if (const auto range = NocaseRangeOfAsciiLead(value.AsString()))
+            condition = "(" + Val(field) + " >= " + Fragment::Bound(range->From) + " AND " + Val(field) + " < " +
+                        Fragment::Bound(range->Before) + " AND " + condition + ")";
     if (op == "<>" || op == "<" || op == "<=")
         return "(" + condition + " OR " + NullTest(*left, true) + ")";
     return condition;
@@ -578,8 +629,9 @@ Fragment Writer::Function(const Expr& expr)
         args.append(Val(*arg));
     const QString& name = expr.Op;
     if (name == "OCCURS") {
-        const Fragment& part = args[0];
-        const Fragment& whole = args[1];
+        const bool folding = OccursIgnoringCase(expr);
+        const Fragment part = folding ? Folded(args[0]) : args[0];
+        const Fragment whole = folding ? Folded(Val(*expr.Args[1]->Args[0])) : args[1];
         return "IFNULL((LENGTH(" + whole + ") - LENGTH(REPLACE(" + whole + ", " + part + ", ''))) / LENGTH(" + part +
                "), 0)";
     }
@@ -613,7 +665,7 @@ Fragment Writer::TextSearch(const Expr& expr)
     const Expr& words = *expr.Args[0];
     const Fragment text = Val(*expr.Args[1]);
     if (!IsConstant(words))
-        return "INSTR(UPPER(IFNULL(" + text + ", '')), UPPER(" + Val(words) + ")) > 0";
+        return "INSTR(" + Folded("IFNULL(" + text + ", '')") + ", " + Folded(Val(words)) + ") > 0";
 
     // Word by word: each must stand in the text between separators, or at its start or end.
     static const QString kSeparators = QStringLiteral("\t\r\n.,;:!?()<>\"'/-");
@@ -621,16 +673,21 @@ Fragment Writer::TextSearch(const Expr& expr)
     for (const QChar c : kSeparators)
         spaced = "REPLACE(" + spaced + QString(", CHAR(%1), ' ')").arg(c.unicode());
     spaced = "(' ' || " + spaced + " || ' ')";
-    static const QRegularExpression kWordBreaks(R"([^\w*]+)");
+    // Letters of every script make words, not only those of ASCII.
+    static const QRegularExpression kWordBreaks(R"([^\w*]+)", QRegularExpression::UseUnicodePropertiesOption);
+    const QString given = Adapt(words, ValueType::Text, false).AsString();
+    const bool folding = !IsAsciiText(given);
+    if (folding)
+        spaced = Folded(spaced);
     QList<Fragment> conditions;
-    for (QString word : Adapt(words, ValueType::Text, false).AsString().split(kWordBreaks, Qt::SkipEmptyParts)) {
+    for (QString word : given.split(kWordBreaks, Qt::SkipEmptyParts)) {
         const bool prefix = word.endsWith('*');
         if (prefix)
             word.chop(1);
         if (word.isEmpty())
             continue;
         const QString pattern = "% " + LikeEscaped(word) + (prefix ? "%" : " %");
-        conditions.append(spaced + " LIKE " + Fragment::Bound(pattern) + " ESCAPE '\\'");
+        conditions.append(spaced + " LIKE " + Fragment::Bound(folding ? FoldCase(pattern) : pattern) + " ESCAPE '\\'");
     }
     if (conditions.isEmpty())
         return "0";
@@ -647,6 +704,11 @@ Fragment Writer::Case(const Expr& expr)
     if (expr.HasSubject) {
         subject = expr.Args[0].get();
         sql += " " + Val(*subject);
+        bool folding = false;
+        for (qsizetype when = 1; when + 1 < expr.Args.size() - (expr.HasElse ? 1 : 0) && !folding; when += 2)
+            folding = !IsConstant(*expr.Args[when]) || !NocaseFolds(Adapt(*expr.Args[when], subject->Type, false));
+        if (subject->Type == ValueType::Text && folding)
+            sql += " COLLATE CASEFOLD";
         i = 1;
     }
     const qsizetype pairsEnd = expr.Args.size() - (expr.HasElse ? 1 : 0);

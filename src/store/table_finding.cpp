@@ -1,4 +1,5 @@
 #include "foundation/format.h"
+#include "store/case_folding.h"
 #include "store/table_data.h"
 #include "store/table_sql.h"
 
@@ -88,7 +89,7 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
     };
     // The statement's text depends only on the fields, the kind of each condition and the options: it is made once
     // for each such shape while the filter and the order stay.
-    enum Kind { IsNull, Equal, Range, RangeAndPrefix, Prefix, TextNoCase, TextExact };
+    enum Kind { IsNull, Equal, Range, RangeAndPrefix, Prefix, TextNoCase, TextExact, TextFolded, TextFoldedInRange };
     std::vector<Place> places;
     std::vector<int> ordinals;  ///< The fields whose condition an index can serve.
     std::vector<int> shape{options.CaseInsensitive ? 1 : 0, options.PartialKey ? 1 : 0};
@@ -104,15 +105,31 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
         } else if (!isText) {
             ordinals.push_back(ordinal);
             places.push_back({.kind = Place::Field, .value = value, .ordinal = ordinal});
+        } else if (options.PartialKey && i == fields.size() - 1 && options.CaseInsensitive &&
+                   !IsAsciiText(value.AsString())) {
+            // Letters beyond ASCII, which NOCASE does not fold: the range of the prefix's ASCII beginning, and
+            // then the prefix compared folded.
+            const QString prefix = value.AsString();
+            const auto range = NocaseRangeOfAsciiLead(prefix);
+            if (range) {
+                places.push_back({.kind = Place::Text, .text = range->From});
+                places.push_back({.kind = Place::Text, .text = range->Before});
+                ordinals.push_back(ordinal);
+            }
+            places.push_back({.kind = Place::Number, .number = CodePoints(prefix)});
+            places.push_back({.kind = Place::Text, .text = prefix});
+            kind = range ? RangeAndPrefix : Prefix;
         } else if (options.PartialKey && i == fields.size() - 1) {
             // A prefix is a range of the index: from the folded prefix up to the folded prefix with its last
-            // character raised by one, which holds exactly the texts that begin with it.
+            // character raised by one, which holds exactly the texts that begin with it. NOCASE orders "A" to "Z"
+            // as small letters, so the character after "@" is "[".
             const QString prefix = value.AsString(), folded = FoldAscii(prefix);
             const QChar last = folded.back();
             const bool range = !last.isHighSurrogate() && last.unicode() != 0xdfff && last.unicode() != 0xffff;
             if (range) {
+                const QChar next = last == '@' ? QChar('[') : QChar(last.unicode() + 1);
                 places.push_back({.kind = Place::Text, .text = folded});
-                places.push_back({.kind = Place::Text, .text = folded.chopped(1) + QChar(last.unicode() + 1)});
+                places.push_back({.kind = Place::Text, .text = folded.chopped(1) + next});
                 ordinals.push_back(ordinal);
             }
             const bool byPrefix = !options.CaseInsensitive || !range;
@@ -121,6 +138,16 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
                 places.push_back({.kind = Place::Text, .text = prefix});
             }
             kind = range ? (byPrefix ? RangeAndPrefix : Range) : Prefix;
+        } else if (options.CaseInsensitive && !IsAsciiText(value.AsString())) {
+            // Every text that folds to the value begins with the value's ASCII beginning: a range of the index.
+            const auto range = NocaseRangeOfAsciiLead(value.AsString());
+            if (range) {
+                places.push_back({.kind = Place::Text, .text = range->From});
+                places.push_back({.kind = Place::Text, .text = range->Before});
+                ordinals.push_back(ordinal);
+            }
+            places.push_back({.kind = Place::Text, .text = value.AsString()});
+            kind = range ? TextFoldedInRange : TextFolded;
         } else {
             ordinals.push_back(ordinal);
             places.push_back({.kind = Place::Text, .text = value.AsString()});
@@ -142,7 +169,7 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
         QStringList conditions;
         for (size_t i = 2; i < shape.size(); i += 2) {
             const QString column = QuoteName(LayoutDef->Fields[shape[i]].Name);
-            const QString collation = options.CaseInsensitive ? " COLLATE NOCASE" : " COLLATE BINARY";
+            const QString collation = options.CaseInsensitive ? " COLLATE CASEFOLD" : " COLLATE BINARY";
             switch (static_cast<Kind>(shape[i + 1])) {
             case IsNull: conditions << column + " IS NULL"; break;
             case Equal:
@@ -154,6 +181,10 @@ std::optional<Row> Table::Data::LocateRow(const QStringList& fields, const QList
                            << "substr(" + column + ", 1, ?) = ?" + collation;
                 break;
             case Prefix: conditions << "substr(" + column + ", 1, ?) = ?" + collation; break;
+            case TextFolded: conditions << column + " = ? COLLATE CASEFOLD"; break;
+            case TextFoldedInRange:
+                conditions << column + " >= ? AND " + column + " < ?" << column + " = ? COLLATE CASEFOLD";
+                break;
             }
         }
         // The first match in the current order, found through the index that begins with the most of the fields:

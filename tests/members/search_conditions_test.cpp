@@ -43,20 +43,20 @@ protected:
     }
 };
 
-TEST(SearchConditions, TextConditionsCompareUpperCasedFieldsWithQuotedValues)
+TEST(SearchConditions, TextConditionsCompareUpperCasedFieldsWithValuesAsTyped)
 {
     const struct {
         E evaluator;
         const char* value;
         const char* expected;
     } cases[] = {
-        {E::Is, "o'Neil", "(UPPER(\"City\")='O''NEIL')"},
-        {E::Contains, "ar", "(OCCURS('AR' IN UPPER(\"City\")) > 0)"},
+        {E::Is, "o'Neil", "(UPPER(\"City\")='o''Neil')"},
+        {E::Contains, "ar", "(OCCURS('ar' IN UPPER(\"City\")) > 0)"},
         {E::Contains, "", "(\"City\"='')"},
         {E::DoesNotContain, "", "(\"City\"<>'')"},
-        {E::GreaterOrEqual, "m", "UPPER(\"City\")>='M'"},
-        {E::Between, "m", "(UPPER(\"City\")>='M') AND (UPPER(\"City\")<='Q')"},
-        {E::NotBetween, "m", "(UPPER(\"City\")<'M') OR (UPPER(\"City\")>'Q')"},
+        {E::GreaterOrEqual, "m", "UPPER(\"City\")>='m'"},
+        {E::Between, "m", "(UPPER(\"City\")>='m') AND (UPPER(\"City\")<='q')"},
+        {E::NotBetween, "m", "(UPPER(\"City\")<'m') OR (UPPER(\"City\")>'q')"},
     };
     for (const auto& [evaluator, value, expected] : cases)
         EXPECT_EQ(BuildFieldCondition({.Field = "\"City\"", .Evaluator = evaluator, .Value = value, .Value2 = "q"}),
@@ -113,10 +113,54 @@ TEST_F(SearchConditionsTest, FindsTheMembersThatTheConditionsDescribe)
     dm.DBQV.Execute("UPDATE qvn_main SET SearchHit = 7 WHERE Email LIKE 'ann%'");
     const QString narrowed =
         BuildSearchHitUpdate({.FieldOrCategory = "City", .Evaluator = E::IsNot, .WithinHit = 7, .Values = {"Lyon"}});
-    EXPECT_TRUE(narrowed.endsWith("\r\nWHERE (\"SearchHit\"=7) AND (UPPER(\"City\")<>'LYON')")) << narrowed;
+    EXPECT_TRUE(narrowed.endsWith("\r\nWHERE (\"SearchHit\"=7) AND (UPPER(\"City\")<>'Lyon')")) << narrowed;
     const QString widened =
         BuildSearchHitUpdate({.FieldOrCategory = "City", .Evaluator = E::Contains, .WithinHit = 7, .Values = {"a"}});
     EXPECT_FALSE(widened.contains("SearchHit\"=7")) << widened;
+}
+
+TEST_F(SearchConditionsTest, IgnoringCaseFoldsEveryLetterOnBothSides)
+{
+    for (const char* name : {"Müller", "MÜLLER", "müller", "Straße", "STRASSE", "Σοφία", "Привет", "Istanbul",
+                             "Ispanak", "ıspanak", "İzmir", "Paris", "a_b", "axb"})
+        AddMember(QString(name) + "@example.org", name);
+    const auto addresses = [](std::initializer_list<const char*> names) {
+        QStringList found;
+        for (const char* name : names)
+            found << QString(name) + "@example.org";
+        return found;
+    };
+    const struct {
+        const char* field;
+        E evaluator;
+        const char* value;
+        QStringList found;
+    } cases[] = {
+        {"City", E::Contains, "Müller", addresses({"Müller", "MÜLLER", "müller"})},
+        {"City", E::Is, "MÜLLER", addresses({"Müller", "MÜLLER", "müller"})},
+        {"Email", E::Is, "müller@EXAMPLE.ORG", addresses({"Müller", "MÜLLER", "müller"})},
+        {"City", E::IsNot, "müller",
+         addresses({"Straße", "STRASSE", "Σοφία", "Привет", "Istanbul", "Ispanak", "ıspanak", "İzmir", "Paris", "a_b",
+                    "axb"})},
+        {"City", E::DoesNotContain, "ü",
+         addresses({"Straße", "STRASSE", "Σοφία", "Привет", "Istanbul", "Ispanak", "ıspanak", "İzmir", "Paris", "a_b",
+                    "axb"})},
+        // Simple folding: "ẞ" is "ß", which is not "SS".
+        {"City", E::Is, "STRAẞE", addresses({"Straße"})},
+        {"City", E::Contains, "ss", addresses({"STRASSE"})},
+        {"City", E::Contains, "ΣΟΦΊΑ", addresses({"Σοφία"})},
+        {"City", E::Is, "привет", addresses({"Привет"})},
+        // The dotless and the dotted i keep apart from I and i.
+        {"City", E::Contains, "is", addresses({"Istanbul", "Ispanak", "Paris"})},
+        {"City", E::Contains, "ıs", addresses({"ıspanak"})},
+        {"City", E::Is, "izmir", {}},
+        {"City", E::Is, "PARIS", addresses({"Paris"})},
+        {"City", E::Contains, "_", addresses({"a_b"})},
+        {"City", E::GreaterOrEqual, "ÿ", addresses({"Σοφία", "Привет", "ıspanak", "İzmir"})},
+    };
+    for (const auto& [field, evaluator, value, found] : cases)
+        EXPECT_EQ(Found({.FieldOrCategory = field, .Evaluator = evaluator, .Values = {value}}), found)
+            << field << " " << static_cast<int>(evaluator) << " " << value;
 }
 
 TEST_F(SearchConditionsTest, ACountrysDomainTurnsIsIntoContainsForTheRestOfTheSearch)

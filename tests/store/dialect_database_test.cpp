@@ -145,3 +145,51 @@ TEST_F(DialectOnDatabase, AScriptFillsATableInMemory)
               "ANN@X 2024-01-02, - 2024-01-03");
     ASSERT_EQ(database.TableLayout("\\Memory\\GroupHistory").Indexes.size(), 1);
 }
+
+TEST_F(DialectOnDatabase, IgnoringCaseFoldsEveryLetterAndPatternsKeepTheirWildcards)
+{
+    const QString insert = R"(INSERT INTO "qvn_main" ("City", "Comments") VALUES (?, ?))";
+    for (const auto& [city, comments] : {std::pair{"Müller", "Grüße, Greta MÜLLER"},
+                                         {"MÜLLER", "müller"},
+                                         {"Straße", ""},
+                                         {"STRASSE", ""},
+                                         {"Σοφία", ""},
+                                         {"Привет", ""},
+                                         {"Istanbul", ""},
+                                         {"ıspanak", ""},
+                                         {"Ä_1", ""},
+                                         {"Äx1", ""}})
+        database.Execute(insert, {QString::fromUtf8(city), QString::fromUtf8(comments)});
+    const struct {
+        const char* filter;
+        const char* members;
+    } cases[] = {
+        {R"("City" = 'müller')", "5,6"},
+        {R"("City" <> 'MÜLLER')", "1,2,3,4,7,8,9,10,11,12,13,14"},
+        {R"("City" IN ('müller', 'ПРИВЕТ'))", "5,6,10"},
+        {R"("City" BETWEEN 'MÜLLER' AND 'müller')", "5,6"},
+        {R"("City" = 'mü*')", "5,6"},
+        {R"("City" = "Comments")", "6"},
+        {R"(IF("City" = 'MÜLLER' THEN 1 ELSE 0) = 1)", "5,6"},
+        {R"(OCCURS('ÜL' IN LOWER("City")) = 1)", "5,6"},
+        {R"(TextSearch('müller' IN "Comments"))", "5,6"},
+        // Simple folding: "ẞ" is "ß", which is not "SS"; the dotless i is not I.
+        {R"("City" = 'STRAẞE')", "7"},
+        {R"("City" = 'strasse')", "8"},
+        {R"("City" = 'ΣΟΦΊΑ')", "9"},
+        {R"("City" = 'ISTANBUL')", "11"},
+        {R"("City" = 'ISPANAK')", ""},
+        {R"(OCCURS('ı' IN UPPER("City")) > 0)", "12"},
+        // LIKE: "_" is one character of any size, an escaped one is itself, and NOT LIKE takes the empty fields.
+        {R"("City" LIKE 'm_ller')", "5,6"},
+        {R"("City" LIKE '%ÜLL%')", "5,6"},
+        {R"("City" LIKE 'ä\_%' ESCAPE '\')", "13"},
+        {R"("City" LIKE 'ä_1')", "13,14"},
+        {R"("City" NOT LIKE 'ä%')", "1,2,3,4,5,6,7,8,9,10,11,12"},
+        // ASCII as before.
+        {R"("City" = 'PARIS')", "1,3"},
+        {R"("City" LIKE 'p%')", "1,3"},
+    };
+    for (const auto& [filter, members] : cases)
+        EXPECT_EQ(Matches(QString::fromUtf8(filter)), members) << filter;
+}

@@ -141,7 +141,8 @@ TEST(DialectFilter, TranslatesComparisonsWithTheNullAndCaseRules)
         {R"(("BounceCount" > 2) AND ("BounceCount" >= "AdminSentCount"+"UserSentCount"))",
          R"(("BounceCount" > ? AND "BounceCount" >= ("AdminSentCount" + "UserSentCount")))", "2"},
         {R"(IF("Tagged" = False THEN 1 ELSE 0) = 1)", R"(CASE WHEN "Tagged" = ? THEN ? ELSE ? END = ?)", "0, 1, 0, 1"},
-        {R"((OCCURS('X' IN UPPER("Email")) = 0))", R"(IFNULL(INSTR(UPPER("Email"), ?), 0) = 0)", "'X'"},
+        // UPPER or LOWER around the whole makes OCCURS ignore case: both sides are folded.
+        {R"((OCCURS('X' IN UPPER("Email")) = 0))", R"(IFNULL(INSTR(casefold("Email"), casefold(?)), 0) = 0)", "'X'"},
         {R"(OCCURS('X' IN "Comments") > 0)", R"(IFNULL(INSTR("Comments", ?), 0) > 0)", "'X'"},
         {R"(OCCURS('X' IN "Comments") >= 2)",
          R"(IFNULL((LENGTH("Comments") - LENGTH(REPLACE("Comments", ?, ''))) / LENGTH(?), 0) >= ?)", "'X', 'X', 2"},
@@ -221,7 +222,7 @@ TEST(DialectScript, TranslatesTheStatementsThatTheProgramWrites)
         {R"(UPDATE "/lists/one/qvn_main.dat" M2 set "SearchHit"=1  WHERE UPPER(M2."Email") NOT IN
             (SELECT UPPER("Email") FROM "/lists/one/qvn_hist.dat" H2 WHERE (H2."HistoryCode" IN (8000))
             AND (H2.Date>='2024-01-01')))",
-         R"(UPDATE "qvn_main" AS "M2" SET "SearchHit" = ? WHERE NOT IFNULL("M2"."Email" IN (SELECT UPPER("H2"."Email") FROM "qvn_hist" AS "H2" WHERE ("H2"."HistoryCode" IN (?) AND "H2"."Date" >= ?)), 0))",
+         R"(UPDATE "qvn_main" AS "M2" SET "SearchHit" = ? WHERE NOT IFNULL("M2"."Email" COLLATE CASEFOLD IN (SELECT UPPER("H2"."Email") FROM "qvn_hist" AS "H2" WHERE ("H2"."HistoryCode" IN (?) AND "H2"."Date" >= ?)), 0))",
          "1, 8000, '2024-01-01 00:00:00.000'"},
         {R"(SELECT DISTINCT M2."Index", M2."Email", Count(L2."GroupID") As "GroupCount" FROM qvn_main M2
             LEFT OUTER JOIN qvn_link L2 ON (M2."Index" = L2."UserID") GROUP BY M2."Index"

@@ -15,8 +15,8 @@
 #include "platform/program_state.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
-#include "ui/controls/group_check_tree.h"
 #include "ui/controls/grid_routines.h"
+#include "ui/controls/group_check_tree.h"
 #include "ui/controls/link_label.h"
 #include "ui/controls/list_drawing.h"
 
@@ -308,8 +308,8 @@ void TdlgMembersSelect::SetChecks(bool check, bool allRows)
                     m_selection.insert(FormatAddressWithName(walker.FieldByName(key).AsString().trimmed(),
                                                              walker.FieldByName("FullName").AsString().trimmed()));
                     if (++done % 500 == 0) {
-                        setWindowTitle(Format("%s - Updating Selection - %d%%", caption,
-                                              static_cast<int>(done * 100 / total)));
+                        setWindowTitle(
+                            Format("%s - Updating Selection - %d%%", caption, static_cast<int>(done * 100 / total)));
                         LetEventsThrough();
                     }
                 }
@@ -354,8 +354,8 @@ void TdlgMembersSelect::Find()
     const QString name = SqlField("FullName");
     // The engine narrows the rows by the parts of the text; the exact text of name and key decides.
     const QString condition =
-        Format("instr(lower(COALESCE(%s, '') || ' <' || COALESCE(%s, '') || '>'), lower(?)) > 0 OR "
-               "instr(lower(COALESCE(%s, '')), lower(?)) > 0",
+        Format("instr(casefold(COALESCE(%s, '') || ' <' || COALESCE(%s, '') || '>'), casefold(?)) > 0 OR "
+               "instr(casefold(COALESCE(%s, '')), casefold(?)) > 0",
                name, key, key);
     const int keyOrdinal = m_table->Layout().FieldIndex(KeyField());
     const int nameOrdinal = m_table->Layout().FieldIndex("FullName");

@@ -20,6 +20,8 @@
 #include "ui/main/search_panel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -212,6 +214,31 @@ TEST_F(SearchPanelTest, SearchesCombineAndTheResultLinesShowFromTheSecondOn)
     EXPECT_FALSE(clear.isEnabled());
     EXPECT_FALSE(lines.isVisible());
     EXPECT_FALSE(Find<QLabel>("lblSearchResults").isVisible());
+}
+
+TEST_F(SearchPanelTest, AContainsSearchIgnoresTheCaseOfLettersBeyondAscii)
+{
+    Table& members = dm.tblMain;
+    for (const auto& [email, name] : {std::pair{"greta@example.org", "Greta Müller"},
+                                      {"jo@example.org", "Jo MÜLLER"},
+                                      {"max@example.org", "Max Mueller"}}) {
+        members.Append();
+        members.Set(Member::Email, QString(email));
+        members.Set(Member::FullName, QString::fromUtf8(name));
+        members.Set(Member::SearchHit, 0);
+        members.Post();
+    }
+    MakeWindow();
+    ChooseField("Full Name");
+    ChooseEvaluator("*=");
+    // Typed as an input method commits text: key clicks know only the keys of ASCII.
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromUtf8("Müller"));
+    QCoreApplication::sendEvent(&Find<QLineEdit>("edtSearchString"), &typed);
+    driver->Click("btnSearch");
+    EXPECT_EQ(Found(), (QStringList{"greta@example.org", "jo@example.org"}));
+    EXPECT_EQ(Search().Logic().ResultLines().last(), QString::fromUtf8("Full Name contains \"Müller\""));
+    SaveScreenshot(*panel, ScreenshotPath(Path(), "search_panel_folded.png"));
 }
 
 TEST_F(SearchPanelTest, TheEditorsFollowTheFieldAndTheEvaluator)
