@@ -7,7 +7,9 @@
 
 // The changes of the address update dialog, carried out as the administrator's: one address, every address of a
 // domain, or a list of "old,new" lines. Every failure goes into the failure list as the failure text, "|" and the old
-// address (or the line that could not be read).
+// address (or the line that could not be read). A list runs inside the list's transaction with a savepoint for each
+// line, committed every 500 lines, before each question and on every way out, so that a line that fails is undone whole
+// and the lines before it stay done.
 
 enum class AddressUpdateKind { Single = 0, Domain = 1, Batch = 2 };
 

@@ -55,8 +55,9 @@ struct AddHistoryChoice {
     DateTime Date;
 };
 
-/// The member windows and batch operations that the main window's routines open, which later work builds. The
-/// defaults tell the user that the window is not available and change nothing.
+/// The member windows and batch operations that the main window's routines open; ProvideMemberWindows
+/// (ui/members/member_windows.h) puts the real ones in place. The defaults tell the user that the window is not
+/// available and change nothing.
 class MainWindowDialogs {
 public:
     virtual ~MainWindowDialogs() = default;

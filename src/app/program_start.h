@@ -7,7 +7,8 @@
 
 // The main program's life cycle: what comes to life in which order when the program starts, what is saved and freed
 // in which order when it ends, the handlers of idle moments and of exceptions that escape an event, and the bracket
-// that every modal dialog of the main window runs inside. The main window shows and closes; this decides.
+// that every modal dialog of the main window runs inside. The main window shows and closes; this decides. Brackets
+// nest: both timers stay stopped until the outermost dialog closes.
 
 /// What the life cycle asks of the main window. The window provides it (Provide<MainWindowView, ...>); these defaults
 /// stand for a program without one, that nobody watches.

@@ -5,7 +5,8 @@
 
 // Where stationery, templates and themes are found, and the user's own list of stationery files. The picker lists one
 // place at a time: a folder, or one of the special places below; the stationery folders that the program knows are
-// shown together as the top level.
+// shown together as the top level. The shipped stationery, templates and themes load nothing from outside. A stationery
+// styles the body and keeps its decoration above the text, since the editor types and inserts at the end of the body.
 
 inline constexpr auto kNoStationeryEntry = "< None >";
 inline constexpr auto kMyStationeryPlace = "My Stationery";

@@ -3,7 +3,9 @@
 #include <functional>
 
 // The list's own transactions, for imports, recipient lists and batch work on groups and members. While one is
-// open, the statistics hold their counts in memory and write them just before the commit.
+// open, the statistics hold their counts in memory and write them just before the commit. The groups' member counts
+// wait the same way (the hooks that the members layer fills), so that a run that is killed leaves its last committed
+// block with true counts.
 
 /// What a commit needs of the members layer: the statistics and the groups' counts that it holds in memory while a
 /// transaction is open. Connected at start-up.

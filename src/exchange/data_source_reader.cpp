@@ -13,7 +13,9 @@
 #include <QUuid>
 
 // A table or view of an ODBC data source, reached through Qt's ODBC driver with the connection string as the database
-// name. Every read has a connection of its own, closed when the read ends.
+// name. Every read has a connection of its own, closed when the read ends. A table is asked for only when the source's
+// own list holds it, named as one identifier in the driver's quotes, and the connection string's password is masked in
+// every error.
 
 namespace {
 

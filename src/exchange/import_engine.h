@@ -15,7 +15,11 @@ class Table;
 // ODBC data source) into one in-memory table, "ImportData", and offers that table row by row to the import wizard,
 // the multi-column import and the recipients-file dialog. Each of those creates an engine of its own and frees it
 // with itself. The source controls of a window (file box, table list, header box) are set up from the engine's state
-// by UpdateControls (ui/exchange/import_source_controls.h).
+// by UpdateControls (ui/exchange/import_source_controls.h). The table lives in a database of its own in memory
+// (Database::OpenInMemory), so that no two engines share a table and a read never locks the list's file. The rows of a
+// read go in as one transaction, every line break of a text as CR LF as the members table keeps them, and a read that
+// is cancelled or fails leaves no rows. A source whose worksheets or tables cannot be listed is refused with the reason
+// that the listing gave.
 
 /// The type of a source by its name: the data-source mode first, then the file masks (any case).
 ImportSourceType GetImportSourceType(const QString& name, bool dataSourceMode);

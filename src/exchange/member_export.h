@@ -15,7 +15,8 @@ struct PagedOutputOptions;
 // the office formats (workbooks old and new, Word, RTF, OpenDocument text, PDF, XML), and printed tables or contact
 // cards. The export dialog, the print dialog, the list's backup and the mailed member list all run ExportMemberList.
 // Rows are read with joined queries in the members' order and streamed to the file or the page, so that a list of a
-// million members is exported in memory that does not grow with it.
+// million members is exported in memory that does not grow with it. A text or HTML file replaces the old one only when
+// the export is complete (QSaveFile), so that an error or a Cancel leaves the earlier file as it was.
 
 /// The fields of an export, by their position in the dialogs' field lists. An empty set means every field.
 enum class ExportField : int {

@@ -11,7 +11,10 @@
 // The batch engine that every command on several members goes through: it visits the selected members, the
 // displayed ones or all of them, shows progress with Cancel, applies one numbered action to each, and asks whether
 // to go on when a member fails. Actions that only set fields run as one statement for each block of up to 5000
-// members.
+// members. The members of a run are first written into a temporary table of their IDs, so that no statement carries a
+// list of IDs, and are then worked through in those blocks, with progress and Cancel between the blocks and a commit
+// after each. An action that does more than set fields puts each member in turn on the members cursor, looked up by its
+// ID, so that removals on the way skip nobody.
 
 /// The numbered actions; the values are those that callers pass around.
 enum class BatchAction {

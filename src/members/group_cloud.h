@@ -5,7 +5,8 @@
 
 // The group cloud: an HTML page with every group of the open list as a word whose size follows its membership and
 // whose colour follows its recent movement, its locked state and the age of its last subscription, with a legend
-// below. Its font and colours are the settings of [Style] in Settings.ini.
+// below. Its font and colours are the settings of [Style] in Settings.ini. Every name and hint is escaped, so that no
+// group name can add markup to the page.
 
 /// The look of the cloud, as [Style] keeps it.
 struct GroupCloudStyle {

@@ -9,7 +9,9 @@
 #include <vector>
 
 // The rules of the history page that need no window: which logs its tabs show, the filters of their combos, the
-// icons and texts of their codes, the status line, and which history commands show and work for the visible tab.
+// icons and texts of their codes, the status line, and which history commands show and work for the visible tab. A
+// search of the history for an address or a domain is a filter condition that the grid reads as it paints, never a
+// marker written into the rows.
 
 /// The tabs of the history page, in the order of the history display modes.
 enum class HistoryTab { Errors = 0, DoubleOptIn = 1, Vacation = 2, Removals = 3, SentMail = 4, History = 5 };

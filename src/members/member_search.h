@@ -10,7 +10,9 @@
 
 // The member search of the main window, without its panel: a field, an evaluator and values mark the matching
 // members with a number in SearchHit, in one statement that a change of the search can stop, and the members cursor
-// is then filtered to that number. Searches combine by which members get or keep the number of the current results.
+// is then filtered to that number. Searches combine by which members get or keep the number of the current results. The
+// statement runs in ranges of rows with events let through between them (members/group_sql.h); one that is stopped
+// (the shared flag of database/search_state.h) is undone, and the results stay as they were.
 
 /// How a search meets the current results; the values are the positions of the search type list.
 enum class SearchType { New = 0, WithinResults = 1, AddToResults = 2, RemoveFromResults = 3 };

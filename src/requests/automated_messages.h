@@ -96,6 +96,8 @@ struct TaskListEdit {
     TSmtpAddress DefaultSender;
 };
 
+/// The window in which the user edits these messages (AutomatedMessageWindows, which ConnectWindows provides). This
+/// default tells the user that the editor is not available, and nothing is saved.
 class AutomatedMessageEditor {
 public:
     virtual ~AutomatedMessageEditor() = default;

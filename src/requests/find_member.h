@@ -8,7 +8,8 @@
 
 // Finding one member by up to four field criteria, for the "Find Member" dialog and the main window's quick find.
 // The members table is moved to the first member that matches; when none does and the criterion is an address, the
-// removed members are searched and reported.
+// removed members are searched and reported. The members table is located through its indexes first; only a search that
+// they cannot answer runs one bound statement for the first match.
 
 struct FindCriterion {
     QString Field;  ///< A field name of the members table, a custom field's name or the legacy custom fields.

@@ -50,9 +50,9 @@ public:
     virtual void SetRecipientType(RecipientType /*type*/) {}
 };
 
-/// The recipients-file dialog, which the import side builds with later work: Instance<RecipientsFileDialogs>(). The
-/// defaults say that there is none; the file choice, its button and the commands that start from a file are then
-/// hidden.
+/// The recipients-file dialog (ui/exchange/recipients_file_dialog.h), which ConnectWindows provides:
+/// Instance<RecipientsFileDialogs>(). The defaults say that there is none; the file choice, its button and the
+/// commands that start from a file are then hidden.
 class RecipientsFileDialogs {
 public:
     virtual ~RecipientsFileDialogs() = default;

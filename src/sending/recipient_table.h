@@ -10,7 +10,9 @@ class Table;
 
 // A sending task's recipient table: one row for each recipient, with the delivery status. It lives in a file of its
 // own in the list's folder ("qvn_send_task.dat", "qvn_send_task_1.dat"...), opened on the data module's SendListDB
-// with its own connection; tblSendList is the data module's cursor on it, which the task windows show and move.
+// with its own connection; tblSendList is the data module's cursor on it, which the task windows show and move. The
+// file keeps a write-ahead log outside shared folders, so that a delivery run can commit each recipient's status before
+// its message leaves.
 
 /// SendStatus of a recipient row. Stored; keep the values.
 enum class SendStatus {

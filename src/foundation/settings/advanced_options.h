@@ -10,6 +10,10 @@
 //
 // A line holds six comma-separated fields: category, section, key, type, default and description. Each field is
 // trimmed; a field that begins with a double quote may hold commas up to its closing quote, and loses its quotes.
+//
+// A test holds the shipped catalogue to that, with each key named once and each a key that the settings write. Its
+// grid (the extra advanced options dialog) edits Settings.ini straight, with the settings saved before it shows them
+// and loaded again after a change.
 
 /// How an option's value is kept. Stored as these numbers.
 enum class AdvancedOptionType : quint8 { Integer = 0, Boolean = 1, String = 2, ScrambledString = 3 };

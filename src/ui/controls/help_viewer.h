@@ -8,6 +8,10 @@ class QLineEdit;
 class QTextBrowser;
 class QUrl;
 
+// The help pages are short HTML files of the shipped help folder, one for each topic that a window opens by name
+// (ShowHelpTopic), all linked from the contents page and sharing help.css. A test fails when the code names a topic or
+// an anchor that has no page.
+
 /// The folder of the help pages, under the shipped files.
 QString HelpFolder();
 

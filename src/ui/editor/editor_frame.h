@@ -2,6 +2,14 @@
 // The message editor that every message window embeds: the text as HTML or plain text, its pictures, stationery and
 // insertions, the attachments under it, and the checks that run before a message goes out. The host window owns the
 // subject edit, the ribbon and the menus, and shows the frame's commands there.
+//
+// The frame is made of parts in files of their own: the core (set-up and host interface, content, character sets,
+// editing and keys, command states, pictures) and the parts for files, spelling, and stationery and insertions
+// (EditorFiles, EditorSpelling, EditorInsertions). The parts share the frame's state through EditorFrameAccess
+// (editor_frame_private.h), add their commands by name to one EditorActionList with the rules that set their states,
+// and are told of the core's moments (the editor shown, the document changed, the ready pass) through EditorPartHooks.
+// What needs the HTML document waits until the document is ready and then goes in, in a fixed order; the text that was
+// loaded is what leaves, byte for byte, until the user edits the document.
 
 #include "foundation/mail_records.h"
 #include "foundation/smtp_address.h"

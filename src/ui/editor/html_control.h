@@ -10,6 +10,13 @@
 // The document is never altered by being shown: Source() is the control's own serialisation of it, which equals the
 // loaded text only in what the engine keeps, so an owner that must send an unedited message as loaded keeps that
 // text itself.
+//
+// The view, an off-the-record profile of its own and the engine's helper process are made on first use;
+// PrepareHtmlEngine registers the document scheme before the application object exists. Every load passes one request
+// guard (html_documents.h): nothing from the network, local files as the resource policy allows (a stranger's message
+// loads only the files listed for it), and no navigation. Our script keeps its own undo history of the exact nodes and
+// values that each edit changed, the engine's typing and our commands alike. Spelling marks and the selected picture's
+// frame are painted over the view (html_marks.h) and never enter the document.
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,8 @@
 #pragma once
 // The window in which the user writes the messages that the list sends by itself (acknowledgements, welcome and
 // reminder messages, confirmation requests, greetings, auto-responder replies), saved as message files; and, with
-// fewer commands, the window that shows a member's post to the list owner before it is forwarded.
+// fewer commands, the window that shows a member's post to the list owner before it is forwarded. A member's post comes
+// from outside: its document loads nothing but the files that came with it.
 
 #include "incoming/member_post_review.h"
 #include "requests/automated_messages.h"

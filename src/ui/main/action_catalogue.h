@@ -12,6 +12,13 @@ class QTimer;
 class MainWindow;
 class TVtjvCheckTreeView;
 
+// Every command of the main window is a QAction made from one table, ActionTable() (action_table.cpp): its name,
+// caption, category, shortcut, what it runs and whether the window that it opens is there. The ribbon pages, the File
+// menu, the quick access toolbar and the menus only place those actions. The rules (action_rules.cpp) that show,
+// enable, check and caption them are recomputed from the display mode, the selection and the settings whenever a part
+// asks through ScheduleUpdate; nothing polls. A command whose window or page is not provided stays hidden, with its
+// buttons and menu items.
+
 /// How a command runs, and whether the window that it opens is there at all. A command that is not provided stays
 /// hidden whatever its rules say.
 struct ActionCommand {

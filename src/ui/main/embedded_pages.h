@@ -9,9 +9,10 @@
 class DataGrid;
 class MainWindow;
 
-// The pages of the sending-task, history and statistics modes are windows of their own, which later work builds.
-// Each is reached through its interface here, Instance<...>(); until one is provided (Provided() true) its modes have
-// no node in the mode tree.
+// The pages of the sending-task, history and statistics modes are windows of their own (ui/sending, ui/history,
+// ui/statistics), which ConnectWindows provides. Each is reached through its interface here, Instance<...>(); until
+// one is provided (Provided() true) its modes have no node in the mode tree. The history and statistics pages, once
+// made, stay with their choices until the window goes; the sending-task page is made again for each visit.
 
 /// The sending-task grid of Outbox, Completed Tasks, Automated Emails and Archived Tasks.
 class SendingTasksPage {

@@ -21,7 +21,8 @@ struct GraphSettingsRequest {
     int RecentActivityDays = 7;
 };
 
-/// The graph settings dialog, which comes with later work: Instance<GraphCommandWindows>(). True for OK.
+/// The graph settings dialog (ui/statistics/graph_settings_dialog.h), which ConnectWindows provides:
+/// Instance<GraphCommandWindows>(). True for OK.
 struct GraphCommandWindows {
     std::function<bool(GraphSettingsRequest& request)> GraphSettings;
 };

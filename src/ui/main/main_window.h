@@ -39,6 +39,12 @@ class WindowState;
 /// own; the parts reach each other through the window's accessors. The window makes every part first (a part's
 /// constructor makes its own widgets and nothing else) and then calls each part's Build, in which it places its
 /// widgets and connects itself to the others.
+///
+/// Every command is an action of the one table in action_table.cpp; the ribbon, the File menu, the quick access
+/// toolbar and the menus only place those actions, and ActionCatalogue sets their states. The window watches the
+/// program's events in three parts: WindowChrome (the caption, the status bar, hints, the tray and the end of the
+/// desktop session; its MainWindowActive is what the timers ask), WindowState (every key, click and wheel counts as
+/// the user's activity, which holds automatic work back) and KeyboardShortcuts (the window's own keys).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

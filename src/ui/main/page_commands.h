@@ -6,9 +6,10 @@
 
 class TVtjvCheckTreeView;
 
-// What the main window's commands ask of the pages and dialogs that come with later work: the sending-task grid, the
-// history page, the statistics page and a few dialogs. Each is a set of slots reached through Instance<...>(), empty
-// until the page or dialog provides it. A command whose slot is empty is hidden, with its buttons and menu items.
+// What the main window's commands ask of the pages and dialogs that live in the other folders of ui/: the
+// sending-task grid, the history page, the statistics page and a few dialogs. Each is a set of slots reached through
+// Instance<...>(), empty until the page or dialog provides it (ConnectWindows puts them in place). A command whose
+// slot is empty is hidden, with its buttons and menu items.
 
 /// The sending-task grid of the Outbox, Completed Tasks, Automated Emails and Archived Tasks modes.
 struct SendingTaskPageCommands {

@@ -10,9 +10,9 @@ class QPushButton;
 class QSplitter;
 class MainWindow;
 
-// The member-properties frame and the sending-task properties frame are windows of their own, which later work
-// builds; the panel reaches each through its interface, Instance<...>(). Until one is provided the panel never shows
-// for its modes.
+// The member-properties frame and the sending-task properties frame are windows of their own (ui/members,
+// ui/sending), which ConnectWindows provides; the panel reaches each through its interface, Instance<...>(). Until
+// one is provided the panel never shows for its modes.
 
 /// The member-properties frame: the current member's record, in pages, editable in place.
 class MemberPropertiesFrame {

@@ -9,8 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-/// The list's maintenance dialog, which later work builds. Until a window provides it (Provide<...>), the buttons
-/// that open it stay hidden.
+/// The list's maintenance dialog (ui/database/optimize_database_dialog.h), which ConnectWindows provides. Until a
+/// window provides it (Provide<...>), the buttons that open it stay hidden.
 class DatabaseOptimisationDialogs {
 public:
     virtual ~DatabaseOptimisationDialogs() = default;

@@ -9,7 +9,11 @@
 #include <optional>
 
 // The Options dialog is a frame of twelve pages, each a class of its own. The frame runs the pages' loading, their
-// checks and their write-back in the dialog's order, which stands in its tables; the pages know their controls.
+// checks and their write-back in the dialog's order, which stands in its tables; the pages know their controls. A page
+// binds each control once to its settings field (option_bindings.h), and the same binding shows the field when the
+// dialog opens and writes it back after OK, so that no setting is read or written twice by hand. A check that fails
+// stops OK before anything is written, most with its page made active; once written, the settings are saved at once
+// (SaveAllSettings).
 
 /// The pages in their order; the index is what DisplayOptions passes to open a page.
 enum class OptionsPageIndex {

@@ -24,6 +24,13 @@ class QTabWidget;
 class QTimer;
 class Table;
 
+// The statistics page is the main window's StatisticsPage and StatisticsPageCommands (ProvideStatisticsPage). A tab is
+// built only when it shows and its figures may have changed. The figures are plain functions of
+// members/statistics_figures.h over members/statistics_charts.h, and the charts are ChartViews, saved as a bitmap or an
+// SVG picture and copied as both. The group grid reads a groups cursor of its own, so that look-ups elsewhere neither
+// move nor filter it. The group cloud (members/group_cloud.h) is a page written into the list's folder and shown by the
+// HTML control, which runs no script.
+
 /// The tabs of the statistics page, in the order that the main window selects them by.
 enum class StatisticsTab {
     GroupInfo = 0,
