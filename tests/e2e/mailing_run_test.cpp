@@ -639,6 +639,21 @@ TEST_F(MailingStart, DISABLED_WriteAndSendToAGroup)
     // The task goes out from the sending timer, as soon as it is due.
     driver->WaitFor([] { return ReceivedCount() == 3; }, "the three messages at the server", std::chrono::seconds(90));
     Screenshot(*window, "mailing-04-sent");
+
+    // The list's history tells what went out, and to how many.
+    ClickMode(dmMailingListHistory);
+    auto& history = driver->Find<DataGrid>("dxgHistory");
+    const QString sentence = "The message, \"Spring concert\" was sent successfully to all 3 recipients";
+    EXPECT_TRUE(driver->WaitFor(
+        [&] {
+            history.RefreshIfChanged();
+            for (int row = 0; row < history.RowCount(); ++row)
+                if (history.CellText(row, history.ColumnIndex("dxgHistoryHistoryCode")) == sentence)
+                    return true;
+            return false;
+        },
+        "the mailing in the list's history"));
+    Screenshot(*window, "mailing-05-history");
 }
 
 TEST_F(MailingStart, DISABLED_CancelAndFailKeepTheText)
