@@ -9,6 +9,7 @@
 #include "members/custom_fields.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
+#include "ui/controls/column_widths.h"
 #include "ui/controls/grid_cell_painting.h"
 #include "ui/controls/grid_routines.h"
 #include "ui/main/member_grid.h"
@@ -88,9 +89,6 @@ constexpr DesignedColumn kColumns[] = {
     {"dxgMainCustomField6", "CustomFields", ""},
 };
 
-/// A day whose short form is as wide as any: two-digit day and month.
-const DateTime kWidestDay(2026, 12, 28);
-
 /// The caption a column shows on a list: its own, else its field's label.
 QString DesignedCaption(const DesignedColumn& designed)
 {
@@ -112,10 +110,7 @@ int DesignedWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
     case Shown::Check:
     case Shown::ToggledCheck: return std::max(caption, metrics.height() + padding);
     case Shown::Date:
-    case Shown::StoredDate: {
-        const QString day = DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false);
-        return std::max(caption, metrics.horizontalAdvance(day) + padding);
-    }
+    case Shown::StoredDate: return ColumnContentWidths(ColumnContent::Date, metrics, DesignedCaption(designed)).Natural;
     case Shown::Text:
     case Shown::OneLine:
     case Shown::Number: break;
