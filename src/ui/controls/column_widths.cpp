@@ -53,7 +53,7 @@ ContentWidths ColumnContentWidths(ColumnContent content, const QFontMetrics& met
     case ColumnContent::Sentence: return text(60, 30, 16, kIdentities);
     case ColumnContent::ShortText: {
         const int natural = std::max(captionWidth, letters(12));
-        return {.Natural = natural, .Least = captionWidth, .Last = letters(5), .Rank = kShortTexts};
+        return {.Natural = natural, .Least = captionWidth, .Last = letters(6), .Rank = kShortTexts};
     }
     case ColumnContent::Date:
     case ColumnContent::DateTime: {
@@ -74,7 +74,7 @@ ContentWidths ColumnContentWidths(ColumnContent content, const QFontMetrics& met
     case ColumnContent::Other: break;
     }
     const int natural = std::max(captionWidth + 2 * metrics.averageCharWidth(), 12 * metrics.averageCharWidth());
-    return {.Natural = natural, .Least = captionWidth, .Last = letters(5), .Rank = kShortTexts};
+    return {.Natural = natural, .Least = captionWidth, .Last = letters(6), .Rank = kShortTexts};
 }
 
 QList<int> FitColumnWidths(const QList<FittedColumn>& columns, int available)

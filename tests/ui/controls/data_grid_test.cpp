@@ -449,7 +449,7 @@ TEST_F(GridTest, FittedColumnsShareTheWidthWhileCheckBoxesAndMinimumsKeepTheirs)
     const int date = fitted.AddColumn(
         {.Name = "Date", .FieldName = "RecordDate", .Content = ColumnContent::Date, .Width = 100, .MinimumWidth = 100});
     const int place = fitted.AddColumn(
-        {.Name = "City", .FieldName = "City", .Content = ColumnContent::ShortText, .Width = 100, .MinimumWidth = 50});
+        {.Name = "City", .FieldName = "City", .Content = ColumnContent::ShortText, .Width = 100, .MinimumWidth = 80});
     const int check =
         fitted.AddColumn({.Name = "Tagged", .FieldName = "Tagged", .Kind = ColumnKind::CheckBox, .Width = 30});
     fitted.SetAutoFitColumns(true);
@@ -471,8 +471,8 @@ TEST_F(GridTest, FittedColumnsShareTheWidthWhileCheckBoxesAndMinimumsKeepTheirs)
     EXPECT_NEAR(fitted.ColumnWidth(address), 600, 1);
     fitted.resize(350 + 30 + overhead, 200);
     QApplication::processEvents();
-    EXPECT_LT(fitted.ColumnWidth(place), 50);
-    EXPECT_GT(fitted.ColumnWidth(address), 200);
+    EXPECT_LT(fitted.ColumnWidth(place), 80);
+    EXPECT_GT(fitted.ColumnWidth(address), 350 - 100 - 80);
 
     // A layout saved without a width leaves the designed one; a saved width is the column's own, not the fitted.
     const QString file = Path("layout.ini");
