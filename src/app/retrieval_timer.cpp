@@ -375,10 +375,18 @@ void NoteUserActivity()
     Instance<UserActivity>().LastActionTick = TickCount();
 }
 
+void NoteUserActivityFollowing(qint64 inputTick)
+{
+    if (inputTick > Instance<UserActivity>().ForgottenTick)
+        NoteUserActivity();
+}
+
 void ForgetUserActivity()
 {
     const qint64 pause = Instance<TAutoCheckingSettings>().SecondsToPauseAfterActivity;
-    Instance<UserActivity>().LastActionTick = TickCount() - pause * 2000;
+    UserActivity& activity = Instance<UserActivity>();
+    activity.ForgottenTick = TickCount();
+    activity.LastActionTick = activity.ForgottenTick - pause * 2000;
 }
 
 bool UserRecentlyActive()

@@ -61,8 +61,9 @@ int SecondsUntilNextCheck();
 
 /// Arms both timers: the retrieval timer towards the next check or the daily tasks, whichever comes first, and the
 /// sending timer towards the next due task. userRequest: the user asked to send now, so a task that cannot go is
-/// explained. resetActivityPause: the user's last action no longer holds automatic work back.
-void CommenceTimer(bool userRequest = false, bool resetActivityPause = false);
+/// explained. resetActivityPause: the user's last action no longer holds automatic work back. Every caller says both:
+/// a command of the user's that starts sending passes both true, or the click on it would hold the sending back.
+void CommenceTimer(bool userRequest, bool resetActivityPause);
 /// Stops both timers, as every modal dialog of the main window does while it is open.
 void StopAutomaticTimers();
 
@@ -90,13 +91,21 @@ QString BackupFolder();
 /// "Backup-<list name>-yyyy-mm-dd.csv" in the backup folder; the list's name cannot reach another folder.
 QString BackupFileName(const QString& databaseName, DateTime today);
 
-// The user's activity, which holds automatic work back for SecondsToPauseAfterActivity.
+// The user's activity, which holds automatic work back for SecondsToPauseAfterActivity. Only the user's own keys,
+// clicks and wheel turns are activity; what the program does by itself (timers, painting, focus and activation it
+// gives, the handlers that run after a dialog has closed) is not.
 
 struct UserActivity {
     /// TickCount() of the user's last action in the program; at start, long ago.
     qint64 LastActionTick = std::numeric_limits<qint64>::min() / 2;
+    /// TickCount() of the last ForgetUserActivity: input before it holds nothing back any more.
+    qint64 ForgottenTick = std::numeric_limits<qint64>::min() / 2;
 };
 void NoteUserActivity();
+/// The note of a handler that runs because of the user's input at inputTick. Nothing when that input was forgotten
+/// since: a command that started sending forgets the click on it, and the handlers that run after its dialog closed
+/// must not bring the click back.
+void NoteUserActivityFollowing(qint64 inputTick);
 /// Moves the last action so far into the past that it holds nothing back.
 void ForgetUserActivity();
 bool UserRecentlyActive();

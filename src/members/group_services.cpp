@@ -41,6 +41,9 @@ void ConnectMemberLinks()
                                                   bool statistics) {
         return RemoveCurrentMemberAndSubbedGroups(reason, logText, false, date, historyCode, statistics);
     };
+    links.RemoveCurrentExampleMember = [] {
+        return RemoveCurrentMemberAndSubbedGroups(-9, "Removal of Example Member", false, Now(), -1, false, false);
+    };
     // The joins before it wrote their own history, so the recount writes a row only where the stored count was wrong.
     links.RecountMemberships = [](int memberId) {
         UpdateGroupMembershipCount(memberId, MembershipCountMode::Recount, -1, 0, {});

@@ -7,6 +7,8 @@
 #include "members/history_services.h"
 #include "platform/program_state.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool IsAllGroupsName(const QString& name)
@@ -24,6 +26,11 @@ QString Colon(const QString& text)
 {
     return text.isEmpty() ? QString() : QStringLiteral(": ") + text;
 }
+
+struct SentMessageDetail {
+    QString Subject;
+    QString Count;  ///< With thousands separators.
+};
 
 /// The values that the sentences are made of, prepared from one row. Those that look something up do so only when a
 /// sentence asks for them.
@@ -48,6 +55,18 @@ public:
     }
 
     QString NThousands() const { return FormatThousands(N); }
+
+    /// The subject and recipient count of a mailing's summary row. Rows are written with the subject as the detail
+    /// and the count as the detail ID; older rows hold "count~subject" as the detail and no detail ID.
+    SentMessageDetail SentMessage() const
+    {
+        static const QRegularExpression older(QStringLiteral("^(\\d+)~(.*)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        if (N == 0)
+            if (const QRegularExpressionMatch match = older.match(Detail); match.hasMatch())
+                return {match.captured(2), FormatThousands(match.captured(1).toLongLong())};
+        return {Detail, NThousands()};
+    }
     int DetailNumber() const { return TextToIntDef(Detail, 0); }
     bool DetailIsAllGroups() const { return Detail.isEmpty() || IsAllGroupsName(Detail); }
     bool DetailHoldsTo() const { return UpperAZ(Detail).contains(QLatin1String(" TO ")); }
@@ -256,11 +275,18 @@ QString MessageSending(const Row& r)
     case 6003: return Format("Scheduled delivery of %d delayed messages%s", r.N, r.To);
     case 6004: return Format("Automated message to %s could not be sent because the e-mail address is invalid", r.Addr);
     case 6005: return WithMessage(Format("Message sent to %s", r.Whom), r.Msg(r.N));
-    case 6006: return Format("The message, \"%s\" failed delivery to all %s recipients", r.Detail, r.NThousands());
-    case 6007:
-        return Format("The message, \"%s\" was sent to %s recipients (with some failures)", r.Detail, r.NThousands());
-    case 6008:
-        return Format("The message, \"%s\" was sent successfully to all %s recipients", r.Detail, r.NThousands());
+    case 6006: {
+        const SentMessageDetail sent = r.SentMessage();
+        return Format("The message, \"%s\" failed delivery to all %s recipients", sent.Subject, sent.Count);
+    }
+    case 6007: {
+        const SentMessageDetail sent = r.SentMessage();
+        return Format("The message, \"%s\" was sent to %s recipients (with some failures)", sent.Subject, sent.Count);
+    }
+    case 6008: {
+        const SentMessageDetail sent = r.SentMessage();
+        return Format("The message, \"%s\" was sent successfully to all %s recipients", sent.Subject, sent.Count);
+    }
     case 6009:
         return Format("Delivery of the automated task, \"%s\", was cancelled because %s no longer exists in the "
                       "group, %s",

@@ -324,7 +324,7 @@ void RemoveExampleMember()
         Table& members = dmQV().tblMain;
         bool removed = false;
         if (members.Locate({"Email"}, {QString(kExampleMemberAddress)}))
-            removed = Links().RemoveCurrentMemberAndSubbedGroups(-9, "Removal of Example Member", Now(), -1, false);
+            removed = Links().RemoveCurrentExampleMember();
         // A filtered table may hide the example member, who then stays to be found later.
         if (removed || !members.Filtered())
             Links().SetContainsExampleEntry(false);

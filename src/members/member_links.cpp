@@ -10,6 +10,7 @@ MemberLinks::MemberLinks()
       GetCurrentMemberGroupText([] { return QString(); }), AddCurrentMemberToGroup([](int, int) { return 2; }),
       RecountMemberships([](int) {}), SetCurrentMemberGroups([](const QString&, int, const QString&) { return false; }),
       RemoveCurrentMemberAndSubbedGroups([](int, const QString&, DateTime, int, bool) { return false; }),
+      RemoveCurrentExampleMember([] { return false; }),
       SelectGroup([](const QString&, const QString&, bool, bool, QString&, TSmtpAddress&) { return false; }),
       AddToErrorLog([](const ErrorLogRow&) {}), GetAddressesInDomain([](const QString&) { return QStringList(); }),
       IsBlockedAddress([](const QString&, bool, bool) { return false; }),

@@ -66,6 +66,9 @@ struct MemberLinks {
     /// Removes the current member with its memberships, as an unsubscribe, deletion or address change (-999).
     std::function<bool(int reason, const QString& logText, DateTime date, int historyCode, bool statistics)>
         RemoveCurrentMemberAndSubbedGroups;
+    /// Removes the current member, who is the new list's example, with its memberships: it was never a person, so it
+    /// leaves no removed-list row, history or statistics behind.
+    std::function<bool()> RemoveCurrentExampleMember;
     /// The group-selection dialog: the chosen group (empty for all groups) and the edited address; false on cancel.
     std::function<bool(const QString& caption, const QString& heading, bool allowAll, bool showAddress, QString& group,
                        TSmtpAddress& address)>

@@ -377,7 +377,7 @@ void RemoveMemberIfOrphan(int memberId, int historyCode, bool addToRemovedList)
 }
 
 bool RemoveCurrentMemberAndSubbedGroups(int reason, const QString& logText, bool showErrors, DateTime date,
-                                        int historyCode, bool updateStatistics)
+                                        int historyCode, bool updateStatistics, bool addToRemovedList)
 {
     constexpr char kTag[] = "RemoveCurrentMemberAndSubbedGroups";
     TdmQV& dm = dmQV();
@@ -415,7 +415,7 @@ bool RemoveCurrentMemberAndSubbedGroups(int reason, const QString& logText, bool
             DeleteMemberSendTasks(memberId);
             if (!LocateMember(memberId))
                 throw EError("User ID could not be located");
-            DeleteCurrentMemberRecord(historyCode, reason, logText, date, groupIds.join(','), true);
+            DeleteCurrentMemberRecord(historyCode, reason, logText, date, groupIds.join(','), addToRemovedList);
             savepoint.Release();
             result = true;
         } catch (const std::exception& error) {

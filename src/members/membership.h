@@ -71,8 +71,9 @@ inline void CheckMemberIsOrphan(int memberId, int historyCode, bool addToRemoved
 }
 
 /// Removes the current member from every group and then from the list. On a failure nothing of this call stays.
+/// addToRemovedList: the address goes to the removed list, as it does for every person who leaves.
 bool RemoveCurrentMemberAndSubbedGroups(int reason, const QString& logText, bool showErrors, DateTime date,
-                                        int historyCode, bool updateStatistics);
+                                        int historyCode, bool updateStatistics, bool addToRemovedList = true);
 /// Deletes the current member, with its custom values and pending rows, and writes its history row when the code
 /// is 0 or more.
 void DeleteCurrentMemberRecord(int historyCode, int reason, const QString& logText, DateTime date,

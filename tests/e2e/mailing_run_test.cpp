@@ -6,6 +6,7 @@
 #include "app/connect_layers.h"
 #include "app/instance_hand_over.h"
 #include "app/program_start.h"
+#include "app/retrieval_timer.h"
 #include "app/settings_load.h"
 #include "database/data_module.h"
 #include "platform/command_line.h"
@@ -52,6 +53,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -639,6 +641,21 @@ TEST_F(MailingStart, DISABLED_WriteAndSendToAGroup)
     // The task goes out from the sending timer, as soon as it is due.
     driver->WaitFor([] { return ReceivedCount() == 3; }, "the three messages at the server", std::chrono::seconds(90));
     Screenshot(*window, "mailing-04-sent");
+
+    // The list's history tells what went out, and to how many.
+    ClickMode(dmMailingListHistory);
+    auto& history = driver->Find<DataGrid>("dxgHistory");
+    const QString sentence = "The message, \"Spring concert\" was sent successfully to all 3 recipients";
+    EXPECT_TRUE(driver->WaitFor(
+        [&] {
+            history.RefreshIfChanged();
+            for (int row = 0; row < history.RowCount(); ++row)
+                if (history.CellText(row, history.ColumnIndex("dxgHistoryHistoryCode")) == sentence)
+                    return true;
+            return false;
+        },
+        "the mailing in the list's history"));
+    Screenshot(*window, "mailing-04-sent-history");
 }
 
 TEST_F(MailingStart, DISABLED_CancelAndFailKeepTheText)
@@ -778,7 +795,26 @@ TEST_F(MailingStart, DISABLED_ScheduleInBatchesPauseEditFinish)
         driver->Trigger("actEditTaskMessage");
     }
     EXPECT_EQ(status(), 11) << "still paused after the edit";
-    driver->Trigger("actSendTaskNow");
+    // Send Now in the task's window, clicked as the user clicks it: the task goes without waiting for the user to
+    // stop working.
+    {
+        const ExpectedDialog properties([&](WindowDriver& dialog) {
+            QAction* sendNow = dialog.Window().findChild<QAction*>("actSendNowHeader");
+            QToolButton* button = nullptr;
+            for (QToolButton* candidate : dialog.Window().findChildren<QToolButton*>())
+                if (candidate->defaultAction() == sendNow && candidate->isVisible())
+                    button = candidate;
+            ASSERT_NE(button, nullptr);
+            Screenshot(dialog.Window(), "mailing-23-task-window");
+            QTest::mouseClick(button, Qt::LeftButton);
+            dialog.WaitFor([&] { return !dialog.Window().isVisible(); }, "the task's window closed");
+        });
+        QTest::mouseDClick(tasks.View().viewport(), Qt::LeftButton, {},
+                           tasks.View().visualRect(tasks.View().model()->index(0, 1)).center());
+    }
+    EXPECT_FALSE(UserRecentlyActive()) << "the click on Send Now holds nothing back";
+    tasks.RefreshData();
+    EXPECT_NE(tasks.CellText(0, tasks.ColumnIndex("dxgSendTasksStatus")), "Waiting for Inactivity");
     driver->WaitFor([] { return ReceivedCount() == 3; }, "the rest at the server", std::chrono::seconds(90));
     driver->WaitFor([&] { return status() == 5; }, "the task completed", std::chrono::seconds(30));
 }

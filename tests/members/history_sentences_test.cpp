@@ -219,6 +219,11 @@ TEST_F(HistorySentences, MessageSendingRows)
         {6006, "Sale", 2000, "The message, \"Sale\" failed delivery to all 2,000 recipients", nullptr},
         {6007, "Sale", 1500, "The message, \"Sale\" was sent to 1,500 recipients (with some failures)", nullptr},
         {6008, "Sale", 10, "The message, \"Sale\" was sent successfully to all 10 recipients", nullptr},
+        // Rows written before the count had a field of its own; a count in its field leaves the subject whole.
+        {6008, "1200~Hello %FirstName%, news", 0,
+         "The message, \"Hello %FirstName%, news\" was sent successfully to all 1,200 recipients", nullptr},
+        {6007, "21~Spring", 0, "The message, \"Spring\" was sent to 21 recipients (with some failures)", nullptr},
+        {6006, "3~Sale", 7, "The message, \"3~Sale\" failed delivery to all 7 recipients", nullptr},
         {6009, "Welcome", 1,
          "Delivery of the automated task, \"Welcome\", was cancelled because ann@example.org no longer exists in the "
          "group, News",

@@ -174,6 +174,8 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
         {"Links.SetCurrentMemberGroups", Connected(links.SetCurrentMemberGroups, plainLinks.SetCurrentMemberGroups)},
         {"Links.RemoveCurrentMemberAndSubbedGroups",
          Connected(links.RemoveCurrentMemberAndSubbedGroups, plainLinks.RemoveCurrentMemberAndSubbedGroups)},
+        {"Links.RemoveCurrentExampleMember",
+         Connected(links.RemoveCurrentExampleMember, plainLinks.RemoveCurrentExampleMember)},
         {"Links.AddToErrorLog", Connected(links.AddToErrorLog, plainLinks.AddToErrorLog)},
         {"Links.GetAddressesInDomain", Connected(links.GetAddressesInDomain, plainLinks.GetAddressesInDomain)},
         {"Links.IsBlockedAddress", Connected(links.IsBlockedAddress, plainLinks.IsBlockedAddress)},

@@ -164,7 +164,7 @@ TEST_F(ExampleMemberTest, IsAddedToAnEmptyListAndLeavesWithTheFirstSubscriber)
     bool flag = false;
     Links().ContainsExampleEntry = [&] { return flag; };
     Links().SetContainsExampleEntry = [&](bool value) { flag = value; };
-    Links().RemoveCurrentMemberAndSubbedGroups = [this](int, const QString&, DateTime, int, bool) {
+    Links().RemoveCurrentExampleMember = [this] {
         dm.tblMain.Delete();
         return true;
     };

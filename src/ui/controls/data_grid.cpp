@@ -4,6 +4,7 @@
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
+#include "ui/controls/column_widths.h"
 #include "ui/controls/grid_cell_painting.h"
 #include "ui/controls/grid_helpers.h"
 #include "ui/controls/grid_parts.h"
@@ -310,62 +311,32 @@ void DataGrid::ApplyAutoFit()
     int available = m_view->viewport()->width();
     if (Offset())
         available -= m_header->sectionSize(0);
-    qint64 total = 0;
+    const QFontMetrics metrics(m_view->font());
     QList<int> shared;
+    QList<FittedColumn> fitted;
+    m_adjustingWidths = true;
     for (int column = 0; column < ColumnCount(); ++column) {
         if (m_header->isSectionHidden(ModelColumn(column)))
             continue;
         const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
         // A check box or a picture needs no more room on a wider grid.
         if (Column(column).Kind != ColumnKind::Text) {
+            m_header->resizeSection(ModelColumn(column), natural);
             available -= natural;
             continue;
         }
+        const ContentWidths widths = ColumnContentWidths(Column(column).Content, metrics, ColumnCaption(column));
+        const int least = Column(column).MinimumWidth > 0 ? Column(column).MinimumWidth : widths.Least;
         shared.append(column);
-        total += natural;
+        fitted.append({.Natural = natural,
+                       .Least = std::min(least, natural),
+                       .Last = std::min(widths.Whole ? least : widths.Last, natural),
+                       .Rank = widths.Rank});
     }
-    m_adjustingWidths = true;
-    for (int column = 0; column < ColumnCount(); ++column)
-        if (Column(column).Kind != ColumnKind::Text && !m_header->isSectionHidden(ModelColumn(column)))
-            m_header->resizeSection(ModelColumn(column), std::max(m_naturalWidths[static_cast<size_t>(column)], 1));
-    m_adjustingWidths = false;
-    if (shared.isEmpty() || total <= 0 || available <= 0)
-        return;
-    // Short of room, each column gives from what it has beyond its minimum, as long as that is enough; when it is
-    // not, the columns that are only whole at their width (such as dates) still keep it, as long as that is enough.
-    bool wholeOnly = false;
-    const auto floorOf = [this, &wholeOnly](int column) {
-        const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
-        const int least = std::clamp(Column(column).MinimumWidth, 0, natural);
-        return wholeOnly && least < natural ? 0 : least;
-    };
-    const auto sumOfFloors = [&] {
-        qint64 sum = 0;
-        for (const int column : shared)
-            sum += floorOf(column);
-        return sum;
-    };
-    qint64 floors = available < total ? sumOfFloors() : 0;
-    if (floors >= available) {
-        wholeOnly = true;
-        floors = sumOfFloors();
-    }
-    const bool keepFloors = floors > 0 && floors < available;
-    m_adjustingWidths = true;
-    int used = 0;
-    for (qsizetype i = 0; i < shared.size(); ++i) {
-        const int column = shared[i];
-        const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
-        int width = 0;
-        if (i + 1 == shared.size())
-            width = available - used;
-        else if (keepFloors)
-            width = floorOf(column) + static_cast<int>((available - floors) * (natural - floorOf(column)) /
-                                                       std::max<qint64>(total - floors, 1));
-        else
-            width = static_cast<int>(qint64{available} * natural / total);
-        m_header->resizeSection(ModelColumn(column), std::max(width, 8));
-        used += width;
+    if (!shared.isEmpty() && available > 0) {
+        const QList<int> widths = FitColumnWidths(fitted, available);
+        for (qsizetype i = 0; i < shared.size(); ++i)
+            m_header->resizeSection(ModelColumn(shared[i]), widths[i]);
     }
     m_adjustingWidths = false;
 }
@@ -384,10 +355,13 @@ void DataGrid::ApplyHeader()
         const int section = ModelColumn(column);
         m_header->setSectionHidden(section, !Column(column).Visible);
         if (m_naturalWidths[static_cast<size_t>(column)] <= 0) {
-            // A column without a width gets room for its caption, and for a dozen characters of text.
-            const int width = std::max(
-                metrics.horizontalAdvance(ColumnCaption(column)) + 4 * metrics.averageCharWidth(),
-                Column(column).Kind == ColumnKind::Text ? 12 * metrics.averageCharWidth() : 2 * metrics.height());
+            // A column without a width gets room for its caption and for what it holds.
+            const int width =
+                Column(column).Kind == ColumnKind::Text
+                    ? ColumnContentWidths(Column(column).Content, QFontMetrics(m_view->font()), ColumnCaption(column))
+                          .Natural
+                    : std::max(metrics.horizontalAdvance(ColumnCaption(column)) + 4 * metrics.averageCharWidth(),
+                               2 * metrics.height());
             m_naturalWidths[static_cast<size_t>(column)] = width;
             Column(column).Width = width;
             m_header->resizeSection(section, width);

@@ -25,6 +25,19 @@ enum class ColumnKind {
     Image,     ///< A picture of the toolbar set (ImageIndex), no text.
 };
 
+/// What a column holds, which sizes it in the grid's font (column_widths.h): room for a typical value, and what it
+/// keeps when the grid is short of room.
+enum class ColumnContent {
+    Other,      ///< Sized by its caption and a dozen letters, or by Width and MinimumWidth.
+    ShortText,  ///< A city, a company, a group: gives room first, down to its caption and then to a few letters.
+    Name,       ///< A person's name.
+    Address,    ///< An e-mail address.
+    Sentence,   ///< A line of words, such as a history sentence.
+    Date,       ///< A date, kept whole.
+    DateTime,   ///< A date and a time, kept whole at least as a date.
+    Count,      ///< A number, kept whole; a long caption above it may be cut.
+};
+
 /// One cell being painted, for a column's own drawing.
 struct CellPaint {
     QPainter& Painter;
@@ -42,9 +55,10 @@ struct GridColumn {
     std::optional<QString> Caption;  ///< Without one, the field's label; "" for a column without caption.
     ColumnKind Kind = ColumnKind::Text;
     bool Visible = true;
-    int Width = 0;  ///< In pixels; 0 sizes the column from its caption and font.
-    /// Fitting the columns to a grid too narrow for their widths takes the room from above this first, so that a
-    /// caption or a date stays whole while other columns have room to give.
+    /// What the column holds: its width at the grid's font, unless Width or MinimumWidth say otherwise.
+    ColumnContent Content = ColumnContent::Other;
+    int Width = 0;  ///< In pixels; 0 sizes the column from its content and font.
+    /// What the column keeps while a grid too narrow for its columns finds room elsewhere; 0 takes it from Content.
     int MinimumWidth = 0;
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     /// Offered in the column chooser, and movable by the user.

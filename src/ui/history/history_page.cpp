@@ -263,8 +263,8 @@ void TrfmHistoryGrids::BuildColumns()
         return [column](const GridNode& node, QString& text) { GridDateColumnGetText(column, node, text); };
     };
     const auto addDate = [&](DataGrid& grid, const char* name, const char* field = "Date") {
-        const int column =
-            grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(field), .MinimumWidth = 120});
+        const int column = grid.AddColumn(
+            {.Name = name, .FieldName = field, .Caption = QString(field), .Content = ColumnContent::DateTime});
         grid.Column(column).GetText = dateText(column);
         return column;
     };
@@ -297,10 +297,12 @@ void TrfmHistoryGrids::BuildColumns()
         const int email = grid.AddColumn({.Name = "dxgErrorsEmail",
                                           .FieldName = "Email",
                                           .Caption = QString("Email"),
-                                          .MinimumWidth = 160,
+                                          .Content = ColumnContent::Address,
                                           .SearchableText = true});
-        const int name =
-            grid.AddColumn({.Name = "dxgErrorsFullName", .FieldName = "FullName", .Caption = QString("Full Name")});
+        const int name = grid.AddColumn({.Name = "dxgErrorsFullName",
+                                         .FieldName = "FullName",
+                                         .Caption = QString("Full Name"),
+                                         .Content = ColumnContent::Name});
         addressWithName(grid, email, name);
         grid.AddColumn({.Name = "dxgErrorsGroup", .FieldName = "Group", .Caption = QString("Group")});
         const int failure =
@@ -328,15 +330,17 @@ void TrfmHistoryGrids::BuildColumns()
             const int email = grid.AddColumn({.Name = "dxgDoubleOptEmail",
                                               .FieldName = "Email",
                                               .Caption = QString("Email"),
-                                              .MinimumWidth = 160,
+                                              .Content = ColumnContent::Address,
                                               .SearchableText = true});
             const int group =
                 grid.AddColumn({.Name = "dxgDoubleOptGroup", .FieldName = "Group", .Caption = QString("Group")});
             grid.Column(group).GetText = [](const GridNode&, QString& text) {
                 text = GroupIDTextToName(text, true, false);
             };
-            const int name = grid.AddColumn(
-                {.Name = "dxgDoubleOptFullName", .FieldName = "FullName", .Caption = QString("Full Name")});
+            const int name = grid.AddColumn({.Name = "dxgDoubleOptFullName",
+                                             .FieldName = "FullName",
+                                             .Caption = QString("Full Name"),
+                                             .Content = ColumnContent::Name});
             addressWithName(grid, email, name);
             const int action =
                 grid.AddColumn({.Name = "dxgDoubleOptAction", .FieldName = "Action", .Caption = QString("Action")});
@@ -347,16 +351,18 @@ void TrfmHistoryGrids::BuildColumns()
             const int email = grid.AddColumn({.Name = "dxgVacationEmail",
                                               .FieldName = "Email",
                                               .Caption = QString("Email"),
-                                              .MinimumWidth = 160,
+                                              .Content = ColumnContent::Address,
                                               .SearchableText = true});
-            const int name = grid.AddColumn(
-                {.Name = "dxgVacationFullName", .FieldName = "FullName", .Caption = QString("Full Name")});
+            const int name = grid.AddColumn({.Name = "dxgVacationFullName",
+                                             .FieldName = "FullName",
+                                             .Caption = QString("Full Name"),
+                                             .Content = ColumnContent::Name});
             addressWithName(grid, email, name);
             grid.AddColumn({.Name = "dxgVacationUserID", .FieldName = "UserID", .Caption = QString("Member ID")});
             const int expiry = grid.AddColumn({.Name = "dxgVacationExpiryDate",
                                                .FieldName = "ExpiryDate",
                                                .Caption = QString("Expires"),
-                                               .MinimumWidth = 100});
+                                               .Content = ColumnContent::Date});
             grid.Column(expiry).GetText = [expiry, date](const GridNode& node, QString& text) {
                 const DateTime stored = NodeValueAsDateTime(node, expiry, {});
                 if (!stored.IsZero()) {
@@ -393,10 +399,12 @@ void TrfmHistoryGrids::BuildColumns()
         const int email = grid.AddColumn({.Name = "dxgRemovalsEmail",
                                           .FieldName = "Email",
                                           .Caption = QString("Email"),
-                                          .MinimumWidth = 160,
+                                          .Content = ColumnContent::Address,
                                           .SearchableText = true});
-        const int name =
-            grid.AddColumn({.Name = "dxgRemovalsFullName", .FieldName = "FullName", .Caption = QString("Full Name")});
+        const int name = grid.AddColumn({.Name = "dxgRemovalsFullName",
+                                         .FieldName = "FullName",
+                                         .Caption = QString("Full Name"),
+                                         .Content = ColumnContent::Name});
         addressWithName(grid, email, name);
         const int left = grid.AddColumn(
             {.Name = "dxgRemovalsUnsubcribeGroup", .FieldName = "WasInGroup", .Caption = QString("Unsubscribe Group")});
@@ -422,20 +430,18 @@ void TrfmHistoryGrids::BuildColumns()
         grid.AddColumn({.Name = "dxgSendLogSubject",
                         .FieldName = "Subject",
                         .Caption = QString("Subject"),
-                        .Width = 220,
-                        .MinimumWidth = 160,
+                        .Content = ColumnContent::Sentence,
                         .SearchableText = true});
         grid.AddColumn({.Name = "dxgSendLogSenderEmail",
                         .FieldName = "SenderEmail",
                         .Caption = QString("Sender"),
-                        .Width = 180,
-                        .MinimumWidth = 140});
+                        .Content = ColumnContent::Address});
         const int recipients = grid.AddColumn(
             {.Name = "dxgSendLogRecipientStr", .FieldName = "Recipients", .Caption = QString("Recipients")});
         const int count = grid.AddColumn({.Name = "dxgSendLogRecipientCount",
                                           .FieldName = "RecipientCount",
                                           .Caption = QString("Recipients"),
-                                          .Width = 90,
+                                          .Content = ColumnContent::Count,
                                           .Alignment = Qt::AlignRight | Qt::AlignVCenter});
         grid.Column(count).GetText = [&grid, count, recipients](const GridNode& node, QString& text) {
             GridNumberColumnGetText(count, node, text);
@@ -474,15 +480,21 @@ void TrfmHistoryGrids::BuildColumns()
         const int email = grid.AddColumn({.Name = "dxgHistoryEmail",
                                           .FieldName = "Email",
                                           .Caption = QString("Email"),
-                                          .Width = 200,
-                                          .MinimumWidth = 160,
+                                          .Content = ColumnContent::Address,
                                           .SearchableText = true});
-        const int code = grid.AddColumn(
-            {.Name = "dxgHistoryHistoryCode", .FieldName = "HistoryCode", .Caption = QString("History"), .Width = 420});
-        const int detail = grid.AddColumn(
-            {.Name = "dxgHistoryDetail", .FieldName = "Detail", .Caption = QString("Detail"), .OneLine = true});
-        const int detailId =
-            grid.AddColumn({.Name = "dxgHistoryDetailID", .FieldName = "DetailID", .Caption = QString("Detail ID")});
+        const int code = grid.AddColumn({.Name = "dxgHistoryHistoryCode",
+                                         .FieldName = "HistoryCode",
+                                         .Caption = QString("History"),
+                                         .Content = ColumnContent::Sentence});
+        const int detail = grid.AddColumn({.Name = "dxgHistoryDetail",
+                                           .FieldName = "Detail",
+                                           .Caption = QString("Detail"),
+                                           .Content = ColumnContent::ShortText,
+                                           .OneLine = true});
+        const int detailId = grid.AddColumn({.Name = "dxgHistoryDetailID",
+                                             .FieldName = "DetailID",
+                                             .Caption = QString("Detail ID"),
+                                             .Content = ColumnContent::Count});
         grid.Column(code).GetText = [code, email, detail, detailId](const GridNode& node, QString& text) {
             text = GetHistoryDescription(MakeSmtpAddress(CellString(node, email)), NodeValueAsInteger(node, code),
                                          CellString(node, detail), true, NodeValueAsInteger(node, detailId));

@@ -73,14 +73,21 @@ private:
         // A bar that is not on screen has no height of its own yet to go by.
         if (count == 0 || !isVisible())
             return;
-        // The fewest columns whose buttons are still high enough to read.
+        // The fewest columns whose buttons are still high enough to read; narrower gaps come before another
+        // column, which would take its room from the grid.
         int columns = 0;
         int rows = count;
         int height = m_designed.height();
+        int gapSize = kSeparatorSize;
         do {
             ++columns;
             rows = (count + columns - 1) / columns;
-            height = std::min(m_designed.height(), (this->height() - (rows - 1) * kSeparatorSize) / rows);
+            for (gapSize = kSeparatorSize; gapSize >= 1; --gapSize) {
+                height = std::min(m_designed.height(), (this->height() - (rows - 1) * gapSize) / rows);
+                if (height >= m_least)
+                    break;
+            }
+            gapSize = std::max(gapSize, 1);
         } while (height < m_least && columns < kMostColumns);
         height = std::max(height, m_least);
         const int left = (BarWidth(columns) - columns * m_designed.width()) / 2;
@@ -88,13 +95,13 @@ private:
             const int column = i / rows;
             const int row = i % rows;
             const int x = left + column * m_designed.width();
-            const int y = row * (height + kSeparatorSize);
+            const int y = row * (height + gapSize);
             m_buttons[i]->setGeometry(x, y, m_designed.width(), height);
             // The gap above a letter, where there is one.
             if (i > 0 && i - 1 < m_separators.size()) {
                 QWidget* gap = m_separators[i - 1];
                 gap->setVisible(row > 0);
-                gap->setGeometry(x, y - kSeparatorSize, kSeparatorSize, kSeparatorSize);
+                gap->setGeometry(x, y - gapSize, kSeparatorSize, gapSize);
             }
         }
         if (const int width = BarWidth(columns); width != this->width())

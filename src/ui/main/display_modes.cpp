@@ -10,6 +10,8 @@
 #include "foundation/prompts.h"
 #include "foundation/scoped_value.h"
 #include "foundation/text.h"
+#include "members/group_counts.h"
+#include "members/group_names.h"
 #include "platform/program_state.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
@@ -251,6 +253,14 @@ void DisplayModes::WarnOfNoGroups()
     }
     if (nodes > 1 || (nodes == 1 && onlyName.compare("General", Qt::CaseInsensitive) != 0))
         return;
+    // A lone General that holds members of the user's own is in use as the user's group: the hint would deny what
+    // the tree shows behind it. The example member of a new list is nobody's.
+    if (nodes == 1) {
+        const int general = GetGroupIDByName(onlyName);
+        const int example = gDatabaseProperties().ContainsExampleEntry ? 1 : 0;
+        if (general >= 0 && GetGroupMemberCount(general, false) > example)
+            return;
+    }
     TDatabaseProperties& properties = gDatabaseProperties();
     MessageDlgWithCheckBox({.Text = "You have not added any groups to your Group List.  Groups allow you to "
                                     "categorize your mailing list and send messages only to specific members.  You "

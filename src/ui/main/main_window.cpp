@@ -30,12 +30,35 @@
 #include "ui/main/window_state.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+/// The least size at which every page still works, in the window's font: the member grid beside the mode tree keeps
+/// its designed columns at what they keep when short of room, and the alphabet bar its letters in one column.
+QSize LeastWindowSize(const QFontMetrics& metrics)
+{
+    return {148 * metrics.averageCharWidth(), 46 * metrics.lineSpacing()};
+}
+
+/// The size of the first opening: the designed size, or most of a larger screen, so that the member grid shows its
+/// addresses and names whole; never smaller than the least size.
+QSize FirstWindowSize(const QSize& least, const QScreen* screen)
+{
+    QSize size(1000, 700);
+    if (screen)
+        size = size.expandedTo(screen->availableSize() * 0.85);
+    return size.expandedTo(least);
+}
+
+}  // namespace
 
 MainWindow::MainWindow()
 {
@@ -103,7 +126,11 @@ MainWindow::~MainWindow()
 void MainWindow::MakeRegions()
 {
     setWindowTitle("Quorvane");
-    resize(1000, 700);
+    QSize least = LeastWindowSize(fontMetrics());
+    if (const QScreen* shown = screen())
+        least = least.boundedTo(shown->availableSize());
+    setMinimumSize(least);
+    resize(FirstWindowSize(least, screen()));
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "members/custom_fields.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
+#include "ui/controls/column_widths.h"
 #include "ui/controls/grid_cell_painting.h"
 #include "ui/controls/grid_routines.h"
 #include "ui/main/member_grid.h"
@@ -38,10 +39,10 @@ constexpr DesignedColumn kColumns[] = {
     {"dxgMainTagged", "Tagged", "", Shown::ToggledCheck},
     {"dxgGlyph", "", ""},
     {"dxgMainIndex", "Index", "Member ID", Shown::Text, 8},
-    {"dxgMainEmail", "Email", "Email Address", Shown::Text, 26},
+    {"dxgMainEmail", "Email", "Email Address", Shown::Text, 30},
     {"dxgMainDomain", "Domain", nullptr, Shown::Text, 16},
     {"dxgMainTLD", "TLD", nullptr, Shown::Text, 5},
-    {"dxgMainFullName", "FullName", nullptr, Shown::Text, 18},
+    {"dxgMainFullName", "FullName", nullptr, Shown::Text, 20},
     {"dxgMainTitle", "Title", nullptr, Shown::Text, 6},
     {"dxgMainFirstName", "FirstName"},
     {"dxgMainLastName", "LastName"},
@@ -88,9 +89,6 @@ constexpr DesignedColumn kColumns[] = {
     {"dxgMainCustomField6", "CustomFields", ""},
 };
 
-/// A day whose short form is as wide as any: two-digit day and month.
-const DateTime kWidestDay(2026, 12, 28);
-
 /// The caption a column shows on a list: its own, else its field's label.
 QString DesignedCaption(const DesignedColumn& designed)
 {
@@ -112,10 +110,7 @@ int DesignedWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
     case Shown::Check:
     case Shown::ToggledCheck: return std::max(caption, metrics.height() + padding);
     case Shown::Date:
-    case Shown::StoredDate: {
-        const QString day = DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false);
-        return std::max(caption, metrics.horizontalAdvance(day) + padding);
-    }
+    case Shown::StoredDate: return ColumnContentWidths(ColumnContent::Date, metrics, DesignedCaption(designed)).Natural;
     case Shown::Text:
     case Shown::OneLine:
     case Shown::Number: break;
@@ -129,21 +124,25 @@ int DesignedWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
     return std::max(caption, content);
 }
 
-/// What a column keeps when the grid is short of room: a date whole, a number, and otherwise the caption.
-int LeastWidth(const DesignedColumn& designed, const QFontMetrics& metrics)
+/// What a column holds, which decides what it keeps when the grid is short of room.
+ColumnContent ContentOf(const DesignedColumn& designed)
 {
-    const int padding = 2 * metrics.averageCharWidth() + 4;
     switch (designed.How) {
     case Shown::Date:
-    case Shown::StoredDate:
-        return metrics.horizontalAdvance(DateTimeText(DateTextKind::ShortDate, 0, {}, kWidestDay, false)) + padding;
-    case Shown::Number: return designed.Characters * metrics.averageCharWidth() + padding;
-    case Shown::Check:
-    case Shown::ToggledCheck: return DesignedWidth(designed, metrics);
+    case Shown::StoredDate: return ColumnContent::Date;
+    case Shown::Number: return ColumnContent::Count;
     case Shown::Text:
-    case Shown::OneLine: break;
+    case Shown::OneLine:
+    case Shown::Check:
+    case Shown::ToggledCheck: break;
     }
-    return metrics.horizontalAdvance(DesignedCaption(designed)) + padding;
+    const QLatin1StringView field(designed.Field);
+    if (field == QLatin1StringView("Email"))
+        return ColumnContent::Address;
+    if (field == QLatin1StringView("FullName") || field == QLatin1StringView("FirstName") ||
+        field == QLatin1StringView("LastName"))
+        return ColumnContent::Name;
+    return ColumnContent::ShortText;
 }
 
 }  // namespace
@@ -187,8 +186,11 @@ void MemberGrid::MakeColumns()
         case Shown::Text:
         case Shown::StoredDate: break;
         }
+        column.Content = ContentOf(designed);
         column.Width = DesignedWidth(designed, grid.fontMetrics());
-        column.MinimumWidth = LeastWidth(designed, grid.fontMetrics());
+        // The status picture keeps its room.
+        if (!*designed.Field)
+            column.MinimumWidth = column.Width;
         column.Visible = std::find_if(std::begin(kInitiallyShown), std::end(kInitiallyShown),
                                       [&designed](const char* name) { return qstrcmp(name, designed.Name) == 0; }) !=
                          std::end(kInitiallyShown);

@@ -191,7 +191,7 @@ void WindowState::NoteUserActivity()
     // Handlers also run for refreshes that nobody asked for; those must not hold automatic work back. A handler that
     // follows the user's key or click comes within a moment of it.
     if (TickCount() - m_lastInputTick < kInputEchoMs)
-        ::NoteUserActivity();
+        ::NoteUserActivityFollowing(m_lastInputTick);
 }
 
 void WindowState::ForgetUserActivity()

@@ -894,7 +894,7 @@ void TdlgSendTaskProperties::StartTask(bool sendToAll, bool restart)
     ReleaseRecipients();
     if (LocateTask())
         StartCurrentSendTask(sendToAll, restart);
-    CommenceTimer(true);
+    CommenceTimer(true, true);
     accept();
 }
 

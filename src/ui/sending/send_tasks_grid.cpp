@@ -514,7 +514,7 @@ void TrfmSendTasksGrid::PerformTaskAction(int action)
         if (keepsPosition)
             RestoreGridPosition(*dxgSendTasks, position);
         RefreshTaskGrid();
-        CommenceTimer();
+        CommenceTimer(false, true);
         UpdateTaskActions(true);
     };
     try {
@@ -548,7 +548,7 @@ void TrfmSendTasksGrid::PerformTaskAction(int action)
     finish();
     if (action == 0 || action == 1 || action == 4) {
         ClearPauseAllSending();
-        CommenceTimer(lastStart);
+        CommenceTimer(lastStart, true);
     }
 }
 
@@ -568,7 +568,7 @@ bool TrfmSendTasksGrid::OpenSelectedTask(int kind)
             RefreshTaskGrid();
             if (kind == 0 || kind == 3) {
                 ApplyModeFilter();
-                CommenceTimer();
+                CommenceTimer(false, false);
             }
         }
     }

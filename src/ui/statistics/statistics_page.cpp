@@ -313,26 +313,29 @@ void TfraStatistics::BuildGroupInfoTab()
                         const QString name = node.Grid->RowValueText(node.Row, node.Grid->ColumnIndex("dxGroupsGroup"));
                         return GetGroupDisplayInfo(name).ImageIndex;
                     }});
-    grid.AddColumn(
-        {.Name = "dxGroupsGroup", .FieldName = "Group", .Caption = "Group", .Width = 160, .SearchableText = true});
+    grid.AddColumn({.Name = "dxGroupsGroup",
+                    .FieldName = "Group",
+                    .Caption = "Group",
+                    .Content = ColumnContent::Name,
+                    .SearchableText = true});
     grid.AddColumn({.Name = "dxGroupsDescription",
                     .FieldName = "Description",
                     .Caption = "Description",
-                    .Width = 200,
+                    .Content = ColumnContent::ShortText,
                     .OneLine = true});
     const auto number = [&grid](const char* name, const char* field, const char* caption) {
         const int column = grid.AddColumn({.Name = name,
                                            .FieldName = field,
                                            .Caption = QString(caption),
-                                           .Width = 90,
+                                           .Content = ColumnContent::Count,
                                            .Alignment = Qt::AlignRight | Qt::AlignVCenter});
         grid.Column(column).GetText = [column](const GridNode& node, QString& text) {
             GridNumberColumnGetText(column, node, text);
         };
     };
     const auto date = [&grid](const char* name, const char* field, const char* caption) {
-        const int column =
-            grid.AddColumn({.Name = name, .FieldName = field, .Caption = QString(caption), .Width = 110});
+        const int column = grid.AddColumn(
+            {.Name = name, .FieldName = field, .Caption = QString(caption), .Content = ColumnContent::Date});
         grid.Column(column).GetText = [column](const GridNode& node, QString& text) {
             GridDateColumnGetText(column, node, text);
         };
@@ -345,8 +348,10 @@ void TfraStatistics::BuildGroupInfoTab()
     date("dxGroupsUserSentDate", "UserSentDate", "Member Sent Date");
     number("dxGroupsUserSentCount", "UserSentCount", "Member Sent");
 
-    const int sending = grid.AddColumn(
-        {.Name = "dxGroupsUsersCanSendTo", .FieldName = "UsersCanSendTo", .Caption = "Member Sending", .Width = 100});
+    const int sending = grid.AddColumn({.Name = "dxGroupsUsersCanSendTo",
+                                        .FieldName = "UsersCanSendTo",
+                                        .Caption = "Member Sending",
+                                        .Content = ColumnContent::ShortText});
     grid.Column(sending).DrawCell = [sending](const CellPaint& cell, const GridNode& node) {
         const GroupSettingCell shown = GroupMemberSendingCell(node.Grid->RowValue(node.Row, sending),
                                                               Instance<TMemberSendingOptions>().AllowMemberSending);
@@ -374,8 +379,10 @@ void TfraStatistics::BuildGroupInfoTab()
          [] { return Instance<TDoubleOptInSettings>().UnsubscribeDoubleOptIn; }},
     };
     for (const MessageColumn& message : messages) {
-        const int column = grid.AddColumn(
-            {.Name = message.Name, .FieldName = message.Field, .Caption = QString(message.Caption), .Width = 110});
+        const int column = grid.AddColumn({.Name = message.Name,
+                                           .FieldName = message.Field,
+                                           .Caption = QString(message.Caption),
+                                           .Content = ColumnContent::ShortText});
         grid.Column(column).GetText = [column, &message](const GridNode& node, QString& text) {
             text = GroupMessageCell(node.Grid->RowValue(node.Row, column).AsInt(), message.Switch(), message.DoubleOpt)
                        .Text;
@@ -471,31 +478,35 @@ void TfraStatistics::BuildActivityGrid(DataGrid& grid, bool sending)
              }});
     const QString prefix = sending ? "dxGrpSending" : "dxGrpActivity";
     grid.SetAutoFitColumns(true);
-    const int dateColumn =
-        grid.AddColumn({.Name = prefix + "Date", .FieldName = "Date", .Caption = "Date", .Width = 100});
+    const int dateColumn = grid.AddColumn(
+        {.Name = prefix + "Date", .FieldName = "Date", .Caption = "Date", .Content = ColumnContent::Date});
     grid.Column(dateColumn).GetText = [dateColumn](const GridNode& node, QString& text) {
         GridDateColumnGetText(dateColumn, node, text);
     };
-    const int month = grid.AddColumn({.Name = prefix + "Month", .FieldName = "Month", .Caption = "Month", .Width = 90});
+    const int month = grid.AddColumn(
+        {.Name = prefix + "Month", .FieldName = "Month", .Caption = "Month", .Content = ColumnContent::ShortText});
     grid.Column(month).GetText = [](const GridNode&, QString& text) {
         bool ok = false;
         const int key = text.toInt(&ok);
         text = ok ? YearMonthToText(key) : QString();
     };
-    const int quarter =
-        grid.AddColumn({.Name = prefix + "Quarter", .FieldName = "Quarter", .Caption = "Quarter", .Width = 90});
+    const int quarter = grid.AddColumn({.Name = prefix + "Quarter",
+                                        .FieldName = "Quarter",
+                                        .Caption = "Quarter",
+                                        .Content = ColumnContent::ShortText});
     grid.Column(quarter).GetText = [](const GridNode&, QString& text) {
         bool ok = false;
         const int key = text.toInt(&ok);
         text = ok ? YearQuarterToText(key) : QString();
     };
-    grid.AddColumn({.Name = prefix + "Year", .FieldName = "Year", .Caption = "Year", .Width = 70});
+    grid.AddColumn({.Name = prefix + "Year", .FieldName = "Year", .Caption = "Year", .Content = ColumnContent::Count});
 
     const auto number = [&grid](const QString& name, const char* field, const char* caption) {
         // Sized from the caption, so that it reads whole.
         const int column = grid.AddColumn({.Name = name,
                                            .FieldName = field,
                                            .Caption = QString(caption),
+                                           .Content = ColumnContent::Count,
                                            .MinimumWidth = grid.fontMetrics().horizontalAdvance(caption) + 24,
                                            .Alignment = Qt::AlignRight | Qt::AlignVCenter});
         grid.Column(column).GetText = [column](const GridNode& node, QString& text) {

@@ -444,33 +444,35 @@ TEST_F(GridTest, ExportsTheShownColumnsAsEscapedHtml)
 TEST_F(GridTest, FittedColumnsShareTheWidthWhileCheckBoxesAndMinimumsKeepTheirs)
 {
     DataGrid fitted;
-    const int address = fitted.AddColumn({.Name = "Email", .FieldName = "Email", .Width = 300, .MinimumWidth = 100});
-    const int date = fitted.AddColumn({.Name = "Date", .FieldName = "RecordDate", .Width = 100, .MinimumWidth = 100});
-    const int place = fitted.AddColumn({.Name = "City", .FieldName = "City", .Width = 100, .MinimumWidth = 50});
+    const int address =
+        fitted.AddColumn({.Name = "Email", .FieldName = "Email", .Content = ColumnContent::Address, .Width = 300});
+    const int date = fitted.AddColumn(
+        {.Name = "Date", .FieldName = "RecordDate", .Content = ColumnContent::Date, .Width = 100, .MinimumWidth = 100});
+    const int place = fitted.AddColumn(
+        {.Name = "City", .FieldName = "City", .Content = ColumnContent::ShortText, .Width = 100, .MinimumWidth = 80});
     const int check =
         fitted.AddColumn({.Name = "Tagged", .FieldName = "Tagged", .Kind = ColumnKind::CheckBox, .Width = 30});
     fitted.SetAutoFitColumns(true);
     WindowDriver shown(fitted);
-    const struct {
-        int available;  // for the text columns, beside the check box
-        int address, date, place;
-    } cases[] = {
-        {1000, 600, 200, 200},  // room to spare: in the proportions of their widths
-        {350, 180, 100, 70},    // short: each gives from above its minimum
-        {220, 90, 100, 30},     // shorter than the minimums: the date alone stays whole
-    };
     // What the grid's frame, scroll bar and row indicator take.
     const int overhead = fitted.width() - (fitted.ColumnWidth(address) + fitted.ColumnWidth(date) +
                                            fitted.ColumnWidth(place) + fitted.ColumnWidth(check));
-    for (const auto& c : cases) {
-        fitted.resize(c.available + 30 + overhead, 200);
+    for (const int available : {1000, 350, 220}) {  // for the text columns, beside the check box
+        fitted.resize(available + 30 + overhead, 200);
         QApplication::processEvents();
-        EXPECT_EQ(fitted.ColumnWidth(check), 30) << c.available;
-        EXPECT_EQ(fitted.ColumnWidth(date), c.date) << c.available;
-        EXPECT_NEAR(fitted.ColumnWidth(address), c.address, 1) << c.available;
-        EXPECT_NEAR(fitted.ColumnWidth(place), c.place, 1) << c.available;
+        EXPECT_EQ(fitted.ColumnWidth(check), 30) << available;
+        EXPECT_EQ(fitted.ColumnWidth(date), available == 1000 ? 200 : 100) << "the date stays whole" << available;
+        EXPECT_EQ(fitted.ColumnWidth(address) + fitted.ColumnWidth(date) + fitted.ColumnWidth(place), available);
         EXPECT_EQ(fitted.DesignedColumnWidth(address), 300) << "fitting leaves the column's own width";
     }
+    // Room to spare goes in the proportions of the widths; short of room, the city gives before the address.
+    fitted.resize(1000 + 30 + overhead, 200);
+    QApplication::processEvents();
+    EXPECT_NEAR(fitted.ColumnWidth(address), 600, 1);
+    fitted.resize(350 + 30 + overhead, 200);
+    QApplication::processEvents();
+    EXPECT_LT(fitted.ColumnWidth(place), 80);
+    EXPECT_GT(fitted.ColumnWidth(address), 350 - 100 - 80);
 
     // A layout saved without a width leaves the designed one; a saved width is the column's own, not the fitted.
     const QString file = Path("layout.ini");

@@ -2,6 +2,7 @@
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
+#include "members/member_fields.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/subscribe.h"
@@ -387,6 +388,45 @@ TEST_F(HistoryPageTest, OnlyTheUsersOwnHistoryIsEditedAndOtherHistoryNeedsAComme
         next.Cancel();
     });
     EXPECT_FALSE(ShowAddHistoryDialog(nullptr, {}, {}, 0).Accepted);
+}
+
+}  // namespace
+
+namespace {
+
+class NewListHistoryTest : public RequestTest {
+protected:
+    NewListHistoryTest() { dm.DatabaseOpen = true; }
+    ~NewListHistoryTest() override { dm.DatabaseOpen = false; }
+};
+
+TEST_F(NewListHistoryTest, TheExampleMemberLeavesWithTheFirstRealMemberAndIsNoRemovedMember)
+{
+    NewGroup("General");
+    AddExampleMember();
+    ASSERT_EQ(dm.tblMain.RecordCount(), 1);
+    ProcessSubscribe({.Address = TextToSmtpAddress("Greta Müller <greta@example.org>"), .Group = "General"});
+    ProvideHistoryPage();
+    MainWindow window;
+    window.resize(1200, 720);
+    WindowDriver driver(window);
+    window.Tree().BuildModeTree();
+    QTreeWidgetItem* node = window.Tree().FindModeNode(dmRemovedMembers);
+    ASSERT_NE(node, nullptr);
+    QTreeWidget& tree = *window.Tree().Tree();
+    tree.scrollToItem(node);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+    DataGrid& removed = driver.Find<DataGrid>("dxgRemovals");
+    removed.RefreshData();
+    EXPECT_EQ(removed.RowCount(), 0);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main").AsInteger(), 1);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT Email FROM qvn_main").AsString(), "greta@example.org");
+    EXPECT_EQ(dm.DBQV
+                  .QueryValue("SELECT group_concat(HistoryCode) FROM qvn_hist WHERE Email = ?",
+                              {QString(kExampleMemberAddress)})
+                  .AsString(),
+              "9001")
+        << "its joining, and nothing of its leaving";
 }
 
 }  // namespace

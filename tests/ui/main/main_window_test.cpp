@@ -6,10 +6,14 @@
 #include "foundation/product_registry.h"
 #include "foundation/registry.h"
 #include "foundation/settings/database_settings.h"
+#include "members/membership.h"
+#include "tests/members/group_fixture.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
+#include "ui/main/group_panel.h"
 #include "ui/main/main_window.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/properties_panel.h"
@@ -418,6 +422,40 @@ TEST_F(MainWindowListTest, TheGroupsModeOfAListWithoutGroupsSaysSoUntilTheUserHa
     window.Display().ShowDisplayMode(dmHome);
     window.Display().ShowDisplayMode(dmGroups);
     EXPECT_EQ(prompts.Shown.size(), 2);
+}
+
+class MainWindowGroupsTest : public GroupListTest {
+protected:
+    MainWindowGroupsTest()
+    {
+        gDatabaseProperties().Path = ListFolder();
+        dm.DatabaseOpen = true;
+    }
+    ~MainWindowGroupsTest() override { dm.DatabaseOpen = false; }
+
+    /// The hints that the first visit of Groups shows.
+    QStringList FirstVisitOfGroups()
+    {
+        prompts.Shown.clear();
+        prompts.Allow("You have not added any groups to your Group List.");
+        MainWindow window;
+        WindowDriver driver(window);
+        window.Display().ShowDisplayMode(dmGroups);
+        EXPECT_EQ(window.Groups().TreeView()->topLevelItemCount(), 1);
+        return prompts.Shown;
+    }
+};
+
+TEST_F(MainWindowGroupsTest, ALoneGeneralGroupGetsTheHintUntilItHoldsMembersOfTheUsersOwn)
+{
+    const int general = NewGroup("General");
+    EXPECT_EQ(FirstVisitOfGroups().size(), 1) << "an empty list";
+    gDatabaseProperties().ContainsExampleEntry = true;
+    AddUserToGroup(AddMember("example.member@example.com"), general);
+    EXPECT_EQ(FirstVisitOfGroups().size(), 1) << "a new list with its example member";
+    for (const char* email : {"ann@example.org", "bob@example.org"})
+        AddUserToGroup(AddMember(email), general);
+    EXPECT_EQ(FirstVisitOfGroups(), QStringList{}) << "General holds the user's members";
 }
 
 }  // namespace

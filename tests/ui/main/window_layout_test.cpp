@@ -6,6 +6,7 @@
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/controls/grid_routines.h"
+#include "ui/history/history_page.h"
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/group_panel.h"
@@ -13,11 +14,13 @@
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/search_panel.h"
+#include "ui/statistics/statistics_page.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -147,7 +150,7 @@ TEST_F(WindowLayoutTest, TheMemberColumnsShowTheirCaptionsAndDatesWholeAndShareT
 TEST_F(WindowLayoutTest, EveryLetterOfTheAlphabetBarIsOnScreenAtAnyHeight)
 {
     Show(dmAllMembers);
-    for (const int height : {kMaximised.height(), 700, 420}) {
+    for (const int height : {kMaximised.height(), 700, window->minimumHeight()}) {
         window->resize(kMaximised.width(), height);
         QApplication::processEvents();
         QApplication::processEvents();
@@ -205,6 +208,79 @@ TEST_F(WindowLayoutTest, TheSearchStandsInOneRowThatUsesTheWidth)
         EXPECT_EQ(InWindow(driver->Find(name), *window).center().y(), field.center().y()) << name;
     EXPECT_GT(value.width(), field.width()) << "the value takes the room that is left";
     EXPECT_GT(clear.right(), panel.left() + panel.width() * 9 / 10);
+}
+
+}  // namespace
+
+namespace {
+
+/// A cell's text fits its column whole, with the cell's margins.
+bool FitsWhole(const DataGrid& grid, int row, int column)
+{
+    const QFontMetrics metrics(grid.View().font());
+    return metrics.horizontalAdvance(grid.CellText(row, column)) + metrics.averageCharWidth() + 4 <=
+           grid.ColumnWidth(column);
+}
+
+TEST_F(WindowLayoutTest, AtItsFirstSizeAndItsLeastEveryPageShowsWhatTellsItsRowsApart)
+{
+    ProvideHistoryPage();
+    ProvideStatisticsPage();
+    driver.reset();
+    window = std::make_unique<MainWindow>();
+    driver = std::make_unique<WindowDriver>(*window);
+    window->Tree().BuildModeTree();
+    const QSize least = window->minimumSize();
+    EXPECT_LE(least.width(), 1000);
+    // As the window first opens on a screen of 1280 x 800, and as small as it goes.
+    for (const QSize size : {QSize(1088, 700), least}) {
+        window->resize(size);
+        const QString name = QString("layout-%1x%2-").arg(size.width()).arg(size.height());
+        Show(dmAllMembers);
+        Screenshot(qPrintable(name + "all-members"));
+        DataGrid& members = Grid();
+        const int email = members.ColumnIndex("dxgMainEmail");
+        const int fullName = members.ColumnIndex("dxgMainFullName");
+        for (int row = 0; row < members.RowCount(); ++row) {
+            for (const char* date : {"dxgMainRecordDate", "dxgMainAdminSentDate"})
+                EXPECT_TRUE(FitsWhole(members, row, members.ColumnIndex(date))) << name.toStdString() << date;
+            if (size != least) {
+                EXPECT_TRUE(FitsWhole(members, row, fullName)) << members.CellText(row, fullName).toStdString();
+                if (members.CellText(row, email).size() <= 25) {
+                    EXPECT_TRUE(FitsWhole(members, row, email)) << members.CellText(row, email).toStdString();
+                }
+            }
+        }
+        // A group's name gives its room before an address or a name does.
+        const int groups = members.ColumnIndex("dxgMainGroupMembership");
+        EXPECT_LT(members.ColumnWidth(groups), members.ColumnWidth(email)) << name.toStdString();
+        EXPECT_LT(members.ColumnWidth(groups), members.ColumnWidth(fullName)) << name.toStdString();
+        // The A-Z bar leaves the grid its room: its letters stand in one column.
+        QSet<int> columns;
+        for (const QToolButton* button :
+             window->Alphabet().Widget()->findChildren<QToolButton*>(QRegularExpression("^btnAlpha")))
+            columns.insert(button->x());
+        EXPECT_EQ(columns.size(), 1) << name.toStdString();
+
+        Show(dmGroups);
+        Screenshot(qPrintable(name + "groups"));
+        EXPECT_GE(window->Groups().TreeView()->height(), 3 * window->Groups().TreeView()->fontMetrics().height());
+
+        Show(dmMailingListHistory);
+        Screenshot(qPrintable(name + "history"));
+        auto& history = driver->Find<DataGrid>("dxgHistory");
+        ASSERT_GT(history.RowCount(), 0);
+        for (int row = 0; row < history.RowCount(); ++row)
+            EXPECT_TRUE(FitsWhole(history, row, history.ColumnIndex("dxgHistoryDate"))) << name.toStdString();
+        EXPECT_GT(history.ColumnWidth(history.ColumnIndex("dxgHistoryHistoryCode")),
+                  history.ColumnWidth(history.ColumnIndex("dxgHistoryDetail")));
+
+        Show(dmGroupDetail);
+        Screenshot(qPrintable(name + "statistics"));
+        auto& statistics = driver->Find<DataGrid>("dxGroups");
+        for (int row = 0; row < statistics.RowCount(); ++row)
+            EXPECT_TRUE(FitsWhole(statistics, row, statistics.ColumnIndex("dxGroupsCreationDate")));
+    }
 }
 
 }  // namespace

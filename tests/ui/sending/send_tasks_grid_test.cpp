@@ -1,3 +1,6 @@
+#include "app/retrieval_timer.h"
+#include "app/sending_timer.h"
+#include "foundation/settings/auto_checking_settings.h"
 #include "sending/send_tasks.h"
 #include "tests/ui/sending/task_windows_fixture.h"
 #include "ui/controls/chart_view.h"
@@ -13,8 +16,11 @@
 #include "ui/sending/send_tasks_grid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -83,6 +89,47 @@ TEST_F(SendTasksGridTest, TheRealMainWindowShowsTheTaskListsAndSetsTheCommandsBy
     EXPECT_FALSE(actions.Action("actSendTaskNow")->isEnabled()) << "a completed task";
     EXPECT_FALSE(actions.Action("actPauseTask")->isEnabled());
     EXPECT_TRUE(window.windowTitle().contains("Completed"));
+}
+
+TEST_F(SendTasksGridTest, SendNowInTheTasksWindowStartsAtOnceThoughTheUserJustClickedIt)
+{
+    ProvideSendTaskPages();
+    Instance<TAutoCheckingSettings>().SecondsToPauseAfterActivity = 30;
+    Instance<TAutoCheckingSettings>().LastDailyTaskProcessing = kTestTime.DayNumber();
+    const int task = AddTask({.Name = "Spring news", .Status = 0, .Total = 3, .NextSend = kTestTime.AddDays(1)});
+    MainWindow window;
+    WindowDriver driver(window);
+    ClickNode(window.Tree(), dmOutbox);
+    auto& grid = driver.Find<DataGrid>("dxgSendTasks");
+    ASSERT_EQ(grid.RowCount(), 1);
+    QTableView& view = grid.View();
+    const QPoint row = view.visualRect(view.model()->index(0, 1)).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, row);
+    EXPECT_TRUE(UserRecentlyActive()) << "a click in the window is the user at work";
+    bool sent = false;
+    {
+        const ExpectedDialog properties([&](WindowDriver& dialog) {
+            // The ribbon's button, clicked as the user clicks it.
+            QAction* sendNow = dialog.Window().findChild<QAction*>("actSendNowHeader");
+            QToolButton* button = nullptr;
+            for (QToolButton* candidate : dialog.Window().findChildren<QToolButton*>())
+                if (candidate->defaultAction() == sendNow && candidate->isVisible())
+                    button = candidate;
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            sent = dialog.WaitFor([&] { return !dialog.Window().isVisible(); }, "the window closed");
+        });
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, row);
+    }
+    ASSERT_TRUE(sent);
+    QApplication::processEvents();
+    EXPECT_FALSE(UserRecentlyActive()) << "the click on Send Now holds nothing back";
+    EXPECT_EQ(TaskField(task, SendTask::Status), 1);
+    grid.RefreshData();
+    EXPECT_EQ(Cell(grid, 0, "dxgSendTasksStatus"), "Active");
+    const SendingTimer& sending = Instance<SendingTimer>();
+    EXPECT_TRUE(sending.IsEnabled() && sending.Interval() <= 100) << sending.Interval();
+    StopAutomaticTimers();
 }
 
 TEST_F(SendTasksGridTest, DeletingAskOnlyForUnfinishedTasksAndPausingAllTakesMinutes)
