@@ -133,8 +133,8 @@ TEST_F(UnattendedRun, MissingWatchedFoldersAreLoggedAndTheRunEnds)
     EXPECT_EQ(Members("ann@example.org"), 1);
 }
 
-// A task was due and sent, and the next one waits for later today: the close asks whether to end without it, and a
-// run that nobody watches ends, leaving that task for the next run.
+// A due task has had its turn and the next one waits for later today: the close asks whether to end without it, and
+// a run that nobody watches ends, leaving that task for the next run.
 TEST_F(UnattendedRun, TheQuestionAboutALaterTaskAtTheCloseIsLoggedAndTheRunEnds)
 {
     StartServers();
