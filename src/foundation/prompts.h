@@ -14,6 +14,12 @@
 // prompt and choice goes to the debug log and to the error log (ErrorLogFileName, written whether the debug log is on
 // or not), and the prompt is answered as UnattendedAnswer says, so that the run goes on and ends by itself. A choice
 // of a file, a folder or a text is cancelled. A watched run shows its dialogs as always.
+//
+// The few windows that wait for a person without passing through here (the sending-error window, the processing
+// summary, the review of a member's post, the set-up wizard, the choice of the list's folder, the update check's
+// reply) ask RunIsUnattended themselves and log through LogUnseenPrompt, answering as their own defaults do for a
+// program without windows. The error log is a file of its own rather than the list's processing errors: those rows
+// belong to a member's request and can be reprocessed, and many of these messages come while no list is open.
 
 enum class MessageType { Warning, Error, Information, Confirmation };
 
