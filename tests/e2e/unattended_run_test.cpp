@@ -34,14 +34,15 @@ protected:
         return m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
     }
 
-    /// A sending task of the administrator to one address, due at that moment.
+    /// An active sending task of the administrator, due at that moment. It has no recipients yet: its turn ends in
+    /// an error, which is all that the close needs.
     void AddTask(const QString& name, const QDateTime& due)
     {
         Database database;
         database.Open({.Folder = DataFolder() + "DB/"});
         database.Execute(R"(INSERT INTO "qvn_task" ("TaskName", "Subject", "Body", "Status", "MessageType",
-                                "SendMethod", "NextSend", "SendCustomToRecip", "RecipientTotal", "RecipientSent")
-                            VALUES (?, ?, 'Hello', 1, 0, 0, ?, 'ann@example.org', 1, 0))",
+                                "SendMethod", "NextSend", "RecipientTotal", "RecipientSent")
+                            VALUES (?, ?, 'Hello', 1, 0, 0, ?, 1, 0))",
                          {name, name, DateTime(due)});
         database.Close();
     }
