@@ -290,7 +290,8 @@ bool ProgramLifeCycle::FormCloseQuery()
                                         "not be sent.",
                                         wait) +
                                  "\n\n" + "Are you sure you want to exit?";
-        if (!Confirm(question))
+        // A run that nobody watches was told to close; the task waits for the next run.
+        if (MessageDialog({.Text = question, .Unattended = Answer::Yes}) != Answer::Yes)
             return false;
     }
     FormClose();

@@ -13,6 +13,7 @@ namespace {
 constexpr int kNormalFlushFrequency = 20;
 constexpr int kNormalMaxKB = 2048;
 constexpr int kDirectMaxMB = 3;
+constexpr int kErrorLogMaxMB = 3;
 
 const QString kMask(8, '*');
 
@@ -140,6 +141,24 @@ QString GetDebugFolder()
     return Instance<DebugLogger>().Folder();
 }
 
+QString ErrorLogFileName()
+{
+    return GetDebugFolder() + "Errorlog.txt";
+}
+
+void WriteErrorLogLine(const QString& text) noexcept
+{
+    try {
+        QString line = MaskPasswords(text);
+        line.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
+        ForceFolder(GetDebugFolder());
+        AppendToLogFile(ErrorLogFileName(), Now().ToQDateTime().toString(u"yyyy-MM-dd hh:mm:ss") + ' ' + line,
+                        {.MaxMB = kErrorLogMaxMB});
+    } catch (...) {
+        // The error log is the last resort: what cannot be written there is lost.
+    }
+}
+
 void StartDebugLog()
 {
     DebugLogger& logger = Instance<DebugLogger>();
@@ -153,8 +172,12 @@ void ApplyDebugLoggingSetting(bool debugLogging)
     if (!HasSwitch(u"/DEBUG") && debugLogging) {
         logger.SetEnabled(true);
         HideSplashScreen();
-        if (!Confirm("Debug logging is Enabled!\r\n\r\nDebug logging is only required when you are working with "
-                     "Vantorel Support to resolve a technical problem. Do you want to continue debug logging?"))
+        // Nobody watching leaves the log on, as the setting wants it.
+        const Prompt question{.Text = "Debug logging is Enabled!\r\n\r\nDebug logging is only required when you are "
+                                      "working with Vantorel Support to resolve a technical problem. Do you want to "
+                                      "continue debug logging?",
+                              .Unattended = Answer::Yes};
+        if (MessageDialog(question) != Answer::Yes)
             logger.SetEnabled(false);
     }
     if (logger.Enabled())

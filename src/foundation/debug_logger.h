@@ -48,6 +48,12 @@ private:
 /// The folder of the debug logs: the per-user data folder + "Debug/".
 QString GetDebugFolder();
 
+/// The error log: "Errorlog.txt" in the debug folder. It keeps what a run that nobody watched could not show, so that
+/// the owner of an unattended list learns of it; unlike the debug log it is always written.
+QString ErrorLogFileName();
+/// Appends a dated line to the error log, the text on one line and its passwords masked; never raises.
+void WriteErrorLogLine(const QString& text) noexcept;
+
 /// Where the settings file keeps whether the normal log stays on across runs.
 inline constexpr char kDebugLoggingSection[] = "Toolbox";
 inline constexpr char kDebugLoggingKey[] = "DebugLogging";

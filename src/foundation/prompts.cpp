@@ -1,7 +1,10 @@
 #include "foundation/prompts.h"
 
 #include "foundation/debug_log.h"
+#include "foundation/debug_logger.h"
 #include "platform/program_state.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -25,10 +28,78 @@ Answer CautiousAnswer(const QList<Answer>& buttons)
     return Answer::Cancel;
 }
 
+Answer UnattendedAnswer(const Prompt& prompt)
+{
+    if (prompt.Unattended != Answer::None)
+        return prompt.Unattended;
+    const Answer first = prompt.Buttons.value(0, Answer::Ok);
+    const Answer byDefault = prompt.Default != Answer::None ? prompt.Default : first;
+    // The answers that leave everything as it was; a message with one button offers nothing else.
+    constexpr Answer kStill[] = {Answer::No, Answer::Cancel, Answer::Abort, Answer::NoToAll};
+    if (std::ranges::find(kStill, byDefault) != std::end(kStill) || prompt.Buttons.size() <= 1)
+        return byDefault;
+    return CautiousAnswer(prompt.Buttons);
+}
+
+bool RunIsUnattended()
+{
+    return Instance<RunAudience>().Unattended;
+}
+
+QString AnswerText(Answer answer)
+{
+    switch (answer) {
+    case Answer::None: return "None";
+    case Answer::Ok: return "OK";
+    case Answer::Cancel: return "Cancel";
+    case Answer::Abort: return "Abort";
+    case Answer::Retry: return "Retry";
+    case Answer::Ignore: return "Ignore";
+    case Answer::Yes: return "Yes";
+    case Answer::No: return "No";
+    case Answer::All: return "All";
+    case Answer::NoToAll: return "No to All";
+    case Answer::YesToAll: return "Yes to All";
+    }
+    return "None";
+}
+
+void LogUnseenPrompt(const QString& text, const QString& answer)
+{
+    AddToDebugLog("Prompts", "Not shown: %s", text);
+    AddToDebugLog("Prompts", "Answered: %s", answer);
+    WriteErrorLogLine(Format("Not shown, answered %s: %s", answer, text));
+}
+
 PromptReply Prompts::Show(const Prompt& prompt)
 {
-    AddToDebugLog("Prompts", "Not shown: %s", prompt.Text);
-    return {.Button = CautiousAnswer(prompt.Buttons)};
+    const Answer answer = UnattendedAnswer(prompt);
+    LogUnseenPrompt(prompt.Caption.isEmpty() ? prompt.Text : prompt.Caption + ": " + prompt.Text, AnswerText(answer));
+    return {.Button = answer};
+}
+
+QString Prompts::ChooseFileToOpen(const FileChoice& choice)
+{
+    LogUnseenPrompt(choice.Title, "Cancel");
+    return {};
+}
+
+QString Prompts::ChooseFileToSave(const FileChoice& choice)
+{
+    LogUnseenPrompt(choice.Title, "Cancel");
+    return {};
+}
+
+QString Prompts::ChooseFolder(const FolderChoice& choice)
+{
+    LogUnseenPrompt(choice.Heading.isEmpty() ? choice.Caption : choice.Caption + ": " + choice.Heading, "Cancel");
+    return {};
+}
+
+std::optional<QString> Prompts::EnterText(const TextChoice& choice)
+{
+    LogUnseenPrompt(choice.Caption + ": " + choice.Label, "Cancel");
+    return std::nullopt;
 }
 
 void ShowInformation(const QString& text)

@@ -7,6 +7,19 @@
 #include <optional>
 
 // How logic tells and asks the user. The program answers with real dialogs, a test with scripted answers.
+//
+// A run that nobody watches never waits for an answer. A run is unattended when it was started with "/AUTOCLOSE" (a
+// scheduler's run) or on a screen that no person can see (Qt's offscreen or minimal platform); the program decides
+// that once at start-up (RunAudience). There the program's side of this interface shows nothing: the text of every
+// prompt and choice goes to the debug log and to the error log (ErrorLogFileName, written whether the debug log is on
+// or not), and the prompt is answered as UnattendedAnswer says, so that the run goes on and ends by itself. A choice
+// of a file, a folder or a text is cancelled. A watched run shows its dialogs as always.
+//
+// The few windows that wait for a person without passing through here (the sending-error window, the processing
+// summary, the review of a member's post, the set-up wizard, the choice of the list's folder, the update check's
+// reply) ask RunIsUnattended themselves and log through LogUnseenPrompt, answering as their own defaults do for a
+// program without windows. The error log is a file of its own rather than the list's processing errors: those rows
+// belong to a member's request and can be reprocessed, and many of these messages come while no list is open.
 
 enum class MessageType { Warning, Error, Information, Confirmation };
 
@@ -32,6 +45,9 @@ struct Prompt {
     Answer Default = Answer::None;  ///< The button that Enter presses; None means the first.
     QString Caption;                ///< Empty gives the usual title of the type.
     QString CheckCaption;           ///< When not empty, a check box with this text stands below the message.
+    /// The answer of a run that nobody watches, for the rare question whose first button is the one that keeps
+    /// things as they are; None leaves it to UnattendedAnswer.
+    Answer Unattended = Answer::None;
 };
 
 struct PromptReply {
@@ -41,6 +57,23 @@ struct PromptReply {
 
 /// What closing a message without pressing a button means: the most cautious of its buttons.
 Answer CautiousAnswer(const QList<Answer>& buttons);
+
+/// How a run that nobody watches answers a prompt: with the prompt's own unattended answer when it has one; else with
+/// its default (the first button when none is set) when that changes nothing (No, Cancel, Abort, No to All, or the
+/// only button there is); else, where the default would act, with the cautious answer.
+Answer UnattendedAnswer(const Prompt& prompt);
+
+/// Whether a person can see this run's windows: Instance<RunAudience>(). The program sets it at start-up; until then,
+/// and in a test, the run counts as watched.
+struct RunAudience {
+    bool Unattended = false;
+};
+bool RunIsUnattended();
+
+/// Keeps what a run that nobody watches did not show, and how it was answered, in the debug log and the error log.
+void LogUnseenPrompt(const QString& text, const QString& answer);
+/// The text of a button, for the logs: "Yes", "No", "OK" ...
+QString AnswerText(Answer answer);
 
 struct FileChoice {
     QString Title;
@@ -65,19 +98,19 @@ struct TextChoice {
 };
 
 /// The side that shows the prompts. This default stands for a program that nobody watches: it logs each prompt and
-/// gives the cautious answer.
+/// choice (LogUnseenPrompt), answers a prompt as UnattendedAnswer says and cancels a choice.
 class Prompts {
 public:
     virtual ~Prompts() = default;
 
     virtual PromptReply Show(const Prompt& prompt);
     /// The choices give an empty text when they are cancelled.
-    virtual QString ChooseFileToOpen(const FileChoice&) { return {}; }
+    virtual QString ChooseFileToOpen(const FileChoice& choice);
     /// Several existing files at once; this default offers the choice of one.
     virtual QStringList ChooseFilesToOpen(const FileChoice& choice);
-    virtual QString ChooseFileToSave(const FileChoice&) { return {}; }
-    virtual QString ChooseFolder(const FolderChoice&) { return {}; }
-    virtual std::optional<QString> EnterText(const TextChoice&) { return std::nullopt; }
+    virtual QString ChooseFileToSave(const FileChoice& choice);
+    virtual QString ChooseFolder(const FolderChoice& choice);
+    virtual std::optional<QString> EnterText(const TextChoice& choice);
     virtual void Beep() {}
 };
 

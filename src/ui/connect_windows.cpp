@@ -65,6 +65,7 @@ void ProvideMemberDialogs()
 void ConnectWindows()
 {
     ProvideMemberDialogs();
+    Instance<RunAudience>().Unattended = NobodyCanSeeThisRun();
     Provide<Prompts, DialogPrompts>();
     Provide<SplashScreen, SplashWindows>();
     Provide<ProgressView, WindowProgressView>();

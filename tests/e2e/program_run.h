@@ -48,12 +48,12 @@ protected:
         }
     }
 
-    /// Changes a line of the Settings.ini that WriteCompleteSettings wrote.
-    void ChangeSetting(const QString& line, const QString& changed)
+    /// Changes a line of a settings file that WriteCompleteSettings wrote.
+    void ChangeSetting(const QString& line, const QString& changed, const QString& file = "Settings.ini")
     {
-        QString text = QString::fromUtf8(ReadFile(DataFolder() + "Settings.ini"));
+        QString text = QString::fromUtf8(ReadFile(DataFolder() + file));
         ASSERT_TRUE(text.contains(line)) << line.toStdString();
-        WriteFile(DataFolder() + "Settings.ini", text.replace(line, changed).toUtf8());
+        WriteFile(DataFolder() + file, text.replace(line, changed).toUtf8());
     }
 
     /// An SMTP server that keeps what it gets and a mailbox, both speaking TLS from the start.
@@ -145,6 +145,13 @@ protected:
     QString DebugLog() const
     {
         QFile file(DataFolder() + "Debug/BetaDebugLog.txt");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    /// What the runs that nobody watched could not show.
+    QString ErrorLog() const
+    {
+        QFile file(DataFolder() + "Debug/Errorlog.txt");
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 

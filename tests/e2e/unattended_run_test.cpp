@@ -21,6 +21,31 @@ protected:
     {
         return Count(R"(SELECT COUNT(*) FROM "qvn_main" WHERE lower("Email") = lower(?))", {address});
     }
+
+    /// A run as the scheduler starts it: true when it ended by itself, the normal way.
+    bool RunsToItsEnd()
+    {
+        Start({"/C", "/AUTOCLOSE", "/DIRECTDEBUG"});
+        if (!m_program.waitForFinished(kRunTimeoutMs)) {
+            m_program.kill();
+            m_program.waitForFinished();
+            return false;
+        }
+        return m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
+    }
+
+    /// An active sending task of the administrator, due at that moment. It has no recipients yet: its turn ends in
+    /// an error, which is all that the close needs.
+    void AddTask(const QString& name, const QDateTime& due)
+    {
+        Database database;
+        database.Open({.Folder = DataFolder() + "DB/"});
+        database.Execute(R"(INSERT INTO "qvn_task" ("TaskName", "Subject", "Body", "Status", "MessageType",
+                                "SendMethod", "NextSend", "RecipientTotal", "RecipientSent")
+                            VALUES (?, ?, 'Hello', 1, 0, 0, ?, 1, 0))",
+                         {name, name, DateTime(due)});
+        database.Close();
+    }
 };
 
 // The scheduled job of the README: fetch the list's mail, act on it, import what lies in the watched folder, send
@@ -59,6 +84,74 @@ TEST_F(UnattendedRun, CheckAndAutoCloseAnswersTheMailImportsTheWatchedFolderAndE
     EXPECT_TRUE(servers.MailboxMessages().isEmpty());
     EXPECT_TRUE(servers.Envelopes().join('\n').contains("ann@example.org"))
         << servers.Envelopes().join('\n').toStdString();
+}
+
+// The automated replies go out through a profile that cannot send: nobody is there to read why, so the reason goes to
+// the logs, the replies stay unsent and the run ends; the next run is not held up behind it.
+TEST_F(UnattendedRun, AProfileThatCannotSendIsLoggedAndTheRunEndsAndSoDoesTheNext)
+{
+    StartServers();
+    MailServers& servers = *this->servers;
+    Drop("Ann Lee <ann@example.org>", "subscribe", "subscribe");
+    WriteCompleteSettings();
+    ChangeSetting("SubscribeDoubleOptIn=True", "SubscribeDoubleOptIn=False");
+    ChangeSetting("SendingMethod=4", "SendingMethod=6", "Accounts.ini");
+    QDir().mkpath(Path("list/import"));
+    QDir().mkpath(Path("list/send"));
+    CreateDefaultAckMessageFile(DataFolder() + "Subscribe.qvn", "Welcome to Club News", "Welcome",
+                                "You are now a member of Club News.", false);
+    // A mailing to the group, as the owner drops one into the watched folder.
+    WriteFile("list/send/News [General].txt", "The club meets on Friday.");
+
+    ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
+    const QString reason = "Sending by Amazon SES is not available";
+    EXPECT_TRUE(DebugLog().contains("[Prompts] Not shown: " + reason)) << DebugLog().toStdString();
+    EXPECT_TRUE(ErrorLog().contains("Not shown, answered OK: " + reason)) << ErrorLog().toStdString();
+    EXPECT_EQ(Members("ann@example.org"), 1);
+    EXPECT_TRUE(servers.MailboxMessages().isEmpty());
+    EXPECT_TRUE(servers.Envelopes().isEmpty()) << servers.Envelopes().join('\n').toStdString();
+
+    Drop("Bob Hill <bob@example.org>", "subscribe", "subscribe");
+    ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
+    EXPECT_EQ(DebugLog().count("[FormClose] End"), 2);
+    EXPECT_EQ(Members("bob@example.org"), 1);
+}
+
+// Watched folders that are not there: the run says so in the logs, does the rest of its work and ends.
+TEST_F(UnattendedRun, MissingWatchedFoldersAreLoggedAndTheRunEnds)
+{
+    StartServers();
+    Drop("Ann Lee <ann@example.org>", "subscribe", "subscribe");
+    WriteCompleteSettings();
+    ChangeSetting("SubscribeDoubleOptIn=True", "SubscribeDoubleOptIn=False");
+
+    ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
+    for (const char* folder : {"list/import/", "list/send/"}) {
+        const QString message = "Unable to change to the folder, " + Path(folder) + ".";
+        EXPECT_TRUE(DebugLog().contains("[Prompts] Not shown: " + message)) << folder;
+        EXPECT_TRUE(ErrorLog().contains("Not shown, answered OK: " + message)) << ErrorLog().toStdString();
+    }
+    EXPECT_EQ(Members("ann@example.org"), 1);
+}
+
+// A due task has had its turn and the next one waits for later today: the close asks whether to end without it, and
+// a run that nobody watches ends, leaving that task for the next run.
+TEST_F(UnattendedRun, TheQuestionAboutALaterTaskAtTheCloseIsLoggedAndTheRunEnds)
+{
+    StartServers();
+    WriteCompleteSettings();
+    QDir().mkpath(Path("list/import"));
+    QDir().mkpath(Path("list/send"));
+    ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    AddTask("Due news", now.addSecs(-60));
+    AddTask("Later news", now.addSecs(3 * 3600));
+
+    ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
+    const QString question = "You have a message scheduled for delivery in";
+    EXPECT_TRUE(DebugLog().contains("[Prompts] Not shown: " + question)) << DebugLog().toStdString();
+    EXPECT_TRUE(ErrorLog().contains("Not shown, answered Yes: " + question)) << ErrorLog().toStdString();
+    EXPECT_EQ(Count(R"(SELECT COUNT(*) FROM "qvn_task" WHERE "TaskName" = 'Later news' AND "Status" = 1)"), 1);
 }
 
 // SIGTERM in the middle of a retrieval: the run stops, closes the normal way, and the next run takes every request.

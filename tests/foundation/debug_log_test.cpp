@@ -92,6 +92,15 @@ TEST_F(DebugLogTest, TheSettingKeepsTheLogOnOnlyWhenTheUserAgrees)
     }
 }
 
+TEST_F(DebugLogTest, ARunThatNobodyWatchesKeepsTheLogThatTheSettingWants)
+{
+    Provide<Prompts, Prompts>();
+    Start({});
+    ApplyDebugLoggingSetting(true);
+    EXPECT_TRUE(logger.Enabled());
+    EXPECT_THAT(DebugLoggingToSave(), Optional(true));
+}
+
 TEST_F(DebugLogTest, TheSwitchNeedsNoQuestionWhateverTheSetting)
 {
     Start({"/DEBUG"});

@@ -1,30 +1,17 @@
 #include "ui/controls/application_title.h"
 
-namespace {
-
-QString& StoredTitle()
-{
-    static QString title = QStringLiteral("Quorvane");
-    return title;
-}
-
-}  // namespace
+#include "platform/program_state.h"
 
 QString ApplicationTitle()
 {
-    return StoredTitle();
+    return Instance<ApplicationTitleNotifier>().Title;
 }
 
 void SetApplicationTitle(const QString& title)
 {
-    if (StoredTitle() == title)
+    ApplicationTitleNotifier& notifier = Instance<ApplicationTitleNotifier>();
+    if (notifier.Title == title)
         return;
-    StoredTitle() = title;
-    Q_EMIT ApplicationTitleNotifier::Instance().Changed(title);
-}
-
-ApplicationTitleNotifier& ApplicationTitleNotifier::Instance()
-{
-    static ApplicationTitleNotifier notifier;
-    return notifier;
+    notifier.Title = title;
+    Q_EMIT notifier.Changed(title);
 }

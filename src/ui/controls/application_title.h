@@ -9,11 +9,12 @@
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
-/// Tells of each change of the program's title.
+/// The program's title and the signal of its changes; Instance<ApplicationTitleNotifier>(), so that a fresh program
+/// starts with the plain title.
 class ApplicationTitleNotifier : public QObject {
     Q_OBJECT
 public:
-    static ApplicationTitleNotifier& Instance();
+    QString Title = QStringLiteral("Quorvane");
 
 Q_SIGNALS:
     void Changed(const QString& title);

@@ -1,6 +1,7 @@
 #include "ui/controls/common_dialogs.h"
 
 #include "foundation/debug_log.h"
+#include "foundation/files.h"
 #include "foundation/splash_screen.h"
 #include "ui/controls/message_box.h"
 
@@ -8,6 +9,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -41,10 +43,19 @@ QString ChosenFile(QFileDialog& dialog)
 
 PromptReply DialogPrompts::Show(const Prompt& prompt)
 {
+    if (RunIsUnattended())
+        return Prompts::Show(prompt);
     // A program that runs by itself and waits for an answer can be told by its log.
     AddToDebugLog("Prompts", "Shown: %s", prompt.Text);
     MessageBox box(prompt, Owner());
     return box.Run();
+}
+
+bool NobodyCanSeeThisRun()
+{
+    // These platforms draw into memory only.
+    const QString platform = QGuiApplication::platformName();
+    return HasSwitch(u"/AUTOCLOSE") || platform == u"offscreen" || platform.startsWith(u"minimal");
 }
 
 QStringList NameFilters(const QList<FileFilter>& filters)
@@ -62,6 +73,8 @@ QStringList NameFilters(const QList<FileFilter>& filters)
 
 QString DialogPrompts::ChooseFileToOpen(const FileChoice& choice)
 {
+    if (RunIsUnattended())
+        return Prompts::ChooseFileToOpen(choice);
     QFileDialog dialog(Owner(), choice.Title, ExistingFolderOf(choice.InitialPath));
     dialog.setObjectName("dlgOpenFile");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -77,6 +90,8 @@ QString DialogPrompts::ChooseFileToOpen(const FileChoice& choice)
 
 QStringList DialogPrompts::ChooseFilesToOpen(const FileChoice& choice)
 {
+    if (RunIsUnattended())
+        return Prompts::ChooseFilesToOpen(choice);
     QFileDialog dialog(Owner(), choice.Title, ExistingFolderOf(choice.InitialPath));
     dialog.setObjectName("dlgOpenFiles");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -91,6 +106,8 @@ QStringList DialogPrompts::ChooseFilesToOpen(const FileChoice& choice)
 
 QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
 {
+    if (RunIsUnattended())
+        return Prompts::ChooseFileToSave(choice);
     QString folder = ExistingFolderOf(QFileInfo(choice.SuggestedName).path());
     if (folder.isEmpty() || !choice.SuggestedName.contains('/'))
         folder = ExistingFolderOf(choice.InitialPath);
@@ -116,6 +133,8 @@ QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
 
 QString DialogPrompts::ChooseFolder(const FolderChoice& choice)
 {
+    if (RunIsUnattended())
+        return Prompts::ChooseFolder(choice);
     QFileDialog dialog(Owner(), choice.Caption, choice.InitialFolder);
     dialog.setObjectName("dlgChooseFolder");
     dialog.setFileMode(QFileDialog::Directory);
@@ -127,6 +146,8 @@ QString DialogPrompts::ChooseFolder(const FolderChoice& choice)
 
 std::optional<QString> DialogPrompts::EnterText(const TextChoice& choice)
 {
+    if (RunIsUnattended())
+        return Prompts::EnterText(choice);
     QInputDialog dialog(Owner());
     dialog.setObjectName("dlgEnterText");
     dialog.setWindowTitle(choice.Caption);
@@ -142,11 +163,17 @@ std::optional<QString> DialogPrompts::EnterText(const TextChoice& choice)
 
 void DialogPrompts::Beep()
 {
+    if (RunIsUnattended())
+        return;
     QApplication::beep();
 }
 
 bool PickColor(QColor& color)
 {
+    if (RunIsUnattended()) {
+        LogUnseenPrompt("Choose a colour", "Cancel");
+        return false;
+    }
     // The basic colours as the settings of older versions wrote them: blue, green, red from the high byte down.
     constexpr unsigned kCustom[] = {0x808080, 0xC0C0C0, 0xFFFFFF, 0x800000, 0xFF0000, 0x800080, 0xFF00FF, 0x000080,
                                     0x0000FF, 0x008080, 0x00FFFF, 0x008000, 0x00FF00, 0x808000, 0xFFFF00};

@@ -9,7 +9,8 @@ class QLineEdit;
 class QWidget;
 
 /// The real dialogs behind the prompts: message boxes, the file and folder choices and the line of text. Each is
-/// owned by the window that is active when it opens.
+/// owned by the window that is active when it opens. In a run that nobody watches (RunIsUnattended) none is shown:
+/// the prompts are logged and answered as foundation/prompts.h says.
 class DialogPrompts : public Prompts {
 public:
     PromptReply Show(const Prompt& prompt) override;
@@ -24,6 +25,9 @@ public:
     std::optional<QString> EnterText(const TextChoice& choice) override;
     void Beep() override;
 };
+
+/// The run was started with "/AUTOCLOSE", by a scheduler, or on a platform whose windows no person can see.
+bool NobodyCanSeeThisRun();
 
 /// The filters of a file dialog for filter pairs ("Text files|*.txt;*.csv").
 QStringList NameFilters(const QList<FileFilter>& filters);

@@ -278,6 +278,16 @@ void ProcessingSummaryDialog::done(int result)
 bool WindowProcessingSummaryView::ShowSummary(const QString& heading, const QStringList& sortedLines, bool askContinue,
                                               bool showCheckBox)
 {
+    if (RunIsUnattended()) {
+        // A summary may hold thousands of lines: the first ones tell the owner where to look.
+        constexpr int kLoggedLines = 20;
+        QString text =
+            heading + " " + FailureCountText(sortedLines.size()) + " " + sortedLines.mid(0, kLoggedLines).join("; ");
+        if (sortedLines.size() > kLoggedLines)
+            text += "; ...";
+        LogUnseenPrompt(text, "OK");
+        return ProcessingSummaryView::ShowSummary(heading, sortedLines, askContinue, showCheckBox);
+    }
     ProcessingSummaryDialog dialog(DialogOwner());
     dialog.SetFailures(heading, sortedLines, askContinue, showCheckBox);
     const bool ok = dialog.exec() == QDialog::Accepted;
@@ -286,6 +296,11 @@ bool WindowProcessingSummaryView::ShowSummary(const QString& heading, const QStr
 
 void WindowProcessingSummaryView::ShowRemovalRecord(const QString& heading, const QString& text)
 {
+    if (RunIsUnattended()) {
+        LogUnseenPrompt(heading + ": " + text, "OK");
+        ProcessingSummaryView::ShowRemovalRecord(heading, text);
+        return;
+    }
     ProcessingSummaryDialog dialog(DialogOwner());
     dialog.SetRemovalRecord(heading, text);
     dialog.exec();

@@ -189,6 +189,10 @@ void OpenDatabaseDialog::accept()
 
 bool PromptForDatabaseFolder(const DatabaseFolderPrompt& prompt, QString& folder)
 {
+    if (RunIsUnattended()) {
+        LogUnseenPrompt(prompt.Caption + ": " + prompt.Heading, "Cancel");
+        return false;
+    }
     OpenDatabaseDialog dialog(prompt.Owner ? prompt.Owner : DialogOwner());
     dialog.setWindowTitle(prompt.Caption);
     dialog.lblHeading->setText(prompt.Heading);

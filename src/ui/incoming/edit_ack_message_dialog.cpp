@@ -441,5 +441,8 @@ bool AutomatedMessageWindows::EditAutomatedMessage(const AutomatedMessageEdit& e
 
 bool MemberPostWindows::Confirm(MemberPostReview& review)
 {
+    // Nobody can look at the post: the plain question, which the prompts log and answer No, holds it back.
+    if (RunIsUnattended())
+        return MemberPostReviewer::Confirm(review);
     return ShowMemberPostForApproval(review);
 }

@@ -1,6 +1,7 @@
 #include "ui/main/check_for_updates_dialog.h"
 
 #include "app/program_start.h"
+#include "foundation/prompts.h"
 #include "foundation/splash_screen.h"
 #include "platform/desktop.h"
 #include "ui/controls/bit_button.h"
@@ -113,6 +114,10 @@ int TdlgVtCheckForUpdates::Frequency() const
 
 int UpdateCheckWindows::ShowUpdateDialog(const QString& replyPage, int frequency)
 {
+    if (RunIsUnattended()) {
+        LogUnseenPrompt("The update check's reply", "Close");
+        return UpdateCheckView::ShowUpdateDialog(replyPage, frequency);
+    }
     HideSplashScreen();
     const DialogBracket bracket;
     TdlgVtCheckForUpdates dialog(QApplication::activeWindow());

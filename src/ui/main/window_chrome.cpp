@@ -183,7 +183,7 @@ void WindowChrome::Build()
     });
     // The desktop session ends: the window closes for good, however close-to-tray is set.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [] { LifeCycle().RequestExit(); });
-    connect(&ApplicationTitleNotifier::Instance(), &ApplicationTitleNotifier::Changed, this,
+    connect(&Instance<ApplicationTitleNotifier>(), &ApplicationTitleNotifier::Changed, this,
             [this] { ShowProgramTitle(); });
     RestoreApplicationTitle();
 }

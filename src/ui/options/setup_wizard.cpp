@@ -665,6 +665,10 @@ void TdlgSetupWizard::reject()
 bool SetUpWizard(bool firstRun)
 {
     AddToDebugLog("SetUpWizard", "Start (%d)", firstRun ? 1 : 0);
+    if (RunIsUnattended()) {
+        LogUnseenPrompt("The set-up wizard: the settings are not complete", "Cancel");
+        return false;
+    }
     HideSplashScreen();
     const DialogBracket bracket;
     QWidget* owner = QApplication::activeModalWidget();

@@ -1,5 +1,6 @@
 #include "ui/sending/sending_run_windows.h"
 
+#include "foundation/prompts.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/sending/send_error_dialog.h"
 #include "ui/sending/send_log_window.h"
@@ -84,6 +85,10 @@ void SendingRunWindows::CloseProgress()
 
 ErrorWindowReply SendingRunWindows::RunErrorWindow(const QString& text)
 {
+    if (RunIsUnattended()) {
+        LogUnseenPrompt(text, "Continue Sending");
+        return SendingRunObserver::RunErrorWindow(text);
+    }
     SendErrorDialog dialog(text, Owner());
     dialog.SetShowRecipients(ShowTaskRecipients);
     m_error = &dialog;

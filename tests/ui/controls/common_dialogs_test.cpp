@@ -1,11 +1,14 @@
+#include "foundation/debug_logger.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/common_dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 class CommonDialogsTest : public ProgramTest {
 protected:
@@ -47,6 +50,39 @@ TEST_F(CommonDialogsTest, AMessageClosedWithoutAButtonGivesTheCautiousAnswer)
         MessageDialog(
             {.Text = "Save the changes?", .Buttons = {Answer::Yes, Answer::No, Answer::Cancel}, .Caption = "Saving"}),
         Answer::Cancel);
+}
+
+TEST_F(CommonDialogsTest, ARunThatNobodyWatchesShowsNothingAndLogsWhatItAnswered)
+{
+    Instance<RunAudience>().Unattended = true;
+    // A dialog that opens all the same is closed again, so that the test fails rather than waits.
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened.append(modal->windowTitle());
+            modal->close();
+        }
+    });
+    watch.start(10);
+
+    EXPECT_EQ(MessageDialog({.Text = "Do you want to switch to sending via your email software instead?"}), Answer::No);
+    ShowInformation("You have not verified your reply address.");
+    EXPECT_EQ(PromptForOpenFile({.Title = "Import Members"}, "none"), "none");
+    EXPECT_TRUE(PromptForOpenFiles({.Title = "Attach Files"}).isEmpty());
+    EXPECT_EQ(PromptForSaveFile({.Title = "Export Members"}), "");
+    EXPECT_EQ(PromptForFolder({.Caption = "Choose a folder"}), "");
+    EXPECT_EQ(PromptForText({.Caption = "Sender Address", .Label = "Sender:"}), std::nullopt);
+    QColor color(Qt::red);
+    EXPECT_FALSE(PickColor(color));
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+
+    const QString log = QString::fromUtf8(ReadFile(ErrorLogFileName()));
+    for (const char* line :
+         {"answered No: Do you want to switch", "answered OK: You have not verified", "answered Cancel: Import Members",
+          "answered Cancel: Attach Files", "answered Cancel: Export Members", "answered Cancel: Choose a folder",
+          "answered Cancel: Sender Address"})
+        EXPECT_TRUE(log.contains(line)) << line;
 }
 
 TEST_F(CommonDialogsTest, SavingGivesTheNameTheExtensionOfTheChosenFilter)

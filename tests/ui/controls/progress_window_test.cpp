@@ -21,9 +21,19 @@ protected:
     }
 };
 
+TEST(ApplicationTitle, BelongsToTheProgramSoThatAFreshOneStartsPlain)
+{
+    {
+        const ProgramState first;
+        SetApplicationTitle("Quorvane (Sending - 5%)");
+        EXPECT_EQ(ApplicationTitle(), "Quorvane (Sending - 5%)");
+    }
+    const ProgramState second;
+    EXPECT_EQ(ApplicationTitle(), "Quorvane");
+}
+
 TEST_F(ProgressWindowTest, ShowsTheStepItsShareAndThePercentageInTheTitle)
 {
-    SetApplicationTitle("Quorvane");
     ShowProgress({.Message = "one step only", .Position = 1, .Total = 1});
     EXPECT_EQ(view.Window(), nullptr);
 
