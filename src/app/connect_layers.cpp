@@ -9,6 +9,7 @@
 #include "app/remote_admin_links.h"
 #include "app/retrieval_timer.h"
 #include "compose/compose_services.h"
+#include "foundation/address_list_entries.h"
 #include "exchange/member_export.h"
 #include "incoming/incoming_services.h"
 #include "incoming/remote_admin.h"
@@ -29,10 +30,14 @@ void ConnectAutomatedMessageSettings()
     };
 }
 
-/// The exports leave out the members of the excluded mail domain.
-void ConnectMemberExport()
+/// The exports leave out the members of the excluded mail domain, and the prompts and the sending refuse its
+/// addresses.
+void ConnectExcludedDomain()
 {
     Instance<MemberExportServices>().IsExcludedAddress = [](const QString& address) {
+        return IsVendorAddress(address);
+    };
+    Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& address) {
         return IsVendorAddress(address);
     };
 }
@@ -54,7 +59,7 @@ void ConnectLayers()
     ConnectAutoResponderOptions();
     ConnectImportServices();
     ConnectImportSessionServices();
-    ConnectMemberExport();
+    ConnectExcludedDomain();
     ConnectAutomaticTimers();
     ConnectProgramStart();
 }

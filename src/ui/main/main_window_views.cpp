@@ -3,12 +3,16 @@
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
+#include "database/care_services.h"
 #include "database/data_module.h"
+#include "database/module_table_events.h"
 #include "members/group_tree_view.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_links.h"
+#include "ui/controls/chart_view.h"
+#include "ui/controls/grid_helpers.h"
 #include "ui/editor/view_log_message_dialog.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
@@ -16,6 +20,7 @@
 #include "ui/main/group_panel.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/home_page.h"
+#include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
@@ -316,10 +321,45 @@ MessageViewerLinks ViewerLinks(MainWindow& window)
                 }};
 }
 
+/// The window's side of the slots of the data module and the keys: its caption, the member grid's place around a
+/// delete, and the home page's chart for the copy key.
+void ConnectWindowSlots(MainWindow& window)
+{
+    const QPointer<MainWindow> link(&window);
+    Instance<ListCareServices>().SetMainWindowCaption = [link](const QString& caption) {
+        if (link)
+            link->setWindowTitle(caption);
+    };
+    // One place, as the data module keeps one: a bulk delete saves it at each row and restores it once at its end.
+    auto position = std::make_shared<GridPosition>();
+    ModuleTableHooks& hooks = Instance<ModuleTableHooks>();
+    hooks.SaveMemberGridPosition = [link, position] {
+        if (link && link->Members().Grid())
+            *position = SaveGridPosition(*link->Members().Grid());
+    };
+    hooks.RestoreMemberGridPosition = [link, position] {
+        if (link && link->Members().Grid())
+            RestoreGridPosition(*link->Members().Grid(), *position);
+    };
+    Instance<ShortcutServices>().CopyInformationChart = [link] {
+        if (link && link->Home().Chart())
+            link->Home().Chart()->CopyToClipboard();
+    };
+}
+
+void WithdrawWindowSlots()
+{
+    Instance<ListCareServices>().SetMainWindowCaption = nullptr;
+    Instance<ModuleTableHooks>().SaveMemberGridPosition = nullptr;
+    Instance<ModuleTableHooks>().RestoreMemberGridPosition = nullptr;
+    Instance<ShortcutServices>().CopyInformationChart = nullptr;
+}
+
 }  // namespace
 
 void ProvideMainWindowViews(MainWindow& window)
 {
+    ConnectWindowSlots(window);
     Instance<MessageViewerLinks>() = ViewerLinks(window);
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
@@ -350,6 +390,7 @@ void ProvideMainWindowViews(MainWindow& window)
 
 void WithdrawMainWindowViews()
 {
+    WithdrawWindowSlots();
     Instance<MessageWindowLinks>() = {};
     Instance<MessageViewerLinks>() = {};
     Provide<MainWindowView, MainWindowView>();
