@@ -8,7 +8,9 @@
 #include "app/program_start.h"
 #include "app/remote_admin_links.h"
 #include "app/retrieval_timer.h"
+#include "app/settings_load.h"
 #include "compose/compose_services.h"
+#include "database/care_services.h"
 #include "exchange/member_export.h"
 #include "foundation/address_list_entries.h"
 #include "incoming/incoming_services.h"
@@ -42,6 +44,12 @@ void ConnectExcludedDomain()
     };
 }
 
+/// A copy or an archive of the list takes the settings files with it, written first so that they are current.
+void ConnectListCare()
+{
+    Instance<ListCareServices>().SaveAllSettings = [] { SaveAllSettings(); };
+}
+
 }  // namespace
 
 void ConnectLayers()
@@ -60,6 +68,7 @@ void ConnectLayers()
     ConnectImportServices();
     ConnectImportSessionServices();
     ConnectExcludedDomain();
+    ConnectListCare();
     ConnectAutomaticTimers();
     ConnectProgramStart();
 }

@@ -5,13 +5,19 @@
 #include "app/sending_timer.h"
 #include "database/care_services.h"
 #include "database/data_module.h"
+#include "database/list_open_services.h"
 #include "database/module_table_events.h"
+#include "database/tables/member_table.h"
+#include "members/group_names.h"
 #include "members/group_tree_view.h"
+#include "members/member_groups.h"
+#include "members/membership.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_links.h"
 #include "ui/controls/chart_view.h"
+#include "ui/controls/data_grid.h"
 #include "ui/controls/grid_helpers.h"
 #include "ui/editor/view_log_message_dialog.h"
 #include "ui/main/action_catalogue.h"
@@ -34,6 +40,10 @@
 
 #include <QApplication>
 #include <QPointer>
+
+#include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -321,6 +331,42 @@ MessageViewerLinks ViewerLinks(MainWindow& window)
                 }};
 }
 
+/// The grid of the window, or of a page in it, that shows the table; null when none does.
+DataGrid* GridShowing(const QPointer<MainWindow>& window, const Table& table)
+{
+    if (!window)
+        return nullptr;
+    for (DataGrid* grid : window->findChildren<DataGrid*>())
+        if (grid->Cursor() == &table)
+            return grid;
+    return nullptr;
+}
+
+/// The group filter marks the members of the checked groups: after the current member joined or left a group, its
+/// mark follows the groups that it is in now.
+void MarkCurrentMemberForGroupFilter()
+{
+    const TGroupNameCache& selection = GroupSelectionCache();
+    if (selection.Index <= 0 || selection.Name.isEmpty())
+        return;
+    Table& members = dmQV().tblMain;
+    const QStringList checked = selection.Name.split(',');
+    bool inChecked = false;
+    for (const int group : GetMemberGroupIDList(members.Get(Member::Index)))
+        inChecked = inChecked || checked.contains(QString::number(group));
+    const int mark = inChecked ? selection.Index : 0;
+    if (members.Get(Member::GroupHit) == mark)
+        return;
+    const bool editing = members.State() == CursorState::Edit || members.State() == CursorState::Insert;
+    if (!editing)
+        members.Edit();
+    members.Set(Member::GroupHit, mark);
+    if (!editing)
+        members.Post();
+}
+
+void ConnectListOpening(MainWindow& window);
+
 /// The window's side of the slots of the data module and the keys: its caption, the member grid's place around a
 /// delete, and the home page's chart for the copy key.
 void ConnectWindowSlots(MainWindow& window)
@@ -345,6 +391,52 @@ void ConnectWindowSlots(MainWindow& window)
         if (link && link->Home().Chart())
             link->Home().Chart()->CopyToClipboard();
     };
+    Instance<MembershipServices>().AdjustGroupHit = [link](int, bool) {
+        if (link && link->Display().GetDisplayMode() == dmGroups)
+            MarkCurrentMemberForGroupFilter();
+    };
+    ConnectListOpening(window);
+}
+
+/// What opening and closing a list asks of the window: its grids let go of the tables and take them again, it
+/// paints nothing meanwhile, and its list commands follow; a log grid keeps its place around a deleted row.
+void ConnectListOpening(MainWindow& window)
+{
+    const QPointer<MainWindow> link(&window);
+    ListOpenServices& open = OpenServices();
+    open.SetDataSourcesEnabled = [link](bool enabled) {
+        if (!link)
+            return;
+        if (!enabled)
+            link->Members().AttachDataSource(false);
+        else if (IsMemberMode(link->Display().GetDisplayMode()))
+            link->Members().AttachDataSource(true);
+    };
+    // Locks nest: the window paints again when the outermost one ends.
+    auto locks = std::make_shared<int>(0);
+    open.LockWindowUpdates = [link, locks](bool locked) {
+        *locks = locked ? *locks + 1 : std::max(0, *locks - 1);
+        if (link)
+            link->setUpdatesEnabled(*locks == 0);
+    };
+    open.RefreshDatabaseActions = [link] {
+        if (link)
+            link->Help().UpdateDatabaseActions();
+    };
+    auto positions = std::make_shared<std::map<const Table*, GridPosition>>();
+    open.SaveGridPosition = [link, positions](Table& table) {
+        if (DataGrid* grid = GridShowing(link, table))
+            (*positions)[&table] = SaveGridPosition(*grid);
+    };
+    open.RestoreGridPosition = [link, positions](Table& table) {
+        const auto saved = positions->find(&table);
+        if (saved == positions->end())
+            return;
+        const GridPosition position = saved->second;
+        positions->erase(saved);
+        if (DataGrid* grid = GridShowing(link, table))
+            RestoreGridPosition(*grid, position);
+    };
 }
 
 void WithdrawWindowSlots()
@@ -353,6 +445,13 @@ void WithdrawWindowSlots()
     Instance<ModuleTableHooks>().SaveMemberGridPosition = nullptr;
     Instance<ModuleTableHooks>().RestoreMemberGridPosition = nullptr;
     Instance<ShortcutServices>().CopyInformationChart = nullptr;
+    Instance<MembershipServices>().AdjustGroupHit = nullptr;
+    ListOpenServices& open = OpenServices();
+    open.SetDataSourcesEnabled = nullptr;
+    open.LockWindowUpdates = nullptr;
+    open.RefreshDatabaseActions = nullptr;
+    open.SaveGridPosition = nullptr;
+    open.RestoreGridPosition = nullptr;
 }
 
 }  // namespace
