@@ -7,10 +7,7 @@
 #include "database/data_module.h"
 #include "database/list_open_services.h"
 #include "database/module_table_events.h"
-#include "database/tables/member_table.h"
-#include "members/group_names.h"
 #include "members/group_tree_view.h"
-#include "members/member_groups.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
@@ -342,29 +339,6 @@ DataGrid* GridShowing(const QPointer<MainWindow>& window, const Table& table)
     return nullptr;
 }
 
-/// The group filter marks the members of the checked groups: after the current member joined or left a group, its
-/// mark follows the groups that it is in now.
-void MarkCurrentMemberForGroupFilter()
-{
-    const TGroupNameCache& selection = GroupSelectionCache();
-    if (selection.Index <= 0 || selection.Name.isEmpty())
-        return;
-    Table& members = dmQV().tblMain;
-    const QStringList checked = selection.Name.split(',');
-    bool inChecked = false;
-    for (const int group : GetMemberGroupIDList(members.Get(Member::Index)))
-        inChecked = inChecked || checked.contains(QString::number(group));
-    const int mark = inChecked ? selection.Index : 0;
-    if (members.Get(Member::GroupHit) == mark)
-        return;
-    const bool editing = members.State() == CursorState::Edit || members.State() == CursorState::Insert;
-    if (!editing)
-        members.Edit();
-    members.Set(Member::GroupHit, mark);
-    if (!editing)
-        members.Post();
-}
-
 void ConnectListOpening(MainWindow& window);
 
 /// The window's side of the slots of the data module and the keys: its caption, the member grid's place around a
@@ -393,7 +367,7 @@ void ConnectWindowSlots(MainWindow& window)
     };
     Instance<MembershipServices>().AdjustGroupHit = [link](int, bool) {
         if (link && link->Display().GetDisplayMode() == dmGroups)
-            MarkCurrentMemberForGroupFilter();
+            link->Groups().MarkCurrentMember();
     };
     ConnectListOpening(window);
 }

@@ -9,7 +9,9 @@
 #include "tests/ui/main/connected_window.h"
 #include "ui/controls/ask_email_dialog.h"
 #include "ui/controls/bit_button.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/help_viewer.h"
+#include "ui/main/group_panel.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
@@ -100,6 +102,34 @@ TEST_F(WindowSeamsTest, AnAddressOfTheExcludedDomainIsRefusedWhereverTheProgramA
     });
     EXPECT_TRUE(AskEmailAddress(window.get(), "Your sender address:", sender));
     EXPECT_EQ(sender.Address, "support@maker.com");
+}
+
+TEST_F(WindowSeamsTest, OnTheGroupsPageAMemberWhoJoinsOrLeavesACheckedGroupGainsOrLosesItsMark)
+{
+    const int cid = AddMember("cid@example.org");
+    const int sales = NewGroup("Sales");
+    AddUserToGroup(cid, sales);
+    dm.tblMain.Refresh();
+    window->Groups().FillGroupTree();
+    window->Display().SelectDisplayMode(dmGroups, {}, false);
+    TVtjvCheckTreeView& tree = *window->Groups().TreeView();
+    tree.UncheckAll();
+    tree.SetNodeChecked(tree.FindNodeByText("News"), true, true);
+    window->Groups().SetShowMembersOfGroups(true);
+    int count = -1;
+    ASSERT_TRUE(window->Groups().SetGroupFilter(count, false));
+    const auto mark = [&](int member) { return Count("SELECT GroupHit FROM qvn_main WHERE \"Index\" = ?", {member}); };
+    const qint64 marked = mark(ann);
+    ASSERT_GT(marked, 0);
+    ASSERT_EQ(mark(cid), 0);
+
+    AddUserToGroup(cid, news);
+    EXPECT_EQ(mark(cid), marked);
+    RemoveUserFromGroup(bob, news);
+    EXPECT_EQ(mark(bob), 0);
+    // A group that the filter does not show leaves the mark as the other groups set it.
+    RemoveUserFromGroup(cid, sales);
+    EXPECT_EQ(mark(cid), marked);
 }
 
 }  // namespace
