@@ -1,5 +1,6 @@
 #include "ui/main/main_window_views.h"
 
+#include "app/address_validation.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
@@ -25,6 +26,7 @@
 #include "ui/main/home_page.h"
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/page_commands.h"
@@ -32,6 +34,7 @@
 #include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
+#include "ui/members/address_validation_dialog.h"
 #include "ui/members/group_select_multiple_dialog.h"
 #include "ui/sending/send_message_window.h"
 
@@ -369,6 +372,13 @@ void ConnectWindowSlots(MainWindow& window)
         if (link && link->Display().GetDisplayMode() == dmGroups)
             link->Groups().MarkCurrentMember();
     };
+    Instance<MemberCommandWindows>().RunAddressValidation = [link] {
+        return ValidateMemberAddresses([link](AddressValidationChoice& choice) {
+            const bool displayed = link && IsMemberMode(link->Display().GetDisplayMode()) &&
+                                   link->Members().DataSourceAttached() && !dmQV().tblMain.IsEmpty();
+            return PromptAddressValidation(link, displayed, choice);
+        });
+    };
     ConnectListOpening(window);
 }
 
@@ -420,6 +430,7 @@ void WithdrawWindowSlots()
     Instance<ModuleTableHooks>().RestoreMemberGridPosition = nullptr;
     Instance<ShortcutServices>().CopyInformationChart = nullptr;
     Instance<MembershipServices>().AdjustGroupHit = nullptr;
+    Instance<MemberCommandWindows>().RunAddressValidation = nullptr;
     ListOpenServices& open = OpenServices();
     open.SetDataSourcesEnabled = nullptr;
     open.LockWindowUpdates = nullptr;

@@ -90,7 +90,6 @@ const std::map<QString, QString> kWaiting = {
     {"SendingLinks::EditCurrentSmsTaskMessage", kSms},
     {"SendingLinks::EditCurrentSmsTaskSchedule", kSms},
     {"WebFormSchemaEditorLink::EditNewSchema", "the automation editors: the web-form schema editor"},
-    {"MemberCommandWindows::RunAddressValidation", "the address validation's dialog and run"},
 };
 
 template <class S>
