@@ -32,13 +32,13 @@ TEST_F(AddressValidationTest, TheChosenMembersAreCheckedAndTheirResultsKept)
     dm.tblMain.Refresh();
     answers->Expect("addresses were validated", Answer::No);
     {
-        const ExpectedDialog dialog([](WindowDriver& box) {
+        const ExpectedDialog dialog([this](WindowDriver& box) {
             EXPECT_EQ(box.Window().windowTitle(), "Validate E-mail Addresses...");
             EXPECT_TRUE(box.Find<QRadioButton>("rdbCurrent").isChecked());
             box.Pick("cmbValidateMethod", "Quick Validation (Uses cached results from last run)");
             EXPECT_FALSE(box.Find<QWidget>("spnThreadCount").isEnabled()) << "one connection for domains";
             box.Tick("rdbAllContacts");
-            box.SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", "/tmp") + "/validate-dialog.png");
+            box.SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/validate-dialog.png");
             box.Accept();
         });
         driver->Trigger("actValidate");
