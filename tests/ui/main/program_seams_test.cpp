@@ -53,6 +53,11 @@
 #include "ui/options/options_dialog.h"
 #include "ui/sending/send_message_window.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
 #include <array>
 #include <map>
 #include <set>
@@ -98,11 +103,39 @@ struct Slot {
     bool (*Filled)(const S& seam);
 };
 
-#define SEAM_SLOT(member)                                                                                              \
-    Slot<Seam>                                                                                                         \
-    {                                                                                                                  \
-#member, [](const Seam& seam) { return static_cast<bool>(seam.member); }                                       \
+// clang-format off
+#define SEAM_SLOT(member) Slot<Seam>{#member, [](const Seam& seam) { return static_cast<bool>(seam.member); }}
+// clang-format on
+
+/// The structs of std::function slots that the program keeps as one program-wide object: a struct whose body holds
+/// such a member at its top level, and whose name stands in an Instance<...> somewhere in the sources.
+std::set<QString> ProgramWideSlotStructs()
+{
+    QString sources;
+    QStringList headers;
+    QDirIterator files(SourcePath("src"), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        sources += text;
+        if (file.fileName().endsWith(".h"))
+            headers << text;
     }
+    static const QRegularExpression structs(R"(^struct (\w+) \{\n(.*?)^\};)",
+                                            QRegularExpression::MultilineOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression slot(R"(^    std::function<)", QRegularExpression::MultilineOption);
+    std::set<QString> found;
+    for (const QString& header : headers)
+        for (const QRegularExpressionMatch& match : structs.globalMatch(header)) {
+            const QString name = match.captured(1);
+            if (match.captured(2).contains(slot) && sources.contains("Instance<" + name + ">"))
+                found.insert(name);
+        }
+    return found;
+}
 
 class ProgramSeams : public ProgramTest {
 protected:
@@ -487,6 +520,13 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
 
     for (const auto& [name, work] : kWaiting)
         EXPECT_TRUE(checked.contains(name)) << name.toStdString() << " is listed as waiting, but is no slot";
+
+    // A new struct of slots is checked here too.
+    std::set<QString> structs = {"MemberListExportRunner"};
+    for (const QString& name : checked)
+        structs.insert(name.section("::", 0, 0));
+    for (const QString& name : ProgramWideSlotStructs())
+        EXPECT_TRUE(structs.contains(name)) << name.toStdString() << " holds slots that this test does not check";
 }
 
 }  // namespace
