@@ -8,8 +8,11 @@
 #include "app/program_start.h"
 #include "app/remote_admin_links.h"
 #include "app/retrieval_timer.h"
+#include "app/settings_load.h"
 #include "compose/compose_services.h"
+#include "database/care_services.h"
 #include "exchange/member_export.h"
+#include "foundation/address_list_entries.h"
 #include "incoming/incoming_services.h"
 #include "incoming/remote_admin.h"
 #include "members/member_services.h"
@@ -29,12 +32,22 @@ void ConnectAutomatedMessageSettings()
     };
 }
 
-/// The exports leave out the members of the excluded mail domain.
-void ConnectMemberExport()
+/// The exports leave out the members of the excluded mail domain, and the prompts and the sending refuse its
+/// addresses.
+void ConnectExcludedDomain()
 {
     Instance<MemberExportServices>().IsExcludedAddress = [](const QString& address) {
         return IsVendorAddress(address);
     };
+    Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& address) {
+        return IsVendorAddress(address);
+    };
+}
+
+/// A copy or an archive of the list takes the settings files with it, written first so that they are current.
+void ConnectListCare()
+{
+    Instance<ListCareServices>().SaveAllSettings = [] { SaveAllSettings(); };
 }
 
 }  // namespace
@@ -54,7 +67,8 @@ void ConnectLayers()
     ConnectAutoResponderOptions();
     ConnectImportServices();
     ConnectImportSessionServices();
-    ConnectMemberExport();
+    ConnectExcludedDomain();
+    ConnectListCare();
     ConnectAutomaticTimers();
     ConnectProgramStart();
 }

@@ -157,7 +157,8 @@ bool IsVendorAddress(const QString& address)
 {
     if (Instance<TProgramSettings>().AllowVantorelAddresses)
         return false;
-    return IsAddressOfExcludedDomain(address, BuildSettings::ExcludedMailDomain(), BuildSettings::ExemptAddress());
+    const ExcludedMailDomain& excluded = Instance<ExcludedMailDomain>();
+    return IsAddressOfExcludedDomain(address, excluded.Domain, excluded.ExemptAddress);
 }
 
 bool IsIgnoredAddress(const TSmtpAddress& address)

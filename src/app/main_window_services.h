@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/smtp_address.h"
+#include "platform/build_settings.h"
 #include "platform/date_time.h"
 
 #include <QString>
@@ -97,6 +98,13 @@ QString GetOpenMessageFileMask();
 /// reported and a failing one may still be used when the user agrees.
 bool ControlHasValidEmailAddress(TSmtpAddress& address, bool checkBlocking, const QString& groupName,
                                  const QString& country, bool showMessages);
+
+/// The maker's own mail domain and its one exempt address, as the build names them. The program reads them here,
+/// so that a test of a build that names no domain can name one.
+struct ExcludedMailDomain {
+    QString Domain = BuildSettings::ExcludedMailDomain();
+    QString ExemptAddress = BuildSettings::ExemptAddress();
+};
 
 /// The address belongs to the maker's own mail domain, which the sending engine, the exports and the address
 /// collection skip, unless AllowVantorelAddresses is on.

@@ -12,6 +12,7 @@
 #include "members/group_names.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
+#include "members/member_links.h"
 #include "members/statistics.h"
 #include "members/statistics_transaction.h"
 #include "platform/clock.h"
@@ -488,8 +489,22 @@ void SetMemberGroupJoinDate(int memberId, const QString& groupName, DateTime dat
 bool RemoveCurrentMemberByAction(int action)
 {
     MembershipServices& services = Services();
-    if (action == Unsubscribed)
-        return services.UnsubscribeCurrentMemberFromAllGroups && services.UnsubscribeCurrentMemberFromAllGroups();
+    if (action == Unsubscribed) {
+        const Table& members = dmQV().tblMain;
+        const QString address = members.Get(Member::Email).trimmed();
+        const QString member = address.isEmpty() ? members.Get(Member::FullName).trimmed() : address;
+        if (!services.UnsubscribeCurrentMemberFromAllGroups) {
+            ShowError(
+                Format("The member, %s, could not be unsubscribed: the unsubscription is not available.", member));
+            return false;
+        }
+        if (services.UnsubscribeCurrentMemberFromAllGroups())
+            return true;
+        // A refusal raises nothing: its reason is the request's result text.
+        ShowError(Format("The member, %s, could not be unsubscribed from all groups:", member) + "\n\n" +
+                  LastResultText());
+        return false;
+    }
     if (action == Undeliverable) {
         const Table& members = dmQV().tblMain;
         return services.MarkAddressUndeliverable &&

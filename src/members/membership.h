@@ -103,6 +103,8 @@ struct MembershipServices {
     std::function<void()> DeleteCurrentSendingTaskRecord;
     /// Brings the current member's group-filter marker in step after a join (true) or a leave of the group.
     std::function<void(int groupId, bool joined)> AdjustGroupHit;
+    /// False when the member stays, with LastResultText() saying why; unconnected, the removal says that it cannot
+    /// unsubscribe.
     std::function<bool()> UnsubscribeCurrentMemberFromAllGroups;
     std::function<bool(const TSmtpAddress& address)> MarkAddressUndeliverable;
 };

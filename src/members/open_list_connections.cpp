@@ -1,6 +1,7 @@
 #include "members/open_list_connections.h"
 
 #include "database/list_open_services.h"
+#include "members/batch_operations.h"
 #include "members/blocked_list.h"
 #include "members/custom_fields.h"
 #include "members/group_editing.h"
@@ -9,6 +10,7 @@
 #include "members/log_archive.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
+#include "members/member_links.h"
 #include "members/statistics.h"
 
 void ConnectOpenListServices()
@@ -30,4 +32,7 @@ void ConnectOpenListServices()
     services.WritePendingStatistics = [] { SavePendingStatistics(); };
     services.AddBlockedAddress = [](const QString& entry) { AddToBlockedAddressesList(entry, true, true); };
     services.AddExampleMember = [] { AddExampleMember(); };
+    // The example member of a new list goes when the first real member joins.
+    services.SetRemoveExampleMember = [](bool remove) { Links().SetContainsExampleEntry(remove); };
+    services.ClearDuplicateResults = [] { BatchState().DuplicateFlagsCurrent = false; };
 }

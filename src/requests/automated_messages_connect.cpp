@@ -7,6 +7,7 @@
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "requests/double_opt_in.h"
+#include "requests/unsubscribe.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void ConnectMemberMessages()
     MembershipServices& membership = Instance<MembershipServices>();
     membership.SendWelcomeMessage = WelcomeMember;
     membership.DeletePendingRecordsOfMember = [](int memberId) { DeletePendingRecordsOfMember(memberId, false); };
+    membership.UnsubscribeCurrentMemberFromAllGroups = UnsubscribeCurrentMemberFromAllGroups;
 
     MemberLinks& links = Links();
     links.GetAckString = [](const QString& key, const QString& address, const QString& other, bool english) {

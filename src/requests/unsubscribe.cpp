@@ -13,6 +13,7 @@
 #include "foundation/format.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
+#include "foundation/settings/request_settings.h"
 #include "members/group_names.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
@@ -503,4 +504,19 @@ bool UnsubscribeFromAllGroups(const TSmtpAddress& address, const TQVNAddress& de
                                .Source = RequestSource::Administrator,
                                .HistoryMode = history,
                                .AdminRemoval = true});
+}
+
+bool UnsubscribeCurrentMemberFromAllGroups()
+{
+    const Table& members = dmQV().tblMain;
+    return ProcessUnsubscribe(
+        {.Group = kAllGroups,
+         .Address = {.Name = members.Get(Member::FullName), .Address = members.Get(Member::Email)},
+         .Details = GetCurrentMemberAddressFields(),
+         .JoinReason = EncodeChangeReason(ChangeReason::AdminProcessing),
+         .RequestDate = Now(),
+         .SendAcknowledgements = Instance<TAutomatedMessages>().AckManualEntries,
+         .DoubleOptIn = Instance<TDoubleOptInSettings>().DoubleOptInManualEntries,
+         .Source = RequestSource::Administrator,
+         .MemberID = GetCurrentMemberID()});
 }

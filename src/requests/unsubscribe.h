@@ -18,3 +18,8 @@ bool ProcessUnsubscribePass(const UnsubscribeRequest& request, bool repeatPass);
 /// The administrator's removal of an address from every group, as imports of unsubscribers do it.
 bool UnsubscribeFromAllGroups(const TSmtpAddress& address, const TQVNAddress& details, const QString& joinReason,
                               bool ignoreBlocking, RequestHistory history);
+
+/// The administrator's unsubscription of the current member from every group, as the removal of a member with the
+/// reason "Member Unsubscribed" asks for it: the member leaves with its history and its row in the removed list, and
+/// gets the acknowledgement and the opt-out request that the settings give an administrator's entries.
+bool UnsubscribeCurrentMemberFromAllGroups();

@@ -1,5 +1,6 @@
 // The logic behind every place where a web-form schema is chosen from a list.
 
+#include "database/list_open_services.h"
 #include "foundation/prompts.h"
 #include "foundation/web_form_mapping.h"
 #include "platform/program_state.h"
@@ -112,4 +113,5 @@ void ClearSchemaNameCache()
 void ConnectWebForms()
 {
     Provide<SchemaNameCache, ListSchemaNameCache>();
+    OpenServices().ClearWebFormSchemaCache = ClearSchemaNameCache;
 }

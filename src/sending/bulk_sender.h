@@ -19,8 +19,10 @@ struct BulkDelivery {
     int Method = 0;
     /// Straight to each recipient's mail exchangers; else through RelayHost.
     bool Direct = false;
-    /// The addresses are only checked, nothing is sent.
+    /// The addresses are only checked, nothing is sent: 0 and 1 check the domains, 0 from the last runs' results
+    /// where it can, 2 each address at its mail exchanger.
     bool Validation = false;
+    int ValidateMethod = 1;
     /// The recipients come from the open recipient table, at most MaximumCount of them (0: all).
     bool FromTable = false;
     QStringList Recipients;  ///< Otherwise these.

@@ -499,6 +499,13 @@ bool TdmMailSend::BulkSend(const MailCall& call, int method)
             delivery.SendTimeOut = engine.SendTimeOut;
             delivery.ConnectionCount = engine.ConnectionCount;
             delivery.ProcessUndeliverable = engine.ProcessUndeliverable;
+            if (delivery.Validation) {
+                delivery.ValidateMethod = call.ValidateMethod;
+                if (call.ValidateConnections > 0)
+                    delivery.ConnectionCount = call.ValidateConnections;
+                if (call.ValidateTimeOut > 0)
+                    delivery.ConnectTimeOut = call.ValidateTimeOut;
+            }
         } else {
             const TSmtpSettings& smtp = call.Profile.SmtpSettings;
             if (call.ConnectPerMessage && smtp.Authentication == SmtpAuthentication::PopBeforeSmtp &&

@@ -527,8 +527,15 @@ void TEmailServerRun::StartSending()
             OpenTable();
         const int rows = std::min(m_connections, m_totalMessages);
         AddToDebugLog("StartSending", "Call FillListView (%d,%d)", m_connections, m_totalMessages);
-        if (!FillListView(rows))
+        if (!FillListView(rows)) {
+            // A quick validation may settle every address from the earlier runs' results: then nothing is left to
+            // check, and the run is complete.
+            if (m_validation && m_successes + m_failures > 0) {
+                Finished(true);
+                return;
+            }
             throw EError("There are no recipients for this message.");
+        }
         m_host.AddToSendLog("Connecting...");
         m_engine.StartRun();
         for (TEmailServerRunRow& row : m_rows)

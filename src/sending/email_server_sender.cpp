@@ -86,6 +86,8 @@ void ConfigureEmailServerRun(TEmailServerRun& run, const BulkDelivery& delivery)
     if (delivery.Charset.size() > 1)
         run.Composer().Charset = delivery.Charset;
     run.SetValidationMode(delivery.Validation);
+    if (delivery.Validation)
+        run.SetValidateMethod(delivery.ValidateMethod);
     run.InitializeSettings({.Direct = delivery.Direct || delivery.Validation,
                             .DnsServer = delivery.DnsServer,
                             .RelayHost = delivery.Relay.Host,

@@ -56,6 +56,11 @@ struct MailCall {
     bool FromTable = false;
     /// The built-in engine only checks the recipients' addresses and domains; nothing is sent.
     bool Validation = false;
+    /// How a validation checks: 0 domains, settled from the last runs' results where it can; 1 domains; 2 each
+    /// address at its mail exchanger. With its connections and connect time-out in seconds (0: the profile's).
+    int ValidateMethod = 1;
+    int ValidateConnections = 0;
+    int ValidateTimeOut = 0;
     int RecipientsPerMessage = 1;
     bool ConnectPerMessage = true;
     int ErrorMode = 0;

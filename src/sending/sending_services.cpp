@@ -24,6 +24,8 @@ void ConnectSendingServices()
     links.UpdateSendTaskRecipientAddress = [](int memberId, const QString& newAddress) {
         UpdateSendTaskRecipientAddress(memberId, TextToSmtpAddress(newAddress));
     };
+    // A member's tasks go with their message and recipient files, not their rows alone.
+    Instance<MembershipServices>().DeleteCurrentSendingTaskRecord = [] { DeleteCurrentSendingTaskRecord(false); };
     // Who left and who bounced: what later subscriptions are checked against.
     Instance<MembershipServices>().AddCurrentMemberToRemovedList = [](int groupId, const QString& groupsText,
                                                                       int reason, DateTime date) {

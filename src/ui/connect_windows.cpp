@@ -2,10 +2,13 @@
 
 #include "app/update_check_run.h"
 #include "database/list_open_services.h"
+#include "database/search_state.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
+#include "ui/controls/bit_button.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/group_tree_combo.h"
+#include "ui/controls/help_viewer.h"
 #include "ui/controls/processing_summary_dialog.h"
 #include "ui/controls/progress_window.h"
 #include "ui/database/list_properties_dialog.h"
@@ -45,6 +48,9 @@
 #include "ui/statistics/graph_settings_dialog.h"
 #include "ui/statistics/statistics_page.h"
 
+#include <QApplication>
+#include <QPointer>
+
 namespace {
 
 void ProvideMemberDialogs()
@@ -60,10 +66,30 @@ void ProvideMemberDialogs()
     windows.Replace = RunReplaceDialog;
 }
 
+/// The caption that a running search puts its percentage into, given back to the same window at its end.
+void ConnectSearchCaption()
+{
+    auto captioned = std::make_shared<QPointer<QWidget>>();
+    SearchState& search = Search();
+    search.ActiveWindowCaption = [captioned] {
+        *captioned = QApplication::activeWindow();
+        return *captioned ? (*captioned)->windowTitle() : QString();
+    };
+    search.SetActiveWindowCaption = [captioned](const QString& caption) {
+        QWidget* window = *captioned ? captioned->data() : QApplication::activeWindow();
+        if (window)
+            window->setWindowTitle(caption);
+    };
+}
+
 }  // namespace
 
 void ConnectWindows()
 {
+    ConnectSearchCaption();
+    Instance<HelpDisplay>().ShowContext = [](int context) {
+        ShowHelpTopic(QApplication::activeWindow(), HelpContextTopic(context));
+    };
     ProvideMemberDialogs();
     Instance<RunAudience>().Unattended = NobodyCanSeeThisRun();
     Provide<Prompts, DialogPrompts>();

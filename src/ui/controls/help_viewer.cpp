@@ -174,6 +174,12 @@ void HelpViewer::Print()
         browser_->print(&printer);
 }
 
+QString HelpContextTopic(int context)
+{
+    const QString page = QString("index%1.htm").arg(context);
+    return context > 0 && QFileInfo(HelpFolder() + page).isFile() ? page : QString(kHelpContentsPage);
+}
+
 void ShowHelpTopic(QWidget* window, const QString& topic)
 {
     const QString name = topic.section('#', 0, 0).isEmpty() ? QString(kHelpContentsPage) : topic.section('#', 0, 0);

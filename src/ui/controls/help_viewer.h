@@ -49,6 +49,10 @@ inline constexpr const char* kHelpContentsPage = "index1.htm";
 /// the given window; an empty topic opens the contents. A missing page is reported as a warning.
 void ShowHelpTopic(QWidget* window, const QString& topic);
 
+/// The page of a help context number, which a widget carries in its kHelpContextProperty: the help folder names its
+/// pages by these numbers, "index" + the number + ".htm". A number that names no page gives the contents page.
+QString HelpContextTopic(int context);
+
 /// The program's one help window, while it is open.
 struct HelpWindow {
     QPointer<HelpViewer> Viewer;

@@ -5,6 +5,7 @@
 #include "database/list_open_services.h"
 #include "database/member_sql_updates.h"
 #include "database/search_state.h"
+#include "database/tables/member_table.h"
 #include "foundation/debug_log.h"
 #include "foundation/hourglass.h"
 #include "foundation/progress.h"
@@ -13,6 +14,7 @@
 #include "members/group_filter.h"
 #include "members/group_names.h"
 #include "members/group_tree.h"
+#include "members/member_groups.h"
 #include "members/member_search.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -88,8 +90,9 @@ struct GroupPanel::State {
     bool OnLeft = false;
     bool ApplyImmediately = true;
     bool RefreshPending = false;
-    /// The group list that the members are filtered by now.
+    /// The group list that the members are filtered by now, and the mark of its members.
     QString AppliedList;
+    int AppliedMarker = 0;
     std::function<void()> ChainedReload;
 };
 
@@ -321,12 +324,34 @@ bool GroupPanel::SetGroupFilter(int& groupCount, bool useSelectedGroup)
         AddToDebugLog(kTag, "Refresh Table");
         members.Refresh();
         s.AppliedList = list + (show ? "" : "/hide");
+        s.AppliedMarker = marker;
     } catch (const std::exception& error) {
         ShowError(QString("An error was encountered performing your group selection: ") + error.what());
         result = false;
     }
     AddToDebugLog(kTag, "End, GroupCount: %d", groupCount);
     return result;
+}
+
+void GroupPanel::MarkCurrentMember()
+{
+    const State& s = *m_state;
+    if (s.AppliedMarker <= 0)
+        return;
+    const QStringList marked = s.AppliedList.section('/', 0, 0).split(',');
+    Table& members = dmQV().tblMain;
+    bool inMarkedGroup = false;
+    for (const int group : GetMemberGroupIDList(members.Get(Member::Index)))
+        inMarkedGroup = inMarkedGroup || marked.contains(QString::number(group));
+    const int mark = inMarkedGroup ? s.AppliedMarker : 0;
+    if (members.Get(Member::GroupHit) == mark)
+        return;
+    const bool editing = members.State() == CursorState::Edit || members.State() == CursorState::Insert;
+    if (!editing)
+        members.Edit();
+    members.Set(Member::GroupHit, mark);
+    if (!editing)
+        members.Post();
 }
 
 bool GroupPanel::ShowMembersOfGroups() const

@@ -35,6 +35,9 @@ public:
     /// Switches to the Groups mode with those groups checked.
     void ShowGroupMembers(const QString& groupNames, bool hide);
     int GetCheckedGroupNames(QString& names) const;
+    /// After the current member joined or left a group: marks it as the filter marks the members of the checked
+    /// groups, or takes the mark away, by the groups that it is in now.
+    void MarkCurrentMember();
     /// Fills the tree anew from the groups, keeping the checked ones.
     void ReloadGroupTree();
 

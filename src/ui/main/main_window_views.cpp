@@ -1,14 +1,22 @@
 #include "ui/main/main_window_views.h"
 
+#include "app/address_validation.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
+#include "database/care_services.h"
 #include "database/data_module.h"
+#include "database/list_open_services.h"
+#include "database/module_table_events.h"
 #include "members/group_tree_view.h"
+#include "members/membership.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_links.h"
+#include "ui/controls/chart_view.h"
+#include "ui/controls/data_grid.h"
+#include "ui/controls/grid_helpers.h"
 #include "ui/editor/view_log_message_dialog.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
@@ -16,7 +24,9 @@
 #include "ui/main/group_panel.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/home_page.h"
+#include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
+#include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
 #include "ui/main/page_commands.h"
@@ -24,11 +34,16 @@
 #include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
+#include "ui/members/address_validation_dialog.h"
 #include "ui/members/group_select_multiple_dialog.h"
 #include "ui/sending/send_message_window.h"
 
 #include <QApplication>
 #include <QPointer>
+
+#include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -316,10 +331,119 @@ MessageViewerLinks ViewerLinks(MainWindow& window)
                 }};
 }
 
+/// The grid of the window, or of a page in it, that shows the table; null when none does.
+DataGrid* GridShowing(const QPointer<MainWindow>& window, const Table& table)
+{
+    if (!window)
+        return nullptr;
+    for (DataGrid* grid : window->findChildren<DataGrid*>())
+        if (grid->Cursor() == &table)
+            return grid;
+    return nullptr;
+}
+
+void ConnectListOpening(MainWindow& window);
+
+/// The window's side of the slots of the data module and the keys: its caption, the member grid's place around a
+/// delete, and the home page's chart for the copy key.
+void ConnectWindowSlots(MainWindow& window)
+{
+    const QPointer<MainWindow> link(&window);
+    Instance<ListCareServices>().SetMainWindowCaption = [link](const QString& caption) {
+        if (link)
+            link->setWindowTitle(caption);
+    };
+    // One place, as the data module keeps one: a bulk delete saves it at each row and restores it once at its end.
+    auto position = std::make_shared<GridPosition>();
+    ModuleTableHooks& hooks = Instance<ModuleTableHooks>();
+    hooks.SaveMemberGridPosition = [link, position] {
+        if (link && link->Members().Grid())
+            *position = SaveGridPosition(*link->Members().Grid());
+    };
+    hooks.RestoreMemberGridPosition = [link, position] {
+        if (link && link->Members().Grid())
+            RestoreGridPosition(*link->Members().Grid(), *position);
+    };
+    Instance<ShortcutServices>().CopyInformationChart = [link] {
+        if (link && link->Home().Chart())
+            link->Home().Chart()->CopyToClipboard();
+    };
+    Instance<MembershipServices>().AdjustGroupHit = [link](int, bool) {
+        if (link && link->Display().GetDisplayMode() == dmGroups)
+            link->Groups().MarkCurrentMember();
+    };
+    Instance<MemberCommandWindows>().RunAddressValidation = [link] {
+        return ValidateMemberAddresses([link](AddressValidationChoice& choice) {
+            const bool displayed = link && IsMemberMode(link->Display().GetDisplayMode()) &&
+                                   link->Members().DataSourceAttached() && !dmQV().tblMain.IsEmpty();
+            return PromptAddressValidation(link, displayed, choice);
+        });
+    };
+    ConnectListOpening(window);
+}
+
+/// What opening and closing a list asks of the window: its grids let go of the tables and take them again, it
+/// paints nothing meanwhile, and its list commands follow; a log grid keeps its place around a deleted row.
+void ConnectListOpening(MainWindow& window)
+{
+    const QPointer<MainWindow> link(&window);
+    ListOpenServices& open = OpenServices();
+    open.SetDataSourcesEnabled = [link](bool enabled) {
+        if (!link)
+            return;
+        if (!enabled)
+            link->Members().AttachDataSource(false);
+        else if (IsMemberMode(link->Display().GetDisplayMode()))
+            link->Members().AttachDataSource(true);
+    };
+    // Locks nest: the window paints again when the outermost one ends.
+    auto locks = std::make_shared<int>(0);
+    open.LockWindowUpdates = [link, locks](bool locked) {
+        *locks = locked ? *locks + 1 : std::max(0, *locks - 1);
+        if (link)
+            link->setUpdatesEnabled(*locks == 0);
+    };
+    open.RefreshDatabaseActions = [link] {
+        if (link)
+            link->Help().UpdateDatabaseActions();
+    };
+    auto positions = std::make_shared<std::map<const Table*, GridPosition>>();
+    open.SaveGridPosition = [link, positions](Table& table) {
+        if (DataGrid* grid = GridShowing(link, table))
+            (*positions)[&table] = SaveGridPosition(*grid);
+    };
+    open.RestoreGridPosition = [link, positions](Table& table) {
+        const auto saved = positions->find(&table);
+        if (saved == positions->end())
+            return;
+        const GridPosition position = saved->second;
+        positions->erase(saved);
+        if (DataGrid* grid = GridShowing(link, table))
+            RestoreGridPosition(*grid, position);
+    };
+}
+
+void WithdrawWindowSlots()
+{
+    Instance<ListCareServices>().SetMainWindowCaption = nullptr;
+    Instance<ModuleTableHooks>().SaveMemberGridPosition = nullptr;
+    Instance<ModuleTableHooks>().RestoreMemberGridPosition = nullptr;
+    Instance<ShortcutServices>().CopyInformationChart = nullptr;
+    Instance<MembershipServices>().AdjustGroupHit = nullptr;
+    Instance<MemberCommandWindows>().RunAddressValidation = nullptr;
+    ListOpenServices& open = OpenServices();
+    open.SetDataSourcesEnabled = nullptr;
+    open.LockWindowUpdates = nullptr;
+    open.RefreshDatabaseActions = nullptr;
+    open.SaveGridPosition = nullptr;
+    open.RestoreGridPosition = nullptr;
+}
+
 }  // namespace
 
 void ProvideMainWindowViews(MainWindow& window)
 {
+    ConnectWindowSlots(window);
     Instance<MessageViewerLinks>() = ViewerLinks(window);
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
@@ -350,6 +474,7 @@ void ProvideMainWindowViews(MainWindow& window)
 
 void WithdrawMainWindowViews()
 {
+    WithdrawWindowSlots();
     Instance<MessageWindowLinks>() = {};
     Instance<MessageViewerLinks>() = {};
     Provide<MainWindowView, MainWindowView>();

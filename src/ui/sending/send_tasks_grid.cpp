@@ -24,6 +24,7 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
+#include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/mode_tree.h"
@@ -926,6 +927,8 @@ void ProvideSendTaskPages()
     commands.UnarchiveSelectedTasks = OnPage([](TrfmSendTasksGrid& page) { page.UnarchiveSelectedTasks(); });
     commands.ExportTasksToCSV = OnPage([](TrfmSendTasksGrid& page) { page.ExportTaskGridCsv(); });
     commands.UpdateTaskActions = OnPage([](TrfmSendTasksGrid& page) { page.UpdateTaskActions(false); });
+    Instance<ShortcutServices>().CopySendingTasks =
+        OnPage([](TrfmSendTasksGrid& page) { page.CopySelectedTaskRecipients(); });
     Instance<MemberCommandWindows>().OpenTaskByText = [](const QString& text) {
         TrfmSendTasksGrid* page = CurrentPage();
         if (!page || !page->FindTaskByText(text))

@@ -16,6 +16,7 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/group_action_handlers.h"
+#include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/page_commands.h"
 #include "ui/statistics/statistics_page.h"
@@ -480,6 +481,7 @@ void ProvideStatisticsPage()
     commands.RefreshPage = OnPage([](TfraStatistics& page) { page.RefreshPage(); });
     commands.ExportCurrentPage = OnPage([](TfraStatistics& page) { page.ExportCurrentPage(); });
     commands.PrintCurrentPage = OnPage([](TfraStatistics& page) { page.PrintCurrentPage(); });
+    Instance<ShortcutServices>().CopyStatistics = OnPage([](TfraStatistics& page) { page.CopyChart(); });
     commands.SetChartStyle = [](int style) {
         if (TfraStatistics* page = ThePage())
             page->SetChartStyle(style);

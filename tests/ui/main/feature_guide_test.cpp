@@ -135,7 +135,7 @@ TEST_F(FeatureGuideTest, TopicsOfFeaturesThatAreNotThereAreOutOfSight)
     ASSERT_NE(outlook, nullptr);
     ASSERT_FALSE(outlook->isVisible());
     EXPECT_TRUE(driver.Find("grpEmailedMe").isHidden());
-    EXPECT_TRUE(driver.Find("grpValidate").isHidden());
+    EXPECT_FALSE(driver.Find("grpValidate").isHidden()) << "the address validation is there";
     EXPECT_FALSE(driver.Find("grpImport").isHidden());
     outlook->setVisible(true);
     guide.Refresh();

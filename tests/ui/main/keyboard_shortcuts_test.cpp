@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -97,7 +98,6 @@ TEST_F(KeyboardShortcutsTest, HistoryRowsAreDeletedOnlyFromTheirGridAndOncePerPr
 
 TEST_F(KeyboardShortcutsTest, TheCopyKeyInAnEditCopiesTheEditsText)
 {
-    Instance<ShortcutServices>().CopyInformationChart = [] { QApplication::clipboard()->setText("the chart"); };
     MainWindow window;
     WindowDriver driver(window);
     window.Display().ShowDisplayMode(dmHome);
@@ -110,10 +110,11 @@ TEST_F(KeyboardShortcutsTest, TheCopyKeyInAnEditCopiesTheEditsText)
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "Country = 'USA'");
 
-    // Away from the edit the key copies what the page shows.
+    // Away from the edit the key copies what the page shows: the chart's picture.
     window.setFocus();
     QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), "the chart");
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
 }
 
 class KeyboardShortcutsListTest : public ListTest {};

@@ -1,0 +1,532 @@
+// Every slot through which one part of the program reaches another is filled once the program has made its
+// connections as it does at start, unless it waits for work that is still to come and stands in the list below. A
+// slot that nobody fills does nothing, or fails, only when a user reaches it; here it fails at once. A struct that
+// gains a slot fails to compile until the slot is listed here.
+
+#include "app/connect_layers.h"
+#include "app/history_operations.h"
+#include "app/main_window_services.h"
+#include "database/care_services.h"
+#include "database/failure_codes.h"
+#include "database/list_open_services.h"
+#include "database/member_field_catalogue.h"
+#include "database/module_table_events.h"
+#include "database/search_state.h"
+#include "database/transactions.h"
+#include "exchange/import_session.h"
+#include "exchange/member_export.h"
+#include "foundation/address_list_entries.h"
+#include "foundation/address_services.h"
+#include "incoming/remote_admin.h"
+#include "incoming/retrieval_run.h"
+#include "members/blocked_list.h"
+#include "members/group_hooks.h"
+#include "members/history_services.h"
+#include "members/member_links.h"
+#include "members/membership.h"
+#include "members/statistics.h"
+#include "platform/program_state.h"
+#include "requests/automated_message_links.h"
+#include "requests/automated_messages.h"
+#include "requests/member_editor.h"
+#include "requests/request_services.h"
+#include "requests/web_forms.h"
+#include "sending/message_forwarding.h"
+#include "sending/sending_links.h"
+#include "tests/support/aggregate_members.h"
+#include "tests/ui/support/window_test.h"
+#include "ui/connect_windows.h"
+#include "ui/controls/bit_button.h"
+#include "ui/controls/grid_routines.h"
+#include "ui/editor/condition_value_editors.h"
+#include "ui/editor/view_log_message_dialog.h"
+#include "ui/main/graph_action_handlers.h"
+#include "ui/main/group_action_handlers.h"
+#include "ui/main/keyboard_shortcuts.h"
+#include "ui/main/main_window.h"
+#include "ui/main/member_action_handlers.h"
+#include "ui/main/page_commands.h"
+#include "ui/main/window_state.h"
+#include "ui/members/blocked_list_editor.h"
+#include "ui/members/member_windows.h"
+#include "ui/members/replace_dialog.h"
+#include "ui/options/options_dialog.h"
+#include "ui/sending/send_message_window.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <array>
+#include <map>
+#include <set>
+
+namespace {
+
+const QString kMailStore = "the desktop mail store and its retrieval";
+const QString kContacts = "the contacts synchronisation and the add-in";
+const QString kSms = "SMS sending";
+
+/// Slots that stay empty until the work that fills them is done, with that work.
+const std::map<QString, QString> kWaiting = {
+    {"BlockedListWindowServices::CollectAddressesFromEmailFolder", kMailStore},
+    {"CommandDialogs::AddressesFromEmailSoftware", kMailStore},
+    {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
+    {"DesktopRetrieval::RetrieveOutlookMessages", kMailStore},
+    {"DesktopRetrieval::RetrieveEmailSoftwareMessages", kMailStore},
+    {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
+    {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
+    {"MemberCommandWindows::ProcessOutlookFolder", kMailStore},
+    {"CommandDialogs::ExportGroupsToEmailSoftware", kContacts},
+    {"CommandDialogs::AddMembersToContacts", kContacts},
+    {"CommandDialogs::RegisterComponents", kContacts},
+    {"MemberCommandWindows::OutlookSearchAllowed", kContacts},
+    {"MemberCommandWindows::SearchOutlookForMember", kContacts},
+    {"MemberWindowLinks::AddToContacts", kContacts},
+    {"OutlookSynchronisation::RunWizard", kContacts},
+    {"OutlookSynchronisation::SynchroniseWithSavedSettings", kContacts},
+    {"OutlookSynchronisation::SynchroniseAutomatically", kContacts},
+    {"CommandDialogs::LetterEditor", "the letters and labels"},
+    {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
+    {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
+    {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
+    {"MemberCommandWindows::ComposeSms", kSms},
+    {"SendingLinks::EditCurrentSmsTaskMessage", kSms},
+    {"SendingLinks::EditCurrentSmsTaskSchedule", kSms},
+    {"WebFormSchemaEditorLink::EditNewSchema", "the automation editors: the web-form schema editor"},
+};
+
+template <class S>
+struct Slot {
+    const char* Name;
+    bool (*Filled)(const S& seam);
+};
+
+// clang-format off
+#define SEAM_SLOT(member) Slot<Seam>{#member, [](const Seam& seam) { return static_cast<bool>(seam.member); }}
+// clang-format on
+
+/// The structs of std::function slots that the program keeps as one program-wide object: a struct whose body holds
+/// such a member at its top level, and whose name stands in an Instance<...> somewhere in the sources.
+std::set<QString> ProgramWideSlotStructs()
+{
+    QString sources;
+    QStringList headers;
+    QDirIterator files(SourcePath("src"), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        sources += text;
+        if (file.fileName().endsWith(".h"))
+            headers << text;
+    }
+    static const QRegularExpression structs(R"(^struct (\w+) \{\n(.*?)^\};)",
+                                            QRegularExpression::MultilineOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression slot(R"(^    std::function<)", QRegularExpression::MultilineOption);
+    std::set<QString> found;
+    for (const QString& header : headers)
+        for (const QRegularExpressionMatch& match : structs.globalMatch(header)) {
+            const QString name = match.captured(1);
+            if (match.captured(2).contains(slot) && sources.contains("Instance<" + name + ">"))
+                found.insert(name);
+        }
+    return found;
+}
+
+class ProgramSeams : public ProgramTest {
+protected:
+    template <class S, std::size_t N>
+    void Check(const char* seamName, const std::array<Slot<S>, N>& slots)
+    {
+        static_assert(SlotCount<S>() == N, "Every slot of the struct is listed");
+        const S& seam = Instance<S>();
+        for (const Slot<S>& slot : slots) {
+            const QString name = QString("%1::%2").arg(seamName, slot.Name);
+            checked.insert(name);
+            const auto waiting = kWaiting.find(name);
+            if (waiting == kWaiting.end())
+                EXPECT_TRUE(slot.Filled(seam)) << name.toStdString() << " is empty";
+            else
+                EXPECT_FALSE(slot.Filled(seam))
+                    << name.toStdString() << " is filled now: it no longer waits for " << waiting->second.toStdString();
+        }
+    }
+
+    std::set<QString> checked;
+};
+
+// Every program-wide struct of std::function slots, except MemberListExportRunner: empty, the export dialogs run
+// the export themselves, and a test fills it to record the run instead.
+TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
+{
+    ConnectLayers();
+    ConnectWindows();
+    Provide<Prompts, ScriptedPrompts>();
+    const MainWindow window;
+
+    {
+        using Seam = AddressPromptServices;
+        Check<Seam>("AddressPromptServices",
+                    std::array{SEAM_SLOT(IsRestrictedAddress), SEAM_SLOT(NeverSendList), SEAM_SLOT(HasEmailSoftware),
+                               SEAM_SLOT(AddressesFromEmailSoftware), SEAM_SLOT(ChooseMembers), SEAM_SLOT(PastedText),
+                               SEAM_SLOT(LinesFromFile)});
+    }
+    {
+        using Seam = AddressServices;
+        Check<Seam>("AddressServices", std::array{SEAM_SLOT(IsUIDAddress), SEAM_SLOT(GetAddressFromUID),
+                                                  SEAM_SLOT(IsValidEmailAddress), SEAM_SLOT(HasPersonalizationField)});
+    }
+    {
+        using Seam = AutomatedMessageLinks;
+        Check<Seam>("AutomatedMessageLinks",
+                    std::array{SEAM_SLOT(SendMessageFromFile), SEAM_SLOT(ProcessScheduledMessagesFile)});
+    }
+    {
+        using Seam = AutomatedMessageServices;
+        Check<Seam>("AutomatedMessageServices",
+                    std::array{SEAM_SLOT(NeverSendDomains), SEAM_SLOT(AlwaysReadPersonalizationFieldsFromDB),
+                               SEAM_SLOT(GenerateUserRecord)});
+    }
+    {
+        using Seam = BlockedListServices;
+        Check<Seam>("BlockedListServices",
+                    std::array{SEAM_SLOT(UnsubscribeBlockedMembers), SEAM_SLOT(LoadAddressesFromRecipientsFile)});
+    }
+    {
+        using Seam = BlockedListWindowServices;
+        Check<Seam>("BlockedListWindowServices", std::array{SEAM_SLOT(CollectAddressesFromEmailFolder)});
+    }
+    {
+        using Seam = CommandDialogs;
+        Check<Seam>("CommandDialogs",
+                    std::array{SEAM_SLOT(Options), SEAM_SLOT(ListProperties), SEAM_SLOT(ExportMembers),
+                               SEAM_SLOT(PrintMembers), SEAM_SLOT(LetterEditor), SEAM_SLOT(PhoneCall),
+                               SEAM_SLOT(FindMember), SEAM_SLOT(FindGroupInTree), SEAM_SLOT(AddressesFromEmailSoftware),
+                               SEAM_SLOT(ExportGroupsToEmailSoftware), SEAM_SLOT(AddMembersToContacts),
+                               SEAM_SLOT(ExportEmailSoftwareFolder), SEAM_SLOT(SqlEditor),
+                               SEAM_SLOT(RegisterComponents), SEAM_SLOT(SetUpWizard)});
+    }
+    {
+        using Seam = ConditionEditorServices;
+        Check<Seam>("ConditionEditorServices", std::array{SEAM_SLOT(InitGroupTreeCombo)});
+    }
+    {
+        using Seam = DesktopRetrieval;
+        Check<Seam>("DesktopRetrieval",
+                    std::array{SEAM_SLOT(RetrieveOutlookMessages), SEAM_SLOT(RetrieveEmailSoftwareMessages)});
+    }
+    {
+        using Seam = FailureReasonSource;
+        Check<Seam>("FailureReasonSource", std::array{SEAM_SLOT(InvalidAddressReason)});
+    }
+    {
+        using Seam = ForwardingServices;
+        Check<Seam>("ForwardingServices", std::array{SEAM_SLOT(IsAdminForGroup), SEAM_SLOT(CheckCharSetValid)});
+    }
+    {
+        using Seam = GraphCommandWindows;
+        Check<Seam>("GraphCommandWindows", std::array{SEAM_SLOT(GraphSettings)});
+    }
+    {
+        using Seam = GroupCommandWindows;
+        Check<Seam>("GroupCommandWindows",
+                    std::array{SEAM_SLOT(CreateGroup), SEAM_SLOT(EditGroup), SEAM_SLOT(DeleteGroup),
+                               SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
+    }
+    {
+        using Seam = GroupComparison;
+        Check<Seam>("GroupComparison", std::array{SEAM_SLOT(EvaluateComparison)});
+    }
+    {
+        using Seam = HelpDisplay;
+        Check<Seam>("HelpDisplay", std::array{SEAM_SLOT(ShowContext)});
+    }
+    {
+        using Seam = HistoryOperationDialogs;
+        Check<Seam>("HistoryOperationDialogs", std::array{SEAM_SLOT(ConfirmReprocessing)});
+    }
+    {
+        using Seam = HistoryPageCommands;
+        Check<Seam>("HistoryPageCommands", std::array{SEAM_SLOT(ReprocessErroneousEntry),
+                                                      SEAM_SLOT(ReprocessSelectedErrors),
+                                                      SEAM_SLOT(AddSelectedErrorsToUnsubscribers),
+                                                      SEAM_SLOT(ProcessDoubleOptRecords),
+                                                      SEAM_SLOT(EditDoubleOptRecipient),
+                                                      SEAM_SLOT(ReprocessRemovedMembers),
+                                                      SEAM_SLOT(ShowRemovalDetails),
+                                                      SEAM_SLOT(FindSendTaskRecipients),
+                                                      SEAM_SLOT(ViewHistoryEntry),
+                                                      SEAM_SLOT(EditHistoryEntry),
+                                                      SEAM_SLOT(ViewMessage),
+                                                      SEAM_SLOT(CopySelectedToClipboard),
+                                                      SEAM_SLOT(ClearSelectedRecords),
+                                                      SEAM_SLOT(PreviousLogMonth),
+                                                      SEAM_SLOT(NextLogMonth),
+                                                      SEAM_SLOT(DisableVacationOfSelected),
+                                                      SEAM_SLOT(SetVacationExpiryOfSelected),
+                                                      SEAM_SLOT(ImportHistory),
+                                                      SEAM_SLOT(ImportUnsubscribers),
+                                                      SEAM_SLOT(ImportUndeliverableAddresses),
+                                                      SEAM_SLOT(ImportVacationAddresses),
+                                                      SEAM_SLOT(ExportActivePage),
+                                                      SEAM_SLOT(PrintActiveGrid),
+                                                      SEAM_SLOT(UpdateActions)});
+    }
+    {
+        using Seam = HistoryServices;
+        Check<Seam>("HistoryServices", std::array{SEAM_SLOT(GetGroupNameByID), SEAM_SLOT(GetGroupIDByName),
+                                                  SEAM_SLOT(GetSentMessageSubject), SEAM_SLOT(LookUpMemberByAddress),
+                                                  SEAM_SLOT(LocateMembership), SEAM_SLOT(AddSendingStatistic),
+                                                  SEAM_SLOT(RemoteAdminCommandToName)});
+    }
+    {
+        using Seam = ImportSessionServices;
+        Check<Seam>("ImportSessionServices",
+                    std::array{SEAM_SLOT(DefaultGroupForNewMembers), SEAM_SLOT(SetSessionAddGroup),
+                               SEAM_SLOT(RunScriptLines), SEAM_SLOT(ProcessWebFormTestLines),
+                               SEAM_SLOT(DefaultDelimiter), SEAM_SLOT(SetDefaultDelimiter),
+                               SEAM_SLOT(ImportingDefaultToUpdate), SEAM_SLOT(SetImportingDefaultToUpdate)});
+    }
+    {
+        using Seam = ListCareServices;
+        Check<Seam>("ListCareServices",
+                    std::array{SEAM_SLOT(GetTableDisplayName), SEAM_SLOT(DisableDataSources),
+                               SEAM_SLOT(EnableDataSources), SEAM_SLOT(SetMainWindowCaption),
+                               SEAM_SLOT(SaveAllSettings), SEAM_SLOT(StoreRecordCounts),
+                               SEAM_SLOT(SetCustomFieldsOfCurrentMember), SEAM_SLOT(RecountCurrentMemberGroups),
+                               SEAM_SLOT(DeleteCurrentMemberRecord), SEAM_SLOT(AddUserToGroup),
+                               SEAM_SLOT(UpdateMembershipCountsForAllGroups), SEAM_SLOT(CheckStatisticsDayChange),
+                               SEAM_SLOT(ImportBlockedAddresses)});
+    }
+    {
+        using Seam = ListOpenServices;
+        Check<Seam>("ListOpenServices", std::array{SEAM_SLOT(UpdateRecordCounts),
+                                                   SEAM_SLOT(FolderHoldsOlderDatabase),
+                                                   SEAM_SLOT(UpgradeOlderDatabase),
+                                                   SEAM_SLOT(ImportOlderDatabase),
+                                                   SEAM_SLOT(ResetPendingStatistics),
+                                                   SEAM_SLOT(WritePendingStatistics),
+                                                   SEAM_SLOT(AddListHistory),
+                                                   SEAM_SLOT(GetOrCreateDefaultGroup),
+                                                   SEAM_SLOT(CreateCustomField),
+                                                   SEAM_SLOT(AddBlockedAddress),
+                                                   SEAM_SLOT(AddExampleMember),
+                                                   SEAM_SLOT(SetRemoveExampleMember),
+                                                   SEAM_SLOT(GetGroupIDByName),
+                                                   SEAM_SLOT(NamesAllGroups),
+                                                   SEAM_SLOT(ClearGroupSelectionCache),
+                                                   SEAM_SLOT(ClearGroupNameCaches),
+                                                   SEAM_SLOT(ClearCustomFieldNameCache),
+                                                   SEAM_SLOT(ClearGroupInformationCache),
+                                                   SEAM_SLOT(ClearWebFormSchemaCache),
+                                                   SEAM_SLOT(SetDataSourcesEnabled),
+                                                   SEAM_SLOT(LockWindowUpdates),
+                                                   SEAM_SLOT(RefreshDatabaseActions),
+                                                   SEAM_SLOT(RebuildSearchFields),
+                                                   SEAM_SLOT(RebuildCustomFieldColumns),
+                                                   SEAM_SLOT(ApplyLoadAllRecords),
+                                                   SEAM_SLOT(ReloadGroupTree),
+                                                   SEAM_SLOT(ClearDuplicateResults),
+                                                   SEAM_SLOT(BackUpMemberList),
+                                                   SEAM_SLOT(ChooseDatabaseFolder),
+                                                   SEAM_SLOT(RecentDatabasesChanged),
+                                                   SEAM_SLOT(SaveGridPosition),
+                                                   SEAM_SLOT(RestoreGridPosition),
+                                                   SEAM_SLOT(AskToSaveMemberEdits)});
+    }
+    {
+        using Seam = MemberCommandWindows;
+        Check<Seam>("MemberCommandWindows",
+                    std::array{SEAM_SLOT(ConfirmRemoval), SEAM_SLOT(GroupMembership), SEAM_SLOT(VacationStatus),
+                               SEAM_SLOT(UpdateEmailAddresses), SEAM_SLOT(Replace), SEAM_SLOT(ComposeSms),
+                               SEAM_SLOT(OutlookSearchAllowed), SEAM_SLOT(SearchOutlookForMember),
+                               SEAM_SLOT(ChooseMessageCsvExport), SEAM_SLOT(ChooseOutlookFolder),
+                               SEAM_SLOT(ProcessOutlookFolder), SEAM_SLOT(RunAddressValidation),
+                               SEAM_SLOT(OpenTaskByText)});
+    }
+    {
+        using Seam = MemberEditorLinks;
+        Check<Seam>("MemberEditorLinks", std::array{SEAM_SLOT(ConfirmDuplicate), SEAM_SLOT(CheckEnteredAddress),
+                                                    SEAM_SLOT(IsRemoteAdminAddress), SEAM_SLOT(RefreshMemberView),
+                                                    SEAM_SLOT(MembersGridInBulkMode)});
+    }
+    {
+        using Seam = MemberExportServices;
+        Check<Seam>("MemberExportServices", std::array{SEAM_SLOT(IsExcludedAddress)});
+    }
+    {
+        using Seam = MemberFieldSources;
+        Check<Seam>("MemberFieldSources",
+                    std::array{SEAM_SLOT(CustomFieldExists), SEAM_SLOT(CustomFieldNames), SEAM_SLOT(CountryNames),
+                               SEAM_SLOT(TopLevelDomains), SEAM_SLOT(GroupNames)});
+    }
+    {
+        using Seam = MemberGridHooks;
+        Check<Seam>("MemberGridHooks", std::array{SEAM_SLOT(SortByColumnClick), SEAM_SLOT(SetUpCustomFieldColumns),
+                                                  SEAM_SLOT(ApplyMemberGridLook)});
+    }
+    {
+        using Seam = MemberLinks;
+        Check<Seam>("MemberLinks", std::array{SEAM_SLOT(GetGroupIDByName),
+                                              SEAM_SLOT(GetGroupNameByID),
+                                              SEAM_SLOT(IsGroupDeleted),
+                                              SEAM_SLOT(CreateGroup),
+                                              SEAM_SLOT(GetCurrentMemberGroupIDs),
+                                              SEAM_SLOT(GetCurrentMemberGroupText),
+                                              SEAM_SLOT(GetDefaultGroupID),
+                                              SEAM_SLOT(AddCurrentMemberToGroup),
+                                              SEAM_SLOT(RecountMemberships),
+                                              SEAM_SLOT(SetCurrentMemberGroups),
+                                              SEAM_SLOT(RemoveCurrentMemberAndSubbedGroups),
+                                              SEAM_SLOT(SelectGroup),
+                                              SEAM_SLOT(AddToErrorLog),
+                                              SEAM_SLOT(GetAddressesInDomain),
+                                              SEAM_SLOT(IsBlockedAddress),
+                                              SEAM_SLOT(CheckPreviouslyRemovedAddress),
+                                              SEAM_SLOT(MemberSendingShown),
+                                              SEAM_SLOT(DefaultNoMemberSending),
+                                              SEAM_SLOT(ContainsExampleEntry),
+                                              SEAM_SLOT(SetContainsExampleEntry),
+                                              SEAM_SLOT(LastMessageSentDate),
+                                              SEAM_SLOT(IsIgnoredAddress),
+                                              SEAM_SLOT(CompleteMemberNames),
+                                              SEAM_SLOT(CustomFieldsChanged),
+                                              SEAM_SLOT(UpdateSendTaskRecipientAddress),
+                                              SEAM_SLOT(GetAckString),
+                                              SEAM_SLOT(SendEmailUpdateAcknowledgement),
+                                              SEAM_SLOT(SendAutomatedAcknowledgement),
+                                              SEAM_SLOT(EvaluateComparison)});
+    }
+    {
+        using Seam = MemberWindowLinks;
+        Check<Seam>("MemberWindowLinks", std::array{SEAM_SLOT(EditHistoryEntry), SEAM_SLOT(EditCustomFieldList),
+                                                    SEAM_SLOT(ShowAddressOnMap), SEAM_SLOT(AddToContacts)});
+    }
+    {
+        using Seam = MembershipServices;
+        Check<Seam>("MembershipServices",
+                    std::array{SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(AddCurrentMemberToRemovedList),
+                               SEAM_SLOT(DeleteCustomFieldValuesOfMember), SEAM_SLOT(DeletePendingRecordsOfMember),
+                               SEAM_SLOT(DeleteCurrentSendingTaskRecord), SEAM_SLOT(AdjustGroupHit),
+                               SEAM_SLOT(UnsubscribeCurrentMemberFromAllGroups), SEAM_SLOT(MarkAddressUndeliverable)});
+    }
+    {
+        using Seam = MessageViewerLinks;
+        Check<Seam>("MessageViewerLinks",
+                    std::array{SEAM_SLOT(SearchMembers), SEAM_SLOT(ForwardSendingLog), SEAM_SLOT(SendSupportRequest)});
+    }
+    {
+        using Seam = MessageWindowLinks;
+        Check<Seam>("MessageWindowLinks", std::array{SEAM_SLOT(ConnectChooser), SEAM_SLOT(SelectGroups)});
+    }
+    {
+        using Seam = ModuleTableHooks;
+        Check<Seam>("ModuleTableHooks",
+                    std::array{SEAM_SLOT(SaveMemberGridPosition), SEAM_SLOT(RestoreMemberGridPosition),
+                               SEAM_SLOT(ClearGroupLookupCache), SEAM_SLOT(ClearGroupFilterCache)});
+    }
+    {
+        using Seam = OptionsDialogLinks;
+        Check<Seam>("OptionsDialogLinks", std::array{SEAM_SLOT(SetLoadAllRecords)});
+    }
+    {
+        using Seam = OutlookSynchronisation;
+        Check<Seam>("OutlookSynchronisation", std::array{SEAM_SLOT(RunWizard), SEAM_SLOT(SynchroniseWithSavedSettings),
+                                                         SEAM_SLOT(SynchroniseAutomatically)});
+    }
+    {
+        using Seam = ProcessAddressesWindow;
+        Check<Seam>("ProcessAddressesWindow", std::array{SEAM_SLOT(Show)});
+    }
+    {
+        using Seam = RemoteAdminServices;
+        Check<Seam>("RemoteAdminServices",
+                    std::array{SEAM_SLOT(SendMailingList), SEAM_SLOT(GetStatusReport), SEAM_SLOT(BackupMailingList)});
+    }
+    {
+        using Seam = ReplaceDialogLinks;
+        Check<Seam>("ReplaceDialogLinks", std::array{SEAM_SLOT(EditCustomFieldList)});
+    }
+    {
+        using Seam = RequestServices;
+        Check<Seam>("RequestServices",
+                    std::array{SEAM_SLOT(GetAckString), SEAM_SLOT(GetEnglishAckString),
+                               SEAM_SLOT(SendSubscribeAcknowledgement), SEAM_SLOT(SendUnsubscribeAcknowledgement),
+                               SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(RequestDoubleOptConfirmation),
+                               SEAM_SLOT(GetUnsubDoubleOptFileForGroup), SEAM_SLOT(UpdateWeeklyStatsDisplay),
+                               SEAM_SLOT(ShowsGroupsPage)});
+    }
+    {
+        using Seam = SearchState;
+        Check<Seam>("SearchState", std::array{SEAM_SLOT(ActiveWindowCaption), SEAM_SLOT(SetActiveWindowCaption)});
+    }
+    {
+        using Seam = SendingLinks;
+        Check<Seam>("SendingLinks",
+                    std::array{SEAM_SLOT(GetMemberValues), SEAM_SLOT(GetAddressValues), SEAM_SLOT(GetFileRowValues),
+                               SEAM_SLOT(ShowAddressFailures), SEAM_SLOT(IsSendingRestricted),
+                               SEAM_SLOT(SendingResumeTimeText), SEAM_SLOT(UserRecentlyActive),
+                               SEAM_SLOT(GetPauseAllSendingMoment), SEAM_SLOT(SetPauseAllSendingMoment),
+                               SEAM_SLOT(SetArchivedTasksFolderVisible), SEAM_SLOT(IsTemporaryAttachmentFolder),
+                               SEAM_SLOT(EditCurrentTaskMessage), SEAM_SLOT(EditCurrentTaskSchedule),
+                               SEAM_SLOT(EditCurrentSmsTaskMessage), SEAM_SLOT(EditCurrentSmsTaskSchedule)});
+    }
+    {
+        using Seam = SendingTaskPageCommands;
+        Check<Seam>("SendingTaskPageCommands",
+                    std::array{SEAM_SLOT(OpenSelectedTask), SEAM_SLOT(PerformTaskAction), SEAM_SLOT(PauseAllSending),
+                               SEAM_SLOT(DeleteSelectedTasks), SEAM_SLOT(ArchiveSelectedTasks),
+                               SEAM_SLOT(UnarchiveSelectedTasks), SEAM_SLOT(ExportTasksToCSV),
+                               SEAM_SLOT(UpdateTaskActions)});
+    }
+    {
+        using Seam = ShortcutServices;
+        Check<Seam>("ShortcutServices", std::array{SEAM_SLOT(CopySendingTasks), SEAM_SLOT(CopyStatistics),
+                                                   SEAM_SLOT(CopyInformationChart)});
+    }
+    {
+        using Seam = StatisticDisplayCounts;
+        Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
+    }
+    {
+        using Seam = StatisticsGroupGrid;
+        Check<Seam>("StatisticsGroupGrid", std::array{SEAM_SLOT(CurrentGroupName), SEAM_SLOT(Refresh)});
+    }
+    {
+        using Seam = StatisticsPageCommands;
+        Check<Seam>("StatisticsPageCommands",
+                    std::array{SEAM_SLOT(ToggleShowResponses), SEAM_SLOT(ToggleShowBounces),
+                               SEAM_SLOT(ToggleShowDeletes), SEAM_SLOT(ToggleLegend), SEAM_SLOT(ToggleStackColumns),
+                               SEAM_SLOT(ToggleRotateLabels), SEAM_SLOT(ShiftChartPeriod), SEAM_SLOT(RefreshPage),
+                               SEAM_SLOT(ExportCurrentPage), SEAM_SLOT(PrintCurrentPage), SEAM_SLOT(SetChartStyle),
+                               SEAM_SLOT(SetTimeScale)});
+    }
+    {
+        using Seam = TransactionHooks;
+        Check<Seam>("TransactionHooks", std::array{SEAM_SLOT(SavePendingStatistics), SEAM_SLOT(DiscardPending)});
+    }
+    {
+        using Seam = UpdateCheck;
+        Check<Seam>("UpdateCheck", std::array{SEAM_SLOT(Run), SEAM_SLOT(HasServer)});
+    }
+    {
+        using Seam = WebFormSchemaEditorLink;
+        Check<Seam>("WebFormSchemaEditorLink", std::array{SEAM_SLOT(EditNewSchema)});
+    }
+
+    for (const auto& [name, work] : kWaiting)
+        EXPECT_TRUE(checked.contains(name)) << name.toStdString() << " is listed as waiting, but is no slot";
+
+    // A new struct of slots is checked here too.
+    std::set<QString> structs = {"MemberListExportRunner"};
+    for (const QString& name : checked)
+        structs.insert(name.section("::", 0, 0));
+    for (const QString& name : ProgramWideSlotStructs())
+        EXPECT_TRUE(structs.contains(name)) << name.toStdString() << " holds slots that this test does not check";
+}
+
+}  // namespace
