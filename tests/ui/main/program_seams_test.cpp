@@ -382,6 +382,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                               SEAM_SLOT(RecountMemberships),
                                               SEAM_SLOT(SetCurrentMemberGroups),
                                               SEAM_SLOT(RemoveCurrentMemberAndSubbedGroups),
+                                              SEAM_SLOT(RemoveCurrentExampleMember),
                                               SEAM_SLOT(SelectGroup),
                                               SEAM_SLOT(AddToErrorLog),
                                               SEAM_SLOT(GetAddressesInDomain),
