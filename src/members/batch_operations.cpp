@@ -22,6 +22,7 @@
 #include "members/bounces.h"
 #include "members/custom_fields.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
 #include "members/membership.h"
@@ -122,7 +123,7 @@ int AnimationOf(BatchAction action)
 {
     const bool removes =
         action == BatchAction::Remove || action == BatchAction::BlockAddress || action == BatchAction::BlockDomain;
-    return removes ? 1002 : 1001;
+    return removes ? HistoryCode::AdminUpdatedAddress : HistoryCode::AdminDeletedMember;
 }
 
 // ---- The run's members
@@ -344,7 +345,7 @@ void RemoveBlockedMember()
     TSmtpAddress address;
     address.Address = members.Get(Member::Email);
     address.Name = members.Get(Member::FullName);
-    AddToErrorLog({.Action = 1,
+    AddToErrorLog({.Action = RequestKind::Subscribe,
                    .Source = RequestSource::Administrator,
                    .Address = address,
                    .FailureCode = 14,
@@ -353,8 +354,8 @@ void RemoveBlockedMember()
                    .CustomFields = &customFields,
                    .Language = members.Get(Member::Language),
                    .AddressFields = GetCurrentMemberAddressFields()});
-    RemoveCurrentMemberAndSubbedGroups(-9, "Removed as address contains text found in Blocked list", false, Now(), 1001,
-                                       true);
+    RemoveCurrentMemberAndSubbedGroups(-9, "Removed as address contains text found in Blocked list", false, Now(),
+                                       HistoryCode::AdminDeletedMember, true);
 }
 
 /// False stops the run without an error.
@@ -370,7 +371,7 @@ bool ApplyToCurrentMember(const BatchRun& run, bool largeRun)
         AddToBlockedAddressesList(domain ? DomainWildcard(email) : email, true, true);
         RemoveCurrentMemberAndSubbedGroups(
             -9, domain ? "Moving domains to Blocked Addresses List" : "Moving addresses to Blocked Addresses List",
-            true, Now(), 1001, true);
+            true, Now(), HistoryCode::AdminDeletedMember, true);
         break;
     }
     case BatchAction::ChangeMembership: {

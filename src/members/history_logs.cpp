@@ -3,6 +3,7 @@
 #include "foundation/format.h"
 #include "foundation/text.h"
 #include "members/history_filters.h"
+#include "members/processing_error_log.h"
 
 namespace {
 
@@ -50,10 +51,13 @@ QString ErrorsFilter(int entry, const QString& findText)
 {
     const QString action = Field("Action");
     switch (entry) {
-    case 1: return Format("%s in (%d,%d,%d)", action, 100, 101, 102);
-    case 2: return Format("%s in (%d,%d)", action, 120, 121);
-    case 3: return Format("%s in (%d,%d)", action, 140, 141);
-    case 4: return Format("%s=%d", action, -111);
+    case 1:
+        return Format("%s in (%d,%d,%d)", action, FailureType::MemberSubscribe, FailureType::AdministratorSubscribe,
+                      FailureType::ImportSubscribe);
+    case 2:
+        return Format("%s in (%d,%d)", action, FailureType::MemberUnsubscribe, FailureType::AdministratorUnsubscribe);
+    case 3: return Format("%s in (%d,%d)", action, FailureType::MemberModify, FailureType::AdministratorModify);
+    case 4: return Format("%s=%d", action, kUnprocessedMessageAction);
     case 5: return Format("%s = %s", Field("Email"), FindAddressPattern(findText));
     default: return {};
     }
@@ -244,13 +248,13 @@ std::vector<HistoryCommandState> ComputeHistoryCommandStates(const HistoryComman
 {
     const int t = input.Tab;
     const bool s = input.Selection;
-    const bool unknownMessage = t == 0 && input.CurrentErrorType == -111;
+    const bool unknownMessage = t == 0 && input.CurrentErrorType == kUnprocessedMessageAction;
     std::vector<HistoryCommandState> states;
     const auto add = [&](const char* name, std::optional<bool> visible, std::optional<bool> enabled) {
         states.push_back({.Name = name, .Visible = visible, .Enabled = enabled});
     };
-    add("actErrorEditAndReprocess", t == 0, s && input.CurrentErrorType != -111);
-    add("actErrorAddToUnsub", t == 0, ErrorTypeToRequestKind(input.CurrentErrorType) == -1);
+    add("actErrorEditAndReprocess", t == 0, s && input.CurrentErrorType != kUnprocessedMessageAction);
+    add("actErrorAddToUnsub", t == 0, ErrorTypeToRequestKind(input.CurrentErrorType) == RequestKind::Unsubscribe);
     for (const char* name : {"actErrorReprocessAll", "actErrorReprocess"})
         add(name, t == 0, s);
     for (const char* name :

@@ -29,9 +29,12 @@ int StoredErrorAction(int action, RequestSource source)
 {
     const int offset = static_cast<int>(source);
     switch (action) {
-    case 1: return 100 + offset;
-    case -1: return source == RequestSource::Import ? 120 : 120 + offset;
-    case 5: return source == RequestSource::Import ? 140 : 140 + offset;
+    case RequestKind::Subscribe: return FailureType::MemberSubscribe + offset;
+    case RequestKind::Unsubscribe:
+        return source == RequestSource::Import ? FailureType::MemberUnsubscribe
+                                               : FailureType::MemberUnsubscribe + offset;
+    case RequestKind::Modify:
+        return source == RequestSource::Import ? FailureType::MemberModify : FailureType::MemberModify + offset;
     default: return action;
     }
 }
