@@ -14,6 +14,7 @@
 #include "members/address_changes.h"
 #include "members/group_commands.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_records.h"
 #include "members/membership.h"
@@ -449,9 +450,10 @@ void Complete(CommandRun& run)
 
     const TSmtpAddress& sender = run.Request.Sender;
     if (run.Handled)
-        AddToHistory(sender, 1006, run.Argument, run.CodeNumber(), Now());
+        AddToHistory(sender, HistoryCode::RemoteAdminCommandDone, run.Argument, run.CodeNumber(), Now());
     else
-        AddToHistory(sender, -117, run.Argument + "~" + run.ErrorText, run.CodeNumber(), Now());
+        AddToHistory(sender, HistoryCode::ErrorRemoteAdminCommand, run.Argument + "~" + run.ErrorText, run.CodeNumber(),
+                     Now());
     if (ReplyIsTheAnswer(run))
         return;
     const QString subject = (run.Handled ? QStringLiteral("Quorvane Processing Success: ")
