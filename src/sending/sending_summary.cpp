@@ -4,6 +4,7 @@
 #include "foundation/format.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/text.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -55,20 +56,23 @@ void TdmMailSend::ShowSendingSummary(const SendingSummary& summary)
     QString subjectEnd = " has completed";
     int windowStatus = -1;
     if (summary.Completed && summary.SuccessCount >= summary.TotalCount) {
-        AddToListHistory(6008, MakeHistoryDetail(QString::number(summary.SuccessCount), summary.Subject));
+        AddToListHistory(HistoryCode::AdminSendingSucceeded,
+                         MakeHistoryDetail(QString::number(summary.SuccessCount), summary.Subject));
         status = "Status: Completed";
         text = "Summary: " + name + " to " + total + " recipients has been sent " + phrase + ".";
         if (settings.DisplaySendingSummary == 3 || (settings.DisplaySendingSummary == 2 && summary.TotalCount > 1))
             windowStatus = 0;
     } else if (summary.Completed) {
-        AddToListHistory(6007, MakeHistoryDetail(QString::number(summary.SuccessCount), summary.Subject));
+        AddToListHistory(HistoryCode::AdminSendingPartlySucceeded,
+                         MakeHistoryDetail(QString::number(summary.SuccessCount), summary.Subject));
         status = "Status: Completed";
         text = "Summary: " + name + " has been sent " + phrase + ".  " + rate;
         if (settings.DisplaySendingSummary != 0)
             windowStatus = 1;
     } else {
         const QString subject = summary.Subject.size() > 60 ? summary.Subject.left(60) + "..." : summary.Subject;
-        AddToListHistory(6006, MakeHistoryDetail(QString::number(summary.TotalCount), subject));
+        AddToListHistory(HistoryCode::AdminSendingFailed,
+                         MakeHistoryDetail(QString::number(summary.TotalCount), subject));
         status = "Status: Error Encountered";
         text = "Summary: An error was encountered sending your message.  " + rate;
         subjectEnd = " encountered an ERROR";
