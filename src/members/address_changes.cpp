@@ -2,6 +2,7 @@
 
 #include "database/current_member.h"
 #include "database/data_module.h"
+#include "database/failure_codes.h"
 #include "database/member_lookup.h"
 #include "database/tables.h"
 #include "foundation/debug_log.h"
@@ -96,8 +97,8 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
         if (options.Interactive)
             ShowError("You have not specified an email address to replace the old one.");
         RecordFailure(oldAddress, newAddress, options,
-                      {HistoryCode::UpdateFailedInvalidAddress, 2, "EMAIL_ADDRESS_INVALID", true,
-                       "New email address was not specified"});
+                      {HistoryCode::UpdateFailedInvalidAddress, ProcessingFailure::NewAddressInvalid,
+                       "EMAIL_ADDRESS_INVALID", true, "New email address was not specified"});
         return {.Result = false};
     }
     TSmtpAddress checked = newAddress;
@@ -109,8 +110,8 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
                     "\r\n\r\n" + GetEmailErrorCode(code) + "\r\n\r\nAre you sure you want to use it?");
         if (!useIt) {
             RecordFailure(oldAddress, newAddress, options,
-                          {HistoryCode::UpdateFailedInvalidAddress, 2, "EMAIL_ADDRESS_INVALID", true,
-                           "New email address was invalid"});
+                          {HistoryCode::UpdateFailedInvalidAddress, ProcessingFailure::NewAddressInvalid,
+                           "EMAIL_ADDRESS_INVALID", true, "New email address was invalid"});
             return {.Result = false};
         }
     }
@@ -123,8 +124,8 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
             if (options.Interactive)
                 ShowInformation(Format("The address, %s, could not be found!", oldAddress.GetAddress()));
             RecordFailure(oldAddress, newAddress, options,
-                          {HistoryCode::UpdateFailedAddressNotFound, 1, "NO_EXISTS_GENERAL", false,
-                           "Address not found in mailing list"});
+                          {HistoryCode::UpdateFailedAddressNotFound, ProcessingFailure::ModifyAddressNotFound,
+                           "NO_EXISTS_GENERAL", false, "Address not found in mailing list"});
             return {};
         }
         if (existingId >= 0 && !Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses) {
@@ -154,7 +155,7 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
         Links().AddToErrorLog({.Action = RequestKind::Modify,
                                .Origin = options.ByAdministrator ? 1 : 0,
                                .Address = oldAddress,
-                               .FailureCode = 0,
+                               .FailureCode = ProcessingFailure::None,
                                .Date = options.Date,
                                .Group = newAddress.GetDisplayText()});
         LastResultText() = "Unexpected error encountered";
@@ -174,7 +175,7 @@ bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress
         Links().AddToErrorLog({.Action = RequestKind::Modify,
                                .Origin = options.ByAdministrator ? 1 : 0,
                                .Address = oldAddress,
-                               .FailureCode = 18,
+                               .FailureCode = ProcessingFailure::DomainNotFound,
                                .Date = options.Date,
                                .Group = newAddress.GetDisplayText()});
         LastResultText() = "No addresses of the domain where found";

@@ -3,6 +3,7 @@
 #include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
+#include "database/failure_codes.h"
 #include "database/record_accessors.h"
 #include "database/sql_names.h"
 #include "database/sql_open.h"
@@ -348,14 +349,14 @@ void RemoveBlockedMember()
     AddToErrorLog({.Action = RequestKind::Subscribe,
                    .Source = RequestSource::Administrator,
                    .Address = address,
-                   .FailureCode = 14,
+                   .FailureCode = ProcessingFailure::AddressHasExceptionText,
                    .Date = Now(),
                    .Group = groupId > 0 ? GetGroupNameByID(groupId) : QString(),
                    .CustomFields = &customFields,
                    .Language = members.Get(Member::Language),
                    .AddressFields = GetCurrentMemberAddressFields()});
-    RemoveCurrentMemberAndSubbedGroups(-9, "Removed as address contains text found in Blocked list", false, Now(),
-                                       HistoryCode::AdminDeletedMember, true);
+    RemoveCurrentMemberAndSubbedGroups(RemovedByAdministrator, "Removed as address contains text found in Blocked list",
+                                       false, Now(), HistoryCode::AdminDeletedMember, true);
 }
 
 /// False stops the run without an error.
@@ -369,9 +370,10 @@ bool ApplyToCurrentMember(const BatchRun& run, bool largeRun)
     case BatchAction::BlockDomain: {
         const bool domain = run.Action == BatchAction::BlockDomain;
         AddToBlockedAddressesList(domain ? DomainWildcard(email) : email, true, true);
-        RemoveCurrentMemberAndSubbedGroups(
-            -9, domain ? "Moving domains to Blocked Addresses List" : "Moving addresses to Blocked Addresses List",
-            true, Now(), HistoryCode::AdminDeletedMember, true);
+        RemoveCurrentMemberAndSubbedGroups(RemovedByAdministrator,
+                                           domain ? "Moving domains to Blocked Addresses List"
+                                                  : "Moving addresses to Blocked Addresses List",
+                                           true, Now(), HistoryCode::AdminDeletedMember, true);
         break;
     }
     case BatchAction::ChangeMembership: {

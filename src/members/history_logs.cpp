@@ -152,34 +152,36 @@ QString HistoryAddressSearchFilter(const QString& text, bool isValidAddress)
 
 QString ErrorTypeText(int errorType)
 {
+    using namespace FailureType;
     switch (errorType) {
-    case 1:
-    case 100: return "Subscribe";
-    case 101: return "Subscribe (Admin)";
-    case 102: return "Import";
-    case 5:
-    case 140: return "Update";
-    case 141: return "Update (Admin)";
-    case -1:
-    case 120: return "Unsubscribe";
-    case 121: return "Unsubscribe (Admin)";
+    case RequestKind::Subscribe:
+    case MemberSubscribe: return "Subscribe";
+    case AdministratorSubscribe: return "Subscribe (Admin)";
+    case ImportSubscribe: return "Import";
+    case RequestKind::Modify:
+    case MemberModify: return "Update";
+    case AdministratorModify: return "Update (Admin)";
+    case RequestKind::Unsubscribe:
+    case MemberUnsubscribe: return "Unsubscribe";
+    case AdministratorUnsubscribe: return "Unsubscribe (Admin)";
     default: return "Unknown";
     }
 }
 
 int ErrorTypeImage(int errorType)
 {
+    using namespace FailureType;
     switch (errorType) {
-    case 1:
-    case 100:
-    case 101: return 90;
-    case 102: return 220;
-    case 5:
-    case 140:
-    case 141: return 88;
-    case -1:
-    case 120:
-    case 121: return 89;
+    case RequestKind::Subscribe:
+    case MemberSubscribe:
+    case AdministratorSubscribe: return 90;
+    case ImportSubscribe: return 220;
+    case RequestKind::Modify:
+    case MemberModify:
+    case AdministratorModify: return 88;
+    case RequestKind::Unsubscribe:
+    case MemberUnsubscribe:
+    case AdministratorUnsubscribe: return 89;
     default: return 222;
     }
 }

@@ -1,6 +1,7 @@
 #include "members/processing_error_log.h"
 
 #include "database/data_module.h"
+#include "database/failure_codes.h"
 #include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/languages.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kUnprocessedMessageFailure = 13;
+constexpr int kUnprocessedMessageFailure = ProcessingFailure::InvalidListMessage;
 
 /// The stored copy of the message; nothing when the file cannot be read.
 void StoreMessageCopy(Table& errors, const QString& fileName)
