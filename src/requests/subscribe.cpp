@@ -3,6 +3,7 @@
 #include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
+#include "database/failure_codes.h"
 #include "database/member_lookup.h"
 #include "database/record_accessors.h"
 #include "database/tables/link_table.h"
@@ -244,7 +245,7 @@ void SubscribeRun::Process()
 
     if (m_request.Source == RequestSource::Member && Instance<TDatabaseSettings>().ConfirmAllSubscribes &&
         HasAddress() && !ConfirmSubscription(m_address, m_groupName)) {
-        Fail(HistoryCode::SubscribeBlockedByAdmin, 15);
+        Fail(HistoryCode::SubscribeBlockedByAdmin, ProcessingFailure::BlockedByAdministrator);
         RecordFailure();
         Acknowledge("SUBSCRIBE_ADMIN_BLOCKED", false);
         return;
@@ -268,17 +269,17 @@ bool SubscribeRun::RefuseForGroup()
     }
     if (m_groupId < 0) {
         if (GroupNamed()) {
-            Fail(HistoryCode::SubscribeFailedInvalidGroup, 3);
+            Fail(HistoryCode::SubscribeFailedInvalidGroup, ProcessingFailure::SubscribeGroupInvalid);
             Acknowledge("INVALID_SUBSCRIBE_GROUP", false);
         } else {
-            Fail(HistoryCode::SubscribeFailedGroupNotFound, 21);
+            Fail(HistoryCode::SubscribeFailedGroupNotFound, ProcessingFailure::NoSubscribeGroup);
             Acknowledge("NO_SUBSCRIBE_GROUP", false);
         }
         RecordFailure();
         return true;
     }
     if (!m_request.IgnoreGroupLock && IsGroupLocked(m_groupId)) {
-        Fail(HistoryCode::SubscribeFailedGroupLocked, 12);
+        Fail(HistoryCode::SubscribeFailedGroupLocked, ProcessingFailure::GroupLocked);
         RecordFailure();
         Acknowledge("SUBSCRIBE_LOCKED_GROUP", false);
         return true;
@@ -295,29 +296,35 @@ bool SubscribeRun::RefuseInvalidAddress()
     const bool always = mode == BlockedAcknowledgement::Always;
     QString key;
     switch (m_checkCode) {
-    case kExceptionText: Fail(HistoryCode::SubscribeBlockedExceptionText, 14); break;
+    case kExceptionText:
+        Fail(HistoryCode::SubscribeBlockedExceptionText, ProcessingFailure::AddressHasExceptionText);
+        break;
     case kBlockedAddress:
     case kBlockedDomain:
         if (m_checkCode == kBlockedAddress) {
-            Fail(HistoryCode::SubscribeBlockedAddress, 7);
+            Fail(HistoryCode::SubscribeBlockedAddress, ProcessingFailure::AddressBlocked);
             key = always ? "EMAIL_INVALID_BLOCKED_ADDRESS" : "";
         } else {
-            Fail(HistoryCode::SubscribeBlockedDomain, 16);
+            Fail(HistoryCode::SubscribeBlockedDomain, ProcessingFailure::DomainBlocked);
             key = always ? "EMAIL_INVALID_BLOCKED_DOMAIN" : "";
         }
         CountBlockedListHit(m_address);
         break;
     case kUnsubscribedBefore:
-        Fail(HistoryCode::SubscribeBlockedUnsubscribed, 9);
+        Fail(HistoryCode::SubscribeBlockedUnsubscribed, ProcessingFailure::AddressUnsubscribed);
         key = mode != BlockedAcknowledgement::Never ? "BLOCKED_DUE_TO_UNSUBSCIBE" : "";
         break;
     case kBlockedCountry:
-        Fail(HistoryCode::SubscribeBlockedCountry, 11);
+        Fail(HistoryCode::SubscribeBlockedCountry, ProcessingFailure::CountryBlocked);
         key = always ? "EMAIL_INVALID_BLOCKED_COUNTRY" : "";
         break;
-    case kRemovedAsUndeliverable: Fail(HistoryCode::SubscribeBlockedUndeliverable, 17); break;
-    case kUnknownTopLevelDomain: Fail(HistoryCode::SubscribeFailedInvalidTld, 20); break;
-    default: Fail(HistoryCode::SubscribeFailedInvalidAddress, 6);
+    case kRemovedAsUndeliverable:
+        Fail(HistoryCode::SubscribeBlockedUndeliverable, ProcessingFailure::PreviouslyUndeliverable);
+        break;
+    case kUnknownTopLevelDomain:
+        Fail(HistoryCode::SubscribeFailedInvalidTld, ProcessingFailure::InvalidTopLevelDomain);
+        break;
+    default: Fail(HistoryCode::SubscribeFailedInvalidAddress, ProcessingFailure::SubscribeAddressInvalid);
     }
     RecordFailure();
     if (!key.isEmpty())
@@ -350,9 +357,9 @@ void SubscribeRun::AnswerExistingMember()
     const bool multiple = Instance<TDatabaseSettings>().MultipleCategorySupport;
     AddToDebugLog(kLogTag, "AllowMultipleGroupsMembership: %s", multiple);
     if (m_inGroup)
-        Fail(HistoryCode::SubscribeFailedAlreadyInGroup, 19);
+        Fail(HistoryCode::SubscribeFailedAlreadyInGroup, ProcessingFailure::AlreadyInGroup);
     else
-        Fail(HistoryCode::SubscribeFailedAlreadyInList, 23);
+        Fail(HistoryCode::SubscribeFailedAlreadyInList, ProcessingFailure::AlreadyInList);
     if (m_request.Source == RequestSource::Member) {
         if (m_inGroup) {
             IncrementSubscribeCount();
@@ -384,7 +391,7 @@ void SubscribeRun::AddMembership()
         if (confirmation == ConfirmationResult::Sent) {
             AddToDebugLog(kLogTag, "Sent Opt-in");
             m_outcome.HistoryCode = HistoryCode::SubscribeConfirmationSent;
-            m_outcome.FailureCode = 0;
+            m_outcome.FailureCode = ProcessingFailure::None;
             m_outcome.Result = true;
             return;
         }
@@ -421,7 +428,7 @@ void SubscribeRun::AddMembership()
         return;
     }
     m_outcome.HistoryCode = HistoryCode::MemberAdded;
-    m_outcome.FailureCode = 0;
+    m_outcome.FailureCode = ProcessingFailure::None;
     m_outcome.Result = true;
 
     if (m_request.SendAcknowledgements) {
@@ -512,7 +519,7 @@ void SubscribeRun::UpdateDetails(bool overwriteAll)
 
 void SubscribeRun::FailUnexpectedly(const QString& text)
 {
-    Fail(HistoryCode::ErrorSubscribe, 0);
+    Fail(HistoryCode::ErrorSubscribe, ProcessingFailure::None);
     m_outcome.ErrorText = text;
     RecordFailure();
     Acknowledge("UNEXPECTED_ERROR_OCCURED", false);

@@ -3,6 +3,7 @@
 #include "database/change_reasons.h"
 #include "database/current_member.h"
 #include "database/data_module.h"
+#include "database/failure_codes.h"
 #include "database/member_lookup.h"
 #include "database/member_sql_updates.h"
 #include "database/record_accessors.h"
@@ -246,10 +247,10 @@ void UnsubscribePass::Process()
 {
     if (!m_allGroups && m_groupId < 0) {
         if (m_groupNamed) {
-            Fail(HistoryCode::UnsubscribeFailedInvalidGroup, 8);
+            Fail(HistoryCode::UnsubscribeFailedInvalidGroup, ProcessingFailure::UnsubscribeGroupInvalid);
             Acknowledge("INVALID_UNSUBSCRIBE_GROUP", false);
         } else {
-            Fail(HistoryCode::UnsubscribeFailedNoGroup, 22);
+            Fail(HistoryCode::UnsubscribeFailedNoGroup, ProcessingFailure::NoUnsubscribeGroup);
             Acknowledge("NO_UNSUBSCRIBE_GROUP", false);
         }
         RecordFailure();
@@ -307,7 +308,7 @@ void UnsubscribePass::Remove()
             m_historyCode = HistoryCode::UnsubscribeSucceeded;
         }
     } catch (const std::exception& error) {
-        Fail(HistoryCode::ErrorUnsubscribe, 0);
+        Fail(HistoryCode::ErrorUnsubscribe, ProcessingFailure::None);
         m_errorText = ErrorText(error);
         RecordFailure();
         Acknowledge("UNEXPECTED_ERROR_OCCURED", false);
@@ -324,11 +325,11 @@ void UnsubscribePass::AnswerNonMember()
     const bool inNamedGroup = m_found && !m_allGroups;
     DateTime removed;
     if (inNamedGroup) {
-        Fail(HistoryCode::UnsubscribeFailedNotInGroup, 10);
+        Fail(HistoryCode::UnsubscribeFailedNotInGroup, ProcessingFailure::AddressNotInGroup);
         if (!Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses)
             removed = RemovalDateOf(m_address.GetAddress(), m_groupName);
     } else {
-        Fail(HistoryCode::UnsubscribeFailedUnknownAddress, 4);
+        Fail(HistoryCode::UnsubscribeFailedUnknownAddress, ProcessingFailure::RemoveAddressNotFound);
         removed = RemovalDateOf(m_address.GetAddress(), {});
     }
     LastResultText() = FailureResultText(m_failureCode);
@@ -389,7 +390,7 @@ bool ProcessDomain(const UnsubscribeRequest& request, const QString& domainReque
             AddToErrorLog({.Action = kUnsubscribeAction,
                            .Source = request.Source,
                            .Address = request.Address,
-                           .FailureCode = 4,
+                           .FailureCode = ProcessingFailure::RemoveAddressNotFound,
                            .Date = request.RequestDate,
                            .Group = GroupOrAll(request.Group),
                            .Language = request.Language,
