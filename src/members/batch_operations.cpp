@@ -81,9 +81,9 @@ ActionTexts TextsOf(const BatchRun& run)
     case BatchAction::Check: return {"Checking Members", "Setting member as checked: %s"};
     case BatchAction::Uncheck: return {"Unchecking Members", "Setting member as unchecked: %s"};
     case BatchAction::Remove:
-        if (run.IntParam == -1)
+        if (run.IntParam == Unsubscribed)
             return {"Unsubscribing Members", "Unsubscribing member from the mailing list: %s"};
-        if (run.IntParam == 9)
+        if (run.IntParam == Undeliverable)
             return {"Removing Undeliverable Members", "Removing undeliverable member from the mailing list: %s"};
         return {"Deleting Members", "Deleting member from the mailing list: %s"};
     case BatchAction::BlockAddress: return {"Moving to the Blocked List", "Adding member to the Blocked List: %s"};
