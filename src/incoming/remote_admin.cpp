@@ -191,7 +191,7 @@ QStringList LinesWithoutCarriedPassword(const QStringList& lines, const QString&
     return result;
 }
 
-bool ProcessAddressesInRemoteCommand(CommandRun& run, int action)
+bool ProcessAddressesInRemoteCommand(CommandRun& run, ImportAction action)
 {
     const QStringList& lines = run.Request.BodyLines;
     if (lines.isEmpty())
@@ -201,7 +201,9 @@ bool ProcessAddressesInRemoteCommand(CommandRun& run, int action)
                                                        .Group = run.Argument,
                                                        .Silent = run.Request.Silent,
                                                        .Sender = run.Request.Sender});
-    const char* done = action == 1 ? "subscribed" : action == -1 ? "unsubscribed" : "processed as undeliverable";
+    const char* done = action == ImportAction::Subscribe     ? "subscribed"
+                       : action == ImportAction::Unsubscribe ? "unsubscribed"
+                                                             : "processed as undeliverable";
     run.Reply = (count == 1 ? Format("Success: %s address was %s", FormatThousands(count), done)
                             : Format("Success: %s addresses were %s", FormatThousands(count), done)) +
                 "\r\nAddresses:\r\n" + LinesWithoutCarriedPassword(lines, run.Request.Password).join("\r\n");
@@ -308,9 +310,10 @@ void CarryOut(CommandRun& run)
     case Command::SubscribeList:
     case Command::UnsubscribeList:
     case Command::BounceList:
-        run.Handled = ProcessAddressesInRemoteCommand(run, run.Code == Command::SubscribeList     ? 1
-                                                           : run.Code == Command::UnsubscribeList ? -1
-                                                                                                  : 9);
+        run.Handled = ProcessAddressesInRemoteCommand(run, run.Code == Command::SubscribeList ? ImportAction::Subscribe
+                                                           : run.Code == Command::UnsubscribeList
+                                                               ? ImportAction::Unsubscribe
+                                                               : ImportAction::MarkUndeliverable);
         break;
     case Command::CreateGroup:
     case Command::LockGroup:
