@@ -25,6 +25,7 @@
 #include "foundation/text.h"
 #include "members/custom_fields.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/statistics.h"
 #include "platform/clock.h"
@@ -138,9 +139,9 @@ std::optional<Cancellation> CancellationOfCurrentTask(const TaskLists& lists)
     const int checkUser = task.Get(SendTask::CheckUserID);
     const int checkGroup = task.Get(SendTask::CheckUserGroup);
     if (checkUser > 0 && checkGroup > 0 && !IsMemberOfGroup(checkUser, checkGroup))
-        return Cancellation{.HistoryCode = 6009, .DetailId = checkGroup};
+        return Cancellation{.HistoryCode = HistoryCode::AutomatedCancelledNotInGroup, .DetailId = checkGroup};
     if (checkUser > 0 && !MemberExists(checkUser))
-        return Cancellation{.HistoryCode = 6010};
+        return Cancellation{.HistoryCode = HistoryCode::AutomatedCancelledNotInList};
 
     const int addressee = checkUser > 0 ? checkUser : GetMemberIDOfAddress(lists.Addressee());
     if (addressee <= 0)
@@ -149,7 +150,7 @@ std::optional<Cancellation> CancellationOfCurrentTask(const TaskLists& lists)
     if (!stopGroup.isEmpty()) {
         const int groupId = GetGroupIDByName(stopGroup);
         if (groupId > 0 && IsMemberOfGroup(addressee, groupId))
-            return Cancellation{.HistoryCode = 6011, .DetailId = groupId};
+            return Cancellation{.HistoryCode = HistoryCode::AutomatedCancelledTerminateGroup, .DetailId = groupId};
     }
     const QString condition = task.Get(SendTask::PersonalizedFieldsDefaults).trimmed();
     const qsizetype equals = condition.indexOf('=');
@@ -158,13 +159,14 @@ std::optional<Cancellation> CancellationOfCurrentTask(const TaskLists& lists)
         const QString value = condition.mid(equals + 1).trimmed();
         if (!name.isEmpty() && !value.isEmpty() &&
             GetCustomFieldValueOfMember(addressee, name).trimmed().compare(value, Qt::CaseInsensitive) == 0)
-            return Cancellation{.HistoryCode = 6012, .Detail = Format("%s=%s", name, value)};
+            return Cancellation{.HistoryCode = HistoryCode::AutomatedCancelledTerminateRule,
+                                .Detail = Format("%s=%s", name, value)};
     }
     const int stopDays = task.Get(SendTask::DupeCheck);
     if (stopDays > 0) {
         const DateTime last = LastActivityOf(addressee);
         if (!last.IsZero() && Now() - last <= std::chrono::days(stopDays))
-            return Cancellation{.HistoryCode = 6024, .DetailId = stopDays};
+            return Cancellation{.HistoryCode = HistoryCode::AutomatedCancelledMemberActive, .DetailId = stopDays};
     }
     return std::nullopt;
 }
@@ -179,7 +181,7 @@ void CancelCurrentTask(const Cancellation& cancellation, const TaskLists& lists)
         AddToHistoryForAddress(addressee, cancellation.HistoryCode,
                                cancellation.Detail.isEmpty() ? name : cancellation.Detail, cancellation.DetailId);
     else
-        AddToHistoryForAddress(addressee, -109, "Unexpected error");
+        AddToHistoryForAddress(addressee, HistoryCode::ErrorRemovingSendingTask, "Unexpected error");
 }
 
 /// One run of SendAutomatedMessages: at most one SMTP connection open, for one profile at a time.
@@ -263,11 +265,11 @@ public:
             AddToDebugLog(kTag, "Message Sent");
             const QString historyText = task.Get(SendTask::SchedMsgHistoryText);
             if (historyText.size() > 4)
-                AddToHistoryForAddress(addressee, 3010, historyText);
+                AddToHistoryForAddress(addressee, HistoryCode::SentScheduledMessage, historyText);
             AddSendingStatistic(3, 1);
         } else {
             AddToDebugLog(kTag, "Message Failed");
-            AddToHistoryForAddress(addressee, 6001, engine.LastError);
+            AddToHistoryForAddress(addressee, HistoryCode::AutomatedMessageFailed, engine.LastError);
             SetCurrentSendTaskForResend(engine.LastError);
         }
         return sent;

@@ -23,7 +23,7 @@ int MoveErrorsToUnsubscribers(const QList<qint64>& keys)
             const QString address = errors.Get(ProcessingError::Email);
             if (!progress.Step(++position, Format("Adding error record to removed: %s", address)))
                 break;
-            if (ErrorTypeToRequestKind(errors.Get(ProcessingError::Action)) != -1)
+            if (ErrorTypeToRequestKind(errors.Get(ProcessingError::Action)) != RequestKind::Unsubscribe)
                 continue;
             batch.BeginRow();
             try {

@@ -21,7 +21,9 @@
 #include "members/address_changes.h"
 #include "members/group_editing.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/history_logs.h"
+#include "members/processing_error_log.h"
 #include "members/request_checks.h"
 #include "members/vacation.h"
 #include "platform/clock.h"
@@ -90,18 +92,18 @@ std::optional<ErrorReprocessing> LoadCurrentError()
     error.ErrorDate = errors.Get(ProcessingError::Date);
     error.ErrorType = errors.Get(ProcessingError::Action);
     switch (ErrorTypeToRequestKind(error.ErrorType)) {
-    case -1: error.Action = -1; break;
-    case 1: error.Action = 1; break;
-    case 5: error.Action = 5; break;
+    case RequestKind::Unsubscribe: error.Action = RequestKind::Unsubscribe; break;
+    case RequestKind::Subscribe: error.Action = RequestKind::Subscribe; break;
+    case RequestKind::Modify: error.Action = RequestKind::Modify; break;
     default: break;
     }
     error.FullName = errors.Get(ProcessingError::FullName);
     error.Group = GetDefaultGroup();
-    if (error.Action == 5)
+    if (error.Action == RequestKind::Modify)
         error.NewEmail = group;
-    else if (error.Action == 1)
+    else if (error.Action == RequestKind::Subscribe)
         error.Group = ProperCase(group, false);
-    else if (error.Action == -1)
+    else if (error.Action == RequestKind::Unsubscribe)
         error.Group = group;
     error.Details.SetTabText(errors.Get(ProcessingError::AddressFields));
     error.CustomFields = MemoLines(errors.Get(ProcessingError::CustomFields));
@@ -128,10 +130,10 @@ bool ReprocessCurrentError(const ErrorReprocessing& error, bool interactive)
 {
     const char* tag = "Tdlgreprocess.btnokClick";
     AddToDebugLog(tag, "Start");
-    if (error.Action == -9)
+    if (error.Action == RequestKind::None)
         return false;
     const int origin = RequestOriginOf(error.ErrorType);
-    if (error.Action == 5) {
+    if (error.Action == RequestKind::Modify) {
         TSmtpAddress newAddress = MakeSmtpAddress(error.NewEmail.trimmed());
         if (!IsDomainWildcard(error.Email.trimmed()) &&
             !ControlHasValidEmailAddress(newAddress, !error.IgnoreRules, {}, error.Details.Country, interactive))
@@ -147,7 +149,7 @@ bool ReprocessCurrentError(const ErrorReprocessing& error, bool interactive)
         return true;
     }
 
-    const bool add = error.Action == 1;
+    const bool add = error.Action == RequestKind::Subscribe;
     QString group = error.Group;
     if (!interactive && !SupportedGroup(group)) {
         if (!add && !IsAllGroupsName(group, false)) {
@@ -204,7 +206,7 @@ int ReprocessErrors(const QList<qint64>& keys)
             if (!progress.Step(++position,
                                Format("Reprocessing error record for %s", errors.Get(ProcessingError::Email))))
                 break;
-            if (errors.Get(ProcessingError::Action) == -111)
+            if (errors.Get(ProcessingError::Action) == kUnprocessedMessageAction)
                 continue;
             std::optional<ErrorReprocessing> error = LoadCurrentError();
             if (!error)
@@ -294,7 +296,8 @@ void ProcessVacationRecords(const QList<qint64>& keys, bool enable, DateTime exp
                     pending.Set(Pending::ExpiryDate, expiry.StartOfDay());
                     pending.Post();
                 } else {
-                    SetMemberVacationByID(pending.Get(Pending::UserID), false, 0, Now(), 12000, 0);
+                    SetMemberVacationByID(pending.Get(Pending::UserID), false, 0, Now(), HistoryCode::VacationDisabled,
+                                          0);
                 }
                 batch.RowDone();
             } catch (...) {
@@ -382,12 +385,15 @@ RemovedReprocessingResult ReprocessRemovedMembers(const QList<qint64>& keys, boo
                           .Source = RequestSource::Administrator,
                           .HistoryMode = RequestHistory::SuccessOnly,
                           .IgnoreGroupLock = true,
-                          .WrongGroupAction = 2,
-                          .NoGroupAction = 2});
+                          .WrongGroupAction = RequestGroupAction::Prompt,
+                          .NoGroupAction = RequestGroupAction::Prompt});
                 ++result.Processed;
                 // The removal stays on record unless the member is back: added now, or a member already.
                 const int outcome = Instance<LastSubscribeOutcome>().HistoryCode;
-                if (add && (done || outcome == 9007 || outcome == 9017) && FindRow(removed, key)) {
+                if (add &&
+                    (done || outcome == HistoryCode::SubscribeFailedAlreadyInGroup ||
+                     outcome == HistoryCode::SubscribeFailedAlreadyInList) &&
+                    FindRow(removed, key)) {
                     removed.Delete();
                     ++result.Deleted;
                 }
@@ -416,7 +422,7 @@ void DeleteFilesOfRows(int tab, Table& table, const QList<qint64>& keys)
         for (const qint64 key : keys) {
             if (!FindRow(table, key))
                 continue;
-            if (errors && table.Get(ProcessingError::Action) == -111) {
+            if (errors && table.Get(ProcessingError::Action) == kUnprocessedMessageAction) {
                 for (const QString& line : MemoLines(table.Get(ProcessingError::CustomFields))) {
                     AddToDebugLog("DeleteOldAttachmentsOfSelectedErroneousMessages", "Flag: %s", line);
                     QFile::remove(line.trimmed());

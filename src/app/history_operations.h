@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/member_address.h"
+#include "foundation/settings/failure_types.h"
 #include "foundation/smtp_address.h"
 #include "platform/date_time.h"
 
@@ -40,7 +41,7 @@ bool AskToConfirmReprocessing(const ReprocessingConfirmation& confirmation);
 
 /// One failed request as the Reprocess Failure dialog shows and submits it.
 struct ErrorReprocessing {
-    int Action = -9;  ///< 1 add, -1 remove, 5 update the address; -9 none chosen.
+    int Action = RequestKind::None;  ///< A RequestKind: add, remove or update the address.
     int ErrorType = 0;
     DateTime ErrorDate;
     QString Email;

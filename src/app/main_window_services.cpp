@@ -20,6 +20,7 @@
 #include "foundation/settings_folder.h"
 #include "foundation/text.h"
 #include "members/country_guess.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
 #include "members/member_records.h"
@@ -34,7 +35,7 @@
 namespace {
 
 constexpr int kGroupsMode = 4;
-constexpr int kFirstUserHistoryCode = 14000;
+constexpr int kFirstUserHistoryCode = HistoryCode::CustomerContactTelephoneSuccess;
 constexpr int kCapitalizeNamesAction = 13;
 constexpr int kAddHistoryAction = 21;
 

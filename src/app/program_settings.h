@@ -2,6 +2,7 @@
 
 #include "foundation/ini_file.h"
 #include "foundation/smtp_address.h"
+#include "members/history_codes.h"
 #include "platform/date_time.h"
 
 #include <QColor>
@@ -60,7 +61,7 @@ struct TProgramSettings {
     /// shows a place. Both are open services that need no key.
     QString MapSearchURL = "https://nominatim.openstreetmap.org/search?format=json&limit=1&q=";
     QString MapViewURL = "https://www.openstreetmap.org/export/embed.html";
-    int DefaultAddHistoryType = 14012;
+    int DefaultAddHistoryType = HistoryCode::OtherCustomerHistory;
     int ModePanelWidth = kDesignedModePanelWidth;
     int PropertiesPanelWidth = kDesignedPropertiesPanelWidth;
     int GroupSearchPanelHeight = 0;

@@ -20,8 +20,8 @@ struct FailureCode {
 constexpr char kDefaultText[] = "Unknown Error";
 constexpr char kDefaultSentence[] = "An unexpected error was encountered during processing";
 
-// Code 2 is not in the table: its sentence depends on whether a new address was given.
-constexpr std::array<FailureCode, 24> kFailureCodes = {{
+// NewAddressInvalid has no sentence in the table: its sentence depends on whether a new address was given.
+constexpr std::array<FailureCode, ProcessingFailure::AlreadyInList + 1> kFailureCodes = {{
     {kDefaultText, kDefaultSentence, Fill::None},
     {"Address not found", "The address to modify (%s) was not found in the mailing list", Fill::Address},
     {"New address is invalid", nullptr, Fill::None},
@@ -80,7 +80,7 @@ QString GetFailureCodeText(int code)
 
 QString GetFailureDescription(int code, const QString& address, const QString& detail)
 {
-    if (code == 2) {
+    if (code == ProcessingFailure::NewAddressInvalid) {
         if (detail.isEmpty())
             return QStringLiteral("A new address has not been specified");
         return Format("The new address (%s) is not valid: %s", detail, InvalidAddressReason(detail));

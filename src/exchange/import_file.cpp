@@ -134,8 +134,7 @@ bool CarryOut(const ImportFileArguments& arguments, const Entry& entry, const En
              .Source = arguments.ManualEntry ? RequestSource::Import : RequestSource::Member,
              .HistoryMode = arguments.HistoryMode,
              .IgnoreGroupLock = Instance<ImportServices>().CanJoinLockedGroupWhenManuallyInserting(),
-             .WrongGroupAction = extras.GroupFromList ? 3 : kGroupActionFromSettings,
-             .NoGroupAction = kGroupActionFromSettings});
+             .WrongGroupAction = extras.GroupFromList ? std::optional(RequestGroupAction::CreateGroup) : std::nullopt});
     case ImportAction::UnsubscribeFromAll:
         return UnsubscribeFromAllGroups(entry.Address, extras.Details, arguments.ChangeReason, false,
                                         arguments.HistoryMode);

@@ -326,7 +326,7 @@ private:
                                            .DoubleOptIn = m_import.DoubleOptIn,
                                            .HistoryMode = RequestHistory::Always,
                                            .IgnoreGroupLock = joinLocked,
-                                           .WrongGroupAction = 3,
+                                           .WrongGroupAction = RequestGroupAction::CreateGroup,
                                            .Language = row.Language,
                                            .CustomFields = row.CustomValues,
                                            .SubscribeIfNotFound = false,
@@ -343,8 +343,8 @@ private:
                                  .Source = RequestSource::Import,
                                  .HistoryMode = RequestHistory::Always,
                                  .IgnoreGroupLock = joinLocked,
-                                 .WrongGroupAction = 3,
-                                 .NoGroupAction = 0,
+                                 .WrongGroupAction = RequestGroupAction::CreateGroup,
+                                 .NoGroupAction = RequestGroupAction::DefaultGroup,
                                  .Notes = row.Notes,
                                  .BounceCount = 0});
     }

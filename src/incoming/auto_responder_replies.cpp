@@ -5,6 +5,7 @@
 #include "incoming/auto_responder_rules.h"
 #include "incoming/member_posts.h"
 #include "incoming/retrieval_run.h"
+#include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kAutoResponseHistory = 3009;
+constexpr int kAutoResponseHistory = HistoryCode::SentAutoResponse;
 
 const char* TrueFalse(bool value)
 {

@@ -11,6 +11,7 @@
 #include "members/group_filter.h"
 #include "members/group_names.h"
 #include "members/group_switches.h"
+#include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
 #include "members/member_records.h"
@@ -24,11 +25,11 @@
 namespace {
 
 // The history of posts that were not forwarded.
-constexpr int kUnknownGroupHistory = 5000;
-constexpr int kOwnerDeclinedHistory = 5001;
-constexpr int kGroupRefusesPostsHistory = 5002;
-constexpr int kNoSendingRightsHistory = 5005;
-constexpr int kNoGroupHistory = 5009;
+constexpr int kUnknownGroupHistory = HistoryCode::PostFailedInvalidGroup;
+constexpr int kOwnerDeclinedHistory = HistoryCode::ModeratorBlockedPost;
+constexpr int kGroupRefusesPostsHistory = HistoryCode::PostFailedGroupRefusesPosts;
+constexpr int kNoSendingRightsHistory = HistoryCode::PostFailedNoSendingRights;
+constexpr int kNoGroupHistory = HistoryCode::PostFailedNoGroup;
 
 const char* TrueFalse(bool value)
 {

@@ -6,6 +6,7 @@
 #include "foundation/text.h"
 #include "incoming/pop3_retrieval.h"
 #include "incoming/retrieval_run.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "requests/automated_messages.h"
 
@@ -14,7 +15,7 @@ namespace {
 /// The sending profile of forwarded messages.
 constexpr int kForwardingProfileID = 50;
 /// The list-wide history code of a forward that could not be queued.
-constexpr int kDeliveryFailureHistory = -102;
+constexpr int kDeliveryFailureHistory = HistoryCode::ErrorForwardingViaPop;
 
 QString Banner(const TSmtpAddress& sender, DateTime date)
 {

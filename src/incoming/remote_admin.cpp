@@ -14,6 +14,7 @@
 #include "members/address_changes.h"
 #include "members/group_commands.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_records.h"
 #include "members/membership.h"
@@ -190,7 +191,7 @@ QStringList LinesWithoutCarriedPassword(const QStringList& lines, const QString&
     return result;
 }
 
-bool ProcessAddressesInRemoteCommand(CommandRun& run, int action)
+bool ProcessAddressesInRemoteCommand(CommandRun& run, ImportAction action)
 {
     const QStringList& lines = run.Request.BodyLines;
     if (lines.isEmpty())
@@ -200,7 +201,9 @@ bool ProcessAddressesInRemoteCommand(CommandRun& run, int action)
                                                        .Group = run.Argument,
                                                        .Silent = run.Request.Silent,
                                                        .Sender = run.Request.Sender});
-    const char* done = action == 1 ? "subscribed" : action == -1 ? "unsubscribed" : "processed as undeliverable";
+    const char* done = action == ImportAction::Subscribe     ? "subscribed"
+                       : action == ImportAction::Unsubscribe ? "unsubscribed"
+                                                             : "processed as undeliverable";
     run.Reply = (count == 1 ? Format("Success: %s address was %s", FormatThousands(count), done)
                             : Format("Success: %s addresses were %s", FormatThousands(count), done)) +
                 "\r\nAddresses:\r\n" + LinesWithoutCarriedPassword(lines, run.Request.Password).join("\r\n");
@@ -307,9 +310,10 @@ void CarryOut(CommandRun& run)
     case Command::SubscribeList:
     case Command::UnsubscribeList:
     case Command::BounceList:
-        run.Handled = ProcessAddressesInRemoteCommand(run, run.Code == Command::SubscribeList     ? 1
-                                                           : run.Code == Command::UnsubscribeList ? -1
-                                                                                                  : 9);
+        run.Handled = ProcessAddressesInRemoteCommand(run, run.Code == Command::SubscribeList ? ImportAction::Subscribe
+                                                           : run.Code == Command::UnsubscribeList
+                                                               ? ImportAction::Unsubscribe
+                                                               : ImportAction::MarkUndeliverable);
         break;
     case Command::CreateGroup:
     case Command::LockGroup:
@@ -449,9 +453,10 @@ void Complete(CommandRun& run)
 
     const TSmtpAddress& sender = run.Request.Sender;
     if (run.Handled)
-        AddToHistory(sender, 1006, run.Argument, run.CodeNumber(), Now());
+        AddToHistory(sender, HistoryCode::RemoteAdminCommandDone, run.Argument, run.CodeNumber(), Now());
     else
-        AddToHistory(sender, -117, run.Argument + "~" + run.ErrorText, run.CodeNumber(), Now());
+        AddToHistory(sender, HistoryCode::ErrorRemoteAdminCommand, run.Argument + "~" + run.ErrorText, run.CodeNumber(),
+                     Now());
     if (ReplyIsTheAnswer(run))
         return;
     const QString subject = (run.Handled ? QStringLiteral("Quorvane Processing Success: ")

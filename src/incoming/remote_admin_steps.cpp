@@ -12,7 +12,7 @@ qint64 ImportRemoteCommandAddresses(const RemoteCommandAddresses& addresses)
     // A mailed command has nobody at the screen: no summary, and no question after an error.
     const int count = ImportFile(
         {.List = addresses.Lines,
-         .Action = static_cast<ImportAction>(addresses.Action),
+         .Action = addresses.Action,
          .Group = addresses.Group,
          .ChangeReason = EncodeChangeReason(ChangeReason::RemoteAdminCommand, addresses.Sender.GetDisplayText()),
          .SummaryMode = ImportSummaryMode::None,

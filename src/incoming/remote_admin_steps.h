@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/import_file.h"
 #include "foundation/mail_records.h"
 #include "foundation/smtp_address.h"
 
@@ -10,7 +11,7 @@
 
 struct RemoteCommandAddresses {
     QStringList Lines;
-    int Action = 1;  ///< An import action: 1 subscribe, -1 unsubscribe, 9 undeliverable.
+    ImportAction Action = ImportAction::Subscribe;  ///< Subscribe, Unsubscribe or MarkUndeliverable.
     QString Group;
     bool Silent = false;  ///< No acknowledgements and no double opt-in.
     TSmtpAddress Sender;

@@ -2,6 +2,7 @@
 
 #include "database/current_member.h"
 #include "database/data_module.h"
+#include "database/failure_codes.h"
 #include "database/member_lookup.h"
 #include "database/tables.h"
 #include "foundation/debug_log.h"
@@ -13,6 +14,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
 #include "members/member_records.h"
@@ -43,7 +45,7 @@ void RecordFailure(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddres
 {
     const QString newText = newAddress.GetDisplayText();
     AddToHistoryForAddress(oldAddress, failure.HistoryCode, newText, 0, Now());
-    Links().AddToErrorLog({.Action = 5,
+    Links().AddToErrorLog({.Action = RequestKind::Modify,
                            .Origin = options.ByAdministrator ? 1 : 0,
                            .Address = oldAddress,
                            .FailureCode = failure.FailureCode,
@@ -63,8 +65,9 @@ void RenameCurrentMember(const TSmtpAddress& newAddress, const AddressChangeOpti
 {
     Table& members = dmQV().tblMain;
     members.Edit();
-    AddToHistoryForCurrentMemberNoPost(options.ByAdministrator ? 1003 : 10002, newAddress.GetAddress(), 0,
-                                       options.Date);
+    AddToHistoryForCurrentMemberNoPost(options.ByAdministrator ? HistoryCode::AdminUpdatedEmail
+                                                               : HistoryCode::MemberUpdatedEmail,
+                                       newAddress.GetAddress(), 0, options.Date);
     SetCurrentMemberEmail(newAddress, false);
     Links().UpdateSendTaskRecipientAddress(members.Get(Member::Index), newAddress.GetAddress());
     if (members.Get(Member::FullName).isEmpty() && !newAddress.Name.trimmed().isEmpty()) {
@@ -94,7 +97,8 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
         if (options.Interactive)
             ShowError("You have not specified an email address to replace the old one.");
         RecordFailure(oldAddress, newAddress, options,
-                      {10003, 2, "EMAIL_ADDRESS_INVALID", true, "New email address was not specified"});
+                      {HistoryCode::UpdateFailedInvalidAddress, ProcessingFailure::NewAddressInvalid,
+                       "EMAIL_ADDRESS_INVALID", true, "New email address was not specified"});
         return {.Result = false};
     }
     TSmtpAddress checked = newAddress;
@@ -106,7 +110,8 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
                     "\r\n\r\n" + GetEmailErrorCode(code) + "\r\n\r\nAre you sure you want to use it?");
         if (!useIt) {
             RecordFailure(oldAddress, newAddress, options,
-                          {10003, 2, "EMAIL_ADDRESS_INVALID", true, "New email address was invalid"});
+                          {HistoryCode::UpdateFailedInvalidAddress, ProcessingFailure::NewAddressInvalid,
+                           "EMAIL_ADDRESS_INVALID", true, "New email address was invalid"});
             return {.Result = false};
         }
     }
@@ -119,7 +124,8 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
             if (options.Interactive)
                 ShowInformation(Format("The address, %s, could not be found!", oldAddress.GetAddress()));
             RecordFailure(oldAddress, newAddress, options,
-                          {10000, 1, "NO_EXISTS_GENERAL", false, "Address not found in mailing list"});
+                          {HistoryCode::UpdateFailedAddressNotFound, ProcessingFailure::ModifyAddressNotFound,
+                           "NO_EXISTS_GENERAL", false, "Address not found in mailing list"});
             return {};
         }
         if (existingId >= 0 && !Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses) {
@@ -145,11 +151,11 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
             members.Cancel();
         if (options.Interactive)
             ShowInformation("An error was encountered:\r\n\r\n" + ErrorText(error));
-        AddToHistoryForAddress(oldAddress, -106, ErrorText(error), 0, Now());
-        Links().AddToErrorLog({.Action = 5,
+        AddToHistoryForAddress(oldAddress, HistoryCode::ErrorUpdatingAddress, ErrorText(error), 0, Now());
+        Links().AddToErrorLog({.Action = RequestKind::Modify,
                                .Origin = options.ByAdministrator ? 1 : 0,
                                .Address = oldAddress,
-                               .FailureCode = 0,
+                               .FailureCode = ProcessingFailure::None,
                                .Date = options.Date,
                                .Group = newAddress.GetDisplayText()});
         LastResultText() = "Unexpected error encountered";
@@ -165,11 +171,11 @@ bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress
     if (addresses.isEmpty()) {
         if (options.Interactive)
             ShowInformation(Format("No addresses can be found for the domain, %s.", oldText));
-        AddToHistory(oldAddress, 10005, newAddress.GetAddress());
-        Links().AddToErrorLog({.Action = 5,
+        AddToHistory(oldAddress, HistoryCode::UpdateFailedDomainNotFound, newAddress.GetAddress());
+        Links().AddToErrorLog({.Action = RequestKind::Modify,
                                .Origin = options.ByAdministrator ? 1 : 0,
                                .Address = oldAddress,
-                               .FailureCode = 18,
+                               .FailureCode = ProcessingFailure::DomainNotFound,
                                .Date = options.Date,
                                .Group = newAddress.GetDisplayText()});
         LastResultText() = "No addresses of the domain where found";
@@ -215,7 +221,8 @@ bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress
     // A failed address keeps its own result text; the addresses changed before it stay changed.
     if (!result)
         return false;
-    AddToHistory(oldAddress, 10001, newAddress.GetAddress(), static_cast<int>(addresses.size()));
+    AddToHistory(oldAddress, HistoryCode::MemberDomainUpdated, newAddress.GetAddress(),
+                 static_cast<int>(addresses.size()));
     return true;
 }
 
@@ -254,7 +261,7 @@ bool RecordReadReceipt(const TSmtpAddress& address, const QString& detail, DateT
     const QString shortDetail = ShortenText(detail, 60, true);
     const DateTime day = date.IsZero() ? Today() : date.StartOfDay();
     if (!LocateMemberByAddress(address)) {
-        AddToHistory(address, 8001, shortDetail);
+        AddToHistory(address, HistoryCode::ReadReceiptAddressNotFound, shortDetail);
         return false;
     }
     Table& members = dmQV().tblMain;
@@ -263,18 +270,19 @@ bool RecordReadReceipt(const TSmtpAddress& address, const QString& detail, DateT
             members.IsNull(Member::LastReadReceipt) ? 0 : members.Get(Member::LastReadReceipt).DayNumber();
         const int ignoreDays = Instance<TBounceOptions>().BounceDays;
         if (previous + ignoreDays > day.DayNumber() && previous >= Links().LastMessageSentDate().DayNumber()) {
-            AddToHistoryForAddress(address, 8002, shortDetail);
+            AddToHistoryForAddress(address, HistoryCode::ReadReceiptWithinIgnorePeriod, shortDetail);
             return true;
         }
         members.Edit();
         members.Set(Member::LastReadReceipt, day);
         members.Set(Member::ReadReceiptCount, members.Get(Member::ReadReceiptCount) + 1);
-        AddToHistoryForCurrentMemberNoPost(8000, shortDetail, members.Get(Member::AdminSentMsgID), day);
+        AddToHistoryForCurrentMemberNoPost(HistoryCode::MemberReadMessage, shortDetail,
+                                           members.Get(Member::AdminSentMsgID), day);
         members.Post();
     } catch (const std::exception& error) {
         if (members.State() == CursorState::Edit)
             members.Cancel();
-        AddToHistoryForAddress(address, -108, ErrorText(error), 0, day);
+        AddToHistoryForAddress(address, HistoryCode::ErrorResponseOrReadReceipt, ErrorText(error), 0, day);
     }
     return true;
 }
@@ -284,12 +292,12 @@ bool RecordResponse(const TSmtpAddress& address, const QString& detail, DateTime
     if (address.IsEmpty() || !LocateMemberByAddress(address))
         return false;
     try {
-        AddToHistoryForCurrentMember(8003, detail, dmQV().tblMain.Get(Member::AdminSentMsgID),
+        AddToHistoryForCurrentMember(HistoryCode::ResponseReceived, detail, dmQV().tblMain.Get(Member::AdminSentMsgID),
                                      date.IsZero() ? Now() : date);
         return true;
     } catch (const std::exception& error) {
         LastResultText() = ErrorText(error);
-        AddToHistoryForAddress(address, -108, ErrorText(error));
+        AddToHistoryForAddress(address, HistoryCode::ErrorResponseOrReadReceipt, ErrorText(error));
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
+#include "database/failure_codes.h"
 #include "database/record_accessors.h"
 #include "database/sql_names.h"
 #include "database/sql_open.h"
@@ -22,6 +23,7 @@
 #include "members/bounces.h"
 #include "members/custom_fields.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
 #include "members/membership.h"
@@ -79,9 +81,9 @@ ActionTexts TextsOf(const BatchRun& run)
     case BatchAction::Check: return {"Checking Members", "Setting member as checked: %s"};
     case BatchAction::Uncheck: return {"Unchecking Members", "Setting member as unchecked: %s"};
     case BatchAction::Remove:
-        if (run.IntParam == -1)
+        if (run.IntParam == Unsubscribed)
             return {"Unsubscribing Members", "Unsubscribing member from the mailing list: %s"};
-        if (run.IntParam == 9)
+        if (run.IntParam == Undeliverable)
             return {"Removing Undeliverable Members", "Removing undeliverable member from the mailing list: %s"};
         return {"Deleting Members", "Deleting member from the mailing list: %s"};
     case BatchAction::BlockAddress: return {"Moving to the Blocked List", "Adding member to the Blocked List: %s"};
@@ -122,7 +124,7 @@ int AnimationOf(BatchAction action)
 {
     const bool removes =
         action == BatchAction::Remove || action == BatchAction::BlockAddress || action == BatchAction::BlockDomain;
-    return removes ? 1002 : 1001;
+    return removes ? HistoryCode::AdminUpdatedAddress : HistoryCode::AdminDeletedMember;
 }
 
 // ---- The run's members
@@ -344,17 +346,17 @@ void RemoveBlockedMember()
     TSmtpAddress address;
     address.Address = members.Get(Member::Email);
     address.Name = members.Get(Member::FullName);
-    AddToErrorLog({.Action = 1,
+    AddToErrorLog({.Action = RequestKind::Subscribe,
                    .Source = RequestSource::Administrator,
                    .Address = address,
-                   .FailureCode = 14,
+                   .FailureCode = ProcessingFailure::AddressHasExceptionText,
                    .Date = Now(),
                    .Group = groupId > 0 ? GetGroupNameByID(groupId) : QString(),
                    .CustomFields = &customFields,
                    .Language = members.Get(Member::Language),
                    .AddressFields = GetCurrentMemberAddressFields()});
-    RemoveCurrentMemberAndSubbedGroups(-9, "Removed as address contains text found in Blocked list", false, Now(), 1001,
-                                       true);
+    RemoveCurrentMemberAndSubbedGroups(RemovedByAdministrator, "Removed as address contains text found in Blocked list",
+                                       false, Now(), HistoryCode::AdminDeletedMember, true);
 }
 
 /// False stops the run without an error.
@@ -368,9 +370,10 @@ bool ApplyToCurrentMember(const BatchRun& run, bool largeRun)
     case BatchAction::BlockDomain: {
         const bool domain = run.Action == BatchAction::BlockDomain;
         AddToBlockedAddressesList(domain ? DomainWildcard(email) : email, true, true);
-        RemoveCurrentMemberAndSubbedGroups(
-            -9, domain ? "Moving domains to Blocked Addresses List" : "Moving addresses to Blocked Addresses List",
-            true, Now(), 1001, true);
+        RemoveCurrentMemberAndSubbedGroups(RemovedByAdministrator,
+                                           domain ? "Moving domains to Blocked Addresses List"
+                                                  : "Moving addresses to Blocked Addresses List",
+                                           true, Now(), HistoryCode::AdminDeletedMember, true);
         break;
     }
     case BatchAction::ChangeMembership: {

@@ -13,6 +13,7 @@
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
 #include "foundation/text_patterns.h"
+#include "members/history_codes.h"
 #include "members/history_services.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
@@ -166,11 +167,13 @@ QString GetDiagnosticCode(const QStringList& lines, qsizetype start)
 int HistoryCodeOf(BounceKind kind, bool byHand)
 {
     switch (kind) {
-    case BounceKind::Temporary: return byHand ? 2007 : 2000;
-    case BounceKind::Permanent: return byHand ? 2008 : 1999;
-    case BounceKind::RemoveAtOnce: return 2009;
+    case BounceKind::Temporary:
+        return byHand ? HistoryCode::AdminMarkedTemporarilyUndeliverable : HistoryCode::ReturnedTransiently;
+    case BounceKind::Permanent:
+        return byHand ? HistoryCode::AdminMarkedPermanentlyUndeliverable : HistoryCode::ReturnedPermanently;
+    case BounceKind::RemoveAtOnce: return HistoryCode::AdminRemovedUndeliverable;
     }
-    return 2000;
+    return HistoryCode::ReturnedTransiently;
 }
 
 /// Removes the current member and, while several members may share the address, every other one with it.
@@ -377,7 +380,7 @@ bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& 
         LastErrorText() = "E-mail address not found";
         AddToDebugLog(kTag, "Unknown Address: %s", address.GetAddress());
         if (byHand)
-            AddToHistory(address, 2001, {}, 0, date);
+            AddToHistory(address, HistoryCode::UndeliverableAddressNotFound, {}, 0, date);
         return false;
     }
     const Table& members = dmQV().tblMain;
@@ -389,7 +392,7 @@ bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& 
 
     if (options.BounceDays + last > today.DayNumber()) {
         AddToDebugLog(kTag, "Within Ignore period: %s", address.GetAddress());
-        AddToHistoryForCurrentMember(2002, details, 0, date);
+        AddToHistoryForCurrentMember(HistoryCode::UndeliverableWithinIgnorePeriod, details, 0, date);
         return true;
     }
 
@@ -397,10 +400,10 @@ bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& 
         try {
             RemoveBouncedMembers(address, details, code, count, date);
             if (kind != BounceKind::RemoveAtOnce)
-                AddToHistory(address, 2003, {}, options.BounceMax, date);
+                AddToHistory(address, HistoryCode::RemovedFromListAsUndeliverable, {}, options.BounceMax, date);
             CountReturnedMessage(date);
         } catch (const std::exception& error) {
-            AddToHistory(address, -103, ErrorText(error), 0, date);
+            AddToHistory(address, HistoryCode::ErrorRemovingUndeliverable, ErrorText(error), 0, date);
             AddToErrorLog({.Action = kBounceRemoval, .Address = address, .Details = ErrorText(error), .Date = date});
         }
         return true;
@@ -413,7 +416,7 @@ bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& 
         Table& edited = dmQV().tblMain;
         if (edited.State() == CursorState::Edit)
             edited.Cancel();
-        AddToHistory(address, -101, ErrorText(error), 0, date);
+        AddToHistory(address, HistoryCode::ErrorIncreasingBounceCount, ErrorText(error), 0, date);
     }
     return true;
 }

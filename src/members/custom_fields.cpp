@@ -150,24 +150,24 @@ int DefinitionCount()
 
 QString GetCustomFieldTypeName(int type)
 {
-    switch (type) {
-    case 0: return "Text";
-    case 5: return "Number";
-    case 10: return "Date";
-    case 20: return "Checkbox";
-    default: return {};
+    switch (CustomFieldType(type)) {
+    case CustomFieldType::Text: return "Text";
+    case CustomFieldType::Number: return "Number";
+    case CustomFieldType::Date: return "Date";
+    case CustomFieldType::Checkbox: return "Checkbox";
     }
+    return {};
 }
 
 int GetCustomFieldTypeImageIndex(int type)
 {
-    switch (type) {
-    case 0: return 201;
-    case 5: return 203;
-    case 10: return 202;
-    case 20: return 134;
-    default: return -1;
+    switch (CustomFieldType(type)) {
+    case CustomFieldType::Text: return 201;
+    case CustomFieldType::Number: return 203;
+    case CustomFieldType::Date: return 202;
+    case CustomFieldType::Checkbox: return 134;
     }
+    return -1;
 }
 
 QStringList& CustomFieldNameList()

@@ -12,6 +12,7 @@
 #include "members/group_information.h"
 #include "members/group_names.h"
 #include "members/group_sql.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/membership.h"
 #include "members/statistics.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr int kGroupDeletedHistory = 1007;
-constexpr int kMovedToGroupHistory = 1005;
-constexpr int kRemovedFromGroupHistory = 1001;
+constexpr int kGroupDeletedHistory = HistoryCode::AdminDeletedGroup;
+constexpr int kMovedToGroupHistory = HistoryCode::AdminMovedMembers;
+constexpr int kRemovedFromGroupHistory = HistoryCode::AdminDeletedMember;
 constexpr int kCommitEvery = 5000;
 
 QList<int> MembersOfGroup(int id)

@@ -12,13 +12,14 @@
 #include "members/group_name_rules.h"
 #include "members/group_names.h"
 #include "members/group_tree_view.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
 namespace {
 
-constexpr int kGroupCreatedHistory = 1008;
+constexpr int kGroupCreatedHistory = HistoryCode::AdminCreatedGroup;
 
 void WriteGroupValues(Table& groups, const GroupValues& group)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "members/history_codes.h"
 #include "platform/date_time.h"
 
 #include <QList>
@@ -12,7 +13,7 @@
 /// The code of a month's movement row.
 inline constexpr int kMembershipMovementHistory = 123;
 /// The code of an item that the user adds to a group's history.
-inline constexpr int kGroupNoteHistory = 1004;
+inline constexpr int kGroupNoteHistory = HistoryCode::HistoryForGroup;
 
 struct GroupHistoryRow {
     DateTime Date;

@@ -12,30 +12,96 @@
 #include "members/history_codes.h"
 #include "platform/program_state.h"
 
+#include <initializer_list>
+#include <optional>
+
 namespace {
 
 constexpr QLatin1StringView kItemPrefix{"HIST:"};
 
-constexpr int kFilterItems[] = {-1,    9001,  10002, 10007, 11002, 6005,  5007,  6014,  6019,  6017,  3009,  3008,
-                                3003,  3011,  3010,  8003,  12001, 12000, 2005,  2006,  2000,  -33,   14000, 14001,
-                                14002, 14003, 14004, 14005, -34,   14006, 14007, 14008, 14009, 14010, 14011, 14012};
+// The filter items that stand for several codes, and the one that stands for any history row. Saved filters keep
+// these numbers.
+constexpr int kAnyHistoryItem = -1;
+constexpr int kAnyCustomerContactItem = -33;
+constexpr int kAnyCustomerResponseItem = -34;
 
-struct ItemCodes {
-    int Item;
-    const char* Codes;
-};
-constexpr ItemCodes kItemCodes[] = {
-    {-1, ""},
-    {-33, "14000,14001,14002,14003,14004,14005"},
-    {-34, "14006,14007,14008,14009"},
-    {2000, "2000,1999,2008,2009,2007,2002"},
-    {3010, "3010,3004,7000,3001,7001,3007,3006,3000,3005"},
-    {8003, "8003,8000,8004,8005"},
-    {9001, "9001,9006"},
-    {10002, "10002,1002"},
-    {10007, "10007,1000,10006,1005"},
-    {12000, "12000,12003"},
-};
+using namespace HistoryCode;
+
+constexpr int kFilterItems[] = {kAnyHistoryItem,
+                                MemberSubscribed,
+                                MemberUpdatedEmail,
+                                MemberUpdatedGroups,
+                                MemberUnsubscribed,
+                                AdminSentToMember,
+                                MemberSentToMember,
+                                AdminSentSmsToMember,
+                                AdminPrintedLabelForMember,
+                                AdminPrintedLetterForMember,
+                                SentAutoResponse,
+                                SentBirthdayGreeting,
+                                SentWelcome,
+                                SentReminder,
+                                SentScheduledMessage,
+                                ResponseReceived,
+                                VacationEnabled,
+                                VacationDisabled,
+                                MemberValidated,
+                                MemberFailedValidation,
+                                ReturnedTransiently,
+                                kAnyCustomerContactItem,
+                                CustomerContactTelephoneSuccess,
+                                CustomerContactTelephoneUnreachable,
+                                CustomerContactTelephoneFailure,
+                                CustomerContactEmail,
+                                CustomerContactFax,
+                                CustomerContactPost,
+                                kAnyCustomerResponseItem,
+                                CustomerResponseTelephone,
+                                CustomerResponseEmail,
+                                CustomerResponseFax,
+                                CustomerResponsePost,
+                                CustomerOrdered,
+                                CustomerCancelled,
+                                OtherCustomerHistory};
+
+/// The codes, comma-separated without blanks, in the order given.
+QString CodeList(std::initializer_list<int> codes)
+{
+    QStringList parts;
+    for (const int code : codes)
+        parts << QString::number(code);
+    return parts.join(',');
+}
+
+/// The codes that an item stands for, for the items that stand for more than their own code.
+std::optional<QString> ItemCodes(int item)
+{
+    switch (item) {
+    case kAnyHistoryItem: return QString();
+    case kAnyCustomerContactItem:
+        return CodeList({CustomerContactTelephoneSuccess, CustomerContactTelephoneUnreachable,
+                         CustomerContactTelephoneFailure, CustomerContactEmail, CustomerContactFax,
+                         CustomerContactPost});
+    case kAnyCustomerResponseItem:
+        return CodeList({CustomerResponseTelephone, CustomerResponseEmail, CustomerResponseFax, CustomerResponsePost});
+    case ReturnedTransiently:
+        return CodeList({ReturnedTransiently, ReturnedPermanently, AdminMarkedPermanentlyUndeliverable,
+                         AdminRemovedUndeliverable, AdminMarkedTemporarilyUndeliverable,
+                         UndeliverableWithinIgnorePeriod});
+    case SentScheduledMessage:
+        return CodeList({SentScheduledMessage, SentSubscribeAcknowledgement, SubscribeConfirmationSent,
+                         SentSubscriptionInfo, RemoveConfirmationSent, SentVacationDisabled, SentVacationEnabled,
+                         SentGroupInfo, SentAddressUpdateAcknowledgement});
+    case ResponseReceived:
+        return CodeList({ResponseReceived, MemberReadMessage, JoinedGroupInResponse, JoinedAnyGroupInResponse});
+    case MemberSubscribed: return CodeList({MemberSubscribed, ResubscribeAttempted});
+    case MemberUpdatedEmail: return CodeList({MemberUpdatedEmail, AdminUpdatedAddress});
+    case MemberUpdatedGroups:
+        return CodeList({MemberUpdatedGroups, AdminChangedMembership, MemberUpdatedDetails, AdminMovedMembers});
+    case VacationDisabled: return CodeList({VacationDisabled, VacationExpired});
+    default: return std::nullopt;
+    }
+}
 
 struct ItemText {
     int Item;
@@ -43,21 +109,59 @@ struct ItemText {
     int Image;  ///< -1 keeps the code's own picture.
 };
 constexpr ItemText kItemTexts[] = {
-    {-1, "Any History Item", 104},
-    {-33, "Any customer contact", 148},
-    {-34, "Any customer response", 158},
-    {2000, "Message returned as undeliverable", -1},
-    {3010, "Sent other automated message", 145},
-    {8003, "Read or responded to message", 241},
+    {kAnyHistoryItem, "Any History Item", 104},
+    {kAnyCustomerContactItem, "Any customer contact", 148},
+    {kAnyCustomerResponseItem, "Any customer response", 158},
+    {HistoryCode::ReturnedTransiently, "Message returned as undeliverable", -1},
+    {HistoryCode::SentScheduledMessage, "Sent other automated message", 145},
+    {HistoryCode::ResponseReceived, "Read or responded to message", 241},
 };
 
 /// The history codes of messages sent to members, and to groups, which the month filter can hide.
-constexpr int HistoryMemberMessageExclusion[] = {6005, 5007, 6014, 6017, 6019, 8005};
-constexpr int HistoryGroupMessageExclusion[] = {5008, 6020, 6021, 6022, 6023, 8005};
+constexpr int HistoryMemberMessageExclusion[] = {AdminSentToMember,          MemberSentToMember,
+                                                 AdminSentSmsToMember,       AdminPrintedLetterForMember,
+                                                 AdminPrintedLabelForMember, JoinedAnyGroupInResponse};
+constexpr int HistoryGroupMessageExclusion[] = {PostForwardedToGroup,       AdminSentToGroup,
+                                                AdminSentSmsToGroup,        AdminPrintedLettersForGroup,
+                                                AdminPrintedLabelsForGroup, JoinedAnyGroupInResponse};
 
-constexpr int kGroupHistoryCodes[] = {1001, 1008,  1007,  5002,  5003, 1005, 6011, 6009, 3000, 3004, 7000, 3001, 7001,
-                                      3003, 3011,  9001,  9002,  9003, 9004, 9005, 9006, 9008, 9010, 9011, 9012, 9014,
-                                      9015, 11002, 11003, 11004, 5008, 6020, 6021, 6022, 6023, 1004, 8004};
+constexpr int kGroupHistoryCodes[] = {AdminDeletedMember,
+                                      AdminCreatedGroup,
+                                      AdminDeletedGroup,
+                                      PostFailedGroupRefusesPosts,
+                                      PostFailedNoRecipients,
+                                      AdminMovedMembers,
+                                      AutomatedCancelledTerminateGroup,
+                                      AutomatedCancelledNotInGroup,
+                                      SentGroupInfo,
+                                      SentSubscribeAcknowledgement,
+                                      SubscribeConfirmationSent,
+                                      SentSubscriptionInfo,
+                                      RemoveConfirmationSent,
+                                      SentWelcome,
+                                      SentReminder,
+                                      MemberSubscribed,
+                                      SubscribeBlockedCountry,
+                                      SubscribeBlockedDomain,
+                                      SubscribeBlockedAddress,
+                                      SubscribeBlockedExceptionText,
+                                      ResubscribeAttempted,
+                                      SubscribeFailedInvalidAddress,
+                                      SubscribeFailedGroupLocked,
+                                      SubscribeBlockedByAdmin,
+                                      SubscribeBlockedUnsubscribed,
+                                      SubscribeBlockedUndeliverable,
+                                      SubscribeFailedInvalidTld,
+                                      MemberUnsubscribed,
+                                      UnsubscribeFailedNotInGroup,
+                                      UnsubscribeFailedUnknownAddress,
+                                      PostForwardedToGroup,
+                                      AdminSentToGroup,
+                                      AdminSentSmsToGroup,
+                                      AdminPrintedLettersForGroup,
+                                      AdminPrintedLabelsForGroup,
+                                      HistoryForGroup,
+                                      JoinedGroupInResponse};
 
 QString CodeExclusion(const QString& field, std::span<const int> codes)
 {
@@ -92,11 +196,13 @@ QString MemberHistoryUpdate(const QString& markerField, int markerValue, bool ne
 
 QString ResponseCodes()
 {
+    using Method = TMessageTrackingSettings::ResponseMethod;
     switch (Instance<TMessageTrackingSettings>().AutoSetResponseMethod) {
-    case 1:
-    case 2: return "8004,8005,8003";
-    case 3: return "8000,8003";
-    default: return "8003";
+    case Method::AnyGroup:
+    case Method::ResponseGroupsOnly:
+        return CodeList({JoinedGroupInResponse, JoinedAnyGroupInResponse, ResponseReceived});
+    case Method::ReadReceipts: return CodeList({MemberReadMessage, ResponseReceived});
+    default: return CodeList({ResponseReceived});
     }
 }
 
@@ -124,10 +230,7 @@ int GetHistoryFilterItemCode(const QString& item)
 QString GetHistoryFilterCodes(const QString& item)
 {
     const int code = GetHistoryFilterItemCode(item);
-    for (const auto& [known, codes] : kItemCodes)
-        if (known == code)
-            return QString::fromLatin1(codes);
-    return QString::number(code);
+    return ItemCodes(code).value_or(QString::number(code));
 }
 
 QString GetHistoryFilterItemText(const QString& item, int& imageIndex)
@@ -198,9 +301,10 @@ QString BuildHistoryMemberUpdateSQL(const HistoryMemberSearch& search)
     if (search.SearchName == "Responded to Message")
         codes = ResponseCodes();
     else if (search.SearchName == "Read Message")
-        codes = "8000";
+        codes = CodeList({MemberReadMessage});
     else if (search.SearchName == "Recipients of Message")
-        codes = "6005,5007,6014,6017,6019";
+        codes = CodeList({AdminSentToMember, MemberSentToMember, AdminSentSmsToMember, AdminPrintedLetterForMember,
+                          AdminPrintedLabelForMember});
     else
         throw EError("Unexpected field: " + search.SearchName);
     const QString subSelect =

@@ -8,13 +8,14 @@
 #include "foundation/prompts.h"
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 
 #include <QLocale>
 
 namespace {
 
-constexpr int kFreeTextCode = 14012;
+constexpr int kFreeTextCode = HistoryCode::OtherCustomerHistory;
 constexpr int kLowestCode = 1000;
 constexpr int kHighestCode = 20000;
 constexpr double kLastDay = 111000;

@@ -3,6 +3,7 @@
 #include "foundation/format.h"
 #include "foundation/text.h"
 #include "members/history_filters.h"
+#include "members/processing_error_log.h"
 
 namespace {
 
@@ -50,10 +51,13 @@ QString ErrorsFilter(int entry, const QString& findText)
 {
     const QString action = Field("Action");
     switch (entry) {
-    case 1: return Format("%s in (%d,%d,%d)", action, 100, 101, 102);
-    case 2: return Format("%s in (%d,%d)", action, 120, 121);
-    case 3: return Format("%s in (%d,%d)", action, 140, 141);
-    case 4: return Format("%s=%d", action, -111);
+    case 1:
+        return Format("%s in (%d,%d,%d)", action, FailureType::MemberSubscribe, FailureType::AdministratorSubscribe,
+                      FailureType::ImportSubscribe);
+    case 2:
+        return Format("%s in (%d,%d)", action, FailureType::MemberUnsubscribe, FailureType::AdministratorUnsubscribe);
+    case 3: return Format("%s in (%d,%d)", action, FailureType::MemberModify, FailureType::AdministratorModify);
+    case 4: return Format("%s=%d", action, kUnprocessedMessageAction);
     case 5: return Format("%s = %s", Field("Email"), FindAddressPattern(findText));
     default: return {};
     }
@@ -148,34 +152,36 @@ QString HistoryAddressSearchFilter(const QString& text, bool isValidAddress)
 
 QString ErrorTypeText(int errorType)
 {
+    using namespace FailureType;
     switch (errorType) {
-    case 1:
-    case 100: return "Subscribe";
-    case 101: return "Subscribe (Admin)";
-    case 102: return "Import";
-    case 5:
-    case 140: return "Update";
-    case 141: return "Update (Admin)";
-    case -1:
-    case 120: return "Unsubscribe";
-    case 121: return "Unsubscribe (Admin)";
+    case RequestKind::Subscribe:
+    case MemberSubscribe: return "Subscribe";
+    case AdministratorSubscribe: return "Subscribe (Admin)";
+    case ImportSubscribe: return "Import";
+    case RequestKind::Modify:
+    case MemberModify: return "Update";
+    case AdministratorModify: return "Update (Admin)";
+    case RequestKind::Unsubscribe:
+    case MemberUnsubscribe: return "Unsubscribe";
+    case AdministratorUnsubscribe: return "Unsubscribe (Admin)";
     default: return "Unknown";
     }
 }
 
 int ErrorTypeImage(int errorType)
 {
+    using namespace FailureType;
     switch (errorType) {
-    case 1:
-    case 100:
-    case 101: return 90;
-    case 102: return 220;
-    case 5:
-    case 140:
-    case 141: return 88;
-    case -1:
-    case 120:
-    case 121: return 89;
+    case RequestKind::Subscribe:
+    case MemberSubscribe:
+    case AdministratorSubscribe: return 90;
+    case ImportSubscribe: return 220;
+    case RequestKind::Modify:
+    case MemberModify:
+    case AdministratorModify: return 88;
+    case RequestKind::Unsubscribe:
+    case MemberUnsubscribe:
+    case AdministratorUnsubscribe: return 89;
     default: return 222;
     }
 }
@@ -244,13 +250,13 @@ std::vector<HistoryCommandState> ComputeHistoryCommandStates(const HistoryComman
 {
     const int t = input.Tab;
     const bool s = input.Selection;
-    const bool unknownMessage = t == 0 && input.CurrentErrorType == -111;
+    const bool unknownMessage = t == 0 && input.CurrentErrorType == kUnprocessedMessageAction;
     std::vector<HistoryCommandState> states;
     const auto add = [&](const char* name, std::optional<bool> visible, std::optional<bool> enabled) {
         states.push_back({.Name = name, .Visible = visible, .Enabled = enabled});
     };
-    add("actErrorEditAndReprocess", t == 0, s && input.CurrentErrorType != -111);
-    add("actErrorAddToUnsub", t == 0, ErrorTypeToRequestKind(input.CurrentErrorType) == -1);
+    add("actErrorEditAndReprocess", t == 0, s && input.CurrentErrorType != kUnprocessedMessageAction);
+    add("actErrorAddToUnsub", t == 0, ErrorTypeToRequestKind(input.CurrentErrorType) == RequestKind::Unsubscribe);
     for (const char* name : {"actErrorReprocessAll", "actErrorReprocess"})
         add(name, t == 0, s);
     for (const char* name :

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/settings/failure_types.h"
+#include "members/history_codes.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,10 +58,10 @@ QString PendingActionText(int action);
 int RemovedKindImage(std::optional<bool> wasBounce);
 int SentMailImage(bool senderIsAdmin, int taskType);
 
-/// 14000 to 14012: the history that the user writes by hand, the only history that may be edited.
+/// The customer relationship codes: the history that the user writes by hand, the only history that may be edited.
 bool IsUserHistoryCode(int code);
-inline constexpr int kFirstUserHistoryCode = 14000;
-inline constexpr int kLastUserHistoryCode = 14012;
+inline constexpr int kFirstUserHistoryCode = HistoryCode::CustomerContactTelephoneSuccess;
+inline constexpr int kLastUserHistoryCode = HistoryCode::OtherCustomerHistory;
 
 /// "12 Processing Errors", "2 Selected History Items": with two or more selected rows the count is theirs, while
 /// the plural follows the table's record count.

@@ -15,6 +15,7 @@
 #include "foundation/settings/sending_settings.h"
 #include "foundation/text.h"
 #include "members/custom_fields.h"
+#include "members/history_codes.h"
 #include "members/lookup_table.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
@@ -176,7 +177,7 @@ void ReplaceFieldOfCurrentMember(const FieldChange& change)
     }
     if (change.Field == "History") {
         if (set)
-            AddToHistoryForCurrentMember(14012, change.Value, 0, Now());
+            AddToHistoryForCurrentMember(HistoryCode::OtherCustomerHistory, change.Value, 0, Now());
         return;
     }
     if (SameText(change.Field, u"GROUP")) {

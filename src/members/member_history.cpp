@@ -20,7 +20,7 @@ namespace {
 constexpr char kTag[] = "AddToHistoryEx";
 
 /// The response method under which a read receipt counts as a response.
-constexpr int kResponseByReadReceipt = 3;
+constexpr int kResponseByReadReceipt = TMessageTrackingSettings::ReadReceipts;
 
 HistoryServices& Services()
 {
@@ -30,30 +30,31 @@ HistoryServices& Services()
 bool CountsAsActivity(int code)
 {
     switch (code) {
-    case 3000:
-    case 3001:
-    case 5006:
-    case 8000:
-    case 8003:
-    case 8004:
-    case 8005:
-    case 9001:
-    case 9006:
-    case 10002:
-    case 10006:
-    case 10007:
-    case 11002:
-    case 12000:
-    case 12001:
-    case 14000: return true;
-    default: return code >= 14006 && code <= 14010;
+    case HistoryCode::SentGroupInfo:
+    case HistoryCode::SentSubscriptionInfo:
+    case HistoryCode::MemberSentToList:
+    case HistoryCode::MemberReadMessage:
+    case HistoryCode::ResponseReceived:
+    case HistoryCode::JoinedGroupInResponse:
+    case HistoryCode::JoinedAnyGroupInResponse:
+    case HistoryCode::MemberSubscribed:
+    case HistoryCode::ResubscribeAttempted:
+    case HistoryCode::MemberUpdatedEmail:
+    case HistoryCode::MemberUpdatedDetails:
+    case HistoryCode::MemberUpdatedGroups:
+    case HistoryCode::MemberUnsubscribed:
+    case HistoryCode::VacationDisabled:
+    case HistoryCode::VacationEnabled:
+    case HistoryCode::CustomerContactTelephoneSuccess: return true;
+    default: return code >= HistoryCode::CustomerResponseTelephone && code <= HistoryCode::CustomerOrdered;
     }
 }
 
 /// The member's own contacts with us by telephone, mail, fax, post or order: responses to our last message.
 bool IsCustomerResponse(int code)
 {
-    return code == 14000 || (code >= 14006 && code <= 14010);
+    return code == HistoryCode::CustomerContactTelephoneSuccess ||
+           (code >= HistoryCode::CustomerResponseTelephone && code <= HistoryCode::CustomerOrdered);
 }
 
 /// Two moments count as one activity unless they lie more than an hour apart; a missing moment always counts.
@@ -84,9 +85,9 @@ bool AddToMemberHistory(Table& members, bool editAndPost, int code, const QStrin
 
     const bool activity = CountsAsActivity(code) && !IsWithinOneHour(date, members.Get(Member::LastActivity));
     bool response = false;
-    if (code >= 8003 && code <= 8005)
+    if (code >= HistoryCode::ResponseReceived && code <= HistoryCode::JoinedAnyGroupInResponse)
         response = true;
-    else if (code == 8000)
+    else if (code == HistoryCode::MemberReadMessage)
         response = Instance<TMessageTrackingSettings>().GetResponseMethod() == kResponseByReadReceipt &&
                    IsFirstResponseSinceAdminMessage(members);
     else if (IsCustomerResponse(code) && IsFirstResponseSinceAdminMessage(members)) {
@@ -237,12 +238,13 @@ void AddForwardedMessageHistory(int recipientCount, const QString& groupNames, c
                                 const TSmtpAddress& sender)
 {
     if (recipientCount < 0) {
-        AddToHistory(sender, -115, "Unexpected error", 0, Now());
+        AddToHistory(sender, HistoryCode::ErrorForwardingMessage, "Unexpected error", 0, Now());
         return;
     }
     if (recipientCount > 0) {
-        AddToHistory(sender, 5004, MakeHistoryDetail(groupNames, subject), recipientCount, Now());
-        AddToHistoryForGroups(groupNames, 5008, MakeHistoryDetail(sender.GetAddress(), subject), Now(), sender);
+        AddToHistory(sender, HistoryCode::PostForwarded, MakeHistoryDetail(groupNames, subject), recipientCount, Now());
+        AddToHistoryForGroups(groupNames, HistoryCode::PostForwardedToGroup,
+                              MakeHistoryDetail(sender.GetAddress(), subject), Now(), sender);
         return;
     }
     const auto& lookUp = Services().GetGroupIDByName;
@@ -253,13 +255,13 @@ void AddForwardedMessageHistory(int recipientCount, const QString& groupNames, c
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, "ERROR: %s", error);
     }
-    AddToHistory(sender, 5003, MakeHistoryDetail(groupNames, subject), groupId, Now());
+    AddToHistory(sender, HistoryCode::PostFailedNoRecipients, MakeHistoryDetail(groupNames, subject), groupId, Now());
 }
 
 void AddSentToGroupsHistory(const QString& groupText, const QString& groupNames, int sentLogId)
 {
-    AddToListHistory(6000, groupText, sentLogId, Now());
-    AddToHistoryForGroups(groupNames, 6020, QString::number(sentLogId), Now(), TSmtpAddress());
+    AddToListHistory(HistoryCode::AdminSentToList, groupText, sentLogId, Now());
+    AddToHistoryForGroups(groupNames, HistoryCode::AdminSentToGroup, QString::number(sentLogId), Now(), TSmtpAddress());
 }
 
 QString GetCurrentHistoryItemText(bool includeAddress)

@@ -9,8 +9,8 @@
 // that cannot be written is logged and lost, and the caller goes on. A date of 0 means now. Each gives whether its
 // row was written: not while the history is switched off or closed, nor after an error of the engine.
 
-/// The one writer of history rows. 1009 and 14012, the rows that the user writes, are stored as 14012 for an
-/// address and as 1009 without one, whichever the caller gave.
+/// The one writer of history rows. OtherHistory and OtherCustomerHistory, the rows that the user writes, are stored
+/// as OtherCustomerHistory for an address and as OtherHistory without one, whichever the caller gave.
 bool AddToHistoryEx(int memberId, const TSmtpAddress& address, int code, const QString& detail = {}, int detailId = 0,
                     DateTime date = {});
 /// A row for an address, tied to no member.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/settings/failure_types.h"
 #include "foundation/smtp_address.h"
 #include "platform/date_time.h"
 
@@ -32,8 +33,8 @@ struct AutomatedAcknowledgement {
 
 /// A row of the processing-error log, as the address changes write it.
 struct ErrorLogRow {
-    int Action = 5;  ///< 1 subscribe, -1 unsubscribe, 5 modify.
-    int Origin = 0;  ///< 1 the administrator, 2 an import, else the member.
+    int Action = RequestKind::Modify;  ///< A RequestKind.
+    int Origin = 0;                    ///< 1 the administrator, 2 an import, else the member.
     TSmtpAddress Address;
     int FailureCode = 0;
     DateTime Date;

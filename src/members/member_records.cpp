@@ -16,6 +16,7 @@
 #include "foundation/text.h"
 #include "members/country_guess.h"
 #include "members/custom_fields.h"
+#include "members/history_codes.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
@@ -34,7 +35,8 @@ void CancelEdit(Table& table)
 
 bool IsSendingCode(int code)
 {
-    return code == 6005 || code == 6014 || code == 6017;
+    return code == HistoryCode::AdminSentToMember || code == HistoryCode::AdminSentSmsToMember ||
+           code == HistoryCode::AdminPrintedLetterForMember;
 }
 
 /// "3, last 12/03/2025 10:30", or the count alone when there is no date.
@@ -120,7 +122,7 @@ void RecordMemberSentMessage(const TSmtpAddress& address, int sentLogId)
         members.Set(Member::UserSentDate, Now());
         members.Set(Member::UserSentCount, members.Get(Member::UserSentCount) + 1);
         if (sentLogId >= 0)
-            AddToHistoryEx(members.Get(Member::Index), address, 5006, {}, sentLogId);
+            AddToHistoryEx(members.Get(Member::Index), address, HistoryCode::MemberSentToList, {}, sentLogId);
         members.Post();
     } catch (const std::exception& error) {
         CancelEdit(members);
@@ -140,9 +142,10 @@ bool SetMemberValidated(const TSmtpAddress& address, bool valid, const QString& 
             members.Post();
         }
         if (valid)
-            AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), 2005);
+            AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), HistoryCode::MemberValidated);
         else
-            AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), 2006, reason);
+            AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), HistoryCode::MemberFailedValidation,
+                           reason);
     } catch (const std::exception& error) {
         CancelEdit(members);
         AddToDebugLog("SetMemberValidated", "Error: %s", ErrorText(error));
@@ -165,8 +168,8 @@ void RecordAdminSentToCurrentMember(int messageId, int historyCode, DateTime sen
         if (messageId >= 0)
             AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), historyCode, {}, messageId);
         const int resetMonths = Instance<TBounceOptions>().ResetBounceMonths;
-        if ((historyCode == 6005 || historyCode == 5007) && resetMonths > 0 &&
-            members.Get(Member::LastBounce).AddDays(qint64(resetMonths) * 30) < Now())
+        if ((historyCode == HistoryCode::AdminSentToMember || historyCode == HistoryCode::MemberSentToMember) &&
+            resetMonths > 0 && members.Get(Member::LastBounce).AddDays(qint64(resetMonths) * 30) < Now())
             members.Set(Member::BounceCount, 0);
         if (IsSendingCode(historyCode) && Instance<TAutomatedMessages>().UpdateReminderDateOnAnySend)
             members.Set(Member::LastReminder, Now());

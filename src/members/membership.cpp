@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "members/group_counts.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
@@ -23,10 +24,10 @@
 
 namespace {
 
-constexpr int kMemberSubscribedHistory = 9001;
-constexpr int kMembershipChangedHistory = 1000;
-constexpr int kOrphanRemovedHistory = 11001;
-constexpr int kRemovalErrorHistory = -110;
+constexpr int kMemberSubscribedHistory = HistoryCode::MemberSubscribed;
+constexpr int kMembershipChangedHistory = HistoryCode::AdminChangedMembership;
+constexpr int kOrphanRemovedHistory = HistoryCode::RemovedWithoutGroups;
+constexpr int kRemovalErrorHistory = HistoryCode::ErrorRemovingMember;
 
 MembershipServices& Services()
 {
@@ -74,9 +75,9 @@ void CancelEdits(Table& table)
 int HistoryCodeOfReason(int reason)
 {
     switch (reason) {
-    case RemovedByAdministrator: return 1001;
-    case Unsubscribed: return 11002;
-    case Undeliverable: return 2004;
+    case RemovedByAdministrator: return HistoryCode::AdminDeletedMember;
+    case Unsubscribed: return HistoryCode::MemberUnsubscribed;
+    case Undeliverable: return HistoryCode::RemovedFromGroupAsUndeliverable;
     default: return -1;
     }
 }
@@ -511,8 +512,9 @@ bool RemoveCurrentMemberByAction(int action)
                services.MarkAddressUndeliverable(
                    {.Name = members.Get(Member::FullName), .Address = members.Get(Member::Email)});
     }
-    return RemoveCurrentMemberAndSubbedGroups(
-        RemovedByAdministrator, QStringLiteral("Deletion of members by Administrator"), true, Now(), 1001, true);
+    return RemoveCurrentMemberAndSubbedGroups(RemovedByAdministrator,
+                                              QStringLiteral("Deletion of members by Administrator"), true, Now(),
+                                              HistoryCode::AdminDeletedMember, true);
 }
 
 bool RemoveMemberByAddress(const TSmtpAddress& address, int action)

@@ -10,6 +10,7 @@
 #include "members/group_settings.h"
 #include "members/group_switches.h"
 #include "members/group_tree_view.h"
+#include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
 #include "members/membership.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kGroupsSetHistory = 10007;
+constexpr int kGroupsSetHistory = HistoryCode::MemberUpdatedGroups;
 constexpr int kAdministratorChangeReason = 100;
 constexpr int kPrefetchAbove = 10;
 
@@ -124,7 +125,7 @@ bool ChangeMembershipByAdministrator(const QStringList& addIds, const QStringLis
         if (leavesNoGroup)
             return RemoveCurrentMemberAndSubbedGroups(RemovedByAdministrator,
                                                       QStringLiteral("Changing of group membership by Administrator"),
-                                                      true, Now(), 1001, false);
+                                                      true, Now(), HistoryCode::AdminDeletedMember, false);
     }
     const bool statistics = !batch && Instance<GroupSettings>().AddImportedEntriesToStatistics;
     int additions = 0;

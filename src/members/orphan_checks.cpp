@@ -13,6 +13,7 @@
 #include "foundation/prompts.h"
 #include "foundation/text.h"
 #include "members/group_editing.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "platform/program_state.h"
 
@@ -163,8 +164,8 @@ private:
         if (!m_addOrphans) {
             if (!Progress(Format("Removing Member: %s", email)))
                 return false;
-            CallCareService(services.DeleteCurrentMemberRecord, "DeleteCurrentMemberRecord", 11001, -9,
-                            QString("Checking member group counts"), true);
+            CallCareService(services.DeleteCurrentMemberRecord, "DeleteCurrentMemberRecord",
+                            HistoryCode::RemovedWithoutGroups, -9, QString("Checking member group counts"), true);
             return true;
         }
         if (!Progress(Format("Assigning Orphaned Member: %s", email)))
@@ -238,7 +239,7 @@ public:
                                      .Total = total}))
                     break;
                 if (dm.tblLinks.FindId(linkId)) {
-                    AddToListHistory(4002, {}, userId);
+                    AddToListHistory(HistoryCode::RemovedOrphanedMember, {}, userId);
                     dm.tblLinks.Delete();
                 }
                 blocks.RowDone();

@@ -1,6 +1,7 @@
 #include "members/processing_error_log.h"
 
 #include "database/data_module.h"
+#include "database/failure_codes.h"
 #include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/languages.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kUnprocessedMessageFailure = 13;
+constexpr int kUnprocessedMessageFailure = ProcessingFailure::InvalidListMessage;
 
 /// The stored copy of the message; nothing when the file cannot be read.
 void StoreMessageCopy(Table& errors, const QString& fileName)
@@ -29,9 +30,12 @@ int StoredErrorAction(int action, RequestSource source)
 {
     const int offset = static_cast<int>(source);
     switch (action) {
-    case 1: return 100 + offset;
-    case -1: return source == RequestSource::Import ? 120 : 120 + offset;
-    case 5: return source == RequestSource::Import ? 140 : 140 + offset;
+    case RequestKind::Subscribe: return FailureType::MemberSubscribe + offset;
+    case RequestKind::Unsubscribe:
+        return source == RequestSource::Import ? FailureType::MemberUnsubscribe
+                                               : FailureType::MemberUnsubscribe + offset;
+    case RequestKind::Modify:
+        return source == RequestSource::Import ? FailureType::MemberModify : FailureType::MemberModify + offset;
     default: return action;
     }
 }

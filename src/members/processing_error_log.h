@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/member_address.h"
+#include "foundation/settings/failure_types.h"
 #include "foundation/smtp_address.h"
 #include "platform/date_time.h"
 
@@ -15,7 +16,7 @@ inline constexpr int kUnprocessedMessageAction = -111;
 
 /// A request that could not be carried out, for the processing-error log.
 struct ProcessingErrorEntry {
-    int Action = 0;  ///< 1 subscribe, -1 unsubscribe, 5 update, or another action stored as it is.
+    int Action = 0;  ///< A RequestKind, or another action stored as it is.
     RequestSource Source = RequestSource::Member;
     TSmtpAddress Address;
     bool AllowDuplicates = false;

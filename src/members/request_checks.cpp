@@ -11,6 +11,7 @@
 #include "foundation/text.h"
 #include "members/address_check.h"
 #include "members/group_checks.h"
+#include "members/history_codes.h"
 #include "members/lookup_table.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
@@ -40,7 +41,7 @@ void CheckSyntax(TSmtpAddress& address, int& code, bool repair)
         code = static_cast<int>(check.Code);
         const QString before = text;
         if (repair && CorrectSmtpAddress(address)) {
-            AddToHistory(address, 9000, before);
+            AddToHistory(address, HistoryCode::MisspeltAddressCorrected, before);
             return;
         }
         throw ERefused(Format("Invalid Email: \"%s\"", text));

@@ -12,6 +12,7 @@
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/text.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
 #include "platform/clock.h"
@@ -57,7 +58,7 @@ bool SetVacationExpiryDate(const TSmtpAddress& address, int memberId, int days, 
     } catch (const std::exception& error) {
         if (pending.State() == CursorState::Insert || pending.State() == CursorState::Edit)
             pending.Cancel();
-        AddToHistoryForAddress(address, -104, ErrorText(error));
+        AddToHistoryForAddress(address, HistoryCode::ErrorSettingVacation, ErrorText(error));
     }
     AddToDebugLog(tag, "End, result=%s", result);
     return result;
@@ -84,7 +85,8 @@ bool SetCurrentMemberVacation(bool on, int days, int detailId, int historyCode, 
                 members.Set(Member::VacationSince, Now());
             else
                 members.Clear(Member::VacationSince);
-            const int code = historyCode < 0 ? (on ? 12001 : 12000) : historyCode;
+            const int code =
+                historyCode < 0 ? (on ? HistoryCode::VacationEnabled : HistoryCode::VacationDisabled) : historyCode;
             AddToHistoryForCurrentMemberNoPost(code, {}, detailId, Now());
             members.Post();
         }
@@ -97,7 +99,8 @@ bool SetCurrentMemberVacation(bool on, int days, int detailId, int historyCode, 
     } catch (const std::exception& error) {
         if (members.State() == CursorState::Edit)
             members.Cancel();
-        AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), -104, ErrorText(error), 0, {});
+        AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), HistoryCode::ErrorSettingVacation,
+                       ErrorText(error), 0, {});
         LastResultText() = ErrorText(error);
         return false;
     }
@@ -115,7 +118,7 @@ bool SetVacationStatus(const TSmtpAddress& address, bool on, int days, bool send
                        bool historyWhenUnknown)
 {
     try {
-        const int messageType = on ? 3006 : 3007;
+        const int messageType = on ? HistoryCode::SentVacationEnabled : HistoryCode::SentVacationDisabled;
         QString key = on ? "VACATION_MODE_ENABLED" : "VACATION_MODE_DISABLED";
         AddToDebugLog("SetVacationStatus", "Set Vacation mode for %s: %s", address.GetAddress(), on);
 
@@ -124,7 +127,7 @@ bool SetVacationStatus(const TSmtpAddress& address, bool on, int days, bool send
             result = SetCurrentMemberVacation(on, days, 0, -1, date);
         } else {
             if (historyWhenUnknown)
-                AddToHistoryEx(0, address, 12002, {}, 0, {});
+                AddToHistoryEx(0, address, HistoryCode::VacationFailedInvalidAddress, {}, 0, {});
             key = "NO_EXISTS_GENERAL";
         }
         const QString text = Links().GetAckString(key, address.GetAddress(), {}, false);
@@ -141,7 +144,8 @@ bool SetVacationStatus(const TSmtpAddress& address, bool on, int days, bool send
                                                   .EnglishResultText = english});
         return result;
     } catch (const std::exception& error) {
-        AddToHistoryEx(dmQV().tblMain.Get(Member::Index), GetCurrentMemberAddress(), -104, ErrorText(error), 0, {});
+        AddToHistoryEx(dmQV().tblMain.Get(Member::Index), GetCurrentMemberAddress(), HistoryCode::ErrorSettingVacation,
+                       ErrorText(error), 0, {});
         return false;
     }
 }
@@ -166,5 +170,5 @@ void CheckVacationExpiry()
     const int days = members.IsNull(Member::VacationSince) ? 1000 : Now().DayNumber() - since.DayNumber();
     // The days away go into the history row's detail ID, which its sentence reads.
     if (maximum < days)
-        SetCurrentMemberVacation(false, days, days, 12003, {});
+        SetCurrentMemberVacation(false, days, days, HistoryCode::VacationExpired, {});
 }

@@ -6,8 +6,8 @@
 #include <QString>
 
 // Vacation: while a member's Vacation is set, mailings leave the member out. Each vacation also has a row in the
-// pending table (action -3) that carries its expiry. A history code below 0 means the usual one: 12001 on, 12000
-// off.
+// pending table (action -3) that carries its expiry. A history code below 0 means the usual one: VacationEnabled
+// on, VacationDisabled off.
 
 /// Switches the current member of tblMain. The pending row is stored again even when the member already is on
 /// vacation since today. False after an error, whose text becomes the last result.

@@ -6,6 +6,7 @@
 #include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int kMissingMessageFileHistoryCode = -114;
-constexpr int kInvalidRecipientHistoryCode = 6004;
+constexpr int kMissingMessageFileHistoryCode = HistoryCode::SendFailedMissingFile;
+constexpr int kInvalidRecipientHistoryCode = HistoryCode::SendingFailedInvalidAddress;
 
 QString Personalize(const QString& text, bool html, const MessageFileToSend& message, const MessageToSend& file)
 {

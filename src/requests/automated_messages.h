@@ -4,6 +4,7 @@
 #include "foundation/member_address.h"
 #include "foundation/smtp_address.h"
 #include "members/group_message_files.h"
+#include "members/history_codes.h"
 #include "platform/date_time.h"
 #include "requests/automated_message_links.h"
 #include "requests/request_services.h"
@@ -151,7 +152,7 @@ void SaveAckOptionCheckBoxes(bool acknowledgeEnabled, bool acknowledge, bool con
 /// The automated-messages profile.
 inline constexpr int kAutomatedProfile = 40;
 /// A history code whose row the scheduled message writes when it is sent.
-inline constexpr int kScheduledMessageHistory = 3010;
+inline constexpr int kScheduledMessageHistory = HistoryCode::SentScheduledMessage;
 
 /// One message for one recipient: from a file, or given. The texts and fields are personalized for the recipient.
 struct AutomatedMessage {

@@ -2,6 +2,7 @@
 #include "database/data_module.h"
 #include "database/member_lookup.h"
 #include "database/tables.h"
+#include "members/history_codes.h"
 #include "members/member_links.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
@@ -98,11 +99,11 @@ void ConnectMemberMessages()
                                         .ResultInEnglish = GetEnglishAckString(query)});
     };
     links.SendAutomatedAcknowledgement = [](const AutomatedAcknowledgement& ack) {
-        // The vacation acknowledgement's default text tells on (3006) from off by its success condition.
+        // The vacation acknowledgement's default text tells on (SentVacationEnabled) from off by its success condition.
         SendMessageFromFile2({.TaskName = ack.Description,
                               .MessageFile = ack.MessageFile,
                               .Recipient = ack.Recipient,
-                              .Success = ack.MessageType == 3006,
+                              .Success = ack.MessageType == HistoryCode::SentVacationEnabled,
                               .Result = ack.ResultText,
                               .ResultInEnglish = ack.EnglishResultText,
                               .HistoryCode = ack.MessageType});

@@ -13,6 +13,7 @@
 #include "foundation/text.h"
 #include "foundation/text_patterns.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/request_checks.h"
 #include "platform/clock.h"
@@ -32,9 +33,9 @@
 namespace {
 
 constexpr char kTag[] = "_SendMessageFromFile";
-constexpr int kMissingFileHistory = -114;
-constexpr int kInvalidAddressHistory = 6004;
-constexpr int kQueueErrorHistory = -100;
+constexpr int kMissingFileHistory = HistoryCode::SendFailedMissingFile;
+constexpr int kInvalidAddressHistory = HistoryCode::SendingFailedInvalidAddress;
+constexpr int kQueueErrorHistory = HistoryCode::ErrorCreatingSendingTask;
 
 bool IsNeverSendAddress(const TSmtpAddress& recipient)
 {

@@ -11,6 +11,7 @@
 #include "members/group_commands.h"
 #include "members/group_names.h"
 #include "members/group_switches.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/request_checks.h"
 #include "platform/clock.h"
@@ -95,7 +96,7 @@ bool SendWelcomeMessage(const WelcomeMessage& message)
                               .CustomFields = message.CustomFields,
                               .Group = message.Group,
                               .Date = message.Date,
-                              .HistoryCode = 3003,
+                              .HistoryCode = HistoryCode::SentWelcome,
                               .HistoryText = message.Group});
     ProcessScheduledMessagesFile({.ScheduleFile = GetWelcomeSkdFileForGroup(message.Group),
                                   .Recipient = message.Address,
@@ -140,7 +141,8 @@ bool SendRequestAcknowledgement(const RequestAcknowledgement& ack, const QString
 
 bool SendSubscribeAcknowledgement(const RequestAcknowledgement& ack)
 {
-    return SendRequestAcknowledgement(ack, GetSubscribeAckFileForGroup(ack.Group), "Subscribe", 3004);
+    return SendRequestAcknowledgement(ack, GetSubscribeAckFileForGroup(ack.Group), "Subscribe",
+                                      HistoryCode::SentSubscribeAcknowledgement);
 }
 
 bool SendUnsubscribeAcknowledgement(const RequestAcknowledgement& ack)
@@ -164,7 +166,7 @@ bool SendEmailUpdateAcknowledgement(const EmailUpdateAcknowledgement& ack)
                                  .Language = ack.Language,
                                  .CustomFields = ack.CustomFields,
                                  .Date = ack.Date,
-                                 .HistoryCode = 3005,
+                                 .HistoryCode = HistoryCode::SentAddressUpdateAcknowledgement,
                                  .CopyAddresses = copies});
 }
 
@@ -181,12 +183,14 @@ bool SendUnforwardableNotice(const TSmtpAddress& address, const QString& result,
 
 bool SendSubscribeConfirmationRequest(const ConfirmationRequestMessage& request)
 {
-    return SendConfirmationRequest(request, "Subscribe Double Opt-in Confirmation to ", 7000);
+    return SendConfirmationRequest(request, "Subscribe Double Opt-in Confirmation to ",
+                                   HistoryCode::SubscribeConfirmationSent);
 }
 
 bool SendUnsubscribeConfirmationRequest(const ConfirmationRequestMessage& request)
 {
-    return SendConfirmationRequest(request, "Unsubscribe Double Opt-in Confirmation to ", 7001);
+    return SendConfirmationRequest(request, "Unsubscribe Double Opt-in Confirmation to ",
+                                   HistoryCode::RemoveConfirmationSent);
 }
 
 bool SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group)
@@ -194,15 +198,15 @@ bool SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& gr
     const auto& isAdmin = Instance<ForwardingServices>().IsAdminForGroup;
     const QString subject = isAdmin && isAdmin(address, group) ? "Quorvane Processing Success: GroupInfo " + group
                                                                : QStringLiteral("Your Group Information Request");
-    return SendAdvisory(address, subject, "Group Information Advisory to ", 3000, group,
+    return SendAdvisory(address, subject, "Group Information Advisory to ", HistoryCode::SentGroupInfo, group,
                         GetGroupInformationText(group, true));
 }
 
 bool SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& text)
 {
     const auto& record = Instance<AutomatedMessageServices>().GenerateUserRecord;
-    return SendAdvisory(address, "Your Subscription Information Request", "Subscription Information Advisory to ", 3001,
-                        text, record ? record(address, text) : QString());
+    return SendAdvisory(address, "Your Subscription Information Request", "Subscription Information Advisory to ",
+                        HistoryCode::SentSubscriptionInfo, text, record ? record(address, text) : QString());
 }
 
 // Delayed follow-ups
@@ -331,7 +335,7 @@ bool ProcessScheduledMessagesFile(const ScheduledMessages& schedule)
         return true;
     } catch (const std::exception& error) {
         AddToDebugLog(tag, "Error: %s", ErrorText(error));
-        AddToHistoryForAddress(schedule.Recipient, -107, ErrorText(error));
+        AddToHistoryForAddress(schedule.Recipient, HistoryCode::ErrorDelayedMessage, ErrorText(error));
         return false;
     }
 }

@@ -21,6 +21,7 @@
 #include "foundation/settings_folder.h"
 #include "members/group_message_files.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
 #include "platform/clock.h"
@@ -34,8 +35,8 @@
 
 namespace {
 
-constexpr int kBirthdayGreetingHistoryCode = 3008;
-constexpr int kReminderHistoryCode = 3011;
+constexpr int kBirthdayGreetingHistoryCode = HistoryCode::SentBirthdayGreeting;
+constexpr int kReminderHistoryCode = HistoryCode::SentReminder;
 constexpr char kReminderCaption[] = "Generating Reminder Messages";
 
 QString F(const auto& column)

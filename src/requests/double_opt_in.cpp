@@ -19,6 +19,7 @@
 #include "foundation/settings/request_settings.h"
 #include "foundation/text.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -31,9 +32,9 @@
 namespace {
 
 constexpr int kFirstRequestId = 15000;
-constexpr int kRequestFailureHistory = -111;
-constexpr int kVacationFailureHistory = -104;
-constexpr int kVacationExpiredHistory = 12003;
+constexpr int kRequestFailureHistory = HistoryCode::ErrorDoubleOptIn;
+constexpr int kVacationFailureHistory = HistoryCode::ErrorSettingVacation;
+constexpr int kVacationExpiredHistory = HistoryCode::VacationExpired;
 /// The group of an opt-out from every group, and of a request for a group that is unknown.
 constexpr int kNoSingleGroup = -1;
 constexpr char kAllGroupsName[] = "ALL GROUPS";

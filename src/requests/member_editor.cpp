@@ -18,6 +18,7 @@
 #include "foundation/text.h"
 #include "members/custom_fields.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/history_filters.h"
 #include "members/history_sentences.h"
 #include "members/member_groups.h"
@@ -103,8 +104,10 @@ QString CounterText(int count, DateTime last)
 
 bool IsMessageCode(int code)
 {
-    return code == 5006 || code == 5007 || code == 6000 || code == 6005 || (code >= 6013 && code <= 6017) ||
-           (code >= 6020 && code <= 6023);
+    return code == HistoryCode::MemberSentToList || code == HistoryCode::MemberSentToMember ||
+           code == HistoryCode::AdminSentToList || code == HistoryCode::AdminSentToMember ||
+           (code >= HistoryCode::AdminSentSmsToList && code <= HistoryCode::AdminPrintedLetterForMember) ||
+           (code >= HistoryCode::AdminSentToGroup && code <= HistoryCode::AdminPrintedLabelsForGroup);
 }
 
 /// The grid's yes/no words: the program's boolean words.
@@ -172,9 +175,10 @@ QList<MemberHistoryItem> LoadMemberHistory(int memberId)
             continue;
         if (IsMessageCode(item.Code) && detailId >= 1)
             item.Reference = 1000000 + detailId;
-        else if (item.Code >= 14000 && item.Code <= 14012)
+        else if (item.Code >= HistoryCode::CustomerContactTelephoneSuccess &&
+                 item.Code <= HistoryCode::OtherCustomerHistory)
             item.Reference = 9000000 + item.Index;
-        else if (item.Code == 9001)
+        else if (item.Code == HistoryCode::MemberSubscribed)
             item.Reference = detailId;
         items << item;
     }
@@ -734,7 +738,8 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
             if (!ReassignHistory(duplicate.OtherId, m_memberId))
                 throw EError("Error moving the history of the old contact");
             if (!m_loadedAddress.isEmpty() && !m_text[mfEmail].isEmpty())
-                AddToHistoryEx(m_memberId, {m_text[mfFullName], m_text[mfEmail]}, 1010, m_loadedAddress);
+                AddToHistoryEx(m_memberId, {m_text[mfFullName], m_text[mfEmail]}, HistoryCode::AdminMergedMembers,
+                               m_loadedAddress);
         }
         if (!LocateMemberByID(duplicate.OtherId, true) ||
             !RemoveCurrentMemberAndSubbedGroups(AddressChanged,
@@ -772,7 +777,7 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
     TAutomatedMessages& automated = Instance<TAutomatedMessages>();
     const TSmtpAddress newAddress{m_text[mfFullName], m_text[mfEmail].trimmed()};
     if (addressChanged) {
-        AddToHistoryForCurrentMemberNoPost(1003, newAddress.Address);
+        AddToHistoryForCurrentMemberNoPost(HistoryCode::AdminUpdatedEmail, newAddress.Address);
         if (m_flag[mfSendAcknowledgement] && !recordAddress.isEmpty())
             Links().SendEmailUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
                                                     .Recipient = newAddress,
@@ -786,7 +791,7 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
     }
     SetCurrentMemberEmail(newAddress, false);
     if (personalChanged && !overwrite)
-        AddToHistoryForCurrentMemberNoPost(1002);
+        AddToHistoryForCurrentMemberNoPost(HistoryCode::AdminUpdatedAddress);
 
     TQVNAddress fields;
     fields.FirstName = m_text[mfFirstName];
@@ -829,7 +834,9 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
     m_text[mfCountry] = members.Get(Member::Country);
 
     if (m_flag[mfVacation] != vacationBefore &&
-        !SetCurrentMemberVacation(m_flag[mfVacation], 0, 0, m_flag[mfVacation] ? 12001 : 12000, Now()))
+        !SetCurrentMemberVacation(m_flag[mfVacation], 0, 0,
+                                  m_flag[mfVacation] ? HistoryCode::VacationEnabled : HistoryCode::VacationDisabled,
+                                  Now()))
         throw EError(LastResultText());
     if (addressChanged && Links().UpdateSendTaskRecipientAddress)
         Links().UpdateSendTaskRecipientAddress(m_memberId, newAddress.Address);

@@ -8,6 +8,7 @@
 #include "members/address_changes.h"
 #include "members/address_check.h"
 #include "members/group_editing.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
 #include "members/member_records.h"
@@ -66,7 +67,7 @@ void UpdateDetails(const ModifyRequest& request, const TSmtpAddress& address)
                                    .Language = request.Language});
     if (stored.GetAddress().compare(address.GetAddress(), Qt::CaseInsensitive) != 0)
         UpdateSendTaskRecipientAddress(memberId, address);
-    AddToHistoryEx(memberId, address, 10006, {}, 0, Now());
+    AddToHistoryEx(memberId, address, HistoryCode::MemberUpdatedDetails, {}, 0, Now());
 }
 
 }  // namespace
@@ -115,7 +116,6 @@ bool ProcessModifyUserEntry(const ModifyRequest& request)
                                      .MessageFile = request.MessageFile,
                                      .IgnoreGroupLock = request.IgnoreGroupLock,
                                      .WrongGroupAction = request.WrongGroupAction,
-                                     .NoGroupAction = kGroupActionFromSettings,
                                      .BounceCount = request.BounceCount});
         }
         if (request.UpdateDetails)

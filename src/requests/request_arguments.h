@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/member_address.h"
+#include "foundation/settings/database_settings.h"
 #include "foundation/smtp_address.h"
 #include "members/processing_error_log.h"
 #include "platform/date_time.h"
@@ -8,14 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The arguments that every caller of the subscribe, unsubscribe and modify processing passes. A group is one name,
 // a comma list of names, a name meaning all groups ("ALL", "ALL_GROUPS", "ALL GROUPS") or empty.
 
 /// Which results of a request leave a history row.
 enum class RequestHistory { None = 0, SuccessOnly = 1, Always = 2 };
-
-/// A group action of -1 lets the settings decide.
-inline constexpr int kGroupActionFromSettings = -1;
 
 struct SubscribeRequest {
     TSmtpAddress Address;
@@ -32,8 +32,8 @@ struct SubscribeRequest {
     RequestHistory HistoryMode = RequestHistory::Always;
     QString MessageFile;  ///< The saved request message, kept with the membership.
     bool IgnoreGroupLock = false;
-    int WrongGroupAction = kGroupActionFromSettings;
-    int NoGroupAction = kGroupActionFromSettings;
+    std::optional<RequestGroupAction> WrongGroupAction;  ///< Empty lets the settings decide.
+    std::optional<RequestGroupAction> NoGroupAction;
     QString Notes;
     int BounceCount = 0;
     /// This call handles the second or a later name of a group list.
@@ -73,7 +73,7 @@ struct ModifyRequest {
     RequestHistory HistoryMode = RequestHistory::Always;
     QString MessageFile;
     bool IgnoreGroupLock = false;
-    int WrongGroupAction = kGroupActionFromSettings;
+    std::optional<RequestGroupAction> WrongGroupAction;  ///< Empty lets the settings decide.
     int BounceCount = 0;
     QString Language;
     QStringList CustomFields;

@@ -102,8 +102,8 @@ struct RequestProcessingSettings {
     bool AddFailedUnsubscribesToRemovedList = false;
 };
 
-/// How the last subscribe request ended: its history code (9007 and 9017 say that the address is a member already),
-/// or 0 when it was ignored before it began.
+/// How the last subscribe request ended: its history code (SubscribeFailedAlreadyInGroup and
+/// SubscribeFailedAlreadyInList say that the address is a member already), or 0 when it was ignored before it began.
 struct LastSubscribeOutcome {
     int HistoryCode = 0;
 };

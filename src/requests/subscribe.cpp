@@ -3,6 +3,7 @@
 #include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
+#include "database/failure_codes.h"
 #include "database/member_lookup.h"
 #include "database/record_accessors.h"
 #include "database/tables/link_table.h"
@@ -22,6 +23,7 @@
 #include "members/group_names.h"
 #include "members/group_settings.h"
 #include "members/group_switches.h"
+#include "members/history_codes.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
@@ -40,11 +42,11 @@
 namespace {
 
 constexpr char kLogTag[] = "ProcessSubscribe";
-constexpr int kSubscribeAction = 1;
+constexpr int kSubscribeAction = RequestKind::Subscribe;
 
 /// What the request came to: the history row, the failure row and the acknowledgement.
 struct Outcome {
-    int HistoryCode = -112;
+    int HistoryCode = HistoryCode::ErrorSubscribe;
     int FailureCode = 0;
     QString ErrorText = "Unexpected Error";
     bool Result = false;
@@ -60,11 +62,9 @@ public:
         m_groupName = request.Group.trimmed();
         m_date = request.RequestDate.IsZero() ? Now() : request.RequestDate;
         const TDatabaseSettings& settings = Instance<TDatabaseSettings>();
-        m_wrongGroupAction = request.WrongGroupAction == kGroupActionFromSettings
-                                 ? settings.GetWrongGroupWhenSubscribe()
-                                 : request.WrongGroupAction;
-        m_noGroupAction = request.NoGroupAction == kGroupActionFromSettings ? settings.GetNoGroupWhenSubscribe()
-                                                                            : request.NoGroupAction;
+        m_wrongGroupAction =
+            request.WrongGroupAction.value_or(RequestGroupAction(settings.GetWrongGroupWhenSubscribe()));
+        m_noGroupAction = request.NoGroupAction.value_or(RequestGroupAction(settings.GetNoGroupWhenSubscribe()));
     }
 
     bool Run();
@@ -103,8 +103,8 @@ private:
     QString m_language;
     QString m_groupName;
     DateTime m_date;
-    int m_wrongGroupAction = 0;
-    int m_noGroupAction = 0;
+    RequestGroupAction m_wrongGroupAction = RequestGroupAction::DefaultGroup;
+    RequestGroupAction m_noGroupAction = RequestGroupAction::DefaultGroup;
 
     int m_groupId = -1;
     /// The member row made here already counts the membership that is about to be added.
@@ -131,7 +131,7 @@ bool SubscribeRun::Run()
     } catch (const std::exception& error) {
         AddToDebugLog(kLogTag, "Exception: %s", ErrorText(error));
         m_outcome.Result = false;
-        if (m_outcome.HistoryCode == -112)
+        if (m_outcome.HistoryCode == HistoryCode::ErrorSubscribe)
             m_outcome.ErrorText = ErrorText(error);
     }
     Close();
@@ -177,8 +177,8 @@ void SubscribeRun::ResolveGroup()
 
     if (!GroupNamed()) {
         switch (m_noGroupAction) {
-        case 0: useDefaultGroup(false); break;
-        case 1: break;
+        case RequestGroupAction::DefaultGroup: useDefaultGroup(false); break;
+        case RequestGroupAction::ErrorList: break;
         default: askAdministrator();
         }
     } else if (SupportedGroup(m_groupName)) {
@@ -186,11 +186,12 @@ void SubscribeRun::ResolveGroup()
     } else if (QString underscored = QString(m_groupName).replace(u' ', u'_'); SupportedGroup(underscored)) {
         m_groupName = underscored;
         m_groupId = GetGroupIDByName(m_groupName);
-    } else if (m_wrongGroupAction == 2 && (IsAllGroupsName(m_groupName, false) || m_groupName.contains(u'@'))) {
+    } else if (m_wrongGroupAction == RequestGroupAction::Prompt &&
+               (IsAllGroupsName(m_groupName, false) || m_groupName.contains(u'@'))) {
         // A name that is all groups or an address is no group to ask about.
-    } else if (m_wrongGroupAction == 0) {
+    } else if (m_wrongGroupAction == RequestGroupAction::DefaultGroup) {
         useDefaultGroup(true);
-    } else if (m_wrongGroupAction == 2) {
+    } else if (m_wrongGroupAction == RequestGroupAction::Prompt) {
         askAdministrator();
     }
     AddToDebugLog(kLogTag, "Group Index: %d", m_groupId);
@@ -244,7 +245,7 @@ void SubscribeRun::Process()
 
     if (m_request.Source == RequestSource::Member && Instance<TDatabaseSettings>().ConfirmAllSubscribes &&
         HasAddress() && !ConfirmSubscription(m_address, m_groupName)) {
-        Fail(9011, 15);
+        Fail(HistoryCode::SubscribeBlockedByAdmin, ProcessingFailure::BlockedByAdministrator);
         RecordFailure();
         Acknowledge("SUBSCRIBE_ADMIN_BLOCKED", false);
         return;
@@ -261,24 +262,24 @@ void SubscribeRun::Process()
 
 bool SubscribeRun::RefuseForGroup()
 {
-    if (m_groupId < 0 && GroupNamed() && m_wrongGroupAction == 3) {
+    if (m_groupId < 0 && GroupNamed() && m_wrongGroupAction == RequestGroupAction::CreateGroup) {
         if (!Instance<GroupSettings>().AllowGroupsContainingSpaces)
             m_groupName.replace(u' ', u'_');
         m_groupId = CreateGroup({.Name = m_groupName});
     }
     if (m_groupId < 0) {
         if (GroupNamed()) {
-            Fail(9009, 3);
+            Fail(HistoryCode::SubscribeFailedInvalidGroup, ProcessingFailure::SubscribeGroupInvalid);
             Acknowledge("INVALID_SUBSCRIBE_GROUP", false);
         } else {
-            Fail(9016, 21);
+            Fail(HistoryCode::SubscribeFailedGroupNotFound, ProcessingFailure::NoSubscribeGroup);
             Acknowledge("NO_SUBSCRIBE_GROUP", false);
         }
         RecordFailure();
         return true;
     }
     if (!m_request.IgnoreGroupLock && IsGroupLocked(m_groupId)) {
-        Fail(9010, 12);
+        Fail(HistoryCode::SubscribeFailedGroupLocked, ProcessingFailure::GroupLocked);
         RecordFailure();
         Acknowledge("SUBSCRIBE_LOCKED_GROUP", false);
         return true;
@@ -295,29 +296,35 @@ bool SubscribeRun::RefuseInvalidAddress()
     const bool always = mode == BlockedAcknowledgement::Always;
     QString key;
     switch (m_checkCode) {
-    case kExceptionText: Fail(9005, 14); break;
+    case kExceptionText:
+        Fail(HistoryCode::SubscribeBlockedExceptionText, ProcessingFailure::AddressHasExceptionText);
+        break;
     case kBlockedAddress:
     case kBlockedDomain:
         if (m_checkCode == kBlockedAddress) {
-            Fail(9004, 7);
+            Fail(HistoryCode::SubscribeBlockedAddress, ProcessingFailure::AddressBlocked);
             key = always ? "EMAIL_INVALID_BLOCKED_ADDRESS" : "";
         } else {
-            Fail(9003, 16);
+            Fail(HistoryCode::SubscribeBlockedDomain, ProcessingFailure::DomainBlocked);
             key = always ? "EMAIL_INVALID_BLOCKED_DOMAIN" : "";
         }
         CountBlockedListHit(m_address);
         break;
     case kUnsubscribedBefore:
-        Fail(9012, 9);
+        Fail(HistoryCode::SubscribeBlockedUnsubscribed, ProcessingFailure::AddressUnsubscribed);
         key = mode != BlockedAcknowledgement::Never ? "BLOCKED_DUE_TO_UNSUBSCIBE" : "";
         break;
     case kBlockedCountry:
-        Fail(9002, 11);
+        Fail(HistoryCode::SubscribeBlockedCountry, ProcessingFailure::CountryBlocked);
         key = always ? "EMAIL_INVALID_BLOCKED_COUNTRY" : "";
         break;
-    case kRemovedAsUndeliverable: Fail(9014, 17); break;
-    case kUnknownTopLevelDomain: Fail(9015, 20); break;
-    default: Fail(9008, 6);
+    case kRemovedAsUndeliverable:
+        Fail(HistoryCode::SubscribeBlockedUndeliverable, ProcessingFailure::PreviouslyUndeliverable);
+        break;
+    case kUnknownTopLevelDomain:
+        Fail(HistoryCode::SubscribeFailedInvalidTld, ProcessingFailure::InvalidTopLevelDomain);
+        break;
+    default: Fail(HistoryCode::SubscribeFailedInvalidAddress, ProcessingFailure::SubscribeAddressInvalid);
     }
     RecordFailure();
     if (!key.isEmpty())
@@ -339,9 +346,9 @@ void SubscribeRun::TrackResponse()
     if (method == TMessageTrackingSettings::ResponseGroupsOnly) {
         const QStringList groups = GroupNamesToList(tracking.ResponseGroups);
         if (groups.contains(m_groupName, Qt::CaseInsensitive))
-            AddToHistoryForCurrentMember(8004, message, m_groupId);
+            AddToHistoryForCurrentMember(HistoryCode::JoinedGroupInResponse, message, m_groupId);
     } else {
-        AddToHistoryForCurrentMember(8005, message, 0);
+        AddToHistoryForCurrentMember(HistoryCode::JoinedAnyGroupInResponse, message, 0);
     }
 }
 
@@ -350,15 +357,15 @@ void SubscribeRun::AnswerExistingMember()
     const bool multiple = Instance<TDatabaseSettings>().MultipleCategorySupport;
     AddToDebugLog(kLogTag, "AllowMultipleGroupsMembership: %s", multiple);
     if (m_inGroup)
-        Fail(9007, 19);
+        Fail(HistoryCode::SubscribeFailedAlreadyInGroup, ProcessingFailure::AlreadyInGroup);
     else
-        Fail(9017, 23);
+        Fail(HistoryCode::SubscribeFailedAlreadyInList, ProcessingFailure::AlreadyInList);
     if (m_request.Source == RequestSource::Member) {
         if (m_inGroup) {
             IncrementSubscribeCount();
-            AddToHistoryEx(m_memberId, m_address, 9006, {}, m_groupId);
+            AddToHistoryEx(m_memberId, m_address, HistoryCode::ResubscribeAttempted, {}, m_groupId);
         } else {
-            AddToHistoryEx(m_memberId, m_address, 9006, {}, -1);
+            AddToHistoryEx(m_memberId, m_address, HistoryCode::ResubscribeAttempted, {}, -1);
         }
     }
     if (Instance<RequestProcessingSettings>().UpdateFieldsOfOldEntry)
@@ -383,8 +390,8 @@ void SubscribeRun::AddMembership()
                                                          .Group = m_groupName});
         if (confirmation == ConfirmationResult::Sent) {
             AddToDebugLog(kLogTag, "Sent Opt-in");
-            m_outcome.HistoryCode = 7000;
-            m_outcome.FailureCode = 0;
+            m_outcome.HistoryCode = HistoryCode::SubscribeConfirmationSent;
+            m_outcome.FailureCode = ProcessingFailure::None;
             m_outcome.Result = true;
             return;
         }
@@ -420,8 +427,8 @@ void SubscribeRun::AddMembership()
         FailUnexpectedly("The member could not be added to the group");
         return;
     }
-    m_outcome.HistoryCode = 9013;
-    m_outcome.FailureCode = 0;
+    m_outcome.HistoryCode = HistoryCode::MemberAdded;
+    m_outcome.FailureCode = ProcessingFailure::None;
     m_outcome.Result = true;
 
     if (m_request.SendAcknowledgements) {
@@ -512,7 +519,7 @@ void SubscribeRun::UpdateDetails(bool overwriteAll)
 
 void SubscribeRun::FailUnexpectedly(const QString& text)
 {
-    Fail(-112, 0);
+    Fail(HistoryCode::ErrorSubscribe, ProcessingFailure::None);
     m_outcome.ErrorText = text;
     RecordFailure();
     Acknowledge("UNEXPECTED_ERROR_OCCURED", false);
@@ -562,10 +569,11 @@ void SubscribeRun::Close()
         AddToDebugLog(kLogTag, "Hist Result (Error): %d / %s", code, LastResultText());
     }
     // The rows of joining come from the membership itself and from the member's own history.
-    if (HistoryWanted(m_request.HistoryMode, m_outcome.Result) && code != 7000 && code != 9007 && code != 9013 &&
-        code != 9017) {
+    if (HistoryWanted(m_request.HistoryMode, m_outcome.Result) && code != HistoryCode::SubscribeConfirmationSent &&
+        code != HistoryCode::SubscribeFailedAlreadyInGroup && code != HistoryCode::MemberAdded &&
+        code != HistoryCode::SubscribeFailedAlreadyInList) {
         try {
-            if (code == -112)
+            if (code == HistoryCode::ErrorSubscribe)
                 AddToHistory(m_address, code, m_outcome.ErrorText, 0);
             else
                 AddToHistory(m_address, code, m_groupName, m_groupId);

@@ -3,6 +3,7 @@
 #include "database/change_reasons.h"
 #include "database/current_member.h"
 #include "database/data_module.h"
+#include "database/failure_codes.h"
 #include "database/member_lookup.h"
 #include "database/member_sql_updates.h"
 #include "database/record_accessors.h"
@@ -15,6 +16,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "members/group_names.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
 #include "members/membership.h"
@@ -32,7 +34,7 @@ namespace {
 constexpr char kLogTag[] = "ProcessUnsubscribe";
 constexpr char kPassLogTag[] = "_ProcessUnsubscribe";
 constexpr char kAllGroups[] = "ALL GROUPS";
-constexpr int kUnsubscribeAction = -1;
+constexpr int kUnsubscribeAction = RequestKind::Unsubscribe;
 /// The first pass and at most this many passes over further records of one address.
 constexpr int kMaxRepeatPasses = 1000;
 
@@ -121,7 +123,7 @@ private:
     bool m_inGroup = false;
     int m_memberId = -1;
 
-    int m_historyCode = -113;
+    int m_historyCode = HistoryCode::ErrorUnsubscribe;
     int m_failureCode = 0;
     QString m_errorText = "Unexpected Error";
     bool m_result = false;
@@ -163,10 +165,11 @@ void UnsubscribePass::ResolveGroup()
         return;
     }
     const TDatabaseSettings& settings = Instance<TDatabaseSettings>();
-    const int action = m_groupNamed ? settings.GetWrongGroupWhenUnsubscribe() : settings.GetNoGroupWhenUnsubscribe();
-    if (action == 1)
+    const auto action = RequestGroupAction(m_groupNamed ? settings.GetWrongGroupWhenUnsubscribe()
+                                                        : settings.GetNoGroupWhenUnsubscribe());
+    if (action == RequestGroupAction::ErrorList)
         return;
-    if (action == 4) {
+    if (action == RequestGroupAction::RemoveFromAll) {
         m_allGroups = true;
         return;
     }
@@ -245,10 +248,10 @@ void UnsubscribePass::Process()
 {
     if (!m_allGroups && m_groupId < 0) {
         if (m_groupNamed) {
-            Fail(11007, 8);
+            Fail(HistoryCode::UnsubscribeFailedInvalidGroup, ProcessingFailure::UnsubscribeGroupInvalid);
             Acknowledge("INVALID_UNSUBSCRIBE_GROUP", false);
         } else {
-            Fail(11009, 22);
+            Fail(HistoryCode::UnsubscribeFailedNoGroup, ProcessingFailure::NoUnsubscribeGroup);
             Acknowledge("NO_UNSUBSCRIBE_GROUP", false);
         }
         RecordFailure();
@@ -280,7 +283,7 @@ void UnsubscribePass::Remove()
                                                          .Details = m_details,
                                                          .Group = m_groupName});
         if (confirmation == ConfirmationResult::Sent) {
-            m_historyCode = 7001;
+            m_historyCode = HistoryCode::RemoveConfirmationSent;
             m_failureCode = 0;
             m_result = !m_repeatPass;
             return;
@@ -292,7 +295,7 @@ void UnsubscribePass::Remove()
                 !RemoveCurrentMemberAndSubbedGroups(Unsubscribed, DescribeChangeReasons(m_request.JoinReason), false,
                                                     m_request.RequestDate, -1, true))
                 throw EError("The member could not be removed from all groups");
-            m_historyCode = m_request.AdminRemoval ? 1001 : 11002;
+            m_historyCode = m_request.AdminRemoval ? HistoryCode::AdminDeletedMember : HistoryCode::MemberUnsubscribed;
         } else {
             const int left = RemoveUserFromGroup(m_memberId, m_groupId,
                                                  {.Reason = Unsubscribed,
@@ -303,10 +306,10 @@ void UnsubscribePass::Remove()
                                                   .CheckOrphan = true});
             if (left == MembershipError)
                 throw EError("The member could not be removed from the group");
-            m_historyCode = 11008;
+            m_historyCode = HistoryCode::UnsubscribeSucceeded;
         }
     } catch (const std::exception& error) {
-        Fail(-113, 0);
+        Fail(HistoryCode::ErrorUnsubscribe, ProcessingFailure::None);
         m_errorText = ErrorText(error);
         RecordFailure();
         Acknowledge("UNEXPECTED_ERROR_OCCURED", false);
@@ -323,11 +326,11 @@ void UnsubscribePass::AnswerNonMember()
     const bool inNamedGroup = m_found && !m_allGroups;
     DateTime removed;
     if (inNamedGroup) {
-        Fail(11003, 10);
+        Fail(HistoryCode::UnsubscribeFailedNotInGroup, ProcessingFailure::AddressNotInGroup);
         if (!Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses)
             removed = RemovalDateOf(m_address.GetAddress(), m_groupName);
     } else {
-        Fail(11004, 4);
+        Fail(HistoryCode::UnsubscribeFailedUnknownAddress, ProcessingFailure::RemoveAddressNotFound);
         removed = RemovalDateOf(m_address.GetAddress(), {});
     }
     LastResultText() = FailureResultText(m_failureCode);
@@ -360,8 +363,8 @@ void UnsubscribePass::Close()
 {
     if (!m_result && m_failureCode != 4 && m_failureCode != 10)
         LastResultText() = FailureResultText(m_failureCode);
-    if (HistoryWanted(m_request.HistoryMode, m_result) && m_historyCode != 7001) {
-        if (m_historyCode == -113)
+    if (HistoryWanted(m_request.HistoryMode, m_result) && m_historyCode != HistoryCode::RemoveConfirmationSent) {
+        if (m_historyCode == HistoryCode::ErrorUnsubscribe)
             AddToHistory(m_address, m_historyCode, m_errorText, 0);
         else if (m_allGroups || m_groupName.isEmpty())
             AddToHistory(m_address, m_historyCode, {}, -1);
@@ -384,11 +387,11 @@ bool ProcessDomain(const UnsubscribeRequest& request, const QString& domainReque
     const int groupId = IsAllGroupsName(request.Group.trimmed(), true) ? -1 : GetGroupIDByName(request.Group.trimmed());
     if (addresses.isEmpty()) {
         if (request.HistoryMode == RequestHistory::Always) {
-            AddToHistory(request.Address, 11006, request.Group);
+            AddToHistory(request.Address, HistoryCode::UnsubscribeFailedUnknownDomain, request.Group);
             AddToErrorLog({.Action = kUnsubscribeAction,
                            .Source = request.Source,
                            .Address = request.Address,
-                           .FailureCode = 4,
+                           .FailureCode = ProcessingFailure::RemoveAddressNotFound,
                            .Date = request.RequestDate,
                            .Group = GroupOrAll(request.Group),
                            .Language = request.Language,
@@ -419,10 +422,11 @@ bool ProcessDomain(const UnsubscribeRequest& request, const QString& domainReque
         const bool removed = ProcessUnsubscribe(one);
         result = result || removed;
         if (request.AdminRemoval && HistoryWanted(request.HistoryMode, removed))
-            AddToHistory(one.Address, 1001, {}, groupId);
+            AddToHistory(one.Address, HistoryCode::AdminDeletedMember, {}, groupId);
     }
     if (!request.AdminRemoval && HistoryWanted(request.HistoryMode, result))
-        AddToHistory(request.Address, 11005, request.Group, static_cast<int>(addresses.size()));
+        AddToHistory(request.Address, HistoryCode::DomainUnsubscribed, request.Group,
+                     static_cast<int>(addresses.size()));
     // The domain stays recorded as unsubscribed, so that its addresses cannot simply come back.
     AddUnsubscribedToRemovedList(MakeSmtpAddress(domainRequest, request.Address.Name), {}, request.RequestDate,
                                  groupId);

@@ -13,6 +13,7 @@
 #include "foundation/web_form_mapping.h"
 #include "members/address_changes.h"
 #include "members/custom_fields.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
 #include "members/vacation.h"
@@ -437,7 +438,8 @@ bool ProcessWebFormMessage(const WebFormMessage& message)
         if (!message.ResponseMessageFile.isEmpty())
             result = SendResponse(message, form);
     } catch (const std::exception& error) {
-        AddToHistory(MakeSmtpAddress(form.Email), -105, ErrorText(error), 0, message.MessageDate);
+        AddToHistory(MakeSmtpAddress(form.Email), HistoryCode::ErrorFormMessage, ErrorText(error), 0,
+                     message.MessageDate);
         form.Email.clear();
         result = false;
     }

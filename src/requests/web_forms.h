@@ -56,7 +56,7 @@ struct WebFormMessage {
 };
 
 /// True when an address was found and the request handed on, or, with a response file, whether the response was
-/// sent. Every failure is written to the history (-105) and gives false; nothing is raised.
+/// sent. Every failure is written to the history (ErrorFormMessage) and gives false; nothing is raised.
 bool ProcessWebFormMessage(const WebFormMessage& message);
 
 /// The sample subject of a subject list: its first entry not beginning "SENDER:", else the standard one.

@@ -18,6 +18,7 @@
 #include "foundation/settings_folder.h"
 #include "members/group_names.h"
 #include "members/group_switches.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "platform/program_state.h"
 #include "sending/member_sending_options.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr char kForwardTag[] = "ForwardMessageToGroup";
 /// The list history's code of a post that could not be forwarded.
-constexpr int kForwardingFailedHistoryCode = -100;
+constexpr int kForwardingFailedHistoryCode = HistoryCode::ErrorCreatingSendingTask;
 
 QString CheckCharSet(const QString& charSet)
 {

@@ -14,6 +14,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "members/address_check.h"
+#include "members/history_codes.h"
 #include "members/member_records.h"
 #include "members/vacation.h"
 #include "platform/clock.h"
@@ -28,9 +29,9 @@ constexpr char kTag[] = "BuildRecipientList";
 constexpr qint64 kMembersPerCommit = 10000;
 
 /// History codes of the notes in the members' records.
-constexpr int kAdminSentSms = 6014;
-constexpr int kAdminSentMessage = 6005;
-constexpr int kMemberSentMessage = 5007;
+constexpr int kAdminSentSms = HistoryCode::AdminSentSmsToMember;
+constexpr int kAdminSentMessage = HistoryCode::AdminSentToMember;
+constexpr int kMemberSentMessage = HistoryCode::MemberSentToMember;
 
 SendingLinks& Linked()
 {

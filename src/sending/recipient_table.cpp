@@ -7,6 +7,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
+#include "members/history_codes.h"
 #include "platform/program_state.h"
 #include "store/table.h"
 #include "store/table_sql.h"
@@ -134,8 +135,8 @@ qint64 RunAgainstHistory(const QString& sql, const QList<Value>& values)
 }
 
 struct HistoryMatch {
-    int NewStatus;
-    QList<int> FromStatuses;
+    SendStatus NewStatus;
+    QList<SendStatus> FromStatuses;
     QList<int> HistoryCodes;
     int DaysAfterLast;
     QString ErrorText;
@@ -152,13 +153,13 @@ bool MatchFromHistory(const HistoryMatch& match, int& rowsChanged)
         return true;
     const DateTime last = task.Get(SendTask::SendingLastDate);
     try {
-        if (ResetSendStatus(static_cast<SendStatus>(match.NewStatus), SendStatus::Sent) < 0)
+        if (ResetSendStatus(match.NewStatus, SendStatus::Sent) < 0)
             throw EError("Reset Error");
         QStringList fromPlaces;
         QList<Value> values;
-        for (int status : match.FromStatuses) {
+        for (const SendStatus status : match.FromStatuses) {
             fromPlaces << "?";
-            values << status;
+            values << static_cast<int>(status);
         }
         QStringList codePlaces;
         for (int code : match.HistoryCodes) {
@@ -168,10 +169,11 @@ bool MatchFromHistory(const HistoryMatch& match, int& rowsChanged)
         // Date literals: the bounds are days, from the first day's midnight up to the last day's midnight.
         values << Value(start.StartOfDay()) << Value(last.AddDays(match.DaysAfterLast).StartOfDay());
         const QString table = QString(kAttachedAlias) + "." + SqlOfOpenTable();
-        const QString sql = Format("UPDATE %s SET \"SendStatus\"=%d WHERE \"SendStatus\" IN (%s) AND \"Email\" IN "
-                                   "(SELECT \"Email\" FROM main.\"qvn_hist\" WHERE \"HistoryCode\" IN (%s) AND "
-                                   "\"Date\">=? AND \"Date\"<=?)",
-                                   table, match.NewStatus, fromPlaces.join(','), codePlaces.join(','));
+        const QString sql =
+            Format("UPDATE %s SET \"SendStatus\"=%d WHERE \"SendStatus\" IN (%s) AND \"Email\" IN "
+                   "(SELECT \"Email\" FROM main.\"qvn_hist\" WHERE \"HistoryCode\" IN (%s) AND "
+                   "\"Date\">=? AND \"Date\"<=?)",
+                   table, static_cast<int>(match.NewStatus), fromPlaces.join(','), codePlaces.join(','));
         rowsChanged = static_cast<int>(RunAgainstHistory(sql, values));
         if (rowsChanged > 0)
             dm().tblSendList->Refresh();
@@ -392,9 +394,9 @@ int ResetSendStatus(SendStatus from, SendStatus to)
 
 bool UpdateUnsubscribedRecipients(int& rowsChanged)
 {
-    return MatchFromHistory({.NewStatus = 7,
-                             .FromStatuses = {5, 7},
-                             .HistoryCodes = {11002, 11008},
+    return MatchFromHistory({.NewStatus = SendStatus::SentUnsubscribed,
+                             .FromStatuses = {SendStatus::Sent, SendStatus::SentUnsubscribed},
+                             .HistoryCodes = {HistoryCode::MemberUnsubscribed, HistoryCode::UnsubscribeSucceeded},
                              .DaysAfterLast = 14,
                              .ErrorText = "An error was encountered building your unsubscribed recipient list: "},
                             rowsChanged);
@@ -402,25 +404,34 @@ bool UpdateUnsubscribedRecipients(int& rowsChanged)
 
 bool UpdateUndeliverableRecipients(int& rowsChanged)
 {
-    return MatchFromHistory({.NewStatus = 6,
-                             .FromStatuses = {5},
-                             .HistoryCodes = {1999, 2000, 2001, 2002, 2003, 2007, 2008, 2009},
-                             .DaysAfterLast = 3,
-                             .ErrorText = "An error was encountered building your undeliverable recipient list: "},
-                            rowsChanged);
+    return MatchFromHistory(
+        {.NewStatus = SendStatus::SentUndeliverable,
+         .FromStatuses = {SendStatus::Sent},
+         .HistoryCodes = {HistoryCode::ReturnedPermanently, HistoryCode::ReturnedTransiently,
+                          HistoryCode::UndeliverableAddressNotFound, HistoryCode::UndeliverableWithinIgnorePeriod,
+                          HistoryCode::RemovedFromListAsUndeliverable, HistoryCode::AdminMarkedTemporarilyUndeliverable,
+                          HistoryCode::AdminMarkedPermanentlyUndeliverable, HistoryCode::AdminRemovedUndeliverable},
+         .DaysAfterLast = 3,
+         .ErrorText = "An error was encountered building your undeliverable recipient list: "},
+        rowsChanged);
 }
 
 bool UpdateRespondedRecipients(int& rowsChanged)
 {
-    QList<int> codes{8003};
+    QList<int> codes{HistoryCode::ResponseReceived};
     switch (Instance<TMessageTrackingSettings>().GetResponseMethod()) {
-    case 1:
-    case 2: codes = {8004, 8005, 8003}; break;
-    case 3: codes = {8000, 8003}; break;
+    case TMessageTrackingSettings::AnyGroup:
+    case TMessageTrackingSettings::ResponseGroupsOnly:
+        codes = {HistoryCode::JoinedGroupInResponse, HistoryCode::JoinedAnyGroupInResponse,
+                 HistoryCode::ResponseReceived};
+        break;
+    case TMessageTrackingSettings::ReadReceipts:
+        codes = {HistoryCode::MemberReadMessage, HistoryCode::ResponseReceived};
+        break;
     default: break;
     }
-    return MatchFromHistory({.NewStatus = 8,
-                             .FromStatuses = {5, 6},
+    return MatchFromHistory({.NewStatus = SendStatus::SentResponded,
+                             .FromStatuses = {SendStatus::Sent, SendStatus::SentUndeliverable},
                              .HistoryCodes = codes,
                              .DaysAfterLast = 28,
                              .ErrorText = "An error was encountered building your response list: "},

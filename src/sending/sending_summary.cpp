@@ -4,6 +4,7 @@
 #include "foundation/format.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/text.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -55,20 +56,20 @@ void TdmMailSend::ShowSendingSummary(const SendingSummary& summary)
     QString subjectEnd = " has completed";
     int windowStatus = -1;
     if (summary.Completed && summary.SuccessCount >= summary.TotalCount) {
-        AddToListHistory(6008, summary.Subject, summary.SuccessCount);
+        AddToListHistory(HistoryCode::AdminSendingSucceeded, summary.Subject, summary.SuccessCount);
         status = "Status: Completed";
         text = "Summary: " + name + " to " + total + " recipients has been sent " + phrase + ".";
         if (settings.DisplaySendingSummary == 3 || (settings.DisplaySendingSummary == 2 && summary.TotalCount > 1))
             windowStatus = 0;
     } else if (summary.Completed) {
-        AddToListHistory(6007, summary.Subject, summary.SuccessCount);
+        AddToListHistory(HistoryCode::AdminSendingPartlySucceeded, summary.Subject, summary.SuccessCount);
         status = "Status: Completed";
         text = "Summary: " + name + " has been sent " + phrase + ".  " + rate;
         if (settings.DisplaySendingSummary != 0)
             windowStatus = 1;
     } else {
         const QString subject = summary.Subject.size() > 60 ? summary.Subject.left(60) + "..." : summary.Subject;
-        AddToListHistory(6006, subject, summary.TotalCount);
+        AddToListHistory(HistoryCode::AdminSendingFailed, subject, summary.TotalCount);
         status = "Status: Error Encountered";
         text = "Summary: An error was encountered sending your message.  " + rate;
         subjectEnd = " encountered an ERROR";

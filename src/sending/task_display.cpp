@@ -182,7 +182,8 @@ QString TaskRemainingText(const TaskRow& row)
     const int total = row.RecipientTotal.value_or(0);
     if (total <= 1)
         return {};
-    if (row.Status != 0 && row.Status != 1 && row.Status != 9 && row.Status != 11)
+    if (row.Status != int(TaskStatus::New) && row.Status != int(TaskStatus::Active) &&
+        row.Status != int(TaskStatus::Failed) && row.Status != int(TaskStatus::Paused))
         return {};
     return TimeRemainingText({.Sent = row.RecipientSent.value_or(0),
                               .Total = total,
@@ -192,16 +193,16 @@ QString TaskRemainingText(const TaskRow& row)
 
 int TaskStatusImageIndex(int status, bool isSms)
 {
-    switch (status) {
-    case 0:
-    case 13: return isSms ? 9 : 73;
-    case 1: return isSms ? 173 : 115;
-    case 5: return isSms ? 176 : 23;
-    case 7: return isSms ? 175 : 146;
-    case 9: return isSms ? 177 : 218;
-    case 11: return isSms ? 174 : 94;
-    default: return -1;
+    switch (TaskStatus(status)) {
+    case TaskStatus::New:
+    case TaskStatus::Archived: return isSms ? 9 : 73;
+    case TaskStatus::Active: return isSms ? 173 : 115;
+    case TaskStatus::Completed: return isSms ? 176 : 23;
+    case TaskStatus::Cancelled: return isSms ? 175 : 146;
+    case TaskStatus::Failed: return isSms ? 177 : 218;
+    case TaskStatus::Paused: return isSms ? 174 : 94;
     }
+    return -1;
 }
 
 QString TaskProfileName(int sendMethod, bool automatedList)
@@ -287,7 +288,7 @@ namespace {
 QString FrequencyProperty(const Table& task)
 {
     const int frequency = task.Get(SendTask::Frequency);
-    if (task.Get(SendTask::MessageType) == 3)
+    if (task.Get(SendTask::MessageType) == int(TaskMessageType::Automated))
         return frequency == 0 ? QString("Single delivery") : "Resend after " + MinutesToText(frequency);
     if (const int batch = task.Get(SendTask::SendCountPerBatch); batch > 0) {
         if (frequency == 0)
@@ -297,7 +298,7 @@ QString FrequencyProperty(const Table& task)
     const int method = TaskSendingMethod(task.Get(SendTask::SendMethod), false);
     const auto& limit = Instance<TSendingRestrictions>();
     const auto& window = Instance<SendingLimits>().TimeRestriction;
-    if (IsSendingLimited(method, task.Get(SendTask::MessageType) == 3))
+    if (IsSendingLimited(method, task.Get(SendTask::MessageType) == int(TaskMessageType::Automated)))
         return Format("Restricted by ISP Limits to %s", SendingLimitDescription(limit, window, false));
     if (method == 6)
         return Format("Restricted by Amazon to %s", AmazonLimitDescription());
@@ -400,7 +401,8 @@ void FillSendTaskPropertyList(const TaskPropertyOptions& options,
     give(10, SendTaskStatusText(task, false, TaskSendingMethod(task.Get(SendTask::SendMethod), type == 3)));
     give(11, Format("%s of %s", FormatThousands(task.Get(SendTask::RecipientSent)), FormatThousands(total)));
     give(12, ProgressProperty(task, options.WithCounts));
-    if (total == 1 || (status != 0 && status != 1 && status != 9 && status != 11)) {
+    if (total == 1 || (status != int(TaskStatus::New) && status != int(TaskStatus::Active) &&
+                       status != int(TaskStatus::Failed) && status != int(TaskStatus::Paused))) {
         give(13, "-");
     } else {
         const QString remaining =
@@ -446,7 +448,8 @@ TSmtpAddress GetCurrentTaskSenderAddress()
 {
     const Table& task = dmQV().tblSendTasks;
     TSmtpAddress address;
-    address.SetText(TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == 3));
+    address.SetText(
+        TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == int(TaskMessageType::Automated)));
     return address;
 }
 
@@ -508,11 +511,12 @@ TaskCommandStates ComputeTaskCommandStates(const TaskCommandInput& in)
     const bool automated = in.Mode == static_cast<int>(TaskList::Automated);
     const bool archived = in.Mode == static_cast<int>(TaskList::Archived);
     if (in.Selected == 1) {
-        s.SendNow.Enabled = in.Row.Status != 5 && !archived;
+        s.SendNow.Enabled = in.Row.Status != int(TaskStatus::Completed) && !archived;
         s.SendToAll.Enabled = !archived;
         s.SendToAll.Visible = in.Row.SendCountPerBatch > 0;
         s.Restart.Enabled = in.Row.RecipientSent.value_or(0) > 0 && !archived;
-        s.Pause.Enabled = (in.Row.Status == 0 || in.Row.Status == 1) && !archived;
+        s.Pause.Enabled =
+            (in.Row.Status == int(TaskStatus::New) || in.Row.Status == int(TaskStatus::Active)) && !archived;
     } else {
         s.SendNow.Enabled = s.SendToAll.Enabled = s.Restart.Enabled = !none && !archived;
         s.SendToAll.Visible = !automated && !archived;

@@ -2,6 +2,7 @@
 
 #include "foundation/smtp_address.h"
 #include "platform/date_time.h"
+#include "sending/send_tasks.h"
 #include "store/value.h"
 
 #include <QList>
@@ -45,7 +46,7 @@ struct TaskRow {
     QString LastError;
 
     bool IsSms() const;
-    bool IsAutomated() const { return MessageType == 3; }
+    bool IsAutomated() const { return MessageType == int(TaskMessageType::Automated); }
 };
 
 /// The row from a cursor's current record, or from a grid's record (values by field ordinal).

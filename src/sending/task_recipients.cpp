@@ -308,9 +308,9 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
     if (list.IsEmpty())
         return;
     RecipientCounters& c = Counts;
-    const int current = list.Get(SendList::SendStatus);
-    const bool pending = current == 0;
-    const bool failed = current == 1 || current == 9;
+    const auto current = static_cast<SendStatus>(list.Get(SendList::SendStatus));
+    const bool pending = current == SendStatus::Pending;
+    const bool failed = current == SendStatus::Attempted || current == SendStatus::Failed;
     const TSmtpAddress address{list.Get(SendList::FullName), list.Get(SendList::Email)};
     const auto setStatus = [&](SendStatus status) {
         list.Edit();
@@ -330,18 +330,19 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
     };
     // A sent recipient whose later finding changes leaves the counter of the old finding.
     const auto leavesFinding = [&] {
-        if (current == 6)
+        if (current == SendStatus::SentUndeliverable)
             Adjust(c.Returned, -1);
-        else if (current == 7)
+        else if (current == SendStatus::SentUnsubscribed)
             Adjust(c.Unsubscribed, -1);
-        else if (current == 8)
+        else if (current == SendStatus::SentResponded)
             Adjust(c.Responses, -1);
     };
-    const bool readCountsAsResponse = Instance<TMessageTrackingSettings>().GetResponseMethod() == 3;
+    const bool readCountsAsResponse =
+        Instance<TMessageTrackingSettings>().GetResponseMethod() == TMessageTrackingSettings::ReadReceipts;
     if (kind == RecipientMark::ReadMessage && readCountsAsResponse) {
         RecordReadReceipt(address, {}, Now());
         kind = RecipientMark::Response;
-        if (current == 8)
+        if (current == SendStatus::SentResponded)
             return;
         c.ResponsesMarked = true;
         becomesSent();
@@ -357,30 +358,30 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
         if (failed) {
             --c.Failed;
             --c.Processed;
-        } else if (CountsAsSent(current)) {
+        } else if (CountsAsSent(static_cast<int>(current))) {
             --c.Success;
             --c.Processed;
-            if (current == 6)
+            if (current == SendStatus::SentUndeliverable)
                 Adjust(c.Returned, -1);
-            else if (current == 7)
+            else if (current == SendStatus::SentUnsubscribed)
                 Adjust(c.Unsubscribed, -1);
-            else if (current == 8)
+            else if (current == SendStatus::SentResponded)
                 Adjust(c.Responses, -1);
         }
         setStatus(SendStatus::Pending);
         c.StatusReset = true;
         return;
     case RecipientMark::Sent:
-        if (CountsAsSent(current))
+        if (CountsAsSent(static_cast<int>(current)))
             return;
         becomesSent();
         setStatus(SendStatus::Sent);
         return;
     case RecipientMark::Undeliverable:
         c.ReturnedMarked = true;
-        if (current == 6)
+        if (current == SendStatus::SentUndeliverable)
             return;
-        if (current != 8) {
+        if (current != SendStatus::SentResponded) {
             becomesSent();
             leavesFinding();
             setStatus(SendStatus::SentUndeliverable);
@@ -390,7 +391,7 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
         return;
     case RecipientMark::ReadMessage:
         // A recipient who already counts as sent keeps what was learnt of it.
-        if (!CountsAsSent(current)) {
+        if (!CountsAsSent(static_cast<int>(current))) {
             becomesSent();
             setStatus(SendStatus::Sent);
         }
@@ -398,7 +399,7 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
         return;
     case RecipientMark::Response:
         c.ResponsesMarked = true;
-        if (current == 8)
+        if (current == SendStatus::SentResponded)
             return;
         becomesSent();
         leavesFinding();
@@ -408,7 +409,7 @@ void TaskRecipients::MarkRecipient(RecipientMark kind)
         return;
     case RecipientMark::Unsubscribe:
         c.UnsubscribedMarked = true;
-        if (current == 7)
+        if (current == SendStatus::SentUnsubscribed)
             return;
         becomesSent();
         leavesFinding();

@@ -16,6 +16,7 @@
 #include "foundation/text.h"
 #include "members/group_counts.h"
 #include "members/group_filter.h"
+#include "members/history_codes.h"
 #include "members/member_history.h"
 #include "members/member_records.h"
 #include "members/statistics.h"
@@ -256,7 +257,8 @@ int BuildRecipientListForCurrentSendingTask(bool interactive)
             if (IsForwarded(messageType))
                 AddForwardedMessageHistory(0, groups, message.Subject, sender);
             else
-                AddToListHistory(6015, task.Get(SendTask::DisplayRecipients), logRow);
+                AddToListHistory(HistoryCode::AdminSendingFoundNoRecipients, task.Get(SendTask::DisplayRecipients),
+                                 logRow);
             AddToDebugLog(kTag, "No recipients for message");
             if (interactive)
                 ShowError("This sending task does not have any recipients");
@@ -335,7 +337,7 @@ DateTime NextSendingForCurrentSendTask(bool& restricted)
             moment = DateTime();
         if (moment.Days() > 0) {
             const TSendingProfile profile = CurrentTaskProfile();
-            const bool automated = TaskInt(SendTask::MessageType) != 0;
+            const bool automated = TaskInt(SendTask::MessageType) != int(TaskMessageType::Administrator);
             if (IsTimeRestrictionActive(profile.GetSendingMethod(), automated)) {
                 restricted = true;
                 moment = NextTimeRestrictionEnd();

@@ -70,13 +70,13 @@ const SubscribeOutcome kOutcomes[] = {
     {"no group", "ann@example.org",
      [](SubscribeTest&, SubscribeRequest& r) {
          r.Group.clear();
-         r.NoGroupAction = 1;
+         r.NoGroupAction = RequestGroupAction::ErrorList;
      },
      false, 9016, 21, "NO_SUBSCRIBE_GROUP", nullptr},
     {"unknown group", "ann@example.org",
      [](SubscribeTest&, SubscribeRequest& r) {
          r.Group = "Nowhere";
-         r.WrongGroupAction = 1;
+         r.WrongGroupAction = RequestGroupAction::ErrorList;
      },
      false, 9009, 3, "INVALID_SUBSCRIBE_GROUP", nullptr},
     {"locked group", "ann@example.org",
@@ -247,7 +247,7 @@ TEST_F(SubscribeTest, GroupNamesResolveWithoutAskingWhenTheyCannot)
     // Asking is the setting, but neither an address nor all groups is a group to ask about: no prompt comes.
     for (const char* group : {"someone@example.org", "All Groups"}) {
         SubscribeRequest odd = Request("bob@example.org", group);
-        odd.WrongGroupAction = 2;
+        odd.WrongGroupAction = RequestGroupAction::Prompt;
         EXPECT_FALSE(ProcessSubscribe(odd)) << group;
     }
     EXPECT_EQ(FailureCodes(), (QList<int>{3, 3}));
@@ -255,7 +255,7 @@ TEST_F(SubscribeTest, GroupNamesResolveWithoutAskingWhenTheyCannot)
     // An unknown name may stand for the default group instead.
     Instance<TDatabaseSettings>().DefaultGroup = "News";
     SubscribeRequest unknown = Request("carl@example.org", "Nowhere");
-    unknown.WrongGroupAction = 0;
+    unknown.WrongGroupAction = RequestGroupAction::DefaultGroup;
     EXPECT_TRUE(ProcessSubscribe(unknown));
     EXPECT_EQ(Memberships("carl@example.org", news), 1);
 }
@@ -297,7 +297,7 @@ TEST_F(SubscribeTest, TheWelcomeComesBeforeTheAcknowledgementAndNamesTheDefaultG
     RequestLinks().SendSubscribeAcknowledgement = [&](const RequestAcknowledgement& ack) { sent << ack.Key; };
     Instance<TDatabaseSettings>().DefaultGroup = "News";
     SubscribeRequest request = Request("Ann Lee <ann@example.org>", "");
-    request.NoGroupAction = 0;
+    request.NoGroupAction = RequestGroupAction::DefaultGroup;
     EXPECT_TRUE(ProcessSubscribe(request));
     EXPECT_EQ(sent, (QStringList{"welcome News", "ADDED_GENERAL"}));
     EXPECT_EQ(Memberships("ann@example.org", news), 1);

@@ -20,10 +20,11 @@ enum class RequestGroupAction {
 int EffectiveRequestGroupAction(int action);
 
 struct TDatabaseSettings {
-    int WrongGroupWhenSubscribe = 2;  ///< A RequestGroupAction; read through the getters below.
-    int NoGroupWhenSubscribe = 0;
-    int WrongGroupWhenUnsubscribe = 2;
-    int NoGroupWhenUnsubscribe = 4;
+    /// A RequestGroupAction as the settings file stores it; read through the getters below.
+    int WrongGroupWhenSubscribe = int(RequestGroupAction::Prompt);
+    int NoGroupWhenSubscribe = int(RequestGroupAction::DefaultGroup);
+    int WrongGroupWhenUnsubscribe = int(RequestGroupAction::Prompt);
+    int NoGroupWhenUnsubscribe = int(RequestGroupAction::RemoveFromAll);
     QString DefaultGroup;  ///< The group of requests without a usable group; read through GetDefaultGroup.
     bool ClearNewUserWhenSending = true;
     int WhenArchiveKeepRecipientsMaxCount = 1000;

@@ -2,25 +2,27 @@
 
 int ErrorTypeToRequestKind(int errorType)
 {
+    using namespace FailureType;
     switch (errorType) {
-    case 100:
-    case 101:
-    case 102: return 1;
-    case 120:
-    case 121: return -1;
-    case 140:
-    case 141: return 5;
+    case MemberSubscribe:
+    case AdministratorSubscribe:
+    case ImportSubscribe: return RequestKind::Subscribe;
+    case MemberUnsubscribe:
+    case AdministratorUnsubscribe: return RequestKind::Unsubscribe;
+    case MemberModify:
+    case AdministratorModify: return RequestKind::Modify;
     default: return errorType;
     }
 }
 
 int ErrorTypeToRequestOrigin(int errorType)
 {
+    using namespace FailureType;
     switch (errorType) {
-    case 101:
-    case 121:
-    case 141: return 1;
-    case 102: return 2;
+    case AdministratorSubscribe:
+    case AdministratorUnsubscribe:
+    case AdministratorModify: return 1;
+    case ImportSubscribe: return 2;
     default: return 0;
     }
 }

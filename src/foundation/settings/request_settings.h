@@ -9,7 +9,7 @@
 // administration.
 
 struct TMessageTrackingSettings {
-    enum ResponseMethod : quint8 { NoGroups = 0, AnyGroup = 1, ResponseGroupsOnly = 2 };
+    enum ResponseMethod : quint8 { NoGroups = 0, AnyGroup = 1, ResponseGroupsOnly = 2, ReadReceipts = 3 };
 
     quint8 AutoSetResponseMethod = AnyGroup;  ///< How responses are tracked; see GetResponseMethod.
     bool ReadReceipt = false;                 ///< Sent messages ask for read receipts.

@@ -25,6 +25,7 @@
 #include "members/history_import.h"
 #include "members/history_sentences.h"
 #include "members/member_search.h"
+#include "members/processing_error_log.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "ui/controls/ask_email_list_dialog.h"
@@ -1129,7 +1130,7 @@ void TrfmHistoryGrids::GridDoubleClick()
     UpdateToolbar();
     switch (GetActivePageIndex()) {
     case kErrors:
-        if (CurrentErrorType() == -111)
+        if (CurrentErrorType() == kUnprocessedMessageAction)
             Trigger("actHistoryViewMessage");
         else
             Trigger("actErrorEditAndReprocess");

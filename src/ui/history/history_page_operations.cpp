@@ -23,6 +23,7 @@
 #include "members/history_import.h"
 #include "members/history_sentences.h"
 #include "members/member_search.h"
+#include "members/processing_error_log.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "ui/controls/ask_email_list_dialog.h"
@@ -407,7 +408,7 @@ void TrfmHistoryGrids::ViewMessage()
 {
     const int tab = GetActivePageIndex();
     if (tab == kErrors) {
-        if (CurrentErrorType() != -111)
+        if (CurrentErrorType() != kUnprocessedMessageAction)
             return;
         ShowLogMessageViewer(ViewedMessageSource::UnknownMessages, m_grids[kErrors]);
     } else {

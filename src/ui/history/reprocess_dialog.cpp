@@ -7,6 +7,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/failure_types.h"
 #include "members/address_check.h"
+#include "members/processing_error_log.h"
 #include "requests/automated_messages.h"
 #include "ui/controls/data_grid.h"
 #include "ui/controls/grid_helpers.h"
@@ -147,19 +148,19 @@ void TdlgReprocess::showEvent(QShowEvent* event)
 int TdlgReprocess::GetAction() const
 {
     switch (cmbAction->currentIndex()) {
-    case 0: return 1;
-    case 1: return -1;
-    case 2: return 5;
-    default: return -9;
+    case 0: return RequestKind::Subscribe;
+    case 1: return RequestKind::Unsubscribe;
+    case 2: return RequestKind::Modify;
+    default: return RequestKind::None;
     }
 }
 
 void TdlgReprocess::SetErrorType(int errorType)
 {
     switch (ErrorTypeToRequestKind(errorType)) {
-    case -1: cmbAction->setCurrentIndex(1); break;
-    case 1: cmbAction->setCurrentIndex(0); break;
-    case 5: cmbAction->setCurrentIndex(2); break;
+    case RequestKind::Unsubscribe: cmbAction->setCurrentIndex(1); break;
+    case RequestKind::Subscribe: cmbAction->setCurrentIndex(0); break;
+    case RequestKind::Modify: cmbAction->setCurrentIndex(2); break;
     default: break;
     }
 }
@@ -299,7 +300,7 @@ void TdlgReprocess::Step(bool forward)
             reject();
             return;
         }
-    } while (errors.Get(ProcessingError::Action) == -111);
+    } while (errors.Get(ProcessingError::Action) == kUnprocessedMessageAction);
     if (!LoadCurrentError())
         reject();
 }

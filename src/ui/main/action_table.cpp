@@ -12,6 +12,7 @@
 #include "foundation/prompts.h"
 #include "foundation/text.h"
 #include "members/batch_operations.h"
+#include "members/history_codes.h"
 #include "platform/build_settings.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
@@ -286,7 +287,7 @@ void RunPhoneMember(MainWindow& window, QAction&)
     Note(window);
     if (result != 99)
         return;
-    Instance<TProgramSettings>().DefaultAddHistoryType = 14000;
+    Instance<TProgramSettings>().DefaultAddHistoryType = HistoryCode::CustomerContactTelephoneSuccess;
     AddHistoryToSelection(true, true);
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/text.h"
 #include "members/batch_operations.h"
 #include "members/blocked_list.h"
+#include "members/history_codes.h"
 #include "members/membership.h"
 #include "members/membership_changes.h"
 #include "platform/clock.h"
@@ -132,7 +133,7 @@ void BlockSelectedMembers(qint64 count, bool domain)
     AddToBlockedAddressesList(domain ? DomainWildcard(address) : address, false, true);
     RemoveCurrentMemberAndSubbedGroups(
         -9, domain ? "Moving domains to Blocked Addresses List" : "Moving addresses to Blocked Addresses List", true,
-        Now(), 1001, true);
+        Now(), HistoryCode::AdminDeletedMember, true);
 }
 
 void SwitchSelectedVacation(qint64 count, bool on)

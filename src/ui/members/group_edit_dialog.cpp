@@ -720,7 +720,8 @@ void TdlgGroupEdit::HistoryRowChanged()
         return;
     }
     btnViewMessage->setText("View Message...");
-    btnViewMessage->setEnabled(row && row->HistoryCode >= 6020 && row->HistoryCode <= 6023);
+    btnViewMessage->setEnabled(row && row->HistoryCode >= HistoryCode::AdminSentToGroup &&
+                               row->HistoryCode <= HistoryCode::AdminPrintedLabelsForGroup);
 }
 
 void TdlgGroupEdit::ViewHistoryMessage()

@@ -669,7 +669,8 @@ void TfraMemberProperties::AddHistory()
     if (!Instance<MainWindowDialogs>().ProvidesAddHistory() || m_editor.EditedMemberId() <= 0)
         return;
     const AddHistoryChoice choice = Instance<MainWindowDialogs>().ShowAddHistoryDialog(
-        "Add History", "Add a history entry for " + m_editor.Text(mfEmail), 14000);
+        "Add History", "Add a history entry for " + m_editor.Text(mfEmail),
+        HistoryCode::CustomerContactTelephoneSuccess);
     if (!choice.Accepted)
         return;
     AddToHistoryEx(m_editor.EditedMemberId(), {m_editor.Text(mfFullName), m_editor.Text(mfEmail)}, choice.Code,

@@ -9,6 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
 #include "incoming/remote_admin.h"
+#include "members/history_codes.h"
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
 #include "ui/controls/editor_dialog_parts.h"
@@ -43,7 +44,7 @@ void RunFollowUp(int result)
         if (!call)
             return;
         if (call() == 99) {
-            Instance<TProgramSettings>().DefaultAddHistoryType = 14000;
+            Instance<TProgramSettings>().DefaultAddHistoryType = HistoryCode::CustomerContactTelephoneSuccess;
             AddHistoryToSelection(true, true);
         }
         break;

@@ -469,7 +469,7 @@ bool TdlgSendTaskProperties::HasRecipientTable(bool fileTest)
     if (!LocateTask())
         return false;
     const QString file = Task().Get(SendTask::SendTableFile).trimmed();
-    if (Task().Get(SendTask::MessageType) == 3 || IsSendTableSpec(file) || file.isEmpty())
+    if (Task().Get(SendTask::MessageType) == int(TaskMessageType::Automated) || IsSendTableSpec(file) || file.isEmpty())
         return false;
     if (!fileTest)
         return true;
@@ -619,16 +619,17 @@ void TdlgSendTaskProperties::UpdateWindowActions()
         return;
     const Table& task = Task();
     const int status = task.Get(SendTask::Status);
-    const bool automated = task.Get(SendTask::MessageType) == 3;
-    Action("actSendNowHeader")->setEnabled(status != 13);
+    const bool automated = task.Get(SendTask::MessageType) == int(TaskMessageType::Automated);
+    Action("actSendNowHeader")->setEnabled(status != int(TaskStatus::Archived));
     Action("actSendNow")->setEnabled(task.Get(SendTask::RecipientSentSuccess) < task.Get(SendTask::RecipientTotal));
     Action("actRestartSending")->setVisible(!automated);
     Action("actRestartSending")->setEnabled(task.Get(SendTask::RecipientSent) > 0);
     const bool batches = task.Get(SendTask::SendCountPerBatch) > 0;
     Action("actSendToAll")->setEnabled(batches);
     Action("actSendToAll")->setVisible(batches);
-    Action("actPauseSending")->setEnabled(status == 0 || status == 1);
-    btnEditSched->setEnabled(task.Get(SendTask::MessageType) == 0 && status != 5 && status != 13);
+    Action("actPauseSending")->setEnabled(status == int(TaskStatus::New) || status == int(TaskStatus::Active));
+    btnEditSched->setEnabled(task.Get(SendTask::MessageType) == int(TaskMessageType::Administrator) &&
+                             status != int(TaskStatus::Completed) && status != int(TaskStatus::Archived));
     // An SMS task's message and schedule open in the SMS window, which not every program has.
     m_editable = ProvidesSendTaskEditing(IsCurrentTaskSMS());
     Action("actEditMessage")->setVisible(m_view == TaskWindowView::Full && m_editable);
@@ -689,12 +690,12 @@ void TdlgSendTaskProperties::FillProperties()
     lblHeading->setText(name.isEmpty() ? QString("Task Properties") : "Task Properties: " + name);
     const bool sms = IsCurrentTaskSMS();
     lblSubjectCaption->setText(sms ? "Text:" : "Subject:");
-    const bool automated = task.Get(SendTask::MessageType) == 3;
+    const bool automated = task.Get(SendTask::MessageType) == int(TaskMessageType::Automated);
     lblAttemptsCaption->setText(automated && task.Get(SendTask::Frequency) > 0 ? "Sent Count:" : "Attempts:");
     m_edits.value("edtSendAttempts")->setText(FormatThousands(task.Get(SendTask::SendAttempts)));
 
     FillProfileCombo();
-    const bool archived = task.Get(SendTask::Status) == 13;
+    const bool archived = task.Get(SendTask::Status) == int(TaskStatus::Archived);
     cmbProfile->setEnabled(!sms && !automated && !archived);
     btnEditProfile->setEnabled(!sms && !automated && !archived);
 
@@ -781,9 +782,10 @@ void TdlgSendTaskProperties::ShowTaskMessage()
         fraHeader->SetRecipients(JoinedLines(recipients));
         fraHeader->SetRecipientCount(total);
         fraHeader->ShowCount(total > 1 || (total == 1 && !recipients.contains('@')));
-        fraHeader->SetSender(m_edits.value("edtMessageSender")->text().isEmpty()
-                                 ? TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == 3)
-                                 : m_edits.value("edtMessageSender")->text());
+        fraHeader->SetSender(
+            m_edits.value("edtMessageSender")->text().isEmpty()
+                ? TaskSenderText(TaskRowOf(task), task.Get(SendTask::MessageType) == int(TaskMessageType::Automated))
+                : m_edits.value("edtMessageSender")->text());
         fraHeader->SetSubject(task.Get(SendTask::Subject));
         const bool html = task.Get(SendTask::HTMLFormat);
         fraEditor->SetHTMLBasePath(task.Get(SendTask::HTMLBasePath));
@@ -911,7 +913,8 @@ void TdlgSendTaskProperties::DeleteTask()
     if (!LocateTask())
         return;
     const int status = Task().Get(SendTask::Status);
-    if (status != 5 && status != 13 && !Confirm("Are you sure you want to delete the current sending task?"))
+    if (status != int(TaskStatus::Completed) && status != int(TaskStatus::Archived) &&
+        !Confirm("Are you sure you want to delete the current sending task?"))
         return;
     ReleaseRecipients();
     const GridPosition position = m_grid ? SaveGridPosition(m_grid->Grid()) : GridPosition{};
@@ -953,7 +956,7 @@ void TdlgSendTaskProperties::EditTaskRecipients()
     Table& task = Task();
     bool changed = false;
     const QString table = task.Get(SendTask::SendTableFile);
-    if (task.Get(SendTask::MessageType) == 3) {
+    if (task.Get(SendTask::MessageType) == int(TaskMessageType::Automated)) {
         const int member = task.Get(SendTask::CheckUserID);
         if (member > 0 && Instance<MainWindowDialogs>().ProvidesMemberEdit() &&
             dmQV().tblMain_LookUp.Lookup({"Index"}, {member}, "Email")) {
@@ -1047,11 +1050,11 @@ int ShowSendTaskWindow(TaskWindowView view, TrfmSendTasksGrid* grid, bool messag
     if (view == TaskWindowView::Recipients) {
         // The running task is the current task of the tasks cursor: the window does not move it.
         window.SetTaskIndex(dmQV().tblSendTasks.Get(SendTask::Index));
-        window.SetLive(dmQV().tblSendTasks.Get(SendTask::Status) != 13);
+        window.SetLive(dmQV().tblSendTasks.Get(SendTask::Status) != int(TaskStatus::Archived));
     } else if (display.Active() && !display.IsEmpty()) {
         window.SetTaskIndex(display.Get(SendTask::Index));
         if (view == TaskWindowView::Log)
-            window.SetLive(display.Get(SendTask::Status) != 13);
+            window.SetLive(display.Get(SendTask::Status) != int(TaskStatus::Archived));
     }
     if (messagePage)
         window.ShowPage(TaskWindowPage::Message);

@@ -587,7 +587,7 @@ void TrfmSendTasksGrid::DeleteSelectedTasks()
         bool ask = true;
         if (keys.size() == 1 && LocateTask(keys.first())) {
             const int status = dmQV().tblSendTasks.Get(SendTask::Status);
-            ask = status != 5 && status != 13;
+            ask = status != int(TaskStatus::Completed) && status != int(TaskStatus::Archived);
         }
         if (ask) {
             const QString question = keys.size() == 1
@@ -612,7 +612,7 @@ void TrfmSendTasksGrid::ArchiveSelectedTasks()
     try {
         bool ask = true;
         if (keys.size() == 1 && LocateTask(keys.first()))
-            ask = dmQV().tblSendTasks.Get(SendTask::Status) != 5;
+            ask = dmQV().tblSendTasks.Get(SendTask::Status) != int(TaskStatus::Completed);
         if (ask) {
             const QString question =
                 keys.size() == 1 ? QString("If you archive the selected task you will no longer be able to send it. "
@@ -781,11 +781,11 @@ QString TrfmSendTasksGrid::TaskRowHintText(const GridNode& node) const
     QString type = "Task";
     if (row.IsSms())
         type = "SMS";
-    else if (row.MessageType == 1)
+    else if (row.MessageType == int(TaskMessageType::ForwardedByAdministrator))
         type = "Admin Email";
-    else if (row.MessageType == 2)
+    else if (row.MessageType == int(TaskMessageType::MemberMessage))
         type = "Member Email";
-    else if (row.MessageType == 3)
+    else if (row.MessageType == int(TaskMessageType::Automated))
         type = "Automated";
     QString name = row.IsAutomated() ? row.Subject : row.TaskName;
     if (name.size() > 40)
