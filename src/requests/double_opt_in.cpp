@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kFirstRequestId = 15000;
 constexpr int kRequestFailureHistory = -111;
-constexpr int kVacationFailureHistory = -104;
 constexpr int kVacationExpiredHistory = 12003;
 /// The group of an opt-out from every group, and of a request for a group that is unknown.
 constexpr int kNoSingleGroup = -1;
