@@ -23,6 +23,11 @@
 // that it states is checked against the record or the strings that hold it before it is used. A workbook that
 // states one past them is damaged, and the import says so; nothing of it is read from beyond what it holds.
 //
+// These records are read here rather than by a workbook library: the one that read them before trusted the lengths
+// that a file states and could be made to read far past its own buffers, which only a sanitizer would notice. The
+// records that a sheet's values need are few: the shared texts and their continuations, texts, numbers, truth values,
+// errors and formula results, and the formats that say which numbers are dates.
+//
 // A sheet is read whole into its cells (a workbook of this kind holds at most 65536 rows a sheet); a cell gives the
 // text that its record and its number format mean: numbers and truth values in the fixed forms of the import, numbers
 // in a date format as dates, formulas as their last result.

@@ -1,6 +1,7 @@
-// Older workbooks that state more than they hold: texts longer than their records, records cut short, indexes past
-// the shared texts, sectors that go round in a loop. Each is refused with the import's error, and nothing of it is
-// read from outside what the file holds (the sanitized build of the tests would report it).
+// Older workbooks made record by record: the cells that their records mean, and workbooks that state more than they
+// hold (texts longer than their records, records cut short, indexes past the shared texts, sectors that go round in a
+// loop), each refused with the import's error without a read from outside what the file holds (the sanitized build
+// of the tests would report one).
 
 #include "exchange/compound_file_writer.h"
 #include "exchange/import_engine.h"
@@ -55,12 +56,31 @@ QByteArray WorkbookStream(const QByteArray& globals, const QByteArray& sheet, bo
     return head + sheetBof + sheet + (sheetEnds ? Record(0x000A, {}) : QByteArray());
 }
 
+QByteArray F64(double value)
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+/// A formula's record: its cell, its result of eight bytes and the formula's own fields, left empty.
+QByteArray Formula(quint16 row, quint16 column, const QByteArray& result)
+{
+    return Record(0x0006, Cell(row, column) + result + U16(0) + U32(0) + U16(0));
+}
+
+/// The result of a formula that is no number: its kind and value, marked by the last two bytes.
+QByteArray Result(quint8 kind, quint8 value = 0)
+{
+    return QByteArray(1, char(kind)) + '\0' + char(value) + QByteArray(3, '\0') + U16(0xFFFF);
+}
+
 QByteArray SharedTexts(const QByteArray& texts, quint32 count)
 {
     return Record(0x00FC, U32(count) + U32(count) + texts);
 }
 
-class HostileWorkbooksTest : public ProgramTest {
+class OlderWorkbooksTest : public ProgramTest {
 protected:
     QString WriteWorkbook(const QString& name, const QByteArray& stream)
     {
@@ -94,7 +114,34 @@ protected:
     }
 };
 
-TEST_F(HostileWorkbooksTest, AWorkbookThatStatesMoreThanItHoldsIsRefusedWithTheImportsError)
+TEST_F(OlderWorkbooksTest, FormulasGiveTheirLastResultAndErrorCellsTheirError)
+{
+    const QByteArray cells = Formula(0, 0, F64(42.5)) + Formula(0, 1, Result(0)) + Record(0x0207, Text("Anna")) +
+                             Formula(0, 2, Result(1, 1)) + Formula(0, 3, Result(2, 0x07)) +
+                             Record(0x0205, Cell(0, 4) + char(0x2A) + char(1));
+    const SheetRead read =
+        ReadSheet(ImportSourceType::Excel, WriteWorkbook("formulas.xls", WorkbookStream({}, cells)), {}, false);
+    EXPECT_EQ(read.Rows, (QList<QStringList>{{"42.5", "Anna", "True", "#DIV/0!", "#N/A"}}));
+}
+
+TEST_F(OlderWorkbooksTest, AWorkbookOfTheFifthVersionReadsItsTextsInItsCodePage)
+{
+    const QByteArray bof = Record(0x0809, U16(0x0500) + U16(0x0005) + QByteArray(4, '\0'));
+    const QByteArray name = QByteArray(1, 6) + "Feuil\xe9";
+    const QByteArray globals = Record(0x0042, U16(1252));
+    const qsizetype sheetAt = bof.size() + 4 + 6 + name.size() + globals.size() + 4;
+    const QByteArray stream = bof + Record(0x0085, U32(static_cast<quint32>(sheetAt)) + U16(0) + name) + globals +
+                              Record(0x000A, {}) + Record(0x0809, U16(0x0500) + U16(0x0010) + QByteArray(4, '\0')) +
+                              Record(0x0204, Cell(0, 0) + U16(9) + "Caf\xe9 \x80uro") +
+                              Record(0x0203, Cell(0, 1) + F64(-0.5)) + Record(0x000A, {});
+    const QString file = Path("fifth.xls");
+    CompoundFileWriter writer;
+    ASSERT_TRUE(writer.Open(file) && writer.BeginStream("Book") && writer.Write(stream) && writer.Close());
+    EXPECT_EQ(MakeImportReader(ImportSourceType::Excel, file)->TableNames(file), QStringList{"Feuilé"});
+    EXPECT_EQ(ReadSheet(ImportSourceType::Excel, file, {}, false).Rows, (QList<QStringList>{{"Café €uro", "-0.5"}}));
+}
+
+TEST_F(OlderWorkbooksTest, AWorkbookThatStatesMoreThanItHoldsIsRefusedWithTheImportsError)
 {
     const QByteArray email = Record(0x0204, Cell(0, 0) + Text("Email"));
     const QByteArray member = Record(0x00FD, Cell(1, 0) + U32(0));
