@@ -68,7 +68,6 @@ enum RecordType : quint16 {
     DateMode = 0x0022,
     FilePass = 0x002F,
     Format = 0x041E,
-    Format5 = 0x001E,
     Xf = 0x00E0,
     Sst = 0x00FC,
     Continue = 0x003C,
@@ -404,14 +403,17 @@ public:
             throw EError(QString("The file %1 cannot be opened").arg(DisplayName(fileName)));
         try {
             const CompoundFileReader container(fileName);
-            m_version8 = container.HasStream("Workbook");
-            if (!m_version8 && !container.HasStream("Book"))
+            const bool workbook = container.HasStream("Workbook");
+            if (!workbook && !container.HasStream("Book"))
                 Broken("it holds no workbook");
-            const std::unique_ptr<ByteSource> stream = container.Stream(m_version8 ? "Workbook" : "Book");
+            const std::unique_ptr<ByteSource> stream = container.Stream(workbook ? "Workbook" : "Book");
             m_stream = stream->Read(0, stream->Size());
         } catch (const EError& error) {
-            // The container's own reason, when it found the file damaged rather than of another kind.
+            // A file that cannot be read at all says so; else the container's own reason, when it found the file
+            // damaged rather than of another kind.
             QString reason = error.Message();
+            if (reason.contains(u"cannot be opened"))
+                throw;
             const qsizetype said = reason.indexOf(kContainerDamaged);
             if (said < 0)
                 Damaged(fileName);
@@ -459,9 +461,11 @@ private:
         RecordBytes data;
         if (!records.Next(type, data) || type != Bof || data.Size() < 4)
             Broken("it does not begin as a workbook");
+        // The version decides how texts are written, whichever stream holds it.
         const quint16 version = data.U16(0);
-        if (version != (m_version8 ? kVersion8 : kVersion5))
+        if (version != kVersion8 && version != kVersion5)
             Broken("its version is not one of Excel 5 to 2003");
+        m_version8 = version == kVersion8;
 
         const TextReader texts(m_version8, m_codePage);
         QHash<quint16, QString> formats;
@@ -478,8 +482,7 @@ private:
                 throw EError(QString("The workbook %1 is protected by a password").arg(DisplayName(m_fileName)));
             case CodePage: m_codePage.SetCodePage(data.U16(0)); break;
             case DateMode: m_from1904 = data.U16(0) == 1; break;
-            case Format:
-            case Format5: {
+            case Format: {
                 qsizetype at = 2;
                 formats.insert(data.U16(0), texts.Read(data, at, !m_version8));
                 break;
