@@ -38,6 +38,7 @@ void TConditionList::Parse(const QString& text)
     m_errors.clear();
     m_conditions.clear();
     m_parsed = false;
+    m_tooDeep = false;
     qsizetype position = 0;
     while (position < m_text.size()) {
         const qsizetype tag = Find(m_text, kConditionOpener, position);
@@ -51,6 +52,8 @@ void TConditionList::Parse(const QString& text)
         }
         position = std::max(ParseBlock(tag, {}), tag + 1);
     }
+    if (m_tooDeep)
+        m_conditions.clear();
     m_parsed = true;
 }
 
@@ -79,6 +82,13 @@ qsizetype TConditionList::ParseChildren(qsizetype from, qsizetype partStart, TCo
 
 qsizetype TConditionList::ParseBlock(qsizetype start, const BlockPlace& place)
 {
+    if (m_tooDeep)
+        return m_text.size();
+    if (place.Depth >= kMaxConditionDepth) {
+        m_errors.append(Format("pos %d: conditions nested more than %d deep", start + 1, kMaxConditionDepth));
+        m_tooDeep = true;
+        return m_text.size();
+    }
     const qsizetype prefix = place.IsElseIf ? kElseIfLength : kOpenerLength;
     const QString opener = place.IsElseIf ? Tag(kConditionElseIf) : Tag(kConditionOpener);
     const qsizetype close = m_text.indexOf(u'%', start + prefix);
@@ -92,6 +102,8 @@ qsizetype TConditionList::ParseBlock(qsizetype start, const BlockPlace& place)
     const size_t firstChild = m_conditions.size();
     const qsizetype thenStart = close + 1;
     qsizetype scan = ParseChildren(thenStart, thenStart, self, place.Depth + 1, true, true);
+    if (m_tooDeep)
+        return m_text.size();
 
     const qsizetype end = Find(m_text, kConditionEnd, scan);
     const qsizetype elseTag = Find(m_text, kConditionElse, scan);
@@ -100,6 +112,8 @@ qsizetype TConditionList::ParseBlock(qsizetype start, const BlockPlace& place)
     if (end >= 0 && elseIf >= 0 && elseIf < end && (elseTag < 0 || elseIf < elseTag)) {
         // The rest of the chain is a block of its own that ends before this END.
         scan = ParseBlock(elseIf, {.Parent = self, .Depth = place.Depth + 1, .InThenPart = false, .IsElseIf = true});
+        if (m_tooDeep)
+            return m_text.size();
         chainEnd = Find(m_text, kConditionEnd, scan);
         self->ThenText = m_text.mid(thenStart, elseIf - thenStart);
         if (chainEnd >= 0)
@@ -107,6 +121,8 @@ qsizetype TConditionList::ParseBlock(qsizetype start, const BlockPlace& place)
     } else if (end >= 0 && elseTag >= 0 && elseTag < end) {
         const qsizetype elseStart = elseTag + kElseLength;
         scan = ParseChildren(elseStart, elseStart, self, place.Depth + 1, false, false);
+        if (m_tooDeep)
+            return m_text.size();
         chainEnd = Find(m_text, kConditionEnd, scan);
         self->ThenText = m_text.mid(thenStart, elseTag - thenStart);
         if (chainEnd >= 0)

@@ -10,13 +10,17 @@
 //
 //     %CONDITION:City=Paris%text for Paris%CONDITION:ELSEIF:City=Rome%for Rome%CONDITION:ELSE%others%CONDITION:END%
 //
-// Blocks nest. The tags are matched in capitals only. Positions count from 0; error lines show them from 1, as the
+// Blocks nest, at most kMaxConditionDepth deep (an ELSEIF counts as a block inside the one before it): the reading
+// descends once for each level, and a text nested deeper is refused as a whole with one error, before it can exhaust
+// the stack. The tags are matched in capitals only. Positions count from 0; error lines show them from 1, as the
 // user counts.
 
 inline constexpr char kConditionOpener[] = "%CONDITION:";
 inline constexpr char kConditionElseIf[] = "%CONDITION:ELSEIF:";
 inline constexpr char kConditionElse[] = "%CONDITION:ELSE%";
 inline constexpr char kConditionEnd[] = "%CONDITION:END%";
+/// Far deeper than anybody nests the blocks of a message.
+inline constexpr int kMaxConditionDepth = 100;
 
 /// One block of a text.
 struct TCondition {
@@ -79,6 +83,7 @@ private:
     QStringList m_errors;
     std::vector<std::unique_ptr<TCondition>> m_conditions;
     bool m_parsed = false;
+    bool m_tooDeep = false;  ///< The text nests deeper than kMaxConditionDepth: its reading was given up.
 };
 
 struct ConditionalTextResult {

@@ -19,7 +19,6 @@ constexpr int kSectorSize = 512;
 constexpr int kMiniSectorSize = 64;
 constexpr int kMiniStreamCutoff = 4096;
 constexpr int kEntrySize = 128;
-constexpr int kEntriesPerSector = kSectorSize / kEntrySize;
 constexpr int kIdsPerSector = kSectorSize / 4;
 constexpr int kHeaderTableSlots = 109;
 constexpr int kMaxNameLength = 31;

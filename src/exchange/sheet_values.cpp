@@ -95,3 +95,63 @@ std::optional<DateTime> SheetTextToDateTime(QStringView text)
         return DateTime(QDate(), time);
     return std::nullopt;
 }
+
+/// What a number format shows of a date, judged by its codes outside quotes, escapes and brackets.
+OptionalDateKind DateKindOfCode(const QString& code)
+{
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i].toLower();
+        if (inQuotes) {
+            inQuotes = c != u'"';
+            continue;
+        }
+        if (c == u';')
+            break;  // the first section decides
+        if (c == u'"') {
+            inQuotes = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;  // an escaped character, or the character that pads or repeats
+        } else if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i);
+            const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
+            // Elapsed hours, minutes and seconds are times; colours, conditions and locales are not dates.
+            if (!inside.isEmpty() && (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+                time = true;
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == u'y' || c == u'd' || c == u'e' || c == u'g') {
+            date = date || c == u'y' || c == u'd';
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        } else if (c == u'm') {
+            month = true;
+        }
+    }
+    // "m" is a minute beside hours or seconds, else a month.
+    if (month && !time)
+        date = true;
+    if (date && time)
+        return SerialDateKind::DateTime;
+    if (date)
+        return SerialDateKind::Date;
+    if (time)
+        return SerialDateKind::Time;
+    return std::nullopt;
+}
+
+/// The number formats that the format defines without writing them into the file.
+OptionalDateKind DateKindOfBuiltIn(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
+        return SerialDateKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47))
+        return SerialDateKind::Time;
+    if (id == 22)
+        return SerialDateKind::DateTime;
+    return std::nullopt;
+}

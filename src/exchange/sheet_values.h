@@ -24,6 +24,12 @@ enum class SerialDateKind { Date, Time, DateTime };
 /// A workbook's serial date (days since the end of 1899, or since 1904 in workbooks of that date system), to the
 /// second. Empty when it is no date that a calendar holds.
 QString SerialDateText(double serial, bool from1904, SerialDateKind kind);
+using OptionalDateKind = std::optional<SerialDateKind>;
+/// What a workbook's number format shows of a date, judged by its codes outside quotes, escapes and brackets; nothing
+/// for a format that shows no date.
+OptionalDateKind DateKindOfCode(const QString& code);
+/// The same for the number formats that workbooks use by their number without writing them into the file.
+OptionalDateKind DateKindOfBuiltIn(int id);
 /// An ISO 8601 date, date and time, or time of day ("1985-07-14", "2024-03-05T14:30:00", "14:30:00") in the fixed
 /// forms; the text as it is when it is none of them.
 QString IsoDateText(const QString& iso);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char kPlainText[] = "text/plain";
 constexpr char kHtml[] = "text/html";
 /// Where HTML copied with its header shows among the formats of a Windows program.
 constexpr char kHeaderedHtml[] = "application/x-qt-windows-mime;value=\"HTML Format\"";

@@ -5,6 +5,35 @@
 namespace {
 constexpr QLatin1StringView kMarker("CID//");
 constexpr QLatin1StringView kSeparator("///");
+
+QString EscapeContentId(QStringView contentId)
+{
+    QString escaped = contentId.toString();
+    escaped.replace(u'%', QLatin1StringView("%25"));
+    escaped.replace(u'/', QLatin1StringView("%2F"));
+    return escaped;
+}
+
+QString UnescapeContentId(const QString& written)
+{
+    if (!written.contains(u'%'))
+        return written;
+    QString contentId;
+    contentId.reserve(written.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QStringView rest = QStringView(written).sliced(i);
+        if (rest.startsWith(u"%25")) {
+            contentId += u'%';
+            i += 2;
+        } else if (rest.startsWith(u"%2F")) {
+            contentId += u'/';
+            i += 2;
+        } else {
+            contentId += written[i];
+        }
+    }
+    return contentId;
+}
 }  // namespace
 
 QString MakeCidMarker(const QString& fileName, bool isInline, QStringView contentId)
@@ -17,7 +46,7 @@ QString MakeCidMarker(const QString& fileName, bool isInline, QStringView conten
         contentId.chop(1);
     if (contentId.isEmpty())
         return kMarker + fileName;
-    return kMarker + contentId.toString() + kSeparator + fileName;
+    return kMarker + EscapeContentId(contentId) + kSeparator + fileName;
 }
 
 CidMarker ParseCidMarker(QStringView text)
@@ -29,7 +58,7 @@ CidMarker ParseCidMarker(QStringView text)
     marker.FileName.remove(0, kMarker.size());
     const qsizetype separator = marker.FileName.indexOf(kSeparator);
     if (separator >= 0) {
-        marker.ContentId = marker.FileName.left(separator);
+        marker.ContentId = UnescapeContentId(marker.FileName.left(separator));
         marker.FileName.remove(0, separator + kSeparator.size());
     }
     return marker;

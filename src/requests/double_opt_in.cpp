@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kFirstRequestId = 15000;
 constexpr int kRequestFailureHistory = HistoryCode::ErrorDoubleOptIn;
-constexpr int kVacationFailureHistory = HistoryCode::ErrorSettingVacation;
 constexpr int kVacationExpiredHistory = HistoryCode::VacationExpired;
 /// The group of an opt-out from every group, and of a request for a group that is unknown.
 constexpr int kNoSingleGroup = -1;

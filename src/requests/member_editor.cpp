@@ -981,7 +981,9 @@ int ApplyCustomFieldImport(MemberEditor& editor, const CustomFieldImport& import
 {
     int taken = 0;
     std::optional<bool> createUnknown;
-    for (const auto& [name, value] : import.Rows) {
+    for (const auto& entry : import.Rows) {
+        const QString& name = entry.first;
+        const QString& value = entry.second;
         auto& fields = editor.CustomFields();
         const auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& row) {
             return row.first.compare(name, Qt::CaseInsensitive) == 0;

@@ -33,6 +33,19 @@ const QSet<QString>& PlainFunctions()
     return names;
 }
 
+// The reader, the translation and the tree's own end each descend once for every level of an expression, so a
+// text's depth is bounded before it can exhaust the stack. The bounds are the engine's own (SQLite takes no
+// expression deeper than 1000 and no compound select of more than 500 parts), so nothing that could run is refused;
+// parentheses, functions and sub-selects, each of which the reader descends through with several calls, nest at most
+// kMaxNesting deep.
+
+/// How deep parentheses, functions and sub-selects may nest: far beyond what anybody writes.
+constexpr int kMaxNesting = 256;
+/// How deep an expression may be, counting every operator of a chain such as "a OR b OR c".
+constexpr int kMaxDepth = 1000;
+/// How many selects a UNION may join.
+constexpr int kMaxCompoundSelects = 500;
+
 class Parser {
 public:
     explicit Parser(const QString& text) : m_text(text), m_tokens(Tokenize(text)) {}
@@ -63,6 +76,26 @@ private:
     QList<Token> m_tokens;
     int m_pos = 0;
     int m_param = 0;
+    int m_nesting = 0;
+
+    /// One level deeper for as long as it lives; a text nested deeper than kMaxNesting is refused.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_nesting > kMaxNesting) {
+                --m_parser.m_nesting;
+                ThrowSyntaxError(m_parser.m_text, m_parser.Peek().Position,
+                                 QString("the expression nests more than %1 levels deep").arg(kMaxNesting));
+            }
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
 
     // Tokens
 
@@ -154,6 +187,10 @@ private:
     ExprPtr Finish(ExprPtr expr)
     {
         expr->End = LastEnd();
+        for (const ExprPtr& arg : std::as_const(expr->Args))
+            expr->Depth = std::max(expr->Depth, arg->Depth + 1);
+        if (expr->Depth > kMaxDepth)
+            ThrowSyntaxError(m_text, expr->Begin, QString("the expression is more than %1 levels deep").arg(kMaxDepth));
         return expr;
     }
     ExprPtr Binary(ExprKind kind, const QString& op, ExprPtr left, ExprPtr right)
@@ -454,7 +491,9 @@ private:
     {
         auto select = ParseSelectCore();
         auto last = select;
-        while (AcceptWord("UNION")) {
+        for (int parts = 1; AcceptWord("UNION"); ++parts) {
+            if (parts >= kMaxCompoundSelects)
+                Fail(QString("at most %1 selects joined by UNION").arg(kMaxCompoundSelects));
             last->UnionAll = AcceptWord("ALL");
             last->Union = ParseSelectCore();
             last = last->Union;
@@ -550,6 +589,8 @@ private:
 
     ExprPtr ParseNot()
     {
+        // Every expression inside another, in parentheses, a function or a sub-select, comes through here.
+        const Nesting nesting(*this);
         const int begin = Peek().Position;
         if (AcceptWord("NOT")) {
             ExprPtr expr = Make(ExprKind::Not, begin);
@@ -651,6 +692,7 @@ private:
 
     ExprPtr ParseUnary()
     {
+        const Nesting nesting(*this);
         const int begin = Peek().Position;
         if (AcceptSymbol("+"))
             return ParseUnary();

@@ -82,6 +82,7 @@ struct Expr {
     bool HasElse = false;
     int Begin = 0;  ///< Where the expression starts and ends in the text, for messages and result names.
     int End = 0;
+    int Depth = 1;  ///< Of the tree below, this expression included.
 
     // Filled in when the expression is bound to its tables.
     QString Sql;                    ///< A column as the engine names it.

@@ -4,11 +4,17 @@
 
 #include "store/dialect.h"
 #include "store/dialect_syntax.h"
+#include "store/store_error.h"
 #include "store/table_sql.h"
 
 #include <QHash>
 
 namespace dialect {
+
+/// The longest statement that the engine takes (SQLite's limit, in bytes; a character is at least one). Some
+/// translations write an operand twice (a comparison that also holds where the operand is empty), so a text of a few
+/// hundred characters that nests them could otherwise grow without bound.
+inline constexpr qsizetype kMaxSqlLength = 1000000;
 
 /// A piece of SQL with the values of its "?" places, in order.
 struct Fragment {
@@ -21,6 +27,11 @@ struct Fragment {
 
     Fragment& operator+=(const Fragment& other)
     {
+        if (Text.size() + other.Text.size() > kMaxSqlLength)
+            throw EDatabaseError(EngineError::SyntaxError,
+                                 QString("The statement is longer than the database takes once it is translated "
+                                         "(more than %1 characters)")
+                                     .arg(kMaxSqlLength));
         Text += other.Text;
         Values += other.Values;
         return *this;

@@ -84,6 +84,23 @@ TEST(ConditionalText, ErrorsNameTheirPositions)
     }
 }
 
+TEST(ConditionalText, BlocksNestedDeeperThanAnybodyWritesAreOneErrorNotACrash)
+{
+    const auto nested = [](int depth) {
+        return QString("%CONDITION:A%").repeated(depth) + "x" + QString("%CONDITION:END%").repeated(depth);
+    };
+    EXPECT_EQ(Resolve(nested(kMaxConditionDepth), {"A"}, {"A"}), "x");
+
+    const QString chain = "%CONDITION:A%a" + QString("%CONDITION:ELSEIF:B%b").repeated(30000) + "%CONDITION:END%";
+    for (const QString& text : {nested(30000), chain}) {
+        const ConditionalTextResult result = ProcessConditionalText(text, {"A"}, {}, true);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_TRUE(result.Text.endsWith(": conditions nested more than 100 deep"))
+            << result.Text.left(200).toStdString();
+        EXPECT_FALSE(result.Text.contains('\n'));
+    }
+}
+
 TEST(ConditionEvaluators, SplitExpressionsInTheirSearchOrder)
 {
     const struct {

@@ -262,7 +262,7 @@ protected:
         for (const auto& [mode, caption] : OfferedModes()) {
             const QString name = QString("%1-mode-%2-%3").arg(prefix).arg(mode, 2, 10, QChar('0')).arg(Slug(caption));
             if (messages.contains(mode)) {
-                const ExpectedDialog message([&](WindowDriver& box) {
+                const ExpectedDialog message([&, mode = mode](WindowDriver& box) {
                     EXPECT_EQ(box.Window().windowTitle(), messages[mode]);
                     Screenshot(name + "-message");
                     box.Accept();

@@ -182,3 +182,19 @@ TEST(InlinePictureMarker, MakesAndReadsMarkers)
         EXPECT_EQ(HasCidMarker(QString(text)), isMarker) << text;
     }
 }
+
+TEST(InlinePictureMarker, NoCharacterOfAContentIdMovesWhereTheMarkerPoints)
+{
+    // A sender's content id may hold the separator, slashes and escapes of its own; each comes back as it was, and
+    // the file stays the file.
+    for (const char* contentId : {"../../../../etc///x@y", "a/b@c", "x//@y/", "100%2F@z", "%", "///"}) {
+        const QString marker = MakeCidMarker("/tmp/in/pic.png", true, QString("<%1>").arg(contentId));
+        EXPECT_FALSE(marker.mid(5).section("///", 0, 0).contains('/')) << marker.toStdString();
+        const CidMarker read = ParseCidMarker(marker);
+        EXPECT_EQ(read.FileName, "/tmp/in/pic.png") << contentId;
+        EXPECT_EQ(read.ContentId, contentId);
+    }
+    // Markers written before read as they always did.
+    EXPECT_EQ(ParseCidMarker(u"CID//a/b@c///pics/x.png").ContentId, "a/b@c");
+    EXPECT_EQ(ParseCidMarker(u"CID//a/b@c///pics/x.png").FileName, "pics/x.png");
+}

@@ -32,10 +32,6 @@ struct ScriptedReviewer : MemberPostReviewer {
 struct Task {
     QString Name, Subject;
     bool operator==(const Task&) const = default;
-    friend void PrintTo(const Task& task, std::ostream* out)
-    {
-        *out << task.Name.toStdString() << " / " << task.Subject.toStdString();
-    }
 };
 
 }  // namespace

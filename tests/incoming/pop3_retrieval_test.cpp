@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 using namespace std::chrono_literals;
@@ -230,6 +231,26 @@ TEST_F(Pop3RetrievalTest, DeliveryReportsCountTheirFailedRecipientsAndLeaveTheSe
             expected[i])
             << names[i].toStdString();
     EXPECT_TRUE(servers->MailboxMessages().isEmpty());
+}
+
+TEST_F(Pop3RetrievalTest, AContentIdHoldingTheSeparatorStillPointsAtItsPicture)
+{
+    // The sender's content id holds "///" and climbs folders; the reference still leads to the saved picture, and
+    // the content id comes back whole.
+    QFile fixture(SourcePath("tests/incoming/files/content-id-with-separator.eml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    TRetrievalRun run;
+    ProcessPopMessage(run, fixture.readAll(), true);
+
+    ASSERT_EQ(run.Attachments.size(), 1);
+    const CidMarker marker = ParseCidMarker(run.Attachments[0]);
+    EXPECT_TRUE(marker.IsMarker);
+    EXPECT_EQ(marker.ContentId, "../../../../etc///x@y");
+    EXPECT_EQ(QFileInfo(marker.FileName).fileName(), "pic.png");
+    QFile picture(marker.FileName);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << marker.FileName.toStdString();
+    EXPECT_EQ(picture.readAll(), "hello");
+    EXPECT_TRUE(run.FilesToDelete.contains(marker.FileName));
 }
 
 TEST(PopMessageParts, MailerReferencesDecode)

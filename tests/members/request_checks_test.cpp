@@ -12,7 +12,7 @@ protected:
             return (byAddress && blocked.contains(address.toLower())) ||
                    (byDomain && blocked.contains("*@" + ExtractDomainOf(address)));
         };
-        Links().CheckPreviouslyRemovedAddress = [this](const QString& address, const QString&, bool undeliverable) {
+        Links().CheckPreviouslyRemovedAddress = [](const QString& address, const QString&, bool undeliverable) {
             if (address == "left@example.org")
                 return -1;
             return undeliverable && address == "bounced@example.org" ? 9 : -999;

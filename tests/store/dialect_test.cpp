@@ -203,6 +203,42 @@ TEST(DialectErrors, BadTextIsRefusedWithWhatAndWhere)
     EXPECT_NO_THROW(TranslateScript(R"(DROP TABLE IF EXISTS "\Memory\Gone")", FolderContext()));
 }
 
+TEST(DialectErrors, ATextTooDeepOrTooLongForTheDatabaseIsRefusedNotOverflowed)
+{
+    const auto repeated = [](const QString& part, int times, const QString& separator) {
+        return QStringList(times, part).join(separator);
+    };
+    // Operands that a comparison with its empty case writes twice, nested: the translation doubles at each level.
+    const QString doubling = repeated("5", 40, "<9=");
+    const struct {
+        QString text;
+        bool script;
+        const char* message;
+    } cases[] = {
+        {QString(20000, '(') + "1" + QString(20000, ')') + " = 1", false, "nests more than 256 levels deep"},
+        {repeated("NOT", 20000, " ") + " \"Index\" = 1", false, "nests more than 256 levels deep"},
+        {"\"Index\" = " + repeated("1", 60000, "+"), false, "more than 1000 levels deep"},
+        {repeated("\"Index\" = 1", 20000, " OR "), false, "more than 1000 levels deep"},
+        {"SELECT 1" + repeated(" UNION SELECT 1", 15000, ""), true, "at most 500 selects joined by UNION"},
+        {doubling, false, "longer than the database takes"},
+    };
+    for (const auto& [text, script, message] : cases) {
+        try {
+            if (script)
+                TranslateScript(text, FolderContext());
+            else
+                TranslateFilter(text, Members());
+            ADD_FAILURE() << "no error for " << text.left(40).toStdString();
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.Code(), EngineError::SyntaxError);
+            EXPECT_TRUE(QString(error.what()).contains(message))
+                << text.left(40).toStdString() << " gave " << error.what();
+        }
+    }
+    // What the database can run still translates: a chain of 900 conditions.
+    EXPECT_FALSE(TranslateFilter(repeated("\"Index\" = 1", 900, " OR "), Members()).Sql.isEmpty());
+}
+
 TEST(DialectScript, TranslatesTheStatementsThatTheProgramWrites)
 {
     const Expected cases[] = {

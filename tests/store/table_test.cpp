@@ -119,7 +119,7 @@ TEST_F(TableTest, WalksEveryOrderBothWaysWithTiesAndNulls)
     Table members(database, "qvn_main");
     members.Open();
     for (const auto& [index, fields, compare] : cases) {
-        std::stable_sort(samples.begin(), samples.end(), [&](const Sample& a, const Sample& b) {
+        std::stable_sort(samples.begin(), samples.end(), [&, compare = compare](const Sample& a, const Sample& b) {
             const int order = compare(a, b);
             return order ? order < 0 : a.Id < b.Id;
         });

@@ -278,7 +278,7 @@ QWidget* ImportWizard::Controls::BuildOptionsPage()
 void ImportWizard::Controls::BuildDestinationMenu()
 {
     DestinationMenu = Named(new QMenu(Frame), "popSelectField");
-    auto add = [this](QMenu* menu, const QString& text, int code) {
+    auto add = [](QMenu* menu, const QString& text, int code) {
         QAction* action = menu->addAction(text);
         action->setData(code);
     };

@@ -154,7 +154,7 @@ TfraEmailsAdd::TfraEmailsAdd(QWidget* parent)
         tree.setToolTip(item && !IsCategoriesEntry(item->text(0)) ? GetGroupDisplayText(item->text(0)) : QString());
     });
     connect(cmbAction, &QComboBox::currentIndexChanged, this,
-            [this, pickers](int index) { pickers->setCurrentIndex(index == int(AddressAction::Undeliverable)); });
+            [pickers](int index) { pickers->setCurrentIndex(index == int(AddressAction::Undeliverable)); });
     pickers->setCurrentIndex(Action() == AddressAction::Undeliverable);
     UpdateCountSentence();
 }

@@ -234,11 +234,11 @@ void BlockedListEditor::BuildGrid()
                         return NodeValueAsInteger(node, 0) == 1 ? kDomainPicture : kAddressPicture;
                     }});
     grid.AddColumn({.Name = "dxgBlockedListEmail", .FieldName = "Email", .Width = 400, .SearchableText = true});
-    const int hitDate = 3;
+    constexpr int hitDate = 3;
     grid.AddColumn({.Name = "dxgBlockedListHitCount",
                     .FieldName = "HitCount",
                     .Width = 200,
-                    .GetText = [&grid, hitDate](const GridNode& node, QString& text) {
+                    .GetText = [&grid](const GridNode& node, QString& text) {
                         bool isNumber = false;
                         const int count = text.toInt(&isNumber);
                         if (!isNumber) {

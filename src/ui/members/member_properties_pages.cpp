@@ -356,10 +356,12 @@ QWidget* TfraMemberProperties::BuildAddressPage()
     grid->setColumnStretch(3, 1);
     QObject::connect(memAddress, &QPlainTextEdit::textChanged, this,
                      [this] { ControlEdited(mfAddress, memAddress->toPlainText().replace('\n', "\r\n")); });
-    for (auto [edit, field] :
-         {std::pair{edtCity, mfCity}, std::pair{edtState, mfState}, std::pair{edtZIP, mfZIP}, std::pair{edtFax, mfFax}})
-        QObject::connect(edit, &QLineEdit::textEdited, this,
+    for (const auto& entry : {std::pair{edtCity, mfCity}, std::pair{edtState, mfState}, std::pair{edtZIP, mfZIP},
+                              std::pair{edtFax, mfFax}}) {
+        const auto field = entry.second;
+        QObject::connect(entry.first, &QLineEdit::textEdited, this,
                          [this, field](const QString& text) { ControlEdited(field, text); });
+    }
     QObject::connect(cmbCountry, &QComboBox::currentTextChanged, this,
                      [this](const QString& text) { ControlEdited(mfCountry, text); });
     return page;

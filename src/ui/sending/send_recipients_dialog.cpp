@@ -151,7 +151,7 @@ TdlgSendRecipients::TdlgSendRecipients(QWidget* owner) : QDialog(owner)
                                                                  {rbCustomList, RecipientChoice::CustomList},
                                                                  {rbCheckedMembers, RecipientChoice::CheckedMembers}};
     for (const auto& [button, choice] : choices)
-        connect(button, &QRadioButton::clicked, this, [this, choice] { ChoiceClicked(choice); });
+        connect(button, &QRadioButton::clicked, this, [this, chosen = choice] { ChoiceClicked(chosen); });
     connect(btnSelectGroups, &QPushButton::clicked, this, &TdlgSendRecipients::SelectGroupsClicked);
     connect(btnSpecifyFile, &QPushButton::clicked, this, &TdlgSendRecipients::SpecifyFileClicked);
     connect(btnSpecifyAddresses, &QPushButton::clicked, this, &TdlgSendRecipients::SpecifyAddressesClicked);

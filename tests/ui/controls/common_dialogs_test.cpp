@@ -97,7 +97,7 @@ TEST_F(CommonDialogsTest, SavingGivesTheNameTheExtensionOfTheChosenFilter)
         {"report.txt", "All files (*)", "report.txt"},
     };
     for (const auto& [typed, filter, expected] : cases) {
-        const ExpectedDialog dialog([&](WindowDriver& window) {
+        const ExpectedDialog dialog([&, filter = filter, typed = typed](WindowDriver& window) {
             window.Pick("fileTypeCombo", filter);
             window.Type("fileNameEdit", typed);
             window.Accept();

@@ -308,10 +308,11 @@ TEST_F(ViewLogMessageTest, ResendIsOfferedForAnEmailWhereTheMessageWindowExistsA
             Provide<MessageWindows, RecordingMessageWindows>();
         else
             Provide<MessageWindows, MessageWindows>();
-        const ExpectedDialog viewer([&](WindowDriver& window) {
-            EXPECT_EQ(Action(window.Window(), "actResend").isVisible(), offered) << message << windowExists;
-            window.Window().close();
-        });
+        const ExpectedDialog viewer(
+            [&, message = message, windowExists = windowExists, offered = offered](WindowDriver& window) {
+                EXPECT_EQ(Action(window.Window(), "actResend").isVisible(), offered) << message << windowExists;
+                window.Window().close();
+            });
         ViewSendLogMessage(message);
     }
 

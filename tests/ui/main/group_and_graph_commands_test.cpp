@@ -76,7 +76,7 @@ TEST_F(GraphCommandsTest, TheSettingsDialogEditsTheGraphThatTheHomePageShows)
         charts = {};
         settings = {};
         GraphSettingsRequest shown;
-        windows.GraphSettings = [&](GraphSettingsRequest& request) {
+        windows.GraphSettings = [&, ok = ok](GraphSettingsRequest& request) {
             shown = request;
             request.Settings.WeekCount = 12;
             request.RecentActivityDays = 30;

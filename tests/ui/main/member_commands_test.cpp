@@ -94,7 +94,7 @@ TEST_F(MemberCommandsTest, RemovalAsksOnceAndRemovesTheSelectionByTheChosenActio
         QList<qint64> ids{bob, ann};
         Select(ids.mid(0, selected));
         QList<std::pair<qint64, QString>> asked;
-        windows.ConfirmRemoval = [&](qint64 count, const QString& member) {
+        windows.ConfirmRemoval = [&, answer = answer](qint64 count, const QString& member) {
             asked.append({count, member});
             return answer;
         };

@@ -144,7 +144,7 @@ TEST_F(AdvancedOptions, TheGridSavesBeforeReloadsAfterAndNeverShowsASecret)
     Instance<TProgramSettings>().ProfilePassword = "secret";
     Instance<TDatabaseSettings>().ArchiveHistoryAsCSV = true;
 
-    const ExpectedDialog grid([this](WindowDriver& window) {
+    const ExpectedDialog grid([](WindowDriver& window) {
         auto& dialog = static_cast<TdlgOptionsAdvancedExtra&>(window.Window());
         EXPECT_EQ(IniFile(GetSettingsIniFileName()).ReadString("Database", "ArchiveHistoryAsCSV"), "True");
         QStringList categories;

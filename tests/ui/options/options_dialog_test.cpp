@@ -521,18 +521,19 @@ TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
     // The main window's commands open the dialog.
     ProvideOptionsDialog();
     for (const auto& [page, only, expected, visible] : cases) {
-        const ExpectedDialog dialog([&](WindowDriver& options) {
-            auto& tabs = options.Find<QTabWidget>("pgcOptions");
-            QList<int> shown;
-            for (int tab = 0; tab < kOptionsPageCount; ++tab)
-                if (tabs.isTabVisible(tab))
-                    shown << tab;
-            EXPECT_EQ(shown, visible) << page;
-            EXPECT_EQ(tabs.currentIndex(), expected) << page;
-            // Opened only to edit the groups, the Groups page hides their options.
-            EXPECT_EQ(options.Find("grpGroupOptions").isHidden(), page == 0 && only) << page;
-            options.Cancel();
-        });
+        const ExpectedDialog dialog(
+            [&, page = page, only = only, expected = expected, &visible = visible](WindowDriver& options) {
+                auto& tabs = options.Find<QTabWidget>("pgcOptions");
+                QList<int> shown;
+                for (int tab = 0; tab < kOptionsPageCount; ++tab)
+                    if (tabs.isTabVisible(tab))
+                        shown << tab;
+                EXPECT_EQ(shown, visible) << page;
+                EXPECT_EQ(tabs.currentIndex(), expected) << page;
+                // Opened only to edit the groups, the Groups page hides their options.
+                EXPECT_EQ(options.Find("grpGroupOptions").isHidden(), page == 0 && only) << page;
+                options.Cancel();
+            });
         Instance<CommandDialogs>().Options(page, only);
     }
 }

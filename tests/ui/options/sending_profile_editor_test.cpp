@@ -260,7 +260,7 @@ TEST_F(SendingProfileEditorTest, CopyingSettingsReplacesTheActivePageAndFillsOnl
     };
     for (const auto& [why, clearAddress, address, signature] : cases) {
         TSendingProfile profile = edited;
-        const ExpectedDialog dialog([&](WindowDriver& box) {
+        const ExpectedDialog dialog([&, why = why, clearAddress = clearAddress](WindowDriver& box) {
             TdlgSendingProfileEdit& editor = Editor(box);
             if (clearAddress)
                 box.Type("edtFromAddress", "");

@@ -27,7 +27,7 @@ protected:
         chooser.Window.GridBound = [] { return true; };
     }
 
-    PreviewSetup Setup(const QString& body)
+    PreviewSetup PreviewOf(const QString& body)
     {
         return {.Fields = {"%FullName%"},
                 .Personalize = true,
@@ -47,7 +47,7 @@ TEST_F(PreviewDialogTest, StepsThroughTheRecipientsAndShowsWhyOneIsLeftOut)
     AddMember({.Email = "cy@example.org", .Name = "Cy Dunn"});
 
     TdlgPreview preview(chooser);
-    preview.SetupPreview(Setup("Dear %FullName%,"));
+    preview.SetupPreview(PreviewOf("Dear %FullName%,"));
     preview.Statistics().addItems({"Message Text:|<1 KB", "^Total Message Size:|1 KB"});
     WindowDriver window(preview);
     ASSERT_TRUE(window.WaitFor([&] { return Shown(window).startsWith("Dear Ann Lee,"); }, "the first recipient"))
@@ -85,7 +85,7 @@ TEST_F(PreviewDialogTest, ConfirmingASendingSaysHowManyAndOkSends)
 {
     AddMember({.Email = "ann@example.org", .Name = "Ann Lee"});
     TdlgPreview preview(chooser);
-    PreviewSetup setup = Setup("Hello");
+    PreviewSetup setup = PreviewOf("Hello");
     setup.Confirm = true;
     preview.SetupPreview(setup);
     const ExpectedDialog dialog([](WindowDriver& window) {
@@ -101,7 +101,7 @@ TEST_F(PreviewDialogTest, AnSmsLongerThanTheGatewayTakesIsMarked)
 {
     AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Mobile = "+441234567890"});
     TdlgPreview preview(chooser);
-    PreviewSetup setup = Setup(QString(170, 'x'));
+    PreviewSetup setup = PreviewOf(QString(170, 'x'));
     setup.Kind = RecipientType::Sms;
     setup.Personalize = false;
     preview.SetupPreview(setup);
@@ -120,7 +120,7 @@ TEST_F(PreviewDialogTest, OpensAndStepsOnAMillionMembersWithoutReadingThem)
     dm.tblMain.Events.AfterScroll = [&moves] { ++moves; };
 
     TdlgPreview preview(chooser);
-    preview.SetupPreview(Setup("Dear %FullName%,"));
+    preview.SetupPreview(PreviewOf("Dear %FullName%,"));
     WindowDriver window(preview);
     EXPECT_TRUE(window.Find<QLabel>("lblMessage").text().endsWith("of 1,000,000"));
     window.Click("btnLast");

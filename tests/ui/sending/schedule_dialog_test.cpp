@@ -76,7 +76,7 @@ TEST_F(ScheduleDialogTest, ThePauseBetweenBatchesIsShownInTheLargestWholeUnit)
     for (const auto& [minutes, shown, unit] : cases) {
         SCOPED_TRACE(minutes);
         AddTask(TaskStatus::New, minutes);
-        EXPECT_TRUE(EditSchedule([&](WindowDriver& window) {
+        EXPECT_TRUE(EditSchedule([&, shown = shown, unit = unit](WindowDriver& window) {
             EXPECT_EQ(window.Find<QSpinBox>("spnSendDelay").value(), shown);
             EXPECT_EQ(window.Find<QComboBox>("cmbSendDelay").currentText(), unit);
             EXPECT_TRUE(window.Find<QRadioButton>("rdbSendDelay").isChecked());

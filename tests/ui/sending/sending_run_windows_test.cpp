@@ -52,7 +52,7 @@ TEST_F(SendingRunWindowsTest, TheCountdownTicksToSendNowAndEachButtonGivesItsRes
                  {"btnPauseSending", PacingResult::Pause},
                  {nullptr, PacingResult::SendNow}};
     for (const auto& [button, expected] : cases) {
-        const ExpectedDialog dialog([&](WindowDriver& countdown) {
+        const ExpectedDialog dialog([&, button = button](WindowDriver& countdown) {
             if (button)
                 countdown.Click(button);
             else

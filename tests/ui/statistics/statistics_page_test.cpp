@@ -325,7 +325,9 @@ TEST_F(StatisticsPageTest, TheMainWindowShowsEveryViewAndSetsItsCommands)
     for (const auto& [mode, saveCaption, screenshot, timeScale] : views) {
         window.Display().SelectDisplayMode(mode, {}, true);
         ASSERT_NE(window.Embedded().StatisticsWidget(), nullptr);
-        driver.WaitFor([&] { return actions.Action("actExportStatistics")->text() == saveCaption; }, saveCaption);
+        driver.WaitFor(
+            [&, saveCaption = saveCaption] { return actions.Action("actExportStatistics")->text() == saveCaption; },
+            saveCaption);
         EXPECT_EQ(actions.Action("actTimeScale")->isEnabled(), timeScale) << saveCaption;
         EXPECT_EQ(actions.Action("actStatisticsHideEmpty")->isEnabled(), mode == dmGroupDetail) << saveCaption;
         if (mode == dmGroupCloud) {
