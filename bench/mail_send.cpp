@@ -3,16 +3,25 @@
 // reference is the mail server package's own load generator, sending messages of the same size to the same sink in
 // the same run.
 //
+// Then the same mailing as a user has the program do it: the program itself, started with "/C /AUTOCLOSE" in a home
+// of its own, over a list of 20,000 members and a message file in its watched send folder, with its run window shown
+// (offscreen). That figure holds everything the program does on the way: its start, the recipient list, the windows.
+//
 //     bench_mail_send [LARGE]   also runs a mailing to LARGE members (200000 for the full figures), on one connection
+//     bench_mail_send program   only the program's figures
+//     bench_mail_send --program-home PORT CONNECTIONS POP3PORT   (in the program's home) makes its list, settings
+//                                                                 and file
 //
 // The sink and the load generator are unpacked, not installed, by scripts/mail-tools; QUORVANE_MAIL_TOOLS names
 // the folder. Each mailing runs in a child process of its own, so that its peak memory is its own.
 
 #include "bench/support/bench.h"
 #include "compose/compose_services.h"
+#include "compose/message_files.h"
 #include "compose/personalization_defaults.h"
 #include "database/data_module.h"
 #include "database/data_module_connections.h"
+#include "database/database_info.h"
 #include "database/schema_update.h"
 #include "database/tables.h"
 #include "foundation/settings/debug_settings.h"
@@ -20,11 +29,14 @@
 #include "members/group_editing.h"
 #include "members/member_services.h"
 #include "members/open_list_connections.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_profiles.h"
 #include "sending/sending_services.h"
 #include "sending/task_run.h"
+#include "tests/support/mail_servers.h"
+#include "tests/support/member_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,6 +204,55 @@ MailingResult RunMailing(int members, int connections, quint16 port)
     return result;
 }
 
+// The program's own run, as a user has it
+
+constexpr char kProgramGroup[] = "Readers";
+
+void WriteText(const QString& fileName, const QString& text)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        throw EError("Cannot write " + fileName);
+}
+
+/// In the program's home: the settings of a user who has set the program up to send what lands in its send folder
+/// and leaves it alone (no pause for the user's own work, which would only wait out the start here),
+/// one profile on the sink, the list's mailbox (which the program reads before it looks into its folders), the list
+/// and the message file.
+void MakeProgramHome(quint16 port, int connections, quint16 popPort)
+{
+    const ProgramState program;
+    const QString data = UserDataFolder();
+    const QString sendFolder = QDir::homePath() + "/send/";
+    QDir().mkpath(data);
+    QDir().mkpath(sendFolder);
+    WriteText(data + "Settings.ini",
+              QString("[Settings]\nEmailSoftware=0\nCurrentMode=0\n\n[Sending]\nAutoSendFromFolder=%1\n"
+                      "DisplaySendingSummary=0\nNeverShowSendingErrors=True\n\n[Servers]\n"
+                      "PersistentMultiSMTPSend=True\n\n[Toolbox]\nCheckForInternetConnection=False\n\n"
+                      "[AutoProcessing]\nSecondsToPauseAfterActivity=0\n")
+                  .arg(sendFolder));
+    WriteText(data + "Accounts.ini",
+              QString("[Settings]\nSendingProfileCount=1\nAdminSendingProfile=1\nAutomatedSendingProfile=1\n"
+                      "ForwardingSendingProfile=1\nDefaultEmailAddress=The Club <club@example.org>\n"
+                      "RetrievalAccountCount=1\n\n"
+                      "[Sending_Profile_1]\nProfileName=Sink\nID=1\nEmailAddress=The Club <club@example.org>\n"
+                      "SendingMethod=4\nSMTP_Host=127.0.0.1\nSMTP_Port=%1\nSMTP_Authentication=0\nSMTP_UseSSL=0\n"
+                      "SMTP_TimeOut=30\nSMTP_ThreadCount=%2\n\n"
+                      "[Retrieval_Account_1]\nName=List mailbox\nID=1\nEnabled=True\nAccountType=2\n"
+                      "PopHost=127.0.0.1\nPopPort=%3\nPopUseSSL=False\nPopUsername=list\nPopPassword=secret\n")
+                  .arg(port)
+                  .arg(connections)
+                  .arg(popPort));
+    const QString error = BuildMemberList({.Folder = GetDatabasePath(), .Members = kMembers, .Groups = 1});
+    if (!error.isEmpty())
+        throw EError(error);
+    // The list builder names its one group; the file names the group that it goes to.
+    if (!SaveQVNMessageFile(sendFolder + "Spring letter [" + MemberListGroupName(1) + "].qvn",
+                            "Spring letter for %FirstName%", Body(), Body(), false))
+        throw EError("Cannot write the message file");
+}
+
 // The parent: the sink, the reference and the children
 
 class Tools {
@@ -286,6 +347,89 @@ std::optional<MailingResult> ChildMailing(int members, int connections, quint16 
                          .PeakKilobytes = fields[6].toLong()};
 }
 
+/// The program's environment for a home: its own folders, no screen.
+QProcessEnvironment HomeEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("XDG_CACHE_HOME", home + "/.cache");
+    environment.insert("XDG_RUNTIME_DIR", home);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("DISPLAY");
+    return environment;
+}
+
+struct ProgramResult {
+    double Seconds = 0;  ///< The program's whole run, from its start to its end.
+    int Received = 0;    ///< The messages that the sink took.
+};
+
+/// The program's run in a fresh home, against a sink of its own that counts what it takes.
+std::optional<ProgramResult> ProgramMailing(const Tools& tools, const QString& home, int connections, quint16 popPort)
+{
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const quint16 port = FreePort();
+    QProcess sink;
+    // The counter goes into a file: nobody reads a pipe while the program runs, and a full one would stop the sink.
+    const QString counter = home + "-sink.txt";
+    tools.Prepare(sink, "smtp-sink", {"-c", "-h", "localhost", QString("127.0.0.1:%1").arg(port), "256"});
+    sink.setStandardOutputFile(counter);
+    sink.start();
+    if (!WaitForPort(port)) {
+        std::printf("The SMTP sink does not listen on port %d\n", port);
+        return std::nullopt;
+    }
+
+    QProcess maker;
+    maker.setProcessEnvironment(HomeEnvironment(home));
+    maker.setProcessChannelMode(QProcess::ForwardedChannels);
+    maker.start(QCoreApplication::applicationFilePath(),
+                {"--program-home", QString::number(port), QString::number(connections), QString::number(popPort)});
+    if (!maker.waitForFinished(600'000) || maker.exitCode() != 0) {
+        std::printf("The program's list could not be made\n");
+        return std::nullopt;
+    }
+    QProcess program;
+    program.setProcessEnvironment(HomeEnvironment(home));
+    program.setWorkingDirectory(home);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bool finished = false;
+    const double seconds = Seconds([&] {
+        program.start(QCoreApplication::applicationDirPath() + "/quorapp", {"/C", "/AUTOCLOSE"});
+        finished = program.waitForFinished(1'800'000);
+    });
+    if (!finished || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
+        std::printf("The program on %d connections did not end well\n", connections);
+        program.kill();
+        program.waitForFinished();
+        return std::nullopt;
+    }
+    // The sink writes its counters again after each message, "sess=3 quit=3 mesg=3" behind a carriage return.
+    sink.terminate();
+    sink.waitForFinished();
+    QFile counts(counter);
+    counts.open(QIODevice::ReadOnly);
+    int received = 0;
+    for (const QByteArray& line : counts.readAll().split('\r')) {
+        const qsizetype at = line.lastIndexOf("mesg=");
+        if (at >= 0)
+            received = std::max(received, line.mid(at + 5).trimmed().toInt());
+    }
+    return ProgramResult{.Seconds = seconds, .Received = received};
+}
+
+void PrintProgram(const char* what, const ProgramResult& result)
+{
+    std::printf("%-44s %8.2f s  %7.0f msg/s\n", what, result.Seconds, kMembers / result.Seconds);
+    if (result.Received != kMembers)
+        std::printf("  MISSED: the sink took %d of %d messages\n", result.Received, kMembers);
+    std::fflush(stdout);
+}
+
 void PrintMailing(const char* what, int members, const MailingResult& result)
 {
     std::printf("%-44s %8.2f s  %7.0f msg/s  (list build %.2f s, delivery %.2f s)\n", what, result.Seconds,
@@ -329,6 +473,16 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (arguments.size() == 5 && arguments[1] == "--program-home") {
+        try {
+            MakeProgramHome(arguments[2].toUShort(), arguments[3].toInt(), arguments[4].toUShort());
+            return 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+    }
+    const bool programOnly = arguments.size() > 1 && arguments[1] == "program";
     const int large = arguments.size() > 1 ? arguments[1].toInt() : 0;
 
     const Tools tools(qEnvironmentVariable("QUORVANE_MAIL_TOOLS"));
@@ -349,14 +503,16 @@ int main(int argc, char** argv)
     int status = 0;
     const auto reference = SourceSeconds(tools, port, kMembers, false);
     const auto kept = SourceSeconds(tools, port, kMembers, true);
-    const auto one = ChildMailing(kMembers, 1, port);
-    const auto eight = ChildMailing(kMembers, 8, port);
-    if (!reference || !kept || !one || !eight) {
-        status = 1;
-    } else {
+    const auto one = programOnly ? std::nullopt : ChildMailing(kMembers, 1, port);
+    const auto eight = programOnly ? std::nullopt : ChildMailing(kMembers, 8, port);
+    if (reference && kept) {
         std::printf("smtp-source, a connection a message          %8.2f s  %7.0f msg/s\n", *reference,
                     kMembers / *reference);
         std::printf("smtp-source, one kept connection             %8.2f s  %7.0f msg/s\n", *kept, kMembers / *kept);
+    }
+    if (!reference || !kept || (!programOnly && (!one || !eight))) {
+        status = 1;
+    } else if (!programOnly) {
         PrintMailing("our task, one connection", kMembers, *one);
         PrintMailing("our task, eight kept connections", kMembers, *eight);
         PrintMark("rate on one connection / smtp-source's rate", *reference / one->Seconds, 0.35);
@@ -364,6 +520,27 @@ int main(int argc, char** argv)
                     *kept / one->Seconds);
         PrintMark("rate on eight kept connections / rate on one", one->Seconds / eight->Seconds, 1.0);
         PrintMemory("peak memory at 20,000 recipients, MB", one->PeakKilobytes);
+    }
+    // The program, as a user runs it: in a home of its own beside the bench's, with an empty mailbox to read.
+    const BenchHome programs;
+    const MailServers mailbox(programs.Path("mailbox"), {.Pop3 = true});
+    std::optional<ProgramResult> programOne;
+    std::optional<ProgramResult> programEight;
+    if (mailbox.Error().isEmpty()) {
+        programOne = ProgramMailing(tools, programs.Path("program-1"), 1, mailbox.Pop3Port);
+        programEight = ProgramMailing(tools, programs.Path("program-8"), 8, mailbox.Pop3Port);
+    } else {
+        std::printf("The mailbox server did not start: %s\n", qUtf8Printable(mailbox.Error()));
+    }
+    if (!programOne || !programEight || !kept) {
+        status = 1;
+    } else {
+        PrintProgram("the program, one connection", *programOne);
+        PrintProgram("the program, eight kept connections", *programEight);
+        PrintMark("the program's rate on one / smtp-source's on one kept connection", *kept / programOne->Seconds,
+                  0.35);
+        std::printf("%-62s %6.2f\n", "the program's rate on eight kept connections / rate on one",
+                    programOne->Seconds / programEight->Seconds);
     }
     if (large > 0 && one) {
         if (const auto big = ChildMailing(large, 1, port)) {

@@ -188,8 +188,17 @@ void TEmailServerMime::Reset()
 
 void TEmailServerMime::SetMessageId(const QString& domain)
 {
-    SetHeaderValue("Message-ID", '<' + Now().ToQDateTime().toString("yyyyMMddhhmmss") + '.' + RandomHex() + '.' +
-                                     RandomHex() + '@' + domain + '>');
+    SetMessageId(domain, Now().ToQDateTime());
+}
+
+void TEmailServerMime::SetMessageId(const QString& domain, const QDateTime& at)
+{
+    // Written out by hand: a format string costs a locale look-up for each message of a run.
+    const QDate date = at.date();
+    const QTime time = at.time();
+    const QString stamp = QString::asprintf("%04d%02d%02d%02d%02d%02d", date.year(), date.month(), date.day(),
+                                            time.hour(), time.minute(), time.second());
+    SetHeaderValue("Message-ID", '<' + stamp + '.' + RandomHex() + '.' + RandomHex() + '@' + domain + '>');
 }
 
 void TEmailServerMime::SetPlainText(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +61,8 @@ public:
 
     void Reset();
     void SetMessageId(const QString& domain);
+    /// The same, stamped with a moment that the caller has at hand.
+    void SetMessageId(const QString& domain, const QDateTime& at);
     QString GetMessageId() const { return HeaderValue("Message-ID"); }
     void SetPlainText(const QString& text);
     void SetHtmlText(const QString& text);

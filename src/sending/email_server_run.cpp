@@ -501,6 +501,8 @@ void TEmailServerRun::StartSending()
 
         m_host.ResetRunVars();
         m_taken = m_messageNumber = m_processed = m_successes = m_failures = 0;
+        m_secondsPerMessage = 0;
+        m_pace.Reset();
         if (m_direct || m_validation || m_personalized)
             m_recipientsPerMessage = 1;
         if (m_recipientsPerMessage < 2) {
@@ -1300,6 +1302,8 @@ void TEmailServerRun::Close(bool ok)
     m_record.reset();
     if (DomainChecks() && m_validateMethod <= 1)
         SaveDomainCaches();
+    // The window ends on the exact counts, whatever its pace let through before.
+    RefreshDisplay(true);
     if (m_view)
         m_view->Closed(ok);
 }
@@ -1328,9 +1332,15 @@ void TEmailServerRun::NotifyRow(int row)
         m_view->RowChanged(row);
 }
 
-void TEmailServerRun::RefreshDisplay()
+void TEmailServerRun::RefreshDisplay(bool force)
 {
     if (!m_view)
+        return;
+    const int results = m_successes + m_failures;
+    // Measured at every result, so that the smoothed speed does not depend on the window's pace.
+    if (results > 0)
+        m_secondsPerMessage = m_host.GetAverageSendSeconds(results, Method());
+    if (!m_pace.Due(force))
         return;
     TEmailServerRunProgress progress;
     const int total = m_totalMessages;
@@ -1362,13 +1372,12 @@ void TEmailServerRun::RefreshDisplay()
             progress.NameText = m_subject;
         }
     }
-    const int results = m_successes + m_failures;
     progress.SuccessRate =
         m_failures == 0 ? QStringLiteral("100%")
                         : Format("%d%% (%s failures)", PercentDone(m_successes, results), FormatThousands(m_failures));
     progress.TimeTaken = DurationText(m_host.ElapsedSendSeconds(), false, true);
     if (results > 0) {
-        const double perMessage = m_host.GetAverageSendSeconds(results, Method());
+        const double perMessage = m_secondsPerMessage;
         if (perMessage > 0)
             progress.SendSpeed = Format("%d per minute", static_cast<int>(60 / perMessage));
         progress.TimeRemaining =

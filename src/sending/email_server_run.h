@@ -4,6 +4,7 @@
 #include "foundation/smtp_address.h"
 #include "net/mime_composer.h"
 #include "sending/email_server.h"
+#include "sending/run_observer.h"
 #include "sending/sending_profile.h"
 
 #include <QElapsedTimer>
@@ -246,7 +247,8 @@ private:
     void RecordValidation(const QString& address, bool valid, const QString& reason);
     void ReleaseRow(int row);
     void OnDisplayTimer();
-    void RefreshDisplay();
+    /// Shows the figures when the window's pace lets them through, or at once with force.
+    void RefreshDisplay(bool force = false);
     void NotifyRow(int row);
     void Close(bool ok);
     void LoadDomainCaches();
@@ -306,6 +308,8 @@ private:
     int m_processed = 0;
     int m_messageNumber = 0;
     int m_refreshes = 0;
+    double m_secondsPerMessage = 0;
+    DisplayPace m_pace;
 
     QStringList m_validDomains;
     QStringList m_invalidDomains;

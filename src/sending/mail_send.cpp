@@ -82,6 +82,10 @@ struct TdmMailSend::LoopState {
     QString Name;
     QStringList Values;
     bool Stopped = false;
+    /// What the progress window is to show next: the recipient of the status line and the measured speed.
+    QString Recipient;
+    double SecondsPerMessage = 0;
+    DisplayPace Pace;
 };
 
 TdmMailSend& dmMailSend()
@@ -376,6 +380,9 @@ void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile,
             }
             if (engine.m_run && IsSmtpMethod(engine.m_run->Method))
                 engine.DisconnectSMTP();
+            // The window ends on the run's exact counts, whatever its pace let through before.
+            if (engine.m_run)
+                engine.ShowProgress(*engine.m_run);
             Observer().CloseSendLogWindow();
             Observer().CloseProgress();
         }
@@ -509,7 +516,9 @@ void TdmMailSend::SendBatch(LoopState& run)
     CommitWrites();
     if (run.RecipientsPerMessage == 1) {
         const bool ok = SendCurrentMessage(run.Address, &run.Values, 1, false, run.Profile);
-        if (!rows.isEmpty() && m_list->FindId(rows.first()))
+        // The engine's own cursor stays on the row while its message goes out; finding it again would read a
+        // window of rows for every message.
+        if (!rows.isEmpty() && (m_list->Get(SendList::Index) == rows.first() || m_list->FindId(rows.first())))
             RecordResultOnCurrent(ok, LastMessageError);
     } else {
         const bool ok = SendCurrentMessage({}, nullptr, 1, false, run.Profile);
@@ -542,6 +551,17 @@ void TdmMailSend::ReturnUnsentBatch(LoopState& run)
 
 void TdmMailSend::UpdateProgress(LoopState& run, const QString& recipient)
 {
+    // Measured at every message, so that the smoothed speed that the task keeps does not depend on the window's pace.
+    if (run.Processed > 0)
+        run.SecondsPerMessage = GetAverageSendSeconds(run.Processed, run.Method);
+    run.Recipient = recipient;
+    if (run.Pace.Due())
+        ShowProgress(run);
+}
+
+void TdmMailSend::ShowProgress(const LoopState& run)
+{
+    const QString& recipient = run.Recipient;
     SendProgressDisplay progress;
     progress.Task = TaskCaption.isEmpty()
                         ? Format("Sending messages to %s recipients using ", FormatThousands(run.Total)) + '"' +
@@ -562,7 +582,7 @@ void TdmMailSend::UpdateProgress(LoopState& run, const QString& recipient)
         progress.SuccessRate =
             Format("%d%% (%d failures)", PercentDone(SuccessCount, SuccessCount + FailureCount), FailureCount);
     if (run.Processed > 0) {
-        const double seconds = GetAverageSendSeconds(run.Processed, run.Method);
+        const double seconds = run.SecondsPerMessage;
         if (seconds > 0)
             progress.SendSpeed = Format("%s Recip/Hour", FormatThousands(qRound64(3600 / seconds)));
         progress.TimeRemaining = TimeRemainingText(

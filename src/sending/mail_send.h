@@ -209,7 +209,9 @@ private:
     bool SendCurrentMessage(const QString& address, const QStringList* values, int errorMode, bool connectPerMessage,
                             const TSendingProfile& profile);
     void ReturnUnsentBatch(LoopState& run);
+    /// Measures the run's speed and shows its figures when the window's pace lets them through.
     void UpdateProgress(LoopState& run, const QString& recipient);
+    void ShowProgress(const LoopState& run);
     void RecordResultOnCurrent(bool success, const QString& errorText);
     void WriteStatusLine(const QString& address, bool success, const QString& errorText);
     void ShowError(const QString& text, int errorMode);

@@ -63,6 +63,15 @@ void ResetSendingRunFlags()
     flags.HideErrorsForTask = false;
 }
 
+bool DisplayPace::Due(bool force)
+{
+    const qint64 now = TickCount();
+    if (!force && m_last && now - *m_last < kIntervalMs)
+        return false;
+    m_last = now;
+    return true;
+}
+
 PacingResult DelaySendingOfNextMessage(int seconds, bool allowSkip)
 {
     constexpr char kTag[] = "DelaySendingOfNextMessage";

@@ -38,6 +38,22 @@ struct SendingWindowSettings {
 /// Starts a run afresh: no stop request, countdowns and error windows as the settings want them.
 void ResetSendingRunFlags();
 
+/// Lets a run's figures through to its window no more often than a person can read them: a run sends thousands of
+/// messages a second, and a window that is told each of them spends the run laying itself out. The first figures go
+/// through at once, and the run forces its last ones through, so that the window ends on the exact counts.
+class DisplayPace {
+public:
+    static constexpr qint64 kIntervalMs = 250;
+
+    /// True when the figures are to be shown now; showing them is then up to the caller.
+    bool Due(bool force = false);
+    /// The next figures go through, whenever they come.
+    void Reset() { m_last.reset(); }
+
+private:
+    std::optional<qint64> m_last;
+};
+
 /// The labels of the progress window. A field that is not set keeps what the window shows.
 struct SendProgressDisplay {
     std::optional<QString> Task;

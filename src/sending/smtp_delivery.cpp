@@ -86,9 +86,9 @@ QByteArray MailboxList(const QStringList& entries, const QString& charset)
     return mailboxes.join(",\r\n\t");
 }
 
-QString RfcDate()
+QString RfcDate(const QDateTime& at)
 {
-    return Now().ToQDateTime().toString(Qt::RFC2822Date);
+    return at.toString(Qt::RFC2822Date);
 }
 
 }  // namespace
@@ -135,8 +135,11 @@ QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts)
             plain->Encode(plainEncoding);
         }
     }
+    // One reading of the clock for the Date header and the message ID: each reading costs a time-zone conversion.
+    const QDateTime now = Now().ToQDateTime();
     mime.SetMessageId(parts.From.GetAddress().section('@', 1).isEmpty() ? QStringLiteral("localhost")
-                                                                        : parts.From.GetAddress().section('@', 1));
+                                                                        : parts.From.GetAddress().section('@', 1),
+                      now);
     mime.Build();
 
     QByteArray out;
@@ -148,7 +151,7 @@ QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts)
     if (const QByteArray cc = MailboxList(parts.Cc, charset); !cc.isEmpty())
         out += "Cc: " + cc + "\r\n";
     out += HeaderLine("Subject", EncodedWord(OneLine(parts.Subject), charset));
-    out += HeaderLine("Date", RfcDate());
+    out += HeaderLine("Date", RfcDate(now));
     if (const QString id = mime.GetMessageId(); !id.isEmpty())
         out += HeaderLine("Message-ID", id.startsWith('<') ? id : '<' + id + '>');
     out += "MIME-Version: 1.0\r\n";

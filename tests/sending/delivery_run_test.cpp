@@ -162,6 +162,50 @@ TEST_F(DeliveryTest, APeriodLimitStopsTheRunAndLeavesTheRestPending)
     EXPECT_EQ(servers->Envelopes().size(), 3);
 }
 
+namespace {
+
+/// Keeps what the progress window would show: each figure as the last update set it.
+class ShownFigures : public SendingRunObserver {
+public:
+    void UpdateProgress(const SendProgressDisplay& display) override
+    {
+        for (auto [field, value] :
+             {std::pair{&Shown.SendCount, &display.SendCount}, std::pair{&Shown.SuccessRate, &display.SuccessRate},
+              std::pair{&Shown.Status, &display.Status}})
+            if (*value)
+                *field = *value;
+        if (display.Percent)
+            Shown.Percent = display.Percent;
+    }
+    void CloseProgress() override { ClosedWith = Shown; }
+
+    SendProgressDisplay Shown;
+    std::optional<SendProgressDisplay> ClosedWith;
+};
+
+}  // namespace
+
+TEST_F(DeliveryTest, TheProgressWindowEndsOnTheExactCountsOfTheRun)
+{
+    StartServers({.Smtp = true});
+    QStringList addresses;
+    for (int i = 1; i <= 40; ++i)
+        addresses.append(QString("member%1@example.org").arg(i));
+    addresses.insert(20, "unknown1@example.org");
+    AddRecipients(addresses);
+    auto& figures = Provide<SendingRunObserver, ShownFigures>();
+    ASSERT_TRUE(Prepare(41));
+
+    EXPECT_TRUE(engine.Batch_SendMessages(0, SmtpProfile(), 0, 1));
+
+    ASSERT_TRUE(figures.ClosedWith);
+    EXPECT_EQ(figures.ClosedWith->SendCount, "100% (41 of 41)");
+    EXPECT_EQ(figures.ClosedWith->Percent, 100);
+    EXPECT_EQ(figures.ClosedWith->SuccessRate, "98% (1 failures)");
+    EXPECT_EQ(figures.ClosedWith->Status, "Sending e-mail to member40@example.org");
+    EXPECT_EQ(engine.SuccessCount, 40);
+}
+
 TEST_F(DeliveryTest, ARunWithNoPendingRowSendsNothingAndSaysSo)
 {
     AddRecipients({"a@example.org"});

@@ -42,7 +42,9 @@ public:
         if (OnRow)
             OnRow(row);
     }
+    void ProgressChanged(const TEmailServerRunProgress& progress) override { Shown = progress; }
     std::function<void(int)> OnRow;
+    TEmailServerRunProgress Shown;  ///< The figures last shown.
 };
 
 struct Recipient {
@@ -147,6 +149,9 @@ TEST_F(EmailServerRunTest, DeliversDirectlyOnSeveralConnectionsAtOnce)
         viaSecond |= line.startsWith("127.0.0.2 list@example.org bob@fallback.test ");
     EXPECT_TRUE(viaSecond) << servers->SinkLog().join('\n').toStdString();
     EXPECT_EQ(host.LogCount("Mail Delivery Error for x@missing.test: Sender address INVALID (11001)"), 1);
+    // Whatever the window's pace let through during the run, it ends on the exact counts.
+    EXPECT_EQ(view.Shown.ProgressText, "100% (7 of 7)");
+    EXPECT_EQ(view.Shown.SuccessRate, "86% (1 failures)");
 }
 
 TEST_F(EmailServerRunTest, RetryRulesDecideBetweenTheSameAndTheNextExchanger)

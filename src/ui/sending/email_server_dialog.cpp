@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kRecordIdColumn = 3;
 
@@ -38,7 +40,23 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = {})
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+/// A figure that changes while the run goes on: a label of a fixed size, so that a new figure is only painted and
+/// never lays the window out again.
+void FixFigureSize(QLabel& label, int width)
+{
+    label.setFixedSize(width, label.fontMetrics().height());
+}
+
+/// Sets a figure, cut with "..." where it is wider than its label; the tooltip then holds it whole.
+void SetFigure(QLabel& label, const QString& text)
+{
+    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, label.width());
+    label.setText(shown);
+    label.setToolTip(shown == text ? QString() : text);
 }
 
 QPushButton* MakeLink(QWidget* parent, const char* name, const QString& text)
@@ -78,6 +96,10 @@ TdlgEmailServer::TdlgEmailServer(TEmailServerRunHost& host, QWidget* owner)
     btnPause->setObjectName("btnPause");
     btnCancel->setObjectName("btnCancel");
     lblTask->setWordWrap(true);
+    // Wide enough for "100% (1,000,000 of 1,000,000)", a time in hours and minutes and a subject of fair length.
+    const int figureWidth = fontMetrics().averageCharWidth() * 40;
+    for (QLabel* figure : {lblProgress, lblTimeTaken, lblTimeRemaining, lblSpeed, lblSuccessRate})
+        FixFigureSize(*figure, figureWidth);
 
     popSend->setObjectName("popSend");
     QAction* terminate = popSend->addAction("Terminate send to selected address");
@@ -117,12 +139,16 @@ TdlgEmailServer::TdlgEmailServer(TEmailServerRunHost& host, QWidget* owner)
     m_start.setSingleShot(true);
     m_start.setInterval(250);
     connect(&m_start, &QTimer::timeout, this, [this] { m_run->Start(); });
+    m_rowPace.setSingleShot(true);
+    m_rowPace.setInterval(static_cast<int>(DisplayPace::kIntervalMs));
+    connect(&m_rowPace, &QTimer::timeout, this, [this] { ShowChangedRows(); });
     SetListHeight(3);
 }
 
 TdlgEmailServer::~TdlgEmailServer()
 {
     m_start.stop();
+    m_rowPace.stop();
 }
 
 void TdlgEmailServer::SetListHeight(int rows)
@@ -181,6 +207,24 @@ void TdlgEmailServer::reject()
 
 void TdlgEmailServer::RowChanged(int row)
 {
+    // The sessions change their rows several times for each message: the list shows them at the window's pace.
+    m_changedRows.insert(row);
+    if (!m_rowPace.isActive())
+        m_rowPace.start();
+}
+
+void TdlgEmailServer::ShowChangedRows()
+{
+    m_rowPace.stop();
+    QList<int> changed(m_changedRows.begin(), m_changedRows.end());
+    m_changedRows.clear();
+    std::sort(changed.begin(), changed.end());
+    for (const int row : std::as_const(changed))
+        ShowRow(row);
+}
+
+void TdlgEmailServer::ShowRow(int row)
+{
     const QList<TEmailServerRunRow>& rows = m_run->Rows();
     if (row < 0 || row >= rows.size())
         return;
@@ -203,17 +247,18 @@ void TdlgEmailServer::ProgressChanged(const TEmailServerRunProgress& progress)
     lblTask->setText(progress.TaskLine);
     lblNameCaption->setText(progress.NameLabel);
     lblName->setText(progress.NameText);
-    lblProgress->setText(progress.ProgressText);
+    SetFigure(*lblProgress, progress.ProgressText);
     pbrSendProgress->setValue(progress.Percent);
-    lblTimeTaken->setText(progress.TimeTaken);
-    lblTimeRemaining->setText(progress.TimeRemaining);
-    lblSpeed->setText(progress.SendSpeed);
-    lblSuccessRate->setText(progress.SuccessRate);
+    SetFigure(*lblTimeTaken, progress.TimeTaken);
+    SetFigure(*lblTimeRemaining, progress.TimeRemaining);
+    SetFigure(*lblSpeed, progress.SendSpeed);
+    SetFigure(*lblSuccessRate, progress.SuccessRate);
     SetApplicationTitle(progress.ApplicationTitle);
 }
 
 void TdlgEmailServer::Closed(bool ok)
 {
+    ShowChangedRows();
     if (!m_previousTitle.isNull())
         SetApplicationTitle(m_previousTitle);
     done(ok ? QDialog::Accepted : QDialog::Rejected);

@@ -4,6 +4,7 @@
 #include "sending/email_server_run.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QTimer>
 
 class QLabel;
@@ -52,6 +53,8 @@ protected:
 
 private:
     void RowChanged(int row) override;
+    void ShowChangedRows();
+    void ShowRow(int row);
     void ProgressChanged(const TEmailServerRunProgress& progress) override;
     void Closed(bool ok) override;
     void StopClicked(bool pauseButton);
@@ -61,6 +64,8 @@ private:
     TEmailServerRunHost& m_host;
     std::unique_ptr<TEmailServerRun> m_run;
     QTimer m_start;
+    QTimer m_rowPace;
+    QSet<int> m_changedRows;
     QString m_previousTitle;
 };
 

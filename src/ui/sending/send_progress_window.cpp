@@ -15,7 +15,24 @@
 
 namespace {
 constexpr char kPreparing[] = "Preparing...";
+/// The width of a figure, in average characters: a status line with a long address, a time in hours and minutes.
+constexpr int kFigureChars = 60;
+
+/// A figure that changes while the run goes on: plain text in a label of a fixed size, so that a new figure is only
+/// painted and never lays the window out again.
+void FixFigureSize(QLabel& label, int width)
+{
+    label.setFixedSize(width, label.sizeHint().height());
 }
+
+/// Sets a figure, cut with "..." where it is wider than its label; the tooltip then holds it whole.
+void SetFigure(QLabel& label, const QString& text)
+{
+    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, label.width());
+    label.setText(shown);
+    label.setToolTip(shown == text ? QString() : text);
+}
+}  // namespace
 
 void ShowBarState(QProgressBar& bar, RunBarState state)
 {
@@ -41,11 +58,12 @@ SendProgressWindow::SendProgressWindow(QWidget* owner)
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const int figureWidth = fontMetrics().averageCharWidth() * kFigureChars;
+    // The task and the subject stay for the run and may be copied; the figures below change with every message.
     auto addRow = [&](const QString& caption, const char* name, QLabel*& value) {
         value = new QLabel(kPreparing, this);
         value->setObjectName(name);
         value->setTextFormat(Qt::PlainText);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto* label = new QLabel(caption, this);
         label->setObjectName(QString(name).replace("lbl", "lblCaption"));
         form->addRow(label, value);
@@ -53,7 +71,9 @@ SendProgressWindow::SendProgressWindow(QWidget* owner)
     };
     addRow("Task:", "lblTask", lblTask);
     lblTask->setWordWrap(true);
+    lblTask->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addRow("Status:", "lblStatus", lblStatus);
+    FixFigureSize(*lblStatus, figureWidth);
 
     pbrSendProgress->setObjectName("pbrSendProgress");
     pbrSendProgress->setRange(0, 100);
@@ -61,7 +81,8 @@ SendProgressWindow::SendProgressWindow(QWidget* owner)
     pbrSendProgress->setTextVisible(false);
     lblSendCount = new QLabel(kPreparing, this);
     lblSendCount->setObjectName("lblSendCount");
-    lblSendCount->setMinimumWidth(fontMetrics().horizontalAdvance("100% (1,000,000 of 1,000,000)"));
+    lblSendCount->setTextFormat(Qt::PlainText);
+    FixFigureSize(*lblSendCount, fontMetrics().horizontalAdvance("100% (1,000,000 of 1,000,000)"));
     auto* progress = new QHBoxLayout;
     progress->addWidget(pbrSendProgress, 1);
     progress->addWidget(lblSendCount);
@@ -75,7 +96,10 @@ SendProgressWindow::SendProgressWindow(QWidget* owner)
     lblSubjectCaption = addRow("Subject:", "lblSubject", lblSubject);
     lblSubjectCaption->setObjectName("lblSubjectCaption");
     lblSubject->setWordWrap(true);
+    lblSubject->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addRow("Success Rate:", "lblSuccessRate", lblSuccessRate);
+    for (QLabel* figure : {lblTimeTaken, lblTimeRemaining, lblSendSpeed, lblSuccessRate})
+        FixFigureSize(*figure, figureWidth);
 
     btnShowRecipients->setObjectName("btnShowRecipients");
     btnShowRecipients->setToolTip("Display all recipients of the current task and their send status");
@@ -121,7 +145,7 @@ SendProgressWindow::SendProgressWindow(QWidget* owner)
     setTabOrder(btnPause, btnCancel);
 
     // Wide enough for a task line and a subject of fair length, so that the window does not jump while it runs.
-    lblTask->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    lblTask->setMinimumWidth(figureWidth);
     adjustSize();
 }
 
@@ -132,19 +156,34 @@ SendProgressWindow::~SendProgressWindow()
 
 void SendProgressWindow::ShowFigures(const SendProgressDisplay& display)
 {
-    const auto set = [](QLabel* label, const std::optional<QString>& text) {
-        if (text)
+    // A text that is the same again changes nothing: QLabel leaves the window alone then.
+    bool newLines = false;
+    const auto set = [&newLines](QLabel* label, const std::optional<QString>& text) {
+        if (text && *text != label->text()) {
             label->setText(*text);
+            newLines |= label->wordWrap();
+        }
+    };
+    const auto setFigure = [](QLabel* label, const std::optional<QString>& text) {
+        if (text)
+            SetFigure(*label, *text);
     };
     set(lblTask, display.Task);
-    set(lblStatus, display.Status);
-    set(lblSendCount, display.SendCount);
-    set(lblTimeTaken, display.TimeTaken);
-    set(lblTimeRemaining, display.TimeRemaining);
-    set(lblSendSpeed, display.SendSpeed);
+    setFigure(lblStatus, display.Status);
+    setFigure(lblSendCount, display.SendCount);
+    setFigure(lblTimeTaken, display.TimeTaken);
+    setFigure(lblTimeRemaining, display.TimeRemaining);
+    setFigure(lblSendSpeed, display.SendSpeed);
     set(lblSubjectCaption, display.SubjectCaption);
     set(lblSubject, display.Subject);
-    set(lblSuccessRate, display.SuccessRate);
+    setFigure(lblSuccessRate, display.SuccessRate);
+    // A new task line or subject, once a run, may wrap onto more lines than the window has room for.
+    if (newLines && layout()) {
+        layout()->activate();
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    }
     if (display.Percent)
         pbrSendProgress->setValue(std::clamp(*display.Percent, 0, 100));
     if (display.ApplicationTitle) {

@@ -33,6 +33,7 @@ TEST_F(ProgramTest, TheEngineWindowShowsEachSessionAndClosesWhenTheRunEnds)
     EXPECT_EQ(dialog.Run().Successes(), 2);
     EXPECT_EQ(dialog.lvwProcessing->topLevelItemCount(), 2);
     EXPECT_EQ(dialog.lblSuccessRate->text(), "100%");
+    EXPECT_EQ(dialog.lblProgress->text(), "100% (2 of 2)");
     EXPECT_TRUE(servers.WaitForSink(2));
 }
 

@@ -158,6 +158,70 @@ TEST_F(SendingRunWindowsTest, TheProgressWindowShowsTheFiguresAndAsksBeforeItPau
     EXPECT_EQ(ApplicationTitle(), "Quorvane");
 }
 
+namespace {
+
+/// Counts the layout requests that reach a window.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget& window) { window.installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(SendingRunWindowsTest, ChangingFiguresNeverLayTheWindowOutAgainAndALongStatusIsCutWhole)
+{
+    windows.OpenProgress();
+    SendProgressWindow& progress = *windows.ProgressWindow();
+    WindowDriver window(progress);
+    const auto figures = [](int done, const QString& recipient) {
+        return SendProgressDisplay{.Task = R"(Sending messages to 20,000 recipients using "Office server")",
+                                   .Status = "Sending e-mail to " + recipient,
+                                   .SendCount = QString("%1% (%2 of 20,000)").arg(done / 200).arg(done),
+                                   .TimeTaken = done < 1000 ? "5 seconds" : "1 hour, 59 minutes",
+                                   .TimeRemaining = done < 1000 ? "2 minutes, 5 seconds" : "12 seconds",
+                                   .SendSpeed = done < 1000 ? "720 Recip/Hour" : "1,296,000 Recip/Hour",
+                                   .SubjectCaption = "Subject:",
+                                   .Subject = "Spring newsletter",
+                                   .SuccessRate = done < 1000 ? "100%" : "99% (1,234 failures)",
+                                   .Percent = done / 200};
+    };
+    windows.UpdateProgress(figures(1, "Ann Lee <ann@example.org>"));
+    QCoreApplication::processEvents();
+    const QSize size = progress.size();
+    const QRect status = window.Find<QLabel>("lblStatus").geometry();
+
+    const LayoutRequests requests(progress);
+    const QString longName = "Maximiliane Alexandra von Hohenzollern-Sigmaringen <maximiliane.alexandra@"
+                             "department-of-horticulture.university.example.org>";
+    windows.UpdateProgress(figures(12'345, longName));
+    QCoreApplication::processEvents();
+    Screenshot(progress, "send-progress-running.png");
+    windows.UpdateProgress(figures(9, "bo@example.org"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.Count, 0);
+    EXPECT_EQ(progress.size(), size);
+    EXPECT_EQ(window.Find<QLabel>("lblStatus").geometry(), status);
+
+    windows.UpdateProgress(figures(12'345, longName));
+    const QLabel& shown = window.Find<QLabel>("lblStatus");
+    EXPECT_TRUE(shown.text().startsWith("Sending e-mail to Maximiliane")) << shown.text().toStdString();
+    EXPECT_TRUE(shown.text().endsWith(QChar(0x2026))) << shown.text().toStdString();
+    EXPECT_EQ(shown.toolTip(), "Sending e-mail to " + longName);
+    EXPECT_EQ(shown.textFormat(), Qt::PlainText);
+    EXPECT_EQ(window.Find<QLabel>("lblSuccessRate").text(), "99% (1,234 failures)");
+    windows.UpdateProgress(figures(9, "bo@example.org"));
+    EXPECT_EQ(shown.toolTip(), "");
+    windows.CloseProgress();
+}
+
 TEST_F(SendingRunWindowsTest, PauseIsOffWhereTheRunCannotPause)
 {
     flags.AllowPause = false;
