@@ -315,7 +315,7 @@ QString ReportTextOf(const MimeMessage& message, bool withAttachments)
             continue;
         if (IsDeliveryStatus(part))
             statuses << part.Text;
-        else if (part.Kind == MimePartKind::Attachment && withAttachments && IsDetailsAttachmentName(part.FileName))
+        else if (part.Kind == MimePartKind::Attachment && withAttachments && IsDetailsAttachment(part.FileName))
             details = part.Text;
         else if (IsReturnedHeaders(part))
             headers << part.Text;
@@ -328,7 +328,7 @@ QString ReportTextOf(const MimeMessage& message, bool withAttachments)
     return message.ReportType == u"delivery-status" ? JoinedTexts(headers) : QString();
 }
 
-bool IsDetailsAttachmentName(const QString& name)
+bool IsDetailsAttachment(const QString& name)
 {
     return name.contains(u"Details.txt", Qt::CaseInsensitive);
 }

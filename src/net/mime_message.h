@@ -100,7 +100,7 @@ MessageTexts TextsOf(const MimeMessage& message, bool withAttachments);
 /// Every retrieval takes the report text of a message here, so that each reads the same reports.
 QString ReportTextOf(const MimeMessage& message, bool withAttachments);
 /// The name contains "Details.txt", in any case.
-bool IsDetailsAttachmentName(const QString& name);
+bool IsDetailsAttachment(const QString& name);
 
 /// A name that stays inside any folder it is put in: its last path component, without control characters, without
 /// the characters that file names may not hold, without leading dots or blanks and without two dots in a row, and

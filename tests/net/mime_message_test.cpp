@@ -217,7 +217,7 @@ TEST_F(MimeMessageTest, TheReportTextIsTheDeliveryStatusElseADetailsAttachmentEl
         EXPECT_EQ(ReportTextOf(message, withAttachments).trimmed(), reportText) << what;
         EXPECT_EQ(TextsOf(message, withAttachments).ReportText, ReportTextOf(message, withAttachments)) << what;
     }
-    EXPECT_TRUE(IsDetailsAttachmentName("delivery-DETAILS.TXT"));
+    EXPECT_TRUE(IsDetailsAttachment("delivery-DETAILS.TXT"));
 }
 
 TEST_F(MimeMessageTest, AForwardedMessageIsATextPartUnlessItIsNamed)
