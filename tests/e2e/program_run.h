@@ -138,6 +138,7 @@ protected:
         m_program.setProcessEnvironment(environment);
         m_program.setWorkingDirectory(Path());
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        EndWithTestProcess(m_program);
         m_program.start(QCoreApplication::applicationDirPath() + "/quorapp", arguments);
         ASSERT_TRUE(m_program.waitForStarted()) << m_program.errorString().toStdString();
     }

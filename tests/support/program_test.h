@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+class QProcess;
+
 /// Keeps what the progress display was told. OnUpdate is the place to press Cancel: SetProcessingCancelled(true).
 class RecordedProgress : public ProgressView {
 public:
@@ -52,6 +54,11 @@ protected:
 
 /// A path in the source tree, such as "tests/fixtures/bounce.eml".
 QString SourcePath(const QString& relativePath);
+
+/// Lets a process that a test starts (a server, a screen, the program, a child of the test program) end with the test
+/// program however that ends: the system stops it when the test program is gone, also after a crash or a sanitizer's
+/// abort, where no destructor runs. Called before the process starts.
+void EndWithTestProcess(QProcess& process);
 
 /// Keeps a test program away from the display and from the user's files and locale. Called before Qt starts. A child
 /// that a test started on a VirtualScreen keeps that screen and the home it was given.
