@@ -68,7 +68,7 @@ protected:
     bool RunToEnd(const QStringList& arguments, int timeoutMs = 40'000)
     {
         Start(arguments);
-        if (!m_program.waitForFinished(timeoutMs)) {
+        if (!m_program.waitForFinished(timeoutMs * kTimeOutScale)) {
             m_program.kill();
             m_program.waitForFinished();
             return false;
@@ -155,7 +155,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (!DebugLog().contains(text)) {
-            if (timer.elapsed() > kStartTimeoutMs || m_program.state() == QProcess::NotRunning)
+            if (timer.elapsed() > kStartTimeoutMs * kTimeOutScale || m_program.state() == QProcess::NotRunning)
                 return false;
             QThread::msleep(50);
         }

@@ -52,6 +52,14 @@ protected:
     RecordedProgress& progress = Provide<ProgressView, RecordedProgress>();
 };
 
+/// How many times longer a time-out lasts in a build under the address sanitizer, where the program runs several times
+/// slower. A time-out only says how long a test waits in vain; what it waits for stays the same.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kTimeOutScale = 4;
+#else
+inline constexpr int kTimeOutScale = 1;
+#endif
+
 /// A path in the source tree, such as "tests/fixtures/bounce.eml".
 QString SourcePath(const QString& relativePath);
 
