@@ -56,6 +56,12 @@ protected:
 /// slower. A time-out only says how long a test waits in vain; what it waits for stays the same.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr int kTimeOutScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int kTimeOutScale = 4;
+#else
+inline constexpr int kTimeOutScale = 1;
+#endif
 #else
 inline constexpr int kTimeOutScale = 1;
 #endif
