@@ -85,6 +85,7 @@ protected:
         child.setProcessEnvironment(environment);
         child.setWorkingDirectory(Path());
         child.setProcessChannelMode(QProcess::MergedChannels);
+        EndWithTestProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_also_run_disabled_tests", "--gtest_filter=NewUserStart.DISABLED_" + start});
         const bool finished = child.waitForFinished(kStartTimeoutMs);
@@ -126,9 +127,9 @@ TEST_F(NewUserRun, FirstStartToSecondStartOnAPlainAndADoubledScreen)
     EXPECT_TRUE(RunStart(doubled, "EveryModeAtTwiceTheScale", 2));
 }
 
-/// Answers each modal dialog that stays in front for ten seconds, which no ExpectedDialog script took: notes its
+/// Answers each modal dialog that stays in front for ten seconds while no ExpectedDialog script drives it: notes its
 /// title, leaves a screenshot of it, and closes it with its accepting button. A dialog that nobody expected then shows
-/// in the test's result instead of holding the run.
+/// in the test's result instead of holding the run; a script that takes long on a busy machine keeps its dialog.
 class DialogWatch : public QObject {
 public:
     explicit DialogWatch(std::function<void(const QString& name)> screenshot) : m_screenshot(std::move(screenshot))
@@ -145,7 +146,7 @@ private:
     void Poll()
     {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || m_busy) {
+        if (!dialog || m_busy || ExpectedDialog::IsScripted(*dialog)) {
             m_seenTicks = 0;
             return;
         }
@@ -196,7 +197,18 @@ protected:
         driver = std::make_unique<WindowDriver>(*window);
         driver->WaitFor([] { return Instance<SettingsState>().StartupDisplayDone; }, "the end of the first show");
         // The window manager has framed and placed the window.
-        driver->WaitFor([this] { return window->frameGeometry() != window->geometry(); }, "the window's frame");
+        driver->WaitFor([this] { return Framed(); }, "the window's frame");
+    }
+
+    /// True once the window manager has framed the window: it tells the frame's extents on the window. Qt may keep
+    /// the frame that it read before the manager took the window, so the window manager is asked too.
+    bool Framed() const
+    {
+        if (window->frameGeometry() != window->geometry())
+            return true;
+        QProcess query;
+        query.start("xprop", {"-id", QString::number(window->winId()), "_NET_FRAME_EXTENTS"});
+        return query.waitForFinished(5000) && query.readAllStandardOutput().contains(" = ");
     }
 
     /// Closes the window as its title bar's button does: the close sequence runs, and the window goes.
@@ -221,9 +233,21 @@ protected:
         EXPECT_TRUE(shot.save(ScreenshotFolder() + '/' + name + scale + ".png")) << name.toStdString();
     }
 
+    /// Makes the window the active one, as the user's first click into it does. Synthesized clicks reach the window
+    /// without passing the window manager, and the manager need not give the window back its focus when a dialog
+    /// closes or when the window comes up behind the set-up wizard: the focus that a step waits for then never comes.
+    void Activate()
+    {
+        if (window->isActiveWindow())
+            return;
+        window->activateWindow();
+        driver->WaitFor([this] { return window->isActiveWindow(); }, "the window's activation");
+    }
+
     /// Clicks the mode tree's node of the mode, as the user does, and waits until the window shows it.
     void ClickMode(int mode)
     {
+        Activate();
         const bool change = window->Display().LastAppliedMode() != mode;
         QTreeWidget& tree = *window->Tree().Tree();
         QTreeWidgetItem* node = window->Tree().FindModeNode(mode);
@@ -531,7 +555,15 @@ TEST_F(NewUserStart, DISABLED_FirstStart)
     DragSplitter("splMode", 60);
     EXPECT_GT(window->ModeArea()->width(), treeWidth);
     Screenshot("new-user-16-layout-at-close");
-    const QStringList layout = Layout();
+    // What the window shows once the drag's consequences have been laid out: two reads alike with the pending events
+    // handled between them.
+    QStringList layout = Layout();
+    driver->WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return std::exchange(layout, Layout()) == layout;
+        },
+        "a settled layout");
     QFile file(LayoutFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(layout.join('\n').toUtf8());
@@ -549,7 +581,10 @@ TEST_F(NewUserStart, DISABLED_SecondStart)
     EXPECT_EQ(dmQV().DBQV.QueryValue("SELECT COUNT(*) FROM qvn_main WHERE Vacation").AsInteger(), 24);
     QFile file(LayoutFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Layout().join('\n').toStdString(), QString::fromUtf8(file.readAll()).toStdString());
+    const QString layoutAtClose = QString::fromUtf8(file.readAll());
+    // The window manager places the window after the first show, and the grid fits its columns to its new width.
+    driver->WaitFor([&] { return Layout().join('\n') == layoutAtClose; }, "the layout of the first start");
+    EXPECT_EQ(Layout().join('\n').toStdString(), layoutAtClose.toStdString());
     Close();
     EXPECT_EQ(dialogs.Take(), QStringList{});
 }

@@ -111,6 +111,7 @@ protected:
         child.setProcessEnvironment(environment);
         child.setWorkingDirectory(Path());
         child.setProcessChannelMode(QProcess::MergedChannels);
+        EndWithTestProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_also_run_disabled_tests", "--gtest_filter=OfficeFilesStart.DISABLED_" + start});
         const bool finished = child.waitForFinished(kChildTimeoutMs);

@@ -68,7 +68,7 @@ protected:
     bool RunToEnd(const QStringList& arguments, int timeoutMs = 40'000)
     {
         Start(arguments);
-        if (!m_program.waitForFinished(timeoutMs)) {
+        if (!m_program.waitForFinished(timeoutMs * kTimeOutScale)) {
             m_program.kill();
             m_program.waitForFinished();
             return false;
@@ -138,6 +138,7 @@ protected:
         m_program.setProcessEnvironment(environment);
         m_program.setWorkingDirectory(Path());
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        EndWithTestProcess(m_program);
         m_program.start(QCoreApplication::applicationDirPath() + "/quorapp", arguments);
         ASSERT_TRUE(m_program.waitForStarted()) << m_program.errorString().toStdString();
     }
@@ -161,7 +162,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (!DebugLog().contains(text)) {
-            if (timer.elapsed() > kStartTimeoutMs || m_program.state() == QProcess::NotRunning)
+            if (timer.elapsed() > kStartTimeoutMs * kTimeOutScale || m_program.state() == QProcess::NotRunning)
                 return false;
             QThread::msleep(50);
         }

@@ -151,6 +151,7 @@ protected:
         child.setProcessEnvironment(environment);
         child.setWorkingDirectory(Path());
         child.setProcessChannelMode(QProcess::MergedChannels);
+        EndWithTestProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_also_run_disabled_tests", "--gtest_filter=SetUpStart.DISABLED_" + start});
         QElapsedTimer timer;
@@ -197,9 +198,9 @@ TEST_F(SetUpRun, FromAnEmptyHomeToAConfirmedSubscriptionAndARestart)
     EXPECT_TRUE(RunStart(screen, "RestartShowsTheChoicesAndOkChangesNothing"));
 }
 
-/// Answers each modal dialog that stays in front for ten seconds, which no ExpectedDialog script took: notes its
+/// Answers each modal dialog that stays in front for ten seconds while no ExpectedDialog script drives it: notes its
 /// title, leaves a screenshot of it, and closes it with its accepting button. A dialog that nobody expected then shows
-/// in the test's result instead of holding the run.
+/// in the test's result instead of holding the run; a script that takes long on a busy machine keeps its dialog.
 class DialogWatch : public QObject {
 public:
     explicit DialogWatch(std::function<void(const QString& name)> screenshot) : m_screenshot(std::move(screenshot))
@@ -216,7 +217,7 @@ private:
     void Poll()
     {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || m_busy) {
+        if (!dialog || m_busy || ExpectedDialog::IsScripted(*dialog)) {
             m_ticks = 0;
             return;
         }

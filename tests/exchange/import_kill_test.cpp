@@ -92,6 +92,7 @@ TEST_F(ImportKillTest, AKillLeavesTrueCountsAndImportingAgainCompletesTheList)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setStandardOutputFile(QProcess::nullDevice());
+    EndWithTestProcess(child);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ImportChild.Run"});
     ASSERT_TRUE(child.waitForStarted());
     for (int i = 0; i < 24000 && !QFile::exists(ListFolder() + "stopped") && child.state() == QProcess::Running; ++i)

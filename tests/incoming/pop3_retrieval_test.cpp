@@ -433,6 +433,7 @@ TEST_F(Pop3RetrievalTest, AKilledRunLosesNoRequest)
     environment.insert(kKilledListVariable, ListFolder());
     environment.insert(kKilledPortVariable, QString::number(servers->Pop3Port));
     child.setProcessEnvironment(environment);
+    EndWithTestProcess(child);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=KilledRunChild.DISABLED_RetrievesUntilKilled", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForStarted());

@@ -59,6 +59,7 @@ TEST_F(DeliveryTest, AKilledRunLeavesRowsTrueAndARestartReachesEveryoneElseOnce)
     environment.insert(kCaVariable, servers->CaFile());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithTestProcess(child);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=DeliveryTest.DISABLED_ChildRun", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForStarted(10000));

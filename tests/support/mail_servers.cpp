@@ -180,7 +180,8 @@ service pop3-login {
     if (root)
         Start("dovecot", "/usr/bin/setpriv",
               QStringList{"--reuid=" + QString::number(m_mailboxUser), "--regid=" + QString::number(m_mailboxGroup),
-                          "--clear-groups"} +
+                          // A change of user clears the signal that stops the server with the test program.
+                          "--clear-groups", "--pdeathsig=TERM"} +
                   dovecot);
     else
         Start("dovecot", dovecot.first(), dovecot.mid(1));
@@ -211,6 +212,7 @@ void MailServers::Start(const QString& name, const QString& program, const QStri
     process->setWorkingDirectory(m_folder);
     process->setStandardOutputFile(m_folder + "/" + name + ".log");
     process->setStandardErrorFile(m_folder + "/" + name + ".log", QIODevice::Append);
+    EndWithTestProcess(*process);
     process->start(program, arguments);
     if (!process->waitForStarted(10000))
         m_error = "Cannot start " + program;

@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 
 void RecordedProgress::Update(const QString&, const QString& message, int percent)
 {
@@ -60,4 +66,15 @@ void IsolateTestProcess()
     }
     qputenv("LC_ALL", "C.UTF-8");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void EndWithTestProcess(QProcess& process)
+{
+    const pid_t testProcess = getpid();
+    process.setChildProcessModifier([testProcess] {
+        // The signal comes when the parent ends; a parent that ended before this line is seen here.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != testProcess)
+            _exit(127);
+    });
 }

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+class QProcess;
+
 /// Keeps what the progress display was told. OnUpdate is the place to press Cancel: SetProcessingCancelled(true).
 class RecordedProgress : public ProgressView {
 public:
@@ -50,8 +52,27 @@ protected:
     RecordedProgress& progress = Provide<ProgressView, RecordedProgress>();
 };
 
+/// How many times longer a time-out lasts in a build under the address sanitizer, where the program runs several times
+/// slower. A time-out only says how long a test waits in vain; what it waits for stays the same.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kTimeOutScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int kTimeOutScale = 4;
+#else
+inline constexpr int kTimeOutScale = 1;
+#endif
+#else
+inline constexpr int kTimeOutScale = 1;
+#endif
+
 /// A path in the source tree, such as "tests/fixtures/bounce.eml".
 QString SourcePath(const QString& relativePath);
+
+/// Lets a process that a test starts (a server, a screen, the program, a child of the test program) end with the test
+/// program however that ends: the system stops it when the test program is gone, also after a crash or a sanitizer's
+/// abort, where no destructor runs. Called before the process starts.
+void EndWithTestProcess(QProcess& process);
 
 /// Keeps a test program away from the display and from the user's files and locale. Called before Qt starts. A child
 /// that a test started on a VirtualScreen keeps that screen and the home it was given.

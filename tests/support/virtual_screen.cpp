@@ -1,5 +1,7 @@
 #include "tests/support/virtual_screen.h"
 
+#include "tests/support/program_test.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -7,6 +9,7 @@ VirtualScreen::VirtualScreen(QSize size) : m_size(size)
 {
     // The server picks a free display itself and writes its number to the descriptor given: our standard output.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    EndWithTestProcess(m_server);
     m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(size.width()).arg(size.height()),
                             "-nolisten", "tcp", "-dpi", "96"});
     if (!m_server.waitForStarted()) {
@@ -27,6 +30,7 @@ VirtualScreen::VirtualScreen(QSize size) : m_size(size)
     environment.remove(kTestScreenVariable);
     m_manager.setProcessEnvironment(environment);
     m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithTestProcess(m_manager);
     m_manager.start("openbox", {"--sm-disable"});
     if (!m_manager.waitForStarted())
         m_error = "openbox does not start: " + m_manager.errorString();

@@ -24,12 +24,16 @@ constexpr int kWatchMs = 300;
 /// Three seconds without anything else waking the program.
 constexpr int kQuietWatchesBeforeRest = 10;
 
-/// Tells of every event of the program but the watch's own time-outs.
-class ActivityWatch : public QObject {
+}  // namespace
+
+/// Tells of every event of the program but the watch's own time-outs. It watches the whole application, so it must
+/// be gone before the grid that it calls is taken apart: the grid owns it, not as a child that QWidget deletes only
+/// after the grid's own part is destroyed, but by a member that its destructor ends first.
+class DataGrid::ActivityWatch : public QObject {
 public:
-    ActivityWatch(QTimer* watch, std::function<void()> onActivity)
-        : QObject(watch), m_watch(watch), m_onActivity(std::move(onActivity))
+    ActivityWatch(QTimer* watch, std::function<void()> onActivity) : m_watch(watch), m_onActivity(std::move(onActivity))
     {
+        qApp->installEventFilter(this);
     }
 
 protected:
@@ -44,6 +48,8 @@ private:
     QTimer* m_watch;
     std::function<void()> m_onActivity;
 };
+
+namespace {
 
 QString FieldText(const Value& value, const FieldDef* field)
 {
@@ -116,21 +122,22 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
         if (++m_quietWatches >= kQuietWatchesBeforeRest)
             m_watch->stop();
     });
-    m_activity = new ActivityWatch(m_watch, [this] {
+    m_activity = std::make_unique<ActivityWatch>(m_watch, [this] {
         m_quietWatches = 0;
         if (!m_watch->isActive())
             m_watch->start();
     });
-    qApp->installEventFilter(m_activity);
     m_watch->start();
 }
 
 DataGrid::~DataGrid()
 {
+    // Nothing that the application does from here on may wake the grid's watch.
+    m_activity.reset();
+    m_watch->stop();
     delete m_chooser;
     // The view outlives this object's own members while QWidget takes down the children, and it asks its model for
     // captions as it goes: the model must not reach columns that are gone.
-    m_watch->stop();
     delete m_view;
     m_view = nullptr;
 }

@@ -294,6 +294,7 @@ private:
     GroupByPanel* m_groupPanel = nullptr;
     QPointer<ColumnChooser> m_chooser;
     QTimer* m_watch = nullptr;
-    QObject* m_activity = nullptr;
+    class ActivityWatch;
+    std::unique_ptr<ActivityWatch> m_activity;
     int m_quietWatches = 0;
 };

@@ -54,18 +54,18 @@ void ActionCatalogue::Build()
         // The shortcuts work from the whole window, wherever the command's buttons are.
         m_window.RibbonBar().RegisterAction(action);
     }
-    m_updateTimer = new QTimer(&m_window);
+    m_updateTimer = std::make_unique<QTimer>();
     m_updateTimer->setSingleShot(true);
     m_updateTimer->setInterval(0);
-    QObject::connect(m_updateTimer, &QTimer::timeout, &m_window, [this] { ActionListUpdate(); });
+    QObject::connect(m_updateTimer.get(), &QTimer::timeout, &m_window, [this] { ActionListUpdate(); });
     // The paste and group rules read the clipboard and the focus, which change without telling any part.
     QClipboard* clipboard = QGuiApplication::clipboard();
     m_clipboardHasText = !clipboard->text().isEmpty();
-    QObject::connect(clipboard, &QClipboard::dataChanged, m_updateTimer, [this, clipboard] {
+    QObject::connect(clipboard, &QClipboard::dataChanged, m_updateTimer.get(), [this, clipboard] {
         m_clipboardHasText = !clipboard->text().isEmpty();
         ScheduleUpdate();
     });
-    QObject::connect(qApp, &QApplication::focusChanged, m_updateTimer, [this] { ScheduleUpdate(); });
+    QObject::connect(qApp, &QApplication::focusChanged, m_updateTimer.get(), [this] { ScheduleUpdate(); });
 }
 
 QAction* ActionCatalogue::Action(const QString& name) const

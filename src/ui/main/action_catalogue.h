@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <span>
 
 class QAction;
@@ -120,7 +121,9 @@ private:
     QHash<QString, const ActionDefinition*> m_definitions;
     /// Whether each command was provided at the last update, to notice a page or dialog that came or went.
     QHash<QString, bool> m_provided;
-    QTimer* m_updateTimer = nullptr;
+    /// Owned here, not by the window: the connections that call the catalogue go with it, before the window that
+    /// outlives it hands out its last focus changes.
+    std::unique_ptr<QTimer> m_updateTimer;
     bool m_clipboardHasText = false;
     TVtjvCheckTreeView* m_groupActionTree = nullptr;
 };

@@ -150,6 +150,13 @@ TdlgSendTaskProperties::TdlgSendTaskProperties(QWidget* owner)
 TdlgSendTaskProperties::~TdlgSendTaskProperties()
 {
     ReleaseRecipients();
+    // The recipients page is a child, taken down by QWidget after this dialog's own part is gone, and its grid still
+    // reports changes as it goes: nothing may call back into the dialog from then on.
+    m_recipients->IsShown = {};
+    m_recipients->OnCountsChanged = {};
+    m_recipients->OnRefreshed = {};
+    m_recipients->TaskPersonalized = {};
+    m_recipients->TaskIsSms = {};
 }
 
 QAction* TdlgSendTaskProperties::MakeAction(const QString& name, const QString& caption, std::function<void()> run,

@@ -30,14 +30,19 @@ protected:
         return (folder.isEmpty() ? Path() : folder + '/') + name;
     }
 
-    /// Writes the file again, dated a minute later than it was.
+    /// Writes the file again, dated a minute later than it was. Two writes in a row can fall in the same tick of the
+    /// file system's clock, so the date is set, and only after the content has left the file's buffer: a write at
+    /// closing would date the file now again.
     void ChangeFile(const QString& fileName, const QByteArray& content)
     {
         QFile file(fileName);
         const QDateTime before = QFileInfo(fileName).lastModified();
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        ASSERT_EQ(file.write(content), content.size());
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(before.addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        ASSERT_EQ(QFileInfo(fileName).lastModified(), before.addSecs(60));
     }
 
     static QString Status(WindowDriver& window) { return window.Find<QLabel>("lblStatus").text(); }

@@ -228,7 +228,15 @@ QList<QWidget*> ShownModalWindows()
     return shown;
 }
 
+/// The dynamic property of a dialog that a script drives now.
+constexpr char kScriptedProperty[] = "quorvaneScriptedByTest";
+
 }  // namespace
+
+bool ExpectedDialog::IsScripted(const QWidget& dialog)
+{
+    return dialog.property(kScriptedProperty).toBool();
+}
 
 ExpectedDialog::ExpectedDialog(Script script) : m_timer(std::make_unique<QTimer>())
 {
@@ -266,6 +274,7 @@ void ExpectedDialog::Poll()
     m_seen.append(dialog);
     const Script& script = m_scripts[m_handled++];
     const QPointer<QWidget> guard(dialog);
+    dialog->setProperty(kScriptedProperty, true);
     try {
         WindowDriver driver(*dialog);
         script(driver);
@@ -274,6 +283,8 @@ void ExpectedDialog::Poll()
     } catch (const std::exception& error) {
         ADD_FAILURE() << error.what();
     }
+    if (guard)
+        guard->setProperty(kScriptedProperty, QVariant());
     // Left open, the dialog would hold the test inside its exec() for ever.
     if (auto* modal = qobject_cast<QDialog*>(guard.data()); modal && modal->isVisible())
         modal->reject();

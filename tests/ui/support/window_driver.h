@@ -122,6 +122,8 @@ public:
     ExpectedDialog& Then(Script script);
     /// How many scripts have run.
     int Handled() const { return m_handled; }
+    /// True while a script of an ExpectedDialog drives the dialog, however long that takes.
+    static bool IsScripted(const QWidget& dialog);
 
 private:
     void Poll();
