@@ -103,6 +103,10 @@ void CallIfConnected(const std::function<void(Params...)>& slot, Args&&... args)
 
 /// The slots called with their plain default when unconnected, as each slot above describes.
 namespace ListOpen {
+/// The history code of a list's creation. The catalogue of history codes lies in a later layer, which checks that
+/// its CreatedDatabase is this value.
+inline constexpr int kCreatedDatabaseHistory = 4000;
+
 void UpdateRecordCounts(bool checkDayChange);
 bool FolderHoldsOlderDatabase(const QString& folder);
 void AddListHistory(int code);

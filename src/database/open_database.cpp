@@ -186,7 +186,7 @@ void AddFirstRunContent()
     TdmQV& dm = dmQV();
     if (!dm.tblGroups.IsEmpty() || dm.tblGroups.Filtered() || !dm.tblHistory.IsEmpty())
         return;
-    ListOpen::AddListHistory(4000);
+    ListOpen::AddListHistory(ListOpen::kCreatedDatabaseHistory);
     ListOpen::GetOrCreateDefaultGroup();
     if (dm.tblCustomFieldList.IsEmpty())
         ListOpen::CreateCustomField("Web Site", 0);

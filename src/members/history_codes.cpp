@@ -1,10 +1,13 @@
 #include "members/history_codes.h"
 
+#include "database/list_open_services.h"
 #include "foundation/format.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
+
+static_assert(HistoryCode::CreatedDatabase == ListOpen::kCreatedDatabaseHistory);
 
 namespace {
 
