@@ -39,6 +39,15 @@ TEST(WindowStateHelpers, TheGroupPanelDefaultsToAShareOfThePageWithinLimits)
         EXPECT_EQ(DefaultGroupPanelSize(page), expected) << page.width() << "x" << page.height();
 }
 
+TEST_F(WindowStateTest, AWindowThatFillsItsOwnPanelsHoldsNothingBack)
+{
+    Instance<TAutoCheckingSettings>().SecondsToPauseAfterActivity = 30;
+    MainWindow window;
+    WindowDriver driver(window);
+    // The search panel chooses its field as it is built: nobody has acted, so the timers may run at once.
+    EXPECT_FALSE(window.State().UserRecentlyActive());
+}
+
 TEST_F(WindowStateTest, ClicksAndKeysInTheWindowHoldAutomaticWorkBack)
 {
     MainWindow window;
