@@ -216,9 +216,8 @@ void WriteText(const QString& fileName, const QString& text)
 }
 
 /// In the program's home: the settings of a user who has set the program up to send what lands in its send folder
-/// and leaves it alone (no pause for the user's own work, which would only wait out the start here),
-/// one profile on the sink, the list's mailbox (which the program reads before it looks into its folders), the list
-/// and the message file.
+/// and leaves it alone, one profile on the sink, the list's mailbox (which the program reads before it looks into its
+/// folders), the list and the message file.
 void MakeProgramHome(quint16 port, int connections, quint16 popPort)
 {
     const ProgramState program;
@@ -229,8 +228,7 @@ void MakeProgramHome(quint16 port, int connections, quint16 popPort)
     WriteText(data + "Settings.ini",
               QString("[Settings]\nEmailSoftware=0\nCurrentMode=0\n\n[Sending]\nAutoSendFromFolder=%1\n"
                       "DisplaySendingSummary=0\nNeverShowSendingErrors=True\n\n[Servers]\n"
-                      "PersistentMultiSMTPSend=True\n\n[Toolbox]\nCheckForInternetConnection=False\n\n"
-                      "[AutoProcessing]\nSecondsToPauseAfterActivity=0\n")
+                      "PersistentMultiSMTPSend=True\n\n[Toolbox]\nCheckForInternetConnection=False\n")
                   .arg(sendFolder));
     WriteText(data + "Accounts.ini",
               QString("[Settings]\nSendingProfileCount=1\nAdminSendingProfile=1\nAutomatedSendingProfile=1\n"

@@ -77,8 +77,12 @@ bool Pop3Client::Connect()
     m_closedByPeer = false;
 
     m_socket = new QSslSocket;
-    m_socket->setSslConfiguration(MailTlsConfiguration());
-    m_socket->setPeerVerifyName(Server.Host);
+    // Only a secure connection needs the trusted authorities, whose loading takes a noticeable moment: a plain
+    // mailbox read before each run of the timers would wait for it every time.
+    if (Server.UseSsl) {
+        m_socket->setSslConfiguration(MailTlsConfiguration());
+        m_socket->setPeerVerifyName(Server.Host);
+    }
     QSslSocket* socket = m_socket;
     QObject::connect(socket, &QSslSocket::readyRead, socket, [this] { OnReadyRead(); });
     QObject::connect(socket, &QSslSocket::errorOccurred, socket,

@@ -28,6 +28,7 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
+#include "ui/main/window_state.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -533,7 +534,7 @@ void SearchPanel::SearchFieldChanged()
 
 void SearchPanel::SearchEvaluatorChanged()
 {
-    NoteUserActivity();
+    m_window.State().NoteUserActivity();
     const QString field = GetSearchFieldName();
     const bool category = field == QLatin1String("Common Fields") || field == QLatin1String("Address Fields");
     const QString conditionField = category || field.isEmpty() ? QStringLiteral("TEXT") : field;
@@ -683,7 +684,7 @@ void SearchPanel::SearchControlChange(bool valueChanged)
 
 void SearchPanel::ClearClicked()
 {
-    NoteUserActivity();
+    m_window.State().NoteUserActivity();
     {
         const Quiet quiet(m_quiet);
         m_type->setCurrentIndex(static_cast<int>(SearchType::New));
@@ -728,7 +729,7 @@ void SearchPanel::PerformSearch(SearchType type)
 {
     if (m_running)
         return;
-    NoteUserActivity();
+    m_window.State().NoteUserActivity();
     const QString caption = SearchFieldCaption();
     if (SearchFieldName(caption).isEmpty())
         return;

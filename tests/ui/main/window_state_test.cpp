@@ -4,6 +4,7 @@
 #include "database/tables.h"
 #include "foundation/settings/auto_checking_settings.h"
 #include "foundation/settings/request_settings.h"
+#include "platform/command_line.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
@@ -37,6 +38,17 @@ TEST(WindowStateHelpers, TheGroupPanelDefaultsToAShareOfThePageWithinLimits)
     };
     for (const auto& [page, expected] : cases)
         EXPECT_EQ(DefaultGroupPanelSize(page), expected) << page.width() << "x" << page.height();
+}
+
+TEST_F(WindowStateTest, AWindowThatFillsItsOwnPanelsHoldsNothingBack)
+{
+    // Started to check for mail, as a timer starts it, the program arms its timers at once when it shows.
+    SetCommandLineParameters({"/C"});
+    Instance<TAutoCheckingSettings>().SecondsToPauseAfterActivity = 30;
+    MainWindow window;
+    WindowDriver driver(window);
+    // The search panel chooses its field as it is built: nobody has acted, so the timers may run at once.
+    EXPECT_FALSE(window.State().UserRecentlyActive());
 }
 
 TEST_F(WindowStateTest, ClicksAndKeysInTheWindowHoldAutomaticWorkBack)
