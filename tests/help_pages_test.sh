@@ -12,7 +12,7 @@ fail() {
 
 # Topics named by logic whose window is not part of the program yet. Take a topic off this list, and write its
 # page, when its window lands.
-pending=(index7.htm index62.htm)
+pending=(index7.htm)
 
 # Whether the page holds the anchor, as <a name="..."> or an id.
 has_anchor() {

@@ -2,6 +2,7 @@
 
 #include "app/address_validation.h"
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/controls/help_viewer.h"
 #include "ui/controls/spin_edit.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -87,10 +89,13 @@ public:
         fields->addRow(timeout, spnTimeout);
         connect(cmbValidateMethod, &QComboBox::currentIndexChanged, this, [this] { EnableThreadCount(); });
 
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        auto* buttons =
+            new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
         buttons->setObjectName("buttons");
+        buttons->button(QDialogButtonBox::Help)->setObjectName("btnHelp");
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowHelpTopic(this, "index62.htm"); });
 
         auto* column = new QVBoxLayout(this);
         column->addWidget(explanation);
