@@ -96,11 +96,13 @@ TEST_F(FeatureGuideTest, ALinkIsGreyedWhileItsCommandOrHelpPageIsMissing)
 {
     WindowDriver driver(window);
     guide.SetPage(FeatureGuide::Features);
-    // Help pages: the import page is there; the validation page comes with its window.
+    // Help pages: the import and validation pages are there; the contacts synchronisation page comes with its work.
     ASSERT_TRUE(QFile::exists(HelpFolder() + "index12.htm"));
-    ASSERT_FALSE(QFile::exists(HelpFolder() + "index62.htm"));
+    ASSERT_TRUE(QFile::exists(HelpFolder() + "index62.htm"));
+    ASSERT_FALSE(QFile::exists(HelpFolder() + "Synchronizing_Contacts_with_Outlook.htm"));
     EXPECT_TRUE(Usable(driver.Find("lnkImportMoreInfo")));
-    EXPECT_FALSE(Usable(driver.Find("lnkValidateMoreInfo")));
+    EXPECT_TRUE(Usable(driver.Find("lnkValidateMoreInfo")));
+    EXPECT_FALSE(Usable(driver.Find("lnkAddressBookMoreInfo")));
     EXPECT_TRUE(Usable(driver.Find("lnkHelpFileDoIt")));
 
     // A command's link follows its action: missing, hidden or disabled greys it.
