@@ -5,6 +5,7 @@
 #include "sending/email_server_sender.h"
 #include "ui/controls/application_title.h"
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/sending/run_figures.h"
 #include "ui/sending/send_task_windows.h"
 
 #include <QCloseEvent>
@@ -42,21 +43,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = {})
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-/// A figure that changes while the run goes on: a label of a fixed size, so that a new figure is only painted and
-/// never lays the window out again.
-void FixFigureSize(QLabel& label, int width)
-{
-    label.setFixedSize(width, label.fontMetrics().height());
-}
-
-/// Sets a figure, cut with "..." where it is wider than its label; the tooltip then holds it whole.
-void SetFigure(QLabel& label, const QString& text)
-{
-    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, label.width());
-    label.setText(shown);
-    label.setToolTip(shown == text ? QString() : text);
 }
 
 QPushButton* MakeLink(QWidget* parent, const char* name, const QString& text)

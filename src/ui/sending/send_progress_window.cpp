@@ -3,6 +3,7 @@
 #include "platform/program_state.h"
 #include "ui/controls/application_title.h"
 #include "ui/controls/link_label.h"
+#include "ui/sending/run_figures.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -17,21 +18,6 @@ namespace {
 constexpr char kPreparing[] = "Preparing...";
 /// The width of a figure, in average characters: a status line with a long address, a time in hours and minutes.
 constexpr int kFigureChars = 60;
-
-/// A figure that changes while the run goes on: plain text in a label of a fixed size, so that a new figure is only
-/// painted and never lays the window out again.
-void FixFigureSize(QLabel& label, int width)
-{
-    label.setFixedSize(width, label.sizeHint().height());
-}
-
-/// Sets a figure, cut with "..." where it is wider than its label; the tooltip then holds it whole.
-void SetFigure(QLabel& label, const QString& text)
-{
-    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, label.width());
-    label.setText(shown);
-    label.setToolTip(shown == text ? QString() : text);
-}
 }  // namespace
 
 void ShowBarState(QProgressBar& bar, RunBarState state)

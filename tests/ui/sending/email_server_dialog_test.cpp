@@ -35,6 +35,8 @@ TEST_F(ProgramTest, TheEngineWindowShowsEachSessionAndClosesWhenTheRunEnds)
     EXPECT_EQ(dialog.lblSuccessRate->text(), "100%");
     EXPECT_EQ(dialog.lblProgress->text(), "100% (2 of 2)");
     EXPECT_TRUE(servers.WaitForSink(2));
+    dialog.show();
+    EXPECT_TRUE(SaveScreenshot(dialog, qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/engine-window.png"));
 }
 
 TEST_F(ProgramTest, TheValidationWindowHasItsOwnWords)
