@@ -1,5 +1,6 @@
 #include "exchange/compound_file_writer.h"
 #include "exchange/table_file_kinds.h"
+#include "exchange/workbook_records.h"
 #include "foundation/files.h"
 #include "platform/folders.h"
 
@@ -26,27 +27,7 @@ constexpr int kMaxSheetName = 31;
 /// The shared-string index lists every dsst-th text; one record holds at most this many of its entries.
 constexpr int kMaxIndexBuckets = 1024;
 
-enum RecordType : quint16 {
-    Bof = 0x0809,
-    Eof = 0x000A,
-    Continue = 0x003C,
-    CodePage = 0x0042,
-    Window1 = 0x003D,
-    DateMode = 0x0022,
-    Precision = 0x000E,
-    Font = 0x0031,
-    Xf = 0x00E0,
-    Style = 0x0293,
-    BoundSheet = 0x0085,
-    Sst = 0x00FC,
-    ExtSst = 0x00FF,
-    DefaultColumnWidth = 0x0055,
-    ColumnInfo = 0x007D,
-    Dimensions = 0x0200,
-    Label = 0x0204,
-    LabelSst = 0x00FD,
-    Window2 = 0x023E,
-};
+using namespace WorkbookRecords;
 
 // Cell formats: the 15 style formats and the default cell format that every workbook has, then ours.
 constexpr quint16 kPlainFormat = 15;

@@ -2,6 +2,7 @@
 #include "exchange/import_reader_kinds.h"
 #include "exchange/sheet_rows.h"
 #include "exchange/sheet_values.h"
+#include "exchange/workbook_records.h"
 #include "foundation/errors.h"
 
 #include <QDir>
@@ -60,27 +61,7 @@ struct RecordDamage {
     throw RecordDamage{QString::fromLatin1(reason)};
 }
 
-enum RecordType : quint16 {
-    Bof = 0x0809,
-    Eof = 0x000A,
-    BoundSheet = 0x0085,
-    CodePage = 0x0042,
-    DateMode = 0x0022,
-    FilePass = 0x002F,
-    Format = 0x041E,
-    Xf = 0x00E0,
-    Sst = 0x00FC,
-    Continue = 0x003C,
-    LabelSst = 0x00FD,
-    Label = 0x0204,
-    RichLabel = 0x00D6,
-    Number = 0x0203,
-    Rk = 0x027E,
-    MulRk = 0x00BD,
-    BoolErr = 0x0205,
-    Formula = 0x0006,
-    String = 0x0207,
-};
+using namespace WorkbookRecords;
 
 constexpr quint16 kVersion8 = 0x0600;
 constexpr quint16 kVersion5 = 0x0500;
