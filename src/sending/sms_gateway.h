@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The SMS gateway: one settings object that says where and how texts are posted, its file (the gateway files of the
+// program's SMSHosts folder, and the user's SmsHost.ddt), the numbers' normal form, the count of a text's characters
+// and the post itself.
+
+class TSmsHostSettings {
+public:
+    int RecipientsPerPost = 1;  ///< 1: one post for each recipient.
+    QString PostURL;            ///< "http://" or "https://".
+    QString SignUpURL;
+    QStringList PostParameters;  ///< One form field a line: name, "=", a value or a placeholder.
+    QString CountryPrefix;       ///< The chosen entry of CountryCallingCodes.ddt, such as "United Kingdom (+44)".
+    bool IncludePlusPrefix = false;
+    int MaxLength = 160;
+    QString Sender;  ///< The reply number, sent in place of "%Sender%".
+
+    void Clear() { *this = TSmsHostSettings(); }
+    /// "Default SMS Account", or "Default SMS Account (sender)".
+    QString GetAccountName() const;
+    /// The code after the entry's first "+", or "1".
+    QString GetCountryCallingCode() const;
+
+    /// Reads a gateway file of version 100 to 400; false (with the defaults) when it cannot be read.
+    bool LoadFromFile(const QString& fileName);
+    /// Writes the version-400 form.
+    bool SaveToFile(const QString& fileName) const;
+    /// The same from and to the lines of such a file.
+    bool LoadFromLines(const QStringList& lines, const QString& fileName = {});
+    QStringList ToLines() const;
+};
+
+/// The number as the gateway gets it: national numbers with the country code in front, "00" numbers without it.
+QString NormalizePhoneNumber(const QString& number, const QString& countryCode, bool includePlus);
+/// A form value: the UTF-8 bytes percent-encoded where the form needs it.
+QString SmsUrlEncode(const QString& text);
+/// The characters a text costs: line feeds nothing, CR and the GSM escape characters two, the rest one.
+int GetSmsLength(const QString& text);
+
+/// The results of a post.
+enum class SmsPostResult { Accepted = 6, Failed = 3, Refused = 7 };
+
+struct SmsPost {
+    QString Url;
+    QStringList Parameters;  ///< The gateway's template.
+    QString Sender;
+    QString Text;
+    QString Recipients;  ///< Normal numbers joined by ",".
+};
+/// Posts one text; the response is the gateway's answer or the error. Never raises.
+SmsPostResult PostSMSToURL(const SmsPost& post, QString& response);
