@@ -11,9 +11,9 @@
 /// What a request brought back: the body when the server answered with success, else the reason.
 struct HttpReply {
     bool Ok = false;
-    int Status = 0;  ///< The HTTP status; 0 when no answer came.
+    int Status = 0;   ///< The HTTP status; 0 when no answer came.
     QByteArray Body;  ///< Also kept when the server answered with an error status.
-    QString Error;   ///< Written for the user; empty when Ok.
+    QString Error;    ///< Written for the user; empty when Ok.
 };
 
 /// Fetches an address of the web (http or https only) and waits for it with events let through. The time-out is how
