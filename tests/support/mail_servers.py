@@ -4,8 +4,9 @@
     mail_servers.py smtps PORT FOLDER        the same with TLS from the start
     mail_servers.py sink  PORT LOG ADDRESS...   plain, accepts and forgets, one line in LOG for each message
 
-FOLDER holds server.pem and server.key. The smtp servers refuse recipients named "unknown..." (550), put off those
-named "later..." (451), drop the connection at "drop..." and never answer "silent...". Every log-on attempt is
+FOLDER holds server.pem and server.key. The smtp servers and the sinks refuse recipients named "unknown..." (550) and
+put off those named "later..." (451); the smtp servers also drop the connection at "drop..." and never answer
+"silent...". Every log-on attempt is
 written to FOLDER/logons, so that a test can tell that no password arrived.
 """
 
@@ -85,6 +86,8 @@ async def sink(port, log_path, addresses):
                     address = command[8:].strip("<> ")
                     if address.startswith("unknown"):
                         writer.write(b"550 5.1.1 No such user\r\n")
+                    elif address.startswith("later"):
+                        writer.write(b"451 4.7.1 Try later\r\n")
                     else:
                         recipients.append(address)
                         writer.write(b"250 OK\r\n")
