@@ -5,6 +5,7 @@
 #include "app/address_validation.h"
 #include "foundation/settings_folder.h"
 #include "net/mail_network.h"
+#include "sending/sending_profiles.h"
 #include "tests/support/mail_servers.h"
 #include "tests/ui/main/connected_window.h"
 
@@ -84,6 +85,7 @@ TEST_F(AddressValidationTest, AnAddressCheckMarksOnlyTheAddressesThatTheServerRe
     network.DnsServer = "127.0.0.1";
     network.DnsPort = servers.DnsPort;
     network.DirectDeliveryPort = servers.SinkPort;
+    Instance<TSendingProfiles>().DefaultEmailAddress = MakeSmtpAddress("list@example.org");
     // The fixture's members are in a domain that the tests' DNS server does not know: they count as checked.
     dm.DBQV.Execute("UPDATE qvn_main SET Validated = 1 WHERE \"Index\" IN (?, ?)", {ann, bob});
     const int dee = AddMember("dee@example.test");
