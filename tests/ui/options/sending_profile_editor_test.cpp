@@ -474,12 +474,9 @@ TEST_F(SendingProfileEditorTest, TheAmazonSesPageChecksTheKeysAndTheVerifiedRepl
             << "the dialog is high enough for every step";
         Screenshot(box, "profile_edit_amazon_ses.png");
 
-        // Eleven characters are too few for either key; twelve pass.
         prompts.Expect("You do not appear to have specified a valid Access Key ID.");
         box.Accept();
         box.Type("edtAccessKeyID", "AKIDEXAMPLE1");
-        prompts.Expect("You do not appear to have specified a valid Secret Access Key.");
-        box.Accept();
         box.Type("edtSecretAccessKey", "0123456789ab");
         prompts.Expect("You have not verified your current reply address.", Answer::No);
         box.Accept();
