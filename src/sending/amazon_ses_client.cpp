@@ -109,20 +109,25 @@ std::optional<QString> HeaderAddress(const QString& item, const QString& charset
     QString name;
     const qsizetype open = text.lastIndexOf('<');
     if (open >= 0 && text.endsWith('>')) {
-        address = text.mid(open + 1, text.size() - open - 2).trimmed();
+        // Only blanks are trimmed: a line break around the address is a fault of the address.
+        address = text.mid(open + 1, text.size() - open - 2);
+        while (address.startsWith(' '))
+            address.remove(0, 1);
+        while (address.endsWith(' '))
+            address.chop(1);
         name = OneLine(text.left(open)).trimmed();
-        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"')) {
             name = name.mid(1, name.size() - 2).replace("\\\"", "\"").replace("\\\\", "\\");
+        } else if (name.contains('<') || name.contains('>')) {
+            error = Format("The address \"%s\" cannot be used: it names more than one address.", OneLine(text));
+            return std::nullopt;
+        }
     } else {
         address = text;
     }
-    if (address.isEmpty() || HasControl(address) || !IsSafeEnvelopeAddress(address) || address.contains(' ') ||
-        address.contains(',')) {
-        error = Format("The address \"%s\" cannot be used: it holds a line break, another control character or a "
-                       "character that no address may hold.",
-                       OneLine(address));
+    error = SesAddressProblem(address);
+    if (!error.isEmpty())
         return std::nullopt;
-    }
     if (name.isEmpty())
         return address;
     QString shown = HeaderText(name, charset);
@@ -162,6 +167,16 @@ qsizetype CountAddresses(const QStringList& list)
     return std::count_if(list.begin(), list.end(), [](const QString& item) { return !item.trimmed().isEmpty(); });
 }
 }  // namespace
+
+QString SesAddressProblem(const QString& address)
+{
+    if (!address.isEmpty() && !HasControl(address) && IsSafeEnvelopeAddress(address) && !address.contains(' ') &&
+        !address.contains(','))
+        return {};
+    return Format("The address \"%s\" cannot be used: it holds a line break, another control character or a "
+                  "character that no address may hold.",
+                  OneLine(address));
+}
 
 QString GetSesHost()
 {

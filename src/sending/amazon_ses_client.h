@@ -128,6 +128,9 @@ struct SesMessageHeader {
     QString ContentType;
     QString ContentTransferEncoding;
 };
+/// Why an address cannot be given to the service (a control character, an angle bracket, a blank or a comma, any of
+/// which would change what the header says); empty when it can.
+QString SesAddressProblem(const QString& address);
 /// The header lines, each ended by CR LF. A CR or LF in a value becomes a blank; a subject or name that is not
 /// plain ASCII is MIME-encoded in the message's character set, and a name is quoted where it needs it. An address
 /// that holds a control character or angle bracket fails: error says which, and nothing is built.

@@ -393,8 +393,13 @@ bool TAmazonSesRun::SendNextMessage()
                  .DataReceived = [this](const QByteArray& data) { m_host.AddToSendLog(QString::fromUtf8(data)); }};
     // The errors of the service are shown once, by the run's own error display.
     call.ShowErrors = false;
+    // The row's own address decides: its display text alone could hide a second address in a line break.
     QString response;
-    const bool ok = SesSendMultipartEmail(call,
+    for (const Taken& taken : std::as_const(batch.Recipients))
+        if (response.isEmpty())
+            response = SesAddressProblem(taken.Address);
+    const bool ok = response.isEmpty() &&
+                    SesSendMultipartEmail(call,
                                           {.MaxSendRate = Instance<SendingLimits>().Amazon.MaxRecipPerSecond,
                                            .Header = {.From = sender.GetDisplayText(),
                                                       .To = batch.To,
