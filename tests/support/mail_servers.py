@@ -7,8 +7,7 @@
 
 FOLDER holds server.pem and server.key. The smtp servers and the sinks refuse recipients named "unknown..." (550) and
 put off those named "later..." (451); the smtp servers also drop the connection at "drop..." and never answer
-"silent...". Every log-on attempt is
-written to FOLDER/logons, so that a test can tell that no password arrived.
+"silent...". Every log-on attempt is written to FOLDER/logons, so that a test can tell that no password arrived.
 """
 
 import asyncio

@@ -1,8 +1,10 @@
 #include "foundation/settings/sending_settings.h"
 #include "platform/program_state.h"
 #include "sending/all_sending_profiles.h"
+#include "sending/amazon_ses_client.h"
 #include "sending/sending_limits.h"
 #include "sending/sending_profiles.h"
+#include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/options/amazon_settings_frame.h"
 #include "ui/options/sending_profile_editor.h"
@@ -500,6 +502,65 @@ TEST_F(SendingProfileEditorTest, TheAmazonSesPageChecksTheKeysAndTheVerifiedRepl
     EXPECT_FALSE(EditSendingProfile(profile));
     EXPECT_EQ(limits.MaxRecipPerSecond, 3) << "a cancelled editor leaves the program's limits";
     EXPECT_EQ(profile.AmazonApiSettings.AccessKeyId, "AKIDEXAMPLE");
+}
+
+TEST_F(SendingProfileEditorTest, TheAmazonSesPageVerifiesTheReplyAddressWithTheServiceBeforeTheProfileIsKept)
+{
+    const MailServers servers(Path("servers"), {.Ses = true});
+    ASSERT_EQ(servers.Error(), "");
+    qputenv("SSL_CERT_FILE", servers.CaFile().toLocal8Bit());
+    Instance<AmazonSesState>().ConfiguredUrl = servers.SesUrl();
+    Instance<TSendingSettings>().UseApiForAmazonSending = true;
+
+    // A new profile: "Verify Address..." asks for the reply address that the details page does not have yet.
+    const ExpectedDialog dialog([this](WindowDriver& box) {
+        TdlgSendingProfileEdit& editor = Editor(box);
+        box.Click("rbAmazon");
+        box.Click("btnNext");
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kAmazonApi);
+        box.Type("edtAccessKeyID", kSesTestAccessKeyId);
+        box.Type("edtSecretAccessKey", kSesTestSecretAccessKey);
+        box.Type("spnEmailsPerSec", "5");
+        {
+            const ExpectedDialog ask([](WindowDriver& asked) {
+                asked.Type("edtName", "News");
+                asked.Type("edtEmail", "news@example.org");
+                asked.Accept();
+            });
+            prompts.Expect("Your sender address has now been sent to Amazon.");
+            box.Click("btnVerifyAddress");
+        }
+        EXPECT_EQ(box.Find<QLineEdit>("edtFromAddress").text(), "news@example.org");
+        EXPECT_EQ(box.Find<QLineEdit>("edtFromName").text(), "News");
+        EXPECT_EQ(box.Find<QLineEdit>("edtVerifiedAddress").text(), "news@example.org");
+        Screenshot(box, "profile_wizard_amazon_ses.png");
+        box.Click("btnNext");
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kDetails);
+        box.Click("btnFinish");
+    });
+    TSendingProfile profile;
+    ASSERT_TRUE(CreateSendingProfile(profile));
+    EXPECT_EQ(profile.SendingMethod, MethodNumber(SendingMethod::AmazonSes));
+    EXPECT_EQ(profile.Sender.GetDisplayText(), "News <news@example.org>");
+    EXPECT_EQ(profile.AmazonApiSettings.AccessKeyId, kSesTestAccessKeyId);
+    EXPECT_EQ(profile.AmazonApiSettings.SecretAccessKey, kSesTestSecretAccessKey);
+    EXPECT_EQ(profile.AmazonApiSettings.LastVerifiedSenderAddress, "news@example.org");
+    EXPECT_EQ(Instance<SendingLimits>().Amazon.MaxRecipPerSecond, 5) << "the program's limit, stored on Finish";
+
+    // A new reply address is verified when the profile is kept, if the user agrees.
+    const ExpectedDialog edit([this](WindowDriver& box) {
+        box.Type("edtFromAddress", "office@example.org");
+        prompts.Expect("You have not verified your current reply address.", Answer::Yes);
+        prompts.Expect("Your sender address has now been sent to Amazon.");
+        box.Accept();
+    });
+    ASSERT_TRUE(EditSendingProfile(profile));
+    EXPECT_EQ(profile.AmazonApiSettings.LastVerifiedSenderAddress, "office@example.org");
+    QStringList verified;
+    for (const SesServerRequest& request : servers.SesRequests())
+        if (request.Action == "VerifyEmailAddress")
+            verified.append(request.Parameters.value("EmailAddress"));
+    EXPECT_EQ(verified, QStringList({"news@example.org", "office@example.org"}));
 }
 
 }  // namespace
