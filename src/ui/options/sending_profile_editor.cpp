@@ -172,6 +172,8 @@ TdlgSendingProfileEdit::TdlgSendingProfileEdit(bool creating, QWidget* owner) : 
     BuildCopyMenus();
     FillLastAttemptCombo(0);
     BindControls();
+    // The SMTP page starts from a new server's defaults: a profile on an Amazon server never fills it.
+    m_smtpBindings.Load();
 
     connect(pgcWizard, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == kAmazonApi)

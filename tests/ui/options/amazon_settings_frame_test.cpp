@@ -134,6 +134,7 @@ TEST_F(AmazonServiceFrameTest, VerifyingSendsTheRequestOnceAndThenFindsTheAddres
     EXPECT_EQ(frame.edtVerifiedAddress->text(), "news@example.org");
     EXPECT_EQ(Requests(), QStringList({"ListVerifiedEmailAddresses 200", "VerifyEmailAddress 200"}));
     EXPECT_EQ(servers->SesRequests().value(1).Parameters.value("EmailAddress"), "news@example.org");
+    box->SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/amazon_settings_frame.png");
 
     frame.SetAmazonSettings({kSesTestAccessKeyId, kSesTestSecretAccessKey, ""});
     prompts.Expect("The email address, news@example.org, has been verified by Amazon.");
