@@ -136,16 +136,19 @@ bool SetMemberValidated(const TSmtpAddress& address, bool valid, const QString& 
     try {
         if (!LocateMemberByAddress(address))
             return true;
+        // Taken before the change: a member that the change takes out of a filter ("never validated") leaves the
+        // cursor on another member.
+        const int memberId = members.Get(Member::Index);
+        const TSmtpAddress memberAddress = GetCurrentMemberAddress();
         if (members.IsNull(Member::Validated) || members.Get(Member::Validated) != valid) {
             members.Edit();
             members.Set(Member::Validated, valid);
             members.Post();
         }
         if (valid)
-            AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), HistoryCode::MemberValidated);
+            AddToHistoryEx(memberId, memberAddress, HistoryCode::MemberValidated);
         else
-            AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), HistoryCode::MemberFailedValidation,
-                           reason);
+            AddToHistoryEx(memberId, memberAddress, HistoryCode::MemberFailedValidation, reason);
     } catch (const std::exception& error) {
         CancelEdit(members);
         AddToDebugLog("SetMemberValidated", "Error: %s", ErrorText(error));

@@ -1,6 +1,7 @@
 #include "sending/sending_layer_settings.h"
 
 #include "platform/program_state.h"
+#include "sending/amazon_ses_client.h"
 #include "sending/delivery_settings.h"
 #include "sending/email_server_run.h"
 #include "sending/mapi_control.h"
@@ -18,6 +19,8 @@ void LoadSendingLayerSettings(const IniFile& settings)
     Instance<SendingWindowSettings>().Load(settings);
     Instance<TMemberSendingOptions>().Load(settings);
     Instance<TScheduleDefaults>().Load(settings);
+    // Read only: the program's own settings write the key back.
+    Instance<AmazonSesState>().ConfiguredUrl = settings.ReadString("Servers", "AmazonSesApiURL");
 }
 
 void SaveSendingLayerSettings(IniFile& settings)

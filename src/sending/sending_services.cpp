@@ -3,6 +3,7 @@
 #include "members/member_links.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
+#include "sending/amazon_ses_sender.h"
 #include "sending/bulk_sender.h"
 #include "sending/email_server_sender.h"
 #include "sending/mail_send.h"
@@ -14,6 +15,7 @@ void ConnectSendingServices()
 {
     ProvideEngineTestSender();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerSender>();
+    Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesSender>();
     Instance<ForwardingServices>().CheckCharSetValid = [](const QString& charSet) {
         return CheckCharSetValid(charSet);
     };

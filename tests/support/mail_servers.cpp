@@ -6,6 +6,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -46,7 +49,7 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
 {
     for (const char* folder : {"new", "cur", "tmp"})
         QDir().mkpath(m_folder + "/stored/" + folder);
-    if ((which.Smtp || which.Smtps || which.Pop3) && !MakeCertificates()) {
+    if ((which.Smtp || which.Smtps || which.Pop3 || which.Ses) && !MakeCertificates()) {
         m_error = "openssl could not make the certificates";
         return;
     }
@@ -78,7 +81,9 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
     }
     if (which.Pop3)
         StartMailbox();
-    for (const quint16 port : {SmtpPort, SmtpsPort, SinkPort, Pop3Port, Pop3sPort})
+    if (which.Ses)
+        StartSes();
+    for (const quint16 port : {SmtpPort, SmtpsPort, SinkPort, Pop3Port, Pop3sPort, SesPort})
         if (port && m_error.isEmpty() && !WaitForPort(port, false))
             m_error = QString("Nothing listens on port %1; see %2").arg(port).arg(m_folder);
     if (DnsPort && m_error.isEmpty() && !WaitForPort(DnsPort, true))
@@ -185,6 +190,50 @@ service pop3-login {
                   dovecot);
     else
         Start("dovecot", dovecot.first(), dovecot.mid(1));
+}
+
+void MailServers::StartSes()
+{
+    SesPort = FreeTcpPort();
+    Start("ses", kPython,
+          {SourcePath("tests/support/mail_servers.py"), "ses", QString::number(SesPort), m_folder, kSesTestAccessKeyId,
+           kSesTestSecretAccessKey});
+}
+
+QString MailServers::SesUrl() const
+{
+    return QString("https://127.0.0.1:%1/").arg(SesPort);
+}
+
+QList<SesServerRequest> MailServers::SesRequests() const
+{
+    QList<SesServerRequest> requests;
+    for (const QString& line : Lines("ses-requests.log")) {
+        const QJsonObject entry = QJsonDocument::fromJson(line.toUtf8()).object();
+        SesServerRequest request{.Action = entry["action"].toString(),
+                                 .Signature = entry["signature"].toString(),
+                                 .Region = entry["region"].toString(),
+                                 .SignatureValue = entry["signature_value"].toString(),
+                                 .Status = entry["status"].toInt(),
+                                 .MessageFile = entry["message"].toString()};
+        const QJsonObject parameters = entry["parameters"].toObject();
+        for (auto it = parameters.begin(); it != parameters.end(); ++it)
+            request.Parameters.insert(it.key(), it.value().toString());
+        requests.append(request);
+    }
+    return requests;
+}
+
+void MailServers::SesAnswerWithError(int status, const QString& code, const QString& message)
+{
+    QFile file(m_folder + "/ses-error");
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QString("%1 %2 %3\n").arg(status).arg(code, message).toUtf8());
+}
+
+void MailServers::SesAnswerNormally()
+{
+    QFile::remove(m_folder + "/ses-error");
 }
 
 bool MailServers::MakeCertificates()

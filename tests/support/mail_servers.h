@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,22 @@ struct MailServerSet {
     bool Sink = false;   ///< Plain, fast, forgets; one on 127.0.0.1 and one on 127.0.0.2, on the same port.
     bool Dns = false;    ///< The domains told below.
     bool Pop3 = false;   ///< A mailbox: plain text with STLS offered, and the same with TLS from the start.
+    bool Ses = false;    ///< The SES query interface over HTTPS, checking every signature; see SesRequests.
+};
+
+/// The keys that the SES server knows.
+inline constexpr char kSesTestAccessKeyId[] = "AKIDQUORVANETEST";
+inline constexpr char kSesTestSecretAccessKey[] = "test/Secret+Key=Quorvane0123456789abcdef";
+
+/// One request that the SES server took.
+struct SesServerRequest {
+    QString Action;
+    QString Signature;       ///< "ok", or why the signature did not hold (the request was then refused with 403).
+    QString Region;          ///< The region it was signed for.
+    QString SignatureValue;  ///< The signature itself, which no log of the program may hold.
+    int Status = 0;          ///< What the server answered.
+    QMap<QString, QString> Parameters;  ///< Decoded; RawMessage.Data is saved to MessageFile instead.
+    QString MessageFile;
 };
 
 /// Real mail servers on free loopback ports, in a folder of the test, stopped with the object. The log-on is
@@ -45,6 +63,7 @@ public:
     quint16 DnsPort = 0;
     quint16 Pop3Port = 0;
     quint16 Pop3sPort = 0;
+    quint16 SesPort = 0;
 
     QString CaFile() const { return m_folder + "/ca.pem"; }
     /// A certificate authority that signed nothing here.
@@ -69,9 +88,18 @@ public:
     /// "user=<name>, method=MECHANISM" for every log-on attempt the mailbox server saw; USER and PASS count as PLAIN.
     QStringList Pop3Logons() const;
 
+    /// The SES endpoint, for AmazonSesApiURL.
+    QString SesUrl() const;
+    /// Every request the SES server took, in order.
+    QList<SesServerRequest> SesRequests() const;
+    /// Every SendRawEmail is refused with this HTTP status and error, until SesAnswerNormally.
+    void SesAnswerWithError(int status, const QString& code, const QString& message);
+    void SesAnswerNormally();
+
 private:
     bool MakeCertificates();
     void StartMailbox();
+    void StartSes();
     void Start(const QString& name, const QString& program, const QStringList& arguments);
     bool WaitForPort(quint16 port, bool udp);
     QStringList Lines(const QString& file) const;

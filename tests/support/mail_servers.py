@@ -3,10 +3,11 @@
     mail_servers.py smtp  PORT FOLDER        STARTTLS and log-on required, messages kept in FOLDER/stored/new
     mail_servers.py smtps PORT FOLDER        the same with TLS from the start
     mail_servers.py sink  PORT LOG ADDRESS...   plain, accepts and forgets, one line in LOG for each message
+    mail_servers.py ses   PORT FOLDER KEY SECRET   the SES query interface over HTTPS, see ses_server
 
-FOLDER holds server.pem and server.key. The smtp servers refuse recipients named "unknown..." (550), put off those
-named "later..." (451), drop the connection at "drop..." and never answer "silent...". Every log-on attempt is
-written to FOLDER/logons, so that a test can tell that no password arrived.
+FOLDER holds server.pem and server.key. The smtp servers and the sinks refuse recipients named "unknown..." (550) and
+put off those named "later..." (451); the smtp servers also drop the connection at "drop..." and never answer
+"silent...". Every log-on attempt is written to FOLDER/logons, so that a test can tell that no password arrived.
 """
 
 import asyncio
@@ -85,6 +86,8 @@ async def sink(port, log_path, addresses):
                     address = command[8:].strip("<> ")
                     if address.startswith("unknown"):
                         writer.write(b"550 5.1.1 No such user\r\n")
+                    elif address.startswith("later"):
+                        writer.write(b"451 4.7.1 Try later\r\n")
                     else:
                         recipients.append(address)
                         writer.write(b"250 OK\r\n")
@@ -123,9 +126,166 @@ async def sink(port, log_path, addresses):
         server.close()
 
 
+def ses_server(port, folder, access_key, secret_key):
+    """The SES query interface over HTTPS, as far as the program uses it.
+
+    Every request is checked independently with botocore's own Signature Version 4 signer, with the key and secret
+    given, and written as one JSON line to FOLDER/ses-requests.log: the action, the parameters (a raw message saved to
+    FOLDER/ses/NNNN.eml in its place), whether the signature held and why not, and the status answered. A request
+    whose signature does not hold is refused with 403, as the service does.
+
+    The service answers SendRawEmail, GetSendQuota, ListVerifiedEmailAddresses and VerifyEmailAddress. While the file
+    FOLDER/ses-error holds "STATUS CODE MESSAGE", every SendRawEmail is refused with that status and error.
+    """
+    import http.server
+    import json
+    import re
+    import threading
+    import urllib.parse
+    import uuid
+    from botocore.auth import SigV4Auth
+    from botocore.awsrequest import AWSRequest
+    from botocore.credentials import Credentials
+
+    lock = threading.Lock()
+    messages = os.path.join(folder, "ses")
+    os.makedirs(messages, exist_ok=True)
+    verified = []
+    sent = [0]
+    namespace = "http://ses.amazonaws.com/doc/2010-12-01/"
+    authorization = re.compile(r"AWS4-HMAC-SHA256 Credential=([^/,]+)/(\d{8})/([^/,]+)/([^/,]+)/aws4_request, "
+                               r"SignedHeaders=([a-z0-9;-]+), Signature=([0-9a-f]{64})$")
+
+    def check_signature(handler, body):
+        given = handler.headers.get("Authorization", "")
+        match = authorization.match(given)
+        if not match:
+            return "no Signature Version 4 authorization", ""
+        key, day, region, service, signed, signature = match.groups()
+        amz_date = handler.headers.get("X-Amz-Date", "")
+        if key != access_key:
+            return "unknown access key", region
+        if service != "ses":
+            return "signed for the service %s" % service, region
+        if not re.fullmatch(r"\d{8}T\d{6}Z", amz_date) or amz_date[:8] != day:
+            return "X-Amz-Date does not match the credential's day", region
+        names = signed.split(";")
+        if "host" not in names:
+            return "the host is not signed", region
+        headers = {}
+        for name in names:
+            if handler.headers.get(name) is None:
+                return "the signed header %s is missing" % name, region
+            headers[name] = handler.headers.get(name)
+        request = AWSRequest(method="POST", url="https://%s%s" % (headers["host"], handler.path), data=body,
+                             headers=headers)
+        request.context["timestamp"] = amz_date
+        signer = SigV4Auth(Credentials(access_key, secret_key), "ses", region)
+        if signer.signed_headers(signer.headers_to_sign(request)) != signed:
+            return "the signed headers are not those sent", region
+        canonical = signer.canonical_request(request)
+        expected = signer.signature(signer.string_to_sign(request, canonical), request)
+        return ("" if expected == signature else "signature does not match"), region
+
+    def answer(action, result):
+        request_id = str(uuid.uuid4())
+        return ('<%sResponse xmlns="%s">\n  <%sResult>\n%s  </%sResult>\n  <ResponseMetadata>\n'
+                '    <RequestId>%s</RequestId>\n  </ResponseMetadata>\n</%sResponse>\n'
+                % (action, namespace, action, result, action, request_id, action))
+
+    def error(kind, code, message):
+        return ('<ErrorResponse xmlns="%s">\n  <Error>\n    <Type>%s</Type>\n    <Code>%s</Code>\n'
+                '    <Message>%s</Message>\n  </Error>\n  <RequestId>%s</RequestId>\n</ErrorResponse>\n'
+                % (namespace, kind, code, message, uuid.uuid4()))
+
+    def handle(handler, body):
+        problem, region = check_signature(handler, body)
+        fields = urllib.parse.parse_qs(body.decode("utf-8", "replace"), keep_blank_values=True)
+        parameters = {name: values[0] for name, values in fields.items()}
+        action = parameters.get("Action", "")
+        given = authorization.match(handler.headers.get("Authorization", ""))
+        entry = {"action": action, "signature": problem or "ok", "region": region,
+                 "signature_value": given.group(6) if given else "",
+                 "content_type": handler.headers.get("Content-Type", "")}
+        if "RawMessage.Data" in parameters:
+            import base64
+            data = parameters.pop("RawMessage.Data")
+            raw = base64.b64decode(data + "=" * (-len(data) % 4))
+            name = os.path.join(messages, "%04d.eml" % (len(os.listdir(messages)) + 1))
+            with open(name, "wb") as file:
+                file.write(raw)
+            entry["message"] = name
+        entry["parameters"] = parameters
+        if problem:
+            status, text = 403, error("Sender", "SignatureDoesNotMatch", "The request signature we calculated does "
+                                      "not match the signature you provided.")
+        elif parameters.get("Version") != "2010-12-01":
+            status, text = 400, error("Sender", "InvalidParameterValue", "The Version is missing or unknown.")
+        elif action == "SendRawEmail":
+            refusal = ""
+            try:
+                with open(os.path.join(folder, "ses-error")) as file:
+                    refusal = file.read().strip()
+            except FileNotFoundError:
+                pass
+            if refusal:
+                code, name, message = (refusal.split(" ", 2) + ["", ""])[:3]
+                status, text = int(code), error("Sender", name, message)
+            else:
+                sent[0] += 1
+                status, text = 200, answer(action, "    <MessageId>%s</MessageId>\n" % uuid.uuid4())
+        elif action == "GetSendQuota":
+            status, text = 200, answer(action, "    <SentLast24Hours>%d.0</SentLast24Hours>\n"
+                                               "    <Max24HourSend>50000.0</Max24HourSend>\n"
+                                               "    <MaxSendRate>14.0</MaxSendRate>\n" % sent[0])
+        elif action == "ListVerifiedEmailAddresses":
+            members = "".join("      <member>%s</member>\n" % address for address in verified)
+            status, text = 200, answer(action, "    <VerifiedEmailAddresses>\n%s    </VerifiedEmailAddresses>\n"
+                                       % members)
+        elif action == "VerifyEmailAddress":
+            address = parameters.get("EmailAddress", "")
+            if address and address not in verified:
+                verified.append(address)
+            status, text = 200, answer(action, "")
+        else:
+            status, text = 400, error("Sender", "InvalidAction", "The action %s is not valid." % action)
+        entry["status"] = status
+        with open(os.path.join(folder, "ses-requests.log"), "a") as log:
+            log.write(json.dumps(entry) + "\n")
+        return status, text
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def do_POST(self):
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            with lock:
+                status, text = handle(self, body)
+            data = text.encode()
+            self.send_response(status)
+            self.send_header("Content-Type", "text/xml")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, format, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    tls.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
+    server.socket = tls.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    signal.sigwait([signal.SIGTERM, signal.SIGINT])
+    server.shutdown()
+
+
 if __name__ == "__main__":
     mode, port = sys.argv[1], int(sys.argv[2])
     if mode == "sink":
         asyncio.run(sink(port, sys.argv[3], sys.argv[4:]))
+    elif mode == "ses":
+        signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGTERM, signal.SIGINT])
+        ses_server(port, sys.argv[3], sys.argv[4], sys.argv[5])
     else:
         store_server(port, sys.argv[3], starttls=(mode == "smtp"))

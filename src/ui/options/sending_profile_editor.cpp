@@ -9,7 +9,9 @@
 #include "platform/program_state.h"
 #include "sending/all_sending_profiles.h"
 #include "sending/profile_check.h"
+#include "ui/controls/ask_email_dialog.h"
 #include "ui/controls/help_viewer.h"
+#include "ui/options/amazon_settings_frame.h"
 #include "ui/options/pop_settings_frame.h"
 #include "ui/options/signature_editor_dialog.h"
 
@@ -38,6 +40,17 @@ namespace {
 
 constexpr int kSmtpPort = 25;
 constexpr int kSmtpsPort = 465;
+
+/// The defaults of the Amazon SMTP page: the SMTP endpoint of the US East (N. Virginia) region, over TLS.
+constexpr char kAmazonSmtpHost[] = "email-smtp.us-east-1.amazonaws.com";
+constexpr int kAmazonSmtpPort = 465;
+constexpr int kAmazonSmtpTimeOut = 60;
+
+/// Amazon's SMTP servers are named in the domain of its web services.
+bool IsAmazonHost(const QString& host)
+{
+    return host.contains("amazonaws.com", Qt::CaseInsensitive);
+}
 
 QStringList LinesOf(const QString& text)
 {
@@ -84,6 +97,8 @@ QIcon SendingMethodIcon(int method)
     case MethodNumber(SendingMethod::DefaultEmailSoftware): return QIcon::fromTheme("internet-mail");
     case MethodNumber(SendingMethod::Smtp): return QIcon::fromTheme("network-server");
     case MethodNumber(SendingMethod::BuiltInSmtpServer): return QIcon::fromTheme("mail-send");
+    case MethodNumber(SendingMethod::AmazonSes):
+    case MethodNumber(SendingMethod::AmazonSmtp): return QIcon::fromTheme("applications-internet");
     case MethodNumber(SendingMethod::TestSender): return QIcon::fromTheme("document-save");
     default: return QIcon::fromTheme("mail-message");
     }
@@ -110,6 +125,8 @@ TdlgSendingProfileEdit::TdlgSendingProfileEdit(bool creating, QWidget* owner) : 
     pgcWizard->addTab(MakeMethodPage(), "Sending Method");
     pgcWizard->addTab(MakeSmtpPage(), "SMTP Settings");
     pgcWizard->addTab(MakeServerPage(), "Server Settings");
+    pgcWizard->addTab(MakeAmazonApiPage(), "Amazon Settings");
+    pgcWizard->addTab(MakeAmazonSmtpPage(), "Amazon Settings");
     if (creating) {
         // The wizard moves only by its own buttons, which check each page.
         pgcWizard->tabBar()->hide();
@@ -155,8 +172,14 @@ TdlgSendingProfileEdit::TdlgSendingProfileEdit(bool creating, QWidget* owner) : 
     BuildCopyMenus();
     FillLastAttemptCombo(0);
     BindControls();
+    // The SMTP page starts from a new server's defaults: a profile on an Amazon server never fills it.
+    m_smtpBindings.Load();
 
-    connect(pgcWizard, &QTabWidget::currentChanged, this, [this] { UpdateControls(); });
+    connect(pgcWizard, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == kAmazonApi)
+            fraAmazonSettings->SetReplyAddress(ReplyAddress());
+        UpdateControls();
+    });
     connect(btnPrevious, &QPushButton::clicked, this, [this] { Navigate(false); });
     connect(btnNext, &QPushButton::clicked, this, [this] { Navigate(true); });
     connect(btnFinish, &QPushButton::clicked, this, [this] { Navigate(true); });
@@ -290,6 +313,13 @@ QWidget* TdlgSendingProfileEdit::MakeMethodPage()
                      {"QVN will use its own internal mail server to send messages directly to the mailbox of "
                       "recipients.  Your ISP or company's mail server is not used",
                       "Advantages: Does not use your ISP's mail server"});
+    // One choice for both ways into the service; GetSelectedMethod tells them apart.
+    rbAmazon =
+        panel("pnlAmazon", "rbAmazon", "Send via Amazon's Simple Email Service", MethodNumber(SendingMethod::AmazonSes),
+              {"QVN integrates with the Amazon SES service to provide a very cost effective method for bulk "
+               "email delivery without using your ISP or company's mail server",
+               "Advantages: Cost-effective email delivery that is not limited by your ISP",
+               "Disadvantages: You will need to sign-up with Amazon"});
     rbTest = panel("pnlTest", "rbTest", "Test Sending Only", MethodNumber(SendingMethod::TestSender),
                    {"Messages are written to a file instead of being sent"});
     pnlTest = rbTest->parentWidget();
@@ -470,6 +500,87 @@ QWidget* TdlgSendingProfileEdit::MakeServerPage()
     return page;
 }
 
+QWidget* TdlgSendingProfileEdit::MakeAmazonApiPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName("tabAmazonApi");
+    fraAmazonSettings = new TfraAmazonSettings(page);
+    fraAmazonSettings->BeforeVerify = [this] { return SupplyReplyAddress(); };
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fraAmazonSettings);
+    return page;
+}
+
+QWidget* TdlgSendingProfileEdit::MakeAmazonSmtpPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName("tabAmazonSMTP");
+    edtAmazonSmtpHost = new QLineEdit(page);
+    edtAmazonSmtpHost->setObjectName("edtAmazonSmtpHost");
+    spnAmazonSmtpPort = MakeSpin(page, "spnAmazonSmtpPort", 1, 65535);
+    chkAmazonSmtpSSL = new QCheckBox("This server requires a secure connection (&SSL)", page);
+    chkAmazonSmtpSSL->setObjectName("chkAmazonSmtpSSL");
+    spnAmazonSmtpTimeout = MakeSpin(page, "spnAmazonSmtpTimeout", 1, 3600);
+    spnAmazonSmtpTimeout->setSuffix(" seconds");
+    edtAmazonSmtpUser = new QLineEdit(page);
+    edtAmazonSmtpUser->setObjectName("edtAmazonSmtpUser");
+    edtAmazonSmtpPassword = new QLineEdit(page);
+    edtAmazonSmtpPassword->setObjectName("edtAmazonSmtpPassword");
+    edtAmazonSmtpPassword->setEchoMode(QLineEdit::Password);
+    btnAmazonSmtpReset = new QPushButton("&Reset to Default", page);
+    btnAmazonSmtpReset->setObjectName("btnAmazonSmtpReset");
+    btnAmazonSmtpReset->setAutoDefault(false);
+    connect(btnAmazonSmtpReset, &QPushButton::clicked, this, &TdlgSendingProfileEdit::ResetAmazonSmtpDefaults);
+
+    auto* intro = MakeNote("Amazon SES also takes your messages through its own SMTP servers.  Create your SMTP "
+                           "credentials in the Amazon SES console, under SMTP Settings, and enter them below.",
+                           page, "lblAmazonSmtpIntro");
+
+    auto* server = new QGroupBox("Server", page);
+    auto* serverGrid = new QGridLayout(server);
+    auto* lblHost = new QLabel("SMTP Ser&ver:", server);
+    lblHost->setBuddy(edtAmazonSmtpHost);
+    auto* lblPort = new QLabel("Po&rt:", server);
+    lblPort->setBuddy(spnAmazonSmtpPort);
+    auto* lblTimeout = new QLabel("&Time-out:", server);
+    lblTimeout->setBuddy(spnAmazonSmtpTimeout);
+    serverGrid->addWidget(lblHost, 0, 0);
+    serverGrid->addWidget(edtAmazonSmtpHost, 0, 1, 1, 2);
+    serverGrid->addWidget(lblPort, 1, 0);
+    serverGrid->addWidget(spnAmazonSmtpPort, 1, 1, Qt::AlignLeft);
+    serverGrid->addWidget(btnAmazonSmtpReset, 1, 2, Qt::AlignRight);
+    serverGrid->addWidget(chkAmazonSmtpSSL, 2, 0, 1, 3);
+    serverGrid->addWidget(lblTimeout, 3, 0);
+    serverGrid->addWidget(spnAmazonSmtpTimeout, 3, 1, Qt::AlignLeft);
+    serverGrid->setColumnStretch(1, 1);
+
+    auto* logon = new QGroupBox("SMTP Credentials", page);
+    auto* logonForm = new QFormLayout(logon);
+    auto* lblUser = new QLabel("&Username:", logon);
+    lblUser->setBuddy(edtAmazonSmtpUser);
+    logonForm->addRow(lblUser, edtAmazonSmtpUser);
+    auto* lblPassword = new QLabel("Pass&word:", logon);
+    lblPassword->setBuddy(edtAmazonSmtpPassword);
+    logonForm->addRow(lblPassword, edtAmazonSmtpPassword);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(intro);
+    layout->addWidget(server);
+    layout->addWidget(logon);
+    layout->addStretch(1);
+    ResetAmazonSmtpDefaults();
+    return page;
+}
+
+void TdlgSendingProfileEdit::ResetAmazonSmtpDefaults()
+{
+    edtAmazonSmtpHost->setText(kAmazonSmtpHost);
+    spnAmazonSmtpPort->setValue(kAmazonSmtpPort);
+    spnAmazonSmtpTimeout->setValue(kAmazonSmtpTimeOut);
+    chkAmazonSmtpSSL->setChecked(true);
+}
+
 // Binding the controls to the profile's fields
 
 void TdlgSendingProfileEdit::BindControls()
@@ -528,6 +639,14 @@ void TdlgSendingProfileEdit::BindControls()
     // Program-wide: shown with the page, stored when a profile is built from the controls.
     m_smtpBindings.Bind([this] { chkPersistent->setChecked(Instance<TSendingSettings>().PersistentMultiSMTPSend); },
                         [] {});
+
+    // The Amazon SMTP page shows the same record; the method decides which page a profile is built from.
+    m_amazonSmtpBindings.Bind(edtAmazonSmtpHost, smtp.Host);
+    m_amazonSmtpBindings.Bind(spnAmazonSmtpPort, smtp.Port);
+    m_amazonSmtpBindings.Bind(chkAmazonSmtpSSL, smtp.UseSSL);
+    m_amazonSmtpBindings.Bind(edtAmazonSmtpUser, smtp.Username);
+    m_amazonSmtpBindings.Bind(edtAmazonSmtpPassword, smtp.Password);
+    m_amazonSmtpBindings.Bind(spnAmazonSmtpTimeout, smtp.TimeOut);
 
     TInternalSMTPServerSettings& server = p.InternalSMTPServerSettings;
     m_serverBindings.Bind(
@@ -619,10 +738,17 @@ void TdlgSendingProfileEdit::LoadProfile(const TSendingProfile& profile, bool fu
         (edtFromAddress->isEnabled() && addressWasEmpty && memSignature->toPlainText().isEmpty() &&
          m_htmlSignature.isEmpty()))
         m_signatureBindings.Load();
-    if (full || page == kSendMethod || GetSelectedMethod() == 0)
-        SelectMethod(profile.SendingMethod);
-    if (full || page == kSmtp || edtSmtpHost->text().trimmed().isEmpty())
+    const bool amazonHost = IsAmazonHost(profile.SmtpSettings.Host);
+    if (full || page == kSendMethod || GetSelectedMethod() == 0) {
+        const bool amazonSmtp = profile.SendingMethod == MethodNumber(SendingMethod::Smtp) && amazonHost;
+        SelectMethod(amazonSmtp ? MethodNumber(SendingMethod::AmazonSmtp) : profile.SendingMethod);
+    }
+    if ((full || page == kSmtp || edtSmtpHost->text().trimmed().isEmpty()) && !amazonHost)
         m_smtpBindings.Load();
+    if (full || page == kAmazonApi || fraAmazonSettings->edtAccessKeyID->text().isEmpty())
+        fraAmazonSettings->SetAmazonSettings(profile.AmazonApiSettings);
+    if ((full || page == kAmazonSmtp || edtAmazonSmtpUser->text().trimmed().isEmpty()) && amazonHost)
+        m_amazonSmtpBindings.Load();
     if (full || page == kSmtpServer)
         m_serverBindings.Load();
     m_loading = loading;
@@ -637,9 +763,19 @@ TSendingProfile TdlgSendingProfileEdit::BuildProfile(bool storeSwitches)
     m_smtpBindings.Save();
     m_serverBindings.Save();
     TSendingProfile profile = m_io;
-    profile.Sender = MakeSmtpAddress(edtFromAddress->text().trimmed(), edtFromName->text().trimmed());
+    profile.Sender = ReplyAddress();
+    profile.AmazonApiSettings = fraAmazonSettings->GetAmazonSettings(storeSwitches);
     // A method that this program does not offer stays stored until another one is chosen.
     const int method = GetSelectedMethod();
+    if (method == MethodNumber(SendingMethod::AmazonSmtp))
+        profile.SmtpSettings = MakeSmtpSettingsWithPop({.Host = edtAmazonSmtpHost->text().trimmed(),
+                                                        .Username = edtAmazonSmtpUser->text().trimmed(),
+                                                        .Password = edtAmazonSmtpPassword->text(),
+                                                        .UseSSL = chkAmazonSmtpSSL->isChecked(),
+                                                        .Port = spnAmazonSmtpPort->value(),
+                                                        .TimeOut = spnAmazonSmtpTimeout->value(),
+                                                        .ThreadCount = 1},
+                                                       SmtpAuthentication::SmtpLogon, DefaultPopSettings());
     if (method != 0)
         profile.SendingMethod = static_cast<quint8>(method);
     else if (IsSendingMethodAvailable(m_base.SendingMethod))
@@ -658,6 +794,9 @@ int TdlgSendingProfileEdit::GetSelectedMethod() const
     QAbstractButton* checked = m_methods->checkedButton();
     if (!checked || !checked->isEnabled() || checked->parentWidget()->isHidden())
         return 0;
+    if (checked == rbAmazon)
+        return Instance<TSendingSettings>().UseApiForAmazonSending ? MethodNumber(SendingMethod::AmazonSes)
+                                                                   : MethodNumber(SendingMethod::AmazonSmtp);
     return m_methods->id(checked);
 }
 
@@ -666,6 +805,8 @@ void TdlgSendingProfileEdit::SelectMethod(int method)
     switch (method) {
     case MethodNumber(SendingMethod::Smtp): rbSMTP->setChecked(true); return;
     case MethodNumber(SendingMethod::BuiltInSmtpServer): rbServer->setChecked(true); return;
+    case MethodNumber(SendingMethod::AmazonSes):
+    case MethodNumber(SendingMethod::AmazonSmtp): rbAmazon->setChecked(true); return;
     case MethodNumber(SendingMethod::TestSender):
         ShowTestPanel();
         rbTest->setChecked(true);
@@ -705,6 +846,10 @@ int TdlgSendingProfileEdit::SettingsPageOf(int method) const
         return kSmtp;
     if (method == MethodNumber(SendingMethod::BuiltInSmtpServer))
         return kSmtpServer;
+    if (method == MethodNumber(SendingMethod::AmazonSes))
+        return kAmazonApi;
+    if (method == MethodNumber(SendingMethod::AmazonSmtp))
+        return kAmazonSmtp;
     return -1;
 }
 
@@ -717,10 +862,28 @@ void TdlgSendingProfileEdit::showEvent(QShowEvent* event)
         return;
     try {
         SetActivePage(m_creating ? kSendMethod : kDetails);
+        FitHeight();
     } catch (const std::exception& error) {
         ShowError("An error was encountered displaying your SMTP settings: " + QString::fromUtf8(error.what()));
     }
     m_shown = true;
+}
+
+void TdlgSendingProfileEdit::FitHeight()
+{
+    // The pages share one width; the longest of them sets the height, with its wrapped lines laid out at that width.
+    const int width = pgcWizard->currentWidget()->width();
+    int missing = 0;
+    for (int page : {int(kSendMethod), int(kAmazonApi)}) {
+        QWidget* widget = pgcWizard->widget(page);
+        QLayout* layout = widget->layout();
+        const int needed = page == kAmazonApi            ? fraAmazonSettings->GetNeededHeight(width)
+                           : layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                         : layout->totalSizeHint().height();
+        missing = std::max(missing, needed - pgcWizard->currentWidget()->height());
+    }
+    if (missing > 0)
+        resize(this->width(), height() + missing);
 }
 
 bool TdlgSendingProfileEdit::eventFilter(QObject* watched, QEvent* event)
@@ -747,11 +910,12 @@ bool TdlgSendingProfileEdit::eventFilter(QObject* watched, QEvent* event)
 
 void TdlgSendingProfileEdit::UpdateHeading()
 {
-    static const char* const kCreating[] = {"Profile Settings", "Create Sending Profile", "SMTP Server Settings",
-                                            "Internal Server Settings"};
-    static const char* const kEditing[] = {"Edit Sending Profile", "Select Sending Method", "SMTP Server Settings",
-                                           "Internal Server Settings"};
-    const int page = std::clamp(ActivePage(), 0, 3);
+    static const char* const kCreating[] = {"Profile Settings",     "Create Sending Profile",
+                                            "SMTP Server Settings", "Internal Server Settings",
+                                            "Amazon SES Settings",  "Amazon SMTP Settings"};
+    static const char* const kEditing[] = {"Edit Sending Profile",     "Select Sending Method", "SMTP Server Settings",
+                                           "Internal Server Settings", "Amazon SES Settings",   "Amazon SMTP Settings"};
+    const int page = std::clamp(ActivePage(), 0, 5);
     lblHeading->setText((m_creating ? kCreating : kEditing)[page]);
 }
 
@@ -760,7 +924,7 @@ void TdlgSendingProfileEdit::UpdateControls()
     const int method = GetSelectedMethod();
     const int page = ActivePage();
     if (!m_creating) {
-        for (int tab : {kSmtp, kSmtpServer})
+        for (int tab : {kSmtp, kSmtpServer, kAmazonApi, kAmazonSmtp})
             pgcWizard->setTabVisible(tab, tab == SettingsPageOf(method) || tab == page);
     }
     UpdateHeading();
@@ -865,6 +1029,29 @@ bool TdlgSendingProfileEdit::ServerPageOK()
     return false;
 }
 
+bool TdlgSendingProfileEdit::AmazonApiPageOK()
+{
+    fraAmazonSettings->SetReplyAddress(ReplyAddress());
+    return fraAmazonSettings->CheckAmazonKeys(true);
+}
+
+bool TdlgSendingProfileEdit::AmazonSmtpPageOK()
+{
+    if (edtAmazonSmtpHost->text().trimmed().isEmpty()) {
+        MessageDialog(
+            {.Text = "Specify the Amazon SMTP server.", .Type = MessageType::Information, .Buttons = {Answer::Ok}});
+        return false;
+    }
+    if (edtAmazonSmtpUser->text().trimmed().isEmpty() || edtAmazonSmtpPassword->text().isEmpty()) {
+        MessageDialog({.Text = "You have not specified your Amazon SMTP Username or Password.",
+                       .Type = MessageType::Information,
+                       .Buttons = {Answer::Ok}});
+        return false;
+    }
+    // Secure connections are always available here, so SSL needs no check of its own.
+    return true;
+}
+
 bool TdlgSendingProfileEdit::CheckPage(int page)
 {
     switch (page) {
@@ -872,6 +1059,8 @@ bool TdlgSendingProfileEdit::CheckPage(int page)
     case kSendMethod: return MethodOK();
     case kSmtp: return SmtpPageOK();
     case kSmtpServer: return ServerPageOK();
+    case kAmazonApi: return AmazonApiPageOK();
+    case kAmazonSmtp: return AmazonSmtpPageOK();
     default: return true;
     }
 }
@@ -885,6 +1074,8 @@ void TdlgSendingProfileEdit::TryAccept()
     } checks[] = {{kDetails, true},
                   {kSendMethod, true},
                   {kSmtp, method == MethodNumber(SendingMethod::Smtp)},
+                  {kAmazonApi, method == MethodNumber(SendingMethod::AmazonSes)},
+                  {kAmazonSmtp, method == MethodNumber(SendingMethod::AmazonSmtp)},
                   {kSmtpServer, method == MethodNumber(SendingMethod::BuiltInSmtpServer)}};
     for (const auto& check : checks) {
         if (check.Applies && !CheckPage(check.Page)) {
@@ -916,6 +1107,25 @@ void TdlgSendingProfileEdit::Navigate(bool forward)
 }
 
 // Handlers
+
+TSmtpAddress TdlgSendingProfileEdit::ReplyAddress() const
+{
+    return MakeSmtpAddress(edtFromAddress->text().trimmed(), edtFromName->text().trimmed());
+}
+
+bool TdlgSendingProfileEdit::SupplyReplyAddress()
+{
+    TSmtpAddress address = ReplyAddress();
+    if (!address.HasAddress()) {
+        if (!AskEmailAddress(this, "Specify your reply address:", address) || !address.HasAddress())
+            return false;
+        edtFromName->setText(address.Name);
+        edtFromAddress->setText(address.Address);
+        UpdateControls();
+    }
+    fraAmazonSettings->SetReplyAddress(ReplyAddress());
+    return true;
+}
 
 void TdlgSendingProfileEdit::CopyFromProfile(int id)
 {

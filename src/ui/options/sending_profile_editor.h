@@ -20,6 +20,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
+class TfraAmazonSettings;
 
 /// The sending-profile editor. Creating starts from a new default profile; editing works on a copy and changes the
 /// caller's profile only on OK. Both return true on OK.
@@ -37,11 +38,16 @@ public:
 
 /// One sending profile: a wizard (method, its settings, the details) when creating, tabs when editing. The methods
 /// that this program cannot offer are not shown; what a profile stores for them is kept as it is.
+///
+/// Amazon SES is one choice with two ways in: its query interface (method 6, with the keys on the Amazon SES page)
+/// or its SMTP servers (method 7, on the Amazon SMTP page). The program-wide setting UseApiForAmazonSending decides
+/// which one the choice means, so a profile follows the setting when it is next saved. A profile of the SMTP method
+/// whose server is one of Amazon's is shown as the Amazon choice, and its server settings on the Amazon SMTP page.
 class TdlgSendingProfileEdit : public QDialog {
     Q_OBJECT
 public:
     /// The pages, by index.
-    enum Page { kDetails = 0, kSendMethod = 1, kSmtp = 2, kSmtpServer = 3 };
+    enum Page { kDetails = 0, kSendMethod = 1, kSmtp = 2, kSmtpServer = 3, kAmazonApi = 4, kAmazonSmtp = 5 };
 
     TdlgSendingProfileEdit(bool creating, QWidget* owner = nullptr);
     ~TdlgSendingProfileEdit() override;
@@ -65,6 +71,8 @@ private:
     QWidget* MakeMethodPage();
     QWidget* MakeSmtpPage();
     QWidget* MakeServerPage();
+    QWidget* MakeAmazonApiPage();
+    QWidget* MakeAmazonSmtpPage();
     void BindControls();
     void BuildCopyMenus();
     void FillLastAttemptCombo(int selectID);
@@ -79,6 +87,8 @@ private:
     bool MethodOK();
     bool SmtpPageOK();
     bool ServerPageOK();
+    bool AmazonApiPageOK();
+    bool AmazonSmtpPageOK();
     void TryAccept();
     void CopyFromProfile(int id);
     void SendTestEmail();
@@ -87,6 +97,13 @@ private:
     void LastAttemptChosen();
     void LastAttemptSettings();
     void SslToggled(bool on);
+    void ResetAmazonSmtpDefaults();
+    /// The reply address as the details page shows it.
+    TSmtpAddress ReplyAddress() const;
+    /// Before "Verify Address...": asks for a reply address when there is none; false when the user gave none.
+    bool SupplyReplyAddress();
+    /// Makes the dialog high enough for the tallest of the method page and the Amazon SES page.
+    void FitHeight();
     QString DefaultHeloName() const;
 
     bool m_creating = false;
@@ -103,6 +120,7 @@ private:
     OptionBindings m_signatureBindings;
     OptionBindings m_smtpBindings;
     OptionBindings m_serverBindings;
+    OptionBindings m_amazonSmtpBindings;
 
     QLabel* lblHeading = nullptr;
     QTabWidget* pgcWizard = nullptr;
@@ -119,6 +137,7 @@ private:
     QRadioButton* rbMAPI = nullptr;
     QRadioButton* rbSMTP = nullptr;
     QRadioButton* rbServer = nullptr;
+    QRadioButton* rbAmazon = nullptr;
     QRadioButton* rbTest = nullptr;
     QWidget* pnlTest = nullptr;
     // SMTP
@@ -152,6 +171,16 @@ private:
     QCheckBox* chkLastAttempt = nullptr;
     QComboBox* cmbLastAttemptProfile = nullptr;
     QPushButton* btnLastAttemptSettings = nullptr;
+    // Amazon SES
+    TfraAmazonSettings* fraAmazonSettings = nullptr;
+    // Amazon SMTP
+    QLineEdit* edtAmazonSmtpHost = nullptr;
+    QSpinBox* spnAmazonSmtpPort = nullptr;
+    QCheckBox* chkAmazonSmtpSSL = nullptr;
+    QLineEdit* edtAmazonSmtpUser = nullptr;
+    QLineEdit* edtAmazonSmtpPassword = nullptr;
+    QSpinBox* spnAmazonSmtpTimeout = nullptr;
+    QPushButton* btnAmazonSmtpReset = nullptr;
     // Buttons
     QPushButton* btnSendTest = nullptr;
     QPushButton* btnCopySettings = nullptr;

@@ -1,8 +1,12 @@
 #include "foundation/settings/sending_settings.h"
 #include "platform/program_state.h"
 #include "sending/all_sending_profiles.h"
+#include "sending/amazon_ses_client.h"
+#include "sending/sending_limits.h"
 #include "sending/sending_profiles.h"
+#include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/options/amazon_settings_frame.h"
 #include "ui/options/sending_profile_editor.h"
 
 #include <QAction>
@@ -59,6 +63,18 @@ protected:
         return dynamic_cast<TdlgSendingProfileEdit&>(box.Window());
     }
     static QString Heading(WindowDriver& box) { return box.Find<QLabel>("lblHeading").text(); }
+    static TfraAmazonSettings& AmazonFrame(WindowDriver& box)
+    {
+        return dynamic_cast<TfraAmazonSettings&>(box.Find<QWidget>("fraAmazonSettings"));
+    }
+
+    static TSendingProfile AmazonSmtpProfile(int id)
+    {
+        TSendingProfile profile = SmtpProfile(id, "email-smtp.eu-west-1.amazonaws.com", "news@example.org");
+        profile.SmtpSettings.UseSSL = true;
+        profile.SmtpSettings.Port = 587;
+        return profile;
+    }
 
     static void Screenshot(WindowDriver& box, const QString& name)
     {
@@ -338,6 +354,213 @@ TEST_F(SendingProfileEditorTest, SslSwitchesThePortAndTheMultipleConnections)
     EXPECT_TRUE(profile.SmtpSettings.UseSSL);
     EXPECT_EQ(profile.SmtpSettings.ThreadCount, 1);
     EXPECT_TRUE(Instance<TSendingSettings>().PersistentMultiSMTPSend) << "the program-wide switch is stored on OK";
+}
+
+TEST_F(SendingProfileEditorTest, TheAmazonSmtpWizardStartsFromTheDefaultsAndNeedsTheCredentials)
+{
+    Instance<TSendingSettings>().UseApiForAmazonSending = false;
+    const ExpectedDialog dialog([this](WindowDriver& box) {
+        TdlgSendingProfileEdit& editor = Editor(box);
+        box.Click("rbAmazon");
+        EXPECT_EQ(editor.GetSelectedMethod(), MethodNumber(SendingMethod::AmazonSmtp));
+        box.Click("btnNext");
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kAmazonSmtp);
+        EXPECT_EQ(Heading(box), "Amazon SMTP Settings");
+        EXPECT_EQ(box.Find<QLineEdit>("edtAmazonSmtpHost").text(), "email-smtp.us-east-1.amazonaws.com");
+        EXPECT_EQ(box.Find<QSpinBox>("spnAmazonSmtpPort").value(), 465);
+        EXPECT_EQ(box.Find<QSpinBox>("spnAmazonSmtpTimeout").value(), 60);
+        EXPECT_TRUE(box.Find<QCheckBox>("chkAmazonSmtpSSL").isChecked());
+        Screenshot(box, "profile_wizard_amazon_smtp.png");
+
+        box.Type("edtAmazonSmtpHost", "");
+        box.Type("spnAmazonSmtpPort", "2587");
+        box.Tick("chkAmazonSmtpSSL", false);
+        prompts.Expect("Specify the Amazon SMTP server.");
+        box.Click("btnNext");
+        box.Click("btnAmazonSmtpReset");
+        EXPECT_EQ(box.Find<QLineEdit>("edtAmazonSmtpHost").text(), "email-smtp.us-east-1.amazonaws.com");
+        EXPECT_EQ(box.Find<QSpinBox>("spnAmazonSmtpPort").value(), 465);
+        EXPECT_TRUE(box.Find<QCheckBox>("chkAmazonSmtpSSL").isChecked());
+        box.Type("edtAmazonSmtpUser", "AKIASMTPUSER");
+        prompts.Expect("You have not specified your Amazon SMTP Username or Password.");
+        box.Click("btnNext");
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kAmazonSmtp);
+        box.Type("edtAmazonSmtpPassword", "smtp-secret");
+        box.Click("btnNext");
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kDetails);
+        box.Click("btnPrevious");
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kAmazonSmtp) << "back to the method's own page";
+        box.Click("btnNext");
+        box.Type("edtFromAddress", "news@example.org");
+        box.Click("btnFinish");
+    });
+    TSendingProfile profile;
+    ASSERT_TRUE(CreateSendingProfile(profile));
+    EXPECT_EQ(profile.SendingMethod, MethodNumber(SendingMethod::AmazonSmtp));
+    const TSmtpSettings& smtp = profile.SmtpSettings;
+    EXPECT_EQ(smtp.Host, "email-smtp.us-east-1.amazonaws.com");
+    EXPECT_EQ(smtp.Authentication, SmtpAuthentication::SmtpLogon);
+    EXPECT_EQ(smtp.Username, "AKIASMTPUSER");
+    EXPECT_EQ(smtp.Password, "smtp-secret");
+    EXPECT_TRUE(smtp.UseSSL);
+    EXPECT_EQ(smtp.Port, 465);
+    EXPECT_EQ(smtp.TimeOut, 60);
+    EXPECT_EQ(smtp.ThreadCount, 1);
+}
+
+TEST_F(SendingProfileEditorTest, AnSmtpProfileOnAnAmazonServerOpensAsTheAmazonChoiceOfTheSetting)
+{
+    const struct {
+        bool useApi;
+        int page;
+        int hiddenPage;
+    } cases[] = {
+        {false, TdlgSendingProfileEdit::kAmazonSmtp, TdlgSendingProfileEdit::kAmazonApi},
+        {true, TdlgSendingProfileEdit::kAmazonApi, TdlgSendingProfileEdit::kAmazonSmtp},
+    };
+    for (const auto& [useApi, page, hiddenPage] : cases) {
+        Instance<TSendingSettings>().UseApiForAmazonSending = useApi;
+        TSendingProfile profile = AmazonSmtpProfile(7050);
+        const ExpectedDialog dialog([&, useApi = useApi, page = page, hiddenPage = hiddenPage](WindowDriver& box) {
+            TdlgSendingProfileEdit& editor = Editor(box);
+            auto& tabs = box.Find<QTabWidget>("pgcWizard");
+            EXPECT_TRUE(box.Find<QRadioButton>("rbAmazon").isChecked()) << useApi;
+            EXPECT_TRUE(tabs.isTabVisible(page)) << useApi;
+            EXPECT_FALSE(tabs.isTabVisible(hiddenPage)) << useApi;
+            EXPECT_FALSE(tabs.isTabVisible(TdlgSendingProfileEdit::kSmtp)) << useApi;
+            EXPECT_EQ(box.Find<QLineEdit>("edtSmtpHost").text(), "") << "an Amazon server is not an SMTP page's";
+            EXPECT_EQ(box.Find<QLineEdit>("edtAmazonSmtpHost").text(), "email-smtp.eu-west-1.amazonaws.com");
+            EXPECT_EQ(box.Find<QLineEdit>("edtAmazonSmtpUser").text(), "user7050");
+            EXPECT_EQ(box.Find<QSpinBox>("spnAmazonSmtpPort").value(), 587);
+            if (useApi) {
+                // The interface needs the account's keys, which this profile never had.
+                prompts.Expect("You do not appear to have specified a valid Access Key ID.");
+                box.Accept();
+                EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kAmazonApi);
+                EXPECT_EQ(Heading(box), "Amazon SES Settings");
+                box.Cancel();
+            } else {
+                box.Accept();
+            }
+        });
+        EXPECT_EQ(EditSendingProfile(profile), !useApi);
+        EXPECT_EQ(profile.SendingMethod, MethodNumber(useApi ? SendingMethod::Smtp : SendingMethod::AmazonSmtp));
+        EXPECT_EQ(profile.SmtpSettings.Host, "email-smtp.eu-west-1.amazonaws.com");
+        EXPECT_EQ(profile.SmtpSettings.Username, "user7050");
+        EXPECT_EQ(profile.SmtpSettings.Port, 587);
+    }
+}
+
+TEST_F(SendingProfileEditorTest, TheAmazonSesPageChecksTheKeysAndTheVerifiedReplyAddressAndKeepsTheLimitsProgramWide)
+{
+    Instance<TSendingSettings>().UseApiForAmazonSending = true;
+    TAmazonSendingLimits& limits = Instance<SendingLimits>().Amazon;
+    limits.MaxRecipPerSecond = 3;
+    limits.MaxRecipientsPerDay = 5000;
+    TSendingProfile profile;
+    profile.ID = 7060;
+    profile.SendingMethod = MethodNumber(SendingMethod::AmazonSes);
+    profile.Sender = MakeSmtpAddress("news@example.org");
+    profile.AmazonApiSettings = {"AKIDEXAMPLE", "0123456789a", "old@example.org"};
+
+    const ExpectedDialog dialog([this](WindowDriver& box) {
+        TdlgSendingProfileEdit& editor = Editor(box);
+        TfraAmazonSettings& frame = AmazonFrame(box);
+        EXPECT_EQ(box.Find<QLineEdit>("edtVerifiedAddress").text(), "old@example.org") << "shown as stored at first";
+        editor.SetActivePage(TdlgSendingProfileEdit::kAmazonApi);
+        EXPECT_EQ(box.Find<QLineEdit>("edtVerifiedAddress").text(), "None") << "not the reply address";
+        EXPECT_EQ(box.Find<QSpinBox>("spnEmailsPerSec").value(), 3);
+        EXPECT_EQ(box.Find<QSpinBox>("spnEmailsPerDay").value(), 5000);
+        EXPECT_LE(frame.btnCheckSendingLimits->mapTo(&frame, QPoint(0, frame.btnCheckSendingLimits->height())).y(),
+                  frame.height())
+            << "the dialog is high enough for every step";
+        Screenshot(box, "profile_edit_amazon_ses.png");
+
+        prompts.Expect("You do not appear to have specified a valid Access Key ID.");
+        box.Accept();
+        box.Type("edtAccessKeyID", "AKIDEXAMPLE1");
+        box.Type("edtSecretAccessKey", "0123456789ab");
+        prompts.Expect("You have not verified your current reply address.", Answer::No);
+        box.Accept();
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kAmazonApi);
+
+        // Without a reply address "Verify Address..." asks for one first; cancelled, nothing is verified.
+        editor.SetActivePage(TdlgSendingProfileEdit::kDetails);
+        box.Type("edtFromAddress", "");
+        editor.SetActivePage(TdlgSendingProfileEdit::kAmazonApi);
+        {
+            const ExpectedDialog ask([](WindowDriver& asked) {
+                EXPECT_EQ(asked.Find<QLabel>("lblPrompt").text(), "Specify your reply address:");
+                asked.Cancel();
+            });
+            box.Click("btnVerifyAddress");
+        }
+        EXPECT_EQ(box.Find<QLineEdit>("edtFromAddress").text(), "");
+        box.Type("spnEmailsPerSec", "14");
+        box.Cancel();
+    });
+    EXPECT_FALSE(EditSendingProfile(profile));
+    EXPECT_EQ(limits.MaxRecipPerSecond, 3) << "a cancelled editor leaves the program's limits";
+    EXPECT_EQ(profile.AmazonApiSettings.AccessKeyId, "AKIDEXAMPLE");
+}
+
+TEST_F(SendingProfileEditorTest, TheAmazonSesPageVerifiesTheReplyAddressWithTheServiceBeforeTheProfileIsKept)
+{
+    const MailServers servers(Path("servers"), {.Ses = true});
+    ASSERT_EQ(servers.Error(), "");
+    qputenv("SSL_CERT_FILE", servers.CaFile().toLocal8Bit());
+    Instance<AmazonSesState>().ConfiguredUrl = servers.SesUrl();
+    Instance<TSendingSettings>().UseApiForAmazonSending = true;
+
+    // A new profile: "Verify Address..." asks for the reply address that the details page does not have yet.
+    const ExpectedDialog dialog([this](WindowDriver& box) {
+        TdlgSendingProfileEdit& editor = Editor(box);
+        box.Click("rbAmazon");
+        box.Click("btnNext");
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kAmazonApi);
+        box.Type("edtAccessKeyID", kSesTestAccessKeyId);
+        box.Type("edtSecretAccessKey", kSesTestSecretAccessKey);
+        box.Type("spnEmailsPerSec", "5");
+        {
+            const ExpectedDialog ask([](WindowDriver& asked) {
+                asked.Type("edtName", "News");
+                asked.Type("edtEmail", "news@example.org");
+                asked.Accept();
+            });
+            prompts.Expect("Your sender address has now been sent to Amazon.");
+            box.Click("btnVerifyAddress");
+        }
+        EXPECT_EQ(box.Find<QLineEdit>("edtFromAddress").text(), "news@example.org");
+        EXPECT_EQ(box.Find<QLineEdit>("edtFromName").text(), "News");
+        EXPECT_EQ(box.Find<QLineEdit>("edtVerifiedAddress").text(), "news@example.org");
+        Screenshot(box, "profile_wizard_amazon_ses.png");
+        box.Click("btnNext");
+        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kDetails);
+        box.Click("btnFinish");
+    });
+    TSendingProfile profile;
+    ASSERT_TRUE(CreateSendingProfile(profile));
+    EXPECT_EQ(profile.SendingMethod, MethodNumber(SendingMethod::AmazonSes));
+    EXPECT_EQ(profile.Sender.GetDisplayText(), "News <news@example.org>");
+    EXPECT_EQ(profile.AmazonApiSettings.AccessKeyId, kSesTestAccessKeyId);
+    EXPECT_EQ(profile.AmazonApiSettings.SecretAccessKey, kSesTestSecretAccessKey);
+    EXPECT_EQ(profile.AmazonApiSettings.LastVerifiedSenderAddress, "news@example.org");
+    EXPECT_EQ(Instance<SendingLimits>().Amazon.MaxRecipPerSecond, 5) << "the program's limit, stored on Finish";
+
+    // A new reply address is verified when the profile is kept, if the user agrees.
+    const ExpectedDialog edit([this](WindowDriver& box) {
+        box.Type("edtFromAddress", "office@example.org");
+        prompts.Expect("You have not verified your current reply address.", Answer::Yes);
+        prompts.Expect("Your sender address has now been sent to Amazon.");
+        box.Accept();
+    });
+    ASSERT_TRUE(EditSendingProfile(profile));
+    EXPECT_EQ(profile.AmazonApiSettings.LastVerifiedSenderAddress, "office@example.org");
+    QStringList verified;
+    for (const SesServerRequest& request : servers.SesRequests())
+        if (request.Action == "VerifyEmailAddress")
+            verified.append(request.Parameters.value("EmailAddress"));
+    EXPECT_EQ(verified, QStringList({"news@example.org", "office@example.org"}));
 }
 
 }  // namespace
