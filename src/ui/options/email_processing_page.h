@@ -13,7 +13,8 @@ class QTimeEdit;
 class QToolButton;
 
 /// "Email Processing": the retrieval accounts, which are changed at once, the checking schedule, the daily tasks and
-/// the processing of web-form submissions.
+/// the processing of web-form submissions. Like the accounts, what the schema editor and the folder-processing tasks
+/// save is saved at once, and Cancel does not undo it.
 class OptionsEmailProcessingPage : public OptionsPage {
 public:
     explicit OptionsEmailProcessingPage(OptionsDialogContext& context);
@@ -49,6 +50,9 @@ public:
     QCheckBox* chkProcessWebFormMessages;
     QLabel* lblWebFormFormat;
     QComboBox* cmbWebFormFormat;
+    QPushButton* btnEditWebFormFormat;
+    QPushButton* btnCreateWebForm;
+    QPushButton* btnFolderProcessingTasks;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +69,11 @@ private:
     void MoveAccount(bool up);
     void RemoveAccount();
     void RefreshItem(int row);
+    void FillWebFormCombo(const QString& schemaName);
+    QString ChosenSchema() const;
+    void UpdateWebFormEnabling();
+    void EditWebFormFormat();
+    void CreateWebForm();
 
     bool m_filling = false;
 };
