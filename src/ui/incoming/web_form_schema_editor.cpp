@@ -80,22 +80,31 @@ void TdlgOptionsWebForms::BuildControls()
     btnEditSubjects->setObjectName("btnEditSubjects");
     tabFields->setObjectName("tabFields");
     grdFields->setObjectName("grdFields");
-    grdFields->setHorizontalHeaderLabels({"Field", "Name in your form"});
+    grdFields->setHorizontalHeaderLabels({"Field", "Name in Your Form"});
     grdFields->verticalHeader()->hide();
     grdFields->verticalHeader()->setDefaultSectionSize(grdFields->fontMetrics().height() + 6);
-    grdFields->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    grdFields->horizontalHeader()->setSectionResizeMode(kLabelColumn, QHeaderView::Stretch);
+    // The descriptions are long: they give way, with the whole text as a hint, so the names keep their room.
+    grdFields->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grdFields->horizontalHeader()->setSectionResizeMode(kLabelColumn, QHeaderView::Interactive);
+    grdFields->horizontalHeader()->resizeSection(kLabelColumn, grdFields->fontMetrics().averageCharWidth() * 22);
+    grdFields->setTextElideMode(Qt::ElideRight);
+    grdFields->setWordWrap(false);
     grdFields->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdFields->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grdFields->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grdFields->setTabKeyNavigation(false);
     grdFields->installEventFilter(this);
     const auto& fields = WebFormFields();
     for (int row = 0; row < kWebFormFieldCount; ++row) {
         auto* description = new QTableWidgetItem(QString::fromUtf8(fields[size_t(row)].FieldDescription));
         description->setFlags(Qt::ItemIsEnabled);
+        description->setToolTip(description->text());
         grdFields->setItem(row, 0, description);
         grdFields->setItem(row, kLabelColumn, new QTableWidgetItem);
     }
+    // Every field in view without scrolling.
+    grdFields->setMinimumHeight(grdFields->verticalHeader()->defaultSectionSize() * kWebFormFieldCount +
+                                grdFields->horizontalHeader()->sizeHint().height() + 2 * grdFields->frameWidth() + 2);
     lblDelimiter->setObjectName("lblDelimiter");
     lblDelimiter->setBuddy(edtDelimiter);
     edtDelimiter->setObjectName("edtDelimiter");
@@ -115,7 +124,7 @@ void TdlgOptionsWebForms::BuildControls()
     memExample->setObjectName("memExample");
     memExample->setReadOnly(true);
     memExample->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memExample->setMinimumWidth(memExample->fontMetrics().averageCharWidth() * 40);
+    memExample->setMinimumWidth(memExample->fontMetrics().averageCharWidth() * 34);
     btnCreateWebForm->setObjectName("btnCreateWebForm");
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
@@ -157,8 +166,8 @@ void TdlgOptionsWebForms::BuildControls()
     example->setRowStretch(1, 1);
 
     auto* body = new QHBoxLayout;
-    body->addWidget(pgcWebForms, 3);
-    body->addWidget(grpExample, 2);
+    body->addWidget(pgcWebForms, 5);
+    body->addWidget(grpExample, 3);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnCreateWebForm);
@@ -174,7 +183,7 @@ void TdlgOptionsWebForms::BuildControls()
     ApplyMode(WebFormSchemaEditMode::WithSubjects);
     SetTabChain({lbxSubjects, btnEditSubjects, grdFields, edtDelimiter, chkCustomFields, lnkEditCustomFields,
                  edtDisplayName, edtExampleSubject, memExample, btnCreateWebForm, btnOK, btnCancel, btnHelp});
-    resize(sizeHint().expandedTo({760, 560}));
+    resize(sizeHint().expandedTo({780, 0}));
 }
 
 void TdlgOptionsWebForms::Connect()
