@@ -193,6 +193,7 @@ void OptionsEmailProcessingPage::Connect()
     connect(chkAutoCheck, &QCheckBox::toggled, this, [this] { UpdateScheduleEnabling(); });
     connect(chkAutoCheckIgnoreHours, &QCheckBox::toggled, this, [this] { UpdateScheduleEnabling(); });
     connect(chkProcessWebFormMessages, &QCheckBox::toggled, this, [this] { UpdateWebFormEnabling(); });
+    connect(cmbWebFormFormat, &QComboBox::activated, this, [this](int index) { WebFormSchemaChosen(index); });
     connect(btnEditWebFormFormat, &QPushButton::clicked, this, [this] { EditWebFormFormat(); });
     connect(btnCreateWebForm, &QPushButton::clicked, this, [this] { CreateWebForm(); });
     connect(btnFolderProcessingTasks, &QPushButton::clicked, this, [] { EditFolderProcessingTasks(); });
@@ -200,22 +201,36 @@ void OptionsEmailProcessingPage::Connect()
 
 void OptionsEmailProcessingPage::FillWebFormCombo(const QString& schemaName)
 {
-    // The default schema, then the schemas of the schema folder; a stored schema whose file is gone stays chosen, so
-    // that showing it changes nothing.
+    // The default schema, the schemas of the schema folder and the item that creates one; a stored schema whose
+    // file is gone stays chosen, so that showing it changes nothing.
+    m_schemaItems = SchemaComboItems();
+    int index = SelectSchemaInCombo(m_schemaItems, schemaName);
+    const bool missing = index == 0 && !schemaName.isEmpty();
+    if (missing) {
+        index = int(m_schemaItems.size()) - 1;
+        m_schemaItems.insert(index, schemaName);
+    }
+    const QSignalBlocker block(cmbWebFormFormat);
     cmbWebFormFormat->clear();
-    for (const QString& item : SchemaComboItems())
-        if (item != QLatin1String(kCreateNewSchemaItem))
-            cmbWebFormFormat->addItem(ListIcon(ImageList::Toolbar16, DrawSchemaComboItem(item).ImageIndex),
-                                      DrawSchemaComboItem(item).Text, GetSchemaComboName(item));
-    int index = 0;
-    for (int i = 1; i < cmbWebFormFormat->count(); ++i)
-        if (cmbWebFormFormat->itemData(i).toString().compare(schemaName, Qt::CaseInsensitive) == 0)
-            index = i;
-    if (index == 0 && !schemaName.isEmpty()) {
-        cmbWebFormFormat->addItem(schemaName, schemaName);
-        index = cmbWebFormFormat->count() - 1;
+    for (int item = 0; item < m_schemaItems.size(); ++item) {
+        const QString& text = m_schemaItems[item];
+        const SchemaComboItemLook look = DrawSchemaComboItem(text);
+        cmbWebFormFormat->addItem(ListIcon(ImageList::Toolbar16, look.ImageIndex),
+                                  missing && item == index ? text : look.Text, GetSchemaComboName(text));
     }
     cmbWebFormFormat->setCurrentIndex(index);
+    m_schemaIndex = index;
+}
+
+void OptionsEmailProcessingPage::WebFormSchemaChosen(int index)
+{
+    const SchemaComboChoice choice = SchemaComboChange(m_schemaItems, index, m_schemaIndex);
+    if (choice.Refilled) {
+        FillWebFormCombo(GetSchemaComboName(choice.Items.value(choice.Index)));
+        return;
+    }
+    cmbWebFormFormat->setCurrentIndex(choice.Index);
+    m_schemaIndex = choice.Index;
 }
 
 QString OptionsEmailProcessingPage::ChosenSchema() const

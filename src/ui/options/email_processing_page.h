@@ -2,6 +2,8 @@
 
 #include "ui/options/options_page.h"
 
+#include <QStringList>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -70,12 +72,15 @@ private:
     void RemoveAccount();
     void RefreshItem(int row);
     void FillWebFormCombo(const QString& schemaName);
+    void WebFormSchemaChosen(int index);
     QString ChosenSchema() const;
     void UpdateWebFormEnabling();
     void EditWebFormFormat();
     void CreateWebForm();
 
     bool m_filling = false;
+    QStringList m_schemaItems;  ///< The texts of the schema choice's items, as the schema routines know them.
+    int m_schemaIndex = 0;      ///< The schema chosen last, which the create item falls back to.
 };
 
 std::unique_ptr<OptionsPage> MakeEmailProcessingPage(OptionsDialogContext& context);

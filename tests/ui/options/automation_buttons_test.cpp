@@ -42,6 +42,7 @@ protected:
     {
         ConnectMemberServices();
         ConnectWebForms();  // a saved schema empties the cache of display names
+        ProvideWebFormSchemaEditor();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);
         CreateGroup({.Name = "General"});
@@ -154,8 +155,23 @@ TEST_F(AutomationButtons, TheWebFormButtonsEditTheChosenSchemaAndStartTheWizard)
     window.Click("btnCreateWebForm");
     EXPECT_EQ(wizardSchema, "Shop");
 
+    // The last item creates a schema in the editor, and a cancelled one leaves the choice as it was.
+    const ExpectedDialog creating([](WindowDriver& dialog) {
+        EXPECT_EQ(dialog.Find<QTabWidget>("pgcWebForms").count(), 1);
+        dialog.Type("edtDisplayName", "Newsletter form");
+        dialog.Accept();
+    });
+    window.Pick("cmbWebFormFormat", "Create New Schema...");
+    EXPECT_EQ(page.cmbWebFormFormat->currentText(), "Newsletter form");
+    const QString created = page.cmbWebFormFormat->currentData().toString();
+    EXPECT_TRUE(QFileInfo::exists(WebFormSchemaFolder() + created + ".ini")) << created.toStdString();
+    const ExpectedDialog cancelled([](WindowDriver& dialog) { dialog.Cancel(); });
+    window.Pick("cmbWebFormFormat", "Create New Schema...");
+    EXPECT_EQ(page.cmbWebFormFormat->currentText(), "Newsletter form");
+    EXPECT_EQ(page.cmbWebFormFormat->count(), 4);
+
     ASSERT_TRUE(host.Ok());
-    EXPECT_EQ(Instance<TWebFormProcessing>().WebFormProcessingSchema, "Shop");
+    EXPECT_EQ(Instance<TWebFormProcessing>().WebFormProcessingSchema, created);
 }
 
 TEST_F(AutomationButtons, TheRightEdgeButtonsMeetTheBoxes)
