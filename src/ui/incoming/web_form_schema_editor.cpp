@@ -317,8 +317,21 @@ void TdlgOptionsWebForms::EditCustomFieldList()
     m_exampleTimer->start();
 }
 
+void TdlgOptionsWebForms::CommitOpenLabel()
+{
+    // A cell that is still being typed in hands its text over only when its editor loses the focus, which a
+    // button's shortcut does not take from it: end the edit as Return does.
+    const QModelIndex current = grdFields->currentIndex();
+    if (QWidget* editor = current.isValid() ? grdFields->indexWidget(current) : nullptr) {
+        QAbstractItemDelegate* delegate = grdFields->itemDelegate();
+        Q_EMIT delegate->commitData(editor);
+        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TdlgOptionsWebForms::CreateWebForm()
 {
+    CommitOpenLabel();
     // The wizard names its inputs after the labels as they stand here, saved or not.
     CopyWebFormSchemaEdit(Edit(), Instance<TWebFormMapping>());
     StartWebFormWizard();
@@ -326,6 +339,7 @@ void TdlgOptionsWebForms::CreateWebForm()
 
 void TdlgOptionsWebForms::TryAccept()
 {
+    CommitOpenLabel();
     const WebFormSchemaCheck check = CheckWebFormSchemaEdit(Edit(), m_mode == WebFormSchemaEditMode::WithSubjects);
     switch (check.Problem) {
     case WebFormSchemaProblem::None: accept(); return;

@@ -93,6 +93,7 @@ private:
     QStringList Subjects() const;
     void EditSubjects();
     void EditCustomFieldList();
+    void CommitOpenLabel();
     void CreateWebForm();
     void TryAccept();
 

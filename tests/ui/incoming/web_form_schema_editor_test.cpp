@@ -42,8 +42,9 @@ protected:
         return dynamic_cast<TdlgOptionsWebForms&>(driver.Window());
     }
 
-    /// Types into a label of the grid as the user does: the cell's editor, then Return.
-    static void EditLabel(WindowDriver& driver, int row, const QString& text)
+    /// Types into a label of the grid as the user does: the cell's editor, then Return unless the user goes on
+    /// without it.
+    static void EditLabel(WindowDriver& driver, int row, const QString& text, bool pressReturn = true)
     {
         QTableWidget& grid = driver.Find<QTableWidget>("grdFields");
         grid.setFocus();
@@ -57,7 +58,8 @@ protected:
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        if (pressReturn)
+            QTest::keyClick(editor, Qt::Key_Return);
     }
 
     static QString Example(WindowDriver& driver) { return driver.Find<QPlainTextEdit>("memExample").toPlainText(); }
@@ -240,9 +242,11 @@ TEST_F(WebFormSchemaEditorTest, CancelAfterCreatingAWebFormPutsTheSharedSchemaBa
     Instance<WebFormWizardLink>().ShowWizard = [&] { wizardSaw = mapping.Fields; };
     const ExpectedDialog editor([&](WindowDriver& dialog) {
         dialog.Find<QTabWidget>("pgcWebForms").setCurrentWidget(Editor(dialog).tabFields);
-        EditLabel(dialog, int(WebFormField::Email), "Your address");
         dialog.Type("edtDisplayName", "Renamed");
-        dialog.Click("btnCreateWebForm");
+        // Still typing, the user starts the wizard by its key.
+        EditLabel(dialog, int(WebFormField::Email), "Your address", false);
+        dialog.Press(Qt::Key_W, Qt::AltModifier);
+        dialog.WaitFor([&] { return !wizardSaw.isEmpty(); }, "the wizard");
         EXPECT_EQ(mapping.GetDisplayName(), "Renamed");
         dialog.Cancel();
     });
