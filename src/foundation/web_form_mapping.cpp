@@ -155,9 +155,10 @@ void TWebFormMapping::LoadDefault()
     }
 }
 
-void TWebFormMapping::SaveChanges()
+bool TWebFormMapping::SaveChanges()
 {
     AddToDebugLog("SaveChanges", "Saving Schema: %s", m_schemaName);
+    bool saved = true;
     try {
         if (m_schemaName.isEmpty())
             throw EError("Schema not initialized");
@@ -168,8 +169,10 @@ void TWebFormMapping::SaveChanges()
     } catch (const std::exception& error) {
         AddToDebugLog("SaveChanges", "Schema Write Error: %s", error);
         ShowWarning("Error encountered writing your web form schema: " + ErrorText(error));
+        saved = false;
     }
     Instance<SchemaNameCache>().Clear();
+    return saved;
 }
 
 void TWebFormMapping::SaveDefault()

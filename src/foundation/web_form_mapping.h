@@ -28,7 +28,8 @@ public:
 
     /// Reading and writing show their errors as warnings and never raise.
     void Load();
-    void SaveChanges();
+    /// False when the schema could not be written (the warning has been shown).
+    bool SaveChanges();
 
     /// The display name in a schema's file; empty for the default schema and when the file cannot be read.
     static QString LookupSchemaDisplayName(const QString& name);

@@ -22,6 +22,7 @@
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/incoming/process_addresses_dialog.h"
+#include "ui/incoming/web_form_schema_editor.h"
 #include "ui/main/check_for_updates_dialog.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
@@ -123,6 +124,7 @@ void ConnectWindows()
     ProvideOptimizeDatabaseDialogs();
     ProvideVacationStatusDialog();
     ProvideProcessAddressesDialog();
+    ProvideWebFormSchemaEditor();
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
 }

@@ -72,7 +72,7 @@ TEST_F(WebFormMappingTest, SavesNamedAndDefaultSchemasSoThatTheyReadBack)
     mapping.Fields = {"Name", "Email"};
     mapping.FieldDelimiter = " = ";
     mapping.FormsCustomFields = true;
-    mapping.SaveChanges();
+    EXPECT_TRUE(mapping.SaveChanges());
     EXPECT_EQ(ReadFile(GetSettingsFolder() + "WebForms.ddt"), "Name\nEmail\n");
     const IniFile settings(GetSettingsIniFileName());
     EXPECT_EQ(settings.ReadString("Settings", "FormsFieldDelimiter"), "^=^");
@@ -84,7 +84,7 @@ TEST_F(WebFormMappingTest, SavesNamedAndDefaultSchemasSoThatTheyReadBack)
     EXPECT_EQ(mapping.GetFieldDelimiter(), " = ");
     mapping.DisplayName = "Shop orders";
     mapping.Fields = {"A", "B", "C"};
-    mapping.SaveChanges();
+    EXPECT_TRUE(mapping.SaveChanges());
     const IniFile schema(SchemaFile("Shop"));
     EXPECT_THAT(schema.ReadSectionValues("Fields"), ElementsAre("Field_1=A", "Field_2=B", "Field_3=C"));
     EXPECT_EQ(schema.ReadString("Settings", "DisplayName"), "Shop orders");
@@ -105,13 +105,13 @@ TEST_F(WebFormMappingTest, AFolderThatCannotBeMadeIsReportedAsAWriteError)
     WriteFile(GetSettingsFolder() + "WebFormSchemas", "a file in the way");
     prompts.Expect("Error encountered writing your web form schema: Cannot create folder: " + WebFormSchemaFolder());
     mapping.SetSchemaName("Shop");
-    mapping.SaveChanges();
+    EXPECT_FALSE(mapping.SaveChanges());
 }
 
 TEST_F(WebFormMappingTest, AnUnselectedSchemaIsNotSaved)
 {
     prompts.Expect("Error encountered writing your web form schema: Schema not initialized");
-    mapping.SaveChanges();
+    EXPECT_FALSE(mapping.SaveChanges());
 }
 
 TEST_F(WebFormMappingTest, OlderDefaultSettingsAreUpgradedWhenLoaded)

@@ -26,9 +26,12 @@ void TLinkLabel::SetLink(const QString& link)
 void TLinkLabel::ApplyLinkColour()
 {
     QPalette shown = palette();
-    shown.setColor(QPalette::WindowText, shown.color(QPalette::Link));
-    // On a page that paints its children as text on a base (a wizard's opening page) the label draws with Text.
-    shown.setColor(QPalette::Text, shown.color(QPalette::Link));
+    // A disabled link keeps the greyed text of its group, so that it does not look as if it could be followed.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        shown.setColor(group, QPalette::WindowText, shown.color(group, QPalette::Link));
+        // On a page that paints its children as text on a base (a wizard's opening page) the label draws with Text.
+        shown.setColor(group, QPalette::Text, shown.color(group, QPalette::Link));
+    }
     setPalette(shown);
 }
 

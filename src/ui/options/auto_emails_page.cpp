@@ -1,5 +1,6 @@
 #include "ui/options/auto_emails_page.h"
 
+#include "app/automation_task_lists.h"
 #include "database/data_module.h"
 #include "foundation/ini_values.h"
 #include "foundation/prompts.h"
@@ -60,7 +61,8 @@ OptionsAutoEmailsPage::OptionsAutoEmailsPage(OptionsDialogContext& context)
       lblAckLanguage(new QLabel("Processing Summary &Language:", grpProcessing)),
       cmbAckLanguage(new QComboBox(grpProcessing)),
       chkCCAckFailures(new QCheckBox("Send a &copy of failures to:", grpProcessing)),
-      edtAckFailureEmail(new QLineEdit(grpProcessing))
+      edtAckFailureEmail(new QLineEdit(grpProcessing)),
+      btnAutoResponding(new QPushButton("Automatic &Message Responding...", this))
 {
     BuildControls();
     BindControls();
@@ -98,6 +100,7 @@ void OptionsAutoEmailsPage::BuildControls()
     cmbAckLanguage->setMinimumWidth(160);
     chkCCAckFailures->setObjectName("chkCCAckFailures");
     edtAckFailureEmail->setObjectName("edtAckFailureEmail");
+    btnAutoResponding->setObjectName("btnAutoResponding");
     // The group dialog holds the group's own messages; without it there is nothing to offer.
     lnkEditGroupMessages->setVisible(bool(Instance<GroupCommandWindows>().EditGroup));
 
@@ -131,6 +134,7 @@ void OptionsAutoEmailsPage::BuildControls()
     layout->addWidget(grpMessages);
     layout->addWidget(grpProcessing);
     layout->addStretch(1);
+    layout->addWidget(btnAutoResponding, 0, Qt::AlignRight);
 
     SetTabChain({chkSubscribeAck,
                  btnEditSubscribeAck,
@@ -151,9 +155,11 @@ void OptionsAutoEmailsPage::BuildControls()
                  lnkEditGroupMessages,
                  cmbAckLanguage,
                  chkCCAckFailures,
-                 edtAckFailureEmail});
+                 edtAckFailureEmail,
+                 btnAutoResponding});
 
     connect(lnkEditGroupMessages, &TLinkLabel::Clicked, this, [this] { ShowGroupMessagesMenu(); });
+    connect(btnAutoResponding, &QPushButton::clicked, this, [] { EditAutoResponderRules(); });
     connect(btnDelayedWelcomeMessages, &QPushButton::clicked, this,
             [] { EditDelayedWelcomeMessages(kListWideMessage, {}, {}); });
     connect(btnDelayedReminderMessages, &QPushButton::clicked, this,
@@ -257,7 +263,7 @@ std::optional<bool> OptionsAutoEmailsPage::TabPictureOn() const
 
 QList<QWidget*> OptionsAutoEmailsPage::WidthFollowers() const
 {
-    return {grpMessages, grpProcessing};
+    return {grpMessages, grpProcessing, btnAutoResponding};
 }
 
 void OptionsAutoEmailsPage::ShowGroupMessagesMenu()

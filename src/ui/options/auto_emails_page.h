@@ -53,6 +53,7 @@ public:
     QComboBox* cmbAckLanguage;
     QCheckBox* chkCCAckFailures;
     QLineEdit* edtAckFailureEmail;
+    QPushButton* btnAutoResponding;
 
 private:
     void BuildControls();

@@ -1,14 +1,17 @@
 #include "ui/options/email_processing_page.h"
 
+#include "app/automation_task_lists.h"
 #include "foundation/errors.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/auto_checking_settings.h"
+#include "foundation/web_form_mapping.h"
 #include "incoming/retrieval_accounts.h"
 #include "platform/program_state.h"
 #include "requests/web_forms.h"
 #include "ui/controls/control_setup.h"
 #include "ui/controls/icons.h"
+#include "ui/incoming/web_form_schema_editor.h"
 #include "ui/options/page_controls.h"
 #include "ui/options/retrieval_account_dialog.h"
 
@@ -53,7 +56,10 @@ OptionsEmailProcessingPage::OptionsEmailProcessingPage(OptionsDialogContext& con
       dtpDailyTasksTime(new QTimeEdit(grpRetrieval)), grpWebForms(new QGroupBox("Web Forms", this)),
       chkProcessWebFormMessages(
           new QCheckBox("&Process web forms submitted from your web site (and received as emails)", grpWebForms)),
-      lblWebFormFormat(new QLabel("Web Form &Format:", grpWebForms)), cmbWebFormFormat(new QComboBox(grpWebForms))
+      lblWebFormFormat(new QLabel("Web Form &Format:", grpWebForms)), cmbWebFormFormat(new QComboBox(grpWebForms)),
+      btnEditWebFormFormat(new QPushButton("Edit Format...", grpWebForms)),
+      btnCreateWebForm(new QPushButton("Create Web Form...", grpWebForms)),
+      btnFolderProcessingTasks(new QPushButton("Folder Processing &Tasks...", this))
 {
     BuildControls();
     BindControls();
@@ -97,6 +103,9 @@ void OptionsEmailProcessingPage::BuildControls()
     lblWebFormFormat->setBuddy(cmbWebFormFormat);
     cmbWebFormFormat->setObjectName("cmbWebFormFormat");
     cmbWebFormFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    btnEditWebFormFormat->setObjectName("btnEditWebFormFormat");
+    btnCreateWebForm->setObjectName("btnCreateWebForm");
+    btnFolderProcessingTasks->setObjectName("btnFolderProcessingTasks");
 
     auto* accountButtons = new QVBoxLayout;
     accountButtons->addWidget(btnAddAccount);
@@ -132,6 +141,8 @@ void OptionsEmailProcessingPage::BuildControls()
     auto* format = new QHBoxLayout;
     format->addWidget(lblWebFormFormat);
     format->addWidget(cmbWebFormFormat);
+    format->addWidget(btnEditWebFormFormat);
+    format->addWidget(btnCreateWebForm);
     format->addStretch(1);
     auto* webForms = new QVBoxLayout(grpWebForms);
     webForms->addWidget(chkProcessWebFormMessages);
@@ -140,10 +151,12 @@ void OptionsEmailProcessingPage::BuildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grpRetrieval, 1);
     layout->addWidget(grpWebForms);
+    layout->addWidget(btnFolderProcessingTasks, 0, Qt::AlignRight);
 
     SetTabChain({cbxRetrievalAccounts, btnAddAccount, btnEditAccount, btnRemoveAccount, btnAccountUp, btnAccountDown,
                  chkAutoCheck, spnAutoCheckDelay, chkAutoCheckIgnoreHours, dtpAutoCheckIgnoreHoursStart,
-                 dtpAutoCheckIgnoreHoursEnd, dtpDailyTasksTime, chkProcessWebFormMessages, cmbWebFormFormat});
+                 dtpAutoCheckIgnoreHoursEnd, dtpDailyTasksTime, chkProcessWebFormMessages, cmbWebFormFormat,
+                 btnEditWebFormFormat, btnCreateWebForm, btnFolderProcessingTasks});
 }
 
 void OptionsEmailProcessingPage::BindControls()
@@ -151,30 +164,11 @@ void OptionsEmailProcessingPage::BindControls()
     TWebFormProcessing& webForms = Instance<TWebFormProcessing>();
     TAutoCheckingSettings& checking = Instance<TAutoCheckingSettings>();
     Bindings().Bind(chkProcessWebFormMessages, webForms.ProcessWebForms);
-    Bindings().Bind(
-        [this, &webForms] {
-            // The default schema, then the schemas of the schema folder; a stored schema whose file is gone stays
-            // chosen, so that showing it changes nothing.
-            cmbWebFormFormat->clear();
-            for (const QString& item : SchemaComboItems())
-                if (item != QLatin1String(kCreateNewSchemaItem))
-                    cmbWebFormFormat->addItem(ListIcon(ImageList::Toolbar16, DrawSchemaComboItem(item).ImageIndex),
-                                              DrawSchemaComboItem(item).Text, GetSchemaComboName(item));
-            const QString& name = webForms.WebFormProcessingSchema;
-            int index = 0;
-            for (int i = 1; i < cmbWebFormFormat->count(); ++i)
-                if (cmbWebFormFormat->itemData(i).toString().compare(name, Qt::CaseInsensitive) == 0)
-                    index = i;
-            if (index == 0 && !name.isEmpty()) {
-                cmbWebFormFormat->addItem(name, name);
-                index = cmbWebFormFormat->count() - 1;
-            }
-            cmbWebFormFormat->setCurrentIndex(index);
-        },
-        [this, &webForms] {
-            if (cmbWebFormFormat->currentIndex() >= 0)
-                webForms.WebFormProcessingSchema = cmbWebFormFormat->currentData().toString();
-        });
+    Bindings().Bind([this, &webForms] { FillWebFormCombo(webForms.WebFormProcessingSchema); },
+                    [this, &webForms] {
+                        if (cmbWebFormFormat->currentIndex() >= 0)
+                            webForms.WebFormProcessingSchema = ChosenSchema();
+                    });
     Bindings().Bind(chkAutoCheck, checking.AutoChecking);
     Bindings().Bind(spnAutoCheckDelay, checking.AutoCheckingFrequency);
     Bindings().Bind(chkAutoCheckIgnoreHours, checking.IgnoreHours);
@@ -198,10 +192,72 @@ void OptionsEmailProcessingPage::Connect()
     connect(btnAccountDown, &QToolButton::clicked, this, [this] { MoveAccount(false); });
     connect(chkAutoCheck, &QCheckBox::toggled, this, [this] { UpdateScheduleEnabling(); });
     connect(chkAutoCheckIgnoreHours, &QCheckBox::toggled, this, [this] { UpdateScheduleEnabling(); });
-    connect(chkProcessWebFormMessages, &QCheckBox::toggled, this, [this](bool on) {
-        lblWebFormFormat->setEnabled(on);
-        cmbWebFormFormat->setEnabled(on);
-    });
+    connect(chkProcessWebFormMessages, &QCheckBox::toggled, this, [this] { UpdateWebFormEnabling(); });
+    connect(cmbWebFormFormat, &QComboBox::activated, this, [this](int index) { WebFormSchemaChosen(index); });
+    connect(btnEditWebFormFormat, &QPushButton::clicked, this, [this] { EditWebFormFormat(); });
+    connect(btnCreateWebForm, &QPushButton::clicked, this, [this] { CreateWebForm(); });
+    connect(btnFolderProcessingTasks, &QPushButton::clicked, this, [] { EditFolderProcessingTasks(); });
+}
+
+void OptionsEmailProcessingPage::FillWebFormCombo(const QString& schemaName)
+{
+    // The default schema, the schemas of the schema folder and the item that creates one; a stored schema whose
+    // file is gone stays chosen, so that showing it changes nothing.
+    m_schemaItems = SchemaComboItems();
+    int index = SelectSchemaInCombo(m_schemaItems, schemaName);
+    const bool missing = index == 0 && !schemaName.isEmpty();
+    if (missing) {
+        index = int(m_schemaItems.size()) - 1;
+        m_schemaItems.insert(index, schemaName);
+    }
+    const QSignalBlocker block(cmbWebFormFormat);
+    cmbWebFormFormat->clear();
+    for (int item = 0; item < m_schemaItems.size(); ++item) {
+        const QString& text = m_schemaItems[item];
+        const SchemaComboItemLook look = DrawSchemaComboItem(text);
+        cmbWebFormFormat->addItem(ListIcon(ImageList::Toolbar16, look.ImageIndex),
+                                  missing && item == index ? text : look.Text, GetSchemaComboName(text));
+    }
+    cmbWebFormFormat->setCurrentIndex(index);
+    m_schemaIndex = index;
+}
+
+void OptionsEmailProcessingPage::WebFormSchemaChosen(int index)
+{
+    const SchemaComboChoice choice = SchemaComboChange(m_schemaItems, index, m_schemaIndex);
+    if (choice.Refilled) {
+        FillWebFormCombo(GetSchemaComboName(choice.Items.value(choice.Index)));
+        return;
+    }
+    cmbWebFormFormat->setCurrentIndex(choice.Index);
+    m_schemaIndex = choice.Index;
+}
+
+QString OptionsEmailProcessingPage::ChosenSchema() const
+{
+    return cmbWebFormFormat->currentData().toString();
+}
+
+void OptionsEmailProcessingPage::UpdateWebFormEnabling()
+{
+    const bool on = chkProcessWebFormMessages->isChecked();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lblWebFormFormat, cmbWebFormFormat, btnEditWebFormFormat, btnCreateWebForm})
+        control->setEnabled(on);
+}
+
+void OptionsEmailProcessingPage::EditWebFormFormat()
+{
+    const QString schema = ChosenSchema();
+    EditWebFormSchema(WebFormSchemaEditMode::WithSubjects, schema);
+    // The display name may have changed.
+    FillWebFormCombo(schema);
+}
+
+void OptionsEmailProcessingPage::CreateWebForm()
+{
+    Instance<TWebFormMapping>().SetSchemaName(ChosenSchema());
+    StartWebFormWizard();
 }
 
 void OptionsEmailProcessingPage::Load()
@@ -213,14 +269,13 @@ void OptionsEmailProcessingPage::Load()
 void OptionsEmailProcessingPage::AfterLoad()
 {
     UpdateScheduleEnabling();
-    lblWebFormFormat->setEnabled(chkProcessWebFormMessages->isChecked());
-    cmbWebFormFormat->setEnabled(chkProcessWebFormMessages->isChecked());
+    UpdateWebFormEnabling();
     UpdateButtons();
 }
 
 QList<QWidget*> OptionsEmailProcessingPage::WidthFollowers() const
 {
-    return {grpRetrieval, grpWebForms};
+    return {grpRetrieval, grpWebForms, btnFolderProcessingTasks};
 }
 
 void OptionsEmailProcessingPage::FillAccountList()

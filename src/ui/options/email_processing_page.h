@@ -2,6 +2,8 @@
 
 #include "ui/options/options_page.h"
 
+#include <QStringList>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -13,7 +15,8 @@ class QTimeEdit;
 class QToolButton;
 
 /// "Email Processing": the retrieval accounts, which are changed at once, the checking schedule, the daily tasks and
-/// the processing of web-form submissions.
+/// the processing of web-form submissions. Like the accounts, what the schema editor and the folder-processing tasks
+/// save is saved at once, and Cancel does not undo it.
 class OptionsEmailProcessingPage : public OptionsPage {
 public:
     explicit OptionsEmailProcessingPage(OptionsDialogContext& context);
@@ -49,6 +52,9 @@ public:
     QCheckBox* chkProcessWebFormMessages;
     QLabel* lblWebFormFormat;
     QComboBox* cmbWebFormFormat;
+    QPushButton* btnEditWebFormFormat;
+    QPushButton* btnCreateWebForm;
+    QPushButton* btnFolderProcessingTasks;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,8 +71,16 @@ private:
     void MoveAccount(bool up);
     void RemoveAccount();
     void RefreshItem(int row);
+    void FillWebFormCombo(const QString& schemaName);
+    void WebFormSchemaChosen(int index);
+    QString ChosenSchema() const;
+    void UpdateWebFormEnabling();
+    void EditWebFormFormat();
+    void CreateWebForm();
 
     bool m_filling = false;
+    QStringList m_schemaItems;  ///< The texts of the schema choice's items, as the schema routines know them.
+    int m_schemaIndex = 0;      ///< The schema chosen last, which the create item falls back to.
 };
 
 std::unique_ptr<OptionsPage> MakeEmailProcessingPage(OptionsDialogContext& context);

@@ -40,6 +40,7 @@
 #include "ui/controls/grid_routines.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/editor/view_log_message_dialog.h"
+#include "ui/incoming/web_form_schema_editor.h"
 #include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/keyboard_shortcuts.h"
@@ -94,7 +95,7 @@ const std::map<QString, QString> kWaiting = {
     {"MemberCommandWindows::ComposeSms", kSms},
     {"SendingLinks::EditCurrentSmsTaskMessage", kSms},
     {"SendingLinks::EditCurrentSmsTaskSchedule", kSms},
-    {"WebFormSchemaEditorLink::EditNewSchema", "the automation editors: the web-form schema editor"},
+    {"WebFormWizardLink::ShowWizard", "the automation editors: the web-form wizard"},
 };
 
 template <class S>
@@ -517,6 +518,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = WebFormSchemaEditorLink;
         Check<Seam>("WebFormSchemaEditorLink", std::array{SEAM_SLOT(EditNewSchema)});
+    }
+    {
+        using Seam = WebFormWizardLink;
+        Check<Seam>("WebFormWizardLink", std::array{SEAM_SLOT(ShowWizard)});
     }
 
     for (const auto& [name, work] : kWaiting)
