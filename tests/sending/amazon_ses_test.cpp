@@ -7,6 +7,7 @@
 #include "sending/amazon_ses_run.h"
 #include "sending/amazon_ses_sender.h"
 #include "sending/bulk_sender.h"
+#include "sending/sending_layer_settings.h"
 #include "sending/sending_limits.h"
 #include "tests/sending/delivery_fixture.h"
 
@@ -136,6 +137,20 @@ TEST_F(SesClientTest, ASendHoldsTheNextOneBackByItsRecipientsAtTheAccountsRate)
     // A moment more than an hour ahead is a clock gone wrong: nothing waits for it.
     Instance<AmazonSesState>().NextSendTick = TickCount() + 2 * 3'600'000;
     EXPECT_EQ(GetAmazonRequiredWaitMS(), 0);
+}
+
+TEST_F(SesClientTest, TheEndpointIsTheConfiguredOneElseUsEastAndStaysForTheRun)
+{
+    EXPECT_TRUE(IsSendingMethodAvailable(MethodNumber(SendingMethod::AmazonSes)));
+    IniFile settings;
+    settings.WriteString("Servers", "AmazonSesApiURL", "https://127.0.0.1:9443/");
+    LoadSendingLayerSettings(settings);
+    EXPECT_EQ(GetSesHost(), "https://127.0.0.1:9443/");
+    settings.WriteString("Servers", "AmazonSesApiURL", "");
+    LoadSendingLayerSettings(settings);
+    EXPECT_EQ(GetSesHost(), "https://127.0.0.1:9443/");
+    Instance<AmazonSesState>() = {};
+    EXPECT_EQ(GetSesHost(), kSesDefaultHost);
 }
 
 TEST_F(SesClientTest, AnAttachmentTheServiceRefusesStopsTheRunBeforeAnythingIsSent)
