@@ -429,3 +429,50 @@ TEST_F(SesDeliveryTest, NeitherTheDebugLogNorTheSendLogHoldsASignatureOrTheSecre
         EXPECT_FALSE(QRegularExpression("Signature=[0-9a-f]{16}").match(log).hasMatch());
     }
 }
+
+TEST_F(SesDeliveryTest, TheSettingsActionsVerifyListAndReadTheQuota)
+{
+    const SesCall call{.AccessKeyId = kSesTestAccessKeyId, .SecretAccessKey = kSesTestSecretAccessKey};
+    QString response;
+    EXPECT_TRUE(SesVerifyEmailAddress(call, "The List <List@Example.org>", response)) << response.toStdString();
+    QStringList addresses;
+    EXPECT_TRUE(SesGetVerifiedEmailAddresses(call, addresses, response));
+    EXPECT_EQ(addresses, QStringList{"list@example.org"});
+    EXPECT_TRUE(SesIsEmailAddressVerified(call, "LIST@example.org", response));
+    EXPECT_FALSE(SesIsEmailAddressVerified(call, "other@example.org", response));
+    SesSendingQuota quota;
+    EXPECT_TRUE(SesGetSendingQuota(call, quota, response));
+    EXPECT_EQ(quota.Max24HourSend, 50000);
+    EXPECT_EQ(quota.MaxSendRate, 14);
+    // A wrong secret is refused by the service: the quota stays at nothing and the reason is the service's.
+    EXPECT_FALSE(SesGetSendingQuota({.AccessKeyId = kSesTestAccessKeyId, .SecretAccessKey = "wrong"}, quota, response));
+    EXPECT_EQ(quota.Max24HourSend, 0);
+    EXPECT_TRUE(response.contains("403")) << response.toStdString();
+    EXPECT_TRUE(response.contains("SignatureDoesNotMatch")) << response.toStdString();
+    for (const SesServerRequest& request : servers->SesRequests())
+        EXPECT_EQ(request.Signature == "ok", request.Status != 403) << request.Action.toStdString();
+}
+
+TEST_F(SesDeliveryTest, AnErrorWhileAMessageIsBuiltPutsItsRowsBackUnsent)
+{
+    AddRecipients({"ann@example.org", "bob@example.org"});
+    TEmailServerRunHost host;
+    TAmazonSesRun run(host);
+    run.InitializeSettings({.Amazon = SesProfile().AmazonApiSettings, .Sender = SesProfile().Sender});
+    run.SetRecipients({.FromSendList = true});
+    QStringList tokens;
+    GetPersonalizationFieldsUsedInMessage("Hello %FirstName%", tokens);
+    run.SetPersonalization({.Tokens = tokens});
+    // Each personalized message is built for its recipient, and this attachment cannot be read.
+    run.SetMessage(MakePlainVtMessage("Hi", "Hello %FirstName%"), {Path("missing/report.pdf")}, true);
+
+    run.Start();
+
+    EXPECT_TRUE(run.Done());
+    EXPECT_FALSE(run.Result());
+    EXPECT_TRUE(servers->SesRequests().isEmpty());
+    for (const auto& [address, row] : Rows().asKeyValueRange())
+        EXPECT_EQ(row, qMakePair(0, 0)) << address.toStdString();
+    EXPECT_EQ(host.AttemptedCount, 0);
+    EXPECT_EQ(run.TakenCount(), 0);
+}
