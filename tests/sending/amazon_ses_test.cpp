@@ -282,6 +282,20 @@ TEST_F(SesDeliveryTest, OneHundredTwentyRecipientsAtFiftyAMessageMakeThreeSigned
     EXPECT_EQ(engine.SuccessCount, 120);
 }
 
+TEST_F(SesDeliveryTest, AMaximumCountStopsTheRunWhenThatManyRowsAreTaken)
+{
+    AddRecipients(Addresses(12));
+    ASSERT_TRUE(PrepareSes(12, MakePlainVtMessage("News", "Hello")));
+
+    EXPECT_TRUE(engine.Batch_SendMessages(10, SesProfile(), 0, 4));
+
+    EXPECT_EQ(AcceptedRecipients().size(), 10);
+    EXPECT_EQ(Sends().size(), 3);
+    const QList<int> statuses = Statuses().values();
+    EXPECT_EQ(statuses.mid(0, 10), QList<int>(10, 5));
+    EXPECT_EQ(statuses.mid(10), (QList<int>{0, 0}));
+}
+
 TEST_F(SesDeliveryTest, APersonalisedSubjectWithALineBreakArrivesAsOneEncodedSubject)
 {
     Table& rows = *dm.tblSendList;
