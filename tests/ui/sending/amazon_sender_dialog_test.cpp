@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace std::chrono_literals;
@@ -45,4 +46,33 @@ TEST_F(ProgramTest, TheSesWindowListsEachMessageAndClosesWhenTheRunEnds)
     EXPECT_EQ(servers.SesRequests().size(), 3);
     dialog.show();
     EXPECT_TRUE(SaveScreenshot(dialog, qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/ses-window.png"));
+}
+
+TEST_F(ProgramTest, PauseSendingStopsTheRunAfterTheMessageOnItsWay)
+{
+    MailServers servers(Path("servers"), {.Ses = true});
+    ASSERT_EQ(servers.Error(), "");
+    qputenv("SSL_CERT_FILE", servers.CaFile().toLocal8Bit());
+    Instance<AmazonSesState>().ConfiguredUrl = servers.SesUrl();
+    Instance<SendingLimits>().Amazon.MaxRecipPerSecond = 1000;
+    prompts.Expect("pause delivery", Answer::Yes);
+
+    TEmailServerRunHost host;
+    TdlgAmazonSender dialog(host);
+    dialog.Run().InitializeSettings(
+        {.Amazon = {.AccessKeyId = kSesTestAccessKeyId, .SecretAccessKey = kSesTestSecretAccessKey},
+         .Sender = MakeSmtpAddress("list@example.org")});
+    dialog.Run().SetRecipients({.List = {"ann@example.org", "bob@example.org", "cy@example.org"}});
+    dialog.Run().SetMessage(MakePlainVtMessage("Hi", "Hello"), {}, false);
+    // The user presses the button while the first message is on its way.
+    QObject::connect(dialog.lvwProcessing->model(), &QAbstractItemModel::rowsInserted, &dialog,
+                     [&] { QTimer::singleShot(0, dialog.btnPauseSending, &QPushButton::click); });
+    dialog.open();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 30s));
+
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.windowTitle(), "Terminating delivery...");
+    EXPECT_EQ(host.SendCancelled(), 1);
+    EXPECT_EQ(dialog.Run().Successes(), 1);
+    EXPECT_EQ(servers.SesRequests().size(), 1);
 }
