@@ -391,8 +391,6 @@ bool TAmazonSesRun::SendNextMessage()
                              AddToDebugLog("Amazon Send", QString::fromUtf8(data));
                      },
                  .DataReceived = [this](const QByteArray& data) { m_host.AddToSendLog(QString::fromUtf8(data)); }};
-    // The errors of the service are shown once, by the run's own error display.
-    call.ShowErrors = false;
     // The row's own address decides: its display text alone could hide a second address in a line break.
     QString response;
     for (const Taken& taken : std::as_const(batch.Recipients))

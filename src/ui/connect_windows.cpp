@@ -40,6 +40,7 @@
 #include "ui/options/options_dialog.h"
 #include "ui/options/sending_profile_editor.h"
 #include "ui/options/setup_wizard.h"
+#include "ui/sending/amazon_sender_dialog.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_summary_dialog.h"
@@ -109,6 +110,7 @@ void ConnectWindows()
     ProvideMessageWindows();
     ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
+    Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesWindowSender>();
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideStatisticsPage();

@@ -104,7 +104,7 @@ TEST_F(UnattendedRun, AProfileThatCannotSendIsLoggedAndTheRunEndsAndSoDoesTheNex
     WriteFile("list/send/News [General].txt", "The club meets on Friday.");
 
     ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
-    const QString reason = "Sending by Amazon SES is not available";
+    const QString reason = "You have not specified the key details for your Amazon SES service.";
     EXPECT_TRUE(DebugLog().contains("[Prompts] Not shown: " + reason)) << DebugLog().toStdString();
     EXPECT_TRUE(ErrorLog().contains("Not shown, answered OK: " + reason)) << ErrorLog().toStdString();
     EXPECT_EQ(Members("ann@example.org"), 1);

@@ -7,6 +7,7 @@
 #include "sending/amazon_ses_run.h"
 #include "sending/amazon_ses_sender.h"
 #include "sending/bulk_sender.h"
+#include "sending/sending_layer_settings.h"
 #include "sending/sending_limits.h"
 #include "tests/sending/delivery_fixture.h"
 
@@ -138,6 +139,20 @@ TEST_F(SesClientTest, ASendHoldsTheNextOneBackByItsRecipientsAtTheAccountsRate)
     EXPECT_EQ(GetAmazonRequiredWaitMS(), 0);
 }
 
+TEST_F(SesClientTest, TheEndpointIsTheConfiguredOneElseUsEastAndStaysForTheRun)
+{
+    EXPECT_TRUE(IsSendingMethodAvailable(MethodNumber(SendingMethod::AmazonSes)));
+    IniFile settings;
+    settings.WriteString("Servers", "AmazonSesApiURL", "https://127.0.0.1:9443/");
+    LoadSendingLayerSettings(settings);
+    EXPECT_EQ(GetSesHost(), "https://127.0.0.1:9443/");
+    settings.WriteString("Servers", "AmazonSesApiURL", "");
+    LoadSendingLayerSettings(settings);
+    EXPECT_EQ(GetSesHost(), "https://127.0.0.1:9443/");
+    Instance<AmazonSesState>() = {};
+    EXPECT_EQ(GetSesHost(), kSesDefaultHost);
+}
+
 TEST_F(SesClientTest, AnAttachmentTheServiceRefusesStopsTheRunBeforeAnythingIsSent)
 {
     TEmailServerRunHost host;
@@ -265,6 +280,20 @@ TEST_F(SesDeliveryTest, OneHundredTwentyRecipientsAtFiftyAMessageMakeThreeSigned
     EXPECT_EQ(Statuses().values(), QList<int>(120, 5));
     EXPECT_EQ(engine.AttemptedCount, 120);
     EXPECT_EQ(engine.SuccessCount, 120);
+}
+
+TEST_F(SesDeliveryTest, AMaximumCountStopsTheRunWhenThatManyRowsAreTaken)
+{
+    AddRecipients(Addresses(12));
+    ASSERT_TRUE(PrepareSes(12, MakePlainVtMessage("News", "Hello")));
+
+    EXPECT_TRUE(engine.Batch_SendMessages(10, SesProfile(), 0, 4));
+
+    EXPECT_EQ(AcceptedRecipients().size(), 10);
+    EXPECT_EQ(Sends().size(), 3);
+    const QList<int> statuses = Statuses().values();
+    EXPECT_EQ(statuses.mid(0, 10), QList<int>(10, 5));
+    EXPECT_EQ(statuses.mid(10), (QList<int>{0, 0}));
 }
 
 TEST_F(SesDeliveryTest, APersonalisedSubjectWithALineBreakArrivesAsOneEncodedSubject)
@@ -413,4 +442,51 @@ TEST_F(SesDeliveryTest, NeitherTheDebugLogNorTheSendLogHoldsASignatureOrTheSecre
             EXPECT_FALSE(log.contains(send.SignatureValue)) << send.SignatureValue.toStdString();
         EXPECT_FALSE(QRegularExpression("Signature=[0-9a-f]{16}").match(log).hasMatch());
     }
+}
+
+TEST_F(SesDeliveryTest, TheSettingsActionsVerifyListAndReadTheQuota)
+{
+    const SesCall call{.AccessKeyId = kSesTestAccessKeyId, .SecretAccessKey = kSesTestSecretAccessKey};
+    QString response;
+    EXPECT_TRUE(SesVerifyEmailAddress(call, "The List <List@Example.org>", response)) << response.toStdString();
+    QStringList addresses;
+    EXPECT_TRUE(SesGetVerifiedEmailAddresses(call, addresses, response));
+    EXPECT_EQ(addresses, QStringList{"list@example.org"});
+    EXPECT_TRUE(SesIsEmailAddressVerified(call, "LIST@example.org", response));
+    EXPECT_FALSE(SesIsEmailAddressVerified(call, "other@example.org", response));
+    SesSendingQuota quota;
+    EXPECT_TRUE(SesGetSendingQuota(call, quota, response));
+    EXPECT_EQ(quota.Max24HourSend, 50000);
+    EXPECT_EQ(quota.MaxSendRate, 14);
+    // A wrong secret is refused by the service: the quota stays at nothing and the reason is the service's.
+    EXPECT_FALSE(SesGetSendingQuota({.AccessKeyId = kSesTestAccessKeyId, .SecretAccessKey = "wrong"}, quota, response));
+    EXPECT_EQ(quota.Max24HourSend, 0);
+    EXPECT_TRUE(response.contains("403")) << response.toStdString();
+    EXPECT_TRUE(response.contains("SignatureDoesNotMatch")) << response.toStdString();
+    for (const SesServerRequest& request : servers->SesRequests())
+        EXPECT_EQ(request.Signature == "ok", request.Status != 403) << request.Action.toStdString();
+}
+
+TEST_F(SesDeliveryTest, AnErrorWhileAMessageIsBuiltPutsItsRowsBackUnsent)
+{
+    AddRecipients({"ann@example.org", "bob@example.org"});
+    TEmailServerRunHost host;
+    TAmazonSesRun run(host);
+    run.InitializeSettings({.Amazon = SesProfile().AmazonApiSettings, .Sender = SesProfile().Sender});
+    run.SetRecipients({.FromSendList = true});
+    QStringList tokens;
+    GetPersonalizationFieldsUsedInMessage("Hello %FirstName%", tokens);
+    run.SetPersonalization({.Tokens = tokens});
+    // Each personalized message is built for its recipient, and this attachment cannot be read.
+    run.SetMessage(MakePlainVtMessage("Hi", "Hello %FirstName%"), {Path("missing/report.pdf")}, true);
+
+    run.Start();
+
+    EXPECT_TRUE(run.Done());
+    EXPECT_FALSE(run.Result());
+    EXPECT_TRUE(servers->SesRequests().isEmpty());
+    for (const auto& [address, row] : Rows().asKeyValueRange())
+        EXPECT_EQ(row, qMakePair(0, 0)) << address.toStdString();
+    EXPECT_EQ(host.AttemptedCount, 0);
+    EXPECT_EQ(run.TakenCount(), 0);
 }

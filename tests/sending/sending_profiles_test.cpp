@@ -315,7 +315,7 @@ TEST_F(SendingProfiles, TheQuietCheckRefusesWhatAMethodLacks)
         {"SMTP", smtp, ""},
         {"default e-mail software", profileOf(1, ""), ""},
         {"test sender", profileOf(8, "news@example.org"), ""},
-        {"SES", ses, "Sending by Amazon SES is not available"},
+        {"SES", ses, "You have not verified your reply address with the Amazon SES service."},
         {"SMS", profileOf(2, ""), "Sending by SMS is not available"},
     };
     for (const auto& c : cases) {
