@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int kDesignedWidth = 900;
+constexpr int kDesignedWidth = 1000;
 constexpr int kDesignedHeight = 560;
 constexpr char kHelpTopic[] = "Web_Form_Wizard.htm";
 constexpr char kPreviewFile[] = "~qvnwebform.html";
@@ -122,8 +122,8 @@ TdlgWebFormWizard::TdlgWebFormWizard(QWidget* owner)
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(left);
     splitter->addWidget(previewBox);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 9);
+    splitter->setStretchFactor(1, 11);
 
     btnHelp->setObjectName("btnHelp");
     btnPrevious->setObjectName("btnPrevious");

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +43,22 @@ protected:
     }
 
     static QString Caption(const WindowDriver& window) { return window.Window().windowTitle(); }
+
+    /// Saves the window as it looks once its preview is built, with the page that the engine draws apart from the
+    /// widgets painted in.
+    void SaveScreenshot(WindowDriver& window, TdlgWebFormWizard& wizard, const QString& name) const
+    {
+        window.WaitFor([&] { return wizard.PreviewBuilds() > 0 && !wizard.PreviewPending(); }, "the preview");
+        ASSERT_TRUE(wizard.Preview().WaitForMirror());
+        const QImage page = wizard.Preview().Snapshot();
+        QPixmap picture = wizard.grab();
+        QPainter painter(&picture);
+        const QRect area(wizard.Preview().mapTo(&wizard, QPoint(0, 0)), wizard.Preview().size());
+        painter.setClipRect(area);
+        painter.drawImage(area, page);
+        painter.end();
+        EXPECT_TRUE(picture.save(Screenshot(name), "PNG"));
+    }
 };
 
 TEST_F(WebFormWizardTest, EachKindOfFormShowsItsOwnPagesUpToTheFinishedForm)
@@ -66,7 +83,7 @@ TEST_F(WebFormWizardTest, EachKindOfFormShowsItsOwnPagesUpToTheFinishedForm)
             EXPECT_EQ(Caption(window),
                       QString("Web Form Creation Wizard (Step %1 of %2)").arg(step + 1).arg(headings.size()));
             if (type == 1)
-                window.SaveScreenshot(Screenshot(QString("web_form_wizard_%1").arg(step + 1)));
+                SaveScreenshot(window, wizard, QString("web_form_wizard_%1").arg(step + 1));
             if (step + 1 < headings.size())
                 window.Click("btnNext");
         }
