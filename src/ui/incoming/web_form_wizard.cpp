@@ -131,10 +131,10 @@ TdlgWebFormWizard::TdlgWebFormWizard(QWidget* owner)
     btnNext->setDefault(true);
     btnCancel->setObjectName("btnCancel");
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(7);
     buttons->addStretch(1);
     buttons->addWidget(btnPrevious);
     buttons->addWidget(btnNext);
-    buttons->addSpacing(7);
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnHelp);
     auto* layout = new QVBoxLayout(this);

@@ -6,6 +6,9 @@
 // A preview of the whole page stays beside the pages. It is built again a moment after each change that alters the
 // form, later after typing, ticking or moving a field, so that a run of quick changes builds it once. The last
 // settings are written whenever the window closes, whatever closed it.
+//
+// It is a dialog of its own rather than a WizardFrame: the preview stands beside every page, the caption counts the
+// steps that the kind of form shows, and the last page has no Finish, only Close.
 
 #include "incoming/web_form_html.h"
 
