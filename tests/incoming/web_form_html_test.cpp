@@ -158,6 +158,17 @@ TEST_F(WebFormHtmlTest, EachKindOfFormWritesItsOwnFieldsAndAction)
         {"a group box carries the button of a compact form", type(WebFormType::QuickSubscribe, G::OneGroup, N::None),
          head(R"(<input type="hidden" name="Action" value="SUBSCRIBE">)") + row("Email:", "E-mail", "<TD>&nbsp;</TD>") +
              Lines({{1, "<TR>"}, {2, "<TD>Group:</TD>"}}) + groupList + Lines({{2, kSubmitCell}, {1, "</TR>"}}) + tail},
+        {"a list of several groups keeps its label at the top and the button at the bottom",
+         type(WebFormType::QuickSubscribe, G::SeveralGroups, N::None),
+         head(R"(<input type="hidden" name="Action" value="SUBSCRIBE">)") + row("Email:", "E-mail", "<TD>&nbsp;</TD>") +
+             Lines({{1, "<TR>"}, {2, R"(<TD VALIGN="TOP">Groups:</TD>)"}}) +
+             "    <TD><Select name=\"Group\" style=\"WIDTH: 196px\" Multiple Size=\"10\">\r\n"
+             "      <option>General</option>\r\n"
+             "      <option>News</option>\r\n"
+             "    </Select></TD>\r\n" +
+             Lines({{2, R"(<TD VALIGN="BOTTOM"><DIV ALIGN="RIGHT"><input type="submit" value="Submit"></DIV></TD>)"},
+                    {1, "</TR>"}}) +
+             tail},
         {"update e-mail address: the new address in the full-name field, no group",
          type(WebFormType::UpdateEmailAddress, G::OneGroup, N::FullName),
          head(R"(<input type="hidden" name="Action" value="MODIFY">)") + row("Old Email:", "E-mail") +

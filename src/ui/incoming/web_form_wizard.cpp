@@ -605,7 +605,7 @@ void TdlgWebFormWizard::EnterKeyFields()
         const QString kept = cmbGroup->Text();
         m_pickerWithAll = withAll;
         InitGroupTreeCombo(*cmbGroup, withAll, true);
-        // The fixed group of the last session stands until the choice of all groups comes or goes.
+        // The fixed group kept from the last use stands until the choice of all groups comes or goes.
         if (withAll)
             cmbGroup->SetTextSilently("ALL GROUPS");
         else if (firstTime && !kept.trimmed().isEmpty())
