@@ -11,6 +11,7 @@
 #include "ui/controls/edit_entries_dialog.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/link_label.h"
+#include "ui/incoming/web_form_wizard.h"
 #include "ui/members/custom_field_dialogs.h"
 
 #include <QApplication>
@@ -395,4 +396,5 @@ void ProvideWebFormSchemaEditor()
     Instance<WebFormSchemaEditorLink>().EditNewSchema = [](const QString& schemaName) {
         return EditWebFormSchema(WebFormSchemaEditMode::SchemaOnly, schemaName);
     };
+    Instance<WebFormWizardLink>().ShowWizard = ShowWebFormWizard;
 }

@@ -95,7 +95,6 @@ const std::map<QString, QString> kWaiting = {
     {"MemberCommandWindows::ComposeSms", kSms},
     {"SendingLinks::EditCurrentSmsTaskMessage", kSms},
     {"SendingLinks::EditCurrentSmsTaskSchedule", kSms},
-    {"WebFormWizardLink::ShowWizard", "the automation editors: the web-form wizard"},
 };
 
 template <class S>
