@@ -40,6 +40,7 @@
 #include "ui/controls/grid_routines.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/editor/view_log_message_dialog.h"
+#include "ui/incoming/auto_responder_edit_dialog.h"
 #include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/keyboard_shortcuts.h"
@@ -95,6 +96,7 @@ const std::map<QString, QString> kWaiting = {
     {"SendingLinks::EditCurrentSmsTaskMessage", kSms},
     {"SendingLinks::EditCurrentSmsTaskSchedule", kSms},
     {"WebFormSchemaEditorLink::EditNewSchema", "the automation editors: the web-form schema editor"},
+    {"AutoResponderEditorLinks::EditWebFormSchema", "the automation editors: the web-form schema editor"},
 };
 
 template <class S>
@@ -184,6 +186,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = AutomatedMessageLinks;
         Check<Seam>("AutomatedMessageLinks",
                     std::array{SEAM_SLOT(SendMessageFromFile), SEAM_SLOT(ProcessScheduledMessagesFile)});
+    }
+    {
+        using Seam = AutoResponderEditorLinks;
+        Check<Seam>("AutoResponderEditorLinks", std::array{SEAM_SLOT(EditWebFormSchema)});
     }
     {
         using Seam = AutomatedMessageServices;
