@@ -41,6 +41,7 @@
 #include "ui/editor/condition_value_editors.h"
 #include "ui/editor/view_log_message_dialog.h"
 #include "ui/incoming/auto_responder_edit_dialog.h"
+#include "ui/incoming/folder_task_windows.h"
 #include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/keyboard_shortcuts.h"
@@ -76,6 +77,9 @@ const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
     {"DesktopRetrieval::RetrieveOutlookMessages", kMailStore},
     {"DesktopRetrieval::RetrieveEmailSoftwareMessages", kMailStore},
+    {"FolderTaskWindows::EditFolderProcessingTask", kMailStore},
+    {"FolderTaskWindows::PromptForOutlookFolder", kMailStore},
+    {"FolderTaskWindows::RunFolderTask", kMailStore},
     {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
     {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
     {"MemberCommandWindows::ProcessOutlookFolder", kMailStore},
@@ -228,6 +232,11 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = FailureReasonSource;
         Check<Seam>("FailureReasonSource", std::array{SEAM_SLOT(InvalidAddressReason)});
+    }
+    {
+        using Seam = FolderTaskWindows;
+        Check<Seam>("FolderTaskWindows", std::array{SEAM_SLOT(EditFolderProcessingTask),
+                                                    SEAM_SLOT(PromptForOutlookFolder), SEAM_SLOT(RunFolderTask)});
     }
     {
         using Seam = ForwardingServices;
