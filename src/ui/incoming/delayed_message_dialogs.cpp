@@ -62,6 +62,8 @@ QHBoxLayout* MessageRow(QLineEdit*& edit, QPushButton*& button, QWidget* parent)
     edit = new QLineEdit(parent);
     edit->setObjectName("edtMessageFile");
     edit->setReadOnly(true);
+    // Room for the settings folder's usual path, so that the file's own name shows.
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 48);
     button = new QPushButton("&Edit...", parent);
     button->setObjectName("btnEditMessage");
     button->setAutoDefault(false);

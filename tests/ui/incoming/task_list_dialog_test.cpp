@@ -13,6 +13,7 @@
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
 #include "tests/ui/support/window_driver.h"
+#include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
 #include "ui/controls/spin_edit.h"
 #include "ui/incoming/delayed_message_dialogs.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -40,6 +42,7 @@ protected:
         ConnectAutomatedMessages();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;
+        SetUpIconTheme(QGuiApplication::palette());
     }
 
     static void Shoot(const WindowDriver& window, const QString& name)
@@ -68,11 +71,13 @@ protected:
         } tasks[] = {{"Task_1", 168, "A week on"}, {"Task_2", 1, "An hour on"}, {"Task_4", 48, "Two days on"}};
         for (const auto& task : tasks) {
             const QString file = Message(folder + task.section + ".qvn", task.subject);
-            text += QString("[%1]\nMessageFile=%2\nDelayHours=%3\nDelayType=0\nDisplayName=%4\nActive=True\n")
-                        .arg(task.section, file)
-                        .arg(task.hours)
-                        .arg(task.subject)
-                        .toUtf8();
+            text +=
+                QString(
+                    "[%1]\nMessageFile=%2\nDelayHours=%3\nDelayType=0\nDisplayName=%4\nDisplayImage=52\nActive=True\n")
+                    .arg(task.section, file)
+                    .arg(task.hours)
+                    .arg(task.subject)
+                    .toUtf8();
         }
         WriteFile(schedule, text);
         return schedule;
