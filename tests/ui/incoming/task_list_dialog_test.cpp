@@ -17,6 +17,7 @@
 #include "ui/controls/link_label.h"
 #include "ui/controls/spin_edit.h"
 #include "ui/incoming/delayed_message_dialogs.h"
+#include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/task_list_dialog.h"
 
 #include <QCheckBox>
@@ -312,4 +313,17 @@ TEST_F(TaskListWindow, OkRecordsWhetherAnyFolderTaskOrRuleIsActive)
     dialog.lstTasks->item(0)->setCheckState(Qt::Checked);
     window.Click("btnOK");
     EXPECT_FALSE(retrieval.NoActiveRespondingRules);
+}
+
+TEST_F(TaskListWindow, TheDelayedWelcomeMessagesOfTheOptionsOpenTheList)
+{
+    Provide<AutomatedMessageEditor, AutomatedMessageWindows>();
+    prompts.Expect("ADVANCED OPTION WARNING", Answer::Yes);
+    const ExpectedDialog list([](WindowDriver& tasks) {
+        EXPECT_EQ(tasks.Window().windowTitle(), "Delayed Welcome Messages");
+        tasks.Click("btnOK");
+    });
+    EXPECT_TRUE(EditDelayedWelcomeMessages(kListWideMessage, {}, {}));
+    EXPECT_EQ(ReadDelayedMessageTask(GetDefaultWelcomeSkdFile(), {}, true).Settings.Name,
+              "Mailing List Delayed Welcome Messages");
 }
