@@ -150,6 +150,7 @@ TdlgTaskListEdit::TdlgTaskListEdit(const TaskListEdit& edit, QWidget* parent)
     connect(lnkDeselectAll, &TLinkLabel::Clicked, this, [this] { CheckAll(false); });
     connect(lnkAction, &TLinkLabel::Clicked, this, [this] { RunAction(); });
 
+    SetTabChain({lstTasks, btnAdd, btnClone, btnEdit, btnDelete, lnkSelectAll, lnkDeselectAll, lnkAction});
     if (m_edit.ScheduleFile.isEmpty())
         ShowError("Tasks file not specified!");
     LoadOptions();
