@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
+#include "requests/delayed_messages.h"
 #include "sending/mail_send.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_limits.h"
@@ -152,11 +153,10 @@ std::optional<Cancellation> CancellationOfCurrentTask(const TaskLists& lists)
         if (groupId > 0 && IsMemberOfGroup(addressee, groupId))
             return Cancellation{.HistoryCode = HistoryCode::AutomatedCancelledTerminateGroup, .DetailId = groupId};
     }
-    const QString condition = task.Get(SendTask::PersonalizedFieldsDefaults).trimmed();
-    const qsizetype equals = condition.indexOf('=');
-    if (equals > 0) {
-        const QString name = condition.left(equals).trimmed();
-        const QString value = condition.mid(equals + 1).trimmed();
+    const FieldCondition condition = SplitFieldCondition(task.Get(SendTask::PersonalizedFieldsDefaults).trimmed());
+    {
+        const QString name = condition.Field.trimmed();
+        const QString value = condition.Value.trimmed();
         if (!name.isEmpty() && !value.isEmpty() &&
             GetCustomFieldValueOfMember(addressee, name).trimmed().compare(value, Qt::CaseInsensitive) == 0)
             return Cancellation{.HistoryCode = HistoryCode::AutomatedCancelledTerminateRule,

@@ -88,12 +88,15 @@ struct AutomatedMessageEdit {
     QString HelpTopic;
 };
 
+/// The task list of one kind of automatic tasks (incoming/automatic_task_list.h).
 struct TaskListEdit {
-    int Mode = 0;  ///< 2 delayed welcome messages, 4 delayed reminders.
-    QString ScheduleFile;
-    QString SectionPrefix;
-    QString Caption;
-    QString GroupName;
+    /// 0 folder tasks, 1 auto-responder rules, 2 delayed welcome messages, 3 delayed auto-responder messages,
+    /// 4 delayed reminders.
+    int Mode = 0;
+    QString ScheduleFile;   ///< The task file: a schedule, RetrievalTasks.ddt or RespondingRules.ddt.
+    QString SectionPrefix;  ///< New tasks are named by it, "_" and a number; "Task" when empty.
+    QString Caption;        ///< A schedule's name, which its stop conditions are saved with.
+    QString GroupName;      ///< The group that delayed messages sent by hand are for; empty for the default group.
     TSmtpAddress DefaultSender;
 };
 

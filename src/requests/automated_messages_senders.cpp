@@ -18,6 +18,7 @@
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "requests/automated_messages_state.h"
+#include "requests/delayed_messages.h"
 #include "sending/message_forwarding.h"
 #include "sending/send_tasks.h"
 
@@ -25,7 +26,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -213,49 +213,6 @@ bool SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QStr
 
 namespace {
 
-constexpr char kGlobalSettings[] = "Global_Settings";
-
-struct DelayedMessage {
-    QString MessageFile;
-    double DelayHours = 1;
-    int ResendDays = 0;
-    QString DisplayName;
-};
-
-struct StopConditions {
-    QString Group;
-    QString Field;
-    QString Value;
-    int ActivityDays = 0;
-};
-
-StopConditions ReadStopConditions(const IniFile& schedule)
-{
-    return {.Group = schedule.ReadString(kGlobalSettings, "StopDeliveryGroup").trimmed(),
-            .Field = schedule.ReadString(kGlobalSettings, "StopDeliveryField").trimmed(),
-            .Value = schedule.ReadString(kGlobalSettings, "StopDeliveryFieldValue").trimmed(),
-            .ActivityDays = IniReadInt(schedule, kGlobalSettings, "StopDeliveryActivityDays", 0)};
-}
-
-/// An active delayed message with a message file; none for any other section.
-std::optional<DelayedMessage> ReadDelayedMessageTask(const IniFile& schedule, const QString& section)
-{
-    if (SameText(section, QString::fromLatin1(kGlobalSettings)))
-        return std::nullopt;
-    DelayedMessage message{.MessageFile = schedule.ReadString(section, "MessageFile").trimmed(),
-                           .DelayHours = IniReadFloat(schedule, section, "DelayHours", 1),
-                           .ResendDays = IniReadInt(schedule, section, "ResendDays", 0),
-                           .DisplayName = schedule.ReadString(section, "DisplayName").trimmed()};
-    if (message.MessageFile.isEmpty() || !IniReadBool(schedule, section, "Active", false))
-        return std::nullopt;
-    return message;
-}
-
-QString JoinFieldCondition(const QString& field, const QString& value)
-{
-    return field.isEmpty() || value.isEmpty() ? QString() : field + '=' + value;
-}
-
 int CheckedGroupId(const ScheduledMessages& schedule, int memberId)
 {
     int groupId = GetGroupIDByName(schedule.Group.trimmed());
@@ -287,23 +244,24 @@ bool ProcessScheduledMessagesFile(const ScheduledMessages& schedule)
                                  : 0;
         const int groupId = CheckedGroupId(schedule, memberId);
         const int taskId = GetNewSendTaskID();
-        const StopConditions stop = ReadStopConditions(file);
+        const DelayedScheduleSettings stop = ReadDelayedMessageTask(file, QString()).Settings;
         int queued = 0;
         for (const QString& section : sections) {
-            std::optional<DelayedMessage> delayed = ReadDelayedMessageTask(file, section);
-            if (!delayed)
+            const DelayedMessageReading reading = ReadDelayedMessageTask(file, section);
+            if (!reading.Active)
                 continue;
-            QString messageFile = delayed->MessageFile;
+            const DelayedMessageTask& delayed = reading.Task;
+            QString messageFile = delayed.MessageFile;
             if (!schedule.MessageFolder.isEmpty() && !QFileInfo::exists(messageFile)) {
                 const QString moved = schedule.MessageFolder + QFileInfo(messageFile).fileName();
                 if (QFileInfo::exists(moved))
                     messageFile = moved;
             }
             QString historyText =
-                delayed->DisplayName.isEmpty() ? QStringLiteral("Delayed Message") : delayed->DisplayName;
+                delayed.DisplayName.isEmpty() ? QStringLiteral("Delayed Message") : delayed.DisplayName;
             if (queued > 0)
                 historyText += ' ' + QString::number(queued + 1);
-            const auto delay = std::chrono::milliseconds(std::llround(delayed->DelayHours * 3'600'000.0));
+            const auto delay = std::chrono::milliseconds(std::llround(delayed.DelayHours * 3'600'000.0));
             const DateTime sendDate = schedule.FixedSendDate > DateTime() ? schedule.FixedSendDate : Now() + delay;
             if (QueueAutomatedMessage({.TaskName = "Scheduled message to " + schedule.Recipient.GetAddress(),
                                        .MessageFile = messageFile,
@@ -325,10 +283,10 @@ bool ProcessScheduledMessagesFile(const ScheduledMessages& schedule)
                                        .CheckMemberID = memberId,
                                        .CheckGroupID = groupId,
                                        .TaskID = taskId,
-                                       .StopGroup = stop.Group,
-                                       .StopCondition = JoinFieldCondition(stop.Field, stop.Value),
-                                       .StopDayCount = stop.ActivityDays,
-                                       .RepeatDays = schedule.AllowRepeat ? delayed->ResendDays : 0}))
+                                       .StopGroup = stop.StopGroup,
+                                       .StopCondition = JoinFieldCondition(stop.StopField, stop.StopValue),
+                                       .StopDayCount = stop.StopDays,
+                                       .RepeatDays = schedule.AllowRepeat ? delayed.ResendDays : 0}))
                 ++queued;
         }
         AddToDebugLog(tag, "%d delayed messages queued for %s", queued, schedule.Recipient.GetAddress());

@@ -80,6 +80,8 @@ bool ShowMemberPostForApproval(MemberPostReview& review);
 class AutomatedMessageWindows : public AutomatedMessageEditor {
 public:
     bool EditAutomatedMessage(const AutomatedMessageEdit& edit) override;
+    /// The task list of ui/incoming/task_list_dialog.h.
+    bool EditTaskList(const TaskListEdit& edit) override;
 };
 
 /// The program's look at members' posts: the window above.

@@ -40,6 +40,8 @@
 #include "ui/controls/grid_routines.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/editor/view_log_message_dialog.h"
+#include "ui/incoming/auto_responder_edit_dialog.h"
+#include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/web_form_schema_editor.h"
 #include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
@@ -76,6 +78,9 @@ const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
     {"DesktopRetrieval::RetrieveOutlookMessages", kMailStore},
     {"DesktopRetrieval::RetrieveEmailSoftwareMessages", kMailStore},
+    {"FolderTaskWindows::EditFolderProcessingTask", kMailStore},
+    {"FolderTaskWindows::PromptForOutlookFolder", kMailStore},
+    {"FolderTaskWindows::RunFolderTask", kMailStore},
     {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
     {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
     {"MemberCommandWindows::ProcessOutlookFolder", kMailStore},
@@ -95,6 +100,7 @@ const std::map<QString, QString> kWaiting = {
     {"MemberCommandWindows::ComposeSms", kSms},
     {"SendingLinks::EditCurrentSmsTaskMessage", kSms},
     {"SendingLinks::EditCurrentSmsTaskSchedule", kSms},
+    {"AutoResponderEditorLinks::EditWebFormSchema", "the automation editors: the web-form schema editor"},
 };
 
 template <class S>
@@ -186,6 +192,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                     std::array{SEAM_SLOT(SendMessageFromFile), SEAM_SLOT(ProcessScheduledMessagesFile)});
     }
     {
+        using Seam = AutoResponderEditorLinks;
+        Check<Seam>("AutoResponderEditorLinks", std::array{SEAM_SLOT(EditWebFormSchema)});
+    }
+    {
         using Seam = AutomatedMessageServices;
         Check<Seam>("AutomatedMessageServices",
                     std::array{SEAM_SLOT(NeverSendDomains), SEAM_SLOT(AlwaysReadPersonalizationFieldsFromDB),
@@ -222,6 +232,11 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = FailureReasonSource;
         Check<Seam>("FailureReasonSource", std::array{SEAM_SLOT(InvalidAddressReason)});
+    }
+    {
+        using Seam = FolderTaskWindows;
+        Check<Seam>("FolderTaskWindows", std::array{SEAM_SLOT(EditFolderProcessingTask),
+                                                    SEAM_SLOT(PromptForOutlookFolder), SEAM_SLOT(RunFolderTask)});
     }
     {
         using Seam = ForwardingServices;
