@@ -103,7 +103,7 @@ QString JoinFieldCondition(const QString& field, const QString& value)
     return field.isEmpty() || value.isEmpty() ? QString() : field + '=' + value;
 }
 
-FieldCondition SplitFieldCondition(const QString& condition)
+StopFieldCondition SplitFieldCondition(const QString& condition)
 {
     const qsizetype equals = condition.indexOf('=');
     if (equals <= 0 || equals == condition.size() - 1)

@@ -67,12 +67,12 @@ bool WriteDelayedScheduleSettings(const QString& scheduleFile, const DelayedSche
 
 /// The stop condition on a custom field as a queued message keeps it: "field=value", or empty unless both are given.
 QString JoinFieldCondition(const QString& field, const QString& value);
-struct FieldCondition {
+struct StopFieldCondition {
     QString Field;
     QString Value;
 };
 /// The reverse: split at the first "="; both empty when either part is empty or there is no "=".
-FieldCondition SplitFieldCondition(const QString& condition);
+StopFieldCondition SplitFieldCondition(const QString& condition);
 
 // --- What the editor shows, and how it is stored.
 
