@@ -97,8 +97,8 @@ TdlgOptionsSMS::TdlgOptionsSMS(QWidget* owner) : QDialog(owner)
     parametersLabel->setBuddy(edtPostParameters);
     auto* note = Named(new QLabel("Note: Your parameters must contain the fields %RECIPIENT% and %TEXT%", grpHost),
                        "lblParametersNote");
+    // One line: a wrapped label in the grid could be laid over the memo above it.
     note->setTextFormat(Qt::PlainText);
-    note->setWordWrap(true);
     note->setForegroundRole(QPalette::PlaceholderText);
     cmbCountryPrefix = Named(new QComboBox(grpHost), "cmbCountryPrefix",
                              "The country code put in front of numbers that are written without one");
@@ -232,7 +232,7 @@ void TdlgOptionsSMS::ShowGroups(bool host, bool schedule)
     grpHost->setVisible(host);
     grpSchedule->setVisible(schedule);
     layout()->activate();
-    resize(width(), sizeHint().height());
+    adjustSize();
     if (!host)
         setFixedHeight(sizeHint().height());
 }

@@ -123,7 +123,9 @@ TdlgSmsSender::TdlgSmsSender(TEmailServerRunHost& host, QWidget* owner)
     lvwProcessing->setUniformRowHeights(true);
     lvwProcessing->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwProcessing->header()->setStretchLastSection(true);
-    lvwProcessing->header()->resizeSection(0, fontMetrics().averageCharWidth() * 32);
+    // Wide enough for a name with an international number, and the start of the gateway's answer beside it.
+    lvwProcessing->header()->resizeSection(0, fontMetrics().averageCharWidth() * 40);
+    lvwProcessing->setMinimumWidth(fontMetrics().averageCharWidth() * 72);
     const int rowHeight = fontMetrics().height() + 6;
     lvwProcessing->setMinimumHeight(lvwProcessing->header()->sizeHint().height() + rowHeight * 5 + 4);
     pbrSendProgress->setObjectName("pbrSendProgress");
