@@ -157,6 +157,16 @@ QStringList TSmsHostSettings::ToLines() const
     return lines + parameters;
 }
 
+bool AskPhoneNumber(const QString& prompt, const TSmsAddress& current, TSmsAddress& result)
+{
+    const std::optional<QString> answer =
+        PromptForText({.Caption = "Specify Phone Number", .Label = prompt, .Text = current.GetDisplayText()});
+    if (!answer || answer->trimmed().isEmpty())
+        return false;
+    result.SetText(*answer);
+    return true;
+}
+
 QString NormalizePhoneNumber(const QString& number, const QString& countryCode, bool includePlus)
 {
     bool international = number.trimmed().startsWith(u'+');

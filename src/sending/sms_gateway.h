@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sending/sms_address.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,10 @@ public:
     bool LoadFromLines(const QStringList& lines, const QString& fileName = {});
     QStringList ToLines() const;
 };
+
+/// Asks for a recipient in the box "Specify Phone Number", filled with the current one's display text. True when the
+/// user gave a text that is not empty, which is then parsed into result.
+bool AskPhoneNumber(const QString& prompt, const TSmsAddress& current, TSmsAddress& result);
 
 /// The number as the gateway gets it: national numbers with the country code in front, "00" numbers without it.
 QString NormalizePhoneNumber(const QString& number, const QString& countryCode, bool includePlus);

@@ -82,6 +82,21 @@ TEST_F(SmsGateway, AccountNameAndCountryCode)
     EXPECT_EQ(settings.GetCountryCallingCode(), "44");
 }
 
+TEST_F(SmsGateway, AskPhoneNumberParsesTheAnswer)
+{
+    const TSmsAddress current{.Name = "Ann", .Number = "+44 7700 900100"};
+    TSmsAddress result;
+    prompts.ExpectChoice("Send to:", "Bea Lee <07700 900200>");
+    ASSERT_TRUE(AskPhoneNumber("Send to:", current, result));
+    EXPECT_EQ(result.Name, "Bea Lee");
+    EXPECT_EQ(result.Number, "07700 900200");
+    prompts.ExpectChoice("Send to:", "  ");
+    EXPECT_FALSE(AskPhoneNumber("Send to:", current, result));
+    prompts.ExpectChoice("Send to:", std::nullopt);
+    EXPECT_FALSE(AskPhoneNumber("Send to:", current, result));
+    EXPECT_EQ(result.Number, "07700 900200");
+}
+
 TEST(SmsNumbers, NormalForm)
 {
     const struct {

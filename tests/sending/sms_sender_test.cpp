@@ -1,4 +1,6 @@
+#include "compose/personalization.h"
 #include "foundation/debug_logger.h"
+#include "foundation/settings/database_settings.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "sending/sending_profiles.h"
@@ -43,8 +45,12 @@ protected:
 
     bool Send(int count, const QString& text = "Doors open at 7")
     {
+        QStringList tokens;
+        GetPersonalizationFieldsUsedInMessage(text, tokens);
         const bool prepared = engine.PrepareDelivery({.RecipientCount = count,
                                                       .Message = MakePlainVtMessage({}, text),
+                                                      .Personalized = !tokens.isEmpty(),
+                                                      .Tokens = tokens,
                                                       .Sender = MakeSmtpAddress("list@example.org", "The List"),
                                                       .LogFile = sendLog,
                                                       .ProfileName = "SMS",
@@ -158,6 +164,37 @@ TEST_F(SmsDelivery, PlainHttpPostsWithoutTlsAndAnErrorStatusFailsTheRecipient)
     EXPECT_TRUE(Send(1));
     EXPECT_EQ(Posts().size(), 3);
     EXPECT_EQ(Statuses().value("+1 555 010 0003"), static_cast<int>(SendStatus::Sent));
+}
+
+TEST_F(SmsDelivery, APersonalizedTextGoesOneAPostWithTheValuesOfItsOwnRow)
+{
+    gateway.RecipientsPerPost = 5;
+    // The same number twice, as a list that allows duplicates has it.
+    TDatabaseSettings& database = Instance<TDatabaseSettings>();
+    database.AllowDuplicateEmailAddresses = true;
+    database.SendToDuplicateEmailAddresses = true;
+    CloseSendMailTable(true);
+    ASSERT_FALSE(CreateOrLoadSendMailTable({}).isEmpty());
+    for (const char* name : {"Ann", "Bea", "Cy"}) {
+        Table& rows = *dm.tblSendList;
+        rows.Append();
+        rows.Set(SendList::Email, QString(name) == "Cy" ? "+44 7700 900300" : "+44 7700 900100");
+        rows.Set(SendList::FullName, name);
+        rows.Set(SendList::PersonalizedFields, QString("FIRSTNAME=") + name);
+        rows.Set(SendList::SendStatus, 0);
+        rows.Post();
+    }
+    Send(3, "Hi %FirstName%, doors open at 7");
+    QStringList texts;
+    for (const GatewayPost& post : Posts())
+        texts << Field(post, "to") + ' ' + Field(post, "text");
+    EXPECT_EQ(texts, QStringList({"447700900100 Hi Ann, doors open at 7", "447700900100 Hi Bea, doors open at 7",
+                                  "447700900300 Hi Cy, doors open at 7"}));
+    EXPECT_EQ(
+        dm.SendListDB.QueryValue(QString("SELECT count(*) FROM \"%1\" WHERE SendStatus=5").arg(SendListTableName()))
+            .AsInt(),
+        3);
+    EXPECT_EQ(engine.SuccessCount, 3);
 }
 
 TEST_F(SmsDelivery, AnEmptyPostUrlEndsTheRunBeforeAnyPost)
