@@ -262,8 +262,12 @@ TEST_F(SettingsLoad, OptionListsWithoutFilesGetTheirBuiltInDefaults)
     EXPECT_TRUE(program.SearchHistory.isEmpty());
     EXPECT_TRUE(prompts.Shown.isEmpty()) << prompts.Shown.join('\n').toStdString();
 
+    Instance<TSmsHostSettings>().Sender = "+15550100";
     ASSERT_TRUE(SaveAllSettings());
     EXPECT_EQ(ListFile(InSettings("Remstr.txt")), commands.UnsubscribeWords.Entries());
+    TSmsHostSettings saved;
+    ASSERT_TRUE(saved.LoadFromFile(InSettings("SmsHost.ddt")));
+    EXPECT_EQ(saved.ToLines(), Instance<TSmsHostSettings>().ToLines());
     EXPECT_EQ(ListFile(InSettings("MembersHeader.txt")), kMembersHeader);
 }
 
