@@ -197,6 +197,18 @@ TEST_F(SmsDelivery, APersonalizedTextGoesOneAPostWithTheValuesOfItsOwnRow)
     EXPECT_EQ(engine.SuccessCount, 3);
 }
 
+TEST_F(SmsDelivery, AGatewayThatTheTrustedAuthoritiesDidNotSignGetsNothing)
+{
+    // Whatever the SSL setting for mail servers says, the gateway's certificate is verified.
+    Instance<TSendingSettings>().SSLMethodForSMTP = 3;
+    qputenv("SSL_CERT_FILE", servers->OtherCaFile().toLocal8Bit());
+    AddRecipients({"+44 20 7946 0000"});
+    Send(1);
+    EXPECT_TRUE(Posts().isEmpty());
+    EXPECT_EQ(Statuses().values(), QList<int>{static_cast<int>(SendStatus::Failed)});
+    EXPECT_TRUE(Logs().contains("Major Sending Error for +44 20 7946 0000: "));
+}
+
 TEST_F(SmsDelivery, AnEmptyPostUrlEndsTheRunBeforeAnyPost)
 {
     gateway.PostURL.clear();
