@@ -30,7 +30,9 @@ TEST_F(SmsGateway, FilesOfEveryVersionLoad)
          true},
     };
     for (const auto& [name, lines, signUp, plus] : cases) {
-        const QString file = WriteFile(QString("hosts/%1.vtsms").arg(name), lines.join("\r\n").toUtf8());
+        // Written by other programs: with line breaks of CR LF, and a byte-order mark before the newest.
+        const QByteArray bom = QString(name) == "400" ? "\xEF\xBB\xBF" : "";
+        const QString file = WriteFile(QString("hosts/%1.vtsms").arg(name), bom + lines.join("\r\n").toUtf8());
         TSmsHostSettings settings;
         ASSERT_TRUE(settings.LoadFromFile(file)) << name;
         EXPECT_EQ(settings.PostURL, "http://gw.example/send") << name;

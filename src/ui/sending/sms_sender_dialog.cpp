@@ -11,7 +11,6 @@
 #include <QAbstractTableModel>
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -230,10 +229,8 @@ void TdlgSmsSender::ProgressChanged(const TEmailServerRunProgress& progress)
 
 void TdlgSmsSender::Closed(bool ok)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (!m_previousTitle.isNull())
         SetApplicationTitle(m_previousTitle);
-    QGuiApplication::restoreOverrideCursor();
     done(ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
