@@ -43,7 +43,7 @@ protected:
 
     ~SmsDelivery() override { Instance<BulkSenders>().Sms.reset(); }
 
-    bool Send(int count, const QString& text = "Doors open at 7")
+    bool Send(int count, const QString& text = "Doors open at 7", int errorMode = 0)
     {
         QStringList tokens;
         GetPersonalizationFieldsUsedInMessage(text, tokens);
@@ -56,7 +56,7 @@ protected:
                                                       .ProfileName = "SMS",
                                                       .Method = MethodNumber(SendingMethod::Sms)});
         EXPECT_TRUE(prepared);
-        return engine.Batch_SendMessages(0, Instance<TSendingProfiles>().MakeSmsProfile(), 0, 1);
+        return engine.Batch_SendMessages(0, Instance<TSendingProfiles>().MakeSmsProfile(), errorMode, 1);
     }
 
     QList<GatewayPost> Posts() const
@@ -164,6 +164,19 @@ TEST_F(SmsDelivery, PlainHttpPostsWithoutTlsAndAnErrorStatusFailsTheRecipient)
     EXPECT_TRUE(Send(1));
     EXPECT_EQ(Posts().size(), 3);
     EXPECT_EQ(Statuses().value("+1 555 010 0003"), static_cast<int>(SendStatus::Sent));
+}
+
+TEST_F(SmsDelivery, AnErrorAnswerToOneRecipientFailsItAndIsShownWhenEachFailureIsAsked)
+{
+    Instance<TSendingSettings>().ShowSendingErrors = true;
+    AddRecipients({"+44 20 7946 0000", "+44 20 7946 0001"});
+    ASSERT_TRUE(servers->SetSmsGatewayAnswer("Error: 301, No credit left"));
+    prompts.Expect("Delivery of SMS message to +44 20 7946 0000 failed: 301, No credit left");
+    prompts.Expect("Delivery of SMS message to +44 20 7946 0001 failed: 301, No credit left");
+    Send(2, "Doors open at 7", 2);
+    EXPECT_EQ(Posts().size(), 2);
+    EXPECT_EQ(Statuses().values(), QList<int>(2, static_cast<int>(SendStatus::Failed)));
+    EXPECT_TRUE(Logs().contains("Delivery Error for +44 20 7946 0001: 301, No credit left"));
 }
 
 TEST_F(SmsDelivery, APersonalizedTextGoesOneAPostWithTheValuesOfItsOwnRow)
