@@ -144,9 +144,8 @@ struct TProgramSettings {
     bool DontShowToAddressWarning = false;
     bool DontWarnWhenSwitchingToPersonalized = false;
 
-    // The option lists that have no record of their own yet, one entry a line in their files.
+    // The option list that has no record of its own yet, one entry a line in its file.
     QStringList SearchHistory;  ///< The main window's recent search texts.
-    QStringList SmsHostLines;   ///< The SMS gateway, in the gateway file's form.
     /// The fields that the member search used last, most recent first; kept in the registry.
     QStringList RecentSearchFields;
 

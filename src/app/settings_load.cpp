@@ -34,6 +34,7 @@
 #include "sending/sending_layer_settings.h"
 #include "sending/sending_limits.h"
 #include "sending/sending_profiles.h"
+#include "sending/sms_gateway.h"
 
 #include <QFile>
 #include <QLocale>
@@ -44,7 +45,8 @@ const QString kSettingsIni = QStringLiteral("Settings.ini");
 const QString kAccountsIni = QStringLiteral("Accounts.ini");
 const QString kNeverList = QStringLiteral("Never.txt");
 
-/// The options' own lists are loaded by their objects; these have no object of their own yet.
+/// The options' own lists are loaded by their objects; the search history has no object of its own yet, and the SMS
+/// gateway's object reads and writes the lines of its file.
 enum class OwnList { Searches, SmsHost };
 
 struct OwnListFile {
@@ -59,15 +61,6 @@ const OwnListFile kOwnListFiles[] = {
 /// Read and written by the member-sending options with the keys of the settings file.
 const QStringList kMemberSendingFiles = {"MembersHeader.txt", "MembersHeader.html", "MembersFooter.txt",
                                          "MembersFooter.html"};
-
-QStringList& ListOf(TProgramSettings& program, OwnList list)
-{
-    switch (list) {
-    case OwnList::Searches: return program.SearchHistory;
-    case OwnList::SmsHost: return program.SmsHostLines;
-    }
-    return program.SearchHistory;
-}
 
 SettingsState& State()
 {
@@ -121,11 +114,14 @@ void LoadOwnSettingsFlag()
 
 void LoadOwnList(OwnList list, const QString& fileName)
 {
-    QStringList& entries = ListOf(Program(), list);
-    if (list == OwnList::SmsHost)
-        LoadListFromSettingsFile(entries, fileName, SharedDataFolder() + "SMSHosts/Clickatell.vtsms");
-    else
-        LoadListFromSettingsFile(entries, fileName);
+    if (list == OwnList::Searches) {
+        LoadListFromSettingsFile(Program().SearchHistory, fileName);
+        return;
+    }
+    const QString defaultPath = SharedDataFolder() + "SMSHosts/Clickatell.vtsms";
+    QStringList lines;
+    const bool own = LoadListFromSettingsFile(lines, fileName, defaultPath);
+    Instance<TSmsHostSettings>().LoadFromLines(lines, own ? GetSettingsFilePath(fileName) : defaultPath);
 }
 
 /// What the first blocks of the load found, for the settings file's block.
@@ -282,7 +278,8 @@ void KeepUnreadFile(const QString& path)
 void SaveOwnList(OwnList list, const QString& fileName)
 {
     KeepUnreadFile(GetSettingsFilePath(fileName));
-    SaveListToSettingsFile(ListOf(Program(), list), fileName);
+    SaveListToSettingsFile(list == OwnList::Searches ? Program().SearchHistory : Instance<TSmsHostSettings>().ToLines(),
+                           fileName);
 }
 
 /// An object writes all its lists at once, so all of them are kept aside first when needed.

@@ -202,7 +202,7 @@ QString GetSendingSignatureText(const TSendingSignature& signature, bool html, b
 
 bool IsSendingMethodAvailable(int method)
 {
-    return !MethodIs(method, SendingMethod::Sms) && !MethodIs(method, SendingMethod::Outlook);
+    return !MethodIs(method, SendingMethod::Outlook);
 }
 
 QString SendingMethodUnavailableText(int method)

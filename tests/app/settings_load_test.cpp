@@ -14,6 +14,7 @@
 #include "platform/command_line.h"
 #include "platform/folders.h"
 #include "sending/member_sending_options.h"
+#include "sending/sms_gateway.h"
 #include "tests/support/program_test.h"
 
 #include <QDir>
@@ -257,12 +258,16 @@ TEST_F(SettingsLoad, OptionListsWithoutFilesGetTheirBuiltInDefaults)
     EXPECT_EQ(Instance<TWebFormProcessing>().WebFormSubjects, QStringList({"Submission from your web site"}));
     const TProgramSettings& program = Instance<TProgramSettings>();
     EXPECT_EQ(Instance<TMemberSendingOptions>().HeaderPlain, kMembersHeader);
-    EXPECT_EQ(program.SmsHostLines, ListFile(SharedDataFolder() + "SMSHosts/Clickatell.vtsms"));
+    EXPECT_EQ(Instance<TSmsHostSettings>().ToLines(), ListFile(SharedDataFolder() + "SMSHosts/Clickatell.vtsms"));
     EXPECT_TRUE(program.SearchHistory.isEmpty());
     EXPECT_TRUE(prompts.Shown.isEmpty()) << prompts.Shown.join('\n').toStdString();
 
+    Instance<TSmsHostSettings>().Sender = "+15550100";
     ASSERT_TRUE(SaveAllSettings());
     EXPECT_EQ(ListFile(InSettings("Remstr.txt")), commands.UnsubscribeWords.Entries());
+    TSmsHostSettings saved;
+    ASSERT_TRUE(saved.LoadFromFile(InSettings("SmsHost.ddt")));
+    EXPECT_EQ(saved.ToLines(), Instance<TSmsHostSettings>().ToLines());
     EXPECT_EQ(ListFile(InSettings("MembersHeader.txt")), kMembersHeader);
 }
 

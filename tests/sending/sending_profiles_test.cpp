@@ -316,7 +316,7 @@ TEST_F(SendingProfiles, TheQuietCheckRefusesWhatAMethodLacks)
         {"default e-mail software", profileOf(1, ""), ""},
         {"test sender", profileOf(8, "news@example.org"), ""},
         {"SES", ses, "You have not verified your reply address with the Amazon SES service."},
-        {"SMS", profileOf(2, ""), "Sending by SMS is not available"},
+        {"SMS", profileOf(2, ""), ""},
     };
     for (const auto& c : cases) {
         const bool passes = QString(c.message).isEmpty();
