@@ -192,7 +192,7 @@ TdlgSendSMS::TdlgSendSMS(QWidget* owner)
     layout->addWidget(header);
     layout->addWidget(ui->memMessage, 1);
     layout->addWidget(ui->status);
-    resize(760, 520);
+    resize(960, 560);
 
     // Last: a change of the recipients refreshes the controls above.
     m_recipients->SetRecipientType(RecipientType::Sms, [this](TRecipientChooser&) { RecipientCountChanged(); });
