@@ -202,8 +202,7 @@ QString GetSendingSignatureText(const TSendingSignature& signature, bool html, b
 
 bool IsSendingMethodAvailable(int method)
 {
-    return !MethodIs(method, SendingMethod::Sms) && !MethodIs(method, SendingMethod::Outlook) &&
-           !MethodIs(method, SendingMethod::AmazonSes);
+    return !MethodIs(method, SendingMethod::Outlook) && !MethodIs(method, SendingMethod::AmazonSes);
 }
 
 QString SendingMethodUnavailableText(int method)

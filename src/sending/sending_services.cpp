@@ -9,11 +9,13 @@
 #include "sending/message_forwarding.h"
 #include "sending/removed_addresses.h"
 #include "sending/send_tasks.h"
+#include "sending/sms_sender.h"
 
 void ConnectSendingServices()
 {
     ProvideEngineTestSender();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerSender>();
+    Instance<BulkSenders>().Sms = std::make_shared<SmsSender>();
     Instance<ForwardingServices>().CheckCharSetValid = [](const QString& charSet) {
         return CheckCharSetValid(charSet);
     };

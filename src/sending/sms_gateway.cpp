@@ -299,7 +299,9 @@ SmsPostResult PostSMSToURL(const SmsPost& post, QString& response)
     QString url = post.Url;
     while (!url.isEmpty() && (url.back().isSpace() || url.back() == u'?'))
         url.chop(1);
-    url += u'?';
+    // A query of the gateway's own stays as it is: a "?" after it would become part of its last value.
+    if (!url.contains(u'?'))
+        url += u'?';
     const HttpReply reply = HttpPost({.Url = QUrl(url.trimmed()), .Body = fields.join(u'&').toUtf8()});
     if (!reply.Ok) {
         response = reply.Error;

@@ -5,6 +5,7 @@
 #include "database/search_state.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
+#include "sending/sending_links.h"
 #include "ui/controls/bit_button.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/group_tree_combo.h"
@@ -45,6 +46,8 @@
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
 #include "ui/sending/sending_run_windows.h"
+#include "ui/sending/sms_options_dialog.h"
+#include "ui/sending/sms_sender_dialog.h"
 #include "ui/statistics/graph_settings_dialog.h"
 #include "ui/statistics/statistics_page.h"
 
@@ -108,6 +111,8 @@ void ConnectWindows()
     ProvideMessageWindows();
     ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
+    Instance<BulkSenders>().Sms = std::make_shared<SmsWindowSender>();
+    Instance<SendingLinks>().EditCurrentSmsTaskSchedule = [] { return EditSmsTaskSchedule(nullptr); };
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideStatisticsPage();

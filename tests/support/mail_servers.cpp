@@ -46,7 +46,7 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
 {
     for (const char* folder : {"new", "cur", "tmp"})
         QDir().mkpath(m_folder + "/stored/" + folder);
-    if ((which.Smtp || which.Smtps || which.Pop3) && !MakeCertificates()) {
+    if ((which.Smtp || which.Smtps || which.Pop3 || which.SmsGateway) && !MakeCertificates()) {
         m_error = "openssl could not make the certificates";
         return;
     }
@@ -78,7 +78,9 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
     }
     if (which.Pop3)
         StartMailbox();
-    for (const quint16 port : {SmtpPort, SmtpsPort, SinkPort, Pop3Port, Pop3sPort})
+    if (which.SmsGateway)
+        StartSmsGateways();
+    for (const quint16 port : {SmtpPort, SmtpsPort, SinkPort, Pop3Port, Pop3sPort, SmsGatewayPort, SmsGatewayHttpPort})
         if (port && m_error.isEmpty() && !WaitForPort(port, false))
             m_error = QString("Nothing listens on port %1; see %2").arg(port).arg(m_folder);
     if (DnsPort && m_error.isEmpty() && !WaitForPort(DnsPort, true))
@@ -323,6 +325,36 @@ QStringList MailServers::Pop3Logons() const
         if (const QString found = user.match(line).captured(); !found.isEmpty())
             logons.append(found);
     return logons;
+}
+
+void MailServers::StartSmsGateways()
+{
+    const QString script = SourcePath("tests/support/mail_servers.py");
+    SmsGatewayPort = FreeTcpPort();
+    Start("sms", kPython, {script, "sms", QString::number(SmsGatewayPort), m_folder});
+    SmsGatewayHttpPort = FreeTcpPort();
+    Start("sms-http", kPython, {script, "sms", QString::number(SmsGatewayHttpPort), m_folder, "plain"});
+}
+
+QString MailServers::SmsGatewayUrl(const QString& path, bool plain) const
+{
+    return plain ? QString("http://127.0.0.1:%1%2").arg(SmsGatewayHttpPort).arg(path)
+                 : QString("https://localhost:%1%2").arg(SmsGatewayPort).arg(path);
+}
+
+QStringList MailServers::SmsGatewayRequests() const
+{
+    return Lines("sms-requests");
+}
+
+bool MailServers::SetSmsGatewayAnswer(const QByteArray& body, int status)
+{
+    QFile answer(m_folder + "/sms-answer");
+    if (status == 0 && body.isEmpty())
+        return !answer.exists() || answer.remove();
+    if (!answer.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return answer.write(QByteArray::number(status) + '\n' + body) > 0;
 }
 
 QString ParseWithPython(const QString& messageFile)

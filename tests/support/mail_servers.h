@@ -10,11 +10,12 @@
 
 /// Which servers a test needs.
 struct MailServerSet {
-    bool Smtp = false;   ///< STARTTLS and log-on required, keeps what it gets.
-    bool Smtps = false;  ///< The same with TLS from the start.
-    bool Sink = false;   ///< Plain, fast, forgets; one on 127.0.0.1 and one on 127.0.0.2, on the same port.
-    bool Dns = false;    ///< The domains told below.
-    bool Pop3 = false;   ///< A mailbox: plain text with STLS offered, and the same with TLS from the start.
+    bool Smtp = false;        ///< STARTTLS and log-on required, keeps what it gets.
+    bool Smtps = false;       ///< The same with TLS from the start.
+    bool Sink = false;        ///< Plain, fast, forgets; one on 127.0.0.1 and one on 127.0.0.2, on the same port.
+    bool Dns = false;         ///< The domains told below.
+    bool Pop3 = false;        ///< A mailbox: plain text with STLS offered, and the same with TLS from the start.
+    bool SmsGateway = false;  ///< An SMS gateway over https, and the same over plain http.
 };
 
 /// Real mail servers on free loopback ports, in a folder of the test, stopped with the object. The log-on is
@@ -45,6 +46,8 @@ public:
     quint16 DnsPort = 0;
     quint16 Pop3Port = 0;
     quint16 Pop3sPort = 0;
+    quint16 SmsGatewayPort = 0;      ///< https
+    quint16 SmsGatewayHttpPort = 0;  ///< plain http
 
     QString CaFile() const { return m_folder + "/ca.pem"; }
     /// A certificate authority that signed nothing here.
@@ -69,7 +72,16 @@ public:
     /// "user=<name>, method=MECHANISM" for every log-on attempt the mailbox server saw; USER and PASS count as PLAIN.
     QStringList Pop3Logons() const;
 
+    /// The SMS gateway's address over https, or over plain http, with the path given.
+    QString SmsGatewayUrl(const QString& path = "/send", bool plain = false) const;
+    /// "scheme<TAB>path<TAB>form body" for every post the SMS gateways got, oldest first.
+    QStringList SmsGatewayRequests() const;
+    /// The gateways answer every post from now on with this status and body; an empty body with status 0 brings
+    /// back the accepting "ID: " answer.
+    bool SetSmsGatewayAnswer(const QByteArray& body, int status = 200);
+
 private:
+    void StartSmsGateways();
     bool MakeCertificates();
     void StartMailbox();
     void Start(const QString& name, const QString& program, const QStringList& arguments);

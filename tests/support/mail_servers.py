@@ -3,10 +3,15 @@
     mail_servers.py smtp  PORT FOLDER        STARTTLS and log-on required, messages kept in FOLDER/stored/new
     mail_servers.py smtps PORT FOLDER        the same with TLS from the start
     mail_servers.py sink  PORT LOG ADDRESS...   plain, accepts and forgets, one line in LOG for each message
+    mail_servers.py sms   PORT FOLDER [plain]   an SMS gateway over HTTPS (over plain HTTP with "plain")
 
 FOLDER holds server.pem and server.key. The smtp servers refuse recipients named "unknown..." (550), put off those
 named "later..." (451), drop the connection at "drop..." and never answer "silent...". Every log-on attempt is
 written to FOLDER/logons, so that a test can tell that no password arrived.
+
+The SMS gateway writes every request to FOLDER/sms-requests, one line each: the scheme, the path with its query and
+the form body, separated by tabs. It answers with FOLDER/sms-answer when that file exists (its first line the HTTP
+status, the rest the body), else with an accepting "ID: " and the number of the request.
 """
 
 import asyncio
@@ -123,9 +128,54 @@ async def sink(port, log_path, addresses):
         server.close()
 
 
+def sms_gateway(port, folder, tls):
+    import http.server
+    import threading
+
+    lock = threading.Lock()
+    scheme = "https" if tls else "http"
+
+    class Gateway(http.server.BaseHTTPRequestHandler):
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length).decode("utf-8", "replace")
+            with lock:
+                with open(os.path.join(folder, "sms-requests"), "a") as log:
+                    log.write("%s\t%s\t%s\n" % (scheme, self.path, body))
+                    log.flush()
+                    count = sum(1 for _ in open(os.path.join(folder, "sms-requests")))
+                status, answer = 200, "ID: %d" % count
+                try:
+                    with open(os.path.join(folder, "sms-answer")) as file:
+                        first, _, rest = file.read().partition("\n")
+                        status, answer = int(first), rest
+                except FileNotFoundError:
+                    pass
+            data = answer.encode()
+            self.send_response(status)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, format, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Gateway)
+    if tls:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    signal.sigwait([signal.SIGTERM, signal.SIGINT])
+    server.shutdown()
+
+
 if __name__ == "__main__":
     mode, port = sys.argv[1], int(sys.argv[2])
-    if mode == "sink":
+    if mode == "sms":
+        sms_gateway(port, sys.argv[3], tls=sys.argv[4:] != ["plain"])
+    elif mode == "sink":
         asyncio.run(sink(port, sys.argv[3], sys.argv[4:]))
     else:
         store_server(port, sys.argv[3], starttls=(mode == "smtp"))

@@ -93,7 +93,6 @@ const std::map<QString, QString> kWaiting = {
     {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
     {"MemberCommandWindows::ComposeSms", kSms},
     {"SendingLinks::EditCurrentSmsTaskMessage", kSms},
-    {"SendingLinks::EditCurrentSmsTaskSchedule", kSms},
     {"WebFormSchemaEditorLink::EditNewSchema", "the automation editors: the web-form schema editor"},
 };
 
