@@ -1,0 +1,203 @@
+#include "compose/compose_services.h"
+#include "database/tables.h"
+#include "foundation/settings/editor_settings.h"
+#include "members/history_codes.h"
+#include "platform/program_state.h"
+#include "sending/send_tasks.h"
+#include "sending/sending_profile.h"
+#include "sending/sms_gateway.h"
+#include "tests/sending/sending_fixture.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/sending/send_message_window.h"
+#include "ui/sending/send_sms_window.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+QString ScreenshotPath(const QString& home, const QString& name)
+{
+    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", home) + '/' + name;
+}
+
+class SendSmsWindowTest : public SendingTest {
+protected:
+    Table& tasks = dm.tblSendTasks;
+
+    SendSmsWindowTest()
+    {
+        ConnectComposeServices();
+        AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Mobile = "07700 900001"});
+        AddMember({.Email = "bob@example.org", .Name = "Bob Ray"});
+        AddMember({.Email = "cy@example.org", .Name = "Cy Dunn", .Mobile = "07700 900003"});
+        Instance<TSmsHostSettings>() = TSmsHostSettings();
+        OpenNewRecipientTable();
+    }
+
+    int Count(const QString& sql) { return dm.DBQV.QueryValue(sql).AsInt(); }
+    int TaskRows() { return Count("SELECT count(*) FROM qvn_task"); }
+    int SendLogRows() { return Count("SELECT count(*) FROM qvn_sent"); }
+    int SmsHistoryRows()
+    {
+        return Count(QString("SELECT count(*) FROM qvn_hist WHERE HistoryCode IN (%1, %2)")
+                         .arg(HistoryCode::AdminSentSmsToList)
+                         .arg(HistoryCode::AdminSentSmsToGroup));
+    }
+};
+
+TEST_F(SendSmsWindowTest, ACancelledScheduleKeepsTheTextAndClosingAsksToSaveIt)
+{
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    driver.Type("memMessage", "Meeting moved to 8pm");
+    {
+        const ExpectedDialog schedule([](WindowDriver& dialog) { dialog.Cancel(); });
+        driver.Trigger("actScheduledSend");
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.IsModified()) << "still unsaved: closing asks";
+    EXPECT_FALSE(window.TaskCreated());
+    EXPECT_EQ(TaskRows(), 0);
+
+    prompts.Expect("Do you want to save changes?", Answer::Cancel);
+    driver.Close();
+    EXPECT_TRUE(window.isVisible());
+    const QString file = Path("meeting.txt");
+    prompts.Expect("Do you want to save changes?", Answer::Yes);
+    prompts.ExpectChoice("", Path("meeting"));
+    driver.Close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ReadFile("meeting.txt"), "Meeting moved to 8pm") << "the extension is added";
+}
+
+TEST_F(SendSmsWindowTest, TheTextIsCheckedAgainstTheGatewaysLongestSmsBeforeItGoes)
+{
+    {
+        TdlgSendSMS window;
+        WindowDriver driver(window);
+        driver.Type("memMessage", "   ");
+        driver.PressOn("memMessage", Qt::Key_Return);
+        QTest::keyClicks(&window.TextEditor(), "  ");
+        prompts.Expect("You have not entered any text for this message.");
+        driver.Trigger("actSendSMS");
+        EXPECT_TRUE(window.isVisible());
+
+        driver.Type("memMessage", QString(161, 'a'));
+        EXPECT_TRUE(driver.WaitFor([&] { return window.CharacterStatusText() == "Characters: 161/160"; }));
+        prompts.Expect("Your message is longer than the maximum SMS length of 160 characters\n\nAre you sure",
+                       Answer::No);
+        driver.Trigger("actSendSMS");
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(TaskRows(), 0);
+        prompts.Expect("Do you want to save changes?", Answer::No);
+        driver.Close();
+    }
+
+    // Three opening braces cost two each: 153 of 160, sent without a question.
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    EXPECT_EQ(window.RecipientStatusText(), " 2 Recipients (with mobile phone numbers)");
+    const QString text = "Codes {A {B {C " + QString(135, 'x');
+    ASSERT_EQ(text.size(), 150);
+    driver.Type("memMessage", text);
+    EXPECT_TRUE(driver.WaitFor([&] { return window.CharacterStatusText() == "Characters: 153/160"; }));
+    EXPECT_TRUE(window.windowTitle().endsWith("... - SMS"));
+    SaveScreenshot(window, ScreenshotPath(Path(), QString("sms-composer@%1x.png").arg(window.devicePixelRatio())));
+    driver.Trigger("actSendSMS");
+    ASSERT_TRUE(window.TaskCreated());
+    EXPECT_FALSE(window.isVisible());
+
+    ASSERT_EQ(TaskRows(), 1);
+    tasks.First();
+    EXPECT_EQ(tasks.Get(SendTask::Body), text);
+    EXPECT_EQ(tasks.Get(SendTask::SendMethod), kSmsProfileID);
+    EXPECT_EQ(tasks.Get(SendTask::RecipientTotal), 2);
+    EXPECT_EQ(tasks.Get(SendTask::NextSend).DayNumber(), NextSendMarker::DueAtOnce);
+    EXPECT_EQ(SendLogRows(), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM qvn_hist WHERE HistoryCode=6013 AND DetailID=(SELECT max(\"Index\") FROM "
+                    "qvn_sent)"),
+              1);
+}
+
+TEST_F(SendSmsWindowTest, AScheduledSmsStartsAsTheScheduleSays)
+{
+    const struct {
+        const char* choice;
+        int nextSend;
+    } cases[] = {{"rdbStartManual", NextSendMarker::HeldInOutbox}, {"rdbStartNow", NextSendMarker::DueAtOnce}};
+    for (const auto& [choice, nextSend] : cases) {
+        TdlgSendSMS window;
+        WindowDriver driver(window);
+        driver.Type("memMessage", QString("Starts by ") + choice);
+        const ExpectedDialog schedule([choice](WindowDriver& dialog) {
+            dialog.Click(choice);
+            dialog.Accept();
+        });
+        driver.Trigger("actScheduledSend");
+        ASSERT_TRUE(window.TaskCreated()) << choice;
+        EXPECT_EQ(tasks.Get(SendTask::Body), QString("Starts by ") + choice);
+        EXPECT_EQ(tasks.Get(SendTask::NextSend).DayNumber(), nextSend) << choice;
+        EXPECT_EQ(tasks.Get(SendTask::SendMethod), kSmsProfileID);
+        // Each task has its own recipients.
+        CloseSendMailTable(false);
+        OpenNewRecipientTable();
+    }
+}
+
+TEST_F(SendSmsWindowTest, AFailedTaskSaveLeavesNoHistoryNorSendLogRowAndKeepsTheText)
+{
+    dm.DBQV.Execute("CREATE TRIGGER refuse BEFORE INSERT ON qvn_task BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    driver.Type("memMessage", "Doors open at 7");
+    prompts.Expect("An error was encountered saving your message task: \ndisk full");
+    driver.Trigger("actSendSMS");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.IsModified());
+    EXPECT_FALSE(window.TaskCreated());
+    EXPECT_EQ(TaskRows(), 0);
+    EXPECT_EQ(SendLogRows(), 0);
+    EXPECT_EQ(SmsHistoryRows(), 0);
+    prompts.Expect("Do you want to save changes?", Answer::No);
+    driver.Close();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SendSmsWindowTest, AWaitingTasksTextIsEditedInPlaceAndItsRecipientsStay)
+{
+    {
+        TdlgSendSMS window;
+        WindowDriver driver(window);
+        driver.Type("memMessage", "First text");
+        driver.Trigger("actSendSMS");
+        ASSERT_TRUE(window.TaskCreated());
+    }
+    ProvideMessageWindows();
+    ASSERT_TRUE(ProvidesSendTaskEditing(true));
+    const QString csv = WriteFile("numbers.csv", "Mobile\n07700 900009\n");
+    const ExpectedDialog edit([&](WindowDriver& dialog) {
+        auto& sms = static_cast<TdlgSendSMS&>(dialog.Window());
+        EXPECT_TRUE(sms.IsEditMode());
+        EXPECT_EQ(sms.Text(), "First text");
+        EXPECT_FALSE(dialog.Find<QWidget>("btnTo").isEnabled()) << "the recipients of a task stay";
+        EXPECT_FALSE(sms.Action("actSendSMS").isVisible());
+        EXPECT_TRUE(sms.Action("actEditSave").isVisible());
+        prompts.Expect("Recipients of an active message cannot be modified.");
+        sms.OpenFile(csv);
+        SaveScreenshot(dialog.Window(),
+                       ScreenshotPath(qEnvironmentVariable("HOME"),
+                                      QString("sms-composer-edit@%1x.png").arg(dialog.Window().devicePixelRatio())));
+        dialog.Type("memMessage", "Second text");
+        dialog.Trigger("actEditSave");
+    });
+    EXPECT_TRUE(EditCurrentSendTaskMessage());
+    EXPECT_EQ(TaskRows(), 1);
+    EXPECT_EQ(tasks.Get(SendTask::Body), "Second text");
+    EXPECT_EQ(tasks.Get(SendTask::TaskName), "Second text");
+    EXPECT_EQ(tasks.Get(SendTask::RecipientTotal), 2);
+}
+
+}  // namespace
