@@ -1,3 +1,4 @@
+#include "app/program_settings.h"
 #include "compose/compose_services.h"
 #include "database/tables.h"
 #include "foundation/settings/editor_settings.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -147,23 +150,62 @@ TEST_F(SendSmsWindowTest, AScheduledSmsStartsAsTheScheduleSays)
     }
 }
 
-TEST_F(SendSmsWindowTest, AFailedTaskSaveLeavesNoHistoryNorSendLogRowAndKeepsTheText)
+TEST_F(SendSmsWindowTest, ACancelledConfirmationOrAFailedSaveLeavesNoTaskHistoryNorSendLogRow)
 {
+    Instance<TProgramSettings>().AdminSendingConfirmationMessage = "Check the text|twice";
     dm.DBQV.Execute("CREATE TRIGGER refuse BEFORE INSERT ON qvn_task BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     TdlgSendSMS window;
     WindowDriver driver(window);
     driver.Type("memMessage", "Doors open at 7");
+    prompts.Expect("Sending To: All Mailing List Members\nCount: 2\n\nCheck the text\ntwice", Answer::Cancel);
+    driver.Trigger("actSendSMS");
+    EXPECT_EQ(SendLogRows(), 0);
+
+    prompts.Expect("Sending To:");
     prompts.Expect("An error was encountered saving your message task: \ndisk full");
     driver.Trigger("actSendSMS");
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.IsModified());
     EXPECT_FALSE(window.TaskCreated());
+    EXPECT_EQ(window.Text(), "Doors open at 7");
     EXPECT_EQ(TaskRows(), 0);
     EXPECT_EQ(SendLogRows(), 0);
     EXPECT_EQ(SmsHistoryRows(), 0);
     prompts.Expect("Do you want to save changes?", Answer::No);
     driver.Close();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SendSmsWindowTest, ThePreviewEstimatesThePostsAndTheRecentListReopensASentText)
+{
+    Instance<TSmsHostSettings>().RecipientsPerPost = 2;
+    {
+        TdlgSendSMS window;
+        WindowDriver driver(window);
+        driver.Type("memMessage", "Choir practice is cancelled");
+        QStringList statistics;
+        const ExpectedDialog preview([&](WindowDriver& dialog) {
+            EXPECT_EQ(dialog.Window().windowTitle(), "Preview SMS Message");
+            const auto& list = dialog.Find<QListWidget>("lbxStatistics");
+            for (int i = 0; i < list.count(); ++i)
+                statistics << list.item(i)->text();
+            dialog.Cancel();
+        });
+        EXPECT_TRUE(window.PreviewSMS());
+        EXPECT_TRUE(statistics.contains("Recipients (Estimated):|2"));
+        EXPECT_TRUE(statistics.contains("Posts (Estimated):|1")) << statistics.join(" / ").toStdString();
+        driver.Trigger("actSendSMS");
+        ASSERT_TRUE(window.TaskCreated());
+    }
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    auto* recent = window.findChild<QMenu*>("mnuRecent");
+    ASSERT_TRUE(recent);
+    Q_EMIT recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 1);
+    recent->actions().first()->trigger();
+    EXPECT_EQ(window.Text(), "Choir practice is cancelled");
+    EXPECT_EQ(window.windowTitle(), "Choir practice is cancelled - SMS");
 }
 
 TEST_F(SendSmsWindowTest, AWaitingTasksTextIsEditedInPlaceAndItsRecipientsStay)
