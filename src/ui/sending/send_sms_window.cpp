@@ -592,10 +592,11 @@ void TdlgSendSMS::InsertConditionalText()
 
 void TdlgSendSMS::PersonalizationOptions()
 {
-    // The dialog edits the program's settings; this message keeps its own date settings.
+    // The dialog shows and edits the program's date settings; as in the message editor, this message's own go in
+    // and come back out.
     TPersonalizationSettings& settings = Instance<TPersonalizationSettings>();
-    const ScopedValue dateFormat(settings.PersonalizationCustomDateFormat, m_dateFormat);
-    const ScopedValue yearText(settings.PersonalizationCustomDateCurrentYearText, m_currentYearDateFormat);
+    settings.PersonalizationCustomDateFormat = m_dateFormat;
+    settings.PersonalizationCustomDateCurrentYearText = m_currentYearDateFormat;
     QStringList fields;
     ShowPersonalizationOptions(this, Text(), (PersonalizationFieldSet(fields) & 1) != 0);
     m_dateFormat = settings.PersonalizationCustomDateFormat;

@@ -1,13 +1,17 @@
 #include "app/program_settings.h"
 #include "compose/compose_services.h"
 #include "database/tables.h"
+#include "foundation/settings/debug_settings.h"
 #include "foundation/settings/editor_settings.h"
+#include "foundation/settings/sending_settings.h"
 #include "members/history_codes.h"
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_profile.h"
 #include "sending/sms_gateway.h"
+#include "sending/task_run.h"
 #include "tests/sending/sending_fixture.h"
+#include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_sms_window.h"
@@ -18,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -125,6 +130,35 @@ TEST_F(SendSmsWindowTest, TheTextIsCheckedAgainstTheGatewaysLongestSmsBeforeItGo
               1);
 }
 
+TEST_F(SendSmsWindowTest, APersonalizedSmsReachesTheGatewayWithEachRecipientsOwnText)
+{
+    MailServers servers(Path("servers"), MailServerSet{.SmsGateway = true});
+    ASSERT_EQ(servers.Error(), "");
+    qputenv("SSL_CERT_FILE", servers.CaFile().toLocal8Bit());
+    Instance<TDebugSettings>().CheckForInternetConnection = false;
+    Instance<TSendingSettings>().ShowSendingErrors = false;
+    TSmsHostSettings& gateway = Instance<TSmsHostSettings>();
+    gateway.PostURL = servers.SmsGatewayUrl();
+    gateway.PostParameters = {"to=%Recipient%", "text=%Text%"};
+    gateway.CountryPrefix = "United Kingdom (+44)";
+    gateway.RecipientsPerPost = 5;
+
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    driver.Type("memMessage", "Hello %FullName%, choir at 8");
+    driver.Trigger("actSendSMS");
+    ASSERT_TRUE(window.TaskCreated());
+    EXPECT_TRUE(tasks.Get(SendTask::IsPersonalized));
+    ASSERT_TRUE(PrepareSendBatchMessageTask(tasks.Get(SendTask::Index), false));
+
+    QStringList texts;
+    for (const QString& request : servers.SmsGatewayRequests())
+        texts << QUrlQuery(request.section('\t', 2)).queryItemValue("text", QUrl::FullyDecoded);
+    texts.sort();
+    // A personalized text goes to one recipient a post.
+    EXPECT_EQ(texts, (QStringList{"Hello Ann Lee, choir at 8", "Hello Cy Dunn, choir at 8"}));
+}
+
 TEST_F(SendSmsWindowTest, AScheduledSmsStartsAsTheScheduleSays)
 {
     const struct {
@@ -150,7 +184,7 @@ TEST_F(SendSmsWindowTest, AScheduledSmsStartsAsTheScheduleSays)
     }
 }
 
-TEST_F(SendSmsWindowTest, ACancelledConfirmationOrAFailedSaveLeavesNoTaskHistoryNorSendLogRow)
+TEST_F(SendSmsWindowTest, ACancelledConfirmationOrAFailedSaveLeavesNoTaskHistoryNorSendLogRowAndARetrySends)
 {
     Instance<TProgramSettings>().AdminSendingConfirmationMessage = "Check the text|twice";
     dm.DBQV.Execute("CREATE TRIGGER refuse BEFORE INSERT ON qvn_task BEGIN SELECT RAISE(ABORT, 'disk full'); END");
@@ -171,9 +205,16 @@ TEST_F(SendSmsWindowTest, ACancelledConfirmationOrAFailedSaveLeavesNoTaskHistory
     EXPECT_EQ(TaskRows(), 0);
     EXPECT_EQ(SendLogRows(), 0);
     EXPECT_EQ(SmsHistoryRows(), 0);
-    prompts.Expect("Do you want to save changes?", Answer::No);
-    driver.Close();
-    EXPECT_FALSE(window.isVisible());
+
+    // Once the list can store it, the same text goes out to the same recipients, once each.
+    dm.DBQV.Execute("DROP TRIGGER refuse");
+    prompts.Expect("Sending To:");
+    driver.Trigger("actSendSMS");
+    ASSERT_TRUE(window.TaskCreated());
+    EXPECT_EQ(tasks.Get(SendTask::RecipientTotal), 2);
+    EXPECT_EQ(dm.tblSendList->RecordCount(), 2);
+    EXPECT_EQ(SendLogRows(), 1);
+    EXPECT_EQ(SmsHistoryRows(), 1) << "the list's row; no groups were chosen";
 }
 
 TEST_F(SendSmsWindowTest, ThePreviewEstimatesThePostsAndTheRecentListReopensASentText)
