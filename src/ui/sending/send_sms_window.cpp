@@ -152,6 +152,7 @@ TdlgSendSMS::TdlgSendSMS(QWidget* owner)
     ui->memMessage->setObjectName("memMessage");
     ui->memMessage->setAccessibleName("Message text");
     ui->memMessage->installEventFilter(this);
+    ui->memMessage->viewport()->installEventFilter(this);
     setFocusProxy(ui->memMessage);
 
     ui->status = new QStatusBar(this);
@@ -695,6 +696,22 @@ bool TdlgSendSMS::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->memMessage && event->type() == QEvent::KeyPress && EndsAWord(*static_cast<QKeyEvent*>(event)))
         CorrectTypedWord();
+    // Files dropped onto the text are the window's, not text to insert; dragged text still moves within the box.
+    if (watched == ui->memMessage->viewport() && acceptDrops()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasUrls()) {
+                dropEvent(drop);
+                return true;
+            }
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

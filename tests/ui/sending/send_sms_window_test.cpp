@@ -17,9 +17,12 @@
 #include "ui/sending/send_sms_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QUrlQuery>
@@ -281,6 +284,30 @@ TEST_F(SendSmsWindowTest, AWaitingTasksTextIsEditedInPlaceAndItsRecipientsStay)
     EXPECT_EQ(tasks.Get(SendTask::Body), "Second text");
     EXPECT_EQ(tasks.Get(SendTask::TaskName), "Second text");
     EXPECT_EQ(tasks.Get(SendTask::RecipientTotal), 2);
+}
+
+TEST_F(SendSmsWindowTest, ATextFileDroppedOnTheTextIsLoadedAndOtherFilesAreNot)
+{
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    driver.Type("memMessage", "Typed");
+    QWidget* target = window.TextEditor().viewport();
+    const auto drop = [&](const QStringList& names) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls << QUrl::fromLocalFile(WriteFile(name, ("From " + name).toUtf8()));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    drop({"numbers.csv", "notes.txt"});
+    EXPECT_EQ(window.Text(), "Typed") << "only the first file counts, and it is no text";
+    drop({"notes.txt"});
+    EXPECT_EQ(window.Text(), "From notes.txt");
+    EXPECT_EQ(window.windowTitle(), "From notes.txt - SMS");
 }
 
 }  // namespace
