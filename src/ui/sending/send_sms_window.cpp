@@ -9,6 +9,7 @@
 #include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
+#include "foundation/file_masks.h"
 #include "foundation/files.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
@@ -67,15 +68,6 @@ constexpr char kOpenFilter[] =
     "Text Files (*.txt)|*.txt|Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;"
     "*.xltm;*.mdb;*.odt;*.adt;*.vtscript|All Files (*.*)|*.*";
 constexpr char kRecipientListMasks[] = "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
-
-bool MatchesMasks(const QString& fileName, const QString& masks)
-{
-    const QString suffix = "*." + QFileInfo(fileName).suffix();
-    for (const QString& mask : masks.split(';', Qt::SkipEmptyParts))
-        if (mask.compare(suffix, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 bool HasTextExtension(const QString& fileName)
 {
@@ -726,7 +718,7 @@ void TdlgSendSMS::OpenClicked()
 
 void TdlgSendSMS::OpenFile(const QString& fileName)
 {
-    if (MatchesMasks(fileName, kRecipientListMasks)) {
+    if (MatchesFileMasks(QFileInfo(fileName).fileName(), SplitFileMasks(kRecipientListMasks))) {
         if (IsEditMode()) {
             ShowError("Recipients of an active message cannot be modified.");
             return;

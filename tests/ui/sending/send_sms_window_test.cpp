@@ -13,6 +13,7 @@
 #include "tests/sending/sending_fixture.h"
 #include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_driver.h"
+#include "ui/exchange/recipients_file_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_sms_window.h"
 
@@ -308,6 +309,20 @@ TEST_F(SendSmsWindowTest, ATextFileDroppedOnTheTextIsLoadedAndOtherFilesAreNot)
     drop({"notes.txt"});
     EXPECT_EQ(window.Text(), "From notes.txt");
     EXPECT_EQ(window.windowTitle(), "From notes.txt - SMS");
+}
+
+TEST_F(SendSmsWindowTest, ARecipientListOpenedForANewSmsBecomesItsRecipients)
+{
+    ProvideRecipientsFileDialogs();
+    const QString csv = WriteFile("numbers.csv", "Name,Mobile\nDee Fox,07700 900004\nEd Hay,07700 900005\n");
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    ASSERT_TRUE(window.Chooser().File);
+    const ExpectedDialog file([](WindowDriver& dialog) { dialog.Click("btnClose"); });
+    window.OpenFile(csv);
+    EXPECT_EQ(window.Chooser().GetRecipientMode(), RecipientChoice::File);
+    EXPECT_EQ(window.RecipientStatusText(), " 2 Recipients");
+    EXPECT_EQ(window.Text(), "") << "a recipient list is no text";
 }
 
 }  // namespace
