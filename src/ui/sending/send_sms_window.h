@@ -114,8 +114,9 @@ private:
     TdlgSendRecipients* m_recipients;
     QHash<QString, QAction*> m_actions;
 
-    SpellChecker m_checker;
+    /// Declared before the checker, which points at it.
     TSpellCheckIgnorePersonalizationField m_tokens;
+    SpellChecker m_checker;
     bool m_spellingConfigured = false;
     bool m_spellingStopped = false;
 
