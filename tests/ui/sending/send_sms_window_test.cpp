@@ -325,4 +325,33 @@ TEST_F(SendSmsWindowTest, ARecipientListOpenedForANewSmsBecomesItsRecipients)
     EXPECT_EQ(window.Text(), "") << "a recipient list is no text";
 }
 
+TEST_F(SendSmsWindowTest, TheSpellingIsMarkedWhileTypingAndCheckedBeforeSending)
+{
+    Instance<TMessageEditorSettings>().UseLiveSpellChecking = true;
+    Instance<TMessageEditorSettings>().CheckSpellingBeforeSending = true;
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    driver.Type("memMessage", "Hello wrold and %FirstName%");
+    const QPlainTextEdit& text = window.TextEditor();
+    ASSERT_TRUE(
+        driver.WaitFor([&] { return text.extraSelections().size() == 1; }, "the mark of the one misspelt word"));
+    EXPECT_EQ(text.extraSelections().first().cursor.selectedText(), "wrold");
+
+    {
+        const ExpectedDialog stopped([](WindowDriver& dialog) { dialog.Click("btnCancel"); });
+        prompts.Expect("The spelling check was stopped before it finished. Do you want to send anyway?", Answer::No);
+        driver.Trigger("actSendSMS");
+    }
+    EXPECT_FALSE(window.TaskCreated());
+    EXPECT_TRUE(window.isVisible());
+
+    const ExpectedDialog corrected([](WindowDriver& dialog) {
+        dialog.Type("edtChangeTo", "world");
+        dialog.Click("btnChange");
+    });
+    driver.Trigger("actSendSMS");
+    ASSERT_TRUE(window.TaskCreated());
+    EXPECT_EQ(tasks.Get(SendTask::Body), "Hello world and %FirstName%");
+}
+
 }  // namespace
