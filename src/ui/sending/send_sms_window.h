@@ -16,10 +16,11 @@ class QPlainTextEdit;
 class TdlgSendRecipients;
 class TRecipientChooser;
 
-// The SMS composer, TdlgSendSMS; its sending, test and preview are in send_sms_sending.cpp. Its rules that need no
-// window (the subject, the texts of the counts, the check of the text, storing and loading the task) are
-// sending/sms_message.h; its recipients are a TRecipientChooser of SMS type in the recipients window of the
-// new-message window; the gateway and the start of the task come from the "SMS Sending Options" dialog.
+// The SMS composer, TdlgSendSMS; its sending, test and preview are in send_sms_sending.cpp, its spelling and files
+// in send_sms_text.cpp. Its rules that need no window (the subject, the texts of the counts, the check of the text,
+// storing and loading the task) are sending/sms_message.h; its recipients are a TRecipientChooser of SMS type in the
+// recipients window of the new-message window; the gateway and the start of the task come from the "SMS Sending
+// Options" dialog.
 //
 // Nothing the user wrote is dropped silently: the text counts as saved, and closing stops asking about it, only once
 // its task has been stored. A cancelled schedule or a failed save leaves the window open with the text still unsaved.
