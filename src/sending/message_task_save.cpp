@@ -27,18 +27,6 @@ constexpr qint64 kIndividualizeAttachmentLimit = 256000;
 /// A build of more recipients than this took long enough to deserve the completion beep.
 constexpr int kSlowBuildRecipients = 100;
 
-/// Removes the sent-mail row of a mailing that was not stored after all.
-void DeleteSendLogRow(int sentLogId)
-{
-    Table& log = dmQV().tblSendLog;
-    try {
-        if (log.Locate({"Index"}, {Value(sentLogId)}))
-            log.Delete();
-    } catch (const std::exception& error) {
-        AddToDebugLog(kTag, "Error removing the sent-mail row: %s", ErrorText(error));
-    }
-}
-
 struct BuiltRecipients {
     int Count = 0;
     QString TableFile;
@@ -95,6 +83,17 @@ std::optional<BuiltRecipients> DetermineNewRecipients(const MessageTaskSave& sav
 }
 
 }  // namespace
+
+void DeleteSendLogRow(int sentLogId)
+{
+    Table& log = dmQV().tblSendLog;
+    try {
+        if (log.Locate({"Index"}, {Value(sentLogId)}))
+            log.Delete();
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "Error removing the sent-mail row: %s", ErrorText(error));
+    }
+}
 
 QString MakeSendLogFileName()
 {

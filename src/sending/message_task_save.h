@@ -98,6 +98,9 @@ struct MessageTaskSave {
 /// saved within one minute share it. The file itself is written by the sending.
 QString MakeSendLogFileName();
 
+/// Removes the sent-mail row of a mailing that was not stored after all.
+void DeleteSendLogRow(int sentLogId);
+
 /// Stores the message as a new task or into the edited one; true when the task row was stored. On false the user
 /// has been told why, and the tasks table is back in browse state.
 bool SaveMessageToSendTasks(const MessageTaskSave& save);

@@ -44,6 +44,7 @@
 #include "ui/sending/amazon_sender_dialog.h"
 #include "ui/sending/email_server_dialog.h"
 #include "ui/sending/send_message_window.h"
+#include "ui/sending/send_sms_window.h"
 #include "ui/sending/send_summary_dialog.h"
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/send_tasks_grid.h"
@@ -69,6 +70,7 @@ void ProvideMemberDialogs()
         PromptToUpdateEmailAddresses(TextToSmtpAddress(oldAddress), TextToSmtpAddress(newAddress));
     };
     windows.Replace = RunReplaceDialog;
+    windows.ComposeSms = [](const QStringList* numbers) { PromptToSendSMSMessage(numbers); };
 }
 
 /// The caption that a running search puts its percentage into, given back to the same window at its end.

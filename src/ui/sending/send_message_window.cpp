@@ -52,6 +52,7 @@
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/schedule_dialog.h"
 #include "ui/sending/send_recipients_dialog.h"
+#include "ui/sending/send_sms_window.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -1253,6 +1254,8 @@ public:
         window.exec();
         return window.TaskStored();
     }
+
+    void ShowSmsWindow(const QString& body) override { PromptToSendSMSMessage(nullptr, body); }
 };
 
 }  // namespace
@@ -1263,4 +1266,5 @@ void ProvideMessageWindows()
     SendingLinks& links = Instance<SendingLinks>();
     links.EditCurrentTaskMessage = [] { return PromptToSendMessage("T~A~S~K"); };
     links.EditCurrentTaskSchedule = [] { return ShowScheduleDialogForCurrentTask(nullptr); };
+    links.EditCurrentSmsTaskMessage = [] { return PromptToEditSMSMessage(nullptr); };
 }

@@ -69,7 +69,6 @@ namespace {
 
 const QString kMailStore = "the desktop mail store and its retrieval";
 const QString kContacts = "the contacts synchronisation and the add-in";
-const QString kSms = "SMS sending";
 
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {
@@ -97,8 +96,6 @@ const std::map<QString, QString> kWaiting = {
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
-    {"MemberCommandWindows::ComposeSms", kSms},
-    {"SendingLinks::EditCurrentSmsTaskMessage", kSms},
     {"AutoResponderEditorLinks::EditWebFormSchema", "the automation editors: the web-form schema editor"},
 };
 
