@@ -153,7 +153,7 @@ std::optional<Cancellation> CancellationOfCurrentTask(const TaskLists& lists)
         if (groupId > 0 && IsMemberOfGroup(addressee, groupId))
             return Cancellation{.HistoryCode = HistoryCode::AutomatedCancelledTerminateGroup, .DetailId = groupId};
     }
-    const FieldCondition condition = SplitFieldCondition(task.Get(SendTask::PersonalizedFieldsDefaults).trimmed());
+    const StopFieldCondition condition = SplitFieldCondition(task.Get(SendTask::PersonalizedFieldsDefaults).trimmed());
     {
         const QString name = condition.Field.trimmed();
         const QString value = condition.Value.trimmed();

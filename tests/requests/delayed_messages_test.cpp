@@ -126,7 +126,7 @@ TEST_F(DelayedMessages, TheFieldConditionJoinsAndSplitsAtTheFirstEquals)
         {"", "", ""},
     };
     for (const auto& c : cases) {
-        const FieldCondition split = SplitFieldCondition(c.text);
+        const StopFieldCondition split = SplitFieldCondition(c.text);
         EXPECT_EQ(split.Field, c.field) << c.text;
         EXPECT_EQ(split.Value, c.value) << c.text;
     }
