@@ -144,8 +144,9 @@ bool RuleSourceAccount(RuleAccountChoice choice, const TRetrievalAccount& ownAcc
 QString AutoResponderRuleSourceText(RuleAccountChoice choice, const TRetrievalAccount& ownAccount)
 {
     TRetrievalAccount account;
-    const QString text = RuleSourceAccount(choice, ownAccount, account) ? GetRetrievalAccountName(account)
-                                                                        : Instance<TRetrievalAccounts>().GetSummaryText();
+    const QString text = RuleSourceAccount(choice, ownAccount, account)
+                             ? GetRetrievalAccountName(account)
+                             : Instance<TRetrievalAccounts>().GetSummaryText();
     return text.isEmpty() ? QStringLiteral("None") : text;
 }
 
