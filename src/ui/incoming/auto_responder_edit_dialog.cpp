@@ -381,8 +381,6 @@ void TdlgAutoResponderEdit::Connect()
         AskEmailAddressForCombo(this, *cmbCc, {}, AddressHistory::Cc,
                                 "Specify an email address that receives a Cc copy of all auto-responder messages:");
     });
-    ConnectEditAddressesEntry(*cmbReply, AddressHistory::Admin, false);
-    ConnectEditAddressesEntry(*cmbCc, AddressHistory::Cc, false);
     connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, "index74.htm#Rule_Editor"); });
     connect(btnPrevious, &QPushButton::clicked, this, [this] { PreviousClicked(); });
     connect(btnNext, &QPushButton::clicked, this, [this] { NextClicked(); });
@@ -423,6 +421,12 @@ void TdlgAutoResponderEdit::LoadRule(const TAutoResponderRule& rule)
     const bool cc = rule.CcAddress.IsValid();
     chkCc->setChecked(cc);
     LoadEmailAddressCombo(*cmbCc, cc ? rule.CcAddress : TSmtpAddress(), AddressHistory::Cc, true, false);
+    if (!m_addressEntriesConnected) {
+        // After the first load, so that "Edit Addresses..." gives each box back the address that it showed.
+        ConnectEditAddressesEntry(*cmbReply, AddressHistory::Admin, false);
+        ConnectEditAddressesEntry(*cmbCc, AddressHistory::Cc, false);
+        m_addressEntriesConnected = true;
+    }
     UpdateSource();
     UpdateControls();
 }

@@ -107,4 +107,5 @@ private:
 
     TRetrievalAccount m_ownAccount;
     int m_lastSchemaIndex = 0;
+    bool m_addressEntriesConnected = false;
 };

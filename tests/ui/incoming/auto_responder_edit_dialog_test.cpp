@@ -246,3 +246,57 @@ TEST_F(AutoResponderEditorTest, TheControlsFollowTheChoicesAndTheSchemaEditorGet
     dialog.Tick("chkCc");
     EXPECT_TRUE(window.btnSpecifyCc->isEnabled());
 }
+
+TEST_F(AutoResponderEditorTest, ARuleWithItsOwnAccountSetsItUpAndKeepsItInItsSection)
+{
+    // The listed account that a new rule's own account starts from names no server yet.
+    TRetrievalAccount listed = DefaultRetrievalAccount();
+    listed.AccountType = int(RetrievalMethod::Pop);
+    listed.Pop = MakePopSettings("", "list", "secret");
+    accounts.Add(listed);
+
+    const ExpectedDialog steps([&](WindowDriver& dialog) {
+        dialog.Pick("cmbAccount", "New Account");
+        prompts.Expect("You have specified a POP retrieval account, but have not specified the POP server settings.");
+        dialog.Click("btnNext");
+        EXPECT_EQ(Page(dialog), TdlgAutoResponderEdit::kSourcePage);
+        // The account editor opens inside this dialog.
+        const ExpectedDialog account([](WindowDriver& editor) {
+            editor.Click("btnNext");
+            editor.Type("edtPOPServer", "pop.example.net");
+            editor.Type("edtUsername", "rules");
+            editor.Type("edtPassword", "secret");
+            editor.Click("btnNext");
+            editor.Type("edtPOPAccountName", "Rules mailbox");
+            editor.Click("btnFinish");
+        });
+        dialog.Click("btnSettings");
+        EXPECT_EQ(Text(dialog, "edtSource"), "Rules mailbox");
+        dialog.Click("btnNext");
+        dialog.Type("edtBody", "opening hours");
+        dialog.Click("btnNext");
+        dialog.Click("btnEditMessage");
+        dialog.Click("btnFinish");
+    });
+    ASSERT_TRUE(EditAutoResponderRule(nullptr, "Task_1", true));
+    Activate("Task_1");
+
+    const AutoResponderRuleAccount own = GetAutoResponderRuleAccount("Task_1");
+    EXPECT_EQ(own.DisplayName, "Messages containing text, \"opening hours\"");
+    EXPECT_EQ(own.Account.Pop.Host, "pop.example.net");
+    EXPECT_EQ(own.Account.Pop.Username, "rules");
+    EXPECT_EQ(CountActiveAutoResponderRules().OwnAccountSections, QStringList{"Task_1"});
+    EXPECT_EQ(accounts.GetAccount(0).Pop.Username, "list") << "the listed account is left alone";
+
+    // A clone reads the same account, and a change of the choice keeps the account's keys.
+    const ExpectedDialog clone([](WindowDriver& dialog) {
+        EXPECT_EQ(Text(dialog, "edtSource"), "Rules mailbox");
+        dialog.Pick("cmbAccount", "All Mailing List Accounts");
+        dialog.Click("btnNext");
+        dialog.Click("btnNext");
+        dialog.Click("btnFinish");
+    });
+    ASSERT_TRUE(EditAutoResponderRule(nullptr, "Task_2", true, "Task_1"));
+    EXPECT_EQ(GetAutoResponderRuleAccount("Task_2").Account.Pop.Host, "pop.example.net");
+    EXPECT_EQ(Rules().ReadString("Task_2", "DefaultToAccount"), "0");
+}
