@@ -391,6 +391,7 @@ void TdlgAutoResponderEdit::Connect()
 void TdlgAutoResponderEdit::LoadRule(const TAutoResponderRule& rule)
 {
     m_ownAccount = rule.Account;
+    m_customSender = Instance<TSendingProfiles>().GetProfile(SendingRole::Automated).SupportsCustomSender();
     const QSignalBlocker quiet(cmbAccount);
     cmbAccount->setCurrentIndex(qBound(0, int(rule.DefaultToAccount), cmbAccount->count() - 1));
     (rule.WebFormEmail ? rdbWebForm : rdbStandard)->setChecked(true);
@@ -502,7 +503,7 @@ void TdlgAutoResponderEdit::UpdateControls()
     chkAddToGroup->setEnabled(!webForm);
     cmbAddToGroup->setEnabled(chkAddToGroup->isEnabled() && chkAddToGroup->isChecked());
 
-    chkReply->setEnabled(Instance<TSendingProfiles>().GetProfile(SendingRole::Automated).SupportsCustomSender());
+    chkReply->setEnabled(m_customSender);
     const bool reply = chkReply->isEnabled() && chkReply->isChecked();
     cmbReply->setEnabled(reply);
     btnSpecifyReply->setEnabled(reply);

@@ -74,9 +74,10 @@ protected:
 
     void WriteRule(const QString& section, const QString& messageFile)
     {
-        WriteFile(AutoResponderRulesFileName(), ("[" + section + "]\nActive=True\nDisplayName=Prices\nMessageFile=" +
-                                                 messageFile + "\nRuleSubjectText=prices\nDefaultToAccount=0\n")
-                                                    .toUtf8());
+        WriteFile(AutoResponderRulesFileName(),
+                  ("[" + section + "]\nActive=True\nDisplayName=Prices\nMessageFile=" + messageFile +
+                   "\nRuleSubjectText=prices\nDefaultToAccount=0\nRuleReceivedFromAccount=99\n")
+                      .toUtf8());
     }
 };
 
@@ -142,6 +143,7 @@ TEST_F(AutoResponderEditorTest, ACloneGetsItsOwnMessageAndScheduleAndCancelWrite
     const ExpectedDialog clone([&](WindowDriver& dialog) {
         dialog.Click("btnNext");
         EXPECT_EQ(Text(dialog, "edtSubject"), "prices");
+        EXPECT_FALSE(dialog.Find<QCheckBox>("chkFromAccount").isChecked());
         dialog.Click("btnNext");
         EXPECT_EQ(Text(dialog, "edtMessageFile"), Responder("Task_2.qvn"));
         dialog.Type("edtRuleName", "Prices for the shops");
@@ -162,6 +164,7 @@ TEST_F(AutoResponderEditorTest, ACloneGetsItsOwnMessageAndScheduleAndCancelWrite
     EXPECT_EQ(rules.ReadString("Task_2", "DisplayName"), "Prices for the shops");
     EXPECT_EQ(rules.ReadString("Task_1", "MessageFile"), message);
     EXPECT_EQ(rules.ReadString("Task_1", "DisplayName"), "Prices");
+    EXPECT_EQ(rules.ReadString("Task_2", "RuleReceivedFromAccount"), "0") << "account 99 has been deleted";
     // Editing the clone's message and schedule leaves the source's alone.
     SaveQVNMessageFile(Responder("Task_2.qvn"), "Shop prices", "For shops.", "For shops.", false);
     WriteFile(Responder("Task_2.skd"), "[Task_2_Delayed_1]\nDelay=1\n");
