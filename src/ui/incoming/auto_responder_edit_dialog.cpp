@@ -362,9 +362,12 @@ void TdlgAutoResponderEdit::Connect()
     });
     connect(btnSettings, &QPushButton::clicked, this, [this] { EditSourceAccount(); });
     // Choosing a group makes it a condition, as typing a text does.
-    for (auto [box, picker] : {std::pair{chkInGroup, cmbInGroup}, std::pair{chkNotInGroup, cmbNotInGroup}})
+    for (const auto& pair : {std::pair{chkInGroup, cmbInGroup}, std::pair{chkNotInGroup, cmbNotInGroup}}) {
+        QCheckBox* box = pair.first;
+        TVtjvCheckTreeViewComboBox* picker = pair.second;
         connect(picker, &TVtjvCheckTreeViewComboBox::Changed, box,
                 [box, picker] { box->setChecked(!picker->Text().isEmpty()); });
+    }
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{rdbStandard, rdbWebForm, chkFromAccount,
                                                                         chkAddToGroup, chkReply, chkCc})
         connect(box, &QAbstractButton::toggled, this, [this] { UpdateControls(); });
