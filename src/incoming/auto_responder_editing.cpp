@@ -2,6 +2,7 @@
 
 #include "foundation/email_address.h"
 #include "foundation/files.h"
+#include "foundation/ini_file.h"
 #include "foundation/member_address.h"
 #include "foundation/prompts.h"
 #include "incoming/retrieval_accounts.h"
@@ -18,18 +19,77 @@ namespace {
 const QString kLoadError = QStringLiteral("An error was encountered loading your task settings.");
 const QString kSaveError = QStringLiteral("An error was encountered saving your task settings.");
 constexpr int kCaptionLength = 30;
+/// The section of a schedule that holds its stop conditions; every other section is a delayed message.
+const QString kScheduleSettingsSection = QStringLiteral("Global_Settings");
+
+/// Removes the files made so far when a copy is not finished.
+class CopiedFiles {
+public:
+    ~CopiedFiles()
+    {
+        if (!m_kept)
+            for (const QString& file : m_files)
+                QFile::remove(file);
+    }
+    bool Copy(const QString& from, const QString& to)
+    {
+        if (!QFile::copy(from, to))
+            return false;
+        m_files.append(to);
+        return true;
+    }
+    void Keep() { m_kept = true; }
+
+private:
+    QStringList m_files;
+    bool m_kept = false;
+};
+
+/// A delayed message's file, or the file of that name in the responder folder when the stored one has moved, as the
+/// queuing of a schedule finds it; empty when there is none.
+QString DelayedMessageFile(const QString& stored)
+{
+    if (stored.isEmpty() || QFileInfo::exists(stored))
+        return stored;
+    const QString moved = GetResponderFolder() + QFileInfo(stored).fileName();
+    return QFileInfo::exists(moved) ? moved : QString();
+}
+
+/// Each delayed message of the clone's schedule gets its own copy of its message, so that editing a follow-up of
+/// one rule leaves the other's alone. The sections keep their names.
+bool CopyDelayedMessages(const QString& schedule, const QString& prefix, CopiedFiles& copies)
+{
+    IniFile ini;
+    ini.SetFileName(schedule);
+    if (!ini.Reload())
+        return false;
+    bool changed = false;
+    for (const QString& section : ini.ReadSections()) {
+        const QString message = DelayedMessageFile(ini.ReadString(section, "MessageFile"));
+        if (message.isEmpty() || section.compare(kScheduleSettingsSection, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString copy = NewResponderMessageFile(prefix);
+        if (!copies.Copy(message, copy))
+            return false;
+        ini.WriteString(section, "MessageFile", copy);
+        changed = true;
+    }
+    return !changed || ini.UpdateFile();
+}
 
 /// A clone answers with its own copy of the source's message and of its schedule.
 bool CopyMessageForClone(TAutoResponderRule& rule, const QString& section)
 {
+    CopiedFiles copies;
     const QString copy = NewResponderMessageFile(section);
-    if (!QFile::copy(rule.MessageFile, copy))
+    if (!copies.Copy(rule.MessageFile, copy))
         return false;
     const QString schedule = SkdFileName(rule.MessageFile);
-    if (QFileInfo::exists(schedule) && !QFile::copy(schedule, SkdFileName(copy))) {
-        QFile::remove(copy);
+    if (QFileInfo::exists(schedule) &&
+        (!copies.Copy(schedule, SkdFileName(copy)) ||
+         !CopyDelayedMessages(SkdFileName(copy), DelayedResponderMessagesPrefix(copy), copies)))
         return false;
-    }
+    copies.Keep();
     rule.MessageFile = copy;
     return true;
 }
@@ -57,7 +117,8 @@ TAutoResponderRule NewAutoResponderRule(const QString& section)
     TAutoResponderRule rule;
     rule.DefaultToAccount = RuleAccountChoice::AllMailingListAccounts;
     rule.WebFormEmail = false;
-    rule.MessageFile = NewResponderMessageFile(section);
+    // A schedule left under the fresh name by a rule that was never saved is not this rule's.
+    FreshMessageFor(rule, section);
     rule.Account = Instance<TRetrievalAccounts>().GetDefaultAccount();
     rule.Account.OutlookFolder = InitOutlookFolder(kInboxFolderName);
     rule.Account.Pop.Username.clear();
@@ -144,8 +205,9 @@ bool RuleSourceAccount(RuleAccountChoice choice, const TRetrievalAccount& ownAcc
 QString AutoResponderRuleSourceText(RuleAccountChoice choice, const TRetrievalAccount& ownAccount)
 {
     TRetrievalAccount account;
-    const QString text = RuleSourceAccount(choice, ownAccount, account) ? GetRetrievalAccountName(account)
-                                                                        : Instance<TRetrievalAccounts>().GetSummaryText();
+    const QString text = RuleSourceAccount(choice, ownAccount, account)
+                             ? GetRetrievalAccountName(account)
+                             : Instance<TRetrievalAccounts>().GetSummaryText();
     return text.isEmpty() ? QStringLiteral("None") : text;
 }
 

@@ -8,19 +8,24 @@
 // rule built from the editor's choices, the name it suggests, the checks of its steps and the save.
 //
 // A clone gets copies of the source's message file and schedule as soon as it is loaded, so that whatever the user
-// then edits through the clone (its message, its delayed messages) never reaches the rule it was copied from.
+// then edits through the clone (its message, its delayed messages) never reaches the rule it was copied from. Each
+// delayed message of a schedule has a message file of its own, so the clone's schedule points to copies of those
+// too; a schedule that shared them would let an edit of one rule's follow-up change the other's.
+//
+// A fresh message file name never brings a schedule with it: one that lies under that name already was left by a
+// rule that is gone or was never saved, and is removed.
 
 /// A free name for a response message in the responder folder, made from the section name; the folder is created.
 QString NewResponderMessageFile(const QString& section);
 
-/// A new rule: all mailing-list accounts, standard e-mails, no name, a fresh message file, and as its own account a
-/// copy of the default listed account that reads the Inbox and holds no POP log-on.
+/// A new rule: all mailing-list accounts, standard e-mails, no name, a fresh message file without a schedule, and as
+/// its own account a copy of the default listed account that reads the Inbox and holds no POP log-on.
 TAutoResponderRule NewAutoResponderRule(const QString& section);
 
 /// Loads the section to edit, or with a source section a copy of that for the new section. A rule whose message
 /// file does not exist gets a fresh name (and a schedule left over under that name goes); a clone whose message file
-/// exists gets copies of it and of its schedule. False, after "An error was encountered loading your task
-/// settings.", when the file cannot be read or a copy cannot be made.
+/// exists gets copies of it, of its schedule and of the schedule's messages. False, after "An error was encountered
+/// loading your task settings.", when the file cannot be read or a copy cannot be made.
 bool LoadAutoResponderRuleForEditing(TAutoResponderRule& rule, const QString& section,
                                      const QString& sourceSection = {});
 

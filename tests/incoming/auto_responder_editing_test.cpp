@@ -56,11 +56,24 @@ TEST_F(AutoResponderEditingTest, ANewRuleReadsEveryListAccountWithAFreshMessageA
     EXPECT_EQ(rule.Account.OutlookFolder.Path, kInboxFolderName);
 }
 
-TEST_F(AutoResponderEditingTest, ACloneAnswersWithItsOwnCopiesOfMessageAndSchedule)
+TEST_F(AutoResponderEditingTest, ACloneAnswersWithItsOwnCopiesOfMessageScheduleAndFollowUps)
 {
     const QString message = Responder("Task_1.qvn");
     WriteFile(message, "Subject: prices");
-    WriteFile(Responder("Task_1.skd"), "[Task_1_Delayed_1]\nDelay=7\n");
+    const QString followUp = WriteFile(Responder("Task_1_Delayed_1.qvn"), "Subject: a week later");
+    // The second follow-up's file has moved into the responder folder since it was stored.
+    WriteFile(Responder("moved.qvn"), "Subject: a month later");
+    const QString schedule = WriteFile(Responder("Task_1.skd"), ("[Global_Settings]\nName=Delayed Message for Prices\n"
+                                                                 "[Task_1_Delayed_1]\nMessageFile=" +
+                                                                 followUp +
+                                                                 "\nDelayHours=168\n"
+                                                                 "[Task_1_Delayed_2]\nMessageFile=" +
+                                                                 Path("old/Responder/moved.qvn") +
+                                                                 "\n"
+                                                                 "[Task_1_Delayed_3]\nMessageFile=" +
+                                                                 Path("gone.qvn") + "\n")
+                                                                    .toUtf8());
+    const QByteArray scheduleText = ReadFile(schedule);
     WriteRule("Task_1", message);
 
     TAutoResponderRule clone;
@@ -69,13 +82,26 @@ TEST_F(AutoResponderEditingTest, ACloneAnswersWithItsOwnCopiesOfMessageAndSchedu
     EXPECT_EQ(clone.DisplayName, "Prices");
     EXPECT_EQ(clone.Group, "News");
     EXPECT_EQ(ReadFile(clone.MessageFile), "Subject: prices");
-    EXPECT_EQ(ReadFile(Responder("Task_2.skd")), "[Task_1_Delayed_1]\nDelay=7\n");
+
+    const IniFile copied(Responder("Task_2.skd"));
+    EXPECT_EQ(copied.ReadSections(),
+              (QStringList{"Global_Settings", "Task_1_Delayed_1", "Task_1_Delayed_2", "Task_1_Delayed_3"}));
+    EXPECT_EQ(copied.ReadString("Task_1_Delayed_1", "DelayHours"), "168");
+    const QString firstCopy = copied.ReadString("Task_1_Delayed_1", "MessageFile");
+    const QString secondCopy = copied.ReadString("Task_1_Delayed_2", "MessageFile");
+    EXPECT_TRUE(firstCopy.startsWith(GetResponderFolder())) << firstCopy.toStdString();
+    EXPECT_NE(firstCopy, followUp);
+    EXPECT_NE(secondCopy, firstCopy);
+    EXPECT_EQ(ReadFile(firstCopy), "Subject: a week later");
+    EXPECT_EQ(ReadFile(secondCopy), "Subject: a month later");
+    EXPECT_EQ(copied.ReadString("Task_1_Delayed_3", "MessageFile"), Path("gone.qvn")) << "nothing to copy";
 
     // Each copy goes its own way.
     WriteFile(clone.MessageFile, "Subject: brochure");
-    WriteFile(Responder("Task_2.skd"), "[Task_2_Delayed_1]\nDelay=1\n");
+    WriteFile(firstCopy, "Subject: two weeks later");
     EXPECT_EQ(ReadFile(message), "Subject: prices");
-    EXPECT_EQ(ReadFile(Responder("Task_1.skd")), "[Task_1_Delayed_1]\nDelay=7\n");
+    EXPECT_EQ(ReadFile(followUp), "Subject: a week later");
+    EXPECT_EQ(ReadFile(schedule), scheduleText);
 
     // Editing the source itself copies nothing.
     TAutoResponderRule source;
@@ -83,8 +109,14 @@ TEST_F(AutoResponderEditingTest, ACloneAnswersWithItsOwnCopiesOfMessageAndSchedu
     EXPECT_EQ(source.MessageFile, message);
 }
 
-TEST_F(AutoResponderEditingTest, ARuleWhoseMessageIsGoneStartsANewOneWithoutAStaleSchedule)
+TEST_F(AutoResponderEditingTest, AFreshMessageNeverBringsAStaleSchedule)
 {
+    // A rule that was never saved left its schedule behind.
+    WriteFile(Responder("Task_5.skd"), "[Task_5_Delayed_1]\nDelayHours=3\n");
+    const TAutoResponderRule created = NewAutoResponderRule("Task_5");
+    EXPECT_EQ(created.MessageFile, Responder("Task_5.qvn"));
+    EXPECT_FALSE(QFileInfo::exists(Responder("Task_5.skd")));
+
     WriteRule("Task_1", Path("elsewhere/gone.qvn"));
     WriteFile(Responder("Task_1.skd"), "[Old_Delayed_1]\nDelay=3\n");
     for (const QString& source : {QString(), QString("Task_1")}) {

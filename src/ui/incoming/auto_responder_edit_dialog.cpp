@@ -35,6 +35,8 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kSteps = 3;
@@ -101,7 +103,8 @@ TVtjvCheckTreeViewComboBox* GroupPicker(const char* name, bool withAllGroups, bo
 /// Ticks the box whenever its text holds something, and only then.
 void TickWithText(QCheckBox* box, QLineEdit* edit)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, box, [box](const QString& text) { box->setChecked(!text.isEmpty()); });
+    QObject::connect(edit, &QLineEdit::textChanged, box,
+                     [box](const QString& text) { box->setChecked(!text.isEmpty()); });
 }
 
 }  // namespace
@@ -358,13 +361,19 @@ void TdlgAutoResponderEdit::Connect()
         UpdateControls();
     });
     connect(btnSettings, &QPushButton::clicked, this, [this] { EditSourceAccount(); });
+    // Choosing a group makes it a condition, as typing a text does.
+    for (const auto& pair : {std::pair{chkInGroup, cmbInGroup}, std::pair{chkNotInGroup, cmbNotInGroup}}) {
+        QCheckBox* box = pair.first;
+        TVtjvCheckTreeViewComboBox* picker = pair.second;
+        connect(picker, &TVtjvCheckTreeViewComboBox::Changed, box,
+                [box, picker] { box->setChecked(!picker->Text().isEmpty()); });
+    }
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{rdbStandard, rdbWebForm, chkFromAccount,
-                                                                         chkAddToGroup, chkReply, chkCc})
+                                                                        chkAddToGroup, chkReply, chkCc})
         connect(box, &QAbstractButton::toggled, this, [this] { UpdateControls(); });
     connect(cmbWebFormFormat, &QComboBox::activated, this, [this](int index) { SchemaChosen(index); });
     connect(btnEditFormat, &QPushButton::clicked, this, [this] { EditFormat(); });
-    connect(btnEditMessage, &QPushButton::clicked, this,
-            [this] { EditAutoResponderMessage(edtMessageFile->text()); });
+    connect(btnEditMessage, &QPushButton::clicked, this, [this] { EditAutoResponderMessage(edtMessageFile->text()); });
     connect(btnDelayedMessages, &QPushButton::clicked, this, [this] { EditDelayedMessages(); });
     connect(btnSpecifyReply, &QPushButton::clicked, this, [this] {
         AskEmailAddressForCombo(this, *cmbReply, ProfileSender(), AddressHistory::Admin,
@@ -372,12 +381,9 @@ void TdlgAutoResponderEdit::Connect()
                                 "Quorvane:");
     });
     connect(btnSpecifyCc, &QPushButton::clicked, this, [this] {
-        AskEmailAddressForCombo(
-            this, *cmbCc, {}, AddressHistory::Cc,
-            "Specify an email address that receives a Cc copy of all auto-responder messages:");
+        AskEmailAddressForCombo(this, *cmbCc, {}, AddressHistory::Cc,
+                                "Specify an email address that receives a Cc copy of all auto-responder messages:");
     });
-    ConnectEditAddressesEntry(*cmbReply, AddressHistory::Admin, false);
-    ConnectEditAddressesEntry(*cmbCc, AddressHistory::Cc, false);
     connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, "index74.htm#Rule_Editor"); });
     connect(btnPrevious, &QPushButton::clicked, this, [this] { PreviousClicked(); });
     connect(btnNext, &QPushButton::clicked, this, [this] { NextClicked(); });
@@ -388,6 +394,7 @@ void TdlgAutoResponderEdit::Connect()
 void TdlgAutoResponderEdit::LoadRule(const TAutoResponderRule& rule)
 {
     m_ownAccount = rule.Account;
+    m_customSender = Instance<TSendingProfiles>().GetProfile(SendingRole::Automated).SupportsCustomSender();
     const QSignalBlocker quiet(cmbAccount);
     cmbAccount->setCurrentIndex(qBound(0, int(rule.DefaultToAccount), cmbAccount->count() - 1));
     (rule.WebFormEmail ? rdbWebForm : rdbStandard)->setChecked(true);
@@ -409,12 +416,21 @@ void TdlgAutoResponderEdit::LoadRule(const TAutoResponderRule& rule)
     edtRuleName->setText(rule.DisplayName);
     cmbAddToGroup->SetTextSilently(rule.Group.isEmpty() ? Instance<TDatabaseSettings>().GetDefaultGroup() : rule.Group);
     chkAddToGroup->setChecked(!rule.Group.isEmpty());
+    for (TVtjvCheckTreeViewComboBox* picker : {cmbInGroup, cmbNotInGroup, cmbAddToGroup})
+        if (QLineEdit* edit = picker->lineEdit())
+            edit->deselect();
     const bool customReply = rule.Sender.IsValid();
     chkReply->setChecked(customReply);
     LoadEmailAddressCombo(*cmbReply, customReply ? rule.Sender : ProfileSender(), AddressHistory::Admin, true, false);
     const bool cc = rule.CcAddress.IsValid();
     chkCc->setChecked(cc);
     LoadEmailAddressCombo(*cmbCc, cc ? rule.CcAddress : TSmtpAddress(), AddressHistory::Cc, true, false);
+    if (!m_addressEntriesConnected) {
+        // After the first load, so that "Edit Addresses..." gives each box back the address that it showed.
+        ConnectEditAddressesEntry(*cmbReply, AddressHistory::Admin, false);
+        ConnectEditAddressesEntry(*cmbCc, AddressHistory::Cc, false);
+        m_addressEntriesConnected = true;
+    }
     UpdateSource();
     UpdateControls();
 }
@@ -490,7 +506,7 @@ void TdlgAutoResponderEdit::UpdateControls()
     chkAddToGroup->setEnabled(!webForm);
     cmbAddToGroup->setEnabled(chkAddToGroup->isEnabled() && chkAddToGroup->isChecked());
 
-    chkReply->setEnabled(Instance<TSendingProfiles>().GetProfile(SendingRole::Automated).SupportsCustomSender());
+    chkReply->setEnabled(m_customSender);
     const bool reply = chkReply->isEnabled() && chkReply->isChecked();
     cmbReply->setEnabled(reply);
     btnSpecifyReply->setEnabled(reply);
@@ -516,10 +532,10 @@ void TdlgAutoResponderEdit::EditFormat()
 {
     // Where the rule reads the list's own accounts, its web-form messages meet the list's web-form processing,
     // whose subjects they must not hold.
-    const bool warn = Instance<TWebFormProcessing>().ProcessWebForms &&
-                      AccountChoice() == RuleAccountChoice::AllMailingListAccounts;
-    const WebFormSchemaEditMode mode = warn ? WebFormSchemaEditMode::AutoResponderWarning
-                                            : WebFormSchemaEditMode::SchemaOnly;
+    const bool warn =
+        Instance<TWebFormProcessing>().ProcessWebForms && AccountChoice() == RuleAccountChoice::AllMailingListAccounts;
+    const WebFormSchemaEditMode mode =
+        warn ? WebFormSchemaEditMode::AutoResponderWarning : WebFormSchemaEditMode::SchemaOnly;
     const QString schema = GetSchemaComboName(cmbWebFormFormat->currentData().toString());
     if (const auto& edit = Instance<AutoResponderEditorLinks>().EditWebFormSchema)
         edit(mode, schema);

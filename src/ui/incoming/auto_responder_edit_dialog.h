@@ -107,4 +107,7 @@ private:
 
     TRetrievalAccount m_ownAccount;
     int m_lastSchemaIndex = 0;
+    bool m_addressEntriesConnected = false;
+    /// The automated messages' profile can send with another sender than its own.
+    bool m_customSender = false;
 };
