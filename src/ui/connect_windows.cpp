@@ -20,6 +20,7 @@
 #include "ui/exchange/import_wizard.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
+#include "ui/incoming/auto_responder_edit_dialog.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/incoming/process_addresses_dialog.h"
@@ -134,6 +135,7 @@ void ConnectWindows()
     ProvideVacationStatusDialog();
     ProvideProcessAddressesDialog();
     ProvideWebFormSchemaEditor();
+    Instance<AutoResponderEditorLinks>().EditWebFormSchema = EditWebFormSchema;
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
 }

@@ -160,7 +160,7 @@ TEST_F(StationeryDialogTest, TheShippedStationeryTemplatesAndThemesLookRight)
         QStringList names;
     } places[] = {{nullptr, {"Harbour", "Linen", "Meadow"}},
                   {kTemplatesPlace, {"Event Invitation", "Monthly Newsletter"}},
-                  {kThemesPlace, {"Classic", "Clear", "Garden"}}};
+                  {kThemesPlace, {"Classic", "Clear", "Default", "Garden"}}};
     for (const auto& [place, names] : places) {
         if (place)
             dialog.ShowStationeryFolder(place);

@@ -96,7 +96,6 @@ const std::map<QString, QString> kWaiting = {
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
-    {"AutoResponderEditorLinks::EditWebFormSchema", "the automation editors: the web-form schema editor"},
 };
 
 template <class S>
