@@ -25,7 +25,7 @@ function(quorvane_layer name)
     add_library(${name} STATIC ${sources})
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    add_dependencies(${name} check_layers)
+    add_dependencies(${name} check_layers check_type_names)
     if(ARGN)
         target_link_libraries(${name} ${ARGN})
     endif()
@@ -52,4 +52,9 @@ set(QUORVANE_QT_HEADERS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
 add_custom_target(check_layers
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/check-layers ${QUORVANE_QT_HEADERS} ${PROJECT_SOURCE_DIR}/src ${QUORVANE_LAYERS}
     COMMENT "Checking the layers"
+    VERBATIM)
+
+add_custom_target(check_type_names
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/check-type-names ${PROJECT_SOURCE_DIR}/src
+    COMMENT "Checking that no two files define a type of the same name"
     VERBATIM)

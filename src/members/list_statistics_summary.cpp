@@ -53,19 +53,19 @@ struct StatRow {
     qint64 Unique = 0;
 };
 
-std::optional<DateTime> PeriodStart(StatisticsPeriod period, DateTime now)
+std::optional<DateTime> PeriodStart(SummaryPeriod period, DateTime now)
 {
     switch (period) {
-    case StatisticsPeriod::ThisYear: return DateTime(now.Date().year(), 1, 1);
-    case StatisticsPeriod::LastTwelveMonths: return now - std::chrono::days(365);
-    case StatisticsPeriod::AllTime: break;
+    case SummaryPeriod::ThisYear: return DateTime(now.Date().year(), 1, 1);
+    case SummaryPeriod::LastTwelveMonths: return now - std::chrono::days(365);
+    case SummaryPeriod::AllTime: break;
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-QStringList BuildStatisticsSummary(StatisticsPeriod period, DateTime now)
+QStringList BuildStatisticsSummary(SummaryPeriod period, DateTime now)
 {
     const std::optional<DateTime> start = PeriodStart(period, now);
     QList<StatRow> rows;
@@ -120,7 +120,7 @@ QStringList BuildStatisticsSummary(StatisticsPeriod period, DateTime now)
         add("Max Membership", maxMembers.Text());
         // Over all time the list started empty.
         add("Min Membership",
-            period == StatisticsPeriod::AllTime ? Peak{.Value = 0, .Date = first}.Text() : minMembers->Text());
+            period == SummaryPeriod::AllTime ? Peak{.Value = 0, .Date = first}.Text() : minMembers->Text());
     }
     if (biggestGroup.Seen) {
         QString name = GetGroupNameByID(biggestGroup.Group);

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 /// The periods of the list's statistics summary, in the order the properties dialog offers them.
-enum class StatisticsPeriod { ThisYear = 0, LastTwelveMonths = 1, AllTime = 2 };
+enum class SummaryPeriod { ThisYear = 0, LastTwelveMonths = 1, AllTime = 2 };
 
 /// The summary of the statistics rows dated from the period's start: the period, the largest and smallest
 /// membership, the biggest group, the busiest days and the messages sent. Each line is the label, ":" and "|"
 /// followed by the value. Of equal maxima (and minima) the later row wins.
-QStringList BuildStatisticsSummary(StatisticsPeriod period, DateTime now);
+QStringList BuildStatisticsSummary(SummaryPeriod period, DateTime now);

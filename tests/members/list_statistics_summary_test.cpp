@@ -36,7 +36,7 @@ protected:
 
 TEST_F(StatisticsSummary, AnEmptyTableGivesThePeriodAndNothingSent)
 {
-    const QStringList lines = BuildStatisticsSummary(StatisticsPeriod::ThisYear, kTestTime);
+    const QStringList lines = BuildStatisticsSummary(SummaryPeriod::ThisYear, kTestTime);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith("Period:|")) << lines[0].toStdString();
     EXPECT_EQ(lines[1], Line("Messages Sent", "0"));
@@ -55,7 +55,7 @@ TEST_F(StatisticsSummary, LaterRowsWinTiesAndQuietFiguresAreLeftOut)
     // Before this year: outside the period.
     Add({.DaysAgo = 100, .Group = -1, .Subscribes = 50, .Unique = 900});
 
-    const QStringList lines = BuildStatisticsSummary(StatisticsPeriod::ThisYear, kTestTime);
+    const QStringList lines = BuildStatisticsSummary(SummaryPeriod::ThisYear, kTestTime);
 
     EXPECT_EQ(lines, QStringList({
                          Line("Period", Date(DateTime(2025, 1, 1)) + " - " + Day(0)),
@@ -69,7 +69,7 @@ TEST_F(StatisticsSummary, LaterRowsWinTiesAndQuietFiguresAreLeftOut)
                          Line("Messages Sent", "1,750"),
                      }));
 
-    const QStringList allTime = BuildStatisticsSummary(StatisticsPeriod::AllTime, kTestTime);
+    const QStringList allTime = BuildStatisticsSummary(SummaryPeriod::AllTime, kTestTime);
     EXPECT_EQ(allTime[0], Line("Period", Day(100) + " - " + Day(0)));
     EXPECT_EQ(allTime[1], Line("Max Membership", "900 on " + Day(100)));
     EXPECT_EQ(allTime[2], Line("Min Membership", "0 on " + Day(100)));

@@ -174,7 +174,7 @@ void TdlgDBProperties::UpdateStatistics()
 {
     memStatistics->clear();
     try {
-        memStatistics->addItems(BuildStatisticsSummary(StatisticsPeriod(cmbStatistics->currentIndex()), Now()));
+        memStatistics->addItems(BuildStatisticsSummary(SummaryPeriod(cmbStatistics->currentIndex()), Now()));
     } catch (const std::exception& error) {
         memStatistics->clear();
         memStatistics->addItem("Statistics Error: " + ErrorText(error));
