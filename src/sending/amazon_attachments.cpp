@@ -25,16 +25,16 @@ const QSet<QString>& RefusedExtensions()
 
 }  // namespace
 
-bool IsAmazonSesAttachmentAllowed(const QString& fileName, bool explain)
+bool IsSesAttachmentType(const QString& fileName, bool explain)
 {
     const QString extension = QFileInfo(fileName).suffix().toLower();
     if (!RefusedExtensions().contains(extension))
         return true;
-    if (explain)
-        ShowWarning(QString("Amazon SES does not accept attachments of the type \".%1\", so \"%2\" cannot be sent "
-                            "through it.\r\n\r\nCompress the file into a \".zip\" archive and attach the archive "
-                            "instead.")
-                        .arg(extension, QFileInfo(fileName).fileName()));
+    if (explain && !fileName.isEmpty())
+        ShowError(QString("The file, %1, cannot be attached to your message because it is not an Amazon SES supported "
+                          "file type.\r\n\r\nAmazon SES refuses files of the type \".%2\". Compress the file into a "
+                          "\".zip\" archive and attach the archive instead.")
+                      .arg(QFileInfo(fileName).fileName(), extension));
     return false;
 }
 

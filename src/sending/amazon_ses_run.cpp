@@ -121,7 +121,7 @@ void TAmazonSesRun::SetMessage(const TVtMessage& message, const QStringList& att
             continue;
         const CidMarker marker = ParseCidMarker(entry);
         const QString file = marker.IsMarker ? marker.FileName : entry;
-        if (!IsAmazonSesAttachmentAllowed(file, false))
+        if (!IsSesAttachmentType(file, false))
             throw EError(Format("Cannot attach file, %s: This file type is not supported by Amazon SES.", file));
         if (HasPersonalizationField(entry))
             m_attachmentsPersonalized = true;
@@ -336,7 +336,7 @@ bool TAmazonSesRun::SendNextMessage()
                 for (const QString& entry : entries) {
                     const CidMarker marker = ParseCidMarker(entry);
                     const QString file = marker.IsMarker ? marker.FileName : entry;
-                    if (!file.trimmed().isEmpty() && !IsAmazonSesAttachmentAllowed(file, false))
+                    if (!file.trimmed().isEmpty() && !IsSesAttachmentType(file, false))
                         throw EError(
                             Format("Cannot attach file, %s: This file type is not supported by Amazon SES.", file));
                     if (!marker.IsMarker)

@@ -31,6 +31,7 @@ struct BuiltRecipients {
     int Count = 0;
     QString TableFile;
     bool BuiltNow = false;
+    int SentLogId = 0;  ///< The sent-mail row of a table built now.
 };
 
 /// The recipients of a new mailing: from the chooser's estimate when the list is built later, else the table built
@@ -73,13 +74,19 @@ std::optional<BuiltRecipients> DetermineNewRecipients(const MessageTaskSave& sav
             ShowInformation(kNoRecipients);
         return std::nullopt;
     }
-    // Only a mailing that has recipients counts on its groups: a failed or empty build sends nothing.
-    chooser.IncrementGroupSentCounts();
     const QString fileName = QFileInfo(tableFile).fileName();
-    AddSentToGroupsHistory(recipients.DisplayText, chooser.CheckedGroupNames(), sentLogId);
-    RecordMemberSentMessage(save.Sender.Effective, sentLogId);
     AddToDebugLog(kTag, "Send Source: %s (%d)", fileName, count);
-    return BuiltRecipients{.Count = count, .TableFile = fileName, .BuiltNow = true};
+    return BuiltRecipients{.Count = count, .TableFile = fileName, .BuiltNow = true, .SentLogId = sentLogId};
+}
+
+/// Only a mailing that is stored counts on its groups and in the history: a failed or empty build, or a task row
+/// that could not be written, sends nothing.
+void RecordStoredMailing(const MessageTaskSave& save, const BuiltRecipients& built)
+{
+    TaskRecipientChooser& chooser = *save.Recipients.Chooser;
+    chooser.IncrementGroupSentCounts();
+    AddSentToGroupsHistory(save.Recipients.DisplayText, chooser.CheckedGroupNames(), built.SentLogId);
+    RecordMemberSentMessage(save.Sender.Effective, built.SentLogId);
 }
 
 }  // namespace
@@ -175,9 +182,13 @@ bool SaveMessageToSendTasks(const MessageTaskSave& save)
     } catch (const std::exception& error) {
         if (task.State() != CursorState::Browse)
             task.Cancel();
+        if (built.SentLogId > 0)
+            DeleteSendLogRow(built.SentLogId);
         ShowWarning("An error was encountered saving your message task: \n" + ErrorText(error));
         return false;
     }
+    if (built.BuiltNow)
+        RecordStoredMailing(save, built);
     if (built.BuiltNow && built.Count > kSlowBuildRecipients)
         BeepOnCompletion();
     return true;

@@ -180,6 +180,24 @@ TEST_F(MessageTaskSaving, BuildWithoutRecipientsStoresNothingAndCountsNoGroup)
     }
 }
 
+TEST_F(MessageTaskSaving, ATaskRowThatCannotBeWrittenLeavesNoSentRowHistoryNorGroupCount)
+{
+    dm.DBQV.Execute("CREATE TRIGGER refuse BEFORE INSERT ON qvn_task BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    prompts.Expect("An error was encountered saving your message task");
+    EXPECT_FALSE(SaveMessageToSendTasks(Request()));
+    EXPECT_EQ(chooser.Builds, 1);
+    EXPECT_EQ(SentRows(), 0);
+    EXPECT_EQ(TaskRows(), 0);
+    EXPECT_EQ(chooser.SentCountRaises, 0);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_hist").AsInt(), 0);
+
+    dm.DBQV.Execute("DROP TRIGGER refuse");
+    ASSERT_TRUE(SaveMessageToSendTasks(Request()));
+    EXPECT_EQ(SentRows(), 1);
+    EXPECT_EQ(chooser.SentCountRaises, 1);
+    EXPECT_GT(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_hist").AsInt(), 0);
+}
+
 TEST_F(MessageTaskSaving, EditedTaskKeepsNameCountersRecipientsAndSchedule)
 {
     ASSERT_TRUE(SaveMessageToSendTasks(Request(TaskDetailsMode::Scheduled)));

@@ -167,7 +167,7 @@ TdlgEditAckMessage::TdlgEditAckMessage(const AckMessageWindowSetup& setup, QWidg
     // Amazon's service refuses some types of file: the frame keeps them out when the automated messages go there.
     m_editor->Attachments().SetAddCheck([](TfraAttachment&, const QString& entry, bool& accept) {
         if (SendsThroughAmazon(Instance<TSendingProfiles>().GetSendingMethod(SendingRole::Automated)))
-            accept = IsAmazonSesAttachmentAllowed(CidMarkerFileName(entry), true);
+            accept = IsSesAttachmentType(CidMarkerFileName(entry), true);
     });
 
     BuildRibbon(setup);

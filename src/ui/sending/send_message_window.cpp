@@ -379,7 +379,7 @@ void TdlgSendMessage::InitializeEditor()
         [this](TfraAttachment&, const QString& entry, bool& accept) {
             // Amazon takes only some kinds of files; its check tells the user why one is refused.
             if (SendsThroughAmazon(SelectedProfile().GetSendingMethod()))
-                accept = IsAmazonSesAttachmentAllowed(entry, true);
+                accept = IsSesAttachmentType(entry, true);
         },
         [this](TfraAttachment&) { GetTrueAttachmentsList(); });
 

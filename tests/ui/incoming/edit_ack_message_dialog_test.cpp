@@ -231,7 +231,7 @@ TEST_F(EditAckMessageTest, ThroughAmazonTheAttachmentsRefuseTheTypesThatItRefuse
     ASSERT_TRUE(Instance<TSendingProfiles>().LoadFromIni(accounts));
     const QString program = WriteFile("files/setup.exe", "MZ");
     const QString document = WriteFile("files/agenda.pdf", "%PDF-1.4");
-    prompts.Expect("Amazon SES does not accept attachments of the type \".exe\"");
+    prompts.Expect("Amazon SES refuses files of the type \".exe\"");
     TdlgEditAckMessage window({.Caption = "Edit Message", .Features = 253, .FieldSet = 3});
     TfraAttachment& attachments = window.Editor().Attachments();
     attachments.AddAttachment(program);

@@ -283,7 +283,7 @@ TEST_F(SendMessageWindowTest, ADroppedPngIsAttachedAndOnlyGifAndJpegAreOfferedFo
 
     // Through Amazon a program is refused, with the reason.
     window.SelectProfile(amazon.ID);
-    prompts.Expect("Amazon SES does not accept attachments");
+    prompts.Expect("cannot be attached to your message because it is not an Amazon SES supported file type");
     drop("setup.exe");
     EXPECT_EQ(window.Editor().Attachments().GetAttachments().size(), 2);
 
