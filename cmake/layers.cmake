@@ -1,6 +1,6 @@
 # The folders of src/, lowest first. Each is one static library and may include only those before it.
 set(QUORVANE_LAYERS
-    platform foundation store net database members compose sending requests exchange incoming app ui)
+    platform foundation store net mailstore database members compose sending requests exchange incoming app ui)
 
 # All sources below the given folders, so that a new file needs no edit to any list.
 function(quorvane_sources result)

@@ -93,6 +93,12 @@ const SettingKey<OL> kOutlookKeys[] = {
     {"Sending", "OutlookMarkReadBeforeDelete", &OL::OutlookMarkReadBeforeDelete},
     {"Settings", "OutlookExportFolder", &OL::OutlookExportFolder},
     {"Settings", "RetrieveExchangeAddresses", &OL::RetrieveExchangeAddresses},
+    {"Mail_Store", "MailStoreRoot", &OL::MailStoreRoot},
+    {"Mail_Store", "MailStoreContacts", &OL::MailStoreContacts},
+    {"Mail_Store", "MailStoreTrash", &OL::MailStoreTrash},
+    {"Mail_Store", "MailStoreSent", &OL::MailStoreSent},
+    {"Mail_Store", "MailStoreDrafts", &OL::MailStoreDrafts},
+    {"Mail_Store", "MailStoreOutbox", &OL::MailStoreOutbox},
 };
 
 }  // namespace

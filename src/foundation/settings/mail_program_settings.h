@@ -50,6 +50,15 @@ struct TOutlookSettings {
     QString OutlookExportFolder;           ///< The stored text form of the folder; empty for the default folder.
     qint8 RetrieveExchangeAddresses = -1;  ///< -1 while the user was not asked.
 
+    // The desktop mail store that stands in for the mail program: mail folders kept as Maildir, contacts as a folder
+    // of vCard files, as the common sync tools keep them.
+    QString MailStoreRoot;             ///< The Maildir root, which is also the Inbox; empty: "Mail" in the home folder.
+    QString MailStoreContacts;         ///< The vCard folder; empty: "contacts" in the per-user data folder.
+    QString MailStoreTrash = "Trash";  ///< The folder names of the special folders, below the root.
+    QString MailStoreSent = "Sent";
+    QString MailStoreDrafts = "Drafts";
+    QString MailStoreOutbox = "Outbox";
+
     /// The flag, turned off once and for good when the installed build is the 64-bit one, which the extended
     /// interface does not serve.
     bool GetUseExtendedMAPI();
