@@ -32,23 +32,6 @@ QIcon RowIcon(RunRowIcon icon)
     return {};
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* MakeLink(QWidget* parent, const char* name, const QString& text)
-{
-    auto* link = new QPushButton(text, parent);
-    link->setObjectName(name);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setAutoDefault(false);
-    return link;
-}
 }  // namespace
 
 AmazonSenderRowsModel::AmazonSenderRowsModel(const TAmazonSesRun& run, QObject* parent)
@@ -98,18 +81,10 @@ void AmazonSenderRowsModel::RowChanged(int row)
 }
 
 TdlgAmazonSender::TdlgAmazonSender(TEmailServerRunHost& host, QWidget* owner)
-    : QDialog(owner), lvwProcessing(new QTreeView(this)), lblTask(MakeLabel(this, "lblTask")),
-      lblText(MakeLabel(this, "lblText")), lblSendCount(MakeLabel(this, "lblSendCount")),
-      pbrSendProgress(new QProgressBar(this)), lblTimeTaken(MakeLabel(this, "lblTimeTaken")),
-      lblTimeRemaining(MakeLabel(this, "lblTimeRemaining")), lblSendSpeed(MakeLabel(this, "lblSendSpeed")),
-      lblSuccessRate(MakeLabel(this, "lblSuccessRate")),
-      lnkShowRecipients(MakeLink(this, "lnkShowRecipients", "View Recipients")),
-      lnkLog(MakeLink(this, "lnkLog", "Display Log")), btnPauseSending(new QPushButton("&Pause Sending", this)),
-      btnAbort(new QPushButton("&Abort Sending", this)), m_host(host),
-      m_run(std::make_unique<TAmazonSesRun>(host, this))
+    : BulkRunWindow(host, {.Title = "Email Delivery Progress", .LogLink = "Display Log"}, owner),
+      lvwProcessing(new QTreeView(this)), m_run(std::make_unique<TAmazonSesRun>(host, this))
 {
     setObjectName("dlgAmazonSender");
-    setWindowTitle("Email Delivery Progress");
     m_rows = new AmazonSenderRowsModel(*m_run, this);
     lvwProcessing->setObjectName("lvwProcessing");
     lvwProcessing->setModel(m_rows);
@@ -118,95 +93,20 @@ TdlgAmazonSender::TdlgAmazonSender(TEmailServerRunHost& host, QWidget* owner)
     lvwProcessing->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwProcessing->header()->setStretchLastSection(true);
     lvwProcessing->setColumnWidth(0, fontMetrics().averageCharWidth() * 34);
-    pbrSendProgress->setObjectName("pbrSendProgress");
-    pbrSendProgress->setRange(0, 100);
-    pbrSendProgress->setValue(0);
-    btnPauseSending->setObjectName("btnPauseSending");
-    btnAbort->setObjectName("btnAbort");
-    btnPauseSending->setAutoDefault(false);
-    QFont bold = lblTask->font();
-    bold.setBold(true);
-    lblTask->setFont(bold);
-    lblTask->setWordWrap(true);
-    // Wide enough for "100% (1,000,000 of 1,000,000)", a time in hours and minutes and a subject of fair length.
-    const int figureWidth = fontMetrics().averageCharWidth() * 40;
-    for (QLabel* figure : {lblText, lblSendCount, lblTimeTaken, lblTimeRemaining, lblSendSpeed, lblSuccessRate})
-        FixFigureSize(*figure, figureWidth);
+    const int rowHeight = lvwProcessing->fontMetrics().height() + 6;
+    lvwProcessing->setMinimumHeight(lvwProcessing->header()->sizeHint().height() + rowHeight * 5 + 4);
 
-    connect(btnPauseSending, &QPushButton::clicked, this, [this] { StopClicked(true); });
-    connect(btnAbort, &QPushButton::clicked, this, [this] { StopClicked(false); });
-    connect(lnkShowRecipients, &QPushButton::clicked, this, [this] { m_host.ViewRecipients(); });
-    connect(lnkLog, &QPushButton::clicked, this, [this] { m_host.ShowSendLogWindow(); });
-
-    auto* figures = new QFormLayout;
-    figures->addRow("Subject:", lblText);
-    figures->addRow("Sending Progress:", lblSendCount);
-    figures->addRow(pbrSendProgress);
-    figures->addRow("Time Taken:", lblTimeTaken);
-    figures->addRow("Time Remaining:", lblTimeRemaining);
-    figures->addRow("Send Speed:", lblSendSpeed);
-    figures->addRow("Success Rate:", lblSuccessRate);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lnkShowRecipients);
-    buttons->addWidget(lnkLog);
-    buttons->addStretch(1);
-    buttons->addWidget(btnPauseSending);
-    buttons->addWidget(btnAbort);
+    QFormLayout* figures = MakeFigureRows();
+    figures->insertRow(2, pbrSendProgress);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTask);
     layout->addLayout(figures);
     layout->addWidget(lvwProcessing, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeButtonRow());
     setTabOrder(lvwProcessing, lnkShowRecipients);
     setTabOrder(lnkShowRecipients, lnkLog);
     setTabOrder(lnkLog, btnPauseSending);
     setTabOrder(btnPauseSending, btnAbort);
-    const int rowHeight = lvwProcessing->fontMetrics().height() + 6;
-    lvwProcessing->setMinimumHeight(lvwProcessing->header()->sizeHint().height() + rowHeight * 5 + 4);
-
-    m_start.setSingleShot(true);
-    m_start.setInterval(250);
-    connect(&m_start, &QTimer::timeout, this, [this] { m_run->Start(); });
-    lnkShowRecipients->hide();
-}
-
-TdlgAmazonSender::~TdlgAmazonSender()
-{
-    m_start.stop();
-}
-
-void TdlgAmazonSender::SetViewRecipientsVisible(bool visible)
-{
-    lnkShowRecipients->setVisible(visible);
-}
-
-void TdlgAmazonSender::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_start.isActive() || m_run->Done())
-        return;
-    m_previousTitle = ApplicationTitle();
-    SetApplicationTitle("Quorvane (Preparing to Send)");
-    btnPauseSending->setEnabled(m_host.AllowPause());
-    m_start.start();
-}
-
-void TdlgAmazonSender::closeEvent(QCloseEvent* event)
-{
-    if (!m_run->Done()) {
-        event->ignore();
-        StopClicked(false);
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TdlgAmazonSender::reject()
-{
-    if (m_run->Done())
-        QDialog::reject();
-    else
-        StopClicked(false);
 }
 
 void TdlgAmazonSender::RowChanged(int row)
@@ -217,49 +117,9 @@ void TdlgAmazonSender::RowChanged(int row)
         lvwProcessing->scrollToBottom();
 }
 
-void TdlgAmazonSender::ProgressChanged(const TEmailServerRunProgress& progress)
-{
-    lblTask->setText(progress.TaskLine);
-    SetFigure(*lblText, progress.NameText);
-    SetFigure(*lblSendCount, progress.ProgressText);
-    pbrSendProgress->setValue(progress.Percent);
-    SetFigure(*lblTimeTaken, progress.TimeTaken);
-    SetFigure(*lblTimeRemaining, progress.TimeRemaining);
-    SetFigure(*lblSendSpeed, progress.SendSpeed);
-    SetFigure(*lblSuccessRate, progress.SuccessRate);
-    SetApplicationTitle(progress.ApplicationTitle);
-}
-
-void TdlgAmazonSender::Closed(bool ok)
-{
-    if (!m_previousTitle.isNull())
-        SetApplicationTitle(m_previousTitle);
-    done(ok ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void TdlgAmazonSender::StopClicked(bool pauseButton)
-{
-    if (m_run->Done())
-        return;
-    const int before = m_host.SendCancelled();
-    m_run->RequestStop(pauseButton);
-    if (m_host.SendCancelled() != before)
-        setWindowTitle("Terminating delivery...");
-}
-
-namespace {
-
-/// The run's host with the recipients window of the running task behind "View Recipients".
-class AmazonWindowRunHost : public MailSendRunHost {
-public:
-    void ViewRecipients() override { Instance<SendTaskWindows>().ShowSendingRecipients(nullptr); }
-};
-
-}  // namespace
-
 bool AmazonSesWindowSender::Run(const BulkDelivery& delivery, BulkOutcome& outcome)
 {
-    AmazonWindowRunHost host;
+    WindowRunHost host;
     TdlgAmazonSender dialog(host, DialogOwner());
     // An attachment that the service refuses stops the send here, before the window opens.
     ConfigureAmazonSesRun(dialog.Run(), delivery);

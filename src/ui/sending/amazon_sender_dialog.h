@@ -2,14 +2,10 @@
 
 #include "sending/amazon_ses_run.h"
 #include "sending/bulk_sender.h"
+#include "ui/sending/bulk_run_window.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
-#include <QTimer>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class QTreeView;
 
 /// The processing list of an SES delivery: one row for each message sent, read from the run as the view asks, so
@@ -33,45 +29,24 @@ private:
 
 /// "Email Delivery Progress": one delivery through Amazon SES. The window shows the run and passes the user's
 /// commands on; the run does the work.
-class TdlgAmazonSender : public QDialog, public TEmailServerRunView {
+class TdlgAmazonSender : public BulkRunWindow, public TEmailServerRunView {
 public:
     TdlgAmazonSender(TEmailServerRunHost& host, QWidget* owner = nullptr);
-    ~TdlgAmazonSender() override;
 
     TAmazonSesRun& Run() { return *m_run; }
-    /// "View Recipients" is offered for deliveries from a task.
-    void SetViewRecipientsVisible(bool visible);
 
     QTreeView* lvwProcessing;
-    QLabel* lblTask;
-    QLabel* lblText;
-    QLabel* lblSendCount;
-    QProgressBar* pbrSendProgress;
-    QLabel* lblTimeTaken;
-    QLabel* lblTimeRemaining;
-    QLabel* lblSendSpeed;
-    QLabel* lblSuccessRate;
-    QPushButton* lnkShowRecipients;
-    QPushButton* lnkLog;
-    QPushButton* btnPauseSending;
-    QPushButton* btnAbort;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
+    void StartRun() override { m_run->Start(); }
+    bool RunDone() const override { return m_run->Done(); }
+    void RequestRunStop(bool pauseButton) override { m_run->RequestStop(pauseButton); }
     void RowChanged(int row) override;
-    void ProgressChanged(const TEmailServerRunProgress& progress) override;
-    void Closed(bool ok) override;
-    void StopClicked(bool pauseButton);
+    void ProgressChanged(const TEmailServerRunProgress& progress) override { ShowProgress(progress); }
+    void Closed(bool ok) override { Finish(ok); }
 
-    TEmailServerRunHost& m_host;
     std::unique_ptr<TAmazonSesRun> m_run;
     AmazonSenderRowsModel* m_rows;
-    QTimer m_start;
-    QString m_previousTitle;
 };
 
 /// Amazon SES for the delivery methods, with its progress window.

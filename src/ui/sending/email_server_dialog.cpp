@@ -37,55 +37,21 @@ QIcon RowIcon(RunRowIcon icon)
     return {};
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* MakeLink(QWidget* parent, const char* name, const QString& text)
-{
-    auto* link = new QPushButton(text, parent);
-    link->setObjectName(name);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setAutoDefault(false);
-    return link;
-}
 }  // namespace
 
 TdlgEmailServer::TdlgEmailServer(TEmailServerRunHost& host, QWidget* owner)
-    : QDialog(owner), lvwProcessing(new QTreeWidget(this)), lblTask(MakeLabel(this, "lblTask")),
-      lblNameCaption(MakeLabel(this, "lblNameCaption", "Subject:")), lblName(MakeLabel(this, "lblName")),
-      lblProgressCaption(MakeLabel(this, "lblProgressCaption", "Sending Progress:")),
-      lblProgress(MakeLabel(this, "lblProgress")), pbrSendProgress(new QProgressBar(this)),
-      lblTimeTaken(MakeLabel(this, "lblTimeTaken")), lblTimeRemaining(MakeLabel(this, "lblTimeRemaining")),
-      lblSpeedCaption(MakeLabel(this, "lblSpeedCaption", "Send Speed:")), lblSpeed(MakeLabel(this, "lblSpeed")),
-      lblSuccessRate(MakeLabel(this, "lblSuccessRate")), btnPause(new QPushButton("&Pause Sending", this)),
-      btnCancel(new QPushButton("&Abort Sending", this)),
-      lnkViewRecipients(MakeLink(this, "lnkViewRecipients", "View Recipients")),
-      lnkShowLog(MakeLink(this, "lnkShowLog", "Show Log")), popSend(new QMenu(this)), m_host(host),
+    : BulkRunWindow(host, {.Title = "Message Sending Progress", .StoppingTitle = "Terminating sending threads..."},
+                    owner),
+      lvwProcessing(new QTreeWidget(this)), popSend(new QMenu(this)),
       m_run(std::make_unique<TEmailServerRun>(host, this))
 {
     setObjectName("dlgEmailServer");
-    setWindowTitle("Message Sending Progress");
     lvwProcessing->setObjectName("lvwProcessing");
     lvwProcessing->setHeaderLabels({"Email Addresses", "Status", "Time", "RecordID"});
     lvwProcessing->setRootIsDecorated(false);
     lvwProcessing->setColumnHidden(kRecordIdColumn, true);
     lvwProcessing->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lvwProcessing->setContextMenuPolicy(Qt::CustomContextMenu);
-    pbrSendProgress->setObjectName("pbrSendProgress");
-    pbrSendProgress->setRange(0, 100);
-    btnPause->setObjectName("btnPause");
-    btnCancel->setObjectName("btnCancel");
-    lblTask->setWordWrap(true);
-    // Wide enough for "100% (1,000,000 of 1,000,000)", a time in hours and minutes and a subject of fair length.
-    const int figureWidth = fontMetrics().averageCharWidth() * 40;
-    for (QLabel* figure : {lblProgress, lblTimeTaken, lblTimeRemaining, lblSpeed, lblSuccessRate})
-        FixFigureSize(*figure, figureWidth);
 
     popSend->setObjectName("popSend");
     QAction* terminate = popSend->addAction("Terminate send to selected address");
@@ -95,36 +61,16 @@ TdlgEmailServer::TdlgEmailServer(TEmailServerRunHost& host, QWidget* owner)
     connect(lvwProcessing, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popSend->popup(lvwProcessing->viewport()->mapToGlobal(at)); });
     connect(lvwProcessing, &QTreeWidget::itemDoubleClicked, this, [this] { TerminateSelected(); });
-    connect(btnPause, &QPushButton::clicked, this, [this] { StopClicked(true); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { StopClicked(false); });
-    connect(lnkViewRecipients, &QPushButton::clicked, this, [this] { m_host.ViewRecipients(); });
-    connect(lnkShowLog, &QPushButton::clicked, this, [this] { m_host.ShowSendLogWindow(); });
 
-    auto* figures = new QFormLayout;
-    figures->addRow(lblNameCaption, lblName);
-    figures->addRow(lblProgressCaption, lblProgress);
-    figures->addRow("Time Taken:", lblTimeTaken);
-    figures->addRow("Time Remaining:", lblTimeRemaining);
-    figures->addRow(lblSpeedCaption, lblSpeed);
-    figures->addRow("Success Rate:", lblSuccessRate);
-    auto* links = new QHBoxLayout;
-    links->addWidget(lnkViewRecipients);
-    links->addWidget(lnkShowLog);
-    links->addStretch(1);
-    links->addWidget(btnPause);
-    links->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTask);
-    layout->addLayout(figures);
+    layout->addLayout(MakeFigureRows());
     layout->addWidget(pbrSendProgress);
     layout->addWidget(lvwProcessing, 1);
-    layout->addLayout(links);
-    setTabOrder(lvwProcessing, btnPause);
-    setTabOrder(btnPause, btnCancel);
+    layout->addLayout(MakeButtonRow());
+    setTabOrder(lvwProcessing, btnPauseSending);
+    setTabOrder(btnPauseSending, btnAbort);
 
-    m_start.setSingleShot(true);
-    m_start.setInterval(250);
-    connect(&m_start, &QTimer::timeout, this, [this] { m_run->Start(); });
     m_rowPace.setSingleShot(true);
     m_rowPace.setInterval(static_cast<int>(DisplayPace::kIntervalMs));
     connect(&m_rowPace, &QTimer::timeout, this, [this] { ShowChangedRows(); });
@@ -133,7 +79,6 @@ TdlgEmailServer::TdlgEmailServer(TEmailServerRunHost& host, QWidget* owner)
 
 TdlgEmailServer::~TdlgEmailServer()
 {
-    m_start.stop();
     m_rowPace.stop();
 }
 
@@ -150,45 +95,11 @@ void TdlgEmailServer::SetValidationMode(bool on)
     if (!on)
         return;
     setWindowTitle("Address Validation Progress");
-    lblProgressCaption->setText("Validation Progress:");
-    lblSpeedCaption->setText("Check Speed:");
-    btnCancel->setText("&Abort Validation");
-    btnPause->hide();
-    lnkViewRecipients->hide();
-}
-
-void TdlgEmailServer::SetViewRecipientsVisible(bool visible)
-{
-    lnkViewRecipients->setVisible(visible);
-}
-
-void TdlgEmailServer::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_start.isActive() || m_run->Done())
-        return;
-    m_previousTitle = ApplicationTitle();
-    SetApplicationTitle("Quorvane (Preparing to Send)");
-    btnPause->setEnabled(m_host.AllowPause());
-    m_start.start();
-}
-
-void TdlgEmailServer::closeEvent(QCloseEvent* event)
-{
-    if (!m_run->Done()) {
-        event->ignore();
-        StopClicked(false);
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TdlgEmailServer::reject()
-{
-    if (m_run->Done())
-        QDialog::reject();
-    else
-        StopClicked(false);
+    lblSendCountCaption->setText("Validation Progress:");
+    lblSendSpeedCaption->setText("Check Speed:");
+    btnAbort->setText("&Abort Validation");
+    btnPauseSending->hide();
+    lnkShowRecipients->hide();
 }
 
 void TdlgEmailServer::RowChanged(int row)
@@ -228,36 +139,10 @@ void TdlgEmailServer::ShowRow(int row)
         lvwProcessing->scrollToItem(item);
 }
 
-void TdlgEmailServer::ProgressChanged(const TEmailServerRunProgress& progress)
-{
-    lblTask->setText(progress.TaskLine);
-    lblNameCaption->setText(progress.NameLabel);
-    lblName->setText(progress.NameText);
-    SetFigure(*lblProgress, progress.ProgressText);
-    pbrSendProgress->setValue(progress.Percent);
-    SetFigure(*lblTimeTaken, progress.TimeTaken);
-    SetFigure(*lblTimeRemaining, progress.TimeRemaining);
-    SetFigure(*lblSpeed, progress.SendSpeed);
-    SetFigure(*lblSuccessRate, progress.SuccessRate);
-    SetApplicationTitle(progress.ApplicationTitle);
-}
-
 void TdlgEmailServer::Closed(bool ok)
 {
     ShowChangedRows();
-    if (!m_previousTitle.isNull())
-        SetApplicationTitle(m_previousTitle);
-    done(ok ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void TdlgEmailServer::StopClicked(bool pauseButton)
-{
-    if (m_run->Done())
-        return;
-    const int before = m_host.SendCancelled();
-    m_run->RequestStop(pauseButton);
-    if (m_host.SendCancelled() != before && !m_run->Done())
-        setWindowTitle("Terminating sending threads...");
+    Finish(ok);
 }
 
 void TdlgEmailServer::TerminateSelected()
@@ -282,16 +167,6 @@ void TdlgEmailServer::SetTimeOut()
     else
         m_run->SetConnectTimeOut(seconds);
 }
-
-namespace {
-
-/// The run's host with the recipients window of the running task behind "View Recipients".
-class WindowRunHost : public MailSendRunHost {
-public:
-    void ViewRecipients() override { Instance<SendTaskWindows>().ShowSendingRecipients(nullptr); }
-};
-
-}  // namespace
 
 bool EmailServerWindowSender::Run(const BulkDelivery& delivery, BulkOutcome& outcome)
 {

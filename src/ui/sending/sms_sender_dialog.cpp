@@ -81,41 +81,12 @@ private:
     qsizetype m_shown = 0;
 };
 
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* MakeLink(QWidget* parent, const char* name, const QString& text)
-{
-    auto* link = new QPushButton(text, parent);
-    link->setObjectName(name);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setAutoDefault(false);
-    return link;
-}
-
-}  // namespace
-
 TdlgSmsSender::TdlgSmsSender(TEmailServerRunHost& host, QWidget* owner)
-    : QDialog(owner), lvwProcessing(new QTreeView(this)), lblTask(MakeLabel(this, "lblTask")),
-      lblText(MakeLabel(this, "lblText")), lblSendCount(MakeLabel(this, "lblSendCount")),
-      pbrSendProgress(new QProgressBar(this)), lblTimeTaken(MakeLabel(this, "lblTimeTaken")),
-      lblTimeRemaining(MakeLabel(this, "lblTimeRemaining")), lblSendSpeed(MakeLabel(this, "lblSendSpeed")),
-      lblSuccessRate(MakeLabel(this, "lblSuccessRate")), btnPause(new QPushButton("&Pause Sending", this)),
-      btnAbort(new QPushButton("&Abort Sending", this)),
-      lnkViewRecipients(MakeLink(this, "lnkViewRecipients", "View Recipients")),
-      lnkShowLog(MakeLink(this, "lnkShowLog", "Show Log")), m_host(host),
-      m_run(std::make_unique<TSmsSendRun>(host, this)), m_model(new SmsRowsModel(m_run->Rows(), this))
+    : BulkRunWindow(host, {.Title = "SMS Delivery Progress", .TextCaption = "Text:"}, owner),
+      lvwProcessing(new QTreeView(this)), m_run(std::make_unique<TSmsSendRun>(host, this)),
+      m_model(new SmsRowsModel(m_run->Rows(), this))
 {
     setObjectName("dlgSmsSender");
-    setWindowTitle("SMS Delivery Progress");
     lvwProcessing->setObjectName("lvwProcessing");
     lvwProcessing->setModel(m_model);
     lvwProcessing->setRootIsDecorated(false);
@@ -127,84 +98,15 @@ TdlgSmsSender::TdlgSmsSender(TEmailServerRunHost& host, QWidget* owner)
     lvwProcessing->setMinimumWidth(fontMetrics().averageCharWidth() * 72);
     const int rowHeight = fontMetrics().height() + 6;
     lvwProcessing->setMinimumHeight(lvwProcessing->header()->sizeHint().height() + rowHeight * 5 + 4);
-    pbrSendProgress->setObjectName("pbrSendProgress");
-    pbrSendProgress->setRange(0, 100);
-    btnPause->setObjectName("btnPause");
-    btnAbort->setObjectName("btnAbort");
-    lblTask->setWordWrap(true);
-    const int figureWidth = fontMetrics().averageCharWidth() * 40;
-    for (QLabel* figure : {lblText, lblSendCount, lblTimeTaken, lblTimeRemaining, lblSendSpeed, lblSuccessRate})
-        FixFigureSize(*figure, figureWidth);
 
-    connect(btnPause, &QPushButton::clicked, this, [this] { StopClicked(true); });
-    connect(btnAbort, &QPushButton::clicked, this, [this] { StopClicked(false); });
-    connect(lnkViewRecipients, &QPushButton::clicked, this, [this] { m_host.ViewRecipients(); });
-    connect(lnkShowLog, &QPushButton::clicked, this, [this] { m_host.ShowSendLogWindow(); });
-
-    auto* figures = new QFormLayout;
-    figures->addRow("Text:", lblText);
-    figures->addRow("Sending Progress:", lblSendCount);
-    figures->addRow("Time Taken:", lblTimeTaken);
-    figures->addRow("Time Remaining:", lblTimeRemaining);
-    figures->addRow("Send Speed:", lblSendSpeed);
-    figures->addRow("Success Rate:", lblSuccessRate);
-    auto* links = new QHBoxLayout;
-    links->addWidget(lnkViewRecipients);
-    links->addWidget(lnkShowLog);
-    links->addStretch(1);
-    links->addWidget(btnPause);
-    links->addWidget(btnAbort);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTask);
-    layout->addLayout(figures);
+    layout->addLayout(MakeFigureRows());
     layout->addWidget(pbrSendProgress);
     layout->addWidget(lvwProcessing, 1);
-    layout->addLayout(links);
-    setTabOrder(lvwProcessing, btnPause);
-    setTabOrder(btnPause, btnAbort);
-
-    m_start.setSingleShot(true);
-    m_start.setInterval(250);
-    connect(&m_start, &QTimer::timeout, this, [this] { m_run->Start(); });
-}
-
-TdlgSmsSender::~TdlgSmsSender()
-{
-    m_start.stop();
-}
-
-void TdlgSmsSender::SetViewRecipientsVisible(bool visible)
-{
-    lnkViewRecipients->setVisible(visible);
-}
-
-void TdlgSmsSender::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_start.isActive() || m_run->Done())
-        return;
-    m_previousTitle = ApplicationTitle();
-    SetApplicationTitle("Quorvane (Preparing to Send)");
-    btnPause->setEnabled(m_host.AllowPause());
-    m_start.start();
-}
-
-void TdlgSmsSender::closeEvent(QCloseEvent* event)
-{
-    if (!m_run->Done()) {
-        event->ignore();
-        StopClicked(false);
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TdlgSmsSender::reject()
-{
-    if (m_run->Done())
-        QDialog::reject();
-    else
-        StopClicked(false);
+    layout->addLayout(MakeButtonRow());
+    setTabOrder(lvwProcessing, btnPauseSending);
+    setTabOrder(btnPauseSending, btnAbort);
 }
 
 void TdlgSmsSender::RowsChanged(int first, int last)
@@ -213,46 +115,6 @@ void TdlgSmsSender::RowsChanged(int first, int last)
     if (last >= 0 && m_model->rowCount() > 5)
         lvwProcessing->scrollTo(m_model->index(last, 0));
 }
-
-void TdlgSmsSender::ProgressChanged(const TEmailServerRunProgress& progress)
-{
-    lblTask->setText(progress.TaskLine);
-    SetFigure(*lblText, progress.NameText);
-    SetFigure(*lblSendCount, progress.ProgressText);
-    pbrSendProgress->setValue(progress.Percent);
-    SetFigure(*lblTimeTaken, progress.TimeTaken);
-    SetFigure(*lblTimeRemaining, progress.TimeRemaining);
-    SetFigure(*lblSendSpeed, progress.SendSpeed);
-    SetFigure(*lblSuccessRate, progress.SuccessRate);
-    SetApplicationTitle(progress.ApplicationTitle);
-}
-
-void TdlgSmsSender::Closed(bool ok)
-{
-    if (!m_previousTitle.isNull())
-        SetApplicationTitle(m_previousTitle);
-    done(ok ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void TdlgSmsSender::StopClicked(bool pauseButton)
-{
-    if (m_run->Done())
-        return;
-    const int before = m_host.SendCancelled();
-    m_run->RequestStop(pauseButton);
-    if (m_host.SendCancelled() != before)
-        setWindowTitle("Terminating delivery...");
-}
-
-namespace {
-
-/// The run's host with the recipients window of the running task behind "View Recipients".
-class WindowRunHost : public MailSendRunHost {
-public:
-    void ViewRecipients() override { Instance<SendTaskWindows>().ShowSendingRecipients(nullptr); }
-};
-
-}  // namespace
 
 bool SmsWindowSender::Run(const BulkDelivery& delivery, BulkOutcome& outcome)
 {

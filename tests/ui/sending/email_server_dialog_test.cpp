@@ -33,7 +33,7 @@ TEST_F(ProgramTest, TheEngineWindowShowsEachSessionAndClosesWhenTheRunEnds)
     EXPECT_EQ(dialog.Run().Successes(), 2);
     EXPECT_EQ(dialog.lvwProcessing->topLevelItemCount(), 2);
     EXPECT_EQ(dialog.lblSuccessRate->text(), "100%");
-    EXPECT_EQ(dialog.lblProgress->text(), "100% (2 of 2)");
+    EXPECT_EQ(dialog.lblSendCount->text(), "100% (2 of 2)");
     EXPECT_TRUE(servers.WaitForSink(2));
     dialog.show();
     EXPECT_TRUE(SaveScreenshot(dialog, qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/engine-window.png"));
@@ -45,7 +45,7 @@ TEST_F(ProgramTest, TheValidationWindowHasItsOwnWords)
     TdlgEmailServer dialog(host);
     dialog.SetValidationMode(true);
     EXPECT_EQ(dialog.windowTitle(), "Address Validation Progress");
-    EXPECT_EQ(dialog.btnCancel->text(), "&Abort Validation");
-    EXPECT_TRUE(dialog.btnPause->isHidden());
-    EXPECT_EQ(dialog.lblProgressCaption->text(), "Validation Progress:");
+    EXPECT_EQ(dialog.btnAbort->text(), "&Abort Validation");
+    EXPECT_TRUE(dialog.btnPauseSending->isHidden());
+    EXPECT_EQ(dialog.lblSendCountCaption->text(), "Validation Progress:");
 }

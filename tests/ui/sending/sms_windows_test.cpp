@@ -231,7 +231,7 @@ TEST_F(SmsWindows, TheProgressWindowStopsBetweenPostsWhenPausedAndLeavesTheRestW
         {
             TEmailServerRunHost::RecipientSucceeded(address);
             if (SuccessCount == 1)
-                Dialog->btnPause->click();
+                Dialog->btnPauseSending->click();
         }
     } host;
     prompts.Expect("Are you sure you want to pause delivery?", Answer::Yes);
