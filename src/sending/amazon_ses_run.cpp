@@ -296,24 +296,10 @@ bool TAmazonSesRun::SendNextMessage()
             ResetRandomFieldValue();
             const TSmtpAddress to = MakeSmtpAddress(recipient.Address, ExtractDisplayName(recipient.Text));
             const auto personalize = [&](const QString& text, bool html) {
-                return ReplacePersonalizationFields({.Text = text,
-                                                     .IsHTML = html,
-                                                     .Recipient = to,
-                                                     .CurrentYearText = m_personalization.CurrentYearText,
-                                                     .DateFormat = m_personalization.DateFormat,
-                                                     .Signature = GetSendingSignatureText(m_signature, html, false),
-                                                     .Sender = m_sender,
-                                                     .Defaults = m_personalization.Defaults.isEmpty()
-                                                                     ? std::nullopt
-                                                                     : std::optional(m_personalization.Defaults),
-                                                     .Values = values,
-                                                     .Tokens = m_personalization.Tokens});
+                return m_personalization.Apply(text, html, to, m_sender,
+                                               GetSendingSignatureText(m_signature, html, false), values);
             };
-            if (HasPersonalizationField(m_sender.GetDisplayText())) {
-                sender = TextToSmtpAddress(OneLine(personalize(m_sender.GetDisplayText(), false)));
-                if (!sender.IsValid() || HasPersonalizationField(sender.GetAddress()))
-                    sender = Instance<TSendingProfiles>().GetSenderAddress(SendingRole::Administrator);
-            }
+            sender = PersonalizedSender(m_sender, [&](const QString& text) { return personalize(text, false); });
             m_host.AddToSendLog("Getting Data for " + recipient.Address);
             const QString plain = personalize(m_plainText, false);
             const QString html = m_message.HTML ? personalize(m_message.Body, true) : QString();

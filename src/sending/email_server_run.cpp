@@ -749,25 +749,14 @@ void TEmailServerRun::PrepareData(int mailIndex, TPrepareData& data)
                 m_host.AddToSendLog("Unable to get personalization fields for " + address);
         }
         const auto personalize = [&](const QString& text, bool html) {
-            return ReplacePersonalizationFields({.Text = text,
-                                                 .IsHTML = html,
-                                                 .Recipient = recipient,
-                                                 .CurrentYearText = m_personalization.CurrentYearText,
-                                                 .DateFormat = m_personalization.DateFormat,
-                                                 .Signature = GetSendingSignatureText(m_signature, html, false),
-                                                 .Sender = m_sender,
-                                                 .Defaults = m_personalization.Defaults.isEmpty()
-                                                                 ? std::nullopt
-                                                                 : std::optional(m_personalization.Defaults),
-                                                 .Values = values,
-                                                 .Tokens = m_personalization.Tokens});
+            return m_personalization.Apply(text, html, recipient, m_sender,
+                                           GetSendingSignatureText(m_signature, html, false), values);
         };
 
         // The sender of this very message, made with this recipient's values.
         if (HasPersonalizationField(m_sender.GetDisplayText())) {
-            TSmtpAddress sender = TextToSmtpAddress(OneLine(personalize(m_sender.GetDisplayText(), false)));
-            if (!sender.IsValid() || HasPersonalizationField(sender.GetAddress()))
-                sender = Instance<TSendingProfiles>().GetSenderAddress(SendingRole::Administrator);
+            const TSmtpAddress sender =
+                PersonalizedSender(m_sender, [&](const QString& text) { return personalize(text, false); });
             m_engine.SetSessionSender(mailIndex, OneLine(sender.GetAddress()).trimmed(),
                                       EncodeAddressText(sender.GetDisplayText()));
         }
@@ -1384,4 +1373,30 @@ void TEmailServerRun::RefreshDisplay(bool force)
             TimeRemainingText({.Sent = done, .Total = total, .Method = Method(), .SecondsPerRecipient = perMessage});
     }
     m_view->ProgressChanged(progress);
+}
+
+QString TEmailServerPersonalization::Apply(const QString& text, bool html, const TSmtpAddress& recipient,
+                                           const TSmtpAddress& sender, const QString& signature,
+                                           const QStringList& values) const
+{
+    return ReplacePersonalizationFields({.Text = text,
+                                         .IsHTML = html,
+                                         .Recipient = recipient,
+                                         .CurrentYearText = CurrentYearText,
+                                         .DateFormat = DateFormat,
+                                         .Signature = signature,
+                                         .Sender = sender,
+                                         .Defaults = Defaults.isEmpty() ? std::nullopt : std::optional(Defaults),
+                                         .Values = values,
+                                         .Tokens = Tokens});
+}
+
+TSmtpAddress PersonalizedSender(const TSmtpAddress& sender, const std::function<QString(const QString&)>& personalize)
+{
+    if (!HasPersonalizationField(sender.GetDisplayText()))
+        return sender;
+    const TSmtpAddress personalized = TextToSmtpAddress(OneLine(personalize(sender.GetDisplayText())));
+    if (!personalized.IsValid() || HasPersonalizationField(personalized.GetAddress()))
+        return Instance<TSendingProfiles>().GetSenderAddress(SendingRole::Administrator);
+    return personalized;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -157,7 +158,15 @@ struct TEmailServerPersonalization {
     QStringList Defaults;
     QString DateFormat;
     QString CurrentYearText;
+
+    /// A text of one message personalized for its recipient, with the values of the very row taken for it.
+    QString Apply(const QString& text, bool html, const TSmtpAddress& recipient, const TSmtpAddress& sender,
+                  const QString& signature, const QStringList& values) const;
 };
+
+/// The sender of one message: the run's sender personalized by the given routine when its text holds a field, and
+/// the administrator's sender when what that gives is no valid address.
+TSmtpAddress PersonalizedSender(const TSmtpAddress& sender, const std::function<QString(const QString&)>& personalize);
 
 /// Settings read by the run from Settings.ini that no settings record holds.
 struct TEmailServerRunOptions {

@@ -255,18 +255,8 @@ QString TSmsSendRun::TextFor(const Taken& recipient)
         if (values.isEmpty())
             m_host.AddToSendLog("Unable to get personalization fields for " + display);
         ResetRandomFieldValue();
-        return ReplacePersonalizationFields({.Text = m_text,
-                                             .Recipient = recipient.Address.ToSmtpAddress(),
-                                             .CurrentYearText = m_personalization.CurrentYearText,
-                                             .DateFormat = m_personalization.DateFormat,
-                                             // The SMS profile has no signature.
-                                             .Signature = QString(),
-                                             .Sender = m_sender,
-                                             .Defaults = m_personalization.Defaults.isEmpty()
-                                                             ? std::nullopt
-                                                             : std::optional(m_personalization.Defaults),
-                                             .Values = values,
-                                             .Tokens = m_personalization.Tokens});
+        // The SMS profile has no signature.
+        return m_personalization.Apply(m_text, false, recipient.Address.ToSmtpAddress(), m_sender, QString(), values);
     } catch (const std::exception& error) {
         ShowError("Prepare data error: " + ErrorText(error));
         return m_text;
