@@ -19,18 +19,21 @@ QString SenderOf(const QString& file)
     return ReadMimeMessage(message.readAll()).From.Address;
 }
 
-QString AccountFor(const OutboxRun& run, const QString& file)
+enum class AccountChoice { SenderFirst, CallersFirst };
+
+QString AccountFor(const OutboxRun& run, const QString& file, AccountChoice choice)
 {
-    if (const MsmtpAccount* account = run.Configuration.FindBySender(SenderOf(file)))
-        return account->Name;
-    if (const MsmtpAccount* account = run.Configuration.Find(run.Account))
-        return account->Name;
-    return {};
+    const MsmtpAccount* account = nullptr;
+    if (choice == AccountChoice::SenderFirst || run.Account.isEmpty())
+        account = run.Configuration.FindBySender(SenderOf(file));
+    if (!account)
+        account = run.Configuration.Find(run.Account);
+    return account ? account->Name : QString();
 }
 
-OutboxItemOutcome DeliverOne(const OutboxRun& run, const QString& file, const QString& sentFolder)
+OutboxItemOutcome DeliverOne(const OutboxRun& run, const QString& file, const QString& sentFolder, AccountChoice choice)
 {
-    OutboxItemOutcome outcome{.File = file, .Account = AccountFor(run, file)};
+    OutboxItemOutcome outcome{.File = file, .Account = AccountFor(run, file, choice)};
     if (outcome.Account.isEmpty()) {
         outcome.Message = run.Account.isEmpty() ? QString("No msmtp account is set up.")
                                                 : Format("The msmtp account %s is not set up.", run.Account);
@@ -50,6 +53,11 @@ OutboxItemOutcome DeliverOne(const OutboxRun& run, const QString& file, const QS
         outcome.Message = error;
     }
     return outcome;
+}
+
+OutboxItemOutcome NoSentFolder(const OutboxRun& run, const QString& file)
+{
+    return {.File = file, .Message = Format("The folder %s cannot be made.", run.SentFolder)};
 }
 
 }  // namespace
@@ -75,14 +83,20 @@ QList<OutboxItemOutcome> DeliverOutbox(const OutboxRun& run)
     const QString sent = OutboxMaildir::MakeFolder(run.Root, run.SentFolder);
     QList<OutboxItemOutcome> outcomes;
     for (const QString& file : files) {
-        if (sent.isEmpty())
-            outcomes.append({.File = file, .Message = Format("The folder %s cannot be made.", run.SentFolder)});
-        else
-            outcomes.append(DeliverOne(run, file, sent));
+        outcomes.append(sent.isEmpty() ? NoSentFolder(run, file)
+                                       : DeliverOne(run, file, sent, AccountChoice::SenderFirst));
         if (run.OnItem)
             run.OnItem(outcomes.back());
     }
     return outcomes;
+}
+
+OutboxItemOutcome DeliverOutboxMessage(const OutboxRun& run, const QString& file)
+{
+    const QString sent = OutboxMaildir::MakeFolder(run.Root, run.SentFolder);
+    if (sent.isEmpty())
+        return NoSentFolder(run, file);
+    return DeliverOne(run, file, sent, AccountChoice::CallersFirst);
 }
 
 int OutboxMessageCount(const TOutlookSettings& settings)

@@ -14,9 +14,13 @@ struct TOutlookSettings;
 // in the Sent folder's cur/ as seen. A message that msmtp does not send stays in the Outbox, and msmtp's words come
 // back for the send log, so that the next delivery tries it again.
 //
-// The account of a message is the one whose envelope sender is the message's From address, else the one the caller
-// names, else the configuration's default account: the Outbox may hold messages of several senders, and each goes
-// out through its own account when one is set up for it.
+// In a walk of the whole Outbox, the account of a message is the one whose envelope sender is the message's From
+// address, else the one the caller names, else the configuration's default account: the Outbox may hold messages of
+// several senders, and each goes out through its own account when one is set up for it. A single message that the
+// caller sends now goes through the account it names, as the sending profile chose it.
+//
+// msmtp runs while events go on, so a timer could start a second delivery meanwhile, which would send the message
+// under way once more: the object that owns the deliveries runs one at a time.
 
 struct OutboxItemOutcome {
     QString File;     ///< In the Outbox, where it was.
@@ -46,6 +50,8 @@ OutboxRun MakeOutboxRun(const TOutlookSettings& settings);
 
 /// The messages of the Outbox, oldest first. Nothing to send gives an empty list.
 QList<OutboxItemOutcome> DeliverOutbox(const OutboxRun& run);
+/// One message file of the Outbox, through run.Account when that names an account, else chosen as in the walk.
+OutboxItemOutcome DeliverOutboxMessage(const OutboxRun& run, const QString& file);
 
 /// The number of messages waiting in the Outbox.
 int OutboxMessageCount(const TOutlookSettings& settings);

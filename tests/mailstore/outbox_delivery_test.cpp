@@ -89,6 +89,9 @@ TEST_F(OutboxDeliveryTest, SentMessagesAreFiledInSentAndARefusedOneStaysWithMsmt
     // Each sent one went out through the account of its sender, and lies in Sent as it was written.
     EXPECT_EQ(servers->Envelopes(),
               QStringList({"club@example.test ann@example.org", "board@example.test bob@example.org"}));
+    const QStringList stored = servers->StoredMessages();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_THAT(ReadFile(stored[1]).toStdString(), testing::HasSubstr("Subject: Three\nMIME-Version: 1.0\n"));
     EXPECT_EQ(ReadFile(outcomes[2].SentFile), Message("Board <board@example.test>", "bob@example.org", "Three"));
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_FALSE(QFile::exists(second));
@@ -96,18 +99,32 @@ TEST_F(OutboxDeliveryTest, SentMessagesAreFiledInSentAndARefusedOneStaysWithMsmt
     EXPECT_EQ(OutboxMessageCount(settings), 1);
 }
 
-TEST_F(OutboxDeliveryTest, AnAccountThatIsNotSetUpSendsNothing)
+TEST_F(OutboxDeliveryTest, OneMessageGoesThroughTheAccountNamedForItAndOnlyThatOne)
 {
     StartServer();
-    const QString file = PutInOutbox("new/1.1.host", Message("stranger@example.test", "ann@example.org", "One"));
+    const QByteArray board = Message("board@example.test", "ann@example.org", "Board");
+    const QString named = PutInOutbox("new/1.1.host", board);
+    const QString missing = PutInOutbox("new/2.2.host", board);
     OutboxRun run = MakeOutboxRun(settings);
+
+    run.Account = "Club";
+    const OutboxItemOutcome sent = DeliverOutboxMessage(run, named);
+    EXPECT_TRUE(sent.Delivered);
+    EXPECT_EQ(sent.SentFile, Path("Mail/.Sent/cur/1.1.host:2,S"));
+    EXPECT_EQ(servers->Envelopes(), QStringList{"club@example.test ann@example.org"});
+
     run.Account = "nobody";
-    const QList<OutboxItemOutcome> outcomes = DeliverOutbox(run);
-    ASSERT_EQ(outcomes.size(), 1);
-    EXPECT_FALSE(outcomes[0].Delivered);
-    EXPECT_EQ(outcomes[0].Message, "The msmtp account nobody is not set up.");
-    EXPECT_TRUE(QFile::exists(file));
-    EXPECT_TRUE(servers->Envelopes().isEmpty());
+    const OutboxItemOutcome refused = DeliverOutboxMessage(run, missing);
+    EXPECT_FALSE(refused.Delivered);
+    EXPECT_EQ(refused.Message, "The msmtp account nobody is not set up.");
+    EXPECT_TRUE(QFile::exists(missing));
+    EXPECT_EQ(servers->Envelopes().size(), 1);
+
+    // The walk takes the account of the sender before the one named.
+    const QList<OutboxItemOutcome> walked = DeliverOutbox(run);
+    ASSERT_EQ(walked.size(), 1);
+    EXPECT_EQ(walked[0].Account, "board");
+    EXPECT_TRUE(walked[0].Delivered);
 }
 
 TEST_F(OutboxDeliveryTest, AServerThatNeverAnswersEndsInTheTimeOut)
