@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
