@@ -94,7 +94,7 @@ TEST_P(MbsyncTest, ARenamedMovedAndNewFolderReachTheServerAtTheNextRun)
     ASSERT_TRUE(QFile::rename(bounce, Folder("Lists/Handled") + "/cur/" + moved));
     MakeMaildirFolder(Folder("Archive"));
 
-    const ToolRun second = mbsync.Run(Mbsync::Both);
+    const ToolRun second = mbsync.Run(Mbsync::Push);
     ASSERT_TRUE(second.Ok()) << second.Output.toStdString();
     EXPECT_THAT(servers.ImapFolders(), testing::IsSupersetOf({"INBOX", "Lists/Club", "Lists/Handled", "Archive"}));
     const QList<ImapMessage> onServer = servers.ImapMessages();
@@ -113,6 +113,12 @@ TEST_P(MbsyncTest, ARenamedMovedAndNewFolderReachTheServerAtTheNextRun)
     EXPECT_EQ(MessageFiles(Folder("Lists/Handled")).size(), 1);
     ASSERT_TRUE(mbsync.Run().Ok());
     EXPECT_EQ(servers.ImapMessages().size(), 3);
+
+    // A message that another client removes on the server goes from the Maildir at the next run.
+    ASSERT_EQ(servers.ImapDelete("Lists/Club", "<three@example.test>"), 1);
+    ASSERT_TRUE(mbsync.Run(Mbsync::Pull).Ok());
+    EXPECT_THAT(MessageFiles(Folder("Lists/Club")), testing::IsEmpty());
+    EXPECT_EQ(MessageFiles(Folder("")).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MbsyncTest, testing::Values(MaildirLayout::MaildirPlusPlus, MaildirLayout::Verbatim),
@@ -185,6 +191,12 @@ TEST_F(MsmtpTest, AMessagePipedToAnAccountArrivesAndARefusedRecipientGivesTheToo
     EXPECT_NE(refused.ExitCode, -1);
     EXPECT_TRUE(refused.Output.contains("550 5.1.1 No such user")) << refused.Output.toStdString();
     EXPECT_EQ(servers.StoredMessages().size(), 2);
+
+    // A server that never answers does not hold the test up: the tool is stopped at its time-out.
+    const ToolRun silent =
+        RunMsmtp("club", Message("silent", "Welcome", "silent@example.test"), std::chrono::seconds(2));
+    EXPECT_EQ(silent.ExitCode, -1);
+    EXPECT_TRUE(silent.Output.contains("did not end in time")) << silent.Output.toStdString();
 
     WriteMsmtpConfig(servers, {{.Name = "club", .Password = "wrong"}});
     const ToolRun wrong = RunMsmtp("club", Message("wrong", "Welcome", "ann@example.test"));

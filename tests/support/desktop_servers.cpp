@@ -167,6 +167,13 @@ bool MailServers::ImapCreateFolder(const QString& folder) const
     return ok;
 }
 
+int MailServers::ImapDelete(const QString& folder, const QString& messageId) const
+{
+    bool ok = false;
+    const QString removed = RunImapClient({"delete", folder, messageId}, &ok);
+    return ok ? removed.trimmed().toInt() : 0;
+}
+
 bool MailServers::CardDavPut(const QString& name, const QByteArray& vcard) const
 {
     QTemporaryFile file(m_folder + "/put-XXXXXX.vcf");

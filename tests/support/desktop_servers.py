@@ -4,6 +4,8 @@
     desktop_servers.py imap PORT CA create FOLDER              makes a folder
     desktop_servers.py imap PORT CA append FOLDER FLAGS FILE   puts FILE into FOLDER (made if missing) with FLAGS,
                                                                space-separated IMAP flags such as "\\Seen \\Flagged"
+    desktop_servers.py imap PORT CA delete FOLDER MESSAGE-ID   removes the messages of FOLDER with this Message-ID
+                                                               and prints how many
     desktop_servers.py carddav URL CA put NAME FILE            stores FILE in the address book as NAME
     desktop_servers.py carddav URL CA list                     every contact of the address book, as JSON
 
@@ -97,6 +99,16 @@ def imap(port, ca, command, arguments):
             status, answer = client.append(quoted(folder), "(%s)" % flags if flags else None, None, message)
             if status != "OK":
                 sys.exit("APPEND: %s" % answer)
+        elif command == "delete":
+            folder, message_id = arguments
+            if client.select(quoted(folder))[0] != "OK":
+                sys.exit("no folder " + folder)
+            status, data = client.uid("SEARCH", None, "HEADER", "Message-ID", quoted(message_id))
+            uids = data[0].split() if status == "OK" and data and data[0] else []
+            if uids:
+                client.uid("STORE", b",".join(uids), "+FLAGS.SILENT", "(\\Deleted)")
+                client.expunge()
+            print(len(uids))
         else:
             sys.exit("unknown command " + command)
     finally:

@@ -31,8 +31,8 @@ enum class MaildirLayout { MaildirPlusPlus, Verbatim };
 /// folders, as the tool keeps it by default.
 ///
 /// The tool names the files it writes "<unique part>,U=<number>:2,<flags>". A program that moves a file to another
-/// folder must leave out the ",U=<number>", which belongs to the old folder: the tool would take the file for that
-/// folder's message.
+/// folder must leave out the ",U=<number>", which belongs to the old folder: where the new folder has a message of
+/// that number, the tool would take the file for it.
 class Mbsync {
 public:
     enum Direction { Pull, Push, Both };

@@ -125,6 +125,9 @@ public:
     /// Puts a message into an IMAP folder, which is made when missing, with these flags (such as "\\Seen").
     bool ImapAppend(const QString& folder, const QByteArray& message, const QStringList& flags = {}) const;
     bool ImapCreateFolder(const QString& folder) const;
+    /// Removes the messages of an IMAP folder with this Message-ID (angle brackets included), as another client that
+    /// reads the mailbox would; gives how many there were.
+    int ImapDelete(const QString& folder, const QString& messageId) const;
 
     /// The address book's collection on the CardDAV server, ending in "/".
     QString CardDavUrl() const;
