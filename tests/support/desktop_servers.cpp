@@ -54,9 +54,6 @@ QString MailServers::ImapConfiguration()
   inbox = yes
   separator = /
 }
-protocol imap {
-  mail_max_userip_connections = 50
-}
 service imap-login {
   chroot =
   inet_listener imap {
