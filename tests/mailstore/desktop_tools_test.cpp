@@ -31,10 +31,10 @@ QStringList MessageFiles(const QString& folder)
     return files;
 }
 
-QStringList Subjects(const QList<ImapMessage>& messages)
+QStringList Subjects(const QList<ImapServerMessage>& messages)
 {
     QStringList subjects;
-    for (const ImapMessage& message : messages)
+    for (const ImapServerMessage& message : messages)
         subjects.append(message.Subject);
     return subjects;
 }
@@ -45,15 +45,15 @@ void MakeMaildirFolder(const QString& folder)
         ASSERT_TRUE(QDir().mkpath(folder + part)) << folder.toStdString();
 }
 
-class MbsyncTest : public ProgramTest, public testing::WithParamInterface<MaildirLayout> {
+class MbsyncTest : public ProgramTest, public testing::WithParamInterface<Mbsync::Layout> {
 protected:
     /// Where a folder such as "Lists/Club" lies below the root in the layout of the run.
     QString Folder(const QString& name) const
     {
         if (name.isEmpty())
             return root;
-        return GetParam() == MaildirLayout::MaildirPlusPlus ? root + "/." + QString(name).replace('/', '.')
-                                                            : root + "/" + name;
+        return GetParam() == Mbsync::Layout::MaildirPlusPlus ? root + "/." + QString(name).replace('/', '.')
+                                                             : root + "/" + name;
     }
 
     MailServers servers{Path("servers"), {.Imap = true}};
@@ -67,7 +67,7 @@ TEST_P(MbsyncTest, ARenamedMovedAndNewFolderReachTheServerAtTheNextRun)
     ASSERT_TRUE(servers.ImapAppend("Lists/Club", Message("two", "Bounce")));
     ASSERT_TRUE(servers.ImapAppend("Lists/Club", Message("three", "Read already"), {"\\Seen"}));
     Mbsync mbsync(servers, root, GetParam());
-    const ToolRun first = mbsync.Run(Mbsync::Pull);
+    const DesktopToolRun first = mbsync.Run(Mbsync::Pull);
     ASSERT_TRUE(first.Ok()) << first.Output.toStdString();
 
     // The folders lie where the layout puts them, the root being the Inbox, and the server's flags are in the names.
@@ -94,14 +94,14 @@ TEST_P(MbsyncTest, ARenamedMovedAndNewFolderReachTheServerAtTheNextRun)
     ASSERT_TRUE(QFile::rename(bounce, Folder("Lists/Handled") + "/cur/" + moved));
     MakeMaildirFolder(Folder("Archive"));
 
-    const ToolRun second = mbsync.Run(Mbsync::Push);
+    const DesktopToolRun second = mbsync.Run(Mbsync::Push);
     ASSERT_TRUE(second.Ok()) << second.Output.toStdString();
     EXPECT_THAT(servers.ImapFolders(), testing::IsSupersetOf({"INBOX", "Lists/Club", "Lists/Handled", "Archive"}));
-    const QList<ImapMessage> onServer = servers.ImapMessages();
+    const QList<ImapServerMessage> onServer = servers.ImapMessages();
     ASSERT_EQ(onServer.size(), 3) << Subjects(onServer).join(", ").toStdString();
     const QMap<QString, std::pair<QString, bool>> expected{
         {"Subscribe", {"INBOX", true}}, {"Bounce", {"Lists/Handled", false}}, {"Read already", {"Lists/Club", true}}};
-    for (const ImapMessage& message : onServer) {
+    for (const ImapServerMessage& message : onServer) {
         SCOPED_TRACE(message.Subject.toStdString());
         ASSERT_TRUE(expected.contains(message.Subject));
         EXPECT_EQ(message.Folder, expected[message.Subject].first);
@@ -121,9 +121,10 @@ TEST_P(MbsyncTest, ARenamedMovedAndNewFolderReachTheServerAtTheNextRun)
     EXPECT_EQ(MessageFiles(Folder("")).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, MbsyncTest, testing::Values(MaildirLayout::MaildirPlusPlus, MaildirLayout::Verbatim),
-                         [](const testing::TestParamInfo<MaildirLayout>& layout) {
-                             return layout.param == MaildirLayout::MaildirPlusPlus ? "MaildirPlusPlus" : "Verbatim";
+INSTANTIATE_TEST_SUITE_P(Layouts, MbsyncTest,
+                         testing::Values(Mbsync::Layout::MaildirPlusPlus, Mbsync::Layout::Verbatim),
+                         [](const testing::TestParamInfo<Mbsync::Layout>& layout) {
+                             return layout.param == Mbsync::Layout::MaildirPlusPlus ? "MaildirPlusPlus" : "Verbatim";
                          });
 
 class VdirsyncerTest : public ProgramTest {};
@@ -136,7 +137,7 @@ TEST_F(VdirsyncerTest, AContactWrittenOnEitherSideArrivesOnTheOther)
                                                 "EMAIL;TYPE=INTERNET:ann@example.test\r\nEND:VCARD\r\n"));
     const QString folder = Path("Contacts");
     const Vdirsyncer vdirsyncer(servers, folder);
-    const ToolRun first = vdirsyncer.Sync();
+    const DesktopToolRun first = vdirsyncer.Sync();
     ASSERT_TRUE(first.Ok()) << first.Output.toStdString();
     const QFileInfoList cards = QDir(folder).entryInfoList({"*.vcf"}, QDir::Files);
     ASSERT_EQ(cards.size(), 1);
@@ -150,9 +151,9 @@ TEST_F(VdirsyncerTest, AContactWrittenOnEitherSideArrivesOnTheOther)
     written.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:from-the-desk\r\nFN:Bob Desk\r\nEMAIL:bob@example.test\r\n"
                   "EMAIL:robert@example.test\r\nEND:VCARD\r\n");
     written.close();
-    const ToolRun second = vdirsyncer.Sync();
+    const DesktopToolRun second = vdirsyncer.Sync();
     ASSERT_TRUE(second.Ok()) << second.Output.toStdString();
-    const QList<CardDavContact> contacts = servers.CardDavContacts();
+    const QList<CardDavServerContact> contacts = servers.CardDavContacts();
     ASSERT_EQ(contacts.size(), 2);
     const auto bob =
         std::find_if(contacts.begin(), contacts.end(), [](const auto& c) { return c.Uid == "from-the-desk"; });
@@ -174,7 +175,7 @@ TEST_F(MsmtpTest, AMessagePipedToAnAccountArrivesAndARefusedRecipientGivesTheToo
     for (const QString account : {"club", "club-tls"}) {
         SCOPED_TRACE(account.toStdString());
         const qsizetype before = servers.StoredMessages().size();
-        const ToolRun run = RunMsmtp(account, Message(account, "Welcome", "ann@example.test"));
+        const DesktopToolRun run = RunMsmtp(account, Message(account, "Welcome", "ann@example.test"));
         ASSERT_TRUE(run.Ok()) << run.Output.toStdString();
         ASSERT_EQ(servers.StoredMessages().size(), before + 1);
         QFile stored(servers.StoredMessages().last());
@@ -186,20 +187,20 @@ TEST_F(MsmtpTest, AMessagePipedToAnAccountArrivesAndARefusedRecipientGivesTheToo
     EXPECT_EQ(logons.size(), 2);
     EXPECT_EQ(logons.filter(QRegularExpression("^[A-Z-]+ list$")), logons);
 
-    const ToolRun refused = RunMsmtp("club", Message("refused", "Welcome", "unknown@example.test"));
+    const DesktopToolRun refused = RunMsmtp("club", Message("refused", "Welcome", "unknown@example.test"));
     EXPECT_FALSE(refused.Ok());
     EXPECT_NE(refused.ExitCode, -1);
     EXPECT_TRUE(refused.Output.contains("550 5.1.1 No such user")) << refused.Output.toStdString();
     EXPECT_EQ(servers.StoredMessages().size(), 2);
 
     // A server that never answers does not hold the test up: the tool is stopped at its time-out.
-    const ToolRun silent =
+    const DesktopToolRun silent =
         RunMsmtp("club", Message("silent", "Welcome", "silent@example.test"), std::chrono::seconds(2));
     EXPECT_EQ(silent.ExitCode, -1);
     EXPECT_TRUE(silent.Output.contains("did not end in time")) << silent.Output.toStdString();
 
     WriteMsmtpConfig(servers, {{.Name = "club", .Password = "wrong"}});
-    const ToolRun wrong = RunMsmtp("club", Message("wrong", "Welcome", "ann@example.test"));
+    const DesktopToolRun wrong = RunMsmtp("club", Message("wrong", "Welcome", "ann@example.test"));
     EXPECT_FALSE(wrong.Ok());
     EXPECT_TRUE(wrong.Output.contains("authentication failed")) << wrong.Output.toStdString();
 }

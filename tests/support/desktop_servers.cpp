@@ -126,19 +126,19 @@ QStringList MailServers::ImapFolders() const
     return folders;
 }
 
-QList<ImapMessage> MailServers::ImapMessages(const QString& folder) const
+QList<ImapServerMessage> MailServers::ImapMessages(const QString& folder) const
 {
     bool ok = false;
     const QString output = RunImapClient({"list"}, &ok);
-    QList<ImapMessage> messages;
+    QList<ImapServerMessage> messages;
     if (!ok)
         return messages;
     for (const QJsonValue& value : QJsonDocument::fromJson(output.toUtf8())["messages"].toArray()) {
         const QJsonObject entry = value.toObject();
-        ImapMessage message{.Folder = entry["folder"].toString(),
-                            .Uid = entry["uid"].toInt(),
-                            .MessageId = entry["message_id"].toString(),
-                            .Subject = entry["subject"].toString()};
+        ImapServerMessage message{.Folder = entry["folder"].toString(),
+                                  .Uid = entry["uid"].toInt(),
+                                  .MessageId = entry["message_id"].toString(),
+                                  .Subject = entry["subject"].toString()};
         for (const QJsonValue& flag : entry["flags"].toArray())
             message.Flags.append(flag.toString());
         if (folder.isEmpty() || message.Folder == folder)
@@ -181,16 +181,16 @@ bool MailServers::CardDavPut(const QString& name, const QByteArray& vcard) const
     return ok;
 }
 
-QList<CardDavContact> MailServers::CardDavContacts() const
+QList<CardDavServerContact> MailServers::CardDavContacts() const
 {
     bool ok = false;
     const QString output = RunClient({"carddav", CardDavUrl(), CaFile(), "list"}, &ok);
-    QList<CardDavContact> contacts;
+    QList<CardDavServerContact> contacts;
     if (!ok)
         return contacts;
     for (const QJsonValue& value : QJsonDocument::fromJson(output.toUtf8()).array()) {
         const QJsonObject entry = value.toObject();
-        CardDavContact contact{
+        CardDavServerContact contact{
             .Href = entry["href"].toString(), .Uid = entry["uid"].toString(), .Name = entry["name"].toString()};
         for (const QJsonValue& address : entry["emails"].toArray())
             contact.Emails.append(address.toString());

@@ -30,14 +30,14 @@ QString Absolute(const QString& folder)
     return QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(folder));
 }
 
-ToolRun RunTool(const QString& program, const QStringList& arguments, const QByteArray& input,
-                std::chrono::seconds timeOut)
+DesktopToolRun RunTool(const QString& program, const QStringList& arguments, const QByteArray& input,
+                       std::chrono::seconds timeOut)
 {
     QProcess process;
     process.setWorkingDirectory(QDir::homePath());
     EndWithTestProcess(process);
     process.start(program, arguments);
-    ToolRun run;
+    DesktopToolRun run;
     if (!process.waitForStarted(10000)) {
         run.Output = program + ": " + process.errorString();
         return run;
@@ -57,7 +57,7 @@ ToolRun RunTool(const QString& program, const QStringList& arguments, const QByt
 }
 }  // namespace
 
-Mbsync::Mbsync(const MailServers& servers, const QString& maildir, MaildirLayout layout)
+Mbsync::Mbsync(const MailServers& servers, const QString& maildir, Layout layout)
     : m_configFile(QDir::homePath() + "/.mbsyncrc")
 {
     const QString root = Absolute(maildir);
@@ -65,9 +65,8 @@ Mbsync::Mbsync(const MailServers& servers, const QString& maildir, MaildirLayout
     // The tool checks the server's certificate by name only, which is "localhost".
     // Maildir++ puts every folder beside the Inbox's own cur/new/tmp, as ".A.B", and takes no Path of its own.
     // Verbatim puts "A/B" below Path, which is the Inbox's folder as well.
-    const QString folders = layout == MaildirLayout::MaildirPlusPlus
-                                ? QString("SubFolders Maildir++\n")
-                                : QString("Path %1/\nSubFolders Verbatim\n").arg(root);
+    const QString folders = layout == Layout::MaildirPlusPlus ? QString("SubFolders Maildir++\n")
+                                                              : QString("Path %1/\nSubFolders Verbatim\n").arg(root);
     const QString configuration = QString(R"(IMAPAccount list
 Host localhost
 Port %1
@@ -97,7 +96,7 @@ SyncState *
     WriteConfig(m_configFile, configuration, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-ToolRun Mbsync::Run(Direction direction, std::chrono::seconds timeOut) const
+DesktopToolRun Mbsync::Run(Direction direction, std::chrono::seconds timeOut) const
 {
     QStringList arguments{"--config", m_configFile};
     if (direction == Pull)
@@ -138,16 +137,17 @@ verify = "%4"
     WriteConfig(m_configFile, configuration, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-ToolRun Vdirsyncer::Sync(std::chrono::seconds timeOut) const
+DesktopToolRun Vdirsyncer::Sync(std::chrono::seconds timeOut) const
 {
     // The tool syncs only a pair that it has discovered; with the address book named, that finds just the one.
-    const ToolRun discovered = RunTool("vdirsyncer", {"--config", m_configFile, "discover", "contacts"}, {}, timeOut);
+    const DesktopToolRun discovered =
+        RunTool("vdirsyncer", {"--config", m_configFile, "discover", "contacts"}, {}, timeOut);
     if (!discovered.Ok())
         return discovered;
     return RunTool("vdirsyncer", {"--config", m_configFile, "sync"}, {}, timeOut);
 }
 
-QString WriteMsmtpConfig(const MailServers& servers, const QList<MsmtpAccount>& accounts)
+QString WriteMsmtpConfig(const MailServers& servers, const QList<MsmtpTestAccount>& accounts)
 {
     QString configuration = QString(R"(defaults
 tls on
@@ -156,7 +156,7 @@ auth on
 user list
 )")
                                 .arg(servers.CaFile());
-    for (const MsmtpAccount& account : accounts)
+    for (const MsmtpTestAccount& account : accounts)
         configuration += QString(R"(
 account %1
 host 127.0.0.1
@@ -174,7 +174,7 @@ password %5
     return WriteConfig(path, configuration, QFile::ReadOwner | QFile::WriteOwner) ? path : QString();
 }
 
-ToolRun RunMsmtp(const QString& account, const QByteArray& message, std::chrono::seconds timeOut)
+DesktopToolRun RunMsmtp(const QString& account, const QByteArray& message, std::chrono::seconds timeOut)
 {
     return RunTool("msmtp", {"-a", account, "-t"}, message, timeOut);
 }

@@ -15,15 +15,11 @@
 class MailServers;
 
 /// How a run of a tool ended.
-struct ToolRun {
+struct DesktopToolRun {
     int ExitCode = -1;  ///< -1 when the tool did not start or did not end within its time-out, and was stopped.
     QString Output;     ///< What it wrote, standard error after standard output.
     bool Ok() const { return ExitCode == 0; }
 };
-
-/// How a Maildir keeps its folders: Maildir++ has ".Lists.Club" directly below the root; Verbatim nests
-/// "Lists/Club" below the root. The root is the Inbox in both.
-enum class MaildirLayout { MaildirPlusPlus, Verbatim };
 
 /// The Maildir sync tool, with one channel between the IMAP mailbox (over TLS, trusting only the tests' CA, log-on
 /// "list" / "secret") and a Maildir whose root is the Inbox. Every folder is synchronised both ways, made on either
@@ -36,13 +32,16 @@ enum class MaildirLayout { MaildirPlusPlus, Verbatim };
 class Mbsync {
 public:
     enum Direction { Pull, Push, Both };
+    /// How the Maildir keeps its folders: Maildir++ has ".Lists.Club" directly below the root; Verbatim nests
+    /// "Lists/Club" below the root. The root is the Inbox in both.
+    enum class Layout { MaildirPlusPlus, Verbatim };
 
     /// Writes ~/.mbsyncrc for this Maildir root (made if missing).
-    Mbsync(const MailServers& servers, const QString& maildir, MaildirLayout layout);
+    Mbsync(const MailServers& servers, const QString& maildir, Layout layout);
 
     QString ConfigFile() const { return m_configFile; }
     /// Pull takes the server's changes into the Maildir, Push the Maildir's to the server.
-    ToolRun Run(Direction direction = Both, std::chrono::seconds timeOut = std::chrono::seconds(60)) const;
+    DesktopToolRun Run(Direction direction = Both, std::chrono::seconds timeOut = std::chrono::seconds(60)) const;
 
 private:
     QString m_configFile;
@@ -58,14 +57,14 @@ public:
     Vdirsyncer(const MailServers& servers, const QString& vcardFolder);
 
     QString ConfigFile() const { return m_configFile; }
-    ToolRun Sync(std::chrono::seconds timeOut = std::chrono::seconds(60)) const;
+    DesktopToolRun Sync(std::chrono::seconds timeOut = std::chrono::seconds(60)) const;
 
 private:
     QString m_configFile;
 };
 
 /// One account of the mail submission program's configuration.
-struct MsmtpAccount {
+struct MsmtpTestAccount {
     QString Name = "list";
     bool Smtps = false;  ///< TLS from the start on the SMTPS port, else STARTTLS on the SMTP port.
     QString From = "list@example.test";
@@ -75,8 +74,8 @@ struct MsmtpAccount {
 /// Writes $XDG_CONFIG_HOME/msmtp/config with these accounts against the tests' SMTP servers, with TLS trusting only
 /// the tests' CA, the log-on "list" and the account's password; the first account is the default. Gives the file's
 /// path. The file may be read by its owner only, as the tool requires of a file that holds a password.
-QString WriteMsmtpConfig(const MailServers& servers, const QList<MsmtpAccount>& accounts = {MsmtpAccount{}});
+QString WriteMsmtpConfig(const MailServers& servers, const QList<MsmtpTestAccount>& accounts = {MsmtpTestAccount{}});
 
 /// Pipes the message to "msmtp -a ACCOUNT -t", which takes the recipients from its headers.
-ToolRun RunMsmtp(const QString& account, const QByteArray& message,
-                 std::chrono::seconds timeOut = std::chrono::seconds(60));
+DesktopToolRun RunMsmtp(const QString& account, const QByteArray& message,
+                        std::chrono::seconds timeOut = std::chrono::seconds(60));

@@ -24,7 +24,7 @@ struct MailServerSet {
 };
 
 /// A message on the IMAP server, as an independent client sees it.
-struct ImapMessage {
+struct ImapServerMessage {
     QString Folder;  ///< With "/" between the levels; "INBOX" is the mailbox itself.
     int Uid = 0;
     QStringList Flags;  ///< Such as "\\Seen", sorted.
@@ -33,7 +33,7 @@ struct ImapMessage {
 };
 
 /// A contact in the CardDAV address book, as an independent vCard reader sees it.
-struct CardDavContact {
+struct CardDavServerContact {
     QString Href;
     QString Uid;
     QString Name;  ///< FN
@@ -121,7 +121,7 @@ public:
     /// The folders of the IMAP mailbox, sorted, "INBOX" among them; with "/" between the levels.
     QStringList ImapFolders() const;
     /// The messages of every folder of the IMAP mailbox, folder by folder; those of one folder when it is given.
-    QList<ImapMessage> ImapMessages(const QString& folder = {}) const;
+    QList<ImapServerMessage> ImapMessages(const QString& folder = {}) const;
     /// Puts a message into an IMAP folder, which is made when missing, with these flags (such as "\\Seen").
     bool ImapAppend(const QString& folder, const QByteArray& message, const QStringList& flags = {}) const;
     bool ImapCreateFolder(const QString& folder) const;
@@ -134,7 +134,7 @@ public:
     /// Stores a vCard in the address book under this file name, as a phone or another client would.
     bool CardDavPut(const QString& name, const QByteArray& vcard) const;
     /// Every contact in the address book, by Href.
-    QList<CardDavContact> CardDavContacts() const;
+    QList<CardDavServerContact> CardDavContacts() const;
 
     /// The SES endpoint, for AmazonSesApiURL.
     QString SesUrl() const;
