@@ -6,7 +6,6 @@
 #include "tests/support/program_test.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -73,9 +72,8 @@ TEST_P(MbsyncTest, ARenamedMovedAndNewFolderReachTheServerAtTheNextRun)
     // The folders lie where the layout puts them, the root being the Inbox, and the server's flags are in the names.
     const QStringList inbox = MessageFiles(Folder(""));
     ASSERT_EQ(inbox.size(), 1) << Folder("").toStdString();
-    QStringList club = MessageFiles(Folder("Lists/Club"));
+    const QStringList club = MessageFiles(Folder("Lists/Club"));
     ASSERT_EQ(club.size(), 2) << Folder("Lists/Club").toStdString();
-    club.sort();
     const QStringList seen = club.filter(QRegularExpression(":2,[A-Z]*S[A-Z]*$"));
     ASSERT_EQ(seen.size(), 1) << club.join(' ').toStdString();
     QFile seenFile(seen.first());

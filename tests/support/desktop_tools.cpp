@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <gtest/gtest.h>
+
 namespace {
 QString ConfigHome()
 {
@@ -20,8 +22,11 @@ bool WriteConfig(const QString& path, const QString& content, QFile::Permissions
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.setPermissions(permissions) &&
-           file.write(content.toUtf8()) > 0;
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.setPermissions(permissions) &&
+                         file.write(content.toUtf8()) == content.toUtf8().size();
+    if (!written)
+        ADD_FAILURE() << "Cannot write " << path.toStdString();
+    return written;
 }
 
 /// The tools' configurations name every folder by its absolute path, a folder given relative to the home too.
@@ -74,7 +79,6 @@ User list
 Pass secret
 SSLType IMAPS
 CertificateFile %2
-Timeout 20
 
 IMAPStore list-server
 Account list

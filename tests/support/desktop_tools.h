@@ -16,8 +16,9 @@ class MailServers;
 
 /// How a run of a tool ended.
 struct DesktopToolRun {
-    int ExitCode = -1;  ///< -1 when the tool did not start or did not end within its time-out, and was stopped.
-    QString Output;     ///< What it wrote, standard error after standard output.
+    int ExitCode =
+        -1;          ///< -1 when the tool did not start, crashed, or did not end within its time-out and was stopped.
+    QString Output;  ///< What it wrote, standard error after standard output.
     bool Ok() const { return ExitCode == 0; }
 };
 
