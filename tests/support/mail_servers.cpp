@@ -49,7 +49,8 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
 {
     for (const char* folder : {"new", "cur", "tmp"})
         QDir().mkpath(m_folder + "/stored/" + folder);
-    if ((which.Smtp || which.Smtps || which.Pop3 || which.Ses || which.SmsGateway) && !MakeCertificates()) {
+    if ((which.Smtp || which.Smtps || which.Pop3 || which.Ses || which.SmsGateway || which.Imap || which.CardDav) &&
+        !MakeCertificates()) {
         m_error = "openssl could not make the certificates";
         return;
     }
@@ -79,14 +80,16 @@ MailServers::MailServers(const QString& folder, MailServerSet which) : m_folder(
                "--host-record=mx1.example.test,127.0.0.1", "--host-record=mx2.example.test,127.0.0.2",
                "--host-record=down.fallback.test,127.0.0.3", "--host-record=nomx.test,127.0.0.1"});
     }
-    if (which.Pop3)
-        StartMailbox();
+    if (which.Pop3 || which.Imap)
+        StartMailbox(which.Pop3, which.Imap);
     if (which.Ses)
         StartSes();
     if (which.SmsGateway)
         StartSmsGateways();
-    for (const quint16 port :
-         {SmtpPort, SmtpsPort, SinkPort, Pop3Port, Pop3sPort, SesPort, SmsGatewayPort, SmsGatewayHttpPort})
+    if (which.CardDav)
+        StartCardDav();
+    for (const quint16 port : {SmtpPort, SmtpsPort, SinkPort, Pop3Port, Pop3sPort, SesPort, SmsGatewayPort,
+                               SmsGatewayHttpPort, ImapPort, ImapsPort, CardDavPort})
         if (port && m_error.isEmpty() && !WaitForPort(port, false))
             m_error = QString("Nothing listens on port %1; see %2").arg(port).arg(m_folder);
     if (DnsPort && m_error.isEmpty() && !WaitForPort(DnsPort, true))
@@ -104,7 +107,7 @@ MailServers::~MailServers()
     }
 }
 
-void MailServers::StartMailbox()
+void MailServers::StartMailbox(bool pop3, bool imap)
 {
     // The server will not serve mail as root: it runs as nobody then, who must reach all its files.
     const bool root = geteuid() == 0;
@@ -132,15 +135,17 @@ void MailServers::StartMailbox()
     users.write("list:{PLAIN}secret\n");
     users.close();
 
-    Pop3Port = FreeTcpPort();
-    Pop3sPort = FreeTcpPort();
-    const QString configuration = QString(R"(base_dir = %1/run
+    if (pop3) {
+        Pop3Port = FreeTcpPort();
+        Pop3sPort = FreeTcpPort();
+    }
+    QString configuration = QString(R"(base_dir = %1/run
 state_dir = %1/state
 log_path = %1/dovecot.log
 default_internal_user = %2
 default_internal_group = %3
 default_login_user = %2
-protocols = pop3
+protocols = %6
 listen = 127.0.0.1
 ssl_cert = <%1/server.pem
 ssl_key = <%1/server.key
@@ -173,9 +178,12 @@ service pop3-login {
   }
 }
 )")
-                                      .arg(folder, userName, groupName)
-                                      .arg(Pop3Port)
-                                      .arg(Pop3sPort);
+                                .arg(folder, userName, groupName)
+                                .arg(Pop3Port)
+                                .arg(Pop3sPort)
+                                .arg(QString(pop3 ? "pop3 " : "") + (imap ? "imap" : ""));
+    if (imap)
+        configuration += ImapConfiguration();
     QFile file(folder + "/dovecot.conf");
     file.open(QIODevice::WriteOnly);
     file.write(configuration.toUtf8());

@@ -19,6 +19,25 @@ struct MailServerSet {
     bool Pop3 = false;        ///< A mailbox: plain text with STLS offered, and the same with TLS from the start.
     bool SmsGateway = false;  ///< An SMS gateway over https, and the same over plain http.
     bool Ses = false;         ///< The SES query interface over HTTPS, checking every signature; see SesRequests.
+    bool Imap = false;        ///< The mailbox over IMAP, with folders: STARTTLS on ImapPort, TLS on ImapsPort.
+    bool CardDav = false;     ///< An address book over CardDAV and https; see CardDavUrl.
+};
+
+/// A message on the IMAP server, as an independent client sees it.
+struct ImapServerMessage {
+    QString Folder;  ///< With "/" between the levels; "INBOX" is the mailbox itself.
+    int Uid = 0;
+    QStringList Flags;  ///< Such as "\\Seen", sorted.
+    QString MessageId;
+    QString Subject;
+};
+
+/// A contact in the CardDAV address book, as an independent vCard reader sees it.
+struct CardDavServerContact {
+    QString Href;
+    QString Uid;
+    QString Name;  ///< FN
+    QStringList Emails;
 };
 
 /// The keys that the SES server knows.
@@ -45,9 +64,14 @@ struct SesServerRequest {
 ///     nomx.test      no MX; an address, 127.0.0.1
 /// and answers "no such domain" for every other name under .test.
 ///
-/// The mailbox server knows the log-on "list" / "secret" by USER and PASS and by APOP. It cannot reach a folder of
-/// the test when it runs for an unprivileged user, so it keeps its files in a folder of its own below the system's
-/// temporary folder, removed with the object.
+/// The mailbox server knows the log-on "list" / "secret" by USER and PASS and by APOP, and by IMAP's LOGIN and PLAIN.
+/// It cannot reach a folder of the test when it runs for an unprivileged user, so it keeps its files in a folder of its
+/// own below the system's temporary folder, removed with the object. POP3 and IMAP serve the same mailbox: a message
+/// dropped with DropMessage is in the IMAP folder "INBOX". The IMAP folders below it are kept in the server's own
+/// layout, which no test should look at: ask the server through ImapFolders and ImapMessages instead.
+///
+/// The CardDAV server holds one address book, "contacts" of the user "list", at CardDavUrl(); it knows the same
+/// log-on.
 class MailServers {
 public:
     MailServers(const QString& folder, MailServerSet which);
@@ -67,6 +91,9 @@ public:
     quint16 SesPort = 0;
     quint16 SmsGatewayPort = 0;      ///< https
     quint16 SmsGatewayHttpPort = 0;  ///< plain http
+    quint16 ImapPort = 0;            ///< STARTTLS
+    quint16 ImapsPort = 0;           ///< TLS from the start
+    quint16 CardDavPort = 0;         ///< https
 
     QString CaFile() const { return m_folder + "/ca.pem"; }
     /// A certificate authority that signed nothing here.
@@ -91,6 +118,24 @@ public:
     /// "user=<name>, method=MECHANISM" for every log-on attempt the mailbox server saw; USER and PASS count as PLAIN.
     QStringList Pop3Logons() const;
 
+    /// The folders of the IMAP mailbox, sorted, "INBOX" among them; with "/" between the levels.
+    QStringList ImapFolders() const;
+    /// The messages of every folder of the IMAP mailbox, folder by folder; those of one folder when it is given.
+    QList<ImapServerMessage> ImapMessages(const QString& folder = {}) const;
+    /// Puts a message into an IMAP folder, which is made when missing, with these flags (such as "\\Seen").
+    bool ImapAppend(const QString& folder, const QByteArray& message, const QStringList& flags = {}) const;
+    bool ImapCreateFolder(const QString& folder) const;
+    /// Removes the messages of an IMAP folder with this Message-ID (angle brackets included), as another client that
+    /// reads the mailbox would; gives how many there were.
+    int ImapDelete(const QString& folder, const QString& messageId) const;
+
+    /// The address book's collection on the CardDAV server, ending in "/".
+    QString CardDavUrl() const;
+    /// Stores a vCard in the address book under this file name, as a phone or another client would.
+    bool CardDavPut(const QString& name, const QByteArray& vcard) const;
+    /// Every contact in the address book, by Href.
+    QList<CardDavServerContact> CardDavContacts() const;
+
     /// The SES endpoint, for AmazonSesApiURL.
     QString SesUrl() const;
     /// Every request the SES server took, in order.
@@ -109,7 +154,10 @@ public:
 private:
     void StartSmsGateways();
     bool MakeCertificates();
-    void StartMailbox();
+    void StartMailbox(bool pop3, bool imap);
+    QString ImapConfiguration();
+    void StartCardDav();
+    QString RunImapClient(const QStringList& arguments, bool* ok) const;
     void StartSes();
     void Start(const QString& name, const QString& program, const QStringList& arguments);
     bool WaitForPort(quint16 port, bool udp);
