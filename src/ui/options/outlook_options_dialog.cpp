@@ -24,7 +24,7 @@
 
 namespace {
 
-enum ToolbarChoice { kNoToolbar = 0, kMainWindowOnly = 1, kEveryWindow = 2 };
+enum ToolbarPlace { kNoToolbar = 0, kMainWindowOnly = 1, kEveryWindow = 2 };
 
 template <class W>
 W* Named(W* widget, const char* name)

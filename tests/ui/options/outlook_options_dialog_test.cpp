@@ -210,7 +210,7 @@ TEST_F(OutlookOptions, OkDecidesTheExchangeSettingOnlyWhereTheUserCouldTickIt)
 
 TEST_F(OutlookOptions, TheToolbarChoiceWritesItsValuesOnlyWhenItChanges)
 {
-    const RecordedRegistration registration;
+    RecordedRegistration registration;
     const struct {
         const char* Registered;
         const char* Inspectors;
@@ -230,7 +230,7 @@ TEST_F(OutlookOptions, TheToolbarChoiceWritesItsValuesOnlyWhenItChanges)
         ProductRegWrite("OutlookToolbarRegistered", c.Registered ? c.Registered : "");
         ProductRegWrite("OutlookToolbarInspectors", c.Inspectors ? c.Inspectors : "");
         ProductRegWrite("OutlookToolbarExplorer", "");
-        const_cast<RecordedRegistration&>(registration).Calls.clear();
+        registration.Calls.clear();
         OkAfter([&](WindowDriver& box, TdlgOptionsOutlook& dialog) {
             EXPECT_EQ(dialog.cmbOutlookToolbar->currentIndex(), c.Shown);
             box.Pick("cmbOutlookToolbar", dialog.cmbOutlookToolbar->itemText(c.Chosen));
