@@ -10,6 +10,7 @@
 #include "foundation/settings/request_settings.h"
 #include "incoming/retrieval_account.h"
 #include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_run.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "ui/controls/group_picker.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/link_label.h"
 #include "ui/options/email_processing_page.h"
 #include "ui/options/member_sending_page.h"
+#include "ui/options/outlook_options_dialog.h"
 #include "ui/options/sending_page.h"
 #include "ui/options/setup_wizard.h"
 
@@ -63,6 +65,8 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
     software->addWidget(cmbEmailSoftware);
     software->addStretch(1);
     software->addWidget(btnEmailWizard);
+    btnOutlookOptions = Named(new QPushButton("Outlook &Options...", grpEmailSoftware), "btnOutlookOptions");
+    software->addWidget(btnOutlookOptions);
 
     grpInterface = Named(new QGroupBox("Interface", this), "grpInterface");
     cmbUISkin = Named(new QComboBox(grpInterface), "cmbUISkin");
@@ -149,6 +153,7 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
 
     connect(cmbEmailSoftware, &QComboBox::activated, this, [this] { EmailSoftwareChosen(); });
     connect(btnEmailWizard, &QPushButton::clicked, this, [this] { RunSetUpWizard(); });
+    connect(btnOutlookOptions, &QPushButton::clicked, this, [this] { ShowOutlookOptions(Context().Window()); });
     connect(cmbResponseMethod, &QComboBox::currentIndexChanged, this, [this] { ResponseMethodChanged(); });
     connect(lblProcessResponse, &TLinkLabel::Clicked, this,
             [this] { ShowHelpTopic(Context().Window(), "Remote_Administration_Commands.htm#RAC_List"); });
@@ -158,8 +163,8 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
 void OtherPage::FillEmailSoftwareCombo()
 {
     QStringList kinds;
-    // The Outlook kinds need Outlook, which this machine does not run.
-    FillEmailSoftwareList(kinds, false, true);
+    // Outlook stands for the desktop mail store, which is offered once its retrieval is there.
+    FillEmailSoftwareList(kinds, bool(Instance<DesktopRetrieval>().RetrieveOutlookMessages), true);
     const QSignalBlocker blocker(cmbEmailSoftware);
     cmbEmailSoftware->clear();
     for (const QString& kind : kinds) {
@@ -178,6 +183,12 @@ void OtherPage::ShowStoredEmailSoftware()
     const int index = cmbEmailSoftware->findData(m_storedSoftware);
     m_shownSoftwareIndex = index >= 0 ? index : cmbEmailSoftware->count() - 1;
     cmbEmailSoftware->setCurrentIndex(m_shownSoftwareIndex);
+    UpdateOutlookOptionsButton();
+}
+
+void OtherPage::UpdateOutlookOptionsButton()
+{
+    btnOutlookOptions->setEnabled(EmailSoftwareToStore() == int(EmailSoftwareKind::Outlook));
 }
 
 int OtherPage::EmailSoftwareToStore() const
@@ -224,6 +235,7 @@ void OtherPage::EmailSoftwareChosen()
         return;
     m_softwareChosen = true;
     SetEmailSoftware(cmbEmailSoftware->currentData().toInt());
+    UpdateOutlookOptionsButton();
     FollowEmailSoftware(false);
 }
 

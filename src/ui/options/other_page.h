@@ -22,7 +22,8 @@ public:
     void WriteBack(OptionsWriteBack piece) override;
     QList<QWidget*> WidthFollowers() const override;
 
-    /// The kinds that this machine can work with, each with its stored code as the item's data.
+    /// The kinds that this machine can work with, each with its stored code as the item's data. Outlook is among
+    /// them once the desktop mail store's retrieval is connected.
     void FillEmailSoftwareCombo();
     /// The code that OK stores: the chosen one, or the stored one while the user chose none and it is not offered.
     int EmailSoftwareToStore() const;
@@ -30,6 +31,7 @@ public:
     QGroupBox* grpEmailSoftware;
     QComboBox* cmbEmailSoftware;
     QPushButton* btnEmailWizard;
+    QPushButton* btnOutlookOptions;
     QGroupBox* grpInterface;
     QComboBox* cmbUISkin;
     QCheckBox* chkCloseToTray;
@@ -45,6 +47,8 @@ private:
     void ShowStoredEmailSoftware();
     void EmailSoftwareChosen();
     void RunSetUpWizard();
+    /// "Outlook Options..." serves only the kind that OK would store.
+    void UpdateOutlookOptionsButton();
     /// The account list and the member-sending enabling, and with sendingMethod the sending method shown.
     void FollowEmailSoftware(bool sendingMethod);
     void ResponseMethodChanged();

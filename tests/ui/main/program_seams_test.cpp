@@ -6,6 +6,7 @@
 #include "app/connect_layers.h"
 #include "app/history_operations.h"
 #include "app/main_window_services.h"
+#include "app/outlook_toolbar.h"
 #include "database/care_services.h"
 #include "database/failure_codes.h"
 #include "database/list_open_services.h"
@@ -92,6 +93,7 @@ const std::map<QString, QString> kWaiting = {
     {"OutlookSynchronisation::RunWizard", kContacts},
     {"OutlookSynchronisation::SynchroniseWithSavedSettings", kContacts},
     {"OutlookSynchronisation::SynchroniseAutomatically", kContacts},
+    {"OutlookToolbarRegistration::SetRegistered", kContacts},
     {"CommandDialogs::LetterEditor", "the letters and labels"},
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
@@ -448,6 +450,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = OutlookSynchronisation;
         Check<Seam>("OutlookSynchronisation", std::array{SEAM_SLOT(RunWizard), SEAM_SLOT(SynchroniseWithSavedSettings),
                                                          SEAM_SLOT(SynchroniseAutomatically)});
+    }
+    {
+        using Seam = OutlookToolbarRegistration;
+        Check<Seam>("OutlookToolbarRegistration", std::array{SEAM_SLOT(SetRegistered)});
     }
     {
         using Seam = ProcessAddressesWindow;
