@@ -13,7 +13,8 @@ enum class DefaultFolder { DeletedItems = 3, Outbox = 4, SentItems = 5, Inbox = 
 
 /// The Maildir root: the setting, or "Mail" in the home folder. Ends without "/".
 QString MailStoreRootFolder(const TOutlookSettings& settings);
-/// The vCard folder: the setting, or "contacts" in the per-user data folder. Ends without "/".
+/// The vCard folder: the setting, or "contacts" in the desktop's data folder (where the sync tools keep it). Ends
+/// without "/".
 QString MailStoreContactsFolder(const TOutlookSettings& settings);
 /// The name of a default mail folder below the root, as the settings call it; empty for the Inbox, which is the root
 /// itself, and for the contacts, which are no mail folder.
