@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -20,11 +21,21 @@ bool IsMaildirPart(const QString& name)
     return name == u"cur" || name == u"new" || name == u"tmp";
 }
 
-void AddFolderTree(const MailFolder& folder, QList<MailFolder>& folders)
+/// Deeper folders are no folders that anybody keeps.
+constexpr int kMaxFolderDepth = 32;
+
+/// A folder reached a second time, through a link, is left out: a link to a folder above would lead on for ever.
+void AddFolderTree(const MailFolder& folder, QList<MailFolder>& folders, QSet<QString>& seen, int depth)
 {
+    if (depth > kMaxFolderDepth)
+        return;
     for (const MailFolder& child : folder.Folders()) {
+        const QString place = QFileInfo(child.DiskPath()).canonicalFilePath();
+        if (!place.isEmpty() && seen.contains(place))
+            continue;
+        seen.insert(place);
         folders.append(child);
-        AddFolderTree(child, folders);
+        AddFolderTree(child, folders, seen, depth + 1);
     }
 }
 
@@ -173,6 +184,7 @@ void MailStore::RebuildIndex() const
 QList<MailFolder> MailStore::AllFolders() const
 {
     QList<MailFolder> folders;
-    AddFolderTree(TopFolder(), folders);
+    QSet<QString> seen;
+    AddFolderTree(TopFolder(), folders, seen, 0);
     return folders;
 }

@@ -462,4 +462,13 @@ TEST_F(MailStoreTest, FindComparesTheValueAsData)
     EXPECT_THROW(items.Find("[Subject] = 'x' OR [Body]", "x"), EError);
 }
 
+TEST_F(MailStoreTest, ALinkToAFolderAboveEndsTheWalkOfTheTree)
+{
+    const auto store = MakeStore(kLayouts[1]);
+    Deliver("Lists/Club", "cur/1741770000.1_1.host:2,S", kPlain);
+    ASSERT_TRUE(QFile::link(Root(), Root() + "/Lists/Club/Loop"));
+    EXPECT_EQ(store->GetItemFromID("M1741770000.1_1.host").Parent(), store->GetFolderFromPath("Lists//Club"));
+    EXPECT_LT(store->AllFolders().size(), 200);
+}
+
 }  // namespace
