@@ -130,7 +130,7 @@ protected:
         WriteFile(Root() + "/.uidvalidity", "1\n2\n");
         WriteFile(Root() + "/" + layout.club + "/.mbsyncstate", "FarUidValidity 1\n");
         if (layout.layout == MaildirLayout::MaildirPlusPlus)
-            QDir().mkpath(Root() + "/.notmuch/xapian");  // a hidden folder that holds no mail
+            QDir().mkpath(Root() + "/.index/db");  // a hidden folder that holds no mail
         settings.MailStoreRoot = Root();
         return std::make_unique<MailStore>(settings);
     }
