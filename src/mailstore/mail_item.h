@@ -80,6 +80,7 @@ public:
     MailImportance Importance() const;
     /// The date of the message in local time; zero when it has none that can be read.
     DateTime SentOn() const;
+    /// The name in the From header; empty when it gives none.
     QString SenderName() const;
     QString SenderEmailAddress() const;
     /// Where a reply goes, when the message names it.

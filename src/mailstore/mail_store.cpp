@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/maildir_names.h"
+#include "platform/events.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -174,8 +175,10 @@ void MailStore::RebuildIndex() const
         const QString path = folder.DiskPath();
         for (const char* part : {"cur", "new"}) {
             const QString dir = path + '/' + part;
-            for (const QString& name : QDir(dir).entryList(QDir::Files))
+            for (const QString& name : QDir(dir).entryList(QDir::Files)) {
                 m_index.insert(MessageEntryID(name), dir + '/' + name);
+                LetEventsThrough();
+            }
         }
     }
     m_indexed = true;
