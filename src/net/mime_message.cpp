@@ -88,6 +88,8 @@ public:
         result.From = from.value(0);
         AddMailboxes(g_mime_message_get_to(message), result.To, 0);
         AddMailboxes(g_mime_message_get_cc(message), result.Cc, 0);
+        AddMailboxes(g_mime_message_get_bcc(message), result.Bcc, 0);
+        AddMailboxes(g_mime_message_get_reply_to(message), result.ReplyTo, 0);
 
         GMimeHeaderList* headers = g_mime_object_get_header_list(object);
         for (int i = 0; i < g_mime_header_list_get_count(headers); ++i) {

@@ -53,6 +53,9 @@ struct MimeMessage {
     /// One entry for each mailbox; the mailboxes of a group are listed in its place.
     QList<MailboxAddress> To;
     QList<MailboxAddress> Cc;
+    /// As a sent message keeps them; a received one seldom has any.
+    QList<MailboxAddress> Bcc;
+    QList<MailboxAddress> ReplyTo;
     /// The character set of the first text, else of the message; empty when none is named.
     QString CharSet;
     /// The report-type of a body that is a multipart/report, in lower case, such as "delivery-status"; empty for any

@@ -1,0 +1,107 @@
+#include "mailstore/maildir_names.h"
+
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype kMaxEntryIDLength = 120;
+
+qsizetype InfoStart(const QString& fileName)
+{
+    return fileName.indexOf(u':');
+}
+
+bool IsPlainEntryIDChar(QChar c, bool folder)
+{
+    if (c == u'~' || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        return false;
+    // A message's part comes from a file name that another program chose: only what such names usually hold.
+    return folder || (c.unicode() > 32 && c.unicode() < 127);
+}
+
+QString PlainOrHashed(const QString& prefix, const QString& text, bool folder)
+{
+    const bool plain =
+        !text.isEmpty() && prefix.size() + text.size() <= kMaxEntryIDLength &&
+        std::all_of(text.begin(), text.end(), [folder](QChar c) { return IsPlainEntryIDChar(c, folder); });
+    if (plain)
+        return prefix + text;
+    return prefix.left(1) + "H" +
+           QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+}  // namespace
+
+QString MaildirUniquePart(const QString& fileName)
+{
+    qsizetype end = fileName.size();
+    for (qsizetype i = 0; i < fileName.size(); ++i)
+        if (fileName[i] == u',' || fileName[i] == u':') {
+            end = i;
+            break;
+        }
+    return fileName.left(end);
+}
+
+QString MaildirFlags(const QString& fileName)
+{
+    const qsizetype info = InfoStart(fileName);
+    if (info < 0 || !fileName.mid(info + 1).startsWith(u"2,"))
+        return {};
+    return fileName.mid(info + 3);
+}
+
+QString WithMaildirFlags(const QString& fileName, const QString& flags)
+{
+    const qsizetype info = InfoStart(fileName);
+    QString sorted = flags;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return (info < 0 ? fileName : fileName.left(info)) + ":2," + sorted;
+}
+
+QString WithoutFolderUid(const QString& fileName)
+{
+    const qsizetype info = InfoStart(fileName);
+    const QString base = info < 0 ? fileName : fileName.left(info);
+    const QString rest = info < 0 ? QString() : fileName.mid(info);
+    QStringList fields = base.split(u',');
+    for (qsizetype i = fields.size() - 1; i >= 1; --i)
+        if (fields[i].startsWith(u"U="))
+            fields.removeAt(i);
+    return fields.join(u',') + rest;
+}
+
+QString MessageEntryID(const QString& fileName)
+{
+    return PlainOrHashed(QStringLiteral("M"), MaildirUniquePart(fileName), false);
+}
+
+QString FolderEntryID(const QStringList& names)
+{
+    return PlainOrHashed(QStringLiteral("FS/"), names.join(u'/'), true);
+}
+
+QString NewMaildirFileName(qint64 counter)
+{
+    // The characters that would end the unique part, or the name, are written as the standard asks.
+    QString host = QSysInfo::machineHostName();
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    host.replace(u'/', QStringLiteral("\\057")).replace(u':', QStringLiteral("\\072"));
+    host.replace(u',', QStringLiteral("\\054"));
+    const qint64 seconds = Now().ToQDateTime().toSecsSinceEpoch();
+    return QStringLiteral("%1.M%2P%3Q%4.%5")
+        .arg(seconds)
+        .arg(QDateTime::currentMSecsSinceEpoch() % 1000 * 1000)
+        .arg(QCoreApplication::applicationPid())
+        .arg(counter)
+        .arg(host);
+}
