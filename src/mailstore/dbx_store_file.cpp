@@ -19,8 +19,6 @@ constexpr qint64 kObjectHeaderSize = 12;
 constexpr qint64 kBlockHeaderSize = 16;
 constexpr quint32 kBlockDataSize = 512;
 
-constexpr quint8 kFirstDirectTag = 128;
-
 // The tags of a folder record.
 constexpr quint8 kFolderName = 2;
 constexpr quint8 kFolderFileName = 3;
