@@ -11,6 +11,9 @@
 
 namespace {
 
+/// Deeper than any property of a contact: its paths have three steps at most.
+constexpr qsizetype kDeepestProperty = 16;
+
 /// The path with a count on every step.
 QString CountedPath(QStringView path)
 {
@@ -27,11 +30,13 @@ bool ContactProperties::Read(const QByteArray& xml, QString* error)
     m_values.clear();
     QXmlStreamReader reader(xml);
     // One frame for each open element: its path, its text so far, and how often each name occurred among its
-    // children.
+    // children. Below the depth of any property an element gets no path: a file nested deeper could otherwise make
+    // the paths of its open elements grow with the square of its size.
     struct Frame {
         QString Path;
         QString Text;
         QHash<QString, int> ChildCounts;
+        bool Named = true;
     };
     QList<Frame> open;
     bool sawRoot = false;
@@ -45,22 +50,24 @@ bool ContactProperties::Read(const QByteArray& xml, QString* error)
                 }
                 sawRoot = true;
                 open.append(Frame{});
+            } else if (Frame& parent = open.last(); !parent.Named || open.size() > kDeepestProperty) {
+                parent.ChildCounts.insert({}, 0);
+                open.append(Frame{{}, {}, {}, false});
             } else {
-                Frame& parent = open.last();
                 const QString name = reader.name().toString();
                 const QString step = Format("%s[%d]", name, ++parent.ChildCounts[name]);
-                open.append(Frame{parent.Path.isEmpty() ? step : parent.Path + u'/' + step, {}, {}});
+                open.append(Frame{parent.Path.isEmpty() ? step : parent.Path + u'/' + step, {}, {}, true});
             }
             break;
         case QXmlStreamReader::Characters:
-            if (!open.isEmpty())
+            if (!open.isEmpty() && open.last().Named)
                 open.last().Text += reader.text();
             break;
         case QXmlStreamReader::EndElement: {
             if (open.isEmpty())
                 break;
             const Frame frame = open.takeLast();
-            if (!frame.Path.isEmpty() && frame.ChildCounts.isEmpty())
+            if (frame.Named && !frame.Path.isEmpty() && frame.ChildCounts.isEmpty())
                 m_values.insert(frame.Path, frame.Text.trimmed());
             break;
         }

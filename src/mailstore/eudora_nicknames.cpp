@@ -68,14 +68,16 @@ QString ReadNoteFields(QStringView note, const QString& nickname, TQVNAddress& d
         const qsizetype close = note.indexOf(u'>', at);
         if (close < 0)
             break;
-        const QStringView pair = note.sliced(at + 1, close - at - 1);
+        // In "<a<city:Leeds>" the field is the one that the last "<" opens.
+        QStringView pair = note.sliced(at + 1, close - at - 1);
+        pair = pair.sliced(pair.lastIndexOf(u'<') + 1);
+        at = close;
         const qsizetype colon = pair.indexOf(u':');
         if (colon < 0)
             continue;
         for (const auto& [field, target] : fields)
             if (SameText(pair.first(colon), field))
                 *target = pair.sliced(colon + 1).toString();
-        at = close;
     }
     details.Address.replace(kAddressLineBreak, QStringLiteral("\r\n"));
     details.FirstName = first;

@@ -77,6 +77,13 @@ TEST_F(ContactFilesTest, NamesAPropertyByItsCountedPath)
     };
     for (const auto& [path, value] : cases)
         EXPECT_EQ(properties.String(QString::fromUtf8(path)), value) << path;
+
+    // A contact nested deeper than any property is read all the same.
+    const QByteArray deep = "<contact>" + QByteArray("<a>").repeated(40) + "x" + QByteArray("</a>").repeated(40) +
+                            "<Gender>Male</Gender></contact>";
+    ASSERT_TRUE(properties.Read(deep));
+    EXPECT_EQ(properties.String(u"Gender"), "Male");
+    EXPECT_EQ(properties.String(u"a"), "");
 }
 
 TEST_F(ContactFilesTest, AFileThatHoldsNoContactRaises)

@@ -11,7 +11,7 @@ TEST_F(EudoraNicknamesTest, ReadsTheMainFileAndEachGroupFileWithTheirNotes)
     WriteFile("Eudora/NNdbase.txt",
               "alias ann ann@example.org\r\n"
               "note ann <first:Ann><last:Lee><company:Lee & Co><address:1 High St\x03"
-              "Flat 2><city:Leeds>"
+              "Flat 2><stray<city:Leeds>"
               "<zip:LS1 4AB><country:UK><phone:0113><fax:0114><mobile:0777><title:Dr><state:WY>She is nice\r\n"
               "alias \"Bob Brown\" bob@example.net\r\n"
               "note \"Bob Brown\" <NAME:Robert Brown>\r\n"
