@@ -7,7 +7,8 @@
 // Writers of the address books that the tests read: the store files of the older mail program, built from their
 // layout byte by byte, so that a test can also damage any number in them.
 
-/// One entry of an object's index: a tag below 128 points to its bytes in the data block, one from 128 holds Value.
+/// One entry of an object's index: a tag below 128 points to its bytes in the data block, one from 128 holds Value
+/// in its 24 bits.
 struct DbxField {
     quint8 Tag;
     QByteArray Bytes;
