@@ -1,6 +1,7 @@
 #include "mailstore/dbx_store_file.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
 

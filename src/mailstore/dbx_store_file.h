@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -17,8 +16,9 @@ class QFile;
 //
 // Such a file comes from another program and may be damaged, or made to harm. So nothing in it is trusted: every
 // position, length and count is checked against the size of the file before it is used, a tree node or a text block
-// is visited only once, so a chain that loops ends, and a damaged node, object or block is skipped with what depends
-// on it alone. The rest of the file is read as usual.
+// is visited only once, so a chain that loops ends, an object that two entries name is read once, a block that claims
+// more than a block holds is damaged, and a damaged node, object or block is skipped with what depends on it alone.
+// The rest of the file is read as usual.
 
 /// A folder of the folder list: the record that names the store file of one folder.
 struct DbxFolderInfo {
