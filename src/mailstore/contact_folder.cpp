@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUuid>
@@ -663,25 +664,29 @@ QList<TSmtpAddress> DistributionListItem::Members() const
 
 void DistributionListItem::AddMember(const TSmtpAddress& member)
 {
-    const QString address = member.GetAddress();
-    if (address.isEmpty())
-        return;
-    for (const TSmtpAddress& present : Members())
-        if (present.GetAddress().compare(address, Qt::CaseInsensitive) == 0)
-            return;
-    const bool kindLine = m_card.Text(u"KIND").trimmed().compare(u"group", Qt::CaseInsensitive) == 0;
-    VCardProperty line{.Group = {},
-                       .Name = kindLine ? "MEMBER" : "X-ADDRESSBOOKSERVER-MEMBER",
-                       .Parameters = {},
-                       .Value = "mailto:" + QString::fromUtf8(QUrl::toPercentEncoding(address, "@!$&'*+=^_`{|}~.-")),
-                       .Original = {}};
-    InsertBesideItsKind(m_card, line);
+    AddMembers({member});
 }
 
 void DistributionListItem::AddMembers(const QList<TSmtpAddress>& members)
 {
-    for (const TSmtpAddress& member : members)
-        AddMember(member);
+    // The present members are looked up once: a member given by UID costs a reading of the folder.
+    QSet<QString> present;
+    for (const TSmtpAddress& one : Members())
+        present.insert(one.GetAddress().toLower());
+    const bool kindLine = m_card.Text(u"KIND").trimmed().compare(u"group", Qt::CaseInsensitive) == 0;
+    for (const TSmtpAddress& member : members) {
+        const QString address = member.GetAddress();
+        if (address.isEmpty() || present.contains(address.toLower()))
+            continue;
+        present.insert(address.toLower());
+        VCardProperty line{.Group = {},
+                           .Name = kindLine ? "MEMBER" : "X-ADDRESSBOOKSERVER-MEMBER",
+                           .Parameters = {},
+                           .Value =
+                               "mailto:" + QString::fromUtf8(QUrl::toPercentEncoding(address, "@!$&'*+=^_`{|}~.-")),
+                           .Original = {}};
+        InsertBesideItsKind(m_card, line);
+    }
 }
 
 // The folder
