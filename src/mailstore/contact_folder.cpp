@@ -749,14 +749,14 @@ DistributionListItem ContactFolder::AddDistributionList() const
     return DistributionListItem(m_path, uid + ".vcf", card, 0, false, true);
 }
 
-std::optional<ContactItem> ContactFolder::FindByEmail1Address(const QString& address) const
+std::optional<ContactItem> ContactFolder::FindContact(ContactProperty property, const QString& value) const
 {
-    const QString wanted = address.trimmed();
+    const QString wanted = value.trimmed();
     if (wanted.isEmpty())
         return std::nullopt;
     for (ContactFolderItem& item : Items())
         if (auto* contact = std::get_if<ContactItem>(&item))
-            if (contact->Get(ContactProperty::Email1Address).compare(wanted, Qt::CaseInsensitive) == 0)
+            if (contact->Get(property).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
                 return std::move(*contact);
     return std::nullopt;
 }

@@ -174,8 +174,13 @@ public:
     /// A new, unsaved distribution list of vCard 4.0 with a fresh UID.
     DistributionListItem AddDistributionList() const;
 
-    /// The first contact whose Email1Address is this address, trimmed and ignoring case.
-    std::optional<ContactItem> FindByEmail1Address(const QString& address) const;
+    /// The first contact whose property holds this value, both trimmed and ignoring case. The value is compared as
+    /// data: no character in it widens or changes the search, and an empty value finds nothing.
+    std::optional<ContactItem> FindContact(ContactProperty property, const QString& value) const;
+    std::optional<ContactItem> FindByEmail1Address(const QString& address) const
+    {
+        return FindContact(ContactProperty::Email1Address, address);
+    }
     /// The contact or distribution list of that EntryID.
     std::optional<ContactFolderItem> ItemByEntryID(const QString& entryID) const;
 

@@ -89,7 +89,8 @@ qsizetype ValueStart(QByteArrayView line)
         else if (line[i] == ':' && !quoted)
             return i;
     }
-    return -1;
+    // A quote that is never closed does not hide the value.
+    return line.indexOf(':');
 }
 
 /// The pieces of a text separated by this character where it stands outside double quotes.
@@ -508,35 +509,41 @@ QList<VCard> ReadVCards(const QByteArray& data)
     VCard card;
     int depth = 0;
     for (const LogicalLine& line : LogicalLines(view)) {
-        if (IsLine(line.Content, "BEGIN:VCARD")) {
-            if (depth++ == 0) {
+        const bool begin = IsLine(line.Content, "BEGIN:VCARD");
+        const bool end = IsLine(line.Content, "END:VCARD");
+        if (depth == 0) {
+            if (begin) {
                 card = VCard();
-                card.Version.clear();
                 card.LineEnd = LineEndOf(line.Original);
                 card.BeginLine = line.Original;
-                continue;
+                depth = 1;
             }
-        } else if (depth > 0 && IsLine(line.Content, "END:VCARD") && --depth == 0) {
+            continue;
+        }
+        if (end && depth == 1) {
             card.EndLine = line.Original;
             if (card.Version.isEmpty())
                 card.Version = "3.0";
             cards.append(card);
-            continue;
-        }
-        if (depth == 0)
-            continue;
-        if (depth > 1) {
-            // A card inside a card (2.1's AGENT) stays with the property that holds it, as it was.
-            if (!card.Properties.isEmpty())
-                card.Properties.last().Original.append(line.Original);
+            depth = 0;
             continue;
         }
         VCardProperty property;
-        if (!ReadProperty(line, card.Version.trimmed() == u"4.0", property))
+        if (begin || end || depth > 1) {
+            // A card inside a card (2.1's AGENT) stays with the property that holds it, as it was.
+            depth += begin ? 1 : end ? -1 : 0;
+            if (!card.Properties.isEmpty()) {
+                card.Properties.last().Original.append(line.Original);
+                continue;
+            }
+        } else if (ReadProperty(line, card.Version.trimmed() == u"4.0", property)) {
+            if (property.Name == u"VERSION" && card.Version.isEmpty())
+                card.Version = property.Value.trimmed();
+            card.Properties.append(property);
             continue;
-        if (property.Name == u"VERSION" && card.Version.isEmpty())
-            card.Version = property.Value.trimmed();
-        card.Properties.append(property);
+        }
+        // A line that is no property is kept as it was, nameless, so that writing the card back does not lose it.
+        card.Properties.append({.Group = {}, .Name = {}, .Parameters = {}, .Value = {}, .Original = line.Original});
     }
     return cards;
 }

@@ -266,6 +266,7 @@ TEST_F(ContactFolderTest, ANewContactIsVersion30InAFileNamedAfterItsUid)
     EXPECT_FALSE(folder.FindByEmail1Address("second@example.org"));
     EXPECT_FALSE(folder.FindByEmail1Address("*"));
     EXPECT_FALSE(folder.FindByEmail1Address("zoë@example.org\" or \"1\"=\"1"));
+    EXPECT_TRUE(folder.FindContact(P::CompanyName, "heath, moor & co"));
 }
 
 TEST_F(ContactFolderTest, EntryIDsFitAndACardWithoutUidKeepsItsEntryIDWhenFirstWritten)

@@ -25,6 +25,15 @@ TEST_F(VCardTest, AnUntouchedCardIsWrittenBackByteForByte)
     EXPECT_EQ(cards[0].Text(u"FN"), "A");
     EXPECT_EQ(cards[1].Version, "3.0");
     EXPECT_EQ(WriteVCard(cards[1]), "begin:vcard\r\nFN:B\r\nend:vcard\r\n");
+
+    // A card inside a card, and lines that are no properties, survive too.
+    const QByteArray odd = "BEGIN:VCARD\r\nVERSION:2.1\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Inner\r\nEND:VCARD\r\n"
+                           "garbage\r\nX-ODD;P=\"unclosed:value\r\nFN:Outer\r\nEND:VCARD\r\n";
+    const QList<VCard> nested = ReadVCards(odd);
+    ASSERT_EQ(nested.size(), 1);
+    EXPECT_EQ(nested[0].Text(u"FN"), "Outer");
+    EXPECT_EQ(nested[0].Text(u"X-ODD"), "value");
+    EXPECT_EQ(WriteVCard(nested[0]), odd);
 }
 
 TEST_F(VCardTest, ValuesWrittenAnewFoldEscapeAndReadBack)
