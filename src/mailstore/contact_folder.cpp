@@ -552,7 +552,14 @@ void ContactItem::Set(ContactProperty property, const QString& value)
     case ContactProperty::BusinessTelephoneNumber: setTelephone(Telephone::Business); break;
     case ContactProperty::BusinessFaxNumber: setTelephone(Telephone::Fax); break;
     case ContactProperty::MobileTelephoneNumber: setTelephone(Telephone::Mobile); break;
-    case ContactProperty::Birthday: SetBirthday(ReadDate(value)); break;
+    case ContactProperty::Birthday: {
+        // A text that is no date must not pass for "no birthday", which would remove the one the card has.
+        const QDate date = QDate::fromString(value.trimmed(), Qt::ISODate);
+        if (!date.isValid())
+            throw EError(QString("The birthday %1 is not a date of the form yyyy-mm-dd.").arg(value));
+        SetBirthday(date);
+        break;
+    }
     case ContactProperty::Gender: SetGender(value.trimmed().toInt()); break;
     case ContactProperty::Categories: SetCategories(value); break;
     case ContactProperty::FileAs:
@@ -715,6 +722,7 @@ QList<ContactFolderItem> ContactFolder::Items() const
             bool assigned = false;
             const QString uid = UidOf(card, name, i, assigned);
             if (assigned) {
+                card.RemoveAll(u"UID");
                 VCardProperty line{
                     .Group = {}, .Name = "UID", .Parameters = {}, .Value = EscapeValue(uid), .Original = {}};
                 card.Properties.append(line);

@@ -63,7 +63,7 @@ enum class ContactProperty {
     BusinessFaxNumber,
     MobileTelephoneNumber,
     Title,
-    Birthday,  ///< As text "yyyy-MM-dd".
+    Birthday,  ///< As text "yyyy-MM-dd"; another text raises EError when set.
     Gender,    ///< As text "0", "1" or "2".
     Categories,
     FileAs,

@@ -349,7 +349,7 @@ TEST_F(ContactFolderTest, DistributionListsOfBothFormsReadAndAddMembers)
     EXPECT_EQ(LineValue(cards[1], "MEMBER", 1), "mailto:treasurer@example.org");
 }
 
-TEST_F(ContactFolderTest, DeleteTakesOneCardAndAGoneCardRaises)
+TEST_F(ContactFolderTest, DeleteTakesOneCardAndWhatCannotBeDoneRaises)
 {
     QByteArray twoCards = Fixture("no-uid.vcf");
     twoCards.replace("BEGIN:VCARD\r\n", "BEGIN:VCARD\r\nUID:first\r\n");
@@ -368,6 +368,8 @@ TEST_F(ContactFolderTest, DeleteTakesOneCardAndAGoneCardRaises)
     EXPECT_FALSE(QFile::exists(m_folder + "/desktop-4.0.vcf"));
     EXPECT_EQ(folder.Count(), 1);
     EXPECT_THROW(desktop.Set(P::Email2DisplayName, "x"), EError);
+    EXPECT_THROW(desktop.Set(P::Birthday, "14/09/88"), EError);
+    EXPECT_EQ(desktop.Birthday(), QDate(1988, 9, 14));
 }
 
 }  // namespace
