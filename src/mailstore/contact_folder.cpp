@@ -239,6 +239,16 @@ QString MailtoAddress(const QString& value)
     return address.trimmed();
 }
 
+/// Letters, digits and "@._+-", not starting with a dot: a name that stays inside the folder.
+bool IsPlainFileStem(const QString& stem)
+{
+    return !stem.isEmpty() && stem.size() <= kMaxPlainUidLength && !stem.startsWith('.') &&
+           std::all_of(stem.begin(), stem.end(), [](QChar c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' ||
+                      c == '.' || c == '_' || c == '+' || c == '-';
+           });
+}
+
 QString NewUid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -712,26 +722,29 @@ QString ContactFolder::Name() const
 QList<ContactFolderItem> ContactFolder::Items() const
 {
     QList<ContactFolderItem> items;
-    const QStringList names = QDir(m_path).entryList(QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& name : names) {
-        if (!IsVCardFile(name))
-            continue;
-        const CardFile file = ReadCardFile(m_path + '/' + name);
-        for (qsizetype i = 0; i < file.Cards.size(); ++i) {
-            VCard card = file.Cards[i];
-            bool assigned = false;
-            const QString uid = UidOf(card, name, i, assigned);
-            if (assigned) {
-                card.RemoveAll(u"UID");
-                VCardProperty line{
-                    .Group = {}, .Name = "UID", .Parameters = {}, .Value = EscapeValue(uid), .Original = {}};
-                card.Properties.append(line);
-            }
-            if (IsGroup(card))
-                items.append(DistributionListItem(m_path, name, card, i, assigned, false));
-            else
-                items.append(ContactItem(m_path, name, card, i, assigned, false));
+    for (const QString& name : QDir(m_path).entryList(QDir::Files | QDir::Readable, QDir::Name))
+        if (IsVCardFile(name))
+            items += ItemsOfFile(name);
+    return items;
+}
+
+QList<ContactFolderItem> ContactFolder::ItemsOfFile(const QString& name) const
+{
+    QList<ContactFolderItem> items;
+    const CardFile file = ReadCardFile(m_path + '/' + name);
+    for (qsizetype i = 0; i < file.Cards.size(); ++i) {
+        VCard card = file.Cards[i];
+        bool assigned = false;
+        const QString uid = UidOf(card, name, i, assigned);
+        if (assigned) {
+            card.RemoveAll(u"UID");
+            VCardProperty line{.Group = {}, .Name = "UID", .Parameters = {}, .Value = EscapeValue(uid), .Original = {}};
+            card.Properties.append(line);
         }
+        if (IsGroup(card))
+            items.append(DistributionListItem(m_path, name, card, i, assigned, false));
+        else
+            items.append(ContactItem(m_path, name, card, i, assigned, false));
     }
     return items;
 }
@@ -773,6 +786,19 @@ std::optional<ContactFolderItem> ContactFolder::ItemByEntryID(const QString& ent
 {
     if (!entryID.startsWith('C'))
         return std::nullopt;
+    // The sync tools and the program name a file after its card's UID, so that file is read first; the name is
+    // only tried when it can be nothing but a file directly in the folder.
+    const QString uid = entryID.sliced(1);
+    const QString bare = uid.startsWith(u"urn:uuid:", Qt::CaseInsensitive) ? uid.sliced(9) : QString();
+    for (const QString& stem : {uid, bare}) {
+        if (!IsPlainFileStem(stem))
+            continue;
+        for (const char* extension : {".vcf", ".vcard"})
+            if (QFileInfo(m_path + '/' + stem + extension).isFile())
+                for (ContactFolderItem& item : ItemsOfFile(stem + extension))
+                    if (EntryIDOf(item) == entryID)
+                        return std::move(item);
+    }
     for (ContactFolderItem& item : Items())
         if (EntryIDOf(item) == entryID)
             return std::move(item);

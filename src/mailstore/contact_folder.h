@@ -185,6 +185,8 @@ public:
     std::optional<ContactFolderItem> ItemByEntryID(const QString& entryID) const;
 
 private:
+    QList<ContactFolderItem> ItemsOfFile(const QString& name) const;
+
     QString m_path;
 };
 
