@@ -389,14 +389,11 @@ void ContactCard::Save()
             throw EError(QString("The contact file %1 exists already.").arg(path));
         WriteCardFile(path, {card});
     } else {
-        CardFile file = ReadCardFile(path);
-        const qsizetype index = m_indexInFile;
-        bool assigned = false;
-        if (!file.Read || index >= file.Cards.size() || UidOf(file.Cards[index], m_fileName, index, assigned) != Uid())
-            throw EError(QString("The contact %1 is no longer in its file %2.").arg(Uid(), path));
-        file.Cards[index] = card;
-        WriteCardFile(path, file.Cards);
+        QList<VCard> cards = CardsOfOwnFile();
+        cards[m_indexInFile] = card;
+        WriteCardFile(path, cards);
     }
+    m_asRead = WriteVCard(card);
     m_card = card;
     m_isNew = false;
     m_uidAssigned = false;
@@ -405,18 +402,29 @@ void ContactCard::Save()
 void ContactCard::Delete()
 {
     const QString path = m_folder + '/' + m_fileName;
-    CardFile file = ReadCardFile(path);
-    bool assigned = false;
-    if (m_isNew || !file.Read || m_indexInFile >= file.Cards.size() ||
-        UidOf(file.Cards[m_indexInFile], m_fileName, m_indexInFile, assigned) != Uid())
-        throw EError(QString("The contact %1 is no longer in its file %2.").arg(Uid(), path));
-    file.Cards.removeAt(m_indexInFile);
-    if (file.Cards.isEmpty()) {
+    if (m_isNew)
+        throw EError(QString("The contact %1 has not been saved.").arg(Uid()));
+    QList<VCard> cards = CardsOfOwnFile();
+    cards.removeAt(m_indexInFile);
+    if (cards.isEmpty()) {
         if (!QFile::remove(path))
             throw EError(QString("The contact file %1 could not be removed.").arg(path));
     } else {
-        WriteCardFile(path, file.Cards);
+        WriteCardFile(path, cards);
     }
+}
+
+QList<VCard> ContactCard::CardsOfOwnFile() const
+{
+    const QString path = m_folder + '/' + m_fileName;
+    const CardFile file = ReadCardFile(path);
+    bool assigned = false;
+    if (!file.Read || m_indexInFile >= file.Cards.size() ||
+        UidOf(file.Cards[m_indexInFile], m_fileName, m_indexInFile, assigned) != Uid())
+        throw EError(QString("The contact %1 is no longer in its file %2.").arg(Uid(), path));
+    if (WriteVCard(file.Cards[m_indexInFile]) != m_asRead)
+        throw EError(QString("The contact %1 changed in its file %2 since it was read.").arg(Uid(), path));
+    return file.Cards;
 }
 
 // The contact
@@ -741,10 +749,11 @@ QList<ContactFolderItem> ContactFolder::ItemsOfFile(const QString& name) const
             VCardProperty line{.Group = {}, .Name = "UID", .Parameters = {}, .Value = EscapeValue(uid), .Original = {}};
             card.Properties.append(line);
         }
-        if (IsGroup(card))
-            items.append(DistributionListItem(m_path, name, card, i, assigned, false));
-        else
-            items.append(ContactItem(m_path, name, card, i, assigned, false));
+        ContactFolderItem item = IsGroup(card)
+                                     ? ContactFolderItem(DistributionListItem(m_path, name, card, i, assigned, false))
+                                     : ContactFolderItem(ContactItem(m_path, name, card, i, assigned, false));
+        std::visit([&](ContactCard& read) { read.m_asRead = WriteVCard(file.Cards[i]); }, item);
+        items.append(std::move(item));
     }
     return items;
 }

@@ -96,7 +96,8 @@ public:
     DateTime LastModificationTime() const;
 
     /// Writes the card, with REV set to now, into its file (a new file for a new card), keeping every other card of
-    /// the file as it is. Raises EError when the file cannot be written, or when the card is no longer in its file.
+    /// the file as it is. Raises EError when the file cannot be written, when the card is no longer in its file, and
+    /// when the card changed in its file since it was read (a sync tool brought a newer one), which stays.
     void Save();
     /// Removes the card, and its file when it was the only card there. Raises EError like Save.
     void Delete();
@@ -111,6 +112,10 @@ private:
     QString m_fileName;
     qsizetype m_indexInFile = 0;
     bool m_uidAssigned = false;  ///< The UID was made on reading; the file does not hold it yet.
+    QByteArray m_asRead;         ///< The card as its file held it when it was read (or last written).
+
+    /// The cards of the file, once it is sure that this card is still there as it was read.
+    QList<VCard> CardsOfOwnFile() const;
     bool m_isNew = false;
 
     friend class ContactFolder;

@@ -363,6 +363,22 @@ TEST_F(ContactFolderTest, DeleteTakesOneCardAndWhatCannotBeDoneRaises)
     EXPECT_THROW(first.Delete(), EError);
     EXPECT_THROW(first.Save(), EError);
 
+    // A card that a sync tool replaced since it was read is neither overwritten nor deleted.
+    ContactItem server = ContactIn("two.vcf");
+    QByteArray newer = Fixture("server-3.0.vcf");
+    newer.replace("FN:Ngozi Okafor", "FN:Ngozi Okafor-Bello");
+    WriteFile(m_folder + "/two.vcf", newer);
+    server.Set(P::CompanyName, "Older");
+    EXPECT_THROW(server.Save(), EError);
+    EXPECT_THROW(server.Delete(), EError);
+    EXPECT_EQ(ReadFile(m_folder + "/two.vcf"), newer);
+    ContactItem reread = ContactIn("two.vcf");
+    reread.Set(P::CompanyName, "Newer");
+    reread.Save();
+    reread.Set(P::CompanyName, "Newest");
+    reread.Save();
+    EXPECT_EQ(ContactIn("two.vcf").Get(P::FullName), "Ngozi Okafor-Bello");
+
     ContactItem desktop = ContactIn("desktop-4.0.vcf");
     desktop.Delete();
     EXPECT_FALSE(QFile::exists(m_folder + "/desktop-4.0.vcf"));
