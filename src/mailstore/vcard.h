@@ -11,8 +11,9 @@
 // The files belong to the user and to the tools that keep them in step with a server, so an update must change only
 // what the program changed. Each property therefore keeps the bytes it was read from, folds and line end included,
 // and a card is written back from those bytes wherever the property is untouched: every property and parameter that
-// we do not know, the file's version and its folding survive an update byte for byte. Only a property that the
-// program set is written anew, in the card's own version and line ending.
+// we do not know, the file's version and its folding survive an update byte for byte. A line that is no property, and
+// a card inside a card (2.1's AGENT), are kept as bytes in the same way. Only a property that the program set is
+// written anew, in the card's own version and line ending.
 //
 // Values are kept as they stand after the transfer encoding (2.1's quoted-printable and base64) and the character
 // set are undone, with the backslash escapes still in; SplitValue and JoinValue read and write the texts inside.
