@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <vector>
+
 namespace {
 
 /// Remembers where each folder choice started.
@@ -76,12 +78,12 @@ protected:
 
 class RecordedRegistration {
 public:
-    QList<bool> Calls;
+    std::vector<bool> Calls;
 
     RecordedRegistration()
     {
         Instance<OutlookToolbarRegistration>().SetRegistered = [this](bool on) {
-            Calls << on;
+            Calls.push_back(on);
             ProductRegWrite("OutlookToolbarRegistered", on ? "True" : "False");
         };
     }
@@ -218,7 +220,7 @@ TEST_F(OutlookOptions, TheToolbarChoiceWritesItsValuesOnlyWhenItChanges)
         int Chosen;
         const char* Explorer;  ///< As written; null for nothing written.
         const char* InspectorsAfter;
-        QList<bool> Registrations;
+        std::vector<bool> Registrations;
     } cases[] = {
         {nullptr, nullptr, 0, 0, nullptr, nullptr, {}},    {"True", nullptr, 2, 2, nullptr, nullptr, {}},
         {"true", "False", 1, 1, nullptr, "False", {}},     {nullptr, nullptr, 0, 2, "True", "True", {true}},
