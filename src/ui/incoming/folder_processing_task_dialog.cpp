@@ -53,6 +53,7 @@ QComboBox* FolderCombo(const char* name, QWidget* parent)
     combo->setObjectName(name);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(28);
+    combo->setPlaceholderText("(no folder chosen)");
     return combo;
 }
 
@@ -182,6 +183,7 @@ QWidget* TdlgFolderProcessingTaskEdit::MakeActionBox()
     lblGroup->setObjectName("lblGroup");
     cmbGroup = new TVtjvCheckTreeViewComboBox(box);
     cmbGroup->setObjectName("cmbGroup");
+    cmbGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     InitGroupTreeCombo(*cmbGroup, false, true);
     lblGroup->setBuddy(cmbGroup);
 
@@ -205,6 +207,8 @@ QWidget* TdlgFolderProcessingTaskEdit::MakeActionBox()
     grid->addWidget(cmbSchema, 2, 1);
     grid->addWidget(btnEditFormat, 2, 2);
     grid->setColumnStretch(1, 1);
+    // The boxes keep their place while the rows that the action needs come and go.
+    grid->setColumnMinimumWidth(0, lblSchema->sizeHint().width());
     return box;
 }
 
@@ -398,6 +402,8 @@ void TdlgFolderProcessingTaskEdit::ActionChanged()
     cmbSchema->setVisible(webForms);
     btnEditFormat->setVisible(webForms);
     btnSettings->setVisible(action == kExportToCsv);
+    // The rows that went or came take their room at once, not at the next pass of the event loop.
+    layout()->activate();
 }
 
 void TdlgFolderProcessingTaskEdit::UpdateMoveControls()

@@ -206,6 +206,7 @@ TEST_F(FolderTaskEditor, TheActionDecidesWhatTheEditorOffers)
         EXPECT_EQ(d.btnEditFormat->isVisible(), c.schema);
         EXPECT_EQ(d.btnSettings->isVisible(), c.settings);
         EXPECT_EQ(d.cmbGroup->toolTip().startsWith("Specify the group or email"), c.action == kForwardToGroup);
+        Shoot(editor.window, QString("folder_task_editor_%1.png").arg(c.action));
     }
 
     // The group box follows the action: removing keeps the default group, an empty box offers all groups to
@@ -359,6 +360,7 @@ TEST_F(FolderTaskEditor, TheTaskListAddsAFolderTaskThroughTheEditor)
     ASSERT_EQ(list.lstTasks->count(), 1);
     EXPECT_EQ(list.lstTasks->item(0)->text(), "Add members found in folder, Personal Folders\\Lists");
     EXPECT_EQ(list.lstTasks->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(list.lstTasks->item(0)->icon().isNull()) << "the task's picture";
     window.Click("btnOK");
     const IniFile tasks = Tasks();
     ASSERT_EQ(tasks.ReadSections().size(), 1);
