@@ -230,7 +230,7 @@ TEST_F(FolderTaskEditor, TheActionDecidesWhatTheEditorOffers)
 TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursKept)
 {
     WriteFile(FolderTasksFileName(), "[Task_1]\nAction=5\nSelectedRetrievalFields=1\nGroup=Customers\n"
-                                     "ProcessFolder=Inbox\nDisplayName=stale\nActive=True\n"
+                                     "ProcessFolder=Inbox\nDisplayName=stale\nWebFormSchema=Orders\nActive=True\n"
                                      "[Task_2]\nDisplayName=Other\nActive=False\n");
     pickedFolder = kLists;
     const ExpectedDialog edit([&](WindowDriver& dialog) {
@@ -246,10 +246,10 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         EXPECT_EQ(editor.cmbProcessFolder->count(), 3) << "the picked folder is the store's own";
         dialog.Tick("chkFromBody");
         dialog.Pick("cmbAction", "Output messages to CSV file");
-        const ExpectedDialog settings([](WindowDriver& box) {
+        const ExpectedDialog settings([this](WindowDriver& box) {
             EXPECT_FALSE(box.Find<QCheckBox>("chkWebForms").isChecked());
             EXPECT_FALSE(box.Find<QPushButton>("btnOK").isEnabled()) << "no file yet";
-            box.Type("edtFileName", "/tmp/out.csv");
+            box.Type("edtFileName", Path("out.csv"));
             box.Click("btnOK");
         });
         dialog.Click("btnSettings");
@@ -272,9 +272,9 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         {"AfterMessageProcessing", "2"},
         {"SelectedRetrievalFields", "1110"},
         {"Group", "Customers"},
-        {"ExportFileName", "/tmp/out.csv"},
+        {"ExportFileName", Path("out.csv")},
         {"WebFormFieldDelimiter", ""},
-        {"WebFormSchema", ""},
+        {"WebFormSchema", "Orders"},
         {"Active", "True"},
     };
     for (const auto& [key, value] : expected) {
@@ -329,7 +329,7 @@ TEST_F(FolderTaskEditor, TheExportSettingsGiveTheDelimiterOnlyForWebForms)
         window.Type("edtDelimiter", "=");
         EXPECT_EQ(dialog.Delimiter(), "=");
     }
-    QString file = "/tmp/a.csv";
+    QString file = Path("a.csv");
     QString delimiter = ";";
     const ExpectedDialog untick([](WindowDriver& box) {
         EXPECT_TRUE(box.Find<QCheckBox>("chkWebForms").isChecked());
@@ -339,12 +339,12 @@ TEST_F(FolderTaskEditor, TheExportSettingsGiveTheDelimiterOnlyForWebForms)
     });
     EXPECT_TRUE(EditMessageExportSettings(nullptr, file, delimiter));
     EXPECT_EQ(delimiter, "");
-    const ExpectedDialog cancel([](WindowDriver& box) {
-        box.Type("edtFileName", "/tmp/b.csv");
+    const ExpectedDialog cancel([this](WindowDriver& box) {
+        box.Type("edtFileName", Path("b.csv"));
         box.Cancel();
     });
     EXPECT_FALSE(EditMessageExportSettings(nullptr, file, delimiter));
-    EXPECT_EQ(file, "/tmp/a.csv");
+    EXPECT_EQ(file, Path("a.csv"));
 }
 
 TEST_F(FolderTaskEditor, TheTaskListAddsAFolderTaskThroughTheEditor)
