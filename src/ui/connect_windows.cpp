@@ -22,6 +22,8 @@
 #include "ui/history/history_page.h"
 #include "ui/incoming/auto_responder_edit_dialog.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
+#include "ui/incoming/folder_processing_task_dialog.h"
+#include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/incoming/process_addresses_dialog.h"
 #include "ui/incoming/web_form_schema_editor.h"
@@ -136,6 +138,7 @@ void ConnectWindows()
     ProvideProcessAddressesDialog();
     ProvideWebFormSchemaEditor();
     Instance<AutoResponderEditorLinks>().EditWebFormSchema = EditWebFormSchema;
+    Instance<FolderTaskWindows>().EditFolderProcessingTask = EditFolderProcessingTask;
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
 }

@@ -46,6 +46,7 @@ constexpr std::array kToolbarPictures = std::to_array<PictureEntry>({
     {80, "mail-client"},                         // desktop mail program
     {84, "office-chart-bar"},                    // bar chart
     {85, "preferences-desktop-locale"},          // language
+    {87, "mail-forward"},                        // forward messages
     {88, "edit-entry"},                          // update request
     {89, "list-remove-user"},                    // unsubscribed, removed
     {90, "list-add-user"},                       // subscribed, added
@@ -61,6 +62,7 @@ constexpr std::array kToolbarPictures = std::to_array<PictureEntry>({
     {104, "document-open-recent"},               // history, any history item
     {109, "mail-message-new"},                   // contact by e-mail
     {111, "office-chart-line"},                  // membership over time
+    {114, "folder-mail"},                        // folder-processing task
     {115, "mail-send"},                          // message sent, sending
     {116, "view-statistics"},                    // group detail
     {117, "im-user"},                            // member

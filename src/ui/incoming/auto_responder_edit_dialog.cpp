@@ -19,6 +19,7 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/incoming/auto_responder_editor.h"
+#include "ui/incoming/web_form_schema_combo.h"
 #include "ui/options/retrieval_account_dialog.h"
 
 #include <QCheckBox>
@@ -437,36 +438,12 @@ void TdlgAutoResponderEdit::LoadRule(const TAutoResponderRule& rule)
 
 void TdlgAutoResponderEdit::FillSchemaCombo(const QString& schemaName)
 {
-    const QSignalBlocker quiet(cmbWebFormFormat);
-    QStringList items = SchemaComboItems();
-    int index = SelectSchemaInCombo(items, schemaName);
-    // A schema whose file is gone stays chosen, so that opening the rule does not change it.
-    if (index == 0 && !schemaName.isEmpty()) {
-        items.insert(items.size() - 1, schemaName);
-        index = int(items.size()) - 2;
-    }
-    cmbWebFormFormat->clear();
-    for (const QString& item : items) {
-        const SchemaComboItemLook look = DrawSchemaComboItem(item);
-        cmbWebFormFormat->addItem(ListIcon(ImageList::Toolbar16, look.ImageIndex), look.Text, item);
-    }
-    cmbWebFormFormat->setCurrentIndex(index);
-    m_lastSchemaIndex = index;
+    m_lastSchemaIndex = FillWebFormSchemaCombo(*cmbWebFormFormat, schemaName);
 }
 
 void TdlgAutoResponderEdit::SchemaChosen(int index)
 {
-    QStringList items;
-    for (int i = 0; i < cmbWebFormFormat->count(); ++i)
-        items.append(cmbWebFormFormat->itemData(i).toString());
-    const SchemaComboChoice choice = SchemaComboChange(items, index, m_lastSchemaIndex);
-    if (choice.Refilled) {
-        FillSchemaCombo(GetSchemaComboName(choice.Items.value(choice.Index)));
-        return;
-    }
-    const QSignalBlocker quiet(cmbWebFormFormat);
-    cmbWebFormFormat->setCurrentIndex(choice.Index);
-    m_lastSchemaIndex = choice.Index;
+    m_lastSchemaIndex = WebFormSchemaChosen(*cmbWebFormFormat, index, m_lastSchemaIndex);
 }
 
 void TdlgAutoResponderEdit::FillAccountCombo(int accountId)
