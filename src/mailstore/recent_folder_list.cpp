@@ -1,5 +1,7 @@
 #include "mailstore/recent_folder_list.h"
 
+#include "foundation/settings_folder.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -55,4 +57,9 @@ RecentFolderList ArrangeRecentFolders(QStringList entries, const TOutlookFolder&
     entries.append(kOtherFolderEntry);
     list.Entries = entries;
     return list;
+}
+
+QString RecentFolderListFile(bool contactsList)
+{
+    return GetSettingsFilePath(contactsList ? kContactFoldersListFile : kOutlookFoldersListFile);
 }

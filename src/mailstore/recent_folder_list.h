@@ -36,3 +36,6 @@ bool WriteRecentFolderFile(const QString& fileName, const QStringList& entries);
 /// "Other Folder..." at the end.
 RecentFolderList ArrangeRecentFolders(QStringList entries, const TOutlookFolder& folder, const QString& defaultText,
                                       bool contactsList);
+
+/// The path of a list file in the settings folder: the contacts folders' list or the mail folders'.
+QString RecentFolderListFile(bool contactsList);
