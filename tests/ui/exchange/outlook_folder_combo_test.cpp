@@ -20,6 +20,11 @@ protected:
         layout->addRow("&Folder:", &combo);
     }
 
+    QString Screenshot(const QString& name) const
+    {
+        return qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + '/' + name;
+    }
+
     QWidget window;
     QComboBox combo;
 };
@@ -64,8 +69,8 @@ TEST_F(OutlookFolderComboTest, LooksRightAtBothScales)
     window.resize(420, window.sizeHint().height());
     window.show();
     combo.showPopup();
-    EXPECT_TRUE(SaveScreenshot(window, "/tmp/olf/outlook_folder_combo.png"));
-    EXPECT_TRUE(SaveScreenshot(*combo.view()->window(), "/tmp/olf/outlook_folder_combo_list.png"));
+    EXPECT_TRUE(SaveScreenshot(window, Screenshot("outlook_folder_combo.png")));
+    EXPECT_TRUE(SaveScreenshot(*combo.view()->window(), Screenshot("outlook_folder_combo_list.png")));
 }
 
 }  // namespace
