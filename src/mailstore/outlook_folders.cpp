@@ -171,6 +171,8 @@ MailNamespace& OutlookApplication::GetNameSpace(const QString& type)
     const TOutlookSettings& settings = Instance<TOutlookSettings>();
     const QString root = MailStoreRootFolder(settings);
     if (!m_namespace || root != m_root) {
+        if (m_namespace)
+            m_retired.push_back(std::move(m_namespace));
         m_namespace = std::make_unique<MailNamespace>(std::make_unique<MailStore>(settings));
         m_root = root;
     }

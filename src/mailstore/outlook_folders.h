@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The mail program's application, its messaging namespace and its folders, as every part of the program that works
 // with the desktop mail program reaches them: retrieval from folders, folder tasks, address collection, sending and
@@ -118,6 +119,8 @@ public:
 private:
     std::unique_ptr<MailNamespace> m_namespace;
     QString m_root;  ///< Of the namespace's store: a new root in the settings opens a new one.
+    /// The namespaces of earlier roots, kept for the run: a caller may still hold one, and its folders and items.
+    std::vector<std::unique_ptr<MailNamespace>> m_retired;
 };
 
 /// What the program keeps of the mail program for the whole run: Instance<OutlookAccess>().

@@ -213,6 +213,10 @@ TEST_P(OutlookFoldersTest, ReadsAFolderAsATableInBatches)
         EXPECT_EQ(subjects, QStringList({"Message 3", "Message 4", "Message 5"}));
         EXPECT_EQ(indexes, QList<int>({1, 2, 3}));
     }
+    // The contacts are read by the contacts half of the store; without it the table says so.
+    EXPECT_THROW(RetrieveOutlookMapiTable_Redemption(
+                     OutlookFolderObject::Contacts(Namespace().Store()), "FullName", "", [](auto&&...) {}, 0),
+                 EError);
 
     int rows = 0;
     EXPECT_FALSE(RetrieveOutlookMapiTable_Redemption(
