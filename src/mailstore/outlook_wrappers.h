@@ -124,7 +124,8 @@ private:
 };
 
 /// The safe wrappers of the contact items and the distribution lists, over whatever item type the contacts half of
-/// the store gives. The contact answers the addresses through Fields as a message's recipient does.
+/// the store gives. The contact answers its first address (the item's Email1Address) through Fields, as a message's
+/// recipient does.
 template <class ContactItem>
 class SafeContactItem {
 public:

@@ -199,6 +199,20 @@ TEST_F(OutlookWrappersTest, UtilitiesResolveAddressesAndConvertValues)
     EXPECT_THROW(accounts.Item(3), EError);
 }
 
+/// A contact as the contacts half of the store gives it.
+struct Contact {
+    QString Email1Address() const { return "ann@example.org"; }
+};
+
+TEST_F(OutlookWrappersTest, AContactsWrapperAnswersItsFirstAddress)
+{
+    const auto contact = CreateRedemptionSafeContactItem(Contact{});
+    EXPECT_EQ(contact->Fields(MapiTag::SmtpAddress).toString(), "ann@example.org");
+    EXPECT_EQ(contact->Fields(0x3003001F).toString(), "ann@example.org");
+    EXPECT_FALSE(contact->Fields(MapiTag::Body).isValid());
+    EXPECT_EQ(CreateRedemptionSafeDistList(Contact{})->Item().Email1Address(), "ann@example.org");
+}
+
 TEST_F(OutlookWrappersTest, TheExtendedLayerStartsOnceAndEndsAtShutdown)
 {
     Instance<TOutlookSettings>().SetUseExtendedMAPI(true);
