@@ -25,6 +25,7 @@
 #include "foundation/settings_folder.h"
 #include "foundation/splash_screen.h"
 #include "foundation/text.h"
+#include "mailstore/outlook_folders.h"
 #include "platform/build_settings.h"
 #include "platform/command_line.h"
 #include "platform/folders.h"
@@ -320,6 +321,8 @@ void ProgramLifeCycle::FormClose()
         if (Instance<AutomatedMessagesState>().Pending && Instance<TProgramSettings>().MachineSendingRights == 0)
             SendAutomatedMessages(true);
     });
+    // Last of the mail program's work: the automated messages above may still have gone through it.
+    CloseStep("UninitializeExtendedMAPI", [] { UninitializeExtendedMAPI(); });
     DisableTimers();
     m_run->Terminating = true;
     Closed = true;

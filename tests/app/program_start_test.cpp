@@ -5,6 +5,7 @@
 #include "database/database_info.h"
 #include "database/list_open_services.h"
 #include "foundation/progress.h"
+#include "mailstore/outlook_folders.h"
 #include "platform/command_line.h"
 #include "tests/support/list_test.h"
 
@@ -145,7 +146,9 @@ TEST_F(LifeCycleTest, TheCloseSequenceRunsOnceAndSavesTheSettings)
 {
     life.FormCreate();
     Instance<SettingsState>().SettingsLoaded = true;
+    Instance<OutlookAccess>().ExtendedMapiStarted = true;
     EXPECT_TRUE(life.FormCloseQuery());
+    EXPECT_FALSE(Instance<OutlookAccess>().ExtendedMapiStarted) << "the extended interface ended";
     EXPECT_TRUE(life.FormCloseQuery());
     life.FormClose();
     EXPECT_EQ(view.Calls.count("SaveGridPositions"), 1);

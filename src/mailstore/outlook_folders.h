@@ -1,0 +1,198 @@
+#pragma once
+
+#include "foundation/outlook_folder.h"
+#include "mailstore/mail_store.h"
+#include "mailstore/outlook_wrappers.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The mail program's application, its messaging namespace and its folders, as every part of the program that works
+// with the desktop mail program reaches them: retrieval from folders, folder tasks, address collection, sending and
+// the main window's commands.
+//
+// The desktop mail store stands in for the mail program (mail_store.h): the "application" is always there, and its
+// namespace is the store whose root the settings name. It reports the version class of the newest mail program and a
+// 32-bit build, so that the extended paths of the callers run, on the store's own safe wrappers (outlook_wrappers.h).
+//
+// A folder is reached by its record (TOutlookFolder): by a default number, by the two names of the default Inbox and
+// Contacts folder, by EntryID, or by the path of names. An EntryID that no longer leads anywhere (the folder was
+// renamed on the server and the sync tool followed) falls back to the path, which is tried as it stands and then
+// below the store's top folder.
+//
+// The contacts folder belongs to the contacts half of the store, reached through ContactsFolder; until that is
+// connected, its place in the tree is the vCard folder of the settings, whose files it counts.
+//
+// Every routine that connects by itself catches what goes wrong, logs it and returns its failure value; a message is
+// shown only where the caller asks for one.
+
+/// The contacts folder of the store: Instance<ContactsFolder>(). The contacts half of the store fills it; the
+/// defaults answer from the vCard folder of the settings, one contact for each ".vcf" file.
+class ContactsFolder {
+public:
+    virtual ~ContactsFolder() = default;
+    virtual QString Name() const { return QStringLiteral("Contacts"); }
+    virtual QString EntryID() const { return QStringLiteral("FC"); }
+    /// Raises when the folder cannot be read.
+    virtual int ItemCount() const;
+    /// The contacts as table rows; raises while no contacts reader is connected.
+    virtual MapiTable::Source Rows() const;
+};
+
+/// A folder of the store as the mail program's folders answer: a mail folder, or the contacts folder.
+class OutlookFolderObject {
+public:
+    explicit OutlookFolderObject(MailFolder folder) : m_mail(std::move(folder)) {}
+    /// The contacts folder, below the store's top folder.
+    static OutlookFolderObject Contacts(const MailStore& store);
+
+    bool IsContacts() const { return m_contacts; }
+    /// The mail folder; null for the contacts folder.
+    const MailFolder* Mail() const { return m_contacts ? nullptr : &*m_mail; }
+    const MailStore& Store() const { return m_mail->Store(); }
+
+    QString Name() const;
+    QString EntryID() const;
+    QString StoreID() const { return Store().StoreID(); }
+    /// None for the store's top folder.
+    std::optional<OutlookFolderObject> Parent() const;
+    /// A folder, as the mail program numbers its object classes.
+    int Class() const { return 2; }
+    /// 0 mail items, 2 contacts.
+    int DefaultItemType() const { return m_contacts ? 2 : 0; }
+    /// The sub-folders; the top folder lists the contacts folder after the mail folders.
+    QList<OutlookFolderObject> Folders() const;
+    std::optional<OutlookFolderObject> FindFolder(const QString& name) const;
+    /// Raises when the folder cannot be read.
+    int ItemCount() const;
+
+private:
+    OutlookFolderObject(MailFolder top, bool contacts) : m_mail(std::move(top)), m_contacts(contacts) {}
+
+    std::optional<MailFolder> m_mail;  ///< For the contacts folder, the top folder above it.
+    bool m_contacts = false;
+};
+
+/// The messaging namespace: the store, logged on.
+class MailNamespace {
+public:
+    explicit MailNamespace(std::unique_ptr<MailStore> store) : m_store(std::move(store)) {}
+
+    MailStore& Store() const { return *m_store; }
+    /// Logs on with the profile in use: the store must be there. Raises what is wrong.
+    void Logon();
+    /// The store has no profiles of its own: a named profile logs on to the same store.
+    void Logon(const QString& profile, const QString& password, bool showDialog, bool newSession);
+    void Logoff() { m_loggedOn = false; }
+    bool LoggedOn() const { return m_loggedOn; }
+
+    /// The stores: the one top folder.
+    QList<OutlookFolderObject> Folders() const;
+    /// By the mail program's numbers: 3, 4, 5, 6, 10 and 16. Raises for any other.
+    OutlookFolderObject GetDefaultFolder(int number) const;
+    /// Raises when no folder has that EntryID.
+    OutlookFolderObject GetFolderFromID(const QString& entryID) const;
+    /// Raises when no message has that EntryID.
+    MailItem GetItemFromID(const QString& entryID) const { return m_store->GetItemFromID(entryID); }
+
+private:
+    std::unique_ptr<MailStore> m_store;
+    bool m_loggedOn = false;
+};
+
+/// The application: the version, and the namespace.
+class OutlookApplication {
+public:
+    /// The version text; it gives version class 6.
+    static inline const QString kVersion = QStringLiteral("6.0");
+
+    QString Version() const { return kVersion; }
+    /// The "MAPI" namespace on the store that the settings name now; raises for any other type.
+    MailNamespace& GetNameSpace(const QString& type);
+
+private:
+    std::unique_ptr<MailNamespace> m_namespace;
+    QString m_root;  ///< Of the namespace's store: a new root in the settings opens a new one.
+    /// The namespaces of earlier roots, kept for the run: a caller may still hold one, and its folders and items.
+    std::vector<std::unique_ptr<MailNamespace>> m_retired;
+};
+
+/// What the program keeps of the mail program for the whole run: Instance<OutlookAccess>().
+struct OutlookAccess {
+    QString ClassName;  ///< Empty until looked up.
+    int VersionClass = 0;
+    bool ExtendedMapiStarted = false;
+    std::shared_ptr<MapiUtils> Utils;
+    OutlookApplication Application;
+};
+
+// Application and namespace.
+
+/// The running mail program: the store's stand-in, which is always there.
+OutlookApplication& GetOutlookApp();
+/// The application and its "MAPI" namespace, logged on. Raises when the store cannot be reached.
+MailNamespace& GetOutlookAppAndNameSpace();
+/// Raises "An error was encountered logging into your profile: " and the reason.
+void MAPIProfileLogin(MailNamespace& nameSpace);
+QString FindOutlookApplicationClass();
+/// The store's classes are the program's own, so they are always defined: it only logs so.
+void CheckOutlookClassDefinitions();
+void InitializeExtendedMAPI();
+void UninitializeExtendedMAPI();
+
+// Version and bitness.
+
+/// The class of a version text, cached; an empty text gives the cached class.
+int OutlookVersion(const QString& versionText);
+/// The cached class; worked out from the application's version on first use. Null: the cached class only.
+int GetOutlookVersionClass(const OutlookApplication* application);
+QString OutlookVersionName(int versionClass);
+/// "Outlook" while the class is not known.
+QString GetOutlookVersionName();
+bool IsOutlook2007OrNewer();
+/// The store serves the extended interface, as a 32-bit build does.
+bool OutlookIs64Bit();
+
+// Folders.
+
+/// Walks to the folder; defaultFolderNumber is used for the default folder. False, with the error shown when asked
+/// (errorPrefix before it), when the folder cannot be reached.
+bool NavigateToOLFolder(const MailNamespace& nameSpace, const TOutlookFolder& folder,
+                        std::optional<OutlookFolderObject>& folderObject, int defaultFolderNumber, bool showError,
+                        const QString& errorPrefix = {});
+/// The names from the store's top folder down to the folder of that EntryID; false when it cannot be found.
+bool GetItemPathFromEntryID(const MailNamespace& nameSpace, const QString& entryID, QStringList& names, bool showError);
+/// Makes the folder Name below Parent (the default folder: below the Inbox's parent, the top folder). With AskFirst an
+/// existing folder is taken as it is, and a missing one is made only when the user agrees. newFolder is the folder
+/// made or found; it stays the default folder when none was, or when the user said no.
+void CreateOutlookFolder(const TOutlookFolder& parent, const QString& name, bool askFirst, bool showErrors,
+                         TOutlookFolder& newFolder);
+/// The folder's item count, or -1. With defaultFolderNumber -1 the folder is walked to (the Inbox for the default
+/// folder), else that default folder is counted.
+int OutlookFolderItemCount(const TOutlookFolder& folder, int defaultFolderNumber, bool showErrors);
+int OutlookDefaultFolderItemCount(int defaultFolderNumber, bool showErrors);
+/// Counts with errors shown; with showResult tells how many messages the folder holds.
+bool TestOutlookFolderConnection(const TOutlookFolder& folder, bool showResult);
+
+// Folder tables.
+
+/// Called once a row: its values in the order of the columns, the columns, whether the row comes from the extended
+/// table, its index counted from 1, the row count; setting cancel stops the reading.
+using TOutlookTableRowEvent = std::function<void(const QVariantList& row, const QString& columns, bool fromMapiTable,
+                                                 int rowIndex, int rowCount, bool& cancel)>;
+
+/// Reads the folder in batches (below 1: all at once). The reading ends at the row count, or at a batch that comes
+/// back empty because items went away meanwhile. False when the callback cancelled. The category filter must be
+/// empty: no caller filters. Errors of the table go to the caller.
+bool RetrieveOutlookMapiTable_Redemption(const OutlookFolderObject& folder, const QString& columns,
+                                         const QString& categoryFilter, const TOutlookTableRowEvent& onRow,
+                                         int batchSize);
+/// The same one row at a time, as the plain interface reads a folder.
+bool RetrieveOutlookFolderTable_Automation(const OutlookFolderObject& folder, const QString& columns,
+                                           const QString& categoryFilter, const TOutlookTableRowEvent& onRow);
