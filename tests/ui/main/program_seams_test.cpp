@@ -79,7 +79,6 @@ const std::map<QString, QString> kWaiting = {
     {"DesktopRetrieval::RetrieveOutlookMessages", kMailStore},
     {"DesktopRetrieval::RetrieveEmailSoftwareMessages", kMailStore},
     {"FolderTaskWindows::EditFolderProcessingTask", kMailStore},
-    {"FolderTaskWindows::PromptForOutlookFolder", kMailStore},
     {"FolderTaskWindows::RunFolderTask", kMailStore},
     {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
     {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
