@@ -222,6 +222,30 @@ TEST_F(FolderPickerTest, RefusesWhatCannotBeChosenAndStaysOpen)
     }
 }
 
+TEST_F(FolderPickerTest, ATreeReadAtOnceShowsANewFolderBesideTheOthers)
+{
+    MakeStore();
+    ASSERT_TRUE(QDir(Path("contacts")).removeRecursively());
+    Instance<TDebugSettings>().NavigateOutlookByEntryID = false;
+    prompts.ExpectChoice("Specify the name of your new Outlook folder", "Later");
+    const ExpectedDialog dialog([&](WindowDriver& window) {
+        const TdlgGetOLFolder& picker = Picker(window);
+        QTreeWidget& tree = Tree(window);
+        // Without a contacts folder on disk, the store shows none.
+        EXPECT_FALSE(ChildTexts(tree.topLevelItem(0)).contains("Contacts"));
+        ClickNode(tree, {"Lists"});
+        window.Click("btnNewFolder");
+        // The level is read again, whole, though the tree does not load level by level.
+        EXPECT_EQ(ChildTexts(Node(tree, {"Lists"})), QStringList({"Club", "Later"}));
+        EXPECT_EQ(ChildTexts(Node(tree, {"Lists", "Club"})), QStringList{"Deep"});
+        EXPECT_TRUE(picker.EntryIDList.isEmpty());
+        window.Click("btnCancel");
+    });
+    TOutlookFolder folder;
+    EXPECT_FALSE(PromptForOutlookFolder(nullptr, "Select a folder:", folder));
+    EXPECT_TRUE(QDir(root + "/.Lists.Later/cur").exists());
+}
+
 TEST_F(FolderPickerTest, AStoreThatIsNotThereLeavesTheTreeEmpty)
 {
     prompts.Expect("does not exist");
