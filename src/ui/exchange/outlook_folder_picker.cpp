@@ -4,9 +4,6 @@
 #include "foundation/errors.h"
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
-#include "foundation/settings/mail_program_settings.h"
-#include "mailstore/mail_store.h"
-#include "mailstore/store_contacts_folder.h"
 #include "platform/program_state.h"
 #include "ui/controls/bit_button.h"
 #include "ui/exchange/outlook_folder_tree.h"
@@ -15,7 +12,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,43 +23,6 @@ T* Named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-/// Makes the folder below the parent, showing what went wrong; the default folder when it was not made.
-TOutlookFolder CreateStoreFolder(const TOutlookFolder& parent, const QString& name)
-{
-    TOutlookFolder created;
-    try {
-        const auto hourglass = ShowHourglass();
-        const TOutlookSettings& settings = Instance<TOutlookSettings>();
-        const MailStore store(settings);
-        if (parent.EntryID == StoreContactsFolder::kEntryID || IsContactsDefaultFolder(parent))
-            throw EError(QStringLiteral("The contacts folder holds no sub-folders."));
-        std::optional<MailFolder> folder;
-        if (IsDefaultOutlookFolder(parent)) {
-            folder = store.TopFolder();
-        } else if (parent.Path == kInboxFolderName) {
-            folder = store.Inbox();
-        } else {
-            if (!parent.EntryID.isEmpty()) {
-                try {
-                    folder = store.GetFolderFromID(parent.EntryID);
-                } catch (const EError&) {
-                    // A stale EntryID: the path may still be there.
-                }
-            }
-            if (!folder)
-                folder = store.GetFolderFromPath(parent.Path);
-        }
-        const MailFolder made = folder->AddFolder(name);
-        created.Path = parent.Path.isEmpty() ? name : parent.Path + "//" + name;
-        created.EntryID = made.EntryID();
-    } catch (const EError& error) {
-        ShowWarning(
-            QStringLiteral("An error was encountered creating the Outlook folder, %1: %2").arg(name, error.Message()));
-        return {};
-    }
-    return created;
 }
 
 }  // namespace

@@ -70,10 +70,32 @@ struct TreeFolder {
     int DefaultItemType() const { return Mail ? Mail->DefaultItemType() : kContactItems; }
 };
 
+bool IsStoreContactsFolder(const TOutlookFolder& folder)
+{
+    return folder.Path.compare(kContactsFolderName, Qt::CaseInsensitive) == 0 ||
+           folder.EntryID == StoreContactsFolder::kEntryID;
+}
+
+/// The mail folder of a reference: the default folder is the Inbox; a stale EntryID falls back to the path. Raises
+/// EError when it is not there.
+MailFolder FindMailFolder(const MailStore& store, const TOutlookFolder& folder)
+{
+    if (IsDefaultOutlookFolder(folder) || folder.Path == kInboxFolderName)
+        return store.Inbox();
+    if (!folder.EntryID.isEmpty()) {
+        try {
+            return store.GetFolderFromID(folder.EntryID);
+        } catch (const EError&) {
+            // The path may still be there.
+        }
+    }
+    return store.GetFolderFromPath(folder.Path);
+}
+
 /// The store, opened for one fill.
 struct StoreConnection {
     explicit StoreConnection(const TOutlookSettings& settings)
-        : Settings(settings), Store(settings), Contacts(FindStoreContactsFolder(settings))
+        : Store(settings), Contacts(FindStoreContactsFolder(settings))
     {
         if (!QFileInfo(Store.Root()).isDir())
             throw EError(QStringLiteral("The mail folder, %1, does not exist. Choose the folder of your mail in the "
@@ -101,22 +123,12 @@ struct StoreConnection {
     std::optional<TreeFolder> Navigate(const TOutlookFolder& folder) const
     {
         try {
-            if (folder.Path.compare(kContactsFolderName, Qt::CaseInsensitive) == 0 ||
-                folder.EntryID == StoreContactsFolder::kEntryID) {
+            if (IsStoreContactsFolder(folder)) {
                 if (!Contacts)
                     throw EError(QStringLiteral("There is no contacts folder."));
                 return TreeFolder{std::nullopt};
             }
-            if (IsDefaultOutlookFolder(folder) || folder.Path == kInboxFolderName)
-                return TreeFolder{Store.Inbox()};
-            if (!folder.EntryID.isEmpty()) {
-                try {
-                    return TreeFolder{Store.GetFolderFromID(folder.EntryID)};
-                } catch (const EError&) {
-                    // A stale EntryID: the path may still be there.
-                }
-            }
-            return TreeFolder{Store.GetFolderFromPath(folder.Path)};
+            return TreeFolder{FindMailFolder(Store, folder)};
         } catch (const EError& error) {
             AddToDebugLog("NavigateToOLFolder", "The folder, %s, could not be opened: %s",
                           OutlookFolderToString(folder), error.Message());
@@ -139,7 +151,6 @@ struct StoreConnection {
         }
     }
 
-    const TOutlookSettings& Settings;
     MailStore Store;
     std::optional<StoreContactsFolder> Contacts;
 };
@@ -297,13 +308,6 @@ void SortTree(QTreeWidget& tree, QTreeWidgetItem* below)
         SortChildren(*tree.topLevelItem(i), collator);
 }
 
-void ShowStoreError(const QString& text)
-{
-    if (text.toUpper().contains(u"NOT FOUND"))
-        return;
-    ShowWarning("An error was encountered while accessing an Outlook folder: \r\n\r\n" + text);
-}
-
 struct FillRequest {
     bool UseEntryIDs = true;
     bool Lazy = true;
@@ -333,17 +337,11 @@ void FillTree(QTreeWidget& tree, QStringList& entryIDList, const FillRequest& re
             return;
         fill.AddFolder(request.Expanded, *folder, {}, true, true);
     } else {
-        // The desktop store has one store; its top folder stands where each store of the mail program would.
-        const QList<TreeFolder> stores{TreeFolder{store.Store.TopFolder()}};
-        for (qsizetype i = 0; i < stores.size(); ++i) {
-            AddToDebugLog("AddOLFolders2TreeView", "Checking PST #%d", i + 1);
-            try {
-                fill.AddFolder(nullptr, stores[i], fill.UseEntryIDs ? stores[i].EntryID() : QString(), true, false);
-            } catch (const EError& error) {
-                AddToDebugLog("AddOLFolders2TreeView", "ERROR: %s", error.Message());
-                ShowStoreError(error.Message());
-            }
-        }
+        // The desktop store has one store. Its top folder stands where each store of the mail program would, and
+        // unlike theirs it is always there once the store could be reached.
+        const TreeFolder top{store.Store.TopFolder()};
+        AddToDebugLog("AddOLFolders2TreeView", "Checking PST #1");
+        fill.AddFolder(nullptr, top, fill.UseEntryIDs ? top.EntryID() : QString(), true, false);
     }
 
     SortTree(tree, request.Expanded);
@@ -398,6 +396,24 @@ void ReloadFolderNode(QTreeWidget& tree, QStringList& entryIDList, QTreeWidgetIt
     // A tree that was read at once is read at once again below the node.
     FillTree(tree, entryIDList, {.UseEntryIDs = byEntryID, .Lazy = byEntryID, .Expanded = node});
     node->setExpanded(true);
+}
+
+TOutlookFolder CreateStoreFolder(const TOutlookFolder& parent, const QString& name)
+{
+    try {
+        const auto hourglass = ShowHourglass();
+        const MailStore store(Instance<TOutlookSettings>());
+        if (IsStoreContactsFolder(parent))
+            throw EError(QStringLiteral("The contacts folder holds no sub-folders."));
+        // The default folder stands for the Inbox's parent, the top folder.
+        const MailFolder below = IsDefaultOutlookFolder(parent) ? store.TopFolder() : FindMailFolder(store, parent);
+        const MailFolder made = below.AddFolder(name);
+        return {.Path = parent.Path.isEmpty() ? name : parent.Path + "//" + name, .EntryID = made.EntryID()};
+    } catch (const EError& error) {
+        ShowWarning(
+            QStringLiteral("An error was encountered creating the Outlook folder, %1: %2").arg(name, error.Message()));
+        return {};
+    }
 }
 
 TOutlookFolder NodeToOutlookFolder(const QTreeWidgetItem* node, const QStringList& entryIDList)

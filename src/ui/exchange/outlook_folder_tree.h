@@ -33,6 +33,10 @@ void ExpandFolderNode(QTreeWidget& tree, QStringList& entryIDList, QTreeWidgetIt
 /// Loads a node's level again, whether or not the tree loads level by level, after a folder was added below it.
 void ReloadFolderNode(QTreeWidget& tree, QStringList& entryIDList, QTreeWidgetItem* node);
 
+/// Makes a mail folder below the parent, without asking first, showing what went wrong; the default folder when none
+/// was made. The default folder as the parent makes it beside the Inbox.
+TOutlookFolder CreateStoreFolder(const TOutlookFolder& parent, const QString& name);
+
 /// The folder of a node: by its recorded EntryID and its path, or as the named Inbox or contacts folder; the default
 /// folder for none.
 TOutlookFolder NodeToOutlookFolder(const QTreeWidgetItem* node, const QStringList& entryIDList);
