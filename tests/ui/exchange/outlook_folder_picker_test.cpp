@@ -37,7 +37,7 @@ protected:
     void MakeStore() const
     {
         for (const char* name : {"", "Lists/Club", "Lists/Club/Deep", "Sent", "Sent/2024", "Trash", "Junk Mail",
-                                 "RSS Feeds", "drafts", "archive"})
+                                 "RSS Feeds", "drafts", "archive", "Notes"})
             MakeFolder(name);
         ASSERT_TRUE(QDir().mkpath(Path("contacts")));
     }
@@ -118,8 +118,8 @@ TEST_F(FolderPickerTest, ReadsAFoldersSubFoldersOnlyWhenItIsOpened)
         // The store holding the Inbox shows as such once opened; hidden folders are left out, and the kinds are the
         // pictures that the folder references store.
         EXPECT_EQ(FolderNodeKind(store), 0);
-        EXPECT_EQ(ChildTexts(store),
-                  QStringList({"archive", "Contacts", "drafts", "Inbox", "Junk Mail", "Lists", "Sent", "Trash"}));
+        EXPECT_EQ(ChildTexts(store), QStringList({"archive", "Contacts", "drafts", "Inbox", "Junk Mail", "Lists",
+                                                  "Notes", "Sent", "Trash"}));
         const std::pair<const char*, int> kinds[] = {{"archive", 11},   {"Contacts", 2}, {"drafts", 4}, {"Inbox", 8},
                                                      {"Junk Mail", 14}, {"Lists", 11},   {"Sent", 10},  {"Trash", 3}};
         for (const auto& [name, kind] : kinds)
@@ -202,6 +202,8 @@ TEST_F(FolderPickerTest, RefusesWhatCannotBeChosenAndStaysOpen)
         const char* message;
     } cases[] = {
         {false, true, {}, "Select a message folder."},
+        // Shown, as a server may keep such a folder, but it is none that the program works with.
+        {false, true, {"Notes"}, "Select a message folder."},
         {true, false, {}, "Select a message or contacts folder."},
         {true, false, {"Inbox"}, "You cannot select the Inbox.  Choose a different folder."},
         {true, false, {"Lists"}, "You have not selected a Contacts folder."},
