@@ -116,8 +116,15 @@ struct StoreConnection {
         return folders;
     }
 
-    /// The name of a default mail folder below the top folder.
-    QString DefaultFolderName(DefaultFolder number) const { return Store.GetDefaultFolder(number).Name(); }
+    /// The name of a default mail folder below the top folder; empty when the settings give it none.
+    QString DefaultFolderName(DefaultFolder number) const
+    {
+        try {
+            return Store.GetDefaultFolder(number).Name();
+        } catch (const EError&) {
+            return {};
+        }
+    }
 
     /// Opens a folder by its reference, as the tree gives it; empty, with the error shown, when it is not there.
     std::optional<TreeFolder> Navigate(const TOutlookFolder& folder) const

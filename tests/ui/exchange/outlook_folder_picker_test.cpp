@@ -224,17 +224,21 @@ TEST_F(FolderPickerTest, RefusesWhatCannotBeChosenAndStaysOpen)
     }
 }
 
-TEST_F(FolderPickerTest, ATreeReadAtOnceShowsANewFolderBesideTheOthers)
+TEST_F(FolderPickerTest, ATreeReadAtOnceShowsEveryFolderAndANewOneBesideTheOthers)
 {
     MakeStore();
     ASSERT_TRUE(QDir(Path("contacts")).removeRecursively());
     Instance<TDebugSettings>().NavigateOutlookByEntryID = false;
+    // A special folder that the settings leave out is a folder like any other.
+    Instance<TOutlookSettings>().MailStoreTrash.clear();
     prompts.ExpectChoice("Specify the name of your new Outlook folder", "Later");
     const ExpectedDialog dialog([&](WindowDriver& window) {
         const TdlgGetOLFolder& picker = Picker(window);
         QTreeWidget& tree = Tree(window);
         // Without a contacts folder on disk, the store shows none.
         EXPECT_FALSE(ChildTexts(tree.topLevelItem(0)).contains("Contacts"));
+        EXPECT_EQ(FolderNodeKind(Node(tree, {"Trash"})), 11);
+        EXPECT_EQ(FolderNodeKind(Node(tree, {"Sent"})), 10);
         ClickNode(tree, {"Lists"});
         window.Click("btnNewFolder");
         // The level is read again, whole, though the tree does not load level by level.
