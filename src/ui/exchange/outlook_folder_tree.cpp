@@ -98,8 +98,8 @@ struct StoreConnection {
         : Store(settings), Contacts(FindStoreContactsFolder(settings))
     {
         if (!QFileInfo(Store.Root()).isDir())
-            throw EError(QStringLiteral("The mail folder, %1, does not exist. Choose the folder of your mail in the "
-                                        "Outlook options.")
+            throw EError(QStringLiteral("The mail folder, %1, does not exist. Choose the Maildir of your mail in the "
+                                        "Outlook Integration Options.")
                              .arg(Store.Root()));
     }
 
