@@ -37,10 +37,13 @@ QStringList ChildNames(const MailStore& store, const QStringList& names)
     const QString root = store.Root();
     if (store.Layout() == MaildirLayout::MaildirPlusPlus) {
         for (const QString& entry : QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (!entry.startsWith(u'.') || !IsMaildir(root + '/' + entry))
+            if (!entry.startsWith(u'.'))
                 continue;
             const QStringList parts = entry.mid(1).split(u'.');
             if (parts.contains(QString()) || parts.size() <= names.size() || parts.mid(0, names.size()) != names)
+                continue;
+            // Looked at on disk last: the root holds every folder of the store, and most are not below this one.
+            if (!IsMaildir(root + '/' + entry))
                 continue;
             children.append(parts[names.size()]);
         }

@@ -18,6 +18,7 @@
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/exchange/outlook_folder_picker.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
 #include "ui/incoming/auto_responder_edit_dialog.h"
@@ -115,6 +116,7 @@ void ConnectWindows()
     Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMemberListDialogs();
+    ProvideOutlookFolderPicker();
     ProvideMessageWindows();
     ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();

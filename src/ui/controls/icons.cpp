@@ -148,6 +148,13 @@ constexpr std::array kButtonPictures = {
 
 constexpr int kCheckboxCount = 4;
 
+// Index is the folder kind; the kinds that nothing gives show a plain folder.
+constexpr std::array kOutlookFolderPictures = {
+    "folder-mail",    "folder", "view-pim-contacts", "user-trash",         "document-edit",    "folder",
+    "folder",         "folder", "mail-folder-inbox", "mail-folder-outbox", "mail-folder-sent", "folder",
+    "drive-harddisk", "folder", "mail-mark-junk",
+};
+
 QIcon ThemeIcon(const char* name)
 {
     return QIcon::fromTheme(QString::fromLatin1(name));
@@ -215,6 +222,10 @@ QIcon ListIcon(ImageList list, int index)
         if (index < 0 || index >= kCheckboxCount)
             return {};
         return CheckboxIcon(index);
+    case ImageList::OutlookFolders:
+        if (index < 0 || index >= static_cast<int>(kOutlookFolderPictures.size()))
+            return {};
+        return ThemeIcon(kOutlookFolderPictures[static_cast<size_t>(index)]);
     }
     return {};
 }
@@ -225,6 +236,7 @@ int ListCount(ImageList list)
     case ImageList::Toolbar16: return kToolbarPictures.back().Number + 1;
     case ImageList::Buttons: return static_cast<int>(kButtonPictures.size());
     case ImageList::Checkboxes: return kCheckboxCount;
+    case ImageList::OutlookFolders: return static_cast<int>(kOutlookFolderPictures.size());
     }
     return 0;
 }

@@ -13,6 +13,9 @@ enum class ImageList {
     Toolbar16,   ///< The main window's toolbar pictures: history codes, fields, groups, modes, statuses.
     Buttons,     ///< The dialog buttons' pictures, one for each button kind: the kind's number less one.
     Checkboxes,  ///< Check-box states of the check trees: 0 and 1 unchecked, 2 checked, 3 grayed.
+    /// The desktop store's folders by kind, as folder references store it: 0 the store of the Inbox, 2 contacts,
+    /// 3 deleted items, 4 drafts, 8 Inbox, 9 Outbox, 10 sent items, 11 any other folder, 12 a store, 14 junk mail.
+    OutlookFolders,
 };
 
 /// Numbers that callers name in code rather than read from a table.

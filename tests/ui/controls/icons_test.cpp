@@ -44,6 +44,8 @@ TEST(PictureIcons, EveryUsedNumberHasAThemeIconInLightAndDark)
             EXPECT_FALSE(ListIcon(ImageList::Buttons, index).pixmap(16).isNull()) << index;
         for (int index = 0; index < ListCount(ImageList::Checkboxes); ++index)
             EXPECT_FALSE(ListIcon(ImageList::Checkboxes, index).pixmap(16).isNull()) << index;
+        for (int index = 0; index < ListCount(ImageList::OutlookFolders); ++index)
+            EXPECT_FALSE(ListIcon(ImageList::OutlookFolders, index).pixmap(16).isNull()) << index;
     }
     ApplyPalette(LightPalette());
 }
@@ -67,6 +69,7 @@ TEST(PictureIcons, NoPictureNumbersGiveNullIcons)
     for (const auto& [list, index] : {std::pair{ImageList::Buttons, -1},
                                       {ImageList::Buttons, 10},
                                       {ImageList::Checkboxes, 4},
+                                      {ImageList::OutlookFolders, 15},
                                       {ImageList::Toolbar16, -1}})
         EXPECT_TRUE(ListIcon(list, index).isNull()) << index;
 }

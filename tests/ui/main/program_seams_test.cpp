@@ -78,7 +78,6 @@ const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
     {"DesktopRetrieval::RetrieveOutlookMessages", kMailStore},
     {"DesktopRetrieval::RetrieveEmailSoftwareMessages", kMailStore},
-    {"FolderTaskWindows::PromptForOutlookFolder", kMailStore},
     {"FolderTaskWindows::RunFolderTask", kMailStore},
     {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
     {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
