@@ -416,4 +416,40 @@ TEST_F(OutlookItemsTest, SearchTextIsTakenAsData)
     EXPECT_EQ(LocateOutlookContactByEmail(Path("contacts"), "ann@example.org"), "");
 }
 
+TEST_F(OutlookItemsTest, AccountsComeFromTheUsersMsmtpConfiguration)
+{
+    QStringList names;
+    EXPECT_FALSE(GetListOfOutlookAccountNames(names));
+    EXPECT_EQ(GetOutlookAccount({}, true).Pop.Port, 110);
+
+    const QString file = WriteFile(".msmtprc", "defaults\ntls on\n"
+                                               "account work\nhost smtp.example.com\nport 587\nauth on\nuser ann\n"
+                                               "password secret\nfrom ann@example.com\n"
+                                               "account home\nhost mail.example.org\ntls_starttls off\n"
+                                               "from ann@example.org\n"
+                                               "account default : home\n");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(GetListOfOutlookAccountNames(names));
+    EXPECT_EQ(names, QStringList({"work", "home"}));
+    ASSERT_TRUE(GetListOfOutlookAccounts(names, true));
+    EXPECT_EQ(names, QStringList({"< Default Outlook Account >", "work", "home"}));
+
+    const OutlookAccount work = GetOutlookAccount("Work", true);
+    EXPECT_EQ(work.Smtp.Host, "smtp.example.com");
+    EXPECT_EQ(work.Smtp.Port, 587);
+    EXPECT_TRUE(work.Smtp.UseSSL);
+    EXPECT_EQ(work.Smtp.Authentication, SmtpAuthentication::SmtpLogon);
+    EXPECT_EQ(work.Smtp.Username, "ann");
+    EXPECT_TRUE(work.Smtp.Password.isEmpty());
+    EXPECT_EQ(work.Smtp.TimeOut, 120);
+    EXPECT_EQ(work.Sender.Address, "ann@example.com");
+    // No name gives the default account; an unknown one is reported and gives the defaults.
+    EXPECT_EQ(GetAccountSmtpSettingsFromOutlook({}, true).Host, "mail.example.org");
+    prompts.Expect("An error was encountered retrieving the Outlook Account, office");
+    EXPECT_TRUE(GetOutlookAccount("office", true).Smtp.Host.isEmpty());
+
+    EXPECT_EQ(OutlookAccountNameToSendStamp("HOME"), "home");
+    EXPECT_EQ(OutlookAccountNameToSendStamp("office"), "");
+}
+
 }  // namespace
