@@ -383,6 +383,24 @@ void ProcessOLE(const MailItem& item, QStringList* toList, QStringList* ccList, 
     }
 }
 
+TSmtpAddress GetExchangeAddressForRecipient(const MailRecipient& recipient)
+{
+    constexpr auto kTag = "GetExchangeAddressForRecipient";
+    AddToDebugLog(kTag, "Start");
+    // The store's recipients carry no directory entry of their own: a name that is an address is the only SMTP
+    // address there is.
+    TSmtpAddress address = TextToSmtpAddress(recipient.Address.contains(u'@') ? recipient.Address : recipient.Name);
+    if (!address.Address.contains(u'@'))
+        address = {};
+    AddToDebugLog(kTag, u"End: %s", address.Address);
+    return address;
+}
+
+QString GetExchangeAddressText(const MailRecipient& recipient)
+{
+    return GetExchangeAddressForRecipient(recipient).Address;
+}
+
 void GetAttachmentsOfMessage(const MailItem& item, QStringList& list, const QString& folder, bool save)
 {
     constexpr auto kTag = "GetAttachmentsOfMessage";

@@ -84,6 +84,11 @@ void WarnSenderRetrievalProblem(const QString& methodName);
 void ProcessOLE(const MailItem& item, QStringList* toList, QStringList* ccList, QStringList* bccList,
                 TSmtpAddress& firstTo);
 
+/// The SMTP address of a recipient whose address is a directory one: its name, when that is an address; empty
+/// otherwise.
+QString GetExchangeAddressText(const MailRecipient& recipient);
+TSmtpAddress GetExchangeAddressForRecipient(const MailRecipient& recipient);
+
 /// The attachments with a file name: with save, written into the folder (a new temporary attachment folder when
 /// empty) and listed by path, else by name; marked as inline pictures when they have a content id.
 void GetAttachmentsOfMessage(const MailItem& item, QStringList& list, const QString& folder, bool save);

@@ -67,6 +67,11 @@ public:
         bytes.append(2, '\0');
         m_streams.append({Name(storage, id, 0x001F), bytes});
     }
+    /// Text in the message's code page, as older versions write it.
+    void Text8(const QString& storage, quint16 id, const QByteArray& bytes)
+    {
+        m_streams.append({Name(storage, id, 0x001E), bytes + '\0'});
+    }
     void Binary(const QString& storage, quint16 id, const QByteArray& bytes)
     {
         m_streams.append({Name(storage, id, 0x0102), bytes});
@@ -142,14 +147,14 @@ protected:
         msg.Text({}, 0x007D, "Received: from mx.example.org\r\nSubject: Quarterly news\r\n\r\n");
         msg.Fixed({}, 0x0039, 0x0040, kSubmitTime);
         msg.Fixed({}, 0x0017, 0x0003, 2);
-        msg.Fixed({}, 0x3FDE, 0x0003, 65001);
+        msg.Fixed({}, 0x3FDE, 0x0003, 1252);
         const QString to = "__recip_version1.0_#00000000";
         msg.Text(to, 0x3001, "'List'");
         msg.Text(to, 0x3003, "/O=EXAMPLE/CN=LIST");
         msg.Text(to, 0x39FE, "list@example.com");
         msg.Fixed(to, 0x0C15, 0x0003, 1);
         const QString cc = "__recip_version1.0_#00000001";
-        msg.Text(cc, 0x3001, "Carol");
+        msg.Text8(cc, 0x3001, "Carol M\xfcller");
         msg.Text(cc, 0x3003, "carol@example.net");
         msg.Fixed(cc, 0x0C15, 0x0003, 2);
         const QString file = "__attach_version1.0_#00000000";
@@ -348,7 +353,7 @@ TEST_F(OutlookItemsTest, SavedMsgFilesLoadWithRecipientsAttachmentsAndHeaders)
     EXPECT_EQ(message.SenderName, "Ann Smith");
     EXPECT_EQ(message.SenderAddress, "ann@example.org");
     EXPECT_EQ(message.ToList, QStringList{"List <list@example.com>"});
-    EXPECT_EQ(message.CcList, QStringList{"Carol <carol@example.net>"});
+    EXPECT_EQ(message.CcList, QStringList{QString::fromUtf8("Carol Müller <carol@example.net>")});
     EXPECT_EQ(message.PlainBody, "Hello all");
     EXPECT_TRUE(message.IsHTML);
     EXPECT_EQ(message.Headers, "Received: from mx.example.org\r\nSubject: Quarterly news\r\n\r\n");
