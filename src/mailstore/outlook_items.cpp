@@ -584,7 +584,8 @@ void LoadMsgFile(const QString& fileName, OutlookMessageFile& message)
     }
     QString folder;
     for (const SavedMessageAttachment& attachment : saved.Attachments) {
-        if (attachment.FileName.isEmpty() || attachment.EmbeddedMessage)
+        // An attached message that could not be made into a file of its own is passed over.
+        if (attachment.FileName.isEmpty() || (attachment.EmbeddedMessage && attachment.Data.isEmpty()))
             continue;
         if (folder.isEmpty())
             folder = MakeMessageTempFolder();

@@ -1,9 +1,13 @@
 #include "mailstore/saved_message_file.h"
 
 #include "foundation/compound_file_reader.h"
+#include "foundation/compound_file_writer.h"
 #include "foundation/errors.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtEndian>
 
@@ -168,6 +172,34 @@ QStringList Storages(const CompoundFileReader& reader, const QString& kind)
     return found;
 }
 
+/// A message attached inside the file, as a message file of its own: the streams of its storage at the top of a new
+/// file, its fixed-size properties with the longer header of a top-level message. Empty when it cannot be written.
+QByteArray EmbeddedMessageFile(const CompoundFileReader& reader, const QString& storage)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return {};
+    const QString file = folder.filePath("embedded.msg");
+    CompoundFileWriter writer;
+    if (!writer.Open(file))
+        return {};
+    for (const QString& path : reader.StreamPaths()) {
+        if (!path.startsWith(storage, Qt::CaseInsensitive))
+            continue;
+        const QString name = path.mid(storage.size());
+        const auto stream = reader.Stream(path);
+        QByteArray bytes = stream->Read(0, stream->Size());
+        if (name.compare(u"__properties_version1.0", Qt::CaseInsensitive) == 0 && bytes.size() >= 24)
+            bytes.insert(24, QByteArray(8, '\0'));
+        if (!writer.BeginStream(name) || !writer.Write(bytes))
+            return {};
+    }
+    if (!writer.Close())
+        return {};
+    QFile written(file);
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
 MailRecipientType RecipientType(std::optional<qint32> type)
 {
     // The low bits are the type; higher bits flag a resent or a responsible recipient.
@@ -237,8 +269,13 @@ SavedMessage ReadSavedMessageFile(const QString& fileName)
             entry.ContentId = entry.ContentId.mid(1, entry.ContentId.size() - 2);
         entry.MimeType = attachment.Text(kAttachMimeTag);
         entry.EmbeddedMessage = attachment.Long(kAttachMethod).value_or(1) == kAttachEmbeddedMessage;
-        if (!entry.EmbeddedMessage)
+        if (entry.EmbeddedMessage) {
+            entry.Data = EmbeddedMessageFile(reader, storage + "/__substg1.0_3701000D/");
+            if (QFileInfo(entry.FileName).suffix().isEmpty())
+                entry.FileName += ".msg";
+        } else {
             entry.Data = attachment.Bytes(kAttachData);
+        }
         message.Attachments.append(entry);
     }
     return message;

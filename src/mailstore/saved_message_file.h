@@ -16,15 +16,15 @@
 // The file comes from outside: every stream is read through the compound-file reader, which checks each link, and
 // every length and offset inside the fixed-size properties is checked against its stream, so a damaged file raises
 // EError or leaves the property out, and never reads outside the file. An attached message (a storage of its own
-// inside the attachment) is listed with its name and no content: this reader does not write compound files.
+// inside the attachment) becomes a message file of its own, so that it can be saved and opened like any other.
 
 struct SavedMessageAttachment {
     /// As the sender named it; made safe only where it is saved.
     QString FileName;
     QString ContentId;
     QString MimeType;
+    /// For an attached message, a ".msg" file of it; its name ends in ".msg".
     QByteArray Data;
-    /// A message attached whole, whose content is not read.
     bool EmbeddedMessage = false;
 };
 

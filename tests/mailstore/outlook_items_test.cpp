@@ -80,7 +80,7 @@ public:
     {
         QByteArray& properties = m_properties[storage];
         if (properties.isEmpty())
-            properties = QByteArray(storage.isEmpty() ? 32 : 8, '\0');
+            properties = QByteArray(storage.isEmpty() ? 32 : storage.endsWith("3701000D") ? 24 : 8, '\0');
         QByteArray entry(16, '\0');
         qToLittleEndian<quint32>((quint32(id) << 16) | type, entry.data());
         qToLittleEndian<quint32>(6, entry.data() + 4);
@@ -166,6 +166,14 @@ protected:
         msg.Text(picture, 0x3712, "pic1");
         msg.Binary(picture, 0x3701, QByteArray("\x89PNG\r\n", 6));
         msg.Fixed(picture, 0x3705, 0x0003, 1);
+        // A message attached whole, with a recipient of its own.
+        const QString attached = "__attach_version1.0_#00000002";
+        msg.Text(attached, 0x3001, "Forwarded note");
+        msg.Fixed(attached, 0x3705, 0x0003, 5);
+        const QString inner = attached + "/__substg1.0_3701000D";
+        msg.Text(inner, 0x0037, "The forwarded note");
+        msg.Fixed(inner, 0x0039, 0x0040, kSubmitTime);
+        msg.Text(inner + "/__recip_version1.0_#00000000", 0x3003, "bob@example.net");
         const QString path = Path(name);
         EXPECT_TRUE(msg.Write(path));
         return path;
@@ -358,7 +366,7 @@ TEST_F(OutlookItemsTest, SavedMsgFilesLoadWithRecipientsAttachmentsAndHeaders)
     EXPECT_TRUE(message.IsHTML);
     EXPECT_EQ(message.Headers, "Received: from mx.example.org\r\nSubject: Quarterly news\r\n\r\n");
     EXPECT_EQ(message.SentOn, DateTime(QDateTime(QDate(2025, 3, 12), QTime(9, 15), QTimeZone::utc()).toLocalTime()));
-    ASSERT_EQ(message.Attachments.size(), 2);
+    ASSERT_EQ(message.Attachments.size(), 3);
     const QString saved = CidMarkerFileName(message.Attachments[0]);
     const QString folder = QFileInfo(saved).absolutePath();
     EXPECT_EQ(QFileInfo(saved).fileName(), "x");
@@ -369,6 +377,13 @@ TEST_F(OutlookItemsTest, SavedMsgFilesLoadWithRecipientsAttachmentsAndHeaders)
     const QString picture = CidMarkerFileName(message.Attachments[1]);
     EXPECT_EQ(QFileInfo(picture).absolutePath(), folder);
     EXPECT_TRUE(message.HTMLBody.contains("src=\"" + picture + "\""));
+    const QString attached = message.Attachments[2];
+    EXPECT_EQ(QFileInfo(attached).fileName(), "Forwarded note.msg");
+    const SavedMessage inner = ReadSavedMessageFile(attached);
+    EXPECT_EQ(inner.Subject, "The forwarded note");
+    EXPECT_EQ(inner.SentOn, message.SentOn);
+    ASSERT_EQ(inner.Recipients.size(), 1);
+    EXPECT_EQ(inner.Recipients[0].Address, "bob@example.net");
 
     // With the user's no to Exchange addresses, the directory address stays.
     Use(true, 1, 0);
