@@ -69,10 +69,14 @@ QString SentRepresentingEmailAddress(const MailItem& item)
     return item.SenderEmailAddress();
 }
 
+/// The party that sent the message: the Sender header's, else the Return-Path's, else the From address, as a message
+/// without a Sender header was sent by its author.
 QString SenderEmailAddressProperty(const MailItem& item)
 {
-    const QString sender = HeaderAddress(item, "Sender");
-    return sender.isEmpty() ? HeaderAddress(item, "Return-Path") : sender;
+    for (const char* header : {"Sender", "Return-Path"})
+        if (const QString address = HeaderAddress(item, header); !address.isEmpty())
+            return address;
+    return item.SenderEmailAddress();
 }
 
 /// The SMTP address of the message's sender: its Sender header's, else its From address when that is one.
@@ -267,9 +271,7 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
             }
             if (address.isEmpty() || IsExchangeAddress(address)) {
                 AddToDebugLog(kTag, "Using ExtendedMAPI - PR_Sender_Email_Address");
-                const QString property = SenderEmailAddressProperty(item);
-                if (!property.isEmpty() || address.isEmpty())
-                    address = property;
+                address = SenderEmailAddressProperty(item);
                 if (IsExchangeAddress(address) && !address.contains(u'@'))
                     AskRetrieveExchangeAddresses();
                 if (ConvertExchangeAddresses() && IsExchangeAddress(address)) {
