@@ -31,7 +31,7 @@ struct CachedAccountSendStamp {
 };
 
 /// The ways of reading the sender that the debug settings offer.
-enum class SenderMethod { ReplyRecipients = 1, Reply = 2, ReplyRecipientsOnly = 3, Session = 4, SenderName = 5 };
+enum class SenderMethod { ReplyRecipients = 1, Reply = 2, ReplyRecipientsOnly = 3, FreshCopy = 4, SenderName = 5 };
 
 bool ExtendedMapi()
 {
@@ -285,7 +285,7 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
                 failures = 0;
             }
         } catch (const std::exception& error) {
-            AddToDebugLog("Ge3tMessageSender", u"Redemption Error: %s", ErrorText(error));
+            AddToDebugLog("Ge3tMessageSender", u"Extended MAPI Error: %s", ErrorText(error));
         }
     } else {
         if (method == SenderMethod::Reply || (method == SenderMethod::ReplyRecipients && address.isEmpty())) {
@@ -302,7 +302,7 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
                 name.clear();
             }
         }
-        if (method == SenderMethod::Session) {
+        if (method == SenderMethod::FreshCopy) {
             // The message as the store holds it now, opened afresh by its EntryID.
             try {
                 if (!item.Parent())
@@ -720,7 +720,12 @@ TSmtpSettings GetAccountSmtpSettingsFromOutlook(const QString& accountName, bool
 
 void OutlookDeliverNow()
 {
-    DeliverOutbox(MakeOutboxRun(Instance<TOutlookSettings>()));
+    OutboxRun run = MakeOutboxRun(Instance<TOutlookSettings>());
+    run.OnItem = [](const OutboxItemOutcome& outcome) {
+        AddToDebugLog("OutlookDeliverNow", u"%s: %s %s", outcome.File, outcome.Delivered ? "sent" : "not sent",
+                      outcome.Message);
+    };
+    DeliverOutbox(run);
 }
 
 // ---- Search ----
