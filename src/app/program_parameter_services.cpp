@@ -4,6 +4,7 @@
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/list_open_services.h"
+#include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -46,4 +47,5 @@ void ConnectProgramStart()
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     ConnectMainWindowServices();
     OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
+    Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses = [] { LifeCycle().AskRetrieveExchangeAddresses(); };
 }

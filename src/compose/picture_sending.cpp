@@ -3,7 +3,6 @@
 #include "compose/embedded_pictures.h"
 #include "compose/picture_names.h"
 #include "compose/picture_sources.h"
-#include "foundation/debug_log.h"
 #include "foundation/format.h"
 #include "foundation/html_text.h"
 #include "foundation/inline_picture_marker.h"
@@ -43,19 +42,4 @@ QStringList EmbeddedPictureMarkers(const QStringList& pictures)
     for (const QString& picture : pictures)
         markers.append(MakeCidMarker(picture, true, ImageFileNameToContentID(picture)));
     return markers;
-}
-
-void NormalizeEmbeddedCIDMessages(QString& body, const QStringList& attachments)
-{
-    constexpr auto kTag = "NormalizeEmbeddedCIDMessages";
-    AddToDebugLog(kTag, u"Start, Body: %s", body);
-    for (const QString& entry : attachments) {
-        const CidMarker marker = ParseCidMarker(entry);
-        if (!marker.IsMarker || marker.ContentId.isEmpty())
-            continue;
-        const QString reference = "cid:" + marker.ContentId;
-        AddToDebugLog(kTag, u"Replace %s with %s", reference, marker.FileName);
-        body.replace(reference, marker.FileName, Qt::CaseInsensitive);
-    }
-    AddToDebugLog(kTag, u"End, Body: %s", body);
 }

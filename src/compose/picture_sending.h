@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/inline_picture_marker.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,5 +14,3 @@ QString SetHTMLImageSources(const QString& body, bool contentIds);
 QString AddVmlBackground(const QString& body);
 /// The inline markers of the pictures, under the content ids that SetHTMLImageSources gives them.
 QStringList EmbeddedPictureMarkers(const QStringList& pictures);
-/// The reverse of sending: every "cid:" reference of an inline attachment becomes its file.
-void NormalizeEmbeddedCIDMessages(QString& body, const QStringList& attachments);

@@ -1,4 +1,4 @@
-#include "exchange/compound_file_writer.h"
+#include "foundation/compound_file_writer.h"
 #include "exchange/table_file_kinds.h"
 #include "exchange/workbook_records.h"
 #include "foundation/files.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/compound_file_reader.h"
+#include "foundation/compound_file_reader.h"
 #include "exchange/table_files.h"
 
 #include <QStringList>

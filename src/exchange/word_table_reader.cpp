@@ -1,4 +1,4 @@
-#include "exchange/compound_file_reader.h"
+#include "foundation/compound_file_reader.h"
 #include "exchange/import_reader_kinds.h"
 #include "exchange/word_binary.h"
 #include "foundation/errors.h"

@@ -1,5 +1,6 @@
 #include "foundation/inline_picture_marker.h"
 
+#include "foundation/debug_log.h"
 #include "foundation/text.h"
 
 namespace {
@@ -77,4 +78,19 @@ QString CidMarkerContentId(QStringView text)
 bool HasCidMarker(QStringView text)
 {
     return ParseCidMarker(text).IsMarker;
+}
+
+void NormalizeEmbeddedCIDMessages(QString& body, const QStringList& attachments)
+{
+    constexpr auto kTag = "NormalizeEmbeddedCIDMessages";
+    AddToDebugLog(kTag, u"Start, Body: %s", body);
+    for (const QString& entry : attachments) {
+        const CidMarker marker = ParseCidMarker(entry);
+        if (!marker.IsMarker || marker.ContentId.isEmpty())
+            continue;
+        const QString reference = "cid:" + marker.ContentId;
+        AddToDebugLog(kTag, u"Replace %s with %s", reference, marker.FileName);
+        body.replace(reference, marker.FileName, Qt::CaseInsensitive);
+    }
+    AddToDebugLog(kTag, u"End, Body: %s", body);
 }

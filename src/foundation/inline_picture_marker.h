@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // A picture that goes into a message inline, under a content id, keeps a marker in place of its file name:
 // "CID//" + content id + "///" + file name, or "CID//" + file name when it has no content id yet.
@@ -25,3 +26,5 @@ CidMarker ParseCidMarker(QStringView text);
 QString CidMarkerFileName(QStringView text);
 QString CidMarkerContentId(QStringView text);
 bool HasCidMarker(QStringView text);
+/// The reverse of sending: every "cid:" reference of an inline attachment (a marker of the list) becomes its file.
+void NormalizeEmbeddedCIDMessages(QString& body, const QStringList& attachments);

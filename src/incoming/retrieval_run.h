@@ -2,6 +2,7 @@
 
 #include "foundation/smtp_address.h"
 #include "incoming/retrieval_account.h"
+#include "mailstore/attachment_temp_files.h"
 #include "platform/date_time.h"
 
 #include <QString>
@@ -191,15 +192,3 @@ struct DesktopRetrieval {
 
 /// The run in progress, or null between runs; the handlers of a message reach it through here.
 TRetrievalRun* CurrentRetrievalRun();
-
-/// A new folder for a run's attachments in the user's temporary folder, named "~qvn" and the present moment,
-/// with a trailing "/"; empty when it cannot be made.
-QString MakeMessageTempFolder();
-/// A free file name for an attachment: the name reduced to a safe file part ("att" and the date when empty), in the
-/// folder (a new run folder when empty, the temporary folder when that fails).
-QString MakeTempAttachmentFileName(const QString& name = {}, const QString& folder = {});
-/// A copy of the file under MakeTempAttachmentFileName; the source itself when the copy fails, empty on an error.
-QString CopyToTempAttachment(const QString& sourceFile, const QString& name = {}, const QString& folder = {});
-/// Removes a folder whose path contains "~qvn" (any case): only when empty, or with everything in it. Any other
-/// folder is left alone.
-void CheckDeleteTemporaryAttachmentsFolder(const QString& folder, bool onlyWhenEmpty);

@@ -3,6 +3,7 @@
 #include "app/update_check_run.h"
 #include "database/list_open_services.h"
 #include "database/search_state.h"
+#include "foundation/smtp_address.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "sending/sending_links.h"
@@ -18,6 +19,7 @@
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
+#include "ui/exchange/mail_search_window.h"
 #include "ui/exchange/outlook_folder_picker.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
@@ -67,6 +69,11 @@ void ProvideMemberDialogs()
 {
     Instance<CommandDialogs>().FindMember = PromptToFindMember;
     MemberCommandWindows& windows = Instance<MemberCommandWindows>();
+    // The desktop store answers as the mail program's version that searches all folders.
+    windows.OutlookSearchAllowed = [] { return true; };
+    windows.SearchOutlookForMember = [](const QString& address, const QString& name) {
+        SearchMemberInOutlook(MakeSmtpAddress(address, name), SearchWindowPlace::Previous);
+    };
     windows.ConfirmRemoval = [](qint64 count, const QString& member) {
         return PromptToConfirmRemoval(nullptr, count, member);
     };

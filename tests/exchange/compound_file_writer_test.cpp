@@ -1,4 +1,5 @@
-#include "exchange/compound_file_writer.h"
+#include "foundation/compound_file_reader.h"
+#include "foundation/compound_file_writer.h"
 #include "tests/support/program_test.h"
 
 #include <QCryptographicHash>
@@ -80,6 +81,41 @@ TEST_F(CompoundFileTest, StreamsOfEverySizeComeBackWhole)
     EXPECT_EQ(ReadBack(file), expected);
 }
 
+TEST_F(CompoundFileTest, StreamsInStoragesComeBackByTheirPaths)
+{
+    // As a saved mail message keeps them: streams at the top, and storages of streams, one of them nested.
+    const QStringList names = {"__substg1.0_0037001F",
+                               "__recip_version1.0_#00000001/__substg1.0_3001001F",
+                               "__recip_version1.0_#00000000/__substg1.0_3001001F",
+                               "__properties_version1.0",
+                               "__attach_version1.0_#00000000/__substg1.0_3701000D/__substg1.0_0037001F",
+                               "__attach_version1.0_#00000000/__substg1.0_37010102"};
+    const QString file = Path("message.msg");
+    CompoundFileWriter writer;
+    ASSERT_TRUE(writer.Open(file));
+    QList<StoredStream> expected;
+    char seed = 'a';
+    for (const QString& name : names) {
+        const QByteArray content = Pattern(name.size() * 40, seed++);
+        ASSERT_TRUE(writer.BeginStream(name)) << writer.Error().toStdString();
+        ASSERT_TRUE(writer.Write(content));
+        expected.append({name, content.size(), Hash(content)});
+    }
+    ASSERT_TRUE(writer.Close()) << writer.Error().toStdString();
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+    EXPECT_EQ(ReadBack(file), expected);
+
+    const CompoundFileReader reader(file);
+    EXPECT_EQ(reader.StreamNames(), QStringList({"__substg1.0_0037001F", "__properties_version1.0"}));
+    QStringList paths = reader.StreamPaths();
+    paths.sort();
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(paths, sorted);
+    const auto stream = reader.Stream("__RECIP_version1.0_#00000000/__substg1.0_3001001f");
+    EXPECT_EQ(stream->Read(0, stream->Size()), Pattern(names[2].size() * 40, 'a' + 2));
+}
+
 TEST_F(CompoundFileTest, BadNamesAndUnfinishedFilesLeaveNothingBehind)
 {
     const QString file = WriteFile("old.xls", "the old file");
@@ -93,9 +129,10 @@ TEST_F(CompoundFileTest, BadNamesAndUnfinishedFilesLeaveNothingBehind)
     }
     EXPECT_EQ(ReadFile(file), "the old file");
 
-    for (const QString& name : {QString(), QString("a/b"), QString(32, 'x')}) {
+    for (const QString& name : {QString(), QString("a//b"), QString("a\\b"), QString(32, 'x'), QString("Workbook/x")}) {
         CompoundFileWriter writer;
         ASSERT_TRUE(writer.Open(file));
+        EXPECT_TRUE(writer.BeginStream("Workbook"));
         EXPECT_FALSE(writer.BeginStream(name)) << name.toStdString();
         EXPECT_FALSE(writer.Close());
     }

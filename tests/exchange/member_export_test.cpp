@@ -1,4 +1,4 @@
-#include "exchange/compound_file_reader.h"
+#include "foundation/compound_file_reader.h"
 #include "exchange/import_engine.h"
 #include "exchange/import_readers.h"
 #include "exchange/import_session.h"

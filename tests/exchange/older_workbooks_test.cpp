@@ -3,7 +3,7 @@
 // loop), each refused with the import's error without a read from outside what the file holds (the sanitized build
 // of the tests would report one).
 
-#include "exchange/compound_file_writer.h"
+#include "foundation/compound_file_writer.h"
 #include "exchange/import_engine.h"
 #include "tests/exchange/sheet_reading.h"
 #include "tests/support/program_test.h"

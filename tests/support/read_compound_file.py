@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Reads a compound file (the container of the older office files) the way a strict reader would and prints its
-streams as JSON: a list of [name, size, SHA-256 of the content]. Fails with a message on any broken rule: the header,
+streams as JSON: a list of [path, size, SHA-256 of the content]. Fails with a message on any broken rule: the header,
 sector chains that loop, run outside the file or are not marked, table sectors that are not marked as such, and a
 directory tree that is not a red-black tree in name order."""
 import hashlib
@@ -115,7 +115,7 @@ streams = []
 seen = set()
 
 
-def walk(n, low, high):
+def walk(n, low, high, prefix=""):
     """Returns the black height below entry n, checking the order and the colours."""
     if n == NONE:
         return 1
@@ -128,12 +128,17 @@ def walk(n, low, high):
     for side in ("left", "right"):
         if e["color"] == 0 and e[side] != NONE and entries[e[side]]["color"] == 0:
             fail("two red entries in a row at %r" % e["name"])
-    lh = walk(e["left"], low, key(e["name"]))
-    rh = walk(e["right"], key(e["name"]), high)
+    lh = walk(e["left"], low, key(e["name"]), prefix)
+    rh = walk(e["right"], key(e["name"]), high, prefix)
     if lh != rh:
         fail("unequal black heights at %r" % e["name"])
+    if e["kind"] == 1:
+        if e["child"] != NONE and entries[e["child"]]["color"] != 1:
+            fail("the tree's top is not black in %r" % e["name"])
+        walk(e["child"], None, None, prefix + e["name"] + "/")
+        return lh + (1 if e["color"] == 1 else 0)
     if e["kind"] != 2:
-        fail("entry %r is not a stream" % e["name"])
+        fail("entry %r is not a stream or storage" % e["name"])
     if e["size"] < 4096:
         if e["size"] == 0:
             content = b""
@@ -144,7 +149,7 @@ def walk(n, low, high):
         content = read(e["start"], fat, sector_count)
     if len(content) < e["size"]:
         fail("stream %r is shorter than its size" % e["name"])
-    streams.append([e["name"], e["size"], hashlib.sha256(content[:e["size"]]).hexdigest()])
+    streams.append([prefix + e["name"], e["size"], hashlib.sha256(content[:e["size"]]).hexdigest()])
     return lh + (1 if e["color"] == 1 else 0)
 
 

@@ -17,6 +17,7 @@
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/settings_lists.h"
+#include "mailstore/outlook_items.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"
@@ -75,9 +76,7 @@ QString EditorMessageFileMask()
     for (const QString& mask : GetOpenMessageFileMask().split(u';', Qt::SkipEmptyParts)) {
         const bool word =
             mask.compare("*.doc", Qt::CaseInsensitive) == 0 || mask.compare("*.docx", Qt::CaseInsensitive) == 0;
-        // Outlook's own message files need Outlook, which this program cannot reach.
-        const bool outlook = mask.compare("*.msg", Qt::CaseInsensitive) == 0;
-        if (!outlook && (!word || WordFiles().Available()))
+        if (!word || WordFiles().Available())
             masks.append(mask);
     }
     // Saved mails, HTML and text files open whatever mail program is in use.
@@ -95,7 +94,9 @@ QString MessageFileFilter(bool withRecipientLists)
     filter += "Quorvane Messages (*.qvn)|*.qvn|HTML Files (*.html, *.htm)|*.htm;*.html|";
     if (WordFiles().Available())
         filter += "Microsoft Word Documents (*.doc, *.docx)|*.doc;*.docx|";
-    // Outlook's own message files need Outlook; saved mails are read by the program itself.
+    // The mail program's own message files are offered where its settings offer them.
+    if (EditorMessageFileMask().split(u';').contains("*.msg", Qt::CaseInsensitive))
+        filter += "Outlook Messages (*.msg)|*.msg|";
     filter += "Windows Mail Messages (*.eml)|*.eml|Outlook Express Messages (*.eml)|*.eml|";
     filter += "Text Files (*.txt)|*.txt|CSS Style Files (*.css)|*.css|";
     if (withRecipientLists)
@@ -264,6 +265,14 @@ bool EditorFiles::OpenMessageFile(const QString& fileName, QLineEdit* subjectEdi
             m_frame.SetTextBody(LoadFileText(file));
             // The text as it is in the file is no change of the user's.
             m_frame.SetModified(false);
+        } else if (IsOutlookMessageFileName(file) && !IsMailFile(file)) {
+            TVtMessage message;
+            QStringList attachments;
+            if (!LoadQVNMessageFile(file, message, attachments))
+                throw EError("Data read error");
+            // The body shows its pictures from their files already.
+            m_frame.Attachments().LoadFromList(attachments, true);
+            ApplyLoadedMessage(file, message, 0, {}, {}, false, dateFormat, currentYearText, subjectEdit);
         } else if (IsMailFile(file)) {
             MailFileMessage mail;
             if (!ReadMailFile(file, UserTempFolder() + "Opened mail/", mail))

@@ -1,6 +1,9 @@
 #include "app/program_settings.h"
 #include "compose/message_files.h"
+#include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings_folder.h"
+#include "platform/program_state.h"
+#include "tests/support/saved_message_writer.h"
 #include "tests/ui/editor/editor_test_window.h"
 #include "ui/controls/edit_text_dialog.h"
 #include "ui/editor/attachments_frame.h"
@@ -115,6 +118,43 @@ TEST_F(EditorFilesTest, ASavedMailOpensWithItsPicturesAndAttachments)
     EXPECT_EQ(QImage(frame->EmbeddedImages()[0]).pixelColor(0, 0), QColor(Qt::red));
 }
 
+TEST_F(EditorFilesTest, AMessageSavedByTheMailProgramOpensWithItsPicturesAndAttachments)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    SavedMessageWriter msg;
+    msg.Text({}, 0x0037, "Our picnic");
+    msg.Text({}, 0x1000, "See the park");
+    msg.Binary({}, 0x1013, "<html><body><p>See the park</p><img src=\"cid:park@example\"></body></html>");
+    msg.Fixed({}, 0x3FDE, 0x0003, 65001);
+    msg.Text("__attach_version1.0_#00000000", 0x3707, "park.png");
+    msg.Text("__attach_version1.0_#00000000", 0x3712, "park@example");
+    msg.Binary("__attach_version1.0_#00000000", 0x3701, png);
+    msg.Text("__attach_version1.0_#00000001", 0x3707, "plan.txt");
+    msg.Binary("__attach_version1.0_#00000001", 0x3701, "Bring food");
+    const QString file = Path("picnic.msg");
+    ASSERT_TRUE(msg.Write(file));
+
+    Initialize();
+    Show();
+    ASSERT_TRUE(frame->OpenMessageFile(file, subject, false));
+    EXPECT_EQ(subject->text(), "Our picnic");
+    EXPECT_TRUE(frame->HTMLMode);
+    WaitForDocument("See the park");
+    const QStringList attachments = frame->Attachments().GetAttachments();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_TRUE(attachments[0].endsWith("plan.txt"));
+    EXPECT_EQ(ReadFile(attachments[0]), "Bring food");
+    const QString body = frame->GetMessageBody(false, false);
+    EXPECT_FALSE(body.contains("cid:")) << body;
+    ASSERT_EQ(frame->EmbeddedImages().size(), 1);
+    EXPECT_EQ(QImage(frame->EmbeddedImages()[0]).pixelColor(0, 0), QColor(Qt::blue));
+}
+
 TEST_F(EditorFilesTest, RecentFilesKeepTheSixNewestFirst)
 {
     Initialize();
@@ -178,10 +218,13 @@ TEST_F(EditorFilesTest, FilesOfOtherKindsAreRefused)
     // The open dialog offers no kind that cannot be read here.
     const QString filter = MessageFileFilter(true);
     EXPECT_FALSE(filter.contains("*.doc"));
-    EXPECT_FALSE(filter.contains("*.msg"));
+    // The mail program's own message files are read here, where its settings offer them.
+    EXPECT_TRUE(filter.contains("Outlook Messages (*.msg)|*.msg|"));
     EXPECT_TRUE(filter.contains("Windows Mail Messages (*.eml)|*.eml|"));
     EXPECT_TRUE(filter.startsWith("All Supported Formats|*.qvn;*.vtmsg;"));
     EXPECT_TRUE(filter.contains(";*.csv;*.xls;")) << "recipient lists join the supported formats";
+    Instance<TOutlookSettings>().SetUseExtendedMAPI(false);
+    EXPECT_FALSE(MessageFileFilter(true).contains("*.msg"));
 }
 
 TEST_F(EditorFilesTest, TheSourceAndThePlainBodyAreEditedInTheirDialogs)

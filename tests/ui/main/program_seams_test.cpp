@@ -20,6 +20,7 @@
 #include "foundation/address_services.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
+#include "mailstore/outlook_items.h"
 #include "members/blocked_list.h"
 #include "members/group_hooks.h"
 #include "members/history_services.h"
@@ -70,6 +71,7 @@ namespace {
 
 const QString kMailStore = "the desktop mail store and its retrieval";
 const QString kContacts = "the contacts synchronisation and the add-in";
+const QString kVcardContacts = "the vCard contacts of the desktop store";
 
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {
@@ -85,9 +87,9 @@ const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::ExportGroupsToEmailSoftware", kContacts},
     {"CommandDialogs::AddMembersToContacts", kContacts},
     {"CommandDialogs::RegisterComponents", kContacts},
-    {"MemberCommandWindows::OutlookSearchAllowed", kContacts},
-    {"MemberCommandWindows::SearchOutlookForMember", kContacts},
     {"MemberWindowLinks::AddToContacts", kContacts},
+    {"OutlookItemLinks::ContactKind", kVcardContacts},
+    {"OutlookItemLinks::FindContact", kVcardContacts},
     {"OutlookSynchronisation::RunWizard", kContacts},
     {"OutlookSynchronisation::SynchroniseWithSavedSettings", kContacts},
     {"OutlookSynchronisation::SynchroniseAutomatically", kContacts},
@@ -443,6 +445,11 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = OptionsDialogLinks;
         Check<Seam>("OptionsDialogLinks", std::array{SEAM_SLOT(SetLoadAllRecords)});
+    }
+    {
+        using Seam = OutlookItemLinks;
+        Check<Seam>("OutlookItemLinks", std::array{SEAM_SLOT(ContactKind), SEAM_SLOT(FindContact),
+                                                   SEAM_SLOT(AskRetrieveExchangeAddresses)});
     }
     {
         using Seam = OutlookSynchronisation;

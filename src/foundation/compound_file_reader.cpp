@@ -1,4 +1,4 @@
-#include "exchange/compound_file_reader.h"
+#include "foundation/compound_file_reader.h"
 
 #include "foundation/errors.h"
 
@@ -106,7 +106,8 @@ public:
     std::vector<quint32> Fat;
     std::vector<quint32> MiniFat;
     std::vector<DirectoryEntry> Entries;
-    std::vector<quint32> RootStreams;  ///< Indexes of the root storage's streams.
+    /// Every stream, by its path from the root: the names of the storages it lies in and its own, joined by "/".
+    std::vector<std::pair<QString, quint32>> Streams;
     std::unique_ptr<ByteSource> MiniStream;
 
     QByteArray ReadFile(qint64 offset, qint64 length) const
@@ -228,16 +229,17 @@ public:
         for (const DirectoryEntry& entry : Entries)
             if ((entry.Type == EntryType::Stream || entry.Type == EntryType::Root) && entry.Size > quint64(fileSize))
                 Damaged("a stream is larger than the file");
-        CollectRootStreams();
+        CollectStreams();
     }
 
-    /// The root storage's children form a tree through their left and right links.
-    void CollectRootStreams()
+    /// A storage's children form a tree through their left and right links; a child storage holds a tree of its own.
+    /// No entry may be reached twice, so that a damaged directory cannot lead round a loop.
+    void CollectStreams()
     {
         std::vector<bool> met(Entries.size());
-        std::vector<quint32> pending{Entries[0].Child};
+        std::vector<std::pair<quint32, QString>> pending{{Entries[0].Child, QString()}};
         while (!pending.empty()) {
-            const quint32 index = pending.back();
+            const auto [index, prefix] = pending.back();
             pending.pop_back();
             if (index == kNoStream)
                 continue;
@@ -248,9 +250,11 @@ public:
             met[index] = true;
             const DirectoryEntry& entry = Entries[index];
             if (entry.Type == EntryType::Stream)
-                RootStreams.push_back(index);
-            pending.push_back(entry.Right);
-            pending.push_back(entry.Left);
+                Streams.emplace_back(prefix + entry.Name, index);
+            else if (entry.Type == EntryType::Storage)
+                pending.emplace_back(entry.Child, prefix + entry.Name + '/');
+            pending.emplace_back(entry.Right, prefix);
+            pending.emplace_back(entry.Left, prefix);
         }
     }
 
@@ -306,8 +310,8 @@ public:
 
     const DirectoryEntry* Find(const QString& name) const
     {
-        for (const quint32 index : RootStreams)
-            if (Entries[index].Name.compare(name, Qt::CaseInsensitive) == 0)
+        for (const auto& [path, index] : Streams)
+            if (path.compare(name, Qt::CaseInsensitive) == 0)
                 return &Entries[index];
         return nullptr;
     }
@@ -326,9 +330,18 @@ CompoundFileReader::~CompoundFileReader() = default;
 QStringList CompoundFileReader::StreamNames() const
 {
     QStringList names;
-    for (const quint32 index : d->RootStreams)
-        names << d->Entries[index].Name;
+    for (const auto& [path, index] : d->Streams)
+        if (!path.contains(u'/'))
+            names << path;
     return names;
+}
+
+QStringList CompoundFileReader::StreamPaths() const
+{
+    QStringList paths;
+    for (const auto& [path, index] : d->Streams)
+        paths << path;
+    return paths;
 }
 
 bool CompoundFileReader::HasStream(const QString& name) const

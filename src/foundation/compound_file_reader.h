@@ -6,10 +6,11 @@
 
 #include <memory>
 
-// Reads the container of the older office files (workbooks ".xls", Word documents ".doc"): a file of sectors holding
-// named streams, found through the sector tables and the directory. Every sector number, chain and directory link is
-// checked before it is followed, so a damaged file raises EError instead of reading outside the file or going round a
-// loop. Streams are read piece by piece from the file, never held whole.
+// Reads the container of the older office files (workbooks ".xls", Word documents ".doc") and of saved mail messages
+// (".msg"): a file of sectors holding named streams, which may lie in storages (folders) of the file, found through the
+// sector tables and the directory. Every sector number, chain and directory link is checked before it is followed, so a
+// damaged file raises EError instead of reading outside the file or going round a loop. Streams are read piece by piece
+// from the file, never held whole.
 
 /// Bytes read by their offset: a stream of a compound file, or bytes in memory.
 class ByteSource {
@@ -55,8 +56,11 @@ public:
 
     /// The streams of the root storage, in the directory's order.
     QStringList StreamNames() const;
+    /// Every stream, also those in storages, by its path: the storages' names and its own joined by "/" (which no
+    /// name may hold), such as "__recip_version1.0_#00000000/__properties_version1.0".
+    QStringList StreamPaths() const;
     bool HasStream(const QString& name) const override;
-    /// A stream of the root storage, which lives no longer than the reader.
+    /// A stream by its name in the root storage or its path, which lives no longer than the reader.
     std::unique_ptr<ByteSource> Stream(const QString& name) const override;
 
 private:

@@ -1,4 +1,4 @@
-#include "exchange/compound_file_writer.h"
+#include "foundation/compound_file_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ constexpr quint32 kTableSector = 0xFFFFFFFD;
 constexpr quint32 kListSector = 0xFFFFFFFC;
 constexpr quint32 kNoEntry = 0xFFFFFFFF;
 
-enum EntryType : quint8 { StreamEntry = 2, RootEntry = 5 };
+enum EntryType : quint8 { StorageEntry = 1, StreamEntry = 2, RootEntry = 5 };
 enum EntryColor : quint8 { Red = 0, Black = 1 };
 
 struct Run {
@@ -93,6 +93,7 @@ public:
     QString Error;
 
     QList<StreamEntryInfo> Streams;
+    QStringList Storages;  ///< Paths, each after the storage that holds it; their entries follow the streams'.
     bool InStream = false;
     QByteArray Head;  ///< A stream's bytes while it may still go into the mini stream.
     bool Spilled = false;
@@ -187,7 +188,7 @@ public:
 
     QByteArray Directory(quint32 miniStart) const
     {
-        const qsizetype count = Streams.size() + 1;
+        const qsizetype count = Streams.size() + Storages.size() + 1;
         QByteArray bytes(SectorsFor(count * kEntrySize, kSectorSize) * kSectorSize, '\0');
         // The unused entries: no name, no siblings, no child.
         for (qsizetype at = 0; at < bytes.size(); at += kEntrySize) {
@@ -196,30 +197,44 @@ public:
             PutU32(bytes, at + 0x4C, kNoEntry);
         }
 
-        // The streams hang below the root as one balanced red-black tree: black down to the last, incomplete level,
-        // which is red, so that every path holds the same number of black entries.
-        QList<quint32> order(Streams.size());
-        for (qsizetype i = 0; i < order.size(); ++i)
-            order[i] = static_cast<quint32>(i + 1);
-        std::sort(order.begin(), order.end(),
-                  [this](quint32 a, quint32 b) { return NameBefore(Streams[a - 1].Name, Streams[b - 1].Name); });
+        // Entry 0 is the root, then the streams, then the storages. Each entry's path, and the storage it lies in.
+        QStringList paths{QString()};
+        for (const StreamEntryInfo& stream : Streams)
+            paths << stream.Name;
+        paths << Storages;
+        const auto parentOf = [](const QString& path) { return path.section(u'/', 0, -2); };
+        const auto nameOf = [](const QString& path) { return path.section(u'/', -1); };
+
+        // The children of each storage hang below it as one balanced red-black tree: black down to the last,
+        // incomplete level, which is red, so that every path holds the same number of black entries.
         QList<TreeNode> nodes(count);
-        int lastLevel = 0;
-        while ((qsizetype(2) << lastLevel) - 1 < order.size())
-            ++lastLevel;
-        const bool perfect = ((order.size() + 1) & order.size()) == 0;
-        const std::function<quint32(qsizetype, qsizetype, int)> build = [&](qsizetype first, qsizetype last,
-                                                                            int depth) -> quint32 {
-            if (first > last)
-                return kNoEntry;
-            const qsizetype middle = (first + last) / 2;
-            const quint32 id = order[middle];
-            nodes[id].Color = !perfect && depth == lastLevel ? Red : Black;
-            nodes[id].Left = build(first, middle - 1, depth + 1);
-            nodes[id].Right = build(middle + 1, last, depth + 1);
-            return id;
-        };
-        const quint32 top = build(0, order.size() - 1, 0);
+        QList<quint32> childOf(count, kNoEntry);
+        for (qsizetype container = 0; container < count; ++container) {
+            if (container > 0 && container <= Streams.size())
+                continue;
+            QList<quint32> order;
+            for (qsizetype i = 1; i < count; ++i)
+                if (parentOf(paths[i]) == paths[container])
+                    order << static_cast<quint32>(i);
+            std::sort(order.begin(), order.end(),
+                      [&](quint32 a, quint32 b) { return NameBefore(nameOf(paths[a]), nameOf(paths[b])); });
+            int lastLevel = 0;
+            while ((qsizetype(2) << lastLevel) - 1 < order.size())
+                ++lastLevel;
+            const bool perfect = ((order.size() + 1) & order.size()) == 0;
+            const std::function<quint32(qsizetype, qsizetype, int)> build = [&](qsizetype first, qsizetype last,
+                                                                                int depth) -> quint32 {
+                if (first > last)
+                    return kNoEntry;
+                const qsizetype middle = (first + last) / 2;
+                const quint32 id = order[middle];
+                nodes[id].Color = !perfect && depth == lastLevel ? Red : Black;
+                nodes[id].Left = build(first, middle - 1, depth + 1);
+                nodes[id].Right = build(middle + 1, last, depth + 1);
+                return id;
+            };
+            childOf[container] = build(0, order.size() - 1, 0);
+        }
 
         const auto putEntry = [&](qsizetype index, const QString& name, EntryType type, const TreeNode& node,
                                   quint32 child, quint32 start, quint64 size) {
@@ -235,10 +250,14 @@ public:
             PutU32(bytes, at + 0x74, start);
             PutU64(bytes, at + 0x78, size);
         };
-        putEntry(0, "Root Entry", RootEntry, TreeNode{}, top, miniStart, quint64(Mini.size()));
+        putEntry(0, "Root Entry", RootEntry, TreeNode{}, childOf[0], miniStart, quint64(Mini.size()));
         for (qsizetype i = 0; i < Streams.size(); ++i) {
             const StreamEntryInfo& stream = Streams[i];
-            putEntry(i + 1, stream.Name, StreamEntry, nodes[i + 1], kNoEntry, stream.Start, stream.Size);
+            putEntry(i + 1, nameOf(stream.Name), StreamEntry, nodes[i + 1], kNoEntry, stream.Start, stream.Size);
+        }
+        for (qsizetype i = 0; i < Storages.size(); ++i) {
+            const qsizetype id = Streams.size() + 1 + i;
+            putEntry(id, nameOf(Storages[i]), StorageEntry, nodes[id], childOf[id], kEndOfChain, 0);
         }
         return bytes;
     }
@@ -344,9 +363,21 @@ bool CompoundFileWriter::BeginStream(const QString& name)
         return d->Fail("The file is not open");
     if (!d->EndStream())
         return false;
-    const auto forbidden = [](QChar c) { return c == u'/' || c == u'\\' || c == u':' || c == u'!'; };
-    if (name.isEmpty() || name.size() > kMaxNameLength || std::any_of(name.begin(), name.end(), forbidden))
-        return d->Fail(QString("The stream name \"%1\" is not allowed").arg(name));
+    const auto forbidden = [](QChar c) { return c == u'\\' || c == u':' || c == u'!'; };
+    for (const QString& part : name.split(u'/'))
+        if (part.isEmpty() || part.size() > kMaxNameLength || std::any_of(part.begin(), part.end(), forbidden))
+            return d->Fail(QString("The stream name \"%1\" is not allowed").arg(name));
+    if (d->Storages.contains(name, Qt::CaseInsensitive))
+        return d->Fail(QString("The stream \"%1\" has the name of a storage").arg(name));
+    // The storages on the way are made as they are first named.
+    for (qsizetype slash = name.indexOf(u'/'); slash >= 0; slash = name.indexOf(u'/', slash + 1)) {
+        const QString storage = name.left(slash);
+        for (const StreamEntryInfo& stream : d->Streams)
+            if (stream.Name.compare(storage, Qt::CaseInsensitive) == 0)
+                return d->Fail(QString("The storage \"%1\" has the name of a stream").arg(storage));
+        if (!d->Storages.contains(storage, Qt::CaseInsensitive))
+            d->Storages << storage;
+    }
     for (const StreamEntryInfo& stream : d->Streams)
         if (stream.Name.compare(name, Qt::CaseInsensitive) == 0)
             return d->Fail(QString("The stream \"%1\" is written twice").arg(name));

@@ -1,0 +1,793 @@
+#include "mailstore/outlook_items.h"
+
+#include "foundation/debug_log.h"
+#include "foundation/email_address.h"
+#include "foundation/errors.h"
+#include "foundation/files.h"
+#include "foundation/format.h"
+#include "foundation/inline_picture_marker.h"
+#include "foundation/prompts.h"
+#include "foundation/settings/debug_settings.h"
+#include "foundation/settings/mail_program_settings.h"
+#include "mailstore/attachment_temp_files.h"
+#include "mailstore/mail_store.h"
+#include "mailstore/msmtp_configuration.h"
+#include "mailstore/outbox_delivery.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+/// The account name last turned into its send stamp, and that stamp.
+struct CachedAccountSendStamp {
+    QString AccountName;
+    QString SendStamp;
+};
+
+/// The ways of reading the sender that the debug settings offer.
+enum class SenderMethod { ReplyRecipients = 1, Reply = 2, ReplyRecipientsOnly = 3, FreshCopy = 4, SenderName = 5 };
+
+bool ExtendedMapi()
+{
+    return Instance<TOutlookSettings>().GetUseExtendedMAPI();
+}
+
+SenderMethod Method()
+{
+    return static_cast<SenderMethod>(Instance<TDebugSettings>().SenderEmailRetrievalMethod);
+}
+
+void AskRetrieveExchangeAddresses()
+{
+    if (const auto& ask = Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses)
+        ask();
+}
+
+bool ConvertExchangeAddresses()
+{
+    return Instance<TOutlookSettings>().RetrieveExchangeAddresses == 1;
+}
+
+/// The address of a header such as "Sender" or "Return-Path"; empty when it has none.
+QString HeaderAddress(const MailItem& item, const char* name)
+{
+    QString address = item.Mime().Header(QLatin1String(name)).trimmed();
+    QString display;
+    SplitAddressAndName(address, display, false);
+    return address.contains(u'@') ? address : QString();
+}
+
+// The extended properties that the sender and report paths read, as the store's items answer them.
+QString SentRepresentingEmailAddress(const MailItem& item)
+{
+    return item.SenderEmailAddress();
+}
+
+/// The party that sent the message: the Sender header's, else the Return-Path's, else the From address, as a message
+/// without a Sender header was sent by its author.
+QString SenderEmailAddressProperty(const MailItem& item)
+{
+    for (const char* header : {"Sender", "Return-Path"})
+        if (const QString address = HeaderAddress(item, header); !address.isEmpty())
+            return address;
+    return item.SenderEmailAddress();
+}
+
+/// The SMTP address of the message's sender: its Sender header's, else its From address when that is one.
+QString SenderSmtpAddress(const MailItem& item)
+{
+    const QString sender = HeaderAddress(item, "Sender");
+    if (!sender.isEmpty())
+        return sender;
+    const QString from = item.SenderEmailAddress();
+    return from.contains(u'@') ? from : QString();
+}
+
+/// The party of a recipient entry: its address, or its name when that is an address.
+void TakeParty(const MailRecipient& party, QString& address, QString& name)
+{
+    address = party.Address;
+    if (address.isEmpty() && party.Name.contains(u'@'))
+        address = party.Name;
+    name = party.Name;
+}
+
+QString StrippedName(QString name)
+{
+    static const QRegularExpression kEnds(QStringLiteral("^[\\s\"']+|[\\s\"']+$"));
+    return name.remove(kEnds);
+}
+
+bool WriteNewFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    // A new file only: a name that something took meanwhile, or a link put there, is never written through.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.close();
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Items ----
+
+OutlookItem GetItemFromEntryID(const MailStore& store, const QString& entryID, bool showError)
+{
+    constexpr auto kTag = "GetItemFromEntryID";
+    AddToDebugLog(kTag, u"Start, EntryID: %s", entryID);
+    OutlookItem result{.EntryID = entryID};
+    AddToDebugLog(kTag, u"Try StoreID: %s", QString());
+    try {
+        if (!entryID.isEmpty()) {
+            result.Mail = store.GetItemFromID(entryID);
+            result.Kind = OutlookItemKind::Mail;
+        }
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, u"Expected Error: %s", ErrorText(error));
+    }
+    if (result.Kind == OutlookItemKind::None && !entryID.isEmpty()) {
+        AddToDebugLog(kTag, u"Try StoreID: %s", store.StoreID());
+        if (const auto& kind = Instance<OutlookItemLinks>().ContactKind)
+            result.Kind = kind(entryID);
+    }
+    AddToDebugLog(kTag, u"Found: %s", result.Kind != OutlookItemKind::None ? "True" : "False");
+    if (result.Kind == OutlookItemKind::None && showError)
+        ShowError("The specified Outlook item could not be found.\r\n\r\nIt may already have been deleted.");
+    AddToDebugLog(kTag, u"End, result: %d", int(result.Kind));
+    return result;
+}
+
+DateTime GetOutlookItemSentOn(const MailItem& item, DateTime defaultValue)
+{
+    DateTime sentOn = defaultValue;
+    try {
+        const DateTime value = item.SentOn();
+        if (!value.IsZero() && value.Days() <= 110000)
+            sentOn = value;
+    } catch (const std::exception&) {
+    }
+    return sentOn.Days() < 1 ? Now() : sentOn;
+}
+
+void GetHTMLBody(const MailItem& item, bool& isHTML, QString& htmlBody)
+{
+    try {
+        htmlBody = item.HTMLBody();
+        isHTML = !htmlBody.isEmpty();
+        // The store reports version class 6, which tells HTML by the body format.
+        isHTML = item.BodyFormat() == MailBodyFormat::Html;
+    } catch (const std::exception& error) {
+        AddToDebugLog("GetHTMLBody", u"Get HTMLBody Error: %s", ErrorText(error));
+    }
+}
+
+MessageContentFields GetMessageContentFields(const MailItem& item, bool wantHTML)
+{
+    constexpr auto kTag = "GetMessageContentFields";
+    MessageContentFields fields;
+    fields.Subject = item.Subject();
+    AddToDebugLog(kTag, u"Subject: %s", fields.Subject);
+    fields.PlainBody = item.Body();
+    // The store's plain body is already the one that the extended property gives, so a body that looks like HTML
+    // is read no second time.
+    if (ExtendedMapi() && fields.PlainBody.isEmpty()) {
+        AddToDebugLog(kTag, "No Message Body, testing recipient's report text");
+        try {
+            const QString report = ReportTextOf(item.Mime(), false);
+            if (!report.isEmpty()) {
+                const QList<MailRecipient> recipients = item.Recipients();
+                fields.PlainBody = report + "\r\n" + (recipients.isEmpty() ? QString() : recipients[0].Address);
+            }
+        } catch (const std::exception& error) {
+            AddToDebugLog(kTag, u"Report text retrieval ERROR: %s", ErrorText(error));
+        }
+    }
+    if (wantHTML)
+        GetHTMLBody(item, fields.IsHTML, fields.HTMLBody);
+    return fields;
+}
+
+TVtMessage OutlookItemToMessage(const MailItem& item, bool wantHTML)
+{
+    TVtMessage message;
+    message.Subject = item.Subject();
+    message.PlainTextBody = item.Body();
+    bool isHTML = false;
+    QString html;
+    if (wantHTML)
+        GetHTMLBody(item, isHTML, html);
+    message.Urgent = item.Importance() == MailImportance::High;
+    message.HTML = isHTML;
+    message.Body = isHTML ? html : message.PlainTextBody;
+    return message;
+}
+
+void WarnSenderRetrievalProblem(const QString& methodName)
+{
+    SenderRetrievalState& state = Instance<SenderRetrievalState>();
+    ++state.Failures;
+    if (state.Failures <= 10 || state.Warned)
+        return;
+    state.Warned = true;
+    ShowError(Format("%s is experiencing problems with every attempt to retrieve the sender address of an e-mail.",
+                     "Quorvane") +
+              "\r\n\r\n" +
+              Format("You may be low on memory or it may be because the %s method is not supported on your system.",
+                     methodName) +
+              "\r\n\r\n" + "You may need to change your sending method under File > Options, Other, Outlook Options.");
+}
+
+void GetOutlookMessageSender(const MailItem& item, QString& address, QString& name)
+{
+    constexpr auto kTag = "GetOutlookMessageSender";
+    address.clear();
+    name.clear();
+    if (item.Class() == MailItemClass::Report) {
+        AddToDebugLog(kTag, "Skipping olReport");
+        return;
+    }
+    const bool extended = ExtendedMapi();
+    const SenderMethod method = Method();
+    int& failures = Instance<SenderRetrievalState>().Failures;
+    try {
+        address = item.SenderEmailAddress();
+        name = item.SenderName();
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, u"SenderEmailAddress Error: %s", ErrorText(error));
+    }
+
+    if (address.isEmpty() &&
+        (extended || method == SenderMethod::ReplyRecipients || method == SenderMethod::ReplyRecipientsOnly)) {
+        try {
+            const QList<MailRecipient> replyTo = item.ReplyRecipients();
+            if (!replyTo.isEmpty())
+                TakeParty(replyTo[0], address, name);
+            failures = 0;
+        } catch (const std::exception& error) {
+            AddToDebugLog(kTag, u"REPLY RECIPIENTS Error: %s", ErrorText(error));
+            if (!extended)
+                WarnSenderRetrievalProblem("ReplyRecipients");
+        }
+    }
+
+    if (extended) {
+        try {
+            if (address.isEmpty()) {
+                AddToDebugLog(kTag, "Using ExtendedMAPI");
+                address = SentRepresentingEmailAddress(item);
+                name = item.SenderName();
+                failures = 0;
+            }
+            if (address.isEmpty() || IsExchangeAddress(address)) {
+                AddToDebugLog(kTag, "Using ExtendedMAPI - PR_Sender_Email_Address");
+                address = SenderEmailAddressProperty(item);
+                if (IsExchangeAddress(address) && !address.contains(u'@'))
+                    AskRetrieveExchangeAddresses();
+                if (ConvertExchangeAddresses() && IsExchangeAddress(address)) {
+                    AddToDebugLog(kTag, "NO @ found, checking SMTP address");
+                    const QString smtp = SenderSmtpAddress(item);
+                    AddToDebugLog(kTag, u"PR_EXCHANGE_USER_SMTP_ADDRESS: %s", smtp);
+                    if (smtp.contains(u'@'))
+                        address = smtp;
+                }
+                name = item.SenderName();
+                failures = 0;
+            }
+        } catch (const std::exception& error) {
+            AddToDebugLog("Ge3tMessageSender", u"Extended MAPI Error: %s", ErrorText(error));
+        }
+    } else {
+        if (method == SenderMethod::Reply || (method == SenderMethod::ReplyRecipients && address.isEmpty())) {
+            // A reply goes to the Reply-To parties, else to the sender.
+            try {
+                const QList<MailRecipient> replyTo = item.ReplyRecipients();
+                const MailRecipient party =
+                    replyTo.isEmpty() ? MailRecipient{item.SenderName(), item.SenderEmailAddress()} : replyTo[0];
+                TakeParty(party, address, name);
+                failures = 0;
+            } catch (const std::exception&) {
+                WarnSenderRetrievalProblem("Reply Method");
+                address.clear();
+                name.clear();
+            }
+        }
+        if (method == SenderMethod::FreshCopy) {
+            // The message as the store holds it now, opened afresh by its EntryID.
+            try {
+                if (!item.Parent())
+                    throw EError("The message is in no folder.");
+                const MailItem fresh = item.Parent()->Store().GetItemFromID(item.EntryID());
+                TakeParty({fresh.SenderName(), fresh.SenderEmailAddress()}, address, name);
+                failures = 0;
+            } catch (const std::exception&) {
+                WarnSenderRetrievalProblem("MAPI retrieval");
+            }
+        }
+        if (method == SenderMethod::SenderName) {
+            try {
+                name = item.SenderName();
+                address = name.contains(u'@') ? name : QString();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    AddToDebugLog(kTag, u"END, Retrieved Address: %s", address);
+}
+
+TSmtpAddress GetOutlookSenderAsAddress(const MailItem& item)
+{
+    try {
+        QString address;
+        QString name;
+        GetOutlookMessageSender(item, address, name);
+        return MakeSmtpAddress(address, name, true);
+    } catch (const std::exception& error) {
+        AddToDebugLog("GetOutlookSenderAsAddress", u"Error: %s", ErrorText(error));
+        return {};
+    }
+}
+
+void ProcessOLE(const MailItem& item, QStringList* toList, QStringList* ccList, QStringList* bccList,
+                TSmtpAddress& firstTo)
+{
+    constexpr auto kTag = "ProcessOLE";
+    for (QStringList* list : {toList, ccList, bccList})
+        if (list)
+            list->clear();
+    firstTo = {};
+    if (item.Class() == MailItemClass::Report)
+        return;
+    bool haveFirst = false;
+    for (const MailRecipient& recipient : item.Recipients()) {
+        QString address = recipient.Address;
+        const QString name = StrippedName(recipient.Name);
+        if (IsExchangeAddress(address) && !address.contains(u'@'))
+            AskRetrieveExchangeAddresses();
+        if (ConvertExchangeAddresses() && IsExchangeAddress(address)) {
+            // The store's recipients carry no directory entry of their own: the SMTP address is the name, when it is
+            // one.
+            address = name.contains(u'@') ? name : QString();
+            if (address.isEmpty())
+                AddToDebugLog(kTag, u"ERROR getting Exchange address: %s", recipient.Address);
+        }
+        if (address.isEmpty())
+            continue;
+        const QString entry = FormatAddressWithName(address, name);
+        switch (recipient.Type) {
+        case MailRecipientType::To:
+            if (toList)
+                toList->append(entry);
+            if (!haveFirst) {
+                firstTo = MakeSmtpAddress(address, name, true);
+                haveFirst = true;
+            }
+            break;
+        case MailRecipientType::Cc:
+            if (ccList)
+                ccList->append(entry);
+            break;
+        case MailRecipientType::Bcc:
+            if (bccList)
+                bccList->append(entry);
+            break;
+        }
+    }
+}
+
+TSmtpAddress GetExchangeAddressForRecipient(const MailRecipient& recipient)
+{
+    constexpr auto kTag = "GetExchangeAddressForRecipient";
+    AddToDebugLog(kTag, "Start");
+    // The store's recipients carry no directory entry of their own: a name that is an address is the only SMTP
+    // address there is.
+    TSmtpAddress address = TextToSmtpAddress(recipient.Address.contains(u'@') ? recipient.Address : recipient.Name);
+    if (!address.Address.contains(u'@'))
+        address = {};
+    AddToDebugLog(kTag, u"End: %s", address.Address);
+    return address;
+}
+
+QString GetExchangeAddressText(const MailRecipient& recipient)
+{
+    return GetExchangeAddressForRecipient(recipient).Address;
+}
+
+void GetAttachmentsOfMessage(const MailItem& item, QStringList& list, const QString& folder, bool save)
+{
+    constexpr auto kTag = "GetAttachmentsOfMessage";
+    list.clear();
+    const QList<MailAttachment> attachments = item.Attachments();
+    const bool extended = ExtendedMapi();
+    // One temporary folder for all of a message's attachments when the caller names none.
+    QString target = folder;
+    for (qsizetype n = 0; n < attachments.size(); ++n) {
+        AddToDebugLog(kTag, u"Get attachment #%d", int(n + 1));
+        const MailAttachment& attachment = attachments[n];
+        const QString fileName = attachment.FileName();
+        if (fileName.isEmpty())
+            continue;
+        const QString contentId = extended ? attachment.ContentId() : QString();
+        QString path;
+        try {
+            QString entry = fileName;
+            if (save) {
+                if (target.isEmpty())
+                    target = MakeMessageTempFolder();
+                path = MakeTempAttachmentFileName(fileName, target);
+                if (!WriteNewFile(path, attachment.Data()))
+                    throw EError(QStringLiteral("%1 could not be written.").arg(path));
+                entry = path;
+            }
+            list.append(MakeCidMarker(entry, !contentId.isEmpty(), contentId));
+        } catch (const std::exception& error) {
+            AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                ShowError(Format("An error was encountered retrieving the attachment: %s.", fileName));
+        }
+    }
+    AddToDebugLog(kTag, u"End, count=%d", int(list.size()));
+}
+
+QString GetOutlookAttachmentAsText(const MailAttachment& attachment, const QString& folder)
+{
+    static const QStringList kMasks = {"*.txt", "*.msg", "*eml", "*.html", "*.htm"};
+    QString text;
+    const QString fileName = attachment.FileName();
+    const bool matches = std::any_of(kMasks.begin(), kMasks.end(), [&](const QString& mask) {
+        return QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive).match(fileName).hasMatch();
+    });
+    if (!matches)
+        return text;
+    QString path;
+    try {
+        path = MakeTempAttachmentFileName(fileName, folder.isEmpty() ? TempFolder() : folder);
+        if (!WriteNewFile(path, attachment.Data()))
+            throw EError(QStringLiteral("%1 could not be written.").arg(path));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EError(file.errorString());
+        text = QString::fromUtf8(file.readAll());
+    } catch (const std::exception& error) {
+        AddToDebugLog("GetOutlookAttachmentAsText", u"Error: %s", ErrorText(error));
+    }
+    if (!path.isEmpty())
+        QFile::remove(path);
+    return text;
+}
+
+bool MarkMessage(MailItem& item, bool read)
+{
+    AddToDebugLog("MarkMessage", "Marking as Read, before delete");
+    try {
+        item.SetUnRead(!read);
+        return true;
+    } catch (const std::exception& error) {
+        AddToDebugLog("MarkMessage", u"Error: %s", ErrorText(error));
+        if (ErrorText(error).compare(u"Incorrect function", Qt::CaseInsensitive) == 0)
+            Instance<TOutlookSettings>().OutlookMarkReadBeforeDelete = false;
+        return false;
+    }
+}
+
+void DeleteOutlookItem(MailItem& item, bool permanently)
+{
+    if (Instance<TOutlookSettings>().OutlookMarkReadBeforeDelete)
+        MarkMessage(item, true);
+    if (!permanently) {
+        item.Delete();
+        return;
+    }
+    try {
+        const QString entryID = item.EntryID();
+        item.Delete();
+        if (!item.Parent())
+            throw EError("The message is in no folder.");
+        MailItem again = item.Parent()->Store().GetItemFromID(entryID);
+        again.Delete();
+    } catch (const std::exception& error) {
+        AddToDebugLog("_PermanentlyDeleteItem", u"Error: %s", ErrorText(error));
+        item.Delete();
+    }
+}
+
+void MoveOutlookItem(MailItem& item, const MailFolder& destination)
+{
+    if (Instance<TOutlookSettings>().OutlookMarkReadBeforeDelete)
+        MarkMessage(item, true);
+    item.Move(destination);
+}
+
+QString LocateOutlookContactByField(const QString& folder, const QString& fieldName, const QString& value)
+{
+    constexpr auto kTag = "LocateOutlookContactByField";
+    AddToDebugLog(kTag, u"Searching \"%s\" for: %s", fieldName, value);
+    try {
+        if (const auto& find = Instance<OutlookItemLinks>().FindContact)
+            return find(folder, fieldName, value);
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
+    }
+    return {};
+}
+
+QString LocateOutlookContactByEmail(const QString& folder, const QString& address)
+{
+    return LocateOutlookContactByField(folder, "Email1Address", address);
+}
+
+// ---- Message files ----
+
+bool IsOutlookMessageFileName(const QString& fileName)
+{
+    return fileName.endsWith(u".msg", Qt::CaseInsensitive) || fileName.endsWith(u".eml", Qt::CaseInsensitive);
+}
+
+namespace {
+
+void LoadMimeFile(const QString& fileName, OutlookMessageFile& message)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    const MailItem item = MailItem::FromBytes(file.readAll());
+    message.SentOn = GetOutlookItemSentOn(item, DateTime());
+    const MessageContentFields fields = GetMessageContentFields(item, true);
+    message.Subject = fields.Subject;
+    message.PlainBody = fields.PlainBody;
+    message.IsHTML = fields.IsHTML;
+    message.HTMLBody = fields.HTMLBody;
+    GetOutlookMessageSender(item, message.SenderAddress, message.SenderName);
+    TSmtpAddress firstTo;
+    ProcessOLE(item, &message.ToList, &message.CcList, &message.BccList, firstTo);
+    try {
+        GetAttachmentsOfMessage(item, message.Attachments, {}, true);
+    } catch (const std::exception&) {
+    }
+    message.Headers = item.TransportMessageHeaders();
+}
+
+void LoadMsgFile(const QString& fileName, OutlookMessageFile& message)
+{
+    const SavedMessage saved = ReadSavedMessageFile(fileName);
+    message.SentOn = saved.SentOn.IsZero() ? Now() : saved.SentOn;
+    message.Subject = saved.Subject;
+    message.PlainBody = saved.PlainBody;
+    message.HTMLBody = saved.HtmlBody;
+    message.IsHTML = !saved.HtmlBody.isEmpty();
+    // The sender: its own address, the representing one, and for an Exchange address its SMTP address.
+    message.SenderName = saved.SenderName;
+    message.SenderAddress = saved.SenderEmailAddress;
+    if (message.SenderAddress.isEmpty())
+        message.SenderAddress = saved.SentRepresentingEmailAddress;
+    if (IsExchangeAddress(message.SenderAddress) && !message.SenderAddress.contains(u'@'))
+        AskRetrieveExchangeAddresses();
+    if (ConvertExchangeAddresses() && IsExchangeAddress(message.SenderAddress) &&
+        saved.SenderSmtpAddress.contains(u'@'))
+        message.SenderAddress = saved.SenderSmtpAddress;
+    for (const MailRecipient& recipient : saved.Recipients) {
+        if (recipient.Address.isEmpty())
+            continue;
+        const QString entry = FormatAddressWithName(recipient.Address, StrippedName(recipient.Name));
+        (recipient.Type == MailRecipientType::Cc    ? message.CcList
+         : recipient.Type == MailRecipientType::Bcc ? message.BccList
+                                                    : message.ToList)
+            .append(entry);
+    }
+    QString folder;
+    for (const SavedMessageAttachment& attachment : saved.Attachments) {
+        // An attached message that could not be made into a file of its own is passed over.
+        if (attachment.FileName.isEmpty() || (attachment.EmbeddedMessage && attachment.Data.isEmpty()))
+            continue;
+        if (folder.isEmpty())
+            folder = MakeMessageTempFolder();
+        const QString path = MakeTempAttachmentFileName(attachment.FileName, folder);
+        if (!WriteNewFile(path, attachment.Data)) {
+            AddToDebugLog("LoadOutlookMessageFile", u"Error: %s could not be written", path);
+            continue;
+        }
+        message.Attachments.append(MakeCidMarker(path, !attachment.ContentId.isEmpty(), attachment.ContentId));
+    }
+    message.Headers = saved.TransportMessageHeaders;
+}
+
+}  // namespace
+
+bool LoadOutlookMessageFile(const QString& fileName, OutlookMessageFile& message)
+{
+    constexpr auto kTag = "LoadOutlookMessageFile";
+    message = {};
+    if (!ExtendedMapi())
+        return false;
+    AddToDebugLog(kTag, "Start");
+    try {
+        AddToDebugLog(kTag, "create item");
+        if (fileName.endsWith(u".msg", Qt::CaseInsensitive))
+            LoadMsgFile(fileName, message);
+        else
+            LoadMimeFile(fileName, message);
+        if (message.IsHTML)
+            NormalizeEmbeddedCIDMessages(message.HTMLBody, message.Attachments);
+        return true;
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, u"ERROR: %s", ErrorText(error));
+        message = {};
+        return false;
+    }
+}
+
+bool LoadQVNMessageFile(const QString& fileName, TSmtpAddress& sender, OutlookMessageFile& parts, TVtMessage& message)
+{
+    try {
+        if (!LoadOutlookMessageFile(fileName, parts))
+            return false;
+        sender = MakeSmtpAddress(parts.SenderAddress, parts.SenderName, false);
+        message.Subject = parts.Subject;
+        message.HTML = parts.IsHTML;
+        message.Body = parts.IsHTML ? parts.HTMLBody : parts.PlainBody;
+        message.PlainTextBody = parts.PlainBody;
+        message.CharSet.clear();
+        message.Urgent = false;
+        return true;
+    } catch (const std::exception& error) {
+        AddToDebugLog("LoadQVNMessageFile", u"Error encountered loading the message, %s: %s", fileName,
+                      ErrorText(error));
+        return false;
+    }
+}
+
+bool LoadQVNMessageFile(const QString& fileName, TVtMessage& message, QStringList& attachments)
+{
+    TSmtpAddress sender;
+    OutlookMessageFile parts;
+    const bool loaded = LoadQVNMessageFile(fileName, sender, parts, message);
+    attachments = parts.Attachments;
+    return loaded;
+}
+
+// ---- Accounts and sending ----
+
+bool GetListOfOutlookAccountNames(QStringList& list)
+{
+    list = ReadMsmtpConfiguration().AccountNames();
+    return !list.isEmpty();
+}
+
+bool GetListOfOutlookAccounts(QStringList& list, bool includeDefault)
+{
+    list.clear();
+    if (includeDefault)
+        list << "< Default Outlook Account >";
+    for (const QString& name : ReadMsmtpConfiguration().AccountNames())
+        if (!name.isEmpty())
+            list << name;
+    return true;
+}
+
+QString OutlookAccountNameToSendStamp(const QString& accountName)
+{
+    CachedAccountSendStamp& cache = Instance<CachedAccountSendStamp>();
+    if (!cache.AccountName.isEmpty() && cache.AccountName == accountName)
+        return cache.SendStamp;
+    const MsmtpConfiguration configuration = ReadMsmtpConfiguration();
+    for (const MsmtpAccount& account : configuration.Accounts)
+        if (account.Name.compare(accountName, Qt::CaseInsensitive) == 0) {
+            cache = {accountName, account.Name};
+            return account.Name;
+        }
+    return {};
+}
+
+void ClearCachedAccountSendStamp()
+{
+    Instance<CachedAccountSendStamp>() = {};
+}
+
+OutlookAccount GetOutlookAccount(const QString& accountName, bool showErrors)
+{
+    OutlookAccount result;
+    result.Pop = DefaultPopSettings();
+    const MsmtpConfiguration configuration = ReadMsmtpConfiguration();
+    const MsmtpAccount* account = configuration.Find(accountName);
+    if (!account) {
+        if (showErrors && !accountName.isEmpty())
+            ShowError(Format("An error was encountered retrieving the Outlook Account, %s: %s", accountName,
+                             "No account of that name is set up for sending."));
+        return result;
+    }
+    result.Smtp = account->Smtp;
+    result.Smtp.Password.clear();
+    result.Smtp.TimeOut = 120;
+    result.Smtp.ThreadCount = 1;
+    result.Sender = account->From;
+    return result;
+}
+
+TSmtpSettings GetAccountSmtpSettingsFromOutlook(const QString& accountName, bool showErrors)
+{
+    return GetOutlookAccount(accountName, showErrors).Smtp;
+}
+
+void OutlookDeliverNow()
+{
+    OutboxRun run = MakeOutboxRun(Instance<TOutlookSettings>());
+    run.OnItem = [](const OutboxItemOutcome& outcome) {
+        AddToDebugLog("OutlookDeliverNow", u"%s: %s %s", outcome.File, outcome.Delivered ? "sent" : "not sent",
+                      outcome.Message);
+    };
+    DeliverOutbox(run);
+}
+
+// ---- Search ----
+
+QString QuoteForSearch(const QString& text)
+{
+    return text.isEmpty() ? text : '"' + text + '"';
+}
+
+QString MemberSearchQuery(const TSmtpAddress& member)
+{
+    const QString name = member.Name.trimmed();
+    const bool useName = !name.isEmpty() && name.indexOf(u' ', 1) > 0;
+    const bool useAddress = member.IsValid();
+    if (useAddress && useName)
+        return QuoteForSearch(member.Address) + " OR " + QuoteForSearch(name);
+    if (useAddress)
+        return QuoteForSearch(member.Address);
+    return useName ? QuoteForSearch(name) : QString();
+}
+
+QStringList SearchTerms(const QString& query)
+{
+    QStringList terms;
+    static const QRegularExpression kTerm(QStringLiteral("\"([^\"]*)\"|(\\S+)"));
+    for (const QRegularExpressionMatch& match : kTerm.globalMatch(query)) {
+        const bool quoted = match.capturedStart(1) >= 0;
+        const QString term = quoted ? match.captured(1) : match.captured(2);
+        if (!quoted && term == u"OR")
+            continue;
+        if (!term.trimmed().isEmpty())
+            terms << term;
+    }
+    return terms;
+}
+
+QList<MailItem> SearchMailStore(const MailStore& store, const QString& query)
+{
+    const QStringList terms = SearchTerms(query);
+    QList<MailItem> hits;
+    if (terms.isEmpty())
+        return hits;
+    const auto holds = [&](const QString& text) {
+        return std::any_of(terms.begin(), terms.end(),
+                           [&](const QString& term) { return text.contains(term, Qt::CaseInsensitive); });
+    };
+    for (const MailFolder& folder : store.AllFolders()) {
+        const MailItems items = folder.Items();
+        for (int i = 1; i <= items.Count(); ++i) {
+            try {
+                const MailItem item = items.Item(i);
+                bool hit = holds(item.SenderEmailAddress()) || holds(item.SenderName()) || holds(item.Subject());
+                for (const MailRecipient& recipient : item.Recipients())
+                    hit = hit || holds(recipient.Address) || holds(recipient.Name);
+                if (hit || holds(item.Body()))
+                    hits << item;
+            } catch (const std::exception&) {
+                // Gone since the folder was listed.
+            }
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const MailItem& a, const MailItem& b) { return a.SentOn() > b.SentOn(); });
+    return hits;
+}

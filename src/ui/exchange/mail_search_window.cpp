@@ -1,0 +1,133 @@
+#include "ui/exchange/mail_search_window.h"
+
+#include "foundation/debug_log.h"
+#include "foundation/errors.h"
+#include "foundation/prompts.h"
+#include "foundation/settings/mail_program_settings.h"
+#include "foundation/text.h"
+#include "mailstore/mail_store.h"
+#include "mailstore/outlook_items.h"
+#include "platform/program_state.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+/// The windows that searches opened, the last one first in line for "the window opened before".
+struct SearchWindows {
+    QPointer<MailSearchWindow> Previous;
+};
+
+enum Column { ColumnFrom, ColumnSubject, ColumnSent, ColumnFolder };
+
+}  // namespace
+
+MailSearchWindow::MailSearchWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("dlgMailSearch");
+    setWindowTitle("Search Results");
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    m_query = new QLabel;
+    m_query->setObjectName("lblQuery");
+    m_query->setWordWrap(true);
+    m_query->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_query);
+
+    m_hits = new QTreeWidget;
+    m_hits->setObjectName("lvwHits");
+    m_hits->setRootIsDecorated(false);
+    m_hits->setUniformRowHeights(true);
+    m_hits->setHeaderLabels({"From", "Subject", "Sent", "Folder"});
+    m_hits->header()->setSectionResizeMode(ColumnSubject, QHeaderView::Stretch);
+    m_hits->header()->setStretchLastSection(false);
+    layout->addWidget(m_hits, 1);
+
+    m_count = new QLabel;
+    m_count->setObjectName("lblCount");
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    buttons->button(QDialogButtonBox::Close)->setObjectName("btnClose");
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_count, 1);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+    resize(640, 360);
+}
+
+MailSearchWindow::~MailSearchWindow() = default;
+
+void MailSearchWindow::Search(const QString& query)
+{
+    m_query->setText("Search: " + query);
+    m_hits->clear();
+    const MailStore store(Instance<TOutlookSettings>());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QList<MailItem> hits;
+    try {
+        hits = SearchMailStore(store, query);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    for (const MailItem& item : hits) {
+        const QString sender = item.SenderName().isEmpty() ? item.SenderEmailAddress() : item.SenderName();
+        const DateTime sent = item.SentOn();
+        const QString folder = item.Parent() ? item.Parent()->PathNames().mid(1).join(" / ") : QString();
+        auto* row = new QTreeWidgetItem(
+            {sender, item.Subject(),
+             sent.IsZero() ? QString() : DateTimeText(DateTextKind::ShortDateTime, 0, u" ", sent, false), folder});
+        row->setToolTip(ColumnFrom, item.SenderEmailAddress());
+        m_hits->addTopLevelItem(row);
+    }
+    for (int column : {ColumnFrom, ColumnSent, ColumnFolder})
+        m_hits->resizeColumnToContents(column);
+    m_count->setText(hits.size() == 1 ? QString("1 message found") : QString("%1 messages found").arg(hits.size()));
+}
+
+int MailSearchWindow::HitCount() const
+{
+    return m_hits->topLevelItemCount();
+}
+
+void SearchInOutlook(const QString& query, SearchWindowPlace where)
+{
+    AddToDebugLog("SearchInOutlook", u"Search: %s", query);
+    try {
+        MailSearchWindow* window = nullptr;
+        QPointer<MailSearchWindow>& previous = Instance<SearchWindows>().Previous;
+        if (where == SearchWindowPlace::Active)
+            window = dynamic_cast<MailSearchWindow*>(QApplication::activeWindow());
+        if (where == SearchWindowPlace::Previous)
+            window = previous;
+        if (!window) {
+            window = new MailSearchWindow(QApplication::activeWindow());
+            previous = window;
+        }
+        window->Search(query);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    } catch (const std::exception& error) {
+        AddToDebugLog("SearchInOutlook", u"Error: %s", ErrorText(error));
+        ShowError("Error encountered launching your search: " + ErrorText(error));
+    }
+}
+
+void SearchMemberInOutlook(const TSmtpAddress& member, SearchWindowPlace where)
+{
+    const QString query = MemberSearchQuery(member);
+    if (query.isEmpty()) {
+        ShowInformation("Member does not have sufficient details to search.");
+        return;
+    }
+    SearchInOutlook(query, where);
+}
