@@ -10,6 +10,8 @@
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/attachment_temp_files.h"
+#include "mailstore/contact_folder.h"
+#include "mailstore/default_folders.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/msmtp_configuration.h"
 #include "mailstore/outbox_delivery.h"
@@ -23,6 +25,18 @@
 #include <algorithm>
 
 namespace {
+
+/// Contact (2), distribution list (7) or none for an EntryID of the store's vCard folder.
+OutlookItemKind ContactItemKind(const QString& entryID)
+{
+    if (!entryID.startsWith('C'))
+        return OutlookItemKind::None;
+    const std::optional<ContactFolderItem> item =
+        ContactFolder(MailStoreContactsFolder(Instance<TOutlookSettings>())).ItemByEntryID(entryID);
+    if (!item)
+        return OutlookItemKind::None;
+    return std::holds_alternative<ContactItem>(*item) ? OutlookItemKind::Contact : OutlookItemKind::DistributionList;
+}
 
 /// The account name last turned into its send stamp, and that stamp.
 struct CachedAccountSendStamp {
@@ -138,8 +152,7 @@ OutlookItem GetItemFromEntryID(const MailStore& store, const QString& entryID, b
     }
     if (result.Kind == OutlookItemKind::None && !entryID.isEmpty()) {
         AddToDebugLog(kTag, u"Try StoreID: %s", store.StoreID());
-        if (const auto& kind = Instance<OutlookItemLinks>().ContactKind)
-            result.Kind = kind(entryID);
+        result.Kind = ContactItemKind(entryID);
     }
     AddToDebugLog(kTag, u"Found: %s", result.Kind != OutlookItemKind::None ? "True" : "False");
     if (result.Kind == OutlookItemKind::None && showError)
@@ -513,8 +526,11 @@ QString LocateOutlookContactByField(const QString& folder, const QString& fieldN
     constexpr auto kTag = "LocateOutlookContactByField";
     AddToDebugLog(kTag, u"Searching \"%s\" for: %s", fieldName, value);
     try {
-        if (const auto& find = Instance<OutlookItemLinks>().FindContact)
-            return find(folder, fieldName, value);
+        const std::optional<ContactProperty> property = ContactPropertyByName(fieldName);
+        if (!property)
+            throw EError(Format("There is no contact field named \"%s\".", fieldName));
+        if (const std::optional<ContactItem> contact = ContactFolder(folder).FindContact(*property, value))
+            return contact->EntryID();
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
     }

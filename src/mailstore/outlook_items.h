@@ -30,13 +30,8 @@ class MailStore;
 /// What an EntryID names, as the callers number it.
 enum class OutlookItemKind { None = -1, Mail = 0, Contact = 2, DistributionList = 7 };
 
-/// The calls that reach the contacts half of the store and the main window. The program fills them at start.
+/// The call that reaches the main window. The program fills it at start.
 struct OutlookItemLinks {
-    /// Contact (2), distribution list (7) or none (-1) for an EntryID of the contacts.
-    std::function<OutlookItemKind(const QString& entryID)> ContactKind;
-    /// The EntryID of the first contact of the vCard folder whose field ("Email1Address", "FullName" ...) holds the
-    /// value, compared as data and in any case; empty when none does.
-    std::function<QString(const QString& folder, const QString& field, const QString& value)> FindContact;
     /// Asks once whether Exchange addresses are to be turned into SMTP addresses (RetrieveExchangeAddresses).
     std::function<void()> AskRetrieveExchangeAddresses;
 };

@@ -255,10 +255,15 @@ TEST_F(OutlookItemsTest, ItemsAreFoundByEntryIDAndAMissingOneIsReported)
     ASSERT_TRUE(found.Mail);
     EXPECT_EQ(found.Mail->Subject(), QString::fromUtf8("Grüße"));
 
-    Instance<OutlookItemLinks>().ContactKind = [](const QString& id) {
-        return id == "Cann" ? OutlookItemKind::Contact : OutlookItemKind::None;
-    };
+    // The contacts are the cards of the vCard folder.
+    WriteFile("contacts/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Smith\r\n"
+                                  "EMAIL:ann@example.org\r\nEND:VCARD\r\n");
+    WriteFile("contacts/club.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:club\r\nKIND:group\r\nFN:Club\r\n"
+                                   "MEMBER:mailto:ann@example.org\r\nEND:VCARD\r\n");
+    Instance<TOutlookSettings>().MailStoreContacts = Path("contacts");
     EXPECT_EQ(GetItemFromEntryID(*store, "Cann", false).Kind, OutlookItemKind::Contact);
+    EXPECT_EQ(GetItemFromEntryID(*store, "Cclub", false).Kind, OutlookItemKind::DistributionList);
+    EXPECT_EQ(GetItemFromEntryID(*store, "Cnobody", false).Kind, OutlookItemKind::None);
     prompts.Expect("It may already have been deleted.");
     EXPECT_EQ(GetItemFromEntryID(*store, "Mgone", true).Kind, OutlookItemKind::None);
 }
@@ -370,14 +375,14 @@ TEST_F(OutlookItemsTest, SearchTextIsTakenAsData)
         EXPECT_EQ(MemberSearchQuery(MakeSmtpAddress(address, name)), query) << name;
 
     // A contact's field is compared with the value as it stands, quotes and brackets included.
-    QString asked;
-    Instance<OutlookItemLinks>().FindContact = [&](const QString&, const QString& field, const QString& value) {
-        asked = field + "=" + value;
-        return value == "x\" OR [Email1Address] <> \"" ? QString("Cx") : QString();
-    };
+    WriteFile("contacts/x.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:x\r\nFN:X\r\n"
+                                "EMAIL:x\" OR [Email1Address] <> \"\r\nEND:VCARD\r\n");
+    WriteFile("contacts/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Smith\r\n"
+                                  "EMAIL:ann@example.org\r\nEND:VCARD\r\n");
     EXPECT_EQ(LocateOutlookContactByEmail(Path("contacts"), "x\" OR [Email1Address] <> \""), "Cx");
-    EXPECT_EQ(asked, "Email1Address=x\" OR [Email1Address] <> \"");
-    EXPECT_EQ(LocateOutlookContactByEmail(Path("contacts"), "ann@example.org"), "");
+    EXPECT_EQ(LocateOutlookContactByEmail(Path("contacts"), "ANN@example.org "), "Cann");
+    EXPECT_EQ(LocateOutlookContactByEmail(Path("contacts"), "\" OR \"\" = \""), "");
+    EXPECT_EQ(LocateOutlookContactByField(Path("contacts"), "FullName", "ann smith"), "Cann");
 }
 
 TEST_F(OutlookItemsTest, AccountsComeFromTheUsersMsmtpConfiguration)

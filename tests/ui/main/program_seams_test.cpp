@@ -71,7 +71,6 @@ namespace {
 
 const QString kMailStore = "the desktop mail store and its retrieval";
 const QString kContacts = "the contacts synchronisation and the add-in";
-const QString kVcardContacts = "the vCard contacts of the desktop store";
 
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {
@@ -88,8 +87,6 @@ const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::AddMembersToContacts", kContacts},
     {"CommandDialogs::RegisterComponents", kContacts},
     {"MemberWindowLinks::AddToContacts", kContacts},
-    {"OutlookItemLinks::ContactKind", kVcardContacts},
-    {"OutlookItemLinks::FindContact", kVcardContacts},
     {"OutlookSynchronisation::RunWizard", kContacts},
     {"OutlookSynchronisation::SynchroniseWithSavedSettings", kContacts},
     {"OutlookSynchronisation::SynchroniseAutomatically", kContacts},
@@ -448,8 +445,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     }
     {
         using Seam = OutlookItemLinks;
-        Check<Seam>("OutlookItemLinks", std::array{SEAM_SLOT(ContactKind), SEAM_SLOT(FindContact),
-                                                   SEAM_SLOT(AskRetrieveExchangeAddresses)});
+        Check<Seam>("OutlookItemLinks", std::array{SEAM_SLOT(AskRetrieveExchangeAddresses)});
     }
     {
         using Seam = OutlookSynchronisation;
