@@ -4,6 +4,8 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "mailstore/contact_folder.h"
+#include "mailstore/default_folders.h"
 #include "mailstore/maildir_names.h"
 #include "platform/events.h"
 #include "platform/program_state.h"
@@ -54,17 +56,55 @@ OutlookFolderObject IterateToFolder(const MailNamespace& nameSpace, const QStrin
 
 // The contacts folder.
 
-int ContactsFolder::ItemCount() const
+namespace {
+
+QString ContactsFolderPath()
 {
     const QString folder = MailStoreContactsFolder(Instance<TOutlookSettings>());
     if (!QFileInfo(folder).isDir())
         throw EError(QStringLiteral("The contacts folder %1 does not exist.").arg(folder));
-    return int(QDir(folder).entryList({QStringLiteral("*.vcf")}, QDir::Files).size());
+    return folder;
+}
+
+QVariant ContactColumn(const ContactFolderItem& item, const QString& column)
+{
+    if (column.compare(u"EntryID", Qt::CaseInsensitive) == 0)
+        return EntryIDOf(item);
+    if (const auto* list = std::get_if<DistributionListItem>(&item)) {
+        if (column.compare(u"DLName", Qt::CaseInsensitive) == 0)
+            return list->DLName();
+        if (column.compare(u"Class", Qt::CaseInsensitive) == 0)
+            return list->Class();
+        return {};
+    }
+    const auto& contact = std::get<ContactItem>(item);
+    if (column.compare(u"Class", Qt::CaseInsensitive) == 0)
+        return contact.Class();
+    if (const std::optional<ContactProperty> property = ContactPropertyByName(column))
+        return contact.Get(*property);
+    return {};
+}
+
+}  // namespace
+
+int ContactsFolder::ItemCount() const
+{
+    return int(ContactFolder(ContactsFolderPath()).Count());
 }
 
 MapiTable::Source ContactsFolder::Rows() const
 {
-    throw EError(QStringLiteral("The contacts folder cannot be read as a table: no contacts reader is connected."));
+    // Read once, as the table is read once: a card that the sync tool changes meanwhile is read at the next reading.
+    const auto items = std::make_shared<QList<ContactFolderItem>>(ContactFolder(ContactsFolderPath()).Items());
+    return {.Count = [items] { return int(items->size()); },
+            .Row = [items](int index, const QStringList& columns) -> std::optional<QVariantList> {
+                if (index < 1 || index > items->size())
+                    return std::nullopt;
+                QVariantList row;
+                for (const QString& column : columns)
+                    row.append(ContactColumn((*items)[index - 1], column));
+                return row;
+            }};
 }
 
 OutlookFolderObject OutlookFolderObject::Contacts(const MailStore& store)

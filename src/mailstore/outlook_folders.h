@@ -26,14 +26,13 @@
 // renamed on the server and the sync tool followed) falls back to the path, which is tried as it stands and then
 // below the store's top folder.
 //
-// The contacts folder belongs to the contacts half of the store, reached through ContactsFolder; until that is
-// connected, its place in the tree is the vCard folder of the settings, whose files it counts.
+// The contacts folder is the vCard folder of the settings (contact_folder.h), reached through ContactsFolder, so that
+// a test can stand in for it.
 //
 // Every routine that connects by itself catches what goes wrong, logs it and returns its failure value; a message is
 // shown only where the caller asks for one.
 
-/// The contacts folder of the store: Instance<ContactsFolder>(). The contacts half of the store fills it; the
-/// defaults answer from the vCard folder of the settings, one contact for each ".vcf" file.
+/// The contacts folder of the store: Instance<ContactsFolder>(), the vCard folder of the settings.
 class ContactsFolder {
 public:
     virtual ~ContactsFolder() = default;
@@ -41,7 +40,8 @@ public:
     virtual QString EntryID() const { return QStringLiteral("FC"); }
     /// Raises when the folder cannot be read.
     virtual int ItemCount() const;
-    /// The contacts as table rows; raises while no contacts reader is connected.
+    /// The contacts and distribution lists as table rows: each column a contact field by name ("Email1Address",
+    /// "FullName" ...), "EntryID", "DLName" or "Class"; a column that an item lacks is empty.
     virtual MapiTable::Source Rows() const;
 };
 

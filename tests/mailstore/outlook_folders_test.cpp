@@ -213,10 +213,29 @@ TEST_P(OutlookFoldersTest, ReadsAFolderAsATableInBatches)
         EXPECT_EQ(subjects, QStringList({"Message 3", "Message 4", "Message 5"}));
         EXPECT_EQ(indexes, QList<int>({1, 2, 3}));
     }
-    // The contacts are read by the contacts half of the store; without it the table says so.
+    // The contacts folder is read from its vCard files: contacts and lists, each column by its field's name.
+    const OutlookFolderObject contacts = OutlookFolderObject::Contacts(Namespace().Store());
+    Instance<TOutlookSettings>().MailStoreContacts = Path("no contacts here");
     EXPECT_THROW(RetrieveOutlookMapiTable_Redemption(
-                     OutlookFolderObject::Contacts(Namespace().Store()), "FullName", "", [](auto&&...) {}, 0),
+                     contacts, "FullName", "", [](auto&&...) {}, 0),
                  EError);
+    WriteFile("contacts/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Smith\r\n"
+                                  "EMAIL:ann@example.org\r\nEND:VCARD\r\n");
+    WriteFile("contacts/club.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:club\r\nKIND:group\r\nFN:Club\r\n"
+                                   "MEMBER:mailto:ann@example.org\r\nEND:VCARD\r\n");
+    Instance<TOutlookSettings>().MailStoreContacts = Path("contacts");
+    QList<QVariantList> read;
+    ASSERT_TRUE(RetrieveOutlookMapiTable_Redemption(
+        contacts, "FullName, Email1Address, EntryID, DLName", "",
+        [&](const QVariantList& row, const QString&, bool, int, int count, bool&) {
+            EXPECT_EQ(count, 2);
+            read << row;
+        },
+        0));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0], QVariantList({"Ann Smith", "ann@example.org", "Cann", QVariant()}));
+    EXPECT_EQ(read[1].value(2).toString(), "Cclub");
+    EXPECT_EQ(read[1].value(3).toString(), "Club");
 
     int rows = 0;
     EXPECT_FALSE(RetrieveOutlookMapiTable_Redemption(
