@@ -1,6 +1,7 @@
 #include "app/desktop_mailbox.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "mailstore/outbox_delivery.h"
 #include "mailstore/outbox_maildir.h"
 #include "tests/sending/delivery_fixture.h"
 #include "tests/support/desktop_tools.h"
@@ -170,4 +171,31 @@ TEST_F(DesktopMailboxTest, AnAddressThatCannotBeResolvedStopsTheMessageBeforeThe
     EXPECT_THAT(engine.LastError.toStdString(), HasSubstr("Resolve Error: "));
     EXPECT_TRUE(Folder("Outbox").isEmpty());
     EXPECT_TRUE(servers->Envelopes().isEmpty());
+}
+
+TEST_F(DesktopMailboxTest, ASendWhileTheOutboxIsBeingDeliveredLeavesNothingBehindToGoTwice)
+{
+    SetUpMsmtp();
+    const QString outbox = OutboxMaildir::MakeFolder(Path("Mail"), "Outbox");
+    WriteFile(outbox + "/new/1700000001.1.host",
+              "From: list@example.test\r\nTo: ann@example.org\r\nSubject: Minutes\r\n\r\nThe minutes.\r\n");
+
+    // A timer's send that comes while msmtp runs for the walk: it fails at once and puts nothing into the Outbox.
+    OutboxRun run = MakeOutboxRun(Instance<TOutlookSettings>());
+    bool sentMeanwhile = true;
+    std::optional<OutboxItemOutcome> secondWalk;
+    run.OnItem = [&](const OutboxItemOutcome&) {
+        sentMeanwhile = engine.SendMail(Call(MailProgramProfile(), {"bob@example.org"}));
+        secondWalk = Instance<OutboxDeliveries>().DeliverMessage(run, outbox + "/new/none");
+    };
+    ASSERT_EQ(Instance<OutboxDeliveries>().DeliverAll(run).size(), 1);
+    EXPECT_FALSE(sentMeanwhile);
+    EXPECT_EQ(engine.LastError, "A delivery from the Outbox is under way.");
+    EXPECT_FALSE(secondWalk.has_value());
+    EXPECT_TRUE(Folder("Outbox").isEmpty());
+    EXPECT_EQ(servers->Envelopes(), QStringList{"list@example.test ann@example.org"});
+
+    // Once it is over, the next send goes out.
+    EXPECT_FALSE(Instance<OutboxDeliveries>().Busy());
+    EXPECT_TRUE(engine.SendMail(Call(MailProgramProfile(), {"bob@example.org"})));
 }
