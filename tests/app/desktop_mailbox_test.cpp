@@ -199,3 +199,23 @@ TEST_F(DesktopMailboxTest, ASendWhileTheOutboxIsBeingDeliveredLeavesNothingBehin
     EXPECT_FALSE(Instance<OutboxDeliveries>().Busy());
     EXPECT_TRUE(engine.SendMail(Call(MailProgramProfile(), {"bob@example.org"})));
 }
+
+TEST_F(DesktopMailboxTest, AnAttachmentThatCannotBeReadStopsTheMessageUnlessItIsASendLog)
+{
+    SetUpMsmtp();
+    const QString agenda = WriteFile("agenda.txt", "1. Minutes\n");
+    MailCall call = Call(MailProgramProfile(), {"ann@example.org"});
+    call.Attachments = {agenda, Path("gone.pdf")};
+    prompts.Expect("Error attaching the file, " + Path("gone.pdf"));
+    EXPECT_FALSE(engine.SendMail(call));
+    EXPECT_TRUE(Folder("Outbox").isEmpty());
+    EXPECT_TRUE(servers->Envelopes().isEmpty());
+
+    // The send logs that a report takes along are a courtesy: without one, the message goes all the same.
+    call.Attachments = {agenda, Path("list/SendLogs/gone.txt")};
+    ASSERT_TRUE(engine.SendMail(call)) << engine.LastError.toStdString();
+    const QStringList sent = Folder("Sent");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_THAT(ReadFile(sent[0]).toStdString(), HasSubstr("agenda.txt"));
+    EXPECT_THAT(SendLog().toStdString(), HasSubstr("Attachment Error: "));
+}
