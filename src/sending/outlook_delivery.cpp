@@ -91,10 +91,6 @@ bool TdmMailSend::OutlookSend(const MailCall& call)
     };
     if (!configuration.HasAccounts())
         return notAvailable("No msmtp account is set up.");
-    // msmtp runs while events go on: a delivery that a timer started meanwhile must end before this one begins.
-    if (Instance<OutboxDeliveries>().Busy())
-        return notAvailable("A delivery from the Outbox is under way.");
-
     bool abandoned = false;
     const MsmtpAccount* account = ChooseAccount(
         *this, configuration, call.Profile.OutlookSendingSettings.SendUsingAccount, call.Sender, abandoned);
@@ -107,7 +103,11 @@ bool TdmMailSend::OutlookSend(const MailCall& call)
 
     QString failure;
     OutboxItemOutcome outcome;
+    // msmtp runs while events go on: a send that comes meanwhile (a timer's, while the Outbox is being delivered)
+    // fails before its message is put into the Outbox, where the delivery under way could not take it in turn.
     try {
+        if (Instance<OutboxDeliveries>().Busy())
+            throw EError(QStringLiteral("A delivery from the Outbox is under way."));
         SmtpMessageParts parts;
         const bool customSender =
             extended && call.Profile.OutlookSendingSettings.OverrideSenderAddress && call.Sender.HasAddress();

@@ -191,6 +191,7 @@ TEST_F(DesktopMailboxTest, ASendWhileTheOutboxIsBeingDeliveredLeavesNothingBehin
     ASSERT_EQ(Instance<OutboxDeliveries>().DeliverAll(run).size(), 1);
     EXPECT_FALSE(sentMeanwhile);
     EXPECT_EQ(engine.LastError, "A delivery from the Outbox is under way.");
+    EXPECT_THAT(SendLog().toStdString(), HasSubstr("SEND FAILURE: A delivery from the Outbox is under way."));
     EXPECT_FALSE(secondWalk.has_value());
     EXPECT_TRUE(Folder("Outbox").isEmpty());
     EXPECT_EQ(servers->Envelopes(), QStringList{"list@example.test ann@example.org"});
