@@ -1,6 +1,7 @@
 #include "app/connect_layers.h"
 
 #include "app/auto_responder_connections.h"
+#include "app/desktop_mailbox.h"
 #include "app/import_connections.h"
 #include "app/import_session_links.h"
 #include "app/main_window_services.h"
@@ -58,6 +59,7 @@ void ConnectLayers()
     ConnectMemberServices();
     ConnectComposeServices();
     ConnectSendingServices();
+    ConnectDesktopMailbox();
     ConnectAutomatedMessages();
     ConnectAutomatedMessageSettings();
     ConnectWebForms();

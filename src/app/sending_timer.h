@@ -93,13 +93,14 @@ public:
     virtual void RefreshTaskViews() {}
 };
 
-/// Outlook's folders, which later work reaches. The defaults stand for a machine without Outlook.
+/// The mail program's Outbox and Drafts. The program's are those of the desktop mail store (app/desktop_mailbox.h);
+/// the defaults stand for a machine without a mail program.
 class OutlookMailbox {
 public:
     virtual ~OutlookMailbox() = default;
     virtual int OutboxItemCount() { return 0; }
     virtual int DraftsItemCount() { return 0; }
-    /// Tells Outlook to send and receive now.
+    /// Sends what waits in the Outbox now.
     virtual void DeliverNow() {}
 };
 

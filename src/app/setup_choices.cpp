@@ -9,6 +9,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "incoming/retrieval_accounts.h"
+#include "mailstore/msmtp_configuration.h"
 #include "members/request_checks.h"
 #include "platform/program_state.h"
 #include "sending/mapi_control.h"
@@ -140,6 +141,12 @@ SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
     choices.Profile = LoadAdministratorProfile();
     choices.Sender = choices.Profile.Sender;
     choices.Smtp = choices.Profile.SmtpSettings;
+    // A profile without a server starts from the mail program's first account, whose password stays with msmtp.
+    if (choices.Smtp.Host.trimmed().isEmpty()) {
+        const MsmtpConfiguration accounts = ReadMsmtpConfiguration();
+        if (accounts.HasAccounts())
+            choices.Smtp = accounts.Accounts.first().Smtp;
+    }
     choices.Sending = SendingChoiceOf(choices.Profile.GetSendingMethod());
     if (choices.Sending == SetupSending::EmailSoftware && !offers.EmailSoftware)
         choices.Sending = SetupSending::Smtp;

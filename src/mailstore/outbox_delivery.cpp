@@ -105,3 +105,35 @@ int OutboxMessageCount(const TOutlookSettings& settings)
         OutboxMaildir::FolderPath(MailStoreRootFolder(settings), DefaultFolderName(DefaultFolder::Outbox, settings));
     return outbox.isEmpty() ? 0 : int(OutboxMaildir::MessageFiles(outbox).size());
 }
+
+namespace {
+
+/// Marks the deliveries busy for its lifetime, also when msmtp's run ends in an exception.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
+    ~BusyScope() { m_busy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_busy;
+};
+
+}  // namespace
+
+QList<OutboxItemOutcome> OutboxDeliveries::DeliverAll(const OutboxRun& run)
+{
+    if (m_busy)
+        return {};
+    const BusyScope scope(m_busy);
+    return DeliverOutbox(run);
+}
+
+std::optional<OutboxItemOutcome> OutboxDeliveries::DeliverMessage(const OutboxRun& run, const QString& file)
+{
+    if (m_busy)
+        return std::nullopt;
+    const BusyScope scope(m_busy);
+    return DeliverOutboxMessage(run, file);
+}

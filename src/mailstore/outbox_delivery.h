@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 struct TOutlookSettings;
 
@@ -55,3 +56,18 @@ OutboxItemOutcome DeliverOutboxMessage(const OutboxRun& run, const QString& file
 
 /// The number of messages waiting in the Outbox.
 int OutboxMessageCount(const TOutlookSettings& settings);
+
+/// The program's deliveries from the Outbox, one at a time: Instance<OutboxDeliveries>(). A delivery asked for while
+/// another is under way (a timer's, while msmtp runs for the first) does nothing, and says so, so that no message is
+/// handed to msmtp twice.
+class OutboxDeliveries {
+public:
+    bool Busy() const { return m_busy; }
+    /// DeliverOutbox; nothing while busy.
+    QList<OutboxItemOutcome> DeliverAll(const OutboxRun& run);
+    /// DeliverOutboxMessage; nothing while busy.
+    std::optional<OutboxItemOutcome> DeliverMessage(const OutboxRun& run, const QString& file);
+
+private:
+    bool m_busy = false;
+};

@@ -163,14 +163,7 @@ bool TdmMailSend::SendMail(const MailCall& call)
         case 2:
         case 5:
         case 6: result = BulkSend(effective, method); break;
-        case 3: {
-            const QString text = SendingMethodUnavailableText(method);
-            SetLastError(text);
-            AddToSendLog("OLE Error: " + text);
-            if (call.ErrorMode != 0)
-                ShowInformation("Error encountered sending via Outlook: \r\n\r\n" + text);
-            break;
-        }
+        case 3: result = OutlookSend(effective); break;
         case 4:
         case 7:
             result = method == 4 && UsesMultiConnectionSMTP(call.Profile) ? BulkSend(effective, method)

@@ -220,6 +220,7 @@ private:
     bool SMTPSend(const MailCall& call);
     bool SendOverSmtp(const QByteArray& message, const QString& from, const QStringList& recipients);
     bool TestSend(const MailCall& call);
+    bool OutlookSend(const MailCall& call);
     bool BulkSend(const MailCall& call, int method);
 
     void BeginWrites();

@@ -7,6 +7,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/setting_keys.h"
+#include "mailstore/msmtp_configuration.h"
 #include "platform/program_state.h"
 #include "sending/sending_profiles.h"
 
@@ -202,11 +203,15 @@ QString GetSendingSignatureText(const TSendingSignature& signature, bool html, b
 
 bool IsSendingMethodAvailable(int method)
 {
-    return !MethodIs(method, SendingMethod::Outlook);
+    // The mail program's method sends through the user's msmtp accounts, and is there only while one is set up.
+    return !MethodIs(method, SendingMethod::Outlook) || MsmtpSendingAvailable();
 }
 
 QString SendingMethodUnavailableText(int method)
 {
+    if (MethodIs(method, SendingMethod::Outlook))
+        return "Sending by Outlook needs msmtp and an account in its configuration (~/.msmtprc or "
+               "~/.config/msmtp/config).  You can choose another sending method under File > Options, Sending.";
     return Format("Sending by %s is not available in this version of the program.  You can choose another "
                   "sending method under File > Options, Sending.",
                   SendingMethodName(method, "Unknown"));

@@ -86,7 +86,7 @@ struct TSendingProfile {
 QString GetSendingSignatureText(const TSendingSignature& signature, bool html, bool leadingBreak,
                                 const QString& fontName = {}, int fontSize = 0);
 
-/// Whether this version of the program can send by the method. The methods that cannot yet are still stored,
-/// shown and edited; a send through one fails with SendingMethodUnavailableText.
+/// Whether the program can send by the method here: the mail program's method needs an msmtp account. A method that
+/// cannot is still stored, shown and edited; a send through one fails with SendingMethodUnavailableText.
 bool IsSendingMethodAvailable(int method);
 QString SendingMethodUnavailableText(int method);

@@ -150,6 +150,8 @@ QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts)
         out += "To: " + to + "\r\n";
     if (const QByteArray cc = MailboxList(parts.Cc, charset); !cc.isEmpty())
         out += "Cc: " + cc + "\r\n";
+    if (const QByteArray bcc = MailboxList(parts.Bcc, charset); !bcc.isEmpty())
+        out += "Bcc: " + bcc + "\r\n";
     out += HeaderLine("Subject", EncodedWord(OneLine(parts.Subject), charset));
     out += HeaderLine("Date", RfcDate(now));
     if (const QString id = mime.GetMessageId(); !id.isEmpty())

@@ -20,6 +20,8 @@ struct SmtpMessageParts {
     TSmtpAddress ReplyTo;  ///< Empty: none.
     QStringList To;        ///< Display texts or bare addresses.
     QStringList Cc;
+    /// Written as a header only for a mail program that reads the recipients from it and removes it before sending.
+    QStringList Bcc;
     QString Subject;
     bool Urgent = false;
     QString DispositionNotificationTo;

@@ -1,7 +1,10 @@
 #include "requests/automated_messages.h"
 #include "store/database.h"
 #include "tests/e2e/program_run.h"
+#include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"
+
+#include <QDir>
 
 namespace {
 
@@ -84,6 +87,33 @@ TEST_F(UnattendedRun, CheckAndAutoCloseAnswersTheMailImportsTheWatchedFolderAndE
     EXPECT_TRUE(servers.MailboxMessages().isEmpty());
     EXPECT_TRUE(servers.Envelopes().join('\n').contains("ann@example.org"))
         << servers.Envelopes().join('\n').toStdString();
+}
+
+// The replies go out through the mail program: each is put into the desktop store's Outbox, handed to msmtp as the
+// user set it up, and filed in Sent.
+TEST_F(UnattendedRun, RepliesThroughTheMailProgramGoOutThroughMsmtpAndAreFiledInSent)
+{
+    StartServers();
+    MailServers& servers = *this->servers;
+    ASSERT_FALSE(WriteMsmtpConfig(servers, {{.Name = "list", .Smtps = true, .From = "news@example.org"}}).isEmpty());
+    Drop("Ann Lee <ann@example.org>", "subscribe", "subscribe");
+    WriteCompleteSettings();
+    ChangeSetting("SubscribeDoubleOptIn=True", "SubscribeDoubleOptIn=False");
+    ChangeSetting("EmailSoftware=0", "EmailSoftware=1");
+    ChangeSetting("SendingMethod=4", "SendingMethod=3", "Accounts.ini");
+    QDir().mkpath(Path("list/import"));
+    QDir().mkpath(Path("list/send"));
+    CreateDefaultAckMessageFile(DataFolder() + "Subscribe.qvn", "Welcome to Club News", "Welcome",
+                                "You are now a member of Club News.", false);
+
+    ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
+    EXPECT_EQ(Members("ann@example.org"), 1);
+    const QString envelopes = servers.Envelopes().join('\n');
+    EXPECT_TRUE(envelopes.contains("news@example.org ann@example.org")) << envelopes.toStdString();
+    const QStringList sent = QDir(Path("Mail/.Sent/cur")).entryList(QDir::Files);
+    ASSERT_EQ(sent.size(), 1) << DebugLog().toStdString();
+    EXPECT_TRUE(ReadFile(Path("Mail/.Sent/cur/") + sent[0]).contains("Subject: Welcome to Club News"));
+    EXPECT_TRUE(QDir(Path("Mail/.Outbox/cur")).entryList(QDir::Files).isEmpty());
 }
 
 // The automated replies go out through a profile that cannot send: nobody is there to read why, so the reason goes to

@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/prompts.h"
+#include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/text.h"
 #include "members/request_checks.h"
@@ -39,6 +40,12 @@
 namespace {
 
 constexpr int kSmtpPort = 25;
+const QString kDefaultAccountItem = QStringLiteral("< Default Outlook Account >");
+
+bool EmailSoftwareIsMailProgram()
+{
+    return Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook;
+}
 constexpr int kSmtpsPort = 465;
 
 /// The defaults of the Amazon SMTP page: the SMTP endpoint of the US East (N. Virginia) region, over TLS.
@@ -95,6 +102,7 @@ QIcon SendingMethodIcon(int method)
 {
     switch (method) {
     case MethodNumber(SendingMethod::DefaultEmailSoftware): return QIcon::fromTheme("internet-mail");
+    case MethodNumber(SendingMethod::Outlook): return QIcon::fromTheme("mail-folder-outbox");
     case MethodNumber(SendingMethod::Smtp): return QIcon::fromTheme("network-server");
     case MethodNumber(SendingMethod::BuiltInSmtpServer): return QIcon::fromTheme("mail-send");
     case MethodNumber(SendingMethod::AmazonSes):
@@ -169,6 +177,7 @@ TdlgSendingProfileEdit::TdlgSendingProfileEdit(bool creating, QWidget* owner) : 
     m_profileMenu->setObjectName("popCopyProfile");
     m_smtpMenu = new QMenu(this);
     m_smtpMenu->setObjectName("popCopySmtp");
+    FillAccounts();
     BuildCopyMenus();
     FillLastAttemptCombo(0);
     BindControls();
@@ -206,6 +215,13 @@ QWidget* TdlgSendingProfileEdit::MakeDetailsPage()
 
     lblSpecifyAddress = new QLabel("Specify your name and email address:", page);
     lblSpecifyAddress->setObjectName("lblSpecifyAddress");
+    chkOverrideSender = new QCheckBox("&Override my Outlook address with the following:", page);
+    chkOverrideSender->setObjectName("chkOverrideSender");
+    connect(chkOverrideSender, &QCheckBox::toggled, this, [this] { UpdateControls(); });
+    lblCustomAddressNote = MakeNote({}, page, "lblCustomAddressNote");
+    cmbOutlookAccount = new QComboBox(page);
+    cmbOutlookAccount->setObjectName("cmbOutlookAccount");
+    connect(cmbOutlookAccount, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
     edtFromName = new QLineEdit(page);
     edtFromName->setObjectName("edtFromName");
     edtFromAddress = new QLineEdit(page);
@@ -226,10 +242,19 @@ QWidget* TdlgSendingProfileEdit::MakeDetailsPage()
     lblName->setBuddy(edtProfileName);
     form->addRow(lblName, edtProfileName);
 
+    auto* account = new QGroupBox("Outlook Account", page);
+    account->setObjectName("grpOutlookAccount");
+    grpOutlookAccount = account;
+    auto* accountForm = new QFormLayout(account);
+    auto* lblAccount = new QLabel("Send &using:", account);
+    lblAccount->setBuddy(cmbOutlookAccount);
+    accountForm->addRow(lblAccount, cmbOutlookAccount);
+
     auto* sender = new QGroupBox("Reply Address", page);
     sender->setObjectName("grpReplyAddress");
     auto* senderForm = new QFormLayout(sender);
     senderForm->addRow(lblSpecifyAddress);
+    senderForm->addRow(chkOverrideSender);
     auto* lblFromName = new QLabel("N&ame:", sender);
     lblFromName->setObjectName("lblFromName");
     lblFromName->setBuddy(edtFromName);
@@ -238,6 +263,7 @@ QWidget* TdlgSendingProfileEdit::MakeDetailsPage()
     lblFromAddress->setObjectName("lblFromAddress");
     lblFromAddress->setBuddy(edtFromAddress);
     senderForm->addRow(lblFromAddress, edtFromAddress);
+    senderForm->addRow(lblCustomAddressNote);
 
     auto* signature = new QGroupBox("Signature", page);
     signature->setObjectName("grpSignature");
@@ -253,6 +279,7 @@ QWidget* TdlgSendingProfileEdit::MakeDetailsPage()
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
+    layout->addWidget(account);
     layout->addWidget(sender);
     layout->addWidget(signature, 1);
     return page;
@@ -305,6 +332,15 @@ QWidget* TdlgSendingProfileEdit::MakeMethodPage()
                    {"Your default e-mail software is used to create and send your messages (you can specify your "
                     "e-mail software in your desktop's settings for preferred applications)",
                     "Advantages: Does not require configuration", "Disadvantages: Does not support HTML messages"});
+    rbOutlook = panel("pnlOutlook", "rbOutlook", "Send with Microsoft Outlook", MethodNumber(SendingMethod::Outlook),
+                      {"QVN integrates with Microsoft Outlook to create and send your messages (from the Outlook "
+                       "Outbox)",
+                       "Advantages: Does not require configuration", "Disadvantages: Only works with Outlook"});
+    // The mail program's panel stands in place of the default e-mail software's when it is the e-mail software.
+    const bool mailProgram = EmailSoftwareIsMailProgram();
+    rbMAPI->parentWidget()->setVisible(!mailProgram);
+    rbOutlook->parentWidget()->setVisible(mailProgram &&
+                                          IsSendingMethodAvailable(MethodNumber(SendingMethod::Outlook)));
     rbSMTP = panel("pnlSMTP", "rbSMTP", "Send via a Mail Server (using SMTP)", MethodNumber(SendingMethod::Smtp),
                    {"QVN connects to the mail server of your company or ISP to deliver your messages",
                     "Advantages: Fastest delivery", "Disadvantages: Need to specify your SMTP settings"});
@@ -592,6 +628,24 @@ void TdlgSendingProfileEdit::BindControls()
     m_signatureBindings.Bind(memSignature, p.Signature.PlainSignature);
     m_signatureBindings.Bind([this] { m_htmlSignature = m_io.Signature.HTMLSignature; },
                              [this] { m_io.Signature.HTMLSignature = m_htmlSignature; });
+    TOutlookSendingSettings& outlook = p.OutlookSendingSettings;
+    m_signatureBindings.Bind(chkOverrideSender, outlook.OverrideSenderAddress);
+    m_signatureBindings.Bind(
+        [this, &outlook] {
+            const int index = outlook.SendUsingAccount.isEmpty()
+                                  ? 0
+                                  : cmbOutlookAccount->findText(outlook.SendUsingAccount, Qt::MatchFixedString);
+            cmbOutlookAccount->setCurrentIndex(std::max(index, 0));
+            m_unlistedAccount = index < 0;
+        },
+        [this, &outlook] {
+            // An account that msmtp does not list (now) is kept until another one is chosen.
+            if (m_unlistedAccount && cmbOutlookAccount->currentIndex() == 0)
+                return;
+            outlook.SendUsingAccount = cmbOutlookAccount->isEnabled() && cmbOutlookAccount->currentIndex() > 0
+                                           ? cmbOutlookAccount->currentText()
+                                           : QString();
+        });
 
     TSmtpSettings& smtp = p.SmtpSettings;
     m_smtpBindings.Bind(edtSmtpHost, smtp.Host);
@@ -700,6 +754,38 @@ void TdlgSendingProfileEdit::BuildCopyMenus()
     } catch (const std::exception&) {
         // A menu that cannot be built stays as far as it got.
     }
+    const QStringList names = m_accounts.AccountNames();
+    if (!names.isEmpty() && !m_smtpMenu->isEmpty())
+        m_smtpMenu->addSeparator();
+    for (const QString& name : names) {
+        QAction* item = m_smtpMenu->addAction(SendingMethodIcon(MethodNumber(SendingMethod::Outlook)),
+                                              Format("Copy from Outlook account: %s", ShortenText(name, 30, true)));
+        item->setObjectName("actCopyAccount_" + name);
+        connect(item, &QAction::triggered, this, [this, name] { CopyFromAccount(name); });
+    }
+    m_firstAccount = names.value(0);
+}
+
+void TdlgSendingProfileEdit::FillAccounts()
+{
+    m_accounts = ReadMsmtpConfiguration();
+    cmbOutlookAccount->clear();
+    cmbOutlookAccount->addItem(kDefaultAccountItem);
+    cmbOutlookAccount->addItems(m_accounts.AccountNames());
+}
+
+void TdlgSendingProfileEdit::CopyFromAccount(const QString& name)
+{
+    const MsmtpAccount* account = m_accounts.Find(name);
+    if (!account)
+        return;
+    const bool loading = std::exchange(m_loading, true);
+    const TSmtpSettings kept = m_io.SmtpSettings;
+    m_io.SmtpSettings = account->Smtp;
+    m_smtpBindings.Load();
+    m_io.SmtpSettings = kept;
+    m_loading = loading;
+    UpdateControls();
 }
 
 void TdlgSendingProfileEdit::FillLastAttemptCombo(int selectID)
@@ -812,6 +898,7 @@ void TdlgSendingProfileEdit::SelectMethod(int method)
         rbTest->setChecked(true);
         return;
     case MethodNumber(SendingMethod::DefaultEmailSoftware): rbMAPI->setChecked(true); return;
+    case MethodNumber(SendingMethod::Outlook): rbOutlook->setChecked(true); return;
     default:
         // No method, or one that is not offered here: nothing is chosen until the user chooses.
         m_methods->setExclusive(false);
@@ -861,6 +948,8 @@ void TdlgSendingProfileEdit::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     try {
+        if (edtSmtpHost->text().trimmed().isEmpty() && !m_firstAccount.isEmpty())
+            CopyFromAccount(m_firstAccount);
         SetActivePage(m_creating ? kSendMethod : kDetails);
         FitHeight();
     } catch (const std::exception& error) {
@@ -943,6 +1032,23 @@ void TdlgSendingProfileEdit::UpdateControls()
         btnNext->setVisible(page != kDetails);
         (page == kDetails ? btnFinish : btnNext)->setDefault(true);
     }
+
+    // Details page: the mail program sends as its account, unless the profile's own address overrides it, which only
+    // its extended interface can do.
+    const bool mailProgram = method == MethodNumber(SendingMethod::Outlook);
+    const bool extended = Instance<TOutlookSettings>().UseExtendedMAPI(true);
+    grpOutlookAccount->setVisible(mailProgram);
+    lblSpecifyAddress->setVisible(!mailProgram);
+    chkOverrideSender->setVisible(mailProgram);
+    chkOverrideSender->setEnabled(extended);
+    const bool ownAddress = !mailProgram || (extended && chkOverrideSender->isChecked());
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             edtFromName, edtFromAddress, findChild<QLabel*>("lblFromName"), findChild<QLabel*>("lblFromAddress")})
+        control->setEnabled(ownAddress);
+    lblCustomAddressNote->setText(extended ? "Note: Your custom address is not shown until your message is received"
+                                           : "Note: Custom addresses are not supported with Outlook 64 bit");
+    lblCustomAddressNote->setVisible(mailProgram && (!extended || chkOverrideSender->isChecked()));
+    lblCustomAddressNote->setEnabled(extended);
 
     // SMTP page.
     const bool logon = rbSmtpLogon->isChecked();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/mail_records.h"
+#include "mailstore/msmtp_configuration.h"
 #include "sending/sending_profile.h"
 #include "sending/sending_profiles.h"
 #include "ui/options/option_bindings.h"
@@ -38,6 +39,12 @@ public:
 
 /// One sending profile: a wizard (method, its settings, the details) when creating, tabs when editing. The methods
 /// that this program cannot offer are not shown; what a profile stores for them is kept as it is.
+///
+/// The mail program's method is offered, in place of the default e-mail software, when the mail program is chosen
+/// as the e-mail software and msmtp has an account to send through. Its accounts are the mail program's: they fill
+/// the account choice of the details page, and the SMTP page can copy the server settings of each (without its
+/// password, which stays with msmtp). A profile whose account msmtp does not list keeps it until another is chosen,
+/// as the other settings of a method that is not offered are kept.
 ///
 /// Amazon SES is one choice with two ways in: its query interface (method 6, with the keys on the Amazon SES page)
 /// or its SMTP servers (method 7, on the Amazon SMTP page). The program-wide setting UseApiForAmazonSending decides
@@ -80,6 +87,10 @@ private:
     void ShowTestPanel();
     void UpdateControls();
     void UpdateHeading();
+    /// The accounts of the user's msmtp configuration, for the account choice and the SMTP page's copy menu.
+    void FillAccounts();
+    /// Shows the account's server settings on the SMTP page.
+    void CopyFromAccount(const QString& name);
     int SettingsPageOf(int method) const;
     void Navigate(bool forward);
     bool CheckPage(int page);
@@ -115,6 +126,11 @@ private:
     TSendingProfile m_io;    ///< What the bindings read from and write to.
     TPopSettings m_popSettings;
     QString m_htmlSignature;
+    MsmtpConfiguration m_accounts;
+    /// The first account, whose settings a new SMTP profile starts from; empty when there is none.
+    QString m_firstAccount;
+    /// The profile names an account that the choice does not list, and keeps it while the choice stays on the default.
+    bool m_unlistedAccount = false;
 
     OptionBindings m_addressBindings;
     OptionBindings m_signatureBindings;
@@ -127,6 +143,10 @@ private:
     // Details
     QLineEdit* edtProfileName = nullptr;
     QLabel* lblSpecifyAddress = nullptr;
+    QCheckBox* chkOverrideSender = nullptr;
+    QLabel* lblCustomAddressNote = nullptr;
+    QWidget* grpOutlookAccount = nullptr;
+    QComboBox* cmbOutlookAccount = nullptr;
     QLineEdit* edtFromName = nullptr;
     QLineEdit* edtFromAddress = nullptr;
     QPlainTextEdit* memSignature = nullptr;
@@ -135,6 +155,7 @@ private:
     QLabel* lblMethodHeading = nullptr;
     QButtonGroup* m_methods = nullptr;
     QRadioButton* rbMAPI = nullptr;
+    QRadioButton* rbOutlook = nullptr;
     QRadioButton* rbSMTP = nullptr;
     QRadioButton* rbServer = nullptr;
     QRadioButton* rbAmazon = nullptr;

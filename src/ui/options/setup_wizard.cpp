@@ -8,6 +8,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/splash_screen.h"
+#include "mailstore/msmtp_configuration.h"
 #include "platform/build_settings.h"
 #include "platform/desktop.h"
 #include "platform/program_state.h"
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -113,6 +115,7 @@ struct TdlgSetupWizard::Controls {
     QLineEdit* SmtpUser = nullptr;
     QLabel* SmtpPasswordLabel = nullptr;
     QLineEdit* SmtpPassword = nullptr;
+    QPushButton* SmtpFromAccount = nullptr;
     // Sending options
     QLineEdit* SenderName = nullptr;
     QLineEdit* ReplyAddress = nullptr;
@@ -147,6 +150,7 @@ struct TdlgSetupWizard::Controls {
     void SuggestToAddress();
     void SpecifyToAddress();
     void TestPopAccount();
+    void ShowSmtpSettings(const TSmtpSettings& smtp);
     void SendTestMessage();
     bool Finish();
 };
@@ -310,10 +314,24 @@ QWidget* TdlgSetupWizard::Controls::BuildSmtpPage()
     form->addRow(SmtpPasswordLabel, SmtpPassword);
     QObject::connect(SmtpLogon, &QCheckBox::toggled, Wizard, [this] { UpdateControls(); });
 
+    // The mail program's accounts are those of msmtp: choosing one copies its server, but no password.
+    SmtpFromAccount = Named(new QPushButton("Retrieve from Outlook &Account..."), "btnSMTPFromAccount");
+    SmtpFromAccount->setAutoDefault(false);
+    auto* accounts = Named(new QMenu(SmtpFromAccount), "popSMTPAccounts");
+    const MsmtpConfiguration configuration = ReadMsmtpConfiguration();
+    for (const MsmtpAccount& account : configuration.Accounts) {
+        QAction* item = accounts->addAction(account.Name);
+        item->setObjectName("actSMTPAccount_" + account.Name);
+        QObject::connect(item, &QAction::triggered, Wizard, [this, smtp = account.Smtp] { ShowSmtpSettings(smtp); });
+    }
+    SmtpFromAccount->setMenu(accounts);
+    SmtpFromAccount->setVisible(configuration.HasAccounts());
+
     auto* layout = new QVBoxLayout;
     layout->addWidget(Wrapped("Your Internet provider or mail service tells you the name of its outgoing (SMTP) mail "
                               "server, its port and whether you log on to it."));
     layout->addLayout(form);
+    layout->addWidget(SmtpFromAccount, 0, Qt::AlignLeft);
     layout->addWidget(HelpLink("Obtaining your SMTP Settings", "lnkSMTPHelp", kSmtpHelpTopic), 0, Qt::AlignLeft);
     layout->addStretch(1);
     return Page("tabSMTP", layout);
@@ -403,6 +421,16 @@ int TdlgSetupWizard::Controls::NextId(SetupPage page) const
     return id != Ids.end() ? id->second : -1;
 }
 
+void TdlgSetupWizard::Controls::ShowSmtpSettings(const TSmtpSettings& smtp)
+{
+    SmtpServer->setText(smtp.Host);
+    SmtpPort->setValue(smtp.Port);
+    SmtpSecure->setChecked(smtp.UseSSL);
+    SmtpLogon->setChecked(smtp.Authentication == SmtpAuthentication::SmtpLogon);
+    SmtpUser->setText(smtp.Username);
+    SmtpPassword->setText(smtp.Password);
+}
+
 void TdlgSetupWizard::Controls::ShowChoices(const SetupChoices& choices)
 {
     EmailNone->setChecked(choices.EmailSoftware == int(EmailSoftwareKind::None));
@@ -413,12 +441,7 @@ void TdlgSetupWizard::Controls::ShowChoices(const SetupChoices& choices)
     ShowEmailSoftwareChoices(choices);
     PopFrame->SetPopSettings(choices.Pop);
 
-    SmtpServer->setText(choices.Smtp.Host);
-    SmtpPort->setValue(choices.Smtp.Port);
-    SmtpSecure->setChecked(choices.Smtp.UseSSL);
-    SmtpLogon->setChecked(choices.Smtp.Authentication == SmtpAuthentication::SmtpLogon);
-    SmtpUser->setText(choices.Smtp.Username);
-    SmtpPassword->setText(choices.Smtp.Password);
+    ShowSmtpSettings(choices.Smtp);
 
     SenderName->setText(choices.Sender.Name);
     ReplyAddress->setText(choices.Sender.GetAddress());

@@ -1,3 +1,4 @@
+#include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "platform/program_state.h"
 #include "sending/all_sending_profiles.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -564,3 +566,67 @@ TEST_F(SendingProfileEditorTest, TheAmazonSesPageVerifiesTheReplyAddressWithTheS
 }
 
 }  // namespace
+
+TEST_F(SendingProfileEditorTest, TheMailProgramsMethodSendsThroughAnMsmtpAccountChosenOnTheDetailsPage)
+{
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);
+    const QString configuration = WriteFile(".msmtprc", "defaults\n"
+                                                        "tls on\n"
+                                                        "auth on\n"
+                                                        "account club\n"
+                                                        "host smtp.example.org\n"
+                                                        "port 587\n"
+                                                        "user club\n"
+                                                        "password never-read\n"
+                                                        "from club@example.org\n"
+                                                        "account board : club\n"
+                                                        "from board@example.org\n");
+    QFile::setPermissions(configuration, QFile::ReadOwner | QFile::WriteOwner);
+    TSendingProfile profile;
+    profile.ID = 7030;
+    profile.SendingMethod = MethodNumber(SendingMethod::Outlook);
+    profile.Sender = MakeSmtpAddress("news@example.org", "The News");
+    profile.OutlookSendingSettings = {false, "Board"};
+
+    const ExpectedDialog dialog([](WindowDriver& box) {
+        TdlgSendingProfileEdit& editor = Editor(box);
+        EXPECT_EQ(editor.GetSelectedMethod(), MethodNumber(SendingMethod::Outlook));
+        EXPECT_FALSE(box.Find<QWidget>("pnlOutlook").isHidden());
+        EXPECT_TRUE(box.Find<QWidget>("pnlMAPI").isHidden());
+
+        // The account that the profile names, in any case; the address is the account's until overridden.
+        auto& accounts = box.Find<QComboBox>("cmbOutlookAccount");
+        ASSERT_EQ(accounts.count(), 3);
+        EXPECT_EQ(accounts.itemText(0), "< Default Outlook Account >");
+        EXPECT_EQ(accounts.currentText(), "board");
+        EXPECT_TRUE(box.Find<QWidget>("grpOutlookAccount").isVisible());
+        EXPECT_FALSE(box.Find<QLineEdit>("edtFromAddress").isEnabled());
+        EXPECT_FALSE(box.Find<QLabel>("lblCustomAddressNote").isVisible());
+        box.Click("chkOverrideSender");
+        EXPECT_TRUE(box.Find<QLineEdit>("edtFromAddress").isEnabled());
+        EXPECT_TRUE(box.Find<QLabel>("lblCustomAddressNote").isVisible());
+        accounts.setCurrentIndex(1);
+        Screenshot(box, "profile_edit_mail_program.png");
+        editor.SetActivePage(TdlgSendingProfileEdit::kSendMethod);
+        Screenshot(box, "profile_edit_mail_program_method.png");
+
+        // The SMTP page copies an account's server, never its password.
+        box.Click("rbSMTP");
+        editor.SetActivePage(TdlgSendingProfileEdit::kSmtp);
+        EXPECT_EQ(box.Find<QLineEdit>("edtSmtpHost").text(), "smtp.example.org") << "the first account's, at once";
+        box.Type("edtSmtpHost", "");
+        box.Trigger("actCopyAccount_board");
+        EXPECT_EQ(box.Find<QLineEdit>("edtSmtpHost").text(), "smtp.example.org");
+        EXPECT_EQ(box.Find<QSpinBox>("spnSmtpPort").value(), 587);
+        EXPECT_EQ(box.Find<QLineEdit>("edtSmtpUser").text(), "club");
+        EXPECT_EQ(box.Find<QLineEdit>("edtSmtpPassword").text(), "");
+        editor.SetActivePage(TdlgSendingProfileEdit::kSendMethod);
+        box.Click("rbOutlook");
+        box.Accept();
+    });
+    ASSERT_TRUE(EditSendingProfile(profile));
+    EXPECT_EQ(profile.SendingMethod, MethodNumber(SendingMethod::Outlook));
+    EXPECT_EQ(profile.OutlookSendingSettings.SendUsingAccount, "club");
+    EXPECT_TRUE(profile.OutlookSendingSettings.OverrideSenderAddress);
+    EXPECT_EQ(profile.Sender.GetAddress(), "news@example.org");
+}

@@ -14,10 +14,12 @@
 #include "ui/options/setup_wizard.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -402,3 +404,45 @@ TEST_F(SetupWizardTest, TestAccountLogsOnToTheMailboxOnThePage)
 }
 
 }  // namespace
+
+TEST_F(SetupWizardTest, TheSmtpPageTakesTheServerOfAnMsmtpAccountButNoPassword)
+{
+    const QString configuration = WriteFile(".msmtprc", "defaults\n"
+                                                        "auth on\n"
+                                                        "tls on\n"
+                                                        "account club\n"
+                                                        "host smtp.club.example.org\n"
+                                                        "port 587\n"
+                                                        "user club\n"
+                                                        "password never-read\n"
+                                                        "account board\n"
+                                                        "host mail.board.example.org\n"
+                                                        "tls off\n"
+                                                        "auth off\n");
+    QFile::setPermissions(configuration, QFile::ReadOwner | QFile::WriteOwner);
+    StoreEarlierSetUp();
+    TSendingProfile profile = Instance<TSendingProfiles>().GetProfile(SendingRole::Administrator);
+    profile.SmtpSettings.Host.clear();
+    ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(profile));
+
+    TdlgSetupWizard wizard(nullptr, false, {});
+    WindowDriver window(wizard);
+    while (wizard.CurrentPage() != SetupPage::SmtpServer)
+        Next(window, wizard);
+    // A profile without a server starts from the first account.
+    EXPECT_EQ(window.Find<QLineEdit>("edtSMTPServer").text(), "smtp.club.example.org");
+    EXPECT_EQ(window.Find<QSpinBox>("spnSMTPPort").value(), 587);
+    EXPECT_TRUE(window.Find<QCheckBox>("chkSMTPLogon").isChecked());
+    EXPECT_EQ(window.Find<QLineEdit>("edtSMTPUsername").text(), "club");
+    EXPECT_EQ(window.Find<QLineEdit>("edtSMTPPassword").text(), "");
+    EXPECT_TRUE(window.Find<QWidget>("btnSMTPFromAccount").isVisible());
+    window.SaveScreenshot(ScreenshotPath(Path(), "tabSMTP-with-accounts"));
+
+    window.Trigger("actSMTPAccount_board");
+    EXPECT_EQ(window.Find<QLineEdit>("edtSMTPServer").text(), "mail.board.example.org");
+    EXPECT_EQ(window.Find<QSpinBox>("spnSMTPPort").value(), 25);
+    EXPECT_FALSE(window.Find<QCheckBox>("chkSMTPSSL").isChecked());
+    EXPECT_FALSE(window.Find<QCheckBox>("chkSMTPLogon").isChecked());
+    EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions);
+    EXPECT_EQ(wizard.CurrentChoices().Smtp.Host, "mail.board.example.org");
+}
