@@ -3,6 +3,7 @@
 #include "foundation/outlook_folder.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/outlook_wrappers.h"
+#include "mailstore/store_contacts_folder.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,8 +37,8 @@
 class ContactsFolder {
 public:
     virtual ~ContactsFolder() = default;
-    virtual QString Name() const { return QStringLiteral("Contacts"); }
-    virtual QString EntryID() const { return QStringLiteral("FC"); }
+    virtual QString Name() const { return StoreContactsFolder::kName; }
+    virtual QString EntryID() const { return StoreContactsFolder::kEntryID; }
     /// Raises when the folder cannot be read.
     virtual int ItemCount() const;
     /// The contacts and distribution lists as table rows: each column a contact field by name ("Email1Address",
