@@ -1,5 +1,8 @@
+#include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_details.h"
 #include "mailstore/contact_folder.h"
+#include "mailstore/outlook_items.h"
+#include "platform/program_state.h"
 #include "tests/support/address_book_files.h"
 #include "tests/support/program_test.h"
 
@@ -137,6 +140,40 @@ TEST_F(ContactDetailsTest, ReadsAContactFileAndLetsTheUserSkipOrStopAtABrokenOne
     EXPECT_TRUE(ReadWindowsContact(broken, email, name, details));
     prompts.Expect("An error was encountered processing a contact: ", Answer::Cancel);
     EXPECT_FALSE(ReadWindowsContact(broken, email, name, details));
+}
+
+TEST_F(ContactDetailsTest, ADirectoryAddressIsConvertedOnlyWhenTheUserChoseSo)
+{
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:x\r\nFN:Ann\r\n"
+                            "EMAIL:/O=Club/OU=First/CN=Recipients/CN=ann\r\nEND:VCARD\r\n";
+    const struct {
+        qint8 answer;  ///< What the user answers when asked.
+        QString expected;
+    } cases[] = {
+        {0, "/O=Club/OU=First/CN=Recipients/CN=ann"},
+        // The store cannot resolve a directory address, so the conversion finds nothing.
+        {1, ""},
+    };
+    for (const auto& c : cases) {
+        auto& settings = Instance<TOutlookSettings>();
+        settings.RetrieveExchangeAddresses = -1;
+        int asked = 0;
+        Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses = [&] {
+            ++asked;
+            settings.RetrieveExchangeAddresses = c.answer;
+        };
+        ContactDetails out;
+        GetDetailsFromOutlookContact(Contact(card), out, false);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(out.Email1.Address, c.expected) << int(c.answer);
+
+        // Once settled, nobody is asked again.
+        GetDetailsFromOutlookContact(Contact(card), out, false);
+        EXPECT_EQ(asked, 1);
+    }
+    EXPECT_EQ(ConvertExchangeAddress("ann@example.org"), "ann@example.org");
+    Instance<TOutlookSettings>().StoredUseExtendedMAPI = false;
+    EXPECT_EQ(ConvertExchangeAddress("ann@example.org"), "");
 }
 
 }  // namespace
