@@ -209,9 +209,8 @@ QList<MailFolder> MailStore::AllFolders() const
     return folders;
 }
 
-const QList<MailStore::DottedEntry>& MailStore::DottedEntriesBelow(const QStringList& names) const
+QList<MailStore::DottedEntry> MailStore::DottedEntriesBelow(const QStringList& names) const
 {
-    static const QList<DottedEntry> kNone;
     struct stat status {};
     RootStamp stamp;
     qint64 tick = kCoarseTick;
@@ -235,6 +234,5 @@ const QList<MailStore::DottedEntry>& MailStore::DottedEntriesBelow(const QString
         m_listedStamp = stamp;
         m_listingReusable = stamp.ModifiedNanoseconds >= 0 && readAt - stamp.ModifiedNanoseconds >= tick;
     }
-    const auto found = m_dottedEntries.constFind(names.join(u'/'));
-    return found == m_dottedEntries.constEnd() ? kNone : *found;
+    return m_dottedEntries.value(names.join(u'/'));
 }

@@ -70,7 +70,7 @@ public:
     };
     /// The root's directories that begin with a dot, by the names of the folder that they lie below (joined by "/";
     /// empty for the top folder), in the root's order; read again when the root has changed.
-    const QList<DottedEntry>& DottedEntriesBelow(const QStringList& names) const;
+    QList<DottedEntry> DottedEntriesBelow(const QStringList& names) const;
 
 private:
     void RebuildIndex() const;
