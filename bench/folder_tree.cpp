@@ -89,7 +89,7 @@ int main(int argc, char** argv)
              QString("%1 folders read at once (%2 nodes), tree vs one listing of the root").arg(listed).arg(fullNodes),
          .Seconds = full,
          .ReferenceSeconds = reference,
-         .AtMost = 3000});
+         .AtMost = 100});
     std::printf("lazy %.3f s, at once %.3f s, listing %.5f s\n", lazy, full, reference);
     return 0;
 }

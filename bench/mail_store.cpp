@@ -2,8 +2,9 @@
 // collection and the retrieval make (each message read for its subject, sender, recipients and state), the marking of
 // every message as read, and the look-up of messages by EntryID after another program renamed them. The references
 // do the same work on the same files without the store: a listing and the MIME reader, bare renames, a bare listing.
+// Last, the walk of every folder of a large Maildir++ tree, against one listing of its root and a look at each folder.
 //
-//     bench_mail_store [COUNT]   5000 messages unless a count is given
+//     bench_mail_store [COUNT [FOLDERS]]   5000 messages and 3000 folders unless counts are given
 
 #include "mailstore/mail_store.h"
 
@@ -14,12 +15,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
 namespace {
 
 constexpr int kMessages = 5000;
+constexpr int kFolders = 3000;
 
 QByteArray Message(int number)
 {
@@ -48,6 +51,22 @@ bool Fill(const QString& root, int count)
         QFile file(root + "/.Lists.Club/cur/" + FileName(i, ""));
         if (!file.open(QIODevice::WriteOnly) || file.write(Message(i)) < 0)
             return false;
+    }
+    return true;
+}
+
+/// Lists of three folders each: the list, its held and its done messages.
+bool FillTree(const QString& root, int folders)
+{
+    for (const char* part : {"/cur", "/new", "/tmp"})
+        if (!QDir().mkpath(root + part))
+            return false;
+    for (int list = 1; list <= std::max(1, folders / 3); ++list) {
+        const QString name = QString("/.List %1").arg(list);
+        for (const QString& folder : {name, name + ".Held", name + ".Done"})
+            for (const char* part : {"/cur", "/new", "/tmp"})
+                if (!QDir().mkpath(root + folder + part))
+                    return false;
     }
     return true;
 }
@@ -126,7 +145,30 @@ int main(int argc, char** argv)
             .Seconds = lookUp,
             .ReferenceSeconds = listReference,
             .AtMost = 4});
-    std::printf("%lld read, %lld walked, %d found\n", static_cast<long long>(read), static_cast<long long>(walked),
-                found);
-    return walked > 0 && found > 0 ? 0 : 1;
+
+    const int folders = argc > 2 ? std::max(3, QByteArray(argv[2]).toInt()) : kFolders;
+    const QString treeRoot = home.Path("Tree");
+    if (!FillTree(treeRoot, folders)) {
+        std::printf("The folder tree could not be written\n");
+        return 1;
+    }
+    TOutlookSettings treeSettings;
+    treeSettings.MailStoreRoot = treeRoot;
+    const MailStore tree(treeSettings);
+    qsizetype seen = 0;
+    const double treeReference = BestSeconds(3, [&] {
+        seen = 0;
+        for (const QString& entry : QDir(treeRoot).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            seen += QFileInfo(treeRoot + '/' + entry + "/cur").isDir() ? 1 : 0;
+    });
+    qsizetype all = 0;
+    const double treeWalk = BestSeconds(3, [&] { all = tree.AllFolders().size(); });
+    Report({.Name = QString("%1 folders walked, store vs one listing of the root and a look at each").arg(all),
+            .Seconds = treeWalk,
+            .ReferenceSeconds = treeReference,
+            .AtMost = 10});
+
+    std::printf("%lld read, %lld walked, %d found, %lld folders (%lld on disk)\n", static_cast<long long>(read),
+                static_cast<long long>(walked), found, static_cast<long long>(all), static_cast<long long>(seen));
+    return walked > 0 && found > 0 && all > 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -36,17 +37,14 @@ QStringList ChildNames(const MailStore& store, const QStringList& names)
     QStringList children;
     const QString root = store.Root();
     if (store.Layout() == MaildirLayout::MaildirPlusPlus) {
-        for (const QString& entry : QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (!entry.startsWith(u'.'))
-                continue;
-            const QStringList parts = entry.mid(1).split(u'.');
-            if (parts.contains(QString()) || parts.size() <= names.size() || parts.mid(0, names.size()) != names)
-                continue;
-            // Looked at on disk last: the root holds every folder of the store, and most are not below this one.
-            if (!IsMaildir(root + '/' + entry))
-                continue;
-            children.append(parts[names.size()]);
-        }
+        // A name is looked at on disk once it turns up: most entries below this folder lie deeper, below a child
+        // already found.
+        QSet<QString> found;
+        for (const MailStore::DottedEntry& entry : store.DottedEntriesBelow(names))
+            if (!found.contains(entry.Child) && IsMaildir(root + '/' + entry.Directory)) {
+                found.insert(entry.Child);
+                children.append(entry.Child);
+            }
     } else {
         const QString folder = names.isEmpty() ? root : root + '/' + names.join(u'/');
         for (const QString& entry : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))

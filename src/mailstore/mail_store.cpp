@@ -7,8 +7,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <sys/stat.h>
+
+#include <chrono>
 
 namespace {
 
@@ -38,6 +43,18 @@ void AddFolderTree(const MailFolder& folder, QList<MailFolder>& folders, QSet<QS
         folders.append(child);
         AddFolderTree(child, folders, seen, depth + 1);
     }
+}
+
+/// A listing read closer than this to the root's last change is read again at the next look: a change made later in
+/// the same tick of the file system's clock would leave the root's time unchanged. File systems that keep whole
+/// seconds only get a longer wait.
+constexpr qint64 kFineTick = 100'000'000;
+constexpr qint64 kCoarseTick = 2'000'000'000;
+
+qint64 NowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -190,4 +207,32 @@ QList<MailFolder> MailStore::AllFolders() const
     QSet<QString> seen;
     AddFolderTree(TopFolder(), folders, seen, 0);
     return folders;
+}
+
+QList<MailStore::DottedEntry> MailStore::DottedEntriesBelow(const QStringList& names) const
+{
+    struct stat status {};
+    RootStamp stamp;
+    qint64 tick = kCoarseTick;
+    if (::stat(QFile::encodeName(m_root).constData(), &status) == 0) {
+        stamp = {qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec, quint64(status.st_nlink)};
+        if (status.st_mtim.tv_nsec != 0)
+            tick = kFineTick;
+    }
+    if (!m_listingReusable || stamp != m_listedStamp || stamp.ModifiedNanoseconds < 0) {
+        const qint64 readAt = NowNanoseconds();
+        m_dottedEntries.clear();
+        for (const QString& entry : QDir(m_root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (!entry.startsWith(u'.'))
+                continue;
+            const QStringList parts = entry.mid(1).split(u'.');
+            if (parts.contains(QString()))
+                continue;
+            for (qsizetype depth = 0; depth < parts.size(); ++depth)
+                m_dottedEntries[parts.mid(0, depth).join(u'/')].append({parts[depth], entry});
+        }
+        m_listedStamp = stamp;
+        m_listingReusable = stamp.ModifiedNanoseconds >= 0 && readAt - stamp.ModifiedNanoseconds >= tick;
+    }
+    return m_dottedEntries.value(names.join(u'/'));
 }

@@ -21,6 +21,13 @@ struct TOutlookSettings;
 // Items are found by EntryID through an index of the whole store (EntryID to file), made on the first look-up and made
 // again when a look-up misses or finds its file gone, so that the flag changes and moves of other programs are
 // followed.
+//
+// In the Maildir++ layout every folder is a directory of the root, so listing one folder's sub-folders means reading
+// the root. The store keeps the root's listing, indexed by the folder names above each entry, and reuses it while the
+// root directory is unchanged: its modification time in nanoseconds and its link count (which changes with every
+// sub-directory made or removed) are compared at each look. A listing read within a moment of the root's last change
+// is not reused, as a change in the same tick of the file system's clock would leave the time as it was. Whether an
+// entry is a Maildir is still looked at on each listing, since the sync tool makes cur and new after the folder.
 
 enum class MaildirLayout { MaildirPlusPlus, Nested };
 
@@ -56,6 +63,15 @@ public:
     /// For the names of new files; counts on.
     qint64 NextFileNumber() const { return ++m_fileCounter; }
 
+    /// A directory of a Maildir++ root below some folder: the next name down and the directory's name.
+    struct DottedEntry {
+        QString Child;
+        QString Directory;
+    };
+    /// The root's directories that begin with a dot, by the names of the folder that they lie below (joined by "/";
+    /// empty for the top folder), in the root's order; read again when the root has changed.
+    QList<DottedEntry> DottedEntriesBelow(const QStringList& names) const;
+
 private:
     void RebuildIndex() const;
     std::optional<MailItem> FromIndex(const QString& entryID) const;
@@ -68,4 +84,14 @@ private:
     mutable QHash<QString, QString> m_index;  ///< EntryID to the file's path.
     mutable bool m_indexed = false;
     mutable qint64 m_fileCounter = 0;
+
+    /// The root's directory as last read, and what was read from it.
+    struct RootStamp {
+        qint64 ModifiedNanoseconds = -1;
+        quint64 Links = 0;
+        bool operator==(const RootStamp&) const = default;
+    };
+    mutable RootStamp m_listedStamp;
+    mutable bool m_listingReusable = false;
+    mutable QHash<QString, QList<DottedEntry>> m_dottedEntries;
 };

@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 namespace {
 
 // Messages in the forms that sync tools and servers keep them.
@@ -432,6 +437,38 @@ TEST_F(MailStoreTest, AnEmptyRootBecomesAMaildirPlusPlusStoreOnTheFirstFolder)
     EXPECT_TRUE(QFileInfo(Root() + "/cur").isDir());
     EXPECT_TRUE(QFileInfo::exists(Root() + "/.Lists/maildirfolder"));
     EXPECT_EQ(Names(store.TopFolder().Folders()), QStringList({"Inbox", "Lists"}));
+}
+
+TEST_F(MailStoreTest, FoldersMadeRemovedOrRenamedOutsideAreSeenAtTheNextLook)
+{
+    // The root just changed, as after a sync run, or long unchanged, so that its listing is kept between looks.
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "settled root" : "fresh root");
+        const auto store = MakeStore(kLayouts[0]);
+        const MailFolder top = store->TopFolder();
+        const auto settle = [&] {
+            if (!settled)
+                return;
+            const timespec anHourAgo{time(nullptr) - 3600, 0};
+            const timespec times[2] = {anHourAgo, anHourAgo};
+            ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(Root()).constData(), times, 0), 0);
+        };
+        settle();
+        EXPECT_EQ(Names(top.Folders()), QStringList({"Inbox", "Lists", "Sent", "Trash"}));
+        EXPECT_EQ(store->AllFolders().size(), 5);
+
+        MakeMaildir(".Lists.News");
+        EXPECT_EQ(Names(top.FindFolder("Lists")->Folders()), QStringList({"Club", "News"}));
+        settle();
+        EXPECT_EQ(store->AllFolders().size(), 6);
+        ASSERT_TRUE(QDir(Root() + "/.Trash").removeRecursively());
+        EXPECT_EQ(Names(top.Folders()), QStringList({"Inbox", "Lists", "Sent"}));
+        settle();
+        store->AllFolders();
+        ASSERT_TRUE(QDir(Root()).rename(".Sent", ".Outgoing"));  // the root's link count stays
+        EXPECT_EQ(Names(top.Folders()), QStringList({"Inbox", "Lists", "Outgoing"}));
+        EXPECT_EQ(store->GetFolderFromPath("Lists//News").DiskPath(), Root() + "/.Lists.News");
+    }
 }
 
 TEST_F(MailStoreTest, FindComparesTheValueAsData)
