@@ -5,14 +5,19 @@
 #include "foundation/csv_reader.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
+#include "foundation/outlook_folder.h"
 #include "foundation/person_names.h"
 #include "foundation/prompts.h"
+#include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
 #include "foundation/text_patterns.h"
+#include "incoming/folder_processing_tasks.h"
 #include "incoming/pop3_retrieval.h"
 #include "mailstore/contact_details.h"
 #include "mailstore/contact_folder.h"
+#include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
+#include "platform/program_state.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -373,7 +378,9 @@ bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, con
         try {
             AddToDebugLog("_ProcessOutlookItem", QString("Processing Object # " + QString::number(index)));
             MailItem item = items.Item(index);
-            if (settings.Action == kExportToCSVAction) {
+            if (settings.Action == kForwardAction || settings.Action == kWebFormAction) {
+                // Not handled by a folder run: the message is left to the after-action only.
+            } else if (settings.Action == kExportToCSVAction) {
                 if (!ExportOutlookMessageToCSV(item, settings.ExportFile, settings.FieldDelimiter)) {
                     ok = false;
                     break;
@@ -394,7 +401,7 @@ bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, con
             default: break;
             }
             if (settings.Action != kExportToCSVAction && settings.Action != kCollectOnlyAction &&
-                !result.Lines().isEmpty()) {
+                settings.Action != kForwardAction && settings.Action != kWebFormAction && !result.Lines().isEmpty()) {
                 AddToDebugLog(tag, "Performing %d on %d addresses", settings.Action, int(result.Lines().size()));
                 ImportFileArguments arguments;
                 arguments.List = result.Lines();
@@ -417,4 +424,49 @@ bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, con
     }
     AddToDebugLog(tag, "End");
     return ok;
+}
+
+void RunFolderProcessingTask(const QString& section, const QString& folderText)
+{
+    TFolderProcessingTask task;
+    if (!LoadFolderProcessingTask(task, FolderTasksFileName(), section))
+        return;
+    const int code = kFolderTaskActions[std::clamp(task.Action, 0, int(std::size(kFolderTaskActions)) - 1)].Code;
+    if (code == kForwardAction || code == kWebFormAction) {
+        ShowInformation("This task's action cannot be run on a mail folder yet.");
+        return;
+    }
+    try {
+        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+        std::optional<OutlookFolderObject> folder;
+        if (!NavigateToOLFolder(nameSpace, StringToOutlookFolder(folderText), folder, 6, true,
+                                task.DisplayName + ":\n\n") ||
+            !folder)
+            return;
+        FolderRunSettings run;
+        run.Action = code;
+        run.Group = task.Group;
+        run.Parts = {.Sender = FolderTaskAddressSource(task, 0),
+                     .Recipients = FolderTaskAddressSource(task, 1),
+                     .Body = FolderTaskAddressSource(task, 2),
+                     .Attachments = FolderTaskAddressSource(task, 3)};
+        run.AfterAction = int(task.AfterProcessing);
+        run.PermanentlyDelete = Instance<TOutlookSettings>().OutlookPermanentlyDeleteItems;
+        run.ExportFile = task.ExportFileName;
+        run.FieldDelimiter = task.WebFormFieldDelimiter;
+        if (task.AfterProcessing == FolderTaskAfterProcessing::Move) {
+            std::optional<OutlookFolderObject> moveTo;
+            if (!NavigateToOLFolder(nameSpace, task.MoveFolder, moveTo, 6, false) || !moveTo || !moveTo->Mail()) {
+                ShowError(QString("QVN was unable to locate the folder you specified to move processed messages to: %1")
+                              .arg(GetOutlookFolderDisplayName(task.MoveFolder)));
+                return;
+            }
+            run.MoveTo = *moveTo->Mail();
+        }
+        CollectedAddresses result;
+        if (folder->Mail())
+            ProcessMailFolder(result, *folder->Mail(), run);
+    } catch (const std::exception& error) {
+        AddToDebugLog("ProcessMessageFolder", QString("ERROR: " + QString::fromUtf8(error.what())));
+    }
 }

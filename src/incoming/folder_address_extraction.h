@@ -86,6 +86,8 @@ bool ExportOutlookMessageToCSV(const MailItem& item, const QString& fileName, co
 /// What a folder run does with each message.
 inline constexpr int kExportToCSVAction = 77;
 inline constexpr int kCollectOnlyAction = -999;
+inline constexpr int kForwardAction = 69;
+inline constexpr int kWebFormAction = 79;
 
 struct FolderRunSettings {
     MessageAddressParts Parts;
@@ -104,7 +106,8 @@ struct FolderRunSettings {
     QString FieldDelimiter;
 };
 
-/// Runs over the folder's messages, last index first. An error on one message is logged and the run goes on; false
+/// Runs over the folder's messages, last index first. Forwarding (69) and web forms (79) are not done here: their
+/// messages are only visited for the after-action. An error on one message is logged and the run goes on; false
 /// when an export failed.
 bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, const FolderRunSettings& settings);
 
@@ -113,3 +116,8 @@ class ContactFolder;
 /// Collects every contact (with its details and categories) and every distribution list's members (with the list's
 /// categories, or its name when it has none) of a vCard folder.
 void ProcessContactFolder(CollectedAddresses& result, const ContactFolder& folder, bool onlyPrimary);
+
+/// Runs the folder-processing task of the section of the task file on the folder given as folder text: collects the
+/// addresses of its messages and applies the task's action, or exports them to the task's CSV file, then does the
+/// task's after-action. A folder that cannot be opened is reported and nothing is done.
+void RunFolderProcessingTask(const QString& section, const QString& folderText);

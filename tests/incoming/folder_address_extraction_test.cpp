@@ -1,5 +1,7 @@
+#include "foundation/outlook_folder.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
+#include "incoming/folder_processing_tasks.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_store.h"
 #include "tests/support/program_test.h"
@@ -177,6 +179,36 @@ TEST_F(FolderAddressExtractionTest, AFolderRunVisitsTheLastItemFirstAndAppliesTh
     ASSERT_TRUE(ProcessMailFolder(result, store->Inbox(), run));
     EXPECT_EQ(result.Lines(), (QStringList{"two@example.org", "one@example.org"}));
     EXPECT_EQ(store->Inbox().Items().Count(), 0);
+    EXPECT_EQ(done.Items().Count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FolderAddressExtractionTest, AFolderTaskExportsTheChosenFolderToItsCSVFile)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    const MailFolder forms = store->TopFolder().AddFolder("Forms");
+    forms.Items().Add("From: Ann <ann@example.org>\r\nSubject: A\r\n\r\nName= Ann\r\n", false);
+    forms.Items().Add("From: Bob <bob@example.org>\r\nSubject: B\r\n\r\nName= Bob\r\nAge= 40\r\n", false);
+    const MailFolder done = store->TopFolder().AddFolder("Done");
+
+    TFolderProcessingTask task = NewFolderProcessingTask();
+    task.Action = kExportToCsv;
+    task.ExportFileName = Path("forms.csv");
+    task.WebFormFieldDelimiter = "=";
+    task.AfterProcessing = FolderTaskAfterProcessing::Move;
+    task.MoveFolder = {.Kind = -1, .Path = "Done", .EntryID = {}};
+    ASSERT_TRUE(SaveFolderProcessingTask(task, FolderTasksFileName(), "Task1"));
+
+    RunFolderProcessingTask("Task1", OutlookFolderToString({.Kind = -1, .Path = "Forms", .EntryID = {}}));
+    const QStringList lines = QString::fromUtf8(ReadFile(task.ExportFileName)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+    EXPECT_EQ(lines[0], "Date,SenderEmail,SenderName,Subject,Name,Age");
+    EXPECT_TRUE(lines[1].endsWith(",bob@example.org,Bob,B,Bob,40")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(",ann@example.org,Ann,A,Ann")) << lines[2].toStdString();
+    EXPECT_EQ(forms.Items().Count(), 0);
     EXPECT_EQ(done.Items().Count(), 2);
 }
 
