@@ -5,6 +5,7 @@
 #include "foundation/csv_reader.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
+#include "foundation/email_address.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/person_names.h"
 #include "foundation/prompts.h"
@@ -156,10 +157,20 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
         for (qsizetype i = recipients.size() - 1; i >= 0; --i) {
             QString address = recipients[i].Address;
             AddToDebugLog(tag, QString("Adding Recipient: " + address));
-            if (!address.contains('@')) {
-                const QString smtp = GetExchangeAddressText(recipients[i]);
-                if (!smtp.isEmpty())
-                    address = smtp;
+            if (IsExchangeAddress(address) && !address.contains('@')) {
+                auto& outlook = Instance<TOutlookSettings>();
+                if (outlook.RetrieveExchangeAddresses == -1) {
+                    if (const auto& ask = Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses)
+                        ask();
+                }
+                if (outlook.RetrieveExchangeAddresses == 1) {
+                    try {
+                        address = GetExchangeAddressForRecipient(recipients[i]).Address;
+                    } catch (const std::exception& error) {
+                        AddToDebugLog(tag,
+                                      QString("ERROR getting Exchange address: " + QString::fromUtf8(error.what())));
+                    }
+                }
             }
             result.AddAddress(address, recipients[i].Name);
         }
