@@ -18,6 +18,7 @@
 #include "mailstore/contact_folder.h"
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
+#include "mailstore/store_contacts_folder.h"
 #include "platform/program_state.h"
 
 #include <QFile>
@@ -374,6 +375,69 @@ bool ExportOutlookMessageToCSV(const MailItem& item, const QString& fileName, co
 
 // ---- Folder run ----
 
+namespace {
+
+/// Hands the addresses collected so far to the list import with the run's action and group, and empties the list.
+void ApplyListAction(CollectedAddresses& result, const FolderRunSettings& settings)
+{
+    if (settings.Action == kExportToCSVAction || settings.Action == kCollectOnlyAction ||
+        settings.Action == kForwardAction || settings.Action == kWebFormAction || result.Lines().isEmpty())
+        return;
+    AddToDebugLog("_ProcessOutlookItem", "Performing %d on %d addresses", settings.Action, int(result.Lines().size()));
+    ImportFileArguments arguments;
+    arguments.List = result.Lines();
+    arguments.Action = ImportAction(settings.Action);
+    arguments.Group = settings.Group;
+    arguments.ProgressCaption = "Processing Addresses";
+    arguments.ShowProgress = true;
+    arguments.SendAcknowledgement = settings.SendAcknowledgement;
+    arguments.DoubleOptIn = settings.SendOptIn;
+    arguments.ChangeReason = EncodeChangeReason(109);
+    ImportFile(arguments);
+    result.Clear(false);
+}
+
+}  // namespace
+
+bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
+                                  bool clear)
+{
+    constexpr const char* tag = "ProcessMessageFolder";
+    if (clear)
+        result.Clear(false);
+    AddToDebugLog(tag, QString("EID List contains " + QString::number(entryIDs.size()) + " items"));
+    for (const QString& entry : entryIDs) {
+        try {
+            if (entry.contains('@') && entry.contains('.')) {
+                result.AppendLine(entry);
+                continue;
+            }
+            MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+            const OutlookItem item = GetItemFromEntryID(nameSpace.Store(), entry, false);
+            if (item.Kind == OutlookItemKind::Mail && item.Mail) {
+                ExtractAddressesFromMailItem(*item.Mail, result, parts);
+                continue;
+            }
+            const std::optional<StoreContactsFolder> contacts = FindStoreContactsFolder(Instance<TOutlookSettings>());
+            const std::optional<ContactFolderItem> contact =
+                contacts ? ContactFolder(contacts->DiskPath).ItemByEntryID(entry) : std::nullopt;
+            if (!contact)
+                throw std::runtime_error("Unable to locate specified Outlook item");
+            if (const auto* person = std::get_if<ContactItem>(&*contact)) {
+                ExtractAddressesFromContact(*person, result, true);
+            } else {
+                const auto& list = std::get<DistributionListItem>(*contact);
+                const QString categories = list.Categories().isEmpty() ? list.DLName() : list.Categories();
+                for (const TSmtpAddress& member : list.Members())
+                    result.AddAddress(member.Address, member.Name, {}, categories);
+            }
+        } catch (const std::exception& error) {
+            AddToDebugLog(tag, QString("Processing Error: " + QString::fromUtf8(error.what())));
+        }
+    }
+    return true;
+}
+
 bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, const FolderRunSettings& settings)
 {
     constexpr const char* tag = "ProcessMessageFolder";
@@ -411,21 +475,7 @@ bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, con
             case 3: DeleteOutlookItem(item, settings.PermanentlyDelete); break;
             default: break;
             }
-            if (settings.Action != kExportToCSVAction && settings.Action != kCollectOnlyAction &&
-                settings.Action != kForwardAction && settings.Action != kWebFormAction && !result.Lines().isEmpty()) {
-                AddToDebugLog(tag, "Performing %d on %d addresses", settings.Action, int(result.Lines().size()));
-                ImportFileArguments arguments;
-                arguments.List = result.Lines();
-                arguments.Action = ImportAction(settings.Action);
-                arguments.Group = settings.Group;
-                arguments.ProgressCaption = "Processing Addresses";
-                arguments.ShowProgress = true;
-                arguments.SendAcknowledgement = settings.SendAcknowledgement;
-                arguments.DoubleOptIn = settings.SendOptIn;
-                arguments.ChangeReason = EncodeChangeReason(109);
-                ImportFile(arguments);
-                result.Clear(false);
-            }
+            ApplyListAction(result, settings);
         } catch (const std::exception& error) {
             const QString text = QString::fromUtf8(error.what());
             if (count < 100000 && text.contains("INDEX", Qt::CaseInsensitive))
@@ -475,8 +525,15 @@ void RunFolderProcessingTask(const QString& section, const QString& folderText)
             run.MoveTo = *moveTo->Mail();
         }
         CollectedAddresses result;
-        if (folder->Mail())
+        if (folder->Mail()) {
             ProcessMailFolder(result, *folder->Mail(), run);
+        } else if (code != kExportToCSVAction) {
+            // A contacts folder: its addresses are collected whole and then handed to the action at once.
+            if (const auto contacts = FindStoreContactsFolder(Instance<TOutlookSettings>())) {
+                ProcessContactFolder(result, ContactFolder(contacts->DiskPath), run.OnlyPrimaryAddress);
+                ApplyListAction(result, run);
+            }
+        }
     } catch (const std::exception& error) {
         AddToDebugLog("ProcessMessageFolder", QString("ERROR: " + QString::fromUtf8(error.what())));
     }

@@ -106,6 +106,12 @@ struct FolderRunSettings {
     QString FieldDelimiter;
 };
 
+/// Collects from the items named by EntryID, in list order: an entry that is itself an address ("@" and ".") is taken
+/// as it stands; a message as by ExtractAddressesFromMailItem, a contact by its first address, a list by its members.
+/// An item that cannot be found is logged and passed over.
+bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
+                                  bool clear);
+
 /// Runs over the folder's messages, last index first. Forwarding (69) and web forms (79) are not done here: their
 /// messages are only visited for the after-action. An error on one message is logged and the run goes on; false
 /// when an export failed.

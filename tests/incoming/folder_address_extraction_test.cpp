@@ -213,3 +213,22 @@ TEST_F(FolderAddressExtractionTest, AFolderTaskExportsTheChosenFolderToItsCSVFil
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FolderAddressExtractionTest, ItemsNamedByEntryIDGiveTheirAddressesInListOrder)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    Instance<TOutlookSettings>().MailStoreContacts = Path("Contacts");
+    WriteFile("Contacts/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Smith\r\nN:Smith;Ann;;;\r\n"
+                                  "EMAIL:ann@example.org\r\nEMAIL:ann.home@example.org\r\nEND:VCARD\r\n");
+    const MailItem mail = Add("From: Bob <bob@example.org>\r\nSubject: x\r\n\r\nx\r\n");
+    CollectedAddresses result;
+    ASSERT_TRUE(ProcessOutlookItemsByEntryID(result, {"Plain <plain@example.net>", mail.EntryID(), "Cann", "Mmissing"},
+                                             {.Sender = true, .Recipients = false, .Body = false, .Attachments = false},
+                                             true));
+    EXPECT_EQ(result.Lines(),
+              (QStringList{"Plain <plain@example.net>", "Bob <bob@example.org>", "Ann Smith <ann@example.org>"}));
+}
+
+}  // namespace
