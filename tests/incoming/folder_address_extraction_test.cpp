@@ -1,9 +1,11 @@
+#include "exchange/import_file.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_store.h"
+#include "tests/requests/request_fixture.h"
 #include "tests/support/program_test.h"
 
 #include <QDir>
@@ -229,6 +231,41 @@ TEST_F(FolderAddressExtractionTest, ItemsNamedByEntryIDGiveTheirAddressesInListO
                                              true));
     EXPECT_EQ(result.Lines(),
               (QStringList{"Plain <plain@example.net>", "Bob <bob@example.org>", "Ann Smith <ann@example.org>"}));
+}
+
+}  // namespace
+
+namespace {
+
+class FolderListActionTest : public RequestTest {
+protected:
+    FolderListActionTest()
+    {
+        settings.MailStoreRoot = Path("Mail");
+        for (const char* sub : {"cur", "new", "tmp"})
+            QDir().mkpath(Path("Mail/") + sub);
+        store = std::make_unique<MailStore>(settings);
+    }
+
+    TOutlookSettings settings;
+    std::unique_ptr<MailStore> store;
+};
+
+TEST_F(FolderListActionTest, EachMessagesAddressesGoToTheListActionBeforeTheNextMessage)
+{
+    const int news = NewGroup("News");
+    store->Inbox().Items().Add("From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: in\r\n\r\nx\r\n", false);
+    store->Inbox().Items().Add("From: Carl <carl@example.org>\r\nSubject: in\r\n\r\nx\r\n", false);
+    FolderRunSettings run;
+    run.Parts = {.Sender = true, .Recipients = false, .Body = false, .Attachments = false};
+    run.Action = int(ImportAction::Subscribe);
+    run.Group = "News";
+    CollectedAddresses result;
+    ASSERT_TRUE(ProcessMailFolder(result, store->Inbox(), run));
+    EXPECT_EQ(Memberships("ann@example.org", news), 1);
+    EXPECT_EQ(Memberships("carl@example.org", news), 1);
+    EXPECT_EQ(Memberships("bob@example.org", news), 0) << "recipients were not asked for";
+    EXPECT_TRUE(result.Lines().isEmpty()) << "each message's addresses are emptied once handled";
 }
 
 }  // namespace
