@@ -8,6 +8,7 @@
 #include "foundation/email_address.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/person_names.h"
+#include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <algorithm>
@@ -448,10 +450,22 @@ bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, con
     const MailItems items = folder.Items();
     const int count = items.Count();
     AddToDebugLog(tag, QString("Folder contains " + QString::number(count) + " items"));
+    const QString text =
+        settings.Text.isEmpty() ? QString("Retrieving addresses from %1").arg(folder.Name()) : settings.Text;
+    // The display goes away however the run ends.
+    const auto hide = qScopeGuard([] { HideProgress(); });
     bool ok = true;
     for (int index = count; index >= 1 && ok; --index) {
         try {
             AddToDebugLog("_ProcessOutlookItem", QString("Processing Object # " + QString::number(index)));
+            if (!UpdateProgress({.Caption = settings.Caption,
+                                 .Message = QString("%1 (%2 of %3)").arg(text).arg(index).arg(count),
+                                 .Position = count - index + 1,
+                                 .Total = count})) {
+                AddToDebugLog("_ProcessOutlookItem", "sendbulkmailcancelled triggered");
+                ok = false;
+                break;
+            }
             MailItem item = items.Item(index);
             if (settings.Action == kForwardAction || settings.Action == kWebFormAction) {
                 // Not handled by a folder run: the message is left to the after-action only.
@@ -476,6 +490,10 @@ bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, con
             default: break;
             }
             ApplyListAction(result, settings);
+            if (ProcessingCancelled()) {
+                AddToDebugLog("_ProcessOutlookItem", "sendbulkmailcancelled triggered");
+                ok = false;
+            }
         } catch (const std::exception& error) {
             const QString text = QString::fromUtf8(error.what());
             if (count < 100000 && text.contains("INDEX", Qt::CaseInsensitive))

@@ -104,6 +104,9 @@ struct FolderRunSettings {
     bool SendOptIn = false;
     QString ExportFile;
     QString FieldDelimiter;
+    /// Of the progress display; the text says which message of how many is read.
+    QString Caption = QStringLiteral("Retrieving Addresses");
+    QString Text;  ///< Empty: "Retrieving addresses from " and the folder's name.
 };
 
 /// Collects from the items named by EntryID, in list order: an entry that is itself an address ("@" and ".") is taken
@@ -114,7 +117,7 @@ bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList&
 
 /// Runs over the folder's messages, last index first. Forwarding (69) and web forms (79) are not done here: their
 /// messages are only visited for the after-action. An error on one message is logged and the run goes on; false
-/// when an export failed.
+/// when an export failed or the user cancelled the progress display, which stops after the current message.
 bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, const FolderRunSettings& settings);
 
 class ContactFolder;

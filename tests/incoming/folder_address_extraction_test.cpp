@@ -1,5 +1,6 @@
 #include "exchange/import_file.h"
 #include "foundation/outlook_folder.h"
+#include "foundation/progress.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
@@ -182,6 +183,21 @@ TEST_F(FolderAddressExtractionTest, AFolderRunVisitsTheLastItemFirstAndAppliesTh
     EXPECT_EQ(result.Lines(), (QStringList{"two@example.org", "one@example.org"}));
     EXPECT_EQ(store->Inbox().Items().Count(), 0);
     EXPECT_EQ(done.Items().Count(), 2);
+}
+
+TEST_F(FolderAddressExtractionTest, CancellingTheProgressStopsTheRunBeforeTheNextMessage)
+{
+    for (const char* sender : {"one@example.org", "two@example.org", "three@example.org"})
+        Add(QByteArray("From: ") + sender + "\r\nSubject: s\r\n\r\nx\r\n");
+    progress.OnUpdate = [] { SetProcessingCancelled(true); };
+    FolderRunSettings run;
+    run.AfterAction = 1;
+    CollectedAddresses result;
+    EXPECT_FALSE(ProcessMailFolder(result, store->Inbox(), run));
+    EXPECT_TRUE(result.Lines().isEmpty());
+    EXPECT_EQ(progress.Messages.size(), 1);
+    for (int index = 1; index <= 3; ++index)
+        EXPECT_TRUE(store->Inbox().Items().Item(index).UnRead());
 }
 
 }  // namespace
