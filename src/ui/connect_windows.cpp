@@ -4,6 +4,7 @@
 #include "database/list_open_services.h"
 #include "database/search_state.h"
 #include "foundation/smtp_address.h"
+#include "incoming/folder_address_extraction.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "sending/sending_links.h"
@@ -148,6 +149,7 @@ void ConnectWindows()
     ProvideWebFormSchemaEditor();
     Instance<AutoResponderEditorLinks>().EditWebFormSchema = EditWebFormSchema;
     Instance<FolderTaskWindows>().EditFolderProcessingTask = EditFolderProcessingTask;
+    Instance<FolderTaskWindows>().RunFolderTask = RunFolderProcessingTask;
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
 }

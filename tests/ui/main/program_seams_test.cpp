@@ -79,7 +79,6 @@ const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
     {"DesktopRetrieval::RetrieveOutlookMessages", kMailStore},
     {"DesktopRetrieval::RetrieveEmailSoftwareMessages", kMailStore},
-    {"FolderTaskWindows::RunFolderTask", kMailStore},
     {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
     {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
     {"MemberCommandWindows::ProcessOutlookFolder", kMailStore},

@@ -1,0 +1,30 @@
+// A message as it arrives in a folder, with attached messages inside it: its addresses collected from every part, and
+// the message exported twice to one CSV file with its body lines as fields, so that the second row reads the header
+// that the first one wrote.
+#include "foundation/errors.h"
+#include "fuzz/fuzz_program.h"
+#include "incoming/folder_address_extraction.h"
+#include "mailstore/mail_item.h"
+
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzProgram& program = FuzzProgram::Get();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    try {
+        const MailItem item = MailItem::FromBytes(bytes);
+        CollectedAddresses result(size % 2 == 1, true);
+        MessageAddressParts parts;
+        ExtractAddressesFromMailItem(item, result, parts);
+        const QString file = program.Home() + "/export.csv";
+        QFile::remove(file);
+        for (const QString& delimiter : {QStringLiteral(":"), QString()}) {
+            ExportOutlookMessageToCSV(item, file, delimiter);
+            ExportOutlookMessageToCSV(item, file, delimiter);
+        }
+    } catch (const EError&) {
+        // A message that cannot be read, which the store reports so.
+    }
+    return 0;
+}

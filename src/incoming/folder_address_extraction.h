@@ -1,0 +1,132 @@
+#pragma once
+
+#include "mailstore/mail_folder.h"
+#include "mailstore/mail_item.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class ContactItem;
+
+// Collecting e-mail addresses from the messages and contacts of a mail folder, and the per-message actions of a
+// folder run: export to CSV, collection only, or collection followed by an action of the list import.
+//
+// The collected list holds one display text per address, no address twice (compared ignoring case). Beside it, and
+// beside the key list of the side lists, a hash of the addresses in capitals answers whether an address is already
+// there, so that collecting a large folder does not search the list from the start for every address; the lists'
+// order is the one the lines were added in (or sorted, when asked).
+//
+// A folder's items are visited from the last index to the first, so that moving or deleting a processed message does
+// not disturb the indices still to be visited.
+
+/// The collected addresses of a run, with the optional side lists (keys, details, categories) at the same index.
+class CollectedAddresses {
+public:
+    explicit CollectedAddresses(bool sorted = false, bool sideLists = false) : m_sorted(sorted), m_sideLists(sideLists)
+    {
+    }
+
+    const QStringList& Lines() const { return m_lines; }
+    const QStringList& Keys() const { return m_keys; }
+    const QStringList& Details() const { return m_details; }
+    const QStringList& Categories() const { return m_categories; }
+    bool CategoriesGiven() const { return m_categoriesGiven; }
+
+    /// Empties the collected list; with sideLists also the side lists and the categories-given flag.
+    void Clear(bool sideLists = true);
+    /// Appends a line as it stands (an address that needs no item opened).
+    void AppendLine(const QString& line);
+
+    void AddAddress(const QString& address, const QString& name, const QString& details = {},
+                    const QString& categories = {});
+    /// Each piece of the text split at the separator, or the whole text without it.
+    void AddAddressList(const QString& text, QChar separator, const QString& categories = {});
+    /// Every address (and member UID) found in the text, without a name.
+    void AddAddressesFromText(const QString& text);
+
+private:
+    void InsertLine(const QString& line);
+
+    bool m_sorted;
+    bool m_sideLists;
+    bool m_categoriesGiven = false;
+    QStringList m_lines;
+    QHash<QString, QString> m_lineOf;  ///< Address in capitals to its line.
+    QStringList m_keys;
+    QStringList m_details;
+    QStringList m_categories;
+    QHash<QString, int> m_keyIndex;  ///< Address in capitals to its index in the side lists.
+};
+
+/// True for the content identifier of a picture embedded in HTML mail ("image001.gif@...").
+bool IsImageReference(const QString& text);
+
+/// Which parts of a message addresses are collected from.
+struct MessageAddressParts {
+    bool Sender = true;
+    bool Recipients = true;
+    bool Body = true;
+    bool Attachments = true;
+};
+
+/// Collects from the sender, the recipients, the bodies, the raw header block and the attachments (text attachments
+/// scanned, attached messages collected the same way). An attachment that cannot be read asks whether to go on with
+/// attachments; No switches them off in parts for the rest of the run.
+void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& result, MessageAddressParts& parts);
+
+/// The addresses of a contact (the first only with onlyPrimary) with its details and categories.
+void ExtractAddressesFromContact(const ContactItem& contact, CollectedAddresses& result, bool onlyPrimary);
+
+/// Appends one row for the message to the CSV file, growing its header by the columns that the row adds. With a field
+/// delimiter every body line that holds it gives a column (name before it, value after it); without one the body is
+/// the column "Body". False when the file could not be written.
+bool ExportOutlookMessageToCSV(const MailItem& item, const QString& fileName, const QString& fieldDelimiter);
+
+/// What a folder run does with each message.
+inline constexpr int kExportToCSVAction = 77;
+inline constexpr int kCollectOnlyAction = -999;
+inline constexpr int kForwardAction = 69;
+inline constexpr int kWebFormAction = 79;
+
+struct FolderRunSettings {
+    MessageAddressParts Parts;
+    bool Clear = true;
+    /// kExportToCSVAction, kCollectOnlyAction, or an action of the list import applied with Group.
+    int Action = kCollectOnlyAction;
+    QString Group;
+    /// 0 leave the message, 1 mark it read, 2 move it to MoveTo, 3 delete it.
+    int AfterAction = 0;
+    std::optional<MailFolder> MoveTo;
+    bool PermanentlyDelete = false;
+    bool OnlyPrimaryAddress = false;
+    bool SendAcknowledgement = false;
+    bool SendOptIn = false;
+    QString ExportFile;
+    QString FieldDelimiter;
+    /// Of the progress display; the text says which message of how many is read.
+    QString Caption = QStringLiteral("Retrieving Addresses");
+    QString Text;  ///< Empty: "Retrieving addresses from " and the folder's name.
+};
+
+/// Collects from the items named by EntryID, in list order: an entry that is itself an address ("@" and ".") is taken
+/// as it stands; a message as by ExtractAddressesFromMailItem, a contact by its first address, a list by its members.
+/// An item that cannot be found is logged and passed over.
+bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
+                                  bool clear);
+
+/// Runs over the folder's messages, last index first. Forwarding (69) and web forms (79) are not done here: their
+/// messages are only visited for the after-action. An error on one message is logged and the run goes on; false
+/// when an export failed or the user cancelled the progress display, which stops after the current message.
+bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, const FolderRunSettings& settings);
+
+class ContactFolder;
+
+/// Collects every contact (with its details and categories) and every distribution list's members (with the list's
+/// categories, or its name when it has none) of a vCard folder.
+void ProcessContactFolder(CollectedAddresses& result, const ContactFolder& folder, bool onlyPrimary);
+
+/// Runs the folder-processing task of the section of the task file on the folder given as folder text: collects the
+/// addresses of its messages and applies the task's action, or exports them to the task's CSV file, then does the
+/// task's after-action. A folder that cannot be opened is reported and nothing is done.
+void RunFolderProcessingTask(const QString& section, const QString& folderText);
