@@ -1,0 +1,166 @@
+#include "incoming/desktop_retrieval.h"
+
+#include "foundation/debug_log.h"
+#include "foundation/progress.h"
+#include "foundation/text.h"
+#include "incoming/message_classification.h"
+#include "incoming/retrieval_run.h"
+#include "mailstore/default_folders.h"
+#include "mailstore/mail_item.h"
+#include "mailstore/outlook_folders.h"
+#include "mailstore/outlook_items.h"
+
+#include <exception>
+
+namespace {
+
+const char* const kTag = "RetrieveOutlookMessages";
+
+AfterProcessingAction EffectiveAction(const TRetrievalAccount& account)
+{
+    return account.AfterProcessing == AfterProcessingAction::Leave ? AfterProcessingAction::MarkRead
+                                                                   : account.AfterProcessing;
+}
+
+/// Disposes of the message in hand; false when that failed, and the message is still where it was.
+bool Dispose(MailItem& item, AfterProcessingAction action, const MailFolder* destination)
+{
+    AddToDebugLog("MarkMessage", "Method: %d", int(action));
+    try {
+        switch (action) {
+        case AfterProcessingAction::MoveToFolder:
+            if (!destination)
+                return false;
+            MoveOutlookItem(item, *destination);
+            break;
+        case AfterProcessingAction::MarkRead:
+            if (!MarkMessage(item, true))
+                return false;
+            break;
+        default: DeleteOutlookItem(item, false); break;
+        }
+    } catch (const std::exception& error) {
+        AddToDebugLog("MarkMessage", "Error: %s", QString::fromUtf8(error.what()));
+        return false;
+    }
+    AddToDebugLog("MarkMessage", "Done");
+    return true;
+}
+
+}  // namespace
+
+void RetrieveOutlookMessages(TRetrievalRun& run)
+{
+    AddToDebugLog("ProcessOLE", "Commence");
+    run.Busy = true;
+    const TRetrievalAccount& account = run.Account;
+    const AfterProcessingAction action = EffectiveAction(account);
+    try {
+        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+        std::optional<OutlookFolderObject> folder;
+        if (!NavigateToOLFolder(nameSpace, account.OutlookFolder, folder, int(DefaultFolder::Inbox), true) || !folder ||
+            !folder->Mail()) {
+            run.Busy = false;
+            return;
+        }
+        std::optional<OutlookFolderObject> moveFolder;
+        if (action == AfterProcessingAction::MoveToFolder &&
+            (!NavigateToOLFolder(nameSpace, account.AfterProcessingFolder, moveFolder, int(DefaultFolder::Inbox),
+                                 false) ||
+             !moveFolder || !moveFolder->Mail())) {
+            AddToDebugLog(kTag, "Move folder not found");
+            run.Busy = false;
+            return;
+        }
+        std::optional<OutlookFolderObject> unknownFolder;
+        bool moveUnknown = account.UnknownMessage == UnknownMessageAction::MoveToFolder;
+        if (moveUnknown && (!NavigateToOLFolder(nameSpace, account.UnknownMessageMoveFolder, unknownFolder,
+                                                int(DefaultFolder::DeletedItems), false) ||
+                            !unknownFolder || !unknownFolder->Mail())) {
+            AddToDebugLog(kTag, "Unknown folder: %s", account.UnknownMessageMoveFolder.Path);
+            moveUnknown = false;
+        }
+
+        const MailItems items(*folder->Mail());
+        const int total = items.Count();
+        int progressTotal = total;
+        if (action == AfterProcessingAction::MarkRead) {
+            progressTotal = 0;
+            for (int i = 1; i <= total; ++i) {
+                try {
+                    progressTotal += items.Item(i).UnRead() ? 1 : 0;
+                } catch (const std::exception&) {
+                }
+            }
+        }
+        AddToDebugLog(kTag, "Items in Folder: %d  (Unread Only: %s)", total,
+                      action == AfterProcessingAction::MarkRead ? "True" : "False");
+        int processed = 0;
+        for (int i = total; i >= 1; --i) {
+            AddToDebugLog(kTag, "Process Message #%d", i);
+            if (ProcessingCancelled())
+                break;
+            std::optional<MailItem> item;
+            try {
+                item = items.Item(i);
+            } catch (const std::exception& error) {
+                if (!QString::fromUtf8(error.what()).toUpper().contains("INDEX"))
+                    throw;
+                AddToDebugLog(kTag, "Skipping deleted message");
+                continue;
+            }
+            if (action == AfterProcessingAction::MarkRead && !item->UnRead())
+                continue;
+            ++processed;
+            run.SetStatusText(
+                Format("Processing Message %s of %s", FormatThousands(processed), FormatThousands(progressTotal)));
+            run.UpdateProgressDisplay(processed, progressTotal);
+
+            run.HeaderIDAddress.Clear();
+            run.ReportParts.clear();
+            QString senderAddress;
+            QString senderName;
+            GetOutlookMessageSender(*item, senderAddress, senderName);
+            QStringList to;
+            QStringList cc;
+            TSmtpAddress firstTo;
+            ProcessOLE(*item, &to, &cc, nullptr, firstTo);
+            const MessageContentFields texts = GetMessageContentFields(*item, true);
+            run.PlainBody = texts.PlainBody.split('\n');
+            run.HtmlBody = texts.HTMLBody.isEmpty() ? QStringList() : texts.HTMLBody.split('\n');
+            run.IsHTML = texts.IsHTML;
+            QStringList attachments;
+            QString reportText;
+            for (const MailAttachment& attachment : item->Attachments()) {
+                const QString text = attachment.Text();
+                if (text.isEmpty())
+                    continue;
+                run.ReportParts.append(text);
+                if (attachment.FileName().contains("Details.txt", Qt::CaseInsensitive))
+                    reportText = text;
+            }
+            const bool handled = MessageFound(run, {.MessageID = item->EntryID(),
+                                                    .Subject = texts.Subject,
+                                                    .Date = GetOutlookItemSentOn(*item, DateTime()),
+                                                    .SenderName = senderName,
+                                                    .SenderAddress = senderAddress,
+                                                    .To = to,
+                                                    .Cc = cc,
+                                                    .Attachments = attachments,
+                                                    .ReportText = reportText});
+            if (handled || account.UnknownMessage == UnknownMessageAction::ToProcessingErrors) {
+                if (!Dispose(*item, action, moveFolder ? moveFolder->Mail() : nullptr) && handled) {
+                    // The message stays in the folder and is handled again in the next run, not again in this one.
+                    AddToDebugLog(kTag, "Disposal failed, run ends");
+                    break;
+                }
+            } else if (moveUnknown) {
+                Dispose(*item, AfterProcessingAction::MoveToFolder, unknownFolder->Mail());
+            }
+        }
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "Error: %s", QString::fromUtf8(error.what()));
+    }
+    run.Busy = false;
+    AddToDebugLog(kTag, "End");
+}
