@@ -2,13 +2,16 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/progress.h"
+#include "foundation/prompts.h"
 #include "foundation/text.h"
 #include "incoming/message_classification.h"
+#include "incoming/pop3_retrieval.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/default_folders.h"
 #include "mailstore/mail_item.h"
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
+#include "mailstore/simple_mapi_retrieval.h"
 
 #include <exception>
 
@@ -163,4 +166,45 @@ void RetrieveOutlookMessages(TRetrievalRun& run)
     }
     run.Busy = false;
     AddToDebugLog(kTag, "End");
+}
+
+void RetrieveEmailSoftwareMessages(TRetrievalRun& run)
+{
+    run.HtmlBody.clear();
+    run.IsHTML = false;
+    run.HeaderIDAddress.Clear();
+    run.CharSet.clear();
+    run.ToRecipients.clear();
+    run.ReportParts.clear();
+    run.Busy = true;
+    const TRetrievalAccount& account = run.Account;
+    const AfterProcessingAction action = EffectiveAction(account);
+    SimpleMapiRetrieval retrieval{.UnreadOnly = action == AfterProcessingAction::MarkRead,
+                                  .ReadAttachments = WantAttachments(run)};
+    retrieval.OnProgress = [&run](int count, bool& cancel) {
+        run.SetStatusText(Format("Processing Message %s", FormatThousands(count)));
+        run.UpdateProgressDisplay(1, 2);
+        cancel = ProcessingCancelled();
+    };
+    retrieval.OnMessage = [&run, &account, action](const SimpleMapiMessage& message) {
+        run.PlainBody = message.Body;
+        const bool handled = MessageFound(run, {.MessageID = message.MessageID,
+                                                .Subject = message.Subject,
+                                                .Date = message.Date,
+                                                .SenderName = message.SenderName,
+                                                .SenderAddress = message.SenderAddress,
+                                                .To = message.To,
+                                                .Cc = message.Cc,
+                                                .Attachments = message.Attachments,
+                                                .ReportText = message.ReportText});
+        if (!handled && account.UnknownMessage != UnknownMessageAction::ToProcessingErrors)
+            return SimpleMapiDisposal::Leave;
+        return action == AfterProcessingAction::MarkRead ? SimpleMapiDisposal::MarkRead : SimpleMapiDisposal::Delete;
+    };
+    try {
+        RetrieveSMAPIMessages(retrieval);
+    } catch (const std::exception& error) {
+        ShowWarning("An error was encountered accessing your Mail Software: " + QString::fromUtf8(error.what()));
+    }
+    run.Busy = false;
 }

@@ -12,3 +12,7 @@ class TRetrievalRun;
 
 /// The account's folder, message by message, through the classification; then moved, marked read or deleted.
 void RetrieveOutlookMessages(TRetrievalRun& run);
+
+/// The e-mail program's Inbox through its simple messaging interface: each message through the classification, then
+/// deleted (after the next search) or marked read as the account says; an unhandled one is left.
+void RetrieveEmailSoftwareMessages(TRetrievalRun& run);

@@ -142,3 +142,25 @@ TEST_F(DesktopRetrievalTest, AMessageRemovedDuringTheRunIsSkipped)
     EXPECT_EQ(removing.Requests.size(), 2);
     EXPECT_TRUE(Subjects(Club()).isEmpty());
 }
+
+TEST_F(DesktopRetrievalTest, TheEmailSoftwareInboxIsReadToItsEnd)
+{
+    for (const QByteArray& mail : {Mail("subscribe", "ann@example.org"), Mail("Hello", "bob@example.org"),
+                                   Mail("unsubscribe", "cy@example.org")})
+        store->Inbox().Items().Add(mail, false);
+    for (const AfterProcessingAction action : {AfterProcessingAction::MarkRead, AfterProcessingAction::Delete}) {
+        SCOPED_TRACE(int(action));
+        services.Requests.clear();
+        TRetrievalRun run;
+        run.SetSwitches({.ProcessListMessages = true});
+        run.Account.AccountType = int(RetrievalMethod::EmailSoftware);
+        run.Account.AfterProcessing = action;
+        RetrieveEmailSoftwareMessages(run);
+        run.Close();
+        // The deleting run reads every message, those marked read by the first run too.
+        EXPECT_EQ(services.Requests, QStringList({"ann@example.org", "cy@example.org"}));
+        EXPECT_EQ(Subjects(store->Inbox()), action == AfterProcessingAction::MarkRead
+                                                ? QStringList({"Hello", "subscribe", "unsubscribe"})
+                                                : QStringList({"Hello"}));
+    }
+}

@@ -77,7 +77,6 @@ const std::map<QString, QString> kWaiting = {
     {"BlockedListWindowServices::CollectAddressesFromEmailFolder", kMailStore},
     {"CommandDialogs::AddressesFromEmailSoftware", kMailStore},
     {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
-    {"DesktopRetrieval::RetrieveEmailSoftwareMessages", kMailStore},
     {"FolderTaskWindows::RunFolderTask", kMailStore},
     {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
     {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
