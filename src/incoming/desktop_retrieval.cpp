@@ -1,6 +1,7 @@
 #include "incoming/desktop_retrieval.h"
 
 #include "foundation/debug_log.h"
+#include "foundation/mail_processing_options.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
@@ -12,6 +13,8 @@
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
 #include "mailstore/simple_mapi_retrieval.h"
+#include "net/mime_message.h"
+#include "platform/program_state.h"
 
 #include <exception>
 
@@ -133,15 +136,12 @@ void RetrieveOutlookMessages(TRetrievalRun& run)
             run.HtmlBody = texts.HTMLBody.isEmpty() ? QStringList() : texts.HTMLBody.split('\n');
             run.IsHTML = texts.IsHTML;
             QStringList attachments;
-            QString reportText;
-            for (const MailAttachment& attachment : item->Attachments()) {
-                const QString text = attachment.Text();
-                if (text.isEmpty())
-                    continue;
-                run.ReportParts.append(text);
-                if (attachment.FileName().contains("Details.txt", Qt::CaseInsensitive))
-                    reportText = text;
-            }
+            // The reports are read from the message as every retrieval reads them; with failed-mail checking the
+            // texts of attachments count too.
+            const MessageTexts reports =
+                TextsOf(item->Mime(), run.ProcessListMessages && Instance<TBounceOptions>().FailedMail);
+            run.ReportParts = reports.ReportParts;
+            const QString reportText = reports.ReportText;
             const bool handled = MessageFound(run, {.MessageID = item->EntryID(),
                                                     .Subject = texts.Subject,
                                                     .Date = GetOutlookItemSentOn(*item, DateTime()),

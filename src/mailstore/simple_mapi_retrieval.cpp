@@ -6,6 +6,7 @@
 #include "mailstore/mail_item.h"
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
+#include "net/mime_message.h"
 #include "platform/clock.h"
 
 #include <exception>
@@ -69,10 +70,8 @@ SimpleMapiMessage ReadMessage(const MailItem& item, bool readAttachments, bool r
     }
     if (readAttachments) {
         GetAttachmentsOfMessage(item, message.Attachments, {}, true);
-        for (const MailAttachment& attachment : item.Attachments())
-            if (attachment.FileName().contains("Details.txt", Qt::CaseInsensitive))
-                message.ReportText = attachment.Text();
     }
+    message.ReportText = ReportTextOf(item.Mime(), readAttachments);
     return message;
 }
 

@@ -1,3 +1,6 @@
+#include "database/tables.h"
+#include "foundation/files.h"
+#include "foundation/mail_processing_options.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/desktop_retrieval.h"
@@ -163,4 +166,28 @@ TEST_F(DesktopRetrievalTest, TheEmailSoftwareInboxIsReadToItsEnd)
                                                 ? QStringList({"Hello", "subscribe", "unsubscribe"})
                                                 : QStringList({"Hello"}));
     }
+}
+
+TEST_F(DesktopRetrievalTest, ARunOfAFolderAccountHandlesCommandsAndBounces)
+{
+    dm.tblMain.Append();
+    dm.tblMain.Set(Member::Email, "ann@example.org");
+    dm.tblMain.Post();
+    Instance<TBounceOptions>().BounceMax = -1;
+    Instance<TBounceOptions>().BounceDays = 0;
+    Fill({Mail("subscribe", "bob@example.org"), Mail("unsubscribe", "cy@example.org"),
+          ReadFile(SourcePath("tests/incoming/fixtures/reports/postfix.eml")), Mail("Hello", "dan@example.org")});
+    Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
+    TRetrievalAccount account;
+    account.AccountType = int(RetrievalMethod::OutlookFolder);
+    account.OutlookFolder = InitOutlookFolder("Lists//Club");
+    account.AfterProcessing = AfterProcessingAction::MoveToFolder;
+    account.AfterProcessingFolder = InitOutlookFolder("Lists//Handled");
+    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+
+    EXPECT_EQ(services.Requests, QStringList({"cy@example.org", "bob@example.org"}));
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT BounceCount FROM qvn_main WHERE Email = ?", {"ann@example.org"}).AsInt(), 3);
+    EXPECT_EQ(Subjects(Club()), QStringList({"Hello"}));
+    EXPECT_EQ(Subjects(Handled()).size(), 3);
+    Instance<DesktopRetrieval>() = {};
 }
