@@ -4,9 +4,12 @@
 #include "foundation/mail_processing_options.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
+#include "foundation/settings/debug_settings.h"
+#include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
 #include "incoming/message_classification.h"
 #include "incoming/pop3_retrieval.h"
+#include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/default_folders.h"
 #include "mailstore/mail_item.h"
@@ -28,6 +31,18 @@ AfterProcessingAction EffectiveAction(const TRetrievalAccount& account)
                                                                    : account.AfterProcessing;
 }
 
+/// The account deletes what it handled from now on, in the stored list too.
+void SwitchToDeleteAfterProcessing(TRetrievalRun& run)
+{
+    TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
+    TRetrievalAccount stored;
+    if (accounts.FindAccountByID(run.Account.ID, stored)) {
+        stored.AfterProcessing = AfterProcessingAction::Delete;
+        accounts.UpdateAccountByID(run.Account.ID, stored);
+    }
+    run.Account.AfterProcessing = AfterProcessingAction::Delete;
+}
+
 /// Disposes of the message in hand; false when that failed, and the message is still where it was.
 bool Dispose(MailItem& item, AfterProcessingAction action, const MailFolder* destination)
 {
@@ -43,7 +58,7 @@ bool Dispose(MailItem& item, AfterProcessingAction action, const MailFolder* des
             if (!MarkMessage(item, true))
                 return false;
             break;
-        default: DeleteOutlookItem(item, false); break;
+        default: DeleteOutlookItem(item, Instance<TOutlookSettings>().OutlookPermanentlyDeleteItems); break;
         }
     } catch (const std::exception& error) {
         AddToDebugLog("MarkMessage", "Error: %s", QString::fromUtf8(error.what()));
@@ -60,7 +75,7 @@ void RetrieveOutlookMessages(TRetrievalRun& run)
     AddToDebugLog("ProcessOLE", "Commence");
     run.Busy = true;
     const TRetrievalAccount& account = run.Account;
-    const AfterProcessingAction action = EffectiveAction(account);
+    AfterProcessingAction action = EffectiveAction(account);
     try {
         MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
         std::optional<OutlookFolderObject> folder;
@@ -75,8 +90,14 @@ void RetrieveOutlookMessages(TRetrievalRun& run)
                                  false) ||
              !moveFolder || !moveFolder->Mail())) {
             AddToDebugLog(kTag, "Move folder not found");
-            run.Busy = false;
-            return;
+            if (!Confirm("QVN was unable to locate the folder you specified to move processed messages to, " +
+                         GetOutlookFolderDisplayName(account.AfterProcessingFolder) +
+                         ".\r\n\r\nDo you want to delete messages after processing?")) {
+                run.Busy = false;
+                return;
+            }
+            SwitchToDeleteAfterProcessing(run);
+            action = AfterProcessingAction::Delete;
         }
         std::optional<OutlookFolderObject> unknownFolder;
         bool moveUnknown = account.UnknownMessage == UnknownMessageAction::MoveToFolder;
@@ -88,7 +109,10 @@ void RetrieveOutlookMessages(TRetrievalRun& run)
         }
 
         const MailItems items(*folder->Mail());
-        const int total = items.Count();
+        int total = items.Count();
+        const int choke = Instance<TDebugSettings>().ChokeDownload;
+        if (choke > 1 && choke < total)
+            total = choke;
         int progressTotal = total;
         if (action == AfterProcessingAction::MarkRead) {
             progressTotal = 0;

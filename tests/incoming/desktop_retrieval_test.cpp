@@ -5,10 +5,12 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/desktop_retrieval.h"
 #include "incoming/email_command_services.h"
+#include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_item.h"
 #include "mailstore/mail_store.h"
 #include "tests/support/list_test.h"
+#include "tests/support/scripted_prompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,4 +192,29 @@ TEST_F(DesktopRetrievalTest, ARunOfAFolderAccountHandlesCommandsAndBounces)
     EXPECT_EQ(Subjects(Club()), QStringList({"Hello"}));
     EXPECT_EQ(Subjects(Handled()).size(), 3);
     Instance<DesktopRetrieval>() = {};
+}
+
+TEST_F(DesktopRetrievalTest, AMissingMoveFolderTurnsTheAccountIntoADeletingOneWhenTheUserAgrees)
+{
+    TRetrievalAccount stored;
+    stored.ID = 7;
+    stored.AfterProcessing = AfterProcessingAction::MoveToFolder;
+    Instance<TRetrievalAccounts>().Add(stored);
+    Fill({Mail("subscribe", "ann@example.org")});
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        auto& prompts = Provide<Prompts, ScriptedPrompts>();
+        prompts.Expect("unable to locate the folder you specified", answer);
+        TRetrievalRun run;
+        run.SetSwitches({.ProcessListMessages = true});
+        run.Account = stored;
+        run.Account.OutlookFolder = InitOutlookFolder("Lists//Club");
+        run.Account.AfterProcessingFolder = InitOutlookFolder("Lists//Gone");
+        RetrieveOutlookMessages(run);
+        run.Close();
+    }
+    EXPECT_EQ(services.Requests, QStringList({"ann@example.org"}));
+    EXPECT_TRUE(Subjects(Club()).isEmpty());
+    TRetrievalAccount after;
+    ASSERT_TRUE(Instance<TRetrievalAccounts>().FindAccountByID(7, after));
+    EXPECT_EQ(after.AfterProcessing, AfterProcessingAction::Delete);
 }
