@@ -11,6 +11,7 @@
 #include "incoming/pop3_retrieval.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
+#include "mailstore/attachment_temp_files.h"
 #include "mailstore/default_folders.h"
 #include "mailstore/mail_item.h"
 #include "mailstore/outlook_folders.h"
@@ -146,43 +147,57 @@ void RetrieveOutlookMessages(TRetrievalRun& run)
                 Format("Processing Message %s of %s", FormatThousands(processed), FormatThousands(progressTotal)));
             run.UpdateProgressDisplay(processed, progressTotal);
 
-            run.HeaderIDAddress.Clear();
-            run.ReportParts.clear();
-            QString senderAddress;
-            QString senderName;
-            GetOutlookMessageSender(*item, senderAddress, senderName);
-            QStringList to;
-            QStringList cc;
-            TSmtpAddress firstTo;
-            ProcessOLE(*item, &to, &cc, nullptr, firstTo);
-            const MessageContentFields texts = GetMessageContentFields(*item, true);
-            run.PlainBody = texts.PlainBody.split('\n');
-            run.HtmlBody = texts.HTMLBody.isEmpty() ? QStringList() : texts.HTMLBody.split('\n');
-            run.IsHTML = texts.IsHTML;
-            QStringList attachments;
-            // The reports are read from the message as every retrieval reads them; with failed-mail checking the
-            // texts of attachments count too.
-            const MessageTexts reports =
-                TextsOf(item->Mime(), run.ProcessListMessages && Instance<TBounceOptions>().FailedMail);
-            run.ReportParts = reports.ReportParts;
-            const QString reportText = reports.ReportText;
-            const bool handled = MessageFound(run, {.MessageID = item->EntryID(),
-                                                    .Subject = texts.Subject,
-                                                    .Date = GetOutlookItemSentOn(*item, DateTime()),
-                                                    .SenderName = senderName,
-                                                    .SenderAddress = senderAddress,
-                                                    .To = to,
-                                                    .Cc = cc,
-                                                    .Attachments = attachments,
-                                                    .ReportText = reportText});
-            if (handled || account.UnknownMessage == UnknownMessageAction::ToProcessingErrors) {
-                if (!Dispose(*item, action, moveFolder ? moveFolder->Mail() : nullptr) && handled) {
-                    // The message stays in the folder and is handled again in the next run, not again in this one.
-                    AddToDebugLog(kTag, "Disposal failed, run ends");
-                    break;
+            try {
+                run.HeaderIDAddress.Clear();
+                run.ReportParts.clear();
+                QString senderAddress;
+                QString senderName;
+                GetOutlookMessageSender(*item, senderAddress, senderName);
+                QStringList to;
+                QStringList cc;
+                TSmtpAddress firstTo;
+                ProcessOLE(*item, &to, &cc, nullptr, firstTo);
+                const MessageContentFields texts = GetMessageContentFields(*item, true);
+                run.PlainBody = texts.PlainBody.split('\n');
+                run.HtmlBody = texts.HTMLBody.isEmpty() ? QStringList() : texts.HTMLBody.split('\n');
+                run.IsHTML = texts.IsHTML;
+                QStringList attachments;
+                QString tempFolder;
+                if (WantAttachments(run)) {
+                    tempFolder = MakeMessageTempFolder();
+                    if (!tempFolder.isEmpty())
+                        GetAttachmentsOfMessage(*item, attachments, tempFolder, true);
                 }
-            } else if (moveUnknown) {
-                Dispose(*item, AfterProcessingAction::MoveToFolder, unknownFolder->Mail());
+                // The reports are read from the message as every retrieval reads them; with failed-mail checking the
+                // texts of attachments count too.
+                const MessageTexts reports =
+                    TextsOf(item->Mime(), run.ProcessListMessages && Instance<TBounceOptions>().FailedMail);
+                run.ReportParts = reports.ReportParts;
+                const QString reportText = reports.ReportText;
+                const bool handled = MessageFound(run, {.MessageID = item->EntryID(),
+                                                        .Subject = texts.Subject,
+                                                        .Date = GetOutlookItemSentOn(*item, DateTime()),
+                                                        .SenderName = senderName,
+                                                        .SenderAddress = senderAddress,
+                                                        .To = to,
+                                                        .Cc = cc,
+                                                        .Attachments = attachments,
+                                                        .TempFolder = tempFolder,
+                                                        .ReportText = reportText});
+                if (handled || account.UnknownMessage == UnknownMessageAction::ToProcessingErrors) {
+                    if (!Dispose(*item, action, moveFolder ? moveFolder->Mail() : nullptr) && handled) {
+                        // The message stays in the folder and is handled again in the next run, not again in this one.
+                        AddToDebugLog(kTag, "Disposal failed, run ends");
+                        break;
+                    }
+                } else if (moveUnknown) {
+                    Dispose(*item, AfterProcessingAction::MoveToFolder, unknownFolder->Mail());
+                }
+            } catch (const std::exception& error) {
+                AddToDebugLog(kTag, "Error on message: %s", QString::fromUtf8(error.what()));
+                // A message that cannot be read is passed over only when the settings say so.
+                if (item->Class() != MailItemClass::Mail || !Instance<TDebugSettings>().SkipUnreadableOutlookMessages)
+                    throw;
             }
         }
     } catch (const std::exception& error) {
