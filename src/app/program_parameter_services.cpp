@@ -4,6 +4,8 @@
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/list_open_services.h"
+#include "incoming/desktop_retrieval.h"
+#include "incoming/retrieval_run.h"
 #include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 
@@ -48,4 +50,6 @@ void ConnectProgramStart()
     ConnectMainWindowServices();
     OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
     Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses = [] { LifeCycle().AskRetrieveExchangeAddresses(); };
+    Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
+    Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
 }

@@ -3,9 +3,12 @@
 #include "foundation/format.h"
 #include "foundation/ini_values.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "incoming/retrieval_run.h"
+#include "mailstore/mail_store.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace {
@@ -145,7 +148,14 @@ bool RetrievalAccountComplete(const TRetrievalAccount& account)
 
 bool RetrievalMethodAvailable(int method)
 {
-    return method == int(RetrievalMethod::Pop);
+    if (method == int(RetrievalMethod::Pop))
+        return true;
+    // The desktop methods read the mail store, whose root must be there.
+    const DesktopRetrieval& desktop = Instance<DesktopRetrieval>();
+    const bool loop = method == int(RetrievalMethod::OutlookFolder)   ? bool(desktop.RetrieveOutlookMessages)
+                      : method == int(RetrievalMethod::EmailSoftware) ? bool(desktop.RetrieveEmailSoftwareMessages)
+                                                                      : false;
+    return loop && QFileInfo(MailStore(Instance<TOutlookSettings>()).Root()).isDir();
 }
 
 QString RetrievalMethodUnavailableText(const TRetrievalAccount& account)

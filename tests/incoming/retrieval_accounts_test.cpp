@@ -2,8 +2,11 @@
 #include "foundation/scrambler.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_run.h"
 #include "incoming/retrieval_run_checks.h"
 #include "tests/support/program_test.h"
+
+#include <QDir>
 
 namespace {
 
@@ -57,6 +60,15 @@ TEST_F(RetrievalAccountsTest, TheEmailSoftwareDecidesTheEffectiveMethod)
     EXPECT_EQ(GetRetrievalAccountDescription(folder), "Outlook Folder: Mailbox\\Lists");
     EXPECT_FALSE(RetrievalMethodAvailable(GetRetrievalMethod(folder)));
     EXPECT_TRUE(RetrievalMethodAvailable(GetRetrievalMethod(Account(2))));
+
+    // With the store's loops there, the desktop methods are offered once the store's root exists.
+    Instance<DesktopRetrieval>().RetrieveOutlookMessages = [](TRetrievalRun&) {};
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    EXPECT_FALSE(RetrievalMethodAvailable(GetRetrievalMethod(folder)));
+    QDir().mkpath(Path("Mail"));
+    EXPECT_TRUE(RetrievalMethodAvailable(GetRetrievalMethod(folder)));
+    EXPECT_FALSE(RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware)));
+    Instance<DesktopRetrieval>() = {};
 }
 
 TEST_F(RetrievalAccountsTest, ANameEqualToTheDescriptionFollowsTheSettings)

@@ -77,8 +77,6 @@ const std::map<QString, QString> kWaiting = {
     {"BlockedListWindowServices::CollectAddressesFromEmailFolder", kMailStore},
     {"CommandDialogs::AddressesFromEmailSoftware", kMailStore},
     {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
-    {"DesktopRetrieval::RetrieveOutlookMessages", kMailStore},
-    {"DesktopRetrieval::RetrieveEmailSoftwareMessages", kMailStore},
     {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
     {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
     {"MemberCommandWindows::ProcessOutlookFolder", kMailStore},
