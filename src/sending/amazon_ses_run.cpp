@@ -61,8 +61,8 @@ TAmazonSesRun::TAmazonSesRun(TEmailServerRunHost& host, TEmailServerRunView* vie
 
 TAmazonSesRun::~TAmazonSesRun()
 {
-    m_walk.reset();
-    m_record.reset();
+    m_cursors.Walk.reset();
+    m_cursors.Record.reset();
 }
 
 void TAmazonSesRun::InitializeSettings(const TAmazonSesRunSettings& settings)
@@ -86,7 +86,7 @@ void TAmazonSesRun::SetRecipients(const TAmazonSesRecipients& recipients)
     if (m_recipientCount == 0) {
         if (m_fromSendList) {
             OpenTable();
-            m_recipientCount = m_walk ? static_cast<int>(m_walk->RecordCount()) : 0;
+            m_recipientCount = m_cursors.Walk ? static_cast<int>(m_cursors.Walk->RecordCount()) : 0;
         } else {
             m_recipientCount = static_cast<int>(m_list.size());
         }
@@ -138,10 +138,7 @@ void TAmazonSesRun::SetMessage(const TVtMessage& message, const QStringList& att
 
 void TAmazonSesRun::OpenTable()
 {
-    if (m_walk || !SendListActive())
-        return;
-    m_walk = OpenSendListCursor();
-    m_record = OpenSendListCursor();
+    m_cursors.Open();
 }
 
 TAmazonSesRun::Built TAmazonSesRun::BuildEmailMultipartBody(const QString& html, const QString& plain,
@@ -434,20 +431,20 @@ std::optional<TAmazonSesRun::Taken> TAmazonSesRun::GetNextRecipient(int batchId,
                       Instance<SendingLimits>().Amazon.MaxRecipientsPerDay);
         return std::nullopt;
     }
-    if (!m_walk)
+    if (!m_cursors.Walk)
         return std::nullopt;
     // The first waiting row in table order, through the status index: the rows already sent are never stepped over.
-    if (!m_walk->Locate({SendList::SendStatus.Name}, {static_cast<int>(SendStatus::Pending)},
-                        {.CaseInsensitive = false}))
+    if (!m_cursors.Walk->Locate({SendList::SendStatus.Name}, {static_cast<int>(SendStatus::Pending)},
+                                {.CaseInsensitive = false}))
         return std::nullopt;
-    taken.RowId = m_walk->Get(SendList::Index);
-    taken.Address = m_walk->Get(SendList::Email).trimmed();
-    taken.Text = FormatAddressWithName(taken.Address, m_walk->Get(SendList::FullName));
-    taken.Values = ValueLines(m_walk->Get(SendList::PersonalizedFields));
+    taken.RowId = m_cursors.Walk->Get(SendList::Index);
+    taken.Address = m_cursors.Walk->Get(SendList::Email).trimmed();
+    taken.Text = FormatAddressWithName(taken.Address, m_cursors.Walk->Get(SendList::FullName));
+    taken.Values = ValueLines(m_cursors.Walk->Get(SendList::PersonalizedFields));
     if (peek)
         return taken;
     // Committed before the message leaves: after a crash the row shows that it may have gone out.
-    SetRecipientStatus(*m_walk, SendStatus::Attempted, batchId);
+    SetRecipientStatus(*m_cursors.Walk, SendStatus::Attempted, batchId);
     m_host.RecipientAttempted(1);
     ++m_taken;
     IncrementSendingCountForCurrentRestrictedPeriod(kMethod, 1);
@@ -458,9 +455,9 @@ void TAmazonSesRun::ReturnBatch(const Batch& batch)
 {
     int returned = 0;
     for (const Taken& taken : batch.Recipients) {
-        if (taken.RowId > 0 && m_record && m_record->FindId(taken.RowId) &&
-            m_record->Get(SendList::SendStatus) == static_cast<int>(SendStatus::Attempted)) {
-            SetRecipientStatus(*m_record, SendStatus::Pending, 0);
+        if (taken.RowId > 0 && m_cursors.Record && m_cursors.Record->FindId(taken.RowId) &&
+            m_cursors.Record->Get(SendList::SendStatus) == static_cast<int>(SendStatus::Attempted)) {
+            SetRecipientStatus(*m_cursors.Record, SendStatus::Pending, 0);
             m_host.RecipientAttempted(-1);
             ++returned;
         } else if (taken.RowId == 0) {
@@ -479,8 +476,8 @@ void TAmazonSesRun::ReturnBatch(const Batch& batch)
     }
     if (batch.FixedCount > 0)
         IncrementSendingCountForCurrentRestrictedPeriod(kMethod, -batch.FixedCount);
-    if (m_walk)
-        m_walk->GetDatabase().Flush();
+    if (m_cursors.Walk)
+        m_cursors.Walk->GetDatabase().Flush();
 }
 
 void TAmazonSesRun::RecordResult(const Batch& batch, int rowIndex, bool ok, const QString& response)
@@ -498,9 +495,9 @@ void TAmazonSesRun::RecordResult(const Batch& batch, int rowIndex, bool ok, cons
     NotifyRow(rowIndex);
     if (m_fromSendList) {
         for (const Taken& taken : batch.Recipients) {
-            if (!m_record || !m_record->FindId(taken.RowId))
+            if (!m_cursors.Record || !m_cursors.Record->FindId(taken.RowId))
                 continue;
-            SetRecipientStatus(*m_record, ok ? SendStatus::Sent : SendStatus::Failed, 0);
+            SetRecipientStatus(*m_cursors.Record, ok ? SendStatus::Sent : SendStatus::Failed, 0);
             if (ok) {
                 m_host.RecipientSucceeded(taken.Address);
                 ++m_successes;
@@ -509,8 +506,8 @@ void TAmazonSesRun::RecordResult(const Batch& batch, int rowIndex, bool ok, cons
                 ++m_failures;
             }
         }
-        if (m_walk)
-            m_walk->GetDatabase().Flush();
+        if (m_cursors.Walk)
+            m_cursors.Walk->GetDatabase().Flush();
     } else {
         ++(ok ? m_successes : m_failures);
     }
@@ -547,14 +544,8 @@ void TAmazonSesRun::Close(bool ok)
         return;
     m_done = true;
     m_result = ok;
-    try {
-        if (m_walk)
-            m_walk->GetDatabase().Flush();
-    } catch (const std::exception& error) {
-        m_host.AddToSendLog("Error encountered flushing buffers: " + ErrorText(error));
-    }
-    m_walk.reset();
-    m_record.reset();
+    m_cursors.Close(
+        [this](const QString& error) { m_host.AddToSendLog("Error encountered flushing buffers: " + error); });
     RefreshDisplay(true);
     if (m_view)
         m_view->Closed(ok);

@@ -4,6 +4,7 @@
 #include "foundation/smtp_address.h"
 #include "net/mime_composer.h"
 #include "sending/email_server_run.h"
+#include "sending/recipient_table.h"
 #include "sending/sending_profile.h"
 
 #include <QStringList>
@@ -152,8 +153,7 @@ private:
     int m_messageNumber = 0;
     DisplayPace m_pace;
 
-    std::unique_ptr<Table> m_walk;    ///< Finds the next row waiting; nothing else moves it.
-    std::unique_ptr<Table> m_record;  ///< Finds rows by ID to record their results.
+    SendListCursors m_cursors;
 
     QList<TEmailServerRunRow> m_rows;
     bool m_started = false;

@@ -222,8 +222,8 @@ TEmailServerRun::TEmailServerRun(TEmailServerRunHost& host, TEmailServerRunView*
 TEmailServerRun::~TEmailServerRun()
 {
     m_displayTimer.stop();
-    m_walk.reset();
-    m_record.reset();
+    m_cursors.Walk.reset();
+    m_cursors.Record.reset();
 }
 
 void TEmailServerRun::SetValidationMode(bool on)
@@ -313,7 +313,7 @@ void TEmailServerRun::SetRecipients(const TEmailServerRecipients& recipients)
     if (m_recipientCount == 0) {
         if (m_taskMode) {
             OpenTable();
-            m_recipientCount = m_walk ? static_cast<int>(m_walk->RecordCount()) : 0;
+            m_recipientCount = m_cursors.Walk ? static_cast<int>(m_cursors.Walk->RecordCount()) : 0;
         } else {
             m_recipientCount = static_cast<int>(m_plainList.size());
         }
@@ -364,10 +364,7 @@ void TEmailServerRun::SetMessage(const TVtMessage& message, const QStringList& a
 
 void TEmailServerRun::OpenTable()
 {
-    if (m_walk || !SendListActive())
-        return;
-    m_walk = OpenSendListCursor();
-    m_record = OpenSendListCursor();
+    m_cursors.Open();
 }
 
 void TEmailServerRun::BuildEmailBody(const QString& html, const QString& plain, const QStringList& attachments)
@@ -583,18 +580,18 @@ std::optional<TEmailServerRun::TakenRecipient> TEmailServerRun::GetNextRecipient
                       Instance<TSendingRestrictions>().CountRestrictionMaxRecipients);
         return std::nullopt;
     }
-    if (!m_walk)
+    if (!m_cursors.Walk)
         return std::nullopt;
     // The walk goes on from where the last look left it, so that a row settled on the way is settled once.
     if (!m_walkStarted) {
-        m_walk->First();
+        m_cursors.Walk->First();
         m_walkStarted = true;
     }
-    for (; !m_walk->Eof(); m_walk->Next()) {
-        if (m_walk->Get(SendList::SendStatus) != static_cast<int>(SendStatus::Pending))
+    for (; !m_cursors.Walk->Eof(); m_cursors.Walk->Next()) {
+        if (m_cursors.Walk->Get(SendList::SendStatus) != static_cast<int>(SendStatus::Pending))
             continue;
-        const QString address = m_walk->Get(SendList::Email).trimmed();
-        const QString text = FormatAddressWithName(address, m_walk->Get(SendList::FullName));
+        const QString address = m_cursors.Walk->Get(SendList::Email).trimmed();
+        const QString text = FormatAddressWithName(address, m_cursors.Walk->Get(SendList::FullName));
         if (DomainChecks()) {
             const QString domain = ExtractDomain(address, true, true);
             if (HasDomain(m_validDomains, domain)) {
@@ -622,23 +619,23 @@ std::optional<TEmailServerRun::TakenRecipient> TEmailServerRun::GetNextRecipient
                 m_host.AddToSendLog(Format("Skipping address from no send list: %s", address));
                 ++m_taken;
                 ++m_failures;
-                SetRecipientStatus(*m_walk, SendStatus::Failed, 0);
+                SetRecipientStatus(*m_cursors.Walk, SendStatus::Failed, 0);
                 m_host.RecipientAttempted(1);
                 m_host.RecipientFailed(address, "Skipping address from no send list");
             }
             continue;
         }
         TakenRecipient taken{.Text = text,
-                             .RecordId = m_walk->Get(SendList::Index),
-                             .Values = TextLines(m_walk->Get(SendList::PersonalizedFields))};
+                             .RecordId = m_cursors.Walk->Get(SendList::Index),
+                             .Values = TextLines(m_cursors.Walk->Get(SendList::PersonalizedFields))};
         taken.Values.removeAll(QString());
         if (!m_validation && !peek) {
             // Committed before the message leaves: after a crash the row shows that it may have gone out.
-            SetRecipientStatus(*m_walk, SendStatus::Attempted, batchId);
+            SetRecipientStatus(*m_cursors.Walk, SendStatus::Attempted, batchId);
             m_host.RecipientAttempted(1);
         }
         if (!peek)
-            m_walk->Next();
+            m_cursors.Walk->Next();
         return taken;
     }
     return std::nullopt;
@@ -713,13 +710,13 @@ bool TEmailServerRun::FillListView(int count)
 void TEmailServerRun::ReleaseRow(int row)
 {
     TEmailServerRunRow& entry = m_rows[row];
-    if (m_taskMode && m_record) {
+    if (m_taskMode && m_cursors.Record) {
         for (const qint64 id : std::as_const(entry.Rows)) {
-            if (!m_record->FindId(id))
+            if (!m_cursors.Record->FindId(id))
                 continue;
-            if (m_record->Get(SendList::SendStatus) != static_cast<int>(SendStatus::Attempted))
+            if (m_cursors.Record->Get(SendList::SendStatus) != static_cast<int>(SendStatus::Attempted))
                 continue;
-            SetRecipientStatus(*m_record, SendStatus::Pending, 0);
+            SetRecipientStatus(*m_cursors.Record, SendStatus::Pending, 0);
             m_host.RecipientAttempted(-1);
             --m_taken;
         }
@@ -1080,9 +1077,9 @@ void TEmailServerRun::RecordSuccess(int rowIndex)
         RecordValidation(address, true, QString());
     } else if (m_taskMode) {
         for (qsizetype i = 0; i < row.Rows.size(); ++i) {
-            if (!m_record || !m_record->FindId(row.Rows[i]))
+            if (!m_cursors.Record || !m_cursors.Record->FindId(row.Rows[i]))
                 continue;
-            SetRecipientStatus(*m_record, SendStatus::Sent, 0);
+            SetRecipientStatus(*m_cursors.Record, SendStatus::Sent, 0);
             m_host.RecipientSucceeded(row.RowAddresses.value(i));
             ++m_successes;
         }
@@ -1102,9 +1099,9 @@ void TEmailServerRun::RecordFailure(int rowIndex, const QString& reason)
     const QString address = ExtractEmailAddress(row.Caption);
     if (m_taskMode) {
         for (qsizetype i = 0; i < row.Rows.size(); ++i) {
-            if (!m_record || !m_record->FindId(row.Rows[i]))
+            if (!m_cursors.Record || !m_cursors.Record->FindId(row.Rows[i]))
                 continue;
-            SetRecipientStatus(*m_record, SendStatus::Failed, 0);
+            SetRecipientStatus(*m_cursors.Record, SendStatus::Failed, 0);
             m_host.RecipientFailed(row.RowAddresses.value(i), reason);
             ++m_failures;
         }
@@ -1208,8 +1205,8 @@ void TEmailServerRun::OnDisplayTimer()
             }
         }
         // Results written since the last tick are made durable: a kill loses none of them.
-        if (m_walk)
-            m_walk->GetDatabase().Flush();
+        if (m_cursors.Walk)
+            m_cursors.Walk->GetDatabase().Flush();
         if (!anyCaption && m_engine.Busy()) {
             AddToDebugLog("EmailServer", "Aborting...");
             m_engine.AbortAll();
@@ -1280,15 +1277,8 @@ void TEmailServerRun::Close(bool ok)
     m_done = true;
     m_result = ok;
     m_displayTimer.stop();
-    try {
-        if (m_walk)
-            m_walk->GetDatabase().Flush();
-    } catch (const std::exception& error) {
-        m_host.AddToSendLog("Error encountered flushing buffers: " + ErrorText(error));
-    }
-    // The cursors go before anyone closes the table.
-    m_walk.reset();
-    m_record.reset();
+    m_cursors.Close(
+        [this](const QString& error) { m_host.AddToSendLog("Error encountered flushing buffers: " + error); });
     if (DomainChecks() && m_validateMethod <= 1)
         SaveDomainCaches();
     // The window ends on the exact counts, whatever its pace let through before.

@@ -4,6 +4,7 @@
 #include "foundation/smtp_address.h"
 #include "net/mime_composer.h"
 #include "sending/email_server.h"
+#include "sending/recipient_table.h"
 #include "sending/run_observer.h"
 #include "sending/sending_profile.h"
 
@@ -323,8 +324,7 @@ private:
     QStringList m_validDomains;
     QStringList m_invalidDomains;
 
-    std::unique_ptr<Table> m_walk;    ///< Reads the recipients in order; nothing else moves it.
-    std::unique_ptr<Table> m_record;  ///< Finds rows by ID to record their results.
+    SendListCursors m_cursors;
     bool m_walkStarted = false;
 
     QList<TEmailServerRunRow> m_rows;

@@ -354,6 +354,26 @@ std::unique_ptr<Table> OpenSendListCursor()
     return cursor;
 }
 
+void SendListCursors::Open()
+{
+    if (Walk || !SendListActive())
+        return;
+    Walk = OpenSendListCursor();
+    Record = OpenSendListCursor();
+}
+
+void SendListCursors::Close(const std::function<void(const QString& error)>& report)
+{
+    try {
+        if (Walk)
+            Walk->GetDatabase().Flush();
+    } catch (const std::exception& error) {
+        report(ErrorText(error));
+    }
+    Walk.reset();
+    Record.reset();
+}
+
 void SetRecipientStatus(Table& cursor, SendStatus status, int batchId)
 {
     for (int attempt = 0;; ++attempt) {

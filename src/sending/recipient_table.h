@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Table;
@@ -86,6 +87,19 @@ void RepairSendList();
 /// A cursor of its own on the open recipient table, for a delivery run and the recording of its results: no window
 /// can move, filter or repoint it. It must be closed before the table is closed.
 std::unique_ptr<Table> OpenSendListCursor();
+
+/// The two cursors of a delivery run: Walk finds the next row waiting and nothing else moves it; Record finds the
+/// rows taken by their IDs to record their results.
+struct SendListCursors {
+    std::unique_ptr<Table> Walk;
+    std::unique_ptr<Table> Record;
+
+    /// Opens both while a recipient table is open, unless they are open already.
+    void Open();
+    /// Makes the results written so far durable and lets go of both cursors, before anyone closes the table; a
+    /// failure to flush is handed to report.
+    void Close(const std::function<void(const QString& error)>& report);
+};
 
 /// Writes status and batch into the cursor's current row and posts it. Outside a transaction on the file the post is
 /// committed at once, so that a row is marked attempted before its message leaves; a run may also put one message's

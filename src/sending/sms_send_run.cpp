@@ -24,8 +24,8 @@ TSmsSendRun::TSmsSendRun(TEmailServerRunHost& host, TSmsSendRunView* view) : m_h
 
 TSmsSendRun::~TSmsSendRun()
 {
-    m_walk.reset();
-    m_record.reset();
+    m_cursors.Walk.reset();
+    m_cursors.Record.reset();
 }
 
 void TSmsSendRun::InitializeSettings(const TSmsSendRunSettings& settings)
@@ -47,10 +47,9 @@ void TSmsSendRun::SetRecipients(const TSmsSendRecipients& recipients)
     m_maxCount = recipients.MaxCount;
     m_recipientCount = recipients.RecipientCount;
     if (m_fromSendList && SendListActive()) {
-        m_walk = OpenSendListCursor();
-        m_record = OpenSendListCursor();
+        m_cursors.Open();
         if (m_recipientCount == 0)
-            m_recipientCount = static_cast<int>(m_walk->RecordCount());
+            m_recipientCount = static_cast<int>(m_cursors.Walk->RecordCount());
     } else if (m_recipientCount == 0) {
         m_recipientCount = static_cast<int>(m_list.size());
     }
@@ -203,7 +202,7 @@ void TSmsSendRun::SendPost(QList<Taken>& post)
 
 bool TSmsSendRun::SeekPendingRow()
 {
-    Table& walk = *m_walk;
+    Table& walk = *m_cursors.Walk;
     if (!m_walkStarted) {
         walk.First();
         m_walkStarted = true;
@@ -227,13 +226,14 @@ std::optional<TSmsSendRun::Taken> TSmsSendRun::TakeRecipient()
             AddToDebugLog("_GetNextRecipient", "Exceeded Max Send Count: %d", m_maxCount);
             return std::nullopt;
         }
-        if (!m_walk || !SeekPendingRow())
+        if (!m_cursors.Walk || !SeekPendingRow())
             return std::nullopt;
-        taken.Address = {.Name = m_walk->Get(SendList::FullName), .Number = m_walk->Get(SendList::Email)};
-        taken.RecordId = m_walk->Get(SendList::Index);
-        taken.Values = m_walk->Get(SendList::PersonalizedFields).split("\r\n", Qt::SkipEmptyParts);
+        taken.Address = {.Name = m_cursors.Walk->Get(SendList::FullName),
+                         .Number = m_cursors.Walk->Get(SendList::Email)};
+        taken.RecordId = m_cursors.Walk->Get(SendList::Index);
+        taken.Values = m_cursors.Walk->Get(SendList::PersonalizedFields).split("\r\n", Qt::SkipEmptyParts);
         // Committed before the text leaves: after a crash the row shows that it may have gone out.
-        SetRecipientStatus(*m_walk, SendStatus::Attempted, 0);
+        SetRecipientStatus(*m_cursors.Walk, SendStatus::Attempted, 0);
         m_host.RecipientAttempted(1);
     } else {
         if (m_listPosition >= m_list.size())
@@ -269,8 +269,8 @@ void TSmsSendRun::RecordSuccess(const Taken& recipient)
     m_host.AddToSendLog("Successful send for " + display);
     SetRow(recipient.Row, SmsRowIcon::Sent, "Sent Successfully");
     ++m_successes;
-    if (m_fromSendList && m_record && m_record->FindId(recipient.RecordId))
-        SetRecipientStatus(*m_record, SendStatus::Sent, 0);
+    if (m_fromSendList && m_cursors.Record && m_cursors.Record->FindId(recipient.RecordId))
+        SetRecipientStatus(*m_cursors.Record, SendStatus::Sent, 0);
     m_host.RecipientSucceeded(recipient.Address.Number);
 }
 
@@ -279,8 +279,8 @@ void TSmsSendRun::RecordFailure(const Taken& recipient, const QString& response,
     const QString display = recipient.Address.GetDisplayText();
     SetRow(recipient.Row, SmsRowIcon::Error, "Error: " + response);
     ++m_failures;
-    if (m_fromSendList && m_record && m_record->FindId(recipient.RecordId))
-        SetRecipientStatus(*m_record, SendStatus::Failed, 0);
+    if (m_fromSendList && m_cursors.Record && m_cursors.Record->FindId(recipient.RecordId))
+        SetRecipientStatus(*m_cursors.Record, SendStatus::Failed, 0);
     m_host.RecipientFailed(recipient.Address.Number, response);
     if (major) {
         m_host.ShowSendError("Delivery of SMS messages failed: \r\n\r\n" + response, m_settings.ErrorMode);
@@ -295,13 +295,13 @@ void TSmsSendRun::RecordFailure(const Taken& recipient, const QString& response,
 
 void TSmsSendRun::ReturnUnsent(QList<Taken>& post)
 {
-    if (!m_fromSendList || !m_record)
+    if (!m_fromSendList || !m_cursors.Record)
         return;
     for (const Taken& recipient : std::as_const(post)) {
-        if (!m_record->FindId(recipient.RecordId) ||
-            m_record->Get(SendList::SendStatus) != static_cast<int>(SendStatus::Attempted))
+        if (!m_cursors.Record->FindId(recipient.RecordId) ||
+            m_cursors.Record->Get(SendList::SendStatus) != static_cast<int>(SendStatus::Attempted))
             continue;
-        SetRecipientStatus(*m_record, SendStatus::Pending, 0);
+        SetRecipientStatus(*m_cursors.Record, SendStatus::Pending, 0);
         m_host.RecipientAttempted(-1);
         --m_taken;
     }
@@ -369,14 +369,8 @@ void TSmsSendRun::Close(bool ok)
         return;
     m_done = true;
     m_result = ok;
-    try {
-        if (m_walk)
-            m_walk->GetDatabase().Flush();
-    } catch (const std::exception& error) {
-        m_host.AddToSendLog("Error encountered flushing buffers: " + ErrorText(error));
-    }
-    m_walk.reset();
-    m_record.reset();
+    m_cursors.Close(
+        [this](const QString& error) { m_host.AddToSendLog("Error encountered flushing buffers: " + error); });
     RefreshDisplay(true);
     if (m_view)
         m_view->Closed(ok);

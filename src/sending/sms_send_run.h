@@ -2,6 +2,7 @@
 
 #include "foundation/smtp_address.h"
 #include "sending/email_server_run.h"
+#include "sending/recipient_table.h"
 #include "sending/run_observer.h"
 #include "sending/sms_address.h"
 
@@ -137,8 +138,7 @@ private:
     double m_secondsPerRecipient = 0;
     DisplayPace m_pace;
 
-    std::unique_ptr<Table> m_walk;    ///< Seeks the pending rows in order; nothing else moves it.
-    std::unique_ptr<Table> m_record;  ///< Finds the rows taken by ID to record their results.
+    SendListCursors m_cursors;
     bool m_walkStarted = false;
 
     QList<TSmsSendRow> m_rows;
