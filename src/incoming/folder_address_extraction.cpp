@@ -505,6 +505,47 @@ bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, con
     return ok;
 }
 
+bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings)
+{
+    const TOutlookFolder target = StringToOutlookFolder(folderText);
+    if (target.Path.isEmpty() && target.EntryID.isEmpty() && target.Kind < 0)
+        return true;
+    try {
+        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+        std::optional<OutlookFolderObject> folder;
+        if (!NavigateToOLFolder(nameSpace, target, folder, 6, true,
+                                settings.Caption.isEmpty() ? QString() : settings.Caption + ":\n\n") ||
+            !folder)
+            return true;
+        if (settings.AfterAction == 2) {
+            const TOutlookFolder moveFolder = StringToOutlookFolder(settings.MoveToFolderText);
+            std::optional<OutlookFolderObject> moveTo;
+            if (!NavigateToOLFolder(nameSpace, moveFolder, moveTo, 6, false) || !moveTo || !moveTo->Mail()) {
+                ShowError(QString("QVN was unable to locate the folder you specified to move processed messages to: %1")
+                              .arg(GetOutlookFolderDisplayName(moveFolder)));
+                return true;
+            }
+            settings.MoveTo = *moveTo->Mail();
+        }
+        if (folder->Mail())
+            return ProcessMailFolder(result, *folder->Mail(), settings);
+        if (settings.Action == kExportToCSVAction || settings.Action == kForwardAction ||
+            settings.Action == kWebFormAction)
+            return true;
+        // A contacts folder: its addresses are collected whole and then handed to the action at once.
+        if (settings.Clear)
+            result.Clear(false);
+        if (const auto contacts = FindStoreContactsFolder(Instance<TOutlookSettings>())) {
+            ProcessContactFolder(result, ContactFolder(contacts->DiskPath), settings.OnlyPrimaryAddress);
+            ApplyListAction(result, settings);
+        }
+        return !ProcessingCancelled();
+    } catch (const std::exception& error) {
+        AddToDebugLog("ProcessMessageFolder", QString("ERROR: " + QString::fromUtf8(error.what())));
+        return true;
+    }
+}
+
 void RunFolderProcessingTask(const QString& section, const QString& folderText)
 {
     TFolderProcessingTask task;
@@ -515,44 +556,20 @@ void RunFolderProcessingTask(const QString& section, const QString& folderText)
         ShowInformation("This task's action cannot be run on a mail folder yet.");
         return;
     }
-    try {
-        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
-        std::optional<OutlookFolderObject> folder;
-        if (!NavigateToOLFolder(nameSpace, StringToOutlookFolder(folderText), folder, 6, true,
-                                task.DisplayName + ":\n\n") ||
-            !folder)
-            return;
-        FolderRunSettings run;
-        run.Action = code;
-        run.Group = task.Group;
-        run.Parts = {.Sender = FolderTaskAddressSource(task, 0),
-                     .Recipients = FolderTaskAddressSource(task, 1),
-                     .Body = FolderTaskAddressSource(task, 2),
-                     .Attachments = FolderTaskAddressSource(task, 3)};
-        run.AfterAction = int(task.AfterProcessing);
-        run.PermanentlyDelete = Instance<TOutlookSettings>().OutlookPermanentlyDeleteItems;
-        run.ExportFile = task.ExportFileName;
-        run.FieldDelimiter = task.WebFormFieldDelimiter;
-        if (task.AfterProcessing == FolderTaskAfterProcessing::Move) {
-            std::optional<OutlookFolderObject> moveTo;
-            if (!NavigateToOLFolder(nameSpace, task.MoveFolder, moveTo, 6, false) || !moveTo || !moveTo->Mail()) {
-                ShowError(QString("QVN was unable to locate the folder you specified to move processed messages to: %1")
-                              .arg(GetOutlookFolderDisplayName(task.MoveFolder)));
-                return;
-            }
-            run.MoveTo = *moveTo->Mail();
-        }
-        CollectedAddresses result;
-        if (folder->Mail()) {
-            ProcessMailFolder(result, *folder->Mail(), run);
-        } else if (code != kExportToCSVAction) {
-            // A contacts folder: its addresses are collected whole and then handed to the action at once.
-            if (const auto contacts = FindStoreContactsFolder(Instance<TOutlookSettings>())) {
-                ProcessContactFolder(result, ContactFolder(contacts->DiskPath), run.OnlyPrimaryAddress);
-                ApplyListAction(result, run);
-            }
-        }
-    } catch (const std::exception& error) {
-        AddToDebugLog("ProcessMessageFolder", QString("ERROR: " + QString::fromUtf8(error.what())));
-    }
+    FolderRunSettings run;
+    run.Action = code;
+    run.Group = task.Group;
+    run.Parts = {.Sender = FolderTaskAddressSource(task, 0),
+                 .Recipients = FolderTaskAddressSource(task, 1),
+                 .Body = FolderTaskAddressSource(task, 2),
+                 .Attachments = FolderTaskAddressSource(task, 3)};
+    run.AfterAction = int(task.AfterProcessing);
+    run.PermanentlyDelete = Instance<TOutlookSettings>().OutlookPermanentlyDeleteItems;
+    run.ExportFile = task.ExportFileName;
+    run.FieldDelimiter = task.WebFormFieldDelimiter;
+    run.WebFormSchema = task.WebFormSchema;
+    run.MoveToFolderText = OutlookFolderToString(task.MoveFolder);
+    run.Caption = task.DisplayName;
+    CollectedAddresses result;
+    ProcessOutlookFolderMessages(result, folderText, run);
 }

@@ -104,6 +104,9 @@ struct FolderRunSettings {
     bool SendOptIn = false;
     QString ExportFile;
     QString FieldDelimiter;
+    QString WebFormSchema;  ///< For kWebFormAction.
+    /// For the after-action "move" of ProcessOutlookFolderMessages: the folder as folder text, opened there into MoveTo.
+    QString MoveToFolderText;
     /// Of the progress display; the text says which message of how many is read.
     QString Caption = QStringLiteral("Retrieving Addresses");
     QString Text;  ///< Empty: "Retrieving addresses from " and the folder's name.
@@ -121,6 +124,11 @@ bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList&
 bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, const FolderRunSettings& settings);
 
 class ContactFolder;
+
+/// One folder run on the folder given as folder text (opened as NavigateToOLFolder does, with its error shown and the
+/// caption as its prefix; an empty text is the default folder, which runs nothing). The move-to folder comes from
+/// settings.MoveToFolderText. A contacts folder has its contacts and lists collected. True unless the run was stopped.
+bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings);
 
 /// Collects every contact (with its details and categories) and every distribution list's members (with the list's
 /// categories, or its name when it has none) of a vCard folder.
