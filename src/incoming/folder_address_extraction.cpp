@@ -3,20 +3,11 @@
 #include "database/change_reasons.h"
 #include "exchange/import_file.h"
 #include "foundation/csv_reader.h"
-#include "foundation/hourglass.h"
-#include "incoming/folder_run_services.h"
-#include "mailstore/outlook_wrappers.h"
-#include "members/group_checks.h"
-#include "members/group_names.h"
-#include "members/history_codes.h"
-#include "members/member_history.h"
-#include "requests/automated_messages.h"
-#include "requests/web_forms.h"
-#include "sending/message_forwarding.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
 #include "foundation/file_masks.h"
+#include "foundation/hourglass.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/person_names.h"
 #include "foundation/progress.h"
@@ -26,13 +17,22 @@
 #include "foundation/smtp_address.h"
 #include "foundation/text_patterns.h"
 #include "incoming/folder_processing_tasks.h"
+#include "incoming/folder_run_services.h"
 #include "incoming/pop3_retrieval.h"
 #include "mailstore/contact_details.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
+#include "mailstore/outlook_wrappers.h"
 #include "mailstore/store_contacts_folder.h"
+#include "members/group_checks.h"
+#include "members/group_names.h"
+#include "members/history_codes.h"
+#include "members/member_history.h"
 #include "platform/program_state.h"
+#include "requests/automated_messages.h"
+#include "requests/web_forms.h"
+#include "sending/message_forwarding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -662,9 +662,10 @@ bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& fold
             FolderRun run{.Settings = settings, .Parts = settings.Parts};
 
             std::optional<OutlookFolderObject> opened;
-            if (!entryIDs && (!NavigateToOLFolder(nameSpace, folder, opened, 6, true,
-                                                  settings.Caption.isEmpty() ? QString() : settings.Caption + ":\n\n") ||
-                              !opened)) {
+            if (!entryIDs &&
+                (!NavigateToOLFolder(nameSpace, folder, opened, 6, true,
+                                     settings.Caption.isEmpty() ? QString() : settings.Caption + ":\n\n") ||
+                 !opened)) {
                 AddToDebugLog(kRunTag, "End");
                 return true;
             }

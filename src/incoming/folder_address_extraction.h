@@ -13,7 +13,9 @@
 class ContactItem;
 
 // Collecting e-mail addresses from the messages and contacts of a mail folder, and the per-message actions of a
-// folder run: export to CSV, collection only, or collection followed by an action of the list import.
+// folder run: export to CSV, reading as a web form, forwarding, collection only, or collection followed by an action
+// of the list import. The settings that a run follows belong to the program and come through FolderRunOptions
+// (folder_run_services.h).
 //
 // The collected list holds one display text per address, no address twice (compared ignoring case). Beside it, and
 // beside the key list of the side lists, a hash of the addresses in capitals answers whether an address is already
@@ -21,7 +23,10 @@ class ContactItem;
 // order is the one the lines were added in (or sorted, when asked).
 //
 // A folder's items are visited from the last index to the first, so that moving or deleting a processed message does
-// not disturb the indices still to be visited.
+// not disturb the indices still to be visited. A message that cannot be moved or marked stays where it is and its
+// error is logged, so that the next run takes it again rather than counting it as done. The first such error in the
+// program's run is explained to the user through FolderRunWindows, and only the first: a folder of a thousand messages
+// that the store cannot move should not bring a thousand dialogs.
 
 /// The collected addresses of a run, with the optional side lists (keys, details, categories) at the same index.
 class CollectedAddresses {

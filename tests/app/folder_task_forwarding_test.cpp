@@ -55,15 +55,16 @@ TEST_F(FolderTaskForwarding, AFolderMessageForwardedToAnAddressReachesTheServerW
     TFolderProcessingTask task = NewFolderProcessingTask();
     task.Action = kForwardToGroup;
     task.Group = "Desk <desk@example.org>";
-    task.AfterProcessing = FolderTaskAfterProcessing::MarkRead;
+    task.AfterProcessing = FolderTaskAfterProcessing::Delete;
     ASSERT_TRUE(SaveFolderProcessingTask(task, FolderTasksFileName(), "Task1"));
 
     RunFolderProcessingTask("Task1", OutlookFolderToString(InitOutlookFolder(kInboxFolderName)));
-    EXPECT_FALSE(store->Inbox().Items().Item(1).UnRead());
+    EXPECT_EQ(store->Inbox().Items().Count(), 0) << "the forwarded message went to the Trash";
     SendAutomatedMessages(false);
 
     ASSERT_EQ(servers->Envelopes().size(), 1);
-    EXPECT_TRUE(servers->Envelopes().first().endsWith(" desk@example.org")) << servers->Envelopes().first().toStdString();
+    EXPECT_TRUE(servers->Envelopes().first().endsWith(" desk@example.org"))
+        << servers->Envelopes().first().toStdString();
     const std::string parsed = ParseWithPython(servers->StoredMessages().first()).toStdString();
     EXPECT_THAT(parsed, testing::HasSubstr("Minutes"));
     EXPECT_THAT(parsed, testing::HasSubstr("ann@example.org"));
