@@ -1,10 +1,12 @@
 #include "app/automated_sending.h"
+#include "app/folder_run_connections.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
+#include "incoming/folder_run_services.h"
 #include "mailstore/mail_store.h"
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
@@ -70,4 +72,20 @@ TEST_F(FolderTaskForwarding, AFolderMessageForwardedToAnAddressReachesTheServerW
     EXPECT_THAT(parsed, testing::HasSubstr("ann@example.org"));
     EXPECT_THAT(parsed, testing::HasSubstr("minutes.txt"));
     EXPECT_THAT(parsed, testing::HasSubstr("We met."));
+}
+
+TEST_F(FolderTaskForwarding, FolderRunsFollowTheProgramsSettings)
+{
+    ConnectFolderRunOptions();
+    const FolderRunOptions& options = Instance<FolderRunOptions>();
+    for (const bool on : {true, false}) {
+        program.ProcessOnlyPrimaryAddress = on;
+        program.UseAdminAddressForRetrievalTaskForwarding = !on;
+        program.RetrievalTasksSendOptIn = on;
+        program.RetrievalTasksSendAcknowledgement = !on;
+        EXPECT_EQ(options.OnlyPrimaryAddress(), on);
+        EXPECT_EQ(options.ForwardFromListAddress(), !on);
+        EXPECT_EQ(options.SendOptIn(), on);
+        EXPECT_EQ(options.SendAcknowledgement(), !on);
+    }
 }
