@@ -436,7 +436,7 @@ const QByteArray kPost = "From: Ann Lee <ann@example.org>\r\n"
                          "The minutes are attached.\r\n"
                          "--M\r\n"
                          "Content-Type: text/plain; name=\"minutes.txt\"\r\n"
-                         "Content-Disposition: attachment; filename=\"minutes.txt\"\r\n"
+                         "Content-Disposition: attachment; filename=\"../../minutes.txt\"\r\n"
                          "\r\n"
                          "We met.\r\n"
                          "--M--\r\n";
@@ -455,7 +455,11 @@ TEST_F(FolderTaskRunTest, AMessageForwardedToAGroupBecomesASendingTaskFromTheLis
     for (const QueuedTask& task : tasks) {
         EXPECT_EQ(task.Name, "Admin message to Board");
         EXPECT_EQ(task.Subject, "Minutes");
-        EXPECT_TRUE(task.Attachments.contains("minutes.txt")) << task.Attachments.toStdString();
+        // The sender's name for the file cannot place it outside the message's own temporary folder.
+        const QFileInfo saved(task.Attachments.trimmed());
+        EXPECT_TRUE(saved.isFile()) << task.Attachments.toStdString();
+        EXPECT_EQ(saved.fileName(), "minutes.txt");
+        EXPECT_FALSE(task.Attachments.contains("..")) << task.Attachments.toStdString();
     }
     EXPECT_FALSE(tasks[0].Sender.contains("ann@example.org")) << tasks[0].Sender.toStdString();
     EXPECT_TRUE(tasks[1].Sender.contains("ann@example.org")) << tasks[1].Sender.toStdString();
