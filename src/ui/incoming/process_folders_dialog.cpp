@@ -91,7 +91,7 @@ TdlgProcessFolders::TdlgProcessFolders(QWidget* owner)
     : QDialog(owner), pgcPages(Named(new QStackedWidget, "pgcPages")), lblHeading(Named(new QLabel, "lblHeading")),
       lblPrompt(Named(new QLabel, "lblPrompt")), trvFolders(Named(new QTreeWidget, "trvFolders")),
       chkIncludeSubFolders(Named(new QCheckBox("&Include sub-folders"), "chkIncludeSubFolders")),
-      pnlFields(Named(new QWidget, "pnlFields")), chkSender(Named(new QCheckBox("&Sender's address"), "chkSender")),
+      pnlOptions(Named(new QStackedWidget, "pnlOptions")), pnlFields(Named(new QWidget, "pnlFields")), chkSender(Named(new QCheckBox("&Sender's address"), "chkSender")),
       chkToCc(Named(new QCheckBox("&To and Cc addresses"), "chkToCc")),
       chkBody(Named(new QCheckBox("Message &body "), "chkBody")),
       chkAttachments(Named(new QCheckBox("&Attachments"), "chkAttachments")),
@@ -122,7 +122,10 @@ TdlgProcessFolders::TdlgProcessFolders(QWidget* owner)
     auto* contacts = new QVBoxLayout(pnlContacts);
     contacts->setContentsMargins(0, 0, 0, 0);
     contacts->addWidget(chkOnlyPrimary);
-    pnlContacts->hide();
+    contacts->addStretch(1);
+    // The two panels take turns in one place, so that the tree keeps its size when a contacts folder is chosen.
+    pnlOptions->addWidget(pnlFields);
+    pnlOptions->addWidget(pnlContacts);
 
     auto* first = Named(new QWidget, "tsFolders");
     auto* firstLayout = new QVBoxLayout(first);
@@ -131,8 +134,7 @@ TdlgProcessFolders::TdlgProcessFolders(QWidget* owner)
     firstLayout->addWidget(lblPrompt);
     firstLayout->addWidget(trvFolders, 1);
     firstLayout->addWidget(chkIncludeSubFolders);
-    firstLayout->addWidget(pnlFields);
-    firstLayout->addWidget(pnlContacts);
+    firstLayout->addWidget(pnlOptions);
     pgcPages->addWidget(first);
     EmailsAddFrame->setObjectName("EmailsAddFrame");
     pgcPages->addWidget(EmailsAddFrame);
@@ -250,8 +252,7 @@ void TdlgProcessFolders::ShowSingleNode(const QString& root, const QString& chil
     trvFolders->setCurrentItem(node);
     trvFolders->setEnabled(false);
     chkIncludeSubFolders->hide();
-    pnlContacts->hide();
-    pnlFields->show();
+    ShowContactPanel(false);
     chkAttachments->setEnabled(Mode == AddressSource::SelectedItems);
 }
 
@@ -360,8 +361,7 @@ void TdlgProcessFolders::RunStep()
 
 void TdlgProcessFolders::ShowContactPanel(bool shown)
 {
-    pnlContacts->setVisible(shown);
-    pnlFields->setVisible(!shown);
+    pnlOptions->setCurrentWidget(shown ? pnlContacts : pnlFields);
 }
 
 void TdlgProcessFolders::FolderExpanding(QTreeWidgetItem* node)

@@ -61,6 +61,8 @@ public:
     QLabel* lblPrompt;
     QTreeWidget* trvFolders;
     QCheckBox* chkIncludeSubFolders;
+    /// Shows the field check boxes, or the contact panel in their place.
+    QStackedWidget* pnlOptions;
     QWidget* pnlFields;
     QCheckBox* chkSender;
     QCheckBox* chkToCc;
