@@ -59,8 +59,8 @@ bool ProcessOutlookExpressDBXFolder(CollectedAddresses& result, const QString& s
                       store.SkippedCount());
     const QString text = Format("Retrieving Addresses from %s", folderName);
     for (qsizetype i = 0; i < messages.size(); ++i) {
-        if (!UpdateProgress({.Caption = kRetrievingAddresses, .Message = text, .Position = i + 1,
-                             .Total = messages.size()})) {
+        if (!UpdateProgress(
+                {.Caption = kRetrievingAddresses, .Message = text, .Position = i + 1, .Total = messages.size()})) {
             AddToDebugLog("ProcessOutlookExpressDBXFolder", "sendbulkmailcancelled triggered");
             return false;
         }
@@ -94,10 +94,11 @@ bool CollectFromEmailSoftwareInbox(CollectedAddresses& result, const InboxCollec
             .OnProgress =
                 [](int count, bool& cancel) {
                     // The bar stays half full: the Inbox's size is not known while it is read.
-                    cancel = ProcessingCancelled() || !UpdateProgress({.Caption = "Processing Messages",
-                                                                       .Message = Format("Processing Message %d", count + 1),
-                                                                       .Position = 1,
-                                                                       .Total = 2});
+                    cancel =
+                        ProcessingCancelled() || !UpdateProgress({.Caption = "Processing Messages",
+                                                                  .Message = Format("Processing Message %d", count + 1),
+                                                                  .Position = 1,
+                                                                  .Total = 2});
                 },
             .OnMessage =
                 [&](const SimpleMapiMessage& message) {
@@ -175,8 +176,8 @@ void CollectFromContactFiles(CollectedAddresses& result, const QString& folder)
 
 void CollectFromEudoraNicknames(CollectedAddresses& result, const QString& dataFolder)
 {
-    const QList<EudoraNicknameFile> files = dataFolder.isEmpty() ? QList<EudoraNicknameFile>()
-                                                                 : EudoraNicknameFiles(dataFolder);
+    const QList<EudoraNicknameFile> files =
+        dataFolder.isEmpty() ? QList<EudoraNicknameFile>() : EudoraNicknameFiles(dataFolder);
     if (files.isEmpty()) {
         ShowInformation("Your Eudora address book could not be found.");
         return;
@@ -195,8 +196,10 @@ void CollectFromEudoraNicknames(CollectedAddresses& result, const QString& dataF
             if (!file.Group.isEmpty())
                 text += " (" + file.Group + ")";
             for (qsizetype i = 0; i < nicknames.size(); ++i) {
-                if (!UpdateProgress(
-                        {.Caption = kRetrievingAddresses, .Message = text, .Position = i + 1, .Total = nicknames.size()}))
+                if (!UpdateProgress({.Caption = kRetrievingAddresses,
+                                     .Message = text,
+                                     .Position = i + 1,
+                                     .Total = nicknames.size()}))
                     break;
                 const EudoraNickname& nickname = nicknames[i];
                 if (nickname.Addresses.contains(','))

@@ -239,8 +239,8 @@ QList<Toe5_MessageInfo> DbxStoreFile::Messages()
     QList<Toe5_MessageInfo> messages;
     for (const Object& object : Objects()) {
         Toe5_MessageInfo message{.SenderName = Text(object, kSenderName),
-                               .SenderAddress = Text(object, kSenderAddress),
-                               .Recipients = Text(object, kRecipients)};
+                                 .SenderAddress = Text(object, kSenderAddress),
+                                 .Recipients = Text(object, kRecipients)};
         if (const std::optional<quint32> direct = Find(object, kMessageTextPosition))
             message.TextPosition = *direct;
         else if (const std::optional<quint32> offset = Find(object, kMessageTextOffset);

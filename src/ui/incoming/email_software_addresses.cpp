@@ -23,14 +23,10 @@ namespace {
 AddressSource AddressBookSource(EmailSoftwareKind kind)
 {
     switch (kind) {
-    case EmailSoftwareKind::WindowsMail:
-        return AddressSource::WindowsContacts;
-    case EmailSoftwareKind::OutlookExpress:
-        return AddressSource::WindowsAddressBook;
-    case EmailSoftwareKind::Eudora:
-        return AddressSource::EudoraAddressBook;
-    default:
-        return AddressSource::ContactsFolder;
+    case EmailSoftwareKind::WindowsMail: return AddressSource::WindowsContacts;
+    case EmailSoftwareKind::OutlookExpress: return AddressSource::WindowsAddressBook;
+    case EmailSoftwareKind::Eudora: return AddressSource::EudoraAddressBook;
+    default: return AddressSource::ContactsFolder;
     }
 }
 
@@ -38,12 +34,9 @@ AddressSource AddressBookSource(EmailSoftwareKind kind)
 AddressSource MailSource(EmailSoftwareKind kind)
 {
     switch (kind) {
-    case EmailSoftwareKind::Outlook:
-        return AddressSource::MailFolder;
-    case EmailSoftwareKind::OutlookExpress:
-        return AddressSource::OutlookExpressFolder;
-    default:
-        return AddressSource::Inbox;
+    case EmailSoftwareKind::Outlook: return AddressSource::MailFolder;
+    case EmailSoftwareKind::OutlookExpress: return AddressSource::OutlookExpressFolder;
+    default: return AddressSource::Inbox;
     }
 }
 
@@ -116,13 +109,13 @@ void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines, const Q
     }
     if (shownTwoStep)
         return;
-    ShowProcessAddressesDialog(
-        {.Caption = "Process Addresses (Step 2 of 2)",
-         .Message = Format("%s addresses were retrieved from the specified folder", FormatThousands(found.Lines().size())),
-         .Addresses = found.Lines(),
-         .LookupAddresses = found.Keys(),
-         .Records = found.Details(),
-         .Groups = found.CategoriesGiven() ? found.Categories() : QStringList()});
+    ShowProcessAddressesDialog({.Caption = "Process Addresses (Step 2 of 2)",
+                                .Message = Format("%s addresses were retrieved from the specified folder",
+                                                  FormatThousands(found.Lines().size())),
+                                .Addresses = found.Lines(),
+                                .LookupAddresses = found.Keys(),
+                                .Records = found.Details(),
+                                .Groups = found.CategoriesGiven() ? found.Categories() : QStringList()});
 }
 
 void ProvideAddressCollection()

@@ -41,19 +41,13 @@ constexpr int kStoreFileRole = Qt::UserRole + 10;
 int OutlookFolderKind(DbxFolderPicture picture)
 {
     switch (picture) {
-    case DbxFolderPicture::Inbox:
-        return 8;
-    case DbxFolderPicture::Outbox:
-        return 9;
-    case DbxFolderPicture::SentItems:
-        return 10;
-    case DbxFolderPicture::Drafts:
-        return 4;
+    case DbxFolderPicture::Inbox: return 8;
+    case DbxFolderPicture::Outbox: return 9;
+    case DbxFolderPicture::SentItems: return 10;
+    case DbxFolderPicture::Drafts: return 4;
     case DbxFolderPicture::LocalFolders:
-    case DbxFolderPicture::Store:
-        return 12;
-    case DbxFolderPicture::Folder:
-        break;
+    case DbxFolderPicture::Store: return 12;
+    case DbxFolderPicture::Folder: break;
     }
     return 11;
 }
@@ -91,13 +85,13 @@ TdlgProcessFolders::TdlgProcessFolders(QWidget* owner)
     : QDialog(owner), pgcPages(Named(new QStackedWidget, "pgcPages")), lblHeading(Named(new QLabel, "lblHeading")),
       lblPrompt(Named(new QLabel, "lblPrompt")), trvFolders(Named(new QTreeWidget, "trvFolders")),
       chkIncludeSubFolders(Named(new QCheckBox("&Include sub-folders"), "chkIncludeSubFolders")),
-      pnlOptions(Named(new QStackedWidget, "pnlOptions")), pnlFields(Named(new QWidget, "pnlFields")), chkSender(Named(new QCheckBox("&Sender's address"), "chkSender")),
+      pnlOptions(Named(new QStackedWidget, "pnlOptions")), pnlFields(Named(new QWidget, "pnlFields")),
+      chkSender(Named(new QCheckBox("&Sender's address"), "chkSender")),
       chkToCc(Named(new QCheckBox("&To and Cc addresses"), "chkToCc")),
       chkBody(Named(new QCheckBox("Message &body "), "chkBody")),
       chkAttachments(Named(new QCheckBox("&Attachments"), "chkAttachments")),
       pnlContacts(Named(new QWidget, "pnlContacts")),
-      chkOnlyPrimary(
-          Named(new QCheckBox("&Only return the main email address for each contact"), "chkOnlyPrimary")),
+      chkOnlyPrimary(Named(new QCheckBox("&Only return the main email address for each contact"), "chkOnlyPrimary")),
       EmailsAddFrame(new TfraEmailsAdd), btnPrevious(Named(new QPushButton("< &Previous"), "btnPrevious")),
       btnNext(Named(new QPushButton("&Next >"), "btnNext")), btnCancel(Named(new QPushButton("Cancel"), "btnCancel"))
 {
@@ -163,8 +157,7 @@ TdlgProcessFolders::TdlgProcessFolders(QWidget* owner)
     resize(fontMetrics().averageCharWidth() * 76, fontMetrics().height() * 30);
 
     connect(trvFolders, &QTreeWidget::itemExpanded, this, &TdlgProcessFolders::FolderExpanding);
-    connect(trvFolders, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { FolderChanged(node); });
+    connect(trvFolders, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { FolderChanged(node); });
     connect(btnNext, &QPushButton::clicked, this, &TdlgProcessFolders::NextClick);
     connect(btnPrevious, &QPushButton::clicked, this, &TdlgProcessFolders::PreviousClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -284,7 +277,8 @@ void TdlgProcessFolders::FillOutlookExpressTree()
     for (const DbxFolderNode& placed : PlaceDbxFolders(folders)) {
         const Toe5_FolderInfo& folder = folders[placed.Folder];
         QTreeWidgetItem* parent = placed.Parent >= 0 ? nodeOf[placed.Parent] : nullptr;
-        auto* node = parent ? new QTreeWidgetItem(parent, {folder.Name}) : new QTreeWidgetItem(trvFolders, {folder.Name});
+        auto* node =
+            parent ? new QTreeWidgetItem(parent, {folder.Name}) : new QTreeWidgetItem(trvFolders, {folder.Name});
         node->setIcon(0, ListIcon(ImageList::OutlookFolders, OutlookFolderKind(placed.Picture)));
         node->setData(0, kStoreFileRole, DbxFolderFilePath(m_storeFolder, folder));
         nodeOf[placed.Folder] = node;
@@ -346,8 +340,7 @@ void TdlgProcessFolders::RunStep()
             CollectFromContactFiles(result, folder);
         return;
     }
-    default:
-        break;
+    default: break;
     }
     try {
         AddFoldersToOutlookTreeView(*trvFolders, m_entryIDList, InitOutlookFolder(kInboxFolderName));
@@ -475,8 +468,8 @@ bool TdlgProcessFolders::CollectFromInbox()
 
 void TdlgProcessFolders::ShowSecondPage()
 {
-    EmailsAddFrame->SetHeading(Format("%s addresses were retrieved from the specified folder:",
-                                      FormatThousands(Collected.Lines().size())));
+    EmailsAddFrame->SetHeading(
+        Format("%s addresses were retrieved from the specified folder:", FormatThousands(Collected.Lines().size())));
     EmailsAddFrame->AppendAddresses(Collected.Lines());
     EmailsAddFrame->Keys = Collected.Keys();
     EmailsAddFrame->Details = Collected.Details();
@@ -504,18 +497,10 @@ void TdlgProcessFolders::UpdateCaption()
 {
     QString caption;
     switch (Mode) {
-    case AddressSource::OutlookExpressFolder:
-        caption = "Retrieve Addresses from Outlook Express";
-        break;
-    case AddressSource::Inbox:
-        caption = "Retrieve Addresses from Windows Mail";
-        break;
-    case AddressSource::SelectedItems:
-        caption = "Retrieve addresses from Outlook Folders";
-        break;
-    default:
-        caption = "Retrieve Addresses from Outlook";
-        break;
+    case AddressSource::OutlookExpressFolder: caption = "Retrieve Addresses from Outlook Express"; break;
+    case AddressSource::Inbox: caption = "Retrieve Addresses from Windows Mail"; break;
+    case AddressSource::SelectedItems: caption = "Retrieve addresses from Outlook Folders"; break;
+    default: caption = "Retrieve Addresses from Outlook"; break;
     }
     if (TwoStep)
         caption += Format(" (Step %d of %d)", pgcPages->currentIndex() + 1, 2);
@@ -528,8 +513,9 @@ void TdlgProcessFolders::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
-    // The group picker answers the keys that no control of the page took.
-    if (OnSecondPage() && EmailsAddFrame->cmbGroup->isVisible()) {
+    // The group picker answers the keys that no control of the page took; Return still presses Finish.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter && OnSecondPage() && EmailsAddFrame->cmbGroup->isVisible()) {
         QCoreApplication::sendEvent(EmailsAddFrame->cmbGroup, event);
         return;
     }

@@ -19,14 +19,14 @@ class TfraEmailsAdd;
 
 /// Where the wizard collects addresses from. The values are those that its callers pick by the e-mail program.
 enum class AddressSource {
-    MailFolder = 1,           ///< A folder of the desktop store, optionally with its sub-folders.
-    OutlookExpressFolder = 2, ///< A folder of the older mail program's message store.
-    Inbox = 3,                ///< The e-mail program's Inbox, read message by message.
-    ContactsFolder = 4,       ///< The desktop store's contacts folder.
-    WindowsAddressBook = 5,   ///< An address book kept as vCard files.
-    EudoraAddressBook = 6,    ///< The other older mail program's nickname files.
-    SelectedItems = 7,        ///< The items of the EntryID list.
-    WindowsContacts = 8,      ///< A folder of contact files.
+    MailFolder = 1,            ///< A folder of the desktop store, optionally with its sub-folders.
+    OutlookExpressFolder = 2,  ///< A folder of the older mail program's message store.
+    Inbox = 3,                 ///< The e-mail program's Inbox, read message by message.
+    ContactsFolder = 4,        ///< The desktop store's contacts folder.
+    WindowsAddressBook = 5,    ///< An address book kept as vCard files.
+    EudoraAddressBook = 6,     ///< The other older mail program's nickname files.
+    SelectedItems = 7,         ///< The items of the EntryID list.
+    WindowsContacts = 8,       ///< A folder of contact files.
 };
 
 /// The address-collection wizard. Its first page chooses the source and which parts of the messages to read, and

@@ -4,8 +4,8 @@
 
 #include "app/program_settings.h"
 #include "database/database_info.h"
-#include "foundation/settings/database_settings.h"
 #include "foundation/registry.h"
+#include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "platform/program_state.h"
 #include "tests/exchange/import_fixture.h"
@@ -31,8 +31,8 @@
 namespace {
 
 // The tags of the older program's records.
-constexpr quint8 kName = 2, kFileName = 3, kSenderName = 13, kSenderAddress = 14, kRecipients = 19,
-                 kTextPosition = 132, kId = 128, kParentId = 129;
+constexpr quint8 kName = 2, kFileName = 3, kSenderName = 13, kSenderAddress = 14, kRecipients = 19, kTextPosition = 132,
+                 kId = 128, kParentId = 129;
 
 class ProcessFoldersTest : public ImportTest {
 protected:
@@ -296,9 +296,8 @@ struct OutlookExpressStore {
 
 TEST_F(ProcessFoldersTest, AnOlderStoresFolderIsReadWholeOrAsFarAsItIsSoundAndItsInboxFromTheInbox)
 {
-    const QStringList sound{"a@example.org",   "ann@example.org",  "b@example.org",
-                            "bob@example.net", "carl@example.com", "club@example.org",
-                            "erin@example.com"};
+    const QStringList sound{"a@example.org",    "ann@example.org",  "b@example.org",   "bob@example.net",
+                            "carl@example.com", "club@example.org", "erin@example.com"};
     const struct {
         const char* damage;
         std::function<void(OutlookExpressStore&)> apply;
@@ -314,8 +313,8 @@ TEST_F(ProcessFoldersTest, AnOlderStoresFolderIsReadWholeOrAsFarAsItIsSoundAndIt
         {"a node position past the end, which loses that node's messages",
          [](OutlookExpressStore& s) { s.club.Put(s.clubRoot + 8, 0xFFFFFFF0); },
          {"ann@example.org", "club@example.org", "erin@example.com"}},
-        {"an entry count far too large",
-         [](OutlookExpressStore& s) { s.club.Put(s.clubNode + 16, 0xFFFFFF00); }, sound},
+        {"an entry count far too large", [](OutlookExpressStore& s) { s.club.Put(s.clubNode + 16, 0xFFFFFF00); },
+         sound},
         {"an object with more index entries than it holds, which is skipped",
          [](OutlookExpressStore& s) {
              const quint32 bad = s.club.AddObject({DbxText(kSenderAddress, "lost@example.org")});
