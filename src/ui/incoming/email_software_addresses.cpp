@@ -88,7 +88,6 @@ void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines, const Q
     } else if (fromEmailSoftware) {
         // The address book of the e-mail program is read at once, without the wizard's window.
         dialog.Mode = AddressBookSource(kind);
-        const auto hourglass = ShowHourglass();
         dialog.RunStep();
     } else {
         dialog.Mode = MailSource(kind);

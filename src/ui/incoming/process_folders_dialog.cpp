@@ -79,6 +79,32 @@ QString FolderOrAsk(const QString& known, const FolderChoice& choice)
     return PromptForFolder(choice);
 }
 
+/// Where the address book of the source is: the folder that the registry names, or the one that the user chooses;
+/// empty when that is cancelled.
+QString AddressBookFolder(AddressSource source)
+{
+    FolderChoice choice{.InitialFolder = QDir::homePath(), .NewFolderButton = false};
+    switch (source) {
+    case AddressSource::OutlookExpressFolder:
+        choice.Caption = "Outlook Express Store";
+        choice.Heading = "Select the folder that holds your Outlook Express message store (Folders.dbx):";
+        return FolderOrAsk(DbxStoreFolder(), choice);
+    case AddressSource::EudoraAddressBook:
+        choice.Caption = "Eudora Address Book";
+        choice.Heading = "Select the Eudora data folder that holds NNdbase.txt:";
+        return FolderOrAsk(EudoraDataFolder(), choice);
+    case AddressSource::WindowsAddressBook:
+        choice.Caption = "Windows Address Book";
+        choice.Heading = "Select the folder of vCard files that holds your address book:";
+        return PromptForFolder(choice);
+    case AddressSource::WindowsContacts:
+        choice.Caption = "Windows Contacts";
+        choice.Heading = "Select the folder that holds your contacts (.contact files):";
+        return PromptForFolder(choice);
+    default: return {};
+    }
+}
+
 }  // namespace
 
 TdlgProcessFolders::TdlgProcessFolders(QWidget* owner)
@@ -251,11 +277,10 @@ void TdlgProcessFolders::ShowSingleNode(const QString& root, const QString& chil
 
 void TdlgProcessFolders::FillOutlookExpressTree()
 {
-    m_storeFolder = FolderOrAsk(DbxStoreFolder(), {.Caption = "Outlook Express Store",
-                                                   .Heading = "Select the folder that holds your Outlook Express "
-                                                              "message store (Folders.dbx):",
-                                                   .InitialFolder = QDir::homePath(),
-                                                   .NewFolderButton = false});
+    // No hourglass over the question where the store is.
+    m_hourglass.reset();
+    m_storeFolder = AddressBookFolder(Mode);
+    m_hourglass = ShowHourglass();
     QList<Toe5_FolderInfo> folders;
     if (!m_storeFolder.isEmpty()) {
         DbxStoreFile list;
@@ -302,45 +327,28 @@ void TdlgProcessFolders::DeferredStart()
 void TdlgProcessFolders::RunStep()
 {
     CollectedAddresses& result = Collected;
-    switch (Mode) {
-    case AddressSource::ContactsFolder:
+    if (Mode == AddressSource::ContactsFolder) {
         ShowContactPanel(true);
+        const auto hourglass = ShowHourglass();
         ProcessOutlookFolderMessages(result, OutlookFolderToString(InitOutlookFolder(kContactsFolderName)),
                                      {.Parts = CheckedParts(),
                                       .Action = kCollectOnlyAction,
                                       .OnlyPrimaryAddress = Instance<TProgramSettings>().ProcessOnlyPrimaryAddress});
         return;
-    case AddressSource::WindowsAddressBook: {
-        const QString folder =
-            PromptForFolder({.Caption = "Windows Address Book",
-                             .Heading = "Select the folder of vCard files that holds your address book:",
-                             .InitialFolder = QDir::homePath(),
-                             .NewFolderButton = false});
-        if (!folder.isEmpty())
+    }
+    if (Mode == AddressSource::WindowsAddressBook || Mode == AddressSource::EudoraAddressBook ||
+        Mode == AddressSource::WindowsContacts) {
+        const QString folder = AddressBookFolder(Mode);
+        if (folder.isEmpty())
+            return;
+        const auto hourglass = ShowHourglass();
+        if (Mode == AddressSource::WindowsAddressBook)
             CollectFromVCardAddressBook(result, folder);
-        return;
-    }
-    case AddressSource::EudoraAddressBook: {
-        const QString folder =
-            FolderOrAsk(EudoraDataFolder(), {.Caption = "Eudora Address Book",
-                                             .Heading = "Select the Eudora data folder that holds NNdbase.txt:",
-                                             .InitialFolder = QDir::homePath(),
-                                             .NewFolderButton = false});
-        if (!folder.isEmpty())
+        else if (Mode == AddressSource::EudoraAddressBook)
             CollectFromEudoraNicknames(result, folder);
-        return;
-    }
-    case AddressSource::WindowsContacts: {
-        const QString folder =
-            PromptForFolder({.Caption = "Windows Contacts",
-                             .Heading = "Select the folder that holds your contacts (.contact files):",
-                             .InitialFolder = QDir::homePath(),
-                             .NewFolderButton = false});
-        if (!folder.isEmpty())
+        else
             CollectFromContactFiles(result, folder);
         return;
-    }
-    default: break;
     }
     try {
         AddFoldersToOutlookTreeView(*trvFolders, m_entryIDList, InitOutlookFolder(kInboxFolderName));
