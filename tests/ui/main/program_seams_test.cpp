@@ -18,6 +18,7 @@
 #include "exchange/member_export.h"
 #include "foundation/address_list_entries.h"
 #include "foundation/address_services.h"
+#include "incoming/folder_run_services.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/outlook_items.h"
@@ -90,6 +91,7 @@ const std::map<QString, QString> kWaiting = {
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
+    {"FolderRunWindows::ExplainConnectionError", "the main window's explanation of mail store connection errors"},
 };
 
 template <class S>
@@ -221,6 +223,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = FailureReasonSource;
         Check<Seam>("FailureReasonSource", std::array{SEAM_SLOT(InvalidAddressReason)});
+    }
+    {
+        using Seam = FolderRunWindows;
+        Check<Seam>("FolderRunWindows", std::array{SEAM_SLOT(ExplainConnectionError)});
     }
     {
         using Seam = FolderTaskWindows;
