@@ -77,10 +77,6 @@ const QString kContacts = "the contacts synchronisation and the add-in";
 const std::map<QString, QString> kWaiting = {
     {"BlockedListWindowServices::CollectAddressesFromEmailFolder", kMailStore},
     {"CommandDialogs::AddressesFromEmailSoftware", kMailStore},
-    {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
-    {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
-    {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
-    {"MemberCommandWindows::ProcessOutlookFolder", kMailStore},
     {"CommandDialogs::ExportGroupsToEmailSoftware", kContacts},
     {"CommandDialogs::AddMembersToContacts", kContacts},
     {"CommandDialogs::RegisterComponents", kContacts},
