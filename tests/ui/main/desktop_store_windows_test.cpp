@@ -1,0 +1,176 @@
+// The windows of the desktop mail store as the user reaches them from the main window, over a Maildir with folders and
+// messages and a folder of vCards in the test's home: each opens with the store's folders and messages in it.
+
+#include "app/program_settings.h"
+#include "foundation/settings/mail_program_settings.h"
+#include "mailstore/mail_store.h"
+#include "tests/ui/main/connected_window.h"
+#include "ui/exchange/outlook_folder_picker.h"
+#include "ui/options/options_page.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+class DesktopStoreWindows : public ConnectedWindowTest {
+protected:
+    DesktopStoreWindows()
+    {
+        Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);
+        Instance<TProgramSettings>().ShownRetrievalTasksWarning = true;
+        TOutlookSettings& outlook = Instance<TOutlookSettings>();
+        outlook.MailStoreRoot = Path("Mail");
+        outlook.MailStoreContacts = Path("contacts");
+        for (const char* folder : {"", ".Lists", ".Lists.Club", ".Lists.Club Committee", ".Sent", ".Trash", ".Drafts"})
+            for (const char* part : {"/cur", "/new", "/tmp"})
+                QDir().mkpath(Path("Mail/") + folder + part);
+        const MailStore store(outlook);
+        store.Inbox().Items().Add("From: Ann Smith <ann@example.org>\nSubject: Subscribe\n"
+                                  "Date: Wed, 12 Mar 2025 10:15:00 +0100\n\nsubscribe\n",
+                                  false);
+        store.GetFolderFromPath("Lists//Club")
+            .Items()
+            .Add("From: Bob <bob@example.org>\nTo: ann@example.org\nSubject: Re: the club's meeting on Friday\n"
+                 "Date: Thu, 13 Mar 2025 08:00:00 +0100\n\nSee you, Ann.\n",
+                 true);
+        WriteFile("contacts/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Smith\r\n"
+                                      "EMAIL:ann@example.org\r\nEND:VCARD\r\n");
+    }
+
+    void Shoot(const WindowDriver& dialog, const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS");
+        if (!folder.isEmpty())
+            dialog.SaveScreenshot(folder + '/' + name + ".png");
+    }
+
+    /// Opens Options at the page and runs the script in it; Options is cancelled after it.
+    void InOptions(OptionsPageIndex page, const std::function<void(WindowDriver&)>& script)
+    {
+        const ExpectedDialog options([&](WindowDriver& dialog) {
+            dialog.Find<QTabWidget>("pgcOptions").setCurrentIndex(int(page));
+            script(dialog);
+            dialog.Cancel();
+        });
+        driver->Trigger("actOptions");
+        EXPECT_EQ(options.Handled(), 1);
+    }
+};
+
+QStringList ComboTexts(const QComboBox& combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts << combo.itemText(i);
+    return texts;
+}
+
+QTreeWidgetItem* ChildNamed(QTreeWidgetItem* node, const QString& name)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == name)
+            return node->child(i);
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(DesktopStoreWindows, TheOutlookOptionsShowTheStoresFolders)
+{
+    InOptions(OptionsPageIndex::Other, [&](WindowDriver& options) {
+        const ExpectedDialog outlookOptions([&](WindowDriver& box) {
+            EXPECT_EQ(box.Find<QLineEdit>("edtMailStoreRoot").text(), Path("Mail"));
+            EXPECT_EQ(box.Find<QLineEdit>("edtMailStoreContacts").text(), Path("contacts"));
+            Shoot(box, "store-outlook-options");
+            box.Cancel();
+        });
+        options.Click("btnOutlookOptions");
+    });
+}
+
+TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInTheTree)
+{
+    InOptions(OptionsPageIndex::EmailProcessing, [&](WindowDriver& options) {
+        const ExpectedDialog taskList([&](WindowDriver& list) {
+            Shoot(list, "store-task-list");
+            const ExpectedDialog editor([&](WindowDriver& task) {
+                auto& folders = task.Find<QComboBox>("cmbProcessFolder");
+                EXPECT_TRUE(ComboTexts(folders).contains("Personal Folders\\Lists\\Club Committee"))
+                    << ComboTexts(folders).join(", ");
+                EXPECT_EQ(folders.currentIndex(), -1);
+                EXPECT_FALSE(task.Find<QComboBox>("cmbMoveFolder").isEnabled());
+                Shoot(task, "store-task-editor");
+
+                // Select... opens the tree of the store, and the folder picked there is the one to process.
+                const ExpectedDialog picker([&](WindowDriver& tree) {
+                    auto& picker = dynamic_cast<TdlgGetOLFolder&>(tree.Window());
+                    tree.WaitFor([&] { return picker.Filled(); }, "the store's folders");
+                    auto& view = tree.Find<QTreeWidget>("trvOutlookFolders");
+                    QTreeWidgetItem* lists = ChildNamed(view.topLevelItem(0), "Lists");
+                    ASSERT_NE(lists, nullptr);
+                    lists->setExpanded(true);
+                    QTreeWidgetItem* club = ChildNamed(lists, "Club");
+                    ASSERT_NE(club, nullptr);
+                    view.setCurrentItem(club);
+                    Shoot(tree, "store-folder-picker");
+                    tree.Click("btnOK");
+                });
+                task.Click("btnSelectProcessFolder");
+                EXPECT_EQ(folders.currentText(), "Personal Folders\\Lists\\Club");
+
+                // The web-form action shows its schema; the export action its settings.
+                task.Pick("cmbAction", "Process messages as web forms");
+                EXPECT_TRUE(task.Find<QComboBox>("cmbSchema").isVisible());
+                Shoot(task, "store-task-editor-web-forms");
+                task.Pick("cmbAction", "Output messages to CSV file");
+                const ExpectedDialog settings([&](WindowDriver& csv) {
+                    EXPECT_FALSE(csv.Find<QPushButton>("btnOK").isEnabled());
+                    csv.Type("edtFileName", Path("club.csv"));
+                    EXPECT_TRUE(csv.Find<QPushButton>("btnOK").isEnabled());
+                    Shoot(csv, "store-export-settings");
+                    csv.Accept();
+                });
+                task.Click("btnSettings");
+                task.Tick("rdbMove");
+                task.Pick("cmbMoveFolder", "Personal Folders\\Trash");
+                Shoot(task, "store-task-editor-export");
+                task.Accept();
+            });
+            list.Click("btnAdd");
+            ASSERT_EQ(list.Find<QListWidget>("lstTasks").count(), 1);
+            EXPECT_EQ(list.Find<QListWidget>("lstTasks").item(0)->text(),
+                      "Export messages found in folder, Personal Folders\\Lists\\Club");
+            list.Cancel();
+        });
+        options.Click("btnFolderProcessingTasks");
+        EXPECT_EQ(taskList.Handled(), 1);
+    });
+}
+
+TEST_F(DesktopStoreWindows, FindingAMemberInOutlookListsTheMessagesThatNameTheMember)
+{
+    FocusMember(ann);
+    driver->Trigger("actFindMemberInOutlook");
+    QWidget* found = nullptr;
+    ASSERT_TRUE(driver->WaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "dlgMailSearch" && top->isVisible())
+                    found = top;
+            return found != nullptr;
+        },
+        "the search window"));
+    WindowDriver search(*found);
+    EXPECT_EQ(search.Find<QTreeWidget>("lvwHits").topLevelItemCount(), 2);
+    Shoot(search, "store-search");
+    search.Close();
+}
