@@ -7,9 +7,11 @@
 #include "tests/ui/main/connected_window.h"
 #include "ui/exchange/outlook_folder_picker.h"
 #include "ui/options/options_page.h"
+#include "ui/options/sending_profile_editor.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -173,4 +175,28 @@ TEST_F(DesktopStoreWindows, FindingAMemberInOutlookListsTheMessagesThatNameTheMe
     EXPECT_EQ(search.Find<QTreeWidget>("lvwHits").topLevelItemCount(), 2);
     Shoot(search, "store-search");
     search.Close();
+}
+
+TEST_F(DesktopStoreWindows, ASendingProfileThroughTheMailProgramOffersItsMsmtpAccounts)
+{
+    WriteFile(".msmtprc", "defaults\ntls on\nauth on\n"
+                          "account club\nhost smtp.example.org\nport 587\nuser club\nfrom club@example.org\n"
+                          "account board : club\nfrom board@example.org\n");
+    QFile::setPermissions(Path(".msmtprc"), QFile::ReadOwner | QFile::WriteOwner);
+    InOptions(OptionsPageIndex::Sending, [&](WindowDriver& options) {
+        const ExpectedDialog profile([&](WindowDriver& box) {
+            auto& editor = dynamic_cast<TdlgSendingProfileEdit&>(box.Window());
+            editor.SetActivePage(TdlgSendingProfileEdit::kSendMethod);
+            box.Click("rbOutlook");
+            Shoot(box, "store-profile-method");
+            editor.SetActivePage(TdlgSendingProfileEdit::kDetails);
+            EXPECT_TRUE(box.Find<QWidget>("grpOutlookAccount").isVisible());
+            EXPECT_EQ(ComboTexts(box.Find<QComboBox>("cmbOutlookAccount")),
+                      QStringList({"< Default Outlook Account >", "club", "board"}));
+            Shoot(box, "store-profile-details");
+            box.Cancel();
+        });
+        options.Click("btnAdminSendingProfile");
+        EXPECT_EQ(profile.Handled(), 1);
+    });
 }
