@@ -165,6 +165,8 @@ void TdlgFolderProcessingTaskEdit::AlignColumns()
     int buttons = 0;
     for (QPushButton* button : {btnSelectProcessFolder, btnSettings, btnEditFormat, btnSelectMoveFolder})
         buttons = std::max(buttons, button->sizeHint().width());
+    // A little room beside the longest caption, which a scaled screen otherwise cuts at its last dot.
+    buttons += btnEditFormat->fontMetrics().averageCharWidth();
     for (QPushButton* button : {btnSelectProcessFolder, btnSettings, btnEditFormat, btnSelectMoveFolder})
         button->setMinimumWidth(buttons);
     for (QWidget* box : {lblProcessFolder->parentWidget(), lblAction->parentWidget(), rdbMove->parentWidget()}) {
