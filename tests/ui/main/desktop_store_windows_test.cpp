@@ -103,7 +103,6 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
 {
     InOptions(OptionsPageIndex::EmailProcessing, [&](WindowDriver& options) {
         const ExpectedDialog taskList([&](WindowDriver& list) {
-            Shoot(list, "store-task-list");
             const ExpectedDialog editor([&](WindowDriver& task) {
                 auto& folders = task.Find<QComboBox>("cmbProcessFolder");
                 EXPECT_TRUE(ComboTexts(folders).contains("Personal Folders\\Lists\\Club Committee"))
@@ -151,6 +150,7 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
             ASSERT_EQ(list.Find<QListWidget>("lstTasks").count(), 1);
             EXPECT_EQ(list.Find<QListWidget>("lstTasks").item(0)->text(),
                       "Export messages found in folder, Personal Folders\\Lists\\Club");
+            Shoot(list, "store-task-list");
             list.Cancel();
         });
         options.Click("btnFolderProcessingTasks");
