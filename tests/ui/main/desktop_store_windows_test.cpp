@@ -3,6 +3,7 @@
 
 #include "app/program_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "foundation/web_form_mapping.h"
 #include "mailstore/mail_store.h"
 #include "tests/ui/main/connected_window.h"
 #include "ui/exchange/outlook_folder_picker.h"
@@ -101,6 +102,7 @@ TEST_F(DesktopStoreWindows, TheOutlookOptionsShowTheStoresFolders)
 
 TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInTheTree)
 {
+    WriteFile(WebFormSchemaFolder() + "Shop.ini", "[Settings]\nDisplayName=Shop orders\n");
     InOptions(OptionsPageIndex::EmailProcessing, [&](WindowDriver& options) {
         const ExpectedDialog taskList([&](WindowDriver& list) {
             const ExpectedDialog editor([&](WindowDriver& task) {
@@ -130,7 +132,11 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
 
                 // The web-form action shows its schema; the export action its settings.
                 task.Pick("cmbAction", "Process messages as web forms");
-                EXPECT_TRUE(task.Find<QComboBox>("cmbSchema").isVisible());
+                auto& schemas = task.Find<QComboBox>("cmbSchema");
+                EXPECT_TRUE(schemas.isVisible());
+                EXPECT_EQ(schemas.currentText(), "Default Schema");
+                EXPECT_TRUE(ComboTexts(schemas).contains("Shop orders")) << ComboTexts(schemas).join(", ");
+                task.Pick("cmbSchema", "Shop orders");
                 Shoot(task, "store-task-editor-web-forms");
                 task.Pick("cmbAction", "Output messages to CSV file");
                 const ExpectedDialog settings([&](WindowDriver& csv) {
