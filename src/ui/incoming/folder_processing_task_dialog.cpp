@@ -213,14 +213,14 @@ QWidget* TdlgFolderProcessingTaskEdit::MakeActionBox()
     InitGroupTreeCombo(*cmbGroup, false, true);
     lblGroup->setBuddy(cmbGroup);
 
-    lblSchema = new QLabel("Web form &schema:", box);
+    lblSchema = new QLabel("&Web form schema:", box);
     lblSchema->setObjectName("lblSchema");
     cmbSchema = new QComboBox(box);
     cmbSchema->setObjectName("cmbSchema");
     cmbSchema->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbSchema->setMinimumContentsLength(20);
     lblSchema->setBuddy(cmbSchema);
-    btnEditFormat = Button("&Edit Format...", "btnEditFormat", box);
+    btnEditFormat = Button("Edit &Format...", "btnEditFormat", box);
     btnSettings = Button("Se&ttings...", "btnSettings", box);
 
     auto* grid = new QGridLayout(box);

@@ -10,6 +10,7 @@
 #include "ui/options/options_page.h"
 #include "ui/options/sending_profile_editor.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -77,6 +79,31 @@ QStringList ComboTexts(const QComboBox& combo)
     return texts;
 }
 
+/// The access keys that more than one control of the window answers to now, as the user would meet them: of the
+/// shown and enabled buttons and of the labels of such controls.
+QStringList SharedAccessKeys(const QWidget& window)
+{
+    std::map<QChar, QStringList> owners;
+    const auto note = [&](const QString& text, const QWidget& control) {
+        for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 2))
+            if (text[i + 1] != u'&') {
+                owners[text[i + 1].toUpper()] << control.objectName();
+                return;
+            }
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&window) && button->isEnabled())
+            note(button->text(), *button);
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->buddy() && label->buddy()->isVisibleTo(&window) && label->buddy()->isEnabled())
+            note(label->text(), *label);
+    QStringList shared;
+    for (const auto& [key, names] : owners)
+        if (names.size() > 1)
+            shared << QString(key) + ": " + names.join(", ");
+    return shared;
+}
+
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* node, const QString& name)
 {
     for (int i = 0; node && i < node->childCount(); ++i)
@@ -93,6 +120,7 @@ TEST_F(DesktopStoreWindows, TheOutlookOptionsShowTheStoresFolders)
         const ExpectedDialog outlookOptions([&](WindowDriver& box) {
             EXPECT_EQ(box.Find<QLineEdit>("edtMailStoreRoot").text(), Path("Mail"));
             EXPECT_EQ(box.Find<QLineEdit>("edtMailStoreContacts").text(), Path("contacts"));
+            EXPECT_EQ(SharedAccessKeys(box.Window()), QStringList());
             Shoot(box, "store-outlook-options");
             box.Cancel();
         });
@@ -124,6 +152,7 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
                     QTreeWidgetItem* club = ChildNamed(lists, "Club");
                     ASSERT_NE(club, nullptr);
                     view.setCurrentItem(club);
+                    EXPECT_EQ(SharedAccessKeys(tree.Window()), QStringList());
                     Shoot(tree, "store-folder-picker");
                     tree.Click("btnOK");
                 });
@@ -137,18 +166,25 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
                 EXPECT_EQ(schemas.currentText(), "Default Schema");
                 EXPECT_TRUE(ComboTexts(schemas).contains("Shop orders")) << ComboTexts(schemas).join(", ");
                 task.Pick("cmbSchema", "Shop orders");
+                task.Tick("rdbMove");
+                EXPECT_EQ(SharedAccessKeys(task.Window()), QStringList());
+                task.Tick("rdbDoNothing");
                 Shoot(task, "store-task-editor-web-forms");
                 task.Pick("cmbAction", "Output messages to CSV file");
                 const ExpectedDialog settings([&](WindowDriver& csv) {
                     EXPECT_FALSE(csv.Find<QPushButton>("btnOK").isEnabled());
                     csv.Type("edtFileName", Path("club.csv"));
                     EXPECT_TRUE(csv.Find<QPushButton>("btnOK").isEnabled());
+                    csv.Tick("chkWebForms");
+                    EXPECT_EQ(SharedAccessKeys(csv.Window()), QStringList());
+                    csv.Tick("chkWebForms", false);
                     Shoot(csv, "store-export-settings");
                     csv.Accept();
                 });
                 task.Click("btnSettings");
                 task.Tick("rdbMove");
                 task.Pick("cmbMoveFolder", "Personal Folders\\Trash");
+                EXPECT_EQ(SharedAccessKeys(task.Window()), QStringList());
                 Shoot(task, "store-task-editor-export");
                 task.Accept();
             });
@@ -199,6 +235,7 @@ TEST_F(DesktopStoreWindows, ASendingProfileThroughTheMailProgramOffersItsMsmtpAc
             EXPECT_TRUE(box.Find<QWidget>("grpOutlookAccount").isVisible());
             EXPECT_EQ(ComboTexts(box.Find<QComboBox>("cmbOutlookAccount")),
                       QStringList({"< Default Outlook Account >", "club", "board"}));
+            EXPECT_EQ(SharedAccessKeys(box.Window()), QStringList());
             Shoot(box, "store-profile-details");
             box.Cancel();
         });
