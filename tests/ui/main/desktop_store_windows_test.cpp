@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -241,5 +242,39 @@ TEST_F(DesktopStoreWindows, ASendingProfileThroughTheMailProgramOffersItsMsmtpAc
         });
         options.Click("btnAdminSendingProfile");
         EXPECT_EQ(profile.Handled(), 1);
+    });
+}
+
+TEST_F(DesktopStoreWindows, AnAccountAddedInOptionsChecksAFolderOfTheStore)
+{
+    InOptions(OptionsPageIndex::EmailProcessing, [&](WindowDriver& options) {
+        const ExpectedDialog account([&](WindowDriver& box) {
+            box.Click("rdbremOLEorMAPI");
+            EXPECT_EQ(box.Find<QRadioButton>("rdbremOLEorMAPI").text(), "From Microsoft Outlook");
+            box.Click("btnNext");
+            const ExpectedDialog picker([&](WindowDriver& tree) {
+                auto& dialog = dynamic_cast<TdlgGetOLFolder&>(tree.Window());
+                tree.WaitFor([&] { return dialog.Filled(); }, "the store's folders");
+                auto& view = tree.Find<QTreeWidget>("trvOutlookFolders");
+                QTreeWidgetItem* lists = ChildNamed(view.topLevelItem(0), "Lists");
+                ASSERT_NE(lists, nullptr);
+                lists->setExpanded(true);
+                view.setCurrentItem(ChildNamed(lists, "Club Committee"));
+                tree.Click("btnOK");
+            });
+            box.Click("btnSelectFolder");
+            EXPECT_EQ(SharedAccessKeys(box.Window()), QStringList());
+            Shoot(box, "store-retrieval-account-folder");
+            box.Click("btnNext");
+            box.Click("rdbOLMarkRead");
+            EXPECT_EQ(SharedAccessKeys(box.Window()), QStringList());
+            Shoot(box, "store-retrieval-account-processing");
+            box.Click("btnFinish");
+        });
+        options.Click("btnAddAccount");
+        EXPECT_EQ(account.Handled(), 1);
+        auto& accounts = options.Find<QListWidget>("cbxRetrievalAccounts");
+        ASSERT_EQ(accounts.count(), 1);
+        EXPECT_EQ(accounts.item(0)->text(), "Outlook Folder: Lists\\Club Committee");
     });
 }
