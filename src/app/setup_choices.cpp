@@ -1,14 +1,17 @@
 #include "app/setup_choices.h"
 
 #include "app/email_software.h"
+#include "app/outlook_toolbar.h"
 #include "app/program_settings.h"
 #include "app/settings_load.h"
 #include "foundation/debug_log.h"
+#include "foundation/errors.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_run.h"
 #include "mailstore/msmtp_configuration.h"
 #include "members/request_checks.h"
 #include "platform/program_state.h"
@@ -32,7 +35,7 @@ SetupRetrieval LoadRetrievalChoice(const SetupChoices& choices, const SetupOffer
     if (method == int(RetrievalMethod::Pop))
         return SetupRetrieval::Pop;
     const bool desktop = method == int(RetrievalMethod::OutlookFolder) || method == int(RetrievalMethod::EmailSoftware);
-    if (desktop && offers.EmailSoftwareRetrieval)
+    if (desktop && EmailSoftwareRetrievalOffered(choices, offers))
         return SetupRetrieval::EmailSoftware;
     if (listedAccounts > 0 && !desktop)
         return SetupRetrieval::None;
@@ -61,6 +64,18 @@ TSendingProfile LoadAdministratorProfile()
     return profiles.MakeDefaultProfile();
 }
 
+void ApplyOutlook(const SetupChoices& choices)
+{
+    // The registry values are the add-in's as much as ours: a failure to write them is told and leaves the rest.
+    try {
+        SetOutlookToolbarExplorer(choices.OutlookToolbar);
+        SetOutlookToolbarInspectors(choices.OutlookToolbar);
+    } catch (const EError& error) {
+        ShowError(error.Message());
+    }
+    Instance<TOutlookSettings>().SetUseExtendedMAPI(true);
+}
+
 void ApplyRetrieval(const SetupChoices& choices)
 {
     TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
@@ -76,6 +91,8 @@ void ApplyRetrieval(const SetupChoices& choices)
     }
     account.AccountType = method;
     account.Enabled = true;
+    if (method == int(RetrievalMethod::OutlookFolder) && !IsDefaultOutlookFolder(choices.OutlookFolder))
+        account.OutlookFolder = choices.OutlookFolder;
     if (method == int(RetrievalMethod::Pop)) {
         account.Pop = choices.Pop;
         if (choices.FirstRun) {
@@ -118,7 +135,20 @@ SetupOffers MachineSetupOffers()
     TMapiControl mail;
     mail.ShowDialog = false;
     return {.EmailSoftware = mail.ProgramProblem().isEmpty(),
-            .EmailSoftwareRetrieval = RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware))};
+            .EmailSoftwareRetrieval = RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware)),
+            .Outlook = bool(Instance<DesktopRetrieval>().RetrieveOutlookMessages),
+            .OutlookRetrieval = RetrievalMethodAvailable(int(RetrievalMethod::OutlookFolder)),
+            .OutlookSending = IsSendingMethodAvailable(MethodNumber(SendingMethod::Outlook))};
+}
+
+bool EmailSoftwareRetrievalOffered(const SetupChoices& choices, const SetupOffers& offers)
+{
+    return choices.EmailSoftware == kOutlook ? offers.OutlookRetrieval : offers.EmailSoftwareRetrieval;
+}
+
+bool EmailSoftwareSendingOffered(const SetupChoices& choices, const SetupOffers& offers)
+{
+    return choices.EmailSoftware == kOutlook ? offers.OutlookSending : offers.EmailSoftware;
 }
 
 SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
@@ -129,13 +159,15 @@ SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
     choices.EmailSoftware = choices.StoredEmailSoftware;
     if (choices.EmailSoftware == kNotChosen) {
         choices.EmailSoftware = DetectEmailSoftware();
-        if (!offers.EmailSoftware)
+        if (choices.EmailSoftware == kOutlook ? !offers.Outlook : !offers.EmailSoftware)
             choices.EmailSoftware = kNone;
     }
 
     const TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
     choices.Account = accounts.GetDefaultAccount();
     choices.Pop = choices.Account.Pop;
+    choices.OutlookFolder = choices.Account.OutlookFolder;
+    choices.OutlookToolbar = GetOutlookToolbarRegistered();
     choices.Retrieval = LoadRetrievalChoice(choices, offers, accounts.Count());
 
     choices.Profile = LoadAdministratorProfile();
@@ -148,7 +180,7 @@ SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
             choices.Smtp = accounts.Accounts.first().Smtp;
     }
     choices.Sending = SendingChoiceOf(choices.Profile.GetSendingMethod());
-    if (choices.Sending == SetupSending::EmailSoftware && !offers.EmailSoftware)
+    if (choices.Sending == SetupSending::EmailSoftware && !EmailSoftwareSendingOffered(choices, offers))
         choices.Sending = SetupSending::Smtp;
 
     choices.SeparateMessages = Instance<TSendingSettings>().MessageRecipientCount <= 1;
@@ -244,9 +276,16 @@ void AdjustToEmailSoftware(SetupChoices& choices, const SetupOffers& offers)
     if (choices.EmailSoftware != kNone) {
         if (!kindChanged)
             return;
-        if (choices.Retrieval == SetupRetrieval::None && offers.EmailSoftwareRetrieval)
+        // What the new kind cannot do here goes to the list's own mailbox and server.
+        const bool retrieval = EmailSoftwareRetrievalOffered(choices, offers);
+        const bool sending = EmailSoftwareSendingOffered(choices, offers);
+        if (choices.Retrieval == SetupRetrieval::EmailSoftware && !retrieval)
+            choices.Retrieval = SetupRetrieval::Pop;
+        if (choices.Sending == SetupSending::EmailSoftware && !sending)
+            choices.Sending = SetupSending::Smtp;
+        if (choices.Retrieval == SetupRetrieval::None && retrieval)
             choices.Retrieval = SetupRetrieval::EmailSoftware;
-        if (choices.Sending == SetupSending::None && offers.EmailSoftware)
+        if (choices.Sending == SetupSending::None && sending)
             choices.Sending = SetupSending::EmailSoftware;
         return;
     }
@@ -315,8 +354,11 @@ bool FinishSetup(const SetupChoices& choices)
     if (!ApplySending(choices))
         return false;
     ApplyRetrieval(choices);
-    if (choices.EmailSoftware != choices.StoredEmailSoftware)
+    if (choices.EmailSoftware != choices.StoredEmailSoftware) {
         SetEmailSoftware(choices.EmailSoftware);
+        if (choices.EmailSoftware == kOutlook)
+            ApplyOutlook(choices);
+    }
     ApplySendingOptions(choices);
     return SaveAllSettings();
 }

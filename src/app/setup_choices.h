@@ -35,6 +35,10 @@ struct SetupOffers {
     bool EmailSoftware = false;
     /// The e-mail software's own mail can be retrieved.
     bool EmailSoftwareRetrieval = false;
+    /// Outlook, which the desktop mail store stands in for, can be chosen; its folders read, and its accounts send.
+    bool Outlook = false;
+    bool OutlookRetrieval = false;
+    bool OutlookSending = false;
 };
 SetupOffers MachineSetupOffers();
 
@@ -48,6 +52,10 @@ struct SetupChoices {
     SetupRetrieval Retrieval = SetupRetrieval::None;
     /// The default retrieval account as it was loaded; finishing changes this one.
     TRetrievalAccount Account;
+    /// The folder that Outlook retrieval checks; the default folder keeps the account's.
+    TOutlookFolder OutlookFolder;
+    /// The program's toolbar inside Outlook, written when Outlook becomes the e-mail software.
+    bool OutlookToolbar = false;
     TPopSettings Pop;
 
     SetupSending Sending = SetupSending::None;
@@ -64,6 +72,10 @@ struct SetupChoices {
 /// The choices as the settings, the default retrieval account and the administrator's profile hold them. A source of
 /// mail or a way of sending that this machine cannot use is replaced by the POP3 server or the SMTP server.
 SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers);
+
+/// Whether the e-mail software that the choices name can be read from, and can send, on this machine.
+bool EmailSoftwareRetrievalOffered(const SetupChoices& choices, const SetupOffers& offers);
+bool EmailSoftwareSendingOffered(const SetupChoices& choices, const SetupOffers& offers);
 
 /// The retrieval method and the sending method that the choices stand for.
 int RetrievalMethodOf(const SetupChoices& choices);
@@ -95,5 +107,6 @@ bool ConfirmSendingOptions(SetupChoices& choices);
 TSendingProfile SetupProfile(const SetupChoices& choices);
 
 /// Writes the default retrieval account, the administrator's profile, the e-mail software and the two sending
-/// settings, then saves the settings. False when a file could not be written (the user was told).
+/// settings, then saves the settings. Outlook, when it becomes the e-mail software, gets the toolbar choice and its
+/// extended interface. False when a file could not be written (the user was told).
 bool FinishSetup(const SetupChoices& choices);

@@ -88,8 +88,12 @@ void MailSearchWindow::Search(const QString& query)
         row->setToolTip(ColumnFrom, item.SenderEmailAddress());
         m_hits->addTopLevelItem(row);
     }
-    for (int column : {ColumnFrom, ColumnSent, ColumnFolder})
+    // Fitted to the names, dates and folders found, with room between the columns.
+    const int padding = m_hits->fontMetrics().averageCharWidth() * 2;
+    for (int column : {ColumnFrom, ColumnSent, ColumnFolder}) {
         m_hits->resizeColumnToContents(column);
+        m_hits->setColumnWidth(column, m_hits->columnWidth(column) + padding);
+    }
     m_count->setText(hits.size() == 1 ? QString("1 message found") : QString("%1 messages found").arg(hits.size()));
 }
 

@@ -30,10 +30,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -128,6 +131,7 @@ TdlgFolderProcessingTaskEdit::TdlgFolderProcessingTaskEdit(QWidget* owner) : QDi
     layout->addWidget(MakeAfterBox());
     layout->addStretch(1);
     layout->addWidget(MakeButtons());
+    AlignColumns();
 
     setTabOrder(cmbProcessFolder, btnSelectProcessFolder);
     setTabOrder(btnSelectProcessFolder, cmbAction);
@@ -150,17 +154,39 @@ TdlgFolderProcessingTaskEdit::TdlgFolderProcessingTaskEdit(QWidget* owner) : QDi
     Connect();
 }
 
+void TdlgFolderProcessingTaskEdit::AlignColumns()
+{
+    // The three boxes share their columns, so that the folder and action combos start and end in line and the
+    // buttons beside them are of one width, whichever rows the action shows.
+    int labels = 0;
+    for (const QWidget* label :
+         std::initializer_list<const QWidget*>{lblProcessFolder, lblAction, lblGroup, lblSchema, rdbMove})
+        labels = std::max(labels, label->sizeHint().width());
+    int buttons = 0;
+    for (QPushButton* button : {btnSelectProcessFolder, btnSettings, btnEditFormat, btnSelectMoveFolder})
+        buttons = std::max(buttons, button->sizeHint().width());
+    // A little room beside the longest caption, which a scaled screen otherwise cuts at its last dot.
+    buttons += btnEditFormat->fontMetrics().averageCharWidth();
+    for (QPushButton* button : {btnSelectProcessFolder, btnSettings, btnEditFormat, btnSelectMoveFolder})
+        button->setMinimumWidth(buttons);
+    for (QWidget* box : {lblProcessFolder->parentWidget(), lblAction->parentWidget(), rdbMove->parentWidget()}) {
+        auto* grid = static_cast<QGridLayout*>(box->layout());
+        grid->setColumnMinimumWidth(0, labels);
+        grid->setColumnMinimumWidth(2, buttons);
+    }
+}
+
 QWidget* TdlgFolderProcessingTaskEdit::MakeFolderBox()
 {
     auto* box = new QGroupBox("Folder", this);
     box->setObjectName("grpFolder");
-    auto* label = new QLabel("Folder to &process:", box);
-    label->setObjectName("lblProcessFolder");
+    lblProcessFolder = new QLabel("Folder to &process:", box);
+    lblProcessFolder->setObjectName("lblProcessFolder");
     cmbProcessFolder = FolderCombo("cmbProcessFolder", box);
-    label->setBuddy(cmbProcessFolder);
+    lblProcessFolder->setBuddy(cmbProcessFolder);
     btnSelectProcessFolder = Button("&Select...", "btnSelectProcessFolder", box);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(label, 0, 0);
+    grid->addWidget(lblProcessFolder, 0, 0);
     grid->addWidget(cmbProcessFolder, 0, 1);
     grid->addWidget(btnSelectProcessFolder, 0, 2);
     grid->setColumnStretch(1, 1);
@@ -187,14 +213,14 @@ QWidget* TdlgFolderProcessingTaskEdit::MakeActionBox()
     InitGroupTreeCombo(*cmbGroup, false, true);
     lblGroup->setBuddy(cmbGroup);
 
-    lblSchema = new QLabel("Web form &schema:", box);
+    lblSchema = new QLabel("&Web form schema:", box);
     lblSchema->setObjectName("lblSchema");
     cmbSchema = new QComboBox(box);
     cmbSchema->setObjectName("cmbSchema");
     cmbSchema->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbSchema->setMinimumContentsLength(20);
     lblSchema->setBuddy(cmbSchema);
-    btnEditFormat = Button("&Edit Format...", "btnEditFormat", box);
+    btnEditFormat = Button("Edit &Format...", "btnEditFormat", box);
     btnSettings = Button("Se&ttings...", "btnSettings", box);
 
     auto* grid = new QGridLayout(box);
@@ -207,8 +233,6 @@ QWidget* TdlgFolderProcessingTaskEdit::MakeActionBox()
     grid->addWidget(cmbSchema, 2, 1);
     grid->addWidget(btnEditFormat, 2, 2);
     grid->setColumnStretch(1, 1);
-    // The boxes keep their place while the rows that the action needs come and go.
-    grid->setColumnMinimumWidth(0, lblSchema->sizeHint().width());
     return box;
 }
 
@@ -505,16 +529,21 @@ TdlgExportMessageToCSV::TdlgExportMessageToCSV(const QString& fileName, const QS
     fileRow->addWidget(edtFileName, 1);
     fileRow->addWidget(btnSelectFile);
     auto* delimiterRow = new QHBoxLayout;
-    delimiterRow->addSpacing(20);
+    // Under the text of the box that enables it.
+    delimiterRow->addSpacing(chkWebForms->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, chkWebForms) +
+                             chkWebForms->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, chkWebForms));
     delimiterRow->addWidget(lblDelimiter);
     delimiterRow->addWidget(edtDelimiter);
     delimiterRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    const int gap = fontMetrics().height() / 2;
     layout->addWidget(heading);
+    layout->addSpacing(gap);
     layout->addLayout(fileRow);
     layout->addWidget(chkWebForms);
     layout->addLayout(delimiterRow);
     layout->addStretch(1);
+    layout->addSpacing(gap);
     layout->addWidget(buttons);
 
     connect(btnSelectFile, &QPushButton::clicked, this, [this] { SelectFile(); });

@@ -29,6 +29,7 @@ public:
     /// Closes only when the checks of the task pass.
     void accept() override;
 
+    QLabel* lblProcessFolder;
     QComboBox* cmbProcessFolder;
     QPushButton* btnSelectProcessFolder;
     QLabel* lblAction;
@@ -61,6 +62,7 @@ private:
     QWidget* MakeSourcesBox();
     QWidget* MakeAfterBox();
     QWidget* MakeButtons();
+    void AlignColumns();
     void Connect();
 
     void ActionChanged();

@@ -90,6 +90,8 @@ TdlgTaskListEdit::TdlgTaskListEdit(const TaskListEdit& edit, QWidget* parent)
     lstTasks->setObjectName("lstTasks");
     lstTasks->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTasks->setUniformItemSizes(true);
+    // Wide enough for a task's display name with the folder that it names.
+    lstTasks->setMinimumWidth(lstTasks->fontMetrics().averageCharWidth() * 80);
 
     btnAdd = SideButton(m_texts.Add, m_texts.AddHint, "btnAdd", this);
     btnClone = SideButton(m_texts.Clone, m_texts.CloneHint, "btnClone", this);
@@ -261,6 +263,8 @@ QListWidgetItem* TdlgTaskListEdit::AddItem(const TaskListItem& task)
 void TdlgTaskListEdit::ShowItem(QListWidgetItem& item, const TaskListItem& task)
 {
     item.setText(task.DisplayName);
+    // A task named after a deep folder is longer than the list is wide.
+    item.setToolTip(task.DisplayName);
     item.setIcon(PictureIcon(task.DisplayImage));
 }
 

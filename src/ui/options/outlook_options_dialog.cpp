@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,8 +65,9 @@ TdlgOptionsOutlook::TdlgOptionsOutlook(QWidget* owner) : QDialog(owner)
         Named(new QCheckBox("Delete an&y messages from Outlook that Quorvane sends", sending), "chkAfterSendDelete");
     cmbOutlookDelete = Named(new QComboBox(sending), "cmbOutlookDelete");
     cmbOutlookDelete->addItems({"Move to \"Deleted Items\"", "Permanently delete"});
+    auto* deletionLabel = Buddy("When Quorvane &deletes Outlook messages:", cmbOutlookDelete, sending);
     auto* deletion = new QHBoxLayout;
-    deletion->addWidget(Buddy("When Quorvane &deletes Outlook messages:", cmbOutlookDelete, sending));
+    deletion->addWidget(deletionLabel);
     deletion->addWidget(cmbOutlookDelete);
     deletion->addStretch(1);
     auto* sendingLayout = new QVBoxLayout(sending);
@@ -84,6 +86,9 @@ TdlgOptionsOutlook::TdlgOptionsOutlook(QWidget* owner) : QDialog(owner)
         Named(new QCheckBox("Use &Extended MAPI to enhance Outlook functionality", integration), "chkUseRedemption");
     chkRetrieveExchangeAddresses = Named(new QCheckBox("Outlook is connected to Microsoft E&xchange", integration),
                                          "chkRetrieveExchangeAddresses");
+    // The two combos of the upper boxes stand one above the other, of one width.
+    lblOutlookToolbar->setMinimumWidth(deletionLabel->sizeHint().width());
+    cmbOutlookDelete->setMinimumWidth(cmbOutlookToolbar->sizeHint().width());
     auto* toolbar = new QHBoxLayout;
     toolbar->addWidget(lblOutlookToolbar);
     toolbar->addWidget(cmbOutlookToolbar);
@@ -91,7 +96,13 @@ TdlgOptionsOutlook::TdlgOptionsOutlook(QWidget* owner) : QDialog(owner)
     auto* integrationLayout = new QVBoxLayout(integration);
     integrationLayout->addLayout(toolbar);
     integrationLayout->addWidget(chkUseRedemption);
-    integrationLayout->addWidget(chkRetrieveExchangeAddresses);
+    // Under the box that it follows.
+    auto* exchange = new QHBoxLayout;
+    exchange->addSpacing(
+        chkUseRedemption->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, chkUseRedemption) +
+        chkUseRedemption->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, chkUseRedemption));
+    exchange->addWidget(chkRetrieveExchangeAddresses, 1);
+    integrationLayout->addLayout(exchange);
 
     const TOutlookSettings defaults;
     auto* store = Named(new QGroupBox("Mail and Contacts Folders", this), "grpMailStore");

@@ -5,12 +5,17 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
+#include "mailstore/outlook_folders.h"
+#include "mailstore/recent_folder_list.h"
 #include "members/address_check.h"
 #include "platform/program_state.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/controls/help_viewer.h"
+#include "ui/controls/link_label.h"
+#include "ui/exchange/outlook_folder_combo.h"
 #include "ui/options/pop_settings_frame.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +26,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -59,6 +68,40 @@ QHBoxLayout* WithField(QRadioButton* radio, QLineEdit* edit)
     auto* row = new QHBoxLayout;
     row->addWidget(radio);
     row->addWidget(edit, 1);
+    return row;
+}
+
+/// The recent mail folders that every folder choice of the desktop store shares.
+QString FolderListFile()
+{
+    return RecentFolderListFile(false);
+}
+
+QComboBox* FolderCombo(const char* name, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(24);
+    combo->setPlaceholderText("(no folder chosen)");
+    return combo;
+}
+
+QPushButton* SmallButton(const QString& text, const char* name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+/// A radio button with the folder combo and the "Select..." button that belong to it.
+QHBoxLayout* WithFolder(QRadioButton* radio, QComboBox* combo, QPushButton* select)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(radio);
+    row->addWidget(combo, 1);
+    row->addWidget(select);
     return row;
 }
 
@@ -174,22 +217,42 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderPage()
     lblOLFolder = new QLabel("Which Email folder should be checked for mailing list messages:", page);
     lblOLFolder->setObjectName("lblOLFolder");
     lblOLFolder->setWordWrap(true);
-    cmbOutlookFolder = new QComboBox(page);
-    cmbOutlookFolder->setObjectName("cmbOutlookFolder");
-    cmbOutlookFolder->addItem(kInboxFolderName);
+    cmbOutlookFolder = FolderCombo("cmbOutlookFolder", page);
     lblOLFolder->setBuddy(cmbOutlookFolder);
-    btnSelectFolder = new QPushButton("&Select...", page);
-    btnSelectFolder->setObjectName("btnSelectFolder");
-    btnSelectFolder->setAutoDefault(false);
-    connect(btnSelectFolder, &QPushButton::clicked, this,
-            [] { ShowInformation("Your email software only permits access to the Inbox."); });
+    btnSelectFolder = SmallButton("&Select...", "btnSelectFolder", page);
+    btnTestFolder = SmallButton("&Test Folder...", "btnTestFolder", page);
+    chkShowOLErrors = new QCheckBox("Show Outlook &connection errors", page);
+    chkShowOLErrors->setObjectName("chkShowOLErrors");
+    lblOLRules = new QLabel("A rule of your mail server or e-mail program can move the mailing list's messages into a "
+                            "folder of their own, which Quorvane then checks.",
+                            page);
+    lblOLRules->setObjectName("lblOLRules");
+    lblOLRules->setWordWrap(true);
+    auto* rules = new TLinkLabel("Setting rules in Outlook", page);
+    rules->setObjectName("lnkOLRules");
+    lnkOLRules = rules;
+    connect(rules, &TLinkLabel::Clicked, this, [this] { ShowHelpTopic(this, "index73.htm"); });
+    connect(btnSelectFolder, &QPushButton::clicked, this, [this] {
+        if (!OutlookInUse()) {
+            ShowInformation("Your email software only permits access to the Inbox.");
+            return;
+        }
+        SelectFolder(cmbOutlookFolder, "Select the Outlook folder to check for mailing list messages:");
+    });
+    connect(btnTestFolder, &QPushButton::clicked, this,
+            [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(cmbOutlookFolder), true); });
 
     auto* row = new QHBoxLayout;
     row->addWidget(cmbOutlookFolder, 1);
     row->addWidget(btnSelectFolder);
+    row->addWidget(btnTestFolder);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(lblOLFolder);
     layout->addLayout(row);
+    layout->addWidget(chkShowOLErrors);
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addWidget(lblOLRules);
+    layout->addWidget(lnkOLRules, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return page;
 }
@@ -204,9 +267,14 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderDisposalPage()
     rdbOLDelete = new QRadioButton("Delete it", after);
     rdbOLDelete->setObjectName("rdbOLDelete");
     rdbOLDelete->setChecked(true);
+    rdbOLMove = new QRadioButton("Move it to folder:", after);
+    rdbOLMove->setObjectName("rdbOLMove");
+    cmbOLMoveFolder = FolderCombo("cmbOLMoveFolder", after);
+    btnSelectOLMoveFolder = SmallButton("S&elect...", "btnSelectOLMoveFolder", after);
     auto* afterLayout = new QVBoxLayout(after);
     afterLayout->addWidget(rdbOLMarkRead);
     afterLayout->addWidget(rdbOLDelete);
+    afterLayout->addLayout(WithFolder(rdbOLMove, cmbOLMoveFolder, btnSelectOLMoveFolder));
 
     auto* unknown = new QGroupBox("If a non-mailing list message is found:", page);
     rdbOLIgnore = new QRadioButton("Ignore it", unknown);
@@ -214,9 +282,36 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderDisposalPage()
     rdbOLIgnore->setChecked(true);
     rdbOLErrors = new QRadioButton("Move it to the Errors list", unknown);
     rdbOLErrors->setObjectName("rdbOLErrors");
+    rdbOLUnknownMove = new QRadioButton("Move it to folder:", unknown);
+    rdbOLUnknownMove->setObjectName("rdbOLUnknownMove");
+    cmbOLUnknownMoveFolder = FolderCombo("cmbOLUnknownMoveFolder", unknown);
+    btnSelectOLUnknownMoveFolder = SmallButton("Se&lect...", "btnSelectOLUnknownMoveFolder", unknown);
     auto* unknownLayout = new QVBoxLayout(unknown);
     unknownLayout->addWidget(rdbOLIgnore);
     unknownLayout->addWidget(rdbOLErrors);
+    unknownLayout->addLayout(WithFolder(rdbOLUnknownMove, cmbOLUnknownMoveFolder, btnSelectOLUnknownMoveFolder));
+    // The two move rows line up.
+    const int moveWidth = std::max(rdbOLMove->sizeHint().width(), rdbOLUnknownMove->sizeHint().width());
+    rdbOLMove->setMinimumWidth(moveWidth);
+    rdbOLUnknownMove->setMinimumWidth(moveWidth);
+
+    for (QRadioButton* radio : {rdbOLMarkRead, rdbOLDelete, rdbOLMove, rdbOLIgnore, rdbOLErrors, rdbOLUnknownMove})
+        connect(radio, &QRadioButton::toggled, this, [this] { UpdateMoveFields(); });
+    connect(btnSelectOLMoveFolder, &QPushButton::clicked, this, [this] {
+        SelectFolder(cmbOLMoveFolder, "Select the Outlook folder where messages are moved after processing:");
+    });
+    connect(btnSelectOLUnknownMoveFolder, &QPushButton::clicked, this, [this] {
+        SelectFolder(cmbOLUnknownMoveFolder, "Select the Outlook folder where non-mailing list messages are moved:");
+    });
+    for (QComboBox* combo : {cmbOutlookFolder, cmbOLMoveFolder, cmbOLUnknownMoveFolder})
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            if (!OutlookInUse())
+                return;
+            const QString before = combo->currentData().toString();
+            OutlookFolderComboChange(combo, FolderListFile());
+            if (combo == cmbOutlookFolder && combo->currentData().toString() != before)
+                edtOLAccountName->clear();
+        });
 
     edtOLAccountName = new QLineEdit(page);
     edtOLAccountName->setObjectName("edtOLAccountName");
@@ -303,12 +398,36 @@ QWidget* TdlgRetrievalAccountEdit::MakePopDisposalPage()
 
 bool TdlgRetrievalAccountEdit::EmailSoftwareOffered()
 {
-    // Outlook's folders are read through its own access, which this program does not have: with Outlook as the
-    // e-mail software there is nothing to offer beside POP.
     const EmailSoftwareKind software = Instance<TEmailSoftwareSetting>().Kind();
-    if (software == EmailSoftwareKind::None || software == EmailSoftwareKind::Outlook)
+    if (software == EmailSoftwareKind::None)
         return false;
-    return bool(Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages);
+    const DesktopRetrieval& desktop = Instance<DesktopRetrieval>();
+    return bool(software == EmailSoftwareKind::Outlook ? desktop.RetrieveOutlookMessages
+                                                       : desktop.RetrieveEmailSoftwareMessages);
+}
+
+bool TdlgRetrievalAccountEdit::OutlookInUse()
+{
+    return Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook;
+}
+
+void TdlgRetrievalAccountEdit::SelectFolder(QComboBox* combo, const QString& heading)
+{
+    if (PromptForOutlookFolderInCombo(this, heading, combo, FolderListFile()) && combo == cmbOutlookFolder)
+        edtOLAccountName->clear();
+}
+
+void TdlgRetrievalAccountEdit::UpdateMoveFields()
+{
+    const bool outlook = OutlookInUse();
+    rdbOLMove->setEnabled(outlook);
+    rdbOLUnknownMove->setEnabled(outlook && rdbOLIgnore->isEnabled());
+    const bool move = rdbOLMove->isEnabled() && rdbOLMove->isChecked();
+    cmbOLMoveFolder->setEnabled(move);
+    btnSelectOLMoveFolder->setEnabled(move);
+    const bool unknownMove = rdbOLUnknownMove->isEnabled() && rdbOLUnknownMove->isChecked();
+    cmbOLUnknownMoveFolder->setEnabled(unknownMove);
+    btnSelectOLUnknownMoveFolder->setEnabled(unknownMove);
 }
 
 void TdlgRetrievalAccountEdit::UpdateForwardFields()
@@ -325,9 +444,29 @@ void TdlgRetrievalAccountEdit::LoadAccount(const TRetrievalAccount& account)
     const bool pop = method == int(RetrievalMethod::Pop);
     m_notConfigured = pop ? m_account.Pop.Host.isEmpty() : IsDefaultOutlookFolder(m_account.OutlookFolder);
 
+    const bool outlook = OutlookInUse();
+    rdbremOLEorMAPI->setText(outlook ? "From Microsoft Outlook" : "From my E-mail Software");
+    lblOLEorMAPIExplanation->setText(outlook ? "Quorvane will automatically process relevant messages in an Outlook "
+                                               "message folder"
+                                             : "Quorvane will automatically process relevant messages in your Inbox");
     rdbremOLEorMAPI->setEnabled(EmailSoftwareConfigured());
     const bool popChosen = pop || (method == 0 && !EmailSoftwareConfigured()) || !EmailSoftwareOffered();
     (popChosen ? rdbremPOP : rdbremOLEorMAPI)->setChecked(true);
+
+    if (outlook) {
+        FillOutlookFolderCombo(cmbOutlookFolder, m_account.OutlookFolder, FolderListFile(), false);
+        lblOLFolder->setText("Which Outlook folder should be checked for mailing list messages:");
+    } else {
+        // The e-mail program gives only its Inbox.
+        cmbOutlookFolder->clear();
+        cmbOutlookFolder->addItem(kInboxFolderName);
+        cmbOutlookFolder->setCurrentIndex(0);
+        lblOLFolder->setText("Which Email folder should be checked for mailing list messages:");
+    }
+    for (QWidget* part : std::initializer_list<QWidget*>{btnTestFolder, chkShowOLErrors, lblOLRules, lnkOLRules})
+        part->setVisible(outlook);
+    FillOutlookFolderCombo(cmbOLMoveFolder, m_account.AfterProcessingFolder, FolderListFile(), false);
+    FillOutlookFolderCombo(cmbOLUnknownMoveFolder, m_account.UnknownMessageMoveFolder, FolderListFile(), false);
 
     fraPOPSettings->SetPopSettings(m_account.Pop);
     fraPOPSettings->FillCopySettingsMenu(m_account.ID);
@@ -344,10 +483,19 @@ void TdlgRetrievalAccountEdit::LoadAccount(const TRetrievalAccount& account)
         }
         rdbOLIgnore->setChecked(true);
     } else {
-        // Moving to another folder needs Outlook's folders: such an account keeps deleting here.
-        (after == AfterProcessingAction::MarkRead ? rdbOLMarkRead : rdbOLDelete)->setChecked(true);
+        // Moving needs the store's folders, which only Outlook as the e-mail software gives. An account of older
+        // settings that leaves its messages is retrieved as one that marks them read: it is shown so, not as one
+        // that deletes them.
+        const bool markRead = after == AfterProcessingAction::MarkRead || after == AfterProcessingAction::Leave;
+        (after == AfterProcessingAction::MoveToFolder && outlook ? rdbOLMove
+         : markRead                                              ? rdbOLMarkRead
+                                                                 : rdbOLDelete)
+            ->setChecked(true);
         rdbPOPDelete->setChecked(true);
-        (unknown == UnknownMessageAction::ToProcessingErrors ? rdbOLErrors : rdbOLIgnore)->setChecked(true);
+        (unknown == UnknownMessageAction::ToProcessingErrors        ? rdbOLErrors
+         : unknown == UnknownMessageAction::MoveToFolder && outlook ? rdbOLUnknownMove
+                                                                    : rdbOLIgnore)
+            ->setChecked(true);
         rdbPOPLeave->setChecked(true);
     }
     edtPOPForwardEmail->setText(m_account.AfterProcessingForwardEmail);
@@ -357,15 +505,24 @@ void TdlgRetrievalAccountEdit::LoadAccount(const TRetrievalAccount& account)
     edtPOPAccountName->setText(pop ? name : QString());
     edtOLAccountName->setText(pop ? QString() : name);
     UpdateForwardFields();
+    UpdateMoveFields();
 }
 
 TRetrievalAccount TdlgRetrievalAccountEdit::BuildAccount() const
 {
     TRetrievalAccount account = m_account;
     const bool pop = rdbremPOP->isChecked();
-    account.AccountType = int(pop ? RetrievalMethod::Pop : RetrievalMethod::EmailSoftware);
+    const bool outlook = OutlookInUse();
+    account.AccountType = int(pop       ? RetrievalMethod::Pop
+                              : outlook ? RetrievalMethod::OutlookFolder
+                                        : RetrievalMethod::EmailSoftware);
     if (!pop)
-        account.OutlookFolder = InitOutlookFolder(cmbOutlookFolder->currentText());
+        account.OutlookFolder =
+            outlook ? GetOutlookFolderFromCombo(cmbOutlookFolder) : InitOutlookFolder(cmbOutlookFolder->currentText());
+    if (outlook) {
+        account.AfterProcessingFolder = GetOutlookFolderFromCombo(cmbOLMoveFolder);
+        account.UnknownMessageMoveFolder = GetOutlookFolderFromCombo(cmbOLUnknownMoveFolder);
+    }
     account.Pop = fraPOPSettings->GetPopSettings();
     if (pop) {
         account.AfterProcessing =
@@ -374,10 +531,13 @@ TRetrievalAccount TdlgRetrievalAccountEdit::BuildAccount() const
                                  : rdbPOPErrors->isChecked()       ? UnknownMessageAction::ToProcessingErrors
                                                                    : UnknownMessageAction::Leave;
     } else {
-        account.AfterProcessing =
-            rdbOLMarkRead->isChecked() ? AfterProcessingAction::MarkRead : AfterProcessingAction::Delete;
-        account.UnknownMessage =
-            rdbOLErrors->isChecked() ? UnknownMessageAction::ToProcessingErrors : UnknownMessageAction::Leave;
+        account.AfterProcessing = rdbOLMove->isEnabled() && rdbOLMove->isChecked() ? AfterProcessingAction::MoveToFolder
+                                  : rdbOLMarkRead->isChecked()                     ? AfterProcessingAction::MarkRead
+                                                                                   : AfterProcessingAction::Delete;
+        account.UnknownMessage = rdbOLUnknownMove->isEnabled() && rdbOLUnknownMove->isChecked()
+                                     ? UnknownMessageAction::MoveToFolder
+                                 : rdbOLErrors->isChecked() ? UnknownMessageAction::ToProcessingErrors
+                                                            : UnknownMessageAction::Leave;
     }
     account.AfterProcessingForwardEmail = edtPOPForwardEmail->text();
     account.UnknownMessageForwardEmail = edtPOPUnknownForwardEmail->text();
@@ -415,7 +575,8 @@ void TdlgRetrievalAccountEdit::ShowPage(int page)
     static const char* const headings[] = {nullptr, "Email Software Retrieval Folder", "Message Processing Options",
                                            "POP Server Settings", "Message Processing Options"};
     lblHeading->setText(page == kRetrievalPage ? (m_editing ? "Edit Retrieval Account" : "Create Retrieval Account")
-                                               : headings[page]);
+                        : page == kFolderPage && OutlookInUse() ? "Outlook Retrieval Folder"
+                                                                : headings[page]);
     setWindowTitle(StepCaption());
     btnPrevious->setEnabled(page != kRetrievalPage);
     const bool last = page == kFolderDisposalPage || page == kPopDisposalPage;
@@ -433,11 +594,13 @@ void TdlgRetrievalAccountEdit::ShowPage(int page)
 void TdlgRetrievalAccountEdit::EnteringFolderDisposal()
 {
     // The Inbox is where every other message of the user lies: it is left alone.
-    const bool inbox = cmbOutlookFolder->currentText() == kInboxFolderName;
+    const bool inbox = OutlookInUse() ? GetOutlookFolderFromCombo(cmbOutlookFolder).Path == kInboxFolderName
+                                      : cmbOutlookFolder->currentText() == kInboxFolderName;
     if (inbox)
         rdbOLIgnore->setChecked(true);
     rdbOLIgnore->setEnabled(!inbox);
     rdbOLErrors->setEnabled(!inbox);
+    UpdateMoveFields();
     if (edtOLAccountName->text().isEmpty())
         edtOLAccountName->setText(GetRetrievalAccountDescription(BuildAccount()));
 }
@@ -460,7 +623,7 @@ void TdlgRetrievalAccountEdit::NextClicked()
     switch (CurrentPage()) {
     case kRetrievalPage: ShowPage(rdbremPOP->isChecked() ? kPopPage : kFolderPage); break;
     case kFolderPage:
-        if (CheckDuplicateSource())
+        if (ValidateFolderPage() && CheckDuplicateSource())
             ShowPage(kFolderDisposalPage);
         break;
     case kPopPage:
@@ -515,10 +678,51 @@ bool TdlgRetrievalAccountEdit::ValidatePopDisposal() const
     return true;
 }
 
+bool TdlgRetrievalAccountEdit::ValidateFolderPage()
+{
+    // The e-mail program's Inbox is always there; a folder of the store must be chosen and readable.
+    if (!OutlookInUse())
+        return true;
+    const TOutlookFolder folder = GetOutlookFolderFromCombo(cmbOutlookFolder);
+    if (IsDefaultOutlookFolder(folder)) {
+        ShowInformation("You have not specified a folder to check for mailing list messages");
+        cmbOutlookFolder->setFocus();
+        return false;
+    }
+    return TestOutlookFolderConnection(folder, false) ||
+           Confirm("The folder that you have specified does not appear to be valid. Are you sure you want to "
+                   "continue?");
+}
+
+bool TdlgRetrievalAccountEdit::ValidateFolderDisposal() const
+{
+    if (!OutlookInUse())
+        return true;
+    const TOutlookFolder checked = GetOutlookFolderFromCombo(cmbOutlookFolder);
+    const std::pair<const QRadioButton*, const QComboBox*> moves[] = {{rdbOLMove, cmbOLMoveFolder},
+                                                                      {rdbOLUnknownMove, cmbOLUnknownMoveFolder}};
+    for (const auto& [radio, combo] : moves) {
+        if (!radio->isEnabled() || !radio->isChecked())
+            continue;
+        const TOutlookFolder destination = GetOutlookFolderFromCombo(combo);
+        if (IsDefaultOutlookFolder(destination)) {
+            ShowInformation("You have not specified a destination folder for your mailing list messages");
+            return false;
+        }
+        if (SameOutlookFolder(destination, checked)) {
+            ShowInformation("You have specified the same source and destination folder for mailing list message "
+                            "checking!");
+            return false;
+        }
+    }
+    return true;
+}
+
 void TdlgRetrievalAccountEdit::FinishClicked()
 {
-    // Without Outlook's folders the folder method has nothing to check on its last page.
     if (CurrentPage() == kPopDisposalPage && !ValidatePopDisposal())
+        return;
+    if (CurrentPage() == kFolderDisposalPage && !ValidateFolderDisposal())
         return;
     accept();
 }
@@ -537,12 +741,14 @@ bool RunAccountEditor(RetrievalPurpose purpose, TRetrievalAccount& account, bool
     TdlgRetrievalAccountEdit dialog(DialogOwner(), purpose, editing);
     dialog.LoadAccount(account);
     dialog.fraPOPSettings->LoadGlobalPopOptions();
+    dialog.chkShowOLErrors->setChecked(Instance<TRetrievalAccounts>().OutlookShowConnectionErrors);
     dialog.ShowPage(dialog.StartPage());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const int id = GetRetrievalAccountID(account);
     TRetrievalAccount built = dialog.BuildAccount();
     dialog.fraPOPSettings->SaveGlobalPopOptions();
+    Instance<TRetrievalAccounts>().OutlookShowConnectionErrors = dialog.chkShowOLErrors->isChecked();
     if (built.ID != id) {
         ShowWarning("Account ID mismatch.  Fixing...");
         built.ID = id;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,8 +18,11 @@ enum class RetrievalPurpose { MailingList = 0, MemberSending = 1, AutoResponders
 
 /// The retrieval-account editor: a wizard of up to three steps, the retrieval method, then the folder or the POP
 /// server, then what becomes of processed and of unrelated messages. It edits a copy; the caller gets the account
-/// only when the wizard is finished. Settings that no page shows (folders of a method this program cannot offer, the
-/// enabled flag) come back as they went in.
+/// only when the wizard is finished. Settings that no page shows (the move-to folders where the e-mail program is not
+/// Outlook, the enabled flag) come back as they went in.
+///
+/// With Outlook as the e-mail software the folders are those of the desktop mail store: the folder to check and the
+/// two move-to folders are chosen in recent-folder combos and the folder picker, as everywhere else.
 class TdlgRetrievalAccountEdit : public QDialog {
 public:
     /// The pages by their place in pgcWiz.
@@ -34,9 +38,11 @@ public:
     void ShowPage(int page);
     int CurrentPage() const;
 
-    /// Whether the desktop mail program's Inbox is offered as the place to read: only where an e-mail program is
-    /// configured and this program can read it.
+    /// Whether the e-mail software is offered as the place to read: only where an e-mail program is configured and
+    /// this program can read it (the desktop store's folders for Outlook, else the e-mail program's Inbox).
     static bool EmailSoftwareOffered();
+    /// Outlook is the e-mail software: folders of the desktop store, not only the Inbox.
+    static bool OutlookInUse();
 
     QStackedWidget* pgcWiz;
     QLabel* lblHeading;
@@ -47,10 +53,20 @@ public:
     QLabel* lblOLFolder;
     QComboBox* cmbOutlookFolder;
     QPushButton* btnSelectFolder;
+    QPushButton* btnTestFolder;
+    QCheckBox* chkShowOLErrors;
+    QLabel* lblOLRules;
+    QLabel* lnkOLRules;
     QRadioButton* rdbOLMarkRead;
     QRadioButton* rdbOLDelete;
+    QRadioButton* rdbOLMove;
+    QComboBox* cmbOLMoveFolder;
+    QPushButton* btnSelectOLMoveFolder;
     QRadioButton* rdbOLIgnore;
     QRadioButton* rdbOLErrors;
+    QRadioButton* rdbOLUnknownMove;
+    QComboBox* cmbOLUnknownMoveFolder;
+    QPushButton* btnSelectOLUnknownMoveFolder;
     QLineEdit* edtOLAccountName;
     TfraPOPSettings* fraPOPSettings;
     QPushButton* btnTestAccount;
@@ -79,6 +95,10 @@ private:
     void FinishClicked();
     void TestAccountClicked();
     void UpdateForwardFields();
+    void UpdateMoveFields();
+    void SelectFolder(QComboBox* combo, const QString& heading);
+    bool ValidateFolderPage();
+    bool ValidateFolderDisposal() const;
     void EnteringFolderDisposal();
     /// Asks before going on when another listed account reads the same mail.
     bool CheckDuplicateSource() const;

@@ -1,6 +1,7 @@
 #include "ui/options/setup_wizard.h"
 
 #include "app/automated_sending.h"
+#include "app/outlook_toolbar.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "foundation/debug_log.h"
@@ -9,6 +10,8 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/splash_screen.h"
 #include "mailstore/msmtp_configuration.h"
+#include "mailstore/outlook_folders.h"
+#include "mailstore/recent_folder_list.h"
 #include "platform/build_settings.h"
 #include "platform/desktop.h"
 #include "platform/program_state.h"
@@ -17,6 +20,7 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
+#include "ui/exchange/outlook_folder_combo.h"
 #include "ui/options/pop_settings_frame.h"
 
 #include <QAbstractButton>
@@ -43,6 +47,8 @@ constexpr int kWizardPicture = 135;  // the mailing list
 constexpr char kQuickStartTopic[] = "index4.htm";
 constexpr char kWizardHelpTopic[] = "index65.htm";
 constexpr char kSmtpHelpTopic[] = "index64.htm";
+constexpr char kOutlookRulesTopic[] = "index73.htm";
+constexpr int kOutlook = int(EmailSoftwareKind::Outlook);
 
 template <class T>
 T* Named(T* widget, const char* name)
@@ -92,6 +98,8 @@ struct TdlgSetupWizard::Controls {
 
     // E-mail software
     QRadioButton* EmailNone = nullptr;
+    QRadioButton* EmailOutlook = nullptr;
+    QCheckBox* OutlookToolbar = nullptr;
     QRadioButton* EmailOther = nullptr;
     QComboBox* EmailSoftware = nullptr;
     QLabel* NoEmailSoftware = nullptr;
@@ -100,6 +108,7 @@ struct TdlgSetupWizard::Controls {
     QLabel* RetrieveEmailText = nullptr;
     QRadioButton* RetrievePop = nullptr;
     QRadioButton* RetrieveNone = nullptr;
+    QComboBox* OutlookFolder = nullptr;
     TfraPOPSettings* PopFrame = nullptr;
     // Sending
     QRadioButton* SendEmail = nullptr;
@@ -132,6 +141,7 @@ struct TdlgSetupWizard::Controls {
     QWidget* BuildIntroPage();
     QWidget* BuildEmailSoftwarePage();
     QWidget* BuildRetrievalPage();
+    QWidget* BuildOutlookFolderPage();
     QWidget* BuildPopPage();
     QWidget* BuildSendingPage();
     QWidget* BuildSmtpPage();
@@ -186,6 +196,22 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
     AddChoice(layout, EmailNone,
               "Quorvane sends and retrieves the mailing list's mail itself, through your mail servers.",
               "lblEmailNone");
+    const int indent = Wizard->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                       Wizard->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    // Outlook stands for the desktop mail store: its folders, its contacts and its msmtp accounts.
+    EmailOutlook = Named(new QRadioButton("&Microsoft Outlook"), "rbEmailOutlook");
+    layout->addWidget(EmailOutlook);
+    OutlookToolbar =
+        Named(new QCheckBox("Add a Quorvane &Toolbar to Outlook (available after restart)"), "chkOutlookToolbar");
+    auto* toolbarRow = new QHBoxLayout;
+    toolbarRow->addSpacing(indent);
+    toolbarRow->addWidget(OutlookToolbar, 1);
+    layout->addLayout(toolbarRow);
+    layout->addSpacing(EmailOutlook->fontMetrics().height() / 2);
+    const bool outlookOffered = Offers.Outlook || Loaded.StoredEmailSoftware == kOutlook;
+    EmailOutlook->setVisible(outlookOffered);
+    OutlookToolbar->setVisible(outlookOffered);
+    QObject::connect(OutlookToolbar, &QCheckBox::toggled, Wizard, [this] { UpdateControls(); });
     EmailOther =
         Named(new QRadioButton("&Other E-mail Software (e.g. Windows Mail, Outlook Express, Eudora)"), "rbEmailOther");
     layout->addWidget(EmailOther);
@@ -197,8 +223,7 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
     auto* row = new QHBoxLayout;
     auto* label = Named(new QLabel("&Program:"), "lblEmailSoftware");
     label->setBuddy(EmailSoftware);
-    row->addSpacing(EmailOther->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                    EmailOther->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
+    row->addSpacing(indent);
     row->addWidget(label);
     row->addWidget(EmailSoftware);
     row->addStretch(1);
@@ -211,13 +236,14 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
 
     auto* group = new QButtonGroup(Wizard);
     group->addButton(EmailNone);
+    group->addButton(EmailOutlook);
     group->addButton(EmailOther);
     // Offered where a mail program can take the messages, or where the user chose one before.
     const bool offered = Offers.EmailSoftware || EmailSoftware->findData(Loaded.StoredEmailSoftware) >= 0;
     EmailOther->setVisible(offered);
     label->setVisible(offered);
     EmailSoftware->setVisible(offered);
-    NoEmailSoftware->setVisible(!offered);
+    NoEmailSoftware->setVisible(!offered && !outlookOffered);
     return Page("tab_2", layout);
 }
 
@@ -243,6 +269,42 @@ QWidget* TdlgSetupWizard::Controls::BuildRetrievalPage()
     RetrieveEmail->setVisible(Offers.EmailSoftwareRetrieval);
     RetrieveEmailText->setVisible(Offers.EmailSoftwareRetrieval);
     return Page("tabRetrieval", layout);
+}
+
+QWidget* TdlgSetupWizard::Controls::BuildOutlookFolderPage()
+{
+    auto* label = Wrapped("Which Outlook folder should be checked for mailing list messages:", "lblOLFolder");
+    OutlookFolder = Named(new QComboBox, "cmbOutlookFolder");
+    OutlookFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    OutlookFolder->setMinimumContentsLength(24);
+    OutlookFolder->setPlaceholderText("(no folder chosen)");
+    label->setBuddy(OutlookFolder);
+    auto* select = Named(new QPushButton("&Select..."), "btnSelectOLFolder");
+    auto* test = Named(new QPushButton("&Test Folder..."), "btnTestOLFolder");
+    for (QPushButton* button : {select, test})
+        button->setAutoDefault(false);
+    QObject::connect(select, &QPushButton::clicked, Wizard, [this] {
+        PromptForOutlookFolderInCombo(Wizard, "Select the Outlook folder that is checked for mailing list messages:",
+                                      OutlookFolder, RecentFolderListFile(false));
+    });
+    QObject::connect(test, &QPushButton::clicked, Wizard,
+                     [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(OutlookFolder), true); });
+    QObject::connect(OutlookFolder, &QComboBox::activated, Wizard,
+                     [this] { OutlookFolderComboChange(OutlookFolder, RecentFolderListFile(false)); });
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(OutlookFolder, 1);
+    row->addWidget(select);
+    row->addWidget(test);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(label);
+    layout->addLayout(row);
+    layout->addSpacing(Wizard->fontMetrics().height());
+    layout->addWidget(Wrapped("A rule of your mail server or e-mail program can move the mailing list's messages "
+                              "into a folder of their own, which Quorvane then checks."));
+    layout->addWidget(HelpLink("Setting rules in Outlook", "lnkOutlookRules", kOutlookRulesTopic), 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    return Page("tabOLFolder", layout);
 }
 
 QWidget* TdlgSetupWizard::Controls::BuildPopPage()
@@ -434,6 +496,9 @@ void TdlgSetupWizard::Controls::ShowSmtpSettings(const TSmtpSettings& smtp)
 void TdlgSetupWizard::Controls::ShowChoices(const SetupChoices& choices)
 {
     EmailNone->setChecked(choices.EmailSoftware == int(EmailSoftwareKind::None));
+    EmailOutlook->setChecked(choices.EmailSoftware == kOutlook && !EmailOutlook->isHidden());
+    OutlookToolbar->setChecked(choices.OutlookToolbar);
+    FillOutlookFolderCombo(OutlookFolder, choices.OutlookFolder, RecentFolderListFile(false), false);
     if (const int index = EmailSoftware->findData(choices.EmailSoftware); index >= 0) {
         EmailSoftware->setCurrentIndex(index);
         EmailOther->setChecked(!EmailOther->isHidden());
@@ -464,6 +529,16 @@ void TdlgSetupWizard::Controls::ShowEmailSoftwareChoices(const SetupChoices& cho
     const bool kind = choices.EmailSoftware != int(EmailSoftwareKind::None);
     RetrieveEmail->setEnabled(kind);
     SendEmail->setEnabled(kind);
+    // Each kind offers what this machine can do with it.
+    // Without a kind, shown (disabled) where some kind could do it.
+    const bool retrieval = kind ? EmailSoftwareRetrievalOffered(choices, Offers)
+                                : Offers.EmailSoftwareRetrieval || Offers.OutlookRetrieval;
+    RetrieveEmail->setVisible(retrieval);
+    RetrieveEmailText->setVisible(retrieval);
+    const bool sending =
+        kind ? EmailSoftwareSendingOffered(choices, Offers) : Offers.EmailSoftware || Offers.OutlookSending;
+    SendEmail->setVisible(sending);
+    SendEmailText->setVisible(sending);
 
     // A choice that is not on offer here stays as it was, with none of the shown buttons checked.
     const auto check = [](QRadioButton* radio, bool on) {
@@ -484,8 +559,12 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
     SetupChoices choices = Loaded;
     if (EmailNone->isChecked())
         choices.EmailSoftware = int(EmailSoftwareKind::None);
+    else if (EmailOutlook->isChecked())
+        choices.EmailSoftware = kOutlook;
     else if (EmailOther->isChecked())
         choices.EmailSoftware = EmailSoftware->currentData().toInt();
+    choices.OutlookFolder = GetOutlookFolderFromCombo(OutlookFolder);
+    choices.OutlookToolbar = OutlookToolbar->isChecked();
 
     if (RetrieveNone->isChecked())
         choices.Retrieval = SetupRetrieval::None;
@@ -524,6 +603,8 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
 void TdlgSetupWizard::Controls::UpdateControls()
 {
     EmailSoftware->setEnabled(EmailOther->isChecked());
+    // Without the add-in nothing can be registered: the box shows the registration as it stands.
+    OutlookToolbar->setEnabled(EmailOutlook->isChecked() && bool(Instance<OutlookToolbarRegistration>().SetRegistered));
     const bool logon = SmtpLogon->isChecked();
     for (QWidget* widget : std::initializer_list<QWidget*>{SmtpUserLabel, SmtpUser, SmtpPasswordLabel, SmtpPassword})
         widget->setEnabled(logon);
@@ -622,6 +703,9 @@ TdlgSetupWizard::TdlgSetupWizard(QWidget* owner, bool firstRun, const SetupOffer
     c->AddPage(SetupPage::Retrieval, {.Title = "Mailing List Message Retrieval",
                                       .SubTitle = "Where Quorvane picks up the mail that your mailing list receives",
                                       .Content = c->BuildRetrievalPage()});
+    c->AddPage(SetupPage::OutlookFolder, {.Title = "Mailing List Folder in Outlook",
+                                          .SubTitle = "The folder where your mailing list's messages arrive",
+                                          .Content = c->BuildOutlookFolderPage()});
     c->AddPage(SetupPage::PopServer, {.Title = "POP Server Settings",
                                       .SubTitle = "The mailbox that receives your mailing list's mail",
                                       .Content = c->BuildPopPage(),

@@ -3,12 +3,16 @@
 #include "incoming/retrieval_run.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/spin_edit.h"
+#include "ui/exchange/outlook_folder_picker.h"
 #include "ui/options/pop_settings_frame.h"
 #include "ui/options/retrieval_account_dialog.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -215,3 +219,98 @@ TEST_F(RetrievalAccountDialogTest, TheEmailProgramsInboxLeavesOtherMessagesAlone
 }
 
 }  // namespace
+
+namespace {
+
+/// Chooses the folder of the names in the folder picker that the script's dialog is, and presses OK.
+void PickFolder(WindowDriver& picker, const QStringList& names)
+{
+    auto& dialog = dynamic_cast<TdlgGetOLFolder&>(picker.Window());
+    picker.WaitFor([&] { return dialog.Filled(); }, "the store's folders");
+    auto& tree = picker.Find<QTreeWidget>("trvOutlookFolders");
+    QTreeWidgetItem* node = tree.topLevelItem(0);
+    for (const QString& name : names) {
+        node->setExpanded(true);
+        QTreeWidgetItem* found = nullptr;
+        for (int i = 0; i < node->childCount() && !found; ++i)
+            if (node->child(i)->text(0) == name)
+                found = node->child(i);
+        ASSERT_NE(found, nullptr) << name.toStdString();
+        node = found;
+    }
+    tree.setCurrentItem(node);
+    picker.Click("btnOK");
+}
+
+}  // namespace
+
+TEST_F(RetrievalAccountDialogTest, WithOutlookAnAccountChecksAStoreFolderAndMovesItsMessagesToAnother)
+{
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);
+    Instance<DesktopRetrieval>().RetrieveOutlookMessages = [](TRetrievalRun&) {};
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    for (const char* folder : {"", ".Lists", ".Lists.Club", ".Processed"})
+        for (const char* part : {"/cur", "/new", "/tmp"})
+            ASSERT_TRUE(QDir().mkpath(Path("Mail/") + folder + part));
+
+    const ExpectedDialog wizard([this](WindowDriver& box) {
+        Dialog& dialog = Editor(box);
+        EXPECT_EQ(dialog.rdbremOLEorMAPI->text(), "From Microsoft Outlook");
+        box.Click("rdbremOLEorMAPI");
+        box.Click("btnNext");
+        EXPECT_EQ(dialog.lblHeading->text(), "Outlook Retrieval Folder");
+        EXPECT_EQ(dialog.lblOLFolder->text(), "Which Outlook folder should be checked for mailing list messages:");
+        EXPECT_EQ(dialog.cmbOutlookFolder->currentText(), "Inbox") << "a new account's folder";
+        {
+            const ExpectedDialog picker([](WindowDriver& tree) { PickFolder(tree, {"Lists", "Club"}); });
+            box.Click("btnSelectFolder");
+        }
+        EXPECT_EQ(dialog.cmbOutlookFolder->currentText(), "Lists\\Club");
+        prompts.Expect("It contains 0 messages.");
+        box.Click("btnTestFolder");
+        EXPECT_TRUE(box.SaveScreenshot(Screenshot("retrieval_account_2_outlook_folder.png")));
+        box.Click("btnNext");
+        ASSERT_EQ(dialog.CurrentPage(), Dialog::kFolderDisposalPage);
+
+        // The move needs a folder, and not the one that is checked.
+        EXPECT_FALSE(dialog.cmbOLMoveFolder->isEnabled());
+        box.Click("rdbOLMove");
+        EXPECT_TRUE(dialog.cmbOLMoveFolder->isEnabled());
+        prompts.Expect("You have not specified a destination folder for your mailing list messages");
+        box.Click("btnFinish");
+        {
+            const ExpectedDialog picker([](WindowDriver& tree) { PickFolder(tree, {"Lists", "Club"}); });
+            box.Click("btnSelectOLMoveFolder");
+        }
+        prompts.Expect("You have specified the same source and destination folder");
+        box.Click("btnFinish");
+        {
+            const ExpectedDialog picker([](WindowDriver& tree) { PickFolder(tree, {"Processed"}); });
+            box.Click("btnSelectOLMoveFolder");
+        }
+        EXPECT_TRUE(box.SaveScreenshot(Screenshot("retrieval_account_3_outlook_processing.png")));
+        box.Click("btnFinish");
+    });
+    TRetrievalAccount account;
+    ASSERT_TRUE(AddRetrievalAccount(RetrievalPurpose::MailingList, account));
+    EXPECT_EQ(account.AccountType, int(RetrievalMethod::OutlookFolder));
+    EXPECT_EQ(account.OutlookFolder.Path, "Lists//Club");
+    EXPECT_EQ(account.AfterProcessing, AfterProcessingAction::MoveToFolder);
+    EXPECT_EQ(account.AfterProcessingFolder.Path, "Processed");
+
+    // Opened again it shows its folders; one of older settings that leaves its messages shows what it does.
+    account.AfterProcessing = AfterProcessingAction::Leave;
+    const ExpectedDialog again([](WindowDriver& box) {
+        Dialog& dialog = Editor(box);
+        EXPECT_EQ(dialog.CurrentPage(), Dialog::kFolderPage);
+        EXPECT_EQ(dialog.cmbOutlookFolder->currentText(), "Lists\\Club");
+        box.Click("btnNext");
+        EXPECT_TRUE(dialog.rdbOLMarkRead->isChecked());
+        EXPECT_EQ(dialog.cmbOLMoveFolder->currentText(), "Processed");
+        box.Click("btnFinish");
+    });
+    ASSERT_TRUE(EditRetrievalAccount(RetrievalPurpose::MailingList, account));
+    EXPECT_EQ(account.AccountType, int(RetrievalMethod::OutlookFolder));
+    EXPECT_EQ(account.OutlookFolder.Path, "Lists//Club");
+    EXPECT_EQ(account.AfterProcessing, AfterProcessingAction::MarkRead);
+}

@@ -11,16 +11,20 @@
 #include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/link_label.h"
+#include "ui/exchange/outlook_folder_picker.h"
 #include "ui/options/setup_wizard.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -445,4 +449,64 @@ TEST_F(SetupWizardTest, TheSmtpPageTakesTheServerOfAnMsmtpAccountButNoPassword)
     EXPECT_FALSE(window.Find<QCheckBox>("chkSMTPLogon").isChecked());
     EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions);
     EXPECT_EQ(wizard.CurrentChoices().Smtp.Host, "mail.board.example.org");
+}
+
+TEST_F(SetupWizardTest, WithOutlookTheListIsReadFromAStoreFolderAndSentThroughTheMailProgram)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    for (const char* folder : {"", ".Lists", ".Lists.Club"})
+        for (const char* part : {"/cur", "/new", "/tmp"})
+            ASSERT_TRUE(QDir().mkpath(Path("Mail/") + folder + part));
+    Instance<TOutlookSettings>().SetUseExtendedMAPI(false);
+    StoreEarlierSetUp();
+
+    TdlgSetupWizard wizard(nullptr, false, {.Outlook = true, .OutlookRetrieval = true, .OutlookSending = true});
+    WindowDriver window(wizard);
+    EXPECT_FALSE(window.Find<QCheckBox>("chkOutlookToolbar").isEnabled());
+    window.Tick("rbEmailOutlook");
+    EXPECT_FALSE(window.Find<QCheckBox>("chkOutlookToolbar").isEnabled()) << "no add-in to register";
+    window.SaveScreenshot(ScreenshotPath(Path(), "tab_2-outlook"));
+    EXPECT_EQ(Next(window, wizard), SetupPage::Retrieval);
+    EXPECT_EQ(window.Find<QRadioButton>("rbRetrieveEmail").text(), "From Microsoft &Outlook (Recommended)");
+    window.Tick("rbRetrieveEmail");
+    EXPECT_EQ(Next(window, wizard), SetupPage::OutlookFolder);
+    {
+        const ExpectedDialog picker([](WindowDriver& tree) {
+            auto& dialog = dynamic_cast<TdlgGetOLFolder&>(tree.Window());
+            tree.WaitFor([&] { return dialog.Filled(); }, "the store's folders");
+            auto& view = tree.Find<QTreeWidget>("trvOutlookFolders");
+            QTreeWidgetItem* node = view.topLevelItem(0);
+            for (const QString name : {"Lists", "Club"}) {
+                node->setExpanded(true);
+                QTreeWidgetItem* found = nullptr;
+                for (int i = 0; i < node->childCount(); ++i)
+                    if (node->child(i)->text(0) == name)
+                        found = node->child(i);
+                ASSERT_NE(found, nullptr);
+                node = found;
+            }
+            view.setCurrentItem(node);
+            tree.Click("btnOK");
+        });
+        window.Click("btnSelectOLFolder");
+    }
+    EXPECT_EQ(window.Find<QComboBox>("cmbOutlookFolder").currentText(), "Lists\\Club");
+    prompts.Expect("It contains 0 messages.");
+    window.Click("btnTestOLFolder");
+    window.SaveScreenshot(ScreenshotPath(Path(), "tabOLFolder"));
+    EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
+    EXPECT_EQ(window.Find<QRadioButton>("rbSendEmail").text(), "Using Microsoft &Outlook (Recommended)");
+    window.Tick("rbSendEmail");
+    EXPECT_EQ(Next(window, wizard), SetupPage::SendingOptions);
+    EXPECT_EQ(Next(window, wizard), SetupPage::Finish);
+    window.Click("btnFinish");
+    ASSERT_EQ(wizard.result(), QDialog::Accepted);
+
+    const TRetrievalAccount account = Instance<TRetrievalAccounts>().GetDefaultAccount();
+    EXPECT_EQ(account.AccountType, int(RetrievalMethod::OutlookFolder));
+    EXPECT_EQ(account.OutlookFolder.Path, "Lists//Club");
+    EXPECT_EQ(Instance<TSendingProfiles>().GetProfile(SendingRole::Administrator).SendingMethod,
+              MethodNumber(SendingMethod::Outlook));
+    EXPECT_EQ(Instance<TEmailSoftwareSetting>().EmailSoftware, quint8(EmailSoftwareKind::Outlook));
+    EXPECT_TRUE(Instance<TOutlookSettings>().UseExtendedMAPI(false)) << "switched on with Outlook";
 }
