@@ -15,12 +15,14 @@ namespace {
 const QStringList kRun{"/C", "/AUTOCLOSE", "/DIRECTDEBUG"};
 const QString kBounceSubject = "Undelivered Mail Returned to Sender";
 
-/// A request of the sender's, whose Message-ID is the sender's address in angle brackets.
-QByteArray Mail(const QString& from, const QString& subject)
+/// A request of the sender's, whose Message-ID is the sender's address in angle brackets unless one is given.
+QByteArray Mail(const QString& from, const QString& subject, QString id = {})
 {
+    if (id.isEmpty())
+        id = from.section('<', -1).remove('>');
     return QString("From: %1\r\nTo: news@example.org\r\nSubject: %2\r\nDate: %3\r\nMessage-ID: <%4>\r\n\r\n%2\r\n")
         .arg(from, subject, QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy hh:mm:ss +0000"),
-             from.section('<', -1).remove('>'))
+             id)
         .toUtf8();
 }
 
@@ -252,6 +254,26 @@ TEST_P(StoreLayouts, TheEmailProgramsInboxIsReadToItsEndDeletingBehindTheSearch)
                              "FDP"
                              "FDE"))
         << DebugLog().toStdString();
+}
+
+// The Inbox is read in the order in which the messages came, also when the sync tool fetched more than nine of them
+// at once and its names count past 9 within one second: Eve's request to join comes second and her request to leave
+// tenth, so she is not a member afterwards.
+TEST_P(StoreLayouts, TheEmailProgramsInboxIsReadInTheOrderTheMessagesCameIn)
+{
+    SetUpList(GetParam(), "AccountType=3\nAfterProcessingAction=1\n", 5);
+    for (int i = 1; i <= 12; ++i) {
+        const QString subject = i == 10 ? "unsubscribe" : "subscribe";
+        const QString from = i == 2 || i == 10 ? "Eve Day <eve@example.org>" : QString("m%1@example.org").arg(i);
+        ASSERT_TRUE(servers->ImapAppend("INBOX", Mail(from, subject, QString("%1@example.org").arg(i))));
+    }
+    Sync();
+    ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+
+    EXPECT_EQ(Rows("SELECT count(*) FROM qvn_main WHERE Email LIKE 'm%@example.org'"), QStringList({"10"}));
+    EXPECT_EQ(Rows("SELECT Email FROM qvn_rmvd WHERE Email = 'eve@example.org'"), QStringList({"eve@example.org"}))
+        << DebugLog().toStdString();
+    EXPECT_EQ(Rows("SELECT count(*) FROM qvn_main WHERE Email = 'eve@example.org'"), QStringList({"0"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, StoreLayouts, testing::Values(Mbsync::Layout::MaildirPlusPlus, Mbsync::Layout::Verbatim));
