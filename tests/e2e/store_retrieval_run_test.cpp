@@ -13,6 +13,20 @@
 namespace {
 
 const QStringList kRun{"/C", "/AUTOCLOSE", "/DIRECTDEBUG"};
+// The e-mail software setting: the desktop store's folders are those of the mail program of method 1; any other
+// program's Inbox is read by method 3.
+constexpr int kFolderMailProgram = 1;
+constexpr int kOtherMailProgram = 5;
+
+/// An account on "Lists/Club" that does this with what it handled, moving it to "Lists/Handled" when it moves.
+QString FolderAccount(int afterProcessingAction)
+{
+    return QString("AccountType=1\nOutlookFolder=OL:~-1~Lists//Club\nAfterProcessingFolder=OL:~-1~Lists//Handled\n"
+                   "AfterProcessingAction=%1\n")
+        .arg(afterProcessingAction);
+}
+/// An account on the e-mail program's Inbox that deletes what it handled.
+const QString kInboxAccount = "AccountType=3\nAfterProcessingAction=1\n";
 const QString kBounceSubject = "Undelivered Mail Returned to Sender";
 
 /// A request of the sender's, whose Message-ID is the sender's address in angle brackets unless one is given.
@@ -47,7 +61,7 @@ class StoreRetrievalRun : public ProgramRun {
 protected:
     /// The list with Ann and Cy as members, its mail read from the store by this retrieval account, and the store
     /// kept in this layout with "Lists/Club" and "Lists/Handled" on the server.
-    void SetUpList(Mbsync::Layout layout, const QString& account, int emailSoftware = 1)
+    void SetUpList(Mbsync::Layout layout, const QString& account, int emailSoftware = kFolderMailProgram)
     {
         servers = std::make_unique<MailServers>(Path("servers"), MailServerSet{.Smtps = true, .Imap = true});
         ASSERT_EQ(servers->Error(), "");
@@ -72,8 +86,15 @@ protected:
         CreateDefaultAckMessageFile(DataFolder() + "Unsubscribe.qvn", "Goodbye from Club News", "Goodbye",
                                     "You have left Club News.", false);
         WriteFile("list/import/members.csv", "Email,Name\r\nann@example.org,Ann Lee\r\ncy@example.org,Cy Hill\r\n");
-        ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+        RunUnattended();
         ASSERT_EQ(Members(), QStringList({"ann@example.org", "cy@example.org"}));
+    }
+
+    /// A run as the scheduler starts it, which ends by itself and asks nothing.
+    void RunUnattended()
+    {
+        ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+        EXPECT_FALSE(DebugLog().contains("[Prompts]")) << DebugLog().toStdString();
     }
 
     void Sync(Mbsync::Direction direction = Mbsync::Both)
@@ -141,13 +162,10 @@ class HandledMessages : public StoreRetrievalRun, public testing::WithParamInter
 TEST_P(HandledMessages, ReachTheServerMovedOrMarkedReadAndAreNotHandledAgain)
 {
     const Handling c = GetParam();
-    SetUpList(c.Layout,
-              QString("AccountType=1\nOutlookFolder=OL:~-1~Lists//Club\nAfterProcessingFolder=OL:~-1~Lists//Handled\n"
-                      "AfterProcessingAction=%1\n")
-                  .arg(c.Action));
+    ASSERT_NO_FATAL_FAILURE(SetUpList(c.Layout, FolderAccount(c.Action)));
     DeliverRequests("Lists/Club");
     Sync();
-    ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
     Sync();
 
     ExpectRequestsDone();
@@ -165,7 +183,7 @@ TEST_P(HandledMessages, ReachTheServerMovedOrMarkedReadAndAreNotHandledAgain)
     }
 
     const QString trail = Trail();
-    ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
     Sync();
     EXPECT_EQ(Trail(), trail);
     EXPECT_EQ(servers->ImapMessages("Lists/Club").size(), club.size());
@@ -185,9 +203,7 @@ class StoreLayouts : public StoreRetrievalRun, public testing::WithParamInterfac
 // rest.
 TEST_P(StoreLayouts, AMessageTheSyncToolRemovesDuringTheRunIsSkipped)
 {
-    SetUpList(GetParam(),
-              "AccountType=1\nOutlookFolder=OL:~-1~Lists//Club\nAfterProcessingFolder=OL:~-1~Lists//Handled\n"
-              "AfterProcessingAction=2\n");
+    ASSERT_NO_FATAL_FAILURE(SetUpList(GetParam(), FolderAccount(2)));
     ASSERT_TRUE(servers->ImapAppend("Lists/Club", Mail("Zoe Park <zoe@example.org>", "subscribe")));
     Sync();
     // The file names begin with the second of delivery, which orders the store's messages: Zoe's stays the oldest.
@@ -226,11 +242,11 @@ TEST_P(StoreLayouts, AMessageTheSyncToolRemovesDuringTheRunIsSkipped)
 // found last, which is still there.
 TEST_P(StoreLayouts, TheEmailProgramsInboxIsReadToItsEndDeletingBehindTheSearch)
 {
-    SetUpList(GetParam(), "AccountType=3\nAfterProcessingAction=1\n", 5);
+    ASSERT_NO_FATAL_FAILURE(SetUpList(GetParam(), kInboxAccount, kOtherMailProgram));
     DeliverRequests("INBOX");
     Sync();
     const qsizetype before = DebugLog().size();
-    ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
     Sync();
 
     ExpectRequestsDone();
@@ -247,13 +263,8 @@ TEST_P(StoreLayouts, TheEmailProgramsInboxIsReadToItsEndDeletingBehindTheSearch)
         else if (line.contains("[RetrieveSMAPIMessages] MAPI_E_NO_MESSAGES returned, exiting..."))
             order += 'E';
     }
-    //          Bob  Dan  Cy   Ann  the end
-    EXPECT_EQ(order, QString("FP"
-                             "FDP"
-                             "FP"
-                             "FDP"
-                             "FDE"))
-        << DebugLog().toStdString();
+    // Bob's request, Dan's message (left), Cy's request, Ann's bounce, and the end.
+    EXPECT_EQ(order, QStringList({"FP", "FDP", "FP", "FDP", "FDE"}).join("")) << DebugLog().toStdString();
 }
 
 // The Inbox is read in the order in which the messages came, also when the sync tool fetched more than nine of them
@@ -261,14 +272,14 @@ TEST_P(StoreLayouts, TheEmailProgramsInboxIsReadToItsEndDeletingBehindTheSearch)
 // tenth, so she is not a member afterwards.
 TEST_P(StoreLayouts, TheEmailProgramsInboxIsReadInTheOrderTheMessagesCameIn)
 {
-    SetUpList(GetParam(), "AccountType=3\nAfterProcessingAction=1\n", 5);
+    ASSERT_NO_FATAL_FAILURE(SetUpList(GetParam(), kInboxAccount, kOtherMailProgram));
     for (int i = 1; i <= 12; ++i) {
         const QString subject = i == 10 ? "unsubscribe" : "subscribe";
         const QString from = i == 2 || i == 10 ? "Eve Day <eve@example.org>" : QString("m%1@example.org").arg(i);
         ASSERT_TRUE(servers->ImapAppend("INBOX", Mail(from, subject, QString("%1@example.org").arg(i))));
     }
     Sync();
-    ASSERT_TRUE(RunToEnd(kRun)) << DebugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
 
     EXPECT_EQ(Rows("SELECT count(*) FROM qvn_main WHERE Email LIKE 'm%@example.org'"), QStringList({"10"}));
     EXPECT_EQ(Rows("SELECT Email FROM qvn_rmvd WHERE Email = 'eve@example.org'"), QStringList({"eve@example.org"}))
