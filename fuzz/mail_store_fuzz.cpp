@@ -1,11 +1,12 @@
-// A message file as a sync tool leaves it in a Maildir, under a name that the tool chose: read through the store with
-// every member that the callers use, its attachments saved, then marked, moved and deleted. The first line of the
-// input is the file's name; when the first byte is odd, the rest is the HTML body of a message, so that the plain text
-// made of HTML gets its share of the inputs.
+// A message file as a sync tool leaves it in a Maildir, under a name that the tool chose, beside another one: read
+// through the store with every member that the callers use, its attachments saved, then marked, moved and deleted.
+// The first line of the input is the file's name; when the first byte is odd, the rest is the HTML body of a message,
+// so that the plain text made of HTML gets its share of the inputs.
 #include "foundation/errors.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "fuzz/fuzz_program.h"
 #include "mailstore/mail_store.h"
+#include "mailstore/maildir_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     file.write(message);
     file.close();
+    // Beside it, a message that a sync tool fetched in the same second, so that the names are put in the order of
+    // arrival.
+    const QString other = "1700000000.1_10.host,U=2:2,";
+    if (MaildirUniquePart(other) != MaildirUniquePart(QFile::decodeName(name)))
+        QFile::copy(file.fileName(), root + "/new/" + other);
 
     TOutlookSettings settings;
     settings.MailStoreRoot = root;

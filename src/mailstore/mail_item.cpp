@@ -452,13 +452,15 @@ void MailItem::RequireFolder(const char* what) const
 
 namespace {
 
-/// Compares two file names with each run of digits taken as a number.
+/// Compares two file names with each run of digits taken as a number. Only ASCII digits make numbers: were another
+/// script's digits numbers too, a name could sort both before and after another, which no sort can take.
 bool ArrivalOrderLess(QStringView a, QStringView b)
 {
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
             qsizetype endA = i;
             qsizetype endB = j;
             while (endA < a.size() && a[endA] == u'0')
@@ -467,9 +469,9 @@ bool ArrivalOrderLess(QStringView a, QStringView b)
                 ++endB;
             qsizetype startA = endA;
             qsizetype startB = endB;
-            while (endA < a.size() && a[endA].isDigit())
+            while (endA < a.size() && isDigit(a[endA]))
                 ++endA;
-            while (endB < b.size() && b[endB].isDigit())
+            while (endB < b.size() && isDigit(b[endB]))
                 ++endB;
             if (endA - startA != endB - startB)
                 return endA - startA < endB - startB;

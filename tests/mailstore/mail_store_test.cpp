@@ -286,6 +286,24 @@ TEST_F(MailStoreTest, MessagesOfOneSecondKeepTheOrderOfArrival)
                                   "M1741770000.M999000P7Q1.host"}));
 }
 
+TEST_F(MailStoreTest, ANameWithOtherDigitsKeepsItsPlaceWhenItsMessageIsRead)
+{
+    // Only ASCII digits count as numbers: another script's digit is a letter like any other, so that every name has
+    // one place in the order whatever the others are, and reading a message ("new/" to "cur/") does not move it.
+    const QStringList names{"1741770000.x10.host", "1741770000.xa.host", QString::fromUtf8("1741770000.x\u0663.host")};
+    for (const bool read : {false, true}) {
+        const auto store = MakeStore(kLayouts[0]);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            Deliver(".", read && i == 2 ? "cur/" + names[i] + ":2,S" : "new/" + names[i],
+                    "Subject: " + QByteArray::number(i) + "\n\nHello.\n");
+        const MailItems items = store->Inbox().Items();
+        QStringList order;
+        for (int i = 1; i <= items.Count(); ++i)
+            order << items.Item(i).Subject();
+        EXPECT_EQ(order, QStringList({"0", "1", "2"})) << read;
+    }
+}
+
 TEST_F(MailStoreTest, AttachmentsAreSavedInsideTheGivenFolderUnderSafeNames)
 {
     const auto store = MakeStore(kLayouts[1]);
