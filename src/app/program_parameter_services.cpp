@@ -1,4 +1,5 @@
 #include "app/main_window_services.h"
+#include "app/program_settings.h"
 #include "app/parameter_services.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
@@ -52,4 +53,6 @@ void ConnectProgramStart()
     Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses = [] { LifeCycle().AskRetrieveExchangeAddresses(); };
     Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
     Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
+    Instance<EmailSoftwareLogon>().ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };
+    Instance<EmailSoftwareLogon>().ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
 }

@@ -32,7 +32,7 @@ SetupRetrieval LoadRetrievalChoice(const SetupChoices& choices, const SetupOffer
     if (method == int(RetrievalMethod::Pop))
         return SetupRetrieval::Pop;
     const bool desktop = method == int(RetrievalMethod::OutlookFolder) || method == int(RetrievalMethod::EmailSoftware);
-    if (desktop && offers.EmailSoftwareRetrieval)
+    if (desktop && EmailSoftwareRetrievalOffered(choices.EmailSoftware, offers))
         return SetupRetrieval::EmailSoftware;
     if (listedAccounts > 0 && !desktop)
         return SetupRetrieval::None;
@@ -76,6 +76,8 @@ void ApplyRetrieval(const SetupChoices& choices)
     }
     account.AccountType = method;
     account.Enabled = true;
+    if (method == int(RetrievalMethod::OutlookFolder) && IsOutlookFolderSpecified(choices.OutlookFolder))
+        account.OutlookFolder = choices.OutlookFolder;
     if (method == int(RetrievalMethod::Pop)) {
         account.Pop = choices.Pop;
         if (choices.FirstRun) {
@@ -118,7 +120,19 @@ SetupOffers MachineSetupOffers()
     TMapiControl mail;
     mail.ShowDialog = false;
     return {.EmailSoftware = mail.ProgramProblem().isEmpty(),
-            .EmailSoftwareRetrieval = RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware))};
+            .EmailSoftwareRetrieval = RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware)),
+            .Outlook = RetrievalMethodAvailable(int(RetrievalMethod::OutlookFolder)),
+            .OutlookSending = IsSendingMethodAvailable(MethodNumber(SendingMethod::Outlook))};
+}
+
+bool EmailSoftwareRetrievalOffered(int kind, const SetupOffers& offers)
+{
+    return kind == kOutlook ? offers.Outlook : offers.EmailSoftwareRetrieval;
+}
+
+bool EmailSoftwareSendingOffered(int kind, const SetupOffers& offers)
+{
+    return kind == kOutlook ? offers.OutlookSending : offers.EmailSoftware;
 }
 
 SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
@@ -129,13 +143,14 @@ SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
     choices.EmailSoftware = choices.StoredEmailSoftware;
     if (choices.EmailSoftware == kNotChosen) {
         choices.EmailSoftware = DetectEmailSoftware();
-        if (!offers.EmailSoftware)
+        if (choices.EmailSoftware == kOutlook ? !offers.Outlook : !offers.EmailSoftware)
             choices.EmailSoftware = kNone;
     }
 
     const TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
     choices.Account = accounts.GetDefaultAccount();
     choices.Pop = choices.Account.Pop;
+    choices.OutlookFolder = choices.Account.OutlookFolder;
     choices.Retrieval = LoadRetrievalChoice(choices, offers, accounts.Count());
 
     choices.Profile = LoadAdministratorProfile();
@@ -148,7 +163,7 @@ SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
             choices.Smtp = accounts.Accounts.first().Smtp;
     }
     choices.Sending = SendingChoiceOf(choices.Profile.GetSendingMethod());
-    if (choices.Sending == SetupSending::EmailSoftware && !offers.EmailSoftware)
+    if (choices.Sending == SetupSending::EmailSoftware && !EmailSoftwareSendingOffered(choices.EmailSoftware, offers))
         choices.Sending = SetupSending::Smtp;
 
     choices.SeparateMessages = Instance<TSendingSettings>().MessageRecipientCount <= 1;
@@ -244,9 +259,16 @@ void AdjustToEmailSoftware(SetupChoices& choices, const SetupOffers& offers)
     if (choices.EmailSoftware != kNone) {
         if (!kindChanged)
             return;
-        if (choices.Retrieval == SetupRetrieval::None && offers.EmailSoftwareRetrieval)
+        // The other kind's choices may not be on offer for this one.
+        const bool retrieval = EmailSoftwareRetrievalOffered(choices.EmailSoftware, offers);
+        const bool sending = EmailSoftwareSendingOffered(choices.EmailSoftware, offers);
+        if (choices.Retrieval == SetupRetrieval::EmailSoftware && !retrieval)
+            choices.Retrieval = SetupRetrieval::Pop;
+        if (choices.Sending == SetupSending::EmailSoftware && !sending)
+            choices.Sending = SetupSending::Smtp;
+        if (choices.Retrieval == SetupRetrieval::None && retrieval)
             choices.Retrieval = SetupRetrieval::EmailSoftware;
-        if (choices.Sending == SetupSending::None && offers.EmailSoftware)
+        if (choices.Sending == SetupSending::None && sending)
             choices.Sending = SetupSending::EmailSoftware;
         return;
     }
@@ -315,8 +337,11 @@ bool FinishSetup(const SetupChoices& choices)
     if (!ApplySending(choices))
         return false;
     ApplyRetrieval(choices);
-    if (choices.EmailSoftware != choices.StoredEmailSoftware)
+    if (choices.EmailSoftware != choices.StoredEmailSoftware) {
         SetEmailSoftware(choices.EmailSoftware);
+        if (choices.EmailSoftware == kOutlook)
+            Instance<TOutlookSettings>().SetUseExtendedMAPI(true);
+    }
     ApplySendingOptions(choices);
     return SaveAllSettings();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/mail_records.h"
+#include "foundation/outlook_folder.h"
 #include "foundation/smtp_address.h"
 #include "incoming/retrieval_account.h"
 #include "sending/sending_profile.h"
@@ -35,6 +36,11 @@ struct SetupOffers {
     bool EmailSoftware = false;
     /// The e-mail software's own mail can be retrieved.
     bool EmailSoftwareRetrieval = false;
+    /// The desktop store's folders can be read: Outlook can be the e-mail software, and its folders the source of
+    /// list mail.
+    bool Outlook = false;
+    /// Outlook's Outbox can hand messages on (msmtp has an account).
+    bool OutlookSending = false;
 };
 SetupOffers MachineSetupOffers();
 
@@ -49,6 +55,8 @@ struct SetupChoices {
     /// The default retrieval account as it was loaded; finishing changes this one.
     TRetrievalAccount Account;
     TPopSettings Pop;
+    /// The folder that an Outlook account reads; the default folder keeps the account's own.
+    TOutlookFolder OutlookFolder;
 
     SetupSending Sending = SetupSending::None;
     /// The administrator's profile as it was loaded, or a new default one.
@@ -80,6 +88,10 @@ struct SetupStep {
     int Count = 0;
 };
 SetupStep SetupStepOf(SetupPage page, const SetupChoices& choices);
+
+/// Whether retrieval from, and sending through, the e-mail software of that kind is on offer.
+bool EmailSoftwareRetrievalOffered(int kind, const SetupOffers& offers);
+bool EmailSoftwareSendingOffered(int kind, const SetupOffers& offers);
 
 /// The e-mail software page is left: the choices of e-mail software retrieval and sending follow the kind chosen.
 void AdjustToEmailSoftware(SetupChoices& choices, const SetupOffers& offers);

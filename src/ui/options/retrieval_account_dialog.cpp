@@ -5,12 +5,17 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
+#include "mailstore/outlook_folders.h"
+#include "mailstore/recent_folder_list.h"
 #include "members/address_check.h"
 #include "platform/program_state.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/controls/help_viewer.h"
+#include "ui/controls/link_label.h"
+#include "ui/exchange/outlook_folder_combo.h"
 #include "ui/options/pop_settings_frame.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -53,6 +58,30 @@ QLabel* SectionLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+QString FolderListFile()
+{
+    return RecentFolderListFile(false);
+}
+
+/// A radio button with a folder combo and its "Select..." beside it.
+QHBoxLayout* WithFolder(QRadioButton* radio, QComboBox* combo, QPushButton* select)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(radio);
+    row->addWidget(combo, 1);
+    row->addWidget(select);
+    return row;
+}
+
+QComboBox* FolderCombo(QWidget* parent, const char* name)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(16);
+    return combo;
+}
+
 /// A radio button with an edit beside it that holds its addresses.
 QHBoxLayout* WithField(QRadioButton* radio, QLineEdit* edit)
 {
@@ -76,7 +105,7 @@ QFormLayout* NameRow(QWidget* parent, QLineEdit* edit)
 
 TdlgRetrievalAccountEdit::TdlgRetrievalAccountEdit(QWidget* owner, RetrievalPurpose purpose, bool editing)
     : QDialog(owner), pgcWiz(new QStackedWidget(this)), lblHeading(SectionLabel({}, this)), m_purpose(purpose),
-      m_editing(editing)
+      m_editing(editing), m_outlook(OutlookChosen())
 {
     setObjectName("dlgRetrievalAccountEdit");
     lblHeading->setObjectName("lblHeading");
@@ -140,9 +169,12 @@ QWidget* TdlgRetrievalAccountEdit::MakeRetrievalPage()
     lblPurpose->setWordWrap(true);
     rdbremPOP = new QRadioButton("Directly from a POP Server", page);
     rdbremPOP->setObjectName("rdbremPOP");
-    rdbremOLEorMAPI = new QRadioButton("From my E-mail Software", page);
+    rdbremOLEorMAPI = new QRadioButton(m_outlook ? "From Microsoft Outlook" : "From my E-mail Software", page);
     rdbremOLEorMAPI->setObjectName("rdbremOLEorMAPI");
-    lblOLEorMAPIExplanation = new QLabel("Quorvane will automatically process relevant messages in your Inbox", page);
+    lblOLEorMAPIExplanation =
+        new QLabel(m_outlook ? "Quorvane will automatically process relevant messages in an Outlook message folder"
+                             : "Quorvane will automatically process relevant messages in your Inbox",
+                   page);
     lblOLEorMAPIExplanation->setObjectName("lblOLEorMAPIExplanation");
     lblOLEorMAPIExplanation->setWordWrap(true);
     lblOLEorMAPIExplanation->setIndent(24);
@@ -171,25 +203,58 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderPage()
 {
     auto* page = new QWidget(this);
     page->setObjectName("tabOLFolder");
-    lblOLFolder = new QLabel("Which Email folder should be checked for mailing list messages:", page);
+    lblOLFolder = new QLabel(m_outlook ? "Which Outlook folder should be checked for mailing list messages:"
+                                       : "Which Email folder should be checked for mailing list messages:",
+                             page);
     lblOLFolder->setObjectName("lblOLFolder");
     lblOLFolder->setWordWrap(true);
-    cmbOutlookFolder = new QComboBox(page);
-    cmbOutlookFolder->setObjectName("cmbOutlookFolder");
-    cmbOutlookFolder->addItem(kInboxFolderName);
+    cmbOutlookFolder = FolderCombo(page, "cmbOutlookFolder");
+    ResetOutlookFolderCombo(cmbOutlookFolder);
     lblOLFolder->setBuddy(cmbOutlookFolder);
     btnSelectFolder = new QPushButton("&Select...", page);
     btnSelectFolder->setObjectName("btnSelectFolder");
     btnSelectFolder->setAutoDefault(false);
-    connect(btnSelectFolder, &QPushButton::clicked, this,
-            [] { ShowInformation("Your email software only permits access to the Inbox."); });
+    btnTestFolder = new QPushButton("&Test Folder...", page);
+    btnTestFolder->setObjectName("btnTestFolder");
+    btnTestFolder->setAutoDefault(false);
+    chkOutlookShowErrors = new QCheckBox("Show Outlook connection &errors", page);
+    chkOutlookShowErrors->setObjectName("chkOutlookShowErrors");
+    lblRules = new QLabel("Rules of your mail program or of your mail server can move the mailing list's messages "
+                          "into a folder of their own as they arrive, away from the rest of your mail.",
+                          page);
+    lblRules->setObjectName("lblRules");
+    lblRules->setWordWrap(true);
+    lnkRules = new TLinkLabel("Setting rules in Outlook", page);
+    lnkRules->setObjectName("lnkRules");
+    connect(lnkRules, &TLinkLabel::Clicked, this, [this] { ShowHelpTopic(this, "index73.htm"); });
+    if (m_outlook) {
+        connect(btnSelectFolder, &QPushButton::clicked, this, [this] {
+            if (PromptForOutlookFolderInCombo(this, "Select the Outlook folder to check for mailing list messages:",
+                                              cmbOutlookFolder, FolderListFile()))
+                edtOLAccountName->clear();
+        });
+        connect(cmbOutlookFolder, &QComboBox::activated, this,
+                [this] { OutlookFolderComboChange(cmbOutlookFolder, FolderListFile()); });
+        connect(btnTestFolder, &QPushButton::clicked, this,
+                [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(cmbOutlookFolder), true); });
+    } else {
+        connect(btnSelectFolder, &QPushButton::clicked, this,
+                [] { ShowInformation("Your email software only permits access to the Inbox."); });
+    }
+    for (QWidget* widget : std::initializer_list<QWidget*>{btnTestFolder, chkOutlookShowErrors, lblRules, lnkRules})
+        widget->setVisible(m_outlook);
 
     auto* row = new QHBoxLayout;
     row->addWidget(cmbOutlookFolder, 1);
     row->addWidget(btnSelectFolder);
+    row->addWidget(btnTestFolder);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(lblOLFolder);
     layout->addLayout(row);
+    layout->addWidget(chkOutlookShowErrors);
+    layout->addSpacing(8);
+    layout->addWidget(lblRules);
+    layout->addWidget(lnkRules, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return page;
 }
@@ -204,9 +269,16 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderDisposalPage()
     rdbOLDelete = new QRadioButton("Delete it", after);
     rdbOLDelete->setObjectName("rdbOLDelete");
     rdbOLDelete->setChecked(true);
+    rdbOLMove = new QRadioButton("Move it to folder:", after);
+    rdbOLMove->setObjectName("rdbOLMove");
+    cmbOLMoveFolder = FolderCombo(after, "cmbOLMoveFolder");
+    btnOLMoveSelect = new QPushButton("S&elect...", after);
+    btnOLMoveSelect->setObjectName("btnOLMoveSelect");
+    btnOLMoveSelect->setAutoDefault(false);
     auto* afterLayout = new QVBoxLayout(after);
     afterLayout->addWidget(rdbOLMarkRead);
     afterLayout->addWidget(rdbOLDelete);
+    afterLayout->addLayout(WithFolder(rdbOLMove, cmbOLMoveFolder, btnOLMoveSelect));
 
     auto* unknown = new QGroupBox("If a non-mailing list message is found:", page);
     rdbOLIgnore = new QRadioButton("Ignore it", unknown);
@@ -214,9 +286,30 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderDisposalPage()
     rdbOLIgnore->setChecked(true);
     rdbOLErrors = new QRadioButton("Move it to the Errors list", unknown);
     rdbOLErrors->setObjectName("rdbOLErrors");
+    rdbOLUnknownMove = new QRadioButton("Move it to folder:", unknown);
+    rdbOLUnknownMove->setObjectName("rdbOLUnknownMove");
+    cmbOLUnknownMoveFolder = FolderCombo(unknown, "cmbOLUnknownMoveFolder");
+    btnOLUnknownMoveSelect = new QPushButton("Se&lect...", unknown);
+    btnOLUnknownMoveSelect->setObjectName("btnOLUnknownMoveSelect");
+    btnOLUnknownMoveSelect->setAutoDefault(false);
     auto* unknownLayout = new QVBoxLayout(unknown);
     unknownLayout->addWidget(rdbOLIgnore);
     unknownLayout->addWidget(rdbOLErrors);
+    unknownLayout->addLayout(WithFolder(rdbOLUnknownMove, cmbOLUnknownMoveFolder, btnOLUnknownMoveSelect));
+
+    // Moving needs the store's folders, which only Outlook as the e-mail software offers.
+    rdbOLMove->setEnabled(m_outlook);
+    rdbOLUnknownMove->setEnabled(m_outlook);
+    connect(btnOLMoveSelect, &QPushButton::clicked, this, [this] {
+        SelectFolder(cmbOLMoveFolder, "Select the Outlook folder where messages are moved after processing:");
+    });
+    connect(btnOLUnknownMoveSelect, &QPushButton::clicked, this, [this] {
+        SelectFolder(cmbOLUnknownMoveFolder, "Select the Outlook folder where non-mailing list messages are moved:");
+    });
+    for (QComboBox* combo : {cmbOLMoveFolder, cmbOLUnknownMoveFolder})
+        connect(combo, &QComboBox::activated, this, [combo] { OutlookFolderComboChange(combo, FolderListFile()); });
+    for (QRadioButton* radio : {rdbOLMarkRead, rdbOLDelete, rdbOLMove, rdbOLIgnore, rdbOLErrors, rdbOLUnknownMove})
+        connect(radio, &QRadioButton::toggled, this, [this] { UpdateMoveFields(); });
 
     edtOLAccountName = new QLineEdit(page);
     edtOLAccountName->setObjectName("edtOLAccountName");
@@ -303,12 +396,32 @@ QWidget* TdlgRetrievalAccountEdit::MakePopDisposalPage()
 
 bool TdlgRetrievalAccountEdit::EmailSoftwareOffered()
 {
-    // Outlook's folders are read through its own access, which this program does not have: with Outlook as the
-    // e-mail software there is nothing to offer beside POP.
     const EmailSoftwareKind software = Instance<TEmailSoftwareSetting>().Kind();
-    if (software == EmailSoftwareKind::None || software == EmailSoftwareKind::Outlook)
+    if (software == EmailSoftwareKind::None)
         return false;
-    return bool(Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages);
+    const DesktopRetrieval& retrieval = Instance<DesktopRetrieval>();
+    return software == EmailSoftwareKind::Outlook ? bool(retrieval.RetrieveOutlookMessages)
+                                                  : bool(retrieval.RetrieveEmailSoftwareMessages);
+}
+
+bool TdlgRetrievalAccountEdit::OutlookChosen()
+{
+    return Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook;
+}
+
+void TdlgRetrievalAccountEdit::UpdateMoveFields()
+{
+    const bool move = rdbOLMove->isEnabled() && rdbOLMove->isChecked();
+    cmbOLMoveFolder->setEnabled(move);
+    btnOLMoveSelect->setEnabled(move);
+    const bool unknownMove = rdbOLUnknownMove->isEnabled() && rdbOLUnknownMove->isChecked();
+    cmbOLUnknownMoveFolder->setEnabled(unknownMove);
+    btnOLUnknownMoveSelect->setEnabled(unknownMove);
+}
+
+void TdlgRetrievalAccountEdit::SelectFolder(QComboBox* combo, const QString& heading)
+{
+    PromptForOutlookFolderInCombo(this, heading, combo, FolderListFile());
 }
 
 void TdlgRetrievalAccountEdit::UpdateForwardFields()
@@ -344,11 +457,22 @@ void TdlgRetrievalAccountEdit::LoadAccount(const TRetrievalAccount& account)
         }
         rdbOLIgnore->setChecked(true);
     } else {
-        // Moving to another folder needs Outlook's folders: such an account keeps deleting here.
-        (after == AfterProcessingAction::MarkRead ? rdbOLMarkRead : rdbOLDelete)->setChecked(true);
+        // Moving to another folder needs the store's folders: without Outlook such an account deletes here.
+        (after == AfterProcessingAction::MoveToFolder && m_outlook ? rdbOLMove
+         : after == AfterProcessingAction::MarkRead                ? rdbOLMarkRead
+                                                                   : rdbOLDelete)
+            ->setChecked(true);
         rdbPOPDelete->setChecked(true);
-        (unknown == UnknownMessageAction::ToProcessingErrors ? rdbOLErrors : rdbOLIgnore)->setChecked(true);
+        (unknown == UnknownMessageAction::ToProcessingErrors                ? rdbOLErrors
+         : unknown == UnknownMessageAction::MoveToFolder && m_outlook ? rdbOLUnknownMove
+                                                                      : rdbOLIgnore)
+            ->setChecked(true);
         rdbPOPLeave->setChecked(true);
+    }
+    if (m_outlook) {
+        FillOutlookFolderCombo(cmbOutlookFolder, m_account.OutlookFolder, FolderListFile(), true);
+        FillOutlookFolderCombo(cmbOLMoveFolder, m_account.AfterProcessingFolder, FolderListFile(), true);
+        FillOutlookFolderCombo(cmbOLUnknownMoveFolder, m_account.UnknownMessageMoveFolder, FolderListFile(), true);
     }
     edtPOPForwardEmail->setText(m_account.AfterProcessingForwardEmail);
     edtPOPUnknownForwardEmail->setText(m_account.UnknownMessageForwardEmail);
@@ -357,15 +481,23 @@ void TdlgRetrievalAccountEdit::LoadAccount(const TRetrievalAccount& account)
     edtPOPAccountName->setText(pop ? name : QString());
     edtOLAccountName->setText(pop ? QString() : name);
     UpdateForwardFields();
+    UpdateMoveFields();
 }
 
 TRetrievalAccount TdlgRetrievalAccountEdit::BuildAccount() const
 {
     TRetrievalAccount account = m_account;
     const bool pop = rdbremPOP->isChecked();
-    account.AccountType = int(pop ? RetrievalMethod::Pop : RetrievalMethod::EmailSoftware);
+    account.AccountType = int(pop         ? RetrievalMethod::Pop
+                              : m_outlook ? RetrievalMethod::OutlookFolder
+                                          : RetrievalMethod::EmailSoftware);
     if (!pop)
-        account.OutlookFolder = InitOutlookFolder(cmbOutlookFolder->currentText());
+        account.OutlookFolder = m_outlook ? GetOutlookFolderFromCombo(cmbOutlookFolder)
+                                          : InitOutlookFolder(cmbOutlookFolder->currentText());
+    if (m_outlook) {
+        account.AfterProcessingFolder = GetOutlookFolderFromCombo(cmbOLMoveFolder);
+        account.UnknownMessageMoveFolder = GetOutlookFolderFromCombo(cmbOLUnknownMoveFolder);
+    }
     account.Pop = fraPOPSettings->GetPopSettings();
     if (pop) {
         account.AfterProcessing =
@@ -374,10 +506,13 @@ TRetrievalAccount TdlgRetrievalAccountEdit::BuildAccount() const
                                  : rdbPOPErrors->isChecked()       ? UnknownMessageAction::ToProcessingErrors
                                                                    : UnknownMessageAction::Leave;
     } else {
-        account.AfterProcessing =
-            rdbOLMarkRead->isChecked() ? AfterProcessingAction::MarkRead : AfterProcessingAction::Delete;
-        account.UnknownMessage =
-            rdbOLErrors->isChecked() ? UnknownMessageAction::ToProcessingErrors : UnknownMessageAction::Leave;
+        account.AfterProcessing = rdbOLMove->isEnabled() && rdbOLMove->isChecked() ? AfterProcessingAction::MoveToFolder
+                                  : rdbOLMarkRead->isChecked()                     ? AfterProcessingAction::MarkRead
+                                                                                   : AfterProcessingAction::Delete;
+        account.UnknownMessage = rdbOLUnknownMove->isEnabled() && rdbOLUnknownMove->isChecked()
+                                     ? UnknownMessageAction::MoveToFolder
+                                 : rdbOLErrors->isChecked() ? UnknownMessageAction::ToProcessingErrors
+                                                            : UnknownMessageAction::Leave;
     }
     account.AfterProcessingForwardEmail = edtPOPForwardEmail->text();
     account.UnknownMessageForwardEmail = edtPOPUnknownForwardEmail->text();
@@ -415,7 +550,8 @@ void TdlgRetrievalAccountEdit::ShowPage(int page)
     static const char* const headings[] = {nullptr, "Email Software Retrieval Folder", "Message Processing Options",
                                            "POP Server Settings", "Message Processing Options"};
     lblHeading->setText(page == kRetrievalPage ? (m_editing ? "Edit Retrieval Account" : "Create Retrieval Account")
-                                               : headings[page]);
+                        : page == kFolderPage && m_outlook ? "Outlook Retrieval Folder"
+                                                           : headings[page]);
     setWindowTitle(StepCaption());
     btnPrevious->setEnabled(page != kRetrievalPage);
     const bool last = page == kFolderDisposalPage || page == kPopDisposalPage;
@@ -433,11 +569,15 @@ void TdlgRetrievalAccountEdit::ShowPage(int page)
 void TdlgRetrievalAccountEdit::EnteringFolderDisposal()
 {
     // The Inbox is where every other message of the user lies: it is left alone.
-    const bool inbox = cmbOutlookFolder->currentText() == kInboxFolderName;
+    const TOutlookFolder folder =
+        m_outlook ? GetOutlookFolderFromCombo(cmbOutlookFolder) : InitOutlookFolder(cmbOutlookFolder->currentText());
+    const bool inbox = folder.Path == kInboxFolderName || IsDefaultOutlookFolder(folder);
     if (inbox)
         rdbOLIgnore->setChecked(true);
     rdbOLIgnore->setEnabled(!inbox);
     rdbOLErrors->setEnabled(!inbox);
+    rdbOLUnknownMove->setEnabled(!inbox && m_outlook);
+    UpdateMoveFields();
     if (edtOLAccountName->text().isEmpty())
         edtOLAccountName->setText(GetRetrievalAccountDescription(BuildAccount()));
 }
@@ -460,7 +600,7 @@ void TdlgRetrievalAccountEdit::NextClicked()
     switch (CurrentPage()) {
     case kRetrievalPage: ShowPage(rdbremPOP->isChecked() ? kPopPage : kFolderPage); break;
     case kFolderPage:
-        if (CheckDuplicateSource())
+        if (ValidateFolderPage() && CheckDuplicateSource())
             ShowPage(kFolderDisposalPage);
         break;
     case kPopPage:
@@ -515,10 +655,53 @@ bool TdlgRetrievalAccountEdit::ValidatePopDisposal() const
     return true;
 }
 
+bool TdlgRetrievalAccountEdit::ValidateFolderPage()
+{
+    if (!m_outlook)
+        return true;
+    const TOutlookFolder folder = GetOutlookFolderFromCombo(cmbOutlookFolder);
+    if (!IsOutlookFolderSpecified(folder) && cmbOutlookFolder->currentIndex() < 0) {
+        ShowInformation("You have not specified a folder to check for mailing list messages");
+        cmbOutlookFolder->setFocus();
+        return false;
+    }
+    if (!TestOutlookFolderConnection(folder, false))
+        return Confirm("The folder that you have specified does not appear to be valid. Are you sure you want to "
+                       "continue?");
+    return true;
+}
+
+bool TdlgRetrievalAccountEdit::ValidateFolderDisposal()
+{
+    // Without the store's folders the folder method has nothing to check on its last page.
+    if (!m_outlook)
+        return true;
+    const TOutlookFolder source = GetOutlookFolderFromCombo(cmbOutlookFolder);
+    const auto check = [&source](QRadioButton* radio, QComboBox* combo) {
+        if (!radio->isEnabled() || !radio->isChecked())
+            return true;
+        const TOutlookFolder target = GetOutlookFolderFromCombo(combo);
+        if (combo->currentIndex() < 0 || !IsOutlookFolderSpecified(target)) {
+            ShowInformation("You have not specified a destination folder for your mailing list messages");
+            combo->setFocus();
+            return false;
+        }
+        if (SameOutlookFolder(source, target)) {
+            ShowInformation("You have specified the same source and destination folder for mailing list message "
+                            "checking!");
+            combo->setFocus();
+            return false;
+        }
+        return true;
+    };
+    return check(rdbOLMove, cmbOLMoveFolder) && check(rdbOLUnknownMove, cmbOLUnknownMoveFolder);
+}
+
 void TdlgRetrievalAccountEdit::FinishClicked()
 {
-    // Without Outlook's folders the folder method has nothing to check on its last page.
     if (CurrentPage() == kPopDisposalPage && !ValidatePopDisposal())
+        return;
+    if (CurrentPage() == kFolderDisposalPage && !ValidateFolderDisposal())
         return;
     accept();
 }
@@ -536,12 +719,14 @@ bool RunAccountEditor(RetrievalPurpose purpose, TRetrievalAccount& account, bool
 {
     TdlgRetrievalAccountEdit dialog(DialogOwner(), purpose, editing);
     dialog.LoadAccount(account);
+    dialog.chkOutlookShowErrors->setChecked(Instance<TRetrievalAccounts>().OutlookShowConnectionErrors);
     dialog.fraPOPSettings->LoadGlobalPopOptions();
     dialog.ShowPage(dialog.StartPage());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const int id = GetRetrievalAccountID(account);
     TRetrievalAccount built = dialog.BuildAccount();
+    Instance<TRetrievalAccounts>().OutlookShowConnectionErrors = dialog.chkOutlookShowErrors->isChecked();
     dialog.fraPOPSettings->SaveGlobalPopOptions();
     if (built.ID != id) {
         ShowWarning("Account ID mismatch.  Fixing...");

@@ -9,6 +9,8 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/splash_screen.h"
 #include "mailstore/msmtp_configuration.h"
+#include "mailstore/outlook_folders.h"
+#include "mailstore/recent_folder_list.h"
 #include "platform/build_settings.h"
 #include "platform/desktop.h"
 #include "platform/program_state.h"
@@ -17,6 +19,7 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
+#include "ui/exchange/outlook_folder_combo.h"
 #include "ui/options/pop_settings_frame.h"
 
 #include <QAbstractButton>
@@ -43,6 +46,7 @@ constexpr int kWizardPicture = 135;  // the mailing list
 constexpr char kQuickStartTopic[] = "index4.htm";
 constexpr char kWizardHelpTopic[] = "index65.htm";
 constexpr char kSmtpHelpTopic[] = "index64.htm";
+constexpr char kRulesHelpTopic[] = "index73.htm";
 
 template <class T>
 T* Named(T* widget, const char* name)
@@ -92,6 +96,7 @@ struct TdlgSetupWizard::Controls {
 
     // E-mail software
     QRadioButton* EmailNone = nullptr;
+    QRadioButton* EmailOutlook = nullptr;
     QRadioButton* EmailOther = nullptr;
     QComboBox* EmailSoftware = nullptr;
     QLabel* NoEmailSoftware = nullptr;
@@ -100,6 +105,7 @@ struct TdlgSetupWizard::Controls {
     QLabel* RetrieveEmailText = nullptr;
     QRadioButton* RetrievePop = nullptr;
     QRadioButton* RetrieveNone = nullptr;
+    QComboBox* OutlookFolder = nullptr;
     TfraPOPSettings* PopFrame = nullptr;
     // Sending
     QRadioButton* SendEmail = nullptr;
@@ -132,6 +138,7 @@ struct TdlgSetupWizard::Controls {
     QWidget* BuildIntroPage();
     QWidget* BuildEmailSoftwarePage();
     QWidget* BuildRetrievalPage();
+    QWidget* BuildOutlookFolderPage();
     QWidget* BuildPopPage();
     QWidget* BuildSendingPage();
     QWidget* BuildSmtpPage();
@@ -186,6 +193,15 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
     AddChoice(layout, EmailNone,
               "Quorvane sends and retrieves the mailing list's mail itself, through your mail servers.",
               "lblEmailNone");
+    EmailOutlook = Named(new QRadioButton("Microsoft Out&look"), "rbEmailOutlook");
+    QLabel* outlookText = AddChoice(layout, EmailOutlook,
+                                    "Quorvane works with the mail folders on this computer that your mail program and "
+                                    "sync tools keep, and sends through their Outbox.",
+                                    "lblEmailOutlook");
+    // Offered where the desktop store's folders can be read, or where the user chose it before.
+    const bool outlookOffered = Offers.Outlook || Loaded.StoredEmailSoftware == int(EmailSoftwareKind::Outlook);
+    EmailOutlook->setVisible(outlookOffered);
+    outlookText->setVisible(outlookOffered);
     EmailOther =
         Named(new QRadioButton("&Other E-mail Software (e.g. Windows Mail, Outlook Express, Eudora)"), "rbEmailOther");
     layout->addWidget(EmailOther);
@@ -211,13 +227,14 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
 
     auto* group = new QButtonGroup(Wizard);
     group->addButton(EmailNone);
+    group->addButton(EmailOutlook);
     group->addButton(EmailOther);
     // Offered where a mail program can take the messages, or where the user chose one before.
     const bool offered = Offers.EmailSoftware || EmailSoftware->findData(Loaded.StoredEmailSoftware) >= 0;
     EmailOther->setVisible(offered);
     label->setVisible(offered);
     EmailSoftware->setVisible(offered);
-    NoEmailSoftware->setVisible(!offered);
+    NoEmailSoftware->setVisible(!offered && !outlookOffered);
     return Page("tab_2", layout);
 }
 
@@ -243,6 +260,41 @@ QWidget* TdlgSetupWizard::Controls::BuildRetrievalPage()
     RetrieveEmail->setVisible(Offers.EmailSoftwareRetrieval);
     RetrieveEmailText->setVisible(Offers.EmailSoftwareRetrieval);
     return Page("tabRetrieval", layout);
+}
+
+QWidget* TdlgSetupWizard::Controls::BuildOutlookFolderPage()
+{
+    auto* layout = new QVBoxLayout;
+    auto* label = Wrapped("Which Outlook folder should be checked for mailing list messages:", "lblOLFolder");
+    layout->addWidget(label);
+    OutlookFolder = Named(new QComboBox, "cmbOutlookFolder");
+    OutlookFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    OutlookFolder->setMinimumContentsLength(20);
+    label->setBuddy(OutlookFolder);
+    const QString listFile = RecentFolderListFile(false);
+    FillOutlookFolderCombo(OutlookFolder, Loaded.OutlookFolder, listFile, true);
+    QObject::connect(OutlookFolder, &QComboBox::activated, Wizard,
+                     [this, listFile] { OutlookFolderComboChange(OutlookFolder, listFile); });
+    auto* select = Named(new QPushButton("&Select..."), "btnSelectFolder");
+    QObject::connect(select, &QPushButton::clicked, Wizard, [this, listFile] {
+        PromptForOutlookFolderInCombo(Wizard, "Select the Outlook folder that is checked for mailing list messages:",
+                                      OutlookFolder, listFile);
+    });
+    auto* test = Named(new QPushButton("&Test Folder..."), "btnTestFolder");
+    QObject::connect(test, &QPushButton::clicked, Wizard,
+                     [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(OutlookFolder), true); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(OutlookFolder, 1);
+    row->addWidget(select);
+    row->addWidget(test);
+    layout->addLayout(row);
+    layout->addSpacing(Wizard->fontMetrics().height());
+    layout->addWidget(Wrapped("Rules of your mail program or of your mail server can move the mailing list's "
+                              "messages into a folder of their own as they arrive, away from the rest of your mail.",
+                              "lblRules"));
+    layout->addWidget(HelpLink("Setting rules in Outlook", "lnkRules", kRulesHelpTopic), 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    return Page("tabOLFolder", layout);
 }
 
 QWidget* TdlgSetupWizard::Controls::BuildPopPage()
@@ -434,6 +486,7 @@ void TdlgSetupWizard::Controls::ShowSmtpSettings(const TSmtpSettings& smtp)
 void TdlgSetupWizard::Controls::ShowChoices(const SetupChoices& choices)
 {
     EmailNone->setChecked(choices.EmailSoftware == int(EmailSoftwareKind::None));
+    EmailOutlook->setChecked(choices.EmailSoftware == int(EmailSoftwareKind::Outlook) && !EmailOutlook->isHidden());
     if (const int index = EmailSoftware->findData(choices.EmailSoftware); index >= 0) {
         EmailSoftware->setCurrentIndex(index);
         EmailOther->setChecked(!EmailOther->isHidden());
@@ -464,6 +517,15 @@ void TdlgSetupWizard::Controls::ShowEmailSoftwareChoices(const SetupChoices& cho
     const bool kind = choices.EmailSoftware != int(EmailSoftwareKind::None);
     RetrieveEmail->setEnabled(kind);
     SendEmail->setEnabled(kind);
+    // What a kind offers: Outlook the store's folders and its Outbox, another program its Inbox and its sending.
+    const bool retrieval = kind ? EmailSoftwareRetrievalOffered(choices.EmailSoftware, Offers)
+                                : Offers.EmailSoftwareRetrieval || Offers.Outlook;
+    const bool sending =
+        kind ? EmailSoftwareSendingOffered(choices.EmailSoftware, Offers) : Offers.EmailSoftware || Offers.OutlookSending;
+    RetrieveEmail->setVisible(retrieval);
+    RetrieveEmailText->setVisible(retrieval);
+    SendEmail->setVisible(sending);
+    SendEmailText->setVisible(sending);
 
     // A choice that is not on offer here stays as it was, with none of the shown buttons checked.
     const auto check = [](QRadioButton* radio, bool on) {
@@ -484,6 +546,8 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
     SetupChoices choices = Loaded;
     if (EmailNone->isChecked())
         choices.EmailSoftware = int(EmailSoftwareKind::None);
+    else if (EmailOutlook->isChecked())
+        choices.EmailSoftware = int(EmailSoftwareKind::Outlook);
     else if (EmailOther->isChecked())
         choices.EmailSoftware = EmailSoftware->currentData().toInt();
 
@@ -494,6 +558,8 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
     else if (RetrieveEmail->isChecked())
         choices.Retrieval = SetupRetrieval::EmailSoftware;
     choices.Pop = PopFrame->GetPopSettings();
+    if (OutlookFolder->currentIndex() >= 0)
+        choices.OutlookFolder = GetOutlookFolderFromCombo(OutlookFolder);
 
     if (SendNone->isChecked())
         choices.Sending = SetupSending::None;
@@ -622,6 +688,9 @@ TdlgSetupWizard::TdlgSetupWizard(QWidget* owner, bool firstRun, const SetupOffer
     c->AddPage(SetupPage::Retrieval, {.Title = "Mailing List Message Retrieval",
                                       .SubTitle = "Where Quorvane picks up the mail that your mailing list receives",
                                       .Content = c->BuildRetrievalPage()});
+    c->AddPage(SetupPage::OutlookFolder, {.Title = "Mailing List Folder in Outlook",
+                                          .SubTitle = "The mail folder that receives your mailing list's mail",
+                                          .Content = c->BuildOutlookFolderPage()});
     c->AddPage(SetupPage::PopServer, {.Title = "POP Server Settings",
                                       .SubTitle = "The mailbox that receives your mailing list's mail",
                                       .Content = c->BuildPopPage(),
