@@ -1,6 +1,6 @@
 #include "app/main_window_services.h"
-#include "app/program_settings.h"
 #include "app/parameter_services.h"
+#include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"

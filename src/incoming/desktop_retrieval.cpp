@@ -75,8 +75,7 @@ struct RunFolders {
 };
 
 /// Disposes of the message in hand; false when that failed, and the message is still where it was.
-bool MarkMessage(TRetrievalRun& run, RunFolders& folders, MailItem& item, AfterProcessingAction action,
-                 bool processed)
+bool MarkMessage(TRetrievalRun& run, RunFolders& folders, MailItem& item, AfterProcessingAction action, bool processed)
 {
     constexpr const char* tag = "MarkMessage";
     AddToDebugLog(tag, "Method: %d", int(action));
@@ -95,7 +94,8 @@ bool MarkMessage(TRetrievalRun& run, RunFolders& folders, MailItem& item, AfterP
     } catch (const std::exception& error) {
         const QString text = ErrorText(error);
         AddToDebugLog(tag, "Error: %s", text);
-        if (action == AfterProcessingAction::MarkRead && text.trimmed().compare("Incorrect function", Qt::CaseInsensitive) == 0) {
+        if (action == AfterProcessingAction::MarkRead &&
+            text.trimmed().compare("Incorrect function", Qt::CaseInsensitive) == 0) {
             if (!Confirm("An error was encountered marking your processed message as read.\r\n\r\nDo you want to "
                          "delete processed messages instead?"))
                 return false;
@@ -140,18 +140,17 @@ bool OpenFolders(TRetrievalRun& run, const MailNamespace& nameSpace, RunFolders&
             folders.Action = AfterProcessingAction::Delete;
         }
         folders.MoveUnknown = account.UnknownMessage == UnknownMessageAction::MoveToFolder;
-        if (folders.MoveUnknown &&
-            (!NavigateToOLFolder(nameSpace, account.UnknownMessageMoveFolder, folders.Unknown,
-                                 int(DefaultFolder::DeletedItems), false) ||
-             !folders.Unknown || !folders.Unknown->Mail())) {
+        if (folders.MoveUnknown && (!NavigateToOLFolder(nameSpace, account.UnknownMessageMoveFolder, folders.Unknown,
+                                                        int(DefaultFolder::DeletedItems), false) ||
+                                    !folders.Unknown || !folders.Unknown->Mail())) {
             AddToDebugLog(kTag, "Unknown folder: %s", GetOutlookFolderDisplayName(account.UnknownMessageMoveFolder));
             folders.MoveUnknown = false;
         }
         return true;
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, "Error: %s", ErrorText(error));
-        ShowError(Format("Error encountered navigating to folder: %s",
-                         GetOutlookFolderDisplayName(account.OutlookFolder)));
+        ShowError(
+            Format("Error encountered navigating to folder: %s", GetOutlookFolderDisplayName(account.OutlookFolder)));
         return false;
     }
 }

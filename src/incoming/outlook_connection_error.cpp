@@ -20,12 +20,12 @@ void ShowOutlookConnectionError(const QString& text)
     if (!accounts.OutlookShowConnectionErrors)
         return;
     const std::function<void()>& registerComponents = Instance<OutlookConnectionLinks>().RegisterComponents;
-    if (registerComponents && (Holds(text, "CLASS", "REGISTERED") || Holds(text, "CLASS", "INVALID") ||
-                               Holds(text, "KLASS", "PROGID"))) {
+    if (registerComponents &&
+        (Holds(text, "CLASS", "REGISTERED") || Holds(text, "CLASS", "INVALID") || Holds(text, "KLASS", "PROGID"))) {
         if (Confirm("An error was encountered connecting to Outlook (" + text + ").  \r\n\r\n" +
-                         "Either Outlook is not installed on this computer (Outlook Express is different from "
-                         "Outlook) or the classes that Quorvane uses for the connection are not registered correctly "
-                         "with Windows.\r\n\r\nDo you want Quorvane to correct this error now?",
+                        "Either Outlook is not installed on this computer (Outlook Express is different from "
+                        "Outlook) or the classes that Quorvane uses for the connection are not registered correctly "
+                        "with Windows.\r\n\r\nDo you want Quorvane to correct this error now?",
                     MessageType::Error))
             registerComponents();
         return;

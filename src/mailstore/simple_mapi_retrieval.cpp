@@ -143,13 +143,11 @@ unsigned SimpleMapiSession::ReadMail(const QString& messageID, bool peek, bool w
             record.DateReceived = sent.ToQDateTime().toString("yyyy/MM/dd HH:mm");
         const QString from = item.SenderEmailAddress();
         if (!from.isEmpty())
-            record.Originator = SimpleMapiRecipient{.RecipClass = 0,
-                                                    .Name = item.SenderName(),
-                                                    .Address = "SMTP:" + from};
+            record.Originator =
+                SimpleMapiRecipient{.RecipClass = 0, .Name = item.SenderName(), .Address = "SMTP:" + from};
         for (const MailRecipient& recipient : item.Recipients())
-            record.Recipients.append({.RecipClass = int(recipient.Type),
-                                      .Name = recipient.Name,
-                                      .Address = "SMTP:" + recipient.Address});
+            record.Recipients.append(
+                {.RecipClass = int(recipient.Type), .Name = recipient.Name, .Address = "SMTP:" + recipient.Address});
         if (withAttachments) {
             QStringList files;
             GetAttachmentsOfMessage(item, files, {}, true);

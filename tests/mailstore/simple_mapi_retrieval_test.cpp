@@ -81,8 +81,9 @@ TEST_F(SimpleMapiRetrievalTest, EachMessageHasItsSummaryInTheSaveFolderWhileItIs
     EXPECT_TRUE(RetrieveSMAPIMessages(retrieval));
     ASSERT_EQ(summaries.size(), 3);
     EXPECT_TRUE(summaries[0].startsWith("Date: ")) << summaries[0].toStdString();
-    for (const char* line : {"\r\nTo Recipients: list@example.org, Bob <bob@example.org>\r\n", "\r\nCc Recipients: \r\n",
-                             "\r\nSender: Ann <ann@example.org>\r\n", "\r\nSubject: one\r\n", "\r\nBody: Hi"})
+    for (const char* line :
+         {"\r\nTo Recipients: list@example.org, Bob <bob@example.org>\r\n", "\r\nCc Recipients: \r\n",
+          "\r\nSender: Ann <ann@example.org>\r\n", "\r\nSubject: one\r\n", "\r\nBody: Hi"})
         EXPECT_TRUE(summaries[0].contains(line)) << line;
     EXPECT_TRUE(QDir(retrieval.SaveFolder).isEmpty()) << "each summary goes once its message is handled";
 }

@@ -463,7 +463,7 @@ void TdlgRetrievalAccountEdit::LoadAccount(const TRetrievalAccount& account)
                                                                    : rdbOLDelete)
             ->setChecked(true);
         rdbPOPDelete->setChecked(true);
-        (unknown == UnknownMessageAction::ToProcessingErrors                ? rdbOLErrors
+        (unknown == UnknownMessageAction::ToProcessingErrors          ? rdbOLErrors
          : unknown == UnknownMessageAction::MoveToFolder && m_outlook ? rdbOLUnknownMove
                                                                       : rdbOLIgnore)
             ->setChecked(true);

@@ -277,8 +277,8 @@ QWidget* TdlgSetupWizard::Controls::BuildOutlookFolderPage()
                      [this, listFile] { OutlookFolderComboChange(OutlookFolder, listFile); });
     auto* select = Named(new QPushButton("&Select..."), "btnSelectFolder");
     QObject::connect(select, &QPushButton::clicked, Wizard, [this, listFile] {
-        PromptForOutlookFolderInCombo(Wizard, "Select the Outlook folder that is checked for mailing list messages:",
-                                      OutlookFolder, listFile);
+        PromptForOutlookFolderInCombo(
+            Wizard, "Select the Outlook folder that is checked for mailing list messages:", OutlookFolder, listFile);
     });
     auto* test = Named(new QPushButton("&Test Folder..."), "btnTestFolder");
     QObject::connect(test, &QPushButton::clicked, Wizard,
@@ -520,8 +520,8 @@ void TdlgSetupWizard::Controls::ShowEmailSoftwareChoices(const SetupChoices& cho
     // What a kind offers: Outlook the store's folders and its Outbox, another program its Inbox and its sending.
     const bool retrieval = kind ? EmailSoftwareRetrievalOffered(choices.EmailSoftware, Offers)
                                 : Offers.EmailSoftwareRetrieval || Offers.Outlook;
-    const bool sending =
-        kind ? EmailSoftwareSendingOffered(choices.EmailSoftware, Offers) : Offers.EmailSoftware || Offers.OutlookSending;
+    const bool sending = kind ? EmailSoftwareSendingOffered(choices.EmailSoftware, Offers)
+                              : Offers.EmailSoftware || Offers.OutlookSending;
     RetrieveEmail->setVisible(retrieval);
     RetrieveEmailText->setVisible(retrieval);
     SendEmail->setVisible(sending);

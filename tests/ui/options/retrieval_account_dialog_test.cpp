@@ -4,8 +4,8 @@
 #include "mailstore/mail_store.h"
 #include "mailstore/recent_folder_list.h"
 #include "tests/ui/support/window_test.h"
-#include "ui/exchange/outlook_folder_combo.h"
 #include "ui/controls/spin_edit.h"
+#include "ui/exchange/outlook_folder_combo.h"
 #include "ui/options/pop_settings_frame.h"
 #include "ui/options/retrieval_account_dialog.h"
 
