@@ -6,6 +6,8 @@
 #include "app/sending_timer.h"
 #include "database/list_open_services.h"
 #include "incoming/desktop_retrieval.h"
+#include "incoming/folder_run_services.h"
+#include "incoming/outlook_connection_error.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
@@ -55,4 +57,6 @@ void ConnectProgramStart()
     Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
     Instance<EmailSoftwareLogon>().ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };
     Instance<EmailSoftwareLogon>().ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
+    // The folder runs explain a store error as the retrieval does.
+    Instance<FolderRunWindows>().ExplainConnectionError = ShowOutlookConnectionError;
 }

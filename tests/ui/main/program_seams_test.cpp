@@ -90,7 +90,6 @@ const std::map<QString, QString> kWaiting = {
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
-    {"FolderRunWindows::ExplainConnectionError", "the main window's explanation of mail store connection errors"},
 };
 
 template <class S>
