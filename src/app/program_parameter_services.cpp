@@ -1,10 +1,13 @@
 #include "app/main_window_services.h"
 #include "app/parameter_services.h"
+#include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/list_open_services.h"
 #include "incoming/desktop_retrieval.h"
+#include "incoming/folder_run_services.h"
+#include "incoming/outlook_connection_error.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
@@ -52,4 +55,8 @@ void ConnectProgramStart()
     Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses = [] { LifeCycle().AskRetrieveExchangeAddresses(); };
     Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
     Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
+    Instance<EmailSoftwareLogon>().ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };
+    Instance<EmailSoftwareLogon>().ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
+    // The folder runs explain a store error as the retrieval does.
+    Instance<FolderRunWindows>().ExplainConnectionError = ShowOutlookConnectionError;
 }

@@ -1,17 +1,14 @@
 #include "app/setup_choices.h"
 
 #include "app/email_software.h"
-#include "app/outlook_toolbar.h"
 #include "app/program_settings.h"
 #include "app/settings_load.h"
 #include "foundation/debug_log.h"
-#include "foundation/errors.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "incoming/retrieval_accounts.h"
-#include "incoming/retrieval_run.h"
 #include "mailstore/msmtp_configuration.h"
 #include "members/request_checks.h"
 #include "platform/program_state.h"
@@ -35,7 +32,7 @@ SetupRetrieval LoadRetrievalChoice(const SetupChoices& choices, const SetupOffer
     if (method == int(RetrievalMethod::Pop))
         return SetupRetrieval::Pop;
     const bool desktop = method == int(RetrievalMethod::OutlookFolder) || method == int(RetrievalMethod::EmailSoftware);
-    if (desktop && EmailSoftwareRetrievalOffered(choices, offers))
+    if (desktop && EmailSoftwareRetrievalOffered(choices.EmailSoftware, offers))
         return SetupRetrieval::EmailSoftware;
     if (listedAccounts > 0 && !desktop)
         return SetupRetrieval::None;
@@ -64,18 +61,6 @@ TSendingProfile LoadAdministratorProfile()
     return profiles.MakeDefaultProfile();
 }
 
-void ApplyOutlook(const SetupChoices& choices)
-{
-    // The registry values are the add-in's as much as ours: a failure to write them is told and leaves the rest.
-    try {
-        SetOutlookToolbarExplorer(choices.OutlookToolbar);
-        SetOutlookToolbarInspectors(choices.OutlookToolbar);
-    } catch (const EError& error) {
-        ShowError(error.Message());
-    }
-    Instance<TOutlookSettings>().SetUseExtendedMAPI(true);
-}
-
 void ApplyRetrieval(const SetupChoices& choices)
 {
     TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
@@ -91,7 +76,7 @@ void ApplyRetrieval(const SetupChoices& choices)
     }
     account.AccountType = method;
     account.Enabled = true;
-    if (method == int(RetrievalMethod::OutlookFolder) && !IsDefaultOutlookFolder(choices.OutlookFolder))
+    if (method == int(RetrievalMethod::OutlookFolder) && IsOutlookFolderSpecified(choices.OutlookFolder))
         account.OutlookFolder = choices.OutlookFolder;
     if (method == int(RetrievalMethod::Pop)) {
         account.Pop = choices.Pop;
@@ -136,19 +121,18 @@ SetupOffers MachineSetupOffers()
     mail.ShowDialog = false;
     return {.EmailSoftware = mail.ProgramProblem().isEmpty(),
             .EmailSoftwareRetrieval = RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware)),
-            .Outlook = bool(Instance<DesktopRetrieval>().RetrieveOutlookMessages),
-            .OutlookRetrieval = RetrievalMethodAvailable(int(RetrievalMethod::OutlookFolder)),
+            .Outlook = RetrievalMethodAvailable(int(RetrievalMethod::OutlookFolder)),
             .OutlookSending = IsSendingMethodAvailable(MethodNumber(SendingMethod::Outlook))};
 }
 
-bool EmailSoftwareRetrievalOffered(const SetupChoices& choices, const SetupOffers& offers)
+bool EmailSoftwareRetrievalOffered(int kind, const SetupOffers& offers)
 {
-    return choices.EmailSoftware == kOutlook ? offers.OutlookRetrieval : offers.EmailSoftwareRetrieval;
+    return kind == kOutlook ? offers.Outlook : offers.EmailSoftwareRetrieval;
 }
 
-bool EmailSoftwareSendingOffered(const SetupChoices& choices, const SetupOffers& offers)
+bool EmailSoftwareSendingOffered(int kind, const SetupOffers& offers)
 {
-    return choices.EmailSoftware == kOutlook ? offers.OutlookSending : offers.EmailSoftware;
+    return kind == kOutlook ? offers.OutlookSending : offers.EmailSoftware;
 }
 
 SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
@@ -167,7 +151,6 @@ SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
     choices.Account = accounts.GetDefaultAccount();
     choices.Pop = choices.Account.Pop;
     choices.OutlookFolder = choices.Account.OutlookFolder;
-    choices.OutlookToolbar = GetOutlookToolbarRegistered();
     choices.Retrieval = LoadRetrievalChoice(choices, offers, accounts.Count());
 
     choices.Profile = LoadAdministratorProfile();
@@ -180,7 +163,7 @@ SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
             choices.Smtp = accounts.Accounts.first().Smtp;
     }
     choices.Sending = SendingChoiceOf(choices.Profile.GetSendingMethod());
-    if (choices.Sending == SetupSending::EmailSoftware && !EmailSoftwareSendingOffered(choices, offers))
+    if (choices.Sending == SetupSending::EmailSoftware && !EmailSoftwareSendingOffered(choices.EmailSoftware, offers))
         choices.Sending = SetupSending::Smtp;
 
     choices.SeparateMessages = Instance<TSendingSettings>().MessageRecipientCount <= 1;
@@ -276,9 +259,9 @@ void AdjustToEmailSoftware(SetupChoices& choices, const SetupOffers& offers)
     if (choices.EmailSoftware != kNone) {
         if (!kindChanged)
             return;
-        // What the new kind cannot do here goes to the list's own mailbox and server.
-        const bool retrieval = EmailSoftwareRetrievalOffered(choices, offers);
-        const bool sending = EmailSoftwareSendingOffered(choices, offers);
+        // The other kind's choices may not be on offer for this one.
+        const bool retrieval = EmailSoftwareRetrievalOffered(choices.EmailSoftware, offers);
+        const bool sending = EmailSoftwareSendingOffered(choices.EmailSoftware, offers);
         if (choices.Retrieval == SetupRetrieval::EmailSoftware && !retrieval)
             choices.Retrieval = SetupRetrieval::Pop;
         if (choices.Sending == SetupSending::EmailSoftware && !sending)
@@ -357,7 +340,7 @@ bool FinishSetup(const SetupChoices& choices)
     if (choices.EmailSoftware != choices.StoredEmailSoftware) {
         SetEmailSoftware(choices.EmailSoftware);
         if (choices.EmailSoftware == kOutlook)
-            ApplyOutlook(choices);
+            Instance<TOutlookSettings>().SetUseExtendedMAPI(true);
     }
     ApplySendingOptions(choices);
     return SaveAllSettings();

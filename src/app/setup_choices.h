@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/mail_records.h"
+#include "foundation/outlook_folder.h"
 #include "foundation/smtp_address.h"
 #include "incoming/retrieval_account.h"
 #include "sending/sending_profile.h"
@@ -35,9 +36,10 @@ struct SetupOffers {
     bool EmailSoftware = false;
     /// The e-mail software's own mail can be retrieved.
     bool EmailSoftwareRetrieval = false;
-    /// Outlook, which the desktop mail store stands in for, can be chosen; its folders read, and its accounts send.
+    /// The desktop store's folders can be read: Outlook can be the e-mail software, and its folders the source of
+    /// list mail.
     bool Outlook = false;
-    bool OutlookRetrieval = false;
+    /// Outlook's Outbox can hand messages on (msmtp has an account).
     bool OutlookSending = false;
 };
 SetupOffers MachineSetupOffers();
@@ -52,11 +54,9 @@ struct SetupChoices {
     SetupRetrieval Retrieval = SetupRetrieval::None;
     /// The default retrieval account as it was loaded; finishing changes this one.
     TRetrievalAccount Account;
-    /// The folder that Outlook retrieval checks; the default folder keeps the account's.
-    TOutlookFolder OutlookFolder;
-    /// The program's toolbar inside Outlook, written when Outlook becomes the e-mail software.
-    bool OutlookToolbar = false;
     TPopSettings Pop;
+    /// The folder that an Outlook account reads; the default folder keeps the account's own.
+    TOutlookFolder OutlookFolder;
 
     SetupSending Sending = SetupSending::None;
     /// The administrator's profile as it was loaded, or a new default one.
@@ -72,10 +72,6 @@ struct SetupChoices {
 /// The choices as the settings, the default retrieval account and the administrator's profile hold them. A source of
 /// mail or a way of sending that this machine cannot use is replaced by the POP3 server or the SMTP server.
 SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers);
-
-/// Whether the e-mail software that the choices name can be read from, and can send, on this machine.
-bool EmailSoftwareRetrievalOffered(const SetupChoices& choices, const SetupOffers& offers);
-bool EmailSoftwareSendingOffered(const SetupChoices& choices, const SetupOffers& offers);
 
 /// The retrieval method and the sending method that the choices stand for.
 int RetrievalMethodOf(const SetupChoices& choices);
@@ -93,6 +89,10 @@ struct SetupStep {
 };
 SetupStep SetupStepOf(SetupPage page, const SetupChoices& choices);
 
+/// Whether retrieval from, and sending through, the e-mail software of that kind is on offer.
+bool EmailSoftwareRetrievalOffered(int kind, const SetupOffers& offers);
+bool EmailSoftwareSendingOffered(int kind, const SetupOffers& offers);
+
 /// The e-mail software page is left: the choices of e-mail software retrieval and sending follow the kind chosen.
 void AdjustToEmailSoftware(SetupChoices& choices, const SetupOffers& offers);
 
@@ -107,6 +107,5 @@ bool ConfirmSendingOptions(SetupChoices& choices);
 TSendingProfile SetupProfile(const SetupChoices& choices);
 
 /// Writes the default retrieval account, the administrator's profile, the e-mail software and the two sending
-/// settings, then saves the settings. Outlook, when it becomes the e-mail software, gets the toolbar choice and its
-/// extended interface. False when a file could not be written (the user was told).
+/// settings, then saves the settings. False when a file could not be written (the user was told).
 bool FinishSetup(const SetupChoices& choices);

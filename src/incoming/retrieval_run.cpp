@@ -215,6 +215,11 @@ void TRetrievalRun::SetStatusText(const QString& text)
     View().SetStatusText(text);
 }
 
+void TRetrievalRun::ShowProgressError()
+{
+    View().SetBarState(RetrievalBarState::Error);
+}
+
 void TRetrievalRun::Cancel()
 {
     RetrievalRunView& view = View();

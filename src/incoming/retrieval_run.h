@@ -30,7 +30,7 @@ struct RetrievalSwitches {
 };
 
 /// The state of the progress bar.
-enum class RetrievalBarState { Normal, Marquee, Paused };
+enum class RetrievalBarState { Normal, Marquee, Paused, Error };
 
 /// The four counters of the window. A counter whose caption is empty is hidden with its value.
 struct RetrievalCounterCaptions {
@@ -167,6 +167,8 @@ public:
     /// Position -1 updates only the counters.
     void UpdateProgressDisplay(int position, int total);
     void SetStatusText(const QString& text);
+    /// An error ended the loop: the bar shows it.
+    void ShowProgressError();
     /// The user pressed Cancel: the loops stop before the next message.
     void Cancel();
     /// Saves the database and removes the temporary files; the temporary folders only when they are empty.

@@ -6,6 +6,7 @@ namespace {
 
 constexpr int kNone = int(EmailSoftwareKind::None);
 constexpr int kEudora = int(EmailSoftwareKind::Eudora);
+constexpr int kOutlook = int(EmailSoftwareKind::Outlook);
 constexpr int kNotChosen = int(EmailSoftwareKind::NotChosen);
 
 using SetupChoicesTest = ProgramTest;
@@ -42,6 +43,16 @@ TEST_F(SetupChoicesTest, TheEmailSoftwareDecidesItsOwnRetrievalAndSendingChoices
     AdjustToEmailSoftware(choices, {});
     EXPECT_EQ(choices.Retrieval, R::None);
     EXPECT_EQ(choices.Sending, S::None);
+
+    // Outlook brings the store's folders; its Outbox sends only where msmtp has an account.
+    SetupChoices outlook{.StoredEmailSoftware = kEudora,
+                         .EmailSoftware = kOutlook,
+                         .Retrieval = R::EmailSoftware,
+                         .Sending = S::EmailSoftware};
+    AdjustToEmailSoftware(outlook, {.EmailSoftware = true, .EmailSoftwareRetrieval = true, .Outlook = true});
+    EXPECT_EQ(outlook.Retrieval, R::EmailSoftware);
+    EXPECT_EQ(outlook.Sending, S::Smtp);
+    EXPECT_EQ(RetrievalMethodOf(outlook), int(RetrievalMethod::OutlookFolder));
 }
 
 TEST_F(SetupChoicesTest, TheProfileKeepsItsNameUnlessSenderMethodOrServerChanged)

@@ -218,3 +218,55 @@ TEST_F(DesktopRetrievalTest, AMissingMoveFolderTurnsTheAccountIntoADeletingOneWh
     ASSERT_TRUE(Instance<TRetrievalAccounts>().FindAccountByID(7, after));
     EXPECT_EQ(after.AfterProcessing, AfterProcessingAction::Delete);
 }
+
+TEST_F(DesktopRetrievalTest, TheMemberNamedInTheHeadersIsTheOneTheCommandActsOn)
+{
+    Fill({"From: Dan at home <dan@home.example.net>\r\nTo: list@example.org\r\nSubject: unsubscribe\r\n"
+          "X-Mailer-UID: dan%example+org\r\n\r\nPlease\r\n"});
+    Run(AfterProcessingAction::Delete);
+    EXPECT_EQ(services.Requests, QStringList({"dan@example.org"}));
+}
+
+TEST_F(DesktopRetrievalTest, AHandledMessageThatCannotBeMarkedEndsTheRun)
+{
+    Fill({Mail("subscribe", "ann@example.org"), Mail("subscribe", "bob@example.org"),
+          Mail("subscribe", "cy@example.org")});
+    // The handler's work takes the message away, so that marking it read fails.
+    struct Removing : RecordingCommandServices {
+        QString Folder;
+        bool ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request) override
+        {
+            for (const QString sub : {"cur", "new"})
+                for (const QString& name : QDir(Folder + "/" + sub).entryList(QDir::Files)) {
+                    QFile file(Folder + "/" + sub + "/" + name);
+                    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(request.Address.Address.toUtf8()))
+                        file.remove();
+                }
+            return RecordingCommandServices::ProcessSubscribeOrUnsubscribe(request);
+        }
+    };
+    Removing& removing = Provide<EmailCommandServices, Removing>();
+    removing.Folder = Club().DiskPath();
+    auto& prompts = Provide<Prompts, ScriptedPrompts>();
+    prompts.Expect("An error was encountered marking your message as processed:");
+    Run(AfterProcessingAction::MarkRead);
+    EXPECT_EQ(removing.Requests, QStringList({"cy@example.org"}));
+    EXPECT_EQ(Club().Items().Count(), 2);
+}
+
+TEST_F(DesktopRetrievalTest, AnErrorThatEndsTheRunIsExplainedUntilTheUserTurnsThatOff)
+{
+    Fill({Mail("subscribe", "ann@example.org")});
+    auto& prompts = Provide<Prompts, ScriptedPrompts>();
+    prompts.ExpectAndTick("An error was encountered connecting to Outlook: No Action specified!");
+    for (int run = 0; run < 2; ++run) {
+        TRetrievalRun nothingAsked;
+        nothingAsked.Account.OutlookFolder = InitOutlookFolder("Lists//Club");
+        RetrieveOutlookMessages(nothingAsked);
+        nothingAsked.Close();
+    }
+    EXPECT_FALSE(Instance<TRetrievalAccounts>().OutlookShowConnectionErrors);
+    ASSERT_EQ(prompts.Shown.size(), 1);
+    EXPECT_TRUE(services.Requests.isEmpty());
+    EXPECT_EQ(Club().Items().Count(), 1);
+}

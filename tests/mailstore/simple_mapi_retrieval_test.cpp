@@ -2,9 +2,12 @@
 #include "mailstore/mail_item.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/simple_mapi_retrieval.h"
+#include "platform/clock.h"
 #include "tests/support/program_test.h"
+#include "tests/support/scripted_prompts.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -61,6 +64,55 @@ TEST_F(SimpleMapiRetrievalTest, ACancelDeletesTheWaitingMessage)
     retrieval.OnMessage = [](const SimpleMapiMessage&) { return SimpleMapiDisposal::Delete; };
     EXPECT_TRUE(RetrieveSMAPIMessages(retrieval));
     EXPECT_EQ(store->Inbox().Items().Count(), 2);
+}
+
+TEST_F(SimpleMapiRetrievalTest, EachMessageHasItsSummaryInTheSaveFolderWhileItIsHandled)
+{
+    QStringList summaries;
+    SimpleMapiRetrieval retrieval;
+    retrieval.SaveFolder = Path("Saved");
+    QDir().mkpath(retrieval.SaveFolder);
+    retrieval.OnMessage = [&](const SimpleMapiMessage& message) {
+        QFile file(message.StoredMessageFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << message.StoredMessageFile.toStdString();
+        summaries.append(QString::fromUtf8(file.readAll()));
+        return SimpleMapiDisposal::Leave;
+    };
+    EXPECT_TRUE(RetrieveSMAPIMessages(retrieval));
+    ASSERT_EQ(summaries.size(), 3);
+    EXPECT_TRUE(summaries[0].startsWith("Date: ")) << summaries[0].toStdString();
+    for (const char* line :
+         {"\r\nTo Recipients: list@example.org, Bob <bob@example.org>\r\n", "\r\nCc Recipients: \r\n",
+          "\r\nSender: Ann <ann@example.org>\r\n", "\r\nSubject: one\r\n", "\r\nBody: Hi"})
+        EXPECT_TRUE(summaries[0].contains(line)) << line;
+    EXPECT_TRUE(QDir(retrieval.SaveFolder).isEmpty()) << "each summary goes once its message is handled";
+}
+
+TEST_F(SimpleMapiRetrievalTest, AStoreThatIsNotThereCannotBeLoggedOnTo)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Nowhere");
+    auto& prompts = Provide<Prompts, ScriptedPrompts>();
+    prompts.Expect("Error encountered logging onto your E-mail Software:\r\n\r\nWindows cannot locate your MAPI "
+                   "email software.");
+    SimpleMapiRetrieval retrieval;
+    bool called = false;
+    retrieval.OnProgress = [&](int, bool&) { called = true; };
+    EXPECT_FALSE(RetrieveSMAPIMessages(retrieval));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(SimpleMapiRetrievalTest, DatesAreReadByPositionAndMissingFieldsAreEmpty)
+{
+    const DateTime fallback(2001, 2, 3, 4, 5);
+    EXPECT_EQ(ParseMAPIDate("2025/03/12 10:05", fallback), DateTime(2025, 3, 12, 10, 5));
+    EXPECT_EQ(ParseMAPIDate("", fallback), fallback);
+    for (const char* text : {"yesterday", "2025/13/12 10:05", "2025/03/12", "2025/03/12 25:00"}) {
+        const DateTime before = Now();
+        const DateTime read = ParseMAPIDate(text, fallback);
+        EXPECT_TRUE(read.MSecs() >= before.MSecs() && read.MSecs() <= Now().MSecs()) << text;
+    }
+    EXPECT_EQ(ReadMAPIField(QString("Hello"), "subject"), "Hello");
+    EXPECT_EQ(ReadMAPIField(std::nullopt, "subject"), "");
 }
 
 TEST(SimpleMapiAddresses, DisplayTextsAndPrefixes)

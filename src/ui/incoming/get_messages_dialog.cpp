@@ -39,6 +39,8 @@ void ShowBarState(QProgressBar& bar, RetrievalBarState state)
     // The desktop's usual signal colour of a held step.
     if (state == RetrievalBarState::Paused)
         palette.setColor(QPalette::Highlight, QColor(0xf6, 0x74, 0x00));
+    else if (state == RetrievalBarState::Error)
+        palette.setColor(QPalette::Highlight, QColor(0xda, 0x44, 0x53));
     bar.setPalette(palette);
 }
 

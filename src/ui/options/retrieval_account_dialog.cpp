@@ -27,10 +27,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <initializer_list>
-#include <utility>
-
 namespace {
 
 constexpr int kSteps = 3;
@@ -62,46 +58,36 @@ QLabel* SectionLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-/// A radio button with an edit beside it that holds its addresses.
-QHBoxLayout* WithField(QRadioButton* radio, QLineEdit* edit)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(radio);
-    row->addWidget(edit, 1);
-    return row;
-}
-
-/// The recent mail folders that every folder choice of the desktop store shares.
 QString FolderListFile()
 {
     return RecentFolderListFile(false);
 }
 
-QComboBox* FolderCombo(const char* name, QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(24);
-    combo->setPlaceholderText("(no folder chosen)");
-    return combo;
-}
-
-QPushButton* SmallButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-/// A radio button with the folder combo and the "Select..." button that belong to it.
+/// A radio button with a folder combo and its "Select..." beside it.
 QHBoxLayout* WithFolder(QRadioButton* radio, QComboBox* combo, QPushButton* select)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(radio);
     row->addWidget(combo, 1);
     row->addWidget(select);
+    return row;
+}
+
+QComboBox* FolderCombo(QWidget* parent, const char* name)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(16);
+    return combo;
+}
+
+/// A radio button with an edit beside it that holds its addresses.
+QHBoxLayout* WithField(QRadioButton* radio, QLineEdit* edit)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(radio);
+    row->addWidget(edit, 1);
     return row;
 }
 
@@ -119,7 +105,7 @@ QFormLayout* NameRow(QWidget* parent, QLineEdit* edit)
 
 TdlgRetrievalAccountEdit::TdlgRetrievalAccountEdit(QWidget* owner, RetrievalPurpose purpose, bool editing)
     : QDialog(owner), pgcWiz(new QStackedWidget(this)), lblHeading(SectionLabel({}, this)), m_purpose(purpose),
-      m_editing(editing)
+      m_editing(editing), m_outlook(OutlookChosen())
 {
     setObjectName("dlgRetrievalAccountEdit");
     lblHeading->setObjectName("lblHeading");
@@ -183,9 +169,12 @@ QWidget* TdlgRetrievalAccountEdit::MakeRetrievalPage()
     lblPurpose->setWordWrap(true);
     rdbremPOP = new QRadioButton("Directly from a POP Server", page);
     rdbremPOP->setObjectName("rdbremPOP");
-    rdbremOLEorMAPI = new QRadioButton("From my E-mail Software", page);
+    rdbremOLEorMAPI = new QRadioButton(m_outlook ? "From Microsoft Outlook" : "From my E-mail Software", page);
     rdbremOLEorMAPI->setObjectName("rdbremOLEorMAPI");
-    lblOLEorMAPIExplanation = new QLabel("Quorvane will automatically process relevant messages in your Inbox", page);
+    lblOLEorMAPIExplanation =
+        new QLabel(m_outlook ? "Quorvane will automatically process relevant messages in an Outlook message folder"
+                             : "Quorvane will automatically process relevant messages in your Inbox",
+                   page);
     lblOLEorMAPIExplanation->setObjectName("lblOLEorMAPIExplanation");
     lblOLEorMAPIExplanation->setWordWrap(true);
     lblOLEorMAPIExplanation->setIndent(24);
@@ -214,33 +203,46 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderPage()
 {
     auto* page = new QWidget(this);
     page->setObjectName("tabOLFolder");
-    lblOLFolder = new QLabel("Which Email folder should be checked for mailing list messages:", page);
+    lblOLFolder = new QLabel(m_outlook ? "Which Outlook folder should be checked for mailing list messages:"
+                                       : "Which Email folder should be checked for mailing list messages:",
+                             page);
     lblOLFolder->setObjectName("lblOLFolder");
     lblOLFolder->setWordWrap(true);
-    cmbOutlookFolder = FolderCombo("cmbOutlookFolder", page);
+    cmbOutlookFolder = FolderCombo(page, "cmbOutlookFolder");
+    ResetOutlookFolderCombo(cmbOutlookFolder);
     lblOLFolder->setBuddy(cmbOutlookFolder);
-    btnSelectFolder = SmallButton("&Select...", "btnSelectFolder", page);
-    btnTestFolder = SmallButton("&Test Folder...", "btnTestFolder", page);
-    chkShowOLErrors = new QCheckBox("Show Outlook &connection errors", page);
-    chkShowOLErrors->setObjectName("chkShowOLErrors");
-    lblOLRules = new QLabel("A rule of your mail server or e-mail program can move the mailing list's messages into a "
-                            "folder of their own, which Quorvane then checks.",
-                            page);
-    lblOLRules->setObjectName("lblOLRules");
-    lblOLRules->setWordWrap(true);
-    auto* rules = new TLinkLabel("Setting rules in Outlook", page);
-    rules->setObjectName("lnkOLRules");
-    lnkOLRules = rules;
-    connect(rules, &TLinkLabel::Clicked, this, [this] { ShowHelpTopic(this, "index73.htm"); });
-    connect(btnSelectFolder, &QPushButton::clicked, this, [this] {
-        if (!OutlookInUse()) {
-            ShowInformation("Your email software only permits access to the Inbox.");
-            return;
-        }
-        SelectFolder(cmbOutlookFolder, "Select the Outlook folder to check for mailing list messages:");
-    });
-    connect(btnTestFolder, &QPushButton::clicked, this,
-            [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(cmbOutlookFolder), true); });
+    btnSelectFolder = new QPushButton("&Select...", page);
+    btnSelectFolder->setObjectName("btnSelectFolder");
+    btnSelectFolder->setAutoDefault(false);
+    btnTestFolder = new QPushButton("&Test Folder...", page);
+    btnTestFolder->setObjectName("btnTestFolder");
+    btnTestFolder->setAutoDefault(false);
+    chkOutlookShowErrors = new QCheckBox("Show Outlook connection &errors", page);
+    chkOutlookShowErrors->setObjectName("chkOutlookShowErrors");
+    lblRules = new QLabel("Rules of your mail program or of your mail server can move the mailing list's messages "
+                          "into a folder of their own as they arrive, away from the rest of your mail.",
+                          page);
+    lblRules->setObjectName("lblRules");
+    lblRules->setWordWrap(true);
+    lnkRules = new TLinkLabel("Setting rules in Outlook", page);
+    lnkRules->setObjectName("lnkRules");
+    connect(lnkRules, &TLinkLabel::Clicked, this, [this] { ShowHelpTopic(this, "index73.htm"); });
+    if (m_outlook) {
+        connect(btnSelectFolder, &QPushButton::clicked, this, [this] {
+            if (PromptForOutlookFolderInCombo(this, "Select the Outlook folder to check for mailing list messages:",
+                                              cmbOutlookFolder, FolderListFile()))
+                edtOLAccountName->clear();
+        });
+        connect(cmbOutlookFolder, &QComboBox::activated, this,
+                [this] { OutlookFolderComboChange(cmbOutlookFolder, FolderListFile()); });
+        connect(btnTestFolder, &QPushButton::clicked, this,
+                [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(cmbOutlookFolder), true); });
+    } else {
+        connect(btnSelectFolder, &QPushButton::clicked, this,
+                [] { ShowInformation("Your email software only permits access to the Inbox."); });
+    }
+    for (QWidget* widget : std::initializer_list<QWidget*>{btnTestFolder, chkOutlookShowErrors, lblRules, lnkRules})
+        widget->setVisible(m_outlook);
 
     auto* row = new QHBoxLayout;
     row->addWidget(cmbOutlookFolder, 1);
@@ -249,10 +251,10 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderPage()
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(lblOLFolder);
     layout->addLayout(row);
-    layout->addWidget(chkShowOLErrors);
-    layout->addSpacing(fontMetrics().height() / 2);
-    layout->addWidget(lblOLRules);
-    layout->addWidget(lnkOLRules, 0, Qt::AlignLeft);
+    layout->addWidget(chkOutlookShowErrors);
+    layout->addSpacing(8);
+    layout->addWidget(lblRules);
+    layout->addWidget(lnkRules, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return page;
 }
@@ -269,12 +271,14 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderDisposalPage()
     rdbOLDelete->setChecked(true);
     rdbOLMove = new QRadioButton("Move it to folder:", after);
     rdbOLMove->setObjectName("rdbOLMove");
-    cmbOLMoveFolder = FolderCombo("cmbOLMoveFolder", after);
-    btnSelectOLMoveFolder = SmallButton("S&elect...", "btnSelectOLMoveFolder", after);
+    cmbOLMoveFolder = FolderCombo(after, "cmbOLMoveFolder");
+    btnOLMoveSelect = new QPushButton("S&elect...", after);
+    btnOLMoveSelect->setObjectName("btnOLMoveSelect");
+    btnOLMoveSelect->setAutoDefault(false);
     auto* afterLayout = new QVBoxLayout(after);
     afterLayout->addWidget(rdbOLMarkRead);
     afterLayout->addWidget(rdbOLDelete);
-    afterLayout->addLayout(WithFolder(rdbOLMove, cmbOLMoveFolder, btnSelectOLMoveFolder));
+    afterLayout->addLayout(WithFolder(rdbOLMove, cmbOLMoveFolder, btnOLMoveSelect));
 
     auto* unknown = new QGroupBox("If a non-mailing list message is found:", page);
     rdbOLIgnore = new QRadioButton("Ignore it", unknown);
@@ -284,34 +288,28 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderDisposalPage()
     rdbOLErrors->setObjectName("rdbOLErrors");
     rdbOLUnknownMove = new QRadioButton("Move it to folder:", unknown);
     rdbOLUnknownMove->setObjectName("rdbOLUnknownMove");
-    cmbOLUnknownMoveFolder = FolderCombo("cmbOLUnknownMoveFolder", unknown);
-    btnSelectOLUnknownMoveFolder = SmallButton("Se&lect...", "btnSelectOLUnknownMoveFolder", unknown);
+    cmbOLUnknownMoveFolder = FolderCombo(unknown, "cmbOLUnknownMoveFolder");
+    btnOLUnknownMoveSelect = new QPushButton("Se&lect...", unknown);
+    btnOLUnknownMoveSelect->setObjectName("btnOLUnknownMoveSelect");
+    btnOLUnknownMoveSelect->setAutoDefault(false);
     auto* unknownLayout = new QVBoxLayout(unknown);
     unknownLayout->addWidget(rdbOLIgnore);
     unknownLayout->addWidget(rdbOLErrors);
-    unknownLayout->addLayout(WithFolder(rdbOLUnknownMove, cmbOLUnknownMoveFolder, btnSelectOLUnknownMoveFolder));
-    // The two move rows line up.
-    const int moveWidth = std::max(rdbOLMove->sizeHint().width(), rdbOLUnknownMove->sizeHint().width());
-    rdbOLMove->setMinimumWidth(moveWidth);
-    rdbOLUnknownMove->setMinimumWidth(moveWidth);
+    unknownLayout->addLayout(WithFolder(rdbOLUnknownMove, cmbOLUnknownMoveFolder, btnOLUnknownMoveSelect));
 
-    for (QRadioButton* radio : {rdbOLMarkRead, rdbOLDelete, rdbOLMove, rdbOLIgnore, rdbOLErrors, rdbOLUnknownMove})
-        connect(radio, &QRadioButton::toggled, this, [this] { UpdateMoveFields(); });
-    connect(btnSelectOLMoveFolder, &QPushButton::clicked, this, [this] {
+    // Moving needs the store's folders, which only Outlook as the e-mail software offers.
+    rdbOLMove->setEnabled(m_outlook);
+    rdbOLUnknownMove->setEnabled(m_outlook);
+    connect(btnOLMoveSelect, &QPushButton::clicked, this, [this] {
         SelectFolder(cmbOLMoveFolder, "Select the Outlook folder where messages are moved after processing:");
     });
-    connect(btnSelectOLUnknownMoveFolder, &QPushButton::clicked, this, [this] {
+    connect(btnOLUnknownMoveSelect, &QPushButton::clicked, this, [this] {
         SelectFolder(cmbOLUnknownMoveFolder, "Select the Outlook folder where non-mailing list messages are moved:");
     });
-    for (QComboBox* combo : {cmbOutlookFolder, cmbOLMoveFolder, cmbOLUnknownMoveFolder})
-        connect(combo, &QComboBox::activated, this, [this, combo] {
-            if (!OutlookInUse())
-                return;
-            const QString before = combo->currentData().toString();
-            OutlookFolderComboChange(combo, FolderListFile());
-            if (combo == cmbOutlookFolder && combo->currentData().toString() != before)
-                edtOLAccountName->clear();
-        });
+    for (QComboBox* combo : {cmbOLMoveFolder, cmbOLUnknownMoveFolder})
+        connect(combo, &QComboBox::activated, this, [combo] { OutlookFolderComboChange(combo, FolderListFile()); });
+    for (QRadioButton* radio : {rdbOLMarkRead, rdbOLDelete, rdbOLMove, rdbOLIgnore, rdbOLErrors, rdbOLUnknownMove})
+        connect(radio, &QRadioButton::toggled, this, [this] { UpdateMoveFields(); });
 
     edtOLAccountName = new QLineEdit(page);
     edtOLAccountName->setObjectName("edtOLAccountName");
@@ -401,33 +399,29 @@ bool TdlgRetrievalAccountEdit::EmailSoftwareOffered()
     const EmailSoftwareKind software = Instance<TEmailSoftwareSetting>().Kind();
     if (software == EmailSoftwareKind::None)
         return false;
-    const DesktopRetrieval& desktop = Instance<DesktopRetrieval>();
-    return bool(software == EmailSoftwareKind::Outlook ? desktop.RetrieveOutlookMessages
-                                                       : desktop.RetrieveEmailSoftwareMessages);
+    const DesktopRetrieval& retrieval = Instance<DesktopRetrieval>();
+    return software == EmailSoftwareKind::Outlook ? bool(retrieval.RetrieveOutlookMessages)
+                                                  : bool(retrieval.RetrieveEmailSoftwareMessages);
 }
 
-bool TdlgRetrievalAccountEdit::OutlookInUse()
+bool TdlgRetrievalAccountEdit::OutlookChosen()
 {
     return Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook;
 }
 
-void TdlgRetrievalAccountEdit::SelectFolder(QComboBox* combo, const QString& heading)
-{
-    if (PromptForOutlookFolderInCombo(this, heading, combo, FolderListFile()) && combo == cmbOutlookFolder)
-        edtOLAccountName->clear();
-}
-
 void TdlgRetrievalAccountEdit::UpdateMoveFields()
 {
-    const bool outlook = OutlookInUse();
-    rdbOLMove->setEnabled(outlook);
-    rdbOLUnknownMove->setEnabled(outlook && rdbOLIgnore->isEnabled());
     const bool move = rdbOLMove->isEnabled() && rdbOLMove->isChecked();
     cmbOLMoveFolder->setEnabled(move);
-    btnSelectOLMoveFolder->setEnabled(move);
+    btnOLMoveSelect->setEnabled(move);
     const bool unknownMove = rdbOLUnknownMove->isEnabled() && rdbOLUnknownMove->isChecked();
     cmbOLUnknownMoveFolder->setEnabled(unknownMove);
-    btnSelectOLUnknownMoveFolder->setEnabled(unknownMove);
+    btnOLUnknownMoveSelect->setEnabled(unknownMove);
+}
+
+void TdlgRetrievalAccountEdit::SelectFolder(QComboBox* combo, const QString& heading)
+{
+    PromptForOutlookFolderInCombo(this, heading, combo, FolderListFile());
 }
 
 void TdlgRetrievalAccountEdit::UpdateForwardFields()
@@ -444,29 +438,9 @@ void TdlgRetrievalAccountEdit::LoadAccount(const TRetrievalAccount& account)
     const bool pop = method == int(RetrievalMethod::Pop);
     m_notConfigured = pop ? m_account.Pop.Host.isEmpty() : IsDefaultOutlookFolder(m_account.OutlookFolder);
 
-    const bool outlook = OutlookInUse();
-    rdbremOLEorMAPI->setText(outlook ? "From Microsoft Outlook" : "From my E-mail Software");
-    lblOLEorMAPIExplanation->setText(outlook ? "Quorvane will automatically process relevant messages in an Outlook "
-                                               "message folder"
-                                             : "Quorvane will automatically process relevant messages in your Inbox");
     rdbremOLEorMAPI->setEnabled(EmailSoftwareConfigured());
     const bool popChosen = pop || (method == 0 && !EmailSoftwareConfigured()) || !EmailSoftwareOffered();
     (popChosen ? rdbremPOP : rdbremOLEorMAPI)->setChecked(true);
-
-    if (outlook) {
-        FillOutlookFolderCombo(cmbOutlookFolder, m_account.OutlookFolder, FolderListFile(), false);
-        lblOLFolder->setText("Which Outlook folder should be checked for mailing list messages:");
-    } else {
-        // The e-mail program gives only its Inbox.
-        cmbOutlookFolder->clear();
-        cmbOutlookFolder->addItem(kInboxFolderName);
-        cmbOutlookFolder->setCurrentIndex(0);
-        lblOLFolder->setText("Which Email folder should be checked for mailing list messages:");
-    }
-    for (QWidget* part : std::initializer_list<QWidget*>{btnTestFolder, chkShowOLErrors, lblOLRules, lnkOLRules})
-        part->setVisible(outlook);
-    FillOutlookFolderCombo(cmbOLMoveFolder, m_account.AfterProcessingFolder, FolderListFile(), false);
-    FillOutlookFolderCombo(cmbOLUnknownMoveFolder, m_account.UnknownMessageMoveFolder, FolderListFile(), false);
 
     fraPOPSettings->SetPopSettings(m_account.Pop);
     fraPOPSettings->FillCopySettingsMenu(m_account.ID);
@@ -483,20 +457,24 @@ void TdlgRetrievalAccountEdit::LoadAccount(const TRetrievalAccount& account)
         }
         rdbOLIgnore->setChecked(true);
     } else {
-        // Moving needs the store's folders, which only Outlook as the e-mail software gives. An account of older
-        // settings that leaves its messages is retrieved as one that marks them read: it is shown so, not as one
-        // that deletes them.
-        const bool markRead = after == AfterProcessingAction::MarkRead || after == AfterProcessingAction::Leave;
-        (after == AfterProcessingAction::MoveToFolder && outlook ? rdbOLMove
-         : markRead                                              ? rdbOLMarkRead
-                                                                 : rdbOLDelete)
+        // Moving to another folder needs the store's folders: without Outlook such an account deletes here. An
+        // account of older settings that leaves its messages is retrieved as one that marks them read, and shows so:
+        // shown as "Delete it", OK would turn it into an account that deletes.
+        (after == AfterProcessingAction::MoveToFolder && m_outlook                           ? rdbOLMove
+         : after == AfterProcessingAction::MarkRead || after == AfterProcessingAction::Leave ? rdbOLMarkRead
+                                                                                             : rdbOLDelete)
             ->setChecked(true);
         rdbPOPDelete->setChecked(true);
-        (unknown == UnknownMessageAction::ToProcessingErrors        ? rdbOLErrors
-         : unknown == UnknownMessageAction::MoveToFolder && outlook ? rdbOLUnknownMove
-                                                                    : rdbOLIgnore)
+        (unknown == UnknownMessageAction::ToProcessingErrors          ? rdbOLErrors
+         : unknown == UnknownMessageAction::MoveToFolder && m_outlook ? rdbOLUnknownMove
+                                                                      : rdbOLIgnore)
             ->setChecked(true);
         rdbPOPLeave->setChecked(true);
+    }
+    if (m_outlook) {
+        FillOutlookFolderCombo(cmbOutlookFolder, m_account.OutlookFolder, FolderListFile(), true);
+        FillOutlookFolderCombo(cmbOLMoveFolder, m_account.AfterProcessingFolder, FolderListFile(), true);
+        FillOutlookFolderCombo(cmbOLUnknownMoveFolder, m_account.UnknownMessageMoveFolder, FolderListFile(), true);
     }
     edtPOPForwardEmail->setText(m_account.AfterProcessingForwardEmail);
     edtPOPUnknownForwardEmail->setText(m_account.UnknownMessageForwardEmail);
@@ -512,14 +490,13 @@ TRetrievalAccount TdlgRetrievalAccountEdit::BuildAccount() const
 {
     TRetrievalAccount account = m_account;
     const bool pop = rdbremPOP->isChecked();
-    const bool outlook = OutlookInUse();
-    account.AccountType = int(pop       ? RetrievalMethod::Pop
-                              : outlook ? RetrievalMethod::OutlookFolder
-                                        : RetrievalMethod::EmailSoftware);
+    account.AccountType = int(pop         ? RetrievalMethod::Pop
+                              : m_outlook ? RetrievalMethod::OutlookFolder
+                                          : RetrievalMethod::EmailSoftware);
     if (!pop)
-        account.OutlookFolder =
-            outlook ? GetOutlookFolderFromCombo(cmbOutlookFolder) : InitOutlookFolder(cmbOutlookFolder->currentText());
-    if (outlook) {
+        account.OutlookFolder = m_outlook ? GetOutlookFolderFromCombo(cmbOutlookFolder)
+                                          : InitOutlookFolder(cmbOutlookFolder->currentText());
+    if (m_outlook) {
         account.AfterProcessingFolder = GetOutlookFolderFromCombo(cmbOLMoveFolder);
         account.UnknownMessageMoveFolder = GetOutlookFolderFromCombo(cmbOLUnknownMoveFolder);
     }
@@ -575,8 +552,8 @@ void TdlgRetrievalAccountEdit::ShowPage(int page)
     static const char* const headings[] = {nullptr, "Email Software Retrieval Folder", "Message Processing Options",
                                            "POP Server Settings", "Message Processing Options"};
     lblHeading->setText(page == kRetrievalPage ? (m_editing ? "Edit Retrieval Account" : "Create Retrieval Account")
-                        : page == kFolderPage && OutlookInUse() ? "Outlook Retrieval Folder"
-                                                                : headings[page]);
+                        : page == kFolderPage && m_outlook ? "Outlook Retrieval Folder"
+                                                           : headings[page]);
     setWindowTitle(StepCaption());
     btnPrevious->setEnabled(page != kRetrievalPage);
     const bool last = page == kFolderDisposalPage || page == kPopDisposalPage;
@@ -594,12 +571,14 @@ void TdlgRetrievalAccountEdit::ShowPage(int page)
 void TdlgRetrievalAccountEdit::EnteringFolderDisposal()
 {
     // The Inbox is where every other message of the user lies: it is left alone.
-    const bool inbox = OutlookInUse() ? GetOutlookFolderFromCombo(cmbOutlookFolder).Path == kInboxFolderName
-                                      : cmbOutlookFolder->currentText() == kInboxFolderName;
+    const TOutlookFolder folder =
+        m_outlook ? GetOutlookFolderFromCombo(cmbOutlookFolder) : InitOutlookFolder(cmbOutlookFolder->currentText());
+    const bool inbox = folder.Path == kInboxFolderName || IsDefaultOutlookFolder(folder);
     if (inbox)
         rdbOLIgnore->setChecked(true);
     rdbOLIgnore->setEnabled(!inbox);
     rdbOLErrors->setEnabled(!inbox);
+    rdbOLUnknownMove->setEnabled(!inbox && m_outlook);
     UpdateMoveFields();
     if (edtOLAccountName->text().isEmpty())
         edtOLAccountName->setText(GetRetrievalAccountDescription(BuildAccount()));
@@ -680,42 +659,44 @@ bool TdlgRetrievalAccountEdit::ValidatePopDisposal() const
 
 bool TdlgRetrievalAccountEdit::ValidateFolderPage()
 {
-    // The e-mail program's Inbox is always there; a folder of the store must be chosen and readable.
-    if (!OutlookInUse())
+    if (!m_outlook)
         return true;
     const TOutlookFolder folder = GetOutlookFolderFromCombo(cmbOutlookFolder);
-    if (IsDefaultOutlookFolder(folder)) {
+    if (!IsOutlookFolderSpecified(folder) && cmbOutlookFolder->currentIndex() < 0) {
         ShowInformation("You have not specified a folder to check for mailing list messages");
         cmbOutlookFolder->setFocus();
         return false;
     }
-    return TestOutlookFolderConnection(folder, false) ||
-           Confirm("The folder that you have specified does not appear to be valid. Are you sure you want to "
-                   "continue?");
+    if (!TestOutlookFolderConnection(folder, false))
+        return Confirm("The folder that you have specified does not appear to be valid. Are you sure you want to "
+                       "continue?");
+    return true;
 }
 
-bool TdlgRetrievalAccountEdit::ValidateFolderDisposal() const
+bool TdlgRetrievalAccountEdit::ValidateFolderDisposal()
 {
-    if (!OutlookInUse())
+    // Without the store's folders the folder method has nothing to check on its last page.
+    if (!m_outlook)
         return true;
-    const TOutlookFolder checked = GetOutlookFolderFromCombo(cmbOutlookFolder);
-    const std::pair<const QRadioButton*, const QComboBox*> moves[] = {{rdbOLMove, cmbOLMoveFolder},
-                                                                      {rdbOLUnknownMove, cmbOLUnknownMoveFolder}};
-    for (const auto& [radio, combo] : moves) {
+    const TOutlookFolder source = GetOutlookFolderFromCombo(cmbOutlookFolder);
+    const auto check = [&source](QRadioButton* radio, QComboBox* combo) {
         if (!radio->isEnabled() || !radio->isChecked())
-            continue;
-        const TOutlookFolder destination = GetOutlookFolderFromCombo(combo);
-        if (IsDefaultOutlookFolder(destination)) {
+            return true;
+        const TOutlookFolder target = GetOutlookFolderFromCombo(combo);
+        if (combo->currentIndex() < 0 || !IsOutlookFolderSpecified(target)) {
             ShowInformation("You have not specified a destination folder for your mailing list messages");
+            combo->setFocus();
             return false;
         }
-        if (SameOutlookFolder(destination, checked)) {
+        if (SameOutlookFolder(source, target)) {
             ShowInformation("You have specified the same source and destination folder for mailing list message "
                             "checking!");
+            combo->setFocus();
             return false;
         }
-    }
-    return true;
+        return true;
+    };
+    return check(rdbOLMove, cmbOLMoveFolder) && check(rdbOLUnknownMove, cmbOLUnknownMoveFolder);
 }
 
 void TdlgRetrievalAccountEdit::FinishClicked()
@@ -740,15 +721,15 @@ bool RunAccountEditor(RetrievalPurpose purpose, TRetrievalAccount& account, bool
 {
     TdlgRetrievalAccountEdit dialog(DialogOwner(), purpose, editing);
     dialog.LoadAccount(account);
+    dialog.chkOutlookShowErrors->setChecked(Instance<TRetrievalAccounts>().OutlookShowConnectionErrors);
     dialog.fraPOPSettings->LoadGlobalPopOptions();
-    dialog.chkShowOLErrors->setChecked(Instance<TRetrievalAccounts>().OutlookShowConnectionErrors);
     dialog.ShowPage(dialog.StartPage());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const int id = GetRetrievalAccountID(account);
     TRetrievalAccount built = dialog.BuildAccount();
+    Instance<TRetrievalAccounts>().OutlookShowConnectionErrors = dialog.chkOutlookShowErrors->isChecked();
     dialog.fraPOPSettings->SaveGlobalPopOptions();
-    Instance<TRetrievalAccounts>().OutlookShowConnectionErrors = dialog.chkShowOLErrors->isChecked();
     if (built.ID != id) {
         ShowWarning("Account ID mismatch.  Fixing...");
         built.ID = id;

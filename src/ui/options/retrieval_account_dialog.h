@@ -12,17 +12,17 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class TfraPOPSettings;
+class TLinkLabel;
 
 /// Who an account retrieves for; it chooses the question of the editor's first page.
 enum class RetrievalPurpose { MailingList = 0, MemberSending = 1, AutoResponders = 2 };
 
 /// The retrieval-account editor: a wizard of up to three steps, the retrieval method, then the folder or the POP
 /// server, then what becomes of processed and of unrelated messages. It edits a copy; the caller gets the account
-/// only when the wizard is finished. Settings that no page shows (the move-to folders where the e-mail program is not
-/// Outlook, the enabled flag) come back as they went in.
-///
-/// With Outlook as the e-mail software the folders are those of the desktop mail store: the folder to check and the
-/// two move-to folders are chosen in recent-folder combos and the folder picker, as everywhere else.
+/// only when the wizard is finished. Settings that no page shows (the folders of the move choices while the e-mail
+/// software is not Outlook, the enabled flag) come back as they went in. With Outlook as the e-mail software the
+/// account reads a folder of the desktop mail store, chosen from the recent folders or with the folder picker, and
+/// may move what it handled or did not know into other folders; with any other e-mail software it reads the Inbox.
 class TdlgRetrievalAccountEdit : public QDialog {
 public:
     /// The pages by their place in pgcWiz.
@@ -39,10 +39,10 @@ public:
     int CurrentPage() const;
 
     /// Whether the e-mail software is offered as the place to read: only where an e-mail program is configured and
-    /// this program can read it (the desktop store's folders for Outlook, else the e-mail program's Inbox).
+    /// this program can read it (a folder of the desktop store with Outlook, the Inbox with any other).
     static bool EmailSoftwareOffered();
-    /// Outlook is the e-mail software: folders of the desktop store, not only the Inbox.
-    static bool OutlookInUse();
+    /// Outlook is the e-mail software: the folder choices are offered.
+    static bool OutlookChosen();
 
     QStackedWidget* pgcWiz;
     QLabel* lblHeading;
@@ -54,19 +54,19 @@ public:
     QComboBox* cmbOutlookFolder;
     QPushButton* btnSelectFolder;
     QPushButton* btnTestFolder;
-    QCheckBox* chkShowOLErrors;
-    QLabel* lblOLRules;
-    QLabel* lnkOLRules;
+    QCheckBox* chkOutlookShowErrors;
+    QLabel* lblRules;
+    TLinkLabel* lnkRules;
     QRadioButton* rdbOLMarkRead;
     QRadioButton* rdbOLDelete;
     QRadioButton* rdbOLMove;
     QComboBox* cmbOLMoveFolder;
-    QPushButton* btnSelectOLMoveFolder;
+    QPushButton* btnOLMoveSelect;
     QRadioButton* rdbOLIgnore;
     QRadioButton* rdbOLErrors;
     QRadioButton* rdbOLUnknownMove;
     QComboBox* cmbOLUnknownMoveFolder;
-    QPushButton* btnSelectOLUnknownMoveFolder;
+    QPushButton* btnOLUnknownMoveSelect;
     QLineEdit* edtOLAccountName;
     TfraPOPSettings* fraPOPSettings;
     QPushButton* btnTestAccount;
@@ -97,9 +97,9 @@ private:
     void UpdateForwardFields();
     void UpdateMoveFields();
     void SelectFolder(QComboBox* combo, const QString& heading);
-    bool ValidateFolderPage();
-    bool ValidateFolderDisposal() const;
     void EnteringFolderDisposal();
+    bool ValidateFolderPage();
+    bool ValidateFolderDisposal();
     /// Asks before going on when another listed account reads the same mail.
     bool CheckDuplicateSource() const;
     bool ValidatePopPage();
@@ -108,6 +108,7 @@ private:
 
     RetrievalPurpose m_purpose;
     bool m_editing;
+    bool m_outlook;
     /// A new account, a POP account without a server, or a folder account on the default folder.
     bool m_notConfigured = true;
     /// The account as it came; what no page shows is kept from it.

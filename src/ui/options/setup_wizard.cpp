@@ -1,7 +1,6 @@
 #include "ui/options/setup_wizard.h"
 
 #include "app/automated_sending.h"
-#include "app/outlook_toolbar.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "foundation/debug_log.h"
@@ -47,8 +46,7 @@ constexpr int kWizardPicture = 135;  // the mailing list
 constexpr char kQuickStartTopic[] = "index4.htm";
 constexpr char kWizardHelpTopic[] = "index65.htm";
 constexpr char kSmtpHelpTopic[] = "index64.htm";
-constexpr char kOutlookRulesTopic[] = "index73.htm";
-constexpr int kOutlook = int(EmailSoftwareKind::Outlook);
+constexpr char kRulesHelpTopic[] = "index73.htm";
 
 template <class T>
 T* Named(T* widget, const char* name)
@@ -99,7 +97,6 @@ struct TdlgSetupWizard::Controls {
     // E-mail software
     QRadioButton* EmailNone = nullptr;
     QRadioButton* EmailOutlook = nullptr;
-    QCheckBox* OutlookToolbar = nullptr;
     QRadioButton* EmailOther = nullptr;
     QComboBox* EmailSoftware = nullptr;
     QLabel* NoEmailSoftware = nullptr;
@@ -196,22 +193,15 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
     AddChoice(layout, EmailNone,
               "Quorvane sends and retrieves the mailing list's mail itself, through your mail servers.",
               "lblEmailNone");
-    const int indent = Wizard->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                       Wizard->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
-    // Outlook stands for the desktop mail store: its folders, its contacts and its msmtp accounts.
-    EmailOutlook = Named(new QRadioButton("&Microsoft Outlook"), "rbEmailOutlook");
-    layout->addWidget(EmailOutlook);
-    OutlookToolbar =
-        Named(new QCheckBox("Add a Quorvane &Toolbar to Outlook (available after restart)"), "chkOutlookToolbar");
-    auto* toolbarRow = new QHBoxLayout;
-    toolbarRow->addSpacing(indent);
-    toolbarRow->addWidget(OutlookToolbar, 1);
-    layout->addLayout(toolbarRow);
-    layout->addSpacing(EmailOutlook->fontMetrics().height() / 2);
-    const bool outlookOffered = Offers.Outlook || Loaded.StoredEmailSoftware == kOutlook;
+    EmailOutlook = Named(new QRadioButton("Microsoft Out&look"), "rbEmailOutlook");
+    QLabel* outlookText = AddChoice(layout, EmailOutlook,
+                                    "Quorvane works with the mail folders on this computer that your mail program and "
+                                    "sync tools keep, and sends through their Outbox.",
+                                    "lblEmailOutlook");
+    // Offered where the desktop store's folders can be read, or where the user chose it before.
+    const bool outlookOffered = Offers.Outlook || Loaded.StoredEmailSoftware == int(EmailSoftwareKind::Outlook);
     EmailOutlook->setVisible(outlookOffered);
-    OutlookToolbar->setVisible(outlookOffered);
-    QObject::connect(OutlookToolbar, &QCheckBox::toggled, Wizard, [this] { UpdateControls(); });
+    outlookText->setVisible(outlookOffered);
     EmailOther =
         Named(new QRadioButton("&Other E-mail Software (e.g. Windows Mail, Outlook Express, Eudora)"), "rbEmailOther");
     layout->addWidget(EmailOther);
@@ -223,7 +213,8 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
     auto* row = new QHBoxLayout;
     auto* label = Named(new QLabel("&Program:"), "lblEmailSoftware");
     label->setBuddy(EmailSoftware);
-    row->addSpacing(indent);
+    row->addSpacing(EmailOther->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                    EmailOther->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
     row->addWidget(label);
     row->addWidget(EmailSoftware);
     row->addStretch(1);
@@ -273,36 +264,35 @@ QWidget* TdlgSetupWizard::Controls::BuildRetrievalPage()
 
 QWidget* TdlgSetupWizard::Controls::BuildOutlookFolderPage()
 {
+    auto* layout = new QVBoxLayout;
     auto* label = Wrapped("Which Outlook folder should be checked for mailing list messages:", "lblOLFolder");
+    layout->addWidget(label);
     OutlookFolder = Named(new QComboBox, "cmbOutlookFolder");
     OutlookFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    OutlookFolder->setMinimumContentsLength(24);
-    OutlookFolder->setPlaceholderText("(no folder chosen)");
+    OutlookFolder->setMinimumContentsLength(20);
     label->setBuddy(OutlookFolder);
-    auto* select = Named(new QPushButton("&Select..."), "btnSelectOLFolder");
-    auto* test = Named(new QPushButton("&Test Folder..."), "btnTestOLFolder");
-    for (QPushButton* button : {select, test})
-        button->setAutoDefault(false);
-    QObject::connect(select, &QPushButton::clicked, Wizard, [this] {
-        PromptForOutlookFolderInCombo(Wizard, "Select the Outlook folder that is checked for mailing list messages:",
-                                      OutlookFolder, RecentFolderListFile(false));
+    const QString listFile = RecentFolderListFile(false);
+    FillOutlookFolderCombo(OutlookFolder, Loaded.OutlookFolder, listFile, true);
+    QObject::connect(OutlookFolder, &QComboBox::activated, Wizard,
+                     [this, listFile] { OutlookFolderComboChange(OutlookFolder, listFile); });
+    auto* select = Named(new QPushButton("&Select..."), "btnSelectFolder");
+    QObject::connect(select, &QPushButton::clicked, Wizard, [this, listFile] {
+        PromptForOutlookFolderInCombo(
+            Wizard, "Select the Outlook folder that is checked for mailing list messages:", OutlookFolder, listFile);
     });
+    auto* test = Named(new QPushButton("&Test Folder..."), "btnTestFolder");
     QObject::connect(test, &QPushButton::clicked, Wizard,
                      [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(OutlookFolder), true); });
-    QObject::connect(OutlookFolder, &QComboBox::activated, Wizard,
-                     [this] { OutlookFolderComboChange(OutlookFolder, RecentFolderListFile(false)); });
-
     auto* row = new QHBoxLayout;
     row->addWidget(OutlookFolder, 1);
     row->addWidget(select);
     row->addWidget(test);
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(label);
     layout->addLayout(row);
     layout->addSpacing(Wizard->fontMetrics().height());
-    layout->addWidget(Wrapped("A rule of your mail server or e-mail program can move the mailing list's messages "
-                              "into a folder of their own, which Quorvane then checks."));
-    layout->addWidget(HelpLink("Setting rules in Outlook", "lnkOutlookRules", kOutlookRulesTopic), 0, Qt::AlignLeft);
+    layout->addWidget(Wrapped("Rules of your mail program or of your mail server can move the mailing list's "
+                              "messages into a folder of their own as they arrive, away from the rest of your mail.",
+                              "lblRules"));
+    layout->addWidget(HelpLink("Setting rules in Outlook", "lnkRules", kRulesHelpTopic), 0, Qt::AlignLeft);
     layout->addStretch(1);
     return Page("tabOLFolder", layout);
 }
@@ -496,9 +486,7 @@ void TdlgSetupWizard::Controls::ShowSmtpSettings(const TSmtpSettings& smtp)
 void TdlgSetupWizard::Controls::ShowChoices(const SetupChoices& choices)
 {
     EmailNone->setChecked(choices.EmailSoftware == int(EmailSoftwareKind::None));
-    EmailOutlook->setChecked(choices.EmailSoftware == kOutlook && !EmailOutlook->isHidden());
-    OutlookToolbar->setChecked(choices.OutlookToolbar);
-    FillOutlookFolderCombo(OutlookFolder, choices.OutlookFolder, RecentFolderListFile(false), false);
+    EmailOutlook->setChecked(choices.EmailSoftware == int(EmailSoftwareKind::Outlook) && !EmailOutlook->isHidden());
     if (const int index = EmailSoftware->findData(choices.EmailSoftware); index >= 0) {
         EmailSoftware->setCurrentIndex(index);
         EmailOther->setChecked(!EmailOther->isHidden());
@@ -529,14 +517,13 @@ void TdlgSetupWizard::Controls::ShowEmailSoftwareChoices(const SetupChoices& cho
     const bool kind = choices.EmailSoftware != int(EmailSoftwareKind::None);
     RetrieveEmail->setEnabled(kind);
     SendEmail->setEnabled(kind);
-    // Each kind offers what this machine can do with it.
-    // Without a kind, shown (disabled) where some kind could do it.
-    const bool retrieval = kind ? EmailSoftwareRetrievalOffered(choices, Offers)
-                                : Offers.EmailSoftwareRetrieval || Offers.OutlookRetrieval;
+    // What a kind offers: Outlook the store's folders and its Outbox, another program its Inbox and its sending.
+    const bool retrieval = kind ? EmailSoftwareRetrievalOffered(choices.EmailSoftware, Offers)
+                                : Offers.EmailSoftwareRetrieval || Offers.Outlook;
+    const bool sending = kind ? EmailSoftwareSendingOffered(choices.EmailSoftware, Offers)
+                              : Offers.EmailSoftware || Offers.OutlookSending;
     RetrieveEmail->setVisible(retrieval);
     RetrieveEmailText->setVisible(retrieval);
-    const bool sending =
-        kind ? EmailSoftwareSendingOffered(choices, Offers) : Offers.EmailSoftware || Offers.OutlookSending;
     SendEmail->setVisible(sending);
     SendEmailText->setVisible(sending);
 
@@ -560,11 +547,9 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
     if (EmailNone->isChecked())
         choices.EmailSoftware = int(EmailSoftwareKind::None);
     else if (EmailOutlook->isChecked())
-        choices.EmailSoftware = kOutlook;
+        choices.EmailSoftware = int(EmailSoftwareKind::Outlook);
     else if (EmailOther->isChecked())
         choices.EmailSoftware = EmailSoftware->currentData().toInt();
-    choices.OutlookFolder = GetOutlookFolderFromCombo(OutlookFolder);
-    choices.OutlookToolbar = OutlookToolbar->isChecked();
 
     if (RetrieveNone->isChecked())
         choices.Retrieval = SetupRetrieval::None;
@@ -573,6 +558,8 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
     else if (RetrieveEmail->isChecked())
         choices.Retrieval = SetupRetrieval::EmailSoftware;
     choices.Pop = PopFrame->GetPopSettings();
+    if (OutlookFolder->currentIndex() >= 0)
+        choices.OutlookFolder = GetOutlookFolderFromCombo(OutlookFolder);
 
     if (SendNone->isChecked())
         choices.Sending = SetupSending::None;
@@ -603,8 +590,6 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
 void TdlgSetupWizard::Controls::UpdateControls()
 {
     EmailSoftware->setEnabled(EmailOther->isChecked());
-    // Without the add-in nothing can be registered: the box shows the registration as it stands.
-    OutlookToolbar->setEnabled(EmailOutlook->isChecked() && bool(Instance<OutlookToolbarRegistration>().SetRegistered));
     const bool logon = SmtpLogon->isChecked();
     for (QWidget* widget : std::initializer_list<QWidget*>{SmtpUserLabel, SmtpUser, SmtpPasswordLabel, SmtpPassword})
         widget->setEnabled(logon);
@@ -704,7 +689,7 @@ TdlgSetupWizard::TdlgSetupWizard(QWidget* owner, bool firstRun, const SetupOffer
                                       .SubTitle = "Where Quorvane picks up the mail that your mailing list receives",
                                       .Content = c->BuildRetrievalPage()});
     c->AddPage(SetupPage::OutlookFolder, {.Title = "Mailing List Folder in Outlook",
-                                          .SubTitle = "The folder where your mailing list's messages arrive",
+                                          .SubTitle = "The mail folder that receives your mailing list's mail",
                                           .Content = c->BuildOutlookFolderPage()});
     c->AddPage(SetupPage::PopServer, {.Title = "POP Server Settings",
                                       .SubTitle = "The mailbox that receives your mailing list's mail",

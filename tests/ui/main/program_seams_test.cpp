@@ -18,7 +18,9 @@
 #include "exchange/member_export.h"
 #include "foundation/address_list_entries.h"
 #include "foundation/address_services.h"
+#include "incoming/desktop_retrieval.h"
 #include "incoming/folder_run_services.h"
+#include "incoming/outlook_connection_error.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/outlook_items.h"
@@ -78,6 +80,7 @@ const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::ExportGroupsToEmailSoftware", kContacts},
     {"CommandDialogs::AddMembersToContacts", kContacts},
     {"CommandDialogs::RegisterComponents", kContacts},
+    {"OutlookConnectionLinks::RegisterComponents", kContacts},
     {"MemberWindowLinks::AddToContacts", kContacts},
     {"OutlookSynchronisation::RunWizard", kContacts},
     {"OutlookSynchronisation::SynchroniseWithSavedSettings", kContacts},
@@ -87,7 +90,6 @@ const std::map<QString, QString> kWaiting = {
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
-    {"FolderRunWindows::ExplainConnectionError", "the main window's explanation of mail store connection errors"},
 };
 
 template <class S>
@@ -215,6 +217,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = DesktopRetrieval;
         Check<Seam>("DesktopRetrieval",
                     std::array{SEAM_SLOT(RetrieveOutlookMessages), SEAM_SLOT(RetrieveEmailSoftwareMessages)});
+    }
+    {
+        using Seam = EmailSoftwareLogon;
+        Check<Seam>("EmailSoftwareLogon", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
     }
     {
         using Seam = FailureReasonSource;
@@ -439,6 +445,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = OptionsDialogLinks;
         Check<Seam>("OptionsDialogLinks", std::array{SEAM_SLOT(SetLoadAllRecords)});
+    }
+    {
+        using Seam = OutlookConnectionLinks;
+        Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
     {
         using Seam = OutlookItemLinks;

@@ -1,12 +1,16 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
+#include "mailstore/mail_store.h"
+#include "mailstore/recent_folder_list.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/spin_edit.h"
 #include "ui/exchange/outlook_folder_picker.h"
+#include "ui/exchange/outlook_folder_combo.h"
 #include "ui/options/pop_settings_frame.h"
 #include "ui/options/retrieval_account_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -44,6 +48,32 @@ protected:
     }
 
     static Dialog& Editor(WindowDriver& box) { return dynamic_cast<Dialog&>(box.Window()); }
+
+    /// Outlook is the e-mail software, over a store with the folders Lists/Club and Lists/Handled that the recent
+    /// folder list names.
+    void OfferOutlook()
+    {
+        Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);
+        Instance<DesktopRetrieval>().RetrieveOutlookMessages = [](TRetrievalRun&) {};
+        TOutlookSettings& settings = Instance<TOutlookSettings>();
+        settings.MailStoreRoot = Path("Mail");
+        for (const char* sub : {"cur", "new", "tmp"})
+            QDir().mkpath(Path("Mail/") + sub);
+        MailStore store(settings);
+        MailFolder lists = store.TopFolder().AddFolder("Lists");
+        lists.AddFolder("Club");
+        lists.AddFolder("Handled");
+        ASSERT_TRUE(WriteRecentFolderFile(RecentFolderListFile(false),
+                                          {"OL:~11~Lists//Club", "OL:~11~Lists//Handled", "OL:~11~Lists//Gone"}));
+    }
+
+    static void Choose(QComboBox* combo, const QString& path)
+    {
+        for (int index = 0; index < combo->count(); ++index)
+            if (ParseOutlookFolderString(combo->itemData(index).toString()).Path == path)
+                combo->setCurrentIndex(index);
+        ASSERT_EQ(GetOutlookFolderFromCombo(combo).Path, path);
+    }
 };
 
 TEST_F(RetrievalAccountDialogTest, TheWizardStartsWhereTheAccountNeedsWork)
@@ -218,6 +248,64 @@ TEST_F(RetrievalAccountDialogTest, TheEmailProgramsInboxLeavesOtherMessagesAlone
     EXPECT_EQ(account.UnknownMessage, UnknownMessageAction::Leave);
 }
 
+TEST_F(RetrievalAccountDialogTest, AnOutlookAccountReadsAStoreFolderAndMovesWhatItHandled)
+{
+    OfferOutlook();
+    Instance<TRetrievalAccounts>().OutlookShowConnectionErrors = true;
+    const ExpectedDialog wizard([this](WindowDriver& box) {
+        Dialog& dialog = Editor(box);
+        EXPECT_EQ(dialog.rdbremOLEorMAPI->text(), "From Microsoft Outlook");
+        box.Click("rdbremOLEorMAPI");
+        box.Click("btnNext");
+        EXPECT_EQ(dialog.lblHeading->text(), "Outlook Retrieval Folder");
+        EXPECT_EQ(dialog.lblOLFolder->text(), "Which Outlook folder should be checked for mailing list messages:");
+        EXPECT_TRUE(dialog.chkOutlookShowErrors->isChecked());
+        EXPECT_FALSE(dialog.btnTestFolder->isHidden());
+
+        Choose(dialog.cmbOutlookFolder, "Lists//Gone");
+        box.Click("btnNext");  // not valid: No
+        EXPECT_EQ(dialog.CurrentPage(), Dialog::kFolderPage);
+        Choose(dialog.cmbOutlookFolder, "Lists//Club");
+        box.Tick("chkOutlookShowErrors", false);
+        EXPECT_TRUE(box.SaveScreenshot(Screenshot("retrieval_account_2_outlook_folder.png")));
+        box.Click("btnNext");
+        EXPECT_EQ(dialog.CurrentPage(), Dialog::kFolderDisposalPage);
+        EXPECT_TRUE(dialog.rdbOLErrors->isEnabled()) << "not the Inbox";
+        EXPECT_FALSE(dialog.cmbOLMoveFolder->isEnabled());
+        box.Click("rdbOLMove");
+        EXPECT_TRUE(dialog.cmbOLMoveFolder->isEnabled());
+        Choose(dialog.cmbOLMoveFolder, "Lists//Club");
+        box.Click("btnFinish");  // the same folder
+        EXPECT_TRUE(dialog.isVisible());
+        Choose(dialog.cmbOLMoveFolder, "Lists//Handled");
+        box.Click("rdbOLUnknownMove");
+        Choose(dialog.cmbOLUnknownMoveFolder, "Lists//Handled");
+        EXPECT_TRUE(box.SaveScreenshot(Screenshot("retrieval_account_3_outlook_processing.png")));
+        box.Click("btnFinish");
+    });
+    prompts.Expect("Unable to navigate to the folder, Lists\\Gone.");
+    prompts.Expect("The folder that you have specified does not appear to be valid.", Answer::No);
+    prompts.Expect("You have specified the same source and destination folder");
+    TRetrievalAccount account;
+    ASSERT_TRUE(AddRetrievalAccount(RetrievalPurpose::MailingList, account));
+    EXPECT_EQ(account.AccountType, int(RetrievalMethod::OutlookFolder));
+    EXPECT_EQ(account.OutlookFolder.Path, "Lists//Club");
+    EXPECT_EQ(account.AfterProcessing, AfterProcessingAction::MoveToFolder);
+    EXPECT_EQ(account.AfterProcessingFolder.Path, "Lists//Handled");
+    EXPECT_EQ(account.UnknownMessage, UnknownMessageAction::MoveToFolder);
+    EXPECT_EQ(account.UnknownMessageMoveFolder.Path, "Lists//Handled");
+    EXPECT_FALSE(Instance<TRetrievalAccounts>().OutlookShowConnectionErrors);
+
+    // Edited again, the account opens on its folder with its choices.
+    Dialog dialog(nullptr, RetrievalPurpose::MailingList, true);
+    dialog.LoadAccount(account);
+    dialog.ShowPage(dialog.StartPage());
+    EXPECT_EQ(dialog.CurrentPage(), Dialog::kFolderPage);
+    EXPECT_EQ(GetOutlookFolderFromCombo(dialog.cmbOutlookFolder).Path, "Lists//Club");
+    EXPECT_TRUE(dialog.rdbOLMove->isChecked());
+    EXPECT_EQ(GetOutlookFolderFromCombo(dialog.cmbOLMoveFolder).Path, "Lists//Handled");
+}
+
 }  // namespace
 
 namespace {
@@ -272,23 +360,14 @@ TEST_F(RetrievalAccountDialogTest, WithOutlookAnAccountChecksAStoreFolderAndMove
         box.Click("btnNext");
         ASSERT_EQ(dialog.CurrentPage(), Dialog::kFolderDisposalPage);
 
-        // The move needs a folder, and not the one that is checked.
+        // The folder that handled messages move to is chosen in the picker too.
         EXPECT_FALSE(dialog.cmbOLMoveFolder->isEnabled());
         box.Click("rdbOLMove");
         EXPECT_TRUE(dialog.cmbOLMoveFolder->isEnabled());
-        prompts.Expect("You have not specified a destination folder for your mailing list messages");
-        box.Click("btnFinish");
-        {
-            const ExpectedDialog picker([](WindowDriver& tree) { PickFolder(tree, {"Lists", "Club"}); });
-            box.Click("btnSelectOLMoveFolder");
-        }
-        prompts.Expect("You have specified the same source and destination folder");
-        box.Click("btnFinish");
         {
             const ExpectedDialog picker([](WindowDriver& tree) { PickFolder(tree, {"Processed"}); });
-            box.Click("btnSelectOLMoveFolder");
+            box.Click("btnOLMoveSelect");
         }
-        EXPECT_TRUE(box.SaveScreenshot(Screenshot("retrieval_account_3_outlook_processing.png")));
         box.Click("btnFinish");
     });
     TRetrievalAccount account;

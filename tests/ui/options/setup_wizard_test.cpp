@@ -1,12 +1,15 @@
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/settings_load.h"
+#include "app/setup_choices.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
 #include "incoming/retrieval_accounts.h"
+#include "mailstore/mail_store.h"
+#include "mailstore/recent_folder_list.h"
 #include "sending/sending_profiles.h"
 #include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_test.h"
@@ -185,6 +188,44 @@ TEST_F(SetupWizardTest, TheEmailSoftwareChoiceSetsTheOtherChoicesWhereAMailProgr
     EXPECT_TRUE(window.Find<QRadioButton>("rbSendEmail").isChecked());
     EXPECT_EQ(window.Find<QRadioButton>("rbSendEmail").text(), "Using my &E-mail Software (Recommended)");
     EXPECT_EQ(SendingMethodOf(wizard.CurrentChoices()), MethodNumber(SendingMethod::DefaultEmailSoftware));
+}
+
+TEST_F(SetupWizardTest, OutlookIsOfferedOverTheDesktopStoreAndItsFolderBecomesTheListsSource)
+{
+    TOutlookSettings& outlook = Instance<TOutlookSettings>();
+    outlook.MailStoreRoot = Path("Mail");
+    outlook.SetUseExtendedMAPI(false);
+    for (const char* sub : {"cur", "new", "tmp"})
+        QDir().mkpath(Path("Mail/") + sub);
+    MailStore(outlook).TopFolder().AddFolder("Lists").AddFolder("Club");
+    ASSERT_TRUE(WriteRecentFolderFile(RecentFolderListFile(false), {"OL:~11~Lists//Club"}));
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::None);
+
+    TdlgSetupWizard wizard(nullptr, false, {.Outlook = true});
+    WindowDriver window(wizard);
+    EXPECT_TRUE(window.Find<QRadioButton>("rbEmailOutlook").isVisible());
+    EXPECT_FALSE(window.Find<QRadioButton>("rbEmailOther").isVisible());
+    window.Tick("rbEmailOutlook");
+    window.SaveScreenshot(ScreenshotPath(Path(), "tab_2-with-outlook"));
+    EXPECT_EQ(Next(window, wizard), SetupPage::Retrieval);
+    const auto& fromOutlook = window.Find<QRadioButton>("rbRetrieveEmail");
+    EXPECT_TRUE(fromOutlook.isVisible());
+    EXPECT_TRUE(fromOutlook.isEnabled());
+    EXPECT_EQ(fromOutlook.text(), "From Microsoft &Outlook (Recommended)");
+    window.Tick("rbRetrieveEmail");
+    EXPECT_EQ(Next(window, wizard), SetupPage::OutlookFolder);
+    auto& folder = window.Find<QComboBox>("cmbOutlookFolder");
+    folder.setCurrentIndex(folder.findText("Lists\\Club"));
+    window.SaveScreenshot(ScreenshotPath(Path(), "tabOLFolder"));
+    EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
+    EXPECT_FALSE(window.Find<QRadioButton>("rbSendEmail").isVisible()) << "msmtp has no account to send through";
+
+    ASSERT_TRUE(FinishSetup(wizard.CurrentChoices()));
+    const TRetrievalAccount account = Instance<TRetrievalAccounts>().GetDefaultAccount();
+    EXPECT_EQ(account.AccountType, int(RetrievalMethod::OutlookFolder));
+    EXPECT_EQ(account.OutlookFolder.Path, "Lists//Club");
+    EXPECT_EQ(Instance<TEmailSoftwareSetting>().Kind(), EmailSoftwareKind::Outlook);
+    EXPECT_TRUE(outlook.StoredUseExtendedMAPI);
 }
 
 TEST_F(SetupWizardTest, TheServerAndAddressPagesAskBeforeTheyAreLeft)
@@ -460,11 +501,9 @@ TEST_F(SetupWizardTest, WithOutlookTheListIsReadFromAStoreFolderAndSentThroughTh
     Instance<TOutlookSettings>().SetUseExtendedMAPI(false);
     StoreEarlierSetUp();
 
-    TdlgSetupWizard wizard(nullptr, false, {.Outlook = true, .OutlookRetrieval = true, .OutlookSending = true});
+    TdlgSetupWizard wizard(nullptr, false, {.Outlook = true, .OutlookSending = true});
     WindowDriver window(wizard);
-    EXPECT_FALSE(window.Find<QCheckBox>("chkOutlookToolbar").isEnabled());
     window.Tick("rbEmailOutlook");
-    EXPECT_FALSE(window.Find<QCheckBox>("chkOutlookToolbar").isEnabled()) << "no add-in to register";
     window.SaveScreenshot(ScreenshotPath(Path(), "tab_2-outlook"));
     EXPECT_EQ(Next(window, wizard), SetupPage::Retrieval);
     EXPECT_EQ(window.Find<QRadioButton>("rbRetrieveEmail").text(), "From Microsoft &Outlook (Recommended)");
@@ -488,11 +527,11 @@ TEST_F(SetupWizardTest, WithOutlookTheListIsReadFromAStoreFolderAndSentThroughTh
             view.setCurrentItem(node);
             tree.Click("btnOK");
         });
-        window.Click("btnSelectOLFolder");
+        window.Click("btnSelectFolder");
     }
     EXPECT_EQ(window.Find<QComboBox>("cmbOutlookFolder").currentText(), "Lists\\Club");
     prompts.Expect("It contains 0 messages.");
-    window.Click("btnTestOLFolder");
+    window.Click("btnTestFolder");
     window.SaveScreenshot(ScreenshotPath(Path(), "tabOLFolder"));
     EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
     EXPECT_EQ(window.Find<QRadioButton>("rbSendEmail").text(), "Using Microsoft &Outlook (Recommended)");
