@@ -20,6 +20,7 @@
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
+#include "mailstore/outlook_items.h"
 #include "ui/exchange/mail_search_window.h"
 #include "ui/exchange/outlook_folder_picker.h"
 #include "ui/exchange/recipients_file_dialog.h"
@@ -125,6 +126,7 @@ void ConnectWindows()
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMemberListDialogs();
     ProvideOutlookFolderPicker();
+    ProvideMailSearchWindows();
     ProvideMessageWindows();
     ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();

@@ -64,6 +64,7 @@ protected:
     OutlookItemsTest()
     {
         settings.MailStoreRoot = Path("Mail");
+        Instance<TOutlookSettings>().MailStoreRoot = settings.MailStoreRoot;
         QDir().mkpath(Path("Mail/cur"));
         QDir().mkpath(Path("Mail/new"));
         QDir().mkpath(Path("Mail/tmp"));

@@ -1,6 +1,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
 #include "mailstore/mail_store.h"
+#include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/exchange/mail_search_window.h"
@@ -17,6 +18,7 @@ protected:
     MailSearchWindowTest()
     {
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+        ProvideMailSearchWindows();
         for (const char* folder : {"Mail/cur", "Mail/new", "Mail/tmp", "Mail/.Lists.Club/cur", "Mail/.Lists.Club/new",
                                    "Mail/.Lists.Club/tmp"})
             QDir().mkpath(Path(folder));

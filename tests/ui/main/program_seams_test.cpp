@@ -20,6 +20,7 @@
 #include "foundation/address_services.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
+#include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
 #include "members/blocked_list.h"
 #include "members/group_hooks.h"
@@ -439,6 +440,14 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = OptionsDialogLinks;
         Check<Seam>("OptionsDialogLinks", std::array{SEAM_SLOT(SetLoadAllRecords)});
+    }
+    {
+        using Seam = MapiProfileLinks;
+        Check<Seam>("MapiProfileLinks", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
+    }
+    {
+        using Seam = OutlookExplorerWindows;
+        Check<Seam>("OutlookExplorerWindows", std::array{SEAM_SLOT(Active), SEAM_SLOT(All), SEAM_SLOT(Add)});
     }
     {
         using Seam = OutlookItemLinks;
