@@ -104,6 +104,11 @@ QVariant ContactColumn(const ContactFolderItem& item, const QString& column)
 
 }  // namespace
 
+bool ContactsFolder::Exists() const
+{
+    return FindStoreContactsFolder(Instance<TOutlookSettings>()).has_value();
+}
+
 int ContactsFolder::ItemCount() const
 {
     return int(ContactFolder(ContactsFolderPath()).Count());
@@ -155,7 +160,7 @@ QList<OutlookFolderObject> OutlookFolderObject::Folders() const
         return folders;
     for (const MailFolder& folder : m_mail->Folders())
         folders.append(OutlookFolderObject(folder));
-    if (m_mail->FolderKind() == MailFolder::Kind::Top)
+    if (m_mail->FolderKind() == MailFolder::Kind::Top && Instance<ContactsFolder>().Exists())
         folders.append(Contacts(m_mail->Store()));
     return folders;
 }
@@ -221,7 +226,9 @@ void MailNamespace::Logon()
 {
     const QString root = m_store->Root();
     if (!QFileInfo(root).isDir())
-        throw EError(QStringLiteral("The mail folder %1 does not exist.").arg(root));
+        throw EError(QStringLiteral("The mail folder, %1, does not exist. Choose the Maildir of your mail in the "
+                                    "Outlook Integration Options.")
+                         .arg(root));
     m_store->DetectLayout();
     m_loggedOn = true;
 }

@@ -69,6 +69,8 @@ public:
     virtual ~ContactsFolder() = default;
     virtual QString Name() const { return StoreContactsFolder::kName; }
     virtual QString EntryID() const { return StoreContactsFolder::kEntryID; }
+    /// The vCard folder is there; the folder lists show it only then.
+    virtual bool Exists() const;
     /// Raises when the folder cannot be read.
     virtual int ItemCount() const;
     /// The contacts and distribution lists as table rows: each column a contact field by name ("Email1Address",
@@ -130,7 +132,7 @@ public:
     int Class() const { return 2; }
     /// 0 mail items, 2 contacts.
     int DefaultItemType() const { return m_contacts ? 2 : 0; }
-    /// The sub-folders; the top folder lists the contacts folder after the mail folders.
+    /// The sub-folders; the top folder lists the contacts folder after the mail folders, when it is there.
     QList<OutlookFolderObject> Folders() const;
     std::optional<OutlookFolderObject> FindFolder(const QString& name) const;
     /// Raises when the folder cannot be read.

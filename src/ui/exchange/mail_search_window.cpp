@@ -6,6 +6,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
 #include "mailstore/mail_store.h"
+#include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 
 #include <QApplication>
