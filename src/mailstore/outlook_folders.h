@@ -6,9 +6,9 @@
 #include "mailstore/outlook_wrappers.h"
 #include "mailstore/store_contacts_folder.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QSet>
 #include <QVariantList>
 
 #include <functional>

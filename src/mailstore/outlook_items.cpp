@@ -436,8 +436,7 @@ TSmtpAddress GetExchangeAddressForRecipient(const MailRecipient& recipient)
             std::shared_ptr<MapiUtils> utils = Instance<OutlookAccess>().Utils;
             if (!utils)
                 utils = CreateRedemptionMapiUtils();
-            address =
-                TextToSmtpAddress(utils->HrGetOneProp(recipient.AddressEntry(), MapiTag::SmtpAddress).toString());
+            address = TextToSmtpAddress(utils->HrGetOneProp(recipient.AddressEntry(), MapiTag::SmtpAddress).toString());
             if (!address.Address.contains(u'@'))
                 address = {};
         }
@@ -922,9 +921,9 @@ void SearchInOutlook(const QString& query, SearchWindowPlace where)
         // The front window of the mail program is always there; the store's windows are only those the program
         // opened, so with none in front a new one is opened as well.
         if (!window)
-            window = application.Explorers().Add(application.GetNameSpace("MAPI").GetDefaultFolder(
-                                                     int(DefaultFolder::Inbox)),
-                                                 kExplorerWithoutNavigation);
+            window = application.Explorers().Add(
+                application.GetNameSpace("MAPI").GetDefaultFolder(int(DefaultFolder::Inbox)),
+                kExplorerWithoutNavigation);
         window->Search(query, 1);
         window->Activate();
     } catch (const std::exception& error) {

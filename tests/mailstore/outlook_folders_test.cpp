@@ -238,8 +238,7 @@ TEST_P(OutlookFoldersTest, ReadsAFolderAsATableInBatches)
 
     int rows = 0;
     EXPECT_FALSE(RetrieveOutlookMapiTable_Redemption(
-        *club, "Subject", "",
-        [&](const OutlookTableRow&, bool& cancel) { cancel = ++rows == 2; }, 1));
+        *club, "Subject", "", [&](const OutlookTableRow&, bool& cancel) { cancel = ++rows == 2; }, 1));
     EXPECT_EQ(rows, 2) << "cancelled at once";
 }
 
@@ -346,5 +345,70 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OutlookFoldersSyncTest,
                          [](const testing::TestParamInfo<Mbsync::Layout>& layout) {
                              return layout.param == Mbsync::Layout::MaildirPlusPlus ? "MaildirPlusPlus" : "Verbatim";
                          });
+
+}  // namespace
+
+namespace {
+
+/// Class definitions as a machine without the store's own has them.
+class NumberedClassesOnly : public OutlookClassRegistry {
+public:
+    explicit NumberedClassesOnly(QStringList defined) : m_defined(std::move(defined)) {}
+    bool ClassExists(const QString& className) const override
+    {
+        return m_defined.contains(className) || OutlookClassRegistry::ClassExists(className);
+    }
+
+private:
+    QStringList m_defined;
+};
+
+class OutlookClassesTest : public ProgramTest {};
+
+TEST_F(OutlookClassesTest, TheStoreDefinesThePlainClassWhileItIsThere)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application") << "no class at all gives the plain name";
+    CheckOutlookClassDefinitions();  // nothing to repair: no question
+    ASSERT_TRUE(QDir().mkpath(Path("Mail/cur")));
+    EXPECT_TRUE(Instance<OutlookClassRegistry>().ClassExists("Outlook.Application"));
+    EXPECT_FALSE(Instance<OutlookClassRegistry>().ClassExists("Outlook.Application.16"));
+    CheckOutlookClassDefinitions();
+}
+
+TEST_F(OutlookClassesTest, AMissingPlainClassIsCopiedFromTheNewestNumberedOneWhenTheUserAgrees)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("no store");
+    auto& registry = Provide<OutlookClassRegistry, NumberedClassesOnly>(
+        QStringList{"Outlook.Application.12", "Outlook.Application.16", "Outlook.Application.6"});
+    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application.16") << "the newest of 8 to 18";
+
+    const QString question = "Your Outlook base class is not defined. Do you want Quorvane to rectify this?";
+    prompts.Expect(question, Answer::No);
+    CheckOutlookClassDefinitions();
+    EXPECT_FALSE(registry.ClassExists("Outlook.Application"));
+    prompts.Expect(question, Answer::Yes);
+    CheckOutlookClassDefinitions();
+    EXPECT_TRUE(registry.ClassExists("Outlook.Application"));
+    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application");
+    CheckOutlookClassDefinitions();  // defined now: no question
+}
+
+TEST_F(OutlookClassesTest, ANamedProfileLogsOnToTheSameStoreAndAMissingStoreIsTheProfilesError)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    Instance<MapiProfileLinks>() = {.ProfileName = [] { return QString("Work"); },
+                                    .ProfilePassword = [] { return QString("secret"); }};
+    try {
+        GetOutlookAppAndNameSpace();
+        ADD_FAILURE() << "a missing store logs nobody on";
+    } catch (const EError& error) {
+        EXPECT_TRUE(error.Message().startsWith("An error was encountered logging into your profile: "))
+            << error.Message().toStdString();
+        EXPECT_FALSE(error.Message().contains("secret"));
+    }
+    ASSERT_TRUE(QDir().mkpath(Path("Mail/cur")));
+    EXPECT_TRUE(GetOutlookAppAndNameSpace().LoggedOn());
+}
 
 }  // namespace

@@ -128,9 +128,7 @@ void MailSearchWindow::Activate()
 void ProvideMailSearchWindows()
 {
     OutlookExplorerWindows& windows = Instance<OutlookExplorerWindows>();
-    windows.Active = []() -> OutlookExplorer* {
-        return dynamic_cast<MailSearchWindow*>(QApplication::activeWindow());
-    };
+    windows.Active = []() -> OutlookExplorer* { return dynamic_cast<MailSearchWindow*>(QApplication::activeWindow()); };
     windows.All = [] { return Instance<SearchWindows>().All(); };
     windows.Add = [](const OutlookFolderObject& /*folder*/, int /*displayMode*/) -> OutlookExplorer* {
         auto* window = new MailSearchWindow(QApplication::activeWindow());

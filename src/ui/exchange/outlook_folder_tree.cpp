@@ -107,7 +107,8 @@ void SetKind(QTreeWidgetItem& node, int kind)
     node.setIcon(0, ListIcon(ImageList::OutlookFolders, kind));
 }
 
-int TreeFill::KindOf(const OutlookFolderObject& folder, const QString& name, QTreeWidgetItem* parentNode, bool& onPath) const
+int TreeFill::KindOf(const OutlookFolderObject& folder, const QString& name, QTreeWidgetItem* parentNode,
+                     bool& onPath) const
 {
     switch (folder.DefaultItemType()) {
     case kMailItems: break;

@@ -4,8 +4,8 @@
 #include "foundation/settings/sending_settings.h"
 #include "incoming/folder_processing_tasks.h"
 #include "incoming/retrieval_accounts.h"
-#include "members/group_editing.h"
 #include "mailstore/recent_folder_list.h"
+#include "members/group_editing.h"
 #include "members/group_names.h"
 #include "sending/member_sending_options.h"
 #include "tests/app/timers_fixture.h"
@@ -49,8 +49,8 @@ protected:
                 EXPECT_TRUE(QDir().mkpath(Path("Mail/") + folder + '/' + part));
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
         // The folders chosen lately, which the folder choosers offer.
-        EXPECT_TRUE(WriteRecentFolderFile(RecentFolderListFile(false),
-                                          {"Inbox", kLists, kProcessed, kOtherFolderEntry}));
+        EXPECT_TRUE(
+            WriteRecentFolderFile(RecentFolderListFile(false), {"Inbox", kLists, kProcessed, kOtherFolderEntry}));
         CreateGroup({.Name = "Customers"});
         Instance<TDatabaseSettings>().DefaultGroup = "Customers";
         FolderTaskWindows& windows = Instance<FolderTaskWindows>();
