@@ -251,6 +251,10 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         EXPECT_EQ(editor.cmbProcessFolder->count(), 4) << "the picked folder goes on top, once";
         EXPECT_EQ(StringToOutlookFolder(editor.cmbProcessFolder->itemData(0).toString()).Path,
                   "Personal Folders//Lists");
+        const QStringList kept = ReadRecentFolderFile(RecentFolderListFile(false)).value_or(QStringList());
+        ASSERT_EQ(kept.size(), 4) << "the list that the choosers offer next time";
+        EXPECT_EQ(StringToOutlookFolder(kept[0]).Path, "Personal Folders//Lists");
+        EXPECT_EQ(kept.last(), kOtherFolderEntry);
         dialog.Tick("chkFromBody");
         dialog.Pick("cmbAction", "Output messages to CSV file");
         const ExpectedDialog settings([this](WindowDriver& box) {
