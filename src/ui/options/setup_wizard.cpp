@@ -9,6 +9,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/splash_screen.h"
 #include "mailstore/msmtp_configuration.h"
+#include "mailstore/outlook_folders.h"
 #include "platform/build_settings.h"
 #include "platform/desktop.h"
 #include "platform/program_state.h"
@@ -693,6 +694,8 @@ bool SetUpWizard(bool firstRun)
         return false;
     }
     HideSplashScreen();
+    // The wizard offers the mail program only where its classes are defined.
+    CheckOutlookClassDefinitions();
     const DialogBracket bracket;
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)
