@@ -1,10 +1,13 @@
-// A message as it arrives in a folder, with attached messages inside it: its addresses collected from every part, and
-// the message exported twice to one CSV file with its body lines as fields, so that the second row reads the header
+// A message as it arrives in a folder, with attached messages inside it: its addresses collected from every part (with
+// the extended interface, and without it, when only attachments named as text are read as text), and the message
+// exported twice to one CSV file with its body lines as fields, so that the second row reads the header
 // that the first one wrote.
 #include "foundation/errors.h"
+#include "foundation/settings/mail_program_settings.h"
 #include "fuzz/fuzz_program.h"
 #include "incoming/folder_address_extraction.h"
 #include "mailstore/mail_item.h"
+#include "platform/program_state.h"
 
 #include <QFile>
 
@@ -15,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const MailItem item = MailItem::FromBytes(bytes);
         CollectedAddresses result(size % 2 == 1, true);
-        MessageAddressParts parts;
-        ExtractAddressesFromMailItem(item, result, parts);
+        for (const bool extended : {true, false}) {
+            Instance<TOutlookSettings>().SetUseExtendedMAPI(extended);
+            MessageAddressParts parts;
+            ExtractAddressesFromMailItem(item, result, parts);
+        }
         const QString file = program.Home() + "/export.csv";
         QFile::remove(file);
         for (const QString& delimiter : {QStringLiteral(":"), QString()}) {

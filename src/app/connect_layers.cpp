@@ -2,6 +2,7 @@
 
 #include "app/auto_responder_connections.h"
 #include "app/desktop_mailbox.h"
+#include "app/folder_run_connections.h"
 #include "app/import_connections.h"
 #include "app/import_session_links.h"
 #include "app/main_window_services.h"
@@ -76,6 +77,7 @@ void ConnectLayers()
     ConnectRemoteAdministration();
     ConnectRemoteAdminServices();
     ConnectAutoResponderOptions();
+    ConnectFolderRunOptions();
     ConnectImportServices();
     ConnectImportSessionServices();
     ConnectExcludedDomain();

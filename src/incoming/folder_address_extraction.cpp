@@ -6,21 +6,33 @@
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
+#include "foundation/file_masks.h"
+#include "foundation/hourglass.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/person_names.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
+#include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
 #include "foundation/text_patterns.h"
 #include "incoming/folder_processing_tasks.h"
+#include "incoming/folder_run_services.h"
 #include "incoming/pop3_retrieval.h"
 #include "mailstore/contact_details.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
+#include "mailstore/outlook_wrappers.h"
 #include "mailstore/store_contacts_folder.h"
+#include "members/group_checks.h"
+#include "members/group_names.h"
+#include "members/history_codes.h"
+#include "members/member_history.h"
 #include "platform/program_state.h"
+#include "requests/automated_messages.h"
+#include "requests/web_forms.h"
+#include "sending/message_forwarding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +42,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <variant>
 
 namespace {
 
@@ -148,6 +161,9 @@ bool IsImageReference(const QString& text)
 void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& result, MessageAddressParts& parts)
 {
     constexpr const char* tag = "ProcessMessageFolder";
+    AddToDebugLog(tag, "Processing mail, Sender Email Retreival Method= %d",
+                  int(Instance<TDebugSettings>().SenderEmailRetrievalMethod));
+    const bool extended = Instance<TOutlookSettings>().GetUseExtendedMAPI();
     if (parts.Sender) {
         QString address;
         QString name;
@@ -183,7 +199,7 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
         result.AddAddressesFromText(content.HTMLBody.isEmpty() ? content.PlainBody
                                                                : content.HTMLBody + '\n' + content.PlainBody);
     }
-    if (parts.Sender) {
+    if (parts.Sender && extended) {
         try {
             TSmtpAddress fromHeaders;
             ExtractEmailFromHeader(item.TransportMessageHeaders(), fromHeaders);
@@ -198,6 +214,12 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
     for (qsizetype i = 0; i < attachments.size() && parts.Attachments; ++i) {
         const QString number = QString::number(i + 1);
         try {
+            if (!extended) {
+                static const QStringList textMasks = SplitFileMasks("*.txt;*.msg;*eml;*.html;*.htm");
+                if (MatchesFileMasks(attachments[i].FileName(), textMasks))
+                    result.AddAddressesFromText(GetOutlookAttachmentAsText(attachments[i]));
+                continue;
+            }
             const QString text = attachments[i].Text();
             if (!text.isEmpty()) {
                 AddToDebugLog(tag, QString("Processing Attachment #" + number + ", Find in text:" + text));
@@ -232,32 +254,11 @@ void ExtractAddressesFromContact(const ContactItem& contact, CollectedAddresses&
     add(details.Email1);
     if (onlyPrimary)
         return;
-    add(details.Email2);
-    add(details.Email3);
-}
-
-void ProcessContactFolder(CollectedAddresses& result, const ContactFolder& folder, bool onlyPrimary)
-{
-    const QList<ContactFolderItem> items = folder.Items();
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        try {
-            if (const auto* contact = std::get_if<ContactItem>(&items[i])) {
-                ExtractAddressesFromContact(*contact, result, onlyPrimary);
-                continue;
-            }
-            const auto& list = std::get<DistributionListItem>(items[i]);
-            const QString categories = list.Categories().isEmpty() ? list.DLName() : list.Categories();
-            AddToDebugLog("_ProcessOutlookItem", QString("Processing Distribution list: " + categories));
-            for (const TSmtpAddress& member : list.Members()) {
-                AddToDebugLog("_ProcessOutlookItem", QString("Adding Distribution list Contact: " + member.Address));
-                if (member.Address.contains(';'))
-                    result.AddAddressList(member.Address, ';', categories);
-                else
-                    result.AddAddress(member.Address, member.Name, {}, categories);
-            }
-        } catch (const std::exception& error) {
-            AddToDebugLog("ProcessMessageFolder", QString("Processing Error: " + QString::fromUtf8(error.what())));
-        }
+    try {
+        add(details.Email2);
+        add(details.Email3);
+    } catch (const std::exception& error) {
+        AddToDebugLog("ExtractAddressesFromOutlookFolder", QString("ERROR getting contacts: " + ErrorText(error)));
     }
 }
 
@@ -375,9 +376,103 @@ bool ExportOutlookMessageToCSV(const MailItem& item, const QString& fileName, co
     }
 }
 
+// ---- Forwarding ----
+
+bool ForwardOutlookItemToTarget(const MailItem& item, const QString& target)
+{
+    constexpr const char* tag = "_ExtractAddressesFromOutlookFolder";
+    try {
+        const TVtMessage message = OutlookItemToMessage(item, true);
+        QString senderAddress;
+        QString senderName;
+        GetOutlookMessageSender(item, senderAddress, senderName);
+        AddToDebugLog(tag, QString("Start.  Sender=" + senderAddress + " , Subject=" + message.Subject));
+        const TSmtpAddress sender = MakeSmtpAddress(senderAddress, senderName, false);
+
+        if (target.indexOf('@') >= 1) {
+            TSmtpAddress recipient;
+            recipient.SetText(target.trimmed());
+            QStringList attachments;
+            GetAttachmentsOfMessage(item, attachments, {}, true);
+            return SendMessageNoFile_ALT({.TaskName = "Forward message to " + recipient.GetAddress(),
+                                          .Message = message,
+                                          .Recipient = recipient,
+                                          .Sender = sender,
+                                          .Attachments = attachments,
+                                          .DeleteAttachments = true});
+        }
+        const bool wholeList = IsAllGroupsName(target);
+        if (!wholeList && !target.contains(',') && !GroupExists(target, false)) {
+            AddToHistoryForAddress(sender, HistoryCode::PostFailedInvalidGroup,
+                                   MakeHistoryDetail(target, message.Subject));
+            return false;
+        }
+        QStringList attachments;
+        GetAttachmentsOfMessage(item, attachments, {}, true);
+        const QString rule = Instance<FolderRunOptions>().ForwardFromListAddress() ? "D" : "S";
+        return ForwardMessageToGroup({.Group = wholeList ? QString() : target,
+                                      .Message = message,
+                                      .Attachments = attachments,
+                                      .SenderNameOption = rule,
+                                      .SenderEmailOption = rule,
+                                      .IncomingSender = sender,
+                                      .DeleteAttachments = true,
+                                      .ArrivedByMail = true});
+    } catch (const std::exception& error) {
+        AddToDebugLog(tag, QString("ERROR: " + ErrorText(error)));
+        return false;
+    }
+}
+
 // ---- Folder run ----
 
 namespace {
+
+constexpr const char* kRunTag = "ProcessMessageFolder";
+constexpr const char* kItemTag = "_ProcessOutlookItem";
+/// Above this many items an error that names an index is not taken for a message that went away meanwhile.
+constexpr int kDeletedItemCheckLimit = 100000;
+
+/// One item of a run.
+using RunItem = std::variant<MailItem, ContactItem, DistributionListItem>;
+
+/// What one run carries from item to item.
+struct FolderRun {
+    const FolderRunSettings& Settings;
+    MessageAddressParts Parts;
+    std::optional<MailFolder> MoveTo;
+    QString Text;
+    int Count = 0;
+    int Done = 0;  ///< Items shown on the progress display so far.
+};
+
+/// Whether the error explanation has been shown in this run of the program.
+struct ConnectionErrorExplanation {
+    bool Shown = false;
+};
+
+bool IsDeletedItemError(const QString& text, int count)
+{
+    return count < kDeletedItemCheckLimit && text.contains("INDEX", Qt::CaseInsensitive);
+}
+
+/// Logs an error of one item; the first that is not about a feature the store lacks is explained once.
+void ReportItemError(const QString& text, int count)
+{
+    const bool deleted = IsDeletedItemError(text, count);
+    if (deleted)
+        AddToDebugLog(kRunTag, "Skipping deleted message");
+    AddToDebugLog(kRunTag, QString("Processing Error: " + text));
+    if (deleted || text.contains("not support", Qt::CaseInsensitive))
+        return;
+    ConnectionErrorExplanation& explanation = Instance<ConnectionErrorExplanation>();
+    if (explanation.Shown)
+        return;
+    explanation.Shown = true;
+    SetProgressError();
+    if (const auto& explain = Instance<FolderRunWindows>().ExplainConnectionError)
+        explain(text);
+}
 
 /// Hands the addresses collected so far to the list import with the run's action and group, and empties the list.
 void ApplyListAction(CollectedAddresses& result, const FolderRunSettings& settings)
@@ -385,7 +480,6 @@ void ApplyListAction(CollectedAddresses& result, const FolderRunSettings& settin
     if (settings.Action == kExportToCSVAction || settings.Action == kCollectOnlyAction ||
         settings.Action == kForwardAction || settings.Action == kWebFormAction || result.Lines().isEmpty())
         return;
-    AddToDebugLog("_ProcessOutlookItem", "Performing %d on %d addresses", settings.Action, int(result.Lines().size()));
     ImportFileArguments arguments;
     arguments.List = result.Lines();
     arguments.Action = ImportAction(settings.Action);
@@ -399,151 +493,268 @@ void ApplyListAction(CollectedAddresses& result, const FolderRunSettings& settin
     result.Clear(false);
 }
 
-}  // namespace
-
-bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
-                                  bool clear)
+void ProcessDistributionList(const DistributionListItem& list, CollectedAddresses& result)
 {
-    constexpr const char* tag = "ProcessMessageFolder";
-    if (clear)
-        result.Clear(false);
-    AddToDebugLog(tag, QString("EID List contains " + QString::number(entryIDs.size()) + " items"));
-    for (const QString& entry : entryIDs) {
-        try {
-            if (entry.contains('@') && entry.contains('.')) {
-                result.AppendLine(entry);
-                continue;
-            }
-            MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
-            const OutlookItem item = GetItemFromEntryID(nameSpace.Store(), entry, false);
-            if (item.Kind == OutlookItemKind::Mail && item.Mail) {
-                ExtractAddressesFromMailItem(*item.Mail, result, parts);
-                continue;
-            }
-            const std::optional<StoreContactsFolder> contacts = FindStoreContactsFolder(Instance<TOutlookSettings>());
-            const std::optional<ContactFolderItem> contact =
-                contacts ? ContactFolder(contacts->DiskPath).ItemByEntryID(entry) : std::nullopt;
-            if (!contact)
-                throw std::runtime_error("Unable to locate specified Outlook item");
-            if (const auto* person = std::get_if<ContactItem>(&*contact)) {
-                ExtractAddressesFromContact(*person, result, true);
-            } else {
-                const auto& list = std::get<DistributionListItem>(*contact);
-                const QString categories = list.Categories().isEmpty() ? list.DLName() : list.Categories();
-                for (const TSmtpAddress& member : list.Members())
-                    result.AddAddress(member.Address, member.Name, {}, categories);
-            }
-        } catch (const std::exception& error) {
-            AddToDebugLog(tag, QString("Processing Error: " + QString::fromUtf8(error.what())));
-        }
+    const QString categories = list.Categories().isEmpty() ? list.DLName() : list.Categories();
+    AddToDebugLog(kItemTag, QString("Processing Distribution list: " + categories));
+    for (const TSmtpAddress& member : list.Members()) {
+        AddToDebugLog(kItemTag, QString("Adding Distribution list Contact: " + member.Address));
+        if (member.Address.contains(';'))
+            result.AddAddressList(member.Address, ';', categories);
+        else
+            result.AddAddress(member.Address, member.Name, {}, categories);
+    }
+}
+
+/// The message's action and after-action; false when the run is to stop.
+bool ProcessMessage(MailItem& item, CollectedAddresses& result, FolderRun& run)
+{
+    const FolderRunSettings& settings = run.Settings;
+    switch (settings.Action) {
+    case kExportToCSVAction:
+        if (!ExportOutlookMessageToCSV(item, settings.ExportFile, settings.FieldDelimiter))
+            return false;
+        break;
+    case kWebFormAction: {
+        QString senderAddress;
+        QString senderName;
+        GetOutlookMessageSender(item, senderAddress, senderName);
+        QStringList lines = item.Body().split('\n');
+        for (QString& line : lines)
+            if (line.endsWith('\r'))
+                line.chop(1);
+        const bool processed = ProcessWebFormMessage({.SchemaName = settings.WebFormSchema,
+                                                      .Body = lines,
+                                                      .MessageDate = GetOutlookItemSentOn(item, DateTime()),
+                                                      .SenderAddress = senderAddress,
+                                                      .SendAcknowledgements = settings.SendAcknowledgement,
+                                                      .DoubleOptIn = settings.SendOptIn,
+                                                      .UseSenderWhenNoAddress = true});
+        // A submission that could not be handled stays where it is, for the list owner to look at.
+        if (!processed)
+            return true;
+        break;
+    }
+    case kForwardAction:
+        if (!ForwardOutlookItemToTarget(item, settings.Group))
+            return false;
+        break;
+    default: ExtractAddressesFromMailItem(item, result, run.Parts); break;
+    }
+    switch (settings.AfterAction) {
+    case 1:
+        if (!MarkMessage(item, true))
+            throw std::runtime_error("Unable to mark message as read");
+        break;
+    case 2:
+        if (run.MoveTo)
+            MoveOutlookItem(item, *run.MoveTo);
+        break;
+    case 3: DeleteOutlookItem(item, settings.PermanentlyDelete); break;
+    default: break;
     }
     return true;
 }
 
-bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, const FolderRunSettings& settings)
+/// One item of a run at its position (counted from 1); false when the run is to stop.
+bool ProcessOutlookItem(RunItem& item, int position, CollectedAddresses& result, FolderRun& run)
 {
-    constexpr const char* tag = "ProcessMessageFolder";
-    AddToDebugLog(tag, "Start");
-    if (settings.Clear)
-        result.Clear(false);
-    MessageAddressParts parts = settings.Parts;
-    const MailItems items = folder.Items();
-    const int count = items.Count();
-    AddToDebugLog(tag, QString("Folder contains " + QString::number(count) + " items"));
-    const QString text =
-        settings.Text.isEmpty() ? QString("Retrieving addresses from %1").arg(folder.Name()) : settings.Text;
-    // The display goes away however the run ends.
-    const auto hide = qScopeGuard([] { HideProgress(); });
-    bool ok = true;
-    for (int index = count; index >= 1 && ok; --index) {
-        try {
-            AddToDebugLog("_ProcessOutlookItem", QString("Processing Object # " + QString::number(index)));
-            if (!UpdateProgress({.Caption = settings.Caption,
-                                 .Message = QString("%1 (%2 of %3)").arg(text).arg(index).arg(count),
-                                 .Position = count - index + 1,
-                                 .Total = count})) {
-                AddToDebugLog("_ProcessOutlookItem", "sendbulkmailcancelled triggered");
-                ok = false;
-                break;
+    const FolderRunSettings& settings = run.Settings;
+    AddToDebugLog(kItemTag, QString("Processing Object # " + QString::number(position)));
+    auto* mail = std::get_if<MailItem>(&item);
+    try {
+        if (Instance<TOutlookSettings>().GetUseExtendedMAPI()) {
+            AddToDebugLog(kItemTag, "Get Mail Object (WITH redemption)");
+            if (mail) {
+                *mail = CreateRedemptionSafeMailItem(*mail)->Item();
+            } else {
+                AddToDebugLog(kItemTag, "Checking if object is dist list");
+                if (settings.Action == kForwardAction || settings.Action == kExportToCSVAction ||
+                    settings.Action == kWebFormAction)
+                    return true;
+                if (auto* list = std::get_if<DistributionListItem>(&item))
+                    *list = CreateRedemptionSafeDistList(*list)->Item();
+                else
+                    std::get<ContactItem>(item) = CreateRedemptionSafeContactItem(std::get<ContactItem>(item))->Item();
             }
-            MailItem item = items.Item(index);
-            if (settings.Action == kForwardAction || settings.Action == kWebFormAction) {
-                // Not handled by a folder run: the message is left to the after-action only.
-            } else if (settings.Action == kExportToCSVAction) {
-                if (!ExportOutlookMessageToCSV(item, settings.ExportFile, settings.FieldDelimiter)) {
-                    ok = false;
-                    break;
+        } else {
+            AddToDebugLog(kItemTag, "Get Mail Object (without redemption)");
+        }
+    } catch (const std::exception& error) {
+        if (!IsDeletedItemError(ErrorText(error), run.Count))
+            throw;
+        AddToDebugLog(kItemTag, "Skipping deleted message");
+        return true;
+    }
+
+    if (!UpdateProgress({.Caption = settings.Caption,
+                         .Message = QString("%1 (%2 of %3)").arg(run.Text).arg(position).arg(run.Count),
+                         .Position = ++run.Done,
+                         .Total = run.Count})) {
+        AddToDebugLog(kItemTag, "sendbulkmailcancelled triggered");
+        return false;
+    }
+
+    if (mail) {
+        if (!ProcessMessage(*mail, result, run))
+            return false;
+    } else {
+        AddToDebugLog(kItemTag, "Processing Contacts");
+        if (const auto* list = std::get_if<DistributionListItem>(&item))
+            ProcessDistributionList(*list, result);
+        else
+            ExtractAddressesFromContact(std::get<ContactItem>(item), result, settings.OnlyPrimaryAddress);
+    }
+
+    const int count = int(result.Lines().size());
+    if (count == 0)
+        AddToDebugLog(kItemTag, "Performing %d", settings.Action);
+    else if (settings.Action == kCollectOnlyAction)
+        AddToDebugLog(kItemTag, "No direct action for these %d addresses", count);
+    else
+        AddToDebugLog(kItemTag, "Performing %d on %d addresses", settings.Action, count);
+    ApplyListAction(result, settings);
+    if (ProcessingCancelled()) {
+        AddToDebugLog(kItemTag, "sendbulkmailcancelled triggered");
+        return false;
+    }
+    return true;
+}
+
+RunItem ToRunItem(const ContactFolderItem& item)
+{
+    if (const auto* contact = std::get_if<ContactItem>(&item))
+        return *contact;
+    return std::get<DistributionListItem>(item);
+}
+
+/// The item of an EntryID: a message of the store, or a card of its contacts folder.
+RunItem FindRunItem(const MailNamespace& nameSpace, const QString& entryID)
+{
+    const OutlookItem found = GetItemFromEntryID(nameSpace.Store(), entryID, false);
+    if (found.Kind == OutlookItemKind::Mail && found.Mail)
+        return *found.Mail;
+    if (found.Kind == OutlookItemKind::Contact || found.Kind == OutlookItemKind::DistributionList) {
+        const std::optional<ContactFolder> cards = OutlookFolderObject::Contacts(nameSpace.Store()).Cards();
+        if (const std::optional<ContactFolderItem> card = cards ? cards->ItemByEntryID(entryID) : std::nullopt)
+            return ToRunItem(*card);
+    }
+    throw std::runtime_error("Unable to locate specified Outlook item");
+}
+
+}  // namespace
+
+bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& folder,
+                          const std::optional<QStringList>& entryIDs, const FolderRunSettings& settings)
+{
+    AddToDebugLog(kRunTag, "Start");
+    if (!entryIDs && folder.Path.isEmpty() && folder.EntryID.isEmpty() && folder.Kind < 0)
+        return true;
+    bool ok = true;
+    {
+        const auto hourglass = ShowHourglass();
+        // The display goes away however the run ends.
+        const auto hide = qScopeGuard([] { HideProgress(); });
+        try {
+            if (settings.Clear)
+                result.Clear(false);
+            MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+            FolderRun run{.Settings = settings, .Parts = settings.Parts};
+
+            std::optional<OutlookFolderObject> opened;
+            if (!entryIDs &&
+                (!NavigateToOLFolder(nameSpace, folder, opened, 6, true,
+                                     settings.Caption.isEmpty() ? QString() : settings.Caption + ":\n\n") ||
+                 !opened)) {
+                AddToDebugLog(kRunTag, "End");
+                return true;
+            }
+            if (settings.AfterAction == 2) {
+                const TOutlookFolder moveFolder = StringToOutlookFolder(settings.MoveToFolderText);
+                std::optional<OutlookFolderObject> moveTo;
+                if (!NavigateToOLFolder(nameSpace, moveFolder, moveTo, 6, false) || !moveTo || !moveTo->Mail()) {
+                    ShowError(QString("QVN was unable to locate the folder you specified to move processed messages "
+                                      "to: %1")
+                                  .arg(GetOutlookFolderDisplayName(moveFolder)));
+                    AddToDebugLog(kRunTag, "End");
+                    return true;
+                }
+                run.MoveTo = *moveTo->Mail();
+            }
+
+            if (entryIDs) {
+                run.Count = int(entryIDs->size());
+                run.Text = settings.Text.isEmpty() ? QString("Retrieving addresses from Outlook") : settings.Text;
+                AddToDebugLog(kRunTag, QString("EID List contains " + QString::number(run.Count) + " items"));
+                for (int index = 1; index <= run.Count && ok; ++index) {
+                    const QString& entry = (*entryIDs)[index - 1];
+                    try {
+                        if (entry.contains('@') && entry.contains('.')) {
+                            result.AppendLine(entry);
+                            continue;
+                        }
+                        RunItem item = FindRunItem(nameSpace, entry);
+                        ok = ProcessOutlookItem(item, index, result, run);
+                    } catch (const std::exception& error) {
+                        ReportItemError(ErrorText(error), run.Count);
+                    }
+                }
+            } else if (opened->DefaultItemType() == int(OutlookItemKind::Contact) ||
+                       opened->DefaultItemType() == int(OutlookItemKind::DistributionList)) {
+                const QList<ContactFolderItem> cards = opened->Cards()->Items();
+                run.Count = int(cards.size());
+                run.Text = settings.Text.isEmpty() ? QString("Retrieving addresses from %1").arg(opened->Name())
+                                                   : settings.Text;
+                AddToDebugLog(kRunTag, QString("Folder contains " + QString::number(run.Count) + " items"));
+                for (int index = run.Count; index >= 1 && ok; --index) {
+                    try {
+                        RunItem item = ToRunItem(cards[index - 1]);
+                        ok = ProcessOutlookItem(item, index, result, run);
+                    } catch (const std::exception& error) {
+                        ReportItemError(ErrorText(error), run.Count);
+                    }
                 }
             } else {
-                ExtractAddressesFromMailItem(item, result, parts);
-            }
-            switch (settings.AfterAction) {
-            case 1:
-                if (!MarkMessage(item, true))
-                    throw std::runtime_error("Unable to mark message as read");
-                break;
-            case 2:
-                if (settings.MoveTo)
-                    MoveOutlookItem(item, *settings.MoveTo);
-                break;
-            case 3: DeleteOutlookItem(item, settings.PermanentlyDelete); break;
-            default: break;
-            }
-            ApplyListAction(result, settings);
-            if (ProcessingCancelled()) {
-                AddToDebugLog("_ProcessOutlookItem", "sendbulkmailcancelled triggered");
-                ok = false;
+                const MailItems items = opened->Mail()->Items();
+                run.Count = items.Count();
+                run.Text = settings.Text.isEmpty() ? QString("Retrieving addresses from %1").arg(opened->Name())
+                                                   : settings.Text;
+                AddToDebugLog(kRunTag, QString("Folder contains " + QString::number(run.Count) + " items"));
+                for (int index = run.Count; index >= 1 && ok; --index) {
+                    try {
+                        RunItem item = items.Item(index);
+                        ok = ProcessOutlookItem(item, index, result, run);
+                    } catch (const std::exception& error) {
+                        ReportItemError(ErrorText(error), run.Count);
+                    }
+                }
             }
         } catch (const std::exception& error) {
-            const QString text = QString::fromUtf8(error.what());
-            if (count < 100000 && text.contains("INDEX", Qt::CaseInsensitive))
-                AddToDebugLog(tag, "Skipping deleted message");
-            AddToDebugLog(tag, QString("Processing Error: " + text));
+            AddToDebugLog(kRunTag, QString("ERROR: " + ErrorText(error)));
         }
     }
-    AddToDebugLog(tag, "End");
+    AddToDebugLog(kRunTag, "End");
     return ok;
+}
+
+bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
+                                  bool clear, const QString& caption, const QString& text)
+{
+    FolderRunSettings run;
+    run.Parts = parts;
+    run.Clear = clear;
+    run.Action = kCollectOnlyAction;
+    run.OnlyPrimaryAddress = true;
+    run.AfterAction = 0;
+    run.Caption = caption;
+    run.Text = text;
+    return ProcessMessageFolder(result, {}, entryIDs, run);
 }
 
 bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings)
 {
-    const TOutlookFolder target = StringToOutlookFolder(folderText);
-    if (target.Path.isEmpty() && target.EntryID.isEmpty() && target.Kind < 0)
-        return true;
-    try {
-        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
-        std::optional<OutlookFolderObject> folder;
-        if (!NavigateToOLFolder(nameSpace, target, folder, 6, true,
-                                settings.Caption.isEmpty() ? QString() : settings.Caption + ":\n\n") ||
-            !folder)
-            return true;
-        if (settings.AfterAction == 2) {
-            const TOutlookFolder moveFolder = StringToOutlookFolder(settings.MoveToFolderText);
-            std::optional<OutlookFolderObject> moveTo;
-            if (!NavigateToOLFolder(nameSpace, moveFolder, moveTo, 6, false) || !moveTo || !moveTo->Mail()) {
-                ShowError(QString("QVN was unable to locate the folder you specified to move processed messages to: %1")
-                              .arg(GetOutlookFolderDisplayName(moveFolder)));
-                return true;
-            }
-            settings.MoveTo = *moveTo->Mail();
-        }
-        if (folder->Mail())
-            return ProcessMailFolder(result, *folder->Mail(), settings);
-        if (settings.Action == kExportToCSVAction || settings.Action == kForwardAction ||
-            settings.Action == kWebFormAction)
-            return true;
-        // A contacts folder: its addresses are collected whole and then handed to the action at once.
-        if (settings.Clear)
-            result.Clear(false);
-        if (const auto contacts = FindStoreContactsFolder(Instance<TOutlookSettings>())) {
-            ProcessContactFolder(result, ContactFolder(contacts->DiskPath), settings.OnlyPrimaryAddress);
-            ApplyListAction(result, settings);
-        }
-        return !ProcessingCancelled();
-    } catch (const std::exception& error) {
-        AddToDebugLog("ProcessMessageFolder", QString("ERROR: " + QString::fromUtf8(error.what())));
-        return true;
-    }
+    settings.OnlyPrimaryAddress = Instance<FolderRunOptions>().OnlyPrimaryAddress();
+    return ProcessMessageFolder(result, StringToOutlookFolder(folderText), std::nullopt, settings);
 }
 
 void RunFolderProcessingTask(const QString& section, const QString& folderText)
@@ -552,10 +763,7 @@ void RunFolderProcessingTask(const QString& section, const QString& folderText)
     if (!LoadFolderProcessingTask(task, FolderTasksFileName(), section))
         return;
     const int code = kFolderTaskActions[std::clamp(task.Action, 0, int(std::size(kFolderTaskActions)) - 1)].Code;
-    if (code == kForwardAction || code == kWebFormAction) {
-        ShowInformation("This task's action cannot be run on a mail folder yet.");
-        return;
-    }
+    const FolderRunOptions& options = Instance<FolderRunOptions>();
     FolderRunSettings run;
     run.Action = code;
     run.Group = task.Group;
@@ -565,6 +773,8 @@ void RunFolderProcessingTask(const QString& section, const QString& folderText)
                  .Attachments = FolderTaskAddressSource(task, 3)};
     run.AfterAction = int(task.AfterProcessing);
     run.PermanentlyDelete = Instance<TOutlookSettings>().OutlookPermanentlyDeleteItems;
+    run.SendOptIn = options.SendOptIn();
+    run.SendAcknowledgement = options.SendAcknowledgement();
     run.ExportFile = task.ExportFileName;
     run.FieldDelimiter = task.WebFormFieldDelimiter;
     run.WebFormSchema = task.WebFormSchema;

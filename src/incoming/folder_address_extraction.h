@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/outlook_folder.h"
 #include "mailstore/mail_folder.h"
 #include "mailstore/mail_item.h"
 
@@ -7,10 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class ContactItem;
 
 // Collecting e-mail addresses from the messages and contacts of a mail folder, and the per-message actions of a
-// folder run: export to CSV, collection only, or collection followed by an action of the list import.
+// folder run: export to CSV, reading as a web form, forwarding, collection only, or collection followed by an action
+// of the list import. The settings that a run follows belong to the program and come through FolderRunOptions
+// (folder_run_services.h).
 //
 // The collected list holds one display text per address, no address twice (compared ignoring case). Beside it, and
 // beside the key list of the side lists, a hash of the addresses in capitals answers whether an address is already
@@ -18,7 +23,10 @@ class ContactItem;
 // order is the one the lines were added in (or sorted, when asked).
 //
 // A folder's items are visited from the last index to the first, so that moving or deleting a processed message does
-// not disturb the indices still to be visited.
+// not disturb the indices still to be visited. A message that cannot be moved or marked stays where it is and its
+// error is logged, so that the next run takes it again rather than counting it as done. The first such error in the
+// program's run is explained to the user through FolderRunWindows, and only the first: a folder of a thousand messages
+// that the store cannot move should not bring a thousand dialogs.
 
 /// The collected addresses of a run, with the optional side lists (keys, details, categories) at the same index.
 class CollectedAddresses {
@@ -92,12 +100,13 @@ inline constexpr int kWebFormAction = 79;
 struct FolderRunSettings {
     MessageAddressParts Parts;
     bool Clear = true;
-    /// kExportToCSVAction, kCollectOnlyAction, or an action of the list import applied with Group.
+    /// kExportToCSVAction, kCollectOnlyAction, kForwardAction (to Group), kWebFormAction, or an action of the list
+    /// import applied with Group.
     int Action = kCollectOnlyAction;
+    /// The group of the list action; for kForwardAction the address or group (or groups) forwarded to.
     QString Group;
-    /// 0 leave the message, 1 mark it read, 2 move it to MoveTo, 3 delete it.
+    /// 0 leave the message, 1 mark it read, 2 move it to MoveToFolderText, 3 delete it.
     int AfterAction = 0;
-    std::optional<MailFolder> MoveTo;
     bool PermanentlyDelete = false;
     bool OnlyPrimaryAddress = false;
     bool SendAcknowledgement = false;
@@ -105,36 +114,43 @@ struct FolderRunSettings {
     QString ExportFile;
     QString FieldDelimiter;
     QString WebFormSchema;  ///< For kWebFormAction.
-    /// For the after-action "move" of ProcessOutlookFolderMessages: the folder as folder text, opened there into MoveTo.
+    /// The folder of the after-action "move", as folder text.
     QString MoveToFolderText;
     /// Of the progress display; the text says which message of how many is read.
     QString Caption = QStringLiteral("Retrieving Addresses");
-    QString Text;  ///< Empty: "Retrieving addresses from " and the folder's name.
+    /// Empty: "Retrieving addresses from " and the folder's name, or "Retrieving addresses from Outlook" for items
+    /// named by EntryID.
+    QString Text;
 };
 
-/// Collects from the items named by EntryID, in list order: an entry that is itself an address ("@" and ".") is taken
-/// as it stands; a message as by ExtractAddressesFromMailItem, a contact by its first address, a list by its members.
-/// An item that cannot be found is logged and passed over.
+/// Forwards the message with its attachments: to an address as an automated message from the message's sender, or
+/// to a group (or several, or the whole list) as a new sending task. A group that the list does not have is written
+/// to the sender's history and gives false, as does any error.
+bool ForwardOutlookItemToTarget(const MailItem& item, const QString& target);
+
+/// One folder run: over the items of the folder (opened as NavigateToOLFolder does, with its error shown and the
+/// caption as its prefix), last index first, or, with entryIDs, over the items they name in list order (an entry that
+/// is itself an address, holding "@" and ".", is taken as it stands). A folder of contacts has its contacts' addresses
+/// and its distribution lists' members collected. Each item's addresses go to the list action before the next item is
+/// read. The default folder without entryIDs runs nothing.
+///
+/// An error on one item is logged and the run goes on; the first one in the program's run that is not about a
+/// feature the store lacks is explained to the user as an error of the mail store. False when the user cancelled the
+/// progress display, an export failed or a forward failed, which stops after the current item.
+bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& folder,
+                          const std::optional<QStringList>& entryIDs, const FolderRunSettings& settings);
+
+/// Collects from the items named by EntryID (see ProcessMessageFolder), only contacts' first addresses, no action.
 bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
-                                  bool clear);
+                                  bool clear, const QString& caption = QStringLiteral("Retrieving Addresses"),
+                                  const QString& text = {});
 
-/// Runs over the folder's messages, last index first. Forwarding (69) and web forms (79) are not done here: their
-/// messages are only visited for the after-action. An error on one message is logged and the run goes on; false
-/// when an export failed or the user cancelled the progress display, which stops after the current message.
-bool ProcessMailFolder(CollectedAddresses& result, const MailFolder& folder, const FolderRunSettings& settings);
-
-class ContactFolder;
-
-/// One folder run on the folder given as folder text (opened as NavigateToOLFolder does, with its error shown and the
-/// caption as its prefix; an empty text is the default folder, which runs nothing). The move-to folder comes from
-/// settings.MoveToFolderText. A contacts folder has its contacts and lists collected. True unless the run was stopped.
+/// One folder run on the folder given as folder text, a contact giving only its first address when the program's
+/// settings say so. True unless the run was stopped.
 bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings);
 
-/// Collects every contact (with its details and categories) and every distribution list's members (with the list's
-/// categories, or its name when it has none) of a vCard folder.
-void ProcessContactFolder(CollectedAddresses& result, const ContactFolder& folder, bool onlyPrimary);
-
 /// Runs the folder-processing task of the section of the task file on the folder given as folder text: collects the
-/// addresses of its messages and applies the task's action, or exports them to the task's CSV file, then does the
-/// task's after-action. A folder that cannot be opened is reported and nothing is done.
+/// addresses of its messages and applies the task's action, forwards them, reads them as web forms or exports them
+/// to the task's CSV file, then does the task's after-action. A folder that cannot be opened is reported and nothing
+/// is done.
 void RunFolderProcessingTask(const QString& section, const QString& folderText);

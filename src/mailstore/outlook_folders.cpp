@@ -134,6 +134,13 @@ OutlookFolderObject OutlookFolderObject::Contacts(const MailStore& store)
     return OutlookFolderObject(store.TopFolder(), true);
 }
 
+std::optional<ContactFolder> OutlookFolderObject::Cards() const
+{
+    if (!m_contacts)
+        return std::nullopt;
+    return ContactFolder(ContactsFolderPath());
+}
+
 QString OutlookFolderObject::Name() const
 {
     return m_contacts ? Instance<ContactsFolder>().Name() : m_mail->Name();

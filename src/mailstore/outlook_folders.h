@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/outlook_folder.h"
+#include "mailstore/contact_folder.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/outlook_explorers.h"
 #include "mailstore/outlook_wrappers.h"
@@ -132,6 +133,9 @@ public:
     int Class() const { return 2; }
     /// 0 mail items, 2 contacts.
     int DefaultItemType() const { return m_contacts ? 2 : 0; }
+    /// The contacts folder's cards, read from the vCard folder of the settings; none for a mail folder. Raises when
+    /// that folder is not there.
+    std::optional<ContactFolder> Cards() const;
     /// The sub-folders; the top folder lists the contacts folder after the mail folders, when it is there.
     QList<OutlookFolderObject> Folders() const;
     std::optional<OutlookFolderObject> FindFolder(const QString& name) const;

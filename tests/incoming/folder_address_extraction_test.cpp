@@ -1,15 +1,20 @@
 #include "exchange/import_file.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/progress.h"
+#include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "foundation/settings/sending_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
+#include "incoming/folder_run_services.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_store.h"
+#include "tests/requests/automated_message_fixture.h"
 #include "tests/requests/request_fixture.h"
 #include "tests/support/program_test.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -18,6 +23,7 @@ protected:
     FolderAddressExtractionTest()
     {
         settings.MailStoreRoot = Path("Mail");
+        settings.MailStoreContacts = Path("Contacts");
         for (const char* sub : {"cur", "new", "tmp"})
             QDir().mkpath(Path("Mail/") + sub);
         store = std::make_unique<MailStore>(settings);
@@ -25,8 +31,23 @@ protected:
 
     MailItem Add(const QByteArray& message) { return store->Inbox().Items().Add(message, false); }
 
-    TOutlookSettings settings;
+    /// A run over the folder of that path ("Inbox" for the store's root).
+    bool Run(CollectedAddresses& result, const QString& folder, const FolderRunSettings& run)
+    {
+        return ProcessMessageFolder(result, InitOutlookFolder(folder), std::nullopt, run);
+    }
+
+    TOutlookSettings& settings = Instance<TOutlookSettings>();
     std::unique_ptr<MailStore> store;
+};
+
+/// The program's settings as a test sets them.
+class TestFolderRunOptions : public FolderRunOptions {
+public:
+    bool OnlyPrimary = true;
+    bool FromListAddress = true;
+    bool OnlyPrimaryAddress() const override { return OnlyPrimary; }
+    bool ForwardFromListAddress() const override { return FromListAddress; }
 };
 
 const QByteArray kOuter = "From: \"Ann Smith\" <ann@example.org>\r\n"
@@ -49,6 +70,11 @@ const QByteArray kOuter = "From: \"Ann Smith\" <ann@example.org>\r\n"
                           "Subject: inner\r\n"
                           "\r\n"
                           "ask gina@example.com\r\n"
+                          "--M\r\n"
+                          "Content-Type: text/csv; name=\"list.csv\"\r\n"
+                          "Content-Disposition: attachment; filename=\"list.csv\"\r\n"
+                          "\r\n"
+                          "hal@example.com\r\n"
                           "--M--\r\n";
 
 TEST_F(FolderAddressExtractionTest, CollectsFromEveryPartOfAMessageAndItsEmbeddedMessage)
@@ -61,10 +87,19 @@ TEST_F(FolderAddressExtractionTest, CollectsFromEveryPartOfAMessageAndItsEmbedde
     for (const QString& line : result.Lines())
         bare.append(line.section('<', -1).remove('>').toLower());
     for (const char* expected : {"ann@example.org", "bob@example.net", "carol@example.net", "dave@example.net",
-                                 "erin@example.com", "frank@example.com", "gina@example.com"})
+                                 "erin@example.com", "frank@example.com", "gina@example.com", "hal@example.com"})
         EXPECT_TRUE(bare.contains(expected)) << expected << " in " << result.Lines().join('|').toStdString();
     EXPECT_FALSE(result.Lines().join('|').contains("image001", Qt::CaseInsensitive));
-    EXPECT_EQ(result.Lines().size(), 7);
+    EXPECT_EQ(result.Lines().size(), 8);
+
+    // Without the extended interface only attachments named as text are read: the attached message is, the table is
+    // not.
+    settings.SetUseExtendedMAPI(false);
+    CollectedAddresses plain;
+    MessageAddressParts all;
+    ExtractAddressesFromMailItem(item, plain, all);
+    EXPECT_TRUE(plain.Lines().join('|').contains("gina@example.com")) << plain.Lines().join('|').toStdString();
+    EXPECT_FALSE(plain.Lines().join('|').contains("hal@example.com"));
 
     CollectedAddresses senderOnly;
     MessageAddressParts justSender{.Sender = true, .Recipients = false, .Body = false, .Attachments = false};
@@ -103,7 +138,7 @@ TEST_F(FolderAddressExtractionTest, ANamedRepeatReplacesItsLineAndTheIndexKeepsT
     EXPECT_EQ(sorted.Lines(), (QStringList{"a@example.org", "b@example.org", "c@example.org"}));
 }
 
-TEST_F(FolderAddressExtractionTest, CollectsContactsAndListMembersOfAVCardFolder)
+TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndListMembersByTheSetting)
 {
     WriteFile("Contacts/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Smith\r\nN:Smith;Ann;;;\r\n"
                                   "EMAIL:ann@example.org\r\nEMAIL:ann.home@example.org\r\nCATEGORIES:A\r\n"
@@ -112,23 +147,42 @@ TEST_F(FolderAddressExtractionTest, CollectsContactsAndListMembersOfAVCardFolder
                                    "EMAIL:ann@example.org\r\nCATEGORIES:B\r\nEND:VCARD\r\n");
     WriteFile("Contacts/club.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:club\r\nKIND:group\r\nFN:Club\r\n"
                                    "MEMBER:mailto:carl@example.net\r\nEND:VCARD\r\n");
-    const ContactFolder folder(Path("Contacts"));
+    Add("From: mail@example.org\r\nSubject: x\r\n\r\nx\r\n");
+    const QString contacts = OutlookFolderToString(InitOutlookFolder(kContactsFolderName));
+    TestFolderRunOptions& options = Provide<FolderRunOptions, TestFolderRunOptions>();
 
+    options.OnlyPrimary = false;
     CollectedAddresses all(false, true);
-    ProcessContactFolder(all, folder, false);
+    FolderRunSettings run;
+    run.OnlyPrimaryAddress = true;  // the setting decides, not the caller
+    ASSERT_TRUE(ProcessOutlookFolderMessages(all, contacts, run));
     EXPECT_TRUE(all.Lines().contains("Ann Smith <ann@example.org>")) << all.Lines().join('|').toStdString();
     EXPECT_TRUE(all.Lines().join('|').contains("ann.home@example.org"));
     EXPECT_TRUE(all.Lines().join('|').contains("carl@example.net"));
+    EXPECT_FALSE(all.Lines().join('|').contains("mail@example.org")) << "the opened folder's items only";
     const qsizetype ann = all.Keys().indexOf("ANN@EXAMPLE.ORG");
     ASSERT_GE(ann, 0);
     EXPECT_TRUE(all.Categories()[ann] == "A,B" || all.Categories()[ann] == "B,A")
         << all.Categories()[ann].toStdString();
     EXPECT_EQ(all.Categories()[all.Keys().indexOf("CARL@EXAMPLE.NET")], "Club");
     EXPECT_FALSE(all.Details()[ann].isEmpty());
+    EXPECT_TRUE(progress.Messages.last().startsWith("Retrieving addresses from Contacts"))
+        << progress.Messages.last().toStdString();
 
+    options.OnlyPrimary = true;
     CollectedAddresses primary;
-    ProcessContactFolder(primary, folder, true);
+    run.OnlyPrimaryAddress = false;
+    ASSERT_TRUE(ProcessOutlookFolderMessages(primary, contacts, run));
     EXPECT_FALSE(primary.Lines().join('|').contains("ann.home@example.org"));
+    EXPECT_TRUE(primary.Lines().join('|').contains("carl@example.net"));
+
+    // Forwarding and export have nothing to do with a contact.
+    CollectedAddresses none;
+    run.Action = kExportToCSVAction;
+    run.ExportFile = Path("contacts.csv");
+    ASSERT_TRUE(ProcessOutlookFolderMessages(none, contacts, run));
+    EXPECT_TRUE(none.Lines().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(run.ExportFile));
 }
 
 TEST_F(FolderAddressExtractionTest, AFolderRunExportsToCSVWithTheHeaderGrowing)
@@ -141,7 +195,7 @@ TEST_F(FolderAddressExtractionTest, AFolderRunExportsToCSVWithTheHeaderGrowing)
     run.ExportFile = file;
     run.FieldDelimiter = ":";
     CollectedAddresses result;
-    ASSERT_TRUE(ProcessMailFolder(result, store->Inbox(), run));
+    ASSERT_TRUE(Run(result, kInboxFolderName, run));
     QStringList lines = QString::fromUtf8(ReadFile(file)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "Date,SenderEmail,SenderName,Subject,Name,City");
@@ -154,7 +208,7 @@ TEST_F(FolderAddressExtractionTest, AFolderRunExportsToCSVWithTheHeaderGrowing)
     QDir().mkpath(Path("Mail/new"));
     Add("From: Bob <bob@example.org>\r\nSubject: Two\r\nDate: Thu, 13 Mar 2025 10:15:00 +0000\r\n\r\n"
         "Name: Bob, \"B\"\r\nPhone: 123\r\n");
-    ASSERT_TRUE(ProcessMailFolder(result, store->Inbox(), run));
+    ASSERT_TRUE(Run(result, kInboxFolderName, run));
     lines = QString::fromUtf8(ReadFile(file)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Date,SenderEmail,SenderName,Subject,Name,City,Phone");
@@ -165,7 +219,7 @@ TEST_F(FolderAddressExtractionTest, AFolderRunExportsToCSVWithTheHeaderGrowing)
     const QString plain = Path("plain.csv");
     run.ExportFile = plain;
     run.FieldDelimiter.clear();
-    ASSERT_TRUE(ProcessMailFolder(result, store->Inbox(), run));
+    ASSERT_TRUE(Run(result, kInboxFolderName, run));
     EXPECT_TRUE(QString::fromUtf8(ReadFile(plain)).startsWith("Date,SenderEmail,SenderName,Subject,Body\r\n"));
 }
 
@@ -177,12 +231,50 @@ TEST_F(FolderAddressExtractionTest, AFolderRunVisitsTheLastItemFirstAndAppliesTh
     FolderRunSettings run;
     run.Parts = {.Sender = true, .Recipients = false, .Body = false, .Attachments = false};
     run.AfterAction = 2;
-    run.MoveTo = done;
+    run.MoveToFolderText = "Done";
     CollectedAddresses result;
-    ASSERT_TRUE(ProcessMailFolder(result, store->Inbox(), run));
+    ASSERT_TRUE(Run(result, kInboxFolderName, run));
     EXPECT_EQ(result.Lines(), (QStringList{"two@example.org", "one@example.org"}));
     EXPECT_EQ(store->Inbox().Items().Count(), 0);
     EXPECT_EQ(done.Items().Count(), 2);
+
+    // A move-to folder that cannot be opened ends the run before any message.
+    Add("From: three@example.org\r\nSubject: 3\r\n\r\nx\r\n");
+    run.MoveToFolderText = OutlookFolderToString({.Kind = -1, .Path = "Top//Gone", .EntryID = "FS/Gone"});
+    prompts.Expect("QVN was unable to locate the folder you specified to move processed messages to:");
+    ASSERT_TRUE(Run(result, kInboxFolderName, run));
+    EXPECT_EQ(store->Inbox().Items().Count(), 1);
+}
+
+TEST_F(FolderAddressExtractionTest, AMessageThatCannotBeMovedStaysAndTheFirstErrorIsExplainedOnce)
+{
+    const MailItem stuck = Add("From: one@example.org\r\nSubject: 1\r\n\r\nx\r\n");
+    Add("From: two@example.org\r\nSubject: 2\r\n\r\nx\r\n");
+    const MailFolder done = store->TopFolder().AddFolder("Done");
+    // Something is in the way in the destination, under the name that the message would take there.
+    settings.OutlookMarkReadBeforeDelete = false;
+    QString name = QFileInfo(stuck.FilePath()).fileName();
+    if (!name.contains(':'))
+        name += ":2,";
+    QDir().mkpath(done.DiskPath() + "/cur/" + name);
+    QStringList explained;
+    Instance<FolderRunWindows>().ExplainConnectionError = [&](const QString& error) { explained.append(error); };
+
+    FolderRunSettings run;
+    run.AfterAction = 2;
+    run.MoveToFolderText = "Done";
+    CollectedAddresses result;
+    ASSERT_TRUE(Run(result, kInboxFolderName, run));
+    ASSERT_EQ(store->Inbox().Items().Count(), 1) << "the failed move is not taken for done";
+    EXPECT_EQ(store->Inbox().Items().Item(1).EntryID(), stuck.EntryID());
+    EXPECT_EQ(done.Items().Count(), 1) << "the run went on with the next message";
+    ASSERT_EQ(explained.size(), 1);
+    EXPECT_TRUE(explained.first().contains("exists already")) << explained.first().toStdString();
+
+    // The next run meets the same error and says nothing more.
+    ASSERT_TRUE(Run(result, kInboxFolderName, run));
+    EXPECT_EQ(store->Inbox().Items().Count(), 1);
+    EXPECT_EQ(explained.size(), 1);
 }
 
 TEST_F(FolderAddressExtractionTest, CancellingTheProgressStopsTheRunBeforeTheNextMessage)
@@ -193,7 +285,7 @@ TEST_F(FolderAddressExtractionTest, CancellingTheProgressStopsTheRunBeforeTheNex
     FolderRunSettings run;
     run.AfterAction = 1;
     CollectedAddresses result;
-    EXPECT_FALSE(ProcessMailFolder(result, store->Inbox(), run));
+    EXPECT_FALSE(Run(result, kInboxFolderName, run));
     EXPECT_TRUE(result.Lines().isEmpty());
     EXPECT_EQ(progress.Messages.size(), 1);
     for (int index = 1; index <= 3; ++index)
@@ -206,7 +298,6 @@ namespace {
 
 TEST_F(FolderAddressExtractionTest, AFolderTaskExportsTheChosenFolderToItsCSVFile)
 {
-    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
     const MailFolder forms = store->TopFolder().AddFolder("Forms");
     forms.Items().Add("From: Ann <ann@example.org>\r\nSubject: A\r\n\r\nName= Ann\r\n", false);
     forms.Items().Add("From: Bob <bob@example.org>\r\nSubject: B\r\n\r\nName= Bob\r\nAge= 40\r\n", false);
@@ -236,8 +327,6 @@ namespace {
 
 TEST_F(FolderAddressExtractionTest, ItemsNamedByEntryIDGiveTheirAddressesInListOrder)
 {
-    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
-    Instance<TOutlookSettings>().MailStoreContacts = Path("Contacts");
     WriteFile("Contacts/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Smith\r\nN:Smith;Ann;;;\r\n"
                                   "EMAIL:ann@example.org\r\nEMAIL:ann.home@example.org\r\nEND:VCARD\r\n");
     const MailItem mail = Add("From: Bob <bob@example.org>\r\nSubject: x\r\n\r\nx\r\n");
@@ -247,6 +336,9 @@ TEST_F(FolderAddressExtractionTest, ItemsNamedByEntryIDGiveTheirAddressesInListO
                                              true));
     EXPECT_EQ(result.Lines(),
               (QStringList{"Plain <plain@example.net>", "Bob <bob@example.org>", "Ann Smith <ann@example.org>"}));
+    ASSERT_FALSE(progress.Messages.isEmpty());
+    EXPECT_TRUE(progress.Messages.first().startsWith("Retrieving addresses from Outlook"))
+        << progress.Messages.first().toStdString();
 }
 
 }  // namespace
@@ -257,13 +349,12 @@ class FolderListActionTest : public RequestTest {
 protected:
     FolderListActionTest()
     {
-        settings.MailStoreRoot = Path("Mail");
+        Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
         for (const char* sub : {"cur", "new", "tmp"})
             QDir().mkpath(Path("Mail/") + sub);
-        store = std::make_unique<MailStore>(settings);
+        store = std::make_unique<MailStore>(Instance<TOutlookSettings>());
     }
 
-    TOutlookSettings settings;
     std::unique_ptr<MailStore> store;
 };
 
@@ -277,11 +368,127 @@ TEST_F(FolderListActionTest, EachMessagesAddressesGoToTheListActionBeforeTheNext
     run.Action = int(ImportAction::Subscribe);
     run.Group = "News";
     CollectedAddresses result;
-    ASSERT_TRUE(ProcessMailFolder(result, store->Inbox(), run));
+    ASSERT_TRUE(ProcessMessageFolder(result, InitOutlookFolder(kInboxFolderName), std::nullopt, run));
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
     EXPECT_EQ(Memberships("carl@example.org", news), 1);
     EXPECT_EQ(Memberships("bob@example.org", news), 0) << "recipients were not asked for";
     EXPECT_TRUE(result.Lines().isEmpty()) << "each message's addresses are emptied once handled";
+}
+
+}  // namespace
+
+namespace {
+
+/// A list with the automated messages and the sending connected, beside a mail store whose Inbox the tasks read.
+class FolderTaskRunTest : public AutomatedMessageTest {
+protected:
+    FolderTaskRunTest()
+    {
+        Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+        for (const char* sub : {"cur", "new", "tmp"})
+            QDir().mkpath(Path("Mail/") + sub);
+        store = std::make_unique<MailStore>(Instance<TOutlookSettings>());
+        store->TopFolder().AddFolder("Done");
+        Instance<TSendingSettings>().ShowSendingErrors = false;
+        Instance<TSendingSettings>().DisplaySendingSummary = 0;
+        Instance<TDebugSettings>().CheckForInternetConnection = false;
+    }
+
+    void Add(const QByteArray& message) { store->Inbox().Items().Add(message, false); }
+
+    /// Runs a task of that action on the Inbox, its messages then moved to "Done".
+    void RunTask(int action, const QString& group, const QString& schema = {})
+    {
+        TFolderProcessingTask task = NewFolderProcessingTask();
+        task.Action = action;
+        task.Group = group;
+        task.WebFormSchema = schema;
+        task.AfterProcessing = FolderTaskAfterProcessing::Move;
+        task.MoveFolder = {.Kind = -1, .Path = "Done", .EntryID = {}};
+        ASSERT_TRUE(SaveFolderProcessingTask(task, FolderTasksFileName(), "Task1"));
+        RunFolderProcessingTask("Task1", OutlookFolderToString(InitOutlookFolder(kInboxFolderName)));
+    }
+
+    int Done() { return store->TopFolder().FindFolder("Done")->Items().Count(); }
+
+    qint64 Memberships(const QString& address, int groupId)
+    {
+        return dm.DBQV
+            .QueryValue("SELECT COUNT(*) FROM qvn_link l JOIN qvn_main m ON m.\"Index\" = l.UserID WHERE "
+                        "lower(m.Email) = lower(?) AND l.GroupID = ?",
+                        {address, groupId})
+            .AsInteger();
+    }
+
+    std::unique_ptr<MailStore> store;
+    TestFolderRunOptions& options = Provide<FolderRunOptions, TestFolderRunOptions>();
+};
+
+const QByteArray kPost = "From: Ann Lee <ann@example.org>\r\n"
+                         "To: list@example.org\r\n"
+                         "Subject: Minutes\r\n"
+                         "MIME-Version: 1.0\r\n"
+                         "Content-Type: multipart/mixed; boundary=\"M\"\r\n"
+                         "\r\n"
+                         "--M\r\n"
+                         "Content-Type: text/plain\r\n"
+                         "\r\n"
+                         "The minutes are attached.\r\n"
+                         "--M\r\n"
+                         "Content-Type: text/plain; name=\"minutes.txt\"\r\n"
+                         "Content-Disposition: attachment; filename=\"../../minutes.txt\"\r\n"
+                         "\r\n"
+                         "We met.\r\n"
+                         "--M--\r\n";
+
+TEST_F(FolderTaskRunTest, AMessageForwardedToAGroupBecomesASendingTaskFromTheListOrItsSender)
+{
+    NewGroup("Board");
+    Add(kPost);
+    RunTask(kForwardToGroup, "Board");
+    options.FromListAddress = false;
+    Add(kPost);
+    RunTask(kForwardToGroup, "Board");
+
+    const QList<QueuedTask> tasks = Tasks();
+    ASSERT_EQ(tasks.size(), 2);
+    for (const QueuedTask& task : tasks) {
+        EXPECT_EQ(task.Name, "Admin message to Board");
+        EXPECT_EQ(task.Subject, "Minutes");
+        // The sender's name for the file cannot place it outside the message's own temporary folder.
+        const QFileInfo saved(task.Attachments.trimmed());
+        EXPECT_TRUE(saved.isFile()) << task.Attachments.toStdString();
+        EXPECT_EQ(saved.fileName(), "minutes.txt");
+        EXPECT_FALSE(task.Attachments.contains("..")) << task.Attachments.toStdString();
+    }
+    EXPECT_FALSE(tasks[0].Sender.contains("ann@example.org")) << tasks[0].Sender.toStdString();
+    EXPECT_TRUE(tasks[1].Sender.contains("ann@example.org")) << tasks[1].Sender.toStdString();
+    EXPECT_EQ(Done(), 2);
+}
+
+TEST_F(FolderTaskRunTest, AForwardToAGroupTheListLacksIsRecordedForTheSenderAndStopsTheRun)
+{
+    Add(kPost);
+    Add("From: bob@example.org\r\nSubject: Second\r\n\r\nx\r\n");
+    RunTask(kForwardToGroup, "Nowhere");
+    EXPECT_TRUE(Tasks().isEmpty());
+    EXPECT_EQ(HistoryCodes(), QList<int>{5000});
+    EXPECT_EQ(dm.DBQV.QueryValue(R"(SELECT "Detail" FROM "qvn_hist" WHERE "HistoryCode"=5000)").AsString(),
+              "Nowhere~Second");
+    EXPECT_EQ(store->Inbox().Items().Count(), 2) << "neither message was moved";
+}
+
+TEST_F(FolderTaskRunTest, AWebFormTaskSubscribesItsSubmissionsWithTheSenderAsFallback)
+{
+    const int news = NewGroup("News");
+    Add("From: cy@example.org\r\nSubject: Form\r\n\r\nE-mail: dee@example.org\r\nGroup: News\r\n");
+    Add("From: Eve <eve@example.org>\r\nSubject: Form\r\n\r\nGroup: News\r\nFull Name: Eve Park\r\n");
+    RunTask(kWebForms, {}, "Default Schema");
+
+    EXPECT_EQ(Memberships("dee@example.org", news), 1);
+    EXPECT_EQ(Memberships("eve@example.org", news), 1);
+    EXPECT_EQ(Memberships("cy@example.org", news), 0) << "the form's own address counts";
+    EXPECT_EQ(Done(), 2);
 }
 
 }  // namespace

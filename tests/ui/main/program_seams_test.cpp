@@ -18,6 +18,7 @@
 #include "exchange/member_export.h"
 #include "foundation/address_list_entries.h"
 #include "foundation/address_services.h"
+#include "incoming/folder_run_services.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/outlook_folders.h"
@@ -93,6 +94,7 @@ const std::map<QString, QString> kWaiting = {
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
+    {"FolderRunWindows::ExplainConnectionError", "the main window's explanation of mail store connection errors"},
 };
 
 template <class S>
@@ -224,6 +226,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = FailureReasonSource;
         Check<Seam>("FailureReasonSource", std::array{SEAM_SLOT(InvalidAddressReason)});
+    }
+    {
+        using Seam = FolderRunWindows;
+        Check<Seam>("FolderRunWindows", std::array{SEAM_SLOT(ExplainConnectionError)});
     }
     {
         using Seam = FolderTaskWindows;
