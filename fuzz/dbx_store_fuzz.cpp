@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DbxStoreFile file;
     file.SetData(FuzzBytes(data, size));
     file.Folders();
-    const QList<DbxMessageInfo> messages = file.Messages();
+    const QList<Toe5_MessageInfo> messages = file.Messages();
     // Each text alone is bounded by the file; the first few show whether the chain is followed safely.
     for (qsizetype i = 0; i < std::min<qsizetype>(messages.size(), 64); ++i)
         file.MessageText(messages[i]);

@@ -10,7 +10,7 @@ constexpr int kMostPasses = 51;
 
 }  // namespace
 
-QList<DbxFolderNode> PlaceDbxFolders(const QList<DbxFolderInfo>& folders)
+QList<DbxFolderNode> PlaceDbxFolders(const QList<Toe5_FolderInfo>& folders)
 {
     QList<DbxFolderNode> nodes;
     QList<bool> placed(folders.size(), false);
@@ -68,7 +68,7 @@ DbxFolderPicture DbxFolderPictureOf(const QString& name)
     return DbxFolderPicture::Folder;
 }
 
-QString DbxFolderFilePath(const QString& storeFolder, const DbxFolderInfo& folder)
+QString DbxFolderFilePath(const QString& storeFolder, const Toe5_FolderInfo& folder)
 {
     // The list was written on a system whose paths use back slashes.
     QString name = QString(folder.FileName).replace(u'\\', u'/').section(u'/', -1);

@@ -29,11 +29,11 @@ struct DbxFolderNode {
 
 /// Every folder of the list, each after the folder that it lies under. A folder whose parent ID names no folder of the
 /// list, or one that is not placed after the passes (a chain of parents that loops), lies under the first folder.
-QList<DbxFolderNode> PlaceDbxFolders(const QList<DbxFolderInfo>& folders);
+QList<DbxFolderNode> PlaceDbxFolders(const QList<Toe5_FolderInfo>& folders);
 
 /// The picture of a folder, by its name in any case.
 DbxFolderPicture DbxFolderPictureOf(const QString& name);
 
 /// The path of a folder's store file: the name that the list gives, without any folders, in the store folder, so
 /// that a damaged or hostile list cannot lead the reader out of it. Empty when the list gives no name.
-QString DbxFolderFilePath(const QString& storeFolder, const DbxFolderInfo& folder);
+QString DbxFolderFilePath(const QString& storeFolder, const Toe5_FolderInfo& folder);

@@ -220,9 +220,9 @@ QString DbxStoreFile::Text(const Object& object, quint8 tag)
     return DecodeStoreText(end < 0 ? bytes : bytes.first(end));
 }
 
-QList<DbxFolderInfo> DbxStoreFile::Folders()
+QList<Toe5_FolderInfo> DbxStoreFile::Folders()
 {
-    QList<DbxFolderInfo> folders;
+    QList<Toe5_FolderInfo> folders;
     for (const Object& object : Objects()) {
         if (!Find(object, kFolderFileName) && !Find(object, kFolderMarker))
             continue;
@@ -234,13 +234,13 @@ QList<DbxFolderInfo> DbxStoreFile::Folders()
     return folders;
 }
 
-QList<DbxMessageInfo> DbxStoreFile::Messages()
+QList<Toe5_MessageInfo> DbxStoreFile::Messages()
 {
-    QList<DbxMessageInfo> messages;
+    QList<Toe5_MessageInfo> messages;
     for (const Object& object : Objects()) {
-        DbxMessageInfo message{.SenderName = Text(object, kSenderName),
-                               .SenderAddress = Text(object, kSenderAddress),
-                               .Recipients = Text(object, kRecipients)};
+        Toe5_MessageInfo message{.SenderName = Text(object, kSenderName),
+                                 .SenderAddress = Text(object, kSenderAddress),
+                                 .Recipients = Text(object, kRecipients)};
         if (const std::optional<quint32> direct = Find(object, kMessageTextPosition))
             message.TextPosition = *direct;
         else if (const std::optional<quint32> offset = Find(object, kMessageTextOffset);
@@ -251,7 +251,7 @@ QList<DbxMessageInfo> DbxStoreFile::Messages()
     return messages;
 }
 
-QByteArray DbxStoreFile::MessageText(const DbxMessageInfo& message) const
+QByteArray DbxStoreFile::MessageText(const Toe5_MessageInfo& message) const
 {
     m_skipped = 0;
     QByteArray text;

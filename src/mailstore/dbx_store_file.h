@@ -21,7 +21,7 @@ class QFile;
 // The rest of the file is read as usual.
 
 /// A folder of the folder list: the record that names the store file of one folder.
-struct DbxFolderInfo {
+struct Toe5_FolderInfo {
     QString Name;
     QString FileName;  ///< The store file of the folder, in the same folder as the list.
     quint32 Id = 0;
@@ -29,7 +29,7 @@ struct DbxFolderInfo {
 };
 
 /// A message of a folder's store file, with the fields that the address collection reads.
-struct DbxMessageInfo {
+struct Toe5_MessageInfo {
     QString SenderName;
     QString SenderAddress;
     QString Recipients;        ///< The recipients' addresses; several are separated by ";".
@@ -50,12 +50,12 @@ public:
     QString ErrorText() const { return m_error; }
 
     /// The folders of a folder list, in the store's order: the objects that name a store file.
-    QList<DbxFolderInfo> Folders();
+    QList<Toe5_FolderInfo> Folders();
     /// The messages of a folder's store file, in the store's order.
-    QList<DbxMessageInfo> Messages();
+    QList<Toe5_MessageInfo> Messages();
     /// The text of a message as it was received: the data of its chain of blocks. A damaged block, or one already
     /// read, ends the text with what came before it.
-    QByteArray MessageText(const DbxMessageInfo& message) const;
+    QByteArray MessageText(const Toe5_MessageInfo& message) const;
 
     /// How many nodes, objects and blocks the last call skipped as damaged.
     int SkippedCount() const { return m_skipped; }

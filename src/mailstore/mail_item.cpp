@@ -450,6 +450,45 @@ void MailItem::RequireFolder(const char* what) const
         throw EError(QStringLiteral("An attached message is kept in no folder and cannot be %1.").arg(what));
 }
 
+namespace {
+
+/// Compares two file names with each run of digits taken as a number.
+bool ArrivalOrderLess(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && a[endA] == u'0')
+                ++endA;
+            while (endB < b.size() && b[endB] == u'0')
+                ++endB;
+            qsizetype startA = endA;
+            qsizetype startB = endB;
+            while (endA < a.size() && a[endA].isDigit())
+                ++endA;
+            while (endB < b.size() && b[endB].isDigit())
+                ++endB;
+            if (endA - startA != endB - startB)
+                return endA - startA < endB - startB;
+            if (const int order = a.mid(startA, endA - startA).compare(b.mid(startB, endB - startB)); order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+}  // namespace
+
 MailItems::MailItems(MailFolder folder) : m_folder(std::move(folder))
 {
     if (m_folder.FolderKind() == MailFolder::Kind::Top)
@@ -458,9 +497,11 @@ MailItems::MailItems(MailFolder folder) : m_folder(std::move(folder))
     for (const char* part : {"cur", "new"})
         for (const QString& name : QDir(path + '/' + part).entryList(QDir::Files))
             m_files.append(QLatin1String(part) + '/' + name);
-    // The names begin with the time of delivery: their order is the order of arrival.
-    std::sort(m_files.begin(), m_files.end(),
-              [](const QString& a, const QString& b) { return QStringView(a).mid(4) < QStringView(b).mid(4); });
+    // The names begin with the time of delivery, followed by finer parts (microseconds, a counter) that are not
+    // padded to one width: compared number by number, their order is the order of arrival.
+    std::sort(m_files.begin(), m_files.end(), [](const QString& a, const QString& b) {
+        return ArrivalOrderLess(QStringView(a).mid(4), QStringView(b).mid(4));
+    });
 }
 
 MailItem MailItems::Item(int index) const

@@ -27,6 +27,7 @@
 #include "ui/history/history_page.h"
 #include "ui/incoming/auto_responder_edit_dialog.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
+#include "ui/incoming/email_software_addresses.h"
 #include "ui/incoming/folder_processing_task_dialog.h"
 #include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/get_messages_dialog.h"
@@ -148,6 +149,7 @@ void ConnectWindows()
     ProvideOptimizeDatabaseDialogs();
     ProvideVacationStatusDialog();
     ProvideProcessAddressesDialog();
+    ProvideAddressCollection();
     ProvideWebFormSchemaEditor();
     Instance<AutoResponderEditorLinks>().EditWebFormSchema = EditWebFormSchema;
     Instance<FolderTaskWindows>().EditFolderProcessingTask = EditFolderProcessingTask;

@@ -6,7 +6,7 @@ namespace {
 
 TEST(DbxFolderTree, PlacesEachFolderAfterItsParentAndLosesNone)
 {
-    const QList<DbxFolderInfo> folders = {
+    const QList<Toe5_FolderInfo> folders = {
         {.Name = "Outlook Express", .Id = 1},
         {.Name = "Local Folders", .Id = 2, .ParentId = 5},  // The first folder is its parent whatever the IDs say.
         {.Name = "Club", .Id = 8, .ParentId = 7},           // Before its parent.

@@ -52,7 +52,7 @@ struct MessageStore {
     {
         file.SetData(writer.Bytes());
         QStringList senders;
-        for (const DbxMessageInfo& message : file.Messages())
+        for (const Toe5_MessageInfo& message : file.Messages())
             senders.append(message.SenderAddress);
         return senders;
     }
@@ -63,7 +63,7 @@ TEST_F(DbxStoreFileTest, ReadsTheMessagesInTheTreesOrderWithTheirWholeText)
     MessageStore store;
     DbxStoreFile file;
     ASSERT_TRUE(file.Open(WriteFile("Club.dbx", store.writer.Bytes())));
-    const QList<DbxMessageInfo> messages = file.Messages();
+    const QList<Toe5_MessageInfo> messages = file.Messages();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(file.SkippedCount(), 0);
 
@@ -98,7 +98,7 @@ TEST_F(DbxStoreFileTest, ReadsTheFolderListWithTheFoldersThatNameAStoreFile)
 
     DbxStoreFile file;
     file.SetData(writer.Bytes());
-    const QList<DbxFolderInfo> folders = file.Folders();
+    const QList<Toe5_FolderInfo> folders = file.Folders();
     ASSERT_EQ(folders.size(), 3);
     EXPECT_EQ(folders[0].Name, "Inbox");
     EXPECT_EQ(folders[0].FileName, "Inbox.dbx");
@@ -213,7 +213,7 @@ TEST_F(DbxStoreFileTest, ADamagedTextChainEndsTheTextWithWhatCameBefore)
         apply(store.writer, blocks);
         DbxStoreFile file;
         file.SetData(store.writer.Bytes());
-        const QList<DbxMessageInfo> messages = file.Messages();
+        const QList<Toe5_MessageInfo> messages = file.Messages();
         ASSERT_EQ(messages.size(), 3) << damage;
         EXPECT_EQ(file.MessageText(messages[0]), text) << damage;
         EXPECT_EQ(file.MessageText(messages[1]), "Subject: hello\r\n\r\nReply to carl@example.com\r\n") << damage;

@@ -266,6 +266,26 @@ TEST_F(MailStoreTest, ReadsMessagesAsToolsWriteThem)
     EXPECT_EQ(ReadFile(saved), kReport);
 }
 
+TEST_F(MailStoreTest, MessagesOfOneSecondKeepTheOrderOfArrival)
+{
+    // Neither this program's names (microseconds, then a counter) nor a sync tool's (a counter after "_") pad their
+    // numbers to one width.
+    const auto store = MakeStore(kLayouts[0]);
+    Deliver(".", "new/1741770000.M999000P7Q1.host", kPlain);
+    Deliver(".", "cur/1741770000.M12000P7Q2.host:2,S", kPlain);
+    Deliver(".", "new/1741770000.M12000P7Q10.host", kPlain);
+    Deliver(".", "cur/1741770000.9_10.host,U=3:2,", kPlain);
+    Deliver(".", "cur/1741770000.9_9.host,U=2:2,", kPlain);
+    Deliver(".", "new/1741769999.M999999P7Q99.host", kPlain);
+    const MailItems items = store->Inbox().Items();
+    QStringList order;
+    for (int i = 1; i <= items.Count(); ++i)
+        order << items.Item(i).EntryID();
+    EXPECT_EQ(order, QStringList({"M1741769999.M999999P7Q99.host", "M1741770000.9_9.host", "M1741770000.9_10.host",
+                                  "M1741770000.M12000P7Q2.host", "M1741770000.M12000P7Q10.host",
+                                  "M1741770000.M999000P7Q1.host"}));
+}
+
 TEST_F(MailStoreTest, AttachmentsAreSavedInsideTheGivenFolderUnderSafeNames)
 {
     const auto store = MakeStore(kLayouts[1]);
