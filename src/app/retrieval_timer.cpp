@@ -5,6 +5,7 @@
 #include "app/main_window_services.h"
 #include "app/parameter_services.h"
 #include "app/program_start.h"
+#include "app/retrieval_tasks.h"
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
 #include "app/watched_folders.h"
@@ -357,8 +358,8 @@ void CheckForNewEntries()
 
     if (goOn) {
         if (!timer.NoActiveRetrievalTasks && Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook &&
-            !ProcessingCancelled() && !Window().RunRetrievalTasks())
-            timer.NoActiveRetrievalTasks = true;
+            !ProcessingCancelled())
+            Window().RunRetrievalTasks();
         ProcessWatchedFolder(Instance<TDatabaseSettings>().AutoImportFromFolder, false);
         ProcessWatchedFolder(Instance<TSendingSettings>().AutoSendFromFolder, true);
     }
@@ -401,6 +402,11 @@ bool UserRecentlyActive()
 }
 
 // The main window's side
+
+void AutomaticWorkWindow::RunRetrievalTasks()
+{
+    ::RunRetrievalTasks({}, false, {});
+}
 
 void AutomaticWorkWindow::PerformAutomaticOptimization()
 {

@@ -126,8 +126,9 @@ public:
     virtual void RefreshTaskAndHistoryViews() {}
     /// The automatic Outlook contact synchronisation, which later work builds.
     virtual void SynchroniseOutlookContacts() {}
-    /// The retrieval tasks of the Outlook folders, which later work builds. False when no task is active.
-    virtual bool RunRetrievalTasks() { return false; }
+    /// Every active retrieval task (RunRetrievalTasks of retrieval_tasks.h), which switches the tasks off when none
+    /// is active or the user disables them after an error.
+    virtual void RunRetrievalTasks();
     /// The automatic optimisation of the list's tables, with the settings saved first.
     virtual void PerformAutomaticOptimization();
 };

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -107,6 +108,14 @@ QString VendorDataFolder(const QString& product, bool mustExist)
 QString TempFolder()
 {
     return RunTempFolder();
+}
+
+QString TempHTMLFile()
+{
+    QString folder = TempFolder();
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder + "~msg" + QString::number(QRandomGenerator::global()->bounded(9999)) + ".htm";
 }
 
 QString TimeStampedTempFolder(const QString& prefix, bool showErrors)

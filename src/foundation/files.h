@@ -14,6 +14,9 @@
 QString VendorDataFolder(const QString& product = "Quorvane", bool mustExist = true);
 /// This run's private temporary folder, removed when the program ends.
 QString TempFolder();
+/// A name for a temporary HTML file: "~msg", a random number from 0 to 9998 and ".htm" in TempFolder. The file is
+/// not made; two names may meet, so a caller that keeps the file writes it with a fresh name each time.
+QString TempHTMLFile();
 /// A new folder in TempFolder named Prefix and the present moment; empty when it cannot be made.
 QString TimeStampedTempFolder(const QString& prefix, bool showErrors = false);
 /// A folder of the desktop's own, such as the pictures or downloads folder, without a trailing "/".

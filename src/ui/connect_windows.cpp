@@ -1,8 +1,12 @@
 #include "ui/connect_windows.h"
 
+#include "app/retrieval_tasks.h"
 #include "app/update_check_run.h"
 #include "database/list_open_services.h"
 #include "database/search_state.h"
+#include "foundation/outlook_folder.h"
+#include "foundation/progress.h"
+#include "foundation/prompts.h"
 #include "foundation/smtp_address.h"
 #include "incoming/folder_address_extraction.h"
 #include "mailstore/outlook_items.h"
@@ -87,6 +91,41 @@ void ProvideMemberDialogs()
     windows.ComposeSms = [](const QStringList* numbers) { PromptToSendSMSMessage(numbers); };
 }
 
+/// The export of a mail folder's messages to a CSV file: the file and delimiter chosen first are the ones that the
+/// run writes, and the next export offers them again.
+void ProvideFolderExportWindows()
+{
+    struct ExportChoice {
+        QString FileName;
+        QString Delimiter;
+    };
+    auto choice = std::make_shared<ExportChoice>();
+    MemberCommandWindows& windows = Instance<MemberCommandWindows>();
+    windows.ChooseMessageCsvExport = [choice](const QString&) {
+        return EditMessageExportSettings(QApplication::activeWindow(), choice->FileName, choice->Delimiter);
+    };
+    windows.ChooseOutlookFolder = [](const QString& heading) {
+        TOutlookFolder folder;
+        if (!PromptForOutlookFolder(QApplication::activeWindow(), heading, folder))
+            return QString();
+        return OutlookFolderToString(folder);
+    };
+    windows.ProcessOutlookFolder = [choice](const QString& folder, int taskKind, const QString& caption,
+                                            const QString& progressCaption) {
+        FolderRunSettings run;
+        run.Action = taskKind;
+        run.ExportFile = choice->FileName;
+        run.FieldDelimiter = choice->Delimiter;
+        run.Caption = caption;
+        run.Text = progressCaption;
+        CollectedAddresses result;
+        // The run stops at the first row that cannot be written; the user must not take that for a finished export.
+        if (!ProcessOutlookFolderMessages(result, folder, run) && !ProcessingCancelled())
+            ShowError(QString("The messages could not be exported to \"%1\".").arg(choice->FileName));
+    };
+    Instance<CommandDialogs>().ExportEmailSoftwareFolder = ExportMailFolderToCsv;
+}
+
 /// The caption that a running search puts its percentage into, given back to the same window at its end.
 void ConnectSearchCaption()
 {
@@ -112,6 +151,7 @@ void ConnectWindows()
         ShowHelpTopic(QApplication::activeWindow(), HelpContextTopic(context));
     };
     ProvideMemberDialogs();
+    ProvideFolderExportWindows();
     Instance<RunAudience>().Unattended = NobodyCanSeeThisRun();
     Provide<Prompts, DialogPrompts>();
     Provide<SplashScreen, SplashWindows>();
@@ -153,7 +193,10 @@ void ConnectWindows()
     ProvideWebFormSchemaEditor();
     Instance<AutoResponderEditorLinks>().EditWebFormSchema = EditWebFormSchema;
     Instance<FolderTaskWindows>().EditFolderProcessingTask = EditFolderProcessingTask;
-    Instance<FolderTaskWindows>().RunFolderTask = RunFolderProcessingTask;
+    // A task run from the task list is one retrieval task on the folder that the user picked.
+    Instance<FolderTaskWindows>().RunFolderTask = [](const QString& section, const QString& folder) {
+        RunRetrievalTasks(section, true, folder);
+    };
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
 }

@@ -108,7 +108,15 @@ public:
     void SetGroupActionTree(TVtjvCheckTreeView* tree) { m_groupActionTree = tree; }
     /// The tree that the group commands work on: the Groups mode's own while the main window is active, else the
     /// registered one.
-    TVtjvCheckTreeView* GroupTreeInFocus() const;
+    TVtjvCheckTreeView* GetGroupActionTree() const;
+
+    /// The commands that follow the e-mail software kind (an EmailSoftwareKind): the mail program's member
+    /// commands show only for that program, and the two add-from commands take the kinds of EmailSoftwareActions.
+    void ApplyEmailSoftware(int kind);
+    /// The add-from-address-book command for the address-book kind of EmailSoftwareActions.
+    void SetAddressBookAction(int kind);
+    /// The add-from-mail command for the mail kind of EmailSoftwareActions.
+    void SetAddFromMailAction(int kind);
 
 private:
     QAction* Make(const ActionDefinition& definition);

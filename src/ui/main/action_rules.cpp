@@ -1,6 +1,7 @@
 // The rules by which the main window shows, enables, checks and captions its commands for the display mode, the
 // member grid's selection and the settings. They hold no state: every update recomputes them.
 
+#include "app/email_software.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "database/data_module.h"
@@ -33,6 +34,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include <map>
 
 namespace {
 
@@ -78,7 +81,7 @@ ActionState ActionCatalogue::ReadState() const
     }
 
     TVtjvCheckTreeView* mainTree = m_window.Groups().TreeView();
-    TVtjvCheckTreeView* tree = GroupTreeInFocus();
+    TVtjvCheckTreeView* tree = GetGroupActionTree();
     if (tree) {
         state.GroupTreeActions = tree != mainTree || state.Mode == dmGroups;
         state.GroupItemChosen = state.GroupTreeActions && !tree->selectedItems().isEmpty();
@@ -93,7 +96,7 @@ ActionState ActionCatalogue::ReadState() const
     return state;
 }
 
-TVtjvCheckTreeView* ActionCatalogue::GroupTreeInFocus() const
+TVtjvCheckTreeView* ActionCatalogue::GetGroupActionTree() const
 {
     // The main window counts as active while no window is, as when the program runs without a desktop.
     const QWidget* active = QApplication::activeWindow();
@@ -123,7 +126,7 @@ void ActionCatalogue::UpdateToolbarButtons()
     Action("actMainGraphShowMembership")->setChecked(!sendingGraph);
     Action("actMainGraphShowSending")->setChecked(sendingGraph);
     ApplyRules(state);
-    m_window.Alphabet().UpdateAlphabetToolbar();
+    m_window.Alphabet().UpdateAlphabetBar();
     m_window.Properties().UpdatePropertiesPanel();
     m_window.Pages().SetGroupVisible("tpnGroupDisplay", state.Mode == dmGroupDetail);
     m_window.Pages().RefreshGroups();
@@ -144,6 +147,51 @@ void ActionCatalogue::ApplyNewEmailCaption(const ActionState& state)
     else if ((state.Mode == dmFilterSearch || state.Mode == dmOtherFilters) && state.MemberGridBound)
         caption = "New Email to Displayed Members...";
     Action("actNewEmail")->setText(caption);
+}
+
+void ActionCatalogue::ApplyEmailSoftware(int kind)
+{
+    const bool mailProgram = kind == int(EmailSoftwareKind::Outlook);
+    SetVisible("actAddMemberToContacts", mailProgram);
+    SetVisible("actFindMemberInOutlook", mailProgram);
+    const EmailSoftwareActionKinds kinds = EmailSoftwareActions(kind);
+    SetAddressBookAction(kinds.AddressBook);
+    SetAddFromMailAction(kinds.Mail);
+}
+
+void ActionCatalogue::SetAddressBookAction(int kind)
+{
+    static const std::map<int, const char*> captions = {{0, "Add from Outlook Contacts..."},
+                                                        {1, "Add from Windows Address Book..."},
+                                                        {2, "Add from Eudora Address Book..."},
+                                                        {4, "Add from Windows Contacts..."}};
+    if (const auto caption = captions.find(kind); caption != captions.end())
+        Action("actAddFromAddressBook")->setText(caption->second);
+    SetVisible("actAddFromAddressBook", kind == 1 || kind == 2 || kind == 4);
+    SetVisible("actSyncWithOutlook", kind == 0);
+}
+
+void ActionCatalogue::SetAddFromMailAction(int kind)
+{
+    QAction* action = Action("actAddFromOutlook");
+    const auto set = [action](const char* caption, const char* hint) {
+        action->setText(caption);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    };
+    SetVisible("actAddFromOutlook", kind != 3);
+    if (kind == 0)
+        set("Add from Outlook",
+            "Retrieve addresses from messages in your Outlook folders and add or remove them from your mailing list");
+    else if (kind == 1)
+        set("Add from OE", "Retrieve addresses from messages in your Outlook Express folders and add or remove them "
+                           "from your mailing list");
+    else if (kind == 2 && Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::WindowsMail)
+        set("Add from Windows Mail", "Retrieve addresses from messages in your Windows Mail Inbox and add or remove "
+                                     "them from your mailing list");
+    else if (kind == 2)
+        set("Add from Email", "Retrieve addresses from messages in the Inbox of your email software and add or remove "
+                              "them from your mailing list");
 }
 
 void ActionCatalogue::RefreshProvided()
@@ -181,6 +229,7 @@ void ActionCatalogue::ApplyRules(const ActionState& s)
     enable("actAddAddresses", s.DatabaseOpen);
     enable("actAddFromOutlook", s.DatabaseOpen && Instance<TEmailSoftwareSetting>().EmailSoftware != 0);
     enable("actPasteAddresses", s.DatabaseOpen && s.ClipboardHasText);
+    ApplyEmailSoftware(Instance<TEmailSoftwareSetting>().EmailSoftware);
 
     // 3. E-mail and SMS to the selection.
     SetVisible("actSMSToSelection", settings.EnableSMSSending);

@@ -353,7 +353,7 @@ void RunQuickAlphaSelector(MainWindow& window, QAction&)
 void RunOnGroupTree(MainWindow& window, const std::function<void(TVtjvCheckTreeView&)>& step)
 {
     try {
-        TVtjvCheckTreeView* tree = window.Actions().GroupTreeInFocus();
+        TVtjvCheckTreeView* tree = window.Actions().GetGroupActionTree();
         if (!tree)
             throw std::runtime_error("no group tree");
         step(*tree);

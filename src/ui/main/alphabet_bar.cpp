@@ -133,7 +133,7 @@ void AlphabetBar::Build()
     }
     layout->addWidget(m_bar, 1);
     BuildAlphabetToolbar();
-    UpdateAlphabetToolbar();
+    UpdateAlphabetBar();
 }
 
 QWidget* AlphabetBar::Widget() const
@@ -178,7 +178,7 @@ void AlphabetBar::BuildAlphabetToolbar()
     }
 }
 
-void AlphabetBar::UpdateAlphabetToolbar()
+void AlphabetBar::UpdateAlphabetBar()
 {
     const int mode = m_window.Display().GetDisplayMode();
     const bool wanted = Instance<TProgramSettings>().AlphabetToolbarVisible;
@@ -192,7 +192,7 @@ void AlphabetBar::UpdateAlphabetToolbar()
 void AlphabetBar::SetShowAlphabetBar(bool show)
 {
     Instance<TProgramSettings>().AlphabetToolbarVisible = show;
-    UpdateAlphabetToolbar();
+    UpdateAlphabetBar();
 }
 
 void AlphabetBar::JumpToCharacter(int characterCode)

@@ -20,7 +20,7 @@ public:
     QWidget* Widget() const;
     /// Shows the bar in All Members always and in the other member modes when the user wants it; hides it
     /// elsewhere.
-    void UpdateAlphabetToolbar();
+    void UpdateAlphabetBar();
     /// Whether the user wants the bar in the member modes besides All Members; the settings keep it.
     void SetShowAlphabetBar(bool show);
     /// Fills the bar with its buttons, when it has none yet.

@@ -227,6 +227,7 @@ void MainWindow::CollectWindowState()
         settings.PropertiesPanelWidth = width;
     settings.MemberPropertiesPanelVisible = m_properties->MemberPropertiesVisible();
     settings.SendTaskPropertiesPanelVisible = m_properties->SendTaskPropertiesVisible();
+    settings.EnabledQuickButtons = m_quickAccess->GetQuickButtonFlags();
     m_members->CollectWindowState();
     m_search->CollectWindowState();
 }

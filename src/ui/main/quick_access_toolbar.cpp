@@ -137,6 +137,17 @@ void QuickAccessToolbar::UpdateQuickButtons()
     }
 }
 
+void QuickAccessToolbar::SetQuickButtonFlags(const QString& flags)
+{
+    Instance<TProgramSettings>().EnabledQuickButtons = ShownFlagsText(ParseShownFlags(flags));
+    UpdateQuickButtons();
+}
+
+QString QuickAccessToolbar::GetQuickButtonFlags() const
+{
+    return ShownFlagsText(ParseShownFlags(Instance<TProgramSettings>().EnabledQuickButtons));
+}
+
 void QuickAccessToolbar::FillCustomizeMenu(QMenu& menu)
 {
     ClearPopupMenu(menu);
@@ -162,9 +173,8 @@ void QuickAccessToolbar::FillCustomizeMenu(QMenu& menu)
 
 void QuickAccessToolbar::FlipEntry(int entry)
 {
-    QString& stored = Instance<TProgramSettings>().EnabledQuickButtons;
-    auto flags = ParseShownFlags(stored);
-    flags[entry] = !flags[entry];
-    stored = ShownFlagsText(flags);
+    QString flags = GetQuickButtonFlags();
+    flags[entry] = flags[entry] == '1' ? '0' : '1';
+    SetQuickButtonFlags(flags);
     m_window.Actions().UpdateToolbarButtons();
 }

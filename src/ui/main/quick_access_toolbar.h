@@ -36,6 +36,10 @@ public:
 
     /// Each control is shown while its entry is chosen and its command is visible.
     void UpdateQuickButtons();
+    /// The setting EnabledQuickButtons holds the flags; these set them from a flag text (read as ParseShownFlags
+    /// reads it) and give them as the 18 characters that the settings save.
+    void SetQuickButtonFlags(const QString& flags);
+    QString GetQuickButtonFlags() const;
     /// The text of the quick-find edit box.
     QString QuickFindText() const;
     QLineEdit* QuickFindEdit() const { return m_quickFind; }

@@ -69,6 +69,12 @@ QPointer<TrfmSendTasksGrid>& CurrentPage()
 
 }  // namespace
 
+DataGrid* GetSendTasksGrid()
+{
+    const QPointer<TrfmSendTasksGrid>& page = CurrentPage();
+    return page ? &page->Grid() : nullptr;
+}
+
 TrfmSendTasksGrid::TrfmSendTasksGrid(QWidget* parent, MainWindow* window, int mode)
     : QWidget(parent), dxgSendTasks(new DataGrid(this)), popRightClick(new QMenu(this)), pmHeader(new QMenu(this)),
       m_window(window), m_mode(mode)

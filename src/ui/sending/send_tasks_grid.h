@@ -81,3 +81,6 @@ private:
 
 /// Puts the task page, its commands and the properties frame behind the main window's interfaces.
 void ProvideSendTaskPages();
+
+/// The grid of the sending-task page; null while the page does not exist.
+DataGrid* GetSendTasksGrid();

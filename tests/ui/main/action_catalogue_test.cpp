@@ -5,6 +5,7 @@
 #include "database/recent_databases.h"
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
+#include "foundation/settings/mail_program_settings.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "tests/support/list_test.h"
@@ -20,6 +21,7 @@
 #include "ui/main/page_commands.h"
 #include "ui/main/quick_access_toolbar.h"
 #include "ui/main/ribbon_pages.h"
+#include "ui/main/window_state.h"
 
 #include <QAction>
 #include <QMenu>
@@ -417,6 +419,68 @@ TEST_F(CheckedMembersTest, InvertingTheCheckedFilterOnlyShowsTheUncheckedMembers
     EXPECT_EQ(window.Filters().GetCustomFilterIndex(), 49);
     EXPECT_EQ(window.Display().GetDisplayMode(), dmOtherFilters);
     EXPECT_EQ(Checked(), "b@example.org");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionCatalogueTest, TheEmailSoftwareDecidesTheAddFromCommandsAndTheirWords)
+{
+    // Every command that the kinds switch is provided, so that only the kind decides whether it shows.
+    Instance<CommandDialogs>().AddressesFromEmailSoftware = [](bool) {};
+    Instance<CommandDialogs>().AddMembersToContacts = [] {};
+    Instance<OutlookSynchronisation>().RunWizard = [](const QString&) {};
+    Instance<OutlookSynchronisation>().SynchroniseWithSavedSettings = [] { return true; };
+    WindowDriver driver(window);
+    // After the first show, which loads the settings.
+    Instance<TProgramSettings>().EnabledQuickButtons = "000010000000000000";
+    const struct {
+        EmailSoftwareKind kind;
+        const char* addressBook;  ///< Empty: hidden.
+        const char* mail;         ///< Empty: hidden.
+        const char* mailHint;
+        bool sync;
+        bool memberCommands;
+    } cases[] = {
+        {EmailSoftwareKind::None, "", "", "", false, false},
+        {EmailSoftwareKind::Outlook, "", "Add from Outlook",
+         "Retrieve addresses from messages in your Outlook folders and add or remove them from your mailing list", true,
+         true},
+        {EmailSoftwareKind::WindowsMail, "Add from Windows Contacts...", "Add from Windows Mail",
+         "Retrieve addresses from messages in your Windows Mail Inbox and add or remove them from your mailing list",
+         false, false},
+        {EmailSoftwareKind::OutlookExpress, "Add from Windows Address Book...", "Add from OE",
+         "Retrieve addresses from messages in your Outlook Express folders and add or remove them from your mailing "
+         "list",
+         false, false},
+        {EmailSoftwareKind::Eudora, "Add from Eudora Address Book...", "Add from Email",
+         "Retrieve addresses from messages in the Inbox of your email software and add or remove them from your "
+         "mailing list",
+         false, false},
+        {EmailSoftwareKind::Other, "", "Add from Email",
+         "Retrieve addresses from messages in the Inbox of your email software and add or remove them from your "
+         "mailing list",
+         false, false},
+    };
+    for (const auto& c : cases) {
+        Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(c.kind);
+        actions.UpdateToolbarButtons();
+        const std::string kind = std::to_string(int(c.kind));
+        EXPECT_EQ(Action("actAddFromAddressBook").isVisible(), *c.addressBook != 0) << kind;
+        if (*c.addressBook) {
+            EXPECT_EQ(Action("actAddFromAddressBook").text(), c.addressBook) << kind;
+        }
+        EXPECT_EQ(Action("actAddFromOutlook").isVisible(), *c.mail != 0) << kind;
+        if (*c.mail) {
+            EXPECT_EQ(Action("actAddFromOutlook").text(), c.mail) << kind;
+            EXPECT_EQ(Action("actAddFromOutlook").toolTip(), c.mailHint) << kind;
+        }
+        EXPECT_EQ(Action("actSyncWithOutlook").isVisible(), c.sync) << kind;
+        EXPECT_EQ(Action("actAddMemberToContacts").isVisible(), c.memberCommands) << kind;
+        // Its quick access button follows the command.
+        EXPECT_EQ(window.QuickAccess().ControlShown(4), *c.mail != 0) << kind;
+    }
 }
 
 }  // namespace

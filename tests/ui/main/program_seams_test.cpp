@@ -76,10 +76,6 @@ const QString kContacts = "the contacts synchronisation and the add-in";
 
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {
-    {"CommandDialogs::ExportEmailSoftwareFolder", kMailStore},
-    {"MemberCommandWindows::ChooseMessageCsvExport", kMailStore},
-    {"MemberCommandWindows::ChooseOutlookFolder", kMailStore},
-    {"MemberCommandWindows::ProcessOutlookFolder", kMailStore},
     {"CommandDialogs::ExportGroupsToEmailSoftware", kContacts},
     {"CommandDialogs::AddMembersToContacts", kContacts},
     {"CommandDialogs::RegisterComponents", kContacts},

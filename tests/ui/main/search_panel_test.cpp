@@ -372,7 +372,7 @@ TEST_F(SearchPanelTest, ALetterMovesTheMemberGridToTheFirstAddressStartingWithIt
     window->Display().SelectDisplayMode(dmAllMembers, {}, true);
     DataGrid* grid = window->Members().Grid();
     ASSERT_NE(grid, nullptr);
-    window->Alphabet().UpdateAlphabetToolbar();
+    window->Alphabet().UpdateAlphabetBar();
     ASSERT_TRUE(window->Alphabet().Widget()->isVisible()) << "All Members shows the bar";
     SaveScreenshot(*window, ScreenshotPath(Path(), "alphabet_bar_window.png"));
 

@@ -94,7 +94,7 @@ protected:
     {
         window->Display().SelectDisplayMode(mode, {}, true);
         // As the commands' update does after every change.
-        window->Alphabet().UpdateAlphabetToolbar();
+        window->Alphabet().UpdateAlphabetBar();
         QApplication::processEvents();
         QApplication::processEvents();
     }
