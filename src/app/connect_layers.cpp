@@ -17,6 +17,7 @@
 #include "foundation/address_list_entries.h"
 #include "incoming/incoming_services.h"
 #include "incoming/remote_admin.h"
+#include "mailstore/outlook_folders.h"
 #include "members/member_services.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
@@ -52,6 +53,14 @@ void ConnectListCare()
     Instance<ListCareServices>().SaveAllSettings = [] { SaveAllSettings(); };
 }
 
+/// The desktop store logs on with the messaging profile of the settings.
+void ConnectMapiProfile()
+{
+    MapiProfileLinks& profile = Instance<MapiProfileLinks>();
+    profile.ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };
+    profile.ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
+}
+
 }  // namespace
 
 void ConnectLayers()
@@ -73,6 +82,7 @@ void ConnectLayers()
     ConnectImportSessionServices();
     ConnectExcludedDomain();
     ConnectListCare();
+    ConnectMapiProfile();
     ConnectAutomaticTimers();
     ConnectProgramStart();
 }

@@ -134,10 +134,12 @@ void GetDetailsFromOutlookContact(const ContactItem& contact, ContactDetails& ou
     }
 }
 
-bool ReadWindowsContact(const QString& fileName, QString& email, QString& name, TQVNAddress& details)
+bool ReadWindowsContact(const WindowsContact& contact, QString& email, QString& name, TQVNAddress& details)
 {
     try {
-        const ContactFileEntry entry = ReadContactFile(fileName);
+        contact.Load();
+        const ContactFileEntry entry =
+            ContactFromStrings([&](QStringView path) { return GetContactString(contact, path); });
         email = entry.Email;
         name = entry.Name;
         details = entry.Details;

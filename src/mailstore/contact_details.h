@@ -6,6 +6,7 @@
 #include <QString>
 
 class ContactItem;
+class WindowsContact;
 
 // The routines that turn one desktop contact into the program's address records, for the address collection, the
 // contact synchronisation and the processing of a folder of contact files.
@@ -42,6 +43,6 @@ QString ConvertExchangeAddress(const QString& address);
 /// day past 111000.
 DateTime ContactBirthdayFromText(const QString& text);
 
-/// Reads the contact file into email, name and details. When the file cannot be read, the error is shown with OK and
+/// Reads the contact into email, name and details. When its file cannot be read, the error is shown with OK and
 /// Cancel; the result says whether the caller goes on with the next contact (false only for Cancel).
-bool ReadWindowsContact(const QString& fileName, QString& email, QString& name, TQVNAddress& details);
+bool ReadWindowsContact(const WindowsContact& contact, QString& email, QString& name, TQVNAddress& details);

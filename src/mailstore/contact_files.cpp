@@ -5,6 +5,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -93,7 +94,11 @@ QString ContactProperties::String(QStringView path) const
 
 ContactFileEntry ContactFromProperties(const ContactProperties& properties)
 {
-    const auto value = [&](const char16_t* path) { return properties.String(path); };
+    return ContactFromStrings([&](QStringView path) { return properties.String(path); });
+}
+
+ContactFileEntry ContactFromStrings(const std::function<QString(QStringView path)>& value)
+{
     ContactFileEntry entry;
     entry.Email = value(u"EmailAddressCollection/EmailAddress[1]/Address");
     entry.Name = value(u"NameCollection/Name[1]/FormattedName");
@@ -112,7 +117,9 @@ ContactFileEntry ContactFromProperties(const ContactProperties& properties)
     return entry;
 }
 
-ContactFileEntry ReadContactFile(const QString& fileName)
+namespace {
+
+ContactProperties ReadContactProperties(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -124,9 +131,74 @@ ContactFileEntry ReadContactFile(const QString& fileName)
         throw EError(Format("Cannot read file \"%s\". %s", fileName, file.errorString()));
     if (!properties.Read(xml, &error))
         throw EError(Format("The file \"%s\" is no contact: %s", fileName, error));
-    ContactFileEntry entry = ContactFromProperties(properties);
+    return properties;
+}
+
+}  // namespace
+
+ContactFileEntry ReadContactFile(const QString& fileName)
+{
+    ContactFileEntry entry = ContactFromProperties(ReadContactProperties(fileName));
     entry.FileName = fileName;
     return entry;
+}
+
+const ContactProperties& WindowsContact::Load() const
+{
+    if (!m_properties)
+        m_properties = std::make_shared<const ContactProperties>(ReadContactProperties(m_fileName));
+    return *m_properties;
+}
+
+int ContactCollection::Next()
+{
+    if (m_position < m_files.size())
+        ++m_position;
+    return m_position < m_files.size() ? kOk : kNoMore;
+}
+
+WindowsContact ContactCollection::GetCurrent() const
+{
+    if (m_position < 0 || m_position >= m_files.size())
+        throw EError("There is no current contact.");
+    return WindowsContact(m_files[m_position]);
+}
+
+void ContactManager::Initialize(const QString& /*appName*/, const QString& /*appVersion*/, const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw EError(Format("The contacts folder \"%s\" does not exist.", folder));
+    m_folder = folder;
+}
+
+ContactCollection ContactManager::GetContactCollection() const
+{
+    if (!m_folder)
+        throw EError("The contact manager has not been initialized.");
+    return ContactCollection(ContactFiles(*m_folder));
+}
+
+std::unique_ptr<ContactManager> CreateContactManager()
+{
+    return std::make_unique<ContactManager>();
+}
+
+QList<WindowsContact> GetAllContacts(const ContactManager& manager)
+{
+    QList<WindowsContact> contacts;
+    ContactCollection collection = manager.GetContactCollection();
+    while (collection.Next() != ContactCollection::kNoMore)
+        contacts.append(collection.GetCurrent());
+    return contacts;
+}
+
+QString GetContactString(const WindowsContact& contact, QStringView propertyPath)
+{
+    try {
+        return contact.GetString(propertyPath);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 QStringList ContactFiles(const QString& folder)

@@ -28,10 +28,18 @@ enum class MailImportance { Low = 0, Normal = 1, High = 2 };
 enum class MailRecipientType { To = 1, Cc = 2, Bcc = 3 };
 enum class MailAttachmentType { ByValue = 1, EmbeddedItem = 5 };
 
+/// The directory entry of a party. The store keeps no directory: a party's entry is its own name and address.
+struct MailAddressEntry {
+    QString Name;
+    QString Address;
+};
+
 struct MailRecipient {
     QString Name;
     QString Address;
     MailRecipientType Type = MailRecipientType::To;
+
+    MailAddressEntry AddressEntry() const { return {.Name = Name, .Address = Address}; }
 };
 
 struct MailContent;

@@ -2,6 +2,7 @@
 
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
+#include "foundation/registry.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_folder.h"
@@ -54,6 +55,22 @@ OutlookFolderObject IterateToFolder(const MailNamespace& nameSpace, const QStrin
 
 }  // namespace
 
+// The class definitions.
+
+bool OutlookClassRegistry::ClassExists(const QString& className) const
+{
+    if (m_copied.contains(className))
+        return true;
+    return className == kApplicationClass && QFileInfo(MailStoreRootFolder(Instance<TOutlookSettings>())).isDir();
+}
+
+void OutlookClassRegistry::CopyClass(const QString& from, const QString& to)
+{
+    if (!ClassExists(from))
+        throw EError(QStringLiteral("The class %1 is not defined.").arg(from));
+    m_copied.insert(to);
+}
+
 // The contacts folder.
 
 namespace {
@@ -86,6 +103,11 @@ QVariant ContactColumn(const ContactFolderItem& item, const QString& column)
 }
 
 }  // namespace
+
+bool ContactsFolder::Exists() const
+{
+    return FindStoreContactsFolder(Instance<TOutlookSettings>()).has_value();
+}
 
 int ContactsFolder::ItemCount() const
 {
@@ -145,7 +167,7 @@ QList<OutlookFolderObject> OutlookFolderObject::Folders() const
         return folders;
     for (const MailFolder& folder : m_mail->Folders())
         folders.append(OutlookFolderObject(folder));
-    if (m_mail->FolderKind() == MailFolder::Kind::Top)
+    if (m_mail->FolderKind() == MailFolder::Kind::Top && Instance<ContactsFolder>().Exists())
         folders.append(Contacts(m_mail->Store()));
     return folders;
 }
@@ -169,13 +191,51 @@ int OutlookFolderObject::ItemCount() const
     return m_mail->Items().Count();
 }
 
+OutlookTable OutlookFolderObject::GetTable(const QString& filter) const
+{
+    if (!filter.isEmpty())
+        throw EError(QStringLiteral("The store's tables take no filter."));
+    return OutlookTable(*this);
+}
+
+// The plain table.
+
+OutlookTable::OutlookTable(const OutlookFolderObject& folder)
+{
+    m_table.SetItem(folder);
+    m_table.GoToFirst();
+}
+
+bool OutlookTable::EndOfTable()
+{
+    if (m_next)
+        return false;
+    m_table.SetColumns(m_columns.Names().join(u','));
+    const QList<QVariantList> rows = m_table.GetRows(1);
+    if (rows.isEmpty())
+        return true;
+    m_next = rows.first();
+    return false;
+}
+
+QVariantList OutlookTable::GetNextRow()
+{
+    if (EndOfTable())
+        throw EError(QStringLiteral("The table has no more rows."));
+    QVariantList row = std::move(*m_next);
+    m_next.reset();
+    return row;
+}
+
 // The namespace and the application.
 
 void MailNamespace::Logon()
 {
     const QString root = m_store->Root();
     if (!QFileInfo(root).isDir())
-        throw EError(QStringLiteral("The mail folder %1 does not exist.").arg(root));
+        throw EError(QStringLiteral("The mail folder, %1, does not exist. Choose the Maildir of your mail in the "
+                                    "Outlook Integration Options.")
+                         .arg(root));
     m_store->DetectLayout();
     m_loggedOn = true;
 }
@@ -209,6 +269,58 @@ OutlookFolderObject MailNamespace::GetFolderFromID(const QString& entryID) const
     if (entryID == Instance<ContactsFolder>().EntryID())
         return OutlookFolderObject::Contacts(*m_store);
     return OutlookFolderObject(m_store->GetFolderFromID(entryID));
+}
+
+void MailNamespace::SendAndReceive(bool /*showProgress*/) const
+{
+    if (const OutlookCommandBarControl* send = StoreCommandBars().FindControl(kControlButton, kSendReceiveAllControlId))
+        send->Execute();
+}
+
+QList<NamespaceAccount> MailNamespace::Accounts() const
+{
+    QList<NamespaceAccount> accounts;
+    const RdoAccounts configured = CreateRedemptionRDOSession(*m_store)->Accounts();
+    for (int i = 1; i <= configured.Count(); ++i)
+        accounts.append({.DisplayName = configured.Item(i).Name, .SmtpAddress = configured.Item(i).SmtpAddress});
+    return accounts;
+}
+
+int OutlookExplorers::Count() const
+{
+    const auto& all = Instance<OutlookExplorerWindows>().All;
+    return all ? int(all().size()) : 0;
+}
+
+OutlookExplorer* OutlookExplorers::Item(int index) const
+{
+    const auto& all = Instance<OutlookExplorerWindows>().All;
+    const QList<OutlookExplorer*> windows = all ? all() : QList<OutlookExplorer*>();
+    if (index < 1 || index > windows.size())
+        throw EError(QStringLiteral("There is no window %1 (index out of range).").arg(index));
+    return windows[index - 1];
+}
+
+OutlookExplorer* OutlookExplorers::Add(const OutlookFolderObject& folder, int displayMode) const
+{
+    const auto& add = Instance<OutlookExplorerWindows>().Add;
+    OutlookExplorer* window = add ? add(folder, displayMode) : nullptr;
+    if (!window)
+        throw EError(QStringLiteral("The program has no window to show the folder in."));
+    return window;
+}
+
+MailItem OutlookApplication::CreateItem(int kind) const
+{
+    if (kind != kMailItem)
+        throw EError(QStringLiteral("The store makes no items of kind %1.").arg(kind));
+    return MailItem::FromBytes({});
+}
+
+OutlookExplorer* OutlookApplication::ActiveExplorer() const
+{
+    const auto& active = Instance<OutlookExplorerWindows>().Active;
+    return active ? active() : nullptr;
 }
 
 MailNamespace& OutlookApplication::GetNameSpace(const QString& type)
@@ -256,25 +368,85 @@ MailNamespace& GetOutlookAppAndNameSpace()
 
 void MAPIProfileLogin(MailNamespace& nameSpace)
 {
+    const MapiProfileLinks& profile = Instance<MapiProfileLinks>();
+    const QString profileName = profile.ProfileName ? profile.ProfileName() : QString();
     try {
-        AddToDebugLog("MAPIProfileLogin", "NameSpace.Logon");
-        nameSpace.Logon();
+        if (profileName.isEmpty()) {
+            AddToDebugLog("MAPIProfileLogin", "NameSpace.Logon");
+            nameSpace.Logon();
+        } else {
+            AddToDebugLog("MAPIProfileLogin", "Logging on to %s", profileName);
+            nameSpace.Logoff();
+            nameSpace.Logon(profileName, profile.ProfilePassword ? profile.ProfilePassword() : QString(), true, true);
+        }
     } catch (const EError& error) {
         AddToDebugLog("MAPIProfileLogin", "Error: %s", error.Message());
         throw EError("An error was encountered logging into your profile: " + error.Message());
     }
 }
 
+namespace {
+
+// The numbered classes that the checks look for, by the mail program's major version numbers.
+constexpr int kOldestNumberedClass = 8;
+constexpr int kNewestNumberedClass = 18;
+
+QString NumberedClass(int number)
+{
+    return Format("%s.%d", kApplicationClass, number);
+}
+
+}  // namespace
+
 QString FindOutlookApplicationClass()
 {
-    AddToDebugLog("FindOutlookApplicationClass", "Found Class: \"%s\"", kApplicationClass);
+    constexpr auto kTag = "FindOutlookApplicationClass";
+    try {
+        const OutlookClassRegistry& registry = Instance<OutlookClassRegistry>();
+        if (registry.ClassExists(kApplicationClass)) {
+            AddToDebugLog(kTag, "Found Class: \"%s\"", kApplicationClass);
+            return kApplicationClass;
+        }
+        for (int number = kNewestNumberedClass; number >= kOldestNumberedClass; --number)
+            if (const QString name = NumberedClass(number); registry.ClassExists(name)) {
+                AddToDebugLog(kTag, "Found Class: \"%s\"", name);
+                return name;
+            }
+        AddToDebugLog(kTag, "No Outlook classes found on this system");
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "ERROR: %s", ErrorOf(error));
+    }
     return kApplicationClass;
 }
 
 void CheckOutlookClassDefinitions()
 {
-    AddToDebugLog("CheckOutlookClassDefinitions", "Found Class: \"%s\"", kApplicationClass);
-    AddToDebugLog("CheckOutlookClassDefinitions", "Outlook classes are correctly defined");
+    constexpr auto kTag = "CheckOutlookClassDefinitions";
+    try {
+        OutlookClassRegistry& registry = Instance<OutlookClassRegistry>();
+        const bool baseDefined = registry.ClassExists(kApplicationClass);
+        AddToDebugLog(kTag, baseDefined ? "Found Class: \"%s\"" : "BASE CLASS NOT FOUND: \"%s\"", kApplicationClass);
+        int highest = 0;
+        for (int number = kOldestNumberedClass; number <= kNewestNumberedClass; ++number)
+            if (registry.ClassExists(NumberedClass(number))) {
+                AddToDebugLog(kTag, "Found Class: \"%s\"", NumberedClass(number));
+                highest = number;
+            }
+        if (highest == 0)
+            AddToDebugLog(kTag, "No Outlook classes found on this system");
+        if (baseDefined)
+            AddToDebugLog(kTag, "Outlook classes are correctly defined");
+        if (highest == 0 || baseDefined)
+            return;
+        AddToDebugLog(kTag, "Outlook base class not defined on this system");
+        if (!Confirm(Format("Your Outlook base class is not defined. Do you want %s to rectify this?", "Quorvane")))
+            return;
+        AddToDebugLog(kTag, "Copying base class base class: %s.%d", kApplicationClass, highest);
+        registry.CopyClass(NumberedClass(highest), kApplicationClass);
+        AddToDebugLog(kTag, "Copy Success: %s", registry.ClassExists(kApplicationClass) ? "True" : "False");
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "ERROR: %s", ErrorOf(error));
+    }
 }
 
 void InitializeExtendedMAPI()
@@ -339,14 +511,13 @@ int GetOutlookVersionClass(const OutlookApplication* application)
 
 QString OutlookVersionName(int versionClass)
 {
-    const QString bits = OutlookIs64Bit() ? QStringLiteral("(64 bit)") : QStringLiteral("(32 bit)");
     switch (versionClass) {
     case 1: return QStringLiteral("Outlook 2000");
     case 2: return QStringLiteral("Outlook 2002");
     case 3: return QStringLiteral("Outlook XP");
     case 4: return QStringLiteral("Outlook 2007");
-    case 5: return "Outlook 2010 " + bits;
-    case 6: return "Outlook 2013 " + bits;
+    case 5: return OutlookIs64Bit() ? QStringLiteral("Outlook 2010 (64 bit)") : QStringLiteral("Outlook 2010 (32 bit)");
+    case 6: return OutlookIs64Bit() ? QStringLiteral("Outlook 2013 (64 bit)") : QStringLiteral("Outlook 2013 (32 bit)");
     default: return QStringLiteral("Unknown");
     }
 }
@@ -365,7 +536,22 @@ bool IsOutlook2007OrNewer()
 
 bool OutlookIs64Bit()
 {
-    return false;
+    constexpr auto kTag = "OutlookIs64Bit";
+    try {
+        const OutlookApplication& application = GetOutlookApp();
+        const int versionClass = GetOutlookVersionClass(&application);
+        if (versionClass != 5 && versionClass != 6)
+            return false;
+        // Where the mail program's installation keeps its bitness, by the first four characters of its version
+        // ("14.0" for 2010). This system's registry holds no machine-wide values, so the store reads none there.
+        const QString key = Format("Software\\Microsoft\\Office\\%s\\Outlook", application.Version().left(4));
+        const QString bitness = RegReadValue(key, "Bitness", RegistryRoot::LocalMachine);
+        AddToDebugLog(kTag, "Bitness: %s", bitness);
+        return bitness.compare(u"x64", Qt::CaseInsensitive) == 0;
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, "Error: %s", ErrorOf(error));
+        return false;
+    }
 }
 
 // Folders.
@@ -541,7 +727,8 @@ bool RetrieveOutlookMapiTable_Redemption(const OutlookFolderObject& folder, cons
                 break;
             ++rowIndex;
             bool cancel = false;
-            onRow(row, columns, true, rowIndex, rowCount, cancel);
+            onRow({.Row = row, .Columns = columns, .FromMapiTable = true, .RowIndex = rowIndex, .RowCount = rowCount},
+                  cancel);
             if (cancel)
                 return false;
         }
@@ -555,21 +742,28 @@ bool RetrieveOutlookFolderTable_Automation(const OutlookFolderObject& folder, co
                                            const QString& categoryFilter, const TOutlookTableRowEvent& onRow)
 {
     Q_UNUSED(categoryFilter);
-    MapiTable table;
-    table.SetItem(folder);
-    table.SetColumns(columns);
-    table.GoToFirst();
-    const int rowCount = table.RowCount();
-    AddToDebugLog("RetrieveOutlookFolderTable_Automation", "Table RowCount: %d", rowCount);
+    constexpr auto kTag = "RetrieveOutlookFolderTable_Automation";
+    OutlookTable table = folder.GetTable();
+    if (!columns.isEmpty()) {
+        table.Columns().RemoveAll();
+        for (const QString& column : columns.split(u','))
+            if (!column.trimmed().isEmpty())
+                table.Columns().Add(column);
+    }
+    const int rowCount = table.GetRowCount();
+    AddToDebugLog(kTag, "Table RowCount: %d", rowCount);
     int rowIndex = 0;
-    for (;;) {
-        const QList<QVariantList> rows = table.GetRows(1);
-        if (rows.isEmpty())
-            break;
-        AddToDebugLog("RetrieveOutlookFolderTable_Automation", "Retrieving %d", rowIndex);
+    while (!table.EndOfTable()) {
+        QVariantList row = table.GetNextRow();
+        AddToDebugLog(kTag, "Retrieving %d", rowIndex);
         ++rowIndex;
         bool cancel = false;
-        onRow(rows.first(), columns, false, rowIndex, rowCount, cancel);
+        onRow({.Row = std::move(row),
+               .Columns = columns,
+               .FromMapiTable = false,
+               .RowIndex = rowIndex,
+               .RowCount = rowCount},
+              cancel);
         if (cancel)
             return false;
         LetEventsThrough();

@@ -3,9 +3,11 @@
 #include "foundation/outlook_folder.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_store.h"
+#include "mailstore/outlook_explorers.h"
 #include "mailstore/outlook_wrappers.h"
 #include "mailstore/store_contacts_folder.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -28,11 +30,39 @@
 // renamed on the server and the sync tool followed) falls back to the path, which is tried as it stands and then
 // below the store's top folder.
 //
+// The mail program's automation classes are defined while the store is there (OutlookClassRegistry): the class
+// checks find "Outlook.Application" when the store's root folder exists, and no class at all when it does not. The
+// version text "6.0" gives version class 6, and the build's bitness is read where the mail program keeps it, which
+// on this system names none, so the store counts as a 32-bit build.
+//
 // The contacts folder is the vCard folder of the settings (contact_folder.h), reached through ContactsFolder, so that
 // a test can stand in for it.
 //
 // Every routine that connects by itself catches what goes wrong, logs it and returns its failure value; a message is
 // shown only where the caller asks for one.
+
+/// The profile to log on with, from the program's settings: Instance<MapiProfileLinks>(). The program fills it at
+/// start; without a profile name the namespace logs on with the profile in use.
+struct MapiProfileLinks {
+    std::function<QString()> ProfileName;
+    /// Unscrambled. It goes to the log-on and nowhere else.
+    std::function<QString()> ProfilePassword;
+};
+
+/// The definitions of the mail program's automation classes, which the class checks read and repair:
+/// Instance<OutlookClassRegistry>(). The store defines the plain class name while its root folder is there; a class
+/// that the repair copies is defined for the rest of the run.
+class OutlookClassRegistry {
+public:
+    virtual ~OutlookClassRegistry() = default;
+    virtual bool ClassExists(const QString& className) const;
+    /// Copies the definition of a class, with everything under it, to another name; the source stays. Raises when
+    /// the source is not defined.
+    virtual void CopyClass(const QString& from, const QString& to);
+
+private:
+    QSet<QString> m_copied;
+};
 
 /// The contacts folder of the store: Instance<ContactsFolder>(), the vCard folder of the settings.
 class ContactsFolder {
@@ -40,11 +70,46 @@ public:
     virtual ~ContactsFolder() = default;
     virtual QString Name() const { return StoreContactsFolder::kName; }
     virtual QString EntryID() const { return StoreContactsFolder::kEntryID; }
+    /// The vCard folder is there; the folder lists show it only then.
+    virtual bool Exists() const;
     /// Raises when the folder cannot be read.
     virtual int ItemCount() const;
     /// The contacts and distribution lists as table rows: each column a contact field by name ("Email1Address",
     /// "FullName" ...), "EntryID", "DLName" or "Class"; a column that an item lacks is empty.
     virtual MapiTable::Source Rows() const;
+};
+
+class OutlookFolderObject;
+
+/// A folder read one row at a time, as the plain interface reads a folder's items: the items as they are when the
+/// table is made. An item that went away since reads as no row and is passed over.
+class OutlookTable {
+public:
+    /// The columns of the table, by name; a new table has the columns "EntryID" and "Subject".
+    class ColumnList {
+    public:
+        void RemoveAll() { m_names.clear(); }
+        void Add(const QString& name) { m_names.append(name.trimmed()); }
+        int Count() const { return int(m_names.size()); }
+        const QStringList& Names() const { return m_names; }
+
+    private:
+        QStringList m_names{QStringLiteral("EntryID"), QStringLiteral("Subject")};
+    };
+
+    explicit OutlookTable(const OutlookFolderObject& folder);
+
+    ColumnList& Columns() { return m_columns; }
+    int GetRowCount() const { return m_table.RowCount(); }
+    /// No row is left.
+    bool EndOfTable();
+    /// The values of the next row in the order of the columns. Raises when the table has ended.
+    QVariantList GetNextRow();
+
+private:
+    MapiTable m_table;
+    ColumnList m_columns;
+    std::optional<QVariantList> m_next;  ///< Read ahead, so that EndOfTable can pass over items that went away.
 };
 
 /// A folder of the store as the mail program's folders answer: a mail folder, or the contacts folder.
@@ -71,17 +136,25 @@ public:
     /// The contacts folder's cards, read from the vCard folder of the settings; none for a mail folder. Raises when
     /// that folder is not there.
     std::optional<ContactFolder> Cards() const;
-    /// The sub-folders; the top folder lists the contacts folder after the mail folders.
+    /// The sub-folders; the top folder lists the contacts folder after the mail folders, when it is there.
     QList<OutlookFolderObject> Folders() const;
     std::optional<OutlookFolderObject> FindFolder(const QString& name) const;
     /// Raises when the folder cannot be read.
     int ItemCount() const;
+    /// The folder's items as a table. The store filters nothing: the filter must be empty.
+    OutlookTable GetTable(const QString& filter = {}) const;
 
 private:
     OutlookFolderObject(MailFolder top, bool contacts) : m_mail(std::move(top)), m_contacts(contacts) {}
 
     std::optional<MailFolder> m_mail;  ///< For the contacts folder, the top folder above it.
     bool m_contacts = false;
+};
+
+/// An account of the namespace, as the account lists show it.
+struct NamespaceAccount {
+    QString DisplayName;
+    QString SmtpAddress;
 };
 
 /// The messaging namespace: the store, logged on.
@@ -105,21 +178,44 @@ public:
     OutlookFolderObject GetFolderFromID(const QString& entryID) const;
     /// Raises when no message has that EntryID.
     MailItem GetItemFromID(const QString& entryID) const { return m_store->GetItemFromID(entryID); }
+    /// Hands what waits in the Outbox to the sending tool; the store shows no progress of its own.
+    void SendAndReceive(bool showProgress) const;
+    /// The sending accounts of the user's configuration, read now.
+    QList<NamespaceAccount> Accounts() const;
 
 private:
     std::unique_ptr<MailStore> m_store;
     bool m_loggedOn = false;
 };
 
-/// The application: the version, and the namespace.
+/// The windows of the application, as OutlookExplorerWindows gives them.
+class OutlookExplorers {
+public:
+    int Count() const;
+    /// By 1-based index; raises when there is none.
+    OutlookExplorer* Item(int index) const;
+    /// A new window on the folder; raises when the program has no windows.
+    OutlookExplorer* Add(const OutlookFolderObject& folder, int displayMode) const;
+};
+
+/// The application: the version, the namespace, new items and the windows.
 class OutlookApplication {
 public:
     /// The version text; it gives version class 6.
     static inline const QString kVersion = QStringLiteral("6.0");
+    /// The item kind of CreateItem: a mail item.
+    static constexpr int kMailItem = 0;
 
     QString Version() const { return kVersion; }
     /// The "MAPI" namespace on the store that the settings name now; raises for any other type.
     MailNamespace& GetNameSpace(const QString& type);
+    /// The namespace that the application is logged on to.
+    MailNamespace& Session() { return GetNameSpace(QStringLiteral("MAPI")); }
+    /// A new, empty mail item that no folder keeps. Raises for any other kind.
+    MailItem CreateItem(int kind) const;
+    /// The window in front; null when there is none.
+    OutlookExplorer* ActiveExplorer() const;
+    OutlookExplorers Explorers() const { return {}; }
 
 private:
     std::unique_ptr<MailNamespace> m_namespace;
@@ -145,8 +241,10 @@ OutlookApplication& GetOutlookApp();
 MailNamespace& GetOutlookAppAndNameSpace();
 /// Raises "An error was encountered logging into your profile: " and the reason.
 void MAPIProfileLogin(MailNamespace& nameSpace);
+/// "Outlook.Application", or the newest numbered class when only such a one is defined.
 QString FindOutlookApplicationClass();
-/// The store's classes are the program's own, so they are always defined: it only logs so.
+/// Checks that the plain class is defined, and with the user's consent defines it from the newest numbered one.
+/// Only logs what it finds and does.
 void CheckOutlookClassDefinitions();
 void InitializeExtendedMAPI();
 void UninitializeExtendedMAPI();
@@ -161,7 +259,7 @@ QString OutlookVersionName(int versionClass);
 /// "Outlook" while the class is not known.
 QString GetOutlookVersionName();
 bool IsOutlook2007OrNewer();
-/// The store serves the extended interface, as a 32-bit build does.
+/// The 64-bit build: read for the versions 2010 and newer from where the mail program keeps its bitness.
 bool OutlookIs64Bit();
 
 // Folders.
@@ -187,10 +285,17 @@ bool TestOutlookFolderConnection(const TOutlookFolder& folder, bool showResult);
 
 // Folder tables.
 
-/// Called once a row: its values in the order of the columns, the columns, whether the row comes from the extended
-/// table, its index counted from 1, the row count; setting cancel stops the reading.
-using TOutlookTableRowEvent = std::function<void(const QVariantList& row, const QString& columns, bool fromMapiTable,
-                                                 int rowIndex, int rowCount, bool& cancel)>;
+/// One row handed to the caller of a table reading.
+struct OutlookTableRow {
+    QVariantList Row;  ///< The values in the order of the columns.
+    QString Columns;
+    bool FromMapiTable = false;  ///< Read through the extended table, not the plain one.
+    int RowIndex = 0;            ///< Counted from 1.
+    int RowCount = 0;
+};
+
+/// Called once a row; setting cancel stops the reading.
+using TOutlookTableRowEvent = std::function<void(const OutlookTableRow& row, bool& cancel)>;
 
 /// Reads the folder in batches (below 1: all at once). The reading ends at the row count, or at a batch that comes
 /// back empty because items went away meanwhile. False when the callback cancelled. The category filter must be
@@ -198,6 +303,6 @@ using TOutlookTableRowEvent = std::function<void(const QVariantList& row, const 
 bool RetrieveOutlookMapiTable_Redemption(const OutlookFolderObject& folder, const QString& columns,
                                          const QString& categoryFilter, const TOutlookTableRowEvent& onRow,
                                          int batchSize);
-/// The same one row at a time, as the plain interface reads a folder.
+/// The same one row at a time through the folder's table, as the plain interface reads a folder.
 bool RetrieveOutlookFolderTable_Automation(const OutlookFolderObject& folder, const QString& columns,
                                            const QString& categoryFilter, const TOutlookTableRowEvent& onRow);

@@ -14,7 +14,8 @@
 #include "mailstore/default_folders.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/msmtp_configuration.h"
-#include "mailstore/outbox_delivery.h"
+#include "mailstore/outlook_folders.h"
+#include "mailstore/outlook_wrappers.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -37,12 +38,6 @@ OutlookItemKind ContactItemKind(const QString& entryID)
         return OutlookItemKind::None;
     return std::holds_alternative<ContactItem>(*item) ? OutlookItemKind::Contact : OutlookItemKind::DistributionList;
 }
-
-/// The account name last turned into its send stamp, and that stamp.
-struct CachedAccountSendStamp {
-    QString AccountName;
-    QString SendStamp;
-};
 
 /// The ways of reading the sender that the debug settings offer.
 enum class SenderMethod { ReplyRecipients = 1, Reply = 2, ReplyRecipientsOnly = 3, FreshCopy = 4, SenderName = 5 };
@@ -103,8 +98,8 @@ QString SenderSmtpAddress(const MailItem& item)
     return from.contains(u'@') ? from : QString();
 }
 
-/// The party of a recipient entry: its address, or its name when that is an address.
-void TakeParty(const MailRecipient& party, QString& address, QString& name)
+/// The party of a directory entry: its address, or its name when that is an address.
+void TakeParty(const MailAddressEntry& party, QString& address, QString& name)
 {
     address = party.Address;
     if (address.isEmpty() && party.Name.contains(u'@'))
@@ -178,8 +173,13 @@ void GetHTMLBody(const MailItem& item, bool& isHTML, QString& htmlBody)
     try {
         htmlBody = item.HTMLBody();
         isHTML = !htmlBody.isEmpty();
-        // The store reports version class 6, which tells HTML by the body format.
-        isHTML = item.BodyFormat() == MailBodyFormat::Html;
+        if (GetOutlookVersionClass(nullptr) != 1) {
+            isHTML = item.BodyFormat() == MailBodyFormat::Html;
+        } else if (isHTML && htmlBody.contains(u"<!-- Converted from text/plain format -->")) {
+            // The oldest version gives every plain message an HTML body of its own making: only one with a picture
+            // is taken as HTML.
+            isHTML = htmlBody.contains(u"<IMG", Qt::CaseInsensitive);
+        }
     } catch (const std::exception& error) {
         AddToDebugLog("GetHTMLBody", u"Get HTMLBody Error: %s", ErrorText(error));
     }
@@ -192,8 +192,18 @@ MessageContentFields GetMessageContentFields(const MailItem& item, bool wantHTML
     fields.Subject = item.Subject();
     AddToDebugLog(kTag, u"Subject: %s", fields.Subject);
     fields.PlainBody = item.Body();
-    // The store's plain body is already the one that the extended property gives, so a body that looks like HTML
-    // is read no second time.
+    if (ExtendedMapi() && fields.PlainBody.contains(u'<') && fields.PlainBody.contains(u'>')) {
+        // A plain body that looks like markup may be one made from the HTML text: the property holds the plain text
+        // as the message carries it.
+        AddToDebugLog(kTag, "Get Body from PR_BODY");
+        try {
+            const FieldValue body = SafeMailItem(item).Fields(MapiTag::Body);
+            if (body.isValid())
+                fields.PlainBody = body.toString();
+        } catch (const std::exception& error) {
+            AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
+        }
+    }
     if (ExtendedMapi() && fields.PlainBody.isEmpty()) {
         AddToDebugLog(kTag, "No Message Body, testing recipient's report text");
         try {
@@ -264,8 +274,14 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
         (extended || method == SenderMethod::ReplyRecipients || method == SenderMethod::ReplyRecipientsOnly)) {
         try {
             const QList<MailRecipient> replyTo = item.ReplyRecipients();
-            if (!replyTo.isEmpty())
-                TakeParty(replyTo[0], address, name);
+            if (!replyTo.isEmpty()) {
+                try {
+                    TakeParty(replyTo[0].AddressEntry(), address, name);
+                } catch (const std::exception&) {
+                    address.clear();
+                    name.clear();
+                }
+            }
             failures = 0;
         } catch (const std::exception& error) {
             AddToDebugLog(kTag, u"REPLY RECIPIENTS Error: %s", ErrorText(error));
@@ -307,7 +323,7 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
                 const QList<MailRecipient> replyTo = item.ReplyRecipients();
                 const MailRecipient party =
                     replyTo.isEmpty() ? MailRecipient{item.SenderName(), item.SenderEmailAddress()} : replyTo[0];
-                TakeParty(party, address, name);
+                TakeParty(party.AddressEntry(), address, name);
                 failures = 0;
             } catch (const std::exception&) {
                 WarnSenderRetrievalProblem("Reply Method");
@@ -316,16 +332,20 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
             }
         }
         if (method == SenderMethod::FreshCopy) {
-            // The message as the store holds it now, opened afresh by its EntryID.
+            // The message opened afresh by its EntryID through the older messaging session.
+            MapiMessageSession session;
             try {
+                session.Logon({}, {}, false, false, 0);
                 if (!item.Parent())
                     throw EError("The message is in no folder.");
-                const MailItem fresh = item.Parent()->Store().GetItemFromID(item.EntryID());
-                TakeParty({fresh.SenderName(), fresh.SenderEmailAddress()}, address, name);
+                const MailItem fresh = session.GetMessage(item.EntryID(), item.Parent()->StoreID());
+                TakeParty({.Name = fresh.SenderName(), .Address = fresh.SenderEmailAddress()}, address, name);
                 failures = 0;
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
+                AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
                 WarnSenderRetrievalProblem("MAPI retrieval");
             }
+            session.Logoff();
         }
         if (method == SenderMethod::SenderName) {
             try {
@@ -363,16 +383,24 @@ void ProcessOLE(const MailItem& item, QStringList* toList, QStringList* ccList, 
         return;
     bool haveFirst = false;
     for (const MailRecipient& recipient : item.Recipients()) {
-        QString address = recipient.Address;
-        const QString name = StrippedName(recipient.Name);
+        QString address;
+        QString name;
+        try {
+            address = recipient.Address;
+            name = StrippedName(recipient.Name);
+        } catch (const std::exception& error) {
+            AddToDebugLog(kTag, u"ERROR getting address: %s", ErrorText(error));
+            address.clear();
+        }
         if (IsExchangeAddress(address) && !address.contains(u'@'))
             AskRetrieveExchangeAddresses();
         if (ConvertExchangeAddresses() && IsExchangeAddress(address)) {
-            // The store's recipients carry no directory entry of their own: the SMTP address is the name, when it is
-            // one.
-            address = name.contains(u'@') ? name : QString();
-            if (address.isEmpty())
-                AddToDebugLog(kTag, u"ERROR getting Exchange address: %s", recipient.Address);
+            try {
+                address = GetExchangeAddressText(recipient);
+            } catch (const std::exception& error) {
+                AddToDebugLog(kTag, u"ERROR getting Exchange address: %s", ErrorText(error));
+                address.clear();
+            }
         }
         if (address.isEmpty())
             continue;
@@ -402,11 +430,20 @@ TSmtpAddress GetExchangeAddressForRecipient(const MailRecipient& recipient)
 {
     constexpr auto kTag = "GetExchangeAddressForRecipient";
     AddToDebugLog(kTag, "Start");
-    // The store's recipients carry no directory entry of their own: a name that is an address is the only SMTP
-    // address there is.
-    TSmtpAddress address = TextToSmtpAddress(recipient.Address.contains(u'@') ? recipient.Address : recipient.Name);
-    if (!address.Address.contains(u'@'))
+    TSmtpAddress address;
+    try {
+        if (ExtendedMapi()) {
+            std::shared_ptr<MapiUtils> utils = Instance<OutlookAccess>().Utils;
+            if (!utils)
+                utils = CreateRedemptionMapiUtils();
+            address = TextToSmtpAddress(utils->HrGetOneProp(recipient.AddressEntry(), MapiTag::SmtpAddress).toString());
+            if (!address.Address.contains(u'@'))
+                address = {};
+        }
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
         address = {};
+    }
     AddToDebugLog(kTag, u"End: %s", address.Address);
     return address;
 }
@@ -551,12 +588,8 @@ bool IsOutlookMessageFileName(const QString& fileName)
 
 namespace {
 
-void LoadMimeFile(const QString& fileName, OutlookMessageFile& message)
+void LoadMimeItem(const MailItem& item, OutlookMessageFile& message)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    const MailItem item = MailItem::FromBytes(file.readAll());
     message.SentOn = GetOutlookItemSentOn(item, DateTime());
     const MessageContentFields fields = GetMessageContentFields(item, true);
     message.Subject = fields.Subject;
@@ -573,9 +606,8 @@ void LoadMimeFile(const QString& fileName, OutlookMessageFile& message)
     message.Headers = item.TransportMessageHeaders();
 }
 
-void LoadMsgFile(const QString& fileName, OutlookMessageFile& message)
+void LoadMsgFile(const SavedMessage& saved, OutlookMessageFile& message)
 {
-    const SavedMessage saved = ReadSavedMessageFile(fileName);
     message.SentOn = saved.SentOn.IsZero() ? Now() : saved.SentOn;
     message.Subject = saved.Subject;
     message.PlainBody = saved.PlainBody;
@@ -626,12 +658,25 @@ bool LoadOutlookMessageFile(const QString& fileName, OutlookMessageFile& message
     if (!ExtendedMapi())
         return false;
     AddToDebugLog(kTag, "Start");
+    OutlookApplication* application = nullptr;
+    try {
+        GetOutlookAppAndNameSpace();
+        application = &GetOutlookApp();
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, u"ERROR: %s", ErrorText(error));
+        ShowError("Outlook must be installed to open message files.");
+        return false;
+    }
     try {
         AddToDebugLog(kTag, "create item");
-        if (fileName.endsWith(u".msg", Qt::CaseInsensitive))
-            LoadMsgFile(fileName, message);
+        const std::shared_ptr<SafeMailItem> safe =
+            CreateRedemptionSafeMailItem(application->CreateItem(OutlookApplication::kMailItem));
+        const bool msg = fileName.endsWith(u".msg", Qt::CaseInsensitive);
+        safe->Import(fileName, msg ? SafeMailItem::kImportMsg : SafeMailItem::kImportMime);
+        if (safe->ImportedMessage())
+            LoadMsgFile(*safe->ImportedMessage(), message);
         else
-            LoadMimeFile(fileName, message);
+            LoadMimeItem(safe->Item(), message);
         if (message.IsHTML)
             NormalizeEmbeddedCIDMessages(message.HTMLBody, message.Attachments);
         return true;
@@ -673,40 +718,75 @@ bool LoadQVNMessageFile(const QString& fileName, TVtMessage& message, QStringLis
 
 // ---- Accounts and sending ----
 
+namespace {
+
+/// The extended session on the store, for the account routines.
+std::shared_ptr<RdoSession> AccountSession()
+{
+    return CreateRedemptionRDOSession(GetOutlookAppAndNameSpace().Store());
+}
+
+}  // namespace
+
 bool GetListOfOutlookAccountNames(QStringList& list)
 {
-    list = ReadMsmtpConfiguration().AccountNames();
+    list.clear();
+    if (!ExtendedMapi())
+        return false;
+    try {
+        const RdoAccounts accounts = AccountSession()->Accounts();
+        for (int i = 1; i <= accounts.Count(); ++i)
+            if (const RdoAccount& account = accounts.Item(i); account.AccountType == 0)
+                list << account.Name;
+    } catch (const std::exception& error) {
+        AddToDebugLog("GetListOfOutlookAccountNames", u"Error: %s", ErrorText(error));
+    }
     return !list.isEmpty();
 }
 
 bool GetListOfOutlookAccounts(QStringList& list, bool includeDefault)
 {
     list.clear();
-    if (includeDefault)
-        list << "< Default Outlook Account >";
-    for (const QString& name : ReadMsmtpConfiguration().AccountNames())
-        if (!name.isEmpty())
-            list << name;
-    return true;
+    try {
+        const int versionClass = GetOutlookVersionClass(&GetOutlookApp());
+        if (versionClass < 4 || versionClass > 6)
+            return false;
+        const QList<NamespaceAccount> accounts = GetOutlookApp().Session().Accounts();
+        if (includeDefault)
+            list << "< Default Outlook Account >";
+        for (const NamespaceAccount& account : accounts)
+            if (!account.DisplayName.isEmpty())
+                list << account.DisplayName;
+        return true;
+    } catch (const std::exception& error) {
+        AddToDebugLog("GetListOfOutlookAccounts", u"Error: %s", ErrorText(error));
+        list.clear();
+        return false;
+    }
 }
 
 QString OutlookAccountNameToSendStamp(const QString& accountName)
 {
-    CachedAccountSendStamp& cache = Instance<CachedAccountSendStamp>();
+    TCachedAccountSendStamp& cache = Instance<TCachedAccountSendStamp>();
     if (!cache.AccountName.isEmpty() && cache.AccountName == accountName)
         return cache.SendStamp;
-    const MsmtpConfiguration configuration = ReadMsmtpConfiguration();
-    for (const MsmtpAccount& account : configuration.Accounts)
-        if (account.Name.compare(accountName, Qt::CaseInsensitive) == 0) {
-            cache = {accountName, account.Name};
-            return account.Name;
-        }
+    try {
+        const RdoAccounts accounts = AccountSession()->Accounts();
+        for (int i = 1; i <= accounts.Count(); ++i)
+            if (const RdoAccount& account = accounts.Item(i);
+                account.Name.compare(accountName, Qt::CaseInsensitive) == 0) {
+                cache = {.AccountName = accountName, .SendStamp = account.SendStamp};
+                return account.SendStamp;
+            }
+    } catch (const std::exception& error) {
+        AddToDebugLog("OutlookAccountNameToSendStamp", u"Error: %s", ErrorText(error));
+    }
     return {};
 }
 
 void ClearCachedAccountSendStamp()
 {
-    Instance<CachedAccountSendStamp>() = {};
+    Instance<TCachedAccountSendStamp>() = {};
 }
 
 OutlookAccount GetOutlookAccount(const QString& accountName, bool showErrors)
@@ -736,12 +816,22 @@ TSmtpSettings GetAccountSmtpSettingsFromOutlook(const QString& accountName, bool
 
 void OutlookDeliverNow()
 {
-    OutboxRun run = MakeOutboxRun(Instance<TOutlookSettings>());
-    run.OnItem = [](const OutboxItemOutcome& outcome) {
-        AddToDebugLog("OutlookDeliverNow", u"%s: %s %s", outcome.File, outcome.Delivered ? "sent" : "not sent",
-                      outcome.Message);
-    };
-    DeliverOutbox(run);
+    MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+    try {
+        const OutlookApplication& application = GetOutlookApp();
+        const int versionClass = GetOutlookVersionClass(&application);
+        if (versionClass >= 1 && versionClass <= 4) {
+            const int id = versionClass <= 2 ? kSendReceiveControlId : kSendReceiveAllControlId;
+            const OutlookExplorer* explorer = application.ActiveExplorer();
+            if (const OutlookCommandBarControl* control =
+                    explorer ? explorer->CommandBars().FindControl(kControlButton, id) : nullptr)
+                control->Execute();
+            return;
+        }
+        nameSpace.SendAndReceive(false);
+    } catch (const std::exception& error) {
+        AddToDebugLog("OutlookDeliverNow", u"Error: %s", ErrorText(error));
+    }
 }
 
 // ---- Search ----
@@ -806,4 +896,48 @@ QList<MailItem> SearchMailStore(const MailStore& store, const QString& query)
     std::stable_sort(hits.begin(), hits.end(),
                      [](const MailItem& a, const MailItem& b) { return a.SentOn() > b.SentOn(); });
     return hits;
+}
+
+void SearchInOutlook(const QString& query, SearchWindowPlace where)
+{
+    constexpr auto kTag = "SearchInOutlook";
+    AddToDebugLog(kTag, u"Search: %s", query);
+    try {
+        OutlookApplication& application = GetOutlookApp();
+        const int versionClass = GetOutlookVersionClass(&application);
+        if (versionClass < 4 || versionClass > 6)
+            throw EError("Searching is only available in Outlook 2007 or newer");
+        OutlookExplorer* window = nullptr;
+        if (where == SearchWindowPlace::Active)
+            window = application.ActiveExplorer();
+        if (where == SearchWindowPlace::Previous) {
+            const OutlookExplorers explorers = application.Explorers();
+            for (int i = 1; i <= explorers.Count() && !window; ++i)
+                if (OutlookExplorer* candidate = explorers.Item(i); !candidate->IsPaneVisible(OutlookPane::Navigation))
+                    window = candidate;
+            if (window)
+                window->Display();
+        }
+        // The front window of the mail program is always there; the store's windows are only those the program
+        // opened, so with none in front a new one is opened as well.
+        if (!window)
+            window = application.Explorers().Add(
+                application.GetNameSpace("MAPI").GetDefaultFolder(int(DefaultFolder::Inbox)),
+                kExplorerWithoutNavigation);
+        window->Search(query, 1);
+        window->Activate();
+    } catch (const std::exception& error) {
+        AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
+        ShowError("Error encountered launching your search: " + ErrorText(error));
+    }
+}
+
+void SearchMemberInOutlook(const TSmtpAddress& member, SearchWindowPlace where)
+{
+    const QString query = MemberSearchQuery(member);
+    if (query.isEmpty()) {
+        ShowInformation("Member does not have sufficient details to search.");
+        return;
+    }
+    SearchInOutlook(query, where);
 }

@@ -36,6 +36,13 @@ struct OutlookItemLinks {
     std::function<void()> AskRetrieveExchangeAddresses;
 };
 
+/// The account name last turned into its send stamp, and that stamp: Instance<TCachedAccountSendStamp>(). Cleared
+/// before each delivery run.
+struct TCachedAccountSendStamp {
+    QString AccountName;
+    QString SendStamp;
+};
+
 /// The sender retrievals of a run that failed in a row, and whether the user was warned of it once.
 struct SenderRetrievalState {
     int Failures = 0;
@@ -130,9 +137,11 @@ bool LoadQVNMessageFile(const QString& fileName, TVtMessage& message, QStringLis
 
 // ---- Accounts and sending ----
 
-/// The names of the msmtp accounts; whether there is any.
+/// The names of the msmtp accounts, through the extended session; whether there is any. Empty without the extended
+/// interface.
 bool GetListOfOutlookAccountNames(QStringList& list);
-/// The same, with "< Default Outlook Account >" first when includeDefault.
+/// The accounts of the namespace, with "< Default Outlook Account >" first when includeDefault; false, with an empty
+/// list, for the versions before 2007 or when the accounts cannot be read.
 bool GetListOfOutlookAccounts(QStringList& list, bool includeDefault);
 /// The account's name as the delivery names it; empty when there is no such account.
 QString OutlookAccountNameToSendStamp(const QString& accountName);
@@ -149,7 +158,9 @@ struct OutlookAccount {
 OutlookAccount GetOutlookAccount(const QString& accountName, bool showErrors);
 TSmtpSettings GetAccountSmtpSettingsFromOutlook(const QString& accountName, bool showErrors);
 
-/// Hands what waits in the Outbox to msmtp now.
+/// Sends and receives now: through the "Send/Receive" command of the front window's bars for the versions before
+/// 2010, else through the namespace; the store hands what waits in the Outbox to msmtp. A failure to reach the store
+/// goes to the caller; nothing runs when the command is not found.
 void OutlookDeliverNow();
 
 // ---- Search ----
@@ -164,3 +175,12 @@ QStringList SearchTerms(const QString& query);
 /// The messages of every folder of the store in which any term appears in the sender, a recipient, the subject or
 /// the plain body, compared as text in any case (no character of a term has a meaning of its own), newest first.
 QList<MailItem> SearchMailStore(const MailStore& store, const QString& query);
+
+/// Where a search shows its hits, as the callers number it.
+enum class SearchWindowPlace { Active = 0, New = 1, Previous = 2 };
+/// Searches every folder in one of the application's windows: the one in front, the first that the program opened
+/// for searching (it shows no navigation pane), or a new one on the Inbox. Errors are shown as "Error encountered
+/// launching your search: ".
+void SearchInOutlook(const QString& query, SearchWindowPlace where);
+/// The search for a member's address and name of two words; a member with neither is told so and not searched.
+void SearchMemberInOutlook(const TSmtpAddress& member, SearchWindowPlace where);

@@ -5,6 +5,7 @@
 #include "mailstore/outlook_folders.h"
 #include "platform/program_state.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -177,6 +178,21 @@ QList<SafeAttachment> SafeMailItem::Attachments() const
     return attachments;
 }
 
+void SafeMailItem::Import(const QString& fileName, int type)
+{
+    if (type == kImportMsg) {
+        m_imported = ReadSavedMessageFile(fileName);
+        return;
+    }
+    if (type != kImportMime)
+        throw EError(QStringLiteral("Files of type %1 cannot be imported.").arg(type));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    m_item = MailItem::FromBytes(file.readAll());
+    m_imported.reset();
+}
+
 bool MapiUtils::Recipient::Resolve()
 {
     Resolved = LooksLikeEmailAddress(Address);
@@ -198,6 +214,28 @@ FieldValue MapiUtils::HrGetOneProp(const MailItem& item, quint32 tag) const
 FieldValue MapiUtils::HrGetOneProp(const MailRecipient& recipient, quint32 tag) const
 {
     return SafeRecipient{.Recipient = recipient}.Fields(tag);
+}
+
+FieldValue MapiUtils::HrGetOneProp(const MailAddressEntry& entry, quint32 tag) const
+{
+    if (!Is(tag, MapiTag::SmtpAddress))
+        return {};
+    return Text(entry.Address.contains(u'@') ? entry.Address : entry.Name.contains(u'@') ? entry.Name : QString());
+}
+
+void MapiMessageSession::Logon(const QString& /*profile*/, const QString& /*password*/, bool /*showDialog*/,
+                               bool /*newSession*/, int /*parentWindow*/)
+{
+    m_store = &GetOutlookAppAndNameSpace().Store();
+}
+
+MailItem MapiMessageSession::GetMessage(const QString& entryID, const QString& storeID) const
+{
+    if (!m_store)
+        throw EError(QStringLiteral("The messaging session is not logged on."));
+    if (storeID != m_store->StoreID())
+        throw EError(QStringLiteral("The store %1 is not open in this session.").arg(storeID));
+    return m_store->GetItemFromID(entryID);
 }
 
 QString MapiUtils::HrArrayToString(const QByteArray& bytes) const

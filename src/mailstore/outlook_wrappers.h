@@ -3,6 +3,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "mailstore/mail_item.h"
+#include "mailstore/saved_message_file.h"
 #include "platform/date_time.h"
 
 #include <QByteArray>
@@ -119,8 +120,18 @@ public:
     QList<SafeRecipient> Recipients() const;
     QList<SafeAttachment> Attachments() const;
 
+    /// The import types of a saved message file: the mail program's own format, and MIME.
+    static constexpr int kImportMsg = 3;
+    static constexpr int kImportMime = 1024;
+    /// Fills the item from a saved message file: a MIME file becomes the item; a file of the mail program's own
+    /// format is read into ImportedMessage, which keeps its parts as that format holds them. Raises when the file
+    /// cannot be read or is not of that type.
+    void Import(const QString& fileName, int type);
+    const std::optional<SavedMessage>& ImportedMessage() const { return m_imported; }
+
 private:
     MailItem m_item;
+    std::optional<SavedMessage> m_imported;
 };
 
 /// The safe wrappers of the contact items and the distribution lists, over whatever item type the contacts half of
@@ -171,6 +182,8 @@ public:
     /// One property of an object: a mail item's through its safe wrapper, a recipient's by its address.
     FieldValue HrGetOneProp(const MailItem& item, quint32 tag) const;
     FieldValue HrGetOneProp(const MailRecipient& recipient, quint32 tag) const;
+    /// A directory entry's: its SMTP address is its address, or its name where only that is one.
+    FieldValue HrGetOneProp(const MailAddressEntry& entry, quint32 tag) const;
     /// The bytes as upper-case hexadecimal text.
     QString HrArrayToString(const QByteArray& bytes) const;
     /// A UTC time in local time.
@@ -181,6 +194,19 @@ public:
 
 private:
     bool m_cleanedUp = false;
+};
+
+/// The older messaging session, which opens a message afresh by its EntryID and its store's ID. It logs on to the
+/// store that the settings name, the one the mail program's namespace has open.
+class MapiMessageSession {
+public:
+    void Logon(const QString& profile, const QString& password, bool showDialog, bool newSession, int parentWindow);
+    /// Raises when the session is not logged on, the store is not the session's, or it has no such message.
+    MailItem GetMessage(const QString& entryID, const QString& storeID) const;
+    void Logoff() { m_store = nullptr; }
+
+private:
+    const MailStore* m_store = nullptr;
 };
 
 /// One mail account of the session, with the members the program reads.

@@ -9,6 +9,7 @@
 #include "foundation/prompts.h"
 #include "foundation/smtp_address.h"
 #include "incoming/folder_address_extraction.h"
+#include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "sending/sending_links.h"
@@ -166,6 +167,7 @@ void ConnectWindows()
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMemberListDialogs();
     ProvideOutlookFolderPicker();
+    ProvideMailSearchWindows();
     ProvideMessageWindows();
     ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();

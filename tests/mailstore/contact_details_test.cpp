@@ -1,5 +1,7 @@
+#include "foundation/errors.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_details.h"
+#include "mailstore/contact_files.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
@@ -112,17 +114,28 @@ TEST_F(ContactDetailsTest, BirthdayTexts)
         EXPECT_EQ(ContactBirthdayFromText(c.text), c.expected) << c.text;
 }
 
-TEST_F(ContactDetailsTest, ReadsAContactFileAndLetsTheUserSkipOrStopAtABrokenOne)
+TEST_F(ContactDetailsTest, ReadsTheManagersContactsAndLetsTheUserSkipOrStopAtABrokenOne)
 {
-    const QString good = WriteFile("Contacts/Ann.contact", ContactFileXml({.Email = "ann@example.org",
-                                                                           .FormattedName = "Ann Lee",
-                                                                           .GivenName = "Ann",
-                                                                           .FamilyName = "Lee",
-                                                                           .Locality = "Leeds",
-                                                                           .Gender = "Female"}));
+    WriteFile("Contacts/Ann.contact", ContactFileXml({.Email = "ann@example.org",
+                                                      .FormattedName = "Ann Lee",
+                                                      .GivenName = "Ann",
+                                                      .FamilyName = "Lee",
+                                                      .Locality = "Leeds",
+                                                      .Gender = "Female"}));
+    WriteFile("Contacts/Carl.contact", ContactFileXml({.FormattedName = "Carl"}));
+    WriteFile("Contacts/broken.contact", "<contact:contact><unclosed>");
+    const std::unique_ptr<ContactManager> manager = CreateContactManager();
+    EXPECT_THROW(manager->GetContactCollection(), EError) << "not initialized";
+    EXPECT_THROW(manager->Initialize("Quorvane", "800", Path("no contacts")), EError);
+    manager->Initialize("Quorvane", "800", Path("Contacts"));
+    const QList<WindowsContact> contacts = GetAllContacts(*manager);
+    ASSERT_EQ(contacts.size(), 3);
+    EXPECT_TRUE(GetContactString(contacts[2], u"NameCollection/Name[1]/FormattedName").isEmpty())
+        << "a property of a broken file reads as empty";
+
     QString email, name;
     TQVNAddress details;
-    EXPECT_TRUE(ReadWindowsContact(good, email, name, details));
+    EXPECT_TRUE(ReadWindowsContact(contacts[0], email, name, details));
     EXPECT_EQ(email, "ann@example.org");
     EXPECT_EQ(name, "Ann Lee");
     EXPECT_EQ(details.LastName, "Lee");
@@ -131,15 +144,13 @@ TEST_F(ContactDetailsTest, ReadsAContactFileAndLetsTheUserSkipOrStopAtABrokenOne
     EXPECT_TRUE(details.Birthday.IsZero());
     EXPECT_TRUE(details.Phone.isEmpty());
 
-    const QString noMail = WriteFile("Contacts/Carl.contact", ContactFileXml({.FormattedName = "Carl"}));
-    EXPECT_TRUE(ReadWindowsContact(noMail, email, name, details));
+    EXPECT_TRUE(ReadWindowsContact(contacts[1], email, name, details));
     EXPECT_TRUE(email.isEmpty());
 
-    const QString broken = WriteFile("Contacts/broken.contact", "<contact:contact><unclosed>");
     prompts.Expect("An error was encountered processing a contact: ", Answer::Ok);
-    EXPECT_TRUE(ReadWindowsContact(broken, email, name, details));
+    EXPECT_TRUE(ReadWindowsContact(contacts[2], email, name, details));
     prompts.Expect("An error was encountered processing a contact: ", Answer::Cancel);
-    EXPECT_FALSE(ReadWindowsContact(broken, email, name, details));
+    EXPECT_FALSE(ReadWindowsContact(contacts[2], email, name, details));
 }
 
 TEST_F(ContactDetailsTest, ADirectoryAddressIsConvertedOnlyWhenTheUserChoseSo)

@@ -197,15 +197,14 @@ TEST_P(OutlookFoldersTest, ReadsAFolderAsATableInBatches)
         SCOPED_TRACE(mapi ? "extended" : "plain");
         QStringList subjects;
         QList<int> indexes;
-        const auto onRow = [&](const QVariantList& row, const QString& columns, bool fromMapi, int index, int count,
-                               bool&) {
-            EXPECT_EQ(columns, "Subject, EntryID");
-            EXPECT_EQ(fromMapi, mapi);
-            EXPECT_EQ(count, 3);
-            ASSERT_EQ(row.size(), 2);
-            EXPECT_TRUE(row[1].toString().startsWith('M'));
-            subjects << row[0].toString();
-            indexes << index;
+        const auto onRow = [&](const OutlookTableRow& row, bool&) {
+            EXPECT_EQ(row.Columns, "Subject, EntryID");
+            EXPECT_EQ(row.FromMapiTable, mapi);
+            EXPECT_EQ(row.RowCount, 3);
+            ASSERT_EQ(row.Row.size(), 2);
+            EXPECT_TRUE(row.Row[1].toString().startsWith('M'));
+            subjects << row.Row[0].toString();
+            indexes << row.RowIndex;
         };
         ASSERT_TRUE(mapi ? RetrieveOutlookMapiTable_Redemption(*club, "Subject, EntryID", "", onRow, 2)
                          : RetrieveOutlookFolderTable_Automation(*club, "Subject, EntryID", "", onRow));
@@ -227,9 +226,9 @@ TEST_P(OutlookFoldersTest, ReadsAFolderAsATableInBatches)
     QList<QVariantList> read;
     ASSERT_TRUE(RetrieveOutlookMapiTable_Redemption(
         contacts, "FullName, Email1Address, EntryID, DLName", "",
-        [&](const QVariantList& row, const QString&, bool, int, int count, bool&) {
-            EXPECT_EQ(count, 2);
-            read << row;
+        [&](const OutlookTableRow& row, bool&) {
+            EXPECT_EQ(row.RowCount, 2);
+            read << row.Row;
         },
         0));
     ASSERT_EQ(read.size(), 2);
@@ -239,8 +238,7 @@ TEST_P(OutlookFoldersTest, ReadsAFolderAsATableInBatches)
 
     int rows = 0;
     EXPECT_FALSE(RetrieveOutlookMapiTable_Redemption(
-        *club, "Subject", "",
-        [&](const QVariantList&, const QString&, bool, int, int, bool& cancel) { cancel = ++rows == 2; }, 1));
+        *club, "Subject", "", [&](const OutlookTableRow&, bool& cancel) { cancel = ++rows == 2; }, 1));
     EXPECT_EQ(rows, 2) << "cancelled at once";
 }
 
@@ -250,18 +248,20 @@ TEST_P(OutlookFoldersTest, ATableWhoseItemsWentAwayEndsAtTheEmptyBatch)
     std::optional<OutlookFolderObject> club;
     ASSERT_TRUE(NavigateToOLFolder(Namespace(), InitOutlookFolder("Lists//Club"), club, 6, false));
     // The sync tool removes the folder's messages while the first row is handled.
-    int rows = 0;
-    const bool read = RetrieveOutlookMapiTable_Redemption(
-        *club, "Subject", "",
-        [&](const QVariantList&, const QString&, bool, int, int count, bool&) {
-            EXPECT_EQ(count, 3);
+    for (const bool mapi : {true, false}) {
+        SCOPED_TRACE(mapi ? "extended" : "plain");
+        MakeStore();
+        int rows = 0;
+        const auto onRow = [&](const OutlookTableRow& row, bool&) {
+            EXPECT_EQ(row.RowCount, 3);
             if (++rows == 1)
                 for (const QString& file : QDir(club->Mail()->DiskPath() + "/new").entryList(QDir::Files))
                     QFile::remove(club->Mail()->DiskPath() + "/new/" + file);
-        },
-        1);
-    EXPECT_TRUE(read);
-    EXPECT_EQ(rows, 1);
+        };
+        EXPECT_TRUE(mapi ? RetrieveOutlookMapiTable_Redemption(*club, "Subject", "", onRow, 1)
+                         : RetrieveOutlookFolderTable_Automation(*club, "Subject", "", onRow));
+        EXPECT_EQ(rows, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OutlookFoldersTest, testing::ValuesIn(kLayouts),
@@ -345,5 +345,70 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OutlookFoldersSyncTest,
                          [](const testing::TestParamInfo<Mbsync::Layout>& layout) {
                              return layout.param == Mbsync::Layout::MaildirPlusPlus ? "MaildirPlusPlus" : "Verbatim";
                          });
+
+}  // namespace
+
+namespace {
+
+/// Class definitions as a machine without the store's own has them.
+class NumberedClassesOnly : public OutlookClassRegistry {
+public:
+    explicit NumberedClassesOnly(QStringList defined) : m_defined(std::move(defined)) {}
+    bool ClassExists(const QString& className) const override
+    {
+        return m_defined.contains(className) || OutlookClassRegistry::ClassExists(className);
+    }
+
+private:
+    QStringList m_defined;
+};
+
+class OutlookClassesTest : public ProgramTest {};
+
+TEST_F(OutlookClassesTest, TheStoreDefinesThePlainClassWhileItIsThere)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application") << "no class at all gives the plain name";
+    CheckOutlookClassDefinitions();  // nothing to repair: no question
+    ASSERT_TRUE(QDir().mkpath(Path("Mail/cur")));
+    EXPECT_TRUE(Instance<OutlookClassRegistry>().ClassExists("Outlook.Application"));
+    EXPECT_FALSE(Instance<OutlookClassRegistry>().ClassExists("Outlook.Application.16"));
+    CheckOutlookClassDefinitions();
+}
+
+TEST_F(OutlookClassesTest, AMissingPlainClassIsCopiedFromTheNewestNumberedOneWhenTheUserAgrees)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("no store");
+    auto& registry = Provide<OutlookClassRegistry, NumberedClassesOnly>(
+        QStringList{"Outlook.Application.12", "Outlook.Application.16", "Outlook.Application.6"});
+    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application.16") << "the newest of 8 to 18";
+
+    const QString question = "Your Outlook base class is not defined. Do you want Quorvane to rectify this?";
+    prompts.Expect(question, Answer::No);
+    CheckOutlookClassDefinitions();
+    EXPECT_FALSE(registry.ClassExists("Outlook.Application"));
+    prompts.Expect(question, Answer::Yes);
+    CheckOutlookClassDefinitions();
+    EXPECT_TRUE(registry.ClassExists("Outlook.Application"));
+    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application");
+    CheckOutlookClassDefinitions();  // defined now: no question
+}
+
+TEST_F(OutlookClassesTest, ANamedProfileLogsOnToTheSameStoreAndAMissingStoreIsTheProfilesError)
+{
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    Instance<MapiProfileLinks>() = {.ProfileName = [] { return QString("Work"); },
+                                    .ProfilePassword = [] { return QString("secret"); }};
+    try {
+        GetOutlookAppAndNameSpace();
+        ADD_FAILURE() << "a missing store logs nobody on";
+    } catch (const EError& error) {
+        EXPECT_TRUE(error.Message().startsWith("An error was encountered logging into your profile: "))
+            << error.Message().toStdString();
+        EXPECT_FALSE(error.Message().contains("secret"));
+    }
+    ASSERT_TRUE(QDir().mkpath(Path("Mail/cur")));
+    EXPECT_TRUE(GetOutlookAppAndNameSpace().LoggedOn());
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/mail_store.h"
+#include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 #include "tests/support/program_test.h"
@@ -64,6 +65,7 @@ protected:
     OutlookItemsTest()
     {
         settings.MailStoreRoot = Path("Mail");
+        Instance<TOutlookSettings>().MailStoreRoot = settings.MailStoreRoot;
         QDir().mkpath(Path("Mail/cur"));
         QDir().mkpath(Path("Mail/new"));
         QDir().mkpath(Path("Mail/tmp"));
@@ -295,8 +297,12 @@ TEST_F(OutlookItemsTest, SavedEmlFilesLoadWithTheirPicturesInPlace)
     EXPECT_EQ(vt.PlainTextBody.trimmed(), "Hello");
     EXPECT_EQ(attachments.size(), 2);
 
-    // Without the extended interface message files are not offered.
+    // Without the extended interface message files are not offered; without the store they cannot be opened.
     Use(false, 1);
+    EXPECT_FALSE(LoadOutlookMessageFile(file, message));
+    Use(true, 1);
+    Instance<TOutlookSettings>().MailStoreRoot = Path("no store");
+    prompts.Expect("Outlook must be installed to open message files.");
     EXPECT_FALSE(LoadOutlookMessageFile(file, message));
 }
 
@@ -383,6 +389,72 @@ TEST_F(OutlookItemsTest, SearchTextIsTakenAsData)
     EXPECT_EQ(LocateOutlookContactByEmail(Path("contacts"), "ANN@example.org "), "Cann");
     EXPECT_EQ(LocateOutlookContactByEmail(Path("contacts"), "\" OR \"\" = \""), "");
     EXPECT_EQ(LocateOutlookContactByField(Path("contacts"), "FullName", "ann smith"), "Cann");
+}
+
+TEST_F(OutlookItemsTest, TheOldestVersionTakesOnlyAConvertedBodyWithAPictureAsHTML)
+{
+    const auto message = [](const char* html) {
+        return "From: a@example.org\nSubject: s\nMIME-Version: 1.0\nContent-Type: text/html\n\n" + QByteArray(html);
+    };
+    const char* converted = "<!-- Converted from text/plain format -->\n<p>Hello</p>";
+    const char* picture = "<!-- Converted from text/plain format -->\n<p>Hello <img src=\"x.png\"></p>";
+    const struct {
+        const char* version;
+        const char* html;
+        bool isHTML;
+    } cases[] = {
+        {"16.0", converted, true}, {"9.0", converted, false}, {"9.0", picture, true}, {"9.0", "<p>Hello</p>", true}};
+    for (const auto& [version, html, isHTML] : cases) {
+        OutlookVersion(version);
+        bool found = false;
+        QString body;
+        GetHTMLBody(Add(message(html)), found, body);
+        EXPECT_EQ(found, isHTML) << version << " " << html;
+        EXPECT_FALSE(body.isEmpty());
+    }
+}
+
+/// A window of the mail program with the "Send/Receive" command of the older versions.
+class CountingExplorer : public OutlookExplorer {
+public:
+    CountingExplorer()
+    {
+        for (const int id : {kSendReceiveControlId, kSendReceiveAllControlId})
+            bars.Add({.Id = id, .Run = [this, id] { executed << id; }});
+    }
+    bool IsPaneVisible(OutlookPane) const override { return false; }
+    void Display() override {}
+    void Search(const QString&, int) override {}
+    void Activate() override {}
+    const OutlookCommandBars& CommandBars() const override { return bars; }
+
+    OutlookCommandBars bars;
+    QList<int> executed;
+};
+
+TEST_F(OutlookItemsTest, TheOlderVersionsSendAndReceiveThroughTheCommandOfTheFrontWindow)
+{
+    CountingExplorer explorer;
+    OutlookExplorer* front = nullptr;
+    Instance<OutlookExplorerWindows>().Active = [&] { return front; };
+    for (const auto& [version, id] : {std::pair{"9.0", kSendReceiveControlId},
+                                      {"10.0", kSendReceiveControlId},
+                                      {"11.0", kSendReceiveAllControlId},
+                                      {"12.0", kSendReceiveAllControlId}}) {
+        OutlookVersion(version);
+        front = nullptr;
+        OutlookDeliverNow();  // no window: nothing runs
+        front = &explorer;
+        OutlookDeliverNow();
+        EXPECT_EQ(explorer.executed, QList<int>{id}) << version;
+        explorer.executed.clear();
+    }
+    // The newer versions go through the namespace, whatever the window offers: an empty Outbox sends nothing.
+    OutlookVersion("16.0");
+    OutlookDeliverNow();
+    EXPECT_TRUE(explorer.executed.isEmpty());
+    Instance<TOutlookSettings>().MailStoreRoot = Path("no store");
+    EXPECT_THROW(OutlookDeliverNow(), EError) << "the store that cannot be reached goes to the caller";
 }
 
 TEST_F(OutlookItemsTest, AccountsComeFromTheUsersMsmtpConfiguration)

@@ -20,9 +20,18 @@
 
 namespace {
 
-/// The windows that searches opened, the last one first in line for "the window opened before".
+/// The search windows that are open, in the order in which they were opened.
 struct SearchWindows {
-    QPointer<MailSearchWindow> Previous;
+    QList<QPointer<MailSearchWindow>> Open;
+
+    QList<OutlookExplorer*> All()
+    {
+        Open.removeAll(nullptr);
+        QList<OutlookExplorer*> windows;
+        for (MailSearchWindow* window : std::as_const(Open))
+            windows.append(window);
+        return windows;
+    }
 };
 
 enum Column { ColumnFrom, ColumnSubject, ColumnSent, ColumnFolder };
@@ -60,11 +69,12 @@ MailSearchWindow::MailSearchWindow(QWidget* parent) : QDialog(parent)
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
     resize(640, 360);
+    m_bars = StoreCommandBars();
 }
 
 MailSearchWindow::~MailSearchWindow() = default;
 
-void MailSearchWindow::Search(const QString& query)
+void MailSearchWindow::Search(const QString& query, int /*scope*/)
 {
     m_query->setText("Search: " + query);
     m_hits->clear();
@@ -102,36 +112,31 @@ int MailSearchWindow::HitCount() const
     return m_hits->topLevelItemCount();
 }
 
-void SearchInOutlook(const QString& query, SearchWindowPlace where)
+bool MailSearchWindow::IsPaneVisible(OutlookPane /*pane*/) const
 {
-    AddToDebugLog("SearchInOutlook", u"Search: %s", query);
-    try {
-        MailSearchWindow* window = nullptr;
-        QPointer<MailSearchWindow>& previous = Instance<SearchWindows>().Previous;
-        if (where == SearchWindowPlace::Active)
-            window = dynamic_cast<MailSearchWindow*>(QApplication::activeWindow());
-        if (where == SearchWindowPlace::Previous)
-            window = previous;
-        if (!window) {
-            window = new MailSearchWindow(QApplication::activeWindow());
-            previous = window;
-        }
-        window->Search(query);
-        window->show();
-        window->raise();
-        window->activateWindow();
-    } catch (const std::exception& error) {
-        AddToDebugLog("SearchInOutlook", u"Error: %s", ErrorText(error));
-        ShowError("Error encountered launching your search: " + ErrorText(error));
-    }
+    return false;
 }
 
-void SearchMemberInOutlook(const TSmtpAddress& member, SearchWindowPlace where)
+void MailSearchWindow::Display()
 {
-    const QString query = MemberSearchQuery(member);
-    if (query.isEmpty()) {
-        ShowInformation("Member does not have sufficient details to search.");
-        return;
-    }
-    SearchInOutlook(query, where);
+    show();
+}
+
+void MailSearchWindow::Activate()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ProvideMailSearchWindows()
+{
+    OutlookExplorerWindows& windows = Instance<OutlookExplorerWindows>();
+    windows.Active = []() -> OutlookExplorer* { return dynamic_cast<MailSearchWindow*>(QApplication::activeWindow()); };
+    windows.All = [] { return Instance<SearchWindows>().All(); };
+    windows.Add = [](const OutlookFolderObject& /*folder*/, int /*displayMode*/) -> OutlookExplorer* {
+        auto* window = new MailSearchWindow(QApplication::activeWindow());
+        Instance<SearchWindows>().Open.append(window);
+        return window;
+    };
 }

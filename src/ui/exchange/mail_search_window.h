@@ -1,38 +1,38 @@
 #pragma once
 
+#include "mailstore/outlook_explorers.h"
+
 #include <QDialog>
 
-#include <memory>
-
-class MailStore;
-struct TSmtpAddress;
 class QLabel;
 class QTreeWidget;
 
 // The search of the mail program: the messages of every folder of the desktop store that hold a query's terms, in a
-// simple list of hits, newest first. The window stays open beside the main window; a search "in the window opened
-// for searching before" shows its hits there.
+// simple list of hits, newest first. Each search window is one of the application's windows (outlook_explorers.h):
+// it shows no navigation pane, so a search "in the window opened for searching before" finds it, and its bars hold
+// the store's commands. The window stays open beside the main window.
 
-/// Where a search shows its hits, as the callers number it.
-enum class SearchWindowPlace { Active = 0, New = 1, Previous = 2 };
-
-class MailSearchWindow : public QDialog {
+class MailSearchWindow : public QDialog, public OutlookExplorer {
 public:
     explicit MailSearchWindow(QWidget* parent = nullptr);
     ~MailSearchWindow() override;
 
-    /// Searches the store as the settings give it now and lists the hits.
-    void Search(const QString& query);
+    /// Searches the store as the settings give it now and lists the hits; every folder is searched, whatever the
+    /// scope.
+    void Search(const QString& query, int scope) override;
     int HitCount() const;
+
+    bool IsPaneVisible(OutlookPane pane) const override;
+    void Display() override;
+    void Activate() override;
+    const OutlookCommandBars& CommandBars() const override { return m_bars; }
 
 private:
     QLabel* m_query;
     QTreeWidget* m_hits;
     QLabel* m_count;
+    OutlookCommandBars m_bars;
 };
 
-/// Searches and shows the hits: in the window opened for searching before, or in the active search window, or else
-/// in a new one. Errors are shown as "Error encountered launching your search: ".
-void SearchInOutlook(const QString& query, SearchWindowPlace where);
-/// The search for a member's address and name of two words; a member with neither is told so and not searched.
-void SearchMemberInOutlook(const TSmtpAddress& member, SearchWindowPlace where);
+/// Makes the search windows the application's windows.
+void ProvideMailSearchWindows();

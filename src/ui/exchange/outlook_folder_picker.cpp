@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
+#include "mailstore/outlook_folders.h"
 #include "platform/program_state.h"
 #include "ui/controls/bit_button.h"
 #include "ui/exchange/outlook_folder_tree.h"
@@ -127,7 +128,8 @@ void TdlgGetOLFolder::NewFolderClick()
         PromptForText({.Caption = "Create Outlook Folder", .Label = "Specify the name of your new Outlook folder"});
     if (!name || name->isEmpty() || !node)
         return;
-    const TOutlookFolder created = CreateStoreFolder(NodeToOutlookFolder(node, EntryIDList), *name);
+    TOutlookFolder created;
+    CreateOutlookFolder(NodeToOutlookFolder(node, EntryIDList), *name, false, true, created);
     if (IsDefaultOutlookFolder(created))
         return;
     try {

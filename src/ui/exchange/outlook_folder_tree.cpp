@@ -7,12 +7,11 @@
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/store_contacts_folder.h"
+#include "mailstore/outlook_folders.h"
 #include "platform/program_state.h"
 #include "ui/controls/icons.h"
 
 #include <QCollator>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -61,112 +60,29 @@ public:
     }
 };
 
-/// A folder of the store as the tree reads it: a mail folder, or the contacts folder beside them.
-struct TreeFolder {
-    std::optional<MailFolder> Mail;  ///< None for the contacts folder.
-
-    QString Name() const { return Mail ? Mail->Name() : StoreContactsFolder::kName; }
-    QString EntryID() const { return Mail ? Mail->EntryID() : StoreContactsFolder::kEntryID; }
-    int DefaultItemType() const { return Mail ? Mail->DefaultItemType() : kContactItems; }
-};
-
-bool IsStoreContactsFolder(const TOutlookFolder& folder)
+/// The name of a default mail folder; empty when the namespace gives it none.
+QString DefaultFolderName(const MailNamespace& nameSpace, DefaultFolder number)
 {
-    return folder.Path.compare(kContactsFolderName, Qt::CaseInsensitive) == 0 ||
-           folder.EntryID == StoreContactsFolder::kEntryID;
+    try {
+        return nameSpace.GetDefaultFolder(int(number)).Name();
+    } catch (const EError&) {
+        return {};
+    }
 }
 
-/// The mail folder of a reference: the default folder is the Inbox; a stale EntryID falls back to the path. Raises
-/// EError when it is not there.
-MailFolder FindMailFolder(const MailStore& store, const TOutlookFolder& folder)
+/// The names from the store down to the folder of the EntryID; none when it is not there.
+QStringList PathFromEntryID(const MailNamespace& nameSpace, const QString& entryID)
 {
-    if (IsDefaultOutlookFolder(folder) || folder.Path == kInboxFolderName)
-        return store.Inbox();
-    if (!folder.EntryID.isEmpty()) {
-        try {
-            return store.GetFolderFromID(folder.EntryID);
-        } catch (const EError&) {
-            // The path may still be there.
-        }
-    }
-    return store.GetFolderFromPath(folder.Path);
+    QStringList names;
+    GetItemPathFromEntryID(nameSpace, entryID, names, false);
+    return names;
 }
-
-/// The store, opened for one fill.
-struct StoreConnection {
-    explicit StoreConnection(const TOutlookSettings& settings)
-        : Store(settings), Contacts(FindStoreContactsFolder(settings))
-    {
-        if (!QFileInfo(Store.Root()).isDir())
-            throw EError(QStringLiteral("The mail folder, %1, does not exist. Choose the Maildir of your mail in the "
-                                        "Outlook Integration Options.")
-                             .arg(Store.Root()));
-    }
-
-    /// The sub-folders; the top folder's are the mail folders and, when there is one, the contacts folder.
-    QList<TreeFolder> Folders(const TreeFolder& folder) const
-    {
-        QList<TreeFolder> folders;
-        if (!folder.Mail)
-            return folders;
-        for (const MailFolder& child : folder.Mail->Folders())
-            folders.append({child});
-        if (folder.Mail->FolderKind() == MailFolder::Kind::Top && Contacts)
-            folders.append({std::nullopt});
-        return folders;
-    }
-
-    /// The name of a default mail folder below the top folder; empty when the settings give it none.
-    QString DefaultFolderName(DefaultFolder number) const
-    {
-        try {
-            return Store.GetDefaultFolder(number).Name();
-        } catch (const EError&) {
-            return {};
-        }
-    }
-
-    /// Opens a folder by its reference, as the tree gives it; empty, with the error shown, when it is not there.
-    std::optional<TreeFolder> Navigate(const TOutlookFolder& folder) const
-    {
-        try {
-            if (IsStoreContactsFolder(folder)) {
-                if (!Contacts)
-                    throw EError(QStringLiteral("There is no contacts folder."));
-                return TreeFolder{std::nullopt};
-            }
-            return TreeFolder{FindMailFolder(Store, folder)};
-        } catch (const EError& error) {
-            AddToDebugLog("NavigateToOLFolder", "The folder, %s, could not be opened: %s",
-                          OutlookFolderToString(folder), error.Message());
-            ShowError(QStringLiteral("Unable to navigate to the folder, %1.").arg(GetOutlookFolderDisplayName(folder)));
-            return std::nullopt;
-        }
-    }
-
-    /// The names from the top folder down to the folder of the EntryID; none when it is not there.
-    QStringList PathFromEntryID(const QString& entryID) const
-    {
-        if (entryID.isEmpty())
-            return {};
-        if (entryID == StoreContactsFolder::kEntryID)
-            return Contacts ? QStringList{MailStore::kTopFolderName, StoreContactsFolder::kName} : QStringList();
-        try {
-            return Store.GetFolderFromID(entryID).PathNames();
-        } catch (const EError&) {
-            return {};
-        }
-    }
-
-    MailStore Store;
-    std::optional<StoreContactsFolder> Contacts;
-};
 
 /// One fill of the tree, or of one node's level.
 struct TreeFill {
     QTreeWidget& Tree;
     QStringList& EntryIDs;
-    const StoreConnection& Store;
+    const MailNamespace& NameSpace;
     bool UseEntryIDs = true;
     bool Lazy = true;
     QTreeWidgetItem* Expanded = nullptr;
@@ -175,11 +91,11 @@ struct TreeFill {
     TOutlookFolder Initial;
     QString InboxEntryID;
 
-    void AddFolder(QTreeWidgetItem* parentNode, const TreeFolder& folder, const QString& entryID, bool storeLevel,
-                   bool doNotAdd);
+    void AddFolder(QTreeWidgetItem* parentNode, const OutlookFolderObject& folder, const QString& entryID,
+                   bool storeLevel, bool doNotAdd);
 
 private:
-    int KindOf(const TreeFolder& folder, const QString& name, QTreeWidgetItem* parentNode, bool& onPath) const;
+    int KindOf(const OutlookFolderObject& folder, const QString& name, QTreeWidgetItem* parentNode, bool& onPath) const;
     QTreeWidgetItem* NewNode(QTreeWidgetItem* parentNode, const QString& name, int kind, const QString& folderID,
                              const QString& entryID);
     bool MustDescend(QTreeWidgetItem* parentNode, bool onPath) const;
@@ -191,7 +107,8 @@ void SetKind(QTreeWidgetItem& node, int kind)
     node.setIcon(0, ListIcon(ImageList::OutlookFolders, kind));
 }
 
-int TreeFill::KindOf(const TreeFolder& folder, const QString& name, QTreeWidgetItem* parentNode, bool& onPath) const
+int TreeFill::KindOf(const OutlookFolderObject& folder, const QString& name, QTreeWidgetItem* parentNode,
+                     bool& onPath) const
 {
     switch (folder.DefaultItemType()) {
     case kMailItems: break;
@@ -210,11 +127,11 @@ int TreeFill::KindOf(const TreeFolder& folder, const QString& name, QTreeWidgetI
             onPath = true;
         return kInboxKind;
     }
-    if (name == Store.DefaultFolderName(DefaultFolder::DeletedItems))
+    if (name == DefaultFolderName(NameSpace, DefaultFolder::DeletedItems))
         return kDeletedItemsKind;
-    if (name == Store.DefaultFolderName(DefaultFolder::Outbox))
+    if (name == DefaultFolderName(NameSpace, DefaultFolder::Outbox))
         return kOutboxKind;
-    if (name == Store.DefaultFolderName(DefaultFolder::SentItems))
+    if (name == DefaultFolderName(NameSpace, DefaultFolder::SentItems))
         return kSentItemsKind;
     const QString capitals = name.toUpper();
     if (capitals == u"DRAFTS")
@@ -255,8 +172,8 @@ bool TreeFill::MustDescend(QTreeWidgetItem* parentNode, bool onPath) const
     return onPath && !PathList.isEmpty();
 }
 
-void TreeFill::AddFolder(QTreeWidgetItem* parentNode, const TreeFolder& folder, const QString& entryID, bool storeLevel,
-                         bool doNotAdd)
+void TreeFill::AddFolder(QTreeWidgetItem* parentNode, const OutlookFolderObject& folder, const QString& entryID,
+                         bool storeLevel, bool doNotAdd)
 {
     try {
         const QString name = folder.Name();
@@ -275,14 +192,14 @@ void TreeFill::AddFolder(QTreeWidgetItem* parentNode, const TreeFolder& folder, 
         if (onPath)
             ToSelect = node;
 
-        const QList<TreeFolder> children = Store.Folders(folder);
+        const QList<OutlookFolderObject> children = folder.Folders();
         if (!MustDescend(parentNode, onPath) && UseEntryIDs && !doNotAdd && Lazy) {
             // Counted now, read when the node is expanded.
             if (!children.isEmpty())
                 node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
             return;
         }
-        for (const TreeFolder& child : children)
+        for (const OutlookFolderObject& child : children)
             AddFolder(node, child, UseEntryIDs ? child.EntryID() : QString(), false, false);
     } catch (const EError& error) {
         AddToDebugLog("AddOLFolders2TreeView", "Error: %s", error.Message());
@@ -322,33 +239,63 @@ struct FillRequest {
     TOutlookFolder Initial;
 };
 
+/// Shows what went wrong with a store, unless it is only something that is not there.
+void ShowStoreError(const QString& text)
+{
+    if (!text.toUpper().contains(u"NOT FOUND"))
+        ShowWarning("An error was encountered while accessing an Outlook folder: \r\n\r\n" + text);
+}
+
+/// Adds each store at the top level; a store that cannot be read is passed over.
+void AddStores(TreeFill& fill)
+{
+    const QList<OutlookFolderObject> stores = fill.NameSpace.Folders();
+    for (qsizetype i = 0; i < stores.size(); ++i) {
+        AddToDebugLog("AddOLFolders2TreeView", "Checking PST #%d", int(i + 1));
+        try {
+            const OutlookFolderObject& store = stores[i];
+            QString entryID;
+            try {
+                entryID = fill.UseEntryIDs ? store.EntryID() : QString();
+            } catch (const EError& error) {
+                AddToDebugLog("AddOLFolders2TreeView", "ERROR: %s", error.Message());
+                if (i == stores.size() - 1 && fill.Tree.topLevelItemCount() == 0)
+                    ShowStoreError(error.Message());
+                continue;
+            }
+            fill.AddFolder(nullptr, store, entryID, true, false);
+        } catch (const EError& error) {
+            ShowStoreError(error.Message());
+        }
+    }
+}
+
 void FillTree(QTreeWidget& tree, QStringList& entryIDList, const FillRequest& request)
 {
     const auto hourglass = ShowHourglass();
-    const StoreConnection store(Instance<TOutlookSettings>());
+    const MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+    const QString inboxID = nameSpace.GetDefaultFolder(int(DefaultFolder::Inbox)).EntryID();
+    const QString contactsID = nameSpace.GetDefaultFolder(int(DefaultFolder::Contacts)).EntryID();
     TreeFill fill{.Tree = tree,
                   .EntryIDs = entryIDList,
-                  .Store = store,
+                  .NameSpace = nameSpace,
                   .UseEntryIDs = request.UseEntryIDs,
                   .Lazy = request.Lazy,
                   .Expanded = request.Expanded,
-                  .PathList = store.PathFromEntryID(request.Initial.EntryID),
+                  .PathList = PathFromEntryID(nameSpace, request.Initial.EntryID),
                   .Initial = request.Initial,
-                  .InboxEntryID = store.Store.Inbox().EntryID()};
-    tree.setProperty(kInboxEntryIDProperty, fill.InboxEntryID);
-    tree.setProperty(kContactsEntryIDProperty, store.Contacts ? StoreContactsFolder::kEntryID : QString());
+                  .InboxEntryID = inboxID};
+    tree.setProperty(kInboxEntryIDProperty, inboxID);
+    tree.setProperty(kContactsEntryIDProperty, contactsID);
 
     if (request.Expanded) {
-        const std::optional<TreeFolder> folder = store.Navigate(NodeToOutlookFolder(request.Expanded, entryIDList));
-        if (!folder)
+        std::optional<OutlookFolderObject> folder;
+        if (!NavigateToOLFolder(nameSpace, NodeToOutlookFolder(request.Expanded, entryIDList), folder,
+                                int(DefaultFolder::Inbox), true))
             return;
         fill.AddFolder(request.Expanded, *folder, {}, true, true);
     } else {
-        // The desktop store has one store. Its top folder stands where each store of the mail program would, and
-        // unlike theirs it is always there once the store could be reached.
-        const TreeFolder top{store.Store.TopFolder()};
-        AddToDebugLog("AddOLFolders2TreeView", "Checking PST #1");
-        fill.AddFolder(nullptr, top, fill.UseEntryIDs ? top.EntryID() : QString(), true, false);
+        AddStores(fill);
     }
 
     SortTree(tree, request.Expanded);
@@ -403,24 +350,6 @@ void ReloadFolderNode(QTreeWidget& tree, QStringList& entryIDList, QTreeWidgetIt
     // A tree that was read at once is read at once again below the node.
     FillTree(tree, entryIDList, {.UseEntryIDs = byEntryID, .Lazy = byEntryID, .Expanded = node});
     node->setExpanded(true);
-}
-
-TOutlookFolder CreateStoreFolder(const TOutlookFolder& parent, const QString& name)
-{
-    try {
-        const auto hourglass = ShowHourglass();
-        const MailStore store(Instance<TOutlookSettings>());
-        if (IsStoreContactsFolder(parent))
-            throw EError(QStringLiteral("The contacts folder holds no sub-folders."));
-        // The default folder stands for the Inbox's parent, the top folder.
-        const MailFolder below = IsDefaultOutlookFolder(parent) ? store.TopFolder() : FindMailFolder(store, parent);
-        const MailFolder made = below.AddFolder(name);
-        return {.Path = parent.Path.isEmpty() ? name : parent.Path + "//" + name, .EntryID = made.EntryID()};
-    } catch (const EError& error) {
-        ShowWarning(
-            QStringLiteral("An error was encountered creating the Outlook folder, %1: %2").arg(name, error.Message()));
-        return {};
-    }
 }
 
 TOutlookFolder NodeToOutlookFolder(const QTreeWidgetItem* node, const QStringList& entryIDList)

@@ -17,6 +17,9 @@ class QTreeWidgetItem;
 // sync tool added in between is seen. Only the branches down to the initial folder are read at the first fill. With it
 // off, the whole tree is read at once and the chosen folder is given by its path.
 //
+// The tree reads the store as the mail program's folders answer (outlook_folders.h): it connects, opens a node's
+// folder and follows an EntryID down to the initial folder the same way as every other caller.
+//
 // A node also keeps its folder's EntryID apart from the recorded ones, so that the default Inbox and the contacts
 // folder are told by what they are and not by their names, also where no EntryID is recorded. The EntryIDs of the
 // default Inbox and contacts folder are read at every fill and kept with the tree.
@@ -24,18 +27,14 @@ class QTreeWidgetItem;
 /// Makes the tree look as the folder lists do: its pictures, row height and headers.
 void SetUpOutlookTreeView(QTreeWidget& tree);
 
-/// Fills the empty tree with the store, the branches down to the initial folder loaded and that folder selected.
-/// Raises EError when the store cannot be reached.
+/// Fills the empty tree with the store, the branches down to the initial folder loaded and that folder selected. A
+/// store that cannot be read is shown as such and passed over. Raises EError when the store cannot be reached.
 void AddFoldersToOutlookTreeView(QTreeWidget& tree, QStringList& entryIDList, const TOutlookFolder& initialFolder);
 /// Loads the sub-folders of a node that was marked as having them and has none yet, when the tree loads level by
 /// level; keepDescending loads the whole branch. Raises EError when the store cannot be reached.
 void ExpandFolderNode(QTreeWidget& tree, QStringList& entryIDList, QTreeWidgetItem* node, bool keepDescending);
 /// Loads a node's level again, whether or not the tree loads level by level, after a folder was added below it.
 void ReloadFolderNode(QTreeWidget& tree, QStringList& entryIDList, QTreeWidgetItem* node);
-
-/// Makes a mail folder below the parent, without asking first, showing what went wrong; the default folder when none
-/// was made. The default folder as the parent makes it beside the Inbox.
-TOutlookFolder CreateStoreFolder(const TOutlookFolder& parent, const QString& name);
 
 /// The folder of a node: by its recorded EntryID and its path, or as the named Inbox or contacts folder; the default
 /// folder for none.

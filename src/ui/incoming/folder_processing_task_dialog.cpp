@@ -4,7 +4,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/web_form_mapping.h"
-#include "mailstore/mail_store.h"
+#include "mailstore/recent_folder_list.h"
 #include "members/group_information.h"
 #include "members/group_names.h"
 #include "platform/program_state.h"
@@ -14,6 +14,7 @@
 #include "ui/controls/group_tree_combo.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
+#include "ui/exchange/outlook_folder_combo.h"
 #include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/web_form_schema_combo.h"
 #include "ui/incoming/web_form_schema_editor.h"
@@ -60,62 +61,12 @@ QComboBox* FolderCombo(const char* name, QWidget* parent)
     return combo;
 }
 
-/// The store's Inbox is kept as the named Inbox, as the retrieval accounts keep it, so that the two compare.
-TOutlookFolder FolderOf(const MailFolder& folder)
-{
-    if (folder.FolderKind() == MailFolder::Kind::Inbox)
-        return InitOutlookFolder(kInboxFolderName);
-    return {.Kind = -1, .Path = folder.PathNames().join("//"), .EntryID = folder.EntryID()};
-}
-
-/// The folders of the desktop mail store; none when the store cannot be read.
-QList<TOutlookFolder> StoreFolders()
-{
-    QList<TOutlookFolder> folders;
-    try {
-        const MailStore store(Instance<TOutlookSettings>());
-        for (const MailFolder& folder : store.AllFolders())
-            folders.append(FolderOf(folder));
-    } catch (const std::exception&) {
-        folders.clear();
-    }
-    return folders;
-}
-
-int FindFolder(const QComboBox& combo, const TOutlookFolder& folder)
-{
-    for (int index = 0; index < combo.count(); ++index)
-        if (SameOutlookFolder(folder, StringToOutlookFolder(combo.itemData(index).toString())))
-            return index;
-    return -1;
-}
-
-/// Chooses the folder in the combo, adding it first when the combo lacks it; the default folder chooses none.
-void ChooseFolder(QComboBox& combo, const TOutlookFolder& folder)
-{
-    if (IsDefaultOutlookFolder(folder)) {
-        combo.setCurrentIndex(-1);
-        return;
-    }
-    int index = FindFolder(combo, folder);
-    if (index < 0) {
-        combo.insertItem(0, GetOutlookFolderDisplayName(folder), OutlookFolderToString(folder));
-        index = 0;
-    }
-    combo.setCurrentIndex(index);
-}
-
-void FillFolderCombo(QComboBox& combo, const QList<TOutlookFolder>& folders, const TOutlookFolder& chosen)
-{
-    combo.clear();
-    for (const TOutlookFolder& folder : folders)
-        combo.addItem(GetOutlookFolderDisplayName(folder), OutlookFolderToString(folder));
-    ChooseFolder(combo, chosen);
-}
-
+/// The folder of the selected entry; the default folder when none is selected, or "Other Folder...".
 TOutlookFolder ChosenFolder(const QComboBox& combo)
 {
-    return combo.currentIndex() < 0 ? TOutlookFolder() : StringToOutlookFolder(combo.currentData().toString());
+    if (combo.currentIndex() < 0 || combo.currentData().toString() == kOtherFolderEntry)
+        return {};
+    return GetOutlookFolderFromCombo(&combo);
 }
 
 }  // namespace
@@ -306,6 +257,16 @@ void TdlgFolderProcessingTaskEdit::Connect()
     });
     connect(btnSelectMoveFolder, &QPushButton::clicked, this,
             [this] { SelectFolder(*cmbMoveFolder, "Select the Outlook folder to move messages after processing:"); });
+    // "Other Folder..." at the end of a list opens the picker, as "Select..." does.
+    connect(cmbProcessFolder, &QComboBox::activated, this, [this] {
+        if (cmbProcessFolder->currentData().toString() == kOtherFolderEntry)
+            SelectFolder(*cmbProcessFolder, "Select the Outlook folder to process:");
+        m_displayName = FolderTaskDisplayName(cmbAction->currentIndex(), ChosenFolder(*cmbProcessFolder));
+    });
+    connect(cmbMoveFolder, &QComboBox::activated, this, [this] {
+        if (cmbMoveFolder->currentData().toString() == kOtherFolderEntry)
+            SelectFolder(*cmbMoveFolder, "Select the Outlook folder to move messages after processing:");
+    });
     connect(rdbMove, &QRadioButton::toggled, this, [this] { UpdateMoveControls(); });
     connect(cmbSchema, &QComboBox::activated, this,
             [this](int index) { m_lastSchemaIndex = WebFormSchemaChosen(*cmbSchema, index, m_lastSchemaIndex); });
@@ -344,9 +305,10 @@ QCheckBox* TdlgFolderProcessingTaskEdit::AddressSource(int source) const
 
 void TdlgFolderProcessingTaskEdit::LoadTask(const TFolderProcessingTask& task)
 {
-    const QList<TOutlookFolder> folders = StoreFolders();
-    FillFolderCombo(*cmbProcessFolder, folders, task.ProcessFolder);
-    FillFolderCombo(*cmbMoveFolder, folders, task.MoveFolder);
+    // Both choosers offer the folders chosen lately, kept in the mail folders' list.
+    const QString listFile = RecentFolderListFile(false);
+    FillOutlookFolderCombo(cmbProcessFolder, task.ProcessFolder, listFile, false);
+    FillOutlookFolderCombo(cmbMoveFolder, task.MoveFolder, listFile, false);
     switch (task.AfterProcessing) {
     case FolderTaskAfterProcessing::Move: rdbMove->setChecked(true); break;
     case FolderTaskAfterProcessing::Delete: rdbDelete->setChecked(true); break;
@@ -444,8 +406,14 @@ void TdlgFolderProcessingTaskEdit::SelectFolder(QComboBox& combo, const QString&
         return;
     }
     const QString chosen = prompt(heading, OutlookFolderToString(ChosenFolder(combo)));
-    if (!chosen.isEmpty())
-        ChooseFolder(combo, StringToOutlookFolder(chosen));
+    if (chosen.isEmpty()) {
+        // "Other Folder..." stays chosen only while the picker is open.
+        if (combo.currentData().toString() == kOtherFolderEntry && combo.count() > 1)
+            combo.setCurrentIndex(0);
+        return;
+    }
+    FillFolderCombo(&combo, StringToOutlookFolder(chosen), QString(), QString(), false);
+    WriteRecentFolderFile(RecentFolderListFile(false), OutlookFolderComboEntries(&combo));  // a lost list is no loss
 }
 
 void TdlgFolderProcessingTaskEdit::EditFormat()

@@ -762,6 +762,8 @@ bool SetUpWizard(bool firstRun)
         return false;
     }
     HideSplashScreen();
+    // The wizard offers the mail program only where its classes are defined.
+    CheckOutlookClassDefinitions();
     const DialogBracket bracket;
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -141,6 +142,12 @@ TEST_F(EditorFilesTest, AMessageSavedByTheMailProgramOpensWithItsPicturesAndAtta
 
     Initialize();
     Show();
+    // The mail program's files are read through the desktop store, which must be there.
+    Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+    prompts.Expect("Outlook must be installed to open message files.");
+    prompts.Expect("An error was encountered loading the message");
+    EXPECT_FALSE(frame->OpenMessageFile(file, subject, false));
+    ASSERT_TRUE(QDir().mkpath(Path("Mail/cur")));
     ASSERT_TRUE(frame->OpenMessageFile(file, subject, false));
     EXPECT_EQ(subject->text(), "Our picnic");
     EXPECT_TRUE(frame->HTMLMode);

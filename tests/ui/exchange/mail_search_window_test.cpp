@@ -1,6 +1,8 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
 #include "mailstore/mail_store.h"
+#include "mailstore/outlook_folders.h"
+#include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/exchange/mail_search_window.h"
@@ -17,6 +19,7 @@ protected:
     MailSearchWindowTest()
     {
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+        ProvideMailSearchWindows();
         for (const char* folder : {"Mail/cur", "Mail/new", "Mail/tmp", "Mail/.Lists.Club/cur", "Mail/.Lists.Club/new",
                                    "Mail/.Lists.Club/tmp"})
             QDir().mkpath(Path(folder));
@@ -66,6 +69,11 @@ TEST_F(MailSearchWindowTest, AMemberSearchListsTheMessagesOfEveryFolderThatNameT
 
     prompts.Expect("Member does not have sufficient details to search.");
     SearchMemberInOutlook(MakeSmtpAddress("", "Ann"), SearchWindowPlace::Previous);
+
+    // The versions before 2007 cannot search.
+    OutlookVersion("11.0");
+    prompts.Expect("Error encountered launching your search: Searching is only available in Outlook 2007 or newer");
+    SearchInOutlook("\"Carol\"", SearchWindowPlace::New);
 }
 
 }  // namespace

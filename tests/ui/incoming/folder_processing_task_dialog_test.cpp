@@ -4,6 +4,7 @@
 #include "foundation/settings/sending_settings.h"
 #include "incoming/folder_processing_tasks.h"
 #include "incoming/retrieval_accounts.h"
+#include "mailstore/recent_folder_list.h"
 #include "members/group_editing.h"
 #include "members/group_names.h"
 #include "sending/member_sending_options.h"
@@ -30,6 +31,7 @@
 namespace {
 
 const QString kLists = "OL:~-1~Personal Folders//Lists";
+const QString kProcessed = "OL:~-1~Personal Folders//Processed";
 
 class FolderTaskEditor : public TimersTest {
 protected:
@@ -46,6 +48,9 @@ protected:
             for (const char* part : {"cur", "new", "tmp"})
                 EXPECT_TRUE(QDir().mkpath(Path("Mail/") + folder + '/' + part));
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+        // The folders chosen lately, which the folder choosers offer.
+        EXPECT_TRUE(
+            WriteRecentFolderFile(RecentFolderListFile(false), {"Inbox", kLists, kProcessed, kOtherFolderEntry}));
         CreateGroup({.Name = "Customers"});
         Instance<TDatabaseSettings>().DefaultGroup = "Customers";
         FolderTaskWindows& windows = Instance<FolderTaskWindows>();
@@ -243,7 +248,13 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         EXPECT_EQ(editor.cmbProcessFolder->currentText(), "Inbox");
         dialog.Click("btnSelectProcessFolder");
         EXPECT_EQ(editor.cmbProcessFolder->currentText(), "Personal Folders\\Lists");
-        EXPECT_EQ(editor.cmbProcessFolder->count(), 3) << "the picked folder is the store's own";
+        EXPECT_EQ(editor.cmbProcessFolder->count(), 4) << "the picked folder goes on top, once";
+        EXPECT_EQ(StringToOutlookFolder(editor.cmbProcessFolder->itemData(0).toString()).Path,
+                  "Personal Folders//Lists");
+        const QStringList kept = ReadRecentFolderFile(RecentFolderListFile(false)).value_or(QStringList());
+        ASSERT_EQ(kept.size(), 4) << "the list that the choosers offer next time";
+        EXPECT_EQ(StringToOutlookFolder(kept[0]).Path, "Personal Folders//Lists");
+        EXPECT_EQ(kept.last(), kOtherFolderEntry);
         dialog.Tick("chkFromBody");
         dialog.Pick("cmbAction", "Output messages to CSV file");
         const ExpectedDialog settings([this](WindowDriver& box) {

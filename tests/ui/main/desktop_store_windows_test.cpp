@@ -5,6 +5,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/web_form_mapping.h"
 #include "mailstore/mail_store.h"
+#include "mailstore/recent_folder_list.h"
 #include "tests/ui/main/connected_window.h"
 #include "ui/exchange/outlook_folder_picker.h"
 #include "ui/options/options_page.h"
@@ -132,6 +133,10 @@ TEST_F(DesktopStoreWindows, TheOutlookOptionsShowTheStoresFolders)
 TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInTheTree)
 {
     WriteFile(WebFormSchemaFolder() + "Shop.ini", "[Settings]\nDisplayName=Shop orders\n");
+    // The folders chosen lately, which the folder boxes offer.
+    ASSERT_TRUE(
+        WriteRecentFolderFile(RecentFolderListFile(false), {"OL:~-1~Personal Folders//Lists//Club Committee",
+                                                            "OL:~-1~Personal Folders//Trash", kOtherFolderEntry}));
     InOptions(OptionsPageIndex::EmailProcessing, [&](WindowDriver& options) {
         const ExpectedDialog taskList([&](WindowDriver& list) {
             const ExpectedDialog editor([&](WindowDriver& task) {
@@ -158,7 +163,7 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
                     tree.Click("btnOK");
                 });
                 task.Click("btnSelectProcessFolder");
-                EXPECT_EQ(folders.currentText(), "Personal Folders\\Lists\\Club");
+                EXPECT_EQ(folders.currentText(), "Lists\\Club");
 
                 // The web-form action shows its schema; the export action its settings.
                 task.Pick("cmbAction", "Process messages as web forms");
@@ -192,7 +197,7 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
             list.Click("btnAdd");
             ASSERT_EQ(list.Find<QListWidget>("lstTasks").count(), 1);
             EXPECT_EQ(list.Find<QListWidget>("lstTasks").item(0)->text(),
-                      "Export messages found in folder, Personal Folders\\Lists\\Club");
+                      "Export messages found in folder, Lists\\Club");
             Shoot(list, "store-task-list");
             list.Cancel();
         });

@@ -23,6 +23,7 @@
 #include "incoming/outlook_connection_error.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
+#include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
 #include "members/blocked_list.h"
 #include "members/group_hooks.h"
@@ -449,6 +450,14 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = OutlookConnectionLinks;
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
+    }
+    {
+        using Seam = MapiProfileLinks;
+        Check<Seam>("MapiProfileLinks", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
+    }
+    {
+        using Seam = OutlookExplorerWindows;
+        Check<Seam>("OutlookExplorerWindows", std::array{SEAM_SLOT(Active), SEAM_SLOT(All), SEAM_SLOT(Add)});
     }
     {
         using Seam = OutlookItemLinks;

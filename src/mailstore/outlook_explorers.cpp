@@ -1,0 +1,30 @@
+#include "mailstore/outlook_explorers.h"
+
+#include "foundation/debug_log.h"
+#include "foundation/settings/mail_program_settings.h"
+#include "mailstore/outbox_delivery.h"
+#include "platform/program_state.h"
+
+const OutlookCommandBarControl* OutlookCommandBars::FindControl(int type, int id) const
+{
+    for (const OutlookCommandBarControl& control : m_controls)
+        if (control.Type == type && control.Id == id)
+            return &control;
+    return nullptr;
+}
+
+OutlookCommandBars StoreCommandBars()
+{
+    const auto sendAndReceive = [] {
+        OutboxRun run = MakeOutboxRun(Instance<TOutlookSettings>());
+        run.OnItem = [](const OutboxItemOutcome& outcome) {
+            AddToDebugLog("SendAndReceive", u"%s: %s %s", outcome.File, outcome.Delivered ? "sent" : "not sent",
+                          outcome.Message);
+        };
+        Instance<OutboxDeliveries>().DeliverAll(run);
+    };
+    OutlookCommandBars bars;
+    for (const int id : {kSendReceiveControlId, kSendReceiveAllControlId})
+        bars.Add({.Type = kControlButton, .Id = id, .Caption = "Send/Receive", .Run = sendAndReceive});
+    return bars;
+}
