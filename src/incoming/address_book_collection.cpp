@@ -13,6 +13,7 @@
 #include "mailstore/eudora_nicknames.h"
 #include "mailstore/simple_mapi_retrieval.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -126,9 +127,19 @@ void CollectFromVCardAddressBook(CollectedAddresses& result, const QString& file
 {
     const QFileInfo info(fileOrFolder);
     const bool oneFile = info.isFile();
+    QList<ContactFolderItem> items;
+    try {
+        // Opening the book: a file or folder that is not there, or cannot be listed, ends the step here.
+        if (!info.exists())
+            throw EError(QStringLiteral("%1 was not found.").arg(QDir::toNativeSeparators(fileOrFolder)));
+        items = ContactFolder(oneFile ? info.path() : fileOrFolder).Items();
+    } catch (const std::exception& error) {
+        ShowWarning("QVN encountered the following error while opening your address book: " +
+                    QString::fromUtf8(error.what()));
+        return;
+    }
     const ProgressScope progress;
     try {
-        const QList<ContactFolderItem> items = ContactFolder(oneFile ? info.path() : fileOrFolder).Items();
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (!UpdateProgress({.Caption = kRetrievingAddresses,
                                  .Message = "Retrieving addresses from the Windows Address Book",

@@ -78,8 +78,13 @@ void CollectedAddresses::AppendLine(const QString& line)
 
 void CollectedAddresses::InsertLine(const QString& line)
 {
+    // A sorted list is in the order a reader expects, without regard to case: "bob" beside "Bob", not after "Zed".
     if (m_sorted)
-        m_lines.insert(std::lower_bound(m_lines.begin(), m_lines.end(), line) - m_lines.begin(), line);
+        m_lines.insert(
+            std::lower_bound(m_lines.begin(), m_lines.end(), line,
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }) -
+                m_lines.begin(),
+            line);
     else
         m_lines.append(line);
 }
@@ -755,31 +760,4 @@ bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& fol
 {
     settings.OnlyPrimaryAddress = Instance<FolderRunOptions>().OnlyPrimaryAddress();
     return ProcessMessageFolder(result, StringToOutlookFolder(folderText), std::nullopt, settings);
-}
-
-void RunFolderProcessingTask(const QString& section, const QString& folderText)
-{
-    TFolderProcessingTask task;
-    if (!LoadFolderProcessingTask(task, FolderTasksFileName(), section))
-        return;
-    const int code = kFolderTaskActions[std::clamp(task.Action, 0, int(std::size(kFolderTaskActions)) - 1)].Code;
-    const FolderRunOptions& options = Instance<FolderRunOptions>();
-    FolderRunSettings run;
-    run.Action = code;
-    run.Group = task.Group;
-    run.Parts = {.Sender = FolderTaskAddressSource(task, 0),
-                 .Recipients = FolderTaskAddressSource(task, 1),
-                 .Body = FolderTaskAddressSource(task, 2),
-                 .Attachments = FolderTaskAddressSource(task, 3)};
-    run.AfterAction = int(task.AfterProcessing);
-    run.PermanentlyDelete = Instance<TOutlookSettings>().OutlookPermanentlyDeleteItems;
-    run.SendOptIn = options.SendOptIn();
-    run.SendAcknowledgement = options.SendAcknowledgement();
-    run.ExportFile = task.ExportFileName;
-    run.FieldDelimiter = task.WebFormFieldDelimiter;
-    run.WebFormSchema = task.WebFormSchema;
-    run.MoveToFolderText = OutlookFolderToString(task.MoveFolder);
-    run.Caption = task.DisplayName;
-    CollectedAddresses result;
-    ProcessOutlookFolderMessages(result, folderText, run);
 }

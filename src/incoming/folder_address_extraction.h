@@ -149,8 +149,3 @@ bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList&
 /// settings say so. True unless the run was stopped.
 bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings);
 
-/// Runs the folder-processing task of the section of the task file on the folder given as folder text: collects the
-/// addresses of its messages and applies the task's action, forwards them, reads them as web forms or exports them
-/// to the task's CSV file, then does the task's after-action. A folder that cannot be opened is reported and nothing
-/// is done.
-void RunFolderProcessingTask(const QString& section, const QString& folderText);

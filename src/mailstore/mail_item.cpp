@@ -452,43 +452,6 @@ void MailItem::RequireFolder(const char* what) const
 
 namespace {
 
-/// Compares two file names with each run of digits taken as a number. Only ASCII digits make numbers: were another
-/// script's digits numbers too, a name could sort both before and after another, which no sort can take.
-bool ArrivalOrderLess(QStringView a, QStringView b)
-{
-    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            qsizetype endA = i;
-            qsizetype endB = j;
-            while (endA < a.size() && a[endA] == u'0')
-                ++endA;
-            while (endB < b.size() && b[endB] == u'0')
-                ++endB;
-            qsizetype startA = endA;
-            qsizetype startB = endB;
-            while (endA < a.size() && isDigit(a[endA]))
-                ++endA;
-            while (endB < b.size() && isDigit(b[endB]))
-                ++endB;
-            if (endA - startA != endB - startB)
-                return endA - startA < endB - startB;
-            if (const int order = a.mid(startA, endA - startA).compare(b.mid(startB, endB - startB)); order != 0)
-                return order < 0;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        if (a[i] != b[j])
-            return a[i] < b[j];
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
-}
-
 }  // namespace
 
 MailItems::MailItems(MailFolder folder) : m_folder(std::move(folder))
@@ -502,7 +465,7 @@ MailItems::MailItems(MailFolder folder) : m_folder(std::move(folder))
     // The names begin with the time of delivery, followed by finer parts (microseconds, a counter) that are not
     // padded to one width: compared number by number, their order is the order of arrival.
     std::sort(m_files.begin(), m_files.end(), [](const QString& a, const QString& b) {
-        return ArrivalOrderLess(QStringView(a).mid(4), QStringView(b).mid(4));
+        return MaildirArrivalOrderLess(QStringView(a).mid(4), QStringView(b).mid(4));
     });
 }
 

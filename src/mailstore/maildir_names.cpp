@@ -105,3 +105,40 @@ QString NewMaildirFileName(qint64 counter)
         .arg(counter)
         .arg(host);
 }
+
+// Only ASCII digits make numbers: were another script's digits numbers too, a name could sort both before and after
+// another, which no sort can take.
+bool MaildirArrivalOrderLess(QStringView a, QStringView b)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && a[endA] == u'0')
+                ++endA;
+            while (endB < b.size() && b[endB] == u'0')
+                ++endB;
+            qsizetype startA = endA;
+            qsizetype startB = endB;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            if (endA - startA != endB - startB)
+                return endA - startA < endB - startB;
+            if (const int order = a.mid(startA, endA - startA).compare(b.mid(startB, endB - startB)); order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}

@@ -33,3 +33,8 @@ inline const QString kInboxEntryID = QStringLiteral("FI");
 /// A name for a new message file, unique on this machine: the time, the process and the counter, and the host. The
 /// caller counts.
 QString NewMaildirFileName(qint64 counter);
+
+/// Whether a message file name comes before another in the order of arrival. The names begin with the time of
+/// delivery, followed by finer parts (microseconds, counters) that the writers do not pad to one width, so each run of
+/// digits is compared as a number.
+bool MaildirArrivalOrderLess(QStringView a, QStringView b);

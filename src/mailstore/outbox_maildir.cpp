@@ -1,6 +1,7 @@
 #include "mailstore/outbox_maildir.h"
 
 #include "foundation/format.h"
+#include "mailstore/maildir_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,8 +91,9 @@ QStringList MessageFiles(const QString& folder)
             files.append(dir.filePath(name));
         }
     }
-    std::sort(files.begin(), files.end(),
-              [](const QString& a, const QString& b) { return QFileInfo(a).fileName() < QFileInfo(b).fileName(); });
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        return MaildirArrivalOrderLess(QFileInfo(a).fileName(), QFileInfo(b).fileName());
+    });
     return files;
 }
 

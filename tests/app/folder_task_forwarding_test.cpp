@@ -54,13 +54,12 @@ TEST_F(FolderTaskForwarding, AFolderMessageForwardedToAnAddressReachesTheServerW
                                "We met.\r\n"
                                "--M--\r\n",
                                false);
-    TFolderProcessingTask task = NewFolderProcessingTask();
-    task.Action = kForwardToGroup;
-    task.Group = "Desk <desk@example.org>";
-    task.AfterProcessing = FolderTaskAfterProcessing::Delete;
-    ASSERT_TRUE(SaveFolderProcessingTask(task, FolderTasksFileName(), "Task1"));
-
-    RunFolderProcessingTask("Task1", OutlookFolderToString(InitOutlookFolder(kInboxFolderName)));
+    FolderRunSettings run;
+    run.Action = kForwardAction;
+    run.Group = "Desk <desk@example.org>";
+    run.AfterAction = 3;
+    CollectedAddresses result;
+    ASSERT_TRUE(ProcessOutlookFolderMessages(result, OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run));
     EXPECT_EQ(store->Inbox().Items().Count(), 0) << "the forwarded message went to the Trash";
     SendAutomatedMessages(false);
 

@@ -135,7 +135,9 @@ TEST_F(FolderAddressExtractionTest, ANamedRepeatReplacesItsLineAndTheIndexKeepsT
     CollectedAddresses sorted(true);
     for (const char* address : {"c@example.org", "a@example.org", "b@example.org"})
         sorted.AddAddress(address, {});
-    EXPECT_EQ(sorted.Lines(), (QStringList{"a@example.org", "b@example.org", "c@example.org"}));
+    sorted.AddAddress("dora@example.org", "Dora");
+    EXPECT_EQ(sorted.Lines(),
+              (QStringList{"a@example.org", "b@example.org", "c@example.org", "Dora <dora@example.org>"}));
 }
 
 TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndListMembersByTheSetting)
@@ -296,23 +298,23 @@ TEST_F(FolderAddressExtractionTest, CancellingTheProgressStopsTheRunBeforeTheNex
 
 namespace {
 
-TEST_F(FolderAddressExtractionTest, AFolderTaskExportsTheChosenFolderToItsCSVFile)
+TEST_F(FolderAddressExtractionTest, AFolderGivenAsTextIsExportedToTheCSVFileAndMovedToItsFolder)
 {
     const MailFolder forms = store->TopFolder().AddFolder("Forms");
     forms.Items().Add("From: Ann <ann@example.org>\r\nSubject: A\r\n\r\nName= Ann\r\n", false);
     forms.Items().Add("From: Bob <bob@example.org>\r\nSubject: B\r\n\r\nName= Bob\r\nAge= 40\r\n", false);
     const MailFolder done = store->TopFolder().AddFolder("Done");
 
-    TFolderProcessingTask task = NewFolderProcessingTask();
-    task.Action = kExportToCsv;
-    task.ExportFileName = Path("forms.csv");
-    task.WebFormFieldDelimiter = "=";
-    task.AfterProcessing = FolderTaskAfterProcessing::Move;
-    task.MoveFolder = {.Kind = -1, .Path = "Done", .EntryID = {}};
-    ASSERT_TRUE(SaveFolderProcessingTask(task, FolderTasksFileName(), "Task1"));
-
-    RunFolderProcessingTask("Task1", OutlookFolderToString({.Kind = -1, .Path = "Forms", .EntryID = {}}));
-    const QStringList lines = QString::fromUtf8(ReadFile(task.ExportFileName)).split("\r\n", Qt::SkipEmptyParts);
+    FolderRunSettings run;
+    run.Action = kExportToCSVAction;
+    run.ExportFile = Path("forms.csv");
+    run.FieldDelimiter = "=";
+    run.AfterAction = 2;
+    run.MoveToFolderText = OutlookFolderToString({.Kind = -1, .Path = "Done", .EntryID = {}});
+    CollectedAddresses result;
+    ASSERT_TRUE(
+        ProcessOutlookFolderMessages(result, OutlookFolderToString({.Kind = -1, .Path = "Forms", .EntryID = {}}), run));
+    const QStringList lines = QString::fromUtf8(ReadFile(run.ExportFile)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
     EXPECT_EQ(lines[0], "Date,SenderEmail,SenderName,Subject,Name,Age");
     EXPECT_TRUE(lines[1].endsWith(",bob@example.org,Bob,B,Bob,40")) << lines[1].toStdString();
@@ -399,14 +401,14 @@ protected:
     /// Runs a task of that action on the Inbox, its messages then moved to "Done".
     void RunTask(int action, const QString& group, const QString& schema = {})
     {
-        TFolderProcessingTask task = NewFolderProcessingTask();
-        task.Action = action;
-        task.Group = group;
-        task.WebFormSchema = schema;
-        task.AfterProcessing = FolderTaskAfterProcessing::Move;
-        task.MoveFolder = {.Kind = -1, .Path = "Done", .EntryID = {}};
-        ASSERT_TRUE(SaveFolderProcessingTask(task, FolderTasksFileName(), "Task1"));
-        RunFolderProcessingTask("Task1", OutlookFolderToString(InitOutlookFolder(kInboxFolderName)));
+        FolderRunSettings run;
+        run.Action = kFolderTaskActions[action].Code;
+        run.Group = group;
+        run.WebFormSchema = schema;
+        run.AfterAction = 2;
+        run.MoveToFolderText = OutlookFolderToString({.Kind = -1, .Path = "Done", .EntryID = {}});
+        CollectedAddresses result;
+        ProcessOutlookFolderMessages(result, OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run);
     }
 
     int Done() { return store->TopFolder().FindFolder("Done")->Items().Count(); }

@@ -76,3 +76,20 @@ TEST_F(MaildirNamesTest, NewNamesDifferByTheCounterAndKeepTheHostOutOfTheFlags)
 }
 
 }  // namespace
+
+TEST(MaildirNames, TheOrderOfArrivalComparesTheUnpaddedPartsAsNumbers)
+{
+    struct Case {
+        const char* Earlier;
+        const char* Later;
+    };
+    for (const Case& c : {Case{"1741770000.M12000P7Q2.host", "1741770000.M999000P7Q1.host"},
+                          Case{"1741770000.M12000P7Q2.host", "1741770000.M12000P7Q10.host"},
+                          Case{"1741770000.9_9.host,U=2:2,", "1741770000.9_10.host,U=3:2,S"},
+                          Case{"1741769999.M999999P7Q99.host", "1741770000.M1P7Q1.host"},
+                          Case{"1741770000.\u0663_1.host", "1741770000.\u0663_2.host"}}) {
+        SCOPED_TRACE(c.Earlier);
+        EXPECT_TRUE(MaildirArrivalOrderLess(QString::fromUtf8(c.Earlier), QString::fromUtf8(c.Later)));
+        EXPECT_FALSE(MaildirArrivalOrderLess(QString::fromUtf8(c.Later), QString::fromUtf8(c.Earlier)));
+    }
+}

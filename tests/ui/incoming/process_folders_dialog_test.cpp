@@ -229,6 +229,14 @@ TEST_F(ProcessFoldersTest, AVCardFolderKeptInStepWithTheServerIsReadAsAddressBoo
     GetAddressesFromOutlook(true, &lines);
     EXPECT_EQ(lines, (QStringList{"Ann Lee <ann@example.org>", "Bob Brown <bob@example.net>"}));
 
+    // A book that is gone cannot be opened.
+    prompts.ExpectChoice("Windows Address Book", Path("Gone"));
+    prompts.Expect("QVN encountered the following error while opening your address book:");
+    prompts.Expect("No e-mail addresses were found in specified folder");
+    QStringList none;
+    GetAddressesFromOutlook(true, &none);
+    EXPECT_TRUE(none.isEmpty());
+
     // The same folder as the store's contacts folder gives the lists' members too, with their categories.
     SetEmailSoftware(EmailSoftwareKind::Outlook);
     Instance<TOutlookSettings>().MailStoreContacts = folder;
@@ -359,7 +367,7 @@ TEST_F(ProcessFoldersTest, AnOlderStoresFolderIsReadWholeOrAsFarAsItIsSoundAndIt
     Filled(window);
     ClickNode(*dialog.trvFolders, {"Local Folders", "Inbox"});
     window.Click("btnNext");
-    EXPECT_EQ(dialog.Collected.Lines(), (QStringList{"Erin <erin@example.com>", "club@example.org"}));
+    EXPECT_EQ(dialog.Collected.Lines(), (QStringList{"club@example.org", "Erin <erin@example.com>"}));
 }
 
 TEST_F(ProcessFoldersTest, WithoutAStoreToReadTheOlderProgramsInboxIsTheEmailProgramsInbox)
@@ -420,7 +428,7 @@ TEST_F(ProcessFoldersTest, TheInboxAndTheSelectedItemsShowOneNode)
         window.Click("btnNext");
         ASSERT_TRUE(dialog.OnSecondPage());
         const QStringList expected = c.mode == AddressSource::Inbox
-                                         ? QStringList{"Erin <erin@example.com>", "club@example.org"}
+                                         ? QStringList{"club@example.org", "Erin <erin@example.com>"}
                                          : QStringList{"zed@example.org"};
         EXPECT_EQ(dialog.Collected.Lines(), expected);
         window.Cancel();
@@ -443,7 +451,7 @@ TEST_F(ProcessFoldersTest, NicknameFilesGoToTheAddDialogWithTheirGroupsAsCategor
         auto& frame = dynamic_cast<TfraEmailsAdd&>(window.Find("fraEmailsAdd"));
         EXPECT_EQ(frame.lblHeading->text(), "4 addresses were retrieved from the specified folder");
         EXPECT_EQ(frame.memAddresses->toPlainText(),
-                  "Ann Lee <ann@example.org>\nCarl <carl@example.com>\na@example.org\nb@example.org");
+                  "a@example.org\nAnn Lee <ann@example.org>\nb@example.org\nCarl <carl@example.com>");
         EXPECT_EQ(frame.cmbGroup->Text(), "EUDORA GROUP NAMES");
         Shoot(window, "process-addresses-collected.png");
         window.Click("btnOK");
