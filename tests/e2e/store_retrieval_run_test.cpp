@@ -254,7 +254,7 @@ TEST_P(StoreLayouts, TheEmailProgramsInboxIsReadToItsEndDeletingBehindTheSearch)
     // The searches, the handling of each message found, and the deletions, in the order in which they came.
     QString order;
     for (const QString& line : DebugLog().mid(before).split('\n')) {
-        if (line.contains("[RetrieveSMAPIMessages] MapiFindNext"))
+        if (line.endsWith("[RetrieveSMAPIMessages] MapiFindNext"))
             order += 'F';
         else if (line.contains("[RetrieveSMAPIMessages] process OnMessageFound"))
             order += 'P';
