@@ -1,6 +1,6 @@
 # What `cmake --install` and `cpack` deliver. data/CMakeLists.txt adds the shipped files.
 
-install(TARGETS quorapp DESTINATION bin)
+install(TARGETS quorapp addin-host DESTINATION bin)
 install(FILES packaging/quorvane.desktop DESTINATION share/applications)
 install(FILES data/pictures/quorvane.svg DESTINATION share/icons/hicolor/scalable/apps)
 
