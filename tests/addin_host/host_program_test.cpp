@@ -60,7 +60,8 @@ bool WindowShown(const VirtualScreen& screen)
     QProcess query;
     query.setProcessEnvironment(screen.Environment());
     query.start("xprop", {"-root", "_NET_CLIENT_LIST"});
-    return query.waitForFinished(5000) && query.readAllStandardOutput().contains("window id");
+    // "_NET_CLIENT_LIST(WINDOW): window id # 0x400007", or no number while there is none.
+    return query.waitForFinished(5000) && query.readAllStandardOutput().contains("# 0x");
 }
 
 TEST_F(HostProgramRun, TheHostShowsTheStoreOnTheScreenAndEndsCleanlyWithTheSession)

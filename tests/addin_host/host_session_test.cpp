@@ -20,6 +20,9 @@ using testing::ElementsAre;
 
 namespace {
 
+constexpr unsigned kMail = AddInHostInterface::MailItems;
+constexpr unsigned kContacts = AddInHostInterface::ContactItems;
+
 /// An add-in with small tables that records what its host tells it.
 class RecordingModule : public AddInModule {
 public:
@@ -27,23 +30,23 @@ public:
     {
         m_explorerBar = {
             .CommandBarName = "Lists",
-            .ItemTypes = MailItems | ContactItems,
+            .ItemTypes = kMail | kContacts,
             .Buttons = {{.Caption = "Add to Group",
                          .Tag = 5,
-                         .FolderItemTypes = MailItems | ContactItems,
+                         .FolderItemTypes = kMail | kContacts,
                          .Action = ItemTypeAction::Enable,
                          .OfficeTag = "add"},
                         {.Caption = "Forward to Group",
                          .Tag = 3,
                          .BeginGroup = true,
-                         .FolderItemTypes = MailItems,
+                         .FolderItemTypes = kMail,
                          .Action = ItemTypeAction::Enable,
                          .OfficeTag = "forward"},
-                        {.Caption = "Check for New", .Tag = 1, .FolderItemTypes = MailItems, .OfficeTag = "check"}}};
+                        {.Caption = "Check for New", .Tag = 1, .FolderItemTypes = kMail, .OfficeTag = "check"}}};
         m_inspectorBar = {
             .CommandBarName = "Lists",
-            .ItemTypes = MailItems,
-            .Buttons = {{.Caption = "Open Message", .Tag = 8, .WindowItemTypes = MailItems, .OfficeTag = "open"}}};
+            .ItemTypes = kMail,
+            .Buttons = {{.Caption = "Open Message", .Tag = 8, .WindowItemTypes = kMail, .OfficeTag = "open"}}};
         const auto tab = [](RibbonTabKind kind, const char* group) {
             return RibbonTabTable{
                 .Kind = kind,

@@ -30,7 +30,7 @@ namespace {
 enum Role { kEntryIDRole = Qt::UserRole, kClassRole, kDefaultItemTypeRole, kPathRole };
 
 /// The ribbon strip: the host's one tab, on which the add-in's groups stand.
-QWidget* RibbonStrip(QWidget* parent, QVBoxLayout** groups)
+QWidget* RibbonStrip(QWidget* parent, const QString& caption, QVBoxLayout** groups)
 {
     auto* tabs = new QTabWidget(parent);
     tabs->setObjectName("tabRibbon");
@@ -40,7 +40,7 @@ QWidget* RibbonStrip(QWidget* parent, QVBoxLayout** groups)
     auto* column = new QVBoxLayout;
     row->addLayout(column);
     row->addStretch(1);
-    tabs->addTab(page, QStringLiteral("Home"));
+    tabs->addTab(page, caption);
     tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     *groups = column;
     return tabs;
@@ -77,7 +77,8 @@ ExplorerWindow::ExplorerWindow(const MailStore& store, const TOutlookSettings& s
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RibbonStrip(central, &m_ribbonRow));
+    m_ribbon = RibbonStrip(central, QStringLiteral("Home"), &m_ribbonRow);
+    layout->addWidget(m_ribbon);
 
     auto* splitter = new QSplitter(central);
     m_folders = new QTreeWidget(splitter);
@@ -99,6 +100,8 @@ ExplorerWindow::ExplorerWindow(const MailStore& store, const TOutlookSettings& s
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* open = file->addAction(QStringLiteral("&Open Item"), this, &ExplorerWindow::OpenCurrent);
     open->setShortcut(Qt::CTRL | Qt::Key_O);
+    QAction* refresh = file->addAction(QStringLiteral("&Refresh"), this, &ExplorerWindow::ReloadFolders);
+    refresh->setShortcut(Qt::Key_F5);
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setShortcut(Qt::CTRL | Qt::Key_Q);
@@ -124,6 +127,8 @@ void ExplorerWindow::DrawAddIn(const HostAddInParts& parts)
     }
     m_mailGroups = GroupHolder(m_ribbonRow, parts.MailGroup);
     m_contactGroups = GroupHolder(m_ribbonRow, parts.ContactsGroup);
+    // The host has no groups of its own: without the add-in's the strip would stand empty.
+    m_ribbon->setVisible(parts.MailGroup || parts.ContactsGroup);
     UpdateAddIn();
 }
 
@@ -180,6 +185,7 @@ void ExplorerWindow::FolderChosen(QTreeWidgetItem* current, QTreeWidgetItem* pre
 {
     if (previous)
         m_events.ExplorerBeforeFolderSwitch();
+    m_shownType = current ? current->data(0, kDefaultItemTypeRole).toInt() : kNoFolder;
     FillItems();
     if (current)
         setWindowTitle(current->text(0) + QStringLiteral(" - Quorvane Add-in Host"));
@@ -215,7 +221,7 @@ void ExplorerWindow::FillItems()
     } else if (folder && folder->parent()) {
         m_items->setHeaderLabels({QStringLiteral("From"), QStringLiteral("Subject"), QStringLiteral("Received")});
         try {
-            const MailItems items = m_store.GetFolderFromID(folder->data(0, kEntryIDRole).toString()).Items();
+            const ::MailItems items = m_store.GetFolderFromID(folder->data(0, kEntryIDRole).toString()).Items();
             for (int i = 1; i <= items.Count(); ++i) {
                 try {
                     const MailItem item = items.Item(i);
@@ -294,8 +300,7 @@ std::optional<Item> ExplorerWindow::SelectionItem(int index)
 
 int ExplorerWindow::CurrentFolderDefaultItemType()
 {
-    const QTreeWidgetItem* folder = m_folders->currentItem();
-    return folder ? folder->data(0, kDefaultItemTypeRole).toInt() : kNoFolder;
+    return m_shownType;
 }
 
 void ExplorerWindow::changeEvent(QEvent* event)
@@ -373,7 +378,8 @@ void InspectorWindow::Build(const QList<std::pair<QString, QString>>& header, co
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 6);
-    layout->addWidget(RibbonStrip(central, &m_ribbonRow));
+    m_ribbon = RibbonStrip(central, m_isMessage ? QStringLiteral("Message") : QStringLiteral("Contact"), &m_ribbonRow);
+    layout->addWidget(m_ribbon);
     auto* form = new QFormLayout;
     form->setContentsMargins(10, 6, 10, 6);
     for (const auto& [label, value] : header) {
@@ -392,6 +398,10 @@ void InspectorWindow::Build(const QList<std::pair<QString, QString>>& header, co
     else
         m_body->setPlainText(text);
     layout->addWidget(m_body, 1);
+    if (!m_isMessage && html.isEmpty() && text.isEmpty()) {
+        m_body->hide();
+        layout->addStretch(1);
+    }
     setCentralWidget(central);
 }
 
@@ -399,12 +409,15 @@ void InspectorWindow::DrawAddIn(const HostAddInParts& parts)
 {
     m_parts = parts;
     if (parts.Bar) {
-        m_bar = parts.Bar->Draw(this, m_isMessage ? unsigned(MailItems) : ItemClassFlag(m_item.Class));
+        m_bar =
+            parts.Bar->Draw(this, m_isMessage ? unsigned(AddInHostInterface::MailItems) : ItemClassFlag(m_item.Class));
         addToolBar(Qt::TopToolBarArea, m_bar);
         QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
         view->addMenu(QStringLiteral("&Toolbars"))->addAction(parts.Bar->ToggleAction());
     }
-    GroupHolder(m_ribbonRow, m_isMessage ? parts.MailGroup : parts.ContactsGroup);
+    HostRibbonGroup* group = m_isMessage ? parts.MailGroup : parts.ContactsGroup;
+    GroupHolder(m_ribbonRow, group);
+    m_ribbon->setVisible(group != nullptr);
 }
 
 int InspectorWindow::EditorType()

@@ -83,6 +83,7 @@ private:
     HostWindowEvents& m_events;
     QTreeWidget* m_folders;
     QTreeWidget* m_items;
+    QWidget* m_ribbon;
     QVBoxLayout* m_ribbonRow;
     QWidget* m_mailGroups = nullptr;
     QWidget* m_contactGroups = nullptr;
@@ -90,6 +91,9 @@ private:
     QPointer<QToolBar> m_bar;
     HostAddInParts m_parts;
     QLabel* m_count;
+    /// The default item type of the folder whose items are listed; the tree's current row is the next one already
+    /// while the folder switch begins.
+    int m_shownType = AddInHostInterface::kNoFolder;
 };
 
 class InspectorWindow : public QMainWindow, public AddInHostInterface::Inspector {
@@ -116,6 +120,7 @@ private:
     HostWindowEvents& m_events;
     AddInHostInterface::Item m_item;
     QString m_html;
+    QWidget* m_ribbon = nullptr;
     QVBoxLayout* m_ribbonRow = nullptr;
     QTextBrowser* m_body = nullptr;
     /// Gone with the add-in.

@@ -4,6 +4,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings_folder.h"
 #include "mailstore/mail_store.h"
+#include "platform/program_state.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvane Add-in Host"));
+    const ProgramState program;
     if (const auto code = RunRegistration(QApplication::arguments().mid(1), QApplication::applicationFilePath()))
         return *code;
 
