@@ -18,10 +18,35 @@ QString HostProgram()
     return QCoreApplication::applicationDirPath() + "/addin-host";
 }
 
+QString RecordingAddIn()
+{
+    return QCoreApplication::applicationDirPath() + "/librecording_addin.so";
+}
+
+/// Where the recording add-in notes what its host calls.
+QString EventsFile()
+{
+    return qEnvironmentVariable("HOME") + "/addin-events.txt";
+}
+
+/// The lines noted since the last call.
+QStringList TakeEvents()
+{
+    QFile file(EventsFile());
+    const QStringList lines = file.open(QIODevice::ReadOnly)
+                                  ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                  : QStringList();
+    QFile::remove(EventsFile());
+    return lines;
+}
+
 /// The exit code of a registration run, which shows no window; -1 when it did not end by itself.
 int Registration(const QStringList& arguments)
 {
     QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ADDIN_HOST_EVENTS", EventsFile());
+    run.setProcessEnvironment(environment);
     EndWithTestProcess(run);
     run.start(HostProgram(), arguments);
     if (!run.waitForFinished(30'000 * kTimeOutScale)) {
@@ -54,6 +79,14 @@ TEST(HostProgram, ARegistrationRunFailsWithoutALibraryThatExportsTheStep)
 
 class HostProgramRun : public ProgramTest {};
 
+TEST_F(HostProgramRun, ARegistrationRunCallsTheLibrarysStepWithTheHostsPath)
+{
+    EXPECT_EQ(Registration({"/s", RecordingAddIn()}), 0);
+    EXPECT_THAT(TakeEvents(), testing::ElementsAre("Register " + HostProgram()));
+    EXPECT_EQ(Registration({"/s", "/u", RecordingAddIn()}), 0);
+    EXPECT_THAT(TakeEvents(), testing::ElementsAre("Unregister"));
+}
+
 /// Whether the window manager lists a client window.
 bool WindowShown(const VirtualScreen& screen)
 {
@@ -64,7 +97,7 @@ bool WindowShown(const VirtualScreen& screen)
     return query.waitForFinished(5000) && query.readAllStandardOutput().contains("# 0x");
 }
 
-TEST_F(HostProgramRun, TheHostShowsTheStoreOnTheScreenAndEndsCleanlyWithTheSession)
+TEST_F(HostProgramRun, TheHostLoadsTheRegisteredAddInAndEndsItWithTheSession)
 {
     for (const char* sub : {"cur", "new", "tmp"})
         QDir().mkpath(Path(QString("Mail/") + sub));
@@ -73,11 +106,17 @@ TEST_F(HostProgramRun, TheHostShowsTheStoreOnTheScreenAndEndsCleanlyWithTheSessi
               "Date: Wed, 12 Mar 2025 10:00:00 +0000\r\n\r\nSee you there.\r\n");
     WriteFile(".local/share/Vantorel/Quorvane/Settings.ini",
               "[Mail_Store]\nMailStoreRoot=" + Path("Mail").toUtf8() + "\n");
+    // The registered add-in, as its registration leaves the desktop entry.
+    WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/quorvane-addin-host.desktop",
+              "[Desktop Entry]\nType=Application\nName=Quorvane Add-in Host\nExec=" + HostProgram().toUtf8() +
+                  "\nX-Quorvane-AddIn=" + RecordingAddIn().toUtf8() + "\n");
 
     const VirtualScreen screen({1280, 800});
     ASSERT_EQ(screen.Error(), "");
     QProcess host;
-    host.setProcessEnvironment(screen.Environment());
+    QProcessEnvironment hostEnvironment = screen.Environment();
+    hostEnvironment.insert("ADDIN_HOST_EVENTS", EventsFile());
+    host.setProcessEnvironment(hostEnvironment);
     host.setProcessChannelMode(QProcess::ForwardedChannels);
     EndWithTestProcess(host);
     host.start(HostProgram(), {});
@@ -106,6 +145,9 @@ TEST_F(HostProgramRun, TheHostShowsTheStoreOnTheScreenAndEndsCleanlyWithTheSessi
     ASSERT_TRUE(host.waitForFinished(30'000 * kTimeOutScale));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
+    // The add-in started in the Inbox, a mail folder, and was ended while the window was still there.
+    EXPECT_THAT(TakeEvents(),
+                testing::ElementsAre("Initialize 0", "StartupComplete", "ExplorerClose", "Finalize", "Destroy"));
 }
 
 TEST(HostScreen, DISABLED_Screenshot)
