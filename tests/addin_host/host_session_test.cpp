@@ -23,6 +23,9 @@ namespace {
 constexpr unsigned kMail = AddInHostInterface::MailItems;
 constexpr unsigned kContacts = AddInHostInterface::ContactItems;
 
+/// What the recording add-in was told; it outlives the module, which the host ends.
+QStringList g_events;
+
 /// An add-in with small tables that records what its host tells it.
 class RecordingModule : public AddInModule {
 public:
@@ -98,7 +101,7 @@ public:
         Events << QString("Ribbon %1 %2").arg(int(tab)).arg(id);
     }
 
-    QStringList Events;
+    QStringList& Events = g_events;
 
 private:
     AddInHost& m_host;
@@ -107,11 +110,9 @@ private:
     std::vector<RibbonTabTable> m_tabs;
 };
 
-RecordingModule* g_module = nullptr;
-
 AddInModule* CreateRecording(int version, AddInHost* host)
 {
-    return version == kHostInterfaceVersion ? (g_module = new RecordingModule(*host)) : nullptr;
+    return version == kHostInterfaceVersion ? new RecordingModule(*host) : nullptr;
 }
 
 QByteArray Message(const QByteArray& subject, const QByteArray& body)
@@ -139,11 +140,12 @@ protected:
     }
 
     /// Starts the session with the recording add-in, made as the host makes a library's module.
-    RecordingModule& StartWithAddIn()
+    QStringList& StartWithAddIn()
     {
+        g_events.clear();
         EXPECT_TRUE(session->LoadAddInModule(&CreateRecording, [](AddInModule* module) { delete module; }));
         session->Start();
-        return *g_module;
+        return g_events;
     }
 
     ExplorerWindow& Explorer() { return *session->MainWindow(); }
@@ -172,7 +174,7 @@ protected:
 
 TEST_F(HostSessionTest, TheSelectionGivesEntryIDsThatTheStoreResolves)
 {
-    RecordingModule& module = StartWithAddIn();
+    QStringList& events = StartWithAddIn();
     ASSERT_EQ(Items().topLevelItemCount(), 2);
     Items().selectAll();
     ASSERT_EQ(Explorer().SelectionCount(), 2);
@@ -188,7 +190,7 @@ TEST_F(HostSessionTest, TheSelectionGivesEntryIDsThatTheStoreResolves)
     EXPECT_THAT(subjects, ElementsAre("First", "Second"));
     EXPECT_FALSE(Explorer().SelectionItem(3));
     EXPECT_FALSE(Explorer().SelectionItem(0));
-    EXPECT_TRUE(module.Events.contains("SelectionChange"));
+    EXPECT_TRUE(events.contains("SelectionChange"));
 
     // The contacts folder gives its cards, by the EntryIDs of the contacts' side of the store.
     ShowContacts();
@@ -204,7 +206,7 @@ TEST_F(HostSessionTest, TheSelectionGivesEntryIDsThatTheStoreResolves)
 
 TEST_F(HostSessionTest, TheBarsAndGroupsFollowTheTablesAndTheFolder)
 {
-    RecordingModule& module = StartWithAddIn();
+    QStringList& events = StartWithAddIn();
     QToolBar& bar = ExplorerBar();
     EXPECT_TRUE(bar.isVisibleTo(&Explorer()));
     EXPECT_EQ(Button(bar, "add").text(), "Add to Group");
@@ -225,13 +227,13 @@ TEST_F(HostSessionTest, TheBarsAndGroupsFollowTheTablesAndTheFolder)
     EXPECT_FALSE(Button(bar, "check").isVisible());
     EXPECT_FALSE(mailGroup->isVisibleTo(&Explorer()));
     EXPECT_TRUE(contactsGroup->isVisibleTo(&Explorer()));
-    EXPECT_THAT(module.Events, testing::IsSupersetOf({"BeforeFolderSwitch 0", "FolderSwitch 2"}));
+    EXPECT_THAT(events, testing::IsSupersetOf({"BeforeFolderSwitch 0", "FolderSwitch 2"}));
 
     // Clicks reach the add-in by tag, and by tab and control.
     Button(bar, "add").trigger();
     QTest::mouseClick(contactsGroup->findChild<QToolButton*>("contactsAdd"), Qt::LeftButton);
     QTest::mouseClick(contactsGroup->findChild<QToolButton*>("contactsOptions"), Qt::LeftButton);
-    EXPECT_THAT(module.Events.mid(module.Events.size() - 3),
+    EXPECT_THAT(events.mid(events.size() - 3),
                 ElementsAre("ExplorerButton 5", "Ribbon 3 contactsAdd", "Ribbon 3 contactsOptions"));
 
     // The user's own switch and the add-in's are one, and the ribbon flag leaves the main window to the groups.
@@ -251,7 +253,7 @@ TEST_F(HostSessionTest, TheBarsAndGroupsFollowTheTablesAndTheFolder)
 
 TEST_F(HostSessionTest, AnOpenMessageIsSavedAsItsHtmlBodyIntoTheFileGiven)
 {
-    RecordingModule& module = StartWithAddIn();
+    QStringList& events = StartWithAddIn();
     EXPECT_EQ(session->ActiveInspector(), nullptr);
     Items().setCurrentItem(Items().topLevelItem(0));
     ASSERT_TRUE(session->Open(*Explorer().SelectionItem(1)));
@@ -262,7 +264,7 @@ TEST_F(HostSessionTest, AnOpenMessageIsSavedAsItsHtmlBodyIntoTheFileGiven)
     QToolBar* bar = window->findChild<QToolBar*>("barInspector");
     ASSERT_NE(bar, nullptr);
     Button(*bar, "open").trigger();
-    EXPECT_EQ(module.Events.last(), "InspectorButton 8");
+    EXPECT_EQ(events.last(), "InspectorButton 8");
     Screenshot(*window, "message");
 
     // The add-in's file, made for the user alone, keeps its mode and gets the body.
@@ -283,7 +285,7 @@ TEST_F(HostSessionTest, AnOpenMessageIsSavedAsItsHtmlBodyIntoTheFileGiven)
     // Closing the main window closes the inspector first, then the add-in ends and leaves nothing drawn.
     const QString entryID = inspector->CurrentItem().EntryID;
     Explorer().close();
-    EXPECT_THAT(module.Events.mid(module.Events.indexOf("InspectorClose " + entryID)),
+    EXPECT_THAT(events.mid(events.indexOf("InspectorClose " + entryID)),
                 ElementsAre("InspectorClose " + entryID, "ExplorerClose", "Finalize"));
     EXPECT_EQ(Explorer().findChild<QToolBar*>("barExplorer"), nullptr);
     EXPECT_EQ(Explorer().findChild<QWidget*>("grpmail"), nullptr);
@@ -291,15 +293,15 @@ TEST_F(HostSessionTest, AnOpenMessageIsSavedAsItsHtmlBodyIntoTheFileGiven)
 
 TEST_F(HostSessionTest, TheAddInStartsInTheOrderOfAMailProgram)
 {
-    RecordingModule& module = StartWithAddIn();
-    EXPECT_THAT(module.Events.mid(0, 3),
+    QStringList& events = StartWithAddIn();
+    EXPECT_THAT(events.mid(0, 3),
                 ElementsAre("Initialize 1 " + HostSession::kVersion, "NewExplorer", "StartupComplete"));
     // A contact opens in a window that is no document.
     ShowContacts();
-    ASSERT_TRUE(session->Open(*[&] {
-        Items().selectAll();
-        return Explorer().SelectionItem(1);
-    }()));
+    Items().selectAll();
+    const std::optional<Item> contact = Explorer().SelectionItem(1);
+    ASSERT_TRUE(contact);
+    ASSERT_TRUE(session->Open(*contact));
     EXPECT_NE(session->ActiveInspector()->EditorType(), kDocumentEditor);
     QString error;
     EXPECT_FALSE(session->ActiveInspector()->SaveAs(WriteFile("c.html", ""), kFilteredHtmlFormat, &error));

@@ -14,8 +14,9 @@
 // One bar object stands for the bar of every window of its kind: the explorer bar is drawn once in the main window,
 // the inspector bar once in each inspector, and showing or hiding the object shows or hides every drawing of it. Each
 // drawing knows the item type of its place (the folder shown, the item of the inspector), and shows the bar and its
-// buttons only where the table's item types allow. The user hides and shows a bar by hand through an action of the
-// host's own menu, which is the same switch as SetVisible.
+// buttons only where the table's item types allow: a button with the Enable action stays in its place and is disabled
+// where its types do not match, any other button is left out there. The user hides and shows a bar by hand through an
+// action of the host's own menu, which is the same switch as SetVisible.
 
 /// The item type flag of a folder's default item type, and of an item's class; 0 for none that the add-in knows.
 unsigned FolderItemTypeFlag(int defaultItemType);
