@@ -2,8 +2,9 @@
 set(QUORVANE_LAYERS
     platform foundation store net mailstore database members compose sending requests exchange incoming app ui)
 # Folders beside that order, each as name:last, the last layer that it may include. Nothing of the order includes
-# them, and they may use widgets: the toolbar add-in is a library of its own with a window of its own.
-set(QUORVANE_SIDE_LAYERS addin:foundation)
+# them, and they may use widgets: the toolbar add-in is a library of its own with a window of its own, and the host
+# program that loads it in place of a mail program shows the desktop store's folders.
+set(QUORVANE_SIDE_LAYERS addin:foundation addin/host:mailstore)
 
 # All sources below the given folders, so that a new file needs no edit to any list.
 function(quorvane_sources result)
