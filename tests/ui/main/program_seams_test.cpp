@@ -14,6 +14,7 @@
 #include "database/module_table_events.h"
 #include "database/search_state.h"
 #include "database/transactions.h"
+#include "exchange/contact_sync.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
 #include "foundation/address_list_entries.h"
@@ -464,6 +465,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = OutlookSynchronisation;
         Check<Seam>("OutlookSynchronisation", std::array{SEAM_SLOT(RunWizard), SEAM_SLOT(SynchroniseWithSavedSettings),
                                                          SEAM_SLOT(SynchroniseAutomatically)});
+    }
+    {
+        using Seam = OutlookSyncLinks;
+        Check<Seam>("OutlookSyncLinks", std::array{SEAM_SLOT(ConfirmActions), SEAM_SLOT(ShowProcessingFailures)});
     }
     {
         using Seam = OutlookToolbarRegistration;
