@@ -12,7 +12,7 @@ expect() { # allowed|refused, layer, included name
     mkdir "$tree/$2"
     printf '#pragma once\n\n#include %s\n' "$3" >"$tree/$2/file.h"
     local result=refused
-    "$check" "$qt" "$tree" platform store net app ui 2>/dev/null && result=allowed
+    "$check" "$qt" "$tree" platform store net app ui -- side:store 2>/dev/null && result=allowed
     if [[ $result != "$1" ]]; then
         echo "$2/ including $3: $result, expected $1" >&2
         failed=1
@@ -52,5 +52,11 @@ refused app   <QtWebEngineWidgets/QWebEngineView>
 allowed ui    <QWidget>
 allowed ui    <QtWidgets/QMessageBox>
 allowed ui    <QChartView>
+allowed side  "store/table.h"
+allowed side  <QDialog>
+refused side  "net/smtp.h"
+refused side  <sqlite3.h>
+refused app   "side/module.h"
+refused store "side/module.h"
 EOF
 exit $failed

@@ -5,6 +5,8 @@
 #include "database/data_module.h"
 #include "database/member_lookup.h"
 #include "database/tables/member_table.h"
+#include "exchange/contacts_export.h"
+#include "exchange/contacts_export.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
@@ -33,8 +35,6 @@
 
 namespace {
 
-/// The birthday that the contacts folder reads as none; writing it removes the card's birthday.
-constexpr char kNoBirthday[] = "4501-01-01";
 /// Delete due to synchronisation, as the membership statistics count it.
 constexpr int kSyncRemovalReason = -9;
 
@@ -53,23 +53,6 @@ SyncActionOutcome RunAction(SyncActionContext& context, const QString& logLine, 
                                           context.PromptOnError, context.Log);
         return {.GoOn = goOn, .Failed = true};
     }
-}
-
-/// Writes a property only when the contact holds another value.
-void SetWhenDifferent(ContactItem& contact, ContactProperty property, const QString& value)
-{
-    if (contact.Get(property) != value)
-        contact.Set(property, value);
-}
-
-int GenderOfSex(const QString& sex)
-{
-    const QString text = sex.trimmed().toUpper();
-    if (text == u"F")
-        return 1;
-    if (text == u"M")
-        return 2;
-    return 0;
 }
 
 bool UsesExtendedInterface()
@@ -133,43 +116,6 @@ bool HandleSyncError(int memberId, const TSmtpAddress& party, int historyCode, c
     if (answer == Answer::YesToAll)
         promptOnError = false;
     return true;
-}
-
-void CopyCurrentMemberToOutlookContact(ContactItem& contact, bool categoriesAreGroups)
-{
-    const Table& member = dmQV().tblMain;
-    contact.Set(ContactProperty::Email1Address, member.Get(Member::Email).trimmed());
-    QString fullName = member.Get(Member::FullName);
-    QString firstName = member.Get(Member::FirstName);
-    QString lastName = member.Get(Member::LastName);
-    if (Links().CompleteMemberNames)
-        Links().CompleteMemberNames(fullName, firstName, lastName);
-    contact.Set(ContactProperty::FullName, fullName);
-    contact.Set(ContactProperty::FirstName, firstName);
-    contact.Set(ContactProperty::LastName, lastName);
-    contact.Set(ContactProperty::CompanyName, member.Get(Member::Company));
-    contact.Set(ContactProperty::MailingAddressStreet, member.Get(Member::Address));
-    contact.Set(ContactProperty::MailingAddressCity, member.Get(Member::City));
-    contact.Set(ContactProperty::MailingAddressState, member.Get(Member::State));
-    contact.Set(ContactProperty::MailingAddressPostalCode, member.Get(Member::ZIP));
-    contact.Set(ContactProperty::MailingAddressCountry, member.Get(Member::Country));
-    SetWhenDifferent(contact, ContactProperty::BusinessTelephoneNumber, member.Get(Member::Phone));
-    SetWhenDifferent(contact, ContactProperty::BusinessFaxNumber, member.Get(Member::Fax));
-    SetWhenDifferent(contact, ContactProperty::MobileTelephoneNumber, GetCurrentMemberMobile());
-    SetWhenDifferent(contact, ContactProperty::Title, member.Get(Member::Title));
-    const DateTime birthday = GetCurrentMemberBirthday();
-    SetWhenDifferent(contact, ContactProperty::Birthday,
-                     birthday.IsZero() ? QString(kNoBirthday) : birthday.Date().toString(u"yyyy-MM-dd"));
-    contact.SetGender(GenderOfSex(member.Get(Member::Sex)));
-    if (categoriesAreGroups)
-        contact.SetCategories(GroupNamesToCategories(GetCurrentMemberGroupName()));
-    contact.Set(ContactProperty::FileAs, fullName.isEmpty() ? member.Get(Member::Email).trimmed() : fullName);
-    try {
-        contact.Set(ContactProperty::Language, LanguageCodeToName(member.Get(Member::Language)));
-    } catch (const std::exception&) {
-        // A language that the card cannot hold leaves the one it has.
-    }
-    contact.Save();
 }
 
 SyncActionOutcome SyncAddToOutlook(SyncActionContext& context, int memberIndex, const TSmtpAddress& party)

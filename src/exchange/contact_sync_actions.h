@@ -54,9 +54,6 @@ SyncActionOutcome SyncUpdateQVNMember(SyncActionContext& context, int memberInde
                                       const TSmtpAddress& party);
 SyncActionOutcome SyncDeleteQVNMember(SyncActionContext& context, int memberIndex, const TSmtpAddress& party);
 
-/// Fills the contact from the current member and saves it. Raises on errors.
-void CopyCurrentMemberToOutlookContact(ContactItem& contact, bool categoriesAreGroups);
-
 /// Makes the member current, or raises "Could not find member in QVN" when it is gone or has another address.
 void VerifySyncMember(int memberIndex, const TSmtpAddress& party);
 /// The contact of the EntryID. Raises "Could not find contact in Outlook" when there is none, and, with checkAddress

@@ -26,6 +26,7 @@
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/contact_sync_confirm_dialog.h"
 #include "ui/exchange/contact_sync_wizard.h"
+#include "ui/exchange/contacts_export_dialogs.h"
 #include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
 #include "ui/exchange/mail_search_window.h"
@@ -169,6 +170,7 @@ void ConnectWindows()
     Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMemberListDialogs();
+    ProvideContactsExportDialogs();
     ProvideOutlookFolderPicker();
     ProvideMailSearchWindows();
     ProvideMessageWindows();

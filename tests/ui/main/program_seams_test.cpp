@@ -79,11 +79,8 @@ const QString kContacts = "the contacts synchronisation and the add-in";
 
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {
-    {"CommandDialogs::ExportGroupsToEmailSoftware", kContacts},
-    {"CommandDialogs::AddMembersToContacts", kContacts},
     {"CommandDialogs::RegisterComponents", kContacts},
     {"OutlookConnectionLinks::RegisterComponents", kContacts},
-    {"MemberWindowLinks::AddToContacts", kContacts},
     {"OutlookToolbarRegistration::SetRegistered", kContacts},
     {"CommandDialogs::LetterEditor", "the letters and labels"},
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
