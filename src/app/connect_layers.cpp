@@ -13,6 +13,7 @@
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
 #include "database/care_services.h"
+#include "exchange/contact_sync.h"
 #include "exchange/member_export.h"
 #include "foundation/address_list_entries.h"
 #include "incoming/incoming_services.h"
@@ -61,6 +62,14 @@ void ConnectMapiProfile()
     profile.ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
 }
 
+/// The contact synchronisation shows its failures as the program's other runs do.
+void ConnectContactSync()
+{
+    Instance<OutlookSyncLinks>().ShowProcessingFailures = [] {
+        return Instance<TProgramSettings>().AlwaysShowProcessingFailures;
+    };
+}
+
 }  // namespace
 
 void ConnectLayers()
@@ -83,6 +92,7 @@ void ConnectLayers()
     ConnectExcludedDomain();
     ConnectListCare();
     ConnectMapiProfile();
+    ConnectContactSync();
     ConnectAutomaticTimers();
     ConnectProgramStart();
 }

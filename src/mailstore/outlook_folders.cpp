@@ -97,6 +97,11 @@ QVariant ContactColumn(const ContactFolderItem& item, const QString& column)
     const auto& contact = std::get<ContactItem>(item);
     if (column.compare(u"Class", Qt::CaseInsensitive) == 0)
         return contact.Class();
+    // The plain table gives the local time, the extended one UTC, as the mail program's tables do.
+    if (column.compare(u"LastModificationTime", Qt::CaseInsensitive) == 0)
+        return contact.LastModificationTime().ToQDateTime();
+    if (column.compare(u"DAV:getlastmodified", Qt::CaseInsensitive) == 0)
+        return contact.LastModificationTime().ToQDateTime().toUTC();
     if (const std::optional<ContactProperty> property = ContactPropertyByName(column))
         return contact.Get(*property);
     return {};

@@ -1,5 +1,6 @@
 #include "ui/connect_windows.h"
 
+#include "app/contact_sync_runs.h"
 #include "app/retrieval_tasks.h"
 #include "app/update_check_run.h"
 #include "database/list_open_services.h"
@@ -23,6 +24,8 @@
 #include "ui/database/open_database_dialog.h"
 #include "ui/database/optimize_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
+#include "ui/exchange/contact_sync_confirm_dialog.h"
+#include "ui/exchange/contact_sync_wizard.h"
 #include "ui/exchange/contacts_export_dialogs.h"
 #include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
@@ -201,4 +204,9 @@ void ConnectWindows()
     };
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
+    Instance<OutlookSynchronisation>() = {
+        .RunWizard = [](const QString&) { RunOutlookSyncWizard(QApplication::activeWindow()); },
+        .SynchroniseWithSavedSettings = QuickOutlookSync,
+        .SynchroniseAutomatically = [] { AutomatedOutlookSync(); }};
+    Instance<OutlookSyncLinks>().ConfirmActions = ConfirmSyncActions;
 }

@@ -273,6 +273,11 @@ public:
         if (MainWindow* window = Window())
             window->Embedded().RefreshVisiblePage();
     }
+    void SynchroniseOutlookContacts() override
+    {
+        if (MainWindow* window = Window())
+            window->State().SynchronizeWithOutlook(2);
+    }
 };
 
 class OutboxDisplay : public SendingDisplay, WindowLink {

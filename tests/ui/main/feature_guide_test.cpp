@@ -96,14 +96,22 @@ TEST_F(FeatureGuideTest, ALinkIsGreyedWhileItsCommandOrHelpPageIsMissing)
 {
     WindowDriver driver(window);
     guide.SetPage(FeatureGuide::Features);
-    // Help pages: the import and validation pages are there; the contacts synchronisation page comes with its work.
+    // Help pages: the import, validation and contacts synchronisation pages are there; the page of the Outlook
+    // address-book topic comes with its work.
     ASSERT_TRUE(QFile::exists(HelpFolder() + "index12.htm"));
     ASSERT_TRUE(QFile::exists(HelpFolder() + "index62.htm"));
-    ASSERT_FALSE(QFile::exists(HelpFolder() + "Synchronizing_Contacts_with_Outlook.htm"));
+    ASSERT_TRUE(QFile::exists(HelpFolder() + "Synchronizing_Contacts_with_Outlook.htm"));
+    ASSERT_FALSE(QFile::exists(HelpFolder() + "index7.htm"));
     EXPECT_TRUE(Usable(driver.Find("lnkImportMoreInfo")));
     EXPECT_TRUE(Usable(driver.Find("lnkValidateMoreInfo")));
-    EXPECT_FALSE(Usable(driver.Find("lnkAddressBookMoreInfo")));
+    EXPECT_TRUE(Usable(driver.Find("lnkAddressBookMoreInfo")));
     EXPECT_TRUE(Usable(driver.Find("lnkHelpFileDoIt")));
+    const quint8 software = Instance<TEmailSoftwareSetting>().EmailSoftware;
+    Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);
+    guide.SetPage(FeatureGuide::Features);
+    EXPECT_FALSE(Usable(driver.Find("lnkAddressBookMoreInfo")));
+    Instance<TEmailSoftwareSetting>().EmailSoftware = software;
+    guide.SetPage(FeatureGuide::Features);
 
     // A command's link follows its action: missing, hidden or disabled greys it.
     const auto follows = [&](const QString& actionName, const QString& linkName) {

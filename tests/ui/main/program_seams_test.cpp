@@ -14,6 +14,7 @@
 #include "database/module_table_events.h"
 #include "database/search_state.h"
 #include "database/transactions.h"
+#include "exchange/contact_sync.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
 #include "foundation/address_list_entries.h"
@@ -80,9 +81,6 @@ const QString kContacts = "the contacts synchronisation and the add-in";
 const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::RegisterComponents", kContacts},
     {"OutlookConnectionLinks::RegisterComponents", kContacts},
-    {"OutlookSynchronisation::RunWizard", kContacts},
-    {"OutlookSynchronisation::SynchroniseWithSavedSettings", kContacts},
-    {"OutlookSynchronisation::SynchroniseAutomatically", kContacts},
     {"OutlookToolbarRegistration::SetRegistered", kContacts},
     {"CommandDialogs::LetterEditor", "the letters and labels"},
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
@@ -464,6 +462,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = OutlookSynchronisation;
         Check<Seam>("OutlookSynchronisation", std::array{SEAM_SLOT(RunWizard), SEAM_SLOT(SynchroniseWithSavedSettings),
                                                          SEAM_SLOT(SynchroniseAutomatically)});
+    }
+    {
+        using Seam = OutlookSyncLinks;
+        Check<Seam>("OutlookSyncLinks", std::array{SEAM_SLOT(ConfirmActions), SEAM_SLOT(ShowProcessingFailures)});
     }
     {
         using Seam = OutlookToolbarRegistration;

@@ -1,0 +1,129 @@
+#include "database/database_info.h"
+#include "exchange/contact_sync.h"
+#include "foundation/settings/mail_program_settings.h"
+#include "requests/subscribe.h"
+#include "tests/requests/request_fixture.h"
+#include "tests/ui/support/window_test.h"
+#include "ui/controls/icons.h"
+#include "ui/exchange/contact_sync_confirm_dialog.h"
+#include "ui/exchange/contact_sync_wizard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace {
+
+class ContactSyncWindowTest : public RequestTest {
+protected:
+    ContactSyncWindowTest()
+    {
+        SetUpIconTheme(QApplication::palette());
+        SetDatabasePath(gDatabaseProperties(), ListFolder());
+        TOutlookSettings& outlook = Instance<TOutlookSettings>();
+        outlook.MailStoreRoot = Path("Mail");
+        outlook.MailStoreContacts = Path("Contacts");
+        for (const char* sub : {"cur", "new", "tmp"})
+            QDir().mkpath(Path("Mail/") + sub);
+        QDir().mkpath(Path("Contacts"));
+        NewGroup("News");
+    }
+
+    QString Screenshot(const QString& name) const
+    {
+        return qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + '/' + name;
+    }
+};
+
+TEST_F(ContactSyncWindowTest, TheWizardPassesOverTheRulesUnlessBothSidesAreKeptInStep)
+{
+    ContactSyncWizard wizard;
+    wizard.SetSettings({.SyncAction = 0, .FirstSync = false}, false);
+    WindowDriver window(wizard);
+    EXPECT_FALSE(window.Find<QCheckBox>("chkFirstSync").isVisible())
+        << "a list of many members that had its first run hides the box";
+    SaveScreenshot(wizard, Screenshot("contact-sync-wizard-1.png"));
+    window.Click("btnNext");
+    EXPECT_EQ(wizard.Page(), 2);
+    SaveScreenshot(wizard, Screenshot("contact-sync-wizard-3.png"));
+    window.Click("btnPrevious");
+    EXPECT_EQ(wizard.Page(), 0);
+
+    window.Click("rdbSynchronize");
+    window.Click("btnNext");
+    EXPECT_EQ(wizard.Page(), 1);
+    SaveScreenshot(wizard, Screenshot("contact-sync-wizard-2.png"));
+    window.Click("btnNext");
+    window.Click("btnNext");
+    EXPECT_EQ(wizard.Page(), 3);
+    EXPECT_EQ(wizard.windowTitle(), "Outlook Contacts Synchronization (Step 4 of 4)");
+    SaveScreenshot(wizard, Screenshot("contact-sync-wizard-4.png"));
+
+    window.Tick("chkSyncNow", false);
+    prompts.Expect("Specify whether to perform this synchronization now or at an automated time");
+    window.Click("btnFinish");
+    EXPECT_TRUE(wizard.isVisible());
+    window.Tick("chkSyncAuto");
+    window.Click("btnFinish");
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(wizard.Settings().SyncAction, 2);
+    EXPECT_FALSE(wizard.Settings().FirstSync) << "a hidden box reads as unticked";
+}
+
+TEST_F(ContactSyncWindowTest, AFirstExportKeepsItsBoxTickedButDisabled)
+{
+    ContactSyncWizard wizard;
+    wizard.SetSettings({.SyncAction = 1, .FirstSync = true}, true);
+    WindowDriver window(wizard);
+    const QCheckBox& box = window.Find<QCheckBox>("chkFirstSync");
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_FALSE(box.isEnabled());
+    const TOutlookSyncSettings settings = wizard.Settings();
+    EXPECT_TRUE(settings.FirstSync);
+    // The run still exports: the box makes only a two-way run an import.
+    const SyncStatusActions actions = SyncActionsFor(settings, true, true);
+    EXPECT_EQ(actions.QvnOnly, SyncActionCode::AddContact);
+    EXPECT_EQ(actions.OutlookOnly, SyncActionCode::Skip);
+}
+
+TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsAlone)
+{
+    ASSERT_TRUE(ProcessSubscribe({.Address = MakeSmtpAddress("ann@example.org", "Ann Lee"),
+                                  .Group = "News",
+                                  .Source = RequestSource::Administrator}));
+    WriteFile(Path("Contacts/bob.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bob\r\nFN:Bob Ray\r\nEMAIL:bob@example.org\r\nEND:VCARD\r\n");
+    WriteFile(Path("Contacts/eve.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eve\r\nFN:Eve Blocked\r\nEMAIL:eve@example.org\r\nEND:VCARD\r\n");
+    WriteFile(ListFolder() + "OutlookSyncBlockedEmails.txt", "eve@example.org\r\n");
+    TdmOutlookSyncData data(dm.DBQV);
+    ASSERT_TRUE(data.GetOutlookContacts({}, false));
+    const SyncStatusActions actions{.QvnOnly = 2, .OutlookOnly = 1, .ChangedInQvn = 6, .ChangedInOutlook = 5};
+    ASSERT_TRUE(data.CompareContacts(false, actions, true));
+
+    ContactSyncConfirmDialog dialog(data, 2, false, actions);
+    WindowDriver window(dialog);
+    EXPECT_EQ(window.Find<QLabel>("lblOnlyInQVNCount").text(), "1");
+    EXPECT_EQ(window.Find<QLabel>("lblOnlyInOutlookCount").text(), "1") << "the blocked contact counts nowhere";
+    EXPECT_FALSE(window.Has("lblAlreadySyncedCount"));
+    SaveScreenshot(dialog, Screenshot("contact-sync-review.png"));
+
+    dialog.SetGroupAction(SyncStatus::OnlyInContacts, SyncActionCode::Skip);
+    EXPECT_EQ(dialog.GroupAction(SyncStatus::OnlyInContacts), SyncActionCode::Skip);
+    const QList<TdmOutlookSyncData::SyncRow> rows = data.SyncRows();
+    for (const TdmOutlookSyncData::SyncRow& row : rows) {
+        if (row.Email == "bob@example.org") {
+            EXPECT_EQ(row.Action, SyncActionCode::Skip);
+        } else if (row.Email == "eve@example.org") {
+            EXPECT_EQ(row.Status, SyncStatus::Blocked);
+            EXPECT_EQ(row.Action, SyncActionCode::Skip);
+        }
+    }
+    EXPECT_EQ(SyncActionsOfStatus(7), QList<int>({1, 10, 0}));
+    EXPECT_THROW(SyncActionsOfStatus(6), EError);
+}
+
+}  // namespace
