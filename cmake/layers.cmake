@@ -1,6 +1,10 @@
 # The folders of src/, lowest first. Each is one static library and may include only those before it.
 set(QUORVANE_LAYERS
     platform foundation store net mailstore database members compose sending requests exchange incoming app ui)
+# Folders beside that order, each as name:last, the last layer that it may include. Nothing of the order includes
+# them, and they may use widgets: the toolbar add-in is a library of its own with a window of its own, and the host
+# program that loads it in place of a mail program shows the desktop store's folders.
+set(QUORVANE_SIDE_LAYERS addin:foundation addin/host:mailstore)
 
 # All sources below the given folders, so that a new file needs no edit to any list.
 function(quorvane_sources result)
@@ -51,6 +55,7 @@ set(QUORVANE_QT_HEADERS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
 
 add_custom_target(check_layers
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/check-layers ${QUORVANE_QT_HEADERS} ${PROJECT_SOURCE_DIR}/src ${QUORVANE_LAYERS}
+            -- ${QUORVANE_SIDE_LAYERS}
     COMMENT "Checking the layers"
     VERBATIM)
 

@@ -9,10 +9,10 @@ failed=0
 
 expect() { # allowed|refused, layer, included name
     rm -rf "${tree:?}"/*
-    mkdir "$tree/$2"
+    mkdir -p "$tree/$2"
     printf '#pragma once\n\n#include %s\n' "$3" >"$tree/$2/file.h"
     local result=refused
-    "$check" "$qt" "$tree" platform store net app ui 2>/dev/null && result=allowed
+    "$check" "$qt" "$tree" platform store net app ui -- side:store side/inner:net 2>/dev/null && result=allowed
     if [[ $result != "$1" ]]; then
         echo "$2/ including $3: $result, expected $1" >&2
         failed=1
@@ -52,5 +52,17 @@ refused app   <QtWebEngineWidgets/QWebEngineView>
 allowed ui    <QWidget>
 allowed ui    <QtWidgets/QMessageBox>
 allowed ui    <QChartView>
+allowed side  "store/table.h"
+allowed side  <QDialog>
+refused side  "net/smtp.h"
+refused side  <sqlite3.h>
+refused app   "side/module.h"
+refused store "side/module.h"
+allowed side/inner "net/smtp.h"
+allowed side/inner "side/module.h"
+allowed side/inner <QDialog>
+refused side/inner "app/start.h"
+refused side  "side/inner/host.h"
+refused net   "side/inner/host.h"
 EOF
 exit $failed

@@ -273,7 +273,8 @@ OutlookFolderObject MailNamespace::GetFolderFromID(const QString& entryID) const
 
 void MailNamespace::SendAndReceive(bool /*showProgress*/) const
 {
-    if (const OutlookCommandBarControl* send = StoreCommandBars().FindControl(kControlButton, kSendReceiveAllControlId))
+    const OutlookCommandBars bars = StoreCommandBars();
+    if (const OutlookCommandBarControl* send = bars.FindControl(kControlButton, kSendReceiveAllControlId))
         send->Execute();
 }
 

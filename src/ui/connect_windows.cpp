@@ -25,6 +25,7 @@
 #include "ui/database/open_database_dialog.h"
 #include "ui/database/optimize_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
+#include "ui/exchange/contacts_export_dialogs.h"
 #include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
 #include "ui/exchange/mail_search_window.h"
@@ -169,6 +170,7 @@ void ConnectWindows()
     Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     ProvideMemberListDialogs();
+    ProvideContactsExportDialogs();
     ProvideOutlookFolderPicker();
     ProvideMailSearchWindows();
     ProvideMessageWindows();

@@ -194,6 +194,8 @@ QList<CardDavServerContact> MailServers::CardDavContacts() const
             .Href = entry["href"].toString(), .Uid = entry["uid"].toString(), .Name = entry["name"].toString()};
         for (const QJsonValue& address : entry["emails"].toArray())
             contact.Emails.append(address.toString());
+        for (const QJsonValue& member : entry["members"].toArray())
+            contact.Members.append(member.toString());
         contacts.append(contact);
     }
     return contacts;

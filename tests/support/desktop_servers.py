@@ -146,7 +146,8 @@ def carddav(url, ca, command, arguments):
             contacts.append({"href": response.findtext("D:href", "", namespaces),
                              "uid": card.uid.value if hasattr(card, "uid") else "",
                              "name": card.fn.value if hasattr(card, "fn") else "",
-                             "emails": [line.value for line in card.contents.get("email", [])]})
+                             "emails": [line.value for line in card.contents.get("email", [])],
+                             "members": [line.value for line in card.contents.get("member", [])]})
         contacts.sort(key=lambda contact: contact["href"])
         print(json.dumps(contacts))
     else:

@@ -38,6 +38,7 @@ struct CardDavServerContact {
     QString Uid;
     QString Name;  ///< FN
     QStringList Emails;
+    QStringList Members;  ///< MEMBER, of a group card.
 };
 
 /// The keys that the SES server knows.

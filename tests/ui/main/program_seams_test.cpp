@@ -79,9 +79,6 @@ const QString kContacts = "the contacts synchronisation and the add-in";
 
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {
-    {"CommandDialogs::ExportGroupsToEmailSoftware", kContacts},
-    {"CommandDialogs::AddMembersToContacts", kContacts},
-    {"MemberWindowLinks::AddToContacts", kContacts},
     {"OutlookSynchronisation::RunWizard", kContacts},
     {"OutlookSynchronisation::SynchroniseWithSavedSettings", kContacts},
     {"OutlookSynchronisation::SynchroniseAutomatically", kContacts},
