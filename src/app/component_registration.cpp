@@ -3,8 +3,9 @@
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
-#include "foundation/toolbar_host_registration.h"
 #include "mailstore/outlook_folders.h"
+#include "platform/desktop.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 
 #include <QFileInfo>
@@ -24,26 +25,32 @@ struct RegistrationCount {
     int Errors = 0;
 };
 
-/// Registers the add-in's host. A host that is not installed is passed over; a failure is counted and told.
+/// Registering takes the host a moment; one that hangs is ended and counts as failed.
+constexpr int kRegistrationTimeoutMs = 60000;
+
+/// Registers the add-in through its host. A host that is not installed is passed over; a failure is counted and told.
 void RegisterToolbarHostStep(bool showMessages, bool registering, RegistrationCount& count)
 {
     if (!ToolbarHostInstalled())
         return;
-    const QString host = ToolbarHostLocation();
-    try {
-        if (registering)
-            RegisterToolbarHost(host);
-        else
-            UnregisterToolbarHost();
+    const QString library = ToolbarLibraryLocation();
+    QStringList arguments{"/s"};
+    if (!registering)
+        arguments.append("/u");
+    arguments.append(library);
+    const int exitCode =
+        RunAndWait({.Program = ToolbarHostLocation(), .Arguments = arguments, .TimeoutMs = kRegistrationTimeoutMs});
+    if (exitCode == 0) {
         ++count.Successes;
-        AddToDebugLog(kStepTag, QString(host + ": SUCCESS"));
-    } catch (const EError& error) {
-        ++count.Errors;
-        AddToDebugLog(kStepTag, QString(host + " - ERROR: " + error.Message()));
-        if (showMessages)
-            ShowError("Error encountered registering \"" + QFileInfo(host).fileName() + "\":\r\n\r\n" +
-                      error.Message());
+        AddToDebugLog(kStepTag, QString(library + ": SUCCESS"));
+        return;
     }
+    const QString error = exitCode < 0 ? QString("The toolbar's registration could not be run")
+                                       : QString("The toolbar's registration ended with code %1").arg(exitCode);
+    ++count.Errors;
+    AddToDebugLog(kStepTag, QString(library + " - ERROR: " + error));
+    if (showMessages)
+        ShowError("Error encountered registering \"" + QFileInfo(library).fileName() + "\":\r\n\r\n" + error);
 }
 
 void TellOutcome(const RegistrationCount& count, int flags, bool registering)
@@ -66,12 +73,18 @@ void TellOutcome(const RegistrationCount& count, int flags, bool registering)
 QString ToolbarHostLocation()
 {
     const QString installed = Instance<ComponentInstallation>().ToolbarHost;
-    return installed.isEmpty() ? ToolbarHostProgram() : installed;
+    return installed.isEmpty() ? ProgramFolder() + "addin-host" : installed;
+}
+
+QString ToolbarLibraryLocation()
+{
+    const QString installed = Instance<ComponentInstallation>().ToolbarLibrary;
+    return installed.isEmpty() ? ProgramFolder() + "libquorvane-addin.so" : installed;
 }
 
 bool ToolbarHostInstalled()
 {
-    return QFileInfo(ToolbarHostLocation()).isFile();
+    return QFileInfo(ToolbarHostLocation()).isFile() && QFileInfo(ToolbarLibraryLocation()).isFile();
 }
 
 bool CheckDHTMLAvailable()

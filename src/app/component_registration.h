@@ -4,10 +4,11 @@
 
 // The components that the program's work with the desktop mail program needs registered. Of the three kinds that
 // a user can ask to register, only the toolbar add-in needs anything done here: the mail store is reached through
-// plain folders, and the HTML control is part of the program. The add-in is registered by adding the desktop entry
-// of its host program and recording the registration in the registry (foundation/toolbar_host_registration.h); a
-// registration counts as done only when both were written, and a host program that is not installed is passed over
-// without a word, as an add-in that was never installed.
+// plain folders, and the HTML control is part of the program. The add-in, a library beside the program, is
+// registered by its host program, run as "addin-host /s LIBRARY" (or "/s /u" to unregister) and waited for: the
+// host writes the desktop entry and the registry values and ends with 0 only when both were written. So a
+// registration counts as done only on that exit code, and any other end is a failure. A host or a library that is
+// not installed is passed over without a word, as an add-in that was never installed.
 
 /// What to register: a bit set.
 enum RegistrationFlag : int {
@@ -19,13 +20,15 @@ enum RegistrationFlag : int {
 
 /// Where the components are installed: Instance<ComponentInstallation>().
 struct ComponentInstallation {
-    /// The toolbar add-in's host program; empty for the one beside the running program.
+    /// The toolbar add-in's host program and library; empty for those beside the running program.
     QString ToolbarHost;
+    QString ToolbarLibrary;
 };
 
-/// The toolbar add-in's host program as installed.
+/// The toolbar add-in's host program and library as installed.
 QString ToolbarHostLocation();
-/// Whether that program is there: without it the toolbar cannot be registered.
+QString ToolbarLibraryLocation();
+/// Whether both are there: without them the toolbar cannot be registered.
 bool ToolbarHostInstalled();
 
 /// Registers (or, with registering false, unregisters) the chosen components, each failure logged and, with

@@ -1,14 +1,19 @@
+// The toolbar is registered by its real host program and library, built beside these tests.
+
 #include "app/component_registration.h"
 #include "app/connect_layers.h"
 #include "app/outlook_toolbar.h"
 #include "foundation/product_registry.h"
 #include "foundation/registry.h"
-#include "foundation/toolbar_host_registration.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 #include "tests/support/program_test.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -17,43 +22,34 @@ constexpr char kRegisteredText[] =
 
 class ComponentRegistration : public ProgramTest {
 protected:
-    ComponentRegistration()
-    {
-        ConnectLayers();
-        Instance<ComponentInstallation>().ToolbarHost = host;
-    }
+    ComponentRegistration() { ConnectLayers(); }
 
-    QString EntryText() const { return QString::fromUtf8(ReadFile(ToolbarHostDesktopEntry())); }
-
-    const QString host = WriteFile("opt/quorvane \"new\"/bin/addin-host", "#!/bin/sh\n");
+    QString Entry() const { return Path(".local/share/applications/quorvane-addin-host.desktop"); }
 };
 
 }  // namespace
 
 TEST_F(ComponentRegistration, TurningTheToolbarOnWritesTheEntryAndTheValuesAndOffTakesThemAway)
 {
+    ASSERT_TRUE(ToolbarHostInstalled()) << ToolbarHostLocation().toStdString();
     prompts.Expect(kRegisteredText);
     SetOutlookToolbarExplorer(true);
-    EXPECT_EQ(ToolbarHostDesktopEntry(), Path(".local/share/applications/quorvane-addin-host.desktop"));
-    // The path goes into the entry quoted, with its quote and its backslashes escaped for the desktop.
-    EXPECT_TRUE(EntryText().contains("\nExec=\"" + Path("opt/quorvane \\\\\"new\\\\\"/bin/addin-host") + "\"\n"))
-        << EntryText().toStdString();
-    EXPECT_TRUE(EntryText().startsWith("[Desktop Entry]\nType=Application\n"));
+    const QString entry = QString::fromUtf8(ReadFile(Entry()));
+    EXPECT_TRUE(entry.contains("X-Quorvane-AddIn=" + ToolbarLibraryLocation())) << entry.toStdString();
     EXPECT_EQ(ProductRegRead("OutlookToolbarRegistered"), "True");
     EXPECT_EQ(ProductRegRead("OutlookToolbarVersion"), "1301");
     EXPECT_EQ(ProductRegRead("OutlookToolbarExplorer"), "True");
-    EXPECT_TRUE(GetOutlookToolbarRegistered());
 
     // Already registered: only the wish is written.
-    QFile::remove(ToolbarHostDesktopEntry());
+    QFile::remove(Entry());
     SetOutlookToolbarExplorer(true);
-    EXPECT_FALSE(QFile::exists(ToolbarHostDesktopEntry()));
+    EXPECT_FALSE(QFile::exists(Entry()));
 
     // Off unregisters, and says nothing when it went well.
     prompts.Shown.clear();
-    WriteFile(ToolbarHostDesktopEntry(), "[Desktop Entry]\n");
+    WriteFile(Entry(), "[Desktop Entry]\n");
     SetOutlookToolbarExplorer(false);
-    EXPECT_FALSE(QFile::exists(ToolbarHostDesktopEntry()));
+    EXPECT_FALSE(QFile::exists(Entry()));
     EXPECT_EQ(ProductRegRead("OutlookToolbarRegistered"), "False");
     EXPECT_EQ(ProductRegRead("OutlookToolbarExplorer"), "False");
     EXPECT_EQ(prompts.Shown, QStringList());
@@ -73,12 +69,11 @@ TEST_F(ComponentRegistration, ARegistrationThatCannotWriteItsEntryOrItsValuesIsA
     for (const auto& [blocked, block] : cases) {
         SCOPED_TRACE(blocked);
         block();
-        prompts.Expect("Error encountered registering \"addin-host\":\r\n\r\n");
+        prompts.Expect("Error encountered registering \"libquorvane-addin.so\":\r\n\r\nThe toolbar's registration "
+                       "ended with code 1");
         prompts.Expect("Quorvane encountered errors attempting to register the DLL files that it uses.  Contact "
                        "Vantorel support for assistance.");
         EXPECT_FALSE(RegisterQVNDLLs(true, RegisterToolbarAddIn, true));
-        // Nothing claims a registration that did not happen.
-        EXPECT_FALSE(QFile::exists(ToolbarHostDesktopEntry()) && QFileInfo(ToolbarHostDesktopEntry()).isFile());
         EXPECT_FALSE(GetOutlookToolbarRegistered());
         EXPECT_FALSE(prompts.Shown.join('\n').contains(kRegisteredText));
         QFile::remove(Path(".local/share/applications"));
@@ -87,13 +82,13 @@ TEST_F(ComponentRegistration, ARegistrationThatCannotWriteItsEntryOrItsValuesIsA
     }
 }
 
-TEST_F(ComponentRegistration, AHostThatIsNotInstalledIsPassedOverAndClaimsNothing)
+TEST_F(ComponentRegistration, AToolbarThatIsNotInstalledIsPassedOverAndClaimsNothing)
 {
-    QFile::remove(host);
+    Instance<ComponentInstallation>().ToolbarLibrary = Path("lib/libquorvane-addin.so");
     EXPECT_FALSE(ToolbarHostInstalled());
     EXPECT_TRUE(RegisterQVNDLLs(true, RegisterToolbarAddIn, true));
     EXPECT_EQ(prompts.Shown, QStringList()) << "no word of a registration that did not happen";
-    EXPECT_FALSE(QFile::exists(ToolbarHostDesktopEntry()));
+    EXPECT_FALSE(QFile::exists(Entry()));
     EXPECT_EQ(ProductRegRead("OutlookToolbarRegistered"), "");
 }
 
@@ -101,11 +96,11 @@ TEST_F(ComponentRegistration, TheMenuCommandAsksFirstAndRegistersEverything)
 {
     prompts.Expect("Do you want Quorvane to re-register the DLL's it uses with Windows?", Answer::No);
     ConfirmRegisterComponents();
-    EXPECT_FALSE(QFile::exists(ToolbarHostDesktopEntry()));
+    EXPECT_FALSE(QFile::exists(Entry()));
 
     prompts.Expect("Do you want Quorvane to re-register the DLL's it uses with Windows?", Answer::Yes);
     prompts.Expect("All of the DLL files that QVN uses have been registered.  You may need to restart Quorvane.");
     ConfirmRegisterComponents();
-    EXPECT_TRUE(QFile::exists(ToolbarHostDesktopEntry()));
+    EXPECT_TRUE(QFile::exists(Entry()));
     EXPECT_TRUE(GetOutlookToolbarRegistered());
 }

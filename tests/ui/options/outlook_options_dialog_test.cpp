@@ -84,7 +84,9 @@ public:
     /// With the add-in's host installed there.
     explicit RecordedRegistration(const QString& host)
     {
+        // The registration is recorded, so that any file stands for the library.
         Instance<ComponentInstallation>().ToolbarHost = host;
+        Instance<ComponentInstallation>().ToolbarLibrary = host;
         Instance<OutlookToolbarRegistration>().SetRegistered = [this](bool on) {
             Calls.push_back(on);
             ProductRegWrite("OutlookToolbarRegistered", on ? "True" : "False");

@@ -207,6 +207,7 @@ TEST_F(SetupWizardTest, OutlookIsOfferedOverTheDesktopStoreAndItsFolderBecomesTh
     Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::None);
     // The toolbar's host is installed; its registration is recorded.
     Instance<ComponentInstallation>().ToolbarHost = WriteFile("bin/addin-host", "#!/bin/sh\n");
+    Instance<ComponentInstallation>().ToolbarLibrary = WriteFile("bin/libquorvane-addin.so", "");
     std::vector<bool> registrations;
     Instance<OutlookToolbarRegistration>().SetRegistered = [&](bool on) { registrations.push_back(on); };
 
