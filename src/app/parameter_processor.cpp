@@ -1,5 +1,6 @@
 #include "app/parameter_processor.h"
 
+#include "app/outlook_hand_over.h"
 #include "app/parameter_services.h"
 #include "app/program_settings.h"
 #include "database/database_info.h"
@@ -131,6 +132,8 @@ void OpenFileByExtension(const QString& fileName)
         OpenWebFormTestFile(fileName);
     else if (MatchesMaskList(fileName, kMemberListMasks))
         services.ImportMailingListFile({.File = fileName, .PromptImmediately = false, .Silent = false});
+    else if (IsHandedOverMessageFile(fileName))
+        services.OpenHandedOverMessage(fileName);
     else if (MatchesMaskList(fileName, services.GetOpenMessageFileMask()))
         services.PromptToSendMessage(fileName);
 }

@@ -52,6 +52,11 @@ void ParameterServices::PromptToSendMessage(const QString& fileName)
     NotAvailable("PromptToSendMessage", fileName);
 }
 
+void ParameterServices::OpenHandedOverMessage(const QString& fileName)
+{
+    NotAvailable("OpenHandedOverMessage", fileName);
+}
+
 QString ParameterServices::GetOpenMessageFileMask()
 {
     return "*.qvn;*.vtmsg";

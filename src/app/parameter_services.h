@@ -38,6 +38,8 @@ public:
     virtual void ProcessWebFormTestFile(const QString& fileName);
     /// Opens the message window with a message file.
     virtual void PromptToSendMessage(const QString& fileName);
+    /// Opens a message that the toolbar add-in saved for the program, and deletes its file.
+    virtual void OpenHandedOverMessage(const QString& fileName);
     /// The masks of the files that open as a message, such as "*.qvn;*.vtmsg".
     virtual QString GetOpenMessageFileMask();
 };

@@ -1,4 +1,7 @@
+#include "app/component_registration.h"
 #include "app/main_window_services.h"
+#include "app/outlook_hand_over.h"
+#include "app/outlook_toolbar.h"
 #include "app/parameter_services.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
@@ -28,6 +31,10 @@ public:
     void CheckForNewEntries() override { ::CheckForNewEntries(); }
     /// The message window, or its default that says it is not there.
     void PromptToSendMessage(const QString& fileName) override { ::PromptToSendMessage(fileName); }
+    void ForwardOutlookMessage(const QString& entryID) override { ::ForwardOutlookMessage(entryID); }
+    void ProcessOutlookSelection(const QString& argument) override { ::ProcessOutlookSelection(argument); }
+    void AddOutlookSelection(const QString& argument, int mode) override { ::AddOutlookSelection(argument, mode); }
+    void OpenHandedOverMessage(const QString& fileName) override { ::OpenHandedOverMessage(fileName); }
     void ImportMailingListFile(const ParameterImport& import) override
     {
         ::ImportMailingListFile(import.PromptImmediately, import.File, import.Silent);
@@ -57,6 +64,10 @@ void ConnectProgramStart()
     Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
     Instance<EmailSoftwareLogon>().ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };
     Instance<EmailSoftwareLogon>().ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
+    Instance<OutlookToolbarRegistration>().SetRegistered = [](bool registered) {
+        RegisterQVNDLLs(true, RegisterToolbarAddIn, registered);
+    };
+    Instance<OutlookConnectionLinks>().RegisterComponents = RepairComponentRegistration;
     // The folder runs explain a store error as the retrieval does.
     Instance<FolderRunWindows>().ExplainConnectionError = ShowOutlookConnectionError;
 }

@@ -1,9 +1,11 @@
 #include "app/setup_choices.h"
 
 #include "app/email_software.h"
+#include "app/outlook_toolbar.h"
 #include "app/program_settings.h"
 #include "app/settings_load.h"
 #include "foundation/debug_log.h"
+#include "foundation/errors.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
@@ -112,6 +114,18 @@ void ApplySendingOptions(const SetupChoices& choices)
     Instance<TProgramSettings>().DefaultToAddress = TextToSmtpAddress(choices.ToAddress.trimmed());
 }
 
+/// The toolbar's wishes; the registration, when they change it, tells its own outcome, and a value that cannot be
+/// written stops nothing else of the set-up.
+void ApplyOutlookToolbar(bool wanted)
+{
+    try {
+        SetOutlookToolbarExplorer(wanted);
+        SetOutlookToolbarInspectors(wanted);
+    } catch (const EError& error) {
+        ShowError(error.Message());
+    }
+}
+
 }  // namespace
 
 SetupOffers MachineSetupOffers()
@@ -141,6 +155,7 @@ SetupChoices LoadSetupChoices(bool firstRun, const SetupOffers& offers)
     choices.FirstRun = firstRun;
     choices.StoredEmailSoftware = Instance<TEmailSoftwareSetting>().EmailSoftware;
     choices.EmailSoftware = choices.StoredEmailSoftware;
+    choices.OutlookToolbar = GetOutlookToolbarRegistered();
     if (choices.EmailSoftware == kNotChosen) {
         choices.EmailSoftware = DetectEmailSoftware();
         if (choices.EmailSoftware == kOutlook ? !offers.Outlook : !offers.EmailSoftware)
@@ -339,8 +354,10 @@ bool FinishSetup(const SetupChoices& choices)
     ApplyRetrieval(choices);
     if (choices.EmailSoftware != choices.StoredEmailSoftware) {
         SetEmailSoftware(choices.EmailSoftware);
-        if (choices.EmailSoftware == kOutlook)
+        if (choices.EmailSoftware == kOutlook) {
+            ApplyOutlookToolbar(choices.OutlookToolbar);
             Instance<TOutlookSettings>().SetUseExtendedMAPI(true);
+        }
     }
     ApplySendingOptions(choices);
     return SaveAllSettings();

@@ -50,6 +50,8 @@ struct SetupChoices {
     int StoredEmailSoftware = 0;
     /// An EmailSoftwareKind; None for none.
     int EmailSoftware = 0;
+    /// The toolbar in the mail program: loaded as registered, and written when the e-mail software becomes Outlook.
+    bool OutlookToolbar = false;
 
     SetupRetrieval Retrieval = SetupRetrieval::None;
     /// The default retrieval account as it was loaded; finishing changes this one.

@@ -3,6 +3,7 @@
 #include "platform/program_state.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -38,6 +39,15 @@ QString Absolute(const QString& path)
     return path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
 }
 
+/// The toolbar's switches, whose value is an EntryID or a list file.
+bool TakesItemOrFile(QStringView known)
+{
+    for (const QStringView toolbar : {u"/F", u"/S", u"/A", u"/B"})
+        if (known == toolbar)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 bool SameSwitchText(QStringView a, QStringView b)
@@ -64,9 +74,14 @@ void SetCommandLineParameters(const QStringList& parameters)
 {
     QStringList& stored = Instance<CommandLine>().Parameters;
     stored.clear();
+    QStringView previous;
     for (const QString& parameter : parameters) {
         const QStringView known = MatchingSwitch(parameter);
-        if (known.isEmpty())
+        const bool itemOrFile = TakesItemOrFile(previous);
+        previous = known;
+        if (known.isEmpty() && itemOrFile && !QFileInfo::exists(parameter))
+            stored.append(parameter);
+        else if (known.isEmpty())
             stored.append(Absolute(parameter));
         else if (known.endsWith(u':'))
             stored.append(parameter.first(known.size()) + Absolute(parameter.sliced(known.size())));

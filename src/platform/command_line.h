@@ -6,7 +6,8 @@
 // absolute when the parameters are set, so that a later change of the working folder does not change its meaning.
 //
 // Switches and absolute paths both begin with "/": only a switch of the table in command_line.cpp is a switch, and
-// every other parameter is a path.
+// every other parameter is a path, but for the one after a switch of the mail program's toolbar ("/F", "/S", "/A",
+// "/B"). That one is an item's EntryID or the path of a list file, and only a file that exists is made absolute.
 
 const QStringList& CommandLineParameters();
 /// Sets the parameters, as main() does with its arguments and a test with its own.

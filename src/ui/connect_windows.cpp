@@ -1,6 +1,8 @@
 #include "ui/connect_windows.h"
 
+#include "app/component_registration.h"
 #include "app/contact_sync_runs.h"
+#include "app/outlook_hand_over.h"
 #include "app/retrieval_tasks.h"
 #include "app/update_check_run.h"
 #include "database/list_open_services.h"
@@ -49,6 +51,7 @@
 #include "ui/members/address_update_dialog.h"
 #include "ui/members/find_member_dialog.h"
 #include "ui/members/group_dialogs.h"
+#include "ui/members/group_select_multiple_dialog.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
 #include "ui/members/member_windows.h"
 #include "ui/members/phone_call_dialog.h"
@@ -191,6 +194,10 @@ void ConnectWindows()
     Instance<CommandDialogs>().SetUpWizard = SetUpWizard;
     Instance<CommandDialogs>().ListProperties = ShowDatabaseProperties;
     Instance<CommandDialogs>().PhoneCall = PromptPhoneCall;
+    Instance<CommandDialogs>().RegisterComponents = ConfirmRegisterComponents;
+    Instance<OutlookHandOverWindows>().SelectGroups = [](const QString& heading, QString& groups, bool& exclude) {
+        return PromptToSelectGroups(QApplication::activeWindow(), groups, exclude, heading);
+    };
     ProvideOptimizeDatabaseDialogs();
     ProvideVacationStatusDialog();
     ProvideProcessAddressesDialog();

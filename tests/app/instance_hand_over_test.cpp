@@ -60,6 +60,7 @@ public:
         Calls << "web form " + fileName;
     }
     void PromptToSendMessage(const QString& fileName) override { Calls << "message " + fileName; }
+    void OpenHandedOverMessage(const QString& fileName) override { Calls << "handed-over message " + fileName; }
 };
 
 class HandOver : public ProgramTest {
@@ -238,6 +239,9 @@ TEST_F(Dispatcher, EachParameterReachesItsAction)
 {
     const QString list = WriteFile("members.CSV", "Email\n");
     const QString folder = Path();
+    // The toolbar's saved messages open although the message masks hold no HTML; other HTML files do not.
+    for (const char* name : {"~Outlook.html", "~outlook_12.HTML", "page.html", "~Outlook_x.html"})
+        WriteFile(name, "<p>Hello</p>");
     const struct {
         QStringList parameters;
         QStringList calls;
@@ -253,6 +257,10 @@ TEST_F(Dispatcher, EachParameterReachesItsAction)
         {{folder + "form.FormTxt"}, {"web form " + folder + "form.FormTxt"}},
         {{folder + "note.Qvn"}, {"message " + folder + "note.Qvn"}},
         {{folder + "old.vtmsg"}, {"message " + folder + "old.vtmsg"}},
+        {{folder + "~Outlook.html"}, {"handed-over message " + folder + "~Outlook.html"}},
+        {{folder + "~outlook_12.HTML"}, {"handed-over message " + folder + "~outlook_12.HTML"}},
+        {{folder + "page.html"}, {}},
+        {{folder + "~Outlook_x.html"}, {}},
         {{folder + "setup.exe"}, {}},
         {{"/DB:" + folder}, {}},
         {{"/TRAY"}, {}},

@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using Registry = ProgramTest;
 
 TEST_F(Registry, WritesValuesIntoSectionsOfOneFile)
@@ -96,4 +99,35 @@ TEST_F(Registry, AFileThatCannotBeReplacedIsAnError)
     ASSERT_TRUE(QFile::remove(RegistryFileName()));
     ASSERT_TRUE(QDir().mkpath(RegistryFileName()));
     EXPECT_THROW(VendorRegWrite("Quorvane", {}, "Name", "other"), EError);
+}
+
+TEST_F(Registry, TwoProcessesWritingAtOnceLoseNoValue)
+{
+    // The program and the toolbar's host each write their values while the other does.
+    constexpr int kValuesEach = 60;
+    pid_t writers[2] = {};
+    for (int writer = 0; writer < 2; ++writer) {
+        writers[writer] = fork();
+        ASSERT_GE(writers[writer], 0);
+        if (writers[writer] == 0) {
+            int failures = 0;
+            for (int i = 0; i < kValuesEach; ++i) {
+                try {
+                    VendorRegWrite("Quorvane", {}, QString("W%1_%2").arg(writer).arg(i), QString::number(i));
+                } catch (const EError&) {
+                    ++failures;
+                }
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    const RegistryKey key(VendorKeyPath("Quorvane"));
+    for (int writer = 0; writer < 2; ++writer)
+        for (int i = 0; i < kValuesEach; ++i)
+            EXPECT_EQ(key.ReadString(QString("W%1_%2").arg(writer).arg(i)), QString::number(i)) << writer << " " << i;
 }

@@ -65,6 +65,15 @@ TEST_F(CommandLineTest, OnlyKnownSwitchesStayAsTheyAreAndPathsBecomeAbsolute)
               QStringList({"/debug", "/SafeMode", "/db:" + current + "/lists/news", "/DB:/srv/a;b", "/srv/lists/news",
                            "/C", "/Cx", current + "/notes.txt", "/IMPORT:"}));
 
+    // After a switch of the mail program's toolbar stands an EntryID, or a list file that may be given relatively.
+    ASSERT_TRUE(QDir::setCurrent(Path()));
+    const QString home = QDir::currentPath();
+    WriteFile("picked.eid", "M1\r\n");
+    SetCommandLineParameters({"/F", "M1766912400.1.desk", "/b", "picked.eid", "/S", "C4f2a", "notes.txt"});
+    EXPECT_EQ(CommandLineParameters(), QStringList({"/F", "M1766912400.1.desk", "/b", home + "/picked.eid", "/S",
+                                                    "C4f2a", home + "/notes.txt"}));
+    QDir::setCurrent(current);
+
     EXPECT_TRUE(IsKnownSwitch(u"/ownsettings"));
     EXPECT_TRUE(IsKnownSwitch(u"/Import:/srv/file.csv"));
     EXPECT_FALSE(IsKnownSwitch(u"/Cx"));

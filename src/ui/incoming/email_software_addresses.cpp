@@ -1,6 +1,7 @@
 #include "ui/incoming/email_software_addresses.h"
 
 #include "app/main_window_services.h"
+#include "app/outlook_hand_over.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "foundation/address_list_entries.h"
@@ -124,4 +125,8 @@ void ProvideAddressCollection()
     };
     Instance<BlockedListWindowServices>().CollectAddressesFromEmailFolder = [](QWidget*) { return CollectIntoLines(); };
     Instance<AddressPromptServices>().AddressesFromEmailSoftware = CollectIntoLines;
+    // The toolbar add-in's selection goes through the same collection.
+    Instance<OutlookHandOverWindows>().CollectAddresses = [](const QStringList& entryIDs, bool showDialog) {
+        GetAddressesFromOutlook(false, nullptr, &entryIDs, showDialog);
+    };
 }

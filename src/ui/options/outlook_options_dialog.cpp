@@ -1,5 +1,6 @@
 #include "ui/options/outlook_options_dialog.h"
 
+#include "app/component_registration.h"
 #include "app/outlook_toolbar.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
@@ -215,7 +216,7 @@ void TdlgOptionsOutlook::LoadSettings()
     m_shownToolbar = ToolbarChoice();
     cmbOutlookToolbar->setCurrentIndex(m_shownToolbar);
     // Without the add-in nothing can be registered: the choice is shown as it stands.
-    const bool canRegister = bool(Instance<OutlookToolbarRegistration>().SetRegistered);
+    const bool canRegister = bool(Instance<OutlookToolbarRegistration>().SetRegistered) && ToolbarHostInstalled();
     cmbOutlookToolbar->setEnabled(canRegister);
     lblOutlookToolbar->setEnabled(canRegister);
     if (!canRegister)

@@ -1,6 +1,7 @@
 #include "ui/options/setup_wizard.h"
 
 #include "app/automated_sending.h"
+#include "app/component_registration.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "foundation/debug_log.h"
@@ -97,6 +98,7 @@ struct TdlgSetupWizard::Controls {
     // E-mail software
     QRadioButton* EmailNone = nullptr;
     QRadioButton* EmailOutlook = nullptr;
+    QCheckBox* OutlookToolbar = nullptr;
     QRadioButton* EmailOther = nullptr;
     QComboBox* EmailSoftware = nullptr;
     QLabel* NoEmailSoftware = nullptr;
@@ -198,10 +200,20 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
                                     "Quorvane works with the mail folders on this computer that your mail program and "
                                     "sync tools keep, and sends through their Outbox.",
                                     "lblEmailOutlook");
+    OutlookToolbar =
+        Named(new QCheckBox("Add a Quorvane &Toolbar to Outlook (available after restart)"), "chkOutlookToolbar");
+    auto* toolbarRow = new QHBoxLayout;
+    toolbarRow->addSpacing(EmailOutlook->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                           EmailOutlook->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
+    toolbarRow->addWidget(OutlookToolbar, 1);
+    layout->addLayout(toolbarRow);
     // Offered where the desktop store's folders can be read, or where the user chose it before.
     const bool outlookOffered = Offers.Outlook || Loaded.StoredEmailSoftware == int(EmailSoftwareKind::Outlook);
     EmailOutlook->setVisible(outlookOffered);
     outlookText->setVisible(outlookOffered);
+    OutlookToolbar->setVisible(outlookOffered);
+    if (!ToolbarHostInstalled())
+        OutlookToolbar->setToolTip("The Quorvane toolbar add-in is not installed");
     EmailOther =
         Named(new QRadioButton("&Other E-mail Software (e.g. Windows Mail, Outlook Express, Eudora)"), "rbEmailOther");
     layout->addWidget(EmailOther);
@@ -486,6 +498,7 @@ void TdlgSetupWizard::Controls::ShowSmtpSettings(const TSmtpSettings& smtp)
 void TdlgSetupWizard::Controls::ShowChoices(const SetupChoices& choices)
 {
     EmailNone->setChecked(choices.EmailSoftware == int(EmailSoftwareKind::None));
+    OutlookToolbar->setChecked(choices.OutlookToolbar);
     EmailOutlook->setChecked(choices.EmailSoftware == int(EmailSoftwareKind::Outlook) && !EmailOutlook->isHidden());
     if (const int index = EmailSoftware->findData(choices.EmailSoftware); index >= 0) {
         EmailSoftware->setCurrentIndex(index);
@@ -550,6 +563,7 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
         choices.EmailSoftware = int(EmailSoftwareKind::Outlook);
     else if (EmailOther->isChecked())
         choices.EmailSoftware = EmailSoftware->currentData().toInt();
+    choices.OutlookToolbar = OutlookToolbar->isChecked();
 
     if (RetrieveNone->isChecked())
         choices.Retrieval = SetupRetrieval::None;
@@ -590,6 +604,7 @@ SetupChoices TdlgSetupWizard::Controls::ReadChoices() const
 void TdlgSetupWizard::Controls::UpdateControls()
 {
     EmailSoftware->setEnabled(EmailOther->isChecked());
+    OutlookToolbar->setEnabled(EmailOutlook->isChecked() && ToolbarHostInstalled());
     const bool logon = SmtpLogon->isChecked();
     for (QWidget* widget : std::initializer_list<QWidget*>{SmtpUserLabel, SmtpUser, SmtpPasswordLabel, SmtpPassword})
         widget->setEnabled(logon);

@@ -6,6 +6,7 @@
 #include "app/connect_layers.h"
 #include "app/history_operations.h"
 #include "app/main_window_services.h"
+#include "app/outlook_hand_over.h"
 #include "app/outlook_toolbar.h"
 #include "database/care_services.h"
 #include "database/failure_codes.h"
@@ -74,14 +75,8 @@
 
 namespace {
 
-const QString kMailStore = "the desktop mail store and its retrieval";
-const QString kContacts = "the contacts synchronisation and the add-in";
-
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {
-    {"CommandDialogs::RegisterComponents", kContacts},
-    {"OutlookConnectionLinks::RegisterComponents", kContacts},
-    {"OutlookToolbarRegistration::SetRegistered", kContacts},
     {"CommandDialogs::LetterEditor", "the letters and labels"},
     {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
     {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
@@ -453,6 +448,10 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = OutlookExplorerWindows;
         Check<Seam>("OutlookExplorerWindows", std::array{SEAM_SLOT(Active), SEAM_SLOT(All), SEAM_SLOT(Add)});
+    }
+    {
+        using Seam = OutlookHandOverWindows;
+        Check<Seam>("OutlookHandOverWindows", std::array{SEAM_SLOT(SelectGroups), SEAM_SLOT(CollectAddresses)});
     }
     {
         using Seam = OutlookItemLinks;

@@ -1,3 +1,4 @@
+#include "app/component_registration.h"
 #include "app/connect_layers.h"
 #include "app/outlook_toolbar.h"
 #include "app/settings_load.h"
@@ -80,8 +81,12 @@ class RecordedRegistration {
 public:
     std::vector<bool> Calls;
 
-    RecordedRegistration()
+    /// With the add-in's host installed there.
+    explicit RecordedRegistration(const QString& host)
     {
+        // The registration is recorded, so that any file stands for the library.
+        Instance<ComponentInstallation>().ToolbarHost = host;
+        Instance<ComponentInstallation>().ToolbarLibrary = host;
         Instance<OutlookToolbarRegistration>().SetRegistered = [this](bool on) {
             Calls.push_back(on);
             ProductRegWrite("OutlookToolbarRegistered", on ? "True" : "False");
@@ -212,7 +217,7 @@ TEST_F(OutlookOptions, OkDecidesTheExchangeSettingOnlyWhereTheUserCouldTickIt)
 
 TEST_F(OutlookOptions, TheToolbarChoiceWritesItsValuesOnlyWhenItChanges)
 {
-    RecordedRegistration registration;
+    RecordedRegistration registration(WriteFile("bin/addin-host", "#!/bin/sh\n"));
     const struct {
         const char* Registered;
         const char* Inspectors;
@@ -246,6 +251,8 @@ TEST_F(OutlookOptions, TheToolbarChoiceWritesItsValuesOnlyWhenItChanges)
 
 TEST_F(OutlookOptions, WithoutTheAddInTheToolbarIsShownButCannotBeChanged)
 {
+    // The registration is there, but the add-in's host program is not installed.
+    const RecordedRegistration registration(Path("bin/addin-host"));
     ProductRegWrite("OutlookToolbarRegistered", "True");
     ProductRegWrite("OutlookToolbarInspectors", "False");
     OkAfter([](WindowDriver&, TdlgOptionsOutlook& dialog) {

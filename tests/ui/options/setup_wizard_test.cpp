@@ -1,8 +1,11 @@
+#include "app/component_registration.h"
+#include "app/outlook_toolbar.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/settings_load.h"
 #include "app/setup_choices.h"
 #include "foundation/ini_file.h"
+#include "foundation/product_registry.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
@@ -28,6 +31,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <vector>
 
 namespace {
 
@@ -200,12 +205,23 @@ TEST_F(SetupWizardTest, OutlookIsOfferedOverTheDesktopStoreAndItsFolderBecomesTh
     MailStore(outlook).TopFolder().AddFolder("Lists").AddFolder("Club");
     ASSERT_TRUE(WriteRecentFolderFile(RecentFolderListFile(false), {"OL:~11~Lists//Club"}));
     Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::None);
+    // The toolbar's host is installed; its registration is recorded.
+    Instance<ComponentInstallation>().ToolbarHost = WriteFile("bin/addin-host", "#!/bin/sh\n");
+    Instance<ComponentInstallation>().ToolbarLibrary = WriteFile("bin/libquorvane-addin.so", "");
+    std::vector<bool> registrations;
+    Instance<OutlookToolbarRegistration>().SetRegistered = [&](bool on) { registrations.push_back(on); };
 
     TdlgSetupWizard wizard(nullptr, false, {.Outlook = true});
     WindowDriver window(wizard);
     EXPECT_TRUE(window.Find<QRadioButton>("rbEmailOutlook").isVisible());
     EXPECT_FALSE(window.Find<QRadioButton>("rbEmailOther").isVisible());
+    const auto& toolbar = window.Find<QCheckBox>("chkOutlookToolbar");
+    EXPECT_TRUE(toolbar.isVisible());
+    EXPECT_FALSE(toolbar.isEnabled()) << "only for Outlook";
+    EXPECT_FALSE(toolbar.isChecked()) << "the toolbar is not registered";
     window.Tick("rbEmailOutlook");
+    EXPECT_TRUE(toolbar.isEnabled());
+    window.Tick("chkOutlookToolbar");
     window.SaveScreenshot(ScreenshotPath(Path(), "tab_2-with-outlook"));
     EXPECT_EQ(Next(window, wizard), SetupPage::Retrieval);
     const auto& fromOutlook = window.Find<QRadioButton>("rbRetrieveEmail");
@@ -226,6 +242,10 @@ TEST_F(SetupWizardTest, OutlookIsOfferedOverTheDesktopStoreAndItsFolderBecomesTh
     EXPECT_EQ(account.OutlookFolder.Path, "Lists//Club");
     EXPECT_EQ(Instance<TEmailSoftwareSetting>().Kind(), EmailSoftwareKind::Outlook);
     EXPECT_TRUE(outlook.StoredUseExtendedMAPI);
+    // The box became the toolbar's wishes, and the toolbar was registered.
+    EXPECT_EQ(registrations, std::vector<bool>({true}));
+    EXPECT_EQ(ProductRegRead("OutlookToolbarExplorer"), "True");
+    EXPECT_EQ(ProductRegRead("OutlookToolbarInspectors"), "True");
 }
 
 TEST_F(SetupWizardTest, TheServerAndAddressPagesAskBeforeTheyAreLeft)
