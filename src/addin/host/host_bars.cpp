@@ -143,6 +143,10 @@ bool HostCommandBar::Visible()
 {
     if (!m_visible)
         return false;
+    // A main-window bar that gives way to the ribbon groups is not drawn, but it is still on: the add-in reads a
+    // hidden bar as the user's choice and would turn its groups off with it.
+    if (m_place == Place::Explorer && !m_useForRibbon)
+        return true;
     if (m_current)
         return m_current->isVisibleTo(m_current->parentWidget());
     return true;
