@@ -25,9 +25,9 @@ bool Allows(unsigned types, unsigned itemTypes)
 unsigned FolderItemTypeFlag(int defaultItemType)
 {
     switch (defaultItemType) {
-    case kMailFolder: return MailItems;
-    case kContactsFolder: return ContactItems;
-    case kDistributionListFolder: return DistributionListItems;
+    case kMailFolder: return MailItemTypes;
+    case kContactsFolder: return ContactItemTypes;
+    case kDistributionListFolder: return DistributionListItemTypes;
     default: return 0;
     }
 }
@@ -35,9 +35,9 @@ unsigned FolderItemTypeFlag(int defaultItemType)
 unsigned ItemClassFlag(int itemClass)
 {
     switch (itemClass) {
-    case kMailItemClass: return MailItems;
-    case kContactItemClass: return ContactItems;
-    case kDistributionListItemClass: return DistributionListItems;
+    case kMailItemClass: return MailItemTypes;
+    case kContactItemClass: return ContactItemTypes;
+    case kDistributionListItemClass: return DistributionListItemTypes;
     default: return 0;
     }
 }
