@@ -115,6 +115,24 @@ bool WindowShown(const VirtualScreen& screen)
     return query.waitForFinished(5000) && query.readAllStandardOutput().contains("# 0x");
 }
 
+/// A child on the same screen takes its picture.
+void ScreenPicture(const VirtualScreen& screen, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QProcess child;
+    QProcessEnvironment environment = screen.Environment();
+    environment.insert("ADDIN_HOST_SCREENSHOT", folder + "/" + name);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    EndWithTestProcess(child);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=HostScreen.DISABLED_Screenshot"});
+    EXPECT_TRUE(child.waitForFinished(60'000 * kTimeOutScale));
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
 TEST_F(HostProgramRun, TheHostLoadsTheRegisteredAddInAndEndsItWithTheSession)
 {
     for (const char* sub : {"cur", "new", "tmp"})
@@ -144,19 +162,7 @@ TEST_F(HostProgramRun, TheHostLoadsTheRegisteredAddInAndEndsItWithTheSession)
         QThread::msleep(100);
     ASSERT_TRUE(WindowShown(screen));
 
-    // A child on the same screen takes its picture.
-    if (const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !folder.isEmpty()) {
-        QProcess child;
-        QProcessEnvironment environment = screen.Environment();
-        environment.insert("ADDIN_HOST_SCREENSHOT", folder + "/addin-host-program.png");
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        EndWithTestProcess(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests", "--gtest_filter=HostScreen.DISABLED_Screenshot"});
-        EXPECT_TRUE(child.waitForFinished(60'000 * kTimeOutScale));
-        EXPECT_EQ(child.exitCode(), 0);
-    }
+    ScreenPicture(screen, "addin-host-program.png");
 
     // The end of the session closes the window as the user would.
     host.terminate();
@@ -208,6 +214,15 @@ QStringList ListLines(const QString& letter)
         return {"(last line without CR LF)"};
     return lines;
 }
+
+/// Where the host program's window has the first two rows and the add-in's "Add to Group": the middle of each,
+/// from the window's corner, as "x y" lines.
+QString PlacesFile()
+{
+    return qEnvironmentVariable("HOME") + "/places.txt";
+}
+
+void NotePlaces(ExplorerWindow& window);
 
 TEST_F(HostProgramRun, AddToGroupOnTwoSelectedItemsStartsTheMainProgramWithAPrivateListFile)
 {
@@ -286,6 +301,59 @@ TEST_F(HostProgramRun, AddToGroupOnTwoSelectedItemsStartsTheMainProgramWithAPriv
 
     // The host drew the ribbon groups in place of the bar; that was no choice of the user's, so the wish holds.
     EXPECT_NE(VendorRegRead(ProductRegistry::kProduct, {}, "OutlookToolbarExplorer"), "False");
+
+    // The host program itself, as the desktop entry starts it, with the user's clicks at the places that the same
+    // window had in the child.
+    QFile placesFile(PlacesFile());
+    ASSERT_TRUE(placesFile.open(QIODevice::ReadOnly));
+    const QStringList places = QString::fromUtf8(placesFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(places.size(), 3);
+    for (const char* name : {"started-A.txt", "started-A.list"})
+        QFile::remove(Path(name));
+    QProcess host;
+    host.setProcessEnvironment(screen.Environment());
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    EndWithTestProcess(host);
+    host.start(HostProgram(), {});
+    ASSERT_TRUE(host.waitForStarted());
+    const auto xdotool = [&screen](const QStringList& arguments) {
+        QProcess run;
+        run.setProcessEnvironment(screen.Environment());
+        run.start("xdotool", arguments);
+        const bool ended = run.waitForFinished(30'000 * kTimeOutScale);
+        return ended && run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed() : QString();
+    };
+    const QString window =
+        xdotool({"search", "--sync", "--onlyvisible", "--name", "^Inbox - Quorvane Add-in Host$"}).section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    const auto click = [&](const QString& place, const QStringList& modifiers = {}) {
+        const QStringList xy = place.split(' ');
+        QStringList arguments = {"mousemove", "--sync", "--window", window, xy[0], xy[1]};
+        for (const QString& modifier : modifiers)
+            arguments << "keydown" << modifier;
+        arguments << "click"
+                  << "1";
+        for (const QString& modifier : modifiers)
+            arguments << "keyup" << modifier;
+        xdotool(arguments);
+        QThread::msleep(300);
+    };
+    xdotool({"windowactivate", "--sync", window});
+    click(places[0]);
+    click(places[1], {"ctrl"});
+    ScreenPicture(screen, "addin-host-program-selection.png");
+    click(places[2]);
+    const QStringList real = StartedWith("A");
+    host.terminate();
+    EXPECT_TRUE(host.waitForFinished(30'000 * kTimeOutScale));
+    ASSERT_EQ(real.size(), 3) << real.join(" | ").toStdString();
+    EXPECT_EQ(real[0], "arg /A");
+    EXPECT_EQ(QFileInfo(real[1].mid(4)).fileName(), "~EIDTEMP_3.eid") << real[1].toStdString();
+    EXPECT_EQ(real[2], "mode 600");
+    subjects.clear();
+    for (const QString& entryID : ListLines("A"))
+        subjects << (entryID.startsWith('(') ? entryID : store.GetItemFromID(entryID).Subject());
+    EXPECT_THAT(subjects, testing::ElementsAre("Spring meeting", "Summer trip"));
 }
 
 /// Selects the first two rows of the item list with the mouse, as a user does with a click and a Ctrl+click, and
@@ -316,6 +384,24 @@ void AddFirstTwoToGroup(ExplorerWindow& window, const QString& picture)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void NotePlaces(ExplorerWindow& window)
+{
+    auto* items = window.findChild<QTreeWidget*>("lvItems");
+    ASSERT_TRUE(items && items->topLevelItemCount() >= 2);
+    QList<QPoint> places;
+    for (int row = 0; row < 2; ++row)
+        places << items->viewport()->mapTo(&window, items->visualItemRect(items->topLevelItem(row)).center());
+    for (QToolButton* button : window.findChildren<QToolButton*>()) {
+        if (button->text() == "Add to Group" && button->isVisible())
+            places << button->mapTo(&window, button->rect().center());
+    }
+    ASSERT_EQ(places.size(), 3);
+    QFile file(PlacesFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const QPoint& place : places)
+        file.write(QString("%1 %2\n").arg(place.x()).arg(place.y()).toUtf8());
+}
+
 /// Runs the host's session with the real add-in on the parent's screen and adds two messages of the Inbox and then
 /// two contacts to a group.
 TEST(HostScreen, DISABLED_AddToGroup)
@@ -331,6 +417,7 @@ TEST(HostScreen, DISABLED_AddToGroup)
     session.Start();
     ExplorerWindow& window = *session.MainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    NotePlaces(window);
 
     AddFirstTwoToGroup(window, "addin-host-add-messages.png");
 
