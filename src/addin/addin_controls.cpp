@@ -44,9 +44,9 @@ constexpr std::array kHandlerActions{
     HandlerAction{RibbonHandler::OptionsButtonClick, AddInAction::Options, false},
 };
 
-constexpr unsigned kMail = MailItems;
-constexpr unsigned kContact = ContactItems;
-constexpr unsigned kList = DistributionListItems;
+constexpr unsigned kMail = MailItemTypes;
+constexpr unsigned kContact = ContactItemTypes;
+constexpr unsigned kList = DistributionListItemTypes;
 constexpr unsigned kAll = kMail | kContact | kList;
 
 // Texts that several controls share.

@@ -163,7 +163,7 @@ public:
 // lives.
 
 /// Flags of the item types that a bar, a button or a window shows.
-enum ItemTypeFlag : unsigned { MailItems = 1, ContactItems = 2, DistributionListItems = 4 };
+enum ItemTypeFlag : unsigned { MailItemTypes = 1, ContactItemTypes = 2, DistributionListItemTypes = 4 };
 
 enum class ButtonStyle {
     Default,        ///< the host's own choice: the caption alone on a text bar

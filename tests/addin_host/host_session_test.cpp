@@ -20,8 +20,8 @@ using testing::ElementsAre;
 
 namespace {
 
-constexpr unsigned kMail = AddInHostInterface::MailItems;
-constexpr unsigned kContacts = AddInHostInterface::ContactItems;
+constexpr unsigned kMail = AddInHostInterface::MailItemTypes;
+constexpr unsigned kContacts = AddInHostInterface::ContactItemTypes;
 
 /// What the recording add-in was told; it outlives the module, which the host ends.
 QStringList g_events;

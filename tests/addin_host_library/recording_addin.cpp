@@ -20,10 +20,10 @@ public:
     explicit RecordingAddIn(AddInHost& host) : m_host(host)
     {
         m_explorerBar = {.CommandBarName = "Recording",
-                         .ItemTypes = AddInHostInterface::MailItems,
+                         .ItemTypes = AddInHostInterface::MailItemTypes,
                          .Buttons = {{.Caption = "Record",
                                       .Tag = 7,
-                                      .FolderItemTypes = AddInHostInterface::MailItems,
+                                      .FolderItemTypes = AddInHostInterface::MailItemTypes,
                                       .OfficeTag = "record"}}};
         m_inspectorBar = m_explorerBar;
     }

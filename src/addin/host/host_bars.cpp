@@ -25,9 +25,9 @@ bool Allows(unsigned types, unsigned itemTypes)
 unsigned FolderItemTypeFlag(int defaultItemType)
 {
     switch (defaultItemType) {
-    case kMailFolder: return MailItems;
-    case kContactsFolder: return ContactItems;
-    case kDistributionListFolder: return DistributionListItems;
+    case kMailFolder: return MailItemTypes;
+    case kContactsFolder: return ContactItemTypes;
+    case kDistributionListFolder: return DistributionListItemTypes;
     default: return 0;
     }
 }
@@ -35,9 +35,9 @@ unsigned FolderItemTypeFlag(int defaultItemType)
 unsigned ItemClassFlag(int itemClass)
 {
     switch (itemClass) {
-    case kMailItemClass: return MailItems;
-    case kContactItemClass: return ContactItems;
-    case kDistributionListItemClass: return DistributionListItems;
+    case kMailItemClass: return MailItemTypes;
+    case kContactItemClass: return ContactItemTypes;
+    case kDistributionListItemClass: return DistributionListItemTypes;
     default: return 0;
     }
 }
@@ -143,6 +143,10 @@ bool HostCommandBar::Visible()
 {
     if (!m_visible)
         return false;
+    // A main-window bar that gives way to the ribbon groups is not drawn, but it is still on: the add-in reads a
+    // hidden bar as the user's choice and would turn its groups off with it.
+    if (m_place == Place::Explorer && !m_useForRibbon)
+        return true;
     if (m_current)
         return m_current->isVisibleTo(m_current->parentWidget());
     return true;

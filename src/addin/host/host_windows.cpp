@@ -221,7 +221,7 @@ void ExplorerWindow::FillItems()
     } else if (folder && folder->parent()) {
         m_items->setHeaderLabels({QStringLiteral("From"), QStringLiteral("Subject"), QStringLiteral("Received")});
         try {
-            const ::MailItems items = m_store.GetFolderFromID(folder->data(0, kEntryIDRole).toString()).Items();
+            const MailItems items = m_store.GetFolderFromID(folder->data(0, kEntryIDRole).toString()).Items();
             for (int i = 1; i <= items.Count(); ++i) {
                 try {
                     const MailItem item = items.Item(i);
@@ -409,8 +409,8 @@ void InspectorWindow::DrawAddIn(const HostAddInParts& parts)
 {
     m_parts = parts;
     if (parts.Bar) {
-        m_bar =
-            parts.Bar->Draw(this, m_isMessage ? unsigned(AddInHostInterface::MailItems) : ItemClassFlag(m_item.Class));
+        m_bar = parts.Bar->Draw(this, m_isMessage ? unsigned(AddInHostInterface::MailItemTypes)
+                                                  : ItemClassFlag(m_item.Class));
         addToolBar(Qt::TopToolBarArea, m_bar);
         QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
         view->addMenu(QStringLiteral("&Toolbars"))->addAction(parts.Bar->ToggleAction());
