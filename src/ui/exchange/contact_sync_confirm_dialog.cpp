@@ -140,7 +140,7 @@ QList<int> SyncActionsOfStatus(int status)
     }
 }
 
-struct ContactSyncConfirmDialog::Controls {
+struct TdlgOutlookSyncConfirmActions::Controls {
     TdmOutlookSyncData* Data = nullptr;
     SyncRowModel Model;
     QTableView* Grid = nullptr;
@@ -154,8 +154,9 @@ struct ContactSyncConfirmDialog::Controls {
     QList<Group> Groups;
 };
 
-ContactSyncConfirmDialog::ContactSyncConfirmDialog(TdmOutlookSyncData& data, int syncAction, bool includeUnchanged,
-                                                   const SyncStatusActions& actions, QWidget* parent)
+TdlgOutlookSyncConfirmActions::TdlgOutlookSyncConfirmActions(TdmOutlookSyncData& data, int syncAction,
+                                                             bool includeUnchanged, const SyncStatusActions& actions,
+                                                             QWidget* parent)
     : QDialog(parent), m_controls(new Controls)
 {
     Controls& c = *m_controls;
@@ -251,12 +252,12 @@ ContactSyncConfirmDialog::ContactSyncConfirmDialog(TdmOutlookSyncData& data, int
         c.Grid->selectRow(0);
 }
 
-ContactSyncConfirmDialog::~ContactSyncConfirmDialog()
+TdlgOutlookSyncConfirmActions::~TdlgOutlookSyncConfirmActions()
 {
     delete m_controls;
 }
 
-int ContactSyncConfirmDialog::GroupAction(int status) const
+int TdlgOutlookSyncConfirmActions::GroupAction(int status) const
 {
     for (const Controls::Group& group : m_controls->Groups)
         if (group.Status == status)
@@ -264,7 +265,7 @@ int ContactSyncConfirmDialog::GroupAction(int status) const
     return 0;
 }
 
-void ContactSyncConfirmDialog::SetGroupAction(int status, int action)
+void TdlgOutlookSyncConfirmActions::SetGroupAction(int status, int action)
 {
     try {
         for (Controls::Group& group : m_controls->Groups)
@@ -277,7 +278,7 @@ void ContactSyncConfirmDialog::SetGroupAction(int status, int action)
     }
 }
 
-void ContactSyncConfirmDialog::SetRowAction(int row, int action)
+void TdlgOutlookSyncConfirmActions::SetRowAction(int row, int action)
 {
     try {
         m_controls->Data->SetActionOfRow(m_controls->Model.Rows.at(row).Index, action);
@@ -288,7 +289,7 @@ void ContactSyncConfirmDialog::SetRowAction(int row, int action)
     }
 }
 
-void ContactSyncConfirmDialog::Refresh()
+void TdlgOutlookSyncConfirmActions::Refresh()
 {
     Controls& c = *m_controls;
     const int selected = c.Grid->currentIndex().row();
@@ -298,8 +299,12 @@ void ContactSyncConfirmDialog::Refresh()
     if (selected >= 0 && selected < c.Model.Rows.size())
         c.Grid->selectRow(selected);
     QHash<int, qint64> counts;
-    for (const TdmOutlookSyncData::SyncRow& row : c.Model.Rows)
-        ++counts[row.Status];
+    {
+        const ProgressScope progress;
+        ShowProgress({.Message = "Counting Contacts..."});
+        for (const TdmOutlookSyncData::SyncRow& row : c.Model.Rows)
+            ++counts[row.Status];
+    }
     for (Controls::Group& group : c.Groups) {
         const qint64 count = counts.value(group.Status);
         group.Count->setText(QLocale().toString(count));
@@ -311,7 +316,7 @@ void ContactSyncConfirmDialog::Refresh()
     }
 }
 
-void ContactSyncConfirmDialog::ShowMenu(int status, int row, const QPoint& where)
+void TdlgOutlookSyncConfirmActions::ShowMenu(int status, int row, const QPoint& where)
 {
     QMenu menu(this);
     menu.setObjectName("popAction");
@@ -334,6 +339,6 @@ bool ConfirmSyncActions(TdmOutlookSyncData& data, int syncAction, bool includeUn
                         const SyncStatusActions& actions)
 {
     HideProgress();
-    ContactSyncConfirmDialog dialog(data, syncAction, includeUnchanged, actions, QApplication::activeWindow());
+    TdlgOutlookSyncConfirmActions dialog(data, syncAction, includeUnchanged, actions, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
 }

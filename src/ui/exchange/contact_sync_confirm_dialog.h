@@ -6,11 +6,11 @@
 
 /// The review of a synchronisation's actions before anything is changed: the counts and actions of the six groups,
 /// and every member and contact with its status and action, each of which the user may change.
-class ContactSyncConfirmDialog : public QDialog {
+class TdlgOutlookSyncConfirmActions : public QDialog {
 public:
-    ContactSyncConfirmDialog(TdmOutlookSyncData& data, int syncAction, bool includeUnchanged,
-                             const SyncStatusActions& actions, QWidget* parent = nullptr);
-    ~ContactSyncConfirmDialog() override;
+    TdlgOutlookSyncConfirmActions(TdmOutlookSyncData& data, int syncAction, bool includeUnchanged,
+                                  const SyncStatusActions& actions, QWidget* parent = nullptr);
+    ~TdlgOutlookSyncConfirmActions() override;
 
     /// The action shown for a group's status.
     int GroupAction(int status) const;

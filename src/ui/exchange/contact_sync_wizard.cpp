@@ -104,7 +104,7 @@ QString GetSyncActionText(int action, bool longForm, int& imageIndex)
     }
 }
 
-struct ContactSyncWizard::Controls {
+struct TdlgOutlookSyncWizard::Controls {
     QStackedWidget* Pages = nullptr;
     QRadioButton* Import = nullptr;
     QRadioButton* Export = nullptr;
@@ -136,7 +136,7 @@ struct ContactSyncWizard::Controls {
     bool FirstSyncShown = true;
 };
 
-ContactSyncWizard::ContactSyncWizard(QWidget* parent) : QDialog(parent), m_controls(new Controls)
+TdlgOutlookSyncWizard::TdlgOutlookSyncWizard(QWidget* parent) : QDialog(parent), m_controls(new Controls)
 {
     Controls& c = *m_controls;
     setObjectName("dlgOutlookSyncWizard");
@@ -334,17 +334,17 @@ ContactSyncWizard::ContactSyncWizard(QWidget* parent) : QDialog(parent), m_contr
     groupsEnabled();
 }
 
-ContactSyncWizard::~ContactSyncWizard()
+TdlgOutlookSyncWizard::~TdlgOutlookSyncWizard()
 {
     delete m_controls;
 }
 
-int ContactSyncWizard::Page() const
+int TdlgOutlookSyncWizard::Page() const
 {
     return m_controls->Pages->currentIndex();
 }
 
-void ContactSyncWizard::SetSettings(const TOutlookSyncSettings& settings, bool showFirstSync)
+void TdlgOutlookSyncWizard::SetSettings(const TOutlookSyncSettings& settings, bool showFirstSync)
 {
     Controls& c = *m_controls;
     switch (settings.SyncAction) {
@@ -373,7 +373,7 @@ void ContactSyncWizard::SetSettings(const TOutlookSyncSettings& settings, bool s
     KindChanged();
 }
 
-TOutlookSyncSettings ContactSyncWizard::Settings() const
+TOutlookSyncSettings TdlgOutlookSyncWizard::Settings() const
 {
     const Controls& c = *m_controls;
     TOutlookSyncSettings settings;
@@ -390,7 +390,7 @@ TOutlookSyncSettings ContactSyncWizard::Settings() const
     return settings;
 }
 
-void ContactSyncWizard::SetSchedule(bool automated, bool allowDeletion, const SyncNowChoices& now)
+void TdlgOutlookSyncWizard::SetSchedule(bool automated, bool allowDeletion, const SyncNowChoices& now)
 {
     Controls& c = *m_controls;
     c.SyncAuto->setChecked(automated);
@@ -402,29 +402,29 @@ void ContactSyncWizard::SetSchedule(bool automated, bool allowDeletion, const Sy
     c.NeverDelete->setEnabled(automated);
 }
 
-bool ContactSyncWizard::Automated() const
+bool TdlgOutlookSyncWizard::Automated() const
 {
     return m_controls->SyncAuto->isChecked();
 }
 
-bool ContactSyncWizard::AutomatedAllowDeletion() const
+bool TdlgOutlookSyncWizard::AutomatedAllowDeletion() const
 {
     return !m_controls->NeverDelete->isChecked();
 }
 
-SyncNowChoices ContactSyncWizard::Now() const
+SyncNowChoices TdlgOutlookSyncWizard::Now() const
 {
     return {.SyncNow = m_controls->SyncNow->isChecked(), .SyncNowConfirm = m_controls->SyncNowConfirm->isChecked()};
 }
 
-void ContactSyncWizard::ClearFirstSync()
+void TdlgOutlookSyncWizard::ClearFirstSync()
 {
     m_controls->FirstSyncShown = false;
     m_controls->FirstSync->hide();
     m_controls->FirstSync->setChecked(false);
 }
 
-void ContactSyncWizard::SetLastSyncDate(DateTime date)
+void TdlgOutlookSyncWizard::SetLastSyncDate(DateTime date)
 {
     // Day 30000 is in February 1982: anything before it was never a run.
     m_controls->LastSyncDate->setText(
@@ -432,7 +432,7 @@ void ContactSyncWizard::SetLastSyncDate(DateTime date)
                              : QString("Last Synchronization: Never"));
 }
 
-void ContactSyncWizard::KindChanged()
+void TdlgOutlookSyncWizard::KindChanged()
 {
     Controls& c = *m_controls;
     c.FirstSync->setEnabled(c.Synchronize->isChecked());
@@ -440,7 +440,7 @@ void ContactSyncWizard::KindChanged()
     c.GroupLabel->setVisible(!c.Export->isChecked());
 }
 
-void ContactSyncWizard::Move(int step)
+void TdlgOutlookSyncWizard::Move(int step)
 {
     Controls& c = *m_controls;
     const int count = c.Pages->count();
@@ -470,7 +470,7 @@ void ContactSyncWizard::Move(int step)
     }
 }
 
-void ContactSyncWizard::Finish()
+void TdlgOutlookSyncWizard::Finish()
 {
     const Controls& c = *m_controls;
     if (!c.SyncNow->isChecked() && !c.SyncAuto->isChecked()) {
@@ -480,7 +480,7 @@ void ContactSyncWizard::Finish()
     accept();
 }
 
-void ContactSyncWizard::Advise(int changedInBoth, int onlyInList, int onlyInContacts)
+void TdlgOutlookSyncWizard::Advise(int changedInBoth, int onlyInList, int onlyInContacts)
 {
     Controls& c = *m_controls;
     int image = -1;
@@ -499,7 +499,7 @@ void ContactSyncWizard::Advise(int changedInBoth, int onlyInList, int onlyInCont
 bool RunOutlookSyncWizard(QWidget* parent)
 {
     TProgramSettings& program = Instance<TProgramSettings>();
-    ContactSyncWizard wizard(parent);
+    TdlgOutlookSyncWizard wizard(parent);
     TOutlookSyncSettings settings;
     LoadOutlookSyncSettings(settings);
     wizard.SetSettings(settings, gDatabaseProperties().UniqueRecords < 20);

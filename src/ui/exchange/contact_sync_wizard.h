@@ -9,10 +9,10 @@
 QString GetSyncActionText(int action, bool longForm, int& imageIndex);
 
 /// The four steps in which the user chooses what a contact synchronisation does, how and when.
-class ContactSyncWizard : public QDialog {
+class TdlgOutlookSyncWizard : public QDialog {
 public:
-    explicit ContactSyncWizard(QWidget* parent = nullptr);
-    ~ContactSyncWizard() override;
+    explicit TdlgOutlookSyncWizard(QWidget* parent = nullptr);
+    ~TdlgOutlookSyncWizard() override;
 
     void SetSettings(const TOutlookSyncSettings& settings, bool showFirstSync);
     TOutlookSyncSettings Settings() const;

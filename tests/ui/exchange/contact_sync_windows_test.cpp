@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ContactSyncWindowTest, TheWizardPassesOverTheRulesUnlessBothSidesAreKeptInStep)
 {
-    ContactSyncWizard wizard;
+    TdlgOutlookSyncWizard wizard;
     wizard.SetSettings({.SyncAction = 0, .FirstSync = false}, false);
     WindowDriver window(wizard);
     EXPECT_FALSE(window.Find<QCheckBox>("chkFirstSync").isVisible())
@@ -75,7 +75,7 @@ TEST_F(ContactSyncWindowTest, TheWizardPassesOverTheRulesUnlessBothSidesAreKeptI
 
 TEST_F(ContactSyncWindowTest, AFirstExportKeepsItsBoxTickedButDisabled)
 {
-    ContactSyncWizard wizard;
+    TdlgOutlookSyncWizard wizard;
     wizard.SetSettings({.SyncAction = 1, .FirstSync = true}, true);
     WindowDriver window(wizard);
     const QCheckBox& box = window.Find<QCheckBox>("chkFirstSync");
@@ -104,7 +104,7 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
     const SyncStatusActions actions{.QvnOnly = 2, .OutlookOnly = 1, .ChangedInQvn = 6, .ChangedInOutlook = 5};
     ASSERT_TRUE(data.CompareContacts(false, actions, true));
 
-    ContactSyncConfirmDialog dialog(data, 2, false, actions);
+    TdlgOutlookSyncConfirmActions dialog(data, 2, false, actions);
     WindowDriver window(dialog);
     EXPECT_EQ(window.Find<QLabel>("lblOnlyInQVNCount").text(), "1");
     EXPECT_EQ(window.Find<QLabel>("lblOnlyInOutlookCount").text(), "1") << "the blocked contact counts nowhere";
