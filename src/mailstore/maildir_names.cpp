@@ -97,10 +97,12 @@ QString NewMaildirFileName(qint64 counter)
         host = QStringLiteral("localhost");
     host.replace(u'/', QStringLiteral("\\057")).replace(u':', QStringLiteral("\\072"));
     host.replace(u',', QStringLiteral("\\054"));
-    const qint64 seconds = Now().ToQDateTime().toSecsSinceEpoch();
+    // The seconds and the microseconds come from one reading of the clock: read apart, a name made just after a full
+    // second could sort before one made just before it.
+    const qint64 msecs = Now().ToQDateTime().toMSecsSinceEpoch();
     return QStringLiteral("%1.M%2P%3Q%4.%5")
-        .arg(seconds)
-        .arg(QDateTime::currentMSecsSinceEpoch() % 1000 * 1000)
+        .arg(msecs / 1000)
+        .arg(msecs % 1000 * 1000)
         .arg(QCoreApplication::applicationPid())
         .arg(counter)
         .arg(host);
