@@ -1,3 +1,6 @@
+#include "foundation/ini_file.h"
+#include "foundation/text.h"
+#include "mailstore/contact_folder.h"
 #include "requests/automated_messages.h"
 #include "store/database.h"
 #include "tests/e2e/program_run.h"
@@ -215,6 +218,79 @@ TEST_F(UnattendedRun, SigtermDuringARetrievalClosesTheProgramAndTheNextRunLosesN
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Count(R"(SELECT COUNT(*) FROM "qvn_main" WHERE "Email" LIKE 'm%@example.org')"), kMessages);
     EXPECT_TRUE(servers.MailboxMessages().isEmpty());
+}
+
+// The daily tasks run inside a scheduled run that stays open for a sending due shortly, and with them the
+// synchronisation of the members with the contacts: a contact only in the folder becomes a member, a member only in the
+// list reaches the folder and the address book behind it, and the run ends by itself without asking anything.
+TEST_F(UnattendedRun, TheDailySynchronisationOfContactsRunsInsideARunThatSends)
+{
+    servers =
+        std::make_unique<MailServers>(Path("servers"), MailServerSet{.Smtps = true, .Pop3 = true, .CardDav = true});
+    ASSERT_EQ(servers->Error(), "");
+    ExtraEnvironment.insert("SSL_CERT_FILE", servers->CaFile());
+    // A member who joined by mail, in a list that has its members.
+    Drop("Dan Hill <dan@example.org>", "subscribe", "subscribe");
+    WriteCompleteSettings();
+    ChangeSetting("SubscribeDoubleOptIn=True", "SubscribeDoubleOptIn=False");
+    QDir().mkpath(Path("list/import"));
+    QDir().mkpath(Path("list/send"));
+    ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
+    ASSERT_EQ(Members("dan@example.org"), 1);
+
+    ASSERT_TRUE(servers->CardDavPut("carol.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:carol\r\nFN:Carol Day\r\n"
+                                                 "N:Day;Carol;;;\r\nEMAIL:carol@example.org\r\n"
+                                                 "REV:20250101T100000Z\r\nEND:VCARD\r\n"));
+    for (const char* sub : {"cur", "new", "tmp"})
+        QDir().mkpath(Path("Mail/") + sub);
+    const Vdirsyncer tool(*servers, Path("Contacts"));
+    const DesktopToolRun pulled = tool.Sync();
+    ASSERT_TRUE(pulled.Ok()) << pulled.Output.toStdString();
+    // Due in a little while: the run stays open for it, and the overdue daily tasks come first.
+    AddTask("Soon news", QDateTime::currentDateTime().addSecs(15));
+    const DateTime lastSync(QDateTime::currentDateTime().addSecs(-13 * 3600));
+    {
+        IniFile ini(DataFolder() + "Settings.ini");
+        ini.WriteString("Mail_Store", "MailStoreRoot", Path("Mail"));
+        ini.WriteString("Mail_Store", "MailStoreContacts", Path("Contacts"));
+        ini.WriteString("Outlook_Synchronization", "AutomatedOutlookSyncEnabled", "True");
+        ini.WriteString("Outlook_Synchronization", "AutomatedOutlookSyncAllowDeletion", "True");
+        ini.WriteString("Outlook_Synchronization", "LastSyncDate", DateTimeToFileText(lastSync));
+        ini.WriteString("Outlook_Synchronization", "SyncAction", "2");
+        ini.WriteString("Outlook_Synchronization", "FirstSync", "False");
+        ini.WriteString("Outlook_Synchronization", "OutlookOnlyContactAction", "1");
+        ini.WriteString("Outlook_Synchronization", "QvnOnlyContactAction", "2");
+        ini.WriteString("Outlook_Synchronization", "QVNSyncDatabase", DataFolder() + "DB/");
+        // The daily tasks are days behind, so the run starts with them.
+        ini.WriteString("AutoProcessing", "LastDailyTaskProcessing",
+                        QString::number(DateTime(QDateTime::currentDateTime()).DayNumber() - 3));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    ASSERT_TRUE(RunsToItsEnd()) << DebugLog().toStdString();
+    const QString log = DebugLog();
+    EXPECT_EQ(log.count("[FormClose] End"), 2);
+    const QString run = log.mid(log.indexOf("[FormClose] End"));
+    const qsizetype daily = run.indexOf("[PerformDailyTasks] Start");
+    ASSERT_GE(daily, 0) << run.toStdString();
+    EXPECT_LT(daily, run.indexOf("[tmrSchedSendTimer] Start")) << "the daily tasks ran while the program stayed open";
+    EXPECT_LT(daily, run.indexOf("[FormClose] Start"));
+    // The run ended by itself, and the synchronisation asked for no leave.
+    EXPECT_FALSE(run.contains("synchronize contacts")) << run.toStdString();
+    EXPECT_EQ(Members("carol@example.org"), 1) << log.toStdString();
+    EXPECT_EQ(Scalar(R"(SELECT "FullName" FROM "qvn_main" WHERE "Email" = 'carol@example.org')"), "Carol Day");
+    const std::optional<ContactItem> dan = ContactFolder(Path("Contacts")).FindByEmail1Address("dan@example.org");
+    ASSERT_TRUE(dan) << log.toStdString();
+    EXPECT_EQ(dan->Get(ContactProperty::FullName), "Dan Hill");
+    const IniFile ini(DataFolder() + "Settings.ini");
+    EXPECT_GT(FileTextToDateTime(ini.ReadString("Outlook_Synchronization", "LastSyncDate")), lastSync);
+
+    const DesktopToolRun pushed = tool.Sync();
+    ASSERT_TRUE(pushed.Ok()) << pushed.Output.toStdString();
+    bool onServer = false;
+    for (const CardDavServerContact& contact : servers->CardDavContacts())
+        onServer = onServer || (contact.Name == "Dan Hill" && contact.Emails.contains("dan@example.org"));
+    EXPECT_TRUE(onServer);
 }
 
 }  // namespace
