@@ -4,6 +4,8 @@
 #include "foundation/format.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
+#include "foundation/settings_folder.h"
+#include "ui/controls/form_placement.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/exchange/contact_sync_wizard.h"
@@ -248,6 +250,9 @@ TdlgOutlookSyncConfirmActions::TdlgOutlookSyncConfirmActions(TdmOutlookSyncData&
     // The actions that the run chose stand in every row already; the groups only show them.
     Refresh();
     resize(fontMetrics().horizontalAdvance('x') * 110, fontMetrics().height() * 34);
+    // Where the user left the review is kept; safe mode shows it at its first size and place.
+    auto* placement = new FormPlacement(*this, "OutlookSync");
+    placement->BeforeRestore = [] { return !IsSafeMode(); };
     if (!c.Model.Rows.isEmpty())
         c.Grid->selectRow(0);
 }

@@ -128,7 +128,8 @@ struct TdlgOutlookSyncWizard::Controls {
     QLabel* SyncAutoNote = nullptr;
     QCheckBox* NeverDelete = nullptr;
     QCheckBox* Acknowledge = nullptr;
-    QLabel* AckOptions = nullptr;
+    /// The acknowledgement options; its title is their caption, which is greyed with the box.
+    QGroupBox* AckOptions = nullptr;
     QPushButton* Previous = nullptr;
     QPushButton* Next = nullptr;
     QPushButton* Finish = nullptr;
@@ -272,13 +273,11 @@ TdlgOutlookSyncWizard::TdlgOutlookSyncWizard(QWidget* parent) : QDialog(parent),
         whenBox->addLayout(row);
     }
     fourth->addWidget(when);
-    auto* options = Named(new QGroupBox("Options"), "grpOptions");
-    auto* optionsBox = new QVBoxLayout(options);
+    c.AckOptions = Named(new QGroupBox("Options"), "grpOptions");
+    auto* optionsBox = new QVBoxLayout(c.AckOptions);
     c.Acknowledge = Named(new QCheckBox("Send ac&knowledgement messages to new members"), "chkSendAcknowledgement");
-    c.AckOptions = Named(new QLabel, "lblAckOptions");
     optionsBox->addWidget(c.Acknowledge);
-    optionsBox->addWidget(c.AckOptions);
-    fourth->addWidget(options);
+    fourth->addWidget(c.AckOptions);
     fourth->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
@@ -464,9 +463,8 @@ void TdlgOutlookSyncWizard::Move(int step)
     if (page == count - 1) {
         const AckOptionBoxes boxes =
             UpdateAckOptionCheckBoxes(1, c.AddToGroup->isChecked() ? c.Group->Text() : QString());
-        c.Acknowledge->setEnabled(boxes.AcknowledgeEnabled);
         c.AckOptions->setEnabled(boxes.LabelEnabled);
-        c.AckOptions->setVisible(!c.AckOptions->text().isEmpty());
+        c.Acknowledge->setEnabled(boxes.AcknowledgeEnabled);
     }
 }
 

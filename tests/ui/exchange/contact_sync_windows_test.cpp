@@ -1,6 +1,7 @@
 #include "database/database_info.h"
 #include "exchange/contact_sync.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "platform/command_line.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
 #include "tests/ui/support/window_test.h"
@@ -124,6 +125,33 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
     }
     EXPECT_EQ(SyncActionsOfStatus(7), QList<int>({1, 10, 0}));
     EXPECT_THROW(SyncActionsOfStatus(6), EError);
+}
+
+TEST_F(ContactSyncWindowTest, TheReviewComesBackWhereItWasClosedExceptInSafeMode)
+{
+    TdmOutlookSyncData data(dm.DBQV);
+    const SyncStatusActions actions{};
+    const QRect placed(140, 90, 900, 560);
+    {
+        TdlgOutlookSyncConfirmActions dialog(data, 0, false, actions);
+        dialog.show();
+        dialog.setGeometry(placed);
+        dialog.close();
+    }
+    {
+        TdlgOutlookSyncConfirmActions dialog(data, 0, false, actions);
+        dialog.show();
+        EXPECT_EQ(dialog.geometry(), placed);
+        dialog.close();
+    }
+    SetCommandLineParameters({"/SAFEMODE"});
+    {
+        TdlgOutlookSyncConfirmActions dialog(data, 0, false, actions);
+        dialog.show();
+        EXPECT_NE(dialog.geometry(), placed) << "safe mode shows the review at its first place";
+        dialog.close();
+    }
+    SetCommandLineParameters({});
 }
 
 }  // namespace
