@@ -6,6 +6,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings_folder.h"
 #include "ui/controls/form_placement.h"
+#include "ui/controls/grid_helpers.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/exchange/contact_sync_wizard.h"
@@ -14,8 +15,10 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -221,6 +224,7 @@ TdlgOutlookSyncConfirmActions::TdlgOutlookSyncConfirmActions(TdmOutlookSyncData&
     c.Grid->verticalHeader()->hide();
     c.Grid->setWordWrap(false);
     c.Grid->horizontalHeader()->setStretchLastSection(true);
+    c.Grid->installEventFilter(this);
     layout->addWidget(c.Grid, 1);
     const auto rowMenu = [this](const QModelIndex& index, const QPoint& where) {
         if (!index.isValid())
@@ -260,6 +264,30 @@ TdlgOutlookSyncConfirmActions::TdlgOutlookSyncConfirmActions(TdmOutlookSyncData&
 TdlgOutlookSyncConfirmActions::~TdlgOutlookSyncConfirmActions()
 {
     delete m_controls;
+}
+
+bool TdlgOutlookSyncConfirmActions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_controls->Grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsTypeAheadKey(key->key()) && key->modifiers() == Qt::NoModifier &&
+            QGuiApplication::mouseButtons() == Qt::NoButton) {
+            TypeAheadToEmail(AddTypeAheadKey(key->key()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TdlgOutlookSyncConfirmActions::TypeAheadToEmail(const QString& typed)
+{
+    const QList<TdmOutlookSyncData::SyncRow>& rows = m_controls->Model.Rows;
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows.at(row).Email.startsWith(typed, Qt::CaseInsensitive)) {
+            m_controls->Grid->selectRow(row);
+            m_controls->Grid->scrollTo(m_controls->Model.index(row, EmailColumn));
+            return;
+        }
 }
 
 int TdlgOutlookSyncConfirmActions::GroupAction(int status) const

@@ -19,7 +19,12 @@ public:
     /// Chooses the action of one row, as its menu does.
     void SetRowAction(int row, int action);
 
+protected:
+    /// Letters and digits typed on the grid go to the first row whose address starts with them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void TypeAheadToEmail(const QString& typed);
     void Refresh();
     void ShowMenu(int status, int row, const QPoint& where);
 

@@ -5,6 +5,7 @@
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/grid_helpers.h"
 #include "ui/controls/icons.h"
 #include "ui/exchange/contact_sync_confirm_dialog.h"
 #include "ui/exchange/contact_sync_wizard.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTableView>
 
 namespace {
 
@@ -111,6 +113,18 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
     EXPECT_EQ(window.Find<QLabel>("lblOnlyInOutlookCount").text(), "1") << "the blocked contact counts nowhere";
     EXPECT_FALSE(window.Has("lblAlreadySyncedCount"));
     SaveScreenshot(dialog, Screenshot("contact-sync-review.png"));
+
+    // Typing on the grid goes to the first address that starts with the keys.
+    const auto& grid = window.Find<QTableView>("dxgSync");
+    const auto focusedEmail = [&] { return grid.model()->index(grid.currentIndex().row(), 1).data().toString(); };
+    ResetTypeAhead();
+    window.PressOn("dxgSync", Qt::Key_B);
+    EXPECT_EQ(focusedEmail(), "bob@example.org");
+    window.PressOn("dxgSync", Qt::Key_X);
+    EXPECT_EQ(focusedEmail(), "bob@example.org") << "a text no address starts with stays where it was";
+    ResetTypeAhead();
+    window.PressOn("dxgSync", Qt::Key_E);
+    EXPECT_EQ(focusedEmail(), "eve@example.org");
 
     dialog.SetGroupAction(SyncStatus::OnlyInContacts, SyncActionCode::Skip);
     EXPECT_EQ(dialog.GroupAction(SyncStatus::OnlyInContacts), SyncActionCode::Skip);
