@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTableView>
@@ -141,21 +142,29 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
     EXPECT_THROW(SyncActionsOfStatus(6), EError);
 }
 
-TEST_F(ContactSyncWindowTest, TheReviewComesBackWhereItWasClosedExceptInSafeMode)
+TEST_F(ContactSyncWindowTest, TheReviewComesBackAsItWasClosedExceptItsPlaceInSafeMode)
 {
+    dm.DatabaseOpen = true;  // the layouts are kept only while a list is open
     TdmOutlookSyncData data(dm.DBQV);
     const SyncStatusActions actions{};
     const QRect placed(140, 90, 900, 560);
+    const auto header = [](TdlgOutlookSyncConfirmActions& dialog) {
+        return dialog.findChild<QTableView*>("dxgSync")->horizontalHeader();
+    };
     {
         TdlgOutlookSyncConfirmActions dialog(data, 0, false, actions);
         dialog.show();
         dialog.setGeometry(placed);
+        header(dialog)->resizeSection(1, 321);
+        header(dialog)->moveSection(header(dialog)->visualIndex(3), 1);
         dialog.close();
     }
     {
         TdlgOutlookSyncConfirmActions dialog(data, 0, false, actions);
         dialog.show();
         EXPECT_EQ(dialog.geometry(), placed);
+        EXPECT_EQ(header(dialog)->sectionSize(1), 321) << "the address column keeps its width";
+        EXPECT_EQ(header(dialog)->visualIndex(3), 1) << "the company column keeps its place";
         dialog.close();
     }
     SetCommandLineParameters({"/SAFEMODE"});
@@ -166,6 +175,7 @@ TEST_F(ContactSyncWindowTest, TheReviewComesBackWhereItWasClosedExceptInSafeMode
         dialog.close();
     }
     SetCommandLineParameters({});
+    dm.DatabaseOpen = false;
 }
 
 }  // namespace
