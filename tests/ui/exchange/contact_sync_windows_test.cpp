@@ -6,6 +6,7 @@
 #include "tests/requests/request_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/grid_helpers.h"
+#include "ui/controls/group_picker.h"
 #include "ui/controls/icons.h"
 #include "ui/exchange/contact_sync_confirm_dialog.h"
 #include "ui/exchange/contact_sync_wizard.h"
@@ -61,6 +62,10 @@ TEST_F(ContactSyncWindowTest, TheWizardPassesOverTheRulesUnlessBothSidesAreKeptI
     EXPECT_EQ(wizard.Page(), 1);
     SaveScreenshot(wizard, Screenshot("contact-sync-wizard-2.png"));
     window.Click("btnNext");
+    EXPECT_EQ(wizard.Page(), 2);
+    window.Click("rdbAddContactsToGroup");
+    window.PressOn("cmbAddToGroup", Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window.Find<TVtjvCheckTreeViewComboBox>("cmbAddToGroup").Text(), "News") << "Ctrl+A ticks every group";
     window.Click("btnNext");
     EXPECT_EQ(wizard.Page(), 3);
     EXPECT_EQ(wizard.windowTitle(), "Outlook Contacts Synchronization (Step 4 of 4)");
