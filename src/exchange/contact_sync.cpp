@@ -520,7 +520,7 @@ QList<TdmOutlookSyncData::SyncRow> TdmOutlookSyncData::SyncRows()
 {
     QList<SyncRow> rows;
     m_list.QueryRows(R"(SELECT "Index", "Email", "FullName", "Company", "ModifiedDate", "Status", "Action" FROM )" +
-                         SyncTable() + R"( ORDER BY "Email")",
+                         SyncTable() + R"( ORDER BY "Email" COLLATE NOCASE)",
                      {}, [&](const QList<Value>& row) {
                          rows.append({.Index = row[0].AsInt(),
                                       .Email = row[1].AsString(),

@@ -263,6 +263,17 @@ void ResetTypeAhead()
     Instance<TypeAheadBuffer>() = {};
 }
 
+QString AddTypeAheadKey(int key)
+{
+    TypeAheadBuffer& buffer = Instance<TypeAheadBuffer>();
+    const qint64 now = TickCount();
+    if (buffer.LastKeyTick < 0 || now < buffer.LastKeyTick || now - buffer.LastKeyTick > kTypeAheadPauseMs)
+        buffer.Text.clear();
+    buffer.Text += QChar(key);
+    buffer.LastKeyTick = now;
+    return buffer.Text;
+}
+
 bool GridIncrementalSearch(DataGrid& grid, int key, Qt::KeyboardModifiers modifiers, const QString& defaultField,
                            const QString& field)
 {
@@ -275,12 +286,7 @@ bool GridIncrementalSearch(DataGrid& grid, int key, Qt::KeyboardModifiers modifi
         return false;
 
     const auto hourglass = ShowHourglass();
-    TypeAheadBuffer& buffer = Instance<TypeAheadBuffer>();
-    const qint64 now = TickCount();
-    if (buffer.LastKeyTick < 0 || now < buffer.LastKeyTick || now - buffer.LastKeyTick > kTypeAheadPauseMs)
-        buffer.Text.clear();
-    buffer.Text += QChar(key);
-    buffer.LastKeyTick = now;
+    const QString typed = AddTypeAheadKey(key);
 
     QString searched = field;
     if (searched.isEmpty()) {
@@ -299,10 +305,10 @@ bool GridIncrementalSearch(DataGrid& grid, int key, Qt::KeyboardModifiers modifi
     const LocateOptions options{.CaseInsensitive = true, .PartialKey = true};
     bool found = false;
     try {
-        found = cursor->Locate({searched}, {Value(buffer.Text)}, options);
+        found = cursor->Locate({searched}, {Value(typed)}, options);
     } catch (const EError&) {
         if (!defaultField.isEmpty())
-            found = cursor->Locate({defaultField}, {Value(buffer.Text)}, options);
+            found = cursor->Locate({defaultField}, {Value(typed)}, options);
     }
     grid.FollowCursor();
     SelectFocusedNode(grid);

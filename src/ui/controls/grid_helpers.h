@@ -54,6 +54,9 @@ bool IsTypeAheadKey(int key);
 /// digit. True when a record was found.
 bool GridIncrementalSearch(DataGrid& grid, int key, Qt::KeyboardModifiers modifiers, const QString& defaultField,
                            const QString& field);
+/// Adds a key to the type-ahead text, emptied first after a second without keys, and gives the text; for a view
+/// that is not a data grid.
+QString AddTypeAheadKey(int key);
 /// Forgets the type-ahead text, so that the next key starts a new one.
 void ResetTypeAhead();
 

@@ -1,9 +1,17 @@
 #include "ui/exchange/contact_sync_confirm_dialog.h"
 
+#include "database/data_module.h"
+#include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/ini_file.h"
+#include "foundation/ini_values.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
+#include "foundation/settings_folder.h"
+#include "ui/controls/form_placement.h"
+#include "ui/controls/grid_helpers.h"
+#include "ui/controls/grid_routines.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/exchange/contact_sync_wizard.h"
@@ -12,8 +20,10 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -21,6 +31,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -47,6 +58,10 @@ constexpr GroupSpec kGroups[] = {
      "Contacts you have modified in Quorvane and Outlook since your last synchronization", "ChangedInBoth"},
     {9, "Already Synchronized:", "Contacts that appear to be identical in Outlook and Quorvane", "AlreadySynced"},
 };
+
+/// The columns' names in the layouts file, whose sections the data grids' layouts share.
+constexpr const char* kColumnNames[] = {"dxgSyncGlyph",        "dxgSyncEmail",  "dxgSyncFullName", "dxgSyncCompany",
+                                        "dxgSyncModifiedDate", "dxgSyncStatus", "dxgSyncAction"};
 
 enum Column { GlyphColumn, EmailColumn, NameColumn, CompanyColumn, ModifiedColumn, StatusColumn, ActionColumn };
 
@@ -219,6 +234,7 @@ TdlgOutlookSyncConfirmActions::TdlgOutlookSyncConfirmActions(TdmOutlookSyncData&
     c.Grid->verticalHeader()->hide();
     c.Grid->setWordWrap(false);
     c.Grid->horizontalHeader()->setStretchLastSection(true);
+    c.Grid->installEventFilter(this);
     layout->addWidget(c.Grid, 1);
     const auto rowMenu = [this](const QModelIndex& index, const QPoint& where) {
         if (!index.isValid())
@@ -247,7 +263,12 @@ TdlgOutlookSyncConfirmActions::TdlgOutlookSyncConfirmActions(TdmOutlookSyncData&
 
     // The actions that the run chose stand in every row already; the groups only show them.
     Refresh();
+    c.Grid->resizeColumnsToContents();
+    LoadGridLayout();
     resize(fontMetrics().horizontalAdvance('x') * 110, fontMetrics().height() * 34);
+    // Where the user left the review is kept; safe mode shows it at its first size and place.
+    auto* placement = new FormPlacement(*this, "OutlookSync");
+    placement->BeforeRestore = [] { return !IsSafeMode(); };
     if (!c.Model.Rows.isEmpty())
         c.Grid->selectRow(0);
 }
@@ -255,6 +276,74 @@ TdlgOutlookSyncConfirmActions::TdlgOutlookSyncConfirmActions(TdmOutlookSyncData&
 TdlgOutlookSyncConfirmActions::~TdlgOutlookSyncConfirmActions()
 {
     delete m_controls;
+}
+
+void TdlgOutlookSyncConfirmActions::done(int result)
+{
+    SaveGridLayout();
+    QDialog::done(result);
+}
+
+void TdlgOutlookSyncConfirmActions::LoadGridLayout()
+{
+    if (!dmQV().DatabaseOpen)
+        return;
+    const IniFile ini(GetSettingsFilePath(kGridLayoutsFileName));
+    QHeaderView& header = *m_controls->Grid->horizontalHeader();
+    QList<std::pair<int, int>> order;
+    for (int column = 0; column < 7; ++column) {
+        const QString section = QString("dxgSync_") + kColumnNames[column];
+        header.setSectionHidden(column, !IniReadBool(ini, section, "Visible", true));
+        const int width = IniReadInt(ini, section, "Width", 0);
+        if (width > 0)
+            header.resizeSection(column, width);
+        order.append({IniReadInt(ini, section, "Index", column), column});
+    }
+    std::sort(order.begin(), order.end());
+    for (int place = 0; place < order.size(); ++place)
+        header.moveSection(header.visualIndex(order.at(place).second), place);
+}
+
+void TdlgOutlookSyncConfirmActions::SaveGridLayout()
+{
+    if (!dmQV().DatabaseOpen)
+        return;
+    IniFile ini(GetSettingsFilePath(kGridLayoutsFileName));
+    const QHeaderView& header = *m_controls->Grid->horizontalHeader();
+    for (int column = 0; column < 7; ++column) {
+        const QString section = QString("dxgSync_") + kColumnNames[column];
+        IniWriteBool(ini, section, "Visible", !header.isSectionHidden(column));
+        IniWriteInt(ini, section, "Index", header.visualIndex(column));
+        IniWriteInt(ini, section, "GroupIndex", -1);
+        IniWriteInt(ini, section, "Width", header.sectionSize(column));
+        IniWriteInt(ini, section, "Sorted", column == EmailColumn ? 1 : 0);
+    }
+    if (!ini.UpdateFile())
+        AddToDebugLog("SaveGridLayout", "The layout of %s cannot be written", QString("dxgSync"));
+}
+
+bool TdlgOutlookSyncConfirmActions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_controls->Grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsTypeAheadKey(key->key()) && key->modifiers() == Qt::NoModifier &&
+            QGuiApplication::mouseButtons() == Qt::NoButton) {
+            TypeAheadToEmail(AddTypeAheadKey(key->key()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TdlgOutlookSyncConfirmActions::TypeAheadToEmail(const QString& typed)
+{
+    const QList<TdmOutlookSyncData::SyncRow>& rows = m_controls->Model.Rows;
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows.at(row).Email.startsWith(typed, Qt::CaseInsensitive)) {
+            m_controls->Grid->selectRow(row);
+            m_controls->Grid->scrollTo(m_controls->Model.index(row, EmailColumn));
+            return;
+        }
 }
 
 int TdlgOutlookSyncConfirmActions::GroupAction(int status) const
@@ -294,7 +383,6 @@ void TdlgOutlookSyncConfirmActions::Refresh()
     Controls& c = *m_controls;
     const int selected = c.Grid->currentIndex().row();
     c.Model.Reset(c.Data->SyncRows());
-    c.Grid->resizeColumnsToContents();
     c.Grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     if (selected >= 0 && selected < c.Model.Rows.size())
         c.Grid->selectRow(selected);

@@ -19,7 +19,17 @@ public:
     /// Chooses the action of one row, as its menu does.
     void SetRowAction(int row, int action);
 
+    /// Keeps the grid's column layout for the next review.
+    void done(int result) override;
+
+protected:
+    /// Letters and digits typed on the grid go to the first row whose address starts with them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void TypeAheadToEmail(const QString& typed);
+    void LoadGridLayout();
+    void SaveGridLayout();
     void Refresh();
     void ShowMenu(int status, int row, const QPoint& where);
 

@@ -11,6 +11,7 @@
 #include "foundation/settings_folder.h"
 #include "foundation/shell.h"
 #include "mailstore/recent_folder_list.h"
+#include "members/group_information.h"
 #include "members/request_checks.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
@@ -26,12 +27,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -128,7 +132,8 @@ struct TdlgOutlookSyncWizard::Controls {
     QLabel* SyncAutoNote = nullptr;
     QCheckBox* NeverDelete = nullptr;
     QCheckBox* Acknowledge = nullptr;
-    QLabel* AckOptions = nullptr;
+    /// The acknowledgement options; its title is their caption, which is greyed with the box.
+    QGroupBox* AckOptions = nullptr;
     QPushButton* Previous = nullptr;
     QPushButton* Next = nullptr;
     QPushButton* Finish = nullptr;
@@ -238,6 +243,16 @@ TdlgOutlookSyncWizard::TdlgOutlookSyncWizard(QWidget* parent) : QDialog(parent),
     c.GroupLabel = new QLabel("&Add all contacts to the Group:");
     c.Group = Named(new TVtjvCheckTreeViewComboBox, "cmbAddToGroup");
     c.GroupLabel->setBuddy(c.Group);
+    for (QObject* keys : {static_cast<QObject*>(c.Group), static_cast<QObject*>(c.Group->Tree())})
+        keys->installEventFilter(this);
+    if (c.Group->lineEdit())
+        c.Group->lineEdit()->installEventFilter(this);
+    // The group's details for the node under the mouse.
+    connect(c.Group, &TVtjvCheckTreeViewComboBox::TreeViewMouseMove, this, [group = c.Group](const QPoint& point) {
+        TVtjvCheckTreeView& tree = *group->Tree();
+        const QTreeWidgetItem* item = tree.itemAt(point);
+        tree.setToolTip(item ? GetGroupDisplayText(item->text(0)) : QString());
+    });
     categoriesBox->addWidget(c.GroupLabel);
     categoriesBox->addWidget(c.Group);
     third->addWidget(categories);
@@ -272,13 +287,11 @@ TdlgOutlookSyncWizard::TdlgOutlookSyncWizard(QWidget* parent) : QDialog(parent),
         whenBox->addLayout(row);
     }
     fourth->addWidget(when);
-    auto* options = Named(new QGroupBox("Options"), "grpOptions");
-    auto* optionsBox = new QVBoxLayout(options);
+    c.AckOptions = Named(new QGroupBox("Options"), "grpOptions");
+    auto* optionsBox = new QVBoxLayout(c.AckOptions);
     c.Acknowledge = Named(new QCheckBox("Send ac&knowledgement messages to new members"), "chkSendAcknowledgement");
-    c.AckOptions = Named(new QLabel, "lblAckOptions");
     optionsBox->addWidget(c.Acknowledge);
-    optionsBox->addWidget(c.AckOptions);
-    fourth->addWidget(options);
+    fourth->addWidget(c.AckOptions);
     fourth->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
@@ -464,10 +477,24 @@ void TdlgOutlookSyncWizard::Move(int step)
     if (page == count - 1) {
         const AckOptionBoxes boxes =
             UpdateAckOptionCheckBoxes(1, c.AddToGroup->isChecked() ? c.Group->Text() : QString());
-        c.Acknowledge->setEnabled(boxes.AcknowledgeEnabled);
         c.AckOptions->setEnabled(boxes.LabelEnabled);
-        c.AckOptions->setVisible(!c.AckOptions->text().isEmpty());
+        c.Acknowledge->setEnabled(boxes.AcknowledgeEnabled);
     }
+}
+
+bool TdlgOutlookSyncWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool shortcut = event->type() == QEvent::ShortcutOverride;
+    if ((shortcut || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        if (shortcut) {
+            event->accept();
+        } else {
+            m_controls->Group->SelectAll(true);
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TdlgOutlookSyncWizard::Finish()

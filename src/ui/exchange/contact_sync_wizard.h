@@ -27,6 +27,10 @@ public:
 
     int Page() const;
 
+protected:
+    /// Ctrl+A in the group picker, in its edit or its drop-down, ticks every group.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Move(int step);
     void Finish();

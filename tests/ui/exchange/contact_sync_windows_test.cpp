@@ -1,9 +1,12 @@
 #include "database/database_info.h"
 #include "exchange/contact_sync.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "platform/command_line.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/controls/grid_helpers.h"
+#include "ui/controls/group_picker.h"
 #include "ui/controls/icons.h"
 #include "ui/exchange/contact_sync_confirm_dialog.h"
 #include "ui/exchange/contact_sync_wizard.h"
@@ -12,8 +15,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTableView>
 
 namespace {
 
@@ -57,6 +62,10 @@ TEST_F(ContactSyncWindowTest, TheWizardPassesOverTheRulesUnlessBothSidesAreKeptI
     EXPECT_EQ(wizard.Page(), 1);
     SaveScreenshot(wizard, Screenshot("contact-sync-wizard-2.png"));
     window.Click("btnNext");
+    EXPECT_EQ(wizard.Page(), 2);
+    window.Click("rdbAddContactsToGroup");
+    window.PressOn("cmbAddToGroup", Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window.Find<TVtjvCheckTreeViewComboBox>("cmbAddToGroup").Text(), "News") << "Ctrl+A ticks every group";
     window.Click("btnNext");
     EXPECT_EQ(wizard.Page(), 3);
     EXPECT_EQ(wizard.windowTitle(), "Outlook Contacts Synchronization (Step 4 of 4)");
@@ -111,6 +120,18 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
     EXPECT_FALSE(window.Has("lblAlreadySyncedCount"));
     SaveScreenshot(dialog, Screenshot("contact-sync-review.png"));
 
+    // Typing on the grid goes to the first address that starts with the keys.
+    const auto& grid = window.Find<QTableView>("dxgSync");
+    const auto focusedEmail = [&] { return grid.model()->index(grid.currentIndex().row(), 1).data().toString(); };
+    ResetTypeAhead();
+    window.PressOn("dxgSync", Qt::Key_B);
+    EXPECT_EQ(focusedEmail(), "bob@example.org");
+    window.PressOn("dxgSync", Qt::Key_X);
+    EXPECT_EQ(focusedEmail(), "bob@example.org") << "a text no address starts with stays where it was";
+    ResetTypeAhead();
+    window.PressOn("dxgSync", Qt::Key_E);
+    EXPECT_EQ(focusedEmail(), "eve@example.org");
+
     dialog.SetGroupAction(SyncStatus::OnlyInContacts, SyncActionCode::Skip);
     EXPECT_EQ(dialog.GroupAction(SyncStatus::OnlyInContacts), SyncActionCode::Skip);
     const QList<TdmOutlookSyncData::SyncRow> rows = data.SyncRows();
@@ -124,6 +145,42 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
     }
     EXPECT_EQ(SyncActionsOfStatus(7), QList<int>({1, 10, 0}));
     EXPECT_THROW(SyncActionsOfStatus(6), EError);
+}
+
+TEST_F(ContactSyncWindowTest, TheReviewComesBackAsItWasClosedExceptItsPlaceInSafeMode)
+{
+    dm.DatabaseOpen = true;  // the layouts are kept only while a list is open
+    TdmOutlookSyncData data(dm.DBQV);
+    const SyncStatusActions actions{};
+    const QRect placed(140, 90, 900, 560);
+    const auto header = [](TdlgOutlookSyncConfirmActions& dialog) {
+        return dialog.findChild<QTableView*>("dxgSync")->horizontalHeader();
+    };
+    {
+        TdlgOutlookSyncConfirmActions dialog(data, 0, false, actions);
+        dialog.show();
+        dialog.setGeometry(placed);
+        header(dialog)->resizeSection(1, 321);
+        header(dialog)->moveSection(header(dialog)->visualIndex(3), 1);
+        dialog.close();
+    }
+    {
+        TdlgOutlookSyncConfirmActions dialog(data, 0, false, actions);
+        dialog.show();
+        EXPECT_EQ(dialog.geometry(), placed);
+        EXPECT_EQ(header(dialog)->sectionSize(1), 321) << "the address column keeps its width";
+        EXPECT_EQ(header(dialog)->visualIndex(3), 1) << "the company column keeps its place";
+        dialog.close();
+    }
+    SetCommandLineParameters({"/SAFEMODE"});
+    {
+        TdlgOutlookSyncConfirmActions dialog(data, 0, false, actions);
+        dialog.show();
+        EXPECT_NE(dialog.geometry(), placed) << "safe mode shows the review at its first place";
+        dialog.close();
+    }
+    SetCommandLineParameters({});
+    dm.DatabaseOpen = false;
 }
 
 }  // namespace
