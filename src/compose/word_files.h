@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// Word documents opened as messages. Their conversion to HTML comes with later work; until a converter is provided
-// the program's default one says that it is not there.
+// Word documents opened in the letter editor (as RTF) and in the message editor (as HTML).
 
 /// The extension is ".doc" or ".docx", in any case.
 bool IsWordFile(const QString& fileName);
@@ -13,8 +12,9 @@ public:
     virtual ~WordFileConverter() = default;
     /// Whether Word documents can be opened at all; the open dialog offers them only then.
     virtual bool Available() const { return false; }
-    /// Converts the document into an HTML file; false with the reason, which the caller shows, when it cannot.
-    virtual bool ConvertWordFile(const QString& document, const QString& htmlFile, QString& error);
+    /// Converts the document into the target file: RTF when the target ends ".rtf" (any case), HTML otherwise. False
+    /// with the reason, which the caller shows, when it cannot.
+    virtual bool ConvertWordFile(const QString& document, const QString& target, QString& error);
 };
 
 /// The program's converter: Instance<WordFileConverter>() unless one is provided.
