@@ -1,0 +1,1 @@
+#include "tests/ui/support/window_test.h"
