@@ -37,7 +37,7 @@ const char* const kLetterSaveFilter = "Rich Text File (*.rtf)|*.rtf|HTML File (*
 
 bool DefaultUseInches()
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     return locale.language() == QLocale::English && locale.territory() == QLocale::UnitedStates;
 }
 

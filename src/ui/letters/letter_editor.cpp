@@ -105,7 +105,7 @@ TdlgLetterEditor::TdlgLetterEditor(QWidget* owner)
     layout->addWidget(header);
     layout->addWidget(ui->splitter, 1);
     layout->addWidget(ui->status);
-    resize(1000, 720);
+    resize(1100, 760);
 
     ui->tmrSpelling = new QTimer(this);
     ui->tmrSpelling->setSingleShot(true);
@@ -139,8 +139,9 @@ TdlgLetterEditor::TdlgLetterEditor(QWidget* owner)
 
 TdlgLetterEditor::~TdlgLetterEditor()
 {
-    // The printing holds the editor and the panel.
+    // The printing holds the editor and the panel; the editor tells of its last caret move while it goes.
     m_printing.reset();
+    disconnect(ui->wpEditor, nullptr, this, nullptr);
 }
 
 WordProcessor& TdlgLetterEditor::Editor() const
@@ -223,7 +224,6 @@ void TdlgLetterEditor::BuildActions()
     AddAction("actPrintLetters", "Print Letters", "document-print", &TdlgLetterEditor::PrintLetters)
         ->setShortcut(QKeySequence("Ctrl+P"));
     AddAction("actPreview", "Preview", "document-print-preview", &TdlgLetterEditor::Preview);
-    AddAction("actPrintFor", "Print For...", "system-users", &TdlgLetterEditor::ChooseRecipients);
 
     AddAction("actOpen", "Open...", "document-open", &TdlgLetterEditor::OpenClicked)
         ->setShortcut(QKeySequence("Ctrl+O"));
@@ -273,47 +273,67 @@ void TdlgLetterEditor::BuildRibbon()
             return ui->popAlignImage;
         return nullptr;
     };
+    // Commands whose dialogs are still to come take no room.
+    const auto shown = [this](std::initializer_list<const char*> names) {
+        QList<QAction*> actions;
+        for (const char* name : names)
+            if (!Action(name).property("waiting").toBool())
+                actions << &Action(name);
+        return actions;
+    };
     const auto addGroup = [&](RibbonPage* page, const char* name, const QString& title, const GroupItems& items) {
+        const QList<QAction*> large = shown(items.Large);
+        const QList<QAction*> small = shown(items.Small);
+        if (large.isEmpty() && small.isEmpty())
+            return;
         RibbonGroup* group = page->AddGroup(title, {}, name);
-        for (const char* action : items.Large) {
-            QMenu* menu = menuOf(action);
-            group->AddAction(&Action(action), RibbonButtonSize::Large, menu,
-                             menu && QString(action) != "actPersonalize" ? RibbonMenuMode::MenuOnly
-                                                                         : RibbonMenuMode::ActionAndMenu);
-            ui->ribbon->RegisterAction(&Action(action));
+        for (QAction* action : large) {
+            QMenu* menu = menuOf(action->objectName());
+            group->AddAction(action, RibbonButtonSize::Large, menu,
+                             menu && action->objectName() != "actPersonalize" ? RibbonMenuMode::MenuOnly
+                                                                              : RibbonMenuMode::ActionAndMenu);
+            ui->ribbon->RegisterAction(action);
         }
-        for (const char* action : items.Small) {
-            QMenu* menu = menuOf(action);
-            group->AddAction(&Action(action), RibbonButtonSize::Small, menu,
+        for (QAction* action : small) {
+            QMenu* menu = menuOf(action->objectName());
+            group->AddAction(action, RibbonButtonSize::Small, menu,
                              menu ? RibbonMenuMode::MenuOnly : RibbonMenuMode::ActionAndMenu);
-            ui->ribbon->RegisterAction(&Action(action));
+            ui->ribbon->RegisterAction(action);
         }
-        return group;
     };
 
     RibbonPage* home = ui->ribbon->AddPage("&Home", "tabHome");
-    addGroup(home, "grpPrint", "Print", {{"actPrintLetters", "actPreview"}, {"actPrintFor"}});
-    addGroup(home, "grpClipboard", "Clipboard", {{"actPaste"}, {"actCut", "actCopy", "actUndo", "actRedo"}});
-    RibbonGroup* font = addGroup(home, "grpFont", "Font", {{}, {}});
-    font->AddWidget(ui->cmbFontName);
-    font->AddWidget(ui->cmbFontSize);
-    font->AddWidget(ui->btnFontColor);
-    for (const char* name : {"actBold", "actItalic", "actUnderline", "actFontGrow", "actFontShrink"}) {
-        font->AddAction(&Action(name), RibbonButtonSize::Small);
-        ui->ribbon->RegisterAction(&Action(name));
-    }
-    addGroup(home, "grpParagraph", "Paragraph",
-             {{}, {"actAlignLeft", "actAlignCenter", "actAlignRight", "actAlignJustify", "actBullets", "actNumbering",
-                   "actOutdent", "actIndent", "actParagraph"}});
+    addGroup(home, "grpPrint", "Print", {{"actPrintLetters", "actPreview"}, {}});
+    addGroup(home, "grpEditing", "Editing",
+             {{"actPaste"}, {"actCut", "actCopy", "actUndo", "actRedo", "actFind", "actReplace"}});
+    addGroup(home, "grpInsert", "Insert", {{"actImage", "actInsertTable"}, {"actLine", "actPageBreak", "actSymbol"}});
     addGroup(home, "grpPersonalize", "Personalize",
              {{"actPersonalize"}, {"actCustomText", "actPersonalizationOptions", "actPersonalizationHelp"}});
-    addGroup(home, "grpEditing", "Editing", {{}, {"actFind", "actReplace", "actSelectAll"}});
     addGroup(home, "grpProofing", "Proofing",
              {{"actSpelling"}, {"actLiveSpelling", "actAutoCorrect", "actSpellingOptions"}});
 
     RibbonPage* format = ui->ribbon->AddPage("F&ormat", "tabFormat");
-    addGroup(format, "grpInsert", "Insert",
-             {{"actImage", "actInsertTable"}, {"actLine", "actPageBreak", "actSymbol"}});
+    RibbonGroup* font = format->AddGroup("Font", {}, "grpFont");
+    // The font's name, size and colour share the first row.
+    auto* fontRow = new QWidget(font);
+    fontRow->setObjectName("pnlFontRow");
+    auto* row = new QHBoxLayout(fontRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(ui->cmbFontName);
+    row->addWidget(ui->cmbFontSize);
+    row->addWidget(ui->btnFontColor);
+    font->AddWidget(fontRow);
+    // Moved into the group, it is hidden until shown again.
+    fontRow->show();
+    for (const char* name : {"actBold", "actItalic", "actUnderline", "actFontGrow", "actFontShrink"}) {
+        font->AddAction(&Action(name), RibbonButtonSize::Small);
+        ui->ribbon->RegisterAction(&Action(name));
+    }
+    font->SetCompactable(false);
+    addGroup(format, "grpParagraph", "Paragraph",
+             {{}, {"actAlignLeft", "actAlignCenter", "actAlignRight", "actAlignJustify", "actBullets", "actNumbering",
+                   "actOutdent", "actIndent", "actParagraph"}});
     addGroup(format, "grpPicture", "Picture", {{"actAlignImage"}, {}});
     addGroup(format, "grpPage", "Page", {{"actPageSetup"}, {"actHeadersFooters", "actBackground"}});
     addGroup(format, "grpStyles", "Styles", {{"actStyles"}, {"actBulletsDialog", "actTabs", "actBorders"}});

@@ -102,8 +102,6 @@ void TdlgLetterEditor::BuildTextActions()
     connect(&Action("actUndo"), &QAction::triggered, text, &QTextEdit::undo);
     AddAction("actRedo", "Redo", "edit-redo", nullptr);
     connect(&Action("actRedo"), &QAction::triggered, text, &QTextEdit::redo);
-    AddAction("actSelectAll", "Select All", "edit-select-all", nullptr);
-    connect(&Action("actSelectAll"), &QAction::triggered, text, &QTextEdit::selectAll);
     connect(text, &QTextEdit::copyAvailable, this, &TdlgLetterEditor::UpdateEditActions);
     connect(text, &QTextEdit::undoAvailable, this, &TdlgLetterEditor::UpdateEditActions);
     connect(text, &QTextEdit::redoAvailable, this, &TdlgLetterEditor::UpdateEditActions);
@@ -416,7 +414,9 @@ void TdlgLetterEditor::InsertTable()
     format.setCellSpacing(0);
     format.setBorderCollapse(true);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    ui->wpEditor->textCursor().insertTable(2, 3, format);
+    QTextCursor cursor = ui->wpEditor->textCursor();
+    const QTextTable* table = cursor.insertTable(2, 3, format);
+    ui->wpEditor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
     UpdateTableTab();
 }
 

@@ -278,8 +278,12 @@ void TdlgLetterEditor::UpdateTableTab()
         const QTextTableCell cell = cursor.currentTable()->cellAt(cursor);
         Action("actTableSplitCell").setEnabled(cell.rowSpan() > 1 || cell.columnSpan() > 1);
     }
-    if (ui->ribbon->IsPageVisible(ui->tabTable) != inTable)
-        ui->ribbon->SetPageVisible(ui->tabTable, inTable);
+    if (ui->ribbon->IsPageVisible(ui->tabTable) == inTable)
+        return;
+    const bool current = ui->ribbon->CurrentPage() == ui->tabTable;
+    ui->ribbon->SetPageVisible(ui->tabTable, inTable);
+    if (current)
+        ui->ribbon->SetCurrentPage(ui->ribbon->Pages().first());
 }
 
 // Links
