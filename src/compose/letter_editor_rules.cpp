@@ -25,7 +25,8 @@ void WriteBool(IniFile& ini, const char* key, bool value)
 
 }  // namespace
 
-const char* const kLetterRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
+const char* const kLetterRecipientListMasks =
+    "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
 
 const char* const kLetterOpenFilter =
     "All Supported Formats|*.rtf;*.doc;*.docx;*.html;*.htm;*.mht;*.txt;*.msg|Recipient Lists (*.xls, *.xlsx, *.csv, "

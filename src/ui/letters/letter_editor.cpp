@@ -1,7 +1,7 @@
 #include "ui/letters/letter_editor.h"
 
-#include "app/program_start.h"
 #include "app/program_settings.h"
+#include "app/program_start.h"
 #include "app/sending_timer.h"
 #include "compose/letter_document.h"
 #include "database/data_module.h"
@@ -332,16 +332,18 @@ void TdlgLetterEditor::BuildRibbon()
     }
     font->SetCompactable(false);
     addGroup(format, "grpParagraph", "Paragraph",
-             {{}, {"actAlignLeft", "actAlignCenter", "actAlignRight", "actAlignJustify", "actBullets", "actNumbering",
-                   "actOutdent", "actIndent", "actParagraph"}});
+             {{},
+              {"actAlignLeft", "actAlignCenter", "actAlignRight", "actAlignJustify", "actBullets", "actNumbering",
+               "actOutdent", "actIndent", "actParagraph"}});
     addGroup(format, "grpPicture", "Picture", {{"actAlignImage"}, {}});
     addGroup(format, "grpPage", "Page", {{"actPageSetup"}, {"actHeadersFooters", "actBackground"}});
     addGroup(format, "grpStyles", "Styles", {{"actStyles"}, {"actBulletsDialog", "actTabs", "actBorders"}});
 
     ui->tabTable = ui->ribbon->AddPage("&Table", "tabTable");
     addGroup(ui->tabTable, "grpRowsColumns", "Rows && Columns",
-             {{}, {"actTableInsertRowAbove", "actTableInsertRowBelow", "actTableInsertColumnLeft",
-                   "actTableInsertColumnRight", "actTableDeleteRow", "actTableDeleteColumn"}});
+             {{},
+              {"actTableInsertRowAbove", "actTableInsertRowBelow", "actTableInsertColumnLeft",
+               "actTableInsertColumnRight", "actTableDeleteRow", "actTableDeleteColumn"}});
     addGroup(ui->tabTable, "grpCells", "Cells", {{}, {"actTableMergeCells", "actTableSplitCell", "actTableDelete"}});
 
     RibbonPage* view = ui->ribbon->AddPage("&View", "tabView");

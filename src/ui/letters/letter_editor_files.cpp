@@ -82,8 +82,9 @@ void TdlgLetterEditor::DocumentLoaded()
 
 void TdlgLetterEditor::OpenClicked()
 {
-    const QString file = PromptForOpenFile(
-        {.Title = "Select a file to open", .Filter = kLetterOpenFilter, .InitialPath = ui->wpEditor->Letter().FileName});
+    const QString file = PromptForOpenFile({.Title = "Select a file to open",
+                                            .Filter = kLetterOpenFilter,
+                                            .InitialPath = ui->wpEditor->Letter().FileName});
     if (!file.isEmpty())
         OpenFile(file);
 }

@@ -39,7 +39,7 @@ constexpr char kPictureFilter[] =
     "Pictures (*.png;*.jpg;*.jpeg;*.gif;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.bmp|All Files (*.*)|*.*";
 
 /// The word processor's dialogs, which arrive with their own work; their commands stay hidden until then.
-const char* const kDialogActions[] = {"actParagraph", "actBulletsDialog", "actTabs",         "actBorders",
+const char* const kDialogActions[] = {"actParagraph", "actBulletsDialog", "actTabs",           "actBorders",
                                       "actStyles",    "actPageSetup",     "actHeadersFooters", "actSymbol"};
 
 }  // namespace
@@ -62,8 +62,8 @@ void TdlgLetterEditor::BuildPictureActions()
     // Offered only to pictures that are already centred.
     Action("actPictureCentered").setVisible(false);
     ui->popPicture->addSeparator();
-    ui->popPicture->addAction(AddAction("actPictureSave", "Save to File...", "document-save-as",
-                                        &TdlgLetterEditor::SavePictureToFile));
+    ui->popPicture->addAction(
+        AddAction("actPictureSave", "Save to File...", "document-save-as", &TdlgLetterEditor::SavePictureToFile));
     connect(ui->popPicture, &QMenu::aboutToShow, this, &TdlgLetterEditor::TickPicturePlacement);
     connect(ui->popAlignImage, &QMenu::aboutToShow, this, &TdlgLetterEditor::TickPicturePlacement);
     AddAction("actAlignImage", "Align Image", "transform-move", nullptr);
@@ -82,9 +82,8 @@ void TdlgLetterEditor::BuildPictureActions()
         Action(name).setProperty("waiting", true);
     }
 
-    connect(ui->wpEditor, &QTextEdit::cursorPositionChanged, this, [this] {
-        Action("actAlignImage").setEnabled(ui->wpEditor->HasSelectedPicture());
-    });
+    connect(ui->wpEditor, &QTextEdit::cursorPositionChanged, this,
+            [this] { Action("actAlignImage").setEnabled(ui->wpEditor->HasSelectedPicture()); });
     Action("actAlignImage").setEnabled(false);
 }
 
@@ -105,8 +104,8 @@ void TdlgLetterEditor::TickPicturePlacement()
     for (const Placement& placement : kPlacements) {
         QAction& action = Action(placement.Action);
         action.setEnabled(picture);
-        const bool matches = picture && placement.Position == position &&
-                             (position == ObjectPosition::InText || placement.Wrap == wrap);
+        const bool matches =
+            picture && placement.Position == position && (position == ObjectPosition::InText || placement.Wrap == wrap);
         action.setChecked(matches);
         if (QString(placement.Action) == u"actPictureCentered")
             action.setVisible(matches);

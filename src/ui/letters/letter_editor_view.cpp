@@ -33,8 +33,8 @@ constexpr int kZoomFullPage = 2;
 constexpr int kZoomPercentages[] = {25, 50, 75, 100, 125, 150, 200};
 const QStringList kFontSizes = {"8", "10", "12", "14", "18", "24", "36"};
 
-const char* const kTableActions[] = {"actTableInsertRowAbove",  "actTableInsertRowBelow", "actTableInsertColumnLeft",
-                                     "actTableInsertColumnRight", "actTableDeleteRow",     "actTableDeleteColumn",
+const char* const kTableActions[] = {"actTableInsertRowAbove",    "actTableInsertRowBelow", "actTableInsertColumnLeft",
+                                     "actTableInsertColumnRight", "actTableDeleteRow",      "actTableDeleteColumn",
                                      "actTableMergeCells",        "actTableSplitCell",      "actTableDelete"};
 
 }  // namespace
@@ -206,7 +206,7 @@ void TdlgLetterEditor::UpdateFormatControls()
         format.fontPointSize() > 0 ? format.fontPointSize() : editor.document()->defaultFont().pointSizeF();
     ui->cmbFontSize->setEditText(QString::number(points, 'g', 4));
     ui->btnFontColor->SetSelectedColor(format.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
-                                                                                : format.foreground().color());
+                                                                                  : format.foreground().color());
     Action("actBold").setChecked(format.fontWeight() >= QFont::Bold);
     Action("actItalic").setChecked(format.fontItalic());
     Action("actUnderline").setChecked(format.fontUnderline());
@@ -214,8 +214,8 @@ void TdlgLetterEditor::UpdateFormatControls()
     Action("actAlignCenter").setChecked(alignment == Qt::AlignHCenter);
     Action("actAlignRight").setChecked(alignment == Qt::AlignRight);
     Action("actAlignJustify").setChecked(alignment == Qt::AlignJustify);
-    Action("actAlignLeft").setChecked(alignment != Qt::AlignHCenter && alignment != Qt::AlignRight &&
-                                      alignment != Qt::AlignJustify);
+    Action("actAlignLeft")
+        .setChecked(alignment != Qt::AlignHCenter && alignment != Qt::AlignRight && alignment != Qt::AlignJustify);
     const QTextList* list = editor.textCursor().currentList();
     const bool numbered = list && list->format().style() <= QTextListFormat::ListDecimal &&
                           list->format().style() >= QTextListFormat::ListUpperRoman;

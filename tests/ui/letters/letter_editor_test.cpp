@@ -270,7 +270,8 @@ TEST_F(LetterEditorTest, TheFontControlsFollowTheCaretAndKeepTheDefaultFont)
     WindowDriver driver(window);
     Ribbon& ribbon = static_cast<Ribbon&>(driver.Find<QWidget>("ribbon"));
     ribbon.SetCurrentPage(ribbon.Pages().at(1));
-    EXPECT_EQ(static_cast<TExFontComboBox&>(driver.Find<QComboBox>("cmbFontName")).GetFontName(), "DejaVu Serif") << "an empty letter";
+    EXPECT_EQ(static_cast<TExFontComboBox&>(driver.Find<QComboBox>("cmbFontName")).GetFontName(), "DejaVu Serif")
+        << "an empty letter";
     EXPECT_EQ(driver.Find<QComboBox>("cmbFontSize").currentText(), "14");
     TypeInto(window, "Plain ");
     driver.Pick("cmbFontSize", "24");
@@ -286,7 +287,8 @@ TEST_F(LetterEditorTest, TheFontControlsFollowTheCaretAndKeepTheDefaultFont)
     window.Editor().moveCursor(QTextCursor::Right);
     EXPECT_EQ(driver.Find<QComboBox>("cmbFontSize").currentText(), "14") << "the caret in the plain word";
     EXPECT_FALSE(window.Action("actBold").isChecked());
-    SaveScreenshot(window, ScreenshotPath(Path(), QString("letter-editor-format@%1x.png").arg(window.devicePixelRatio())));
+    SaveScreenshot(window,
+                   ScreenshotPath(Path(), QString("letter-editor-format@%1x.png").arg(window.devicePixelRatio())));
     window.Editor().Letter().SetModified(false);
 }
 
@@ -305,7 +307,8 @@ TEST_F(LetterEditorTest, TheTableTabShowsOnlyWhileTheCaretIsInATable)
     ribbon.SetCurrentPage(table);
     driver.Trigger("actTableInsertRowBelow");
     EXPECT_EQ(window.Editor().textCursor().currentTable()->rows(), 3);
-    SaveScreenshot(window, ScreenshotPath(Path(), QString("letter-editor-table@%1x.png").arg(window.devicePixelRatio())));
+    SaveScreenshot(window,
+                   ScreenshotPath(Path(), QString("letter-editor-table@%1x.png").arg(window.devicePixelRatio())));
     window.Editor().moveCursor(QTextCursor::Start);
     EXPECT_FALSE(ribbon.IsPageVisible(table));
     EXPECT_EQ(ribbon.CurrentPage(), ribbon.Pages().first()) << "the first tab takes the place of the gone one";
