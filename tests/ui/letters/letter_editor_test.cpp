@@ -1,7 +1,9 @@
 #include "app/program_settings.h"
+#include "app/sending_timer.h"
 #include "compose/compose_services.h"
 #include "compose/letter_document.h"
 #include "compose/letter_editor_rules.h"
+#include "database/send_log.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings_folder.h"
 #include "platform/program_state.h"
@@ -10,10 +12,12 @@
 #include "ui/connect_windows.h"
 #include "ui/controls/font_combo_box.h"
 #include "ui/controls/ribbon.h"
+#include "ui/controls/ribbon_application_menu.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/letters/letter_editor.h"
 #include "ui/letters/word_processor.h"
 #include "ui/main/page_commands.h"
+#include "ui/sending/send_message_window.h"
 #include "ui/sending/send_recipients_dialog.h"
 
 #include <QAction>
@@ -369,6 +373,40 @@ TEST_F(LetterEditorTest, TheStatusBarShowsRecipientsPagesAndTheCaret)
     EXPECT_EQ(labels.RecipientStatusText(), "3 Recipients (1 page)") << "three labels on one sheet";
     EXPECT_EQ(labels.CaretStatusText().left(5), "Line ");
     SaveScreenshot(labels, ScreenshotPath(Path(), QString("label-editor@%1x.png").arg(labels.devicePixelRatio())));
+}
+
+TEST_F(LetterEditorTest, APrintedLetterOpensAgainFromTheRecentListAndFromTheSendLog)
+{
+    const auto logged = [](int type, const QString& subject, const QString& body) {
+        return AddToSendLog(
+            {.TaskType = type, .Date = kTestTime, .Message = MakePlainVtMessage(subject, body), .RecipientCount = 3});
+    };
+    ASSERT_GT(logged(3, "Letters on 01/02/2026", "{\\rtf1\\ansi Dear reader\\par}"), 0);
+    ASSERT_GT(logged(1, "Newsletter", "An e-mail"), 0);
+    {
+        TdlgLetterEditor window;
+        window.SetLabelMode(false);
+        WindowDriver driver(window);
+        RibbonApplicationMenu& menu = *static_cast<Ribbon&>(driver.Find<QWidget>("ribbon")).FileMenu();
+        Q_EMIT menu.aboutToShow();
+        ASSERT_EQ(menu.RecentItems().size(), 1) << "letters only";
+        menu.RecentItems().first()->trigger();
+        EXPECT_EQ(window.Editor().Letter().PlainText().trimmed(), "Dear reader");
+        driver.Close();
+        EXPECT_FALSE(window.isVisible()) << "a letter opened from the log is not a change";
+    }
+
+    ProvideMessageWindows();
+    Table& log = dm.tblSendLog;
+    log.First();
+    ASSERT_EQ(log.Get(SendLog::ExtraInt), 3);
+    const ExpectedDialog editor([](WindowDriver& dialog) {
+        auto& window = static_cast<TdlgLetterEditor&>(dialog.Window());
+        EXPECT_FALSE(window.IsLabelMode());
+        EXPECT_EQ(window.Editor().Letter().PlainText().trimmed(), "Dear reader");
+        dialog.Close();
+    });
+    OpenSendLogMessage();
 }
 
 TEST_F(LetterEditorTest, TheMainWindowsLetterCommandsOpenTheEditor)
