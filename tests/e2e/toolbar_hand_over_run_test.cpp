@@ -303,8 +303,9 @@ TEST_F(ToolbarHandOverRun, TheHostsAddToGroupStartsTheProgramWhichHandsTheSelect
     QProcess running;
     StartChild(running, screen, "ToolbarHandOverStart.DISABLED_TakeTheHostsHandOvers");
     const auto markedByRunning = [&](const QString& name) {
-        return WaitUntil([&] { return QFile::exists(MarkFile(name)) || running.state() == QProcess::NotRunning; },
-                         90'000) &&
+        // Waiting on the child also reads its output, so that it never stops on a full pipe.
+        const auto ended = [&] { return running.waitForFinished(0) || running.state() == QProcess::NotRunning; };
+        return WaitUntil([&] { return QFile::exists(MarkFile(name)) || ended(); }, 90'000) &&
                QFile::exists(MarkFile(name));
     };
     ASSERT_TRUE(markedByRunning("running")) << running.readAll().toStdString();
