@@ -283,6 +283,7 @@ struct Builder {
     int Row = 0;
     int Column = 0;
     bool RowEnded = false;
+    bool CellEnded = false;  ///< A \cell ended the last cell; the next content opens the next one.
     QMap<std::pair<int, int>, QTextList*> Lists;
     QString Pending;
     QTextCharFormat PendingFormat;
@@ -764,6 +765,14 @@ private:
                 builder.Table->appendColumns(std::min<int>(static_cast<int>(m_row.Edges.size()), 64) -
                                              builder.Table->columns());
             StartCell(builder);
+        } else if (builder.CellEnded) {
+            builder.CellEnded = false;
+            if (builder.Column >= builder.Table->columns()) {
+                if (builder.Table->columns() < 64)
+                    builder.Table->appendColumns(1);
+                builder.Column = builder.Table->columns() - 1;
+            }
+            StartCell(builder);
         }
     }
 
@@ -909,14 +918,7 @@ private:
         if (!builder.Table)
             return;
         ++builder.Column;
-        if (builder.Column >= builder.Table->columns()) {
-            if (builder.Table->columns() >= 64) {
-                builder.Column = builder.Table->columns() - 1;
-                return;
-            }
-            builder.Table->appendColumns(1);
-        }
-        StartCell(builder);
+        builder.CellEnded = true;
     }
 
     void EndRow(Builder& builder)
@@ -929,6 +931,7 @@ private:
         Flush(builder);
         builder.Open = false;
         builder.RowEnded = true;
+        builder.CellEnded = false;
         // Cells that the row left out stay empty; the cursor rests after the row's last cell.
         QTextTableCell last = builder.Table->cellAt(builder.Row, builder.Table->columns() - 1);
         builder.Cursor = last.lastCursorPosition();
