@@ -740,9 +740,8 @@ private:
     void EnterCell(Builder& builder)
     {
         if (!builder.Table) {
+            // At the end of the paragraph before, so that no empty one comes between.
             Flush(builder);
-            if (!builder.Fresh)
-                builder.Cursor.insertBlock();
             const int columns = std::clamp(static_cast<int>(m_row.Edges.size()), 1, 64);
             QTextTableFormat format;
             format.setCellPadding(2);
