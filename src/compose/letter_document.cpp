@@ -140,13 +140,17 @@ QHash<QString, QString> CopyPictures(const QTextDocument& from, QTextDocument& t
         if (!present.isValid()) {
             to.addResource(QTextDocument::ImageResource, url, data);
         } else if (present != data) {
-            int n = 2;
-            QString other;
-            do
-                other = QStringLiteral("%1#%2").arg(name).arg(n++);
-            while (to.resource(QTextDocument::ImageResource, QUrl(other)).isValid());
-            to.addResource(QTextDocument::ImageResource, QUrl(other), data);
-            renamed.insert(name, other);
+            // The first free name after it, or one that an earlier copy of the same picture took.
+            for (int n = 2;; ++n) {
+                const QUrl other(QStringLiteral("%1#%2").arg(name).arg(n));
+                const QVariant taken = to.resource(QTextDocument::ImageResource, other);
+                if (!taken.isValid())
+                    to.addResource(QTextDocument::ImageResource, other, data);
+                if (!taken.isValid() || taken == data) {
+                    renamed.insert(name, other.toString());
+                    break;
+                }
+            }
         }
     }
     return renamed;
@@ -411,7 +415,14 @@ QString AddLetterPicture(QTextDocument& document, const QByteArray& data, const 
 
 void InsertMergeField(QTextCursor& cursor, const QString& name)
 {
-    const QTextCharFormat base = cursor.charFormat();
+    // After a picture the cursor's format is the picture's: the field takes only its character format.
+    QTextCharFormat base = cursor.charFormat();
+    for (const int property : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+                               int(QTextFormat::ImageHeight), LetterFormat::ObjectPositionMode,
+                               LetterFormat::ObjectWrapMode, LetterFormat::ObjectOffsetX, LetterFormat::ObjectOffsetY,
+                               LetterFormat::ObjectFixed, LetterFormat::ObjectLinkName, LetterFormat::ObjectFileName,
+                               LetterFormat::PictureMetafile, LetterFormat::PictureMetafileKind})
+        base.clearProperty(property);
     QTextCharFormat textFormat = base;
     textFormat.setProperty(LetterFormat::MergeFieldName, name);
     cursor.beginEditBlock();
