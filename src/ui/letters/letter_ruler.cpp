@@ -28,7 +28,15 @@ qreal LetterRuler::ToRuler(qreal paper) const
 {
     if (m_orientation == Qt::Horizontal)
         return m_editor.PageOrigin(0).x() - m_editor.DeskOffset().x() + paper * m_editor.m_scale;
-    return m_editor.PageOrigin(m_editor.CaretPage() - 1).y() - m_editor.DeskOffset().y() + paper * m_editor.m_scale;
+    return m_editor.PageOrigin(ShownPage()).y() - m_editor.DeskOffset().y() + paper * m_editor.m_scale;
+}
+
+int LetterRuler::ShownPage() const
+{
+    const int caret = m_editor.CaretPage() - 1;
+    if (m_editor.viewport()->rect().intersects(m_editor.PageRect(caret)))
+        return caret;
+    return m_editor.PageAtDesk(m_editor.DeskOffset().y() + m_editor.viewport()->height() / 2.0);
 }
 
 qreal LetterRuler::ToPaper(qreal ruler) const
@@ -67,7 +75,14 @@ void LetterRuler::PaintScale(QPainter& painter, qreal start, qreal end, qreal ze
 {
     const LetterPageMetrics& metrics = m_editor.m_metrics;
     const qreal unit = metrics.FromTwips(m_editor.UseInches() ? kTwipsPerInch : kTwipsPerCentimetre);
-    const int parts = m_editor.UseInches() ? 8 : 4;
+    const qreal unitPixels = unit * m_editor.m_scale;
+    // As many ticks as stay 5 pixels apart, and numbers that stay 28 pixels apart.
+    int parts = m_editor.UseInches() ? 8 : 4;
+    while (parts > 1 && unitPixels / parts < 5)
+        parts /= 2;
+    int labelEvery = 1;
+    while (labelEvery * unitPixels < 28)
+        labelEvery *= 2;
     const qreal step = unit / parts;
     const int thickness = Thickness();
     QFont font = painter.font();
@@ -78,21 +93,25 @@ void LetterRuler::PaintScale(QPainter& painter, qreal start, qreal end, qreal ze
     const int last = int(std::floor((end - zero) / step));
     for (int i = first; i <= last; ++i) {
         const qreal at = ToRuler(zero + i * step);
+        qreal length = 3;
         if (i % parts == 0) {
-            const QString label = QString::number(std::abs(i / parts));
-            if (i == 0)
+            const int units = std::abs(i / parts);
+            if (units % labelEvery == 0 && units != 0) {
+                const QString label = QString::number(units);
+                if (across)
+                    painter.drawText(QRectF(at - 12, 0, 24, thickness), Qt::AlignCenter, label);
+                else
+                    painter.drawText(QRectF(0, at - 6, thickness, 12), Qt::AlignCenter, label);
                 continue;
-            if (across)
-                painter.drawText(QRectF(at - 12, 0, 24, thickness), Qt::AlignCenter, label);
-            else
-                painter.drawText(QRectF(0, at - 6, thickness, 12), Qt::AlignCenter, label);
-        } else {
-            const qreal length = (i % (parts / 2) == 0) ? 6 : 3;
-            if (across)
-                painter.drawLine(QPointF(at, thickness / 2.0 - length / 2), QPointF(at, thickness / 2.0 + length / 2));
-            else
-                painter.drawLine(QPointF(thickness / 2.0 - length / 2, at), QPointF(thickness / 2.0 + length / 2, at));
+            }
+            length = 8;
+        } else if (parts >= 2 && i % (parts / 2) == 0) {
+            length = 6;
         }
+        if (across)
+            painter.drawLine(QPointF(at, thickness / 2.0 - length / 2), QPointF(at, thickness / 2.0 + length / 2));
+        else
+            painter.drawLine(QPointF(thickness / 2.0 - length / 2, at), QPointF(thickness / 2.0 + length / 2, at));
     }
 }
 

@@ -35,6 +35,8 @@ private:
     /// The ruler coordinate of a point on the paper, across or down.
     qreal ToRuler(qreal paper) const;
     qreal ToPaper(qreal ruler) const;
+    /// The page the vertical ruler measures: the caret's when in view, else the one in the middle of the view.
+    int ShownPage() const;
     /// The caret paragraph's indents on the paper.
     Indents CurrentIndents() const;
     void PaintHorizontal(QPainter& painter);
