@@ -71,6 +71,8 @@ bool TdlgLetterEditor::SetLetterText(const QString& rtf)
 
 void TdlgLetterEditor::DocumentLoaded()
 {
+    // A letter opens at its top.
+    ui->wpEditor->moveCursor(QTextCursor::Start);
     ui->wpEditor->Reformat();
     UpdateCountStatus();
     UpdateCaretStatus();

@@ -143,7 +143,12 @@ TEST_F(LetterEditorTest, OnlyAModifiedLetterIsAskedAboutOnClosingAndALabelNeverI
         WindowDriver driver(window);
         EXPECT_EQ(window.windowTitle(), "Letter Editor");
         EXPECT_EQ(window.Action("actPrintLetters").text(), "Print Letters");
-        driver.Close();
+        EXPECT_EQ(Fields(window), (QStringList{"%Date%", "%PostalAddress%", "%FirstName%"}))
+            << "a new letter starts from the shipped template";
+        EXPECT_TRUE(window.Editor().Letter().FileName.isEmpty()) << "saving it asks for a name of its own";
+        SaveScreenshot(
+            window, ScreenshotPath(Path(), QString("letter-editor-template@%1x.png").arg(window.devicePixelRatio())));
+        driver.PressOn("wpEditor", Qt::Key_Escape);
         EXPECT_FALSE(window.isVisible()) << "nothing changed: nothing asked";
     }
     {
