@@ -118,18 +118,23 @@ private:
             if (address.isEmpty() && name.isEmpty())
                 return;
             Step(task, done++, total);
-            const int memberId = FindOrAddMember(row, address, name);
+            bool created = false;
+            const int memberId = FindOrAddMember(row, address, name, groupId, created);
             const int joined = AddUserToGroup(memberId, groupId,
                                               {.InsertionInfo = OlderValue(row, OldMember::Comments),
                                                .Date = OlderValue(row, OldMember::InsertDate),
-                                               .UpdateStatistics = true});
-            if (joined == MembershipError &&
-                MessageDialog({.Text = Format("An error was encountered adding a member (%s) to a group. Do you "
-                                              "want to continue importing?",
-                                              address),
-                               .Type = MessageType::Error,
-                               .Buttons = {Answer::Yes, Answer::No}}) == Answer::No)
-                throw EError("Unable to add member to group, " + groupName);
+                                               .UpdateStatistics = true,
+                                               .MemberCountsSet = created});
+            if (joined == MembershipError) {
+                if (created)
+                    UndoMemberCounts(memberId);
+                if (MessageDialog({.Text = Format("An error was encountered adding a member (%s) to a group. Do "
+                                                  "you want to continue importing?",
+                                                  address),
+                                   .Type = MessageType::Error,
+                                   .Buttons = {Answer::Yes, Answer::No}}) == Answer::No)
+                    throw EError("Unable to add member to group, " + groupName);
+            }
             m_blocks.RowDone();
         });
     }
@@ -140,7 +145,10 @@ private:
         return cleaned.isEmpty() ? QString(kUnassignedGroup) : cleaned;
     }
 
-    int FindOrAddMember(const QList<Value>& row, const QString& address, const QString& name)
+    /// A member who was not there is written with the counts of the group that it is about to join, so that the
+    /// join need not write the row a second time; the counts are those that the join would have given it.
+    int FindOrAddMember(const QList<Value>& row, const QString& address, const QString& name, int groupId,
+                        bool& created)
     {
         Table& members = dmQV().tblMain;
         const bool found = address.isEmpty() ? LocateByFullNameAndDetails(name, {})
@@ -178,8 +186,8 @@ private:
             members.Set(Member::Language, guess.Language);
             members.Set(Member::Fax, QString());
             members.Set(Member::RecordDate, OlderValue(row, OldMember::InsertDate));
-            members.Set(Member::GroupMembership, 0);
-            members.Set(Member::LastGroupJoined, -1);
+            members.Set(Member::GroupMembership, 1);
+            members.Set(Member::LastGroupJoined, groupId);
             members.Set(Member::BounceCount, OlderValue(row, OldMember::Bounces));
             members.Set(Member::LastBounce, OlderValue(row, OldMember::LastBounce));
             members.Set(Member::NewUser, OlderValue(row, OldMember::NewUser));
@@ -202,7 +210,20 @@ private:
             throw;
         }
         ++m_added;
+        created = true;
         return members.Get(Member::Index);
+    }
+
+    /// A new member whose join failed belongs to no group.
+    static void UndoMemberCounts(int memberId)
+    {
+        Table& members = dmQV().tblMain;
+        if (!LocateMemberByID(memberId))
+            return;
+        members.Edit();
+        members.Set(Member::GroupMembership, 0);
+        members.Set(Member::LastGroupJoined, -1);
+        members.Post();
     }
 
     /// The statistics row of the day and group, appended with empty counts when there is none, and held in edit.
