@@ -9,9 +9,11 @@
 #include "foundation/splash_screen.h"
 #include "platform/program_state.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTime>
 
 #include <algorithm>
 
@@ -279,6 +281,35 @@ int OlderTableVersion(const QString& fileName)
     } catch (const EDatabaseError&) {
         return -1;
     }
+}
+
+DateTime OlderDateTime(const Value& value)
+{
+    if (!value.IsText())
+        return value.AsDateTime();
+    const QString text = value.AsString();
+    const auto number = [&](qsizetype at, qsizetype digits) {
+        int result = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            result = result * 10 + (c - u'0');
+        }
+        return result;
+    };
+    const qsizetype size = text.size();
+    const bool fixedForm = (size == 10 || size == 19 || size == 23) && text[4] == u'-' && text[7] == u'-' &&
+                           (size == 10 || (text[10] == u' ' && text[13] == u':' && text[16] == u':')) &&
+                           (size != 23 || text[19] == u'.');
+    if (!fixedForm)
+        return value.AsDateTime();
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time =
+        size == 10 ? QTime(0, 0) : QTime(number(11, 2), number(14, 2), number(17, 2), size == 23 ? number(20, 3) : 0);
+    if (!date.isValid() || !time.isValid())
+        return value.AsDateTime();
+    return DateTime(date, time);
 }
 
 OlderListLine SplitOlderListLine(const QString& line)

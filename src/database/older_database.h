@@ -87,6 +87,10 @@ QString ForeignOlderTableText(const QString& fileName);
 /// The user major version of a table file; -1 when it cannot be read.
 int OlderTableVersion(const QString& fileName);
 
+/// A date or a moment as the table files store it, "yyyy-MM-dd" with " HH:mm:ss" and ".zzz" when given; any other
+/// form as the engine reads it. Quicker than the engine's reading, which goes through the time zone for each value.
+DateTime OlderDateTime(const Value& value);
+
 /// A field of a row of OlderDatabase::ReadRows.
 template <class T>
 T OlderValue(const QList<Value>& row, Column<T> column)
@@ -97,7 +101,7 @@ T OlderValue(const QList<Value>& row, Column<T> column)
     else if constexpr (std::is_same_v<T, bool>)
         return value.AsBoolean();
     else if constexpr (std::is_same_v<T, DateTime>)
-        return value.AsDateTime();
+        return OlderDateTime(value);
     else if constexpr (std::is_same_v<T, QByteArray>)
         return value.AsBytes();
     else

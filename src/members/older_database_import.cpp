@@ -119,10 +119,11 @@ private:
                 return;
             Step(task, done++, total);
             bool created = false;
-            const int memberId = FindOrAddMember(row, address, name, groupId, created);
+            const DateTime inserted = OlderValue(row, OldMember::InsertDate);
+            const int memberId = FindOrAddMember(row, address, name, inserted, groupId, created);
             const int joined = AddUserToGroup(memberId, groupId,
                                               {.InsertionInfo = OlderValue(row, OldMember::Comments),
-                                               .Date = OlderValue(row, OldMember::InsertDate),
+                                               .Date = inserted,
                                                .UpdateStatistics = true,
                                                .MemberCountsSet = created});
             if (joined == MembershipError) {
@@ -147,8 +148,8 @@ private:
 
     /// A member who was not there is written with the counts of the group that it is about to join, so that the
     /// join need not write the row a second time; the counts are those that the join would have given it.
-    int FindOrAddMember(const QList<Value>& row, const QString& address, const QString& name, int groupId,
-                        bool& created)
+    int FindOrAddMember(const QList<Value>& row, const QString& address, const QString& name, DateTime inserted,
+                        int groupId, bool& created)
     {
         Table& members = dmQV().tblMain;
         const bool found = address.isEmpty() ? LocateByFullNameAndDetails(name, {})
@@ -185,7 +186,7 @@ private:
             members.Set(Member::Country, guess.Country);
             members.Set(Member::Language, guess.Language);
             members.Set(Member::Fax, QString());
-            members.Set(Member::RecordDate, OlderValue(row, OldMember::InsertDate));
+            members.Set(Member::RecordDate, inserted);
             members.Set(Member::GroupMembership, 1);
             members.Set(Member::LastGroupJoined, groupId);
             members.Set(Member::BounceCount, OlderValue(row, OldMember::Bounces));

@@ -75,6 +75,14 @@ TEST_F(OlderDatabaseTest, ListLinesSplitAtTheFirstColon)
     }
 }
 
+TEST(OlderDateTimes, ReadAsTheEngineReadsThem)
+{
+    for (const char* text : {"2020-01-05", "2020-01-05 09:08:07", "2020-01-05 09:08:07.123", "1899-12-30", "2020-02-30",
+                             "2020-1-5", "2020-01-05T09:08:07", " 2020-01-05 ", "2020-01-05 25:00:00", "", "yesterday"})
+        EXPECT_EQ(OlderDateTime(Value(text)), Value(text).AsDateTime()) << text;
+    EXPECT_EQ(OlderDateTime(Value(DateTime(2020, 1, 5))), DateTime(2020, 1, 5));
+}
+
 TEST_F(OlderDatabaseTest, AMembersTableOfVersion410GetsTheV42StepAndKeepsItsRows)
 {
     folder.Create(OlderRevision::V40);
@@ -209,4 +217,57 @@ TEST_F(OlderDatabaseTest, AMissingOptInTableIsCreatedOnYesAndRefusingEndsTheOpen
     ASSERT_TRUE(older.Open(folder.Folder()));
     EXPECT_EQ(Version(OldOptIn::kTable), kOlderTableVersion);
     EXPECT_EQ(older.TableFile(OldOptIn::kTable).LastAutoInc("mailopts"), 9999);
+}
+
+TEST_F(OlderDatabaseTest, ADamagedTableIsRepairedOnOpeningAndKeepsItsVersion)
+{
+    folder.Create(OlderRevision::V42);
+    QList<OlderFolder::Row> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.append({{"Item", QString("member%1@example.com").arg(i, 3, 10, QChar('0'))}});
+    folder.AddRows(OldMember::kTable, rows);
+    int rootPage = 0;
+    {
+        Database database;
+        database.OpenFile(folder.PathOf(OldMember::kTable), true);
+        rootPage = database.QueryValue("SELECT rootpage FROM sqlite_master WHERE name = 'memroll_ByItem'").AsInt();
+    }
+    ASSERT_GT(rootPage, 1);
+    QFile file(folder.PathOf(OldMember::kTable));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(qint64(rootPage - 1) * 4096 + 8);
+    file.write(QByteArray(64, '\xEE'));
+    file.close();
+    prompts.Expect(kUpgradeQuestion, Answer::Yes);
+
+    ASSERT_TRUE(older.Open(folder.Folder()));
+
+    EXPECT_EQ(older.RowCount(OldMember::kTable), 300);
+    EXPECT_TRUE(older.TableFile(OldMember::kTable).CheckIntegrity().Ok);
+    EXPECT_EQ(Version(OldMember::kTable), 420);
+}
+
+TEST_F(OlderDatabaseTest, ATableMadeByPlainSqlOpensAndIsRead)
+{
+    folder.Create(OlderRevision::V42);
+    QFile::remove(folder.PathOf(OldMember::kTable));
+    {
+        Database database;
+        database.OpenFile(folder.PathOf(OldMember::kTable));
+        QStringList columns;
+        for (const FieldSpec& field : OldMember::kFields)
+            columns
+                << QString("\"%1\" %2").arg(field.Name, field.Type == FieldType::AutoInc ? "INTEGER PRIMARY KEY" : "");
+        database.Execute("CREATE TABLE memroll (" + columns.join(", ") + ")");
+        database.Execute(R"(INSERT INTO memroll ("Item", "InsertDate") VALUES ('plain@example.com', '2020-01-05'))");
+        database.Execute("PRAGMA user_version=420");
+    }
+    prompts.Expect(kUpgradeQuestion, Answer::Yes);
+
+    ASSERT_TRUE(older.Open(folder.Folder()));
+
+    EXPECT_EQ(Items(), QStringList{"plain@example.com"});
+    older.ReadRows(OldMember::kTable, {}, [](const QList<Value>& row) {
+        EXPECT_EQ(OlderValue(row, OldMember::InsertDate), DateTime(2020, 1, 5));
+    });
 }

@@ -43,23 +43,27 @@ void OlderFolder::CreateTable(const OlderTableSpec& table, int version, int fiel
     database.Execute(QString("PRAGMA user_version=%1").arg(version));
 }
 
-void OlderFolder::Add(const OlderTableSpec& table, const Row& row)
+void OlderFolder::AddRows(const OlderTableSpec& table, const QList<Row>& rows)
 {
     if (!QFile::exists(PathOf(table)))
         CreateTable(table, table.FileName == OldMember::kTable.FileName ? 420 : kOlderTableVersion);
-    QStringList names;
-    QStringList places;
-    QList<Value> values;
-    for (const auto& [name, value] : row) {
-        names << '"' + name + '"';
-        places << "?";
-        values << value;
-    }
     Database database;
     database.OpenFile(PathOf(table));
-    database.Execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                         .arg(QFileInfo(PathOf(table)).completeBaseName(), names.join(", "), places.join(", ")),
-                     values);
+    Transaction transaction(database);
+    for (const Row& row : rows) {
+        QStringList names;
+        QStringList places;
+        QList<Value> values;
+        for (const auto& [name, value] : row) {
+            names << '"' + name + '"';
+            places << "?";
+            values << value;
+        }
+        database.Execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                             .arg(QFileInfo(PathOf(table)).completeBaseName(), names.join(", "), places.join(", ")),
+                         values);
+    }
+    transaction.Commit();
 }
 
 void OlderFolder::WriteText(const QString& fileName, const QString& text)

@@ -28,7 +28,9 @@ public:
     /// A table with the first fieldCount fields of its layout (all for -1).
     void CreateTable(const OlderTableSpec& table, int version, int fieldCount = -1);
     /// Appends a row of named values; a row of a table whose file is missing makes it at the last layout.
-    void Add(const OlderTableSpec& table, const Row& row);
+    void Add(const OlderTableSpec& table, const Row& row) { AddRows(table, {row}); }
+    /// Many rows, in one transaction.
+    void AddRows(const OlderTableSpec& table, const QList<Row>& rows);
     void WriteText(const QString& fileName, const QString& text);
 
     QString Folder() const { return m_folder; }
