@@ -271,3 +271,23 @@ TEST_F(OlderDatabaseTest, ATableMadeByPlainSqlOpensAndIsRead)
         EXPECT_EQ(OlderValue(row, OldMember::InsertDate), DateTime(2020, 1, 5));
     });
 }
+
+TEST_F(OlderDatabaseTest, TheEarlyStepsRunOnlyWithoutAStatisticsTable)
+{
+    folder.Create(OlderRevision::BeforeV4);
+    folder.Add(OldMember::kTable, {{"Item", "early@example.com"}});
+    prompts.Expect("required fields for v1.1 compatiblity and will add any fields that are required.\n\nThis could",
+                   Answer::Yes);
+    prompts.Expect("Table Upgraded to v1.1!");
+    EXPECT_TRUE(UpgradeToVersion11(folder.Folder()));
+    EXPECT_EQ(Version(OldMember::kTable), 1);
+    prompts.Expect("required fields for v2.0 compatiblity and will add any fields that are required\n\n  This could",
+                   Answer::Yes);
+    prompts.Expect(kUpgraded);
+    EXPECT_TRUE(UpgradeToVersion20(folder.Folder()));
+    EXPECT_EQ(Version(OldMember::kTable), 1);
+
+    folder.CreateTable(OldStatistic::kTable, 420);
+    EXPECT_FALSE(UpgradeToVersion11(folder.Folder()));
+    EXPECT_FALSE(UpgradeToVersion20(folder.Folder()));
+}

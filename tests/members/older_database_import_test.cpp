@@ -7,6 +7,9 @@
 #include "tests/members/member_fixture.h"
 #include "tests/support/older_folder.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <chrono>
 
 namespace {
@@ -253,4 +256,20 @@ TEST_F(OlderDatabaseImportTest, AnErrorStopsTheTasksAndKeepsTheRowsBeforeIt)
     EXPECT_EQ(Count("SELECT count(*) FROM qvn_task"), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM qvn_rmvd"), 0);
     EXPECT_FALSE(dm.DBQV.InTransaction());
+}
+
+TEST_F(OlderDatabaseImportTest, AFolderWithAForeignMembersFileGetsNoListMadeInIt)
+{
+    const QString foreign = Path("foreign/");
+    QDir().mkpath(foreign);
+    QFile file(foreign + "memroll.DAT");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x07'));
+    file.close();
+    const QStringList before = FolderFingerprint(foreign);
+    prompts.Expect("export your members from that version to a CSV file");
+
+    UpgradeLegacyDatabase(foreign);
+
+    EXPECT_EQ(FolderFingerprint(foreign), before);
 }
