@@ -44,8 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFile(path + "memroll.DAT", bytes);
     for (const char* list : {"Removed.txt", "Bounced.txt", "Errors.txt"})
         WriteFile(path + list, bytes);
-    CreateOlderTables(path, {&OldSentMail::kTable, &OldStatistic::kTable, &OldScheduledMail::kTable, &OldOptIn::kTable,
-                             &OldGroupStatistic::kTable});
+    // The other tables are good ones, made once and copied, so that each input costs little more than its own open.
+    static const QString tables = [] {
+        const QString folder = FuzzProgram::Get().Home() + "/tables/";
+        QDir().mkpath(folder);
+        CreateOlderTables(folder, {&OldSentMail::kTable, &OldStatistic::kTable, &OldScheduledMail::kTable,
+                                   &OldOptIn::kTable, &OldGroupStatistic::kTable});
+        return folder;
+    }();
+    for (const QString& name : QDir(tables).entryList(QDir::Files))
+        QFile::copy(tables + name, path + name);
 
     OlderDatabase older;
     try {
