@@ -464,22 +464,27 @@ OlderListEntry ParseLegacyListLine(const QString& line)
 
 void ImportLegacyDatabase()
 {
-    const ImportScope scope;
-    LegacyImport import(TheOlderDatabase());
-    try {
-        import.Run();
-    } catch (const ImportCancelled&) {
-        import.Keep();
-        return;
-    } catch (const std::exception& error) {
-        import.Keep();
-        SetProgressError();
-        ShowError("An error was encountered while importing your database: " + ErrorText(error));
-        return;
+    int added = 0;
+    {
+        const ImportScope scope;
+        LegacyImport import(TheOlderDatabase());
+        try {
+            import.Run();
+            added = import.Added();
+        } catch (const ImportCancelled&) {
+            import.Keep();
+            return;
+        } catch (const std::exception& error) {
+            import.Keep();
+            // Shown while the progress still says where it stopped.
+            SetProgressError();
+            ShowError("An error was encountered while importing your database: " + ErrorText(error));
+            return;
+        }
     }
     ShowInformation(Format("Your mailing list database has been imported.  %s members have been added to your "
                            "database.",
-                           FormatThousands(import.Added())));
+                           FormatThousands(added)));
 }
 
 void UpgradeLegacyDatabase(const QString& folder)
