@@ -76,11 +76,7 @@
 namespace {
 
 /// Slots that stay empty until the work that fills them is done, with that work.
-const std::map<QString, QString> kWaiting = {
-    {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
-    {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
-    {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
-};
+const std::map<QString, QString> kWaiting = {};
 
 template <class S>
 struct Slot {
