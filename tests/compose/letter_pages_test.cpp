@@ -196,6 +196,8 @@ TEST(LetterPages, PlacedPicturesPrintAtTheirOffsetAndTakeNoRoom)
     }
     const QImage page = RenderPdfPage(pdf, 1, 72);
     ASSERT_FALSE(page.isNull());
+    if (const QString shots = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !shots.isEmpty())
+        RenderPdfPage(pdf, 1, 100).save(shots + "/printed-letter-with-pictures.png");
     // At 72 dpi a twip is a twentieth of a pixel; the picture is 48 pixels at 96 dpi, 36 at 72.
     EXPECT_TRUE(IsRed(page.pixel(5760 / 20 + 18, 8640 / 20 + 18)));
     EXPECT_FALSE(IsRed(page.pixel(5760 / 20 - 4, 8640 / 20 + 18)));
@@ -240,4 +242,41 @@ TEST(LetterPages, ALabelCellShowsTheMergedTextInItsOwnColourAndNothingOutside)
         PaintLetterInto(label, painter, QRectF(10, 10, 0, 50));
     }
     EXPECT_EQ(untouched, sheet);
+}
+
+TEST(LetterPages, BordersAndThePaperColourPrint)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("bordered.pdf");
+    LetterDocument letter;
+    letter.Page.PaperColor = QColor(0xFF, 0xFF, 0xC0);
+    QTextCursor cursor(&letter.Body());
+    cursor.insertText("Plain");
+    QTextBlockFormat bordered;
+    bordered.setProperty(LetterFormat::BorderSides, BorderTop | BorderBottom);
+    bordered.setProperty(LetterFormat::BorderWidth, 40);
+    bordered.setProperty(LetterFormat::BorderColor, QColor(Qt::red));
+    bordered.setProperty(LetterFormat::BorderSpacing, 100);
+    cursor.insertBlock(bordered);
+    cursor.insertText("Bordered");
+    {
+        QPdfWriter writer(pdf);
+        SetLetterPageLayout(writer, letter.Page);
+        QPainter painter(&writer);
+        bool firstPage = true;
+        PrintLetterPages(letter, writer, painter, firstPage);
+    }
+    const QImage page = RenderPdfPage(pdf, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixelColor(10, 10), QColor(0xFF, 0xFF, 0xC0));
+    EXPECT_EQ(page.pixelColor(page.width() - 10, page.height() - 10), QColor(0xFF, 0xFF, 0xC0));
+    // Two red lines across the body from margin to margin, none in the margins.
+    int rows = 0;
+    for (int y = 72; y < 200; ++y)
+        if (IsRed(page.pixel(page.width() / 2, y)))
+            ++rows;
+    EXPECT_GE(rows, 2);
+    EXPECT_LE(rows, 6);
+    for (int y = 72; y < 200; ++y)
+        EXPECT_FALSE(IsRed(page.pixel(60, y))) << y;
 }

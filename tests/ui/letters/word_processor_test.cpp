@@ -283,6 +283,73 @@ TEST(WordProcessor, ADroppedPictureIsLinkedAndOtherFilesGoToTheWindow)
     EXPECT_EQ(cursor.charFormat().stringProperty(LetterFormat::ObjectLinkName), picture);
 }
 
+TEST(WordProcessor, DraggingTheRulersIndentMarkersIndentsTheParagraph)
+{
+    Editor editor(2);
+    WordProcessor& control = editor.Control;
+    control.SetRulersShown(true);
+    QApplication::processEvents();
+    auto* ruler = control.findChild<QWidget*>("horizontalRuler");
+    ASSERT_TRUE(ruler && ruler->isVisible());
+    const qreal scale = control.ZoomFactor();
+    // The markers stand at the body's left edge (both) and its right edge; the lower half takes the left marker.
+    const int left = control.PageRect(0).left() + int(std::round(control.Metrics().Body.left() * scale));
+    const int right = control.PageRect(0).left() + int(std::round(control.Metrics().Body.right() * scale));
+    const struct {
+        int x;
+        int y;
+        int dx;
+        std::function<qreal(const QTextBlockFormat&)> measure;
+        qreal expected;
+    } cases[] = {
+        {left, 18, 40, [](const QTextBlockFormat& f) { return f.leftMargin(); }, 40 / scale},
+        {left + 40, 3, 20, [](const QTextBlockFormat& f) { return f.textIndent(); }, 20 / scale},
+        {right, 18, -30, [](const QTextBlockFormat& f) { return f.rightMargin(); }, 30 / scale},
+    };
+    for (const auto& drag : cases) {
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(drag.x, drag.y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(drag.x + drag.dx, drag.y),
+                         ruler->mapToGlobal(QPointF(drag.x + drag.dx, drag.y)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(ruler, &move);
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(drag.x + drag.dx, drag.y));
+        EXPECT_NEAR(drag.measure(control.textCursor().blockFormat()), drag.expected, 1.5) << drag.x << drag.y;
+    }
+    // The left indent kept the first line's own indent; one undo takes the last change back.
+    EXPECT_NEAR(control.textCursor().blockFormat().leftMargin(), 40 / scale, 1.5);
+    control.undo();
+    EXPECT_EQ(control.textCursor().blockFormat().rightMargin(), 0);
+}
+
+TEST(WordProcessor, TheFoldMarkShowsOnTheFirstPageOfALetterOnlyWhenAsked)
+{
+    Editor editor;
+    WordProcessor& control = editor.Control;
+    control.SetZoom(100);
+    QApplication::processEvents();
+    const LetterPageSetup& page = control.Letter().Page;
+    const qreal scale = control.ZoomFactor() * control.Metrics().UnitsPerTwip;
+    const QRect paper = control.PageRect(0);
+    // A third of the page less 360 twips down, from the edge to 1.5 cm (less than the margin less 36 twips).
+    const int y = paper.top() + int(std::round((page.PaperHeight / 3.0 - 360) * scale));
+    const QPoint on(paper.left() + int(400 * scale), y);
+    const QPoint beyond(paper.left() + int(1000 * scale), y);
+    auto grey = [&](QPoint at) {
+        const QColor colour = control.viewport()->grab().toImage().pixelColor(at);
+        return colour.red() < 200 && std::abs(colour.red() - colour.blue()) < 10;
+    };
+    ASSERT_TRUE(control.viewport()->rect().contains(on));
+    EXPECT_FALSE(grey(on));
+    control.SetFoldLineShown(true);
+    EXPECT_TRUE(grey(on));
+    EXPECT_FALSE(grey(beyond));
+    control.SetRunInProgress(true);
+    EXPECT_FALSE(grey(on));
+    control.SetRunInProgress(false);
+    control.SetLabelLook(true);
+    EXPECT_FALSE(grey(on));
+}
+
 TEST(WordProcessor, Looks)
 {
     if (qEnvironmentVariable("QUORVANE_SCREENSHOTS").isEmpty())
