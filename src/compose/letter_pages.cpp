@@ -447,7 +447,10 @@ void SetLetterPageLayout(QPagedPaintDevice& device, const LetterPageSetup& page)
 {
     const QSizeF paper(std::max(page.PaperWidth, kMinimumBodyTwips) / 20.0,
                        std::max(page.PaperHeight, kMinimumBodyTwips) / 20.0);
-    const QPageSize size(paper, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    // The size upright, and the orientation across when the paper is wider than high: a size given across would be
+    // turned once more by a landscape orientation, and a standard one is known upright.
+    const QPageSize size(QSizeF(std::min(paper.width(), paper.height()), std::max(paper.width(), paper.height())),
+                         QPageSize::Point, QString(), QPageSize::ExactMatch);
     const QMarginsF margins(std::max(page.MarginLeft, 0) / 20.0, std::max(page.MarginTop, 0) / 20.0,
                             std::max(page.MarginRight, 0) / 20.0, std::max(page.MarginBottom, 0) / 20.0);
     QPageLayout layout(size, paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait,

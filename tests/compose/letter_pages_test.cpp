@@ -89,8 +89,8 @@ TEST(LetterPages, PrintsEveryLetterIntoOneJobWithHeaderAndFooterOnEveryPage)
     FillLetter(first, "Alice", 120);
     LetterDocument second;
     FillLetter(second, "Bertrand", 2);
-    second.Page.PaperWidth = 12240;  // US Letter, the second letter's own.
-    second.Page.PaperHeight = 15840;
+    second.Page.PaperWidth = 15840;  // US Letter across, the second letter's own.
+    second.Page.PaperHeight = 12240;
     const int firstPages = LetterPageCount(first);
     ASSERT_GT(firstPages, 1);
     EXPECT_EQ(LetterPageCount(second), 1);
@@ -124,8 +124,8 @@ TEST(LetterPages, PrintsEveryLetterIntoOneJobWithHeaderAndFooterOnEveryPage)
     }
     EXPECT_NEAR(pages.first().Width, 595.3, 1);
     EXPECT_NEAR(pages.first().Height, 841.9, 1);
-    EXPECT_NEAR(pages.last().Width, 612, 1);
-    EXPECT_NEAR(pages.last().Height, 792, 1);
+    EXPECT_NEAR(pages.last().Width, 792, 1);
+    EXPECT_NEAR(pages.last().Height, 612, 1);
     // Pages end at the page: the paragraphs follow one another over the page ends.
     int expected = 1;
     for (const PdfPage& page : pages.mid(0, firstPages))

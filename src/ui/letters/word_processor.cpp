@@ -57,7 +57,10 @@ WordProcessor::WordProcessor(QWidget* parent) : QTextEdit(parent), m_letter(std:
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         RestartBlink();
         CheckCaretPlace();
-        UpdateRulers();
+        if (m_rulersShown) {
+            m_horizontalRuler->update();
+            m_verticalRuler->update();
+        }
     });
     m_blink.setInterval(std::max(100, QGuiApplication::styleHints()->cursorFlashTime() / 2));
     connect(&m_blink, &QTimer::timeout, this, [this] {
@@ -89,10 +92,21 @@ void WordProcessor::TakeOverTheView()
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(RepaintDocumentRectSlot(QRectF)));
         connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(EnsureVisibleSlot(QRectF)));
     }
+    // Any change may move a placed picture, or change its place (a drag, an undo), without changing the size.
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_picturesDirty = true; });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
         UpdateScrollBars();
         CheckCaretPlace();
     });
+}
+
+const QList<PlacedPicture>& WordProcessor::Pictures() const
+{
+    if (m_picturesDirty) {
+        m_pictures = PlacedPictures(*document(), m_metrics);
+        m_picturesDirty = false;
+    }
+    return m_pictures;
 }
 
 void WordProcessor::RepaintDocumentRectSlot(const QRectF& rect)
@@ -208,7 +222,7 @@ void WordProcessor::UpdateScrollBars()
         return;
     m_inScrollUpdate = true;
     m_pageCount = LaidOutPageCount(*document(), m_metrics);
-    m_pictures = PlacedPictures(*document(), m_metrics);
+    m_picturesDirty = true;
     // Showing or hiding a scroll bar resizes the viewport, which may change the scale of the fitting zooms.
     for (int round = 0; round < 3; ++round) {
         const QSize room = viewport()->size();
@@ -510,7 +524,7 @@ void WordProcessor::paintEvent(QPaintEvent* event)
         view.SpecialCharacters = m_specialCharacters;
         view.FoldMark = m_foldLine && !m_labels && !m_running;
         view.HeaderAndFooter = !Draft() && !m_labels;
-        view.Pictures = m_pictures;
+        view.Pictures = Pictures();
         if (m_drag.Position >= 0 && m_drag.Moved)
             for (PlacedPicture& picture : view.Pictures)
                 if (picture.Position == m_drag.Position)
@@ -637,7 +651,7 @@ const PlacedPicture* WordProcessor::PlacedPictureAt(const QPoint& viewportPoint)
     const QPointF paper = (desk - PageOrigin(page)) / m_scale;
     // The topmost first: over the text, then behind it.
     for (const bool behind : {false, true})
-        for (auto it = m_pictures.crbegin(); it != m_pictures.crend(); ++it)
+        for (auto it = Pictures().crbegin(); it != Pictures().crend(); ++it)
             if (it->Page == page && it->BehindText == behind && it->Rect.contains(paper))
                 return &*it;
     return nullptr;
@@ -764,7 +778,6 @@ void WordProcessor::mouseReleaseEvent(QMouseEvent* event)
             format.setProperty(LetterFormat::ObjectOffsetX, int(std::round(offset.x())));
             format.setProperty(LetterFormat::ObjectOffsetY, int(std::round(offset.y())));
             cursor.mergeCharFormat(format);
-            m_pictures = PlacedPictures(*document(), m_metrics);
         }
         viewport()->update();
         event->accept();
@@ -1008,7 +1021,7 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
     // Where the picture shows now, on its page's paper, so that placing it does not make it jump.
     QPointF paperPoint;
     bool known = false;
-    for (const PlacedPicture& picture : m_pictures)
+    for (const PlacedPicture& picture : Pictures())
         if (picture.Position == at) {
             paperPoint = picture.Rect.topLeft();
             known = true;
@@ -1041,7 +1054,6 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
         cursor.mergeCharFormat(place);
     }
     cursor.endEditBlock();
-    m_pictures = PlacedPictures(*document(), m_metrics);
     viewport()->update();
 }
 

@@ -178,7 +178,10 @@ private:
     std::unique_ptr<LetterDocument> m_letter;
     LetterPageSetup m_laidOutPage;
     LetterPageMetrics m_metrics;
-    QList<PlacedPicture> m_pictures;
+    /// The placed pictures where the layout puts them, worked out again after a change when next needed.
+    const QList<PlacedPicture>& Pictures() const;
+    mutable QList<PlacedPicture> m_pictures;
+    mutable bool m_picturesDirty = true;
     int m_zoom = 100;
     qreal m_scale = 1;
     int m_pageCount = 1;

@@ -190,6 +190,12 @@ TEST(WordProcessor, APictureBehindTheTextTakesNoRoomAndMovesWithTheMouse)
     control.SetPageMarginsShown(true);
     QApplication::processEvents();
     Shoot(control, "word-processor-picture-behind-text.png");
+    // Undo puts it back, where a click finds it again.
+    control.undo();
+    picture.setPosition(5);
+    EXPECT_EQ(picture.charFormat().intProperty(LetterFormat::ObjectOffsetX), x);
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, grab);
+    EXPECT_TRUE(control.HasSelectedPicture());
 
     // Back into the text, it takes its room again.
     control.PlaceSelectedPicture(ObjectPosition::InText, ObjectWrap::BesideText, false);
