@@ -148,6 +148,10 @@ TEST(LetterPages, ManualPageBreaksAndTheLetterPageDecideTheCount)
     cursor.insertBlock(breakBefore);
     cursor.insertText("Three");
     EXPECT_EQ(LetterPageCount(letter), 3);
+    // A page break read from a file breaks the page too.
+    LetterDocument read;
+    ASSERT_TRUE(read.FromRtf(R"({\rtf1\ansi One\par\page Two\par\page Three\par Four\par})"));
+    EXPECT_EQ(LetterPageCount(read), 3);
     // Margins wider than the paper leave a tenth of an inch for the text rather than no room at all.
     letter.Page.MarginLeft = letter.Page.MarginRight = 9000;
     letter.Page.MarginTop = letter.Page.MarginBottom = 12000;

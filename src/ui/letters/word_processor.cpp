@@ -92,6 +92,9 @@ void WordProcessor::TakeOverTheView()
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(RepaintDocumentRectSlot(QRectF)));
         connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(EnsureVisibleSlot(QRectF)));
     }
+    // The header and footer show on every page.
+    for (QTextDocument* part : {&m_letter->Header(), &m_letter->Footer()})
+        connect(part, &QTextDocument::contentsChanged, viewport(), qOverload<>(&QWidget::update));
     // Any change may move a placed picture, or change its place (a drag, an undo), without changing the size.
     connect(document(), &QTextDocument::contentsChange, this, [this] { m_picturesDirty = true; });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
@@ -747,8 +750,14 @@ void WordProcessor::mouseMoveEvent(QMouseEvent* event)
             const QRectF before = m_drag.Rect;
             m_drag.Rect.moveTopLeft(paper - m_drag.Grab);
             m_drag.Moved = true;
-            Q_UNUSED(before);
-            viewport()->update();
+            // The picture where it was and where it is now, with its selection frame.
+            const QPointF page = PageOrigin(m_drag.Page) - DeskOffset();
+            const auto shown = [&](const QRectF& rect) {
+                return QRectF(page + rect.topLeft() * m_scale, rect.size() * m_scale)
+                    .toAlignedRect()
+                    .adjusted(-3, -3, 3, 3);
+            };
+            viewport()->update(shown(before).united(shown(m_drag.Rect)));
             event->accept();
             return;
         }

@@ -243,22 +243,29 @@ TEST(WordProcessor, ACtrlClickOnALinkOpensItAndAPlainClickEdits)
     link.setAnchor(true);
     link.setAnchorHref("https://example.org/");
     cursor.insertText(" Visit us", link);
-    const QPoint at =
-        control
-            .ViewportPoint(QPointF(
-                control.document()->documentLayout()->blockBoundingRect(control.document()->begin()).right() - 20, 6))
-            .toPoint();
+    control.setTextCursor(cursor);
+    const QPoint onLink = control.CaretRect().center() - QPoint(12, 0);
+    auto greenNear = [&] {
+        const QImage shown = control.viewport()->grab().toImage();
+        for (int y = onLink.y() - 6; y <= onLink.y() + 6; ++y)
+            for (int x = onLink.x() - 30; x <= onLink.x() + 10; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.green() > 100 && c.red() < 60 && c.blue() < 60)
+                    return true;
+            }
+        return false;
+    };
     QSignalSpy opened(&control, &WordProcessor::LinkActivated);
-    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, control.CaretRect().center());
+    ASSERT_EQ(control.AnchorAt(onLink), "https://example.org/");
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, onLink);
     EXPECT_EQ(opened.count(), 0);
-    const QString anchor = control.AnchorAt(control.CaretRect().center() - QPoint(10, 0));
-    ASSERT_EQ(anchor, "https://example.org/");
-    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      control.CaretRect().center() - QPoint(10, 0));
+    EXPECT_LT(control.textCursor().position(), cursor.position());
+    EXPECT_FALSE(greenNear());
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::ControlModifier, onLink);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.first().first().toString(), "https://example.org/");
     EXPECT_EQ(control.VisitedLinks, QStringList{"https://example.org/"});
-    Q_UNUSED(at);
+    EXPECT_TRUE(greenNear());
 }
 
 TEST(WordProcessor, ADroppedPictureIsLinkedAndOtherFilesGoToTheWindow)
