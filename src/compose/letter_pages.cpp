@@ -329,7 +329,6 @@ QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageM
                 picture.Image = handler ? handler->Picture(body, image) : LoadPicture(body, image);
                 const QSizeF size = PictureSize(picture.Image, image, dpi);
                 const auto position = static_cast<ObjectPosition>(image.intProperty(LetterFormat::ObjectPositionMode));
-                const auto wrap = static_cast<ObjectWrap>(image.intProperty(LetterFormat::ObjectWrapMode));
                 const QPointF offset(metrics.FromTwips(image.intProperty(LetterFormat::ObjectOffsetX)),
                                      metrics.FromTwips(image.intProperty(LetterFormat::ObjectOffsetY)));
                 const QTextLine line = block.layout()->lineForTextPosition(picture.Position - block.position());
@@ -341,12 +340,7 @@ QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageM
                     picture.Rect = QRectF(anchor + offset, size);
                 } else {
                     picture.Page = metrics.PageOf(lineTop);
-                    if (wrap == ObjectWrap::AroundText)
-                        picture.Rect = QRectF(QPointF((metrics.Paper.width() - size.width()) / 2,
-                                                      (metrics.Paper.height() - size.height()) / 2),
-                                              size);
-                    else
-                        picture.Rect = QRectF(offset, size);
+                    picture.Rect = QRectF(offset, size);
                 }
                 picture.BehindText = position == ObjectPosition::Paragraph;
                 pictures.append(picture);

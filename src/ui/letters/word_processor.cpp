@@ -84,11 +84,16 @@ void WordProcessor::TakeOverTheView()
 {
     // QTextEdit maps the text control's rectangles straight to its scroll bars and window; on pages they pass
     // through the page mapping instead.
+    // QTextEdit's slots are known by name only; should a Qt version rename them, the pages would still show, but
+    // QTextEdit would set the scroll bars for a document without pages, so it is said aloud.
     QObject* control = TextControlOf(*this);
+    const bool taken = control &&
+                       disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars())) &&
+                       disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF))) &&
+                       disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)));
+    if (!taken)
+        qWarning("The word processor could not take QTextEdit's view over; its scrolling may be wrong.");
     if (control) {
-        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()));
-        disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)));
-        disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)));
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(RepaintDocumentRectSlot(QRectF)));
         connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(EnsureVisibleSlot(QRectF)));
     }
@@ -1055,6 +1060,14 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
     format.setProperty(LetterFormat::ObjectWrapMode, static_cast<int>(wrap));
     format.setProperty(LetterFormat::ObjectFixed, fixed);
     cursor.mergeCharFormat(format);
+    if (position == ObjectPosition::Page && wrap == ObjectWrap::AroundText) {
+        // "Centered in page": the offsets that centre it now; it stays there as any picture on the page does.
+        for (const PlacedPicture& picture : PlacedPictures(*document(), m_metrics))
+            if (picture.Position == at)
+                paperPoint = QPointF(m_metrics.Paper.width() - picture.Rect.width(),
+                                     m_metrics.Paper.height() - picture.Rect.height()) /
+                             2;
+    }
     if (position != ObjectPosition::InText) {
         const QPointF offset = PlacedPictureOffset(*document(), m_metrics, at, paperPoint);
         QTextCharFormat place;

@@ -23,7 +23,8 @@ class LetterRuler;
 // on a desk that the scroll bars move over, and every point that passes between the window and the text control
 // goes through the page mapping here. So QTextEdit's own scroll-bar, repaint and scroll-to-caret connections are
 // replaced by this class's, and QTextEdit's own cursorRect(), cursorForPosition() and anchorAt() do not know the
-// pages: use CaretRect(), CursorAt() and AnchorAt().
+// pages: use CaretRect(), CursorAt() and AnchorAt(). Nor may the line wrap mode be changed: QTextEdit would lay the
+// document out to the window's width again.
 
 class WordProcessor : public QTextEdit {
     Q_OBJECT

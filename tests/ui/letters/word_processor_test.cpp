@@ -60,6 +60,14 @@ struct Editor {
     }
 };
 
+void SelectPictureAt(WordProcessor& control, int position)
+{
+    QTextCursor cursor(control.document());
+    cursor.setPosition(position - 1);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    control.setTextCursor(cursor);
+}
+
 QString WritePicture(const QTemporaryDir& folder, const QString& name, QColor colour)
 {
     QImage image(60, 40, QImage::Format_RGB32);
@@ -196,6 +204,14 @@ TEST(WordProcessor, APictureBehindTheTextTakesNoRoomAndMovesWithTheMouse)
     EXPECT_EQ(picture.charFormat().intProperty(LetterFormat::ObjectOffsetX), x);
     QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, grab);
     EXPECT_TRUE(control.HasSelectedPicture());
+
+    // Centred on its page, it stays centred where a file's picture on the page would stand at its offsets.
+    SelectPictureAt(control, 5);
+    control.PlaceSelectedPicture(ObjectPosition::Page, ObjectWrap::AroundText, true);
+    const QList<PlacedPicture> centred = PlacedPictures(*control.document(), control.Metrics());
+    ASSERT_EQ(centred.size(), 1);
+    EXPECT_NEAR(centred[0].Rect.center().x(), control.Metrics().Paper.width() / 2, 1);
+    EXPECT_NEAR(centred[0].Rect.center().y(), control.Metrics().Paper.height() / 2, 1);
 
     // Back into the text, it takes its room again.
     control.PlaceSelectedPicture(ObjectPosition::InText, ObjectWrap::BesideText, false);
