@@ -90,6 +90,17 @@ TEST(WordProcessor, LaysTheBodyOnPagesThatKeepTheirSizeWhenTheWindowResizes)
     QApplication::processEvents();
     EXPECT_EQ(control.PageCount(), pages);
     EXPECT_EQ(control.document()->pageSize(), control.Metrics().Body.size());
+    // A new page lays the text out again without an undo step or a change to the text.
+    control.document()->clearUndoRedoStacks();
+    control.document()->setModified(false);
+    control.Letter().Page.MarginTop = control.Letter().Page.MarginBottom = 300;
+    control.Reformat();
+    EXPECT_LT(control.PageCount(), pages);
+    EXPECT_FALSE(control.document()->isUndoAvailable());
+    EXPECT_FALSE(control.document()->isModified());
+    EXPECT_TRUE(control.Letter().IsModified());
+    control.Letter().Page.MarginTop = control.Letter().Page.MarginBottom = 1440;
+    control.Reformat();
 
     editor.MoveTo(0);
     EXPECT_EQ(control.CaretPage(), 1);
