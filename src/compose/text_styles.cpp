@@ -88,14 +88,25 @@ QColor ReadColor(const QString& text)
     return QColor::fromString(trimmed);
 }
 
-/// A style name as a section name: brackets and line ends would end the section's line.
+/// A style name as a section name: brackets and line ends would end the section's line, and no name holds control
+/// characters.
 QString SectionName(const QString& name)
 {
     QString safe;
     for (const QChar c : name)
-        if (c != u'[' && c != u']' && c != u'\r' && c != u'\n')
+        if (c != u'[' && c != u']' && c.unicode() >= 0x20)
             safe += c;
     return safe.trimmed();
+}
+
+/// A font family as the file holds it; one with control characters is damage and counts as none.
+QString FontName(const QString& family)
+{
+    const QString trimmed = family.trimmed();
+    for (const QChar c : trimmed)
+        if (c.unicode() < 0x20)
+            return {};
+    return trimmed;
 }
 
 TextStyle ReadStyle(const IniFile& ini, const QString& section)
@@ -108,7 +119,7 @@ TextStyle ReadStyle(const IniFile& ini, const QString& section)
     int number = 0;
 
     ReadBool(value("Default"), style.IsDefault);
-    if (const QString font = value("Font").trimmed(); !font.isEmpty())
+    if (const QString font = FontName(value("Font")); !font.isEmpty())
         style.Character.setFontFamilies({font});
     if (ReadInt(value("Size"), 1, kLargestSize, number))
         style.Character.setFontPointSize(StyleSizeToPoints(number));
@@ -164,8 +175,9 @@ void WriteStyle(IniFile& ini, const TextStyle& style)
 
     // A section needs one key to be written at all.
     put("Default", boolText(style.IsDefault));
-    if (c.hasProperty(QTextFormat::FontFamilies) && !c.fontFamilies().toStringList().isEmpty())
-        put("Font", c.fontFamilies().toStringList().first());
+    if (const QStringList families = c.fontFamilies().toStringList();
+        !families.isEmpty() && !FontName(families.first()).isEmpty())
+        put("Font", FontName(families.first()));
     if (c.hasProperty(QTextFormat::FontPointSize))
         put("Size", QString::number(PointsToStyleSize(c.fontPointSize())));
     if (c.hasProperty(QTextFormat::FontWeight))
@@ -283,7 +295,7 @@ void TextStyleSheet::FromText(QByteArrayView text)
     ini.SetText(text);
     Styles.clear();
     for (const QString& section : ini.ReadSections())
-        if (!section.trimmed().isEmpty() && !Find(section))
+        if (!SectionName(section).isEmpty() && SectionName(section) == section && !Find(section))
             Styles.append(ReadStyle(ini, section));
 }
 

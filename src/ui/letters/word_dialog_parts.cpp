@@ -1,0 +1,96 @@
+#include "ui/letters/word_dialog_parts.h"
+
+#include "ui/controls/editor_dialog_parts.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kPointsPerInch = 72.0;
+constexpr qreal kPointsPerCentimetre = 72.0 / 2.54;
+}  // namespace
+
+LengthEdit::LengthEdit(LengthUnit unit, QWidget* parent, const char* objectName, qreal lowestPoints,
+                       qreal highestPoints)
+    : QDoubleSpinBox(parent), m_pointsPerUnit(unit == LengthUnit::Inches ? kPointsPerInch : kPointsPerCentimetre)
+{
+    setObjectName(objectName);
+    setDecimals(2);
+    setSingleStep(unit == LengthUnit::Inches ? 0.1 : 0.25);
+    setSuffix(unit == LengthUnit::Inches ? QString(" in") : QString(" cm"));
+    setRange(lowestPoints / m_pointsPerUnit, highestPoints / m_pointsPerUnit);
+    setAlignment(Qt::AlignRight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+qreal LengthEdit::Points() const
+{
+    return value() * m_pointsPerUnit;
+}
+
+void LengthEdit::SetPoints(qreal points)
+{
+    setValue(points / m_pointsPerUnit);
+}
+
+QDoubleSpinBox* PointEdit(QWidget* parent, const char* objectName, qreal highest, qreal step)
+{
+    auto* edit = new QDoubleSpinBox(parent);
+    edit->setObjectName(objectName);
+    edit->setDecimals(step < 1 ? 2 : 1);
+    edit->setSingleStep(step);
+    edit->setRange(0, highest);
+    edit->setSuffix(" pt");
+    edit->setAlignment(Qt::AlignRight);
+    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return edit;
+}
+
+QList<QTextBlock> SelectedBlocks(const QTextCursor& cursor)
+{
+    QList<QTextBlock> blocks;
+    const QTextDocument* document = cursor.document();
+    const int start = qMin(cursor.position(), cursor.anchor());
+    const int end = qMax(cursor.position(), cursor.anchor());
+    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next())
+        blocks.append(block);
+    return blocks;
+}
+
+QLabel* BuddyLabel(const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, buddy->parentWidget());
+    label->setBuddy(buddy);
+    return label;
+}
+
+QFormLayout* AddFormGroup(QVBoxLayout& layout, const QString& title, QWidget* parent, const char* objectName)
+{
+    auto* group = new QGroupBox(title, parent);
+    group->setObjectName(objectName);
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    layout.addWidget(group);
+    return form;
+}
+
+void FinishDialog(QDialog& dialog, QVBoxLayout& layout, int columns, int lines, bool stretch)
+{
+    if (stretch)
+        layout.addStretch(1);
+    layout.addLayout(ButtonRow(dialog, {}));
+    SetEditorSize(dialog, columns, lines);
+}
+
+QWidget* DialogParent(QWidget* owner, QWidget& editor)
+{
+    if (owner)
+        return owner;
+    return editor.window();
+}
