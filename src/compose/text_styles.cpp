@@ -13,8 +13,8 @@
 
 namespace {
 
-// Twips in a document unit: the letter's documents are laid out in points.
-constexpr qreal kTwipsPerPoint = 20.0;
+// The documents' lengths are in pixels at 96 dpi.
+constexpr qreal kTwipsPerUnit = LetterFormat::TwipsPerPixel;
 // Sizes outside this are a damaged file, not a style anyone made.
 constexpr int kLargestSize = 160000;
 constexpr int kLargestTwips = 31680;  // 22 inches
@@ -143,7 +143,7 @@ TextStyle ReadStyle(const IniFile& ini, const QString& section)
             style.Paragraph.setAlignment(a.Value);
     for (const Measure& m : kMeasures)
         if (ReadInt(value(m.Key), -kLargestTwips, kLargestTwips, number))
-            style.Paragraph.setProperty(m.Property, number / kTwipsPerPoint);
+            style.Paragraph.setProperty(m.Property, number / kTwipsPerUnit);
     if (ReadInt(value("LineHeight"), 50, 500, number))
         style.Paragraph.setLineHeight(number, QTextBlockFormat::ProportionalHeight);
     if (has("Borders")) {
@@ -198,7 +198,7 @@ void WriteStyle(IniFile& ini, const TextStyle& style)
                 put("Alignment", QString::fromLatin1(a.Name));
     for (const Measure& m : kMeasures)
         if (p.hasProperty(m.Property))
-            put(m.Key, QString::number(qRound(p.doubleProperty(m.Property) * kTwipsPerPoint)));
+            put(m.Key, QString::number(qRound(p.doubleProperty(m.Property) * kTwipsPerUnit)));
     if (p.hasProperty(QTextFormat::LineHeight) && p.lineHeightType() == QTextBlockFormat::ProportionalHeight)
         put("LineHeight", QString::number(qRound(p.lineHeight())));
     if (p.hasProperty(LetterFormat::BorderSides)) {

@@ -20,7 +20,7 @@ TEST_F(TextStylesTest, ASheetKeepsEveryAttributeItSetsAndOnlyThoseThroughItsFile
     quote.Character.setFontItalic(true);
     quote.Character.setForeground(QColor("#404040"));
     quote.Paragraph.setAlignment(Qt::AlignJustify);
-    quote.Paragraph.setLeftMargin(36);  // 720 twips
+    quote.Paragraph.setLeftMargin(48);  // 720 twips
     quote.Paragraph.setTextIndent(-9);
     quote.Paragraph.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
     quote.Paragraph.setProperty(LetterFormat::BorderSides, BorderLeft | BorderBottom);
@@ -120,7 +120,7 @@ TEST_F(TextStylesTest, AStyleAppliedToParagraphsReplacesTheFormerStylesFormatsBu
     const QTextBlock first = document.firstBlock();
     EXPECT_EQ(first.blockFormat().stringProperty(LetterFormat::StyleName), "Heading 1");
     EXPECT_EQ(first.blockFormat().alignment(), Qt::AlignHCenter);
-    EXPECT_EQ(first.blockFormat().topMargin(), 12);
+    EXPECT_EQ(first.blockFormat().topMargin(), 16) << "240 twips";
     for (auto it = first.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
         EXPECT_EQ(format.fontPointSize(), 18);
@@ -134,7 +134,7 @@ TEST_F(TextStylesTest, AStyleAppliedToParagraphsReplacesTheFormerStylesFormatsBu
     cursor.setPosition(2);
     ASSERT_TRUE(ApplyTextStyle(cursor, sheet, "Quote"));
     EXPECT_EQ(ParagraphStyleName(cursor), "Quote");
-    EXPECT_EQ(first.blockFormat().leftMargin(), 36);
+    EXPECT_EQ(first.blockFormat().leftMargin(), 48);
     EXPECT_FALSE(first.blockFormat().hasProperty(QTextFormat::BlockAlignment));
     EXPECT_FALSE(first.blockFormat().hasProperty(QTextFormat::BlockTopMargin));
     bool underlineKept = false;

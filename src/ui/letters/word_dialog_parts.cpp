@@ -11,31 +11,31 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kPointsPerInch = 72.0;
-constexpr qreal kPointsPerCentimetre = 72.0 / 2.54;
+constexpr qreal kPixelsPerInch = 1440.0 / LetterFormat::TwipsPerPixel;
+constexpr qreal kPixelsPerCentimetre = kPixelsPerInch / 2.54;
 }  // namespace
 
-LengthEdit::LengthEdit(LengthUnit unit, QWidget* parent, const char* objectName, qreal lowestPoints,
-                       qreal highestPoints)
-    : QDoubleSpinBox(parent), m_pointsPerUnit(unit == LengthUnit::Inches ? kPointsPerInch : kPointsPerCentimetre)
+LengthEdit::LengthEdit(LengthUnit unit, QWidget* parent, const char* objectName, qreal lowestInches,
+                       qreal highestInches)
+    : QDoubleSpinBox(parent), m_pixelsPerUnit(unit == LengthUnit::Inches ? kPixelsPerInch : kPixelsPerCentimetre)
 {
     setObjectName(objectName);
     setDecimals(2);
     setSingleStep(unit == LengthUnit::Inches ? 0.1 : 0.25);
     setSuffix(unit == LengthUnit::Inches ? QString(" in") : QString(" cm"));
-    setRange(lowestPoints / m_pointsPerUnit, highestPoints / m_pointsPerUnit);
+    setRange(lowestInches * kPixelsPerInch / m_pixelsPerUnit, highestInches * kPixelsPerInch / m_pixelsPerUnit);
     setAlignment(Qt::AlignRight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-qreal LengthEdit::Points() const
+qreal LengthEdit::Pixels() const
 {
-    return value() * m_pointsPerUnit;
+    return value() * m_pixelsPerUnit;
 }
 
-void LengthEdit::SetPoints(qreal points)
+void LengthEdit::SetPixels(qreal pixels)
 {
-    setValue(points / m_pointsPerUnit);
+    setValue(pixels / m_pixelsPerUnit);
 }
 
 QDoubleSpinBox* PointEdit(QWidget* parent, const char* objectName, qreal highest, qreal step)

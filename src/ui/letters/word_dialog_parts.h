@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compose/letter_document.h"
 #include "ui/letters/word_processor_dialogs.h"
 
 #include <QDoubleSpinBox>
@@ -15,26 +16,35 @@ class QVBoxLayout;
 // What the word processor's dialogs share: lengths shown in the editor's unit, the paragraphs of a selection, and
 // the dialogs' frame.
 
-/// Twips in a point: the letter's documents are laid out in points, its page is kept in twips.
+/// The letter's page and borders are kept in twips; the documents' formats in pixels at 96 dpi (LetterFormat).
 inline constexpr qreal kTwipsPerPoint = 20.0;
+inline constexpr qreal kPixelsPerPoint = kTwipsPerPoint / LetterFormat::TwipsPerPixel;
 
-/// A length in centimetres or inches, read and set in points or twips.
+/// A length in centimetres or inches, read and set in the documents' pixels or in twips.
 class LengthEdit : public QDoubleSpinBox {
 public:
-    LengthEdit(LengthUnit unit, QWidget* parent, const char* objectName, qreal lowestPoints = 0,
-               qreal highestPoints = 22 * 72);
+    LengthEdit(LengthUnit unit, QWidget* parent, const char* objectName, qreal lowestInches = 0,
+               qreal highestInches = 22);
 
-    qreal Points() const;
-    void SetPoints(qreal points);
-    int Twips() const { return qRound(Points() * kTwipsPerPoint); }
-    void SetTwips(int twips) { SetPoints(twips / kTwipsPerPoint); }
+    qreal Pixels() const;
+    void SetPixels(qreal pixels);
+    int Twips() const { return qRound(Pixels() * LetterFormat::TwipsPerPixel); }
+    void SetTwips(int twips) { SetPixels(twips / LetterFormat::TwipsPerPixel); }
 
 private:
-    qreal m_pointsPerUnit;
+    qreal m_pixelsPerUnit;
 };
 
-/// A size in points, with " pt".
+/// A size in points, with " pt"; PointsOf and PixelsOf turn the documents' pixels into its value and back.
 QDoubleSpinBox* PointEdit(QWidget* parent, const char* objectName, qreal highest, qreal step = 1);
+inline qreal PointsOf(qreal pixels)
+{
+    return pixels / kPixelsPerPoint;
+}
+inline qreal PixelsOf(qreal points)
+{
+    return points * kPixelsPerPoint;
+}
 
 /// The paragraphs that the cursor's selection touches, or the cursor's paragraph.
 QList<QTextBlock> SelectedBlocks(const QTextCursor& cursor);

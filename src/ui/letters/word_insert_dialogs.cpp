@@ -336,7 +336,6 @@ private:
             }
         }
         m_editor.setTextCursor(found);
-        m_editor.ensureCursorVisible();
         return true;
     }
 

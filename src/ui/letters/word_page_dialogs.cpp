@@ -31,8 +31,8 @@ constexpr int kLeastTextTwips = 720;
 class PageDialog : public QDialog {
 public:
     PageDialog(LengthUnit unit, QWidget* owner)
-        : QDialog(owner), cmbPaper(new QComboBox(this)), edtWidth(new LengthEdit(unit, this, "edtPaperWidth", 36)),
-          edtHeight(new LengthEdit(unit, this, "edtPaperHeight", 36)), rbPortrait(new QRadioButton("&Portrait", this)),
+        : QDialog(owner), cmbPaper(new QComboBox(this)), edtWidth(new LengthEdit(unit, this, "edtPaperWidth", 0.5)),
+          edtHeight(new LengthEdit(unit, this, "edtPaperHeight", 0.5)), rbPortrait(new QRadioButton("&Portrait", this)),
           rbLandscape(new QRadioButton("&Landscape", this)), edtMarginLeft(new LengthEdit(unit, this, "edtMarginLeft")),
           edtMarginRight(new LengthEdit(unit, this, "edtMarginRight")),
           edtMarginTop(new LengthEdit(unit, this, "edtMarginTop")),

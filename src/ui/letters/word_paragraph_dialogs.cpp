@@ -50,7 +50,7 @@ public:
     ParagraphDialog(LengthUnit unit, QWidget* owner)
         : QDialog(owner), cmbAlignment(new QComboBox(this)), edtIndentLeft(new LengthEdit(unit, this, "edtIndentLeft")),
           edtIndentRight(new LengthEdit(unit, this, "edtIndentRight")),
-          edtIndentFirst(new LengthEdit(unit, this, "edtIndentFirst", -22 * 72)),
+          edtIndentFirst(new LengthEdit(unit, this, "edtIndentFirst", -22)),
           edtSpaceBefore(PointEdit(this, "edtSpaceBefore", 1584)),
           edtSpaceAfter(PointEdit(this, "edtSpaceAfter", 1584)), cmbLineSpacing(new QComboBox(this)),
           edtLineSpacingAt(new QDoubleSpinBox(this))
@@ -94,11 +94,11 @@ public:
                                       : alignment & Qt::AlignRight   ? 2
                                       : alignment & Qt::AlignJustify ? 3
                                                                      : 0);
-        edtIndentLeft->SetPoints(format.leftMargin());
-        edtIndentRight->SetPoints(format.rightMargin());
-        edtIndentFirst->SetPoints(format.textIndent());
-        edtSpaceBefore->setValue(format.topMargin());
-        edtSpaceAfter->setValue(format.bottomMargin());
+        edtIndentLeft->SetPixels(format.leftMargin());
+        edtIndentRight->SetPixels(format.rightMargin());
+        edtIndentFirst->SetPixels(format.textIndent());
+        edtSpaceBefore->setValue(PointsOf(format.topMargin()));
+        edtSpaceAfter->setValue(PointsOf(format.bottomMargin()));
         const qreal height = format.lineHeight();
         Spacing kind = Spacing::Single;
         switch (format.lineHeightType()) {
@@ -117,18 +117,18 @@ public:
         if (kind == Spacing::Multiple)
             edtLineSpacingAt->setValue(height / 100);
         else if (kind == Spacing::AtLeast || kind == Spacing::Exactly)
-            edtLineSpacingAt->setValue(height);
+            edtLineSpacingAt->setValue(PointsOf(height));
     }
 
     void Apply(QTextBlockFormat& format) const
     {
         const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
         format.setAlignment(alignments[cmbAlignment->currentIndex()]);
-        format.setLeftMargin(edtIndentLeft->Points());
-        format.setRightMargin(edtIndentRight->Points());
-        format.setTextIndent(edtIndentFirst->Points());
-        format.setTopMargin(edtSpaceBefore->value());
-        format.setBottomMargin(edtSpaceAfter->value());
+        format.setLeftMargin(edtIndentLeft->Pixels());
+        format.setRightMargin(edtIndentRight->Pixels());
+        format.setTextIndent(edtIndentFirst->Pixels());
+        format.setTopMargin(PixelsOf(edtSpaceBefore->value()));
+        format.setBottomMargin(PixelsOf(edtSpaceAfter->value()));
         switch (Spacing(cmbLineSpacing->currentIndex())) {
         case Spacing::Single: format.setLineHeight(100, QTextBlockFormat::ProportionalHeight); break;
         case Spacing::OneAndAHalf: format.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
@@ -136,8 +136,12 @@ public:
         case Spacing::Multiple:
             format.setLineHeight(edtLineSpacingAt->value() * 100, QTextBlockFormat::ProportionalHeight);
             break;
-        case Spacing::AtLeast: format.setLineHeight(edtLineSpacingAt->value(), QTextBlockFormat::MinimumHeight); break;
-        case Spacing::Exactly: format.setLineHeight(edtLineSpacingAt->value(), QTextBlockFormat::FixedHeight); break;
+        case Spacing::AtLeast:
+            format.setLineHeight(PixelsOf(edtLineSpacingAt->value()), QTextBlockFormat::MinimumHeight);
+            break;
+        case Spacing::Exactly:
+            format.setLineHeight(PixelsOf(edtLineSpacingAt->value()), QTextBlockFormat::FixedHeight);
+            break;
         }
     }
 
@@ -287,7 +291,7 @@ public:
         connect(lstTabs, &QListWidget::currentRowChanged, this, [this](int row) {
             if (row < 0 || row >= m_tabs.size())
                 return;
-            edtPosition->SetPoints(m_tabs[row].position);
+            edtPosition->SetPixels(m_tabs[row].position);
             for (QAbstractButton* button : kinds->buttons())
                 button->setChecked(kTabKinds[kinds->id(button)].Type == m_tabs[row].type);
         });
@@ -335,7 +339,7 @@ public:
 private:
     void SetTab()
     {
-        const qreal position = edtPosition->Points();
+        const qreal position = edtPosition->Pixels();
         const QTextOption::TabType type = kTabKinds[qMax(0, kinds->checkedId())].Type;
         // A stop at the same place takes the new kind.
         m_tabs.removeIf([&](const QTextOption::Tab& tab) { return qAbs(tab.position - position) < 0.5; });
@@ -350,7 +354,7 @@ private:
         lstTabs->clear();
         LengthEdit shown(edtPosition->suffix() == " in" ? LengthUnit::Inches : LengthUnit::Centimetres, nullptr, "");
         for (const QTextOption::Tab& tab : m_tabs) {
-            shown.SetPoints(tab.position);
+            shown.SetPixels(tab.position);
             lstTabs->addItem(
                 QString("%1%2  %3").arg(shown.value(), 0, 'f', 2).arg(shown.suffix(), TabKindName(tab.type)));
         }

@@ -149,8 +149,8 @@ public:
                                       : alignment & Qt::AlignRight   ? 2
                                       : alignment & Qt::AlignJustify ? 3
                                                                      : 0);
-        edtSpaceBefore->setValue(shown.Paragraph.topMargin());
-        edtSpaceAfter->setValue(shown.Paragraph.bottomMargin());
+        edtSpaceBefore->setValue(PointsOf(shown.Paragraph.topMargin()));
+        edtSpaceAfter->setValue(PointsOf(shown.Paragraph.bottomMargin()));
         m_paragraph = style.Paragraph;
         m_isDefault = style.IsDefault;
     }
@@ -180,8 +180,8 @@ public:
         // What the dialog does not show of the layout (indents, borders) stays as the style had it.
         style.Paragraph = m_paragraph;
         style.Paragraph.setAlignment(kStyleAlignments[cmbAlignment->currentIndex()]);
-        style.Paragraph.setTopMargin(edtSpaceBefore->value());
-        style.Paragraph.setBottomMargin(edtSpaceAfter->value());
+        style.Paragraph.setTopMargin(PixelsOf(edtSpaceBefore->value()));
+        style.Paragraph.setBottomMargin(PixelsOf(edtSpaceAfter->value()));
         return style;
     }
 

@@ -63,11 +63,11 @@ public:
     QTextTableFormat Format() const
     {
         QTextTableFormat format;
-        format.setBorder(edtBorder->value());
+        format.setBorder(PixelsOf(edtBorder->value()));
         format.setBorderStyle(edtBorder->value() > 0 ? QTextFrameFormat::BorderStyle_Solid
                                                      : QTextFrameFormat::BorderStyle_None);
         format.setBorderCollapse(true);
-        format.setCellPadding(4);
+        format.setCellPadding(PixelsOf(3));
         format.setCellSpacing(0);
         if (chkFullWidth->isChecked())
             format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -130,11 +130,11 @@ public:
                                                                                   : 0);
         const Qt::Alignment alignment = format.alignment();
         cmbAlignment->setCurrentIndex(alignment & Qt::AlignHCenter ? 1 : alignment & Qt::AlignRight ? 2 : 0);
-        edtBorder->setValue(format.borderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : format.border());
+        edtBorder->setValue(format.borderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : PointsOf(format.border()));
         const QColor border = format.borderBrush().color();
         cmbBorderColor->SetColorValue(format.hasProperty(QTextFormat::FrameBorderBrush) ? border : Qt::black);
-        edtPadding->setValue(format.cellPadding());
-        edtSpacing->setValue(format.cellSpacing());
+        edtPadding->setValue(PointsOf(format.cellPadding()));
+        edtSpacing->setValue(PointsOf(format.cellSpacing()));
         const bool background = format.hasProperty(QTextFormat::BackgroundBrush);
         chkBackground->setChecked(background);
         cmbBackground->setEnabled(background);
@@ -154,12 +154,12 @@ public:
         format.clearColumnWidthConstraints();
         const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
         format.setAlignment(alignments[cmbAlignment->currentIndex()]);
-        format.setBorder(edtBorder->value());
+        format.setBorder(PixelsOf(edtBorder->value()));
         format.setBorderStyle(edtBorder->value() > 0 ? QTextFrameFormat::BorderStyle_Solid
                                                      : QTextFrameFormat::BorderStyle_None);
         format.setBorderBrush(cmbBorderColor->ColorValue());
-        format.setCellPadding(edtPadding->value());
-        format.setCellSpacing(edtSpacing->value());
+        format.setCellPadding(PixelsOf(edtPadding->value()));
+        format.setCellSpacing(PixelsOf(edtSpacing->value()));
         if (chkBackground->isChecked())
             format.setBackground(cmbBackground->ColorValue());
         else

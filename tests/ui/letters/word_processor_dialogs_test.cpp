@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr qreal kPointsPerCentimetre = 72 / 2.54;
+// The documents' lengths are pixels at 96 dpi.
+constexpr qreal kPixelsPerCentimetre = 96 / 2.54;
+constexpr qreal kPixelsPerPoint = 96.0 / 72;
 
 class WordProcessorDialogsTest : public ProgramTest {
 protected:
@@ -77,11 +79,11 @@ TEST_F(WordProcessorDialogsTest, TheParagraphDialogSetsTheSelectedParagraphsInOn
     for (int i : {0, 1}) {
         const QTextBlockFormat format = Block(i).blockFormat();
         EXPECT_EQ(format.alignment(), Qt::AlignHCenter) << i;
-        EXPECT_NEAR(format.leftMargin(), 2.5 * kPointsPerCentimetre, 0.01) << i;
-        EXPECT_NEAR(format.textIndent(), -0.5 * kPointsPerCentimetre, 0.01) << i;
-        EXPECT_EQ(format.bottomMargin(), 6) << i;
+        EXPECT_NEAR(format.leftMargin(), 2.5 * kPixelsPerCentimetre, 0.01) << i;
+        EXPECT_NEAR(format.textIndent(), -0.5 * kPixelsPerCentimetre, 0.01) << i;
+        EXPECT_NEAR(format.bottomMargin(), 6 * kPixelsPerPoint, 0.01) << i;
         EXPECT_EQ(format.lineHeightType(), QTextBlockFormat::FixedHeight) << i;
-        EXPECT_EQ(format.lineHeight(), 14) << i;
+        EXPECT_NEAR(format.lineHeight(), 14 * kPixelsPerPoint, 0.01) << i;
     }
     EXPECT_FALSE(Block(2).blockFormat().hasProperty(QTextFormat::BlockAlignment));
 
@@ -94,7 +96,7 @@ TEST_F(WordProcessorDialogsTest, TheParagraphDialogSetsTheSelectedParagraphsInOn
         window.Cancel();
     });
     EXPECT_FALSE(ShowParagraphDialog(editor, LengthUnit::Inches));
-    EXPECT_NEAR(Block(0).blockFormat().leftMargin(), 2.5 * kPointsPerCentimetre, 0.01);
+    EXPECT_NEAR(Block(0).blockFormat().leftMargin(), 2.5 * kPixelsPerCentimetre, 0.01);
 
     editor.document()->undo();
     EXPECT_FALSE(Block(0).blockFormat().hasProperty(QTextFormat::BlockAlignment));
@@ -174,7 +176,7 @@ TEST_F(WordProcessorDialogsTest, TabStopsAreSetClearedAndWrittenToTheParagraphs)
     for (int i : {0, 1}) {
         const QList<QTextOption::Tab> tabs = Block(i).blockFormat().tabPositions();
         ASSERT_EQ(tabs.size(), 2) << i;
-        EXPECT_NEAR(tabs[0].position, 4 * kPointsPerCentimetre, 0.01);
+        EXPECT_NEAR(tabs[0].position, 4 * kPixelsPerCentimetre, 0.01);
         EXPECT_EQ(tabs[0].type, QTextOption::RightTab);
         EXPECT_EQ(tabs[1].type, QTextOption::DelimiterTab);
         EXPECT_EQ(tabs[1].delimiter, QChar('.'));
@@ -319,7 +321,7 @@ TEST_F(WordProcessorDialogsTest, ATableIsInsertedAtTheCaretAndItsPropertiesChang
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rows(), 3);
     EXPECT_EQ(table->columns(), 2);
-    EXPECT_EQ(table->format().border(), 0.5);
+    EXPECT_NEAR(table->format().border(), 0.5 * kPixelsPerPoint, 0.01);
     EXPECT_EQ(table->format().width(), QTextLength(QTextLength::PercentageLength, 100));
     EXPECT_EQ(editor.textCursor().position(), table->cellAt(0, 0).firstCursorPosition().position());
     editor.textCursor().insertText("North");
