@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 // The letter's page and its header and footer.
@@ -287,6 +289,17 @@ public:
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
         if (!edit->document()->isEmpty()) {
+            // A picture keeps its data among the document's resources, which a fragment does not carry: a logo
+            // pasted into the header goes over by hand.
+            const QTextDocument& source = *edit->document();
+            for (QTextBlock block = source.begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    if (const QTextCharFormat format = it.fragment().charFormat(); format.isImageFormat()) {
+                        const QUrl name(format.toImageFormat().name());
+                        const QVariant data = source.resource(QTextDocument::ImageResource, name);
+                        if (data.isValid())
+                            target.addResource(QTextDocument::ImageResource, name, data);
+                    }
             cursor.insertFragment(QTextDocumentFragment(edit->document()));
             // The fragment brings its first paragraph's format to the one it was put into.
             QTextCursor first(&target);

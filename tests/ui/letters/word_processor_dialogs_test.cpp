@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
 
@@ -291,12 +292,28 @@ TEST_F(WordProcessorDialogsTest, TheHeaderAndFooterManagerAppliesBothTextsOnlyOn
         header.selectAll();
         window.Trigger("edtHeaderBold");
         EXPECT_TRUE(header.currentCharFormat().fontWeight() == QFont::Bold);
+        // A logo pasted beside it.
+        QImage logo(4, 4, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        QTextImageFormat picture;
+        picture.setName(AddLetterPicture(*header.document(), {}, logo));
+        QTextCursor end(header.document());
+        end.movePosition(QTextCursor::End);
+        end.insertImage(picture);
         Screenshot(window, "letter-header-footer");
         window.Find<QTextEdit>("edtFooter").setPlainText("12 Quay Street\nHarbourtown");
         window.Accept();
     });
     ASSERT_TRUE(ShowHeaderFooterDialog(editor));
-    EXPECT_EQ(editor.Letter().Header().toPlainText(), "Vantorel Ltd");
+    const QTextDocument& header = editor.Letter().Header();
+    EXPECT_EQ(header.toPlainText(), QString("Vantorel Ltd") + QChar::ObjectReplacementCharacter);
+    QTextCursor logo(&editor.Letter().Header());
+    logo.movePosition(QTextCursor::End);
+    ASSERT_TRUE(logo.charFormat().isImageFormat());
+    EXPECT_EQ(header.resource(QTextDocument::ImageResource, QUrl(logo.charFormat().toImageFormat().name()))
+                  .value<QImage>()
+                  .pixelColor(0, 0),
+              QColor(Qt::blue));
     EXPECT_EQ(editor.Letter().Header().firstBlock().begin().fragment().charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(editor.Letter().Footer().toPlainText(), "12 Quay Street\nHarbourtown");
     EXPECT_EQ(editor.toPlainText(), "") << "the body is another document";
