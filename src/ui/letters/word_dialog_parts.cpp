@@ -1,6 +1,7 @@
 #include "ui/letters/word_dialog_parts.h"
 
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/letters/word_processor.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -14,6 +15,11 @@ namespace {
 constexpr qreal kPixelsPerInch = 1440.0 / LetterFormat::TwipsPerPixel;
 constexpr qreal kPixelsPerCentimetre = kPixelsPerInch / 2.54;
 }  // namespace
+
+LengthUnit UnitOf(const WordProcessor& editor)
+{
+    return editor.UseInches() ? LengthUnit::Inches : LengthUnit::Centimetres;
+}
 
 LengthEdit::LengthEdit(LengthUnit unit, QWidget* parent, const char* objectName, qreal lowestInches,
                        qreal highestInches)

@@ -16,6 +16,13 @@ class QVBoxLayout;
 // What the word processor's dialogs share: lengths shown in the editor's unit, the paragraphs of a selection, and
 // the dialogs' frame.
 
+class WordProcessor;
+
+/// The unit in which a dialog shows lengths.
+enum class LengthUnit { Centimetres, Inches };
+/// The unit of the editor's rulers.
+LengthUnit UnitOf(const WordProcessor& editor);
+
 /// The letter's page and borders are kept in twips; the documents' formats in pixels at 96 dpi (LetterFormat).
 inline constexpr qreal kTwipsPerPoint = 20.0;
 inline constexpr qreal kPixelsPerPoint = kTwipsPerPoint / LetterFormat::TwipsPerPixel;

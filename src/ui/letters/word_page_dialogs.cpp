@@ -365,9 +365,9 @@ public:
 
 }  // namespace
 
-bool ShowPageDialog(WordProcessor& editor, LengthUnit unit, QWidget* owner)
+bool ShowPageDialog(WordProcessor& editor, QWidget* owner)
 {
-    PageDialog dialog(unit, DialogParent(owner, editor));
+    PageDialog dialog(UnitOf(editor), DialogParent(owner, editor));
     LetterDocument& letter = editor.Letter();
     dialog.Show(letter.Page);
     if (dialog.exec() != QDialog::Accepted)

@@ -525,9 +525,9 @@ private:
 
 }  // namespace
 
-bool ShowParagraphDialog(WordProcessor& editor, LengthUnit unit, QWidget* owner)
+bool ShowParagraphDialog(WordProcessor& editor, QWidget* owner)
 {
-    ParagraphDialog dialog(unit, DialogParent(owner, editor));
+    ParagraphDialog dialog(UnitOf(editor), DialogParent(owner, editor));
     dialog.Show(editor.textCursor().blockFormat());
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -575,9 +575,9 @@ bool ShowBulletsDialog(WordProcessor& editor, QWidget* owner)
     return true;
 }
 
-bool ShowTabsDialog(WordProcessor& editor, LengthUnit unit, QWidget* owner)
+bool ShowTabsDialog(WordProcessor& editor, QWidget* owner)
 {
-    TabsDialog dialog(unit, DialogParent(owner, editor));
+    TabsDialog dialog(UnitOf(editor), DialogParent(owner, editor));
     dialog.Show(editor.textCursor().blockFormat().tabPositions());
     if (dialog.exec() != QDialog::Accepted)
         return false;

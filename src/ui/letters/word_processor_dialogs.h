@@ -5,23 +5,21 @@ class TextStyleSheet;
 class WordProcessor;
 
 // The word processor's dialogs, which the letter editor's ribbon opens. Each shows its dialog modally over the owner
-// (the active window when there is none), works on the word processor's selection, caret or letter, and gives true
-// when the user applied a change. What a dialog changes in the text is one undo step.
-
-/// The unit in which a dialog shows lengths: the editor's rulers' unit.
-enum class LengthUnit { Centimetres, Inches };
+// (the editor's window when there is none), works on the word processor's selection, caret or letter, and gives true
+// when the user applied a change. What a dialog changes in the text is one undo step. Lengths show in the unit of
+// the editor's rulers (WordProcessor::UseInches).
 
 /// "Paragraph": alignment, indents, spacing and line spacing of the selected paragraphs.
-bool ShowParagraphDialog(WordProcessor& editor, LengthUnit unit, QWidget* owner = nullptr);
+bool ShowParagraphDialog(WordProcessor& editor, QWidget* owner = nullptr);
 /// "Bullets and Numbering": the list kind and level of the selected paragraphs; "None" takes them out of their list.
 bool ShowBulletsDialog(WordProcessor& editor, QWidget* owner = nullptr);
 /// "Tabs": the tab stops of the selected paragraphs.
-bool ShowTabsDialog(WordProcessor& editor, LengthUnit unit, QWidget* owner = nullptr);
+bool ShowTabsDialog(WordProcessor& editor, QWidget* owner = nullptr);
 /// "Paragraph Borders": the bordered sides, width, colour and distance to the text of the selected paragraphs.
 bool ShowParagraphBordersDialog(WordProcessor& editor, QWidget* owner = nullptr);
 
 /// "Page Setup": paper, orientation, margins, header and footer distances and paper colour of the letter.
-bool ShowPageDialog(WordProcessor& editor, LengthUnit unit, QWidget* owner = nullptr);
+bool ShowPageDialog(WordProcessor& editor, QWidget* owner = nullptr);
 /// "Headers and Footers": the letter's header and footer, each in a small editor of its own, applied on OK.
 bool ShowHeaderFooterDialog(WordProcessor& editor, QWidget* owner = nullptr);
 

@@ -76,7 +76,7 @@ TEST_F(WordProcessorDialogsTest, TheParagraphDialogSetsTheSelectedParagraphsInOn
         Screenshot(window, "letter-paragraph");
         window.Accept();
     });
-    ASSERT_TRUE(ShowParagraphDialog(editor, LengthUnit::Centimetres));
+    ASSERT_TRUE(ShowParagraphDialog(editor));
     for (int i : {0, 1}) {
         const QTextBlockFormat format = Block(i).blockFormat();
         EXPECT_EQ(format.alignment(), Qt::AlignHCenter) << i;
@@ -96,7 +96,8 @@ TEST_F(WordProcessorDialogsTest, TheParagraphDialogSetsTheSelectedParagraphsInOn
         window.Type("edtIndentLeft", "3");
         window.Cancel();
     });
-    EXPECT_FALSE(ShowParagraphDialog(editor, LengthUnit::Inches));
+    editor.SetUseInches(true);
+    EXPECT_FALSE(ShowParagraphDialog(editor));
     EXPECT_NEAR(Block(0).blockFormat().leftMargin(), 2.5 * kPixelsPerCentimetre, 0.01);
 
     editor.document()->undo();
@@ -173,7 +174,7 @@ TEST_F(WordProcessorDialogsTest, TabStopsAreSetClearedAndWrittenToTheParagraphs)
         Screenshot(window, "letter-tabs");
         window.Accept();
     });
-    ASSERT_TRUE(ShowTabsDialog(editor, LengthUnit::Centimetres));
+    ASSERT_TRUE(ShowTabsDialog(editor));
     for (int i : {0, 1}) {
         const QList<QTextOption::Tab> tabs = Block(i).blockFormat().tabPositions();
         ASSERT_EQ(tabs.size(), 2) << i;
@@ -188,7 +189,7 @@ TEST_F(WordProcessorDialogsTest, TabStopsAreSetClearedAndWrittenToTheParagraphs)
         window.Click("btnClearAllTabs");
         window.Accept();
     });
-    ASSERT_TRUE(ShowTabsDialog(editor, LengthUnit::Centimetres));
+    ASSERT_TRUE(ShowTabsDialog(editor));
     EXPECT_TRUE(Block(0).blockFormat().tabPositions().isEmpty());
 }
 
@@ -227,6 +228,7 @@ TEST_F(WordProcessorDialogsTest, ParagraphBordersAreKeptInTheLettersBorderProper
 
 TEST_F(WordProcessorDialogsTest, ThePageDialogSetsPaperOrientationMarginsAndColourInTheEditorsUnit)
 {
+    editor.SetUseInches(true);
     const QString letterPaper = QPageSize::name(QPageSize::Letter);
     const ExpectedDialog dialog([&](WindowDriver& window) {
         EXPECT_EQ(window.Find<QComboBox>("cmbPaper").currentText(), QPageSize::name(QPageSize::A4));
@@ -242,7 +244,7 @@ TEST_F(WordProcessorDialogsTest, ThePageDialogSetsPaperOrientationMarginsAndColo
         Screenshot(window, "letter-page-setup");
         window.Accept();
     });
-    ASSERT_TRUE(ShowPageDialog(editor, LengthUnit::Inches));
+    ASSERT_TRUE(ShowPageDialog(editor));
     const LetterPageSetup& page = editor.Letter().Page;
     EXPECT_EQ(page.PaperWidth, 15840);
     EXPECT_EQ(page.PaperHeight, 12240);
@@ -268,7 +270,8 @@ TEST_F(WordProcessorDialogsTest, ThePageDialogSetsPaperOrientationMarginsAndColo
         window.Tick("chkPaperColor", false);
         window.Accept();
     });
-    ASSERT_TRUE(ShowPageDialog(editor, LengthUnit::Centimetres));
+    editor.SetUseInches(false);
+    ASSERT_TRUE(ShowPageDialog(editor));
     EXPECT_EQ(page.PaperWidth, qRound(10 / 2.54 * 1440));
     EXPECT_EQ(page.MarginLeft, qRound(5 / 2.54 * 1440));
     EXPECT_FALSE(page.PaperColor.isValid());
