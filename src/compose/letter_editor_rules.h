@@ -35,6 +35,9 @@ void SaveLetterEditorSettings(IniFile& ini, const LetterEditorSettings& settings
 /// The template files: the letter's, and the label text that every close of the label editor writes.
 inline constexpr char kLetterTemplateFile[] = "LetterTemplate.rtf";
 inline constexpr char kLabelTemplateFile[] = "LabelTemplate.rtf";
+/// The user's text styles, written on every close, and the shipped ones used while the user has none.
+inline constexpr char kUserStylesFile[] = "UserStyles.vtcss";
+inline constexpr char kDefaultStylesFile[] = "DefaultStyles.vtcss";
 
 /// How the open command treats a file, by the first rule that fits.
 enum class LetterFileKind { RecipientList, WordDocument, MessageFile, Document };

@@ -273,12 +273,10 @@ void TdlgLetterEditor::BuildRibbon()
             return ui->popAlignImage;
         return nullptr;
     };
-    // Commands whose dialogs are still to come take no room.
     const auto shown = [this](std::initializer_list<const char*> names) {
         QList<QAction*> actions;
         for (const char* name : names)
-            if (!Action(name).property("waiting").toBool())
-                actions << &Action(name);
+            actions << &Action(name);
         return actions;
     };
     const auto addGroup = [&](RibbonPage* page, const char* name, const QString& title, const GroupItems& items) {
@@ -336,7 +334,6 @@ void TdlgLetterEditor::BuildRibbon()
               {"actAlignLeft", "actAlignCenter", "actAlignRight", "actAlignJustify", "actBullets", "actNumbering",
                "actOutdent", "actIndent", "actParagraph"}});
     addGroup(format, "grpPicture", "Picture", {{"actAlignImage"}, {}});
-    addGroup(format, "grpPage", "Page", {{"actPageSetup"}, {"actHeadersFooters", "actBackground"}});
     addGroup(format, "grpStyles", "Styles", {{"actStyles"}, {"actBulletsDialog", "actTabs", "actBorders"}});
 
     ui->tabTable = ui->ribbon->AddPage("&Table", "tabTable");
@@ -345,9 +342,11 @@ void TdlgLetterEditor::BuildRibbon()
               {"actTableInsertRowAbove", "actTableInsertRowBelow", "actTableInsertColumnLeft",
                "actTableInsertColumnRight", "actTableDeleteRow", "actTableDeleteColumn"}});
     addGroup(ui->tabTable, "grpCells", "Cells", {{}, {"actTableMergeCells", "actTableSplitCell", "actTableDelete"}});
+    addGroup(ui->tabTable, "grpTable", "Table", {{"actTableProperties"}, {}});
 
     RibbonPage* view = ui->ribbon->AddPage("&View", "tabView");
     addGroup(view, "grpZoom", "Zoom", {{"actZoom"}, {"actZoomPageWidth", "actZoomFullPage", "actZoomNormal"}});
+    addGroup(view, "grpPage", "Page", {{"actPageSetup"}, {"actHeadersFooters", "actBackground"}});
     addGroup(view, "grpShow", "Show",
              {{"actUnits"}, {"actShowRulers", "actShowSpecialChars", "actShowMargins", "actShowFoldLine"}});
 
@@ -405,7 +404,7 @@ void TdlgLetterEditor::SetLabelMode(bool labels)
     // The letter's page commands have no place on a label.
     for (const char* name : {"actShowFoldLine", "actHeadersFooters", "actPageSetup", "actPageBreak",
                              "actAlwaysShowTemplate", "actSaveAsDefaultTemplate"})
-        Action(name).setVisible(!labels && !Action(name).property("waiting").toBool());
+        Action(name).setVisible(!labels);
     if (!labels)
         UpdateViewOptions();
     m_modeSet = true;

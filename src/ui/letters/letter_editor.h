@@ -3,6 +3,7 @@
 #include "compose/letter_editor_rules.h"
 #include "compose/spell_checker.h"
 #include "compose/spell_rules.h"
+#include "compose/text_styles.h"
 #include "ui/letters/letter_printing.h"
 
 #include <QDialog>
@@ -98,8 +99,6 @@ public:
 
     /// A merge field of that name at the caret; nothing for an empty name.
     void InsertPersonalization(const QString& token);
-    /// Looks for the text from the caret on; at the end asks whether to go on from the top.
-    bool FindNext(const QString& text, bool caseSensitive = false, bool wholeWords = false);
     /// The spelling check of the whole text; false when the user stopped it.
     bool CheckSpelling(bool showEndMessage);
 
@@ -213,6 +212,8 @@ private:
     TSpellCheckIgnorePersonalizationField m_tokens;
     SpellChecker m_checker;
     bool m_spellingConfigured = false;
+    /// The named styles: the user's, else the shipped ones.
+    TextStyleSheet m_styles;
 };
 
 /// Opens the letter editor, or the label editor, modally; a letter's text (RTF) is loaded into it when given.

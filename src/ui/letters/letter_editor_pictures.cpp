@@ -5,6 +5,7 @@
 #include "ui/letters/letter_editor.h"
 #include "ui/letters/letter_editor_private.h"
 #include "ui/letters/word_processor.h"
+#include "ui/letters/word_processor_dialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,13 +35,6 @@ constexpr Placement kPlacements[] = {
     {"actPictureNoAlign", "No alignment", ObjectPosition::Page, ObjectWrap::NoWrap, true},
     {"actPictureCentered", "Centered in page", ObjectPosition::Page, ObjectWrap::AroundText, true},
 };
-
-constexpr char kPictureFilter[] =
-    "Pictures (*.png;*.jpg;*.jpeg;*.gif;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.bmp|All Files (*.*)|*.*";
-
-/// The word processor's dialogs, which arrive with their own work; their commands stay hidden until then.
-const char* const kDialogActions[] = {"actParagraph", "actBulletsDialog", "actTabs",           "actBorders",
-                                      "actStyles",    "actPageSetup",     "actHeadersFooters", "actSymbol"};
 
 }  // namespace
 
@@ -74,13 +68,10 @@ void TdlgLetterEditor::BuildPictureActions()
     AddAction("actPageBreak", "Page Break", "insert-page-break", nullptr);
     connect(&Action("actPageBreak"), &QAction::triggered, this, [this] { ui->wpEditor->InsertPageBreak(); });
     AddAction("actBackground", "Background", "fill-color", &TdlgLetterEditor::ChooseBackground);
-    AddAction("actHeadersFooters", "Headers and Footers", "document-header", &TdlgLetterEditor::ShowHeadersAndFooters);
-    AddAction("actPageSetup", "Page Setup", "document-page-setup", &TdlgLetterEditor::PageSetup);
+    AddAction("actHeadersFooters", "Headers and Footers", "gnumeric-pagesetup-hf-page",
+              &TdlgLetterEditor::ShowHeadersAndFooters);
+    AddAction("actPageSetup", "Page Setup", "document-page-setup-symbolic", &TdlgLetterEditor::PageSetup);
     AddAction("actSymbol", "Symbol", "character-set", &TdlgLetterEditor::InsertSymbol);
-    for (const char* name : kDialogActions) {
-        Action(name).setVisible(false);
-        Action(name).setProperty("waiting", true);
-    }
 
     connect(ui->wpEditor, &QTextEdit::cursorPositionChanged, this,
             [this] { Action("actAlignImage").setEnabled(ui->wpEditor->HasSelectedPicture()); });
@@ -151,11 +142,7 @@ void TdlgLetterEditor::SavePictureToFile()
 
 void TdlgLetterEditor::InsertImage()
 {
-    const QString file = PromptForOpenFile({.Title = "Insert Image", .Filter = kPictureFilter});
-    if (file.isEmpty())
-        return;
-    if (!ui->wpEditor->InsertPicture(file))
-        ShowError(QString("Unable to load the file, %1.").arg(file));
+    ShowInsertPictureDialog(*ui->wpEditor, this);
 }
 
 void TdlgLetterEditor::ChooseBackground()
@@ -168,13 +155,51 @@ void TdlgLetterEditor::ChooseBackground()
     ui->wpEditor->Reformat();
 }
 
-// Interim: these open the word processor's dialogs once they are there; their commands are hidden until then.
+// The word processor's dialogs
 
-void TdlgLetterEditor::ShowHeadersAndFooters() {}
-void TdlgLetterEditor::InsertSymbol() {}
-void TdlgLetterEditor::PageSetup() {}
-void TdlgLetterEditor::ParagraphDialog() {}
-void TdlgLetterEditor::BulletsDialog() {}
-void TdlgLetterEditor::TabsDialog() {}
-void TdlgLetterEditor::BordersDialog() {}
-void TdlgLetterEditor::StylesDialog() {}
+void TdlgLetterEditor::ShowHeadersAndFooters()
+{
+    if (ShowHeaderFooterDialog(*ui->wpEditor, this))
+        ui->wpEditor->Reformat();
+}
+
+void TdlgLetterEditor::InsertSymbol()
+{
+    ShowSymbolDialog(*ui->wpEditor, this);
+}
+
+void TdlgLetterEditor::PageSetup()
+{
+    if (!ShowPageDialog(*ui->wpEditor, this))
+        return;
+    ui->wpEditor->Reformat();
+    UpdateCountStatus();
+    UpdateCaretStatus();
+}
+
+void TdlgLetterEditor::ParagraphDialog()
+{
+    ShowParagraphDialog(*ui->wpEditor, this);
+}
+
+void TdlgLetterEditor::BulletsDialog()
+{
+    if (ShowBulletsDialog(*ui->wpEditor, this))
+        UpdateFormatControls();
+}
+
+void TdlgLetterEditor::TabsDialog()
+{
+    ShowTabsDialog(*ui->wpEditor, this);
+}
+
+void TdlgLetterEditor::BordersDialog()
+{
+    ShowParagraphBordersDialog(*ui->wpEditor, this);
+}
+
+void TdlgLetterEditor::StylesDialog()
+{
+    if (ShowStylesDialog(*ui->wpEditor, m_styles, this))
+        UpdateFormatControls();
+}

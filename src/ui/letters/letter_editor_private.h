@@ -43,6 +43,4 @@ struct TdlgLetterEditor::Ui {
     QTimer* tmrSpelling = nullptr;
     /// The page count the status bar was last made for.
     int lastPageCount = -1;
-    /// The text of the last search, which "Find..." offers again.
-    QString lastSearch;
 };

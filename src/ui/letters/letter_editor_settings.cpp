@@ -1,9 +1,11 @@
 #include "compose/letter_document.h"
+#include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/files.h"
 #include "foundation/ini_file.h"
 #include "foundation/prompts.h"
 #include "foundation/settings_folder.h"
+#include "platform/folders.h"
 #include "ui/letters/label_sheet_panel.h"
 #include "ui/letters/letter_editor.h"
 #include "ui/letters/letter_editor_private.h"
@@ -71,8 +73,23 @@ void TdlgLetterEditor::SaveEditorSettings()
     }
 }
 
-// Interim: the named styles come with the style sheet; until then the document keeps the styles it holds.
+void TdlgLetterEditor::LoadTextStyles()
+{
+    const QString own = GetSettingsFilePath(kUserStylesFile);
+    const QString shipped = SharedDataFolder() + kDefaultStylesFile;
+    QString error;
+    if (QFileInfo::exists(own))
+        m_styles.Load(own, &error);
+    else if (QFileInfo::exists(shipped))
+        m_styles.Load(shipped, &error);
+    if (!error.isEmpty())
+        AddToDebugLog("LoadTextStyles", "%s", error);
+    m_styles.MakeNormalDefault();
+}
 
-void TdlgLetterEditor::LoadTextStyles() {}
-
-void TdlgLetterEditor::SaveTextStyles() {}
+void TdlgLetterEditor::SaveTextStyles()
+{
+    QString error;
+    if (!m_styles.Save(GetSettingsFilePath(kUserStylesFile), &error))
+        throw EError(error);
+}

@@ -13,6 +13,7 @@
 #include "ui/letters/letter_editor.h"
 #include "ui/letters/letter_editor_private.h"
 #include "ui/letters/word_processor.h"
+#include "ui/letters/word_processor_dialogs.h"
 #include "ui/sending/send_recipients_dialog.h"
 
 #include <QAction>
@@ -137,9 +138,9 @@ void TdlgLetterEditor::BuildTextActions()
     connect(&Action("actBullets"), &QAction::triggered, this, [this] { ToggleList(false); });
     AddToggle("actNumbering", "Numbering", "format-list-ordered");
     connect(&Action("actNumbering"), &QAction::triggered, this, [this] { ToggleList(true); });
-    AddAction("actIndent", "Increase Indent", "format-indent-more", nullptr);
+    AddAction("actIndent", "Indent", "format-indent-more", nullptr)->setToolTip("Increase Indent");
     connect(&Action("actIndent"), &QAction::triggered, this, [this] { ChangeIndent(1); });
-    AddAction("actOutdent", "Decrease Indent", "format-indent-less", nullptr);
+    AddAction("actOutdent", "Outdent", "format-indent-less", nullptr)->setToolTip("Decrease Indent");
     connect(&Action("actOutdent"), &QAction::triggered, this, [this] { ChangeIndent(-1); });
     AddAction("actParagraph", "Paragraph...", "format-justify-left", &TdlgLetterEditor::ParagraphDialog);
     AddAction("actBulletsDialog", "Bullets and Numbering...", "format-list-unordered",
@@ -187,7 +188,8 @@ void TdlgLetterEditor::BuildTextActions()
           std::tuple{"actTableDeleteColumn", "Delete Column", "edit-table-delete-column"},
           std::tuple{"actTableMergeCells", "Merge Cells", "edit-table-cell-merge"},
           std::tuple{"actTableSplitCell", "Split Cell", "edit-table-cell-split"},
-          std::tuple{"actTableDelete", "Delete Table", "edit-table-delete"}}) {
+          std::tuple{"actTableDelete", "Delete Table", "edit-table-delete"},
+          std::tuple{"actTableProperties", "Table Properties...", "configure"}}) {
         const QString actionName = name;
         AddAction(name, caption, icon, nullptr);
         connect(&Action(name), &QAction::triggered, this, [this, actionName] { TableCommand(actionName); });
@@ -359,65 +361,22 @@ void TdlgLetterEditor::PersonalizationOptions()
 
 // Find
 
-bool TdlgLetterEditor::FindNext(const QString& text, bool caseSensitive, bool wholeWords)
-{
-    if (text.isEmpty())
-        return false;
-    ui->lastSearch = text;
-    QTextDocument::FindFlags flags;
-    if (caseSensitive)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (wholeWords)
-        flags |= QTextDocument::FindWholeWords;
-    WordProcessor& editor = *ui->wpEditor;
-    if (editor.find(text, flags))
-        return true;
-    if (!Confirm("Text not found.  Search from start?"))
-        return false;
-    editor.moveCursor(QTextCursor::Start);
-    return editor.find(text, flags);
-}
-
 void TdlgLetterEditor::FindClicked()
 {
-    const std::optional<QString> text =
-        PromptForText({.Caption = "Find", .Label = "Find what:", .Text = ui->lastSearch});
-    if (text)
-        FindNext(*text);
+    ShowFindDialog(*ui->wpEditor, FindMode::Find, this);
 }
 
 void TdlgLetterEditor::ReplaceClicked()
 {
-    const std::optional<QString> text =
-        PromptForText({.Caption = "Replace", .Label = "Find what:", .Text = ui->lastSearch});
-    if (!text || text->isEmpty())
-        return;
-    const std::optional<QString> replacement = PromptForText({.Caption = "Replace", .Label = "Replace with:"});
-    if (!replacement)
-        return;
-    ui->lastSearch = *text;
-    QTextDocument& document = *ui->wpEditor->document();
-    QTextCursor edit(&document);
-    edit.beginEditBlock();
-    for (QTextCursor found = document.find(*text); !found.isNull(); found = document.find(*text, found))
-        found.insertText(*replacement);
-    edit.endEditBlock();
+    ShowFindDialog(*ui->wpEditor, FindMode::Replace, this);
 }
 
 // Tables
 
 void TdlgLetterEditor::InsertTable()
 {
-    QTextTableFormat format;
-    format.setBorder(1);
-    format.setCellPadding(4);
-    format.setCellSpacing(0);
-    format.setBorderCollapse(true);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextCursor cursor = ui->wpEditor->textCursor();
-    const QTextTable* table = cursor.insertTable(2, 3, format);
-    ui->wpEditor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
-    UpdateTableTab();
+    if (ShowInsertTableDialog(*ui->wpEditor, this))
+        UpdateTableTab();
 }
 
 void TdlgLetterEditor::TableCommand(const QString& name)
@@ -447,6 +406,8 @@ void TdlgLetterEditor::TableCommand(const QString& name)
         table->splitCell(row, column, 1, 1);
     else if (name == u"actTableDelete")
         table->removeRows(0, table->rows());
+    else if (name == u"actTableProperties")
+        ShowTablePropertiesDialog(*ui->wpEditor, this);
     UpdateTableTab();
 }
 

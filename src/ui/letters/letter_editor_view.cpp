@@ -35,7 +35,8 @@ const QStringList kFontSizes = {"8", "10", "12", "14", "18", "24", "36"};
 
 const char* const kTableActions[] = {"actTableInsertRowAbove",    "actTableInsertRowBelow", "actTableInsertColumnLeft",
                                      "actTableInsertColumnRight", "actTableDeleteRow",      "actTableDeleteColumn",
-                                     "actTableMergeCells",        "actTableSplitCell",      "actTableDelete"};
+                                     "actTableMergeCells",        "actTableSplitCell",      "actTableDelete",
+                                     "actTableProperties"};
 
 }  // namespace
 
@@ -99,7 +100,7 @@ void TdlgLetterEditor::BuildViewActions()
     for (const auto& [name, caption, icon] :
          {std::tuple{"actShowRulers", "Rulers", "measure"},
           std::tuple{"actShowSpecialChars", "Special Characters", "format-text-symbol"},
-          std::tuple{"actShowMargins", "Page Margins", "document-page-setup"},
+          std::tuple{"actShowMargins", "Page Margins", "trim-margins"},
           std::tuple{"actShowFoldLine", "Fold Line", "format-text-strikethrough"}})
         connect(AddToggle(name, caption, icon), &QAction::triggered, this, &TdlgLetterEditor::ToggleView);
 }

@@ -3,6 +3,7 @@
 #include "compose/compose_services.h"
 #include "compose/letter_document.h"
 #include "compose/letter_editor_rules.h"
+#include "compose/text_styles.h"
 #include "database/send_log.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings_folder.h"
@@ -255,6 +256,10 @@ TEST_F(LetterEditorTest, TheViewAndTheTemplateChoiceAreKeptForTheNextEditor)
     EXPECT_EQ(Settings("ShowFoldLine"), "True");
     EXPECT_EQ(Settings("UseInches"), "True");
     EXPECT_EQ(Settings("AutoLoadTemplate"), "False");
+    TextStyleSheet styles;
+    ASSERT_TRUE(styles.Load(GetSettingsFilePath(kUserStylesFile)));
+    ASSERT_NE(styles.Default(), nullptr) << "the shipped styles became the user's, with a default";
+    EXPECT_EQ(styles.Default()->Name, kNormalStyle);
 
     TdlgLetterEditor window;
     window.SetLabelMode(false);
@@ -264,6 +269,10 @@ TEST_F(LetterEditorTest, TheViewAndTheTemplateChoiceAreKeptForTheNextEditor)
     EXPECT_FALSE(window.Action("actShowRulers").isChecked());
     EXPECT_TRUE(window.Action("actUnitInches").isChecked());
     EXPECT_TRUE(window.Editor().Letter().IsEmpty()) << "the template is no longer loaded by itself";
+    Ribbon& ribbon = static_cast<Ribbon&>(driver.Find<QWidget>("ribbon"));
+    ribbon.SetCurrentPage(ribbon.Pages().last());
+    SaveScreenshot(window,
+                   ScreenshotPath(Path(), QString("letter-editor-view@%1x.png").arg(window.devicePixelRatio())));
 }
 
 TEST_F(LetterEditorTest, TheFontControlsFollowTheCaretAndKeepTheDefaultFont)
@@ -311,7 +320,10 @@ TEST_F(LetterEditorTest, TheTableTabShowsOnlyWhileTheCaretIsInATable)
     EXPECT_FALSE(ribbon.IsPageVisible(table));
     window.Editor().clear();
     TypeInto(window, "Prices");
-    driver.Trigger("actInsertTable");
+    {
+        const ExpectedDialog insert([](WindowDriver& dialog) { dialog.Accept(); });
+        driver.Trigger("actInsertTable");
+    }
     EXPECT_TRUE(ribbon.IsPageVisible(table));
     ribbon.SetCurrentPage(table);
     driver.Trigger("actTableInsertRowBelow");
@@ -334,8 +346,7 @@ TEST_F(LetterEditorTest, ThePictureMenuPlacesThePictureAndSavesIt)
     window.SetLabelMode(false);
     WindowDriver driver(window);
     window.Editor().clear();
-    prompts.ExpectChoice("", png);
-    driver.Trigger("actImage");
+    ASSERT_TRUE(window.Editor().InsertPicture(png));
     ASSERT_TRUE(window.Editor().HasSelectedPicture());
 
     QMenu& menu = window.PictureMenu();
