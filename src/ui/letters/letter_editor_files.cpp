@@ -102,7 +102,12 @@ bool TdlgLetterEditor::OpenFile(const QString& fileName)
     QString error;
     bool loaded = false;
     switch (kind) {
-    case LetterFileKind::WordDocument: loaded = OpenWordDocument(fileName, error); break;
+    case LetterFileKind::WordDocument:
+        // The converter's reason is the message.
+        if (!OpenWordDocument(fileName, error))
+            return false;
+        loaded = true;
+        break;
     case LetterFileKind::MessageFile: loaded = OpenMessageFile(fileName, error); break;
     default:
         loaded = letter.LoadFromFile(fileName, &error);
@@ -138,11 +143,17 @@ bool TdlgLetterEditor::OpenWordDocument(const QString& fileName, QString& error)
 {
     const QString converted = RunTempFolder() + kWordConversionFile;
     LetterDocument& letter = ui->wpEditor->Letter();
-    bool loaded = WordFiles().ConvertWordFile(fileName, converted, error) && letter.LoadFromFile(converted, &error);
+    if (!WordFiles().ConvertWordFile(fileName, converted, error)) {
+        QFile::remove(converted);
+        AddToDebugLog("OpenFile", "%s: %s", fileName, error);
+        ShowError(error);
+        return false;
+    }
+    const bool loaded = letter.LoadFromFile(converted, &error);
     QFile::remove(converted);
     if (!loaded) {
-        if (!error.isEmpty())
-            ShowError(error);
+        AddToDebugLog("OpenFile", "%s: %s", fileName, error);
+        ShowError(QString("Unable to load the file, %1.").arg(fileName));
         return false;
     }
     letter.FileName.clear();

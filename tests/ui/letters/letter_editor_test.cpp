@@ -7,8 +7,10 @@
 #include "database/send_log.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings_folder.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 #include "tests/sending/sending_fixture.h"
+#include "tests/support/word_documents.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/connect_windows.h"
 #include "ui/controls/font_combo_box.h"
@@ -27,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
@@ -214,6 +217,30 @@ TEST_F(LetterEditorTest, MergeFieldsSurviveSavingAndOpeningAgain)
     prompts.Expect("Unable to load the file, " + Path("missing.rtf") + ".");
     EXPECT_FALSE(window.OpenFile(Path("missing.rtf")));
     EXPECT_EQ(Fields(window).size(), 2) << "a failed open keeps the letter";
+}
+
+TEST_F(LetterEditorTest, AWordDocumentOpensConvertedAsAnUnchangedLetterWithoutAName)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        GTEST_SKIP() << "soffice is not installed";
+    QString error;
+    const QString docx = MakeWordDocument(Path(), &error);
+    ASSERT_FALSE(docx.isEmpty()) << error.toStdString();
+    TdlgLetterEditor window;
+    window.SetLabelMode(false);
+    WindowDriver driver(window);
+    ASSERT_TRUE(window.OpenFile(docx));
+    const LetterDocument& letter = window.Editor().Letter();
+    EXPECT_TRUE(letter.PlainText().contains("Dear member,"));
+    EXPECT_TRUE(letter.PlainText().contains("North"));
+    EXPECT_FALSE(letter.IsModified());
+    EXPECT_TRUE(letter.FileName.isEmpty()) << "Save asks for a name rather than write RTF over the document";
+    EXPECT_FALSE(QFileInfo::exists(RunTempFolder() + "~Doc2RTF.rtf")) << "the conversion is removed";
+
+    // A damaged document: the converter's reason, and the letter stays.
+    prompts.Expect("");
+    EXPECT_FALSE(window.OpenFile(WriteFile("damaged.docx", "not a document")));
+    EXPECT_TRUE(letter.PlainText().contains("Dear member,"));
 }
 
 TEST_F(LetterEditorTest, ARecipientListOpenedFromTheEditorChangesTheRecipientsAndNotTheText)
