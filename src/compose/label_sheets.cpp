@@ -390,23 +390,19 @@ QRectF LabelPrintableTwips(const LabelDefinition& d, int index)
     return LabelCellTwips(d, index).adjusted(inner, inner, -inner, -inner);
 }
 
-namespace {
-
-void SetSheetPage(const LabelDefinition& d, QPagedPaintDevice& device)
+void SetLabelSheetPage(const LabelDefinition& d, QPagedPaintDevice& device)
 {
     const QSizeF points(LabelTwips(d, d.SheetWidth) / 20.0, LabelTwips(d, d.SheetHeight) / 20.0);
     device.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
-}  // namespace
-
 void PrintLabelSheet(const LabelDefinition& d, const QList<const LetterDocument*>& labels, QPagedPaintDevice& device,
                      QPainter& painter, bool& firstPage)
 {
     if (!LabelSheetFits(d) || labels.size() > d.Columns * d.Rows)
         return;
-    SetSheetPage(d, device);
+    SetLabelSheetPage(d, device);
     if (!firstPage)
         device.newPage();
     firstPage = false;

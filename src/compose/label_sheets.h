@@ -115,6 +115,9 @@ void SetLabelUnit(LabelDefinition& definition, bool inches);
 QRectF LabelCellTwips(const LabelDefinition& definition, int index);
 QRectF LabelPrintableTwips(const LabelDefinition& definition, int index);
 
+/// Gives the device the sheet's paper, a standard size when it is one, without margins. Before the job's first page
+/// is begun, for that page; PrintLabelSheet does it for the others.
+void SetLabelSheetPage(const LabelDefinition& definition, QPagedPaintDevice& device);
 /// Prints one sheet of labels into the device, on which the painter is active: the paper is the sheet's size (a
 /// standard size when it is one), each label's body is painted inside its printable area under the return text, and
 /// nothing falls outside a label. A new page is begun first unless firstPage. Nothing is printed on a sheet that

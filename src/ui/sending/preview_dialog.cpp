@@ -1,8 +1,10 @@
 #include "ui/sending/preview_dialog.h"
 
 #include "app/main_window_services.h"
+#include "compose/letter_document.h"
 #include "compose/personalization.h"
 #include "compose/personalization_tokens.h"
+#include "compose/rtf_format.h"
 #include "foundation/email_address.h"
 #include "foundation/errors.h"
 #include "foundation/files.h"
@@ -33,7 +35,9 @@
 #include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -302,6 +306,14 @@ void TdlgPreview::SetupPreview(const PreviewSetup& setup)
     } else {
         memRawPlain->setPlainText(setup.Message.Body);
     }
+    m_letter.reset();
+    if (letters && !setup.Labels) {
+        // Letters are kept as RTF; a body of another kind is shown as HTML, which a plain text reads as too.
+        m_letter = std::make_unique<LetterDocument>();
+        if (!LooksLikeRtf(setup.Message.Body) || !ReadRtf(setup.Message.Body, *m_letter))
+            m_letter->SetHtml(setup.Message.Body);
+        ShowLetter({});
+    }
     lblSender->setVisible(!letters);
     edtSender->setVisible(!letters);
     lblSubject->setVisible(setup.Kind == RecipientType::Email);
@@ -391,7 +403,7 @@ void TdlgPreview::ShowCurrentRecipient()
     QString source = memRawHTML->toPlainText();
     if (m_setup.Personalize) {
         if (letters) {
-            wpPreview->setHtml(Personalized(m_setup.Message.Body, true, values));
+            ShowLetter(values);
         } else {
             edtSubject->setText(Personalized(m_setup.Message.Subject, false, values));
             plain = Personalized(plain, false, values);
@@ -403,8 +415,6 @@ void TdlgPreview::ShowCurrentRecipient()
                 edtSender->setText(valid ? sender : m_setup.SenderAddress.GetDisplayText());
             }
         }
-    } else if (letters) {
-        wpPreview->setHtml(m_setup.Message.Body);
     }
     if (m_setup.Kind == RecipientType::Sms && !plain.isEmpty()) {
         const int length = static_cast<int>(plain.size());
@@ -417,6 +427,20 @@ void TdlgPreview::ShowCurrentRecipient()
         memHTMLSource->setPlainText(source);
         ShowHtml(source);
     }
+}
+
+void TdlgPreview::ShowLetter(const QStringList& values)
+{
+    if (!m_letter)
+        return;
+    LetterDocument shown;
+    shown.CopyFrom(*m_letter);
+    if (m_setup.Personalize)
+        MergeDocument(shown.Body(), [&](const QString& field) { return Personalized(field, false, values); });
+    QTextDocument& page = *wpPreview->document();
+    page.clear();
+    page.setDefaultFont(shown.Body().defaultFont());
+    QTextCursor(&page).insertFragment(QTextDocumentFragment(&shown.Body()));
 }
 
 void TdlgPreview::ShowHtml(const QString& source)
