@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPageSize>
@@ -200,18 +201,17 @@ struct LabelSheetPanel::Controls {
         ApplyLabelDefinition();
     }
 
-    void LabelSizeChange()
+    /// Only the size that was typed counts: the other edit shows its size rounded, and worked out again from that
+    /// it would move its labels.
+    void LabelSizeChange(bool across)
     {
         if (Updating)
             return;
-        LabelSizeChangeOf(Current, edtLabelWidth->value(), edtLabelHeight->value());
+        const float width = across ? static_cast<float>(edtLabelWidth->value()) : 0.0f;
+        const float height = across ? 0.0f : static_cast<float>(edtLabelHeight->value());
+        ::LabelSizeChange(Current, width, height);
         ShowLabelDefinition();
         ApplyLabelDefinition();
-    }
-
-    static void LabelSizeChangeOf(LabelDefinition& definition, double width, double height)
-    {
-        ::LabelSizeChange(definition, static_cast<float>(width), static_cast<float>(height));
     }
 
     void ReadChosenSheet()
@@ -263,6 +263,21 @@ LabelSheetPanel::LabelSheetPanel(WordProcessor& editor, QWidget* parent)
     sheetLayout->addRow(sheetRow);
     sheetLayout->addRow(lblUnit, c.cmbUnit);
 
+    // Two fields a row, each with its label, so that the panel stays narrow beside the text.
+    const auto addField = [](QGridLayout* grid, int row, int column, const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, field->parentWidget());
+        label->setBuddy(field);
+        grid->addWidget(label, row, column * 2);
+        grid->addWidget(field, row, column * 2 + 1);
+        return label;
+    };
+    const auto grid = [](QGroupBox* box) {
+        auto* layout = new QGridLayout(box);
+        layout->setColumnStretch(1, 1);
+        layout->setColumnStretch(3, 1);
+        return layout;
+    };
+
     auto* paper = new QGroupBox("Paper", this);
     c.cmbPaperSize = new QComboBox(paper);
     c.cmbPaperSize->setObjectName("cmbPaperSize");
@@ -271,16 +286,13 @@ LabelSheetPanel::LabelSheetPanel(WordProcessor& editor, QWidget* parent)
         c.cmbPaperSize->addItem(size.Name);
     c.edtSheetWidth = LengthEdit(paper, "edtSheetWidth");
     c.edtSheetHeight = LengthEdit(paper, "edtSheetHeight");
+    QGridLayout* paperLayout = grid(paper);
     auto* lblPaper = new QLabel("&Paper size:", paper);
     lblPaper->setBuddy(c.cmbPaperSize);
-    c.lblSheetWidth = new QLabel("Sheet &width:", paper);
-    c.lblSheetWidth->setBuddy(c.edtSheetWidth);
-    c.lblSheetHeight = new QLabel("Sheet &height:", paper);
-    c.lblSheetHeight->setBuddy(c.edtSheetHeight);
-    auto* paperLayout = new QFormLayout(paper);
-    paperLayout->addRow(lblPaper, c.cmbPaperSize);
-    paperLayout->addRow(c.lblSheetWidth, c.edtSheetWidth);
-    paperLayout->addRow(c.lblSheetHeight, c.edtSheetHeight);
+    paperLayout->addWidget(lblPaper, 0, 0);
+    paperLayout->addWidget(c.cmbPaperSize, 0, 1, 1, 3);
+    c.lblSheetWidth = addField(paperLayout, 1, 0, "&Width:", c.edtSheetWidth);
+    c.lblSheetHeight = addField(paperLayout, 1, 1, "&Height:", c.edtSheetHeight);
 
     auto* labels = new QGroupBox("Labels", this);
     c.spnColumns = CountEdit(labels, "spnColumns");
@@ -288,17 +300,12 @@ LabelSheetPanel::LabelSheetPanel(WordProcessor& editor, QWidget* parent)
     c.edtLabelWidth = LengthEdit(labels, "edtLabelWidth");
     c.edtLabelHeight = LengthEdit(labels, "edtLabelHeight");
     c.edtInnerMargin = LengthEdit(labels, "edtInnerMargin");
-    auto* labelLayout = new QFormLayout(labels);
-    const auto addRow = [](QFormLayout* layout, const QString& text, QWidget* field) {
-        auto* label = new QLabel(text, field->parentWidget());
-        label->setBuddy(field);
-        layout->addRow(label, field);
-    };
-    addRow(labelLayout, "&Columns:", c.spnColumns);
-    addRow(labelLayout, "&Rows:", c.spnRows);
-    addRow(labelLayout, "Label w&idth:", c.edtLabelWidth);
-    addRow(labelLayout, "Label hei&ght:", c.edtLabelHeight);
-    addRow(labelLayout, "I&nner margin:", c.edtInnerMargin);
+    QGridLayout* labelLayout = grid(labels);
+    addField(labelLayout, 0, 0, "&Columns:", c.spnColumns);
+    addField(labelLayout, 0, 1, "&Rows:", c.spnRows);
+    addField(labelLayout, 1, 0, "W&idth:", c.edtLabelWidth);
+    addField(labelLayout, 1, 1, "H&eight:", c.edtLabelHeight);
+    addField(labelLayout, 2, 0, "I&nner:", c.edtInnerMargin)->setToolTip("The margin inside each label");
 
     auto* margins = new QGroupBox("Margins and Gaps", this);
     c.edtMarginTop = LengthEdit(margins, "edtMarginTop");
@@ -307,13 +314,13 @@ LabelSheetPanel::LabelSheetPanel(WordProcessor& editor, QWidget* parent)
     c.edtMarginBottom = LengthEdit(margins, "edtMarginBottom");
     c.edtGapHorizontal = LengthEdit(margins, "edtGapHorizontal");
     c.edtGapVertical = LengthEdit(margins, "edtGapVertical");
-    auto* marginLayout = new QFormLayout(margins);
-    addRow(marginLayout, "&Top:", c.edtMarginTop);
-    addRow(marginLayout, "&Left:", c.edtMarginLeft);
-    addRow(marginLayout, "Ri&ght:", c.edtMarginRight);
-    addRow(marginLayout, "&Bottom:", c.edtMarginBottom);
-    addRow(marginLayout, "Gap &across:", c.edtGapHorizontal);
-    addRow(marginLayout, "Gap d&own:", c.edtGapVertical);
+    QGridLayout* marginLayout = grid(margins);
+    addField(marginLayout, 0, 0, "&Top:", c.edtMarginTop);
+    addField(marginLayout, 0, 1, "&Bottom:", c.edtMarginBottom);
+    addField(marginLayout, 1, 0, "&Left:", c.edtMarginLeft);
+    addField(marginLayout, 1, 1, "Ri&ght:", c.edtMarginRight);
+    addField(marginLayout, 2, 0, "&Across:", c.edtGapHorizontal)->setToolTip("The gap between labels across");
+    addField(marginLayout, 2, 1, "D&own:", c.edtGapVertical)->setToolTip("The gap between labels down");
 
     c.lblNoRoom = new QLabel("The labels do not fit on this sheet: its margins and gaps leave no room for them.", this);
     c.lblNoRoom->setObjectName("lblNoRoom");
@@ -321,7 +328,7 @@ LabelSheetPanel::LabelSheetPanel(WordProcessor& editor, QWidget* parent)
     c.lblNoRoom->setStyleSheet("color: #b00000");
     c.lblNoRoom->setVisible(false);
 
-    c.chkReturnAddress = new QCheckBox("Include return &address:", this);
+    c.chkReturnAddress = new QCheckBox("Include return addre&ss:", this);
     c.chkReturnAddress->setObjectName("chkReturnAddress");
     c.edtReturnAddress = new QPlainTextEdit(this);
     c.edtReturnAddress->setObjectName("edtReturnAddress");
@@ -342,8 +349,8 @@ LabelSheetPanel::LabelSheetPanel(WordProcessor& editor, QWidget* parent)
     for (QDoubleSpinBox* edit : {c.edtSheetWidth, c.edtSheetHeight, c.edtMarginTop, c.edtMarginLeft, c.edtMarginRight,
                                  c.edtMarginBottom, c.edtGapHorizontal, c.edtGapVertical, c.edtInnerMargin})
         connect(edit, &QDoubleSpinBox::valueChanged, this, [&c] { c.LabelControlChange(false); });
-    for (QDoubleSpinBox* edit : {c.edtLabelWidth, c.edtLabelHeight})
-        connect(edit, &QDoubleSpinBox::valueChanged, this, [&c] { c.LabelSizeChange(); });
+    connect(c.edtLabelWidth, &QDoubleSpinBox::valueChanged, this, [&c] { c.LabelSizeChange(true); });
+    connect(c.edtLabelHeight, &QDoubleSpinBox::valueChanged, this, [&c] { c.LabelSizeChange(false); });
     for (QSpinBox* edit : {c.spnColumns, c.spnRows})
         connect(edit, &QSpinBox::valueChanged, this, [this, &c] {
             if (c.Updating)

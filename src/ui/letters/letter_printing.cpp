@@ -166,10 +166,10 @@ private:
 void AppendLabelToPreview(QTextDocument& preview, const LabelDefinition& sheet, const LetterDocument& label, int index)
 {
     const int columns = std::max<int>(1, sheet.Columns);
-    QTextCursor cursor(&preview);
-    cursor.movePosition(QTextCursor::End);
-    QTextTable* table = cursor.currentTable();
-    if (index == 0 || !table) {
+    QTextTable* table = nullptr;
+    if (const QList<QTextFrame*> frames = preview.rootFrame()->childFrames(); index > 0 && !frames.isEmpty())
+        table = qobject_cast<QTextTable*>(frames.last());
+    if (!table) {
         QTextTableFormat format;
         format.setCellPadding(LabelTwips(sheet, sheet.InnerMargin) / 20.0);
         format.setCellSpacing(0);
@@ -180,11 +180,12 @@ void AppendLabelToPreview(QTextDocument& preview, const LabelDefinition& sheet, 
         for (int column = 0; column < columns; ++column)
             widths << QTextLength(QTextLength::PercentageLength, 100.0 / columns);
         format.setColumnWidthConstraints(widths);
-        cursor.movePosition(QTextCursor::Start);
+        QTextCursor cursor(&preview);
+        cursor.movePosition(QTextCursor::End);
         table = cursor.insertTable(1, columns, format);
-    } else if (index % columns == 0) {
-        table->appendRows(1);
     }
+    while (table->rows() <= index / columns)
+        table->appendRows(1);
     QTextCursor cell = table->cellAt(index / columns, index % columns).firstCursorPosition();
     if (!sheet.ReturnText.isEmpty()) {
         QTextCharFormat small;
@@ -608,6 +609,8 @@ bool LetterPrinting::Preview()
     TdlgPreview preview(chooser, &run.Window);
     preview.SetupPreview({.Kind = RecipientType::Letter,
                           .Caption = labels ? "Preview Labels" : "Preview Letters",
+                          // The labels are shown all at once: there is no recipient to step to.
+                          .Navigate = !labels,
                           .DateFormat = personalization.PersonalizationCustomDateFormat,
                           .CurrentYearDateFormat = personalization.PersonalizationCustomDateCurrentYearText,
                           .Defaults = run.State.FieldDefaults,
@@ -617,7 +620,8 @@ bool LetterPrinting::Preview()
                           .Signature = profiles.GetProfile(SendingRole::Administrator).Signature,
                           .SenderAddress = profiles.GetSenderAddress(SendingRole::Administrator),
                           .RecipientText = chooser.GetRecipientsDescription(true),
-                          .Labels = labels});
+                          .Labels = labels,
+                          .Letter = &run.Editor.Letter()});
     QListWidget& statistics = preview.Statistics();
     statistics.clear();
     if (labels) {

@@ -35,6 +35,7 @@
 #include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -267,6 +268,7 @@ TdlgPreview::~TdlgPreview()
 void TdlgPreview::SetupPreview(const PreviewSetup& setup)
 {
     m_setup = setup;
+    m_setup.Letter = nullptr;
     const bool letters = setup.Kind == RecipientType::Letter;
     const bool html = setup.Kind == RecipientType::Email && setup.Message.HTML;
     setWindowTitle(setup.Caption);
@@ -310,7 +312,9 @@ void TdlgPreview::SetupPreview(const PreviewSetup& setup)
     if (letters && !setup.Labels) {
         // Letters are kept as RTF; a body of another kind is shown as HTML, which a plain text reads as too.
         m_letter = std::make_unique<LetterDocument>();
-        if (!LooksLikeRtf(setup.Message.Body) || !ReadRtf(setup.Message.Body, *m_letter))
+        if (setup.Letter)
+            m_letter->CopyFrom(*setup.Letter);
+        else if (!LooksLikeRtf(setup.Message.Body) || !ReadRtf(setup.Message.Body, *m_letter))
             m_letter->SetHtml(setup.Message.Body);
         ShowLetter({});
     }
@@ -429,6 +433,32 @@ void TdlgPreview::ShowCurrentRecipient()
     }
 }
 
+namespace {
+
+/// The preview shows a letter as it prints: the fields' markers go, their text stays.
+void RemoveFieldMarkers(QTextDocument& document)
+{
+    QList<int> markers;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int type = fragment.charFormat().objectType();
+            if (type != LetterFormat::FieldStartObject && type != LetterFormat::FieldEndObject)
+                continue;
+            const QString text = fragment.text();
+            for (int i = 0; i < text.size(); ++i)
+                if (text[i] == QChar::ObjectReplacementCharacter)
+                    markers.append(fragment.position() + i);
+        }
+    QTextCursor cursor(&document);
+    for (auto it = markers.crbegin(); it != markers.crend(); ++it) {
+        cursor.setPosition(*it);
+        cursor.deleteChar();
+    }
+}
+
+}  // namespace
+
 void TdlgPreview::ShowLetter(const QStringList& values)
 {
     if (!m_letter)
@@ -437,6 +467,7 @@ void TdlgPreview::ShowLetter(const QStringList& values)
     shown.CopyFrom(*m_letter);
     if (m_setup.Personalize)
         MergeDocument(shown.Body(), [&](const QString& field) { return Personalized(field, false, values); });
+    RemoveFieldMarkers(shown.Body());
     QTextDocument& page = *wpPreview->document();
     page.clear();
     page.setDefaultFont(shown.Body().defaultFont());

@@ -44,6 +44,8 @@ struct PreviewSetup {
     /// Letters: the caller fills the letter page with labels (LetterPreview), and the message's own text is not
     /// shown there.
     bool Labels = false;
+    /// Letters: the letter as the editor holds it; without one, the message body is read as RTF.
+    const LetterDocument* Letter = nullptr;
 };
 
 /// "Preview Message": a message as one recipient will receive it, with its fields and conditions filled in for that
