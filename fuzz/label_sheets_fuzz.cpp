@@ -1,6 +1,7 @@
 // A file of label sheets: every line read in both units, each sheet written out and read back to the same values,
 // and its sizes and label places worked out.
 #include "compose/label_sheets.h"
+#include "compose/letter_document.h"
 #include "fuzz/fuzz_program.h"
 
 #include <QFile>

@@ -10,10 +10,13 @@
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/send_recipients_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -314,6 +317,87 @@ TEST_F(LetterPrintingTest, ASheetWithoutRoomIsNotAppliedAndPrintsNothing)
     EXPECT_FALSE(printing->Preview());
     EXPECT_FALSE(QFile::exists(Path("none.pdf")));
     EXPECT_EQ(HistoryRowCount(), 0);
+}
+
+/// Keeps the text of each label.
+class RecordedLabels : public LabelTarget {
+public:
+    QStringList Texts;
+    void AddLabel(const LetterDocument& label) override { Texts << label.PlainText(); }
+};
+
+TEST_F(LetterPrintingTest, EachLabelDrawsOneRandomValueForAllItsFieldsAndTheFirstSheetsCanBeLimited)
+{
+    QStringList names;
+    for (int n = 1; n <= 20; ++n)
+        names << QString("Label Person%1").arg(n, 2, 10, QChar('0'));
+    AddMembers(names);
+    QTextCursor body(&editor.Letter().Body());
+    InsertMergeField(body, "%Random:1000000%");
+    body.insertText(" ");
+    InsertMergeField(body, "%Random:1000000%");
+    body.insertText(" ");
+    InsertMergeField(body, "%FullName%");
+    Open(true, Path("unused.pdf"));
+    printing->CollectLetterFields();
+    EXPECT_EQ(state.UsedFields, (QStringList{"%FullName%", "%Random:1000000%"}));
+
+    RecordedLabels all;
+    LabelGeneration everything{.NoHistory = true};
+    ASSERT_TRUE(printing->GenerateLabels(panel->Current(), everything, all));
+    ASSERT_EQ(all.Texts.size(), 20);
+    QSet<QString> draws;
+    for (int n = 0; n < all.Texts.size(); ++n) {
+        const QStringList words = all.Texts[n].split(' ');
+        ASSERT_EQ(words.size(), 4) << all.Texts[n];
+        EXPECT_EQ(words[0], words[1]) << "one draw for the label";
+        EXPECT_EQ(words[3], QString("Person%1").arg(n + 1, 2, 10, QChar('0')));
+        draws << words[0];
+    }
+    EXPECT_GT(draws.size(), 1) << "a draw for each label";
+
+    // A test of one label page: one sheet of 2 x 7, and the preview mark stays set as the run stopped short.
+    RecordedLabels firstSheet;
+    LabelGeneration limited{.Preview = true, .SheetLimit = 1, .NoHistory = true};
+    ASSERT_TRUE(printing->GenerateLabels(panel->Current(), limited, firstSheet));
+    EXPECT_EQ(firstSheet.Texts.size(), 14);
+    EXPECT_TRUE(limited.Preview);
+    EXPECT_EQ(HistoryRowCount(), 0);
+    EXPECT_FALSE(state.Generating);
+}
+
+TEST_F(LetterPrintingTest, TheSheetListIsChosenFromChangedAndKeptInTheFile)
+{
+    Open(true, Path("unused.pdf"));
+    (new QVBoxLayout(&frame))->addWidget(panel.get());
+    WindowDriver driver(frame);
+    driver.Pick("cmbLabel", "Letter, 2 x 7 Labels");
+    EXPECT_FALSE(panel->UseInches()) << "the sheet is read into the panel's unit";
+    EXPECT_NEAR(panel->Current().SheetWidth, 8.5 * 2.54, 1e-4);
+    EXPECT_EQ(driver.Find<QComboBox>("cmbPaperSize").currentText(), "Letter / ANSI A");
+    EXPECT_FALSE(driver.Find<QDoubleSpinBox>("edtSheetWidth").isEnabled());
+
+    driver.Pick("cmbUnit", "Inches");
+    EXPECT_TRUE(panel->UseInches());
+    EXPECT_NEAR(panel->Current().SheetWidth, 8.5, 1e-4);
+    driver.Type("spnColumns", "3");
+    driver.PressOn("spnColumns", Qt::Key_Return);
+    EXPECT_EQ(panel->SelectedLabelName(), "Letter, 3 x 7 Labels");
+    driver.Find<QPlainTextEdit>("edtReturnAddress").setPlainText("The List, 1 Mill Lane");
+    EXPECT_TRUE(driver.Find<QCheckBox>("chkReturnAddress").isChecked());
+    EXPECT_EQ(panel->ReturnText(), "The List, 1 Mill Lane");
+
+    prompts.Expect("Delete the label type, A4, 2 x 7 Labels?", Answer::Yes);
+    driver.Pick("cmbLabel", "A4, 2 x 7 Labels");
+    driver.Click("btnDelete");
+    EXPECT_EQ(panel->SheetLines().size(), 1);
+    panel->Save();
+    QStringList saved;
+    LoadLabelSheets(LabelSheetsFileName(), saved, true);
+    QStringList names;
+    for (const QString& line : saved)
+        names << LabelSheetLineName(line);
+    EXPECT_EQ(names, (QStringList{"Letter, 2 x 7 Labels"})) << "the chosen sheet, the Letter one, is kept once";
 }
 
 TEST_F(LetterPrintingTest, ThePreviewShowsTenSheetsOfLabelsUntilAllAreAskedFor)
