@@ -156,6 +156,9 @@ TEST_F(LetterPrintingTest, LettersForEachRecipientPrintInOneJobWithHistoryOnlyOn
         EXPECT_TRUE(text.contains("Kind regards")) << "the footer on page " << page + 1;
     }
 
+    QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "2", "-l", "2", "-singlefile", Path("members.pdf"),
+                                   Screenshot("letter-page")});
+
     // One send-log row for the window, the list's history, and each printed member's.
     EXPECT_EQ(Rows("SELECT count(*) FROM qvn_sent"), 1);
     EXPECT_EQ(state.LogRow, Rows("SELECT max(\"Index\") FROM qvn_sent"));
