@@ -70,17 +70,17 @@ void SetLetterPage(const LetterDocument& letter, QPrinter& printer)
                                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
-/// A print job on the printer: begun here, ended on every way out.
+/// The printer could not take the job: reported as a printing error, not as one of the merge.
+class PrintFailure : public EError {
+public:
+    using EError::EError;
+};
+
+/// A print job on the printer, begun with its first page, so that a run that prints nothing uses no paper, and
+/// ended on every way out.
 class PrintJob {
 public:
-    PrintJob(QPrinter& printer, const QString& title) : m_printer(printer)
-    {
-        printer.setDocName(title);
-        if (!m_painter.begin(&printer))
-            throw EError(printer.outputFileName().isEmpty()
-                             ? QString("The printer %1 cannot be opened.").arg(printer.printerName())
-                             : QString("The file %1 cannot be written.").arg(printer.outputFileName()));
-    }
+    PrintJob(QPrinter& printer, QString title) : m_printer(printer), m_title(std::move(title)) {}
     ~PrintJob()
     {
         if (m_painter.isActive())
@@ -88,11 +88,23 @@ public:
     }
     Q_DISABLE_COPY_MOVE(PrintJob)
 
-    QPainter& Painter() { return m_painter; }
+    /// The job's painter, begun on the first call: the device must have the first page's layout by then.
+    QPainter& Painter()
+    {
+        if (!m_painter.isActive()) {
+            m_printer.setDocName(m_title);
+            if (!m_painter.begin(&m_printer))
+                throw PrintFailure(m_printer.outputFileName().isEmpty()
+                                       ? QString("The printer %1 cannot be opened.").arg(m_printer.printerName())
+                                       : QString("The file %1 cannot be written.").arg(m_printer.outputFileName()));
+        }
+        return m_painter;
+    }
     bool FirstPage = true;
 
 private:
     QPrinter& m_printer;
+    QString m_title;
     QPainter m_painter;
 };
 
@@ -102,6 +114,12 @@ public:
     SheetPrinter(const LabelDefinition& sheet, QPrinter& printer, PrintJob& job)
         : m_sheet(sheet), m_printer(printer), m_job(job)
     {
+    }
+
+    void Begin() override
+    {
+        SetLabelSheetPage(m_sheet, m_printer);
+        m_job.Painter();
     }
 
     void AddLabel(const LetterDocument& label) override
@@ -460,15 +478,16 @@ bool LetterPrinting::PrintLetters(const LetterPrintRun& range)
                 if (!progress(QString("Skipping excluded contact: %1").arg(details.DisplayText)))
                     return false;
             } else {
-                if (!range.Test && details.IsMember)
-                    RecordAdminSentToCurrentMember(run.State.LogRow, HistoryCode::AdminPrintedLetterForMember,
-                                                   run.State.ShownAt);
                 ResetRandomFieldValue();
                 const auto merge = [this](const QString& name) { return MergeFieldText(name); };
                 MergeDocument(run.PrintCopy.Body(), merge);
                 MergeDocument(run.PrintCopy.Header(), merge);
                 MergeDocument(run.PrintCopy.Footer(), merge);
                 PrintLetterPages(run.PrintCopy, run.Printer, job.Painter(), job.FirstPage);
+                // Recorded once the letter is in the job: a printer that fails records nobody.
+                if (!range.Test && details.IsMember)
+                    RecordAdminSentToCurrentMember(run.State.LogRow, HistoryCode::AdminPrintedLetterForMember,
+                                                   run.State.ShownAt);
                 if (range.TestCount > 0 && ++printed >= range.TestCount)
                     return true;
                 if (!progress(QString("Printing letter for %1").arg(details.DisplayText)))
@@ -491,18 +510,16 @@ bool LetterPrinting::PrintLabels(const LetterPrintRun& range)
         ShowInformation(kLabelsDoNotFit);
         return false;
     }
-    std::unique_ptr<PrintJob> job;
+    PrintJob job(run.Printer, GetDocumentTitle());
+    SheetPrinter target(sheet, run.Printer, job);
+    LabelGeneration generation{
+        .SheetLimit = range.TestCount, .NoHistory = range.Test, .Start = range.Start, .Finish = range.Finish};
     try {
-        SetLabelSheetPage(sheet, run.Printer);
-        job = std::make_unique<PrintJob>(run.Printer, GetDocumentTitle());
-    } catch (const std::exception& error) {
+        return GenerateLabels(sheet, generation, target);
+    } catch (const PrintFailure& error) {
         ShowError("An error was encountered printing your labels: " + ErrorText(error));
         return false;
     }
-    SheetPrinter target(sheet, run.Printer, *job);
-    LabelGeneration generation{
-        .SheetLimit = range.TestCount, .NoHistory = range.Test, .Start = range.Start, .Finish = range.Finish};
-    return GenerateLabels(sheet, generation, target);
 }
 
 bool LetterPrinting::GenerateLabels(const LabelDefinition& sheet, LabelGeneration& generation, LabelTarget& target)
@@ -519,16 +536,12 @@ bool LetterPrinting::GenerateLabels(const LabelDefinition& sheet, LabelGeneratio
     run.State.Generating = true;
     run.Window.setUpdatesEnabled(false);
     const Finally end([&] {
-        try {
-            target.Finish();
-        } catch (const std::exception& error) {
-            AddToDebugLog("GenerateLabels", "Finishing: %s", ErrorText(error));
-        }
         EndRecipientLoop();
         run.State.Generating = false;
         run.Window.setUpdatesEnabled(true);
     });
-    try {
+    // The walk over the range: true when it reached its end or its limit.
+    const auto walk = [&]() -> bool {
         const qint64 total = generation.SheetLimit > 0 && generation.Start.Kind == PrintExtentKind::Open
                                  ? qint64(generation.SheetLimit) * perSheet
                                  : chooser.GetRecipientCount();
@@ -549,12 +562,14 @@ bool LetterPrinting::GenerateLabels(const LabelDefinition& sheet, LabelGeneratio
                 if (!progress(QString("Skipping excluded contact: %1").arg(details.DisplayText)))
                     return false;
             } else {
+                ResetRandomFieldValue();
+                MergeDocument(merged.Body(), merge);
+                if (count == 0)
+                    target.Begin();
+                target.AddLabel(merged);
                 if (!generation.NoHistory && details.IsMember)
                     RecordAdminSentToCurrentMember(run.State.LogRow, HistoryCode::AdminPrintedLabelForMember,
                                                    run.State.ShownAt);
-                ResetRandomFieldValue();
-                MergeDocument(merged.Body(), merge);
-                target.AddLabel(merged);
                 ++count;
                 if (generation.SheetLimit > 0 && count >= qint64(generation.SheetLimit) * perSheet)
                     return true;
@@ -568,6 +583,14 @@ bool LetterPrinting::GenerateLabels(const LabelDefinition& sheet, LabelGeneratio
                 return true;
             }
         }
+    };
+    try {
+        // What was merged before a stop is still printed: those recipients have it in their history.
+        const bool ended = walk();
+        target.Finish();
+        return ended;
+    } catch (const PrintFailure&) {
+        throw;
     } catch (const std::exception& error) {
         ShowError("An error was encountered creating your labels: " + ErrorText(error));
         return false;

@@ -76,6 +76,8 @@ struct LabelGeneration {
 class LabelTarget {
 public:
     virtual ~LabelTarget() = default;
+    /// Before the first label: a printer takes its job here, so that its failure comes before any history.
+    virtual void Begin() {}
     /// The label's merged body; the target takes what it needs before the next is merged into the same document.
     virtual void AddLabel(const LetterDocument& label) = 0;
     /// After the last label, on every way out.

@@ -206,6 +206,14 @@ TEST_F(LetterPrintingTest, ATestPrintRecordsNothingAndKeepsTheEditorOpen)
     EXPECT_EQ(state.LogRow, -1);
     EXPECT_TRUE(editor.Letter().IsModified());
 
+    // A printer that cannot take the job: the error is told, nothing is recorded on a member, the letter stays
+    // unsaved, and the label side says the same.
+    PrintTo(Path("missing/folder/out.pdf"));
+    prompts.Expect("An error was encountered printing your letters: The file");
+    EXPECT_FALSE(printing->PrintLetters(LetterPrintRun{}));
+    EXPECT_EQ(HistoryRowCount(), 0);
+    EXPECT_TRUE(editor.Letter().IsModified());
+
     // A letter with neither text nor fields is refused.
     editor.Letter().Clear();
     prompts.Expect("You have not entered any text for this letter.");
@@ -367,6 +375,12 @@ TEST_F(LetterPrintingTest, EachLabelDrawsOneRandomValueForAllItsFieldsAndTheFirs
     EXPECT_TRUE(limited.Preview);
     EXPECT_EQ(HistoryRowCount(), 0);
     EXPECT_FALSE(state.Generating);
+
+    // A printer that fails is told as a printing error before any label is recorded on its member.
+    PrintTo(Path("missing/folder/labels.pdf"));
+    prompts.Expect("An error was encountered printing your labels: The file");
+    EXPECT_FALSE(printing->PrintLabels(LetterPrintRun{}));
+    EXPECT_EQ(HistoryRowCount(), 0);
 }
 
 TEST_F(LetterPrintingTest, TheSheetListIsChosenFromChangedAndKeptInTheFile)
