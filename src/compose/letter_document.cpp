@@ -2,12 +2,21 @@
 
 #include "compose/rtf_format.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QUrl>
 
 namespace {
 
@@ -59,6 +68,120 @@ QList<FieldSpan> FindFields(const QTextDocument& document)
         }
     }
     return fields;
+}
+
+struct PicturePlace {
+    int Position = 0;
+    QTextImageFormat Format;
+};
+
+/// Every picture of the document, tables and all, in document order.
+QList<PicturePlace> Pictures(const QTextDocument& document)
+{
+    QList<PicturePlace> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            for (int i = 0; i < fragment.length(); ++i)
+                pictures.append({fragment.position() + i, fragment.charFormat().toImageFormat()});
+        }
+    return pictures;
+}
+
+/// The picture's file as it would be saved: the bytes it came with, or the image it shows as PNG.
+QByteArray PictureBytes(const QTextDocument& document, const QTextImageFormat& format)
+{
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.userType() == QMetaType::QByteArray && !format.hasProperty(LetterFormat::PictureMetafile))
+        return resource.toByteArray();
+    QImage image;
+    if (resource.userType() == QMetaType::QImage)
+        image = resource.value<QImage>();
+    else if (resource.userType() == QMetaType::QPixmap)
+        image = resource.value<QPixmap>().toImage();
+    if (image.isNull())
+        return {};
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+QString PictureExtension(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format == "jpeg")
+        return QStringLiteral("jpg");
+    return format.isEmpty() ? QStringLiteral("png") : QString::fromLatin1(format);
+}
+
+/// Gives the target the source's pictures. A name that the target already uses for another picture is given a new
+/// one: the map from the old names to the new.
+QHash<QString, QString> CopyPictures(const QTextDocument& from, QTextDocument& to)
+{
+    QHash<QString, QString> renamed;
+    QSet<QString> done;
+    for (const PicturePlace& place : Pictures(from)) {
+        const QString name = place.Format.name();
+        if (done.contains(name))
+            continue;
+        done.insert(name);
+        const QUrl url(name);
+        const QVariant data = from.resource(QTextDocument::ImageResource, url);
+        if (!data.isValid())
+            continue;
+        const QVariant present = to.resource(QTextDocument::ImageResource, url);
+        if (!present.isValid()) {
+            to.addResource(QTextDocument::ImageResource, url, data);
+        } else if (present != data) {
+            // The first free name after it, or one that an earlier copy of the same picture took.
+            for (int n = 2;; ++n) {
+                const QUrl other(QStringLiteral("%1#%2").arg(name).arg(n));
+                const QVariant taken = to.resource(QTextDocument::ImageResource, other);
+                if (!taken.isValid())
+                    to.addResource(QTextDocument::ImageResource, other, data);
+                if (!taken.isValid() || taken == data) {
+                    renamed.insert(name, other.toString());
+                    break;
+                }
+            }
+        }
+    }
+    return renamed;
+}
+
+/// The text of a file: UTF-8, else Windows-1252.
+QString DecodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder latin(QStringDecoder::Latin1);
+    return latin(bytes);
+}
+
+/// Reads the pictures that an HTML page refers to into the document, so that it holds them when saved elsewhere.
+void TakeInHtmlPictures(QTextDocument& document, const QString& folder)
+{
+    for (const PicturePlace& place : Pictures(document)) {
+        const QString name = place.Format.name();
+        const QUrl url(name);
+        if (url.scheme() == u"data")
+            continue;
+        QString path = url.isLocalFile() ? url.toLocalFile() : name;
+        if (QFileInfo(path).isRelative())
+            path = QDir(folder).filePath(path);
+        QFile file(path);
+        if (QFileInfo(path).isFile() && file.size() < 64 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
+            document.addResource(QTextDocument::ImageResource, url, file.readAll());
+    }
 }
 
 }  // namespace
@@ -136,36 +259,40 @@ bool LetterDocument::LoadFromFile(const QString& fileName, QString* error)
             *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    const QString latin = QString::fromLatin1(bytes.left(64));
-    bool loaded = true;
     if (suffix == "htm" || suffix == "html") {
-        SetHtml(QString::fromUtf8(bytes));
+        SetHtml(DecodeText(bytes));
+        m_body->setBaseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absolutePath() + u'/'));
+        TakeInHtmlPictures(*m_body, QFileInfo(fileName).absolutePath());
     } else if (suffix == "txt") {
-        SetPlainText(QString::fromUtf8(bytes));
-    } else if (suffix == "rtf" || LooksLikeRtf(latin)) {
-        loaded = FromRtf(QString::fromLatin1(bytes), error);
+        SetPlainText(DecodeText(bytes));
+    } else if (suffix == "rtf" || LooksLikeRtf(QString::fromLatin1(bytes.left(64)))) {
+        // RTF is 7-bit text whose other bytes stand for characters of its code page: each byte stays one character.
+        if (!FromRtf(QString::fromLatin1(bytes), error))
+            return false;
     } else {
-        SetPlainText(QString::fromUtf8(bytes));
+        SetPlainText(DecodeText(bytes));
     }
-    if (loaded) {
-        FileName = fileName;
-        SetModified(false);
-    }
-    return loaded;
+    FileName = fileName;
+    SetModified(false);
+    return true;
 }
 
 bool LetterDocument::SaveToFile(const QString& fileName, QString* error)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     QByteArray bytes;
-    if (suffix == "htm" || suffix == "html")
-        bytes = m_body->toHtml().toUtf8();
-    else if (suffix == "txt")
+    if (suffix == "htm" || suffix == "html") {
+        if (!WriteHtml(fileName, bytes, error))
+            return false;
+    } else if (suffix == "txt") {
         bytes = PlainText().toUtf8();
-    else
+    } else {
         bytes = ToRtf().toLatin1();
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
@@ -177,27 +304,125 @@ bool LetterDocument::SaveToFile(const QString& fileName, QString* error)
     return true;
 }
 
+bool LetterDocument::WriteHtml(const QString& fileName, QByteArray& html, QString* error)
+{
+    // Pictures that came from nowhere get files beside the page, named after it, and keep those names; linked ones
+    // and those already given a file are referred to where they are.
+    const QFileInfo target(fileName);
+    const QString stem = target.completeBaseName();
+    const QDir folder = target.absoluteDir();
+    int counter = 0;
+    std::unique_ptr<QTextDocument> copy(m_body->clone());
+    for (const PicturePlace& place : Pictures(*m_body)) {
+        QTextImageFormat format = place.Format;
+        QString source = format.property(LetterFormat::ObjectLinkName).toString();
+        if (source.isEmpty()) {
+            QString name = format.property(LetterFormat::ObjectFileName).toString();
+            const QByteArray data = PictureBytes(*m_body, format);
+            if (name.isEmpty()) {
+                QString file;
+                do
+                    file = QStringLiteral("%1_img%2.%3").arg(stem).arg(++counter).arg(PictureExtension(data));
+                while (folder.exists(file) && counter < 10000);
+                name = file;
+                format.setProperty(LetterFormat::ObjectFileName, name);
+                QTextCursor cursor(m_body.get());
+                cursor.setPosition(place.Position);
+                cursor.setPosition(place.Position + 1, QTextCursor::KeepAnchor);
+                cursor.setCharFormat(format);
+            }
+            QSaveFile picture(folder.filePath(name));
+            if (!data.isEmpty() &&
+                (!picture.open(QIODevice::WriteOnly) || picture.write(data) != data.size() || !picture.commit())) {
+                if (error)
+                    *error = picture.errorString();
+                return false;
+            }
+            source = name;
+        }
+        QTextImageFormat shown = format;
+        shown.setName(source);
+        QTextCursor cursor(copy.get());
+        cursor.setPosition(place.Position);
+        cursor.setPosition(place.Position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(shown);
+    }
+    // The field markers have no place in HTML: the fields' texts stay.
+    for (int position = copy->characterCount() - 1; position >= 0; --position) {
+        if (copy->characterAt(position) != kObject)
+            continue;
+        QTextCursor cursor(copy.get());
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        if (IsMarker(cursor.charFormat()))
+            cursor.removeSelectedText();
+    }
+    html = copy->toHtml().toUtf8();
+    return true;
+}
+
 void LetterDocument::CopyFrom(const LetterDocument& other)
 {
     Page = other.Page;
-    for (auto [to, from] : {std::pair{m_body.get(), other.m_body.get()}, {m_header.get(), other.m_header.get()},
+    for (auto [to, from] : {std::pair{m_body.get(), other.m_body.get()},
+                            {m_header.get(), other.m_header.get()},
                             {m_footer.get(), other.m_footer.get()}}) {
         to->clear();
         to->setDefaultFont(from->defaultFont());
+        to->setIndentWidth(from->indentWidth());
+        CopyPictures(*from, *to);
         QTextCursor(to).insertFragment(QTextDocumentFragment(from));
     }
 }
 
 void LetterDocument::AppendBody(const LetterDocument& other)
 {
+    const QHash<QString, QString> renamed = CopyPictures(*other.m_body, *m_body);
     QTextCursor cursor(m_body.get());
     cursor.movePosition(QTextCursor::End);
+    const bool empty = m_body->isEmpty();
+    cursor.beginEditBlock();
+    if (!empty)
+        cursor.insertBlock();
+    const int start = cursor.position();
     cursor.insertFragment(QTextDocumentFragment(other.m_body.get()));
+    const int end = cursor.position();
+    if (!renamed.isEmpty()) {
+        for (const PicturePlace& place : Pictures(*m_body)) {
+            if (place.Position < start || place.Position >= end || !renamed.contains(place.Format.name()))
+                continue;
+            QTextImageFormat format = place.Format;
+            format.setName(renamed.value(format.name()));
+            QTextCursor picture(m_body.get());
+            picture.setPosition(place.Position);
+            picture.setPosition(place.Position + 1, QTextCursor::KeepAnchor);
+            picture.setCharFormat(format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+QString AddLetterPicture(QTextDocument& document, const QByteArray& data, const QImage& shown)
+{
+    const QString name =
+        QStringLiteral("letter-picture:") + QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex();
+    if (shown.isNull())
+        document.addResource(QTextDocument::ImageResource, QUrl(name), data);
+    else
+        document.addResource(QTextDocument::ImageResource, QUrl(name), shown);
+    return name;
 }
 
 void InsertMergeField(QTextCursor& cursor, const QString& name)
 {
-    const QTextCharFormat base = cursor.charFormat();
+    // After a picture the cursor's format is the picture's: the field takes only its character format.
+    QTextCharFormat base = cursor.charFormat();
+    for (const int property : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+                               int(QTextFormat::ImageHeight), LetterFormat::ObjectPositionMode,
+                               LetterFormat::ObjectWrapMode, LetterFormat::ObjectOffsetX, LetterFormat::ObjectOffsetY,
+                               LetterFormat::ObjectFixed, LetterFormat::ObjectLinkName, LetterFormat::ObjectFileName,
+                               LetterFormat::PictureMetafile, LetterFormat::PictureMetafileKind})
+        base.clearProperty(property);
     QTextCharFormat textFormat = base;
     textFormat.setProperty(LetterFormat::MergeFieldName, name);
     cursor.beginEditBlock();

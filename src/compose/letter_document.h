@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
@@ -38,6 +39,10 @@ struct LetterPageSetup {
 };
 
 namespace LetterFormat {
+/// Lengths in the documents' formats (indents, spacing, picture and column sizes) are in QTextDocument's units,
+/// pixels at 96 dpi, which its layout scales to the device it paints on: 15 twips each.
+inline constexpr double TwipsPerPixel = 15.0;
+
 /// Object types of the two markers of a merge field (QTextCharFormat::objectType()).
 inline constexpr int FieldStartObject = QTextFormat::UserObject + 1;
 inline constexpr int FieldEndObject = QTextFormat::UserObject + 2;
@@ -56,6 +61,10 @@ inline constexpr int ObjectFixed = QTextFormat::UserProperty + 0x114;
 inline constexpr int ObjectLinkName = QTextFormat::UserProperty + 0x115;
 /// QString: the picture's file name when saved beside an HTML file.
 inline constexpr int ObjectFileName = QTextFormat::UserProperty + 0x116;
+/// A picture that Qt cannot draw (a Windows metafile) is shown as a blank box of its size; these keep its data and
+/// its RTF kind ("wmetafile8", "emfblip"), so that saving writes it back as it came.
+inline constexpr int PictureMetafile = QTextFormat::UserProperty + 0x117;
+inline constexpr int PictureMetafileKind = QTextFormat::UserProperty + 0x118;
 
 /// On a QTextBlockFormat: the paragraph's borders. Sides as BorderSide flags, width in twips, colour, and the
 /// distance between border and text in twips.
@@ -124,11 +133,18 @@ public:
     void AppendBody(const LetterDocument& other);
 
 private:
+    bool WriteHtml(const QString& fileName, QByteArray& html, QString* error);
+
     std::unique_ptr<QTextDocument> m_body;
     std::unique_ptr<QTextDocument> m_header;
     std::unique_ptr<QTextDocument> m_footer;
     LetterPageSetup m_savedPage;
 };
+
+/// Adds a picture to the document's resources under a name made from its data, and gives the name for a
+/// QTextImageFormat. The resource is the data itself (a PNG or JPEG file's bytes, kept for saving), or the image shown
+/// when one is given.
+QString AddLetterPicture(QTextDocument& document, const QByteArray& data, const QImage& shown = {});
 
 /// Inserts a merge field at the cursor, showing its name, and leaves the cursor after it.
 void InsertMergeField(QTextCursor& cursor, const QString& name);
