@@ -61,15 +61,6 @@ bool IsExcludedFromPrint(ExclusionReason reason)
     return reason != ExclusionReason::NotExcluded && reason != ExclusionReason::Vacation;
 }
 
-/// The paper of a letter, without margins: the page layout paints the margins itself.
-void SetLetterPage(const LetterDocument& letter, QPrinter& printer)
-{
-    const QSizeF points(letter.Page.PaperWidth / 20.0, letter.Page.PaperHeight / 20.0);
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-}
-
 /// The printer could not take the job: reported as a printing error, not as one of the merge.
 class PrintFailure : public EError {
 public:
@@ -466,7 +457,7 @@ bool LetterPrinting::PrintLetters(const LetterPrintRun& range)
         if (!SkipToPrintStart(chooser, range.Start, range.Finish, progress))
             return false;
         run.PrintCopy.CopyFrom(run.Editor.Letter());
-        SetLetterPage(run.PrintCopy, run.Printer);
+        SetLetterPageLayout(run.Printer, run.PrintCopy.Page);
         PrintJob job(run.Printer, GetDocumentTitle());
         int printed = 0;
         while (true) {
