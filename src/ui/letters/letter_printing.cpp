@@ -84,10 +84,13 @@ public:
     {
         if (!m_painter.isActive()) {
             m_printer.setDocName(m_title);
-            if (!m_painter.begin(&m_printer))
-                throw PrintFailure(m_printer.outputFileName().isEmpty()
-                                       ? QString("The printer %1 cannot be opened.").arg(m_printer.printerName())
-                                       : QString("The file %1 cannot be written.").arg(m_printer.outputFileName()));
+            if (!m_painter.begin(&m_printer)) {
+                if (!m_printer.outputFileName().isEmpty())
+                    throw PrintFailure(QString("The file %1 cannot be written.").arg(m_printer.outputFileName()));
+                throw PrintFailure(m_printer.printerName().isEmpty()
+                                       ? QString("There is no printer to print on.")
+                                       : QString("The printer %1 cannot be opened.").arg(m_printer.printerName()));
+            }
         }
         return m_painter;
     }
