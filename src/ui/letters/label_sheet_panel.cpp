@@ -186,15 +186,22 @@ struct LabelSheetPanel::Controls {
         }
     }
 
-    void LabelControlChange(bool fromPaperList)
+    /// Stores the value that changed, and from the paper list both sheet sizes. The other edits show their values
+    /// rounded, so the sheet keeps its own.
+    void LabelControlChange(const QDoubleSpinBox* changed, bool fromPaperList)
     {
         if (Updating)
             return;
-        Current.SetSheetSize(edtSheetWidth->value(), edtSheetHeight->value());
-        Current.SetMargins(edtMarginLeft->value(), edtMarginRight->value(), edtMarginTop->value(),
-                           edtMarginBottom->value());
-        Current.SetGaps(edtGapHorizontal->value(), edtGapVertical->value());
-        Current.SetInnerMargin(edtInnerMargin->value());
+        const auto value = [&](const QDoubleSpinBox* edit, float exact) {
+            const bool typed = edit == changed || (fromPaperList && (edit == edtSheetWidth || edit == edtSheetHeight));
+            return typed ? static_cast<float>(edit->value()) : exact;
+        };
+        LabelDefinition& d = Current;
+        d.SetSheetSize(value(edtSheetWidth, d.SheetWidth), value(edtSheetHeight, d.SheetHeight));
+        d.SetMargins(value(edtMarginLeft, d.MarginLeft), value(edtMarginRight, d.MarginRight),
+                     value(edtMarginTop, d.MarginTop), value(edtMarginBottom, d.MarginBottom));
+        d.SetGaps(value(edtGapHorizontal, d.GapHorizontal), value(edtGapVertical, d.GapVertical));
+        d.SetInnerMargin(value(edtInnerMargin, d.InnerMargin));
         ShowLabelSize();
         if (!fromPaperList)
             SelectPaperSize();
@@ -348,7 +355,7 @@ LabelSheetPanel::LabelSheetPanel(WordProcessor& editor, QWidget* parent)
 
     for (QDoubleSpinBox* edit : {c.edtSheetWidth, c.edtSheetHeight, c.edtMarginTop, c.edtMarginLeft, c.edtMarginRight,
                                  c.edtMarginBottom, c.edtGapHorizontal, c.edtGapVertical, c.edtInnerMargin})
-        connect(edit, &QDoubleSpinBox::valueChanged, this, [&c] { c.LabelControlChange(false); });
+        connect(edit, &QDoubleSpinBox::valueChanged, this, [&c, edit] { c.LabelControlChange(edit, false); });
     connect(c.edtLabelWidth, &QDoubleSpinBox::valueChanged, this, [&c] { c.LabelSizeChange(true); });
     connect(c.edtLabelHeight, &QDoubleSpinBox::valueChanged, this, [&c] { c.LabelSizeChange(false); });
     for (QSpinBox* edit : {c.spnColumns, c.spnRows})
@@ -374,7 +381,7 @@ LabelSheetPanel::LabelSheetPanel(WordProcessor& editor, QWidget* parent)
             c.edtSheetWidth->setValue(FromMillimetres(size.width(), c.Current.Inches));
             c.edtSheetHeight->setValue(FromMillimetres(size.height(), c.Current.Inches));
         }
-        c.LabelControlChange(true);
+        c.LabelControlChange(nullptr, true);
     });
     connect(c.cmbLabel, &QComboBox::currentIndexChanged, this, [&c] {
         if (!c.Updating)

@@ -404,8 +404,15 @@ TEST_F(LetterPrintingTest, TheSheetListIsChosenFromChangedAndKeptInTheFile)
     EXPECT_TRUE(driver.Find<QCheckBox>("chkReturnAddress").isChecked());
     EXPECT_EQ(panel->ReturnText(), "The List, 1 Mill Lane");
 
-    prompts.Expect("Delete the label type, A4, 2 x 7 Labels?", Answer::Yes);
+    // A margin typed in keeps the sheet's own sizes, which the other fields show rounded.
     driver.Pick("cmbLabel", "A4, 2 x 7 Labels");
+    driver.Type("edtMarginTop", "0.5");
+    driver.PressOn("edtMarginTop", Qt::Key_Return);
+    EXPECT_FLOAT_EQ(panel->Current().MarginTop, 0.5f);
+    EXPECT_NEAR(panel->Current().SheetWidth, 21 / 2.54, 1e-5);
+    EXPECT_NEAR(panel->Current().MarginLeft, 0.5 / 2.54, 1e-5);
+
+    prompts.Expect("Delete the label type, A4, 2 x 7 Labels?", Answer::Yes);
     driver.Click("btnDelete");
     EXPECT_EQ(panel->SheetLines().size(), 1);
     panel->Save();
