@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QString tables = [] {
         const QString folder = FuzzProgram::Get().Home() + "/tables/";
         QDir().mkpath(folder);
-        CreateOlderTables(folder, {&OldSentMail::kTable, &OldStatistic::kTable, &OldScheduledMail::kTable,
-                                   &OldOptIn::kTable, &OldGroupStatistic::kTable});
+        CreateLegacyTables(folder, {&OldSentMail::kTable, &OldStatistic::kTable, &OldScheduledMail::kTable,
+                                    &OldOptIn::kTable, &OldGroupStatistic::kTable});
         return folder;
     }();
     for (const QString& name : QDir(tables).entryList(QDir::Files))
         QFile::copy(tables + name, path + name);
 
-    OlderDatabase older;
+    TdmLegacyDB older;
     try {
         if (older.Open(path)) {
             older.ReadRows(OldMember::kTable, R"("Item")", [](const QList<Value>& row) {

@@ -329,7 +329,6 @@ QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageM
                 picture.Image = handler ? handler->Picture(body, image) : LoadPicture(body, image);
                 const QSizeF size = PictureSize(picture.Image, image, dpi);
                 const auto position = static_cast<ObjectPosition>(image.intProperty(LetterFormat::ObjectPositionMode));
-                const auto wrap = static_cast<ObjectWrap>(image.intProperty(LetterFormat::ObjectWrapMode));
                 const QPointF offset(metrics.FromTwips(image.intProperty(LetterFormat::ObjectOffsetX)),
                                      metrics.FromTwips(image.intProperty(LetterFormat::ObjectOffsetY)));
                 const QTextLine line = block.layout()->lineForTextPosition(picture.Position - block.position());
@@ -341,12 +340,7 @@ QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageM
                     picture.Rect = QRectF(anchor + offset, size);
                 } else {
                     picture.Page = metrics.PageOf(lineTop);
-                    if (wrap == ObjectWrap::AroundText)
-                        picture.Rect = QRectF(QPointF((metrics.Paper.width() - size.width()) / 2,
-                                                      (metrics.Paper.height() - size.height()) / 2),
-                                              size);
-                    else
-                        picture.Rect = QRectF(offset, size);
+                    picture.Rect = QRectF(offset, size);
                 }
                 picture.BehindText = position == ObjectPosition::Paragraph;
                 pictures.append(picture);
@@ -447,7 +441,10 @@ void SetLetterPageLayout(QPagedPaintDevice& device, const LetterPageSetup& page)
 {
     const QSizeF paper(std::max(page.PaperWidth, kMinimumBodyTwips) / 20.0,
                        std::max(page.PaperHeight, kMinimumBodyTwips) / 20.0);
-    const QPageSize size(paper, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    // The size upright, and the orientation across when the paper is wider than high: a size given across would be
+    // turned once more by a landscape orientation, and a standard one is known upright.
+    const QPageSize size(QSizeF(std::min(paper.width(), paper.height()), std::max(paper.width(), paper.height())),
+                         QPageSize::Point, QString(), QPageSize::ExactMatch);
     const QMarginsF margins(std::max(page.MarginLeft, 0) / 20.0, std::max(page.MarginTop, 0) / 20.0,
                             std::max(page.MarginRight, 0) / 20.0, std::max(page.MarginBottom, 0) / 20.0);
     QPageLayout layout(size, paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait,

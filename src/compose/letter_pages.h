@@ -57,8 +57,9 @@ qreal LayoutResolution(const QTextDocument& document);
 void PrepareLetterLayout(QTextDocument& document, const QSizeF& pageSize, qreal dpi);
 
 /// Whether a picture's format places it away from the text flow, drawn at its offset and taking no room: "Behind
-/// text", "No alignment" and "Centered in page". Pictures in the text, beside it or surrounded by it take their
-/// room in the line.
+/// text", "No alignment" and "Centered in page" (whose offsets centre it when it is placed so). Pictures in the text,
+/// beside it or surrounded by it take their room in the line where they stand: the layout cannot make text flow
+/// round a picture that is not a frame of the document.
 bool IsPlacedPicture(const QTextFormat& format);
 
 /// A placed picture where the layout puts it.

@@ -1252,6 +1252,8 @@ private:
 
     void PictureWord(const QString& word, int parameter)
     {
+        if (!m_picture)
+            return;
         PictureState& picture = *m_picture;
         if (word == u"pngblip")
             picture.Kind = "png";
@@ -1277,6 +1279,9 @@ private:
 
     void PictureHex(QChar c)
     {
+        // A picture that ended in a group of its own, in a damaged file, leaves its destination without one.
+        if (!m_picture)
+            return;
         PictureState& picture = *m_picture;
         int nibble = -1;
         if (c >= u'0' && c <= u'9')

@@ -228,7 +228,7 @@ TableDef MakeOlderTableDef(const OlderTableSpec& spec, int version, int fieldCou
 
 // Finding the folder's tables
 
-bool FolderHoldsOlderDatabase(const QString& folder)
+bool IsLegacyDatabaseFolder(const QString& folder)
 {
     return !FindOlderTableFile(folder, OldMember::kTable).isEmpty();
 }
@@ -322,7 +322,7 @@ OlderListLine SplitOlderListLine(const QString& line)
 
 // Table creation and the version steps
 
-void CreateOlderTables(const QString& folderName, std::initializer_list<const OlderTableSpec*> tables)
+void CreateLegacyTables(const QString& folderName, std::initializer_list<const OlderTableSpec*> tables)
 {
     const QString folder = NormalisedFolder(folderName);
     static const OlderTableSpec* const kOrder[] = {&OldSentMail::kTable, &OldStatistic::kTable,
@@ -391,7 +391,7 @@ bool UpgradeToVersion40(const QString& folder)
             throw EDatabaseError(EngineError::UnknownTable,
                                  Format("Table '%s' not found", QString::fromLatin1(OldStatistic::kTable.FileName)));
         Restructure(statistics, OldStatistic::kTable, kStatisticsVersionOfV40);
-        CreateOlderTables(
+        CreateLegacyTables(
             folder, {&OldSentMail::kTable, &OldScheduledMail::kTable, &OldOptIn::kTable, &OldGroupStatistic::kTable});
         ShowInformation("Table Upgraded!");
         return true;
@@ -420,21 +420,21 @@ bool UpgradeToVersion42(const QString& folder)
 
 // Opening
 
-OlderDatabase::OlderDatabase() = default;
-OlderDatabase::~OlderDatabase() = default;
+TdmLegacyDB::TdmLegacyDB() = default;
+TdmLegacyDB::~TdmLegacyDB() = default;
 
-OlderDatabase& TheOlderDatabase()
+TdmLegacyDB& LegacyDB()
 {
-    return Instance<OlderDatabase>();
+    return Instance<TdmLegacyDB>();
 }
 
-void OlderDatabase::Close()
+void TdmLegacyDB::Close()
 {
     m_tables.clear();
     m_open = false;
 }
 
-Database& OlderDatabase::TableFile(const OlderTableSpec& table)
+Database& TdmLegacyDB::TableFile(const OlderTableSpec& table)
 {
     const auto found = m_tables.find(&table);
     if (found == m_tables.end())
@@ -442,8 +442,8 @@ Database& OlderDatabase::TableFile(const OlderTableSpec& table)
     return *found->second;
 }
 
-void OlderDatabase::ReadRows(const OlderTableSpec& table, const QString& order,
-                             const std::function<void(const QList<Value>& row)>& each)
+void TdmLegacyDB::ReadRows(const OlderTableSpec& table, const QString& order,
+                           const std::function<void(const QList<Value>& row)>& each)
 {
     QStringList columns;
     for (const QString& name : FieldNames(table))
@@ -453,21 +453,21 @@ void OlderDatabase::ReadRows(const OlderTableSpec& table, const QString& order,
     TableFile(table).QueryRows(sql, {}, each);
 }
 
-qint64 OlderDatabase::RowCount(const OlderTableSpec& table)
+qint64 TdmLegacyDB::RowCount(const OlderTableSpec& table)
 {
     return TableFile(table).QueryValue(Format("SELECT COUNT(*) FROM \"%s\"", TableNameOf(table))).AsInteger();
 }
 
-bool OlderDatabase::Open(const QString& folder)
+bool TdmLegacyDB::OpenLegacyDatabase(const QString& folder)
 {
     HideSplashScreen();
     const auto hourglass = ShowHourglass();
     return OpenOnce(NormalisedFolder(folder));
 }
 
-bool OlderDatabase::OpenOnce(const QString& folder)
+bool TdmLegacyDB::OpenOnce(const QString& folder)
 {
-    if (!FolderHoldsOlderDatabase(folder)) {
+    if (!IsLegacyDatabaseFolder(folder)) {
         ShowInformation(Format("A legacy database cannot be located in the folder, %s.", folder));
         return false;
     }
@@ -485,7 +485,7 @@ bool OlderDatabase::OpenOnce(const QString& folder)
     try {
         DeleteEngineBackups(folder);
         if (FindOlderTableFile(folder, OldStatistic::kTable).isEmpty())
-            CreateOlderTables(folder, {&OldStatistic::kTable});
+            CreateLegacyTables(folder, {&OldStatistic::kTable});
         return OpenUpgradedTables();
     } catch (const std::exception& error) {
         Close();
@@ -493,7 +493,7 @@ bool OlderDatabase::OpenOnce(const QString& folder)
     }
 }
 
-bool OlderDatabase::OpenUpgradedTables()
+bool TdmLegacyDB::OpenUpgradedTables()
 {
     try {
         const ProgressScope progress;
@@ -528,7 +528,7 @@ bool OlderDatabase::OpenUpgradedTables()
     return true;
 }
 
-void OlderDatabase::OpenTables()
+void TdmLegacyDB::OpenTables()
 {
     if (FindOlderTableFile(m_folder, OldScheduledMail::kTable).isEmpty())
         throw EError("Er");
@@ -539,7 +539,7 @@ void OlderDatabase::OpenTables()
     OpenOrOfferToCreate(OldOptIn::kTable);
 }
 
-void OlderDatabase::OpenTable(const OlderTableSpec& table)
+void TdmLegacyDB::OpenTable(const OlderTableSpec& table)
 {
     const QString fileName = FindOlderTableFile(m_folder, table);
     if (fileName.isEmpty())
@@ -568,7 +568,7 @@ void OlderDatabase::OpenTable(const OlderTableSpec& table)
     m_tables[&table] = std::move(database);
 }
 
-void OlderDatabase::OpenOrOfferToCreate(const OlderTableSpec& table)
+void TdmLegacyDB::OpenOrOfferToCreate(const OlderTableSpec& table)
 {
     try {
         OpenTable(table);
@@ -582,19 +582,19 @@ void OlderDatabase::OpenOrOfferToCreate(const OlderTableSpec& table)
                            .Type = MessageType::Information,
                            .Buttons = {Answer::Yes, Answer::No}}) == Answer::No)
             throw;
-        CreateOlderTables(m_folder, {&table});
+        CreateLegacyTables(m_folder, {&table});
         OpenTable(table);
     }
 }
 
-void OlderDatabase::LoadLists()
+void TdmLegacyDB::LoadLists()
 {
     RemovedLines = LoadLines(m_folder, "Removed.txt");
     BouncedLines = LoadLines(m_folder, "Bounced.txt");
     ErrorLines = LoadLines(m_folder, "Errors.txt");
 }
 
-bool OlderDatabase::Recover(const QString& error)
+bool TdmLegacyDB::Recover(const QString& error)
 {
     const QString folder = m_folder;
     if (!FindOlderTableFile(folder, OldGroupStatistic::kTable).isEmpty()) {

@@ -31,16 +31,16 @@
 // Paths are the folder's absolute ones; the process's working folder is never changed.
 
 /// The older database of one folder, opened for the import.
-class OlderDatabase {
+class TdmLegacyDB {
 public:
-    OlderDatabase();
-    ~OlderDatabase();
-    Q_DISABLE_COPY_MOVE(OlderDatabase)
+    TdmLegacyDB();
+    ~TdmLegacyDB();
+    Q_DISABLE_COPY_MOVE(TdmLegacyDB)
 
     /// Opens the folder's six tables, upgrading them on the way with the user's consent, and loads its three lists.
     /// False, after a message, when the folder holds none, the user declined, or it cannot be opened. Only an error
     /// of a repair that the user asked for is raised.
-    bool Open(const QString& folder);
+    bool OpenLegacyDatabase(const QString& folder);
     void Close();
     bool IsOpen() const { return m_open; }
     /// With "/".
@@ -74,10 +74,10 @@ private:
 };
 
 /// The program's one older database, kept from its first use to the end of the run.
-OlderDatabase& TheOlderDatabase();
+TdmLegacyDB& LegacyDB();
 
 /// The folder holds the members table of the older format.
-bool FolderHoldsOlderDatabase(const QString& folder);
+bool IsLegacyDatabaseFolder(const QString& folder);
 /// The table's file in the folder, found without regard to case; empty when there is none.
 QString FindOlderTableFile(const QString& folder, const OlderTableSpec& table);
 /// The first table file of the folder that is foreign (see above), or empty. Reads only.
@@ -91,7 +91,7 @@ int OlderTableVersion(const QString& fileName);
 /// form as the engine reads it. Quicker than the engine's reading, which goes through the time zone for each value.
 DateTime OlderDateTime(const Value& value);
 
-/// A field of a row of OlderDatabase::ReadRows.
+/// A field of a row of TdmLegacyDB::ReadRows.
 template <class T>
 T OlderValue(const QList<Value>& row, Column<T> column)
 {
@@ -119,7 +119,7 @@ OlderListLine SplitOlderListLine(const QString& line);
 // The steps that bring a folder's tables to their layouts. Each asks first and reports in a message; none raises.
 
 /// Creates the chosen tables that are missing and restructures those that are there, at the current user version.
-void CreateOlderTables(const QString& folder, std::initializer_list<const OlderTableSpec*> tables);
+void CreateLegacyTables(const QString& folder, std::initializer_list<const OlderTableSpec*> tables);
 bool UpgradeToVersion11(const QString& folder);
 bool UpgradeToVersion20(const QString& folder);
 bool UpgradeToVersion40(const QString& folder);

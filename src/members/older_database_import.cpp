@@ -2,11 +2,13 @@
 
 #include "database/current_member.h"
 #include "database/data_module.h"
+#include "database/list_open_services.h"
 #include "database/member_lookup.h"
 #include "database/older_database.h"
 #include "database/open_database.h"
 #include "database/record_accessors.h"
 #include "database/row_blocks.h"
+#include "database/table_actions.h"
 #include "database/tables.h"
 #include "foundation/date_routines.h"
 #include "foundation/errors.h"
@@ -29,6 +31,11 @@
 #include "members/statistics.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -69,7 +76,7 @@ private:
 
 class LegacyImport {
 public:
-    explicit LegacyImport(OlderDatabase& older) : m_older(older), m_blocks(dmQV().DBQV) {}
+    explicit LegacyImport(TdmLegacyDB& older) : m_older(older), m_blocks(dmQV().DBQV) {}
 
     void Run()
     {
@@ -94,10 +101,16 @@ public:
     int Added() const { return m_added; }
 
 private:
+    /// False once the user has confirmed cancelling.
+    static bool ShowLegacyImportProgress(const QString& task, qint64 done, qint64 total)
+    {
+        return UpdateProgress(
+            {.Caption = kProgressCaption, .Message = task, .Position = done, .Total = total, .AnimationID = 1001});
+    }
+
     void Step(const QString& task, qint64 done, qint64 total)
     {
-        if (!UpdateProgress(
-                {.Caption = kProgressCaption, .Message = task, .Position = done, .Total = total, .AnimationID = 1001}))
+        if (!ShowLegacyImportProgress(task, done, total))
             throw ImportCancelled{};
     }
 
@@ -446,7 +459,7 @@ private:
         }
     }
 
-    OlderDatabase& m_older;
+    TdmLegacyDB& m_older;
     RowBlocks m_blocks;
     int m_added = 0;
 };
@@ -467,7 +480,7 @@ void ImportLegacyDatabase()
     int added = 0;
     {
         const ImportScope scope;
-        LegacyImport import(TheOlderDatabase());
+        LegacyImport import(LegacyDB());
         try {
             import.Run();
             added = import.Added();
@@ -487,6 +500,40 @@ void ImportLegacyDatabase()
                            FormatThousands(added)));
 }
 
+namespace {
+
+/// What the folder holds, by name.
+QSet<QString> FolderEntries(const QString& folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return {names.begin(), names.end()};
+}
+
+/// A conversion that was declined or failed takes back the list it made, so that the folder still opens as a list
+/// of the older format: a list left there would stand in front of it, empty.
+void RemoveConversionList(const QString& folder, const QSet<QString>& before)
+{
+    TdmQV& dm = dmQV();
+    dm.DatabaseOpen = false;
+    CloseAllTables();
+    dm.DBQV.Close();
+    dm.Lock.Release();
+    const QDir dir(folder);
+    for (const QString& name : FolderEntries(folder)) {
+        if (before.contains(name))
+            continue;
+        const QFileInfo entry(dir.filePath(name));
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    CallIfConnected(OpenServices().RefreshDatabaseActions);
+}
+
+}  // namespace
+
 void UpgradeLegacyDatabase(const QString& folder)
 {
     // A folder that is not ours gets no list of ours either.
@@ -494,16 +541,20 @@ void UpgradeLegacyDatabase(const QString& folder)
         ShowError(ForeignOlderTableText(foreign));
         return;
     }
+    const QSet<QString> before = FolderEntries(folder);
     if (!CreateDatabase(folder, {}))
         return;
     OpenDatabase({.Folder = folder, .Mode = OpenMode::Report});
-    if (dmQV().DatabaseOpen && TheOlderDatabase().Open(folder))
+    if (dmQV().DatabaseOpen && LegacyDB().OpenLegacyDatabase(folder)) {
         ImportLegacyDatabase();
+        return;
+    }
+    RemoveConversionList(folder, before);
 }
 
 bool OpenAndImportLegacyDatabase(const QString& folder)
 {
-    if (!TheOlderDatabase().Open(folder))
+    if (!LegacyDB().OpenLegacyDatabase(folder))
         return false;
     ImportLegacyDatabase();
     return true;

@@ -40,7 +40,7 @@ void ConnectOpenListServices()
     services.SetRemoveExampleMember = [](bool remove) { Links().SetContainsExampleEntry(remove); };
     services.ClearDuplicateResults = [] { BatchState().DuplicateFlagsCurrent = false; };
 
-    services.FolderHoldsOlderDatabase = [](const QString& folder) { return FolderHoldsOlderDatabase(folder); };
+    services.FolderHoldsOlderDatabase = [](const QString& folder) { return IsLegacyDatabaseFolder(folder); };
     // Only a repair that the user asked for raises; its error ends the conversion or the import here.
     services.UpgradeOlderDatabase = [](const QString& folder) {
         try {

@@ -89,8 +89,8 @@ TEST(LetterPages, PrintsEveryLetterIntoOneJobWithHeaderAndFooterOnEveryPage)
     FillLetter(first, "Alice", 120);
     LetterDocument second;
     FillLetter(second, "Bertrand", 2);
-    second.Page.PaperWidth = 12240;  // US Letter, the second letter's own.
-    second.Page.PaperHeight = 15840;
+    second.Page.PaperWidth = 15840;  // US Letter across, the second letter's own.
+    second.Page.PaperHeight = 12240;
     const int firstPages = LetterPageCount(first);
     ASSERT_GT(firstPages, 1);
     EXPECT_EQ(LetterPageCount(second), 1);
@@ -124,8 +124,8 @@ TEST(LetterPages, PrintsEveryLetterIntoOneJobWithHeaderAndFooterOnEveryPage)
     }
     EXPECT_NEAR(pages.first().Width, 595.3, 1);
     EXPECT_NEAR(pages.first().Height, 841.9, 1);
-    EXPECT_NEAR(pages.last().Width, 612, 1);
-    EXPECT_NEAR(pages.last().Height, 792, 1);
+    EXPECT_NEAR(pages.last().Width, 792, 1);
+    EXPECT_NEAR(pages.last().Height, 612, 1);
     // Pages end at the page: the paragraphs follow one another over the page ends.
     int expected = 1;
     for (const PdfPage& page : pages.mid(0, firstPages))
@@ -148,6 +148,10 @@ TEST(LetterPages, ManualPageBreaksAndTheLetterPageDecideTheCount)
     cursor.insertBlock(breakBefore);
     cursor.insertText("Three");
     EXPECT_EQ(LetterPageCount(letter), 3);
+    // A page break read from a file breaks the page too.
+    LetterDocument read;
+    ASSERT_TRUE(read.FromRtf(R"({\rtf1\ansi One\par\page Two\par\page Three\par Four\par})"));
+    EXPECT_EQ(LetterPageCount(read), 3);
     // Margins wider than the paper leave a tenth of an inch for the text rather than no room at all.
     letter.Page.MarginLeft = letter.Page.MarginRight = 9000;
     letter.Page.MarginTop = letter.Page.MarginBottom = 12000;
@@ -196,6 +200,8 @@ TEST(LetterPages, PlacedPicturesPrintAtTheirOffsetAndTakeNoRoom)
     }
     const QImage page = RenderPdfPage(pdf, 1, 72);
     ASSERT_FALSE(page.isNull());
+    if (const QString shots = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !shots.isEmpty())
+        RenderPdfPage(pdf, 1, 100).save(shots + "/printed-letter-with-pictures.png");
     // At 72 dpi a twip is a twentieth of a pixel; the picture is 48 pixels at 96 dpi, 36 at 72.
     EXPECT_TRUE(IsRed(page.pixel(5760 / 20 + 18, 8640 / 20 + 18)));
     EXPECT_FALSE(IsRed(page.pixel(5760 / 20 - 4, 8640 / 20 + 18)));
@@ -240,4 +246,41 @@ TEST(LetterPages, ALabelCellShowsTheMergedTextInItsOwnColourAndNothingOutside)
         PaintLetterInto(label, painter, QRectF(10, 10, 0, 50));
     }
     EXPECT_EQ(untouched, sheet);
+}
+
+TEST(LetterPages, BordersAndThePaperColourPrint)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("bordered.pdf");
+    LetterDocument letter;
+    letter.Page.PaperColor = QColor(0xFF, 0xFF, 0xC0);
+    QTextCursor cursor(&letter.Body());
+    cursor.insertText("Plain");
+    QTextBlockFormat bordered;
+    bordered.setProperty(LetterFormat::BorderSides, BorderTop | BorderBottom);
+    bordered.setProperty(LetterFormat::BorderWidth, 40);
+    bordered.setProperty(LetterFormat::BorderColor, QColor(Qt::red));
+    bordered.setProperty(LetterFormat::BorderSpacing, 100);
+    cursor.insertBlock(bordered);
+    cursor.insertText("Bordered");
+    {
+        QPdfWriter writer(pdf);
+        SetLetterPageLayout(writer, letter.Page);
+        QPainter painter(&writer);
+        bool firstPage = true;
+        PrintLetterPages(letter, writer, painter, firstPage);
+    }
+    const QImage page = RenderPdfPage(pdf, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixelColor(10, 10), QColor(0xFF, 0xFF, 0xC0));
+    EXPECT_EQ(page.pixelColor(page.width() - 10, page.height() - 10), QColor(0xFF, 0xFF, 0xC0));
+    // Two red lines across the body from margin to margin, none in the margins.
+    int rows = 0;
+    for (int y = 72; y < 200; ++y)
+        if (IsRed(page.pixel(page.width() / 2, y)))
+            ++rows;
+    EXPECT_GE(rows, 2);
+    EXPECT_LE(rows, 6);
+    for (int y = 72; y < 200; ++y)
+        EXPECT_FALSE(IsRed(page.pixel(60, y))) << y;
 }

@@ -434,6 +434,8 @@ TEST(RtfFormat, DamagedOrHostileTextFailsAndLeavesTheLetterAlone)
         {"{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}box}", "box", 1},
         {"{\\rtf1 {\\pict\\pngblip\\bin4 \x89PNG}{\\*\\unknown skipped}x\\unknownword y}", "xy", 0},
         {"{\\rtf1 a}}}b", "a", 0},
+        // A picture group inside a picture that was never opened as a group.
+        {"{\\rtf\\pict{\\pict}l", "", 0},
     };
     for (const auto& [rtf, text, pictures] : readable) {
         LetterDocument letter;

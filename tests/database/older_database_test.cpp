@@ -16,7 +16,7 @@ constexpr char kUpgraded[] = "Table Upgraded!";
 class OlderDatabaseTest : public ProgramTest {
 protected:
     OlderFolder folder{Path("old")};
-    OlderDatabase& older = TheOlderDatabase();
+    TdmLegacyDB& older = LegacyDB();
 
     int Version(const OlderTableSpec& table) const { return OlderTableVersion(folder.PathOf(table)); }
 
@@ -48,7 +48,7 @@ TEST_F(OlderDatabaseTest, AFolderOfTheLastLayoutOpensAfterTheQuestionWithItsList
     folder.WriteText("mailqv.DBK", "backup");
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
 
-    ASSERT_TRUE(older.Open(folder.Folder()));
+    ASSERT_TRUE(older.OpenLegacyDatabase(folder.Folder()));
 
     EXPECT_EQ(Items(), QStringList({"a@example.com", "b@example.com"}));
     EXPECT_EQ(older.RemovedLines, QStringList({"gone@example.com : News", "plain@example.com"}));
@@ -93,7 +93,7 @@ TEST_F(OlderDatabaseTest, AMembersTableOfVersion410GetsTheV42StepAndKeepsItsRows
     prompts.Expect(kUpgraded);
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
 
-    ASSERT_TRUE(older.Open(folder.Folder()));
+    ASSERT_TRUE(older.OpenLegacyDatabase(folder.Folder()));
 
     EXPECT_EQ(Version(OldMember::kTable), 420);
     EXPECT_TRUE(HasField(OldMember::kTable, "Phone"));
@@ -113,7 +113,7 @@ TEST_F(OlderDatabaseTest, AFolderBeforeV4IsUpgradedByTheStepsAndOpened)
     prompts.Expect(kUpgraded);
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
 
-    ASSERT_TRUE(older.Open(folder.Folder()));
+    ASSERT_TRUE(older.OpenLegacyDatabase(folder.Folder()));
 
     EXPECT_EQ(Version(OldMember::kTable), 420);
     EXPECT_EQ(Version(OldStatistic::kTable), 420);
@@ -131,14 +131,14 @@ TEST_F(OlderDatabaseTest, CancellingTheV4UpgradeOrDecliningAStepEndsTheOpen)
     folder.Create(OlderRevision::BeforeV4);
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
     prompts.Expect(kToV4, Answer::Cancel);
-    EXPECT_FALSE(older.Open(folder.Folder()));
+    EXPECT_FALSE(older.OpenLegacyDatabase(folder.Folder()));
     EXPECT_FALSE(older.IsOpen());
 
     OlderFolder v40(Path("v40"));
     v40.Create(OlderRevision::V40);
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
     prompts.Expect(kFieldsWarning42, Answer::No);
-    EXPECT_FALSE(older.Open(v40.Folder()));
+    EXPECT_FALSE(older.OpenLegacyDatabase(v40.Folder()));
     EXPECT_EQ(OlderTableVersion(v40.PathOf(OldMember::kTable)), 410);
 }
 
@@ -153,7 +153,7 @@ TEST_F(OlderDatabaseTest, AnsweringNoLeavesEveryByteOfTheFolder)
     const QStringList before = FolderFingerprint(folder.Folder());
     prompts.Expect(kUpgradeQuestion, Answer::No);
 
-    EXPECT_FALSE(older.Open(folder.Folder()));
+    EXPECT_FALSE(older.OpenLegacyDatabase(folder.Folder()));
 
     EXPECT_EQ(FolderFingerprint(folder.Folder()), before);
 }
@@ -163,7 +163,7 @@ TEST_F(OlderDatabaseTest, AForeignTableFileGivesTheClearErrorAndStaysAsItWas)
     const auto expectForeign = [&](const QString& name) {
         const QStringList before = FolderFingerprint(folder.Folder());
         prompts.Expect("export your members from that version to a CSV file");
-        EXPECT_FALSE(older.Open(folder.Folder())) << name;
+        EXPECT_FALSE(older.OpenLegacyDatabase(folder.Folder())) << name;
         EXPECT_EQ(FolderFingerprint(folder.Folder()), before) << name;
     };
     QFile bytes(folder.Folder() + "MEMROLL.dat");
@@ -196,9 +196,9 @@ TEST_F(OlderDatabaseTest, AFolderWithoutMembersTableIsNoOlderDatabase)
 {
     folder.WriteText("Removed.txt", "a@example.com\n");
     const QStringList before = FolderFingerprint(folder.Folder());
-    EXPECT_FALSE(FolderHoldsOlderDatabase(folder.Folder()));
+    EXPECT_FALSE(IsLegacyDatabaseFolder(folder.Folder()));
     prompts.Expect("A legacy database cannot be located in the folder");
-    EXPECT_FALSE(older.Open(folder.Folder()));
+    EXPECT_FALSE(older.OpenLegacyDatabase(folder.Folder()));
     EXPECT_EQ(FolderFingerprint(folder.Folder()), before);
 }
 
@@ -209,12 +209,12 @@ TEST_F(OlderDatabaseTest, AMissingOptInTableIsCreatedOnYesAndRefusingEndsTheOpen
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
     prompts.Expect("Your mailopts.dat table cannot be found", Answer::No);
     prompts.Expect("An error was encountered trying to load", Answer::No);
-    EXPECT_FALSE(older.Open(folder.Folder()));
+    EXPECT_FALSE(older.OpenLegacyDatabase(folder.Folder()));
     EXPECT_FALSE(QFile::exists(folder.PathOf(OldOptIn::kTable)));
 
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
     prompts.Expect("Your mailopts.dat table cannot be found", Answer::Yes);
-    ASSERT_TRUE(older.Open(folder.Folder()));
+    ASSERT_TRUE(older.OpenLegacyDatabase(folder.Folder()));
     EXPECT_EQ(Version(OldOptIn::kTable), kOlderTableVersion);
     EXPECT_EQ(older.TableFile(OldOptIn::kTable).LastAutoInc("mailopts"), 9999);
 }
@@ -240,7 +240,7 @@ TEST_F(OlderDatabaseTest, ADamagedTableIsRepairedOnOpeningAndKeepsItsVersion)
     file.close();
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
 
-    ASSERT_TRUE(older.Open(folder.Folder()));
+    ASSERT_TRUE(older.OpenLegacyDatabase(folder.Folder()));
 
     EXPECT_EQ(older.RowCount(OldMember::kTable), 300);
     EXPECT_TRUE(older.TableFile(OldMember::kTable).CheckIntegrity().Ok);
@@ -264,7 +264,7 @@ TEST_F(OlderDatabaseTest, ATableMadeByPlainSqlOpensAndIsRead)
     }
     prompts.Expect(kUpgradeQuestion, Answer::Yes);
 
-    ASSERT_TRUE(older.Open(folder.Folder()));
+    ASSERT_TRUE(older.OpenLegacyDatabase(folder.Folder()));
 
     EXPECT_EQ(Items(), QStringList{"plain@example.com"});
     older.ReadRows(OldMember::kTable, {}, [](const QList<Value>& row) {

@@ -81,7 +81,7 @@ protected:
     bool OpenFolder()
     {
         prompts.Expect("Your database will now be upgraded", Answer::Yes);
-        return TheOlderDatabase().Open(folder.Folder());
+        return LegacyDB().OpenLegacyDatabase(folder.Folder());
     }
 
     int Count(const char* sql) { return dm.DBQV.QueryValue(sql).AsInt(); }
@@ -247,7 +247,7 @@ TEST_F(OlderDatabaseImportTest, AnErrorStopsTheTasksAndKeepsTheRowsBeforeIt)
 {
     ASSERT_TRUE(OpenFolder());
     // The sent mail's table goes while the import runs: the read fails.
-    TheOlderDatabase().TableFile(OldSentMail::kTable).Execute("DROP TABLE maillog");
+    LegacyDB().TableFile(OldSentMail::kTable).Execute("DROP TABLE maillog");
     prompts.Expect("An error was encountered while importing your database: ");
 
     ImportLegacyDatabase();
@@ -272,4 +272,17 @@ TEST_F(OlderDatabaseImportTest, AFolderWithAForeignMembersFileGetsNoListMadeInIt
     UpgradeLegacyDatabase(foreign);
 
     EXPECT_EQ(FolderFingerprint(foreign), before);
+}
+
+TEST_F(OlderDatabaseImportTest, AConversionDeclinedLeavesTheFolderAsItWas)
+{
+    const QStringList before = FolderFingerprint(folder.Folder());
+    prompts.Expect("Your database will now be upgraded", Answer::No);
+
+    UpgradeLegacyDatabase(folder.Folder());
+
+    EXPECT_FALSE(dm.DatabaseOpen);
+    EXPECT_EQ(FolderFingerprint(folder.Folder()), before);
+    // The folder still reads as a list of the older format.
+    EXPECT_TRUE(IsLegacyDatabaseFolder(folder.Folder()));
 }

@@ -57,7 +57,10 @@ WordProcessor::WordProcessor(QWidget* parent) : QTextEdit(parent), m_letter(std:
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         RestartBlink();
         CheckCaretPlace();
-        UpdateRulers();
+        if (m_rulersShown) {
+            m_horizontalRuler->update();
+            m_verticalRuler->update();
+        }
     });
     m_blink.setInterval(std::max(100, QGuiApplication::styleHints()->cursorFlashTime() / 2));
     connect(&m_blink, &QTimer::timeout, this, [this] {
@@ -81,18 +84,37 @@ void WordProcessor::TakeOverTheView()
 {
     // QTextEdit maps the text control's rectangles straight to its scroll bars and window; on pages they pass
     // through the page mapping instead.
+    // QTextEdit's slots are known by name only; should a Qt version rename them, the pages would still show, but
+    // QTextEdit would set the scroll bars for a document without pages, so it is said aloud.
     QObject* control = TextControlOf(*this);
+    const bool taken = control &&
+                       disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars())) &&
+                       disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF))) &&
+                       disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)));
+    if (!taken)
+        qWarning("The word processor could not take QTextEdit's view over; its scrolling may be wrong.");
     if (control) {
-        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()));
-        disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)));
-        disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)));
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(RepaintDocumentRectSlot(QRectF)));
         connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(EnsureVisibleSlot(QRectF)));
     }
+    // The header and footer show on every page.
+    for (QTextDocument* part : {&m_letter->Header(), &m_letter->Footer()})
+        connect(part, &QTextDocument::contentsChanged, viewport(), qOverload<>(&QWidget::update));
+    // Any change may move a placed picture, or change its place (a drag, an undo), without changing the size.
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_picturesDirty = true; });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
         UpdateScrollBars();
         CheckCaretPlace();
     });
+}
+
+const QList<PlacedPicture>& WordProcessor::Pictures() const
+{
+    if (m_picturesDirty) {
+        m_pictures = PlacedPictures(*document(), m_metrics);
+        m_picturesDirty = false;
+    }
+    return m_pictures;
 }
 
 void WordProcessor::RepaintDocumentRectSlot(const QRectF& rect)
@@ -208,7 +230,7 @@ void WordProcessor::UpdateScrollBars()
         return;
     m_inScrollUpdate = true;
     m_pageCount = LaidOutPageCount(*document(), m_metrics);
-    m_pictures = PlacedPictures(*document(), m_metrics);
+    m_picturesDirty = true;
     // Showing or hiding a scroll bar resizes the viewport, which may change the scale of the fitting zooms.
     for (int round = 0; round < 3; ++round) {
         const QSize room = viewport()->size();
@@ -510,7 +532,7 @@ void WordProcessor::paintEvent(QPaintEvent* event)
         view.SpecialCharacters = m_specialCharacters;
         view.FoldMark = m_foldLine && !m_labels && !m_running;
         view.HeaderAndFooter = !Draft() && !m_labels;
-        view.Pictures = m_pictures;
+        view.Pictures = Pictures();
         if (m_drag.Position >= 0 && m_drag.Moved)
             for (PlacedPicture& picture : view.Pictures)
                 if (picture.Position == m_drag.Position)
@@ -637,7 +659,7 @@ const PlacedPicture* WordProcessor::PlacedPictureAt(const QPoint& viewportPoint)
     const QPointF paper = (desk - PageOrigin(page)) / m_scale;
     // The topmost first: over the text, then behind it.
     for (const bool behind : {false, true})
-        for (auto it = m_pictures.crbegin(); it != m_pictures.crend(); ++it)
+        for (auto it = Pictures().crbegin(); it != Pictures().crend(); ++it)
             if (it->Page == page && it->BehindText == behind && it->Rect.contains(paper))
                 return &*it;
     return nullptr;
@@ -733,8 +755,14 @@ void WordProcessor::mouseMoveEvent(QMouseEvent* event)
             const QRectF before = m_drag.Rect;
             m_drag.Rect.moveTopLeft(paper - m_drag.Grab);
             m_drag.Moved = true;
-            Q_UNUSED(before);
-            viewport()->update();
+            // The picture where it was and where it is now, with its selection frame.
+            const QPointF page = PageOrigin(m_drag.Page) - DeskOffset();
+            const auto shown = [&](const QRectF& rect) {
+                return QRectF(page + rect.topLeft() * m_scale, rect.size() * m_scale)
+                    .toAlignedRect()
+                    .adjusted(-3, -3, 3, 3);
+            };
+            viewport()->update(shown(before).united(shown(m_drag.Rect)));
             event->accept();
             return;
         }
@@ -764,7 +792,6 @@ void WordProcessor::mouseReleaseEvent(QMouseEvent* event)
             format.setProperty(LetterFormat::ObjectOffsetX, int(std::round(offset.x())));
             format.setProperty(LetterFormat::ObjectOffsetY, int(std::round(offset.y())));
             cursor.mergeCharFormat(format);
-            m_pictures = PlacedPictures(*document(), m_metrics);
         }
         viewport()->update();
         event->accept();
@@ -1008,7 +1035,7 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
     // Where the picture shows now, on its page's paper, so that placing it does not make it jump.
     QPointF paperPoint;
     bool known = false;
-    for (const PlacedPicture& picture : m_pictures)
+    for (const PlacedPicture& picture : Pictures())
         if (picture.Position == at) {
             paperPoint = picture.Rect.topLeft();
             known = true;
@@ -1033,6 +1060,14 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
     format.setProperty(LetterFormat::ObjectWrapMode, static_cast<int>(wrap));
     format.setProperty(LetterFormat::ObjectFixed, fixed);
     cursor.mergeCharFormat(format);
+    if (position == ObjectPosition::Page && wrap == ObjectWrap::AroundText) {
+        // "Centered in page": the offsets that centre it now; it stays there as any picture on the page does.
+        for (const PlacedPicture& picture : PlacedPictures(*document(), m_metrics))
+            if (picture.Position == at)
+                paperPoint = QPointF(m_metrics.Paper.width() - picture.Rect.width(),
+                                     m_metrics.Paper.height() - picture.Rect.height()) /
+                             2;
+    }
     if (position != ObjectPosition::InText) {
         const QPointF offset = PlacedPictureOffset(*document(), m_metrics, at, paperPoint);
         QTextCharFormat place;
@@ -1041,7 +1076,6 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
         cursor.mergeCharFormat(place);
     }
     cursor.endEditBlock();
-    m_pictures = PlacedPictures(*document(), m_metrics);
     viewport()->update();
 }
 

@@ -23,7 +23,8 @@ class LetterRuler;
 // on a desk that the scroll bars move over, and every point that passes between the window and the text control
 // goes through the page mapping here. So QTextEdit's own scroll-bar, repaint and scroll-to-caret connections are
 // replaced by this class's, and QTextEdit's own cursorRect(), cursorForPosition() and anchorAt() do not know the
-// pages: use CaretRect(), CursorAt() and AnchorAt().
+// pages: use CaretRect(), CursorAt() and AnchorAt(). Nor may the line wrap mode be changed: QTextEdit would lay the
+// document out to the window's width again.
 
 class WordProcessor : public QTextEdit {
     Q_OBJECT
@@ -178,7 +179,10 @@ private:
     std::unique_ptr<LetterDocument> m_letter;
     LetterPageSetup m_laidOutPage;
     LetterPageMetrics m_metrics;
-    QList<PlacedPicture> m_pictures;
+    /// The placed pictures where the layout puts them, worked out again after a change when next needed.
+    const QList<PlacedPicture>& Pictures() const;
+    mutable QList<PlacedPicture> m_pictures;
+    mutable bool m_picturesDirty = true;
     int m_zoom = 100;
     qreal m_scale = 1;
     int m_pageCount = 1;

@@ -60,6 +60,14 @@ struct Editor {
     }
 };
 
+void SelectPictureAt(WordProcessor& control, int position)
+{
+    QTextCursor cursor(control.document());
+    cursor.setPosition(position - 1);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    control.setTextCursor(cursor);
+}
+
 QString WritePicture(const QTemporaryDir& folder, const QString& name, QColor colour)
 {
     QImage image(60, 40, QImage::Format_RGB32);
@@ -82,6 +90,17 @@ TEST(WordProcessor, LaysTheBodyOnPagesThatKeepTheirSizeWhenTheWindowResizes)
     QApplication::processEvents();
     EXPECT_EQ(control.PageCount(), pages);
     EXPECT_EQ(control.document()->pageSize(), control.Metrics().Body.size());
+    // A new page lays the text out again without an undo step or a change to the text.
+    control.document()->clearUndoRedoStacks();
+    control.document()->setModified(false);
+    control.Letter().Page.MarginTop = control.Letter().Page.MarginBottom = 300;
+    control.Reformat();
+    EXPECT_LT(control.PageCount(), pages);
+    EXPECT_FALSE(control.document()->isUndoAvailable());
+    EXPECT_FALSE(control.document()->isModified());
+    EXPECT_TRUE(control.Letter().IsModified());
+    control.Letter().Page.MarginTop = control.Letter().Page.MarginBottom = 1440;
+    control.Reformat();
 
     editor.MoveTo(0);
     EXPECT_EQ(control.CaretPage(), 1);
@@ -190,6 +209,20 @@ TEST(WordProcessor, APictureBehindTheTextTakesNoRoomAndMovesWithTheMouse)
     control.SetPageMarginsShown(true);
     QApplication::processEvents();
     Shoot(control, "word-processor-picture-behind-text.png");
+    // Undo puts it back, where a click finds it again.
+    control.undo();
+    picture.setPosition(5);
+    EXPECT_EQ(picture.charFormat().intProperty(LetterFormat::ObjectOffsetX), x);
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, grab);
+    EXPECT_TRUE(control.HasSelectedPicture());
+
+    // Centred on its page, it stays centred where a file's picture on the page would stand at its offsets.
+    SelectPictureAt(control, 5);
+    control.PlaceSelectedPicture(ObjectPosition::Page, ObjectWrap::AroundText, true);
+    const QList<PlacedPicture> centred = PlacedPictures(*control.document(), control.Metrics());
+    ASSERT_EQ(centred.size(), 1);
+    EXPECT_NEAR(centred[0].Rect.center().x(), control.Metrics().Paper.width() / 2, 1);
+    EXPECT_NEAR(centred[0].Rect.center().y(), control.Metrics().Paper.height() / 2, 1);
 
     // Back into the text, it takes its room again.
     control.PlaceSelectedPicture(ObjectPosition::InText, ObjectWrap::BesideText, false);
@@ -237,22 +270,29 @@ TEST(WordProcessor, ACtrlClickOnALinkOpensItAndAPlainClickEdits)
     link.setAnchor(true);
     link.setAnchorHref("https://example.org/");
     cursor.insertText(" Visit us", link);
-    const QPoint at =
-        control
-            .ViewportPoint(QPointF(
-                control.document()->documentLayout()->blockBoundingRect(control.document()->begin()).right() - 20, 6))
-            .toPoint();
+    control.setTextCursor(cursor);
+    const QPoint onLink = control.CaretRect().center() - QPoint(12, 0);
+    auto greenNear = [&] {
+        const QImage shown = control.viewport()->grab().toImage();
+        for (int y = onLink.y() - 6; y <= onLink.y() + 6; ++y)
+            for (int x = onLink.x() - 30; x <= onLink.x() + 10; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.green() > 100 && c.red() < 60 && c.blue() < 60)
+                    return true;
+            }
+        return false;
+    };
     QSignalSpy opened(&control, &WordProcessor::LinkActivated);
-    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, control.CaretRect().center());
+    ASSERT_EQ(control.AnchorAt(onLink), "https://example.org/");
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, onLink);
     EXPECT_EQ(opened.count(), 0);
-    const QString anchor = control.AnchorAt(control.CaretRect().center() - QPoint(10, 0));
-    ASSERT_EQ(anchor, "https://example.org/");
-    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      control.CaretRect().center() - QPoint(10, 0));
+    EXPECT_LT(control.textCursor().position(), cursor.position());
+    EXPECT_FALSE(greenNear());
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::ControlModifier, onLink);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.first().first().toString(), "https://example.org/");
     EXPECT_EQ(control.VisitedLinks, QStringList{"https://example.org/"});
-    Q_UNUSED(at);
+    EXPECT_TRUE(greenNear());
 }
 
 TEST(WordProcessor, ADroppedPictureIsLinkedAndOtherFilesGoToTheWindow)
@@ -281,6 +321,73 @@ TEST(WordProcessor, ADroppedPictureIsLinkedAndOtherFilesGoToTheWindow)
     QTextCursor cursor(control.document());
     cursor.setPosition(object + 1);
     EXPECT_EQ(cursor.charFormat().stringProperty(LetterFormat::ObjectLinkName), picture);
+}
+
+TEST(WordProcessor, DraggingTheRulersIndentMarkersIndentsTheParagraph)
+{
+    Editor editor(2);
+    WordProcessor& control = editor.Control;
+    control.SetRulersShown(true);
+    QApplication::processEvents();
+    auto* ruler = control.findChild<QWidget*>("horizontalRuler");
+    ASSERT_TRUE(ruler && ruler->isVisible());
+    const qreal scale = control.ZoomFactor();
+    // The markers stand at the body's left edge (both) and its right edge; the lower half takes the left marker.
+    const int left = control.PageRect(0).left() + int(std::round(control.Metrics().Body.left() * scale));
+    const int right = control.PageRect(0).left() + int(std::round(control.Metrics().Body.right() * scale));
+    const struct {
+        int x;
+        int y;
+        int dx;
+        std::function<qreal(const QTextBlockFormat&)> measure;
+        qreal expected;
+    } cases[] = {
+        {left, 18, 40, [](const QTextBlockFormat& f) { return f.leftMargin(); }, 40 / scale},
+        {left + 40, 3, 20, [](const QTextBlockFormat& f) { return f.textIndent(); }, 20 / scale},
+        {right, 18, -30, [](const QTextBlockFormat& f) { return f.rightMargin(); }, 30 / scale},
+    };
+    for (const auto& drag : cases) {
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(drag.x, drag.y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(drag.x + drag.dx, drag.y),
+                         ruler->mapToGlobal(QPointF(drag.x + drag.dx, drag.y)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(ruler, &move);
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(drag.x + drag.dx, drag.y));
+        EXPECT_NEAR(drag.measure(control.textCursor().blockFormat()), drag.expected, 1.5) << drag.x << drag.y;
+    }
+    // The left indent kept the first line's own indent; one undo takes the last change back.
+    EXPECT_NEAR(control.textCursor().blockFormat().leftMargin(), 40 / scale, 1.5);
+    control.undo();
+    EXPECT_EQ(control.textCursor().blockFormat().rightMargin(), 0);
+}
+
+TEST(WordProcessor, TheFoldMarkShowsOnTheFirstPageOfALetterOnlyWhenAsked)
+{
+    Editor editor;
+    WordProcessor& control = editor.Control;
+    control.SetZoom(100);
+    QApplication::processEvents();
+    const LetterPageSetup& page = control.Letter().Page;
+    const qreal scale = control.ZoomFactor() * control.Metrics().UnitsPerTwip;
+    const QRect paper = control.PageRect(0);
+    // A third of the page less 360 twips down, from the edge to 1.5 cm (less than the margin less 36 twips).
+    const int y = paper.top() + int(std::round((page.PaperHeight / 3.0 - 360) * scale));
+    const QPoint on(paper.left() + int(400 * scale), y);
+    const QPoint beyond(paper.left() + int(1000 * scale), y);
+    auto grey = [&](QPoint at) {
+        const QColor colour = control.viewport()->grab().toImage().pixelColor(at);
+        return colour.red() < 200 && std::abs(colour.red() - colour.blue()) < 10;
+    };
+    ASSERT_TRUE(control.viewport()->rect().contains(on));
+    EXPECT_FALSE(grey(on));
+    control.SetFoldLineShown(true);
+    EXPECT_TRUE(grey(on));
+    EXPECT_FALSE(grey(beyond));
+    control.SetRunInProgress(true);
+    EXPECT_FALSE(grey(on));
+    control.SetRunInProgress(false);
+    control.SetLabelLook(true);
+    EXPECT_FALSE(grey(on));
 }
 
 TEST(WordProcessor, Looks)
