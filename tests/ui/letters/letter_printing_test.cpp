@@ -258,8 +258,10 @@ TEST_F(LetterPrintingTest, LabelsFillTheSheetsOfOneJobEachNameInsideItsCell)
     body.insertBlock();
     body.insertText("Leeds");
     Open(true, Path("labels.pdf"));
+    panel->findChild<QPlainTextEdit*>("edtReturnAddress")->setPlainText("The List, 1 Mill Lane");
     const LabelDefinition sheet = panel->Current();
     ASSERT_EQ(sheet.Name, "A4, 2 x 7 Labels");
+    ASSERT_EQ(sheet.ReturnText, "The List, 1 Mill Lane");
 
     {
         const ExpectedDialog dialog(RangeDialog());
@@ -283,6 +285,9 @@ TEST_F(LetterPrintingTest, LabelsFillTheSheetsOfOneJobEachNameInsideItsCell)
             }
         EXPECT_EQ(found, 1) << word.toStdString();
     }
+    // The return address heads every label.
+    for (int page = 0; page < pages.size(); ++page)
+        EXPECT_EQ(pages[page].Text().count("1 Mill Lane"), page < 2 ? 14 : 2) << page;
     EXPECT_EQ(History(HistoryCode::AdminPrintedLabelForMember), 30);
     EXPECT_EQ(History(HistoryCode::AdminPrintedLabelsForList), 1);
     EXPECT_TRUE(editor.Letter().PlainText().contains("%FullName%")) << "the template keeps its fields";
