@@ -53,6 +53,23 @@ constexpr int kMaxShownTwips = 144000;
 constexpr double kTwips = LetterFormat::TwipsPerPixel;
 constexpr QChar kObject(QChar::ObjectReplacementCharacter);
 
+/// A control word's hash, for comparing words as numbers: the words compared are first looked up by name.
+consteval quint32 WordId(const char* word)
+{
+    quint32 hash = 2166136261u;
+    for (; *word; ++word)
+        hash = (hash ^ static_cast<unsigned char>(*word)) * 16777619u;
+    return hash;
+}
+
+quint32 WordId(const QString& word)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar c : word)
+        hash = (hash ^ static_cast<unsigned char>(c.unicode())) * 16777619u;
+    return hash;
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // Code pages.
 
@@ -269,7 +286,6 @@ struct Group {
     Builder* Target = nullptr;
     bool Star = false;  ///< "\*" began this group: an unknown destination is skipped.
     bool FirstWord = true;
-    std::function<void()> OnClose;
 };
 
 /// One of the three documents being built.
@@ -397,6 +413,7 @@ public:
         }
         m_groups.reserve(64);
         m_groups.push_back(Group{.Target = &m_body});
+        m_closers.emplace_back();
         Walk();
         // A text cut short: what its open groups began is finished as if they closed.
         while (m_groups.size() > 1)
@@ -423,8 +440,8 @@ private:
                 Group next = m_groups.back();
                 next.Star = false;
                 next.FirstWord = true;
-                next.OnClose = nullptr;
                 m_groups.push_back(std::move(next));
+                m_closers.emplace_back();
                 ++i;
             } else if (c == u'}') {
                 FlushBytes();
@@ -454,13 +471,16 @@ private:
     {
         if (m_groups.size() <= 1)
             return;
-        Group closing = std::move(m_groups.back());
         m_groups.pop_back();
-        if (closing.OnClose)
-            closing.OnClose();
+        const std::function<void()> closer = std::move(m_closers.back());
+        m_closers.pop_back();
+        if (closer)
+            closer();
     }
 
     Group& Top() { return m_groups.back(); }
+    /// What the innermost group does when it closes.
+    std::function<void()>& Closer() { return m_closers.back(); }
     CharState& Char() { return m_groups.back().Char; }
     ParaState& Para() { return m_groups.back().Para; }
 
@@ -946,7 +966,9 @@ private:
             --m_skip;
             return;
         }
-        if (OpenDestination(word))
+        if (group.Dest == Destination::Skip)
+            return;
+        if (IsDestinationWord(word) && OpenDestination(word))
             return;
         if (first && group.Star) {
             group.Dest = Destination::Skip;
@@ -1026,60 +1048,77 @@ private:
     }
 
     /// The words that open a destination; true when the word was one.
+    /// Destinations whose content the letter has no place for.
+    static const QSet<QString>& kSkipped()
+    {
+        static const QSet<QString> skipped = {"info",
+                                              "pntext",
+                                              "listtext",
+                                              "footnote",
+                                              "annotation",
+                                              "headerf",
+                                              "footerf",
+                                              "xe",
+                                              "tc",
+                                              "txe",
+                                              "nonshppict",
+                                              "nonesttables",
+                                              "objdata",
+                                              "fldtype",
+                                              "datafield",
+                                              "template",
+                                              "revtbl",
+                                              "filetbl",
+                                              "rsidtbl",
+                                              "generator",
+                                              "themedata",
+                                              "colorschememapping",
+                                              "latentstyles",
+                                              "datastore",
+                                              "xmlnstbl",
+                                              "pgdsctbl",
+                                              "mmathPr",
+                                              "listpicture",
+                                              "pnseclvl",
+                                              "atnid",
+                                              "atnauthor",
+                                              "atndate",
+                                              "bkmkstart",
+                                              "bkmkend",
+                                              "userprops",
+                                              "docvar",
+                                              "wgrffmtfilter",
+                                              "passwordhash",
+                                              "fchars",
+                                              "lchars",
+                                              "ftnsep",
+                                              "ftnsepc",
+                                              "aftnsep",
+                                              "aftnsepc",
+                                              "ftncn",
+                                              "aftncn",
+                                              "shpgrp",
+                                              "shptxt"};
+        return skipped;
+    }
+
+    static bool IsDestinationWord(const QString& word)
+    {
+        static const QSet<QString> kOpened = {
+            "rtf",     "fonttbl", "colortbl",  "stylesheet", "listtable",    "listoverridetable",
+            "header",  "headerr", "headerl",   "footer",     "footerr",      "footerl",
+            "pict",    "field",   "fldinst",   "fldrslt",    "shp",          "background",
+            "shpinst", "shppict", "result",    "shprslt",    "sp",           "sn",
+            "sv",      "list",    "listlevel", "leveltext",  "levelnumbers", "listname",
+            "pn"};
+        return kOpened.contains(word) || kSkipped().contains(word);
+    }
+
     bool OpenDestination(const QString& word)
     {
         Group& group = Top();
-        if (group.Dest == Destination::Skip)
-            return true;
         using enum ::Destination;
-        static const QSet<QString> kSkipped = {"info",
-                                               "pntext",
-                                               "listtext",
-                                               "footnote",
-                                               "annotation",
-                                               "headerf",
-                                               "footerf",
-                                               "xe",
-                                               "tc",
-                                               "txe",
-                                               "nonshppict",
-                                               "nonesttables",
-                                               "objdata",
-                                               "fldtype",
-                                               "datafield",
-                                               "template",
-                                               "revtbl",
-                                               "filetbl",
-                                               "rsidtbl",
-                                               "generator",
-                                               "themedata",
-                                               "colorschememapping",
-                                               "latentstyles",
-                                               "datastore",
-                                               "xmlnstbl",
-                                               "pgdsctbl",
-                                               "mmathPr",
-                                               "listpicture",
-                                               "pnseclvl",
-                                               "atnid",
-                                               "atnauthor",
-                                               "atndate",
-                                               "bkmkstart",
-                                               "bkmkend",
-                                               "userprops",
-                                               "docvar",
-                                               "wgrffmtfilter",
-                                               "passwordhash",
-                                               "fchars",
-                                               "lchars",
-                                               "ftnsep",
-                                               "ftnsepc",
-                                               "aftnsep",
-                                               "aftnsepc",
-                                               "ftncn",
-                                               "aftncn",
-                                               "shpgrp",
-                                               "shptxt"};
+
         if (word == u"rtf") {
             m_started = true;
             return true;
@@ -1165,7 +1204,7 @@ private:
             group.Dest = ShapeValue;
             if (m_shape)
                 m_shape->Value.clear();
-            group.OnClose = [this] {
+            Closer() = [this] {
                 if (m_shape)
                     m_shape->Properties.insert(m_shape->Name.trimmed(), m_shape->Value.trimmed());
             };
@@ -1173,7 +1212,7 @@ private:
         }
         if (word == u"list" && group.Dest == ListTable) {
             m_listLevelsInProgress.clear();
-            group.OnClose = [this] { m_listLevels.insert(m_listId, m_listLevelsInProgress); };
+            Closer() = [this] { m_listLevels.insert(m_listId, m_listLevelsInProgress); };
             return true;
         }
         if (word == u"listlevel" && group.Dest == ListTable) {
@@ -1185,16 +1224,16 @@ private:
             return true;
         }
         if (word == u"pn" && group.Dest == Text) {
-            group.OnClose = nullptr;
+            Closer() = nullptr;
             m_pnStyle = QTextListFormat::ListDisc;
             m_inPn = true;
-            group.OnClose = [this] {
+            Closer() = [this] {
                 m_inPn = false;
                 Para().OldListStyle = m_pnStyle;
             };
             return true;
         }
-        if (kSkipped.contains(word)) {
+        if (kSkipped().contains(word)) {
             group.Dest = Skip;
             return true;
         }
@@ -1213,7 +1252,7 @@ private:
         group.Target = &builder;
         group.Dest = Destination::Text;
         group.Para = ParaState{};
-        group.OnClose = [this, &builder] { Flush(builder); };
+        Closer() = [this, &builder] { Flush(builder); };
     }
 
     // --- Fonts, lists -----------------------------------------------------------------------------------------------
@@ -1245,13 +1284,20 @@ private:
     {
         Flush(*group.Target);
         group.Dest = Destination::Picture;
+        // A picture inside a picture is read on its own; the outer one goes on after it.
+        auto outer = std::make_shared<std::unique_ptr<PictureState>>(std::move(m_picture));
         m_picture = std::make_unique<PictureState>();
         Builder* target = group.Target;
-        group.OnClose = [this, target] { FinishPicture(*target); };
+        Closer() = [this, target, outer] {
+            FinishPicture(*target);
+            m_picture = std::move(*outer);
+        };
     }
 
     void PictureWord(const QString& word, int parameter)
     {
+        if (!m_picture)
+            return;
         PictureState& picture = *m_picture;
         if (word == u"pngblip")
             picture.Kind = "png";
@@ -1277,6 +1323,8 @@ private:
 
     void PictureHex(QChar c)
     {
+        if (!m_picture)
+            return;
         PictureState& picture = *m_picture;
         int nibble = -1;
         if (c >= u'0' && c <= u'9')
@@ -1297,6 +1345,8 @@ private:
 
     void AppendPictureByte(char byte)
     {
+        if (!m_picture)
+            return;
         if (m_picture->Data.size() >= kMaxPictureBytes) {
             m_picture->TooLarge = true;
             m_picture->Data.clear();
@@ -1395,7 +1445,7 @@ private:
         m_shape = std::make_unique<ShapeState>();
         m_shape->Background = background;
         Builder* target = group.Target;
-        group.OnClose = [this, target, previous] {
+        Closer() = [this, target, previous] {
             std::unique_ptr<ShapeState> shape = std::move(m_shape);
             m_shape = std::move(*previous);
             if (shape)
@@ -1495,7 +1545,7 @@ private:
         const int index = static_cast<int>(m_fields.size()) - 1;
         m_fieldOfGroup.push_back(index);
         ++m_openFields;
-        group.OnClose = [this, index] { CloseField(index); };
+        Closer() = [this, index] { CloseField(index); };
     }
 
     void StartFieldResult(Group& group)
@@ -1642,172 +1692,172 @@ private:
         }
         if (!kWords.contains(word))
             return;
-        const QString& w = word;
-        if (w == u"par") {
+        const quint32 id = WordId(word);
+        if (id == WordId("par")) {
             if (group.Dest == Destination::Text) {
                 m_started = true;
                 EndParagraph(builder);
             }
-        } else if (w == u"u") {
+        } else if (id == WordId("u")) {
             Unicode(parameter);
-        } else if (w == u"uc") {
+        } else if (id == WordId("uc")) {
             group.Uc = std::clamp(parameter, 0, 10);
-        } else if (w == u"plain") {
+        } else if (id == WordId("plain")) {
             const int field = ch.Field;
             ch = CharState{};
             ch.Font = m_defaultFont;
             ch.Field = field;
-        } else if (w == u"pard") {
+        } else if (id == WordId("pard")) {
             para = ParaState{};
-        } else if (w == u"f") {
+        } else if (id == WordId("f")) {
             ch.Font = parameter;
-        } else if (w == u"fs") {
+        } else if (id == WordId("fs")) {
             ch.HalfPoints = hasParameter ? parameter : 24;
-        } else if (w == u"b") {
+        } else if (id == WordId("b")) {
             ch.Bold = on != 0;
-        } else if (w == u"i") {
+        } else if (id == WordId("i")) {
             ch.Italic = on != 0;
-        } else if (w == u"ul" || w == u"uld" || w == u"uldb" || w == u"ulw" || w == u"ulth" || w == u"ulwave" ||
-                   w == u"uldash") {
+        } else if (id == WordId("ul") || id == WordId("uld") || id == WordId("uldb") || id == WordId("ulw") ||
+                   id == WordId("ulth") || id == WordId("ulwave") || id == WordId("uldash")) {
             ch.Underline = on != 0;
-        } else if (w == u"ulnone") {
+        } else if (id == WordId("ulnone")) {
             ch.Underline = false;
-        } else if (w == u"strike" || w == u"striked") {
+        } else if (id == WordId("strike") || id == WordId("striked")) {
             ch.Strike = on != 0;
-        } else if (w == u"v") {
+        } else if (id == WordId("v")) {
             ch.Hidden = on != 0;
-        } else if (w == u"super" || w == u"up") {
+        } else if (id == WordId("super") || id == WordId("up")) {
             ch.Script = on != 0 ? 1 : 0;
-        } else if (w == u"sub" || w == u"dn") {
+        } else if (id == WordId("sub") || id == WordId("dn")) {
             ch.Script = on != 0 ? -1 : 0;
-        } else if (w == u"nosupersub") {
+        } else if (id == WordId("nosupersub")) {
             ch.Script = 0;
-        } else if (w == u"cf") {
+        } else if (id == WordId("cf")) {
             ch.Color = parameter;
-        } else if (w == u"cb" || w == u"highlight" || w == u"chcbpat") {
+        } else if (id == WordId("cb") || id == WordId("highlight") || id == WordId("chcbpat")) {
             ch.Background = parameter;
-        } else if (w == u"ql") {
+        } else if (id == WordId("ql")) {
             para.Align = Qt::AlignLeft;
-        } else if (w == u"qr") {
+        } else if (id == WordId("qr")) {
             para.Align = Qt::AlignRight;
-        } else if (w == u"qc") {
+        } else if (id == WordId("qc")) {
             para.Align = Qt::AlignHCenter;
-        } else if (w == u"qj") {
+        } else if (id == WordId("qj")) {
             para.Align = Qt::AlignJustify;
-        } else if (w == u"li" || w == u"lin") {
+        } else if (id == WordId("li") || id == WordId("lin")) {
             para.Left = parameter;
-        } else if (w == u"ri" || w == u"rin") {
+        } else if (id == WordId("ri") || id == WordId("rin")) {
             para.Right = parameter;
-        } else if (w == u"fi") {
+        } else if (id == WordId("fi")) {
             para.First = parameter;
-        } else if (w == u"sb") {
+        } else if (id == WordId("sb")) {
             para.Before = parameter;
-        } else if (w == u"sa") {
+        } else if (id == WordId("sa")) {
             para.After = parameter;
-        } else if (w == u"sl") {
+        } else if (id == WordId("sl")) {
             para.Line = hasParameter ? parameter : 0;
-        } else if (w == u"slmult") {
+        } else if (id == WordId("slmult")) {
             para.LineMultiple = on != 0;
-        } else if (w == u"tqr") {
+        } else if (id == WordId("tqr")) {
             para.NextTabType = QTextOption::RightTab;
-        } else if (w == u"tqc") {
+        } else if (id == WordId("tqc")) {
             para.NextTabType = QTextOption::CenterTab;
-        } else if (w == u"tqdec") {
+        } else if (id == WordId("tqdec")) {
             para.NextTabType = QTextOption::DelimiterTab;
-        } else if (w == u"tx" || w == u"tb") {
+        } else if (id == WordId("tx") || id == WordId("tb")) {
             QTextOption::Tab tab(parameter / kTwips, para.NextTabType);
             if (para.NextTabType == QTextOption::DelimiterTab)
                 tab.delimiter = QLocale().decimalPoint().at(0);
             para.Tabs.append(tab);
             para.NextTabType = QTextOption::LeftTab;
-        } else if (w == u"brdrt") {
+        } else if (id == WordId("brdrt")) {
             para.BorderSide = BorderTop;
-        } else if (w == u"brdrb") {
+        } else if (id == WordId("brdrb")) {
             para.BorderSide = BorderBottom;
-        } else if (w == u"brdrl") {
+        } else if (id == WordId("brdrl")) {
             para.BorderSide = BorderLeft;
-        } else if (w == u"brdrr") {
+        } else if (id == WordId("brdrr")) {
             para.BorderSide = BorderRight;
-        } else if (w == u"box") {
+        } else if (id == WordId("box")) {
             para.BorderSide = BorderLeft | BorderTop | BorderRight | BorderBottom;
-        } else if (w == u"brdrnone") {
+        } else if (id == WordId("brdrnone")) {
             para.Borders &= ~para.BorderSide;
-        } else if (w == u"brdrw") {
+        } else if (id == WordId("brdrw")) {
             if (para.BorderSide)
                 para.BorderWidth = parameter;
-        } else if (w == u"brsp") {
+        } else if (id == WordId("brsp")) {
             if (para.BorderSide)
                 para.BorderSpacing = parameter;
-        } else if (w == u"brdrcf") {
+        } else if (id == WordId("brdrcf")) {
             if (para.BorderSide)
                 para.BorderColor = parameter;
-        } else if (w == u"cbpat") {
+        } else if (id == WordId("cbpat")) {
             para.Shading = parameter;
-        } else if (w == u"intbl") {
+        } else if (id == WordId("intbl")) {
             para.InTable = true;
-        } else if (w == u"itap") {
+        } else if (id == WordId("itap")) {
             para.InTable = parameter > 0;
-        } else if (w == u"cell") {
+        } else if (id == WordId("cell")) {
             Cell(builder);
-        } else if (w == u"nestcell") {
+        } else if (id == WordId("nestcell")) {
             Route(u'\t');
-        } else if (w == u"nestrow") {
+        } else if (id == WordId("nestrow")) {
             EndParagraph(builder);
-        } else if (w == u"row") {
+        } else if (id == WordId("row")) {
             EndRow(builder);
-        } else if (w == u"trowd") {
+        } else if (id == WordId("trowd")) {
             m_row = RowDefinition{};
-        } else if (w == u"clcbpat") {
+        } else if (id == WordId("clcbpat")) {
             m_row.PendingShading = parameter;
-        } else if (w == u"cellx") {
+        } else if (id == WordId("cellx")) {
             m_row.Edges.append(parameter);
             m_row.Shading.append(m_row.PendingShading > 0 ? m_colors.value(m_row.PendingShading) : QColor());
             m_row.PendingShading = 0;
-        } else if (w == u"s") {
+        } else if (id == WordId("s")) {
             para.Style = parameter;
-        } else if (w == u"ls") {
+        } else if (id == WordId("ls")) {
             para.ListOverride = parameter;
-        } else if (w == u"ilvl") {
+        } else if (id == WordId("ilvl")) {
             para.ListLevel = parameter;
-        } else if (w == u"keep") {
+        } else if (id == WordId("keep")) {
             para.Keep = true;
-        } else if (w == u"keepn") {
+        } else if (id == WordId("keepn")) {
             para.KeepNext = true;
-        } else if (w == u"pagebb") {
+        } else if (id == WordId("pagebb")) {
             para.PageBreakBefore = on != 0;
-        } else if (w == u"page") {
+        } else if (id == WordId("page")) {
             if (group.Dest == Destination::Text)
                 PageBreak(builder);
-        } else if (w == u"sect") {
+        } else if (id == WordId("sect")) {
             if (group.Dest == Destination::Text) {
                 if (builder.Open)
                     EndParagraph(builder);
                 if (!m_continuousSection)
                     builder.PageBreak = true;
             }
-        } else if (w == u"sectd") {
+        } else if (id == WordId("sectd")) {
             m_continuousSection = false;
-        } else if (w == u"sbknone") {
+        } else if (id == WordId("sbknone")) {
             m_continuousSection = true;
-        } else if (w == u"sbkpage") {
+        } else if (id == WordId("sbkpage")) {
             m_continuousSection = false;
-        } else if (w == u"ansicpg") {
+        } else if (id == WordId("ansicpg")) {
             m_codePage = parameter;
-        } else if (w == u"mac") {
+        } else if (id == WordId("mac")) {
             m_codePage = 10000;
-        } else if (w == u"pc") {
+        } else if (id == WordId("pc")) {
             m_codePage = 437;
-        } else if (w == u"pca") {
+        } else if (id == WordId("pca")) {
             m_codePage = 850;
-        } else if (w == u"deff") {
+        } else if (id == WordId("deff")) {
             m_defaultFont = parameter;
             for (Group& g : m_groups)
                 if (g.Char.Font < 0)
                     g.Char.Font = parameter;
-        } else if (w == u"column") {
+        } else if (id == WordId("column")) {
             EndParagraph(builder);
         } else {
-            PageWord(w, parameter);
+            PageWord(word, parameter);
         }
     }
 
@@ -1865,6 +1915,7 @@ private:
     qsizetype m_at = 0;
     bool m_started = false;
     std::vector<Group> m_groups;
+    std::vector<std::function<void()>> m_closers;
     Builder m_body, m_header, m_footer;
     bool m_headerSeen = false;
     bool m_footerSeen = false;
