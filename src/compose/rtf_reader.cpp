@@ -176,6 +176,35 @@ int CodePageOfCharset(int charset)
     }
 }
 
+/// What a character of the Symbol font shows, as Unicode: its Greek letters and the common signs. Word processors
+/// give them as bytes or as private-use characters (U+F020 to U+F0FF).
+QChar SymbolCharacter(QChar c)
+{
+    char16_t code = c.unicode();
+    if (code >= 0xF020 && code <= 0xF0FF)
+        code -= 0xF000;
+    static constexpr char16_t kUpper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399,
+                                            0x3D1, 0x39A, 0x39B, 0x39C, 0x39D, 0x39F, 0x3A0, 0x398, 0x3A1,
+                                            0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
+    static constexpr char16_t kLower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9,
+                                            0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1,
+                                            0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
+    if (code >= 'A' && code <= 'Z')
+        return QChar(kUpper[code - 'A']);
+    if (code >= 'a' && code <= 'z')
+        return QChar(kLower[code - 'a']);
+    static const QHash<char16_t, char16_t> kSigns = {
+        {0x22, 0x2200}, {0x24, 0x2203}, {0x27, 0x220B}, {0xA3, 0x2264}, {0xA5, 0x221E}, {0xA7, 0x2663},
+        {0xA8, 0x2666}, {0xA9, 0x2665}, {0xAA, 0x2660}, {0xAB, 0x2194}, {0xAC, 0x2190}, {0xAD, 0x2191},
+        {0xAE, 0x2192}, {0xAF, 0x2193}, {0xB0, 0x00B0}, {0xB1, 0x00B1}, {0xB3, 0x2265}, {0xB4, 0x00D7},
+        {0xB6, 0x2202}, {0xB7, 0x2022}, {0xB8, 0x00F7}, {0xB9, 0x2260}, {0xBB, 0x2248}, {0xC5, 0x2295},
+        {0xC6, 0x2205}, {0xD2, 0x00AE}, {0xD3, 0x00A9}, {0xD4, 0x2122}, {0xD6, 0x221A}, {0xE5, 0x2211}};
+    const auto found = kSigns.constFind(code);
+    if (found != kSigns.constEnd())
+        return QChar(*found);
+    return code < 0x100 ? QChar(code) : c;
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // The check before reading.
 
@@ -313,6 +342,7 @@ struct Field {
     QString Href;
     bool IsMerge = false;
     bool IsLink = false;
+    QString PictureLink;  ///< INCLUDEPICTURE: the file that the pictures of the result were linked from.
     Builder* Target = nullptr;
     QTextCharFormat MarkerBase;
 };
@@ -632,6 +662,8 @@ private:
             if (c == u';') {
                 if (m_fontNumber >= 0)
                     m_fonts.insert(m_fontNumber, m_fontName.trimmed());
+                if (m_fontName.trimmed().compare(u"Symbol", Qt::CaseInsensitive) == 0)
+                    m_symbolFonts.insert(m_fontNumber);
                 m_fontName.clear();
             } else {
                 m_fontName += c;
@@ -674,6 +706,8 @@ private:
 
     void Text(QChar c)
     {
+        if (!m_symbolFonts.isEmpty() && m_symbolFonts.contains(Char().Font))
+            c = SymbolCharacter(c);
         Builder& builder = *Top().Target;
         m_contentSeen = true;
         OpenParagraph(builder);
@@ -1370,11 +1404,14 @@ private:
         InsertPicture(target, *format);
     }
 
-    void InsertPicture(Builder& target, const QTextImageFormat& format)
+    void InsertPicture(Builder& target, QTextImageFormat format)
     {
         m_contentSeen = true;
         OpenParagraph(target);
         Flush(target);
+        if (const int field = Char().Field;
+            field >= 0 && field < static_cast<int>(m_fields.size()) && !m_fields[field].PictureLink.isEmpty())
+            format.setProperty(LetterFormat::ObjectLinkName, m_fields[field].PictureLink);
         target.Cursor.insertImage(format);
     }
 
@@ -1572,6 +1609,8 @@ private:
             QTextCharFormat base = CurrentFormat();
             field.MarkerBase = base;
             InsertMarker(target, LetterFormat::FieldStartObject, field.MergeName, base);
+        } else if (kind == u"INCLUDEPICTURE") {
+            field.PictureLink = FieldArgument(rest);
         } else if (kind == u"HYPERLINK") {
             QString argument = rest.trimmed();
             if (argument.startsWith(u"\\l")) {
@@ -1926,6 +1965,7 @@ private:
     int m_skip = 0;
 
     QMap<int, QString> m_fonts;
+    QSet<int> m_symbolFonts;
     QHash<int, int> m_fontCodePages;
     int m_fontNumber = -1;
     QString m_fontName;

@@ -599,6 +599,18 @@ private:
                     Word("pich", std::lround(goalHeight * 2540.0 / 1440));
         pict += Word("picwgoal", goalWidth) + Word("pichgoal", goalHeight) + u'\n' + Hex(data) + u'}';
 
+        // A linked picture keeps the name of its file in a field round it, as word processors write it.
+        const QString link = format.property(LetterFormat::ObjectLinkName).toString();
+        if (!link.isEmpty())
+            m_out += QStringLiteral("{\\field{\\*\\fldinst INCLUDEPICTURE ") + Escape(Quoted(link)) +
+                     QStringLiteral(" \\\\d }{\\fldrslt ");
+        WritePlacedPicture(format, pict, goalWidth, goalHeight);
+        if (!link.isEmpty())
+            m_out += QStringLiteral("}}");
+    }
+
+    void WritePlacedPicture(const QTextImageFormat& format, const QString& pict, int goalWidth, int goalHeight)
+    {
         const auto position = static_cast<ObjectPosition>(format.property(LetterFormat::ObjectPositionMode).toInt());
         if (position == ObjectPosition::InText) {
             m_out += pict;

@@ -250,6 +250,7 @@ TEST(RtfFormat, PicturesKeepTheirDataSizeAndPlacing)
     around.setProperty(LetterFormat::ObjectPositionMode, static_cast<int>(ObjectPosition::Paragraph));
     around.setProperty(LetterFormat::ObjectWrapMode, static_cast<int>(ObjectWrap::AroundText));
     around.setProperty(LetterFormat::ObjectFixed, false);
+    around.setProperty(LetterFormat::ObjectLinkName, "/pictures/the logo.png");
     cursor.insertImage(around);
 
     LetterDocument read;
@@ -271,6 +272,8 @@ TEST(RtfFormat, PicturesKeepTheirDataSizeAndPlacing)
                   written[i].property(LetterFormat::ObjectFixed).toBool())
             << i;
         EXPECT_EQ(pictures[i].width(), written[i].width()) << i;
+        EXPECT_EQ(pictures[i].property(LetterFormat::ObjectLinkName), written[i].property(LetterFormat::ObjectLinkName))
+            << i;
     }
 }
 
@@ -389,6 +392,7 @@ TEST(RtfFormat, CodePagesAndUnicodeEscapesGiveTheirCharacters)
         {R"({\rtf1\ansi{\uc3\u1234 abc}d})", "\u04D2d"},
         {R"({\rtf1\ansi a\~b\-c\_d\emdash\bullet\lquote\rdblquote})", "a\u00A0b\u00ADc\u2011d\u2014\u2022\u2018\u201D"},
         {"{\\rtf1\\ansi raw \xe9 byte}", "raw é byte"},
+        {R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\f1 a\'b7\u-3913?{\f0 a}})", "α••a"},
     };
     for (const auto& [rtf, text] : cases) {
         LetterDocument letter;
