@@ -247,7 +247,7 @@ void ToolbarAddInModule::ShowToolbarOptions()
 {
     try {
         SyncExplorerToolbarState();
-        ToolbarOptionsDialog dialog(Instance<AddInOwner>().Window);
+        TdlgToolbarOptions dialog(Instance<AddInOwner>().Window);
         dialog.chkExplorerToolbar->setChecked(m_toolbarInExplorer);
         dialog.chkInspectorsToolbar->setChecked(m_toolbarInInspector);
         if (dialog.exec() != QDialog::Accepted)

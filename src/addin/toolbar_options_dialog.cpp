@@ -12,7 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-ToolbarOptionsDialog::ToolbarOptionsDialog(QWidget* parent)
+TdlgToolbarOptions::TdlgToolbarOptions(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       chkExplorerToolbar(new QCheckBox("In the &Main Outlook Window", this)),
@@ -44,11 +44,11 @@ ToolbarOptionsDialog::ToolbarOptionsDialog(QWidget* parent)
     const auto changed = [this] { m_settingsChanged = true; };
     connect(chkExplorerToolbar, &QCheckBox::clicked, this, changed);
     connect(chkInspectorsToolbar, &QCheckBox::clicked, this, changed);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ToolbarOptionsDialog::btnOKClick);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TdlgToolbarOptions::btnOKClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void ToolbarOptionsDialog::showEvent(QShowEvent* event)
+void TdlgToolbarOptions::showEvent(QShowEvent* event)
 {
     // Ticking the boxes before the dialog is shown is no change of the user's.
     m_settingsChanged = false;
@@ -58,7 +58,7 @@ void ToolbarOptionsDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void ToolbarOptionsDialog::btnOKClick()
+void TdlgToolbarOptions::btnOKClick()
 {
     if (m_settingsChanged)
         accept();

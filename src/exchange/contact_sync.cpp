@@ -701,7 +701,7 @@ void TdmOutlookSyncData::WriteSummary(bool success)
 
 // The run
 
-QString SyncActionShortText(int action)
+QString ActionShortText(int action)
 {
     switch (action) {
     case SyncActionCode::Skip: return "Skip Contact";
@@ -757,12 +757,12 @@ void BeginSyncLog(TdmOutlookSyncData& data, bool interactive, bool allowDeletion
     log.Add(Format("Allow Deletion: %s", BoolToText(allowDeletion)));
     log.AddBlankLine();
     log.Add("Actions:");
-    log.Add("Qvn only Contact: " + SyncActionShortText(actions.QvnOnly));
-    log.Add("Outlook only Contact: " + SyncActionShortText(actions.OutlookOnly));
-    log.Add("Contact changed in QVN: " + SyncActionShortText(actions.ChangedInQvn));
-    log.Add("Contact changed in Outlook: " + SyncActionShortText(actions.ChangedInOutlook));
-    log.Add("Contact changed in Both: " + SyncActionShortText(actions.ChangedInBoth));
-    log.Add("Contact already Synced: " + SyncActionShortText(actions.AlreadySynced));
+    log.Add("Qvn only Contact: " + ActionShortText(actions.QvnOnly));
+    log.Add("Outlook only Contact: " + ActionShortText(actions.OutlookOnly));
+    log.Add("Contact changed in QVN: " + ActionShortText(actions.ChangedInQvn));
+    log.Add("Contact changed in Outlook: " + ActionShortText(actions.ChangedInOutlook));
+    log.Add("Contact changed in Both: " + ActionShortText(actions.ChangedInBoth));
+    log.Add("Contact already Synced: " + ActionShortText(actions.AlreadySynced));
     log.AddBlankLine();
 }
 

@@ -200,7 +200,7 @@ private:
 };
 
 /// The short text of an action, as the log and the review's grid show it.
-QString SyncActionShortText(int action);
+QString ActionShortText(int action);
 
 /// One run with these settings: true only when the actions were carried out to the end. Interactive runs review the
 /// actions and show errors; the daily run shows nothing but the progress.

@@ -222,7 +222,8 @@ TEST_F(UnattendedRun, SigtermDuringARetrievalClosesTheProgramAndTheNextRunLosesN
 
 // The daily tasks run inside a scheduled run that stays open for a sending due shortly, and with them the
 // synchronisation of the members with the contacts: a contact only in the folder becomes a member, a member only in the
-// list reaches the folder and the address book behind it, and the run ends by itself without asking anything.
+// list reaches the folder and the address book behind it, and the run ends by itself without asking anything. The
+// user has not allowed deletions, which holds back only the delete actions: both additions still happen.
 TEST_F(UnattendedRun, TheDailySynchronisationOfContactsRunsInsideARunThatSends)
 {
     servers =
@@ -254,10 +255,11 @@ TEST_F(UnattendedRun, TheDailySynchronisationOfContactsRunsInsideARunThatSends)
         ini.WriteString("Mail_Store", "MailStoreRoot", Path("Mail"));
         ini.WriteString("Mail_Store", "MailStoreContacts", Path("Contacts"));
         ini.WriteString("Outlook_Synchronization", "AutomatedOutlookSyncEnabled", "True");
-        ini.WriteString("Outlook_Synchronization", "AutomatedOutlookSyncAllowDeletion", "True");
+        ini.WriteString("Outlook_Synchronization", "AutomatedOutlookSyncAllowDeletion", "False");
         ini.WriteString("Outlook_Synchronization", "LastSyncDate", DateTimeToFileText(lastSync));
         ini.WriteString("Outlook_Synchronization", "SyncAction", "2");
         ini.WriteString("Outlook_Synchronization", "FirstSync", "False");
+        // Add a contact only in the folder to the list, and a member only in the list to the folder.
         ini.WriteString("Outlook_Synchronization", "OutlookOnlyContactAction", "1");
         ini.WriteString("Outlook_Synchronization", "QvnOnlyContactAction", "2");
         ini.WriteString("Outlook_Synchronization", "QVNSyncDatabase", DataFolder() + "DB/");
@@ -284,6 +286,11 @@ TEST_F(UnattendedRun, TheDailySynchronisationOfContactsRunsInsideARunThatSends)
     EXPECT_EQ(dan->Get(ContactProperty::FullName), "Dan Hill");
     const IniFile ini(DataFolder() + "Settings.ini");
     EXPECT_GT(FileTextToDateTime(ini.ReadString("Outlook_Synchronization", "LastSyncDate")), lastSync);
+    const QString syncLog = QString::fromUtf8(ReadFile(DataFolder() + "DB/Synchronize.txt"));
+    for (const char* line :
+         {"Automated: True", "Allow Deletion: False", "Qvn only Contact: Add to Outlook",
+          "Outlook only Contact: Add to QVN", "Sync SUCCESS:", "Added to Outlook: 1", "Added to QVN: 1"})
+        EXPECT_TRUE(syncLog.contains(line)) << line << "\n" << syncLog.toStdString();
 
     const DesktopToolRun pushed = tool.Sync();
     ASSERT_TRUE(pushed.Ok()) << pushed.Output.toStdString();

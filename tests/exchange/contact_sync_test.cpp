@@ -1,11 +1,14 @@
 #include "database/database_info.h"
 #include "exchange/contact_sync.h"
 #include "exchange/contact_sync_actions.h"
+#include "foundation/debug_logger.h"
 #include "foundation/errors.h"
+#include "foundation/files.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_folder.h"
 #include "members/history_codes.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "requests/subscribe.h"
 #include "tests/exchange/import_fixture.h"
 
@@ -173,32 +176,40 @@ TEST_F(ContactSyncTest, TheWorkingTablesStayInMemoryAndGoWithTheRun)
 
 TEST_F(ContactSyncTest, TheActionsOfARunFollowItsKind)
 {
-    const auto actions = [](int kind, bool first, bool interactive, bool deletion) {
+    // The stored actions for the rows on one side only and for changes on both sides.
+    struct Stored {
+        int QvnOnly, OutlookOnly, ChangedInBoth;
+    };
+    constexpr Stored kDeleting{9, 10, 6}, kAdding{2, 1, 5};
+    const auto actions = [](int kind, bool first, bool interactive, bool deletion, Stored stored) {
         const SyncStatusActions a = SyncActionsFor({.SyncAction = kind,
                                                     .FirstSync = first,
-                                                    .OutlookOnlyContactAction = 10,
-                                                    .QvnOnlyContactAction = 9,
-                                                    .ContactChangedInBothAction = 6},
+                                                    .OutlookOnlyContactAction = stored.OutlookOnly,
+                                                    .QvnOnlyContactAction = stored.QvnOnly,
+                                                    .ContactChangedInBothAction = stored.ChangedInBoth},
                                                    interactive, deletion);
         return QList<int>{a.QvnOnly, a.OutlookOnly, a.ChangedInQvn, a.ChangedInOutlook, a.ChangedInBoth};
     };
     const struct {
         int kind;
         bool first, interactive, deletion;
+        Stored stored;
         QList<int> expected;
     } cases[] = {
-        {0, false, true, true, {0, 1, 0, 5, 5}},
+        {0, false, true, true, kDeleting, {0, 1, 0, 5, 5}},
         // A first export stays an export: it never overwrites the members.
-        {1, true, true, true, {2, 0, 6, 0, 6}},
-        {2, true, true, true, {0, 1, 0, 5, 5}},
-        {2, false, true, true, {9, 10, 6, 5, 6}},
-        // The daily run without leave to delete deletes nothing and leaves changes on both sides alone.
-        {2, false, false, false, {0, 0, 6, 5, 0}},
-        {2, false, false, true, {9, 10, 6, 5, 6}},
+        {1, true, true, true, kDeleting, {2, 0, 6, 0, 6}},
+        {2, true, true, true, kDeleting, {0, 1, 0, 5, 5}},
+        {2, false, true, true, kDeleting, {9, 10, 6, 5, 6}},
+        // The daily run without leave to delete deletes nothing and leaves changes on both sides alone; it still
+        // adds on both sides.
+        {2, false, false, false, kDeleting, {0, 0, 6, 5, 0}},
+        {2, false, false, false, kAdding, {2, 1, 6, 5, 0}},
+        {2, false, false, true, kDeleting, {9, 10, 6, 5, 6}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(actions(c.kind, c.first, c.interactive, c.deletion), c.expected)
-            << c.kind << c.first << c.interactive << c.deletion;
+        EXPECT_EQ(actions(c.kind, c.first, c.interactive, c.deletion, c.stored), c.expected)
+            << c.kind << c.first << c.interactive << c.deletion << c.stored.OutlookOnly;
     EXPECT_THROW(SyncActionsFor({.SyncAction = 3}, true, true), EError);
 }
 
@@ -233,6 +244,26 @@ TEST_F(ContactSyncTest, ADailyRunThatMayDeleteStillKeepsTheBlockedContacts)
     ASSERT_TRUE(Run({.SyncAction = 2, .FirstSync = false, .OutlookOnlyContactAction = 10}, true));
     EXPECT_TRUE(Contact("o'brien@example.org"));
     EXPECT_FALSE(Contact("gone@example.org"));
+}
+
+// Nobody watches a daily run: when the contacts cannot be read it shows and asks nothing, leaves only its debug line,
+// and the last run's time stands, so that the next daily tasks try again.
+TEST_F(ContactSyncTest, ADailyRunThatCannotReadTheContactsEndsWithItsDebugLineOnly)
+{
+    SetCommandLineParameters({"/DIRECTDEBUG"});
+    StartDebugLog();
+    Member("ann@example.org", "Ann Lee", before);
+    settings.MailStoreRoot = Path("Gone");
+    TOutlookSyncSettings run{.SyncAction = 2, .FirstSync = false};
+    EXPECT_FALSE(PerformOutlookSync(run, false, false, lastSync));
+    EXPECT_EQ(lastSync, DateTime());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_hist WHERE HistoryCode IN (?, ?, ?)",
+                    {HistoryCode::SyncCompleted, HistoryCode::SyncCompletedWithoutAction, HistoryCode::SyncFailed}),
+              0);
+    EXPECT_FALSE(QFile::exists(ListFolder() + "Synchronize.txt"));
+    QFile log(VendorDataFolder() + "Debug/BetaDebugLog.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("[PerformOutlookSync] Error accessing Outlook Contacts: "));
 }
 
 TEST_F(ContactSyncTest, AFirstImportAddsTheContactsWithTheirCategoriesAsGroups)

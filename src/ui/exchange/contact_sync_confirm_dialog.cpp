@@ -10,10 +10,12 @@
 #include "foundation/prompts.h"
 #include "foundation/settings_folder.h"
 #include "ui/controls/form_placement.h"
+#include "ui/controls/grid_cell_painting.h"
 #include "ui/controls/grid_helpers.h"
 #include "ui/controls/grid_routines.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
+#include "ui/controls/list_drawing.h"
 #include "ui/exchange/contact_sync_wizard.h"
 
 #include <QAbstractTableModel>
@@ -27,12 +29,16 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -64,6 +70,77 @@ constexpr const char* kColumnNames[] = {"dxgSyncGlyph",        "dxgSyncEmail",  
                                         "dxgSyncModifiedDate", "dxgSyncStatus", "dxgSyncAction"};
 
 enum Column { GlyphColumn, EmailColumn, NameColumn, CompanyColumn, ModifiedColumn, StatusColumn, ActionColumn };
+
+/// The picture of a row's action, as an index into the program's small pictures.
+constexpr int ActionImageRole = Qt::UserRole + 1;
+/// The width of the button at the right of every action cell.
+constexpr int kCellButtonWidth = 20;
+
+/// Where an action cell has its button: its rightmost pixels.
+QRect CellButtonRect(const QRect& cell)
+{
+    return QRect(cell.right() - kCellButtonWidth + 1, cell.top(), kCellButtonWidth, cell.height())
+        .adjusted(0, 1, -1, -1);
+}
+
+/// The action cells: the short text of the row's action with its picture, and a button that is always shown and
+/// opens the row's menu when it is pressed. The button looks pressed while that menu is open.
+class ActionCellDelegate : public QStyledItemDelegate {
+public:
+    using Press = std::function<void(const QModelIndex& index, const QRect& button)>;
+
+    ActionCellDelegate(QAbstractItemView& view, Press press)
+        : QStyledItemDelegate(&view), m_view(view), m_press(std::move(press))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        QRect text = option.rect;
+        text.setRight(option.rect.right() - kCellButtonWidth);
+        DrawTextImageCell({.Painter = *painter,
+                           .Rect = text,
+                           .Selected = selected,
+                           .Palette = option.palette,
+                           .Widget = option.widget},
+                          -1, index.data(Qt::DisplayRole).toString(), index.data(ActionImageRole).toInt(),
+                          ImageList::Toolbar16);
+        painter->fillRect(QRect(text.right() + 1, option.rect.top(), kCellButtonWidth, option.rect.height()),
+                          option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+        DrawCellButton(*painter, option.widget, CellButtonRect(option.rect),
+                       option.state.testFlag(QStyle::State_Enabled), index.row() == m_pressedRow, "...");
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += kCellButtonWidth + 4;
+        return size;
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QRect button = CellButtonRect(option.rect);
+        if (mouse->button() != Qt::LeftButton || !button.contains(mouse->position().toPoint()))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        m_pressedRow = index.row();
+        m_view.viewport()->update(option.rect);
+        m_press(index, button);
+        m_pressedRow = -1;
+        m_view.viewport()->update();
+        return true;
+    }
+
+private:
+    QAbstractItemView& m_view;
+    Press m_press;
+    int m_pressedRow = -1;
+};
 
 /// The working table's rows for the grid.
 class SyncRowModel : public QAbstractTableModel {
@@ -98,10 +175,10 @@ public:
             return {};
         case ActionColumn:
             if (role == Qt::DisplayRole)
-                return GetSyncActionText(row.Action, false, image) + "  ...";
-            if (role == Qt::DecorationRole) {
+                return GetSyncActionText(row.Action, false, image);
+            if (role == ActionImageRole) {
                 GetSyncActionText(row.Action, false, image);
-                return ListIcon(ImageList::Toolbar16, image);
+                return image;
             }
             return {};
         default: break;
@@ -245,10 +322,10 @@ TdlgOutlookSyncConfirmActions::TdlgOutlookSyncConfirmActions(TdmOutlookSyncData&
     connect(c.Grid, &QTableView::customContextMenuRequested, this, [this, rowMenu](const QPoint& point) {
         rowMenu(m_controls->Grid->indexAt(point), m_controls->Grid->viewport()->mapToGlobal(point));
     });
-    connect(c.Grid, &QTableView::clicked, this, [this, rowMenu](const QModelIndex& index) {
-        if (index.column() == ActionColumn)
-            rowMenu(index, m_controls->Grid->viewport()->mapToGlobal(m_controls->Grid->visualRect(index).bottomLeft()));
-    });
+    c.Grid->setItemDelegateForColumn(
+        ActionColumn, new ActionCellDelegate(*c.Grid, [this, rowMenu](const QModelIndex& index, const QRect& button) {
+            rowMenu(index, m_controls->Grid->viewport()->mapToGlobal(button.bottomLeft() + QPoint(0, 1)));
+        }));
 
     auto* buttons = new QDialogButtonBox;
     auto* finish = buttons->addButton("&Finish", QDialogButtonBox::AcceptRole);

@@ -1,18 +1,29 @@
 #pragma once
 
 #include "compose/letter_document.h"
+#include "compose/letter_pages.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
+
+class LetterRuler;
 
 // The letter editor's word processor: a QTextEdit over a LetterDocument's body, shown as pages of the letter's
 // paper with its margins, header and footer, rulers, zoom, special characters, the fold mark and placed pictures.
 // Everything QTextEdit offers (cursor, formats, undo, find, clipboard) works on it as on any QTextEdit; what it adds
 // is the page. Merge fields show in red here; the copy that prints (a LetterDocument of its own) shows only their
 // text.
+//
+// QTextEdit keeps the editing (its text control handles keys, mouse, selection, drag and drop and the input method),
+// while the view is this class's own: the body is paginated by its layout (compose/letter_pages.h), the pages stand
+// on a desk that the scroll bars move over, and every point that passes between the window and the text control
+// goes through the page mapping here. So QTextEdit's own scroll-bar, repaint and scroll-to-caret connections are
+// replaced by this class's, and QTextEdit's own cursorRect(), cursorForPosition() and anchorAt() do not know the
+// pages: use CaretRect(), CursorAt() and AnchorAt().
 
 class WordProcessor : public QTextEdit {
     Q_OBJECT
@@ -44,6 +55,32 @@ public:
     void SetLabelLook(bool labels);
     /// Links the user followed, painted green.
     QStringList VisitedLinks;
+    /// A label run or a print run is in progress: the fold mark is not painted.
+    void SetRunInProgress(bool running);
+    bool RulersShown() const { return m_rulersShown; }
+    bool SpecialCharactersShown() const { return m_specialCharacters; }
+    bool PageMarginsShown() const { return m_marginsShown; }
+    bool FoldLineShown() const { return m_foldLine; }
+    bool UseInches() const { return m_inches; }
+    bool LabelLook() const { return m_labels; }
+    /// The scale of the view: window pixels for one layout unit.
+    qreal ZoomFactor() const { return m_scale; }
+
+    // The page mapping, in the viewport's coordinates.
+
+    /// The cursor at a point of the viewport.
+    QTextCursor CursorAt(const QPoint& viewportPoint) const;
+    /// The caret's rectangle.
+    QRect CaretRect() const;
+    /// The link under a point, empty when none.
+    QString AnchorAt(const QPoint& viewportPoint) const;
+    /// A page's paper, counted from 0.
+    QRect PageRect(int pageIndex) const;
+    /// The viewport point of a document point of the layout, and back.
+    QPointF ViewportPoint(const QPointF& documentPoint) const;
+    QPointF DocumentPoint(const QPointF& viewportPoint) const;
+    /// The page's metrics in the layout's units.
+    const LetterPageMetrics& Metrics() const { return m_metrics; }
 
     // Where the caret is, counted from 1.
 
@@ -81,7 +118,86 @@ Q_SIGNALS:
     /// Files dropped onto the editor that are not pictures.
     void FilesDropped(const QStringList& fileNames);
 
+private Q_SLOTS:
+    void RepaintDocumentRectSlot(const QRectF& rect);
+    void EnsureVisibleSlot(const QRectF& rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 private:
+    struct PictureDrag {
+        int Position = -1;
+        int Page = 0;
+        QPointF Grab;  ///< Where the picture was taken, from its corner, on paper.
+        QRectF Rect;   ///< Where it is now, on its page's paper.
+        bool Moved = false;
+    };
+
+    void TakeOverTheView();
+    void UpdateScale();
+    void UpdateScrollBars();
+    void UpdateRulers();
+    void CheckCaretPlace();
+    void EnsureVisible(const QRectF& documentRect);
+    void RepaintDocumentRect(const QRectF& documentRect);
+    void RestartBlink();
+    bool Draft() const;
+    qreal Gap() const;
+    int PageAtDesk(qreal deskY) const;
+    QPointF PageOrigin(int pageIndex) const;
+    QPointF DeskOffset() const;
+    QPointF DocumentPointOnPage(const QPointF& viewportPoint, int* pageIndex) const;
+    QRectF DocumentCaretRect() const;
+    /// The picture at or just before the caret, -1 when none.
+    int PicturePosition() const;
+    /// The placed picture under a viewport point.
+    const PlacedPicture* PlacedPictureAt(const QPoint& viewportPoint) const;
+    /// The in-line picture under a viewport point, -1 when none.
+    int InlinePictureAt(const QPoint& viewportPoint) const;
+    void SelectPicture(int position);
+    QList<QAbstractTextDocumentLayout::Selection> PaintSelections(const QRectF& band) const;
+    std::unique_ptr<QMouseEvent> MappedEvent(const QMouseEvent& event) const;
+
     std::unique_ptr<LetterDocument> m_letter;
+    LetterPageSetup m_laidOutPage;
+    LetterPageMetrics m_metrics;
+    QList<PlacedPicture> m_pictures;
     int m_zoom = 100;
+    qreal m_scale = 1;
+    int m_pageCount = 1;
+    bool m_rulersShown = false;
+    bool m_specialCharacters = false;
+    bool m_marginsShown = false;
+    bool m_foldLine = false;
+    bool m_inches = false;
+    bool m_labels = false;
+    bool m_running = false;
+    bool m_caretOn = true;
+    bool m_inScrollUpdate = false;
+    QTimer m_blink;
+    PictureDrag m_drag;
+    int m_lastPage = 0;
+    int m_lastLine = 0;
+    int m_lastPageCount = 0;
+    LetterRuler* m_horizontalRuler = nullptr;
+    LetterRuler* m_verticalRuler = nullptr;
+
+    friend class LetterRuler;
 };

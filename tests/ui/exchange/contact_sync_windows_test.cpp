@@ -17,8 +17,11 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -131,6 +134,43 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
     ResetTypeAhead();
     window.PressOn("dxgSync", Qt::Key_E);
     EXPECT_EQ(focusedEmail(), "eve@example.org");
+
+    // The button of a row's action cell opens the row's menu below it; the rest of the cell only selects the row.
+    const auto bobRow = [&] {
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            if (grid.model()->index(row, 1).data() == "bob@example.org")
+                return row;
+        return -1;
+    }();
+    ASSERT_GE(bobRow, 0);
+    const QRect cell = grid.visualRect(grid.model()->index(bobRow, 6));
+    QStringList offered;
+    QPoint menuAt;
+    const auto choose = [&](const QString& text) {
+        QTimer::singleShot(0, [&, text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menuAt = menu->pos();
+            for (QAction* item : menu->actions())
+                offered << item->text();
+            SaveScreenshot(dialog, Screenshot("contact-sync-review-row-menu.png"));
+            for (QAction* item : menu->actions())
+                if (item->text() == text)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        });
+    };
+    choose("Skip Contact");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
+    EXPECT_TRUE(offered.isEmpty()) << "the text of the cell opens no menu";
+    EXPECT_EQ(grid.currentIndex().row(), bobRow);
+    choose("Skip Contact");
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 9, cell.center().y()));
+    EXPECT_EQ(offered, QStringList({"Add to Quorvane", "Delete Outlook Contact", "Skip Contact"}));
+    EXPECT_EQ(menuAt.y(), grid.viewport()->mapToGlobal(cell.bottomLeft()).y()) << "the menu opens below the button";
+    EXPECT_EQ(grid.model()->index(bobRow, 6).data().toString(), "Skip Contact");
+    EXPECT_EQ(dialog.GroupAction(SyncStatus::OnlyInContacts), SyncActionCode::AddMember)
+        << "a row's choice leaves its group as it was";
 
     dialog.SetGroupAction(SyncStatus::OnlyInContacts, SyncActionCode::Skip);
     EXPECT_EQ(dialog.GroupAction(SyncStatus::OnlyInContacts), SyncActionCode::Skip);

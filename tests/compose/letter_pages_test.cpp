@@ -1,0 +1,243 @@
+#include "compose/letter_document.h"
+#include "compose/letter_pages.h"
+#include "tests/support/pdf_reader.h"
+#include "tests/support/printers.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextImageFormat>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// A letter of the given paragraphs, with a header and a footer.
+void FillLetter(LetterDocument& letter, const QString& name, int paragraphs)
+{
+    QTextCursor body(&letter.Body());
+    body.insertText("Dear " + name);
+    for (int i = 1; i <= paragraphs; ++i) {
+        body.insertBlock();
+        body.insertText(QString("Paragraph %1 of the letter to %2.").arg(i).arg(name));
+    }
+    QTextCursor(&letter.Header()).insertText("HeaderLine");
+    QTextCursor(&letter.Footer()).insertText("FooterLine");
+}
+
+QByteArray RedSquarePng(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+/// Inserts a picture and gives it the placement; the position of its character.
+int InsertPicture(LetterDocument& letter, QTextCursor& cursor, ObjectPosition position, ObjectWrap wrap,
+                  QPoint offsetTwips)
+{
+    letter.Body().addResource(QTextDocument::ImageResource, QUrl("letterimage:red"), RedSquarePng(48));
+    QTextImageFormat format;
+    format.setName("letterimage:red");
+    format.setProperty(LetterFormat::ObjectPositionMode, int(position));
+    format.setProperty(LetterFormat::ObjectWrapMode, int(wrap));
+    format.setProperty(LetterFormat::ObjectOffsetX, offsetTwips.x());
+    format.setProperty(LetterFormat::ObjectOffsetY, offsetTwips.y());
+    const int at = cursor.position();
+    cursor.insertImage(format);
+    return at;
+}
+
+QImage RenderPdfPage(const QString& pdf, int page, int dpi)
+{
+    const QString prefix = pdf + QString("-page%1").arg(page);
+    QProcess::execute("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", QString::number(page), "-l",
+                                   QString::number(page), "-singlefile", pdf, prefix});
+    return QImage(prefix + ".png");
+}
+
+bool IsRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+int RedPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += IsRed(image.pixel(x, y));
+    return count;
+}
+
+}  // namespace
+
+TEST(LetterPages, PrintsEveryLetterIntoOneJobWithHeaderAndFooterOnEveryPage)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("letters.pdf");
+    LetterDocument first;
+    FillLetter(first, "Alice", 120);
+    LetterDocument second;
+    FillLetter(second, "Bertrand", 2);
+    second.Page.PaperWidth = 12240;  // US Letter, the second letter's own.
+    second.Page.PaperHeight = 15840;
+    const int firstPages = LetterPageCount(first);
+    ASSERT_GT(firstPages, 1);
+    EXPECT_EQ(LetterPageCount(second), 1);
+    {
+        QPdfWriter writer(pdf);
+        SetLetterPageLayout(writer, first.Page);
+        QPainter painter(&writer);
+        bool firstPage = true;
+        PrintLetterPages(first, writer, painter, firstPage);
+        EXPECT_FALSE(firstPage);
+        PrintLetterPages(second, writer, painter, firstPage);
+    }
+    const QList<PdfPage> pages = ReadPdf(pdf);
+    ASSERT_EQ(pages.size(), firstPages + 1);
+    for (int i = 0; i < pages.size(); ++i) {
+        const PdfPage& page = pages[i];
+        const QString text = page.Text();
+        EXPECT_TRUE(text.startsWith("HeaderLine")) << i << text;
+        EXPECT_TRUE(text.endsWith("FooterLine")) << i << text;
+        EXPECT_EQ(text.contains("Alice"), i < firstPages) << i;
+        // Header in the top margin, body inside the margins, footer in the bottom margin (points from the top).
+        for (const PdfWord& word : page.Words) {
+            if (word.Text == "HeaderLine") {
+                EXPECT_NEAR(word.Y, 36, 4);
+            } else if (word.Text == "FooterLine") {
+                EXPECT_GT(word.Y, page.Height - 72);
+            } else {
+                EXPECT_TRUE(word.Y >= 72 - 1 && word.Y < page.Height - 72 && word.X >= 72 - 1) << word.Text;
+            }
+        }
+    }
+    EXPECT_NEAR(pages.first().Width, 595.3, 1);
+    EXPECT_NEAR(pages.first().Height, 841.9, 1);
+    EXPECT_NEAR(pages.last().Width, 612, 1);
+    EXPECT_NEAR(pages.last().Height, 792, 1);
+    // Pages end at the page: the paragraphs follow one another over the page ends.
+    int expected = 1;
+    for (const PdfPage& page : pages.mid(0, firstPages))
+        for (int i = 0; i + 1 < page.Words.size(); ++i)
+            if (page.Words[i].Text == "Paragraph") {
+                EXPECT_EQ(page.Words[i + 1].Text.toInt(), expected++);
+            }
+    EXPECT_EQ(expected, 121);
+}
+
+TEST(LetterPages, ManualPageBreaksAndTheLetterPageDecideTheCount)
+{
+    LetterDocument letter;
+    QTextCursor cursor(&letter.Body());
+    cursor.insertText("One");
+    QTextBlockFormat breakBefore;
+    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.insertBlock(breakBefore);
+    cursor.insertText("Two");
+    cursor.insertBlock(breakBefore);
+    cursor.insertText("Three");
+    EXPECT_EQ(LetterPageCount(letter), 3);
+    // Margins wider than the paper leave a tenth of an inch for the text rather than no room at all.
+    letter.Page.MarginLeft = letter.Page.MarginRight = 9000;
+    letter.Page.MarginTop = letter.Page.MarginBottom = 12000;
+    EXPECT_GE(LetterPageCount(letter), 3);
+}
+
+TEST(LetterPages, PlacedPicturesPrintAtTheirOffsetAndTakeNoRoom)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("picture.pdf");
+    LetterDocument letter;
+    QTextCursor cursor(&letter.Body());
+    cursor.insertText("Before");
+    // "No alignment": from the page's corner, over the text; "Behind text": from the paragraph.
+    InsertPicture(letter, cursor, ObjectPosition::Page, ObjectWrap::NoWrap, {5760, 8640});
+    cursor.insertText("After");
+    cursor.insertBlock();
+    cursor.insertText("Second");
+    InsertPicture(letter, cursor, ObjectPosition::Paragraph, ObjectWrap::NoWrap, {1440, 0});
+
+    // No room in the line: "After" follows "Before" as if there were no picture.
+    std::unique_ptr<QTextDocument> plain(letter.Body().clone());
+    const LetterPageMetrics metrics = MeasureLetterPage(letter.Page, 96);
+    PrepareLetterLayout(*plain, metrics.Body.size(), 96);
+    const QTextLine line = plain->begin().layout()->lineAt(0);
+    EXPECT_NEAR(line.cursorToX(7) - line.cursorToX(6), 0, 0.01);
+
+    const QList<PlacedPicture> placed = PlacedPictures(*plain, metrics);
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_FALSE(placed[0].BehindText);
+    EXPECT_TRUE(placed[1].BehindText);
+    EXPECT_NEAR(placed[0].Rect.left(), 5760 / 15.0, 0.01);
+    EXPECT_NEAR(placed[0].Rect.top(), 8640 / 15.0, 0.01);
+    EXPECT_NEAR(placed[1].Rect.left(), (1440 + 1440) / 15.0, 0.01);
+    EXPECT_GT(placed[1].Rect.top(), metrics.Body.top());
+    // The offset that puts a picture at a point, the point back.
+    const QPointF offset = PlacedPictureOffset(*plain, metrics, placed[1].Position, QPointF(300, 200));
+    EXPECT_NEAR(offset.x(), (300 - metrics.Body.left()) * 15, 0.5);
+
+    {
+        QPdfWriter writer(pdf);
+        SetLetterPageLayout(writer, letter.Page);
+        QPainter painter(&writer);
+        bool firstPage = true;
+        PrintLetterPages(letter, writer, painter, firstPage);
+    }
+    const QImage page = RenderPdfPage(pdf, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    // At 72 dpi a twip is a twentieth of a pixel; the picture is 48 pixels at 96 dpi, 36 at 72.
+    EXPECT_TRUE(IsRed(page.pixel(5760 / 20 + 18, 8640 / 20 + 18)));
+    EXPECT_FALSE(IsRed(page.pixel(5760 / 20 - 4, 8640 / 20 + 18)));
+    EXPECT_TRUE(IsRed(page.pixel(2880 / 20 + 18, int(placed[1].Rect.top() * 0.75) + 18)));
+    EXPECT_NEAR(RedPixels(page), 2 * 36 * 36, 2 * 36 * 4);
+}
+
+TEST(LetterPages, ALabelCellShowsTheMergedTextInItsOwnColourAndNothingOutside)
+{
+    LetterDocument label;
+    QTextCursor cursor(&label.Body());
+    QTextCharFormat big;
+    big.setFontPointSize(14);
+    cursor.insertText("Name: ", big);
+    InsertMergeField(cursor, "%FullName%");
+    for (int i = 0; i < 30; ++i)
+        cursor.insertText(" and a long line that runs far beyond the cell");
+    MergeDocument(label.Body(), [](const QString&) { return QString("Carla Jones"); });
+
+    QImage sheet(400, 300, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    const QRectF cell(50, 40, 200, 100);
+    {
+        QPainter painter(&sheet);
+        PaintLetterInto(label, painter, cell);
+    }
+    int inside = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb pixel = sheet.pixel(x, y);
+            EXPECT_FALSE(IsRed(pixel));
+            if (pixel != QColor(Qt::white).rgb()) {
+                ASSERT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(x, y)) << x << "," << y;
+                ++inside;
+            }
+        }
+    EXPECT_GT(inside, 500);
+    // Nothing for a cell without room.
+    QImage untouched = sheet.copy();
+    {
+        QPainter painter(&untouched);
+        PaintLetterInto(label, painter, QRectF(10, 10, 0, 50));
+    }
+    EXPECT_EQ(untouched, sheet);
+}

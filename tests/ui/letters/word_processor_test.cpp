@@ -1,0 +1,326 @@
+#include "tests/support/printers.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/letters/word_processor.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextImageFormat>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ScreenshotPath(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS");
+    return folder.isEmpty() ? QString() : folder + '/' + name;
+}
+
+void Shoot(const QWidget& widget, const QString& name)
+{
+    const QString path = ScreenshotPath(name);
+    if (!path.isEmpty())
+        SaveScreenshot(widget, path);
+}
+
+/// An editor shown at a fixed size, holding a letter of the given paragraphs and a header and footer.
+struct Editor {
+    WordProcessor Control;
+
+    explicit Editor(int paragraphs = 0)
+    {
+        Control.resize(760, 600);
+        QTextCursor cursor(Control.document());
+        cursor.insertText("Dear Sir,");
+        for (int i = 1; i <= paragraphs; ++i) {
+            cursor.insertBlock();
+            cursor.insertText(QString("Paragraph %1 of a letter that goes on for a while.").arg(i));
+        }
+        QTextCursor(&Control.Letter().Header()).insertText("Quorvane Letters Ltd.");
+        QTextCursor(&Control.Letter().Footer()).insertText("Page footer");
+        Control.Reformat();
+        Control.show();
+        Control.setFocus();
+        QApplication::processEvents();
+    }
+
+    void MoveTo(int position)
+    {
+        QTextCursor cursor = Control.textCursor();
+        cursor.setPosition(position);
+        Control.setTextCursor(cursor);
+    }
+};
+
+QString WritePicture(const QTemporaryDir& folder, const QString& name, QColor colour)
+{
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = folder.filePath(name);
+    image.save(path, "PNG");
+    return path;
+}
+
+}  // namespace
+
+TEST(WordProcessor, LaysTheBodyOnPagesThatKeepTheirSizeWhenTheWindowResizes)
+{
+    Editor editor(150);
+    WordProcessor& control = editor.Control;
+    const int pages = control.PageCount();
+    EXPECT_GT(pages, 2);
+    EXPECT_EQ(pages, LetterPageCount(control.Letter()));
+    control.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(control.PageCount(), pages);
+    EXPECT_EQ(control.document()->pageSize(), control.Metrics().Body.size());
+
+    editor.MoveTo(0);
+    EXPECT_EQ(control.CaretPage(), 1);
+    EXPECT_EQ(control.CaretLine(), 1);
+    QSignalSpy moved(&control, &WordProcessor::CaretPlaceChanged);
+    QTextCursor cursor = control.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    control.setTextCursor(cursor);
+    EXPECT_EQ(control.CaretPage(), pages);
+    EXPECT_GE(moved.count(), 1);
+    // The caret's page is in view.
+    EXPECT_TRUE(control.viewport()->rect().intersects(control.CaretRect()));
+    // The first line of the second page is line 1 of page 2.
+    const qreal band = control.Metrics().Body.height();
+    const int second = control.document()->documentLayout()->hitTest(QPointF(10, band + 1), Qt::FuzzyHit);
+    editor.MoveTo(second);
+    EXPECT_EQ(control.CaretPage(), 2);
+    EXPECT_EQ(control.CaretLine(), 1);
+}
+
+TEST(WordProcessor, AClickOnAPagePutsTheCaretWhereItShows)
+{
+    Editor editor(150);
+    WordProcessor& control = editor.Control;
+    for (const int zoom : {100, 50, 1, 2, 0, 150}) {
+        control.SetZoom(zoom);
+        QApplication::processEvents();
+        control.verticalScrollBar()->setValue(0);
+        // Scroll page 2 into view, then click at its body's first line.
+        const QRect page = control.PageRect(1);
+        control.verticalScrollBar()->setValue(control.verticalScrollBar()->value() + page.top() - 10);
+        QApplication::processEvents();
+        const QRect shown = control.PageRect(1);
+        const qreal scale = control.ZoomFactor();
+        const QPoint at(shown.left() + int(control.Metrics().Body.left() * scale) + 5,
+                        shown.top() + int((control.Metrics().Body.top() + 6) * scale));
+        QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(control.CaretPage(), 2) << zoom;
+        EXPECT_EQ(control.CaretLine(), 1) << zoom;
+        EXPECT_LE((control.CaretRect().center() - at).manhattanLength(), 12 + int(20 * scale)) << zoom;
+    }
+    // Typing there goes into the text at the caret.
+    QTest::keyClicks(control.viewport(), "XYZ");
+    EXPECT_TRUE(control.textCursor().block().text().startsWith("XYZ"));
+}
+
+TEST(WordProcessor, APageBreakStartsANewPage)
+{
+    Editor editor;
+    WordProcessor& control = editor.Control;
+    EXPECT_EQ(control.PageCount(), 1);
+    QTextCursor cursor = control.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    control.setTextCursor(cursor);
+    control.InsertPageBreak();
+    QTest::keyClicks(control.viewport(), "Second page");
+    EXPECT_EQ(control.PageCount(), 2);
+    EXPECT_EQ(control.CaretPage(), 2);
+    EXPECT_EQ(control.CaretLine(), 1);
+    control.undo();
+    control.undo();
+    EXPECT_EQ(control.PageCount(), 1);
+}
+
+TEST(WordProcessor, APictureBehindTheTextTakesNoRoomAndMovesWithTheMouse)
+{
+    QTemporaryDir folder;
+    Editor editor(3);
+    WordProcessor& control = editor.Control;
+    editor.MoveTo(4);
+    ASSERT_TRUE(control.InsertPicture(WritePicture(folder, "blue.png", Qt::blue)));
+    const QTextBlock block = control.document()->begin();
+    const QTextLine line = block.layout()->lineAt(0);
+    EXPECT_GT(line.cursorToX(5) - line.cursorToX(4), 30);
+    EXPECT_TRUE(control.HasSelectedPicture());
+
+    control.PlaceSelectedPicture(ObjectPosition::Paragraph, ObjectWrap::NoWrap, true);
+    EXPECT_EQ(control.SelectedPicturePosition(), ObjectPosition::Paragraph);
+    EXPECT_EQ(control.SelectedPictureWrap(), ObjectWrap::NoWrap);
+    EXPECT_TRUE(control.SelectedPictureFixed());
+    const QTextLine after = control.document()->begin().layout()->lineAt(0);
+    EXPECT_NEAR(after.cursorToX(5) - after.cursorToX(4), 0, 0.01);
+
+    // It stays where it showed, and a drag moves it by as much as the mouse moved.
+    const QList<PlacedPicture> placed = PlacedPictures(*control.document(), control.Metrics());
+    ASSERT_EQ(placed.size(), 1);
+    const QRect page = control.PageRect(0);
+    const qreal scale = control.ZoomFactor();
+    const QPoint grab = page.topLeft() + (placed[0].Rect.center() * scale).toPoint();
+    QTextCursor before(control.document());
+    before.setPosition(5);
+    const int x = before.charFormat().intProperty(LetterFormat::ObjectOffsetX);
+    QTest::mousePress(control.viewport(), Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, grab + QPoint(30, 45), control.viewport()->mapToGlobal(grab + QPoint(30, 45)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control.viewport(), &move);
+    QTest::mouseRelease(control.viewport(), Qt::LeftButton, {}, grab + QPoint(30, 45));
+    QTextCursor picture(control.document());
+    picture.setPosition(5);
+    const QTextCharFormat format = picture.charFormat();
+    ASSERT_TRUE(format.isImageFormat());
+    const qreal twipsPerPixel = 1 / (control.Metrics().UnitsPerTwip * scale);
+    EXPECT_NEAR(format.intProperty(LetterFormat::ObjectOffsetX) - x, 30 * twipsPerPixel, 2 * twipsPerPixel);
+    EXPECT_NEAR(format.intProperty(LetterFormat::ObjectOffsetY), 45 * twipsPerPixel, 30 * twipsPerPixel);
+    control.SetSpecialCharactersShown(true);
+    control.SetPageMarginsShown(true);
+    QApplication::processEvents();
+    Shoot(control, "word-processor-picture-behind-text.png");
+
+    // Back into the text, it takes its room again.
+    control.PlaceSelectedPicture(ObjectPosition::InText, ObjectWrap::BesideText, false);
+    const QTextLine back = control.document()->begin().layout()->lineAt(0);
+    EXPECT_GT(back.cursorToX(5) - back.cursorToX(4), 30);
+}
+
+TEST(WordProcessor, KeysOfTheControlFormatTheSelection)
+{
+    Editor editor;
+    WordProcessor& control = editor.Control;
+    QTextCursor cursor = control.textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    control.setTextCursor(cursor);
+    const qreal size = control.textCursor().charFormat().font().pointSizeF();
+    const struct {
+        Qt::Key key;
+        std::function<bool(const QTextCharFormat&)> holds;
+    } cases[] = {
+        {Qt::Key_B, [](const QTextCharFormat& f) { return f.fontWeight() == QFont::Bold; }},
+        {Qt::Key_I, [](const QTextCharFormat& f) { return f.fontItalic(); }},
+        {Qt::Key_U, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
+        {Qt::Key_BracketRight, [size](const QTextCharFormat& f) { return f.fontPointSize() == size + 1; }},
+    };
+    for (const auto& [key, holds] : cases) {
+        QTest::keyClick(control.viewport(), key, Qt::ControlModifier);
+        EXPECT_TRUE(holds(control.textCursor().charFormat())) << key;
+        if (key != Qt::Key_BracketRight) {
+            QTest::keyClick(control.viewport(), key, Qt::ControlModifier);
+            EXPECT_FALSE(holds(control.textCursor().charFormat())) << key;
+        }
+    }
+    QTest::keyClick(control.viewport(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(control.textCursor().charFormat().fontPointSize(), size);
+}
+
+TEST(WordProcessor, ACtrlClickOnALinkOpensItAndAPlainClickEdits)
+{
+    Editor editor;
+    WordProcessor& control = editor.Control;
+    QTextCursor cursor = control.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref("https://example.org/");
+    cursor.insertText(" Visit us", link);
+    const QPoint at =
+        control
+            .ViewportPoint(QPointF(
+                control.document()->documentLayout()->blockBoundingRect(control.document()->begin()).right() - 20, 6))
+            .toPoint();
+    QSignalSpy opened(&control, &WordProcessor::LinkActivated);
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, control.CaretRect().center());
+    EXPECT_EQ(opened.count(), 0);
+    const QString anchor = control.AnchorAt(control.CaretRect().center() - QPoint(10, 0));
+    ASSERT_EQ(anchor, "https://example.org/");
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      control.CaretRect().center() - QPoint(10, 0));
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.first().first().toString(), "https://example.org/");
+    EXPECT_EQ(control.VisitedLinks, QStringList{"https://example.org/"});
+    Q_UNUSED(at);
+}
+
+TEST(WordProcessor, ADroppedPictureIsLinkedAndOtherFilesGoToTheWindow)
+{
+    QTemporaryDir folder;
+    Editor editor;
+    WordProcessor& control = editor.Control;
+    const QString picture = WritePicture(folder, "green.png", Qt::green);
+    const QString text = folder.filePath("notes.csv");
+    QFile(text).open(QIODevice::WriteOnly);
+    QSignalSpy dropped(&control, &WordProcessor::FilesDropped);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(text)});
+    const QPoint at = control.CaretRect().center();
+    // A drop goes to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control.viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control.viewport(), &drop);
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.first().first().toStringList(), QStringList{text});
+    const QString plain = control.document()->toPlainText();
+    const int object = plain.indexOf(QChar::ObjectReplacementCharacter);
+    ASSERT_GE(object, 0);
+    QTextCursor cursor(control.document());
+    cursor.setPosition(object + 1);
+    EXPECT_EQ(cursor.charFormat().stringProperty(LetterFormat::ObjectLinkName), picture);
+}
+
+TEST(WordProcessor, Looks)
+{
+    if (qEnvironmentVariable("QUORVANE_SCREENSHOTS").isEmpty())
+        GTEST_SKIP() << "screenshots only";
+    Editor editor(60);
+    WordProcessor& control = editor.Control;
+    QTextCursor cursor(control.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText("Dear ");
+    InsertMergeField(cursor, "%FirstName%");
+    cursor.insertText(", with\ta tab.");
+    QTextBlockFormat bordered;
+    bordered.setProperty(LetterFormat::BorderSides, BorderLeft | BorderTop | BorderRight | BorderBottom);
+    bordered.setProperty(LetterFormat::BorderSpacing, 60);
+    bordered.setLeftMargin(40);
+    bordered.setTextIndent(20);
+    cursor.insertBlock(bordered);
+    cursor.insertText("A paragraph with a border round it.");
+    control.setTextCursor(cursor);
+    control.SetRulersShown(true);
+    control.SetFoldLineShown(true);
+    for (const int zoom : {100, 1, 2, 50, 200, 0}) {
+        control.SetZoom(zoom);
+        QApplication::processEvents();
+        Shoot(control, QString("word-processor-zoom-%1.png").arg(zoom));
+    }
+    control.SetZoom(100);
+    control.SetSpecialCharactersShown(true);
+    control.SetUseInches(true);
+    QApplication::processEvents();
+    Shoot(control, "word-processor-special-characters.png");
+    control.verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    Shoot(control, "word-processor-first-page.png");
+    control.SetLabelLook(true);
+    control.SetRulersShown(false);
+    control.SetSpecialCharactersShown(false);
+    QApplication::processEvents();
+    Shoot(control, "word-processor-labels.png");
+}
