@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -266,10 +267,36 @@ private:
 
     // --- Documents, frames, tables ----------------------------------------------------------------------------------
 
+    /// The markers that pair into fields as MergeFieldNames pairs them: a start, then the next end. A start after a
+    /// start, or an end without one, belongs to no field and is not written.
+    static QSet<int> PairedMarkers(const QTextDocument& document)
+    {
+        QSet<int> paired;
+        int open = -1;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int type = fragment.charFormat().objectType();
+                if (type != LetterFormat::FieldStartObject && type != LetterFormat::FieldEndObject)
+                    continue;
+                for (int i = 0; i < fragment.length(); ++i) {
+                    if (type == LetterFormat::FieldStartObject) {
+                        open = fragment.position() + i;
+                    } else if (open >= 0) {
+                        paired.insert(open);
+                        paired.insert(fragment.position() + i);
+                        open = -1;
+                    }
+                }
+            }
+        return paired;
+    }
+
     void WriteDocument(const QTextDocument& document)
     {
         m_document = &document;
         m_firstBlock = true;
+        m_pairedMarkers = PairedMarkers(document);
         WriteFrame(document.rootFrame(), false);
         CloseField();
     }
@@ -490,12 +517,15 @@ private:
         const QTextCharFormat format = fragment.charFormat();
         const QString text = fragment.text();
         if (format.objectType() == LetterFormat::FieldStartObject) {
-            for (qsizetype i = 0; i < text.size(); ++i)
-                OpenField(format.property(LetterFormat::MergeFieldName).toString());
+            for (int i = 0; i < fragment.length(); ++i)
+                if (m_pairedMarkers.contains(fragment.position() + i))
+                    OpenField(format.property(LetterFormat::MergeFieldName).toString());
             return;
         }
         if (format.objectType() == LetterFormat::FieldEndObject) {
-            CloseField();
+            for (int i = 0; i < fragment.length(); ++i)
+                if (m_pairedMarkers.contains(fragment.position() + i))
+                    CloseField();
             return;
         }
         if (format.isImageFormat()) {
@@ -649,6 +679,7 @@ private:
     QStringList m_styles;
     QHash<QTextList*, int> m_lists;
     QList<QTextListFormat::Style> m_listOrder;
+    QSet<int> m_pairedMarkers;
     bool m_fieldOpen = false;
     bool m_firstBlock = true;
 };

@@ -17,14 +17,14 @@
 
 namespace {
 
-QByteArray Png(QColor color, int width = 8, int height = 6)
+QByteArray Png(QColor color, int width = 8, int height = 6, const char* kind = "PNG")
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, kind);
     return data;
 }
 
@@ -223,7 +223,7 @@ TEST(RtfFormat, PicturesKeepTheirDataSizeAndPlacing)
     LetterDocument letter;
     QTextCursor cursor(&letter.Body());
     const QByteArray red = Png(Qt::red);
-    const QByteArray blue = Png(Qt::blue, 20, 10);
+    const QByteArray blue = Png(Qt::blue, 20, 10, "JPEG");
     cursor.insertText("In text: ");
     QTextImageFormat inText;
     inText.setName(AddLetterPicture(letter.Body(), red));
