@@ -2,10 +2,9 @@
 // written and read by the letter's own RTF writer and reader against QTextDocument's own HTML writer and reader on
 // the same document in the same run. Each may take at most twice as long as its reference.
 
+#include "bench/support/bench.h"
 #include "compose/letter_document.h"
 #include "compose/rtf_format.h"
-
-#include "bench/support/bench.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>
@@ -42,8 +41,9 @@ void MakeLetter(LetterDocument& letter)
     QTextTable* table = cursor.insertTable(300, 4, format);
     for (int row = 0; row < 300; ++row)
         for (int column = 0; column < 4; ++column)
-            table->cellAt(row, column).firstCursorPosition().insertText(QString("Cell %1.%2").arg(row).arg(column),
-                                                                        plain);
+            table->cellAt(row, column)
+                .firstCursorPosition()
+                .insertText(QString("Cell %1.%2").arg(row).arg(column), plain);
 }
 
 }  // namespace
@@ -62,7 +62,9 @@ int main(int argc, char* argv[])
     QString html;
     const double write = BestSeconds(3, [&] { rtf = WriteRtf(letter); });
     const double writeHtml = BestSeconds(3, [&] { html = letter.Body().toHtml(); });
-    Report({.Name = "Writing the letter as RTF, against HTML", .Seconds = write, .ReferenceSeconds = writeHtml,
+    Report({.Name = "Writing the letter as RTF, against HTML",
+            .Seconds = write,
+            .ReferenceSeconds = writeHtml,
             .AtMost = 2});
 
     const double read = BestSeconds(3, [&] {
@@ -73,7 +75,9 @@ int main(int argc, char* argv[])
         QTextDocument read;
         read.setHtml(html);
     });
-    Report({.Name = "Reading the letter from RTF, against HTML", .Seconds = read, .ReferenceSeconds = readHtml,
+    Report({.Name = "Reading the letter from RTF, against HTML",
+            .Seconds = read,
+            .ReferenceSeconds = readHtml,
             .AtMost = 2});
     return 0;
 }

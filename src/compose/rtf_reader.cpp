@@ -773,12 +773,12 @@ private:
 
     // --- Paragraphs -------------------------------------------------------------------------------------------------
 
-    void OpenParagraph(Builder& builder)
+    /// A cell or row mark puts its paragraph in a table even without \intbl.
+    void OpenParagraph(Builder& builder, bool inTable = false)
     {
         if (builder.Open)
             return;
-        const ParaState& para = Para();
-        if (para.InTable)
+        if (inTable || Para().InTable)
             EnterCell(builder);
         else if (builder.Table)
             LeaveTable(builder);
@@ -862,9 +862,9 @@ private:
     }
 
     /// \par, \cell and \row end the paragraph, and \sect and \page may.
-    void EndParagraph(Builder& builder)
+    void EndParagraph(Builder& builder, bool inTable = false)
     {
-        OpenParagraph(builder);
+        OpenParagraph(builder, inTable);
         Flush(builder);
         ApplyParagraph(builder);
         builder.Open = false;
@@ -966,8 +966,7 @@ private:
 
     void Cell(Builder& builder)
     {
-        Para().InTable = true;
-        EndParagraph(builder);
+        EndParagraph(builder, true);
         if (!builder.Table)
             return;
         ++builder.Column;
@@ -977,9 +976,13 @@ private:
     void EndRow(Builder& builder)
     {
         if (!builder.Table) {
-            Para().InTable = true;
-            OpenParagraph(builder);
+            // A row mark without a cell: the paragraph before it ends, and the row holds one empty cell.
+            if (builder.Open)
+                EndParagraph(builder);
+            OpenParagraph(builder, true);
             builder.Open = false;
+            if (!builder.Table)
+                return;
         }
         Flush(builder);
         builder.Open = false;

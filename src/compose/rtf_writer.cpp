@@ -20,8 +20,14 @@
 // The writer gives plain 7-bit RTF that common word processors read: every character beyond ASCII as \u with a "?"
 // for readers without Unicode, each run in a group of its own with its full character format, each paragraph
 // opened by \pard\plain with its full paragraph format. Merge fields are MERGEFIELD fields with the name quoted, so
-// that any name comes back; links are HYPERLINK fields; placed pictures are shapes; a line across the page is an
-// empty paragraph with a rule beneath it, which is how the reader recognises one.
+// that any name comes back; links are HYPERLINK fields and linked pictures INCLUDEPICTURE fields; a line across the
+// page is an empty paragraph with a rule beneath it, which is how the reader recognises one.
+//
+// A placed picture is a shape anchored where its character stands: on the paragraph (\shpbypara) or on the page
+// (\shpbxpage\shpbypage), its offset in twips. The wrap modes map to the shape's: text beside it is \shpwr1 (above
+// and below), text around it \shpwr2, no wrap \shpwr3, which is written behind the text (\shpfblwtxt1) since that
+// is where the editor draws it; a picture that stays where it is put is \shplockanchor. The reader takes the tight
+// and through wraps of other word processors as text around the picture.
 
 namespace {
 
@@ -44,9 +50,9 @@ QString Escape(const QString& text)
         case 0x00AD: out += QStringLiteral("\\-"); break;
         case 0x2011: out += QStringLiteral("\\_"); break;
         default:
-            if (u < 0x20 || u == kObject.unicode())
+            if (u == kObject.unicode())
                 break;
-            if (u < 0x80)
+            if (u >= 0x20 && u < 0x80)
                 out += c;
             else
                 out += QStringLiteral("\\u%1?").arg(static_cast<short>(u));

@@ -192,7 +192,8 @@ TEST(RtfFormat, MergeFieldsOfAnyNameSurviveAndAreRefilled)
                                "back\\slash and \\\" both",
                                "{braces} and ; semicolon",
                                QString::fromUtf8("%Straße€%"),
-                               "\"quoted\""};
+                               "\"quoted\"",
+                               "tab\tand\x01control"};
     LetterDocument letter;
     QTextCursor cursor(&letter.Body());
     cursor.insertText("Hello ");
@@ -438,6 +439,8 @@ TEST(RtfFormat, DamagedOrHostileTextFailsAndLeavesTheLetterAlone)
         {"{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}box}", "box", 1},
         {"{\\rtf1 {\\pict\\pngblip\\bin4 \x89PNG}{\\*\\unknown skipped}x\\unknownword y}", "xy", 0},
         {"{\\rtf1 a}}}b", "a", 0},
+        {"{\\rtf1 text\\row more}", "text\n\nmore", 0},
+        {"{\\rtf1 {\\pict {\\pict\\pngblip 00}\\picw5\\pngblip 00}b}", "b", 0},
     };
     for (const auto& [rtf, text, pictures] : readable) {
         LetterDocument letter;
