@@ -326,6 +326,7 @@ struct Builder {
     bool PageBreak = false;
     QTextTable* Table = nullptr;
     int Row = 0;
+    QMap<int, int> MergeDownFrom;  ///< Column: the row where its vertical merge began.
     int Column = 0;
     bool RowEnded = false;
     bool CellEnded = false;  ///< A \cell ended the last cell; the next content opens the next one.
@@ -382,7 +383,13 @@ struct RowDefinition {
     QList<QColor> Shading;
     int PendingShading = 0;
     bool Borders = false;
+    /// Per cell: merged with the cell before it (\clmrg), with the cell above it (\clvmrg), or the first of a
+    /// merge (\clmgf, \clvmgf).
+    QList<int> Merges;
+    int PendingMerge = 0;
 };
+
+enum CellMerge { MergeFirst = 1, MergeWithBefore = 2, MergeFirstDown = 4, MergeWithAbove = 8 };
 
 struct StyleInfo {
     int Number = 0;
@@ -988,10 +995,36 @@ private:
         builder.Open = false;
         builder.RowEnded = true;
         builder.CellEnded = false;
+        MergeCells(builder);
         // Cells that the row left out stay empty; the cursor rests after the row's last cell.
         QTextTableCell last = builder.Table->cellAt(builder.Row, builder.Table->columns() - 1);
         builder.Cursor = last.lastCursorPosition();
         builder.Fresh = false;
+    }
+
+    void MergeCells(Builder& builder)
+    {
+        QTextTable& table = *builder.Table;
+        const int row = builder.Row;
+        const int columns = std::min<int>(table.columns(), static_cast<int>(m_row.Merges.size()));
+        for (int column = 0; column < columns; ++column) {
+            const int merge = m_row.Merges[column];
+            if (merge & MergeFirstDown)
+                builder.MergeDownFrom.insert(column, row);
+            else if (!(merge & MergeWithAbove))
+                builder.MergeDownFrom.remove(column);
+            if ((merge & MergeWithAbove) && builder.MergeDownFrom.contains(column)) {
+                const int top = builder.MergeDownFrom.value(column);
+                table.mergeCells(top, column, row - top + 1, table.cellAt(top, column).columnSpan());
+            }
+            if (merge & MergeFirst) {
+                int span = 1;
+                while (column + span < columns && (m_row.Merges[column + span] & MergeWithBefore))
+                    ++span;
+                if (span > 1)
+                    table.mergeCells(row, column, 1, span);
+            }
+        }
     }
 
     // --- Control words ----------------------------------------------------------------------------------------------
@@ -1703,19 +1736,20 @@ private:
             QHash<QString, int> words;
             int n = 0;
             for (const char* name :
-                 {"par",     "u",        "uc",      "plain",     "pard",     "f",         "fs",         "b",
-                  "i",       "ul",       "ulnone",  "uld",       "uldb",     "ulw",       "ulth",       "ulwave",
-                  "uldash",  "strike",   "striked", "v",         "super",    "sub",       "nosupersub", "up",
-                  "dn",      "cf",       "cb",      "highlight", "chcbpat",  "ql",        "qr",         "qc",
-                  "qj",      "li",       "ri",      "fi",        "sb",       "sa",        "sl",         "slmult",
-                  "tx",      "tqr",      "tqc",     "tqdec",     "tb",       "brdrt",     "brdrb",      "brdrl",
-                  "brdrr",   "box",      "brdrw",   "brsp",      "brdrcf",   "cbpat",     "intbl",      "cell",
-                  "row",     "trowd",    "cellx",   "clcbpat",   "s",        "ls",        "ilvl",       "keep",
-                  "keepn",   "pagebb",   "page",    "sect",      "sectd",    "sbknone",   "sbkpage",    "ansicpg",
-                  "deff",    "paperw",   "paperh",  "margl",     "margr",    "margt",     "margb",      "headery",
-                  "footery", "pgwsxn",   "pghsxn",  "marglsxn",  "margrsxn", "margtsxn",  "margbsxn",   "nestcell",
-                  "nestrow", "lin",      "rin",     "itap",      "pnlvlblt", "pnlvlbody", "mac",        "pc",
-                  "pca",     "brdrnone", "brdrs",   "column",    "caps"})
+                 {"par",      "u",         "uc",       "plain",     "pard",    "f",        "fs",         "b",
+                  "i",        "ul",        "ulnone",   "uld",       "uldb",    "ulw",      "ulth",       "ulwave",
+                  "uldash",   "strike",    "striked",  "v",         "super",   "sub",      "nosupersub", "up",
+                  "dn",       "cf",        "cb",       "highlight", "chcbpat", "ql",       "qr",         "qc",
+                  "qj",       "li",        "ri",       "fi",        "sb",      "sa",       "sl",         "slmult",
+                  "tx",       "tqr",       "tqc",      "tqdec",     "tb",      "brdrt",    "brdrb",      "brdrl",
+                  "brdrr",    "box",       "brdrw",    "brsp",      "brdrcf",  "cbpat",    "intbl",      "cell",
+                  "row",      "trowd",     "cellx",    "clcbpat",   "clmgf",   "clmrg",    "clvmgf",     "clvmrg",
+                  "s",        "ls",        "ilvl",     "keep",      "keepn",   "pagebb",   "page",       "sect",
+                  "sectd",    "sbknone",   "sbkpage",  "ansicpg",   "deff",    "paperw",   "paperh",     "margl",
+                  "margr",    "margt",     "margb",    "headery",   "footery", "pgwsxn",   "pghsxn",     "marglsxn",
+                  "margrsxn", "margtsxn",  "margbsxn", "nestcell",  "nestrow", "lin",      "rin",        "itap",
+                  "pnlvlblt", "pnlvlbody", "mac",      "pc",        "pca",     "brdrnone", "brdrs",      "column",
+                  "caps"})
                 words.insert(QString::fromLatin1(name), n++);
             return words;
         }();
@@ -1855,6 +1889,16 @@ private:
             m_row.Edges.append(parameter);
             m_row.Shading.append(m_row.PendingShading > 0 ? m_colors.value(m_row.PendingShading) : QColor());
             m_row.PendingShading = 0;
+            m_row.Merges.append(m_row.PendingMerge);
+            m_row.PendingMerge = 0;
+        } else if (id == WordId("clmgf")) {
+            m_row.PendingMerge |= MergeFirst;
+        } else if (id == WordId("clmrg")) {
+            m_row.PendingMerge |= MergeWithBefore;
+        } else if (id == WordId("clvmgf")) {
+            m_row.PendingMerge |= MergeFirstDown;
+        } else if (id == WordId("clvmrg")) {
+            m_row.PendingMerge |= MergeWithAbove;
         } else if (id == WordId("s")) {
             para.Style = parameter;
         } else if (id == WordId("ls")) {

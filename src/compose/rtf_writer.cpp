@@ -351,7 +351,16 @@ private:
                     m_out += QStringLiteral(
                         "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr"
                         "\\brdrs\\brdrw10");
-                if (const int color = ColorIndex(BrushColor(table.cellAt(r, c).format().background())))
+                const QTextTableCell cell = table.cellAt(r, c);
+                if (cell.row() == r && cell.column() == c && cell.columnSpan() > 1)
+                    m_out += QStringLiteral("\\clmgf");
+                if (cell.column() != c)
+                    m_out += QStringLiteral("\\clmrg");
+                if (cell.row() == r && cell.rowSpan() > 1)
+                    m_out += QStringLiteral("\\clvmgf");
+                if (cell.row() != r)
+                    m_out += QStringLiteral("\\clvmrg");
+                if (const int color = ColorIndex(BrushColor(cell.format().background())))
                     m_out += Word("clcbpat", color);
                 m_out += Word("cellx", edges[c]);
             }

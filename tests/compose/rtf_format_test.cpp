@@ -323,13 +323,15 @@ TEST(RtfFormat, ListsTablesLinksBordersLinesAndStylesComeBack)
     tableFormat.setBorder(1);
     tableFormat.setColumnWidthConstraints(
         {QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 200)});
-    QTextTable* table = cursor.insertTable(2, 2, tableFormat);
+    QTextTable* table = cursor.insertTable(3, 2, tableFormat);
     table->cellAt(0, 0).firstCursorPosition().insertText("A1");
     table->cellAt(0, 1).firstCursorPosition().insertText("B1");
     QTextCursor inCell = table->cellAt(1, 0).firstCursorPosition();
     inCell.insertText("A2 line one");
     inCell.insertBlock();
     InsertMergeField(inCell, "%City%");
+    table->mergeCells(2, 0, 1, 2);
+    table->cellAt(2, 0).firstCursorPosition().insertText("across");
     QTextCharFormat shaded = table->cellAt(1, 1).format();
     shaded.setBackground(QColor(200, 200, 200));
     table->cellAt(1, 1).setFormat(shaded);
@@ -368,8 +370,9 @@ TEST(RtfFormat, ListsTablesLinksBordersLinesAndStylesComeBack)
 
     QTextTable* readTable = FirstTable(read.Body());
     ASSERT_NE(readTable, nullptr);
-    EXPECT_EQ(readTable->rows(), 2);
+    EXPECT_EQ(readTable->rows(), 3);
     EXPECT_EQ(readTable->columns(), 2);
+    EXPECT_EQ(readTable->cellAt(2, 1).column(), 0) << "The last row is one cell across";
     EXPECT_EQ(readTable->format().columnWidthConstraints().value(1).rawValue(), 200);
     EXPECT_EQ(readTable->cellAt(1, 1).format().background().color(), QColor(200, 200, 200));
     EXPECT_EQ(MergeFieldNames(read.Body()), QStringList{"%City%"});

@@ -192,6 +192,10 @@ constexpr char kStoredLetter[] = R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033
 \pard\plain\intbl\f0\fs20 Item\cell Price\cell\row
 \trowd\trgaph108\trleft0\clbrdrt\brdrs\brdrw10\cellx2000\clbrdrt\brdrs\brdrw10\cellx4000
 \pard\plain\intbl\f0\fs20 Tea\cell 2,50\cell\row
+\trowd\trgaph108\trleft0\clvmgf\cellx2000\clbrdrt\brdrs\brdrw10\cellx4000
+\pard\plain\intbl\f0\fs20 Down\cell One\cell\row
+\trowd\trgaph108\trleft0\clvmrg\cellx2000\clbrdrt\brdrs\brdrw10\cellx4000
+\pard\plain\intbl\f0\fs20 \cell Two\cell\row
 \pard\plain\s0\f0\fs20 After the table.\par
 \sect\sectd\pard\plain\s0\f0\fs20 Second section.\page Third page.\par
 })";
@@ -229,8 +233,9 @@ TEST_F(WordProcessorFilesTest, ALetterAsEarlierRowsOfTheSentMailTableHoldItIsRea
 
     QTextTable* table = FirstTable(letter.Body());
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->rows(), 4);
     EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(table->cellAt(3, 0).row(), 2) << "The first column's last two cells are merged";
     EXPECT_EQ(CellText(*table, 1, 0), "Tea");
     EXPECT_EQ(CellText(*table, 1, 1), "2,50");
     EXPECT_EQ(table->format().columnWidthConstraints().value(1).rawValue(), 2000 / LetterFormat::TwipsPerPixel);
