@@ -41,6 +41,12 @@
 //
 // Pictures: PNG and JPEG are kept as they came, as the document's resource, so that saving writes the same bytes.
 // Windows metafiles cannot be drawn by Qt: they show as a blank box of their size and keep their data for saving.
+// Other kinds (device-independent bitmaps without their file header, Mac pictures) are left out. A picture larger
+// than 64 MB of data or 20000 pixels a side, or shown larger than 100 inches, is left out too.
+//
+// Fields: MERGEFIELD becomes a merge field (its two markers round the result's text), HYPERLINK a link and
+// INCLUDEPICTURE a linked picture; of any other field the result is read as text. Text is decoded by the code page of
+// its font's character set, else of \ansicpg; the Symbol font's characters become the Unicode characters they show.
 
 namespace {
 
@@ -1121,54 +1127,16 @@ private:
     /// Destinations whose content the letter has no place for.
     static const QSet<QString>& kSkipped()
     {
-        static const QSet<QString> skipped = {"info",
-                                              "pntext",
-                                              "listtext",
-                                              "footnote",
-                                              "annotation",
-                                              "headerf",
-                                              "footerf",
-                                              "xe",
-                                              "tc",
-                                              "txe",
-                                              "nonshppict",
-                                              "nonesttables",
-                                              "objdata",
-                                              "fldtype",
-                                              "datafield",
-                                              "template",
-                                              "revtbl",
-                                              "filetbl",
-                                              "rsidtbl",
-                                              "generator",
-                                              "themedata",
-                                              "colorschememapping",
-                                              "latentstyles",
-                                              "datastore",
-                                              "xmlnstbl",
-                                              "pgdsctbl",
-                                              "mmathPr",
-                                              "listpicture",
-                                              "pnseclvl",
-                                              "atnid",
-                                              "atnauthor",
-                                              "atndate",
-                                              "bkmkstart",
-                                              "bkmkend",
-                                              "userprops",
-                                              "docvar",
-                                              "wgrffmtfilter",
-                                              "passwordhash",
-                                              "fchars",
-                                              "lchars",
-                                              "ftnsep",
-                                              "ftnsepc",
-                                              "aftnsep",
-                                              "aftnsepc",
-                                              "ftncn",
-                                              "aftncn",
-                                              "shpgrp",
-                                              "shptxt"};
+        static const QSet<QString> skipped = {
+            "info",         "pntext",       "pntxtb",        "pntxta",       "listtext",  "footnote",
+            "annotation",   "headerf",      "footerf",       "xe",           "tc",        "txe",
+            "nonshppict",   "nonesttables", "objdata",       "fldtype",      "datafield", "template",
+            "revtbl",       "filetbl",      "rsidtbl",       "generator",    "themedata", "colorschememapping",
+            "latentstyles", "datastore",    "xmlnstbl",      "pgdsctbl",     "mmathPr",   "listpicture",
+            "pnseclvl",     "atnid",        "atnauthor",     "atndate",      "bkmkstart", "bkmkend",
+            "userprops",    "docvar",       "wgrffmtfilter", "passwordhash", "fchars",    "lchars",
+            "ftnsep",       "ftnsepc",      "aftnsep",       "aftnsepc",     "ftncn",     "aftncn",
+            "shpgrp",       "shptxt"};
         return skipped;
     }
 

@@ -442,6 +442,7 @@ TEST(RtfFormat, DamagedOrHostileTextFailsAndLeavesTheLetterAlone)
         {"{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}box}", "box", 1},
         {"{\\rtf1 {\\pict\\pngblip\\bin4 \x89PNG}{\\*\\unknown skipped}x\\unknownword y}", "xy", 0},
         {"{\\rtf1 a}}}b", "a", 0},
+        {"{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}{\\pntext\\'b7\\tab}item}", "item", 0},
         {"{\\rtf1 text\\row more}", "text\n\nmore", 0},
         {"{\\rtf1 {\\pict {\\pict\\pngblip 00}\\picw5\\pngblip 00}b}", "b", 0},
     };
