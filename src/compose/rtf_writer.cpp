@@ -34,6 +34,22 @@ namespace {
 constexpr double kTwips = LetterFormat::TwipsPerPixel;
 constexpr QChar kObject(QChar::ObjectReplacementCharacter);
 
+/// What a reader without Unicode shows for the character: its byte in Windows-1252, else a question mark.
+QString Fallback(char16_t u)
+{
+    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    int byte = -1;
+    if (u >= 0xA0 && u <= 0xFF)
+        byte = u;
+    for (int i = 0; i < 32 && byte < 0; ++i)
+        if (kHigh[i] == u)
+            byte = 0x80 + i;
+    return byte < 0 ? QStringLiteral("?") : QStringLiteral("\\'%1").arg(byte, 2, 16, QLatin1Char('0'));
+}
+
 QString Escape(const QString& text)
 {
     QString out;
@@ -55,7 +71,7 @@ QString Escape(const QString& text)
             if (u >= 0x20 && u < 0x80)
                 out += c;
             else
-                out += QStringLiteral("\\u%1?").arg(static_cast<short>(u));
+                out += QStringLiteral("\\u%1%2").arg(static_cast<short>(u)).arg(Fallback(u));
         }
     }
     return out;

@@ -147,6 +147,9 @@ TEST(RtfFormat, TextFontsParagraphsAndThePageComeBack)
     const QString rtf = letter.ToRtf();
     for (const QChar c : rtf)
         ASSERT_LT(c.unicode(), 128) << "The RTF is plain ASCII";
+    // Readers without Unicode see the Windows-1252 character where there is one.
+    EXPECT_THAT(rtf.toStdString(), testing::HasSubstr("Gr\\u246\\'f6\\u223\\'dfe \\u8364\\'80 \\u8212\\'97 "
+                                                      "\\u26085?\\u26412?"));
 
     LetterDocument read;
     Reread(letter, read);

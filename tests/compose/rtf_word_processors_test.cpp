@@ -154,15 +154,27 @@ TEST_F(WordProcessorFilesTest, AWordDocumentConvertedToRtfByTheOfficeSuiteOpensW
     ExpectTheLetter(letter);
 }
 
-TEST_F(WordProcessorFilesTest, TheOfficeSuiteTakesOurMergeFieldsForMergeFields)
+TEST_F(WordProcessorFilesTest, TheOfficeSuiteReadsOurLettersWithTheirMergeFieldsTablesAndPictures)
 {
     LetterDocument letter;
     QTextCursor cursor(&letter.Body());
-    cursor.insertText("Dear ");
+    QTextCharFormat serif;
+    serif.setFontFamilies({"Liberation Serif"});
+    serif.setFontPointSize(12);
+    cursor.insertText("Dear ", serif);
     InsertMergeField(cursor, "%FirstName%");
-    cursor.insertText(" ");
+    cursor.insertText(" ", serif);
     InsertMergeField(cursor, "%LastName%");
-    cursor.insertText(", welcome.");
+    cursor.insertText(", welcome.", serif);
+    QTextTable* table = cursor.insertTable(2, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText("Name", serif);
+    table->cellAt(1, 1).firstCursorPosition().insertText("Paris", serif);
+    cursor.movePosition(QTextCursor::End);
+    QTextImageFormat picture;
+    picture.setName(AddLetterPicture(letter.Body(), Png(QColor(0, 128, 255), 40, 30)));
+    picture.setWidth(40);
+    picture.setHeight(30);
+    cursor.insertImage(picture);
     QString error;
     ASSERT_TRUE(letter.SaveToFile(Path("fields.rtf"), &error)) << error;
 
@@ -171,7 +183,18 @@ TEST_F(WordProcessorFilesTest, TheOfficeSuiteTakesOurMergeFieldsForMergeFields)
     LetterDocument read;
     ASSERT_TRUE(read.LoadFromFile(back, &error)) << error;
     EXPECT_EQ(MergeFieldNames(read.Body()), QStringList({"%FirstName%", "%LastName%"}));
-    EXPECT_EQ(read.PlainText().trimmed(), "Dear %FirstName% %LastName%, welcome.");
+    EXPECT_TRUE(read.PlainText().startsWith("Dear %FirstName% %LastName%, welcome.")) << read.PlainText();
+    EXPECT_TRUE(FontFamilies(read.Body()).contains("Liberation Serif"));
+    QTextTable* readTable = FirstTable(read.Body());
+    ASSERT_NE(readTable, nullptr);
+    EXPECT_EQ(CellText(*readTable, 0, 0), "Name");
+    EXPECT_EQ(CellText(*readTable, 1, 1), "Paris");
+    const QList<QTextImageFormat> pictures = Pictures(read.Body());
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(
+        QImage::fromData(read.Body().resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray())
+            .size(),
+        QSize(40, 30));
 }
 
 // The shape of the RTF that earlier rows of the sent-mail table hold: what a Windows word-processor component wrote,
