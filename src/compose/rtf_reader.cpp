@@ -277,6 +277,7 @@ struct CharState {
     bool Strike = false;
     bool Hidden = false;
     int Script = 0;  ///< 1 superscript, -1 subscript.
+    int Caps = 0;    ///< 1 capitals, 2 small capitals.
     int Color = 0;
     int Background = 0;
     int Field = -1;  ///< The field whose result this text is.
@@ -760,6 +761,8 @@ private:
             format.setFontUnderline(true);
         if (state.Strike)
             format.setFontStrikeOut(true);
+        if (state.Caps)
+            format.setFontCapitalization(state.Caps == 1 ? QFont::AllUppercase : QFont::SmallCaps);
         if (state.Script > 0)
             format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (state.Script < 0)
@@ -1717,7 +1720,7 @@ private:
                   "margr",    "margt",     "margb",    "headery",   "footery", "pgwsxn",   "pghsxn",     "marglsxn",
                   "margrsxn", "margtsxn",  "margbsxn", "nestcell",  "nestrow", "lin",      "rin",        "itap",
                   "pnlvlblt", "pnlvlbody", "mac",      "pc",        "pca",     "brdrnone", "brdrs",      "column",
-                  "caps"})
+                  "caps",     "scaps",     "deftab"})
                 words.insert(QString::fromLatin1(name), n++);
             return words;
         }();
@@ -1774,6 +1777,10 @@ private:
             ch.Script = on != 0 ? 1 : 0;
         } else if (id == WordId("sub") || id == WordId("dn")) {
             ch.Script = on != 0 ? -1 : 0;
+        } else if (id == WordId("caps")) {
+            ch.Caps = on != 0 ? 1 : 0;
+        } else if (id == WordId("scaps")) {
+            ch.Caps = on != 0 ? 2 : 0;
         } else if (id == WordId("nosupersub")) {
             ch.Script = 0;
         } else if (id == WordId("cf")) {
@@ -1895,6 +1902,13 @@ private:
             m_continuousSection = true;
         } else if (id == WordId("sbkpage")) {
             m_continuousSection = false;
+        } else if (id == WordId("deftab")) {
+            if (parameter > 0 && parameter <= 14400)
+                for (Builder* target : {&m_body, &m_header, &m_footer}) {
+                    QTextOption option = target->Document->defaultTextOption();
+                    option.setTabStopDistance(parameter / kTwips);
+                    target->Document->setDefaultTextOption(option);
+                }
         } else if (id == WordId("ansicpg")) {
             m_codePage = parameter;
         } else if (id == WordId("mac")) {

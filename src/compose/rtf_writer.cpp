@@ -138,7 +138,8 @@ public:
         const LetterPageSetup& page = m_letter.Page;
         m_out += Word("paperw", page.PaperWidth) + Word("paperh", page.PaperHeight) + Word("margl", page.MarginLeft) +
                  Word("margr", page.MarginRight) + Word("margt", page.MarginTop) + Word("margb", page.MarginBottom) +
-                 Word("headery", page.HeaderDistance) + Word("footery", page.FooterDistance) + QStringLiteral("\n");
+                 Word("headery", page.HeaderDistance) + Word("footery", page.FooterDistance) +
+                 Word("deftab", Twips(m_letter.Body().defaultTextOption().tabStopDistance())) + QStringLiteral("\n");
         if (page.PaperColor.isValid()) {
             const QColor c = page.PaperColor;
             const int bgr = c.red() | (c.green() << 8) | (c.blue() << 16);
@@ -530,6 +531,10 @@ private:
             words += QStringLiteral("\\ul");
         if (format.fontStrikeOut())
             words += QStringLiteral("\\strike");
+        if (format.fontCapitalization() == QFont::AllUppercase)
+            words += QStringLiteral("\\caps");
+        else if (format.fontCapitalization() == QFont::SmallCaps)
+            words += QStringLiteral("\\scaps");
         if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
             words += QStringLiteral("\\super");
         else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)

@@ -131,7 +131,11 @@ TEST(RtfFormat, TextFontsParagraphsAndThePageComeBack)
     cursor.insertBlock(right);
     QTextCharFormat small = Font("Liberation Mono", 8);
     small.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    small.setFontCapitalization(QFont::SmallCaps);
     cursor.insertText("on page two", small);
+    QTextOption tabs = letter.Body().defaultTextOption();
+    tabs.setTabStopDistance(48);
+    letter.Body().setDefaultTextOption(tabs);
     QTextCursor(&letter.Header()).insertText("The header", Font("Liberation Sans", 9));
     QTextCursor(&letter.Footer()).insertText("The footer", Font("Liberation Sans", 9));
     letter.Page = {.PaperWidth = 12240,
@@ -158,6 +162,7 @@ TEST(RtfFormat, TextFontsParagraphsAndThePageComeBack)
     EXPECT_EQ(read.Header().toPlainText(), "The header");
     EXPECT_EQ(read.Footer().toPlainText(), "The footer");
     EXPECT_EQ(read.Page, letter.Page);
+    EXPECT_EQ(read.Body().defaultTextOption().tabStopDistance(), 48);
 
     const QTextCharFormat first = RunWith(read.Body(), "Dear").Format;
     EXPECT_EQ(first.fontFamilies().toStringList(), QStringList{"Liberation Sans"});
@@ -170,6 +175,7 @@ TEST(RtfFormat, TextFontsParagraphsAndThePageComeBack)
     EXPECT_TRUE(second.fontUnderline());
     EXPECT_EQ(second.background().color(), QColor(255, 255, 0));
     EXPECT_EQ(RunWith(read.Body(), "page two").Format.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(RunWith(read.Body(), "page two").Format.fontCapitalization(), QFont::SmallCaps);
 
     const QTextBlockFormat middle = BlockWith(read.Body(), "Größe").blockFormat();
     EXPECT_EQ(middle.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
