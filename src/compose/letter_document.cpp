@@ -276,9 +276,11 @@ bool LetterDocument::LoadFromFile(const QString& fileName, QString* error)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == "htm" || suffix == "html") {
-        SetHtml(DecodeText(bytes));
+    // A page's pictures are found beside it; nothing else is read from a folder.
+    const bool html = suffix == "htm" || suffix == "html";
+    if (html) {
         m_body->setBaseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absolutePath() + u'/'));
+        SetHtml(DecodeText(bytes));
         TakeInHtmlPictures(*m_body, QFileInfo(fileName).absolutePath());
     } else if (suffix == "txt") {
         SetPlainText(DecodeText(bytes));
@@ -289,6 +291,8 @@ bool LetterDocument::LoadFromFile(const QString& fileName, QString* error)
     } else {
         SetPlainText(DecodeText(bytes));
     }
+    if (!html)
+        m_body->setBaseUrl(QUrl());
     FileName = fileName;
     SetModified(false);
     return true;

@@ -1588,7 +1588,6 @@ private:
         m_fields.push_back(Field{.Target = group.Target});
         const int index = static_cast<int>(m_fields.size()) - 1;
         m_fieldOfGroup.push_back(index);
-        ++m_openFields;
         Closer() = [this, index] { CloseField(index); };
     }
 
@@ -1610,7 +1609,6 @@ private:
             field.IsMerge = true;
             field.MergeName = FieldArgument(rest);
             Builder& target = *group.Target;
-            m_started = true;
             OpenParagraph(target);
             Flush(target);
             QTextCharFormat base = CurrentFormat();
@@ -1644,7 +1642,6 @@ private:
             return;
         if (!m_fieldOfGroup.empty() && m_fieldOfGroup.back() == index)
             m_fieldOfGroup.pop_back();
-        --m_openFields;
         Field& field = m_fields[index];
         Builder& target = *field.Target;
         Flush(target);
@@ -1656,7 +1653,6 @@ private:
                 return;
             field.IsMerge = true;
             field.MergeName = FieldArgument(instruction.mid(kind.size()));
-            m_started = true;
             OpenParagraph(target);
             field.MarkerBase = CurrentFormat();
             InsertMarker(target, LetterFormat::FieldStartObject, field.MergeName, field.MarkerBase);
@@ -1742,7 +1738,6 @@ private:
         const quint32 id = WordId(word);
         if (id == WordId("par")) {
             if (group.Dest == Destination::Text) {
-                m_started = true;
                 EndParagraph(builder);
             }
         } else if (id == WordId("u")) {
@@ -2020,7 +2015,6 @@ private:
     std::unique_ptr<ShapeState> m_shape;
     std::vector<Field> m_fields;
     std::vector<int> m_fieldOfGroup;
-    int m_openFields = 0;
     int m_instructionField = -1;
 
     QTextCharFormat m_format;
