@@ -1,6 +1,9 @@
 #include "members/open_list_connections.h"
 
 #include "database/list_open_services.h"
+#include "database/older_database.h"
+#include "foundation/errors.h"
+#include "foundation/prompts.h"
 #include "members/batch_operations.h"
 #include "members/blocked_list.h"
 #include "members/custom_fields.h"
@@ -11,6 +14,7 @@
 #include "members/member_fields.h"
 #include "members/member_history.h"
 #include "members/member_links.h"
+#include "members/older_database_import.h"
 #include "members/statistics.h"
 
 void ConnectOpenListServices()
@@ -35,4 +39,22 @@ void ConnectOpenListServices()
     // The example member of a new list goes when the first real member joins.
     services.SetRemoveExampleMember = [](bool remove) { Links().SetContainsExampleEntry(remove); };
     services.ClearDuplicateResults = [] { BatchState().DuplicateFlagsCurrent = false; };
+
+    services.FolderHoldsOlderDatabase = [](const QString& folder) { return IsLegacyDatabaseFolder(folder); };
+    // Only a repair that the user asked for raises; its error ends the conversion or the import here.
+    services.UpgradeOlderDatabase = [](const QString& folder) {
+        try {
+            UpgradeLegacyDatabase(folder);
+        } catch (const std::exception& error) {
+            ShowError(ErrorText(error));
+        }
+    };
+    services.ImportOlderDatabase = [](const QString& folder) {
+        try {
+            return OpenAndImportLegacyDatabase(folder);
+        } catch (const std::exception& error) {
+            ShowError(ErrorText(error));
+            return false;
+        }
+    };
 }

@@ -78,9 +78,6 @@ namespace {
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {
     {"CommandDialogs::LetterEditor", "the letters and labels"},
-    {"ListOpenServices::FolderHoldsOlderDatabase", "the lists of the older format"},
-    {"ListOpenServices::UpgradeOlderDatabase", "the lists of the older format"},
-    {"ListOpenServices::ImportOlderDatabase", "the lists of the older format"},
 };
 
 template <class S>
