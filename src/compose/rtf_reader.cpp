@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextCursor>
@@ -337,7 +338,8 @@ struct Builder {
     int Column = 0;
     bool RowEnded = false;
     bool CellEnded = false;  ///< A \cell ended the last cell; the next content opens the next one.
-    QMap<std::pair<int, int>, QTextList*> Lists;
+    /// A list goes when its last paragraph leaves it (a merge of cells, another format): the pointers follow that.
+    QMap<std::pair<int, int>, QPointer<QTextList>> Lists;
     QString Pending;
     QTextCharFormat PendingFormat;
     int PendingVersion = -1;
@@ -961,7 +963,7 @@ private:
 
         if (inList) {
             const std::pair key{para.ListOverride > 0 ? para.ListOverride : -para.OldListStyle, level};
-            QTextList* list = builder.Lists.value(key);
+            QTextList* list = builder.Lists.value(key).data();
             if (list && list->count() > 0 && list->item(0).isValid() && !SameFrame(list->item(0), block))
                 list = nullptr;
             if (list) {
