@@ -83,6 +83,7 @@ TdlgLetterEditor::TdlgLetterEditor(QWidget* owner)
     ui->panel = new LabelSheetPanel(*ui->wpEditor, this);
     ui->panel->setObjectName("pnlLabels");
     ui->panel->CountsChanged = [this] { UpdateCountStatus(); };
+    ui->panel->UnitChanged = [this](bool inches) { SetUseInches(inches); };
     ui->splitter = new QSplitter(Qt::Horizontal, this);
     ui->splitter->setObjectName("splLabels");
     ui->splitter->setChildrenCollapsible(false);
@@ -178,9 +179,12 @@ QMenu& TdlgLetterEditor::PersonalizeMenu() const
 
 LetterPrinting& TdlgLetterEditor::Printing()
 {
-    if (!m_printing)
+    if (!m_printing) {
         m_printing = std::make_unique<LetterPrinting>(*this, *ui->wpEditor, *m_recipients, m_state,
                                                       m_state.Labels ? ui->panel : nullptr);
+        // The check before a print shows no message of its own at its end.
+        m_printing->CheckSpelling = [this] { return CheckSpelling(false); };
+    }
     return *m_printing;
 }
 

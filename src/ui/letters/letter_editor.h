@@ -54,6 +54,8 @@ public:
     bool HasAction(const QString& name) const { return m_actions.contains(name); }
     QMenu& PictureMenu() const;
     QMenu& PersonalizeMenu() const;
+    /// The printing of this window's mode: its printer, its print range dialog, the merge.
+    LetterPrinting& Printing();
 
     // Files and templates.
 
@@ -124,7 +126,6 @@ private:
     void BuildApplicationMenu();
     void BuildStatusBar();
     void FillRecentLetters();
-    LetterPrinting& Printing();
     void ApplyModeCaptions();
     void PrintLetters();
     void Preview();

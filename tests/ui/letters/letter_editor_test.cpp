@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
@@ -163,14 +164,40 @@ TEST_F(LetterEditorTest, OnlyAModifiedLetterIsAskedAboutOnClosingAndALabelNeverI
         prompts.Expect("Do you want to save changes?", Answer::Cancel);
         driver.Close();
         EXPECT_TRUE(window.isVisible());
-        // Printing leaves the letter unsaved, so the question stays.
-        driver.Trigger("actPrintLetters");
+        // A test print leaves the letter unsaved, so the question stays.
+        window.Printing().Printer().setOutputFormat(QPrinter::PdfFormat);
+        window.Printing().Printer().setOutputFileName(Path("test.pdf"));
+        {
+            const ExpectedDialog range([](WindowDriver& dialog) {
+                dialog.Tick("rbPrintTest");
+                dialog.Type("spnTestCount", "1");
+                dialog.Accept();
+            });
+            driver.Trigger("actPrintLetters");
+        }
+        EXPECT_TRUE(QFileInfo::exists(Path("test.pdf")));
+        EXPECT_TRUE(window.isVisible()) << "a test print keeps the editor open";
+        EXPECT_TRUE(window.Editor().Letter().IsModified());
         prompts.Expect("Do you want to save changes?", Answer::Yes);
         prompts.ExpectChoice("", Path("friend"));
         driver.Close();
         EXPECT_FALSE(window.isVisible());
     }
     EXPECT_TRUE(QFileInfo::exists(Path("friend.rtf"))) << "the extension of the chosen type is added";
+    {
+        // Printing everything closes the editor by itself: what was printed is in the send log.
+        TdlgLetterEditor window;
+        window.SetLabelMode(false);
+        WindowDriver driver(window);
+        TypeInto(window, "To all ");
+        window.Printing().Printer().setOutputFormat(QPrinter::PdfFormat);
+        window.Printing().Printer().setOutputFileName(Path("all.pdf"));
+        const ExpectedDialog range([](WindowDriver& dialog) { dialog.Accept(); });
+        driver.Trigger("actPrintLetters");
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_EQ(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_sent").AsInt(), 1) << "the test print wrote none";
+    }
 
     TdlgLetterEditor labels;
     labels.SetLabelMode(true);
