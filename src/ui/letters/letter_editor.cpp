@@ -341,7 +341,7 @@ void TdlgLetterEditor::BuildRibbon()
     addGroup(format, "grpStyles", "Styles", {{"actStyles"}, {"actBulletsDialog", "actTabs", "actBorders"}});
 
     ui->tabTable = ui->ribbon->AddPage("&Table", "tabTable");
-    addGroup(ui->tabTable, "grpRowsColumns", "Rows && Columns",
+    addGroup(ui->tabTable, "grpRowsColumns", "Rows & Columns",
              {{},
               {"actTableInsertRowAbove", "actTableInsertRowBelow", "actTableInsertColumnLeft",
                "actTableInsertColumnRight", "actTableDeleteRow", "actTableDeleteColumn"}});

@@ -188,7 +188,7 @@ void TdlgLetterEditor::BuildTextActions()
           std::tuple{"actTableDeleteColumn", "Delete Column", "edit-table-delete-column"},
           std::tuple{"actTableMergeCells", "Merge Cells", "edit-table-cell-merge"},
           std::tuple{"actTableSplitCell", "Split Cell", "edit-table-cell-split"},
-          std::tuple{"actTableDelete", "Delete Table", "edit-table-delete"},
+          std::tuple{"actTableDelete", "Delete Table", "edit-delete"},
           std::tuple{"actTableProperties", "Table Properties...", "configure"}}) {
         const QString actionName = name;
         AddAction(name, caption, icon, nullptr);

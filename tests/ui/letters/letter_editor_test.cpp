@@ -382,6 +382,8 @@ TEST_F(LetterEditorTest, TheTableTabShowsOnlyWhileTheCaretIsInATable)
     ribbon.SetCurrentPage(table);
     driver.Trigger("actTableInsertRowBelow");
     EXPECT_EQ(window.Editor().textCursor().currentTable()->rows(), 3);
+    // The tab bar makes room for the new tab once its layout has run.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     SaveScreenshot(window,
                    ScreenshotPath(Path(), QString("letter-editor-table@%1x.png").arg(window.devicePixelRatio())));
     window.Editor().moveCursor(QTextCursor::Start);
@@ -458,8 +460,13 @@ TEST_F(LetterEditorTest, APrintedLetterOpensAgainFromTheRecentListAndFromTheSend
         window.SetLabelMode(false);
         WindowDriver driver(window);
         RibbonApplicationMenu& menu = *static_cast<Ribbon&>(driver.Find<QWidget>("ribbon")).FileMenu();
-        Q_EMIT menu.aboutToShow();
+
+        Ribbon& ribbon = static_cast<Ribbon&>(driver.Find<QWidget>("ribbon"));
+        menu.PopUpBelow(*ribbon.FileButton());
         ASSERT_EQ(menu.RecentItems().size(), 1) << "letters only";
+        SaveScreenshot(menu,
+                       ScreenshotPath(Path(), QString("letter-editor-file-menu@%1x.png").arg(menu.devicePixelRatio())));
+        menu.hide();
         menu.RecentItems().first()->trigger();
         EXPECT_EQ(window.Editor().Letter().PlainText().trimmed(), "Dear reader");
         driver.Close();
