@@ -183,6 +183,7 @@ private:
     const QList<PlacedPicture>& Pictures() const;
     mutable QList<PlacedPicture> m_pictures;
     mutable bool m_picturesDirty = true;
+    bool m_flowPending = false;
     int m_zoom = 100;
     qreal m_scale = 1;
     int m_pageCount = 1;
