@@ -74,8 +74,8 @@ struct FlowBox {
 /// Between a flowing picture and the text beside and below it: an eighth of an inch.
 constexpr int kFlowGapTwips = 180;
 
-FlowBox FlowingBox(const QTextFormat& format, QTextFrameFormat::Position side, const QSizeF& picture,
-                   qreal columnWidth, qreal unitsPerTwip)
+FlowBox FlowingBox(const QTextFormat& format, QTextFrameFormat::Position side, const QSizeF& picture, qreal columnWidth,
+                   qreal unitsPerTwip)
 {
     const qreal x = std::clamp<qreal>(format.intProperty(LetterFormat::ObjectOffsetX) * unitsPerTwip, 0,
                                       std::max<qreal>(0, columnWidth - picture.width()));
@@ -168,8 +168,8 @@ PictureHandler* HandlerOf(const QTextDocument& document)
 QTextFrameFormat::Position FlowSide(const QTextFormat& format, const QSizeF& picture, qreal columnWidth,
                                     qreal unitsPerTwip)
 {
-    const qreal centre = std::max(0, format.intProperty(LetterFormat::ObjectOffsetX)) * unitsPerTwip +
-                         picture.width() / 2;
+    const qreal centre =
+        std::max(0, format.intProperty(LetterFormat::ObjectOffsetX)) * unitsPerTwip + picture.width() / 2;
     return 2 * centre <= columnWidth ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
 }
 
@@ -398,8 +398,8 @@ bool FlowPictures(QTextDocument& document)
         return false;
     // Part of the change that asked for it; a document without any undo step is just being set up.
     const bool modified = document.isModified();
-    const bool setUp = document.isUndoRedoEnabled() && document.availableUndoSteps() == 0 &&
-                       document.availableRedoSteps() == 0;
+    const bool setUp =
+        document.isUndoRedoEnabled() && document.availableUndoSteps() == 0 && document.availableRedoSteps() == 0;
     if (setUp)
         document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
@@ -418,6 +418,48 @@ bool FlowPictures(QTextDocument& document)
     if (setUp)
         document.setUndoRedoEnabled(true);
     document.setModified(modified);
+    ForgetRemovedFloats(document);
+    return true;
+}
+
+namespace {
+/// On a picture's float that left the frame tree and that the layout was made to forget.
+constexpr char kForgottenFloat[] = "letterFloatForgotten";
+}  // namespace
+
+void NoteFloats(QTextDocument& document)
+{
+    for (QTextFrame* frame : document.findChildren<QTextFrame*>(Qt::FindDirectChildrenOnly))
+        if (frame->parentFrame())
+            frame->setProperty(kForgottenFloat, QVariant());
+}
+
+bool ForgetRemovedFloats(QTextDocument& document)
+{
+    // A removed picture's frame leaves the frame tree but stays the document's child, for undo to put back; it is
+    // marked once forgotten, and unmarked when it is back.
+    NoteFloats(document);
+    bool removed = false;
+    for (QTextFrame* frame : document.findChildren<QTextFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (frame == document.rootFrame() || frame->parentFrame() ||
+            frame->frameFormat().position() == QTextFrameFormat::InFlow || frame->property(kForgottenFloat).toBool())
+            continue;
+        frame->setProperty(kForgottenFloat, true);
+        removed = true;
+    }
+    if (!removed)
+        return false;
+    // The layout keeps the floats it placed in their frame's layout data: the root frame's, or a table's. Without it
+    // the layout begins those frames afresh and places the floats that are there.
+    QList<QTextFrame*> frames{document.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeLast();
+        if (frame != document.rootFrame() && frame->firstPosition() > frame->lastPosition())
+            continue;  // A picture's own float.
+        frame->setLayoutData(nullptr);
+        frames.append(frame->childFrames());
+    }
+    document.markContentsDirty(0, document.characterCount());
     return true;
 }
 
@@ -497,13 +539,22 @@ QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageM
     return pictures;
 }
 
+QTextCharFormat CharacterFormat(const QTextDocument& document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().contains(position))
+            return it.fragment().charFormat();
+    return {};
+}
+
 QPointF PlacedPictureOffset(const QTextDocument& body, const LetterPageMetrics& metrics, int position,
                             const QPointF& paperPoint)
 {
     const QTextBlock block = body.findBlock(position);
     QTextCursor cursor(const_cast<QTextDocument*>(&body));
     cursor.setPosition(position + 1);
-    const QTextCharFormat format = cursor.charFormat();
+    const QTextCharFormat format = CharacterFormat(body, position);
     if (IsFlowingPicture(format) && FloatSideOf(body, format) != QTextFrameFormat::InFlow) {
         // Across from the column's edge; down from the top of its float, which stays where the layout puts it.
         for (const PlacedPicture& picture : PlacedPictures(body, metrics))

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
+#include <QTextFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,15 @@ bool IsFlowingPicture(const QTextFormat& format);
 /// offset is nearer; a picture that already has the right one keeps it. The change joins the document's last undo
 /// step, and the modified flag stays. Whether anything changed.
 bool FlowPictures(QTextDocument& document);
+/// QTextDocument's layout keeps every float it has placed, also once the picture is gone (deleted, undone, or given a
+/// float on the other side), and keeps the text clear of its room: this makes it forget those, and lays the document
+/// out again when there were any. FlowPictures does it after its own change; an editor does it after every change.
+/// Whether there were any.
+bool ForgetRemovedFloats(QTextDocument& document);
+/// Notes the floats that are in the document now, so that ForgetRemovedFloats knows them when they are removed
+/// later. An editor that may make several changes before it calls that (undo and redo steps in a row) calls this as
+/// each change is made; it does not change the document.
+void NoteFloats(QTextDocument& document);
 
 /// A placed picture where the layout puts it.
 struct PlacedPicture {
@@ -87,6 +97,10 @@ struct PlacedPicture {
     bool Flowing = false;
     QImage Image;
 };
+
+/// The format of the character at the position as the layout sees it: a picture's float included, which
+/// QTextCursor::charFormat() leaves out.
+QTextCharFormat CharacterFormat(const QTextDocument& document, int position);
 
 /// The placed pictures of a laid-out body, in document order.
 QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageMetrics& metrics);

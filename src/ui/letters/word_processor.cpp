@@ -103,12 +103,15 @@ void WordProcessor::TakeOverTheView()
     // Any change may move a placed picture, or change its place (a drag, an undo), without changing the size.
     connect(document(), &QTextDocument::contentsChange, this, [this] {
         m_picturesDirty = true;
-        // A pasted or typed-over picture that text flows round gets its float once the change is done, as part of
-        // it; an undo leaves the document as it was, and the steps to redo with it.
+        NoteFloats(*document());
+        // Once the change is done: the layout forgets the floats of pictures that are gone, and a pasted picture
+        // that text flows round gets its float as part of the change; an undo leaves the document as it was, and
+        // the steps to redo with it.
         if (!m_flowPending) {
             m_flowPending = true;
             QTimer::singleShot(0, this, [this] {
                 m_flowPending = false;
+                ForgetRemovedFloats(*document());
                 if (document()->availableRedoSteps() == 0)
                     FlowPictures(*document());
             });
@@ -1082,7 +1085,7 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
     format.setProperty(LetterFormat::ObjectWrapMode, static_cast<int>(wrap));
     format.setProperty(LetterFormat::ObjectFixed, fixed);
     cursor.mergeCharFormat(format);
-    if (QTextImageFormat placed = PictureFormatAt(*document(), at).toImageFormat();
+    if (QTextImageFormat placed = CharacterFormat(*document(), at).toImageFormat();
         !IsFlowingPicture(placed) && placed.objectIndex() >= 0) {
         // Out of its float: the picture is written again without one.
         placed.clearProperty(QTextFormat::ObjectIndex);
@@ -1106,6 +1109,7 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
         cursor.mergeCharFormat(place);
     }
     cursor.endEditBlock();
+    ForgetRemovedFloats(*document());
     if (FlowPictures(*document()) || IsFlowingPicture(PictureFormatAt(*document(), at))) {
         // In its float now, the picture's offset down is measured from the float's top: the one that keeps it where
         // it showed.
