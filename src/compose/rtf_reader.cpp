@@ -1252,6 +1252,8 @@ private:
 
     void PictureWord(const QString& word, int parameter)
     {
+        if (!m_picture)  // After a picture nested in this one.
+            return;
         PictureState& picture = *m_picture;
         if (word == u"pngblip")
             picture.Kind = "png";
@@ -1277,6 +1279,9 @@ private:
 
     void PictureHex(QChar c)
     {
+        // A picture nested in another ends the outer one's data with it: the rest of the outer one is left out.
+        if (!m_picture)
+            return;
         PictureState& picture = *m_picture;
         int nibble = -1;
         if (c >= u'0' && c <= u'9')

@@ -434,6 +434,10 @@ TEST(RtfFormat, DamagedOrHostileTextFailsAndLeavesTheLetterAlone)
         {"{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}box}", "box", 1},
         {"{\\rtf1 {\\pict\\pngblip\\bin4 \x89PNG}{\\*\\unknown skipped}x\\unknownword y}", "xy", 0},
         {"{\\rtf1 a}}}b", "a", 0},
+        // A picture inside a picture: the inner one is read, the rest of the outer one is left out.
+        {"{\\rtf1 {\\pict\\pngblip {\\pict\\pngblip " + QString::fromLatin1(Png(Qt::red).toHex()) +
+             "}\\picw4 abc}after}",
+         "after", 1},
     };
     for (const auto& [rtf, text, pictures] : readable) {
         LetterDocument letter;
