@@ -552,8 +552,6 @@ QPointF PlacedPictureOffset(const QTextDocument& body, const LetterPageMetrics& 
                             const QPointF& paperPoint)
 {
     const QTextBlock block = body.findBlock(position);
-    QTextCursor cursor(const_cast<QTextDocument*>(&body));
-    cursor.setPosition(position + 1);
     const QTextCharFormat format = CharacterFormat(body, position);
     if (IsFlowingPicture(format) && FloatSideOf(body, format) != QTextFrameFormat::InFlow) {
         // Across from the column's edge; down from the top of its float, which stays where the layout puts it.

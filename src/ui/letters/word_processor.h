@@ -13,7 +13,8 @@
 class LetterRuler;
 
 // The letter editor's word processor: a QTextEdit over a LetterDocument's body, shown as pages of the letter's
-// paper with its margins, header and footer, rulers, zoom, special characters, the fold mark and placed pictures.
+// paper with its margins, header and footer, rulers, zoom, special characters, the fold mark and placed pictures,
+// which a drag moves; the text flowing round a picture beside it makes room for it where it is dropped.
 // Everything QTextEdit offers (cursor, formats, undo, find, clipboard) works on it as on any QTextEdit; what it adds
 // is the page. Merge fields show in red here; the copy that prints (a LetterDocument of its own) shows only their
 // text.
