@@ -94,8 +94,14 @@ QList<PicturePlace> Pictures(const QTextDocument& document)
 QByteArray PictureBytes(const QTextDocument& document, const QTextImageFormat& format)
 {
     const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
-    if (resource.userType() == QMetaType::QByteArray && !format.hasProperty(LetterFormat::PictureMetafile))
-        return resource.toByteArray();
+    if (resource.userType() == QMetaType::QByteArray && !format.hasProperty(LetterFormat::PictureMetafile)) {
+        // Only a picture: a page read from elsewhere may name any file.
+        const QByteArray data = resource.toByteArray();
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        return QImageReader::imageFormat(&buffer).isEmpty() ? QByteArray() : data;
+    }
     QImage image;
     if (resource.userType() == QMetaType::QImage)
         image = resource.value<QImage>();
@@ -179,8 +185,15 @@ void TakeInHtmlPictures(QTextDocument& document, const QString& folder)
         if (QFileInfo(path).isRelative())
             path = QDir(folder).filePath(path);
         QFile file(path);
-        if (QFileInfo(path).isFile() && file.size() < 64 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
-            document.addResource(QTextDocument::ImageResource, url, file.readAll());
+        if (!QFileInfo(path).isFile() || file.size() >= 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+            continue;
+        // Only a picture becomes the letter's own: a page may name any file.
+        const QByteArray data = file.readAll();
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        if (!QImageReader::imageFormat(&buffer).isEmpty())
+            document.addResource(QTextDocument::ImageResource, url, data);
     }
 }
 
@@ -263,9 +276,11 @@ bool LetterDocument::LoadFromFile(const QString& fileName, QString* error)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == "htm" || suffix == "html") {
-        SetHtml(DecodeText(bytes));
+    // A page's pictures are found beside it; nothing else is read from a folder.
+    const bool html = suffix == "htm" || suffix == "html";
+    if (html) {
         m_body->setBaseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absolutePath() + u'/'));
+        SetHtml(DecodeText(bytes));
         TakeInHtmlPictures(*m_body, QFileInfo(fileName).absolutePath());
     } else if (suffix == "txt") {
         SetPlainText(DecodeText(bytes));
@@ -276,6 +291,8 @@ bool LetterDocument::LoadFromFile(const QString& fileName, QString* error)
     } else {
         SetPlainText(DecodeText(bytes));
     }
+    if (!html)
+        m_body->setBaseUrl(QUrl());
     FileName = fileName;
     SetModified(false);
     return true;
@@ -319,6 +336,8 @@ bool LetterDocument::WriteHtml(const QString& fileName, QByteArray& html, QStrin
         if (source.isEmpty()) {
             QString name = format.property(LetterFormat::ObjectFileName).toString();
             const QByteArray data = PictureBytes(*m_body, format);
+            if (data.isEmpty())
+                continue;  // Nothing to write: the page keeps the picture's source as it was.
             if (name.isEmpty()) {
                 QString file;
                 do
@@ -332,8 +351,7 @@ bool LetterDocument::WriteHtml(const QString& fileName, QByteArray& html, QStrin
                 cursor.setCharFormat(format);
             }
             QSaveFile picture(folder.filePath(name));
-            if (!data.isEmpty() &&
-                (!picture.open(QIODevice::WriteOnly) || picture.write(data) != data.size() || !picture.commit())) {
+            if (!picture.open(QIODevice::WriteOnly) || picture.write(data) != data.size() || !picture.commit()) {
                 if (error)
                     *error = picture.errorString();
                 return false;

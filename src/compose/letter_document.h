@@ -129,7 +129,8 @@ public:
 
     /// Page, header, footer and body of the other letter (the editor's copy into the print control).
     void CopyFrom(const LetterDocument& other);
-    /// Adds the other letter's body at the end of this one's.
+    /// Adds the other letter's body at the end of this one's, from a paragraph of its own unless this body is empty,
+    /// with its pictures (one whose name this body already gives another picture is renamed).
     void AppendBody(const LetterDocument& other);
 
 private:

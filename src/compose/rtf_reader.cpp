@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextCursor>
@@ -41,6 +42,12 @@
 //
 // Pictures: PNG and JPEG are kept as they came, as the document's resource, so that saving writes the same bytes.
 // Windows metafiles cannot be drawn by Qt: they show as a blank box of their size and keep their data for saving.
+// Other kinds (device-independent bitmaps without their file header, Mac pictures) are left out. A picture larger
+// than 64 MB of data or 20000 pixels a side, or shown larger than 100 inches, is left out too.
+//
+// Fields: MERGEFIELD becomes a merge field (its two markers round the result's text), HYPERLINK a link and
+// INCLUDEPICTURE a linked picture; of any other field the result is read as text. Text is decoded by the code page of
+// its font's character set, else of \ansicpg; the Symbol font's characters become the Unicode characters they show.
 
 namespace {
 
@@ -52,6 +59,23 @@ constexpr int kMaxPictureSide = 20000;
 constexpr int kMaxShownTwips = 144000;
 constexpr double kTwips = LetterFormat::TwipsPerPixel;
 constexpr QChar kObject(QChar::ObjectReplacementCharacter);
+
+/// A control word's hash, for comparing words as numbers: the words compared are first looked up by name.
+consteval quint32 WordId(const char* word)
+{
+    quint32 hash = 2166136261u;
+    for (; *word; ++word)
+        hash = (hash ^ static_cast<unsigned char>(*word)) * 16777619u;
+    return hash;
+}
+
+quint32 WordId(const QString& word)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar c : word)
+        hash = (hash ^ static_cast<unsigned char>(c.unicode())) * 16777619u;
+    return hash;
+}
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Code pages.
@@ -159,6 +183,35 @@ int CodePageOfCharset(int charset)
     }
 }
 
+/// What a character of the Symbol font shows, as Unicode: its Greek letters and the common signs. Word processors
+/// give them as bytes or as private-use characters (U+F020 to U+F0FF).
+QChar SymbolCharacter(QChar c)
+{
+    char16_t code = c.unicode();
+    if (code >= 0xF020 && code <= 0xF0FF)
+        code -= 0xF000;
+    static constexpr char16_t kUpper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399,
+                                            0x3D1, 0x39A, 0x39B, 0x39C, 0x39D, 0x39F, 0x3A0, 0x398, 0x3A1,
+                                            0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
+    static constexpr char16_t kLower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9,
+                                            0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1,
+                                            0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
+    if (code >= 'A' && code <= 'Z')
+        return QChar(kUpper[code - 'A']);
+    if (code >= 'a' && code <= 'z')
+        return QChar(kLower[code - 'a']);
+    static const QHash<char16_t, char16_t> kSigns = {
+        {0x22, 0x2200}, {0x24, 0x2203}, {0x27, 0x220B}, {0xA3, 0x2264}, {0xA5, 0x221E}, {0xA7, 0x2663},
+        {0xA8, 0x2666}, {0xA9, 0x2665}, {0xAA, 0x2660}, {0xAB, 0x2194}, {0xAC, 0x2190}, {0xAD, 0x2191},
+        {0xAE, 0x2192}, {0xAF, 0x2193}, {0xB0, 0x00B0}, {0xB1, 0x00B1}, {0xB3, 0x2265}, {0xB4, 0x00D7},
+        {0xB6, 0x2202}, {0xB7, 0x2022}, {0xB8, 0x00F7}, {0xB9, 0x2260}, {0xBB, 0x2248}, {0xC5, 0x2295},
+        {0xC6, 0x2205}, {0xD2, 0x00AE}, {0xD3, 0x00A9}, {0xD4, 0x2122}, {0xD6, 0x221A}, {0xE5, 0x2211}};
+    const auto found = kSigns.constFind(code);
+    if (found != kSigns.constEnd())
+        return QChar(*found);
+    return code < 0x100 ? QChar(code) : c;
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // The check before reading.
 
@@ -225,6 +278,7 @@ struct CharState {
     bool Strike = false;
     bool Hidden = false;
     int Script = 0;  ///< 1 superscript, -1 subscript.
+    int Caps = 0;    ///< 1 capitals, 2 small capitals.
     int Color = 0;
     int Background = 0;
     int Field = -1;  ///< The field whose result this text is.
@@ -269,7 +323,6 @@ struct Group {
     Builder* Target = nullptr;
     bool Star = false;  ///< "\*" began this group: an unknown destination is skipped.
     bool FirstWord = true;
-    std::function<void()> OnClose;
 };
 
 /// One of the three documents being built.
@@ -281,10 +334,12 @@ struct Builder {
     bool PageBreak = false;
     QTextTable* Table = nullptr;
     int Row = 0;
+    QMap<int, int> MergeDownFrom;  ///< Column: the row where its vertical merge began.
     int Column = 0;
     bool RowEnded = false;
     bool CellEnded = false;  ///< A \cell ended the last cell; the next content opens the next one.
-    QMap<std::pair<int, int>, QTextList*> Lists;
+    /// A list goes when its last paragraph leaves it (a merge of cells, another format): the pointers follow that.
+    QMap<std::pair<int, int>, QPointer<QTextList>> Lists;
     QString Pending;
     QTextCharFormat PendingFormat;
     int PendingVersion = -1;
@@ -297,6 +352,7 @@ struct Field {
     QString Href;
     bool IsMerge = false;
     bool IsLink = false;
+    QString PictureLink;  ///< INCLUDEPICTURE: the file that the pictures of the result were linked from.
     Builder* Target = nullptr;
     QTextCharFormat MarkerBase;
 };
@@ -336,7 +392,13 @@ struct RowDefinition {
     QList<QColor> Shading;
     int PendingShading = 0;
     bool Borders = false;
+    /// Per cell: merged with the cell before it (\clmrg), with the cell above it (\clvmrg), or the first of a
+    /// merge (\clmgf, \clvmgf).
+    QList<int> Merges;
+    int PendingMerge = 0;
 };
+
+enum CellMerge { MergeFirst = 1, MergeWithBefore = 2, MergeFirstDown = 4, MergeWithAbove = 8 };
 
 struct StyleInfo {
     int Number = 0;
@@ -397,6 +459,7 @@ public:
         }
         m_groups.reserve(64);
         m_groups.push_back(Group{.Target = &m_body});
+        m_closers.emplace_back();
         Walk();
         // A text cut short: what its open groups began is finished as if they closed.
         while (m_groups.size() > 1)
@@ -423,8 +486,8 @@ private:
                 Group next = m_groups.back();
                 next.Star = false;
                 next.FirstWord = true;
-                next.OnClose = nullptr;
                 m_groups.push_back(std::move(next));
+                m_closers.emplace_back();
                 ++i;
             } else if (c == u'}') {
                 FlushBytes();
@@ -454,13 +517,16 @@ private:
     {
         if (m_groups.size() <= 1)
             return;
-        Group closing = std::move(m_groups.back());
         m_groups.pop_back();
-        if (closing.OnClose)
-            closing.OnClose();
+        const std::function<void()> closer = std::move(m_closers.back());
+        m_closers.pop_back();
+        if (closer)
+            closer();
     }
 
     Group& Top() { return m_groups.back(); }
+    /// What the innermost group does when it closes.
+    std::function<void()>& Closer() { return m_closers.back(); }
     CharState& Char() { return m_groups.back().Char; }
     ParaState& Para() { return m_groups.back().Para; }
 
@@ -612,6 +678,8 @@ private:
             if (c == u';') {
                 if (m_fontNumber >= 0)
                     m_fonts.insert(m_fontNumber, m_fontName.trimmed());
+                if (m_fontName.trimmed().compare(u"Symbol", Qt::CaseInsensitive) == 0)
+                    m_symbolFonts.insert(m_fontNumber);
                 m_fontName.clear();
             } else {
                 m_fontName += c;
@@ -654,6 +722,8 @@ private:
 
     void Text(QChar c)
     {
+        if (!m_symbolFonts.isEmpty() && m_symbolFonts.contains(Char().Font))
+            c = SymbolCharacter(c);
         Builder& builder = *Top().Target;
         m_contentSeen = true;
         OpenParagraph(builder);
@@ -693,6 +763,8 @@ private:
             format.setFontUnderline(true);
         if (state.Strike)
             format.setFontStrikeOut(true);
+        if (state.Caps)
+            format.setFontCapitalization(state.Caps == 1 ? QFont::AllUppercase : QFont::SmallCaps);
         if (state.Script > 0)
             format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (state.Script < 0)
@@ -719,12 +791,12 @@ private:
 
     // --- Paragraphs -------------------------------------------------------------------------------------------------
 
-    void OpenParagraph(Builder& builder)
+    /// A cell or row mark puts its paragraph in a table even without \intbl.
+    void OpenParagraph(Builder& builder, bool inTable = false)
     {
         if (builder.Open)
             return;
-        const ParaState& para = Para();
-        if (para.InTable)
+        if (inTable || Para().InTable)
             EnterCell(builder);
         else if (builder.Table)
             LeaveTable(builder);
@@ -808,9 +880,9 @@ private:
     }
 
     /// \par, \cell and \row end the paragraph, and \sect and \page may.
-    void EndParagraph(Builder& builder)
+    void EndParagraph(Builder& builder, bool inTable = false)
     {
-        OpenParagraph(builder);
+        OpenParagraph(builder, inTable);
         Flush(builder);
         ApplyParagraph(builder);
         builder.Open = false;
@@ -891,7 +963,7 @@ private:
 
         if (inList) {
             const std::pair key{para.ListOverride > 0 ? para.ListOverride : -para.OldListStyle, level};
-            QTextList* list = builder.Lists.value(key);
+            QTextList* list = builder.Lists.value(key).data();
             if (list && list->count() > 0 && list->item(0).isValid() && !SameFrame(list->item(0), block))
                 list = nullptr;
             if (list) {
@@ -912,8 +984,7 @@ private:
 
     void Cell(Builder& builder)
     {
-        Para().InTable = true;
-        EndParagraph(builder);
+        EndParagraph(builder, true);
         if (!builder.Table)
             return;
         ++builder.Column;
@@ -923,18 +994,48 @@ private:
     void EndRow(Builder& builder)
     {
         if (!builder.Table) {
-            Para().InTable = true;
-            OpenParagraph(builder);
+            // A row mark without a cell: the paragraph before it ends, and the row holds one empty cell.
+            if (builder.Open)
+                EndParagraph(builder);
+            OpenParagraph(builder, true);
             builder.Open = false;
+            if (!builder.Table)
+                return;
         }
         Flush(builder);
         builder.Open = false;
         builder.RowEnded = true;
         builder.CellEnded = false;
+        MergeCells(builder);
         // Cells that the row left out stay empty; the cursor rests after the row's last cell.
         QTextTableCell last = builder.Table->cellAt(builder.Row, builder.Table->columns() - 1);
         builder.Cursor = last.lastCursorPosition();
         builder.Fresh = false;
+    }
+
+    void MergeCells(Builder& builder)
+    {
+        QTextTable& table = *builder.Table;
+        const int row = builder.Row;
+        const int columns = std::min<int>(table.columns(), static_cast<int>(m_row.Merges.size()));
+        for (int column = 0; column < columns; ++column) {
+            const int merge = m_row.Merges[column];
+            if (merge & MergeFirstDown)
+                builder.MergeDownFrom.insert(column, row);
+            else if (!(merge & MergeWithAbove))
+                builder.MergeDownFrom.remove(column);
+            if ((merge & MergeWithAbove) && builder.MergeDownFrom.contains(column)) {
+                const int top = builder.MergeDownFrom.value(column);
+                table.mergeCells(top, column, row - top + 1, table.cellAt(top, column).columnSpan());
+            }
+            if (merge & MergeFirst) {
+                int span = 1;
+                while (column + span < columns && (m_row.Merges[column + span] & MergeWithBefore))
+                    ++span;
+                if (span > 1)
+                    table.mergeCells(row, column, 1, span);
+            }
+        }
     }
 
     // --- Control words ----------------------------------------------------------------------------------------------
@@ -946,7 +1047,9 @@ private:
             --m_skip;
             return;
         }
-        if (OpenDestination(word))
+        if (group.Dest == Destination::Skip)
+            return;
+        if (IsDestinationWord(word) && OpenDestination(word))
             return;
         if (first && group.Star) {
             group.Dest = Destination::Skip;
@@ -1026,60 +1129,39 @@ private:
     }
 
     /// The words that open a destination; true when the word was one.
+    /// Destinations whose content the letter has no place for.
+    static const QSet<QString>& kSkipped()
+    {
+        static const QSet<QString> skipped = {
+            "info",         "pntext",       "pntxtb",        "pntxta",       "listtext",  "footnote",
+            "annotation",   "headerf",      "footerf",       "xe",           "tc",        "txe",
+            "nonshppict",   "nonesttables", "objdata",       "fldtype",      "datafield", "template",
+            "revtbl",       "filetbl",      "rsidtbl",       "generator",    "themedata", "colorschememapping",
+            "latentstyles", "datastore",    "xmlnstbl",      "pgdsctbl",     "mmathPr",   "listpicture",
+            "pnseclvl",     "atnid",        "atnauthor",     "atndate",      "bkmkstart", "bkmkend",
+            "userprops",    "docvar",       "wgrffmtfilter", "passwordhash", "fchars",    "lchars",
+            "ftnsep",       "ftnsepc",      "aftnsep",       "aftnsepc",     "ftncn",     "aftncn",
+            "shpgrp",       "shptxt"};
+        return skipped;
+    }
+
+    static bool IsDestinationWord(const QString& word)
+    {
+        static const QSet<QString> kOpened = {
+            "rtf",     "fonttbl", "colortbl",  "stylesheet", "listtable",    "listoverridetable",
+            "header",  "headerr", "headerl",   "footer",     "footerr",      "footerl",
+            "pict",    "field",   "fldinst",   "fldrslt",    "shp",          "background",
+            "shpinst", "shppict", "result",    "shprslt",    "sp",           "sn",
+            "sv",      "list",    "listlevel", "leveltext",  "levelnumbers", "listname",
+            "pn"};
+        return kOpened.contains(word) || kSkipped().contains(word);
+    }
+
     bool OpenDestination(const QString& word)
     {
         Group& group = Top();
-        if (group.Dest == Destination::Skip)
-            return true;
         using enum ::Destination;
-        static const QSet<QString> kSkipped = {"info",
-                                               "pntext",
-                                               "listtext",
-                                               "footnote",
-                                               "annotation",
-                                               "headerf",
-                                               "footerf",
-                                               "xe",
-                                               "tc",
-                                               "txe",
-                                               "nonshppict",
-                                               "nonesttables",
-                                               "objdata",
-                                               "fldtype",
-                                               "datafield",
-                                               "template",
-                                               "revtbl",
-                                               "filetbl",
-                                               "rsidtbl",
-                                               "generator",
-                                               "themedata",
-                                               "colorschememapping",
-                                               "latentstyles",
-                                               "datastore",
-                                               "xmlnstbl",
-                                               "pgdsctbl",
-                                               "mmathPr",
-                                               "listpicture",
-                                               "pnseclvl",
-                                               "atnid",
-                                               "atnauthor",
-                                               "atndate",
-                                               "bkmkstart",
-                                               "bkmkend",
-                                               "userprops",
-                                               "docvar",
-                                               "wgrffmtfilter",
-                                               "passwordhash",
-                                               "fchars",
-                                               "lchars",
-                                               "ftnsep",
-                                               "ftnsepc",
-                                               "aftnsep",
-                                               "aftnsepc",
-                                               "ftncn",
-                                               "aftncn",
-                                               "shpgrp",
-                                               "shptxt"};
+
         if (word == u"rtf") {
             m_started = true;
             return true;
@@ -1165,7 +1247,7 @@ private:
             group.Dest = ShapeValue;
             if (m_shape)
                 m_shape->Value.clear();
-            group.OnClose = [this] {
+            Closer() = [this] {
                 if (m_shape)
                     m_shape->Properties.insert(m_shape->Name.trimmed(), m_shape->Value.trimmed());
             };
@@ -1173,7 +1255,7 @@ private:
         }
         if (word == u"list" && group.Dest == ListTable) {
             m_listLevelsInProgress.clear();
-            group.OnClose = [this] { m_listLevels.insert(m_listId, m_listLevelsInProgress); };
+            Closer() = [this] { m_listLevels.insert(m_listId, m_listLevelsInProgress); };
             return true;
         }
         if (word == u"listlevel" && group.Dest == ListTable) {
@@ -1185,16 +1267,16 @@ private:
             return true;
         }
         if (word == u"pn" && group.Dest == Text) {
-            group.OnClose = nullptr;
+            Closer() = nullptr;
             m_pnStyle = QTextListFormat::ListDisc;
             m_inPn = true;
-            group.OnClose = [this] {
+            Closer() = [this] {
                 m_inPn = false;
                 Para().OldListStyle = m_pnStyle;
             };
             return true;
         }
-        if (kSkipped.contains(word)) {
+        if (kSkipped().contains(word)) {
             group.Dest = Skip;
             return true;
         }
@@ -1213,7 +1295,7 @@ private:
         group.Target = &builder;
         group.Dest = Destination::Text;
         group.Para = ParaState{};
-        group.OnClose = [this, &builder] { Flush(builder); };
+        Closer() = [this, &builder] { Flush(builder); };
     }
 
     // --- Fonts, lists -----------------------------------------------------------------------------------------------
@@ -1245,14 +1327,19 @@ private:
     {
         Flush(*group.Target);
         group.Dest = Destination::Picture;
+        // A picture inside a picture is read on its own; the outer one goes on after it.
+        auto outer = std::make_shared<std::unique_ptr<PictureState>>(std::move(m_picture));
         m_picture = std::make_unique<PictureState>();
         Builder* target = group.Target;
-        group.OnClose = [this, target] { FinishPicture(*target); };
+        Closer() = [this, target, outer] {
+            FinishPicture(*target);
+            m_picture = std::move(*outer);
+        };
     }
 
     void PictureWord(const QString& word, int parameter)
     {
-        if (!m_picture)  // After a picture nested in this one.
+        if (!m_picture)
             return;
         PictureState& picture = *m_picture;
         if (word == u"pngblip")
@@ -1279,7 +1366,7 @@ private:
 
     void PictureHex(QChar c)
     {
-        // A picture nested in another ends the outer one's data with it: the rest of the outer one is left out.
+        // A picture that ended in a group of its own, in a damaged file, leaves its destination without one.
         if (!m_picture)
             return;
         PictureState& picture = *m_picture;
@@ -1302,6 +1389,8 @@ private:
 
     void AppendPictureByte(char byte)
     {
+        if (!m_picture)
+            return;
         if (m_picture->Data.size() >= kMaxPictureBytes) {
             m_picture->TooLarge = true;
             m_picture->Data.clear();
@@ -1325,11 +1414,14 @@ private:
         InsertPicture(target, *format);
     }
 
-    void InsertPicture(Builder& target, const QTextImageFormat& format)
+    void InsertPicture(Builder& target, QTextImageFormat format)
     {
         m_contentSeen = true;
         OpenParagraph(target);
         Flush(target);
+        if (const int field = Char().Field;
+            field >= 0 && field < static_cast<int>(m_fields.size()) && !m_fields[field].PictureLink.isEmpty())
+            format.setProperty(LetterFormat::ObjectLinkName, m_fields[field].PictureLink);
         target.Cursor.insertImage(format);
     }
 
@@ -1400,7 +1492,7 @@ private:
         m_shape = std::make_unique<ShapeState>();
         m_shape->Background = background;
         Builder* target = group.Target;
-        group.OnClose = [this, target, previous] {
+        Closer() = [this, target, previous] {
             std::unique_ptr<ShapeState> shape = std::move(m_shape);
             m_shape = std::move(*previous);
             if (shape)
@@ -1499,8 +1591,7 @@ private:
         m_fields.push_back(Field{.Target = group.Target});
         const int index = static_cast<int>(m_fields.size()) - 1;
         m_fieldOfGroup.push_back(index);
-        ++m_openFields;
-        group.OnClose = [this, index] { CloseField(index); };
+        Closer() = [this, index] { CloseField(index); };
     }
 
     void StartFieldResult(Group& group)
@@ -1521,12 +1612,13 @@ private:
             field.IsMerge = true;
             field.MergeName = FieldArgument(rest);
             Builder& target = *group.Target;
-            m_started = true;
             OpenParagraph(target);
             Flush(target);
             QTextCharFormat base = CurrentFormat();
             field.MarkerBase = base;
             InsertMarker(target, LetterFormat::FieldStartObject, field.MergeName, base);
+        } else if (kind == u"INCLUDEPICTURE") {
+            field.PictureLink = FieldArgument(rest);
         } else if (kind == u"HYPERLINK") {
             QString argument = rest.trimmed();
             if (argument.startsWith(u"\\l")) {
@@ -1553,7 +1645,6 @@ private:
             return;
         if (!m_fieldOfGroup.empty() && m_fieldOfGroup.back() == index)
             m_fieldOfGroup.pop_back();
-        --m_openFields;
         Field& field = m_fields[index];
         Builder& target = *field.Target;
         Flush(target);
@@ -1565,7 +1656,6 @@ private:
                 return;
             field.IsMerge = true;
             field.MergeName = FieldArgument(instruction.mid(kind.size()));
-            m_started = true;
             OpenParagraph(target);
             field.MarkerBase = CurrentFormat();
             InsertMarker(target, LetterFormat::FieldStartObject, field.MergeName, field.MarkerBase);
@@ -1616,19 +1706,20 @@ private:
             QHash<QString, int> words;
             int n = 0;
             for (const char* name :
-                 {"par",     "u",        "uc",      "plain",     "pard",     "f",         "fs",         "b",
-                  "i",       "ul",       "ulnone",  "uld",       "uldb",     "ulw",       "ulth",       "ulwave",
-                  "uldash",  "strike",   "striked", "v",         "super",    "sub",       "nosupersub", "up",
-                  "dn",      "cf",       "cb",      "highlight", "chcbpat",  "ql",        "qr",         "qc",
-                  "qj",      "li",       "ri",      "fi",        "sb",       "sa",        "sl",         "slmult",
-                  "tx",      "tqr",      "tqc",     "tqdec",     "tb",       "brdrt",     "brdrb",      "brdrl",
-                  "brdrr",   "box",      "brdrw",   "brsp",      "brdrcf",   "cbpat",     "intbl",      "cell",
-                  "row",     "trowd",    "cellx",   "clcbpat",   "s",        "ls",        "ilvl",       "keep",
-                  "keepn",   "pagebb",   "page",    "sect",      "sectd",    "sbknone",   "sbkpage",    "ansicpg",
-                  "deff",    "paperw",   "paperh",  "margl",     "margr",    "margt",     "margb",      "headery",
-                  "footery", "pgwsxn",   "pghsxn",  "marglsxn",  "margrsxn", "margtsxn",  "margbsxn",   "nestcell",
-                  "nestrow", "lin",      "rin",     "itap",      "pnlvlblt", "pnlvlbody", "mac",        "pc",
-                  "pca",     "brdrnone", "brdrs",   "column",    "caps"})
+                 {"par",      "u",         "uc",       "plain",     "pard",    "f",        "fs",         "b",
+                  "i",        "ul",        "ulnone",   "uld",       "uldb",    "ulw",      "ulth",       "ulwave",
+                  "uldash",   "strike",    "striked",  "v",         "super",   "sub",      "nosupersub", "up",
+                  "dn",       "cf",        "cb",       "highlight", "chcbpat", "ql",       "qr",         "qc",
+                  "qj",       "li",        "ri",       "fi",        "sb",      "sa",       "sl",         "slmult",
+                  "tx",       "tqr",       "tqc",      "tqdec",     "tb",      "brdrt",    "brdrb",      "brdrl",
+                  "brdrr",    "box",       "brdrw",    "brsp",      "brdrcf",  "cbpat",    "intbl",      "cell",
+                  "row",      "trowd",     "cellx",    "clcbpat",   "clmgf",   "clmrg",    "clvmgf",     "clvmrg",
+                  "s",        "ls",        "ilvl",     "keep",      "keepn",   "pagebb",   "page",       "sect",
+                  "sectd",    "sbknone",   "sbkpage",  "ansicpg",   "deff",    "paperw",   "paperh",     "margl",
+                  "margr",    "margt",     "margb",    "headery",   "footery", "pgwsxn",   "pghsxn",     "marglsxn",
+                  "margrsxn", "margtsxn",  "margbsxn", "nestcell",  "nestrow", "lin",      "rin",        "itap",
+                  "pnlvlblt", "pnlvlbody", "mac",      "pc",        "pca",     "brdrnone", "brdrs",      "column",
+                  "caps",     "scaps",     "deftab"})
                 words.insert(QString::fromLatin1(name), n++);
             return words;
         }();
@@ -1647,172 +1738,192 @@ private:
         }
         if (!kWords.contains(word))
             return;
-        const QString& w = word;
-        if (w == u"par") {
+        const quint32 id = WordId(word);
+        if (id == WordId("par")) {
             if (group.Dest == Destination::Text) {
-                m_started = true;
                 EndParagraph(builder);
             }
-        } else if (w == u"u") {
+        } else if (id == WordId("u")) {
             Unicode(parameter);
-        } else if (w == u"uc") {
+        } else if (id == WordId("uc")) {
             group.Uc = std::clamp(parameter, 0, 10);
-        } else if (w == u"plain") {
+        } else if (id == WordId("plain")) {
             const int field = ch.Field;
             ch = CharState{};
             ch.Font = m_defaultFont;
             ch.Field = field;
-        } else if (w == u"pard") {
+        } else if (id == WordId("pard")) {
             para = ParaState{};
-        } else if (w == u"f") {
+        } else if (id == WordId("f")) {
             ch.Font = parameter;
-        } else if (w == u"fs") {
+        } else if (id == WordId("fs")) {
             ch.HalfPoints = hasParameter ? parameter : 24;
-        } else if (w == u"b") {
+        } else if (id == WordId("b")) {
             ch.Bold = on != 0;
-        } else if (w == u"i") {
+        } else if (id == WordId("i")) {
             ch.Italic = on != 0;
-        } else if (w == u"ul" || w == u"uld" || w == u"uldb" || w == u"ulw" || w == u"ulth" || w == u"ulwave" ||
-                   w == u"uldash") {
+        } else if (id == WordId("ul") || id == WordId("uld") || id == WordId("uldb") || id == WordId("ulw") ||
+                   id == WordId("ulth") || id == WordId("ulwave") || id == WordId("uldash")) {
             ch.Underline = on != 0;
-        } else if (w == u"ulnone") {
+        } else if (id == WordId("ulnone")) {
             ch.Underline = false;
-        } else if (w == u"strike" || w == u"striked") {
+        } else if (id == WordId("strike") || id == WordId("striked")) {
             ch.Strike = on != 0;
-        } else if (w == u"v") {
+        } else if (id == WordId("v")) {
             ch.Hidden = on != 0;
-        } else if (w == u"super" || w == u"up") {
+        } else if (id == WordId("super") || id == WordId("up")) {
             ch.Script = on != 0 ? 1 : 0;
-        } else if (w == u"sub" || w == u"dn") {
+        } else if (id == WordId("sub") || id == WordId("dn")) {
             ch.Script = on != 0 ? -1 : 0;
-        } else if (w == u"nosupersub") {
+        } else if (id == WordId("caps")) {
+            ch.Caps = on != 0 ? 1 : 0;
+        } else if (id == WordId("scaps")) {
+            ch.Caps = on != 0 ? 2 : 0;
+        } else if (id == WordId("nosupersub")) {
             ch.Script = 0;
-        } else if (w == u"cf") {
+        } else if (id == WordId("cf")) {
             ch.Color = parameter;
-        } else if (w == u"cb" || w == u"highlight" || w == u"chcbpat") {
+        } else if (id == WordId("cb") || id == WordId("highlight") || id == WordId("chcbpat")) {
             ch.Background = parameter;
-        } else if (w == u"ql") {
+        } else if (id == WordId("ql")) {
             para.Align = Qt::AlignLeft;
-        } else if (w == u"qr") {
+        } else if (id == WordId("qr")) {
             para.Align = Qt::AlignRight;
-        } else if (w == u"qc") {
+        } else if (id == WordId("qc")) {
             para.Align = Qt::AlignHCenter;
-        } else if (w == u"qj") {
+        } else if (id == WordId("qj")) {
             para.Align = Qt::AlignJustify;
-        } else if (w == u"li" || w == u"lin") {
+        } else if (id == WordId("li") || id == WordId("lin")) {
             para.Left = parameter;
-        } else if (w == u"ri" || w == u"rin") {
+        } else if (id == WordId("ri") || id == WordId("rin")) {
             para.Right = parameter;
-        } else if (w == u"fi") {
+        } else if (id == WordId("fi")) {
             para.First = parameter;
-        } else if (w == u"sb") {
+        } else if (id == WordId("sb")) {
             para.Before = parameter;
-        } else if (w == u"sa") {
+        } else if (id == WordId("sa")) {
             para.After = parameter;
-        } else if (w == u"sl") {
+        } else if (id == WordId("sl")) {
             para.Line = hasParameter ? parameter : 0;
-        } else if (w == u"slmult") {
+        } else if (id == WordId("slmult")) {
             para.LineMultiple = on != 0;
-        } else if (w == u"tqr") {
+        } else if (id == WordId("tqr")) {
             para.NextTabType = QTextOption::RightTab;
-        } else if (w == u"tqc") {
+        } else if (id == WordId("tqc")) {
             para.NextTabType = QTextOption::CenterTab;
-        } else if (w == u"tqdec") {
+        } else if (id == WordId("tqdec")) {
             para.NextTabType = QTextOption::DelimiterTab;
-        } else if (w == u"tx" || w == u"tb") {
+        } else if (id == WordId("tx") || id == WordId("tb")) {
             QTextOption::Tab tab(parameter / kTwips, para.NextTabType);
             if (para.NextTabType == QTextOption::DelimiterTab)
                 tab.delimiter = QLocale().decimalPoint().at(0);
             para.Tabs.append(tab);
             para.NextTabType = QTextOption::LeftTab;
-        } else if (w == u"brdrt") {
+        } else if (id == WordId("brdrt")) {
             para.BorderSide = BorderTop;
-        } else if (w == u"brdrb") {
+        } else if (id == WordId("brdrb")) {
             para.BorderSide = BorderBottom;
-        } else if (w == u"brdrl") {
+        } else if (id == WordId("brdrl")) {
             para.BorderSide = BorderLeft;
-        } else if (w == u"brdrr") {
+        } else if (id == WordId("brdrr")) {
             para.BorderSide = BorderRight;
-        } else if (w == u"box") {
+        } else if (id == WordId("box")) {
             para.BorderSide = BorderLeft | BorderTop | BorderRight | BorderBottom;
-        } else if (w == u"brdrnone") {
+        } else if (id == WordId("brdrnone")) {
             para.Borders &= ~para.BorderSide;
-        } else if (w == u"brdrw") {
+        } else if (id == WordId("brdrw")) {
             if (para.BorderSide)
                 para.BorderWidth = parameter;
-        } else if (w == u"brsp") {
+        } else if (id == WordId("brsp")) {
             if (para.BorderSide)
                 para.BorderSpacing = parameter;
-        } else if (w == u"brdrcf") {
+        } else if (id == WordId("brdrcf")) {
             if (para.BorderSide)
                 para.BorderColor = parameter;
-        } else if (w == u"cbpat") {
+        } else if (id == WordId("cbpat")) {
             para.Shading = parameter;
-        } else if (w == u"intbl") {
+        } else if (id == WordId("intbl")) {
             para.InTable = true;
-        } else if (w == u"itap") {
+        } else if (id == WordId("itap")) {
             para.InTable = parameter > 0;
-        } else if (w == u"cell") {
+        } else if (id == WordId("cell")) {
             Cell(builder);
-        } else if (w == u"nestcell") {
+        } else if (id == WordId("nestcell")) {
             Route(u'\t');
-        } else if (w == u"nestrow") {
+        } else if (id == WordId("nestrow")) {
             EndParagraph(builder);
-        } else if (w == u"row") {
+        } else if (id == WordId("row")) {
             EndRow(builder);
-        } else if (w == u"trowd") {
+        } else if (id == WordId("trowd")) {
             m_row = RowDefinition{};
-        } else if (w == u"clcbpat") {
+        } else if (id == WordId("clcbpat")) {
             m_row.PendingShading = parameter;
-        } else if (w == u"cellx") {
+        } else if (id == WordId("cellx")) {
             m_row.Edges.append(parameter);
             m_row.Shading.append(m_row.PendingShading > 0 ? m_colors.value(m_row.PendingShading) : QColor());
             m_row.PendingShading = 0;
-        } else if (w == u"s") {
+            m_row.Merges.append(m_row.PendingMerge);
+            m_row.PendingMerge = 0;
+        } else if (id == WordId("clmgf")) {
+            m_row.PendingMerge |= MergeFirst;
+        } else if (id == WordId("clmrg")) {
+            m_row.PendingMerge |= MergeWithBefore;
+        } else if (id == WordId("clvmgf")) {
+            m_row.PendingMerge |= MergeFirstDown;
+        } else if (id == WordId("clvmrg")) {
+            m_row.PendingMerge |= MergeWithAbove;
+        } else if (id == WordId("s")) {
             para.Style = parameter;
-        } else if (w == u"ls") {
+        } else if (id == WordId("ls")) {
             para.ListOverride = parameter;
-        } else if (w == u"ilvl") {
+        } else if (id == WordId("ilvl")) {
             para.ListLevel = parameter;
-        } else if (w == u"keep") {
+        } else if (id == WordId("keep")) {
             para.Keep = true;
-        } else if (w == u"keepn") {
+        } else if (id == WordId("keepn")) {
             para.KeepNext = true;
-        } else if (w == u"pagebb") {
+        } else if (id == WordId("pagebb")) {
             para.PageBreakBefore = on != 0;
-        } else if (w == u"page") {
+        } else if (id == WordId("page")) {
             if (group.Dest == Destination::Text)
                 PageBreak(builder);
-        } else if (w == u"sect") {
+        } else if (id == WordId("sect")) {
             if (group.Dest == Destination::Text) {
                 if (builder.Open)
                     EndParagraph(builder);
                 if (!m_continuousSection)
                     builder.PageBreak = true;
             }
-        } else if (w == u"sectd") {
+        } else if (id == WordId("sectd")) {
             m_continuousSection = false;
-        } else if (w == u"sbknone") {
+        } else if (id == WordId("sbknone")) {
             m_continuousSection = true;
-        } else if (w == u"sbkpage") {
+        } else if (id == WordId("sbkpage")) {
             m_continuousSection = false;
-        } else if (w == u"ansicpg") {
+        } else if (id == WordId("deftab")) {
+            if (parameter > 0 && parameter <= 14400)
+                for (Builder* target : {&m_body, &m_header, &m_footer}) {
+                    QTextOption option = target->Document->defaultTextOption();
+                    option.setTabStopDistance(parameter / kTwips);
+                    target->Document->setDefaultTextOption(option);
+                }
+        } else if (id == WordId("ansicpg")) {
             m_codePage = parameter;
-        } else if (w == u"mac") {
+        } else if (id == WordId("mac")) {
             m_codePage = 10000;
-        } else if (w == u"pc") {
+        } else if (id == WordId("pc")) {
             m_codePage = 437;
-        } else if (w == u"pca") {
+        } else if (id == WordId("pca")) {
             m_codePage = 850;
-        } else if (w == u"deff") {
+        } else if (id == WordId("deff")) {
             m_defaultFont = parameter;
             for (Group& g : m_groups)
                 if (g.Char.Font < 0)
                     g.Char.Font = parameter;
-        } else if (w == u"column") {
+        } else if (id == WordId("column")) {
             EndParagraph(builder);
         } else {
-            PageWord(w, parameter);
+            PageWord(word, parameter);
         }
     }
 
@@ -1870,6 +1981,7 @@ private:
     qsizetype m_at = 0;
     bool m_started = false;
     std::vector<Group> m_groups;
+    std::vector<std::function<void()>> m_closers;
     Builder m_body, m_header, m_footer;
     bool m_headerSeen = false;
     bool m_footerSeen = false;
@@ -1880,6 +1992,7 @@ private:
     int m_skip = 0;
 
     QMap<int, QString> m_fonts;
+    QSet<int> m_symbolFonts;
     QHash<int, int> m_fontCodePages;
     int m_fontNumber = -1;
     QString m_fontName;
@@ -1905,7 +2018,6 @@ private:
     std::unique_ptr<ShapeState> m_shape;
     std::vector<Field> m_fields;
     std::vector<int> m_fieldOfGroup;
-    int m_openFields = 0;
     int m_instructionField = -1;
 
     QTextCharFormat m_format;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,13 +20,35 @@
 // The writer gives plain 7-bit RTF that common word processors read: every character beyond ASCII as \u with a "?"
 // for readers without Unicode, each run in a group of its own with its full character format, each paragraph
 // opened by \pard\plain with its full paragraph format. Merge fields are MERGEFIELD fields with the name quoted, so
-// that any name comes back; links are HYPERLINK fields; placed pictures are shapes; a line across the page is an
-// empty paragraph with a rule beneath it, which is how the reader recognises one.
+// that any name comes back; links are HYPERLINK fields and linked pictures INCLUDEPICTURE fields; a line across the
+// page is an empty paragraph with a rule beneath it, which is how the reader recognises one.
+//
+// A placed picture is a shape anchored where its character stands: on the paragraph (\shpbypara) or on the page
+// (\shpbxpage\shpbypage), its offset in twips. The wrap modes map to the shape's: text beside it is \shpwr1 (above
+// and below), text around it \shpwr2, no wrap \shpwr3, which is written behind the text (\shpfblwtxt1) since that
+// is where the editor draws it; a picture that stays where it is put is \shplockanchor. The reader takes the tight
+// and through wraps of other word processors as text around the picture.
 
 namespace {
 
 constexpr double kTwips = LetterFormat::TwipsPerPixel;
 constexpr QChar kObject(QChar::ObjectReplacementCharacter);
+
+/// What a reader without Unicode shows for the character: its byte in Windows-1252, else a question mark.
+QString Fallback(char16_t u)
+{
+    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    int byte = -1;
+    if (u >= 0xA0 && u <= 0xFF)
+        byte = u;
+    for (int i = 0; i < 32 && byte < 0; ++i)
+        if (kHigh[i] == u)
+            byte = 0x80 + i;
+    return byte < 0 ? QStringLiteral("?") : QStringLiteral("\\'%1").arg(byte, 2, 16, QLatin1Char('0'));
+}
 
 QString Escape(const QString& text)
 {
@@ -43,12 +66,12 @@ QString Escape(const QString& text)
         case 0x00AD: out += QStringLiteral("\\-"); break;
         case 0x2011: out += QStringLiteral("\\_"); break;
         default:
-            if (u < 0x20 || u == kObject.unicode())
+            if (u == kObject.unicode())
                 break;
-            if (u < 0x80)
+            if (u >= 0x20 && u < 0x80)
                 out += c;
             else
-                out += QStringLiteral("\\u%1?").arg(static_cast<short>(u));
+                out += QStringLiteral("\\u%1%2").arg(static_cast<short>(u)).arg(Fallback(u));
         }
     }
     return out;
@@ -115,7 +138,8 @@ public:
         const LetterPageSetup& page = m_letter.Page;
         m_out += Word("paperw", page.PaperWidth) + Word("paperh", page.PaperHeight) + Word("margl", page.MarginLeft) +
                  Word("margr", page.MarginRight) + Word("margt", page.MarginTop) + Word("margb", page.MarginBottom) +
-                 Word("headery", page.HeaderDistance) + Word("footery", page.FooterDistance) + QStringLiteral("\n");
+                 Word("headery", page.HeaderDistance) + Word("footery", page.FooterDistance) +
+                 Word("deftab", Twips(m_letter.Body().defaultTextOption().tabStopDistance())) + QStringLiteral("\n");
         if (page.PaperColor.isValid()) {
             const QColor c = page.PaperColor;
             const int bgr = c.red() | (c.green() << 8) | (c.blue() << 16);
@@ -266,10 +290,36 @@ private:
 
     // --- Documents, frames, tables ----------------------------------------------------------------------------------
 
+    /// The markers that pair into fields as MergeFieldNames pairs them: a start, then the next end. A start after a
+    /// start, or an end without one, belongs to no field and is not written.
+    static QSet<int> PairedMarkers(const QTextDocument& document)
+    {
+        QSet<int> paired;
+        int open = -1;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int type = fragment.charFormat().objectType();
+                if (type != LetterFormat::FieldStartObject && type != LetterFormat::FieldEndObject)
+                    continue;
+                for (int i = 0; i < fragment.length(); ++i) {
+                    if (type == LetterFormat::FieldStartObject) {
+                        open = fragment.position() + i;
+                    } else if (open >= 0) {
+                        paired.insert(open);
+                        paired.insert(fragment.position() + i);
+                        open = -1;
+                    }
+                }
+            }
+        return paired;
+    }
+
     void WriteDocument(const QTextDocument& document)
     {
         m_document = &document;
         m_firstBlock = true;
+        m_pairedMarkers = PairedMarkers(document);
         WriteFrame(document.rootFrame(), false);
         CloseField();
     }
@@ -318,7 +368,16 @@ private:
                     m_out += QStringLiteral(
                         "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr"
                         "\\brdrs\\brdrw10");
-                if (const int color = ColorIndex(BrushColor(table.cellAt(r, c).format().background())))
+                const QTextTableCell cell = table.cellAt(r, c);
+                if (cell.row() == r && cell.column() == c && cell.columnSpan() > 1)
+                    m_out += QStringLiteral("\\clmgf");
+                if (cell.column() != c)
+                    m_out += QStringLiteral("\\clmrg");
+                if (cell.row() == r && cell.rowSpan() > 1)
+                    m_out += QStringLiteral("\\clvmgf");
+                if (cell.row() != r)
+                    m_out += QStringLiteral("\\clvmrg");
+                if (const int color = ColorIndex(BrushColor(cell.format().background())))
                     m_out += Word("clcbpat", color);
                 m_out += Word("cellx", edges[c]);
             }
@@ -472,6 +531,10 @@ private:
             words += QStringLiteral("\\ul");
         if (format.fontStrikeOut())
             words += QStringLiteral("\\strike");
+        if (format.fontCapitalization() == QFont::AllUppercase)
+            words += QStringLiteral("\\caps");
+        else if (format.fontCapitalization() == QFont::SmallCaps)
+            words += QStringLiteral("\\scaps");
         if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
             words += QStringLiteral("\\super");
         else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
@@ -490,12 +553,15 @@ private:
         const QTextCharFormat format = fragment.charFormat();
         const QString text = fragment.text();
         if (format.objectType() == LetterFormat::FieldStartObject) {
-            for (qsizetype i = 0; i < text.size(); ++i)
-                OpenField(format.property(LetterFormat::MergeFieldName).toString());
+            for (int i = 0; i < fragment.length(); ++i)
+                if (m_pairedMarkers.contains(fragment.position() + i))
+                    OpenField(format.property(LetterFormat::MergeFieldName).toString());
             return;
         }
         if (format.objectType() == LetterFormat::FieldEndObject) {
-            CloseField();
+            for (int i = 0; i < fragment.length(); ++i)
+                if (m_pairedMarkers.contains(fragment.position() + i))
+                    CloseField();
             return;
         }
         if (format.isImageFormat()) {
@@ -599,6 +665,18 @@ private:
                     Word("pich", std::lround(goalHeight * 2540.0 / 1440));
         pict += Word("picwgoal", goalWidth) + Word("pichgoal", goalHeight) + u'\n' + Hex(data) + u'}';
 
+        // A linked picture keeps the name of its file in a field round it, as word processors write it.
+        const QString link = format.property(LetterFormat::ObjectLinkName).toString();
+        if (!link.isEmpty())
+            m_out += QStringLiteral("{\\field{\\*\\fldinst INCLUDEPICTURE ") + Escape(Quoted(link)) +
+                     QStringLiteral(" \\\\d }{\\fldrslt ");
+        WritePlacedPicture(format, pict, goalWidth, goalHeight);
+        if (!link.isEmpty())
+            m_out += QStringLiteral("}}");
+    }
+
+    void WritePlacedPicture(const QTextImageFormat& format, const QString& pict, int goalWidth, int goalHeight)
+    {
         const auto position = static_cast<ObjectPosition>(format.property(LetterFormat::ObjectPositionMode).toInt());
         if (position == ObjectPosition::InText) {
             m_out += pict;
@@ -637,6 +715,7 @@ private:
     QStringList m_styles;
     QHash<QTextList*, int> m_lists;
     QList<QTextListFormat::Style> m_listOrder;
+    QSet<int> m_pairedMarkers;
     bool m_fieldOpen = false;
     bool m_firstBlock = true;
 };

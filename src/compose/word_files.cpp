@@ -1,15 +1,211 @@
 #include "compose/word_files.h"
 
+#include "foundation/files.h"
+#include "foundation/format.h"
+#include "platform/events.h"
 #include "platform/program_state.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+const QString kOfficeProgram = QStringLiteral("soffice");
+const QString kErrorPrefix = QStringLiteral("An error was encountered converting your Word file: ");
+
+/// The hourglass for as long as a conversion runs, where there is a screen to show it on.
+class BusyCursor {
+public:
+    BusyCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~BusyCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+/// The suite leaves its launcher for a process of its own: the group goes, with everything in it, and is waited for
+/// briefly, so that nothing writes into the private folder while it is removed.
+void StopProcessGroup(pid_t group)
+{
+    if (group <= 0)
+        return;
+    ::kill(-group, SIGKILL);
+    QElapsedTimer waited;
+    waited.start();
+    while (::kill(-group, 0) == 0 && !waited.hasExpired(3000))
+        ::usleep(20 * 1000);
+}
+
+QString LastLines(const QByteArray& output)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(output).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString trimmed = line.trimmed();
+        // The suite's launcher complains of a missing Java on every start; it means nothing here.
+        if (!trimmed.isEmpty() && !trimmed.contains("javaldx") && !trimmed.startsWith("convert "))
+            lines.append(trimmed.startsWith("Error: ") ? trimmed.mid(7) : trimmed);
+    }
+    return lines.join(u' ');
+}
+
+/// Moves the converted files from the private folder to the target's: the document under the target's name, the
+/// pictures that an HTML document names under their own.
+bool MoveResults(const QDir& output, const QString& convertedName, const QString& target, QString& reason)
+{
+    const QFileInfo targetInfo(target);
+    const QDir targetFolder = targetInfo.absoluteDir();
+    for (const QFileInfo& file : output.entryInfoList(QDir::Files)) {
+        if (file.fileName() == convertedName)
+            continue;
+        const QString destination = targetFolder.filePath(file.fileName());
+        QFile::remove(destination);
+        if (!QFile::rename(file.absoluteFilePath(), destination)) {
+            reason = Format("the picture %s could not be written to %s.", file.fileName(), targetFolder.path());
+            return false;
+        }
+    }
+    const QString temporary = targetFolder.filePath(targetInfo.fileName() + ".part");
+    QFile::remove(temporary);
+    if (!QFile::rename(output.filePath(convertedName), temporary)) {
+        reason = Format("%s could not be written.", target);
+        return false;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        reason = Format("%s could not be written.", target);
+        return false;
+    }
+    return true;
+}
+
+bool StartsAsZip(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4);
+}
+
+bool Convert(const QString& office, const QString& document, const QString& target, std::chrono::milliseconds timeOut,
+             QString& reason)
+{
+    if (!QFileInfo(document).isFile()) {
+        reason = Format("the file %s does not exist.", document);
+        return false;
+    }
+    // The suite reads a file that it cannot place as plain text; a ".docx" is always a zip package, and anything
+    // else under that name would come out as its raw bytes.
+    if (document.endsWith(".docx", Qt::CaseInsensitive) && !StartsAsZip(document)) {
+        reason = Format("the file %s is not a Word document.", document);
+        return false;
+    }
+    QTemporaryDir work(TempFolder() + "wordfile-XXXXXX");
+    if (!work.isValid()) {
+        reason = "no private folder could be made for the conversion.";
+        return false;
+    }
+    const QDir folder(work.path());
+    folder.mkpath("profile");
+    folder.mkpath("input");
+    folder.mkpath("output");
+
+    // The copy is named for the target, so that the pictures of an HTML document carry the target's name.
+    const bool rtf = target.endsWith(".rtf", Qt::CaseInsensitive);
+    QString base = QFileInfo(target).completeBaseName();
+    if (base.isEmpty())
+        base = "document";
+    const QString input = folder.filePath("input/" + base + "." + QFileInfo(document).suffix().toLower());
+    if (!QFile::copy(document, input)) {
+        reason = Format("the file %s could not be read.", document);
+        return false;
+    }
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setWorkingDirectory(folder.path());
+    const QStringList arguments = {"-env:UserInstallation=" +
+                                       QString::fromUtf8(QUrl::fromLocalFile(folder.filePath("profile")).toEncoded()),
+                                   "--headless",
+                                   "--norestore",
+                                   "--nologo",
+                                   "--nodefault",
+                                   "--convert-to",
+                                   rtf ? "rtf:Rich Text Format" : "html:HTML (StarWriter)",
+                                   "--outdir",
+                                   folder.filePath("output"),
+                                   input};
+    process.start(office, arguments);
+    if (!process.waitForStarted()) {
+        reason = Format("%s could not be started: %s", kOfficeProgram, process.errorString());
+        return false;
+    }
+    const pid_t group = pid_t(process.processId());
+    const bool ended = WaitUntil([&process] { return process.state() == QProcess::NotRunning; }, timeOut);
+    // Whatever the launcher left behind goes with it.
+    StopProcessGroup(group);
+    process.waitForFinished(3000);
+    if (!ended) {
+        reason = "the conversion did not finish in time and was stopped.";
+        return false;
+    }
+
+    const QString convertedName = base + (rtf ? ".rtf" : ".html");
+    const QDir output(folder.filePath("output"));
+    if (QFileInfo(output.filePath(convertedName)).size() <= 0) {
+        const QString said = LastLines(process.readAll());
+        reason = said.isEmpty() ? QString("the document could not be read.") : said;
+        if (!reason.endsWith(u'.'))
+            reason += u'.';
+        return false;
+    }
+    return MoveResults(output, convertedName, target, reason);
+}
+
+}  // namespace
 
 bool IsWordFile(const QString& fileName)
 {
     return fileName.endsWith(".doc", Qt::CaseInsensitive) || fileName.endsWith(".docx", Qt::CaseInsensitive);
 }
 
-bool WordFileConverter::ConvertWordFile(const QString&, const QString&, QString& error)
+bool WordFileConverter::Available() const
 {
-    error = "Microsoft Word documents cannot be opened in this version of Quorvane.";
+    return !QStandardPaths::findExecutable(kOfficeProgram).isEmpty();
+}
+
+bool WordFileConverter::ConvertWordFile(const QString& document, const QString& target, QString& error)
+{
+    const BusyCursor busy;
+    const QString office = QStandardPaths::findExecutable(kOfficeProgram);
+    QString reason;
+    if (office.isEmpty())
+        reason = "no office suite is installed to read it (the program soffice was not found).";
+    else if (Convert(office, document, target, TimeOut, reason))
+        return true;
+    error = kErrorPrefix + reason;
     return false;
 }
 

@@ -158,6 +158,14 @@ TEST_F(LetterFilesTest, HtmlGetsFilesForPicturesWithoutNamesAndReadsThemBack)
     LetterDocument again;
     ASSERT_TRUE(again.FromRtf(read.ToRtf()));
     EXPECT_EQ(Pictures(again.Body()).size(), 3);
+    // A page may name any file as a picture: only pictures are taken in, and so written out again.
+    WriteFile("other/secret.txt", "not a picture");
+    WriteFile("other/page.html", "<p>x<img src=\"secret.txt\"></p>");
+    LetterDocument named;
+    ASSERT_TRUE(named.LoadFromFile(Path("other/page.html"), &error)) << error;
+    QDir().mkpath(Path("saved"));
+    ASSERT_TRUE(named.SaveToFile(Path("saved/page.html"), &error)) << error;
+    EXPECT_EQ(QDir(Path("saved")).entryList(QDir::Files), QStringList{"page.html"});
 }
 
 TEST_F(LetterFilesTest, AppendingAndCopyingCarryThePictures)

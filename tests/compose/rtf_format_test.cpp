@@ -17,14 +17,14 @@
 
 namespace {
 
-QByteArray Png(QColor color, int width = 8, int height = 6)
+QByteArray Png(QColor color, int width = 8, int height = 6, const char* kind = "PNG")
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, kind);
     return data;
 }
 
@@ -131,7 +131,11 @@ TEST(RtfFormat, TextFontsParagraphsAndThePageComeBack)
     cursor.insertBlock(right);
     QTextCharFormat small = Font("Liberation Mono", 8);
     small.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    small.setFontCapitalization(QFont::SmallCaps);
     cursor.insertText("on page two", small);
+    QTextOption tabs = letter.Body().defaultTextOption();
+    tabs.setTabStopDistance(48);
+    letter.Body().setDefaultTextOption(tabs);
     QTextCursor(&letter.Header()).insertText("The header", Font("Liberation Sans", 9));
     QTextCursor(&letter.Footer()).insertText("The footer", Font("Liberation Sans", 9));
     letter.Page = {.PaperWidth = 12240,
@@ -147,6 +151,9 @@ TEST(RtfFormat, TextFontsParagraphsAndThePageComeBack)
     const QString rtf = letter.ToRtf();
     for (const QChar c : rtf)
         ASSERT_LT(c.unicode(), 128) << "The RTF is plain ASCII";
+    // Readers without Unicode see the Windows-1252 character where there is one.
+    EXPECT_THAT(rtf.toStdString(), testing::HasSubstr("Gr\\u246\\'f6\\u223\\'dfe \\u8364\\'80 \\u8212\\'97 "
+                                                      "\\u26085?\\u26412?"));
 
     LetterDocument read;
     Reread(letter, read);
@@ -155,6 +162,7 @@ TEST(RtfFormat, TextFontsParagraphsAndThePageComeBack)
     EXPECT_EQ(read.Header().toPlainText(), "The header");
     EXPECT_EQ(read.Footer().toPlainText(), "The footer");
     EXPECT_EQ(read.Page, letter.Page);
+    EXPECT_EQ(read.Body().defaultTextOption().tabStopDistance(), 48);
 
     const QTextCharFormat first = RunWith(read.Body(), "Dear").Format;
     EXPECT_EQ(first.fontFamilies().toStringList(), QStringList{"Liberation Sans"});
@@ -167,6 +175,7 @@ TEST(RtfFormat, TextFontsParagraphsAndThePageComeBack)
     EXPECT_TRUE(second.fontUnderline());
     EXPECT_EQ(second.background().color(), QColor(255, 255, 0));
     EXPECT_EQ(RunWith(read.Body(), "page two").Format.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(RunWith(read.Body(), "page two").Format.fontCapitalization(), QFont::SmallCaps);
 
     const QTextBlockFormat middle = BlockWith(read.Body(), "Größe").blockFormat();
     EXPECT_EQ(middle.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -192,7 +201,8 @@ TEST(RtfFormat, MergeFieldsOfAnyNameSurviveAndAreRefilled)
                                "back\\slash and \\\" both",
                                "{braces} and ; semicolon",
                                QString::fromUtf8("%Straße€%"),
-                               "\"quoted\""};
+                               "\"quoted\"",
+                               "tab\tand\x01control"};
     LetterDocument letter;
     QTextCursor cursor(&letter.Body());
     cursor.insertText("Hello ");
@@ -223,7 +233,7 @@ TEST(RtfFormat, PicturesKeepTheirDataSizeAndPlacing)
     LetterDocument letter;
     QTextCursor cursor(&letter.Body());
     const QByteArray red = Png(Qt::red);
-    const QByteArray blue = Png(Qt::blue, 20, 10);
+    const QByteArray blue = Png(Qt::blue, 20, 10, "JPEG");
     cursor.insertText("In text: ");
     QTextImageFormat inText;
     inText.setName(AddLetterPicture(letter.Body(), red));
@@ -250,6 +260,7 @@ TEST(RtfFormat, PicturesKeepTheirDataSizeAndPlacing)
     around.setProperty(LetterFormat::ObjectPositionMode, static_cast<int>(ObjectPosition::Paragraph));
     around.setProperty(LetterFormat::ObjectWrapMode, static_cast<int>(ObjectWrap::AroundText));
     around.setProperty(LetterFormat::ObjectFixed, false);
+    around.setProperty(LetterFormat::ObjectLinkName, "/pictures/the logo.png");
     cursor.insertImage(around);
 
     LetterDocument read;
@@ -271,6 +282,8 @@ TEST(RtfFormat, PicturesKeepTheirDataSizeAndPlacing)
                   written[i].property(LetterFormat::ObjectFixed).toBool())
             << i;
         EXPECT_EQ(pictures[i].width(), written[i].width()) << i;
+        EXPECT_EQ(pictures[i].property(LetterFormat::ObjectLinkName), written[i].property(LetterFormat::ObjectLinkName))
+            << i;
     }
 }
 
@@ -319,13 +332,15 @@ TEST(RtfFormat, ListsTablesLinksBordersLinesAndStylesComeBack)
     tableFormat.setBorder(1);
     tableFormat.setColumnWidthConstraints(
         {QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 200)});
-    QTextTable* table = cursor.insertTable(2, 2, tableFormat);
+    QTextTable* table = cursor.insertTable(3, 2, tableFormat);
     table->cellAt(0, 0).firstCursorPosition().insertText("A1");
     table->cellAt(0, 1).firstCursorPosition().insertText("B1");
     QTextCursor inCell = table->cellAt(1, 0).firstCursorPosition();
     inCell.insertText("A2 line one");
     inCell.insertBlock();
     InsertMergeField(inCell, "%City%");
+    table->mergeCells(2, 0, 1, 2);
+    table->cellAt(2, 0).firstCursorPosition().insertText("across");
     QTextCharFormat shaded = table->cellAt(1, 1).format();
     shaded.setBackground(QColor(200, 200, 200));
     table->cellAt(1, 1).setFormat(shaded);
@@ -364,8 +379,9 @@ TEST(RtfFormat, ListsTablesLinksBordersLinesAndStylesComeBack)
 
     QTextTable* readTable = FirstTable(read.Body());
     ASSERT_NE(readTable, nullptr);
-    EXPECT_EQ(readTable->rows(), 2);
+    EXPECT_EQ(readTable->rows(), 3);
     EXPECT_EQ(readTable->columns(), 2);
+    EXPECT_EQ(readTable->cellAt(2, 1).column(), 0) << "The last row is one cell across";
     EXPECT_EQ(readTable->format().columnWidthConstraints().value(1).rawValue(), 200);
     EXPECT_EQ(readTable->cellAt(1, 1).format().background().color(), QColor(200, 200, 200));
     EXPECT_EQ(MergeFieldNames(read.Body()), QStringList{"%City%"});
@@ -389,6 +405,7 @@ TEST(RtfFormat, CodePagesAndUnicodeEscapesGiveTheirCharacters)
         {R"({\rtf1\ansi{\uc3\u1234 abc}d})", "\u04D2d"},
         {R"({\rtf1\ansi a\~b\-c\_d\emdash\bullet\lquote\rdblquote})", "a\u00A0b\u00ADc\u2011d\u2014\u2022\u2018\u201D"},
         {"{\\rtf1\\ansi raw \xe9 byte}", "raw é byte"},
+        {R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\f1 a\'b7\u-3913?{\f0 a}})", "α••a"},
     };
     for (const auto& [rtf, text] : cases) {
         LetterDocument letter;
@@ -434,10 +451,11 @@ TEST(RtfFormat, DamagedOrHostileTextFailsAndLeavesTheLetterAlone)
         {"{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}box}", "box", 1},
         {"{\\rtf1 {\\pict\\pngblip\\bin4 \x89PNG}{\\*\\unknown skipped}x\\unknownword y}", "xy", 0},
         {"{\\rtf1 a}}}b", "a", 0},
-        // A picture inside a picture: the inner one is read, the rest of the outer one is left out.
-        {"{\\rtf1 {\\pict\\pngblip {\\pict\\pngblip " + QString::fromLatin1(Png(Qt::red).toHex()) +
-             "}\\picw4 abc}after}",
-         "after", 1},
+        // A picture group inside a picture that was never opened as a group.
+        {"{\\rtf\\pict{\\pict}l", "", 0},
+        {"{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}{\\pntext\\'b7\\tab}item}", "item", 0},
+        {"{\\rtf1 text\\row more}", "text\n\nmore", 0},
+        {"{\\rtf1 {\\pict {\\pict\\pngblip 00}\\picw5\\pngblip 00}b}", "b", 0},
     };
     for (const auto& [rtf, text, pictures] : readable) {
         LetterDocument letter;

@@ -154,15 +154,27 @@ TEST_F(WordProcessorFilesTest, AWordDocumentConvertedToRtfByTheOfficeSuiteOpensW
     ExpectTheLetter(letter);
 }
 
-TEST_F(WordProcessorFilesTest, TheOfficeSuiteTakesOurMergeFieldsForMergeFields)
+TEST_F(WordProcessorFilesTest, TheOfficeSuiteReadsOurLettersWithTheirMergeFieldsTablesAndPictures)
 {
     LetterDocument letter;
     QTextCursor cursor(&letter.Body());
-    cursor.insertText("Dear ");
+    QTextCharFormat serif;
+    serif.setFontFamilies({"Liberation Serif"});
+    serif.setFontPointSize(12);
+    cursor.insertText("Dear ", serif);
     InsertMergeField(cursor, "%FirstName%");
-    cursor.insertText(" ");
+    cursor.insertText(" ", serif);
     InsertMergeField(cursor, "%LastName%");
-    cursor.insertText(", welcome.");
+    cursor.insertText(", welcome.", serif);
+    QTextTable* table = cursor.insertTable(2, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText("Name", serif);
+    table->cellAt(1, 1).firstCursorPosition().insertText("Paris", serif);
+    cursor.movePosition(QTextCursor::End);
+    QTextImageFormat picture;
+    picture.setName(AddLetterPicture(letter.Body(), Png(QColor(0, 128, 255), 40, 30)));
+    picture.setWidth(40);
+    picture.setHeight(30);
+    cursor.insertImage(picture);
     QString error;
     ASSERT_TRUE(letter.SaveToFile(Path("fields.rtf"), &error)) << error;
 
@@ -171,7 +183,18 @@ TEST_F(WordProcessorFilesTest, TheOfficeSuiteTakesOurMergeFieldsForMergeFields)
     LetterDocument read;
     ASSERT_TRUE(read.LoadFromFile(back, &error)) << error;
     EXPECT_EQ(MergeFieldNames(read.Body()), QStringList({"%FirstName%", "%LastName%"}));
-    EXPECT_EQ(read.PlainText().trimmed(), "Dear %FirstName% %LastName%, welcome.");
+    EXPECT_TRUE(read.PlainText().startsWith("Dear %FirstName% %LastName%, welcome.")) << read.PlainText();
+    EXPECT_TRUE(FontFamilies(read.Body()).contains("Liberation Serif"));
+    QTextTable* readTable = FirstTable(read.Body());
+    ASSERT_NE(readTable, nullptr);
+    EXPECT_EQ(CellText(*readTable, 0, 0), "Name");
+    EXPECT_EQ(CellText(*readTable, 1, 1), "Paris");
+    const QList<QTextImageFormat> pictures = Pictures(read.Body());
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(
+        QImage::fromData(read.Body().resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray())
+            .size(),
+        QSize(40, 30));
 }
 
 // The shape of the RTF that earlier rows of the sent-mail table hold: what a Windows word-processor component wrote,
@@ -192,6 +215,10 @@ constexpr char kStoredLetter[] = R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033
 \pard\plain\intbl\f0\fs20 Item\cell Price\cell\row
 \trowd\trgaph108\trleft0\clbrdrt\brdrs\brdrw10\cellx2000\clbrdrt\brdrs\brdrw10\cellx4000
 \pard\plain\intbl\f0\fs20 Tea\cell 2,50\cell\row
+\trowd\trgaph108\trleft0\clvmgf\cellx2000\clbrdrt\brdrs\brdrw10\cellx4000
+\pard\plain\intbl\f0\fs20 Down\cell One\cell\row
+\trowd\trgaph108\trleft0\clvmrg\cellx2000\clbrdrt\brdrs\brdrw10\cellx4000
+\pard\plain\intbl\f0\fs20 \cell Two\cell\row
 \pard\plain\s0\f0\fs20 After the table.\par
 \sect\sectd\pard\plain\s0\f0\fs20 Second section.\page Third page.\par
 })";
@@ -229,8 +256,9 @@ TEST_F(WordProcessorFilesTest, ALetterAsEarlierRowsOfTheSentMailTableHoldItIsRea
 
     QTextTable* table = FirstTable(letter.Body());
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->rows(), 4);
     EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(table->cellAt(3, 0).row(), 2) << "The first column's last two cells are merged";
     EXPECT_EQ(CellText(*table, 1, 0), "Tea");
     EXPECT_EQ(CellText(*table, 1, 1), "2,50");
     EXPECT_EQ(table->format().columnWidthConstraints().value(1).rawValue(), 2000 / LetterFormat::TwipsPerPixel);

@@ -249,7 +249,7 @@ bool EditorFiles::OpenMessageFile(const QString& fileName, QLineEdit* subjectEdi
             const QString html = UniqueFileName(TempFolder() + "~Doc2HTML.html");
             QString error;
             if (!WordFiles().ConvertWordFile(file, html, error)) {
-                ShowWarning(error);
+                ShowError(error);
                 return false;
             }
             file = html;

@@ -1,8 +1,10 @@
 #include "ui/sending/preview_dialog.h"
 
 #include "app/main_window_services.h"
+#include "compose/letter_document.h"
 #include "compose/personalization.h"
 #include "compose/personalization_tokens.h"
+#include "compose/rtf_format.h"
 #include "foundation/email_address.h"
 #include "foundation/errors.h"
 #include "foundation/files.h"
@@ -33,7 +35,10 @@
 #include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -263,6 +268,7 @@ TdlgPreview::~TdlgPreview()
 void TdlgPreview::SetupPreview(const PreviewSetup& setup)
 {
     m_setup = setup;
+    m_setup.Letter = nullptr;
     const bool letters = setup.Kind == RecipientType::Letter;
     const bool html = setup.Kind == RecipientType::Email && setup.Message.HTML;
     setWindowTitle(setup.Caption);
@@ -301,6 +307,16 @@ void TdlgPreview::SetupPreview(const PreviewSetup& setup)
         memRawPlain->setPlainText(setup.Message.GetPlainText());
     } else {
         memRawPlain->setPlainText(setup.Message.Body);
+    }
+    m_letter.reset();
+    if (letters && !setup.Labels) {
+        // Letters are kept as RTF; a body of another kind is shown as HTML, which a plain text reads as too.
+        m_letter = std::make_unique<LetterDocument>();
+        if (setup.Letter)
+            m_letter->CopyFrom(*setup.Letter);
+        else if (!LooksLikeRtf(setup.Message.Body) || !ReadRtf(setup.Message.Body, *m_letter))
+            m_letter->SetHtml(setup.Message.Body);
+        ShowLetter({});
     }
     lblSender->setVisible(!letters);
     edtSender->setVisible(!letters);
@@ -391,7 +407,7 @@ void TdlgPreview::ShowCurrentRecipient()
     QString source = memRawHTML->toPlainText();
     if (m_setup.Personalize) {
         if (letters) {
-            wpPreview->setHtml(Personalized(m_setup.Message.Body, true, values));
+            ShowLetter(values);
         } else {
             edtSubject->setText(Personalized(m_setup.Message.Subject, false, values));
             plain = Personalized(plain, false, values);
@@ -403,8 +419,6 @@ void TdlgPreview::ShowCurrentRecipient()
                 edtSender->setText(valid ? sender : m_setup.SenderAddress.GetDisplayText());
             }
         }
-    } else if (letters) {
-        wpPreview->setHtml(m_setup.Message.Body);
     }
     if (m_setup.Kind == RecipientType::Sms && !plain.isEmpty()) {
         const int length = static_cast<int>(plain.size());
@@ -417,6 +431,47 @@ void TdlgPreview::ShowCurrentRecipient()
         memHTMLSource->setPlainText(source);
         ShowHtml(source);
     }
+}
+
+namespace {
+
+/// The preview shows a letter as it prints: the fields' markers go, their text stays.
+void RemoveFieldMarkers(QTextDocument& document)
+{
+    QList<int> markers;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int type = fragment.charFormat().objectType();
+            if (type != LetterFormat::FieldStartObject && type != LetterFormat::FieldEndObject)
+                continue;
+            const QString text = fragment.text();
+            for (int i = 0; i < text.size(); ++i)
+                if (text[i] == QChar::ObjectReplacementCharacter)
+                    markers.append(fragment.position() + i);
+        }
+    QTextCursor cursor(&document);
+    for (auto it = markers.crbegin(); it != markers.crend(); ++it) {
+        cursor.setPosition(*it);
+        cursor.deleteChar();
+    }
+}
+
+}  // namespace
+
+void TdlgPreview::ShowLetter(const QStringList& values)
+{
+    if (!m_letter)
+        return;
+    LetterDocument shown;
+    shown.CopyFrom(*m_letter);
+    if (m_setup.Personalize)
+        MergeDocument(shown.Body(), [&](const QString& field) { return Personalized(field, false, values); });
+    RemoveFieldMarkers(shown.Body());
+    QTextDocument& page = *wpPreview->document();
+    page.clear();
+    page.setDefaultFont(shown.Body().defaultFont());
+    QTextCursor(&page).insertFragment(QTextDocumentFragment(&shown.Body()));
 }
 
 void TdlgPreview::ShowHtml(const QString& source)

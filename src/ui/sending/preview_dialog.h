@@ -10,6 +10,7 @@
 #include <functional>
 
 class HtmlControl;
+class LetterDocument;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -40,6 +41,11 @@ struct PreviewSetup {
     QString RecipientText;
     /// The gateway's longest SMS.
     int SmsMaxLength = 160;
+    /// Letters: the caller fills the letter page with labels (LetterPreview), and the message's own text is not
+    /// shown there.
+    bool Labels = false;
+    /// Letters: the letter as the editor holds it; without one, the message body is read as RTF.
+    const LetterDocument* Letter = nullptr;
 };
 
 /// "Preview Message": a message as one recipient will receive it, with its fields and conditions filled in for that
@@ -64,6 +70,8 @@ public:
     QString PictureFolder() const { return m_folder; }
     /// The recipient shown now.
     QString CurrentAddress() const { return m_currentAddress; }
+    /// The page that shows letters and labels.
+    QTextEdit& LetterPreview() const { return *wpPreview; }
 
     void ShowCurrentRecipient();
     void FirstRecipient();
@@ -81,6 +89,8 @@ protected:
 private:
     QString Personalized(const QString& text, bool html, const QStringList& values) const;
     void ShowHtml(const QString& source);
+    /// The letter, merged for the current recipient when personalized.
+    void ShowLetter(const QStringList& values);
     bool ContentHasFocus() const;
     void PrintPreview();
     void SavePreview();
@@ -92,6 +102,8 @@ private:
     QString m_previewFile;
     QString m_currentAddress;
     std::function<void(QTextEdit&)> m_showAllLabels;
+    /// A letter's text: the message body, read as RTF.
+    std::unique_ptr<LetterDocument> m_letter;
 
     QLineEdit* edtRecipient;
     QLabel* lblSubject;

@@ -1,9 +1,11 @@
 #include "app/program_settings.h"
 #include "compose/message_files.h"
+#include "compose/word_files.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings_folder.h"
 #include "platform/program_state.h"
 #include "tests/support/saved_message_writer.h"
+#include "tests/support/word_documents.h"
 #include "tests/ui/editor/editor_test_window.h"
 #include "ui/controls/edit_text_dialog.h"
 #include "ui/editor/attachments_frame.h"
@@ -215,16 +217,20 @@ TEST_F(EditorFilesTest, FilesOfOtherKindsAreRefused)
     EXPECT_FALSE(frame->OpenMessageFile(pdf, subject, true));
 
     const QString doc = WriteFile("letter.docx", "PK");
-    prompts.Expect("Microsoft Word documents cannot be opened");
+    prompts.Expect("An error was encountered converting your Word file: ");
     EXPECT_FALSE(frame->OpenMessageFile(doc, subject, true));
 
     prompts.Expect("An error was encountered loading the message, " + Path("missing.qvn") + ".");
     EXPECT_FALSE(frame->OpenMessageFile(Path("missing.qvn"), subject, true));
     EXPECT_TRUE(frame->CurrentFile.isEmpty());
 
-    // The open dialog offers no kind that cannot be read here.
+    // The open dialog offers no kind that cannot be read here: Word documents only where soffice converts them.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", Path("empty").toLocal8Bit());
+    EXPECT_FALSE(MessageFileFilter(true).contains("*.doc"));
+    qputenv("PATH", path);
     const QString filter = MessageFileFilter(true);
-    EXPECT_FALSE(filter.contains("*.doc"));
+    EXPECT_EQ(filter.contains("Microsoft Word Documents (*.doc, *.docx)|*.doc;*.docx|"), WordFiles().Available());
     // The mail program's own message files are read here, where its settings offer them.
     EXPECT_TRUE(filter.contains("Outlook Messages (*.msg)|*.msg|"));
     EXPECT_TRUE(filter.contains("Windows Mail Messages (*.eml)|*.eml|"));
@@ -232,6 +238,24 @@ TEST_F(EditorFilesTest, FilesOfOtherKindsAreRefused)
     EXPECT_TRUE(filter.contains(";*.csv;*.xls;")) << "recipient lists join the supported formats";
     Instance<TOutlookSettings>().SetUseExtendedMAPI(false);
     EXPECT_FALSE(MessageFileFilter(true).contains("*.msg"));
+}
+
+TEST_F(EditorFilesTest, AWordDocumentOpensAsHtmlWithItsTableAndPicture)
+{
+    if (!WordFiles().Available())
+        GTEST_SKIP() << "soffice is not installed";
+    QString error;
+    const QString docx = MakeWordDocument(Path(), &error);
+    ASSERT_FALSE(docx.isEmpty()) << error.toStdString();
+    Initialize();
+    Show();
+    ASSERT_TRUE(frame->OpenMessageFile(docx, subject, false));
+    EXPECT_TRUE(frame->HTMLMode);
+    WaitForDocument("Dear member,");
+    const QString body = frame->GetMessageBody(false, false);
+    for (const char* part : {"<table", "North", "West", "Bold words", "<img"})
+        EXPECT_TRUE(body.contains(part)) << part;
+    EXPECT_TRUE(Html().BodyText().contains("West"));
 }
 
 TEST_F(EditorFilesTest, TheSourceAndThePlainBodyAreEditedInTheirDialogs)
