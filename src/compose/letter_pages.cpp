@@ -54,9 +54,48 @@ QSizeF PictureSize(const QImage& image, const QTextImageFormat& format, qreal dp
     return size * (dpi / kPictureDpi);
 }
 
+/// The side a picture floats to, InFlow when it does not: the position of the frame its format refers to.
+QTextFrameFormat::Position FloatSideOf(const QTextDocument& document, const QTextFormat& format)
+{
+    if (format.objectIndex() < 0)
+        return QTextFrameFormat::InFlow;
+    const auto* frame = qobject_cast<const QTextFrame*>(document.objectForFormat(format));
+    return frame ? frame->frameFormat().position() : QTextFrameFormat::InFlow;
+}
+
+/// A flowing picture's float: the room it keeps free beside the text, from the corner of the column on its side to
+/// the picture's far edges and a gap beyond them, and where the picture stands in that room. Offsets below 0 count
+/// as 0, and the picture stays inside the column.
+struct FlowBox {
+    QSizeF Room;
+    QPointF Picture;
+};
+
+/// Between a flowing picture and the text beside and below it: an eighth of an inch.
+constexpr int kFlowGapTwips = 180;
+
+FlowBox FlowingBox(const QTextFormat& format, QTextFrameFormat::Position side, const QSizeF& picture, qreal columnWidth,
+                   qreal unitsPerTwip)
+{
+    const qreal x = std::clamp<qreal>(format.intProperty(LetterFormat::ObjectOffsetX) * unitsPerTwip, 0,
+                                      std::max<qreal>(0, columnWidth - picture.width()));
+    const qreal y = std::max(0, format.intProperty(LetterFormat::ObjectOffsetY)) * unitsPerTwip;
+    const qreal gap = kFlowGapTwips * unitsPerTwip;
+    const qreal widest = std::max(picture.width(), columnWidth);
+    FlowBox box;
+    if (side == QTextFrameFormat::FloatRight) {
+        box.Room = QSizeF(std::min(columnWidth - x + gap, widest), y + picture.height() + gap);
+        box.Picture = QPointF(box.Room.width() - (columnWidth - x), y);
+    } else {
+        box.Room = QSizeF(std::min(x + picture.width() + gap, widest), y + picture.height() + gap);
+        box.Picture = QPointF(x, y);
+    }
+    return box;
+}
+
 /// Draws the document's pictures at the layout's resolution, and gives placed pictures no room in their line; the
-/// page painting draws those at their offsets. Decoded pictures are kept by name: the editor names embedded
-/// pictures by their content.
+/// page painting draws those at their offsets. A flowing picture's room is its float's, and it is drawn in it.
+/// Decoded pictures are kept by name: the editor names embedded pictures by their content.
 class PictureHandler : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
@@ -76,12 +115,28 @@ public:
         return image;
     }
 
+    qreal Dpi() const { return m_dpi; }
+
+    QSizeF Size(const QTextDocument& document, const QTextFormat& format)
+    {
+        const QTextImageFormat image = format.toImageFormat();
+        return PictureSize(Picture(document, image), image, m_dpi);
+    }
+
+    /// A flowing picture's float, in the document's units.
+    FlowBox Box(const QTextDocument& document, const QTextFormat& format)
+    {
+        return FlowingBox(format, FloatSideOf(document, format), Size(document, format), document.pageSize().width(),
+                          m_dpi / kTwipsPerInch);
+    }
+
     QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override
     {
         if (IsPlacedPicture(format))
             return {0, 0};
-        const QTextImageFormat image = format.toImageFormat();
-        return PictureSize(Picture(*document, image), image, m_dpi);
+        if (IsFlowingPicture(format) && FloatSideOf(*document, format) != QTextFrameFormat::InFlow)
+            return Box(*document, format).Room;
+        return Size(*document, format);
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
@@ -89,11 +144,14 @@ public:
     {
         if (IsPlacedPicture(format))
             return;
+        QRectF shown = rect;
+        if (IsFlowingPicture(format) && FloatSideOf(*document, format) != QTextFrameFormat::InFlow)
+            shown = QRectF(rect.topLeft() + Box(*document, format).Picture, Size(*document, format));
         const QImage image = Picture(*document, format.toImageFormat());
         if (image.isNull())
-            painter->fillRect(rect, QColor(0xD0, 0xD0, 0xD0));
+            painter->fillRect(shown, QColor(0xD0, 0xD0, 0xD0));
         else
-            painter->drawImage(rect, image);
+            painter->drawImage(shown, image);
     }
 
 private:
@@ -104,6 +162,15 @@ private:
 PictureHandler* HandlerOf(const QTextDocument& document)
 {
     return dynamic_cast<PictureHandler*>(document.documentLayout()->handlerForObject(QTextFormat::ImageObject));
+}
+
+/// The side of the column a flowing picture floats to: the one nearer its centre.
+QTextFrameFormat::Position FlowSide(const QTextFormat& format, const QSizeF& picture, qreal columnWidth,
+                                    qreal unitsPerTwip)
+{
+    const qreal centre =
+        std::max(0, format.intProperty(LetterFormat::ObjectOffsetX)) * unitsPerTwip + picture.width() / 2;
+    return 2 * centre <= columnWidth ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
 }
 
 QPointF BlockOrigin(const QTextDocument& document, const QTextBlock& block)
@@ -207,7 +274,7 @@ void DrawSpecialCharacters(QPainter& painter, const QTextDocument& document, con
 void DrawPictures(QPainter& painter, const QList<PlacedPicture>& pictures, int pageIndex, bool behind)
 {
     for (const PlacedPicture& picture : pictures)
-        if (picture.Page == pageIndex && picture.BehindText == behind && !picture.Image.isNull())
+        if (picture.Page == pageIndex && picture.BehindText == behind && !picture.Flowing && !picture.Image.isNull())
             painter.drawImage(picture.Rect, picture.Image);
 }
 
@@ -297,6 +364,103 @@ void PrepareLetterLayout(QTextDocument& document, const QSizeF& pageSize, qreal 
     }
     if (document.pageSize() != pageSize)
         document.setPageSize(pageSize);
+    FlowPictures(document);
+}
+
+bool FlowPictures(QTextDocument& document)
+{
+    PictureHandler* handler = HandlerOf(document);
+    const qreal columnWidth = document.pageSize().width();
+    if (!handler || columnWidth <= 0)
+        return false;
+    struct Change {
+        int Position;
+        QTextImageFormat Format;
+        QTextFrameFormat::Position Side;
+    };
+    QList<Change> changes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!IsFlowingPicture(format))
+                continue;
+            const QTextFrameFormat::Position side =
+                FlowSide(format, handler->Size(document, format), columnWidth, handler->Dpi() / kTwipsPerInch);
+            // A fragment of several pictures shares one format: each picture is given a float of its own.
+            if (fragment.length() == 1 && FloatSideOf(document, format) == side)
+                continue;
+            for (int i = 0; i < fragment.length(); ++i)
+                changes.append({fragment.position() + i, format.toImageFormat(), side});
+        }
+    }
+    if (changes.isEmpty())
+        return false;
+    // Part of the change that asked for it; a document without any undo step is just being set up.
+    const bool modified = document.isModified();
+    const bool setUp =
+        document.isUndoRedoEnabled() && document.availableUndoSteps() == 0 && document.availableRedoSteps() == 0;
+    if (setUp)
+        document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    if (document.availableUndoSteps() > 0)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    for (const Change& change : changes) {
+        cursor.setPosition(change.Position);
+        cursor.setPosition(change.Position + 1, QTextCursor::KeepAnchor);
+        QTextImageFormat format = change.Format;
+        format.clearProperty(QTextFormat::ObjectIndex);
+        cursor.insertImage(format, change.Side);
+    }
+    cursor.endEditBlock();
+    if (setUp)
+        document.setUndoRedoEnabled(true);
+    document.setModified(modified);
+    ForgetRemovedFloats(document);
+    return true;
+}
+
+namespace {
+/// On a picture's float that left the frame tree and that the layout was made to forget.
+constexpr char kForgottenFloat[] = "letterFloatForgotten";
+}  // namespace
+
+void NoteFloats(QTextDocument& document)
+{
+    for (QTextFrame* frame : document.findChildren<QTextFrame*>(Qt::FindDirectChildrenOnly))
+        if (frame->parentFrame())
+            frame->setProperty(kForgottenFloat, QVariant());
+}
+
+bool ForgetRemovedFloats(QTextDocument& document)
+{
+    // A removed picture's frame leaves the frame tree but stays the document's child, for undo to put back; it is
+    // marked once forgotten, and unmarked when it is back.
+    NoteFloats(document);
+    bool removed = false;
+    for (QTextFrame* frame : document.findChildren<QTextFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (frame == document.rootFrame() || frame->parentFrame() ||
+            frame->frameFormat().position() == QTextFrameFormat::InFlow || frame->property(kForgottenFloat).toBool())
+            continue;
+        frame->setProperty(kForgottenFloat, true);
+        removed = true;
+    }
+    if (!removed)
+        return false;
+    // The layout keeps the floats it placed in their frame's layout data: the root frame's, or a table's. Without it
+    // the layout begins those frames afresh and places the floats that are there.
+    QList<QTextFrame*> frames{document.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeLast();
+        if (frame != document.rootFrame() && frame->firstPosition() > frame->lastPosition())
+            continue;  // A picture's own float.
+        frame->setLayoutData(nullptr);
+        frames.append(frame->childFrames());
+    }
+    document.markContentsDirty(0, document.characterCount());
+    return true;
 }
 
 bool IsPlacedPicture(const QTextFormat& format)
@@ -310,6 +474,15 @@ bool IsPlacedPicture(const QTextFormat& format)
     return wrap == ObjectWrap::NoWrap || (position == ObjectPosition::Page && wrap == ObjectWrap::AroundText);
 }
 
+bool IsFlowingPicture(const QTextFormat& format)
+{
+    if (!format.isImageFormat())
+        return false;
+    const auto position = static_cast<ObjectPosition>(format.intProperty(LetterFormat::ObjectPositionMode));
+    const auto wrap = static_cast<ObjectWrap>(format.intProperty(LetterFormat::ObjectWrapMode));
+    return position == ObjectPosition::Paragraph && (wrap == ObjectWrap::BesideText || wrap == ObjectWrap::AroundText);
+}
+
 QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageMetrics& metrics)
 {
     QList<PlacedPicture> pictures;
@@ -320,6 +493,22 @@ QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageM
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
+            if (handler && IsFlowingPicture(format) && FloatSideOf(body, format) != QTextFrameFormat::InFlow) {
+                // Where the layout put its float, which is where the text makes room for it.
+                auto* frame = qobject_cast<QTextFrame*>(body.objectForFormat(format));
+                const QRectF room = body.documentLayout()->frameBoundingRect(frame);
+                const FlowBox box = handler->Box(body, format);
+                PlacedPicture picture;
+                picture.Position = fragment.position();
+                picture.Image = handler->Picture(body, format.toImageFormat());
+                picture.Page = metrics.PageOf(room.top());
+                const QPointF corner(metrics.Body.left() + room.left(),
+                                     metrics.Body.top() + room.top() - picture.Page * bandHeight);
+                picture.Rect = QRectF(corner + box.Picture, handler->Size(body, format));
+                picture.Flowing = true;
+                pictures.append(picture);
+                continue;
+            }
             if (!IsPlacedPicture(format))
                 continue;
             const QTextImageFormat image = format.toImageFormat();
@@ -350,13 +539,31 @@ QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageM
     return pictures;
 }
 
+QTextCharFormat CharacterFormat(const QTextDocument& document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().contains(position))
+            return it.fragment().charFormat();
+    return {};
+}
+
 QPointF PlacedPictureOffset(const QTextDocument& body, const LetterPageMetrics& metrics, int position,
                             const QPointF& paperPoint)
 {
     const QTextBlock block = body.findBlock(position);
-    QTextCursor cursor(const_cast<QTextDocument*>(&body));
-    cursor.setPosition(position + 1);
-    const auto mode = static_cast<ObjectPosition>(cursor.charFormat().intProperty(LetterFormat::ObjectPositionMode));
+    const QTextCharFormat format = CharacterFormat(body, position);
+    if (IsFlowingPicture(format) && FloatSideOf(body, format) != QTextFrameFormat::InFlow) {
+        // Across from the column's edge; down from the top of its float, which stays where the layout puts it.
+        for (const PlacedPicture& picture : PlacedPictures(body, metrics))
+            if (picture.Position == position) {
+                const qreal y = std::max(0, format.intProperty(LetterFormat::ObjectOffsetY)) * metrics.UnitsPerTwip;
+                return QPointF(std::max<qreal>(0, paperPoint.x() - metrics.Body.left()),
+                               std::max<qreal>(0, y + paperPoint.y() - picture.Rect.top())) /
+                       metrics.UnitsPerTwip;
+            }
+    }
+    const auto mode = static_cast<ObjectPosition>(format.intProperty(LetterFormat::ObjectPositionMode));
     QPointF point = paperPoint;
     if (mode == ObjectPosition::Paragraph && block.isValid()) {
         const qreal bandHeight = metrics.Body.height();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
+#include <QTextFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,16 @@ struct LetterPageSetup;
 // (ui/letters/word_processor.h) paints its pages with the same routine, so a letter prints as it shows. Each page
 // shows the header in its top margin, the body between the margins and the footer in its bottom margin; placed
 // pictures are drawn behind or over the text as their wrap mode says.
+//
+// Text flows round a picture placed on its paragraph "Beside text" or "Surround with text" by the layout's own
+// floats: the picture's object character refers to a float frame (QTextCursor::insertImage with a side), so that
+// QTextDocument's layout keeps the lines clear of it, on every device alike. The placement itself stays on the
+// picture's format properties, which are what the files keep; FlowPictures gives each such picture the float that
+// its properties ask for. The float stands at the side of the column nearer the picture's centre and reaches from
+// that edge, and from the top of the line holding the picture, to the picture's far edges, so the picture stands at
+// its offsets with the text beside it on the other side only. QTextDocument's lines are single runs between the
+// floats, so "Surround with text" keeps text to one side of the picture too, and a picture on the page ("Centered in
+// page") cannot be a float: it is drawn over the text at its offsets.
 //
 // The body is paginated by QTextDocument itself: its page size is the area inside the margins and its own margin is
 // 0, so page k holds the layout's band [k * height, (k + 1) * height), and lines, table rows and manual page breaks
@@ -53,14 +64,28 @@ LetterPageMetrics MeasureLetterPage(const LetterPageSetup& page, qreal dpi);
 qreal LayoutResolution(const QTextDocument& document);
 
 /// Readies a document for the letter's layout at the resolution: no margin of its own, the page size (a height of
-/// -1 for an endless page), pictures sized for the resolution, and placed pictures taking no room in their line.
+/// -1 for an endless page), pictures sized for the resolution, placed pictures taking no room in their line, and
+/// flowing pictures given their floats (FlowPictures).
 void PrepareLetterLayout(QTextDocument& document, const QSizeF& pageSize, qreal dpi);
 
 /// Whether a picture's format places it away from the text flow, drawn at its offset and taking no room: "Behind
-/// text", "No alignment" and "Centered in page" (whose offsets centre it when it is placed so). Pictures in the text,
-/// beside it or surrounded by it take their room in the line where they stand: the layout cannot make text flow
-/// round a picture that is not a frame of the document.
+/// text", "No alignment" and "Centered in page" (whose offsets centre it when it is placed so).
 bool IsPlacedPicture(const QTextFormat& format);
+/// Whether text flows round the picture: placed on its paragraph "Beside text" or "Surround with text".
+bool IsFlowingPicture(const QTextFormat& format);
+/// Gives every flowing picture of a document readied for the letter's layout a float on the side of the column its
+/// offset is nearer; a picture that already has the right one keeps it. The change joins the document's last undo
+/// step, and the modified flag stays. Whether anything changed.
+bool FlowPictures(QTextDocument& document);
+/// QTextDocument's layout keeps every float it has placed, also once the picture is gone (deleted, undone, or given a
+/// float on the other side), and keeps the text clear of its room: this makes it forget those, and lays the document
+/// out again when there were any. FlowPictures does it after its own change; an editor does it after every change.
+/// Whether there were any.
+bool ForgetRemovedFloats(QTextDocument& document);
+/// Notes the floats that are in the document now, so that ForgetRemovedFloats knows them when they are removed
+/// later. An editor that may make several changes before it calls that (undo and redo steps in a row) calls this as
+/// each change is made; it does not change the document.
+void NoteFloats(QTextDocument& document);
 
 /// A placed picture where the layout puts it.
 struct PlacedPicture {
@@ -68,14 +93,21 @@ struct PlacedPicture {
     int Page = 0;       ///< Counted from 0.
     QRectF Rect;        ///< On that page's paper.
     bool BehindText = false;
+    /// Text flows round it: the layout draws it in its float, and it is listed to be found and moved.
+    bool Flowing = false;
     QImage Image;
 };
+
+/// The format of the character at the position as the layout sees it: a picture's float included, which
+/// QTextCursor::charFormat() leaves out.
+QTextCharFormat CharacterFormat(const QTextDocument& document, int position);
 
 /// The placed pictures of a laid-out body, in document order.
 QList<PlacedPicture> PlacedPictures(const QTextDocument& body, const LetterPageMetrics& metrics);
 
 /// The offset in twips (ObjectOffsetX, ObjectOffsetY) that puts a placed picture's top left corner at the point on
-/// its page's paper.
+/// its page's paper. A flowing picture's is measured across from the column's left edge and down from its float's
+/// top, never above or left of them.
 QPointF PlacedPictureOffset(const QTextDocument& body, const LetterPageMetrics& metrics, int position,
                             const QPointF& paperPoint);
 

@@ -209,6 +209,134 @@ TEST(LetterPages, PlacedPicturesPrintAtTheirOffsetAndTakeNoRoom)
     EXPECT_NEAR(RedPixels(page), 2 * 36 * 36, 2 * 36 * 4);
 }
 
+/// A paragraph long enough to run down beside a picture and on below it.
+QString LongParagraph(const QString& word)
+{
+    QStringList words;
+    for (int i = 0; i < 90; ++i)
+        words.append(word + QString::number(i));
+    return words.join(' ');
+}
+
+TEST(LetterPages, TextFlowsBesideAPictureOnTheSideItsOffsetIsNearer)
+{
+    LetterDocument letter;
+    const LetterPageMetrics metrics = MeasureLetterPage(letter.Page, 96);
+    const int columnTwips = int(metrics.Body.width() * 15);
+    // The red square is 48 pixels (720 twips) at 96 dpi.
+    struct Case {
+        ObjectWrap Wrap;
+        QPoint Offset;
+        bool Left;
+    };
+    const QList<Case> cases = {
+        {ObjectWrap::BesideText, {0, 0}, true},
+        {ObjectWrap::AroundText, {720, 360}, true},
+        {ObjectWrap::BesideText, {columnTwips - 720, 0}, false},
+        {ObjectWrap::AroundText, {columnTwips - 2000, 200}, false},
+    };
+    QTextCursor cursor(&letter.Body());
+    for (int i = 0; i < cases.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        InsertPicture(letter, cursor, ObjectPosition::Paragraph, cases[i].Wrap, cases[i].Offset);
+        cursor.insertText(LongParagraph(QString("w%1x").arg(i)));
+    }
+    const QString rtf = letter.ToRtf();
+
+    std::unique_ptr<QTextDocument> body(letter.Body().clone());
+    body->setModified(false);
+    PrepareLetterLayout(*body, metrics.Body.size(), 96);
+    // Readying a document for the layout adds no undo step and leaves it unmodified.
+    EXPECT_EQ(body->availableUndoSteps(), 0);
+    EXPECT_FALSE(body->isModified());
+    const QList<PlacedPicture> placed = PlacedPictures(*body, metrics);
+    ASSERT_EQ(placed.size(), cases.size());
+    QTextBlock block = body->begin();
+    for (int i = 0; i < cases.size(); ++i, block = block.next()) {
+        SCOPED_TRACE(i);
+        const PlacedPicture& picture = placed[i];
+        EXPECT_TRUE(picture.Flowing);
+        EXPECT_FALSE(picture.BehindText);
+        // At its offset from the column's edge and the paragraph's top, inside the column.
+        const QRectF inColumn = picture.Rect.translated(-metrics.Body.left(), -metrics.Body.top());
+        const qreal top = BlockOriginInDocument(*body, block).y();
+        EXPECT_NEAR(inColumn.left(), std::min(cases[i].Offset.x() / 15.0, metrics.Body.width() - 48), 0.5);
+        EXPECT_NEAR(inColumn.top(), top + cases[i].Offset.y() / 15.0, 0.5);
+        EXPECT_NEAR(inColumn.width(), 48, 0.01);
+        // The lines beside it keep to the other side; below it, and a gap of an eighth of an inch, they take the
+        // whole column again.
+        const QPointF origin = BlockOriginInDocument(*body, block);
+        int beside = 0;
+        int below = 0;
+        for (int n = 0; n < block.layout()->lineCount(); ++n) {
+            const QTextLine line = block.layout()->lineAt(n);
+            const QRectF shown(origin + QPointF(line.x(), line.y()), QSizeF(line.naturalTextWidth(), line.height()));
+            if (shown.top() >= inColumn.bottom() + 180 / 15.0) {
+                ++below;
+                EXPECT_NEAR(shown.left(), 0, 0.5) << n;
+            } else if (shown.bottom() > inColumn.top() + 1 && shown.top() < inColumn.bottom()) {
+                ++beside;
+                if (cases[i].Left)
+                    EXPECT_GE(shown.left(), inColumn.right() + 180 / 15.0 - 0.5) << n;
+                else
+                    EXPECT_LE(shown.right(), inColumn.left() - 180 / 15.0 + 0.5) << n;
+            }
+        }
+        EXPECT_GE(beside, 2);
+        EXPECT_GE(below, 2);
+    }
+
+    // The files keep the placement as it was; laid out, the letter is written as before and read back alike.
+    PrepareLetterLayout(letter.Body(), metrics.Body.size(), 96);
+    EXPECT_EQ(letter.ToRtf(), rtf);
+    LetterDocument read;
+    ASSERT_TRUE(read.FromRtf(rtf));
+    PrepareLetterLayout(read.Body(), metrics.Body.size(), 96);
+    const QList<PlacedPicture> again = PlacedPictures(read.Body(), metrics);
+    ASSERT_EQ(again.size(), placed.size());
+    for (int i = 0; i < placed.size(); ++i)
+        EXPECT_EQ(again[i].Rect, placed[i].Rect) << i;
+}
+
+TEST(LetterPages, APrintedPageShowsTheTextBesideItsPicture)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("flow.pdf");
+    LetterDocument letter;
+    QTextCursor cursor(&letter.Body());
+    InsertPicture(letter, cursor, ObjectPosition::Paragraph, ObjectWrap::BesideText, {0, 0});
+    cursor.insertText(LongParagraph("word"));
+    {
+        QPdfWriter writer(pdf);
+        SetLetterPageLayout(writer, letter.Page);
+        QPainter painter(&writer);
+        bool firstPage = true;
+        PrintLetterPages(letter, writer, painter, firstPage);
+    }
+    // In points: the column starts 72 from the left and the top, the picture is 36 square.
+    const QList<PdfPage> pages = ReadPdf(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    int beside = 0;
+    int below = 0;
+    for (const PdfWord& word : pages[0].Words) {
+        if (word.Y < 72 + 36 - 2) {
+            EXPECT_GE(word.X, 72 + 36 - 1) << word.Text.toStdString();
+            beside += word.X < 72 + 36 + 20;
+        } else {
+            below += word.X < 72 + 2;
+        }
+    }
+    EXPECT_GE(beside, 2);
+    EXPECT_GE(below, 2);
+    const QImage page = RenderPdfPage(pdf, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    if (const QString shots = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !shots.isEmpty())
+        RenderPdfPage(pdf, 1, 100).save(shots + "/printed-letter-text-beside-picture.png");
+    EXPECT_TRUE(IsRed(page.pixel(72 + 18, 72 + 18)));
+    EXPECT_NEAR(RedPixels(page), 36 * 36, 36 * 4);
+}
+
 TEST(LetterPages, ALabelCellShowsTheMergedTextInItsOwnColourAndNothingOutside)
 {
     LetterDocument label;

@@ -101,7 +101,22 @@ void WordProcessor::TakeOverTheView()
     for (QTextDocument* part : {&m_letter->Header(), &m_letter->Footer()})
         connect(part, &QTextDocument::contentsChanged, viewport(), qOverload<>(&QWidget::update));
     // Any change may move a placed picture, or change its place (a drag, an undo), without changing the size.
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_picturesDirty = true; });
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        m_picturesDirty = true;
+        NoteFloats(*document());
+        // Once the change is done: the layout forgets the floats of pictures that are gone, and a pasted picture
+        // that text flows round gets its float as part of the change; an undo leaves the document as it was, and
+        // the steps to redo with it.
+        if (!m_flowPending) {
+            m_flowPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_flowPending = false;
+                ForgetRemovedFloats(*document());
+                if (document()->availableRedoSteps() == 0)
+                    FlowPictures(*document());
+            });
+        }
+    });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
         UpdateScrollBars();
         CheckCaretPlace();
@@ -135,6 +150,7 @@ void WordProcessor::Reformat()
     PrepareLetterLayout(m_letter->Body(), m_metrics.Body.size(), dpi);
     PrepareLetterLayout(m_letter->Header(), QSizeF(m_metrics.Body.width(), -1), dpi);
     PrepareLetterLayout(m_letter->Footer(), QSizeF(m_metrics.Body.width(), -1), dpi);
+    m_picturesDirty = true;
     UpdateScale();
     UpdateScrollBars();
     UpdateRulers();
@@ -543,6 +559,13 @@ void WordProcessor::paintEvent(QPaintEvent* event)
         painter.scale(m_scale, m_scale);
         PaintLetterPage(painter, m_letter->Page, *document(), m_letter->Header(), m_letter->Footer(), m_metrics, page,
                         view);
+        for (const PlacedPicture& picture : view.Pictures)
+            if (picture.Flowing && picture.Position == m_drag.Position && picture.Page == page && m_drag.Moved) {
+                // The text makes room for it where it is dropped; until then it shows where it goes.
+                painter.setOpacity(0.6);
+                painter.drawImage(picture.Rect, picture.Image);
+                painter.setOpacity(1);
+            }
         if (const int position = PicturePosition(); position >= 0)
             for (const PlacedPicture& picture : view.Pictures)
                 if (picture.Position == position && picture.Page == page) {
@@ -678,7 +701,7 @@ int WordProcessor::InlinePictureAt(const QPoint& viewportPoint) const
         cursor.setPosition(candidate);
         cursor.setPosition(candidate + 1, QTextCursor::KeepAnchor);
         const QTextCharFormat format = cursor.charFormat();
-        if (!format.isImageFormat() || IsPlacedPicture(format))
+        if (!format.isImageFormat() || IsPlacedPicture(format) || IsFlowingPicture(format))
             continue;
         // The character's box: from its left edge to the next character's.
         const QTextBlock block = cursor.block();
@@ -792,6 +815,8 @@ void WordProcessor::mouseReleaseEvent(QMouseEvent* event)
             format.setProperty(LetterFormat::ObjectOffsetX, int(std::round(offset.x())));
             format.setProperty(LetterFormat::ObjectOffsetY, int(std::round(offset.y())));
             cursor.mergeCharFormat(format);
+            // Dragged across the column's middle, it floats on the other side.
+            FlowPictures(*document());
         }
         viewport()->update();
         event->accept();
@@ -1060,6 +1085,14 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
     format.setProperty(LetterFormat::ObjectWrapMode, static_cast<int>(wrap));
     format.setProperty(LetterFormat::ObjectFixed, fixed);
     cursor.mergeCharFormat(format);
+    if (QTextImageFormat placed = CharacterFormat(*document(), at).toImageFormat();
+        !IsFlowingPicture(placed) && placed.objectIndex() >= 0) {
+        // Out of its float: the picture is written again without one.
+        placed.clearProperty(QTextFormat::ObjectIndex);
+        cursor.insertImage(placed);
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+    }
     if (position == ObjectPosition::Page && wrap == ObjectWrap::AroundText) {
         // "Centered in page": the offsets that centre it now; it stays there as any picture on the page does.
         for (const PlacedPicture& picture : PlacedPictures(*document(), m_metrics))
@@ -1076,6 +1109,22 @@ void WordProcessor::PlaceSelectedPicture(ObjectPosition position, ObjectWrap wra
         cursor.mergeCharFormat(place);
     }
     cursor.endEditBlock();
+    ForgetRemovedFloats(*document());
+    if (FlowPictures(*document()) || IsFlowingPicture(PictureFormatAt(*document(), at))) {
+        // In its float now, the picture's offset down is measured from the float's top: the one that keeps it where
+        // it showed.
+        const QPointF offset = PlacedPictureOffset(*document(), m_metrics, at, paperPoint);
+        QTextCursor flowing(document());
+        flowing.setPosition(at);
+        flowing.setPosition(at + 1, QTextCursor::KeepAnchor);
+        flowing.joinPreviousEditBlock();
+        QTextCharFormat place;
+        place.setProperty(LetterFormat::ObjectOffsetX, int(std::round(offset.x())));
+        place.setProperty(LetterFormat::ObjectOffsetY, int(std::round(offset.y())));
+        flowing.mergeCharFormat(place);
+        flowing.endEditBlock();
+        SelectPicture(at);
+    }
     viewport()->update();
 }
 

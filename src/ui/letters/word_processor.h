@@ -13,7 +13,8 @@
 class LetterRuler;
 
 // The letter editor's word processor: a QTextEdit over a LetterDocument's body, shown as pages of the letter's
-// paper with its margins, header and footer, rulers, zoom, special characters, the fold mark and placed pictures.
+// paper with its margins, header and footer, rulers, zoom, special characters, the fold mark and placed pictures,
+// which a drag moves; the text flowing round a picture beside it makes room for it where it is dropped.
 // Everything QTextEdit offers (cursor, formats, undo, find, clipboard) works on it as on any QTextEdit; what it adds
 // is the page. Merge fields show in red here; the copy that prints (a LetterDocument of its own) shows only their
 // text.
@@ -183,6 +184,7 @@ private:
     const QList<PlacedPicture>& Pictures() const;
     mutable QList<PlacedPicture> m_pictures;
     mutable bool m_picturesDirty = true;
+    bool m_flowPending = false;
     int m_zoom = 100;
     qreal m_scale = 1;
     int m_pageCount = 1;

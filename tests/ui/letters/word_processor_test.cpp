@@ -230,6 +230,106 @@ TEST(WordProcessor, APictureBehindTheTextTakesNoRoomAndMovesWithTheMouse)
     EXPECT_GT(back.cursorToX(5) - back.cursorToX(4), 30);
 }
 
+/// The flowing picture's rectangle in the column, and whether every line of the block that stands beside it keeps
+/// to the other side (at least two do).
+::testing::AssertionResult LinesKeepClearOf(const WordProcessor& control, const QTextBlock& block, bool left)
+{
+    const QList<PlacedPicture> placed = PlacedPictures(*control.document(), control.Metrics());
+    if (placed.size() != 1 || !placed[0].Flowing)
+        return ::testing::AssertionFailure() << "no flowing picture";
+    const QRectF picture = placed[0].Rect.translated(-control.Metrics().Body.topLeft());
+    const QPointF origin = BlockOriginInDocument(*control.document(), block);
+    int beside = 0;
+    for (int n = 0; n < block.layout()->lineCount(); ++n) {
+        const QTextLine line = block.layout()->lineAt(n);
+        const qreal top = origin.y() + line.y();
+        if (top + line.height() <= picture.top() + 1 || top >= picture.bottom())
+            continue;
+        ++beside;
+        const qreal x = origin.x() + line.x();
+        if (left ? x < picture.right() : x + line.naturalTextWidth() > picture.left())
+            return ::testing::AssertionFailure()
+                   << "line " << n << " at " << x << " meets " << picture.left() << "-" << picture.right();
+    }
+    if (beside < 2)
+        return ::testing::AssertionFailure() << beside << " lines beside the picture";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(WordProcessor, TextFlowsBesideAPictureThatADragTakesAcross)
+{
+    QTemporaryDir folder;
+    Editor editor(3);
+    WordProcessor& control = editor.Control;
+    QTextCursor cursor(control.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    for (int i = 0; i < 40; ++i)
+        cursor.insertText(QString(" and then word %1").arg(i));
+    const int at = control.document()->findBlockByNumber(1).position();
+    editor.MoveTo(at);
+    ASSERT_TRUE(control.InsertPicture(WritePicture(folder, "green.png", Qt::darkGreen)));
+
+    control.PlaceSelectedPicture(ObjectPosition::Paragraph, ObjectWrap::BesideText, false);
+    EXPECT_EQ(control.SelectedPicturePosition(), ObjectPosition::Paragraph);
+    EXPECT_EQ(control.SelectedPictureWrap(), ObjectWrap::BesideText);
+    QApplication::processEvents();
+    const QTextBlock block = control.document()->findBlockByNumber(1);
+    EXPECT_TRUE(LinesKeepClearOf(control, block, true));
+    const QList<PlacedPicture> placed = PlacedPictures(*control.document(), control.Metrics());
+    ASSERT_EQ(placed.size(), 1);
+    // Where it showed in its line: at the column's left edge, at the paragraph's top.
+    EXPECT_NEAR(placed[0].Rect.left(), control.Metrics().Body.left(), 1);
+    EXPECT_NEAR(placed[0].Rect.top() - control.Metrics().Body.top(),
+                BlockOriginInDocument(*control.document(), block).y(), 1);
+    // "Surround with text" keeps it where it is.
+    control.PlaceSelectedPicture(ObjectPosition::Paragraph, ObjectWrap::AroundText, false);
+    EXPECT_EQ(PlacedPictures(*control.document(), control.Metrics()).value(0).Rect, placed[0].Rect);
+    control.SetPageMarginsShown(true);
+    QApplication::processEvents();
+    Shoot(control, "word-processor-text-beside-picture.png");
+
+    // Dragged over the column's middle to the right, the text moves to its left.
+    const qreal scale = control.ZoomFactor();
+    const QPoint grab = control.PageRect(0).topLeft() + (placed[0].Rect.center() * scale).toPoint();
+    const QPoint drop = grab + QPoint(int(control.Metrics().Body.width() * 0.8 * scale), 10);
+    QTest::mousePress(control.viewport(), Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, drop, control.viewport()->mapToGlobal(drop), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(control.viewport(), &move);
+    Shoot(control, "word-processor-dragging-flowing-picture.png");
+    QTest::mouseRelease(control.viewport(), Qt::LeftButton, {}, drop);
+    QApplication::processEvents();
+    EXPECT_TRUE(LinesKeepClearOf(control, control.document()->findBlockByNumber(1), false));
+    const QRectF moved = PlacedPictures(*control.document(), control.Metrics()).value(0).Rect;
+    EXPECT_NEAR(moved.left() - placed[0].Rect.left(), (drop - grab).x() / scale, 2);
+    EXPECT_NEAR(moved.top() - placed[0].Rect.top(), (drop - grab).y() / scale, 2);
+    Shoot(control, "word-processor-text-left-of-picture.png");
+
+    // Undo takes it back to the left, and the first placing back into its line; redo does both again.
+    control.undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(LinesKeepClearOf(control, control.document()->findBlockByNumber(1), true));
+    control.undo();
+    control.undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(PlacedPictures(*control.document(), control.Metrics()).isEmpty());
+    const QTextLine inLine = control.document()->findBlockByNumber(1).layout()->lineAt(0);
+    EXPECT_GT(inLine.cursorToX(1) - inLine.cursorToX(0), 50);
+    control.redo();
+    control.redo();
+    control.redo();
+    QApplication::processEvents();
+    EXPECT_TRUE(LinesKeepClearOf(control, control.document()->findBlockByNumber(1), false));
+
+    // Back into the text, it takes its room there and no longer floats.
+    SelectPictureAt(control, at + 1);
+    control.PlaceSelectedPicture(ObjectPosition::InText, ObjectWrap::BesideText, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(PlacedPictures(*control.document(), control.Metrics()).isEmpty());
+    const QTextLine back = control.document()->findBlockByNumber(1).layout()->lineAt(0);
+    EXPECT_GT(back.cursorToX(1) - back.cursorToX(0), 50);
+}
+
 TEST(WordProcessor, KeysOfTheControlFormatTheSelection)
 {
     Editor editor;
