@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/letters/letter_editor.h"
+
 #include <QString>
 
 class LabelSheetPanel;
@@ -16,8 +18,6 @@ class RibbonPage;
 class TColorPickerButton;
 class TExFontComboBox;
 class WordProcessor;
-
-#include "ui/letters/letter_editor.h"
 
 // The controls of the letter editor, which its source files share.
 struct TdlgLetterEditor::Ui {
