@@ -6,6 +6,7 @@
 #include "compose/text_styles.h"
 #include "database/send_log.h"
 #include "foundation/ini_file.h"
+#include "foundation/settings/editor_settings.h"
 #include "foundation/settings_folder.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"
@@ -484,6 +485,31 @@ TEST_F(LetterEditorTest, APrintedLetterOpensAgainFromTheRecentListAndFromTheSend
         dialog.Close();
     });
     OpenSendLogMessage();
+}
+
+TEST_F(LetterEditorTest, TheSpellingSkipsMergeFieldsAndCorrectsTheWordsAroundThem)
+{
+    Instance<TMessageEditorSettings>().UseLiveSpellChecking = true;
+    TdlgLetterEditor window;
+    window.SetLabelMode(false);
+    WindowDriver driver(window);
+    window.Editor().clear();
+    TypeInto(window, "Dear ");
+    window.InsertPersonalization("%FirstName%");
+    TypeInto(window, ", the meetting is on Friday");
+    ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().extraSelections().size() == 1; },
+                               "the mark of the one misspelt word"));
+    EXPECT_EQ(window.Editor().extraSelections().first().cursor.selectedText(), "meetting");
+
+    const ExpectedDialog spelling([](WindowDriver& dialog) {
+        dialog.Type("edtChangeTo", "meeting");
+        dialog.Click("btnChange");
+    });
+    prompts.Expect("The spelling check is complete.");
+    driver.PressOn("wpEditor", Qt::Key_F7);
+    EXPECT_EQ(window.Editor().Letter().PlainText(), "Dear %FirstName%, the meeting is on Friday");
+    EXPECT_EQ(Fields(window), QStringList{"%FirstName%"}) << "the field is untouched";
+    window.Editor().Letter().SetModified(false);
 }
 
 TEST_F(LetterEditorTest, TheMainWindowsLetterCommandsOpenTheEditor)
