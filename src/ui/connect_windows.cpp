@@ -43,6 +43,7 @@
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/incoming/process_addresses_dialog.h"
 #include "ui/incoming/web_form_schema_editor.h"
+#include "ui/letters/letter_editor.h"
 #include "ui/main/check_for_updates_dialog.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
@@ -177,6 +178,7 @@ void ConnectWindows()
     ProvideOutlookFolderPicker();
     ProvideMailSearchWindows();
     ProvideMessageWindows();
+    ProvideLetterEditor();
     ProvideRecipientsFileDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesWindowSender>();

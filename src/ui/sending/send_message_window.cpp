@@ -47,6 +47,7 @@
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/html_control.h"
+#include "ui/letters/letter_editor.h"
 #include "ui/main/page_commands.h"
 #include "ui/options/other_sending_options_dialog.h"
 #include "ui/sending/preview_dialog.h"
@@ -1256,6 +1257,12 @@ public:
     }
 
     void ShowSmsWindow(const QString& body) override { PromptToSendSMSMessage(nullptr, body); }
+
+    void ShowLetterEditor(const QString& body) override
+    {
+        DialogBracket bracket;
+        ::ShowLetterEditor(false, body);
+    }
 };
 
 }  // namespace

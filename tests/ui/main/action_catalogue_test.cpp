@@ -12,6 +12,7 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/ribbon.h"
 #include "ui/controls/ribbon_application_menu.h"
+#include "ui/letters/letter_editor.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/file_menu.h"
@@ -218,6 +219,24 @@ TEST_F(ActionCatalogueTest, TheOptionsCommandsOpenTheirPageOnceTheDialogIsThere)
     driver.Trigger("actOptions");
     driver.Trigger("actGroupList");
     EXPECT_EQ(pages, (QList<int>{-1, 0}));
+}
+
+TEST_F(ActionCatalogueTest, PrintLettersAndPrintLabelsOpenTheEditorOfTheirMode)
+{
+    WindowDriver driver(window);
+    actions.ActionListUpdate();
+    EXPECT_FALSE(Action("actPrintLetters").isVisible());
+    ProvideLetterEditor();
+    actions.ActionListUpdate();
+    for (const auto& [name, caption] :
+         {std::pair{"actPrintLetters", "Letter Editor"}, std::pair{"actPrintLabels", "Label Editor"}}) {
+        ASSERT_TRUE(Action(name).isVisible()) << name;
+        const ExpectedDialog editor([caption](WindowDriver& dialog) {
+            EXPECT_EQ(dialog.Window().windowTitle(), caption);
+            dialog.Close();
+        });
+        driver.Trigger(name);
+    }
 }
 
 TEST_F(ActionCatalogueTest, TheFileMenuOffersWhatTheModeCanPrintImportAndExport)

@@ -76,9 +76,7 @@
 namespace {
 
 /// Slots that stay empty until the work that fills them is done, with that work.
-const std::map<QString, QString> kWaiting = {
-    {"CommandDialogs::LetterEditor", "the letters and labels"},
-};
+const std::map<QString, QString> kWaiting = {};
 
 template <class S>
 struct Slot {
