@@ -1,6 +1,6 @@
 # The folders of src/, lowest first. Each is one static library and may include only those before it.
 set(QUORVANE_LAYERS
-    platform foundation store net mailstore database members compose sending requests exchange incoming app ui)
+    platform foundation imaging store net mailstore database members compose sending requests exchange incoming app ui)
 # Folders beside that order, each as name:last, the last layer that it may include. Nothing of the order includes
 # them, and they may use widgets: the toolbar add-in is a library of its own with a window of its own, and the host
 # program that loads it in place of a mail program shows the desktop store's folders.

@@ -1,0 +1,1 @@
+#include "imaging/run_time.h"
