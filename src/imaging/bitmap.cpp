@@ -2,6 +2,7 @@
 
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
+#include "imaging/run_time.h"
 
 #include <unistd.h>
 
@@ -811,7 +812,87 @@ void WriteSample(std::uint8_t* at, T value)
         std::memcpy(at, &value, sizeof(T));
 }
 
+std::uint8_t ClampToByte(long long value)
+{
+    return static_cast<std::uint8_t>(std::clamp<long long>(value, 0, 255));
+}
+
+// Ink stored inverted, without a colour profile: each channel is its byte times the black byte, over 255.
+TPVRGB PlainCMYKToRGB(std::uint32_t value)
+{
+    const std::uint32_t black = value >> 24;
+    return {static_cast<std::uint8_t>(((value >> 16) & 0xFF) * black / 255),
+            static_cast<std::uint8_t>(((value >> 8) & 0xFF) * black / 255),
+            static_cast<std::uint8_t>((value & 0xFF) * black / 255)};
+}
+
+// The library's L*a*b* pixel (L* x 2.55, signed a* and b*) to sRGB under a D65 white.
+TPVRGB LabPixelToRGB(std::uint8_t lightness, std::int8_t a, std::int8_t b)
+{
+    const double l = lightness * 0.39215686275;
+    const double fy = (l + 16) / 116;
+    const double f[3] = {fy + a / 500.0, fy, fy - b / 200.0};
+    double t[3];
+    for (int i = 0; i < 3; ++i) {
+        const double cube = f[i] * f[i] * f[i];
+        t[i] = cube > 0.008856 ? cube : (f[i] - 0.13793103448) / 7.787;
+    }
+    const double x = t[0] * 0.95047, y = t[1], z = t[2] * 1.08883;
+    const double linear[3] = {3.2406 * x - 1.5372 * y - 0.4986 * z, -0.9689 * x + 1.8758 * y + 0.0415 * z,
+                              0.0557 * x - 0.204 * y + 1.057 * z};
+    std::uint8_t channel[3];
+    for (int i = 0; i < 3; ++i) {
+        const double c = linear[i];
+        const double encoded = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 0.41666666667) - 0.055;
+        channel[i] = ClampToByte(RoundHalfEven(encoded * 255));
+    }
+    return {channel[2], channel[1], channel[0]};
+}
+
 }  // namespace
+
+TPVRGB TPVBitmap::GetPixelAsRGB(int x, int y)
+{
+    switch (GetPixelFormat()) {
+    case pv1g: {
+        const std::uint8_t* row = GetPixelPointer(y, x, 1);
+        const bool set = row && (row[x / 8] & (0x80 >> (x % 8)));
+        return set ? TPVRGB{255, 255, 255} : TPVRGB{};
+    }
+    case pv8p: {
+        TPVRGB color;
+        GetPaletteColor(GetPixel8(x, y), color);
+        return color;
+    }
+    case pv8g: {
+        const std::uint8_t grey = GetPixel8(x, y);
+        return {grey, grey, grey};
+    }
+    case pv16g: {
+        const auto grey = static_cast<std::uint8_t>(GetPixel16(x, y) >> 8);
+        return {grey, grey, grey};
+    }
+    case pv24RGB:
+    case pv32RGB: return ReadSample<TPVRGB>(GetPixelPointer(y, x, 1));
+    case pv32f: {
+        const float value = GetPixel32f(x, y);
+        const auto grey = static_cast<std::uint8_t>(std::isnan(value) ? 0 : std::clamp(value, 0.0f, 1.0f) * 255);
+        return {grey, grey, grey};
+    }
+    case pvCMYK: return PlainCMYKToRGB(GetPixel32(x, y));
+    case pvRGB48: {
+        std::uint16_t red = 0, green = 0, blue = 0;
+        GetPixel48(x, y, red, green, blue);
+        return {static_cast<std::uint8_t>(blue >> 8), static_cast<std::uint8_t>(green >> 8),
+                static_cast<std::uint8_t>(red >> 8)};
+    }
+    case pvCIELab: {
+        const std::uint8_t* at = GetPixelPointer(y, x, 1);
+        return at ? LabPixelToRGB(at[0], static_cast<std::int8_t>(at[1]), static_cast<std::int8_t>(at[2])) : TPVRGB{};
+    }
+    default: return {};
+    }
+}
 
 std::uint8_t TPVBitmap::GetPixel8(int x, int y)
 {

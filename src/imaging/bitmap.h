@@ -155,6 +155,9 @@ public:
     TPVRGB* GetPixel24Pointer(int x, int y);
     void GetPixel48(int x, int y, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue);
     void SetPixel48(int x, int y, std::uint16_t red, std::uint16_t green, std::uint16_t blue);
+    /// The pixel as a colour, in any format: one-bit pixels are black or white, 16-bit grey and 48-bit colour give
+    /// their high bytes, floats are clamped to 0..1 (NaN is black), and an index beyond the palette is black.
+    TPVRGB GetPixelAsRGB(int x, int y);
 
     // Fields that callers set and read.
     std::unique_ptr<TPVBitmap> AlphaChannel;  ///< One byte a pixel, pv8g, IsAlpha set.

@@ -168,7 +168,10 @@ bool TPVFileBuffer::AllocateFile(const QString& prefix, bool onDisk, std::int64_
         stream_ = TPVTemporaryFileStream::CreateInMemory();
     }
     // A stream whose size cannot be set stays until DeAllocate, as the caller may still release it.
-    return stream_ && stream_->SetSize(size);
+    if (!stream_ || !stream_->SetSize(size))
+        return false;
+    size_ = size;
+    return true;
 }
 
 void TPVFileBuffer::DeAllocate()
@@ -178,11 +181,12 @@ void TPVFileBuffer::DeAllocate()
     UnmapAll();
     DropAllWindows();
     stream_.reset();
+    size_ = 0;
 }
 
 std::int64_t TPVFileBuffer::Size() const
 {
-    return stream_ ? stream_->Size() : 0;
+    return stream_ ? size_ : 0;
 }
 
 bool TPVFileBuffer::Resize(std::int64_t size)
@@ -191,7 +195,10 @@ bool TPVFileBuffer::Resize(std::int64_t size)
         return false;
     UnmapAll();
     DropAllWindows();
-    return stream_->SetSize(size);
+    if (!stream_->SetSize(size))
+        return false;
+    size_ = size;
+    return true;
 }
 
 TPVFileBuffer::Window* TPVFileBuffer::WindowFor(std::int64_t position, std::int64_t length)
@@ -202,7 +209,7 @@ TPVFileBuffer::Window* TPVFileBuffer::WindowFor(std::int64_t position, std::int6
             return window.get();
         }
     }
-    const std::int64_t fileSize = stream_->Size();
+    const std::int64_t fileSize = size_;
     const std::int64_t start = position / kWindowGranule * kWindowGranule;
     const std::int64_t end =
         std::min(fileSize, (position + length + kWindowGranule - 1) / kWindowGranule * kWindowGranule);
@@ -247,7 +254,7 @@ std::uint8_t* TPVFileBuffer::Map(TPVAccess access, std::int64_t length, std::int
     if (length < 0 || position < 0 || static_cast<std::uint64_t>(length) > SIZE_MAX / 2)
         return nullptr;
     Mapping mapping{.position = position, .length = length, .access = access};
-    const bool inside = stream_ && length > 0 && position + length <= stream_->Size();
+    const bool inside = stream_ && length > 0 && position <= size_ - length;
     // Only a mapping that is written back may be a view: a change to a read-only one must not reach the file.
     if (inside && (access & kAccessWrite)) {
         if (Window* window = WindowFor(position, length)) {

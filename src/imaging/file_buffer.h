@@ -119,4 +119,5 @@ private:
     std::list<Mapping> mappings_;
     std::vector<std::unique_ptr<Window>> windows_;
     std::uint64_t useCounter_ = 0;
+    std::int64_t size_ = 0;  ///< The storage's size, kept so that a mapping asks the system nothing.
 };

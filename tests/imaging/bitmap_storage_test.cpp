@@ -474,3 +474,50 @@ TEST_F(BitmapStorageTest, ARasterImageStorageKeepsItsFormatsAndFollowsOutsideCha
 }
 
 }  // namespace
+
+namespace {
+
+// One pixel written as stored bytes in each format, and the colour it reads as.
+TEST(BitmapPixels, ReadAsAColourInEveryFormat)
+{
+    const struct {
+        TPVPixelFormat format;
+        std::vector<std::uint8_t> bytes;  ///< At the start of row 0; the pixel read is (0, 0) or, for pv1g, (1, 0).
+        TPVRGB color;
+    } cases[] = {
+        {pv1g, {0x40}, {255, 255, 255}},
+        {pv1g, {0xBF}, {0, 0, 0}},
+        {pv8g, {77}, {77, 77, 77}},
+        {pv16g, {0x34, 0xAB}, {0xAB, 0xAB, 0xAB}},
+        {pv24RGB, {1, 2, 3}, {1, 2, 3}},
+        {pv32RGB, {1, 2, 3, 4}, {1, 2, 3}},
+        {pvRGB48, {0, 10, 0, 20, 0, 30}, {30, 20, 10}},
+        {pvCMYK, {255, 255, 255, 255}, {255, 255, 255}},
+        {pvCMYK, {255, 0, 255, 128}, {128, 0, 128}},
+        {pvCIELab, {0, 0, 0}, {0, 0, 0}},
+        {pvCIELab, {255, 0, 0}, {255, 255, 255}},
+    };
+    for (const auto& [format, bytes, color] : cases) {
+        TPVBitmap bitmap(2, 1, format);
+        std::memcpy(bitmap.Scanline(0), bytes.data(), bytes.size());
+        EXPECT_EQ(bitmap.GetPixelAsRGB(format == pv1g ? 1 : 0, 0), color) << "format " << int(format);
+    }
+
+    const struct {
+        float value;
+        std::uint8_t grey;
+    } floats[] = {{0.5f, 127}, {1.01f, 255}, {-3.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    TPVBitmap grey(1, 1, pv32f);
+    for (const auto& [value, expected] : floats) {
+        grey.SetPixel32f(0, 0, value);
+        EXPECT_EQ(grey.GetPixelAsRGB(0, 0), (TPVRGB{expected, expected, expected})) << value;
+    }
+
+    TPVBitmap indexed(1, 1, pv8p);
+    indexed.SetPaletteColor(200, 0x010203);
+    indexed.SetPixel8(0, 0, 200);
+    EXPECT_EQ(indexed.GetPixelAsRGB(0, 0), (TPVRGB{3, 2, 1}));
+    EXPECT_EQ(TPVBitmap().GetPixelAsRGB(0, 0), TPVRGB{});
+}
+
+}  // namespace
