@@ -593,6 +593,12 @@ void TPVBitmap::AttachMemory(void* bits, int width, int height, TPVPixelFormat f
         FreeImage(true);
     if (!bits)
         return;
+    // Storage of our own that the caller's block replaces would otherwise stay allocated and unreachable.
+    ReleaseAllMappedRows();
+    fileBuffer_->DeAllocate();
+    FreeChunks();
+    if (!bitsExternal_ && memoryBlock_)
+        memory_->Free(memoryBlock_);
     width_ = width;
     height_ = height;
     pixelFormat_ = format;

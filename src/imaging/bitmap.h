@@ -109,7 +109,8 @@ public:
     // Storage
     bool Allocate(int width, int height, TPVPixelFormat format) override;
     void FreeImage(bool freeAlpha);
-    /// Hands the whole storage to dest and leaves this picture empty.
+    /// Hands the whole storage to dest and leaves this picture empty. The storage keeps the memory source that gave
+    /// its blocks, so that the same source frees them.
     void MoveStorageTo(TPVBitmap& dest);
     void SetWidth(int width) override;
     void SetHeight(int height) override;

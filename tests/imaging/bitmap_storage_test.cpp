@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
+#include "tests/support/program_test.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,6 +126,7 @@ TEST_F(BitmapStorageTest, NewStorageAndPalettesAreZero)
 TEST_F(BitmapStorageTest, TheThresholdChoosesBetweenMemoryAndFile)
 {
     TPVBitmap bitmap;
+    EXPECT_EQ(bitmap.Location(), pvFile) << "until the first allocation";
     bitmap.MemoryThreshold = 12 * 4;  // four rows of three 24-bit pixels
     ASSERT_TRUE(bitmap.Allocate(3, 4, pv24RGB));
     EXPECT_EQ(bitmap.Location(), pvMemory);
@@ -175,6 +177,7 @@ TEST_F(BitmapStorageTest, DISABLED_HoldsAFileStoredPicture)
 TEST_F(BitmapStorageTest, TheFileIsGoneWhenItsProcessIsKilled)
 {
     QProcess child;
+    EndWithTestProcess(child);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QUORVANE_PICTURE_FOLDER", folder.path() + "/");
     child.setProcessEnvironment(environment);
