@@ -163,7 +163,7 @@ TEST_F(BitmapStorageTest, AThresholdOfZeroPutsTheRowsInAPrivateFileThatGoesWithT
 }
 
 // Run as a child by the test below: holds a file-stored picture until it is killed.
-TEST_F(BitmapStorageTest, DISABLED_HoldsAFileStoredPicture)
+TEST(BitmapStorageChild, DISABLED_HoldsAFileStoredPicture)
 {
     GetGlobalSettings().TemporaryFolder = qEnvironmentVariable("QUORVANE_PICTURE_FOLDER");
     TPVBitmap bitmap;
@@ -180,10 +180,13 @@ TEST_F(BitmapStorageTest, TheFileIsGoneWhenItsProcessIsKilled)
     EndWithTestProcess(child);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QUORVANE_PICTURE_FOLDER", folder.path() + "/");
+    // What the killed child leaves of its own goes with this folder.
+    const QTemporaryDir childTemp;
+    environment.insert("TMPDIR", childTemp.path());
     child.setProcessEnvironment(environment);
     child.start(
         QFileInfo("/proc/self/exe").symLinkTarget(),
-        {"--gtest_also_run_disabled_tests", "--gtest_filter=BitmapStorageTest.DISABLED_HoldsAFileStoredPicture"});
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=BitmapStorageChild.DISABLED_HoldsAFileStoredPicture"});
     ASSERT_TRUE(child.waitForStarted(10000));
     QByteArray output;
     while (!output.contains("handle ") || !output.endsWith('\n')) {
