@@ -123,6 +123,40 @@ TEST_F(BitmapStorageTest, NewStorageAndPalettesAreZero)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bitmap.Scanline(4)) % 64, 0u) << "the last row starts the block";
 }
 
+// A picture of 100 MiB whose memory blocks are refused from a size on: it is split into 4, 8, 16 ... chunks, never
+// below 10 MiB once more than four, and goes to a file only when the settings allow it.
+TEST_F(BitmapStorageTest, RefusedMemoryIsSplitIntoChunksAndThenGoesToAFile)
+{
+    constexpr std::size_t MiB = 1 << 20;
+    const struct {
+        std::size_t refusedFrom;
+        bool split;
+        bool useFile;
+        bool allocated;
+        int chunks;
+        TPVLocation location;
+    } cases[] = {{200 * MiB, true, false, true, 0, pvMemory},  {26 * MiB, true, false, true, 4, pvMemory},
+                 {15 * MiB, true, false, true, 8, pvMemory},   {11 * MiB, true, false, false, 0, pvMemory},
+                 {26 * MiB, false, false, false, 0, pvMemory}, {1, true, true, true, 0, pvFile}};
+    for (const auto& [refusedFrom, split, useFile, allocated, chunks, location] : cases) {
+        SCOPED_TRACE(testing::Message() << "refused from " << refusedFrom << (split ? " split" : "")
+                                        << (useFile ? " file" : ""));
+        GetGlobalSettings().AllowSplitMemory = split;
+        GetGlobalSettings().UseFileWhenOutOfMemory = useFile;
+        RefusingMemory memory;
+        memory.refuseFromSize = refusedFrom;
+        TPVBitmap bitmap(&memory);
+        bitmap.MemoryThreshold = std::numeric_limits<std::int64_t>::max();
+        EXPECT_EQ(bitmap.Allocate(10240, 10240, pv8g), allocated);
+        if (!allocated)
+            continue;
+        EXPECT_EQ(bitmap.ChunkCount(), chunks);
+        EXPECT_EQ(bitmap.Location(), location);
+        bitmap.SetPixel8(10239, 10239, 9);
+        EXPECT_EQ(bitmap.GetPixel8(10239, 10239), 9);
+    }
+}
+
 TEST_F(BitmapStorageTest, TheThresholdChoosesBetweenMemoryAndFile)
 {
     TPVBitmap bitmap;
