@@ -25,10 +25,11 @@ constexpr std::size_t kIdleWindows = 4;
 // Names drawn before giving up: a folder that keeps refusing is not a run of bad luck.
 constexpr int kNameTries = 1000;
 
+// Names are drawn only when a file is made, so the system's random source is asked each time.
 std::uint32_t RandomNumber()
 {
-    static thread_local std::mt19937 generator{std::random_device{}()};
-    return std::uniform_int_distribution<std::uint32_t>(0, 2147483646)(generator);
+    std::random_device source;
+    return source() % 2147483647u;
 }
 
 }  // namespace
@@ -140,6 +141,10 @@ TPVFileBuffer::TPVFileBuffer(NumberSource numbers) : numbers_(numbers ? std::mov
 TPVFileBuffer::~TPVFileBuffer()
 {
     DeAllocate();
+    // Buffers mapped while nothing was allocated have no storage to go back to.
+    for (const Mapping& mapping : mappings_)
+        if (!mapping.window)
+            std::free(mapping.buffer);
 }
 
 QString TPVFileBuffer::DrawName(const QString& folder, const QString& prefix)

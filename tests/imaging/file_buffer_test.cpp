@@ -79,6 +79,13 @@ TEST_F(FileBufferTest, AFolderThatCannotHoldTheFileGivesFalse)
     EXPECT_FALSE(buffer.AllocateFile("IMG", true, 100));
     EXPECT_FALSE(buffer.IsAllocated());
     EXPECT_THROW(TPVTemporaryFileStream(folder.path() + "/missing/x.tmp"), std::runtime_error);
+
+    // Without storage a mapping is still a buffer, written nowhere; one left mapped goes with the object.
+    std::uint8_t* loose = buffer.Map(kAccessReadWrite, 16, 0);
+    ASSERT_NE(loose, nullptr);
+    buffer.Unmap(loose);
+    EXPECT_NE(buffer.Map(kAccessReadWrite, 16, 0), nullptr);
+    EXPECT_EQ(buffer.Map(kAccessRead, -1, 0), nullptr);
 }
 
 // Each access on a file that holds "0123456789": the buffer as mapped, and the file after the buffer was changed to
