@@ -418,12 +418,12 @@ void TPVBitmap::SetWidth(int width)
             AlphaChannel->SetWidth(width);
         return;
     }
-    if (location_ == pvTBitmap) {
+    if (location_ == pvTBitmap && height_ > 0) {
         if (!vclBitmap_) {
             vclBitmap_ = new RasterImage;
             vclBitmapExternal_ = false;
         }
-        if (!vclBitmap_->SetSize(width, height_ > 0 ? height_ : 1) && vclBitmap_->Width() != width)
+        if (!vclBitmap_->SetSize(width, height_))
             return;
         width_ = vclBitmap_->Width();
         SetFormatFields();
@@ -451,12 +451,12 @@ void TPVBitmap::SetHeight(int height)
             AlphaChannel->SetHeight(height);
         return;
     }
-    if (location_ == pvTBitmap) {
+    if (location_ == pvTBitmap && width_ > 0) {
         if (!vclBitmap_) {
             vclBitmap_ = new RasterImage;
             vclBitmapExternal_ = false;
         }
-        if (!vclBitmap_->SetSize(width_ > 0 ? width_ : 1, height) && vclBitmap_->Height() != height)
+        if (!vclBitmap_->SetSize(width_, height))
             return;
         height_ = vclBitmap_->Height();
         BuildVclRows();
