@@ -6,14 +6,17 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
+// A process's whole address space on the 64-bit machines the program runs on: no block can be larger, and a size
+// beyond it is refused before any allocator sees it.
+constexpr qint64 kAddressSpace = qint64{1} << 47;
+
 bool FitsAddressSpace(qint64 size)
 {
-    return size >= 0 && static_cast<quint64>(size) <= static_cast<quint64>(PTRDIFF_MAX);
+    return size >= 0 && size <= kAddressSpace;
 }
 
 }  // namespace

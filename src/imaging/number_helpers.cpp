@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 long long CeilToInt(long double x)
@@ -86,11 +86,12 @@ QByteArray FloatToStrDot(long double value)
     if (value == 0)
         return "0";
 
-    // The C library prints in the "C" locale's form whatever the user's locale is, so no separator needs replacing:
-    // rounded to 15 significant digits, its mantissa and decimal exponent say which form the text takes.
+    // Rounded to 15 significant digits in the scientific form, which to_chars writes the same in every locale; the
+    // mantissa's digits and the decimal exponent then say which form the text takes.
     char scientific[64];
-    std::snprintf(scientific, sizeof scientific, "%.14Le", value);
-    QByteArray text(scientific);
+    const auto written =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific, 14);
+    QByteArray text(scientific, written.ptr - scientific);
     const qsizetype e = text.indexOf('e');
     const int exponent = std::atoi(text.constData() + e + 1);
     QByteArray digits = text.left(e);

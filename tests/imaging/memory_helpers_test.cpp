@@ -27,7 +27,7 @@ TEST(MemoryHelpers, LargeBlocksAreAlignedZeroFilledAndRefusedWhenTheyCannotBeWho
         EXPECT_EQ(block, nullptr);
     }
     // Sizes whose low 32 bits alone would look harmless, and sizes no machine can give.
-    for (const qint64 size : {qint64{-1}, qint64{-4}, (qint64{1} << 62) + 16, qint64{INT64_MAX}}) {
+    for (const qint64 size : {qint64{-1}, qint64{-4}, (qint64{1} << 32) * 0x10000 + 16, qint64{INT64_MAX}}) {
         EXPECT_EQ(AllocLarge(size), nullptr) << size;
         EXPECT_EQ(AllocGlobal(size), nullptr) << size;
         void* block = reinterpret_cast<void*>(1);
