@@ -626,12 +626,14 @@ void Ribbon::SetPageVisible(RibbonPage* page, bool visible)
     const auto index = static_cast<int>(pages_.indexOf(page));
     if (index < 0 || tabs_->isTabVisible(index) == visible)
         return;
+    // Hiding the current tab makes the bar choose a neighbour at once, so whether it was current is taken first.
+    const bool wasCurrent = tabs_->currentIndex() == index;
     tabs_->setTabVisible(index, visible);
     // The bar's room follows the tabs it shows, so that a page shown later does not push the others behind the
     // scroll buttons.
     tabs_->updateGeometry();
     bar_->layout()->invalidate();
-    if (!visible && tabs_->currentIndex() == index) {
+    if (!visible && wasCurrent) {
         for (int other = 0; other < tabs_->count(); ++other) {
             if (tabs_->isTabVisible(other)) {
                 tabs_->setCurrentIndex(other);

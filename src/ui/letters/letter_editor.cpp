@@ -524,7 +524,6 @@ void TdlgLetterEditor::RecipientCountChanged()
 
 void TdlgLetterEditor::PrintLetters()
 {
-    AddToDebugLog("tbitPrintClick", "Commence");
     if (!Printing().PrintLetters())
         return;
     m_closeWithoutAsking = true;

@@ -281,10 +281,7 @@ void TdlgLetterEditor::UpdateTableTab()
     }
     if (ui->ribbon->IsPageVisible(ui->tabTable) == inTable)
         return;
-    const bool current = ui->ribbon->CurrentPage() == ui->tabTable;
     ui->ribbon->SetPageVisible(ui->tabTable, inTable);
-    if (current)
-        ui->ribbon->SetCurrentPage(ui->ribbon->Pages().first());
 }
 
 // Links

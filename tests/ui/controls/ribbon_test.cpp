@@ -188,6 +188,13 @@ TEST_F(RibbonTest, HiddenActionsHideTheirButtonsAndHiddenPagesTheirTabs)
     EXPECT_EQ(ribbon->CurrentPage(), home) << "hiding the current page turns to the first visible";
     ribbon->SetCurrentPage(history);
     EXPECT_EQ(ribbon->CurrentPage(), home) << "a hidden page cannot be chosen";
+
+    // The tab bar turns to the page beside the hidden one, which here is not the first.
+    ribbon->AddPage("&View", "tabView");
+    ribbon->SetPageVisible(history, true);
+    ribbon->SetCurrentPage(history);
+    ribbon->SetPageVisible(history, false);
+    EXPECT_EQ(ribbon->CurrentPage(), home) << "also with a later page beside it";
 }
 
 TEST_F(RibbonTest, PreparationTurnsToTheFirstPageAndDropsOptionButtonsUnlessKept)
