@@ -1,8 +1,10 @@
 #include "imaging/bitmap.h"
 
+#include "imaging/bit_helpers.h"
 #include "imaging/global_settings.h"
+#include "imaging/memory_helpers.h"
+#include "imaging/number_helpers.h"
 #include "imaging/raster_image.h"
-#include "imaging/run_time.h"
 
 #include <unistd.h>
 
@@ -22,8 +24,8 @@ constexpr std::int64_t kThresholdWithoutMemorySize = 33554432;
 
 class HeapMemory final : public BitmapMemory {
 public:
-    void* AllocateZeroed(std::size_t size) override { return std::calloc(size, 1); }
-    void Free(void* block) override { std::free(block); }
+    void* AllocateZeroed(std::size_t size) override { return AllocLarge(static_cast<qint64>(size)); }
+    void Free(void* block) override { FreeLarge(block); }
 };
 
 int VclBitsFor(TPVPixelFormat format)
@@ -55,26 +57,6 @@ BitmapMemory& HeapBitmapMemory()
     return heap;
 }
 
-std::int64_t StoredRowBytes(std::int64_t width, int bitCount, int alignment)
-{
-    if (width < 0 || bitCount < 0 || alignment <= 0 || alignment % 8 != 0)
-        return -1;
-    std::int64_t bits = 0;
-    if (__builtin_mul_overflow(width, static_cast<std::int64_t>(bitCount), &bits) ||
-        bits > std::numeric_limits<std::int64_t>::max() - alignment)
-        return -1;
-    if (alignment == 32)
-        return (bits + 31) / 32 * 4;
-    return (bits + alignment - 1) / alignment * (alignment / 8);
-}
-
-std::int64_t PhysicalMemorySize()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? static_cast<std::int64_t>(pages) * pageSize : 0;
-}
-
 // ---- Construction ----
 
 TPVBitmap::TPVBitmap(BitmapMemory* memory)
@@ -84,7 +66,7 @@ TPVBitmap::TPVBitmap(BitmapMemory* memory)
     if (limit != -1) {
         MemoryThreshold = limit;
     } else {
-        const std::int64_t physical = PhysicalMemorySize();
+        const std::int64_t physical = GetPhysicalMemorySize();
         MemoryThreshold = physical > 0 ? static_cast<std::int64_t>(physical / 1.1) : kThresholdWithoutMemorySize;
     }
 }
@@ -147,7 +129,7 @@ void TPVBitmap::SetFormatFields()
 {
     bitCount_ = PixelFormatBits(pixelFormat_);
     channels_ = PixelFormatChannels(pixelFormat_);
-    rowLen_ = std::max<std::int64_t>(StoredRowBytes(width_, bitCount_, rowAlignment_), 0);
+    rowLen_ = std::max<std::int64_t>(RowBytes(width_, bitCount_, rowAlignment_), 0);
 }
 
 // ---- Allocation ----
@@ -181,7 +163,7 @@ bool TPVBitmap::AllocateStorage()
         paletteLength_ = 256;
     }
     SetFormatFields();
-    const std::int64_t rowLen = StoredRowBytes(width_, bitCount_, rowAlignment_);
+    const std::int64_t rowLen = RowBytes(width_, bitCount_, rowAlignment_);
     if (rowLen <= 0 || rowLen > std::numeric_limits<std::int32_t>::max())
         return false;
     if (IsVirtual()) {
@@ -278,7 +260,7 @@ bool TPVBitmap::AllocateFileStorage(std::int64_t size)
 
 bool TPVBitmap::AllocateVclStorage(std::int64_t size)
 {
-    if (PhysicalMemorySize() < size)
+    if (GetPhysicalMemorySize() < size)
         return false;
     const int bits = VclBitsFor(pixelFormat_);
     if (bits == 0)
@@ -818,11 +800,6 @@ void WriteSample(std::uint8_t* at, T value)
         std::memcpy(at, &value, sizeof(T));
 }
 
-std::uint8_t ClampToByte(long long value)
-{
-    return static_cast<std::uint8_t>(std::clamp<long long>(value, 0, 255));
-}
-
 // Ink stored inverted, without a colour profile: each channel is its byte times the black byte, over 255.
 TPVRGB PlainCMYKToRGB(std::uint32_t value)
 {
@@ -850,7 +827,7 @@ TPVRGB LabPixelToRGB(std::uint8_t lightness, std::int8_t a, std::int8_t b)
     for (int i = 0; i < 3; ++i) {
         const double c = linear[i];
         const double encoded = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 0.41666666667) - 0.055;
-        channel[i] = ClampToByte(RoundHalfEven(encoded * 255));
+        channel[i] = static_cast<std::uint8_t>(ClampToByte(static_cast<int>(Round(encoded * 255))));
     }
     return {channel[2], channel[1], channel[0]};
 }

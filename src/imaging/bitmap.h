@@ -238,10 +238,3 @@ private:
 /// In file storage, writes back (with write access) and frees the buffer GetRowPointer gave for the row; the first
 /// one recorded when the row was mapped more than once. Nothing in other storages or for a row not mapped.
 void ReleaseMappedRow(TPVBitmap& bitmap, int row);
-
-/// Bytes a stored row of width pixels: whole 32-bit words at alignment 32, else whole units of the alignment. -1 when
-/// the alignment is not a positive multiple of 8 or the size overflows.
-std::int64_t StoredRowBytes(std::int64_t width, int bitCount, int alignment);
-
-/// The machine's physical memory in bytes, 0 when unknown.
-std::int64_t PhysicalMemorySize();

@@ -78,20 +78,6 @@ void FillPattern(TPVBitmap& bitmap, int seed)
     }
 }
 
-TEST(BitmapRowBytes, FollowTheAlignmentAndRefuseWhatCannotBeStored)
-{
-    const struct {
-        std::int64_t width;
-        int bits;
-        int alignment;
-        std::int64_t bytes;
-    } cases[] = {
-        {3, 24, 32, 12}, {3, 24, 8, 9},  {1, 1, 32, 4},   {9, 1, 8, 2},
-        {5, 48, 16, 30}, {3, 24, 0, -1}, {3, 24, 12, -1}, {std::numeric_limits<std::int64_t>::max(), 48, 32, -1}};
-    for (const auto& [width, bits, alignment, bytes] : cases)
-        EXPECT_EQ(StoredRowBytes(width, bits, alignment), bytes) << width << " " << bits << " " << alignment;
-}
-
 TEST_F(BitmapStorageTest, RefusesEmptyAndOversizedPictures)
 {
     const struct {
