@@ -476,6 +476,20 @@ TEST_F(BitmapStorageTest, ARasterImageStorageKeepsItsFormatsAndFollowsOutsideCha
     EXPECT_EQ(grey.VclBitmap()->Bits(), 8);
     EXPECT_FALSE(grey.Allocate(5, 4, pv32f));
 
+    TPVBitmap mono;
+    mono.SetLocationField(pvTBitmap);
+    ASSERT_TRUE(mono.Allocate(10, 2, pv1g));
+    mono.Scanline(1)[1] = 0x40;  // pixel 9
+    mono.SetWidth(20);
+    EXPECT_EQ(mono.GetPixelAsRGB(9, 1), (TPVRGB{255, 255, 255})) << "one-bit pixels survive a new width";
+    EXPECT_EQ(mono.GetPixelAsRGB(19, 1), TPVRGB{});
+
+    TPVBitmap indexed;
+    indexed.SetLocationField(pvTBitmap);
+    ASSERT_TRUE(indexed.Allocate(3, 3, pv8p));
+    indexed.SetPaletteColor(4, 0x102030);
+    EXPECT_EQ(indexed.VclBitmap()->ColorTable()[4], qRgb(0x10, 0x20, 0x30));
+
     RasterImage image;
     ASSERT_TRUE(image.SetBits(8));
     ASSERT_TRUE(image.SetSize(6, 3));
