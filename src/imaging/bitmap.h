@@ -1,0 +1,240 @@
+#pragma once
+
+#include "imaging/colour_profile.h"
+#include "imaging/file_buffer.h"
+#include "imaging/pixel_formats.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RasterImage;
+class TPVBitmap;
+
+// The library's picture: a width, a height, one pixel format, the rows, a palette, an alpha channel and a colour
+// profile.
+//
+// Its rows live in one of three places, chosen at each allocation: one block of memory (last row first, as a
+// device-independent bitmap keeps them), chunks of memory when one block cannot be had (first row first), or a
+// temporary file when the rows take more than MemoryThreshold bytes (first row first). The third place, a raster image
+// that outside code may draw on, stays as asked. A virtual picture has no rows of its own: a provider or a pixel
+// callback gives them at each access.
+//
+// New memory is always zero: a palette, a grown row or a new column holds black until someone writes it, since such
+// pictures are saved and mailed. An operation that rebuilds the storage around its old pixels (SetWidth, SetHeight,
+// SetRowAlignment) hands the old storage back unchanged when the new one cannot be had. Sizes are 64-bit and checked: a
+// row of more than 2^31 - 1 bytes, or a picture whose bytes overflow, fails its allocation.
+
+/// Where a picture's memory comes from. Blocks are zero-filled. Tests hand in one that fails on demand.
+class BitmapMemory {
+public:
+    virtual ~BitmapMemory() = default;
+    /// A zero-filled block, or null when it cannot be had.
+    virtual void* AllocateZeroed(std::size_t size) = 0;
+    virtual void Free(void* block) = 0;
+};
+
+/// The process heap; zeroed pages cost nothing until they are touched.
+BitmapMemory& HeapBitmapMemory();
+
+/// Supplies the rows of a virtual picture.
+class TPVVirtualBitmapProvider {
+public:
+    virtual ~TPVVirtualBitmapProvider() = default;
+    /// Count pixels of the row from the first column on, valid until the next call.
+    virtual std::uint8_t* GetRow(TPVBitmap& bitmap, int row, int count, int firstColumn) = 0;
+};
+
+/// The operations that every kind of picture answers.
+class TPVBaseBitmap {
+public:
+    virtual ~TPVBaseBitmap() = default;
+
+    virtual std::uint8_t* Scanline(int row) = 0;
+    virtual int GetBitCount() = 0;
+    virtual int GetHeight() = 0;
+    virtual int GetWidth() = 0;
+    virtual void SetWidth(int width) = 0;
+    virtual void SetHeight(int height) = 0;
+    virtual TPVPixelFormat GetPixelFormat() = 0;
+    virtual int GetRowLen() = 0;
+    virtual TPVRGB* GetPalette() = 0;
+    /// Writes the entry into color when the index is inside the palette; leaves it alone otherwise.
+    virtual void GetPaletteColor(int index, TPVRGB& color) = 0;
+    /// The colour packed as blue + 256 x green + 65536 x red; an index outside the palette is ignored.
+    virtual void SetPaletteColor(int index, std::uint32_t color) = 0;
+    virtual int GetPaletteLength() = 0;
+    virtual bool Allocate(int width, int height, TPVPixelFormat format) = 0;
+    virtual void CopyPaletteTo(TPVBitmap& dest) = 0;
+
+    /// Rows mapped from a temporary file: read fills them from the file, write puts them back.
+    TPVAccess Access = kAccessReadWrite;
+};
+
+class TPVBitmap : public TPVBaseBitmap {
+public:
+    using GetPixelEvent = std::function<void(TPVBitmap& sender, int x, std::uint8_t* pixel, int row)>;
+
+    /// An empty picture whose memory comes from the given source (the heap when none).
+    explicit TPVBitmap(BitmapMemory* memory = nullptr);
+    /// An empty picture, then Allocate; a failed allocation leaves it empty.
+    TPVBitmap(int width, int height, TPVPixelFormat format, BitmapMemory* memory = nullptr);
+    ~TPVBitmap() override;
+    TPVBitmap(const TPVBitmap&) = delete;
+    TPVBitmap& operator=(const TPVBitmap&) = delete;
+
+    // Description
+    int GetWidth() override;
+    int GetHeight() override;
+    int GetBitCount() override;
+    TPVPixelFormat GetPixelFormat() override;
+    /// Bytes a stored row. Allocation refuses rows longer than 2^31 - 1 bytes, so this is always exact.
+    int GetRowLen() override;
+    int GetChannels();
+    std::int64_t RowLen64() const { return rowLen_; }
+    bool IsEmpty() const { return width_ == 0 || height_ == 0 || rowLen_ == 0 || bitCount_ == 0; }
+    bool IsVirtual() const { return static_cast<bool>(OnGetPixel) || Provider != nullptr; }
+    TPVLocation Location() const { return location_; }
+    /// Asks for a place; the next allocation decides between memory and file by size.
+    void SetLocationField(TPVLocation location) { location_ = location; }
+    int RowAlignment() const { return rowAlignment_; }
+    bool RowsReversed() const { return rowsReversed_; }
+    int ChunkCount() const { return chunkCount_; }
+    bool ForceReallocate() const { return forceReallocate_; }
+    TPVFileBuffer& FileBuffer() { return *fileBuffer_; }
+    RasterImage* VclBitmap() const { return vclBitmap_; }
+
+    // Storage
+    bool Allocate(int width, int height, TPVPixelFormat format) override;
+    void FreeImage(bool freeAlpha);
+    /// Hands the whole storage to dest and leaves this picture empty. The storage keeps the memory source that gave
+    /// its blocks, so that the same source frees them.
+    void MoveStorageTo(TPVBitmap& dest);
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
+    void SetRowAlignment(int bits);
+    /// Makes a caller's raster image the storage, without copying; it stays the caller's.
+    void AttachTBitmap(RasterImage* image, bool freeFirst);
+    /// Makes a caller's block the storage, without copying: height x RowLen bytes, last row first unless
+    /// rowsReversed. It stays the caller's and must outlive its use here.
+    void AttachMemory(void* bits, int width, int height, TPVPixelFormat format, bool freeFirst, bool rowsReversed);
+    /// Re-reads size, format and palette of a raster-image storage that outside code may have changed.
+    void SyncFromVclBitmap();
+
+    // Rows
+    /// The row's first byte. In file storage valid only until the next Scanline.
+    std::uint8_t* Scanline(int row) override;
+    /// The row's first byte, valid in file storage until ReleaseMappedRow or ReleaseAllMappedRows.
+    std::uint8_t* GetRowPointer(int row);
+    void ReleaseAllMappedRows();
+    /// Pixel x of the row; count pixels of it for a virtual picture.
+    std::uint8_t* GetPixelPointer(int row, int x, int count);
+
+    // Palette
+    TPVRGB* GetPalette() override;
+    void GetPaletteColor(int index, TPVRGB& color) override;
+    void SetPaletteColor(int index, std::uint32_t color) override;
+    int GetPaletteLength() override;
+    void CopyPaletteTo(TPVBitmap& dest) override;
+    /// Writes the palette into a raster-image storage's colour table.
+    void SyncVclPalette();
+
+    // Typed pixels. A writer clears Full when it writes less than the format's maximum.
+    std::uint8_t GetPixel8(int x, int y);
+    void SetPixel8(int x, int y, std::uint8_t value);
+    std::uint16_t GetPixel16(int x, int y);
+    void SetPixel16(int x, int y, std::uint16_t value);
+    float GetPixel32f(int x, int y);
+    void SetPixel32f(int x, int y, float value);
+    std::uint32_t GetPixel32(int x, int y);
+    void SetPixel32(int x, int y, std::uint32_t value);
+    TPVRGB GetPixel24(int x, int y);
+    /// The colour packed as blue + 256 x green + 65536 x red.
+    void SetPixel24(int x, int y, std::uint32_t color);
+    TPVRGB* GetPixel24Pointer(int x, int y);
+    void GetPixel48(int x, int y, std::uint16_t& red, std::uint16_t& green, std::uint16_t& blue);
+    void SetPixel48(int x, int y, std::uint16_t red, std::uint16_t green, std::uint16_t blue);
+    /// The pixel as a colour, in any format: one-bit pixels are black or white, 16-bit grey and 48-bit colour give
+    /// their high bytes, floats are clamped to 0..1 (NaN is black), and an index beyond the palette is black.
+    TPVRGB GetPixelAsRGB(int x, int y);
+
+    // Fields that callers set and read.
+    std::unique_ptr<TPVBitmap> AlphaChannel;  ///< One byte a pixel, pv8g, IsAlpha set.
+    bool IsAlpha = false;
+    /// Every sample is known to be at its maximum; for an alpha channel: fully opaque.
+    bool Full = false;
+    /// Pictures whose rows take more bytes than this are kept in a temporary file.
+    std::int64_t MemoryThreshold = 0;
+    std::uint8_t MonoConversion = 1;
+    int PaletteUsed = 256;
+    TPVICC ColorProfile;
+    double ValueRangeMin = 0;
+    double ValueRangeMax = 0;
+    /// Red, green and blue display offsets, and a fourth that no drawing uses.
+    std::array<int, 4> ColorOffsets{};
+    bool OffsetsActive = false;
+    int Contrast = 0;
+    std::uint8_t AllocationMethod = 2;
+    int LayerTag = 0;
+    GetPixelEvent OnGetPixel;
+    std::unique_ptr<TPVVirtualBitmapProvider> Provider;
+    TPVBitmap* ParentBitmap = nullptr;
+    std::array<int, 4> ParentRect{};  ///< Left, top, right, bottom, inclusive.
+
+private:
+    struct MappedRowEntry {
+        std::uint8_t* buffer;
+        int row;
+    };
+
+    bool AllocateStorage();
+    bool AllocateBlock(std::int64_t size);
+    bool AllocateChunks();
+    void FreeChunks();
+    bool AllocateFileStorage(std::int64_t size);
+    bool AllocateVclStorage(std::int64_t size);
+    void BuildVclRows();
+    void SetFormatFields();
+    void ReleaseMappedRow(int row);
+    friend void ReleaseMappedRow(TPVBitmap& bitmap, int row);
+    std::uint8_t* StoredRow(int row);
+    std::uint8_t* MapFileRow(int row);
+    void SyncIfVcl();
+    void ResizeDimension(int width, int height);
+    bool TakeOldRows(TPVBitmap& old);
+    void ResetAfterMove();
+
+    BitmapMemory* memory_;
+    std::unique_ptr<TPVFileBuffer> fileBuffer_;
+    std::uint8_t* mappedRow_ = nullptr;
+    std::vector<TPVRGB> palette_;
+    int paletteLength_ = 0;
+    std::uint8_t* memoryRows_ = nullptr;
+    void* memoryBlock_ = nullptr;
+    RasterImage* vclBitmap_ = nullptr;
+    std::vector<std::uint8_t*> vclRows_;
+    std::uint64_t vclChangesSeen_ = 0;
+    std::vector<MappedRowEntry> mappedRows_;
+    bool rowsReversed_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    int bitCount_ = 0;
+    int channels_ = 0;
+    std::int64_t rowLen_ = 0;
+    TPVPixelFormat pixelFormat_ = pvNone;
+    TPVLocation location_ = pvFile;
+    bool vclBitmapExternal_ = false;
+    bool bitsExternal_ = false;
+    int rowAlignment_ = 32;
+    bool forceReallocate_ = true;
+    int chunkCount_ = 0;
+    int rowsPerChunk_ = 0;
+    std::vector<void*> chunks_;
+    std::vector<std::uint8_t> virtualRow_;
+};
+
+/// In file storage, writes back (with write access) and frees the buffer GetRowPointer gave for the row; the first
+/// one recorded when the row was mapped more than once. Nothing in other storages or for a row not mapped.
+void ReleaseMappedRow(TPVBitmap& bitmap, int row);
