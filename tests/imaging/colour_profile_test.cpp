@@ -13,15 +13,19 @@
 
 namespace {
 
-QByteArray LabProfileBytes()
+QByteArray ProfileBytes(cmsHPROFILE profile)
 {
-    cmsHPROFILE profile = cmsCreateLab4Profile(nullptr);
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(profile, nullptr, &size);
     QByteArray bytes(static_cast<qsizetype>(size), '\0');
     cmsSaveProfileToMem(profile, bytes.data(), &size);
     cmsCloseProfile(profile);
     return bytes;
+}
+
+QByteArray LabProfileBytes()
+{
+    return ProfileBytes(cmsCreateLab4Profile(nullptr));
 }
 
 QByteArray WideGamutBytes()
@@ -212,6 +216,24 @@ TEST(ColourProfile, RowsConvertByTheirFormats)
     EXPECT_FALSE(none.TranslateRow(dest, pvcfRGB24, pvcfBGR24, rgb, target.data(), 1));
     for (std::uint8_t byte : target)
         EXPECT_EQ(byte, 0xAB);
+}
+
+TEST(ColourProfile, CmykBytesAreInvertedOnTheWayInAndOut)
+{
+    // A link that holds the total ink to 200%: stored 255 is no ink and passes untouched, full ink (stored 0) is cut.
+    TPVICC limit;
+    limit.SetRaw(ProfileBytes(cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 200)));
+    ASSERT_TRUE(limit.IsValid());
+    EXPECT_EQ(limit.ColorSpace, "CMYK");
+    const std::uint8_t cmyk[] = {255, 255, 255, 255, 0, 0, 0, 0};
+    std::array<std::uint8_t, 8> target{};
+    ASSERT_TRUE(limit.TranslateRow(limit, pvcfCMYK, pvcfCMYK, cmyk, target.data(), 2));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(target[i], 255) << i;
+    int ink = 0;
+    for (int i = 4; i < 8; ++i)
+        ink += 255 - target[i];
+    EXPECT_LE(ink, 2 * 255 + 4);
 }
 
 TEST(ColourProfile, BitmapsConvertInPlaceOrStayAsTheyWere)
