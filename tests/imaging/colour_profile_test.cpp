@@ -241,8 +241,13 @@ TEST(ColourProfile, BitmapsConvertInPlaceOrStayAsTheyWere)
     TPVICC srgb;
     srgb.LoadSRGB();
 
-    TPVBitmap bitmap(3, 2, pv24RGB);
+    // Kept in a temporary file, so that every converted row must reach the file, and the result stays there.
+    TPVBitmap bitmap;
+    bitmap.MemoryThreshold = 0;
+    ASSERT_TRUE(bitmap.Allocate(3, 2, pv24RGB));
+    ASSERT_EQ(bitmap.Location(), pvFile);
     bitmap.SetPixel24(1, 1, 0x804020);
+    bitmap.SetPixel24(2, 0, 0x804020);
     bitmap.AlphaChannel = std::make_unique<TPVBitmap>(3, 2, pv8g);
     bitmap.AlphaChannel->SetPixel8(2, 1, 77);
     bitmap.ColorProfile.LoadAdobeRGB();
@@ -264,10 +269,12 @@ TEST(ColourProfile, BitmapsConvertInPlaceOrStayAsTheyWere)
     // profile is spent.
     ASSERT_TRUE(bitmap.ColorProfile.ConvertBitmap(bitmap, pv24RGB, srgb));
     EXPECT_EQ(bitmap.GetWidth(), 3);
+    EXPECT_EQ(bitmap.Location(), pvFile);
     EXPECT_EQ(bitmap.GetPixelFormat(), pv24RGB);
     const TPVRGB brown = bitmap.GetPixel24(1, 1);
     EXPECT_GT(brown.r, 140);
     EXPECT_LT(brown.b, 28);
+    EXPECT_EQ(bitmap.GetPixel24(2, 0), brown);
     EXPECT_EQ(bitmap.GetPixel24(0, 0), (TPVRGB{0, 0, 0}));
     ASSERT_NE(bitmap.AlphaChannel, nullptr);
     EXPECT_EQ(bitmap.AlphaChannel->GetPixel8(2, 1), 77);
