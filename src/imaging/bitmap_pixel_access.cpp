@@ -110,7 +110,7 @@ FillPixel EncodeFill(TPVPixelFormat format, double value, std::int64_t v, bool v
         pixel.size = 4;
         const float stored = valueAsFloat ? static_cast<float>(value) : static_cast<float>(v);
         std::memcpy(pixel.bytes, &stored, 4);
-        pixel.full = stored == 1.0f;
+        pixel.full = valueAsFloat ? value == 1.0 : stored == 1.0f;
         break;
     }
     case pvCMYK: {
@@ -288,6 +288,7 @@ void TPVBitmap::FillRect(int x1, int y1, int x2, int y2, double value)
 
 bool TPVBitmap::SetLocation(TPVLocation location)
 {
+    SyncIfVcl();
     if (location == location_ || IsVirtual())
         return true;
     if (IsEmpty()) {
