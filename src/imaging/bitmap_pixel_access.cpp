@@ -168,18 +168,6 @@ void WriteBits(std::uint8_t* row, int first, int last, bool set)
     }
 }
 
-// Every sample of an 8-bit alpha channel is 255.
-bool ScanFullyOpaque(TPVBitmap& alpha)
-{
-    const int width = alpha.GetWidth();
-    for (int y = 0; y < alpha.GetHeight(); ++y) {
-        const std::uint8_t* row = alpha.Scanline(y);
-        if (!row || std::any_of(row, row + width, [](std::uint8_t value) { return value != 255; }))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---- Alpha values ----
@@ -280,7 +268,7 @@ void TPVBitmap::FillRect(int x1, int y1, int x2, int y2, double value)
         if (written && stored < 255)
             Full = false;
         else if (!Full)
-            Full = ScanFullyOpaque(*this);
+            UpdateOpaqueFlag();
     }
 }
 
