@@ -177,6 +177,24 @@ public:
     /// Whether every pixel byte of every row is 0.
     bool IsAllZero();
 
+    // Pixel access, fill and moving the storage
+    /// The alpha value at the pixel: of the picture itself when it is an alpha channel, else of its alpha channel,
+    /// which is made fully opaque first when there is none. No range check.
+    std::uint8_t GetAlphaPixel(int x, int y);
+    /// Writes into the same target as GetAlphaPixel. A value below 255 clears Full of the target and of this picture.
+    void SetAlphaPixel(int x, int y, std::uint8_t value);
+    /// Every pixel takes the value in the picture's format, and Full says whether that is the format's maximum.
+    void Fill(double value);
+    /// Fills the inclusive rectangle, clipped to the picture; Full is kept except on an alpha channel.
+    void FillRect(int x1, int y1, int x2, int y2, double value);
+    /// Moves the rows to another place, keeping size, format, pixels, palette and alpha channel; Full is cleared. A
+    /// 16-bit grey picture becomes 8-bit grey in a raster image. False, with the picture unchanged, when the new
+    /// storage cannot be had (a float, CMYK, 48-bit or Lab picture never fits in a raster image).
+    bool SetLocation(TPVLocation location);
+    /// Reads count (at most 256) entries of the raster image's colour table into the palette, making a palette of 256
+    /// entries first when there is none.
+    void CopyPaletteFromVcl(RasterImage* image, int count);
+
     // Fields that callers set and read.
     std::unique_ptr<TPVBitmap> AlphaChannel;  ///< One byte a pixel, pv8g, IsAlpha set.
     bool IsAlpha = false;
