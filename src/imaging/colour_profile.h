@@ -26,6 +26,8 @@
 //   and 0 is the neutral 0x8080.
 // - A conversion whose transform cannot be made writes nothing and answers false; callers then use their own plain
 //   conversion. The row buffers are kept by the holder and reused from row to row.
+// - The cached transform is keyed by the format pair alone, not by the destination: every caller keeps one
+//   destination for each holder. A transform owns what it needs, so it outlives the destination's holder safely.
 
 /// The layout of one row of pixels handed to TranslateRow.
 enum TPVColorFormat : std::uint8_t {
