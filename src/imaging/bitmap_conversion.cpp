@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -350,11 +351,6 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
         std::uint8_t* d = dest.Scanline(y);
         if (!s || !d)
             return;
-        if (from == pv24RGB && to == pv8g) {
-            for (int x = 0; x < width; ++x, s += 3)
-                d[x] = grey(s[2], s[1], s[0]);
-            continue;
-        }
         if (from == pvRGB48) {
             if (to == pv1g) {
                 DitherRow(d, width, y, [&](int x) {
@@ -409,6 +405,78 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
     }
 }
 
+// Division by 100 as a multiplication and a shift, exact for every weighted sum of bytes whose weights add up to 100.
+constexpr bool DivisionByShiftIsExact()
+{
+    for (std::uint32_t sum = 0; sum <= 25500; ++sum)
+        if ((sum * 5243) >> 19 != sum / 100)
+            return false;
+    return true;
+}
+static_assert(DivisionByShiftIsExact());
+
+// Weighted grey of one pv24RGB row. With weights of at most 100 in all, written so that the compiler can work on
+// many pixels at once; other weights take the clamping table.
+void ColourRowToGrey(const std::uint8_t* s, std::uint8_t* d, int width, const GreyTable& grey, bool plain)
+{
+    if (!plain) {
+        for (int x = 0; x < width; ++x, s += 3)
+            d[x] = grey(s[2], s[1], s[0]);
+        return;
+    }
+    const std::uint32_t wr = static_cast<std::uint32_t>(grey.red[1]);
+    const std::uint32_t wg = static_cast<std::uint32_t>(grey.green[1]);
+    const std::uint32_t wb = static_cast<std::uint32_t>(grey.blue[1]);
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t sum = wb * s[3 * x] + wg * s[3 * x + 1] + wr * s[3 * x + 2];
+        d[x] = static_cast<std::uint8_t>((sum * 5243) >> 19);
+    }
+}
+
+// pv24RGB to pv8g, the conversion that readers and the views ask for most. Rows kept in memory or in a raster image
+// stay where they are while the conversion runs, so large pictures are shared out by rows among a few threads; rows
+// kept in a file are mapped one at a time and go in order.
+void ConvertColourToGreyRows(TPVBitmap& dest, TPVBitmap& source)
+{
+    const int width = source.GetWidth();
+    const int height = source.GetHeight();
+    const GreyTable grey;
+    const bool plain = grey.red[1] >= 0 && grey.green[1] >= 0 && grey.blue[1] >= 0 &&
+                       grey.red[1] + grey.green[1] + grey.blue[1] <= 100;
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    const int threads =
+        std::min<std::int64_t>({std::max(1u, std::thread::hardware_concurrency()), 16, height, pixels / (1 << 20) + 1});
+    if (source.Location() == pvFile || dest.Location() == pvFile || threads <= 1) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* s = source.Scanline(y);
+            std::uint8_t* d = dest.Scanline(y);
+            if (!s || !d)
+                return;
+            ColourRowToGrey(s, d, width, grey, plain);
+        }
+        return;
+    }
+    std::vector<const std::uint8_t*> from(static_cast<std::size_t>(height));
+    std::vector<std::uint8_t*> to(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        from[y] = source.Scanline(y);
+        to[y] = dest.Scanline(y);
+        if (!from[y] || !to[y])
+            return;
+    }
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        const int first = static_cast<int>(static_cast<std::int64_t>(height) * t / threads);
+        const int last = static_cast<int>(static_cast<std::int64_t>(height) * (t + 1) / threads);
+        workers.emplace_back([&, first, last] {
+            for (int y = first; y < last; ++y)
+                ColourRowToGrey(from[y], to[y], width, grey, plain);
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 // Converts the rows of a source of the same size; false when the pair has no conversion here.
 bool ConvertRows(TPVBitmap& dest, TPVBitmap& source)
 {
@@ -424,7 +492,9 @@ bool ConvertRows(TPVBitmap& dest, TPVBitmap& source)
             return false;
         return ConvertRows(dest, source);
     }
-    if (IsGreyOrBits(from))
+    if (from == pv24RGB && to == pv8g)
+        ConvertColourToGreyRows(dest, source);
+    else if (IsGreyOrBits(from))
         ConvertGreyRows(dest, source);
     else
         ConvertColourRows(dest, source);

@@ -327,6 +327,28 @@ TEST_F(BitmapConversionTest, StoredRowsConvertInEveryPlace)
             ASSERT_EQ(file.GetPixel16(x, y), memory.GetPixel16(x, y)) << x << ", " << y;
 }
 
+TEST_F(BitmapConversionTest, ALargeColourPictureGivesTheSameGreyAsEachPixelAlone)
+{
+    // Large enough to be shared out among threads; every byte combination of a row pattern against the formula.
+    const int width = 1500, height = 800;
+    TPVBitmap bitmap(width, height, pv24RGB);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap.Scanline(y);
+        for (int i = 0; i < width * 3; ++i)
+            row[i] = static_cast<std::uint8_t>(i * 7 + y * 13 + i / 3 * y);
+    }
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const TPVRGB c = bitmap.GetPixel24(x, y);
+            expected.push_back(static_cast<std::uint8_t>(RGBToGray(CreateRGB(c.r, c.g, c.b))));
+        }
+    bitmap.SetPixelFormat(pv8g);
+    for (int y = 0; y < height; ++y)
+        ASSERT_EQ(std::memcmp(bitmap.Scanline(y), expected.data() + static_cast<std::size_t>(y) * width, width), 0)
+            << "row " << y;
+}
+
 TEST_F(BitmapConversionTest, RemovingTheAlphaChannelBlendsColourOverTheBackground)
 {
     const struct {
