@@ -267,3 +267,7 @@ void ReleaseMappedRow(TPVBitmap& bitmap, int row);
 /// Makes a selection mask from a picture: pv1g and pv8g rows are copied with their Full flag, pv24RGB gives the grey
 /// level shifted right by two. Other formats leave the mask as it is.
 void BitmapToMask(TPVBitmap& bitmap, TPVMask& mask);
+
+/// Makes dest an 8-bit grey raster image of a 24-bit source, with a grey ramp colour table and the weighted grey of
+/// each pixel. False, with dest untouched, when the source is not 24 bits or the memory cannot be had.
+bool VclToGrey8(RasterImage& source, RasterImage& dest);

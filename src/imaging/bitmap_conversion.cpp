@@ -13,6 +13,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
 
 #include <algorithm>
@@ -738,4 +739,26 @@ void BitmapToMask(TPVBitmap& bitmap, TPVMask& mask)
     }
     if (format != pv24RGB)
         mask.Full = bitmap.Full;
+}
+
+bool VclToGrey8(RasterImage& source, RasterImage& dest)
+{
+    if (&source == &dest || source.Bits() != 24)
+        return false;
+    const int width = source.Width();
+    const int height = source.Height();
+    if (!dest.SetSize(1, 1) || !dest.SetBits(8) || !dest.SetSize(width, height))
+        return false;
+    QVector<QRgb> ramp(256);
+    for (int i = 0; i < 256; ++i)
+        ramp[i] = qRgb(i, i, i);
+    dest.SetColorTable(ramp);
+    const GreyTable grey;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* s = source.Row(y);
+        std::uint8_t* d = dest.Row(y);
+        for (int x = 0; x < width; ++x, s += 3)
+            d[x] = grey(s[2], s[1], s[0]);
+    }
+    return true;
 }

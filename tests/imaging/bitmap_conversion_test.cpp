@@ -451,4 +451,23 @@ TEST_F(BitmapConversionTest, MasksAndAlphaChannelsExchangeTheirRows)
     EXPECT_EQ(untouched.BitsPerPixel, 0);
 }
 
+TEST_F(BitmapConversionTest, ARasterImageTurnsGreyIntoAnotherOne)
+{
+    RasterImage colour;
+    ASSERT_TRUE(colour.SetBits(24));
+    ASSERT_TRUE(colour.SetSize(3, 2));
+    std::memcpy(colour.Row(1), "\x00\x00\xFF\x00\xFF\x00\xFF\x00\x00", 9);  // red, green, blue
+    RasterImage grey;
+    ASSERT_TRUE(VclToGrey8(colour, grey));
+    EXPECT_EQ(grey.Bits(), 8);
+    EXPECT_EQ(grey.Width(), 3);
+    EXPECT_EQ(grey.Height(), 2);
+    EXPECT_EQ(grey.ColorTable()[200], qRgb(200, 200, 200));
+    EXPECT_EQ(grey.Row(1)[0], 53);
+    EXPECT_EQ(grey.Row(1)[1], 181);
+    EXPECT_EQ(grey.Row(1)[2], 20);
+    EXPECT_FALSE(VclToGrey8(grey, colour)) << "only a 24-bit source";
+    EXPECT_EQ(colour.Bits(), 24);
+}
+
 }  // namespace
