@@ -253,6 +253,10 @@ void ConvertGreyRows(TPVBitmap& dest, TPVBitmap& source)
     if (to == pv24RGB && (from == pv8g || from == pv16g))
         range = RangeTable(dest, from == pv8g ? 256 : 65536, from == pv8g ? 0 : 8);
     const GreyTable grey;
+    // Every index has an entry: those beyond the recorded palette are black.
+    std::array<TPVRGB, 256> pal{};
+    if (from == pv8p && source.GetPalette())
+        std::copy_n(source.GetPalette(), std::clamp(source.GetPaletteLength(), 0, 256), pal.begin());
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = source.Scanline(y);
         std::uint8_t* d = dest.Scanline(y);
@@ -274,7 +278,6 @@ void ConvertGreyRows(TPVBitmap& dest, TPVBitmap& source)
         };
         if (to == pv1g) {
             if (from == pv8p) {
-                const TPVRGB* pal = source.GetPalette();
                 DitherRow(d, width, y, [&](int x) {
                     const TPVRGB c = pal[s[x]];
                     return grey(c.r, c.g, c.b) >> 2;
@@ -288,7 +291,7 @@ void ConvertGreyRows(TPVBitmap& dest, TPVBitmap& source)
         }
         for (int x = 0; x < width; ++x) {
             if (from == pv8p) {
-                const TPVRGB c = source.GetPalette()[s[x]];
+                const TPVRGB c = pal[s[x]];
                 switch (to) {
                 case pv8g: d[x] = grey(c.r, c.g, c.b); break;
                 case pv16g: Write<std::uint16_t>(d + 2 * x, Grey16(c.r, c.g, c.b)); break;
@@ -577,7 +580,12 @@ void TPVBitmap::ChangePixelFormat(TPVPixelFormat format)
     }
     ColorProfile = old.ColorProfile;
     std::unique_ptr<TPVBitmap> alpha = std::move(old.AlphaChannel);
-    ConvertRows(*this, old);
+    if (!ConvertRows(*this, old)) {
+        // The way through pv24RGB could not be had: the old picture comes back as it was.
+        old.AlphaChannel = std::move(alpha);
+        old.MoveStorageTo(*this);
+        return;
+    }
     AlphaChannel = std::move(alpha);
     if (location_ == pvTBitmap)
         SyncVclPalette();

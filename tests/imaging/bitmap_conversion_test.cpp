@@ -31,10 +31,16 @@ class RefusingMemory final : public BitmapMemory {
 public:
     void* AllocateZeroed(std::size_t size) override
     {
-        return refuse ? nullptr : HeapBitmapMemory().AllocateZeroed(size);
+        if (refuse || (granted >= 0 && granted-- == 0)) {
+            granted = -1;
+            refuse = true;
+            return nullptr;
+        }
+        return HeapBitmapMemory().AllocateZeroed(size);
     }
     void Free(void* block) override { HeapBitmapMemory().Free(block); }
     bool refuse = false;
+    int granted = -1;  ///< Blocks still given before every later one is refused; -1 for no such limit.
 };
 
 // A one-row picture of the given colours (packed as blue + 256 x green + 65536 x red).
@@ -205,6 +211,25 @@ TEST_F(BitmapConversionTest, OneBitPicturesBecomeBlackAndWhiteInEveryFormat)
     EXPECT_EQ(r & g & b, 65535);
 }
 
+TEST_F(BitmapConversionTest, PaletteEntriesGiveTheirColourAndGrey)
+{
+    const struct {
+        TPVPixelFormat format;
+        TPVRGB colour;
+    } cases[] = {{pv8g, {181, 181, 181}}, {pv16g, {182, 182, 182}}, {pv24RGB, {0, 255, 0}},
+                 {pvRGB48, {0, 255, 0}},  {pv32RGB, {0, 255, 0}},   {pv32f, {182, 182, 182}}};
+    for (const auto& [format, colour] : cases) {
+        SCOPED_TRACE(static_cast<int>(format));
+        TPVBitmap bitmap(2, 1, pv8p);
+        bitmap.SetPaletteColor(7, 0x00FF00);
+        bitmap.SetPixel8(1, 0, 7);
+        bitmap.SetPixelFormat(format);
+        ASSERT_EQ(bitmap.GetPixelFormat(), format);
+        EXPECT_EQ(bitmap.GetPixelAsRGB(1, 0), colour);
+        EXPECT_EQ(bitmap.GetPixelAsRGB(0, 0), TPVRGB{});
+    }
+}
+
 TEST_F(BitmapConversionTest, ColourPairsWithoutADirectPathGoThroughColour)
 {
     TPVBitmap cmyk(2, 1, pvCMYK);
@@ -279,6 +304,15 @@ TEST_F(BitmapConversionTest, AChangeThatCannotBeMadeKeepsTheOldPicture)
     EXPECT_EQ(bitmap.GetPixelFormat(), pv8g);
     ASSERT_TRUE(bitmap.HasAlphaChannel()) << "the alpha channel goes with the new format";
     EXPECT_EQ(bitmap.AlphaChannel->GetPixel8(2, 1), 77);
+
+    // A change through pv24RGB whose colour copy cannot be had also keeps the old picture.
+    TPVBitmap cmyk(2, 1, pvCMYK, &memory);
+    cmyk.SetPixel32(1, 0, 0x80FFFFFF);
+    memory.granted = 1;
+    cmyk.SetPixelFormat(pv8g);
+    EXPECT_EQ(cmyk.GetPixelFormat(), pvCMYK);
+    EXPECT_EQ(cmyk.GetPixel32(1, 0), 0x80FFFFFFu);
+    memory.refuse = false;
 
     // Pairs this library does not convert leave the picture as it is.
     auto colour = ColourRow({0xFFFFFF});
