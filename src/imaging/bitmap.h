@@ -185,6 +185,10 @@ public:
     /// Makes this picture a copy of a selection mask; no mask gives all 255. An alpha channel stays one byte a pixel.
     void CopyFromMask(TPVMask* mask);
 
+private:
+    void ChangeRasterImageFormat(TPVPixelFormat format);
+
+public:
     // Fields that callers set and read.
     std::unique_ptr<TPVBitmap> AlphaChannel;  ///< One byte a pixel, pv8g, IsAlpha set.
     bool IsAlpha = false;

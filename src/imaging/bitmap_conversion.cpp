@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -570,6 +571,10 @@ void TPVBitmap::ChangePixelFormat(TPVPixelFormat format)
     }
     if (!Available(pixelFormat_, format, MonoConversion))
         return;
+    if (location_ == pvTBitmap && vclBitmap_ && CanLiveInRasterImage(format)) {
+        ChangeRasterImageFormat(format);
+        return;
+    }
     TPVBitmap old(memory_);
     MoveStorageTo(old);
     if (location_ == pvTBitmap && !CanLiveInRasterImage(format))
@@ -589,6 +594,37 @@ void TPVBitmap::ChangePixelFormat(TPVPixelFormat format)
     AlphaChannel = std::move(alpha);
     if (location_ == pvTBitmap)
         SyncVclPalette();
+}
+
+// A raster image stays the storage, also when it is a caller's: the pixels are converted into memory first, then the
+// image takes the new depth and the converted rows.
+void TPVBitmap::ChangeRasterImageFormat(TPVPixelFormat format)
+{
+    TPVBitmap converted(memory_);
+    converted.SetLocationField(pvMemory);
+    converted.MemoryThreshold = std::numeric_limits<std::int64_t>::max();
+    converted.MonoConversion = MonoConversion;
+    converted.ValueRangeMin = ValueRangeMin;
+    converted.ValueRangeMax = ValueRangeMax;
+    if (!converted.Allocate(width_, height_, format) || !ConvertRows(converted, *this))
+        return;
+    ValueRangeMin = converted.ValueRangeMin;
+    ValueRangeMax = converted.ValueRangeMax;
+    std::unique_ptr<TPVBitmap> alpha = std::move(AlphaChannel);
+    const TPVICC profile = ColorProfile;
+    pixelFormat_ = format;
+    if (!AllocateStorage()) {
+        // The image could not take the new depth: the converted rows stay, in memory.
+        converted.MoveStorageTo(*this);
+    } else {
+        const std::int64_t bytes = std::min(rowLen_, converted.rowLen_);
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(Scanline(y), converted.Scanline(y), static_cast<std::size_t>(bytes));
+        converted.CopyPaletteTo(*this);
+        SyncVclPalette();
+    }
+    ColorProfile = profile;
+    AlphaChannel = std::move(alpha);
 }
 
 void TPVBitmap::CopyFromPVBitmap(TPVBitmap& source)

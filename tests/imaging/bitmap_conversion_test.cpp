@@ -342,6 +342,30 @@ TEST_F(BitmapConversionTest, StoredRowsConvertInEveryPlace)
     EXPECT_EQ(raster.Location(), pvMemory);
     EXPECT_NEAR(raster.GetPixel32f(1, 1), 53 / 255.0f, 1e-6);
 
+    RasterImage image;
+    ASSERT_TRUE(image.SetBits(8));
+    ASSERT_TRUE(image.SetSize(4, 2));
+    QVector<QRgb> colors(256, qRgb(0, 0, 0));
+    colors[5] = qRgb(10, 20, 30);
+    image.SetColorTable(colors);
+    image.Row(1)[3] = 5;
+    TPVBitmap attached;
+    attached.AttachTBitmap(&image, true);
+    attached.GetAlphaChannel()->SetPixel8(3, 1, 99);
+    attached.SetPixelFormat(pv24RGB);
+    EXPECT_EQ(attached.VclBitmap(), &image) << "the caller's image stays the storage";
+    EXPECT_EQ(image.Bits(), 24);
+    EXPECT_EQ(attached.GetPixel24(3, 1), (TPVRGB{30, 20, 10}));
+    EXPECT_EQ(image.Row(1)[9], 30);
+    ASSERT_TRUE(attached.HasAlphaChannel());
+    EXPECT_EQ(attached.AlphaChannel->GetPixel8(3, 1), 99);
+    attached.SetPixelFormat(pvRGB48);
+    EXPECT_EQ(attached.Location(), pvMemory);
+    EXPECT_EQ(image.Bits(), 24) << "a format the image cannot hold leaves it to its owner";
+    std::uint16_t r = 0, g = 0, b = 0;
+    attached.GetPixel48(3, 1, r, g, b);
+    EXPECT_EQ(r, 10 * 257);
+
     TPVBitmap file;
     file.MemoryThreshold = 0;
     ASSERT_TRUE(file.Allocate(300, 40, pv24RGB));
