@@ -758,15 +758,25 @@ int TPVBitmap::GetPaletteLength()
 }
 
 // A palette always holds 256 entries, whatever count it was given, so that no index of an 8-bit pixel reads past it.
+// Without a palette here the destination loses its own (a pv8p one keeps 256 black entries behind a length of 0) and
+// counts all 256 entries as used.
 void TPVBitmap::CopyPaletteTo(TPVBitmap& dest)
 {
+    if (&dest == this)
+        return;
+    dest.palette_.clear();
+    if (dest.pixelFormat_ == pv8p)
+        dest.palette_.assign(256, TPVRGB{});
+    dest.paletteLength_ = 0;
+    dest.PaletteUsed = 256;
+    if (paletteLength_ < 1)
+        return;
     dest.palette_ = palette_;
-    if (!dest.palette_.empty() && dest.palette_.size() < 256)
+    if (dest.palette_.size() < 256)
         dest.palette_.resize(256, TPVRGB{});
     dest.paletteLength_ = paletteLength_;
     dest.PaletteUsed = PaletteUsed;
-    if (dest.location_ == pvTBitmap)
-        dest.SyncVclPalette();
+    dest.SyncVclPalette();
 }
 
 void TPVBitmap::SyncVclPalette()

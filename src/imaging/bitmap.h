@@ -14,6 +14,7 @@
 class RasterImage;
 class TPVMask;
 class TPVBitmap;
+class TPVStream;
 
 // The library's picture: a width, a height, one pixel format, the rows, a palette, an alpha channel and a colour
 // profile.
@@ -162,6 +163,40 @@ public:
     /// their high bytes, floats are clamped to 0..1 (NaN is black), and an index beyond the palette is black.
     TPVRGB GetPixelAsRGB(int x, int y);
 
+    // Raw record and whole-picture questions
+    /// The bytes SaveRawToStream writes for this picture.
+    std::int64_t RawRecordSize();
+    /// Writes the raw record, unencoded: into the block from its start when buffer is given (nothing when bufferSize
+    /// is below RawRecordSize), else to the stream at its position. With preSize a stream is grown once before the
+    /// rows and once before the alpha rows; a stream that cannot grow is written as far as it takes. Answers whether
+    /// the whole record went.
+    bool SaveRawToStream(void* buffer, std::int64_t bufferSize, TPVStream* stream, bool preSize);
+    /// Reads a raw record from the block (bufferSize bytes) or, when buffer is null, from the stream at its position.
+    /// Answers false, with this picture unchanged, for a record that is damaged, cut short or cannot be allocated.
+    bool LoadRawFromStream(const void* buffer, std::int64_t bufferSize, TPVStream* stream);
+    /// Full becomes whether every pixel byte of every row is 255 (meant for an alpha channel).
+    void UpdateOpaqueFlag();
+    /// Whether every pixel byte of every row is 0.
+    bool IsAllZero();
+
+    // Pixel access, fill and moving the storage
+    /// The alpha value at the pixel: of the picture itself when it is an alpha channel, else of its alpha channel,
+    /// which is made fully opaque first when there is none. No range check.
+    std::uint8_t GetAlphaPixel(int x, int y);
+    /// Writes into the same target as GetAlphaPixel. A value below 255 clears Full of the target and of this picture.
+    void SetAlphaPixel(int x, int y, std::uint8_t value);
+    /// Every pixel takes the value in the picture's format, and Full says whether that is the format's maximum.
+    void Fill(double value);
+    /// Fills the inclusive rectangle, clipped to the picture; Full is kept except on an alpha channel.
+    void FillRect(int x1, int y1, int x2, int y2, double value);
+    /// Moves the rows to another place, keeping size, format, pixels, palette and alpha channel; Full is cleared. A
+    /// 16-bit grey picture becomes 8-bit grey in a raster image. False, with the picture unchanged, when the new
+    /// storage cannot be had (a float, CMYK, 48-bit or Lab picture never fits in a raster image).
+    bool SetLocation(TPVLocation location);
+    /// Reads count (at most 256) entries of the raster image's colour table into the palette, making a palette of 256
+    /// entries first when there is none.
+    void CopyPaletteFromVcl(RasterImage* image, int count);
+
     // Pixel formats and the alpha channel
     /// Changes the format and converts the pixels; an empty or virtual picture only records the new code.
     void SetPixelFormat(TPVPixelFormat format);
@@ -263,6 +298,13 @@ private:
     std::vector<void*> chunks_;
     std::vector<std::uint8_t> virtualRow_;
 };
+
+/// Whether the picture holds only grey: every palette entry of pv8p, every pixel of pv24RGB, pvRGB48 and pv32RGB
+/// (their first three samples) has equal channels. Other formats are grey by their nature or count as such.
+bool IsGrayScaleBitmap(TPVBitmap& bitmap);
+/// Sets ValueRangeMin and ValueRangeMax to the smallest and largest sample of a pv8g, pv16g, pv24RGB or pv32f
+/// picture; other formats keep theirs.
+void ComputeValueRange(TPVBitmap& bitmap);
 
 /// In file storage, writes back (with write access) and frees the buffer GetRowPointer gave for the row; the first
 /// one recorded when the row was mapped more than once. Nothing in other storages or for a row not mapped.

@@ -513,27 +513,13 @@ bool CanLiveInRasterImage(TPVPixelFormat format)
     return format == pv1g || format == pv8p || format == pv8g || format == pv24RGB || format == pv32RGB;
 }
 
-void FillBytes(TPVBitmap& bitmap, std::uint8_t value)
-{
-    const TPVAccess access = bitmap.Access;
-    bitmap.Access = kAccessWrite;
-    const int rowLen = bitmap.GetRowLen();
-    for (int y = 0; y < bitmap.GetHeight(); ++y)
-        if (std::uint8_t* row = bitmap.Scanline(y))
-            std::memset(row, value, static_cast<std::size_t>(rowLen));
-    if (bitmap.Location() == pvFile)
-        bitmap.ReleaseAllMappedRows();
-    bitmap.Access = access;
-    bitmap.Full = value == 255;
-}
-
 std::unique_ptr<TPVBitmap> MakeAlpha(int width, int height, TPVLocation location, BitmapMemory* memory)
 {
     auto alpha = std::make_unique<TPVBitmap>(memory);
     alpha->IsAlpha = true;
     alpha->SetLocationField(location == pvTBitmap ? pvMemory : location);
     alpha->Allocate(width, height, pv8g);
-    FillBytes(*alpha, 255);
+    alpha->Fill(255);
     return alpha;
 }
 
@@ -731,7 +717,7 @@ void TPVBitmap::RemoveAlphaChannel(bool merge, TColor background)
 void TPVBitmap::CopyFromMask(TPVMask* mask)
 {
     if (!mask) {
-        FillBytes(*this, 255);
+        Fill(255);
         return;
     }
     if (mask->BitsPerPixel != 1 && mask->BitsPerPixel != 8)

@@ -1,5 +1,7 @@
 #include "imaging/stream.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <cstring>
@@ -77,6 +79,33 @@ qint64 TNulStream::Write(const void*, qint64 count)
     StreamPos += count;
     Advance();
     return count;
+}
+
+bool TPVStream::SetSize(qint64)
+{
+    return false;
+}
+
+bool TPVDeviceStream::SetSize(qint64 size)
+{
+    if (size < 0)
+        return false;
+    if (auto* file = qobject_cast<QFileDevice*>(&Device))
+        return file->resize(size);
+    if (auto* bytes = qobject_cast<QBuffer*>(&Device); bytes && bytes->isWritable()) {
+        bytes->buffer().resize(size);
+        return true;
+    }
+    return false;
+}
+
+bool TNulStream::SetSize(qint64 size)
+{
+    if (size < 0)
+        return false;
+    StreamSize = size;
+    StreamPos = qMin(StreamPos, size);
+    return true;
 }
 
 qint64 TNulStream::Seek(qint64 offset, SeekOrigin origin)

@@ -20,6 +20,8 @@ public:
     virtual qint64 Seek(qint64 offset, SeekOrigin origin) = 0;
     /// The bytes a read can still deliver, or −1 when the stream cannot tell (a pipe or a socket).
     virtual qint64 Remaining();
+    /// Raises or lowers the stream's size; answers false when the stream cannot change it (the default).
+    virtual bool SetSize(qint64 size);
 
     qint64 Position();
     /// The stream's size, found as a seek to the end by 0 that is then undone.
@@ -34,6 +36,8 @@ public:
     qint64 Write(const void* buffer, qint64 count) override;
     qint64 Seek(qint64 offset, SeekOrigin origin) override;
     qint64 Remaining() override;
+    /// Files and byte buffers change their size; other devices cannot.
+    bool SetSize(qint64 size) override;
 
 private:
     QIODevice& Device;
@@ -47,6 +51,7 @@ public:
     /// From the start or the current position, moving the size along when the position passes it; from the end by
     /// any offset, the size plus the offset.
     qint64 Seek(qint64 offset, SeekOrigin origin) override;
+    bool SetSize(qint64 size) override;
 
     qint64 StreamPos = 0;
     qint64 StreamSize = 0;  ///< The highest position reached.
