@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/colour_helpers.h"
 #include "imaging/colour_profile.h"
 #include "imaging/file_buffer.h"
 #include "imaging/pixel_formats.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 class RasterImage;
+class TPVMask;
 class TPVBitmap;
 class TPVStream;
 
@@ -195,6 +197,33 @@ public:
     /// entries first when there is none.
     void CopyPaletteFromVcl(RasterImage* image, int count);
 
+    // Pixel formats and the alpha channel
+    /// Changes the format and converts the pixels; an empty or virtual picture only records the new code.
+    void SetPixelFormat(TPVPixelFormat format);
+    /// The work behind SetPixelFormat. When the storage in the new format cannot be had, the old picture stays.
+    void ChangePixelFormat(TPVPixelFormat format);
+    /// Converts the pixels of a source of the same size into this picture's format. The source may itself be changed
+    /// to pv24RGB on the way, so it must not be shared with another thread.
+    void CopyFromPVBitmap(TPVBitmap& source);
+    /// True when the format is in allowed (an empty set allows every format), or, with convert, once it has been
+    /// changed into one that is. Bit n of allowed stands for format code n.
+    bool ConvertToAllowedFormat(std::uint16_t allowed, bool convert);
+    /// A new, fully opaque alpha channel.
+    static std::unique_ptr<TPVBitmap> CreateAlpha(int width, int height, TPVLocation location);
+    /// The alpha channel, made fully opaque on first use; null for a picture that is itself an alpha channel.
+    TPVBitmap* GetAlphaChannel();
+    bool HasAlphaChannel() const { return static_cast<bool>(AlphaChannel); }
+    /// Makes alpha the alpha channel. The previous one is handed back, for callers that swap channels for a while.
+    std::unique_ptr<TPVBitmap> SetAlphaChannelObject(std::unique_ptr<TPVBitmap> alpha);
+    /// Drops the alpha channel, first blending a pv24RGB picture over the background when merge is set.
+    void RemoveAlphaChannel(bool merge, TColor background);
+    /// Makes this picture a copy of a selection mask; no mask gives all 255. An alpha channel stays one byte a pixel.
+    void CopyFromMask(TPVMask* mask);
+
+private:
+    void ChangeRasterImageFormat(TPVPixelFormat format);
+
+public:
     // Fields that callers set and read.
     std::unique_ptr<TPVBitmap> AlphaChannel;  ///< One byte a pixel, pv8g, IsAlpha set.
     bool IsAlpha = false;
@@ -282,3 +311,11 @@ void ComputeValueRange(TPVBitmap& bitmap);
 /// In file storage, writes back (with write access) and frees the buffer GetRowPointer gave for the row; the first
 /// one recorded when the row was mapped more than once. Nothing in other storages or for a row not mapped.
 void ReleaseMappedRow(TPVBitmap& bitmap, int row);
+
+/// Makes a selection mask from a picture: pv1g and pv8g rows are copied with their Full flag, pv24RGB gives the grey
+/// level shifted right by two. Other formats leave the mask as it is.
+void BitmapToMask(TPVBitmap& bitmap, TPVMask& mask);
+
+/// Makes dest an 8-bit grey raster image of a 24-bit source, with a grey ramp colour table and the weighted grey of
+/// each pixel. False, with dest untouched, when the source is not 24 bits or the memory cannot be had.
+bool VclToGrey8(RasterImage& source, RasterImage& dest);

@@ -17,6 +17,10 @@ struct TPVPictavoGlobalSettings {
     bool AllowSplitMemory = true;
     /// The folder of the library's temporary files, ending in "/"; empty for the system's temporary folder.
     QString TemporaryFolder;
+    /// The percentages of red, green and blue in a grey level; they sum to 100.
+    int GreyWeightRed = 21;
+    int GreyWeightGreen = 71;
+    int GreyWeightBlue = 8;
 };
 
 /// The settings object, made with its defaults on the first call.
