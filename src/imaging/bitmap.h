@@ -234,6 +234,8 @@ public:
     std::uint8_t MonoConversion = 1;
     int PaletteUsed = 256;
     TPVICC ColorProfile;
+    /// The screen's profile, sRGB, the destination when a CMYK picture with a profile is drawn.
+    TPVICC DisplayProfile = TPVICC::SRGB();
     double ValueRangeMin = 0;
     double ValueRangeMax = 0;
     /// Red, green and blue display offsets, and a fourth that no drawing uses.
