@@ -10,6 +10,7 @@
 #include "platform/program_state.h"
 #include "ui/editor/spelling_dialog.h"
 #include "ui/editor/spelling_options_dialog.h"
+#include "ui/editor/typed_words.h"
 #include "ui/sending/send_recipients_dialog.h"
 #include "ui/sending/send_sms_window.h"
 
@@ -33,25 +34,6 @@ constexpr char kRecipientListMasks[] = "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;
 bool HasTextExtension(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().compare("txt", Qt::CaseInsensitive) == 0;
-}
-
-/// The word that ends just before the position in the line.
-std::pair<int, int> WordBefore(const QString& line, int end)
-{
-    int start = end;
-    while (start > 0 && (line[start - 1].isLetterOrNumber() || line[start - 1] == u'\''))
-        --start;
-    return {start, end - start};
-}
-
-bool EndsAWord(const QKeyEvent& key)
-{
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-        return true;
-    const QString text = key.text();
-    return text.size() == 1 && QStringView(u" .,;:!?)\"").contains(text[0]);
 }
 
 }  // namespace
