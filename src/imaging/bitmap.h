@@ -70,6 +70,10 @@ public:
     virtual void SetPaletteColor(int index, std::uint32_t color) = 0;
     virtual int GetPaletteLength() = 0;
     virtual bool Allocate(int width, int height, TPVPixelFormat format) = 0;
+    /// Makes this picture a copy of source, as far as the two kinds of picture allow.
+    virtual void Assign(TPVBaseBitmap& source) = 0;
+    /// Copies size, format, pixels, palette and colour profile only.
+    virtual void AssignImage(TPVBaseBitmap& source) = 0;
     virtual void CopyPaletteTo(TPVBitmap& dest) = 0;
 
     /// Rows mapped from a temporary file: read fills them from the file, write puts them back.
@@ -219,6 +223,14 @@ public:
     void RemoveAlphaChannel(bool merge, TColor background);
     /// Makes this picture a copy of a selection mask; no mask gives all 255. An alpha channel stays one byte a pixel.
     void CopyFromMask(TPVMask* mask);
+
+    // Copies between pictures
+    /// A whole copy of a TPVBitmap source with its alpha channel, palette, colour profile and display fields; any
+    /// other kind of source is ignored.
+    void Assign(TPVBaseBitmap& source) override;
+    /// Size, format, pixels, palette and colour profile of a TPVBitmap source; the alpha channel stays. Throws
+    /// std::bad_cast for any other kind of source.
+    void AssignImage(TPVBaseBitmap& source) override;
 
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
