@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -189,8 +190,28 @@ void CombineOne(const std::uint8_t* source, std::uint8_t* dest, const Context& c
 template <int Operation>
 void CombineMany(const std::uint8_t* source, std::uint8_t* dest, int count, const Context& context, int row)
 {
-    for (int i = 0; i < count; ++i, source += 3, dest += 3)
-        CombineOne<Operation>(source, dest, context, row);
+    if constexpr (Operation > pvroCopy && Operation <= pvroDoubleSourceAdd) {
+        // Each channel depends only on the same channel of the two pixels, so a row is one run of bytes, which the
+        // compiler can widen.
+        // Blocks of a fixed size through local copies, which the two rows cannot alias, are what the compiler widens
+        // at the release build's optimisation level.
+        constexpr std::size_t kBlock = 32;
+        const std::size_t bytes = count > 0 ? 3 * static_cast<std::size_t>(count) : 0;
+        std::size_t i = 0;
+        for (; i + kBlock <= bytes; i += kBlock) {
+            std::uint8_t s[kBlock], d[kBlock];
+            std::memcpy(s, source + i, kBlock);
+            std::memcpy(d, dest + i, kBlock);
+            for (std::size_t k = 0; k < kBlock; ++k)
+                d[k] = static_cast<std::uint8_t>(CombineChannel<Operation>(s[k], d[k], context));
+            std::memcpy(dest + i, d, kBlock);
+        }
+        for (; i < bytes; ++i)
+            dest[i] = static_cast<std::uint8_t>(CombineChannel<Operation>(source[i], dest[i], context));
+    } else {
+        for (int i = 0; i < count; ++i, source += 3, dest += 3)
+            CombineOne<Operation>(source, dest, context, row);
+    }
 }
 
 void LeaveOne(const std::uint8_t*, std::uint8_t*, const Context&, int) {}

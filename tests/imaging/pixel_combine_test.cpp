@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <random>
 #include <vector>
 
 namespace {
@@ -153,19 +152,24 @@ TEST(PixelCombine, GreyAnaglyphReadsTheWeightsOfTheSettingsWhenTheOperationIsCho
 }
 
 // The row routines are loops made for one operation each; they must give what the single pixel gives, pixel by pixel,
-// for every operation and many channel values (the sanitizers watch the formulas' shifts and divisions meanwhile).
+// for every operation. The pixels hold every pair of source and destination values in red and in green, so the
+// sanitizers see each formula's shifts and divisions on all channel values.
 TEST(PixelCombine, RowsGiveWhatSinglePixelsGive)
 {
-    std::mt19937 random(7);
-    constexpr int kCount = 4096;
+    constexpr int kCount = 65536 + 7;  // not a whole number of the row routines' blocks
     std::vector<std::uint8_t> source(3 * kCount);
     std::vector<std::uint8_t> dest(3 * kCount);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        // Every pair of extremes comes first, then random values.
-        source[i] = i < 48 ? (i / 3 % 4) * 85 : random();
-        dest[i] = i < 48 ? (i / 12) * 85 : random();
+    for (int i = 0; i < kCount; ++i) {
+        const auto low = static_cast<std::uint8_t>(i), high = static_cast<std::uint8_t>(i >> 8);
+        const auto mixed = static_cast<std::uint8_t>(i * 37 >> 3);
+        source[3 * i] = mixed;
+        source[3 * i + 1] = low;
+        source[3 * i + 2] = high;
+        dest[3 * i] = static_cast<std::uint8_t>(~mixed);
+        dest[3 * i + 1] = high;
+        dest[3 * i + 2] = low;
     }
-    for (int operation = 0; operation < 46; ++operation) {
+    for (int operation = 0; operation < kRenderOperationCount + 2; ++operation) {
         const auto op = static_cast<TPVRenderOperation>(operation);
         for (const int row : {0, 1}) {
             std::vector<std::uint8_t> byRow = dest;
