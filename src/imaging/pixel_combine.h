@@ -77,7 +77,7 @@ public:
     /// Writes the combination of source and dest into dest; row is the destination row, which only the interlacing
     /// operations read.
     void Combine(const std::uint8_t* source, std::uint8_t* dest, int row) const { pixel_(source, dest, context_, row); }
-    /// The same for count pixels side by side in one row.
+    /// The same for count pixels side by side in one row. The two rows are the same or do not overlap.
     void CombineRow(const std::uint8_t* source, std::uint8_t* dest, int count, int row) const
     {
         row_(source, dest, count, context_, row);
