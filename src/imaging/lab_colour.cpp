@@ -90,10 +90,8 @@ LinearRGB LinearFromXYZ(double x, double y, double z)
 std::uint8_t EncodeChannel(double c)
 {
     const double encoded = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 0.41666666667) - 0.055;
-    const double scaled = encoded * 255;
-    if (!(scaled > -1) || scaled >= 1e9)
-        return scaled >= 1e9 ? 255 : 0;
-    return static_cast<std::uint8_t>(std::clamp(RoundHalfEven(scaled), 0LL, 255LL));
+    // Clamping before rounding gives the same byte as after it, and keeps the rounding inside its range.
+    return static_cast<std::uint8_t>(RoundHalfEven(std::clamp(encoded * 255, 0.0, 255.0)));
 }
 
 struct RGBToLabTables {
