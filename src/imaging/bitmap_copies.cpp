@@ -86,7 +86,7 @@ void TPVBitmap::Assign(TPVBaseBitmap& base)
     forceReallocate_ = true;
 
     if (!IsAlpha) {
-        if (source->AlphaChannel) {
+        if (source->AlphaChannel && !IsEmpty()) {
             if (!AlphaChannel) {
                 AlphaChannel = std::make_unique<TPVBitmap>(memory_);
                 AlphaChannel->IsAlpha = true;
