@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class RasterCanvas;
 class RasterImage;
 class TPVMask;
 class TPVBitmap;
@@ -231,6 +232,18 @@ public:
     /// Size, format, pixels, palette and colour profile of a TPVBitmap source; the alpha channel stays. Throws
     /// std::bad_cast for any other kind of source.
     void AssignImage(TPVBaseBitmap& source) override;
+
+    // Drawing on the picture through a raster image
+    /// Moves the rows into a raster image (SetLocation) and gives the canvas on them, which draws on the picture's own
+    /// pixels and stays valid until the storage moves or the picture is freed or reallocated. Null, with the picture
+    /// unchanged, when the rows cannot live in a raster image (float, CMYK, 48-bit and Lab pictures, an empty or
+    /// virtual picture) or the memory cannot be had.
+    RasterCanvas* GetCanvas();
+    /// Gives the raster image's canvas a world transform that turns the rows upside down when RowsReversed is set, so
+    /// that a figure drawn at row y lands on row y; resets it otherwise.
+    void ApplyRowOrderTransform();
+    /// Moves the rows into a raster image as GetCanvas does and gives that image; null when they cannot move.
+    RasterImage* GetVclBitmap();
 
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);

@@ -590,7 +590,11 @@ void RasterCanvas::TextRect(int left, int top, int right, int bottom, int x, int
             painter.setClipRect(area, Qt::IntersectClip);
             if (opaque)
                 painter.fillRect(area, QColor(ToRgb(Brush.Color)));
-            painter.setFont(Font);
+            // Smoothed glyph edges would only be mapped to stray palette entries on indexed pixels.
+            QFont font = Font;
+            if (image_.Bits() <= 8)
+                font.setStyleStrategy(QFont::NoAntialias);
+            painter.setFont(font);
             painter.setPen(QColor(ToRgb(FontColor)));
             painter.drawText(QPointF(x, y + QFontMetrics(Font).ascent()), text);
         },
