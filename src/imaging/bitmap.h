@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class RasterCanvas;
 class RasterImage;
 class TPVMask;
 class TPVBitmap;
@@ -258,6 +259,18 @@ public:
     /// For a cut-out of CreateSubBitmap: puts its pixels and alpha values back into the parent at ParentRect, in the
     /// parent's format (into a pv8p parent as the nearest entries of the parent's palette). The destructor calls it.
     void WriteBackToParent();
+
+    // Drawing on the picture through a raster image
+    /// Moves the rows into a raster image (SetLocation) and gives the canvas on them, which draws on the picture's own
+    /// pixels and stays valid until the storage moves or the picture is freed or reallocated. Null, with the picture
+    /// unchanged, when the rows cannot live in a raster image (float, CMYK, 48-bit and Lab pictures, an empty or
+    /// virtual picture) or the memory cannot be had.
+    RasterCanvas* GetCanvas();
+    /// Gives the raster image's canvas a world transform that turns the rows upside down when RowsReversed is set, so
+    /// that a figure drawn at row y lands on row y; resets it otherwise.
+    void ApplyRowOrderTransform();
+    /// Moves the rows into a raster image as GetCanvas does and gives that image; null when they cannot move.
+    RasterImage* GetVclBitmap();
 
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
