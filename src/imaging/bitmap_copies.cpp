@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/dib_bitmap.h"
 #include "imaging/raster_image.h"
+#include "imaging/raster_image_helpers.h"
 #include "imaging/raster_row_depths.h"
 
 #include <algorithm>
@@ -158,14 +159,8 @@ void TPVBitmap::CopyFromTBitmap(RasterImage* image)
             vclBitmap_ = new RasterImage;
             vclBitmapExternal_ = false;
         }
-        if (vclBitmap_ != image) {
-            if (!vclBitmap_->SetBits(image->Bits()) || !vclBitmap_->SetSize(width, height))
-                return;
-            const auto bytes = static_cast<std::size_t>(std::min(vclBitmap_->BytesPerLine(), image->BytesPerLine()));
-            for (int y = 0; y < height; ++y)
-                std::memcpy(vclBitmap_->Row(y), image->Row(y), bytes);
-            vclBitmap_->SetColorTable(image->ColorTable());
-        }
+        if (vclBitmap_ != image && !CopyTBitmapPixels(*image, *vclBitmap_))
+            return;
         palette_.clear();
         paletteLength_ = 0;
         width_ = vclBitmap_->Width();

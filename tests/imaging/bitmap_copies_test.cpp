@@ -1,4 +1,5 @@
 #include "imaging/bitmap.h"
+#include "imaging/dib_bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
 #include "imaging/raster_row_depths.h"
@@ -469,6 +470,35 @@ TEST_F(BitmapCopiesTest, ARasterImageIsReadByItsDepth)
     EXPECT_EQ(stored.GetPixelAsRGB(1, 2), (TPVRGB{3, 2, 1}));
     EXPECT_FALSE(stored.HasAlphaChannel()) << "no alpha channel of the old size";
     EXPECT_NE(stored.VclBitmap(), &indexed);
+}
+
+TEST_F(BitmapCopiesTest, ADrawingPicturesRowsArriveInEveryStorage)
+{
+    TPVDibbitmap colour;
+    ASSERT_TRUE(colour.Allocate(5, 3, 24));
+    colour.Scanline(2)[3 * 4 + 2] = 0xEE;  // red of the last pixel
+    TPVDibbitmap mono;
+    ASSERT_TRUE(mono.Allocate(12, 2, 1));
+    mono.Scanline(1)[1] = 0x10;  // pixel 11
+    for (TPVLocation location : {pvMemory, pvTBitmap}) {
+        SCOPED_TRACE(int(location));
+        TPVBitmap bitmap;
+        bitmap.SetLocationField(location);
+        bitmap.CopyFromDibbitmap(&colour);
+        EXPECT_EQ(bitmap.GetPixelFormat(), pv24RGB);
+        EXPECT_EQ(bitmap.GetWidth(), 5);
+        EXPECT_EQ(bitmap.GetPixelAsRGB(4, 2), (TPVRGB{0, 0, 0xEE}));
+        EXPECT_EQ(bitmap.Location(), location);
+        bitmap.CopyFromDibbitmap(&mono);
+        EXPECT_EQ(bitmap.GetPixelFormat(), pv1g);
+        EXPECT_EQ(bitmap.GetPixelAsRGB(11, 1), (TPVRGB{255, 255, 255}));
+        EXPECT_EQ(bitmap.GetPixelAsRGB(10, 1), TPVRGB{});
+        if (location == pvTBitmap) {
+            EXPECT_EQ(bitmap.VclBitmap()->Bits(), 1);
+        }
+        bitmap.CopyFromDibbitmap(nullptr);
+        EXPECT_EQ(bitmap.GetWidth(), 12);
+    }
 }
 
 TEST(RasterRowDepths, WidenByShifts)
