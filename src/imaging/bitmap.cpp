@@ -79,6 +79,13 @@ TPVBitmap::TPVBitmap(int width, int height, TPVPixelFormat format, BitmapMemory*
 
 TPVBitmap::~TPVBitmap()
 {
+    // A cut-out goes back into its parent; a failure there must not escape a destructor.
+    if (ParentBitmap) {
+        try {
+            WriteBackToParent();
+        } catch (...) {
+        }
+    }
     FreeImage(true);
 }
 
