@@ -51,15 +51,26 @@ int BytesPerPixel(TPVBitmap& bitmap)
     return bitmap.GetBitCount() / 8;
 }
 
-// The source's rows, mapped once for the whole call with read access, so that releasing them writes nothing back.
+// The source's rows, mapped once for the whole call with read access, so that releasing them writes nothing back. A
+// virtual picture hands out one row buffer again and again, so its rows are copied.
 class SourceRows {
 public:
     explicit SourceRows(TPVBitmap& bitmap) : bitmap_(bitmap), access_(bitmap.Access)
     {
         bitmap_.Access = kAccessRead;
-        rows_.resize(static_cast<std::size_t>(bitmap_.GetHeight()));
-        for (int y = 0; y < bitmap_.GetHeight(); ++y)
-            rows_[static_cast<std::size_t>(y)] = bitmap_.GetRowPointer(y);
+        const auto height = static_cast<std::size_t>(bitmap_.GetHeight());
+        const auto length = static_cast<std::size_t>(bitmap_.RowLen64());
+        rows_.resize(height);
+        if (bitmap_.IsVirtual())
+            copies_.resize(height * length);
+        for (std::size_t y = 0; y < height; ++y) {
+            const std::uint8_t* row = bitmap_.GetRowPointer(static_cast<int>(y));
+            if (row && !copies_.empty()) {
+                std::memcpy(copies_.data() + y * length, row, length);
+                row = copies_.data() + y * length;
+            }
+            rows_[y] = row;
+        }
     }
     ~SourceRows()
     {
@@ -80,6 +91,7 @@ private:
     TPVBitmap& bitmap_;
     TPVAccess access_;
     std::vector<const std::uint8_t*> rows_;
+    std::vector<std::uint8_t> copies_;
 };
 
 // Allocates the target in the source's format with its palette and colour profile; false when it cannot be had.

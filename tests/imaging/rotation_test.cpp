@@ -119,6 +119,22 @@ TEST_F(RotationTest, QuarterTurnOfThreeByTwoPutsTheRightColumnOnTop)
     EXPECT_EQ(PixelAt(target, 1, 0), PixelAt(source, 2, 1));
 }
 
+TEST_F(RotationTest, VirtualPictureTurnsLikeAStoredOne)
+{
+    TPVBitmap source;
+    source.OnGetPixel = [](TPVBitmap&, int x, std::uint8_t* pixel, int row) {
+        pixel[0] = static_cast<std::uint8_t>(x);
+        pixel[1] = static_cast<std::uint8_t>(row);
+        pixel[2] = 200;
+    };
+    ASSERT_TRUE(source.Allocate(5, 3, pv24RGB));
+    for (double angle : {90.0, 180.0}) {
+        TPVBitmap target;
+        RotateInto(source, target, 0, nullptr, {}, angle);
+        EXPECT_EQ(Grid(target), Turned(source, angle == 90 ? 1 : 2)) << angle;
+    }
+}
+
 TEST_F(RotationTest, GeneralAngleGrowsTheCanvasAndKeepsTheBackgroundOutside)
 {
     for (TPVPixelFormat format : {pv24RGB, pv1g})
