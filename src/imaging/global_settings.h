@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/resample_filter.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +23,8 @@ struct TPVPictavoGlobalSettings {
     int GreyWeightRed = 21;
     int GreyWeightGreen = 71;
     int GreyWeightBlue = 8;
+    /// The filter of final resizes, and the one that stands in for bilinear and bicubic where they cannot serve.
+    TResampleFilter DefaultResampleFilter = rfFastLinear;
 };
 
 /// The settings object, made with its defaults on the first call.
