@@ -3,8 +3,12 @@
 #include "imaging/bitmap.h"
 #include "imaging/progress_event.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 // Small pieces that every resampler shares: progress that is reported only when it is wanted, the access modes a
@@ -61,6 +65,40 @@ private:
     TPVBaseBitmap& target_;
     TPVAccess sourceAccess_;
     TPVAccess targetAccess_;
+};
+
+/// Work memory straight from the system's zeroed pages: a block costs no clearing pass, and each page is faulted in
+/// by the thread that first writes it. Blocks are freed by the same object.
+class FreshPagesMemory final : public BitmapMemory {
+public:
+    FreshPagesMemory() = default;
+    FreshPagesMemory(const FreshPagesMemory&) = delete;
+    FreshPagesMemory& operator=(const FreshPagesMemory&) = delete;
+    ~FreshPagesMemory() override
+    {
+        for (const auto& [block, size] : sizes_)
+            munmap(block, size);
+    }
+    void* AllocateZeroed(std::size_t size) override
+    {
+        const std::size_t length = std::max<std::size_t>(size, 1);
+        void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return nullptr;
+        sizes_.emplace(block, length);
+        return block;
+    }
+    void Free(void* block) override
+    {
+        const auto found = sizes_.find(block);
+        if (found == sizes_.end())
+            return;
+        munmap(found->first, found->second);
+        sizes_.erase(found);
+    }
+
+private:
+    std::unordered_map<void*, std::size_t> sizes_;
 };
 
 /// Gives a picture that a resampler overwrites whole another pixel format of the same size, keeping its alpha
