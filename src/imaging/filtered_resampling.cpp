@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -375,22 +374,10 @@ void RunHorizontalBands(const HorizontalJob& job, int sourceHeight)
         threads.front()->Execute();
         return;
     }
-    std::vector<std::exception_ptr> failures(threads.size());
-    std::vector<std::thread> running;
-    running.reserve(threads.size());
-    for (std::size_t k = 0; k < threads.size(); ++k)
-        running.emplace_back([&, k] {
-            try {
-                threads[k]->Execute();
-            } catch (...) {
-                failures[k] = std::current_exception();
-            }
-        });
-    for (auto& thread : running)
-        thread.join();
-    for (const auto& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    ThreadGroup running;
+    for (auto& thread : threads)
+        running.Start([&thread] { thread->Execute(); });
+    running.Join();
 }
 
 /// One row of the vertical pass: the weighted sum of the work rows in its list, channels summed alike, each result
@@ -486,28 +473,24 @@ void VerticalPass24(TPVWorkBitmap& work, TPVBaseBitmap& target, const FlatContri
                 reportFinished();
         }
     };
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threadCount));
-    std::vector<std::thread> helpers;
+    // A failing row stops the others from taking more.
+    ThreadGroup helpers;
     for (int t = 1; t < threadCount; ++t)
-        helpers.emplace_back([&, t] {
+        helpers.Start([&] {
             try {
                 runRows(false);
             } catch (...) {
-                failures[t] = std::current_exception();
                 failed = true;
+                throw;
             }
         });
     try {
         runRows(true);
     } catch (...) {
-        failures[0] = std::current_exception();
         failed = true;
+        throw;
     }
-    for (auto& helper : helpers)
-        helper.join();
-    for (const auto& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    helpers.Join();
     reportFinished();
 }
 
@@ -698,12 +681,13 @@ std::vector<std::vector<TResampleContribution>> BuildContributions(int sourceSiz
         return lists;
     }
     const int chunk = (targetSize + helpers) / (helpers + 1);
-    std::vector<std::thread> threads;
+    ThreadGroup threads;
     for (int k = 1; k <= helpers; ++k)
-        threads.emplace_back(fill, std::min(k * chunk, targetSize), std::min((k + 1) * chunk, targetSize));
+        threads.Start([&fill, from = std::min(k * chunk, targetSize), to = std::min((k + 1) * chunk, targetSize)] {
+            fill(from, to);
+        });
     fill(0, std::min(chunk, targetSize));
-    for (auto& thread : threads)
-        thread.join();
+    threads.Join();
     return lists;
 }
 

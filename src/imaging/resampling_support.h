@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 // Small pieces that every resampler shares: progress that is reported only when it is wanted, the access modes a
 // resampler declares for the pictures it reads and writes, and the truncations the scale rules are written in.
@@ -65,6 +69,47 @@ private:
     TPVBaseBitmap& target_;
     TPVAccess sourceAccess_;
     TPVAccess targetAccess_;
+};
+
+/// Worker threads that are all joined before the group ends, also when an exception leaves the scope that started
+/// them. Join raises again the first exception that a thread raised.
+class ThreadGroup {
+public:
+    ThreadGroup() = default;
+    ThreadGroup(const ThreadGroup&) = delete;
+    ThreadGroup& operator=(const ThreadGroup&) = delete;
+    ~ThreadGroup() { Wait(); }
+
+    template <typename Work>
+    void Start(Work work)
+    {
+        std::exception_ptr& failure = failures_.emplace_back();
+        threads_.emplace_back([work = std::move(work), &failure]() mutable {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    }
+    void Join()
+    {
+        Wait();
+        for (auto& failure : failures_)
+            if (failure)
+                std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+
+private:
+    void Wait()
+    {
+        for (auto& thread : threads_)
+            if (thread.joinable())
+                thread.join();
+    }
+
+    std::deque<std::exception_ptr> failures_;
+    std::vector<std::thread> threads_;
 };
 
 /// Work memory straight from the system's zeroed pages: a block costs no clearing pass, and each page is faulted in
