@@ -540,6 +540,44 @@ TEST_F(LanguageWordsTest, EveryLanguageFillsEveryWordButItsMissingOnesAndKeepsTh
     }
 }
 
+TEST_F(LanguageWordsTest, EachLanguageNumberReadsItsOwnWords)
+{
+    // Word 0 differs in every language; the two traditional Chinese rows share their texts.
+    const char* const preview[kLanguageCount] = {
+        nullptr,
+        "Preview",
+        "Anteprima",
+        "Vorschau",
+        "Vista previa",
+        "Aperçu",
+        "Pré-visualização",
+        "Προεπισκόπηση",
+        "Просмотр",
+        "Voorbeeld",
+        "Förhandsgranskning",
+        "Podgląd",
+        "プレビュー",
+        "Náhled",
+        "Esikatselu",
+        "پیش‌نمایش",
+        "预览",
+        "預覽",
+        "預覽",
+        "Eksempel",
+        "Önizleme",
+        "미리 보기",
+        "Előnézet",
+        "معاينة",
+        "Pregled",
+        "Forhåndsvisning",
+        nullptr,
+    };
+    for (int language = kLanguageEnglish; language < kLanguageFreeSlot; ++language) {
+        UseLanguage(language);
+        EXPECT_EQ(GetLanguageWord(0, QLocale::c()), QString::fromUtf8(preview[language])) << language;
+    }
+}
+
 TEST_F(LanguageWordsTest, ASetLanguageFallsBackToEnglishButTheLocaleDoesNot)
 {
     const QString english = QString::fromUtf8(kEnglishWords[128]);
