@@ -67,7 +67,7 @@ struct TPVLANGUAGECHARINFO {
     std::int32_t CharSet;
     /// The face of the dialog's font; empty keeps the dialog's own face.
     QByteArray FontName;
-    /// The code page in which the language's texts were written on their first platform; the texts here are UTF-8.
+    /// The Windows code page that suits the language's texts, for callers that encode them; the texts here are UTF-8.
     std::int32_t CodePage;
 };
 

@@ -21,7 +21,7 @@ enum : std::uint8_t {
 /// The background that the preview dialogs paint.
 inline constexpr std::uint8_t PreviewBackgroundStyle = kPreviewBackgroundNone;
 
-/// The unit's part of the library's start-up.
+/// This file's share of the library's start-up.
 void DefinitionsStaticInit();
-/// The unit's part of the library's shutdown.
+/// This file's share of the library's shutdown.
 void DefinitionsStaticFinal();
