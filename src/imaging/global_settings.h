@@ -21,6 +21,7 @@ struct TPVPictavoGlobalSettings {
     int GreyWeightRed = 21;
     int GreyWeightGreen = 71;
     int GreyWeightBlue = 8;
+    std::uint8_t Language = 0;  ///< The language of the library's own texts (1 to 26); 0 lets the system locale decide.
 };
 
 /// The settings object, made with its defaults on the first call.
