@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 
 #include "imaging/bit_helpers.h"
+#include "imaging/cmyk_conversion.h"
 #include "imaging/global_settings.h"
 #include "imaging/memory_helpers.h"
 #include "imaging/number_helpers.h"
@@ -810,15 +811,6 @@ void WriteSample(std::uint8_t* at, T value)
         std::memcpy(at, &value, sizeof(T));
 }
 
-// Ink stored inverted, without a colour profile: each channel is its byte times the black byte, over 255.
-TPVRGB PlainCMYKToRGB(std::uint32_t value)
-{
-    const std::uint32_t black = value >> 24;
-    return {static_cast<std::uint8_t>(((value >> 16) & 0xFF) * black / 255),
-            static_cast<std::uint8_t>(((value >> 8) & 0xFF) * black / 255),
-            static_cast<std::uint8_t>((value & 0xFF) * black / 255)};
-}
-
 // The library's L*a*b* pixel (L* x 2.55, signed a* and b*) to sRGB under a D65 white.
 TPVRGB LabPixelToRGB(std::uint8_t lightness, std::int8_t a, std::int8_t b)
 {
@@ -872,7 +864,7 @@ TPVRGB TPVBitmap::GetPixelAsRGB(int x, int y)
         const auto grey = static_cast<std::uint8_t>(std::isnan(value) ? 0 : std::clamp(value, 0.0f, 1.0f) * 255);
         return {grey, grey, grey};
     }
-    case pvCMYK: return PlainCMYKToRGB(GetPixel32(x, y));
+    case pvCMYK: return CMYKToRGB(GetPixel32(x, y));
     case pvRGB48: {
         std::uint16_t red = 0, green = 0, blue = 0;
         GetPixel48(x, y, red, green, blue);

@@ -1,11 +1,14 @@
 #include "imaging/colour_profile.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/cmyk_conversion.h"
+#include "imaging/inflate_buffer.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
 
 #include <lcms2.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -317,6 +320,22 @@ void TPVICC::LoadAdobeRGB()
 void TPVICC::LoadDefaultCMYK()
 {
     Clear();
+    const QByteArray stored = DefaultCMYKProfileData();
+    if (stored.size() > 40 && stored.mid(36, 4) == "acsp") {
+        LoadFromBuffer(stored.constData(), static_cast<int>(stored.size()));
+        return;
+    }
+    if (stored.isEmpty())
+        return;
+    void* inflated = nullptr;
+    int length = 0;
+    try {
+        InflateBuffer(stored.constData(), static_cast<int>(stored.size()), inflated, 0, length);
+    } catch (const EZDecompressionError&) {
+        return;
+    }
+    LoadFromBuffer(inflated, length);
+    std::free(inflated);
 }
 
 void TPVICC::FreeTransform()
