@@ -104,7 +104,6 @@ float Luma(int r, int g, int b)
     return static_cast<float>((0.2126 * r + 0.7152 * g + 0.0722 * b) / 255);
 }
 
-
 // A one-bit row from a level 0..63 for each column: white where the matrix element of the pixel is below it.
 template <typename Level>
 void DitherRow(std::uint8_t* to, int width, int y, Level level)

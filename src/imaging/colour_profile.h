@@ -21,8 +21,9 @@
 //   per bitmap would cost a profile build for every alpha channel and temporary picture.
 // - There is no built-in CMYK press profile: LoadDefaultCMYK loads the bytes of DefaultCMYKProfileData
 //   (cmyk_conversion.h), inflating them when they are zlib-compressed, and these are empty unless a program sets
-//   them; the holder then stays empty and not valid, so callers take their plain CMYK formulas. The wide-gamut RGB profile is built with the library from the 1998 primaries
-//   (display class, version 2.1) and kept process-wide as bytes.
+//   them; the holder then stays empty and not valid, so callers take their plain CMYK formulas. The wide-gamut RGB
+//   profile is built with the library from the 1998 primaries (display class, version 2.1) and kept process-wide as
+//   bytes.
 // - Lab rows are fed in the library's own 16-bit encoding: a and b are (signed byte + 128) x 257, so -128 is word 0
 //   and 0 is the neutral 0x8080.
 // - A conversion whose transform cannot be made writes nothing and answers false; callers then use their own plain

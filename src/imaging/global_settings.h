@@ -139,9 +139,9 @@ struct TPVPictavoGlobalSettings {
     /// The names of the measurement units: pixels, inches, kilometres, metres, centimetres, millimetres, microns,
     /// nanometres, feet, yards and miles.
     std::array<QString, 11> MeasureUnitNames{
-        QStringLiteral("pixels"), QStringLiteral("inches"),  QStringLiteral("km"),         QStringLiteral("mt"),
-        QStringLiteral("cm"),     QStringLiteral("mm"),      QStringLiteral("microns"),    QStringLiteral("nanometers"),
-        QStringLiteral("feet"),   QStringLiteral("yards"),   QStringLiteral("miles")};
+        QStringLiteral("pixels"), QStringLiteral("inches"), QStringLiteral("km"),      QStringLiteral("mt"),
+        QStringLiteral("cm"),     QStringLiteral("mm"),     QStringLiteral("microns"), QStringLiteral("nanometers"),
+        QStringLiteral("feet"),   QStringLiteral("yards"),  QStringLiteral("miles")};
 
     // The keys of the text control, read on every key press.
 

@@ -90,8 +90,8 @@ int InflateBuffer(const void* input, int inputLength, void*& output, int outputE
     if (inputLength < 0 || (input == nullptr && inputLength > 0))
         throw EZDecompressionError("The zlib stream has no bytes");
     const std::size_t step = (static_cast<std::size_t>(inputLength) + 255) / 256 * 256;
-    const std::size_t firstSize =
-        outputEstimate > 0 ? static_cast<std::size_t>(outputEstimate) : std::min(std::max<std::size_t>(step, 256), kLargestOutput);
+    const std::size_t firstSize = outputEstimate > 0 ? static_cast<std::size_t>(outputEstimate)
+                                                     : std::min(std::max<std::size_t>(step, 256), kLargestOutput);
     Inflater inflater;
     inflater.Run(input, static_cast<std::size_t>(inputLength), firstSize, std::max<std::size_t>(step, 256));
     output = inflater.Take(outputLength);
