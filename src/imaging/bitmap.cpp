@@ -480,6 +480,7 @@ void TPVBitmap::ResizeDimension(int width, int height)
     }
     TakeOldRows(old);
     old.CopyPaletteTo(*this);
+    ColorProfile = old.ColorProfile;
     AlphaChannel = std::move(alpha);
     Full = false;
 }
@@ -528,6 +529,7 @@ void TPVBitmap::SetRowAlignment(int bits)
     }
     TakeOldRows(old);
     old.CopyPaletteTo(*this);
+    ColorProfile = old.ColorProfile;
     AlphaChannel = std::move(old.AlphaChannel);
     forceReallocate_ = true;
 }
