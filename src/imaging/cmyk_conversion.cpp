@@ -4,60 +4,47 @@
 #include "imaging/global_settings.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-namespace {
-
 // The default press profile and sRGB, with the transforms CMYK -> BGR on the first and BGR -> CMYK on the second.
-struct ProfilePair {
+struct CMYKConversionProfiles {
+    explicit CMYKConversionProfiles(const QByteArray& source) : Source(source)
+    {
+        Cmyk.LoadDefaultCMYK();
+        Srgb.LoadSRGB();
+        Usable = Cmyk.IsValid() && Cmyk.MatchesColorFormat(pvcfCMYK) && Srgb.IsValid() &&
+                 Cmyk.PrepareTransform(Srgb, pvcfCMYK, pvcfBGR24) && Srgb.PrepareTransform(Cmyk, pvcfBGR24, pvcfCMYK);
+    }
+
+    QByteArray Source;
     TPVICC Cmyk;
     TPVICC Srgb;
     bool Usable = false;
 };
 
-struct SharedProfiles {
-    std::mutex DataMutex;
-    QByteArray Data;
-    std::mutex Mutex;
-    std::shared_ptr<const ProfilePair> Pair;
-    /// Set once the pair is known to be unusable, so that the plain conversions need no lock.
-    std::atomic<bool> None{false};
-};
+namespace {
 
-SharedProfiles& Shared()
+// A lock for making the shared profiles; the conversions hold it only to take them.
+std::mutex& ProfilesMutex()
 {
-    static SharedProfiles shared;
-    return shared;
+    static std::mutex mutex;
+    return mutex;
 }
 
-std::shared_ptr<const ProfilePair> MakePair()
+// The pair when colour management is on and a usable default profile is set, else none.
+std::shared_ptr<const CMYKConversionProfiles> ManagedProfiles()
 {
-    auto pair = std::make_shared<ProfilePair>();
-    pair->Cmyk.LoadDefaultCMYK();
-    pair->Srgb.LoadSRGB();
-    pair->Usable = pair->Cmyk.IsValid() && pair->Cmyk.MatchesColorFormat(pvcfCMYK) && pair->Srgb.IsValid() &&
-                   pair->Cmyk.PrepareTransform(pair->Srgb, pvcfCMYK, pvcfBGR24) &&
-                   pair->Srgb.PrepareTransform(pair->Cmyk, pvcfBGR24, pvcfCMYK);
-    return pair;
-}
-
-// The pair when colour management is on and a usable default profile exists, else none.
-std::shared_ptr<const ProfilePair> ManagedProfiles()
-{
-    SharedProfiles& shared = Shared();
-    if (shared.None.load(std::memory_order_acquire) || !GetGlobalSettings().EnableColorManagement)
+    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    if (!settings.EnableColorManagement || settings.DefaultCMYKProfile.isEmpty())
         return nullptr;
-    const std::lock_guard lock(shared.Mutex);
-    if (!shared.Pair)
-        shared.Pair = MakePair();
-    if (!shared.Pair->Usable) {
-        shared.None.store(true, std::memory_order_release);
-        return nullptr;
-    }
-    return shared.Pair;
+    const std::lock_guard lock(ProfilesMutex());
+    auto& cached = settings.CMYKProfiles;
+    // The pair keeps a reference to the bytes it was made from: other bytes have another address.
+    if (!cached || cached->Source.constData() != settings.DefaultCMYKProfile.constData())
+        cached = std::make_shared<const CMYKConversionProfiles>(settings.DefaultCMYKProfile);
+    return cached->Usable ? cached : nullptr;
 }
 
 std::uint16_t InkWord(std::uint8_t stored)
@@ -166,31 +153,4 @@ void CMYKRowToRGBWithProfile(const std::uint8_t* source, std::uint8_t* dest, int
         TransformedRow(profile.TransformHandle, source, dest, count, alpha);
     else
         PlainRow(source, dest, count, alpha);
-}
-
-QByteArray DefaultCMYKProfileData()
-{
-    SharedProfiles& shared = Shared();
-    const std::lock_guard lock(shared.DataMutex);
-    return shared.Data;
-}
-
-void SetDefaultCMYKProfileData(const QByteArray& bytes)
-{
-    SharedProfiles& shared = Shared();
-    {
-        const std::lock_guard lock(shared.DataMutex);
-        shared.Data = bytes;
-    }
-    const std::lock_guard lock(shared.Mutex);
-    shared.Pair.reset();
-    shared.None.store(false, std::memory_order_release);
-}
-
-void FreeCMYKConversionProfiles()
-{
-    SharedProfiles& shared = Shared();
-    const std::lock_guard lock(shared.Mutex);
-    shared.Pair.reset();
-    shared.None.store(false, std::memory_order_release);
 }

@@ -2,20 +2,18 @@
 
 #include "imaging/pixel_formats.h"
 
-#include <QByteArray>
-
 #include <cstdint>
 
 // Converting between the library's stored CMYK pixels (bytes cyan, magenta, yellow, black, each 255 - ink) and RGB.
 //
 // Decisions:
 // - With the settings' EnableColorManagement on and a default CMYK press profile at hand, colours go through that
-//   profile and the sRGB profile; otherwise the plain formulas apply. The library ships no press profile: the hook
-//   DefaultCMYKProfileData answers none until a program that has a licensed one hands its bytes to
-//   SetDefaultCMYKProfileData.
-// - The pair of profiles and their two transforms are made once, on the first conversion that needs them, and kept
-//   for the whole process; a new default profile, or FreeCMYKConversionProfiles, drops them. The conversions run the
-//   transforms with buffers of their own, so that pictures may be converted on several threads at once.
+//   profile and the sRGB profile; otherwise the plain formulas apply. The default profile is the settings'
+//   DefaultCMYKProfile, which starts as BuiltInCMYKProfileData (colour_profile.h): the library ships no press profile,
+//   so that answers none, and a program that has a licensed one puts its bytes into the setting.
+// - The pair of profiles and their two transforms are made on the first conversion that needs them and kept by the
+//   settings object, so that they go with it; they are made again when the setting holds other bytes. The
+//   conversions run the transforms with buffers of their own, so that pictures may be converted on several threads.
 // - An alpha value is 0 to 255 shifted left by 10 bits; a blended channel d becomes d + (((v - d) x alpha) >> 18),
 //   keeping its low eight bits.
 
@@ -34,9 +32,5 @@ void CMYKRowToRGB(const std::uint8_t* source, std::uint8_t* dest, int count, con
 void CMYKRowToRGBWithProfile(const std::uint8_t* source, std::uint8_t* dest, int count, const TPVICC& profile,
                              const std::int32_t* alpha = nullptr);
 
-/// The bytes of the default CMYK press profile, zlib-compressed or plain; empty when there is none.
-QByteArray DefaultCMYKProfileData();
-/// Makes bytes the default CMYK press profile (empty for none); the conversions take it up on their next use.
-void SetDefaultCMYKProfileData(const QByteArray& bytes);
-/// Frees the shared profiles and transforms of the conversions; the next conversion that needs them makes them again.
-void FreeCMYKConversionProfiles();
+/// The shared profiles and transforms of the conversions, which the settings object keeps.
+struct CMYKConversionProfiles;

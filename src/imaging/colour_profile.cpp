@@ -1,7 +1,7 @@
 #include "imaging/colour_profile.h"
 
 #include "imaging/bitmap.h"
-#include "imaging/cmyk_conversion.h"
+#include "imaging/global_settings.h"
 #include "imaging/inflate_buffer.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
@@ -165,6 +165,11 @@ const std::array<std::uint32_t, kColorFormatCount> ColorFormatTypes{TYPE_RGB_16,
                                                                     TYPE_CMYK_16, TYPE_Lab_16, TYPE_GRAY_16,
                                                                     TYPE_RGB_16,  TYPE_RGB_16, kYCbCr16};
 
+QByteArray BuiltInCMYKProfileData()
+{
+    return {};
+}
+
 bool LoadColorManagementLibrary()
 {
     return true;
@@ -320,7 +325,7 @@ void TPVICC::LoadAdobeRGB()
 void TPVICC::LoadDefaultCMYK()
 {
     Clear();
-    const QByteArray stored = DefaultCMYKProfileData();
+    const QByteArray stored = GetGlobalSettings().DefaultCMYKProfile;
     if (stored.size() > 40 && stored.mid(36, 4) == "acsp") {
         LoadFromBuffer(stored.constData(), static_cast<int>(stored.size()));
         return;

@@ -1,5 +1,6 @@
 #include "imaging/global_settings.h"
 
+#include "imaging/colour_profile.h"
 #include "imaging/desktop_helpers.h"
 
 #include <QFontDatabase>
@@ -37,6 +38,7 @@ TPVPictavoGlobalSettings::TPVPictavoGlobalSettings()
         ScreenBitsPerPixel = screen->depth();
     }
     IsRemoteSession = ::IsRemoteSession();
+    DefaultCMYKProfile = BuiltInCMYKProfileData();
     UseWideAPI = WindowsVersion > 2;
 }
 

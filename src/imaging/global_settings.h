@@ -5,6 +5,7 @@
 #include "imaging/resample_filter.h"
 #include "imaging/word_transition_params.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QKeySequence>
 #include <QPen>
@@ -28,6 +29,8 @@
 // - Where no value is known, the most useful one is taken: GIF pictures are read and written, the media masks are
 //   those of the video extensions the loader knows, the quantizer uses its one method, and supersampled vector
 //   drawings are reduced with the fast linear filter of the other final resizes.
+
+struct CMYKConversionProfiles;
 
 /// The system colour "button face", the background of views and previews.
 inline constexpr TColor kButtonFaceColor = 0xFF00000F;
@@ -58,6 +61,10 @@ struct TPVPictavoGlobalSettings {
     int GreyWeightBlue = 8;
     /// The CMYK conversions go through the library's default CMYK profile when there is one.
     bool EnableColorManagement = true;
+    /// The default CMYK press profile, zlib-compressed or plain; empty for none. It starts as BuiltInCMYKProfileData.
+    QByteArray DefaultCMYKProfile;
+    /// The profiles and transforms that the CMYK conversions make from it on first use.
+    std::shared_ptr<const CMYKConversionProfiles> CMYKProfiles;
     /// The zoomed renderers draw a CMYK picture through its own colour profile when it holds a valid one.
     bool RenderCMYKWithProfile = true;
     /// The custom colours of the colour dialog, one "ColorA=D670DA" line each; only the colour prompt reads and

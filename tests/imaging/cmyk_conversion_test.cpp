@@ -108,11 +108,7 @@ const std::array<std::uint32_t, 5> kInks{Stored(255, 255, 255, 255), Stored(200,
 
 class CmykConversionTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        SetDefaultCMYKProfileData({});
-        FreeGlobalSettings();
-    }
+    void TearDown() override { FreeGlobalSettings(); }
 };
 
 }  // namespace
@@ -232,7 +228,8 @@ TEST_F(CmykConversionTest, RowsWithAProfileMatchTheProfilesOwnTranslation)
 
 TEST_F(CmykConversionTest, TheDefaultProfileIsUsedWhenGivenAndColourManagementIsOn)
 {
-    EXPECT_TRUE(DefaultCMYKProfileData().isEmpty()) << "the library ships no press profile";
+    EXPECT_TRUE(BuiltInCMYKProfileData().isEmpty()) << "the library ships no press profile";
+    EXPECT_TRUE(GetGlobalSettings().DefaultCMYKProfile.isEmpty());
     TPVICC empty;
     empty.LoadDefaultCMYK();
     EXPECT_FALSE(empty.IsValid());
@@ -249,7 +246,7 @@ TEST_F(CmykConversionTest, TheDefaultProfileIsUsedWhenGivenAndColourManagementIs
     ASSERT_NE(managed, CMYKToRGB(ink));
 
     for (const QByteArray& stored : {Compressed(PressProfile()), PressProfile()}) {
-        SetDefaultCMYKProfileData(stored);
+        GetGlobalSettings().DefaultCMYKProfile = stored;
         TPVICC loaded;
         loaded.LoadDefaultCMYK();
         EXPECT_TRUE(loaded.IsValid());
@@ -268,7 +265,7 @@ TEST_F(CmykConversionTest, TheDefaultProfileIsUsedWhenGivenAndColourManagementIs
 
     // Bytes that are no profile, or a damaged stream, leave the plain formulas.
     for (const QByteArray& damaged : {QByteArray("not a profile"), Compressed(PressProfile()).left(500)}) {
-        SetDefaultCMYKProfileData(damaged);
+        GetGlobalSettings().DefaultCMYKProfile = damaged;
         EXPECT_EQ(CMYKToRGB(ink), (TPVRGB{88, 45, 3}));
     }
 }
