@@ -12,6 +12,7 @@
 // recorded format always describes the rows.
 
 #include "imaging/bitmap.h"
+#include "imaging/bitmap_lab_conversion.h"
 #include "imaging/cmyk_conversion.h"
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
@@ -142,7 +143,7 @@ bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
     case pv8g:
     case pv16g:
     case pv32f: return to != pvCMYK && to != pvCIELab;
-    case pv24RGB: return to != pv8p && to != pvCIELab;
+    case pv24RGB: return to != pv8p;
     case pvCMYK:
     case pvCIELab: return to == pv24RGB || to == pv32RGB;
     case pvRGB48: return to != pv8p && to != pvCMYK && to != pvCIELab;
@@ -151,13 +152,12 @@ bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
     }
 }
 
-// The pairs this library cannot convert yet: reduction to a palette, L*a*b* either way, and the threshold method of
-// one-bit conversion.
+// The pairs this library cannot convert yet: reduction to a palette and the threshold method of one-bit conversion.
 bool Available(TPVPixelFormat from, TPVPixelFormat to, int mono)
 {
     if (from == to || from == pvNone || to == pvNone)
         return true;
-    if (from == pvCIELab || to == pvCIELab || (from == pv24RGB && to == pv8p) || (to == pv1g && mono != 0))
+    if ((from == pv24RGB && to == pv8p) || (to == pv1g && mono != 0))
         return false;
     if (Direct(from, to, mono))
         return true;
@@ -494,6 +494,8 @@ bool ConvertRows(TPVBitmap& dest, TPVBitmap& source)
     }
     if (from == pv24RGB && to == pv8g)
         ConvertColourToGreyRows(dest, source);
+    else if (from == pvCIELab || to == pvCIELab)
+        ConvertLabRows(dest, source);
     else if (IsGreyOrBits(from))
         ConvertGreyRows(dest, source);
     else
