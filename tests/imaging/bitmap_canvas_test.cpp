@@ -90,7 +90,9 @@ TEST_F(BitmapCanvasTest, DrawingOnTheCanvasChangesThePicturesRowsInEveryStorage)
         RasterCanvas* canvas = bitmap.GetCanvas();
         ASSERT_NE(canvas, nullptr);
         EXPECT_EQ(bitmap.Location(), pvTBitmap);
+        bitmap.Full = true;
         EXPECT_EQ(canvas, bitmap.GetCanvas());  // the same canvas while the rows stay
+        EXPECT_FALSE(bitmap.Full);
         canvas->Brush.Color = 0xFFFFFF;
         canvas->FillRect(1, 2, 3, 4);
         canvas->Pen.Color = 0xFFFFFF;
