@@ -479,6 +479,7 @@ void TPVBitmap::ResizeDimension(int width, int height)
     }
     TakeOldRows(old);
     old.CopyPaletteTo(*this);
+    ColorProfile = old.ColorProfile;
     AlphaChannel = std::move(alpha);
     Full = false;
 }
@@ -527,6 +528,7 @@ void TPVBitmap::SetRowAlignment(int bits)
     }
     TakeOldRows(old);
     old.CopyPaletteTo(*this);
+    ColorProfile = old.ColorProfile;
     AlphaChannel = std::move(old.AlphaChannel);
     forceReallocate_ = true;
 }

@@ -28,8 +28,9 @@ class TPVStream;
 //
 // New memory is always zero: a palette, a grown row or a new column holds black until someone writes it, since such
 // pictures are saved and mailed. An operation that rebuilds the storage around its old pixels (SetWidth, SetHeight,
-// SetRowAlignment) hands the old storage back unchanged when the new one cannot be had. Sizes are 64-bit and checked: a
-// row of more than 2^31 - 1 bytes, or a picture whose bytes overflow, fails its allocation.
+// SetRowAlignment) keeps the colour profile, and hands the old storage back unchanged when the new one cannot be had.
+// Sizes are 64-bit and checked: a row of more than 2^31 - 1 bytes, or a picture whose bytes overflow, fails its
+// allocation.
 
 /// Where a picture's memory comes from. Blocks are zero-filled. Tests hand in one that fails on demand.
 class BitmapMemory {

@@ -343,6 +343,7 @@ TEST_F(BitmapStorageTest, AChangeWhoseMemoryIsRefusedKeepsTheOldPicture)
             memory.RefuseAfter(-1);
             change(bitmap);
             EXPECT_EQ(bitmap.GetRowLen(), rowLen) << "with memory the change is made";
+            EXPECT_EQ(bitmap.ColorProfile.Raw(), "profile") << "the picture's colours mean what they meant";
         }
     }
 }
