@@ -143,4 +143,25 @@ TEST_F(BitmapCanvasTest, AnIndexedPictureGetsItsPaletteOnTheCanvasAndTheNearestE
     EXPECT_EQ(bitmap.GetPixelFormat(), pv8p);
 }
 
+TEST_F(BitmapCanvasTest, RowsStoredUpsideDownAreDrawnTheRightWayUp)
+{
+    // A caller's block with its first row first: the picture's row y is the block's row y.
+    std::vector<std::uint8_t> block(4 * 3, 0);
+    block[0] = 9;  // block row 0 is picture row 0
+    TPVBitmap bitmap;
+    bitmap.AttachMemory(block.data(), 4, 3, pv8g, true, true);
+    ASSERT_TRUE(bitmap.RowsReversed());
+    ASSERT_EQ(bitmap.Scanline(0)[0], 9);
+
+    RasterCanvas* canvas = bitmap.GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(bitmap.RowsReversed());
+    EXPECT_TRUE(canvas->WorldTransform().isIdentity());
+    EXPECT_EQ(bitmap.Scanline(0)[0], 9);
+    canvas->Brush.Color = 0xFFFFFF;
+    canvas->FillRect(1, 0, 2, 1);
+    EXPECT_EQ(bitmap.Scanline(0)[1], 255);
+    EXPECT_EQ(bitmap.Scanline(2)[1], 0);
+}
+
 }  // namespace
