@@ -12,6 +12,8 @@
 // recorded format always describes the rows.
 
 #include "imaging/bitmap.h"
+#include "imaging/bitmap_lab_conversion.h"
+#include "imaging/cmyk_conversion.h"
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
@@ -103,26 +105,6 @@ float Luma(int r, int g, int b)
     return static_cast<float>((0.2126 * r + 0.7152 * g + 0.0722 * b) / 255);
 }
 
-// The plain ink formulas: each colour byte is its stored ink byte (255 - ink) times the black byte, over 255.
-TPVRGB CmykToRgb(const std::uint8_t* p)
-{
-    return {static_cast<std::uint8_t>(p[2] * p[3] / 255), static_cast<std::uint8_t>(p[1] * p[3] / 255),
-            static_cast<std::uint8_t>(p[0] * p[3] / 255)};
-}
-
-void RgbToCmyk(int r, int g, int b, std::uint8_t* out)
-{
-    const int k = std::max({r, g, b});
-    out[3] = static_cast<std::uint8_t>(k);
-    if (k == 0) {
-        out[0] = out[1] = out[2] = 255;
-        return;
-    }
-    out[0] = static_cast<std::uint8_t>(r * 255 / k);
-    out[1] = static_cast<std::uint8_t>(g * 255 / k);
-    out[2] = static_cast<std::uint8_t>(b * 255 / k);
-}
-
 // A one-bit row from a level 0..63 for each column: white where the matrix element of the pixel is below it.
 template <typename Level>
 void DitherRow(std::uint8_t* to, int width, int y, Level level)
@@ -161,7 +143,7 @@ bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
     case pv8g:
     case pv16g:
     case pv32f: return to != pvCMYK && to != pvCIELab;
-    case pv24RGB: return to != pv8p && to != pvCIELab;
+    case pv24RGB: return to != pv8p;
     case pvCMYK:
     case pvCIELab: return to == pv24RGB || to == pv32RGB;
     case pvRGB48: return to != pv8p && to != pvCMYK && to != pvCIELab;
@@ -170,13 +152,12 @@ bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
     }
 }
 
-// The pairs this library cannot convert yet: reduction to a palette, L*a*b* either way, and the threshold method of
-// one-bit conversion.
+// The pairs this library cannot convert yet: reduction to a palette and the threshold method of one-bit conversion.
 bool Available(TPVPixelFormat from, TPVPixelFormat to, int mono)
 {
     if (from == to || from == pvNone || to == pvNone)
         return true;
-    if (from == pvCIELab || to == pvCIELab || (from == pv24RGB && to == pv8p) || (to == pv1g && mono != 0))
+    if ((from == pv24RGB && to == pv8p) || (to == pv1g && mono != 0))
         return false;
     if (Direct(from, to, mono))
         return true;
@@ -351,6 +332,7 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
     const int width = source.GetWidth();
     const int height = source.GetHeight();
     const GreyTable grey;
+    std::vector<std::uint8_t> cmykRow;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = source.Scanline(y);
         std::uint8_t* d = dest.Scanline(y);
@@ -385,11 +367,22 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             }
             continue;
         }
+        if (from == pvCMYK && to == pv24RGB) {
+            CMYKRowToRGB(s, d, width);
+            continue;
+        }
         if (from == pvCMYK || from == pv32RGB) {
+            const std::uint8_t* colours = s;
+            std::size_t step = 4;
+            if (from == pvCMYK) {
+                cmykRow.resize(3 * static_cast<std::size_t>(width));
+                CMYKRowToRGB(s, cmykRow.data(), width);
+                colours = cmykRow.data();
+                step = 3;
+            }
             for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = s + 4 * x;
-                const TPVRGB c = from == pvCMYK ? CmykToRgb(p) : TPVRGB{p[0], p[1], p[2]};
-                PutRgb(d, to, x, c.r, c.g, c.b);
+                const std::uint8_t* p = colours + step * x;
+                PutRgb(d, to, x, p[2], p[1], p[0]);
             }
             continue;
         }
@@ -403,7 +396,9 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             switch (to) {
             case pv16g: Write<std::uint16_t>(d + 2 * x, Grey16(r, g, b)); break;
             case pv32f: Write<float>(d + 4 * x, Luma(r, g, b)); break;
-            case pvCMYK: RgbToCmyk(r, g, b, d + 4 * x); break;
+            case pvCMYK:
+                Write<std::uint32_t>(d + 4 * x, RGBToCMYK(static_cast<std::uint32_t>(r) << 16 | g << 8 | b));
+                break;
             default: PutRgb(d, to, x, r, g, b); break;
             }
         }
@@ -499,6 +494,8 @@ bool ConvertRows(TPVBitmap& dest, TPVBitmap& source)
     }
     if (from == pv24RGB && to == pv8g)
         ConvertColourToGreyRows(dest, source);
+    else if (from == pvCIELab || to == pvCIELab)
+        ConvertLabRows(dest, source);
     else if (IsGreyOrBits(from))
         ConvertGreyRows(dest, source);
     else

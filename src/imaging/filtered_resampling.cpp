@@ -231,7 +231,7 @@ struct HorizontalJob {
     TPVWorkBitmap* work = nullptr;
     double progressFactor = 0;
     const TPVProgressEvent* onProgress = nullptr;
-    TPictavoProc* sender = nullptr;
+    void* sender = nullptr;
 };
 
 /// One band of rows of the horizontal pass.
@@ -494,7 +494,7 @@ void VerticalPass24(TPVWorkBitmap& work, TPVBaseBitmap& target, const FlatContri
     reportFinished();
 }
 
-void TwoPass24(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender, const TPVProgressEvent& onProgress,
+void TwoPass24(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, const TPVProgressEvent& onProgress,
                TResampleFilter filter)
 {
     const int sourceWidth = source.GetWidth();
@@ -702,7 +702,7 @@ void FillFromFirstPixel(TPVBaseBitmap& source, TPVBaseBitmap& target)
     to->Fill(colour.r + 256.0 * colour.g + 65536.0 * colour.b);
 }
 
-void ResampleWithFilter(TPVBaseBitmap& source, TPVBaseBitmap& target, TPVBitmap* alpha, TPictavoProc* sender,
+void ResampleWithFilter(TPVBaseBitmap& source, TPVBaseBitmap& target, TPVBitmap* alpha, void* sender,
                         const TPVProgressEvent& onProgress, TResampleFilter filter)
 {
     if (!HasPixels(source))
@@ -813,8 +813,7 @@ void ResampleMonochrome(TPVBitmap& source, TPVBitmap& target, TResampleFilter fi
     }
 }
 
-void ResampleNearest(TPVBaseBitmap* source, TPVBaseBitmap* target, TPictavoProc* sender,
-                     const TPVProgressEvent& onProgress)
+void ResampleNearest(TPVBaseBitmap* source, TPVBaseBitmap* target, void* sender, const TPVProgressEvent& onProgress)
 {
     if (!source || !target)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/bitmap.h"
-#include "imaging/progress_event.h"
+#include "imaging/progress_record.h"
 
 #include <sys/mman.h>
 
@@ -27,7 +27,7 @@ inline long long TruncExtended(long double value)
 /// Calls the event with the sender when it is set; with onlyChanges, only when the value differs from the last one.
 class ProgressReporter {
 public:
-    ProgressReporter(const TPVProgressEvent& event, TPictavoProc* sender, bool onlyChanges)
+    ProgressReporter(const TPVProgressEvent& event, void* sender, bool onlyChanges)
         : event_(event), sender_(sender), onlyChanges_(onlyChanges)
     {
     }
@@ -42,7 +42,7 @@ public:
 
 private:
     const TPVProgressEvent& event_;
-    TPictavoProc* sender_;
+    void* sender_;
     bool onlyChanges_;
     long long last_ = -1;
 };

@@ -246,8 +246,7 @@ TEST_F(FilteredResamplingTest, ProgressEndsJustBelowAHundred)
     auto target = MakePicture(10, 10, pv24RGB);
     std::vector<int> reported;
     ResampleWithFilter(
-        *source, *target, nullptr, nullptr, [&](TPictavoProc*, int percent) { reported.push_back(percent); },
-        rfTriangle);
+        *source, *target, nullptr, nullptr, [&](void*, int percent) { reported.push_back(percent); }, rfTriangle);
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), 97);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
@@ -300,7 +299,7 @@ TEST_F(FilteredResamplingTest, NearestCopiesBitsAtTheirPositionsAndHandsThePalet
     auto bits = OneBit({{1, 0, 1, 1, 0}});
     auto ten = MakePicture(10, 2, pv1g);
     std::vector<int> reported;
-    ResampleNearest(bits.get(), ten.get(), nullptr, [&](TPictavoProc*, int percent) { reported.push_back(percent); });
+    ResampleNearest(bits.get(), ten.get(), nullptr, [&](void*, int percent) { reported.push_back(percent); });
     const std::vector<int> row = {1, 1, 0, 0, 1, 1, 1, 1, 0, 0};
     EXPECT_EQ(Samples(*ten), (Rows{row, row}));
     EXPECT_EQ(reported, (std::vector<int>{0, 40}));
