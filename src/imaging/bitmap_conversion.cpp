@@ -12,7 +12,10 @@
 // recorded format always describes the rows.
 
 #include "imaging/bitmap.h"
+#include "imaging/black_white.h"
+#include "imaging/colour_quantizer.h"
 #include "imaging/global_settings.h"
+#include "imaging/ordered_dither.h"
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
 
@@ -21,30 +24,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// The standard ordered-dither threshold matrix, row by row, made by doubling from 2 x 2.
-constexpr std::array<std::uint8_t, 64> MakeBayer()
-{
-    std::array<std::uint8_t, 64> m{};
-    for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col) {
-            int value = 0;
-            for (int bit = 0; bit < 3; ++bit) {
-                const int r = (row >> bit) & 1;
-                const int c = (col >> bit) & 1;
-                value |= (((r ^ c) << 1) | r) << (2 * (2 - bit));
-            }
-            m[row * 8 + col] = static_cast<std::uint8_t>(value);
-        }
-    return m;
-}
-constexpr std::array<std::uint8_t, 64> kBayer = MakeBayer();
-static_assert(kBayer[0] == 0 && kBayer[1] == 32 && kBayer[2] == 8 && kBayer[7] == 42 && kBayer[8] == 48 &&
-              kBayer[9] == 16 && kBayer[15] == 26 && kBayer[63] == 21);
 
 template <typename T>
 T Read(const std::uint8_t* at)
@@ -129,7 +111,7 @@ void DitherRow(std::uint8_t* to, int width, int y, Level level)
 {
     std::uint8_t threshold[8];
     for (int i = 0; i < 8; ++i)
-        threshold[i] = kBayer[i * 8 + (y & 7)];
+        threshold[i] = static_cast<std::uint8_t>(BayerThreshold(i, y));
     for (int x0 = 0; x0 < width; x0 += 8) {
         const int n = std::min(8, width - x0);
         std::uint8_t byte = 0;
@@ -153,15 +135,16 @@ bool IsGreyOrBits(TPVPixelFormat f)
 // Whether the pair is converted directly (not through pv24RGB).
 bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
 {
+    // The threshold method reads grey, palette and 24-bit pictures itself; the rest reach it through pv24RGB.
     if (to == pv1g && mono != 0)
-        return false;
+        return IsGreyOrBits(from) || from == pv24RGB;
     switch (from) {
     case pv1g:
     case pv8p:
     case pv8g:
     case pv16g:
     case pv32f: return to != pvCMYK && to != pvCIELab;
-    case pv24RGB: return to != pv8p && to != pvCIELab;
+    case pv24RGB: return to != pvCIELab;
     case pvCMYK:
     case pvCIELab: return to == pv24RGB || to == pv32RGB;
     case pvRGB48: return to != pv8p && to != pvCMYK && to != pvCIELab;
@@ -170,13 +153,12 @@ bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
     }
 }
 
-// The pairs this library cannot convert yet: reduction to a palette, L*a*b* either way, and the threshold method of
-// one-bit conversion.
+// The pairs this library cannot convert yet: L*a*b* either way.
 bool Available(TPVPixelFormat from, TPVPixelFormat to, int mono)
 {
     if (from == to || from == pvNone || to == pvNone)
         return true;
-    if (from == pvCIELab || to == pvCIELab || (from == pv24RGB && to == pv8p) || (to == pv1g && mono != 0))
+    if (from == pvCIELab || to == pvCIELab)
         return false;
     if (Direct(from, to, mono))
         return true;
@@ -410,18 +392,21 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
     }
 }
 
-// Division by 100 as a multiplication and a shift, exact for every weighted sum of bytes whose weights add up to 100.
+// Division by 100 as a multiplication by a 16-bit constant and a shift, exact for every weighted sum of bytes whose
+// weights add up to 100.
+constexpr std::uint32_t kHundredth = 41944;
 constexpr bool DivisionByShiftIsExact()
 {
     for (std::uint32_t sum = 0; sum <= 25500; ++sum)
-        if ((sum * 5243) >> 19 != sum / 100)
+        if ((sum * kHundredth) >> 22 != sum / 100)
             return false;
     return true;
 }
 static_assert(DivisionByShiftIsExact());
 
-// Weighted grey of one pv24RGB row. With weights of at most 100 in all, written so that the compiler can work on
-// many pixels at once; other weights take the clamping table.
+// Weighted grey of one pv24RGB row. With weights of at most 100 in all every sum fits 16 bits, and the division by
+// 100 is a multiplication that keeps the high half, so the compiler works on many pixels at once; other weights take
+// the clamping table.
 void ColourRowToGrey(const std::uint8_t* s, std::uint8_t* d, int width, const GreyTable& grey, bool plain)
 {
     if (!plain) {
@@ -429,18 +414,16 @@ void ColourRowToGrey(const std::uint8_t* s, std::uint8_t* d, int width, const Gr
             d[x] = grey(s[2], s[1], s[0]);
         return;
     }
-    const std::uint32_t wr = static_cast<std::uint32_t>(grey.red[1]);
-    const std::uint32_t wg = static_cast<std::uint32_t>(grey.green[1]);
-    const std::uint32_t wb = static_cast<std::uint32_t>(grey.blue[1]);
+    const auto wr = static_cast<std::uint16_t>(grey.red[1]);
+    const auto wg = static_cast<std::uint16_t>(grey.green[1]);
+    const auto wb = static_cast<std::uint16_t>(grey.blue[1]);
     for (int x = 0; x < width; ++x) {
-        const std::uint32_t sum = wb * s[3 * x] + wg * s[3 * x + 1] + wr * s[3 * x + 2];
-        d[x] = static_cast<std::uint8_t>((sum * 5243) >> 19);
+        const auto sum = static_cast<std::uint16_t>(wb * s[3 * x] + wg * s[3 * x + 1] + wr * s[3 * x + 2]);
+        d[x] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(sum) * kHundredth) >> 22);
     }
 }
 
-// pv24RGB to pv8g, the conversion that readers and the views ask for most. Rows kept in memory or in a raster image
-// stay where they are while the conversion runs, so large pictures are shared out by rows among a few threads; rows
-// kept in a file are mapped one at a time and go in order.
+// pv24RGB to pv8g, the conversion that readers and the views ask for most, row by row on the calling thread.
 void ConvertColourToGreyRows(TPVBitmap& dest, TPVBitmap& source)
 {
     const int width = source.GetWidth();
@@ -448,38 +431,37 @@ void ConvertColourToGreyRows(TPVBitmap& dest, TPVBitmap& source)
     const GreyTable grey;
     const bool plain = grey.red[1] >= 0 && grey.green[1] >= 0 && grey.blue[1] >= 0 &&
                        grey.red[1] + grey.green[1] + grey.blue[1] <= 100;
-    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
-    const int threads =
-        std::min<std::int64_t>({std::max(1u, std::thread::hardware_concurrency()), 16, height, pixels / (1 << 20) + 1});
-    if (source.Location() == pvFile || dest.Location() == pvFile || threads <= 1) {
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* s = source.Scanline(y);
-            std::uint8_t* d = dest.Scanline(y);
-            if (!s || !d)
-                return;
-            ColourRowToGrey(s, d, width, grey, plain);
-        }
-        return;
-    }
-    std::vector<const std::uint8_t*> from(static_cast<std::size_t>(height));
-    std::vector<std::uint8_t*> to(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        from[y] = source.Scanline(y);
-        to[y] = dest.Scanline(y);
-        if (!from[y] || !to[y])
+        const std::uint8_t* s = source.Scanline(y);
+        std::uint8_t* d = dest.Scanline(y);
+        if (!s || !d)
             return;
+        ColourRowToGrey(s, d, width, grey, plain);
     }
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        const int first = static_cast<int>(static_cast<std::int64_t>(height) * t / threads);
-        const int last = static_cast<int>(static_cast<std::int64_t>(height) * (t + 1) / threads);
-        workers.emplace_back([&, first, last] {
-            for (int y = first; y < last; ++y)
-                ColourRowToGrey(from[y], to[y], width, grey, plain);
-        });
+}
+
+// pv24RGB to pv8p: the quantizer's palette for PaletteUsed colours, the rest of the 256 entries black, and each
+// pixel's nearest entry.
+void ConvertColourToPaletteRows(TPVBitmap& dest, TPVBitmap& source)
+{
+    const int colours = std::clamp(dest.PaletteUsed, 1, 256);
+    std::array<TPVRGB, 256> palette{};
+    TPVQuantizer quantizer(source, colours, palette.data());
+    for (int i = 0; i < 256; ++i)
+        dest.SetPaletteColor(i, palette[i].b | palette[i].g << 8 | palette[i].r << 16);
+    const int width = source.GetWidth();
+    std::vector<std::uint8_t> indexes(static_cast<std::size_t>(width));
+    for (int y = 0; y < source.GetHeight(); ++y) {
+        const std::uint8_t* s = source.Scanline(y);
+        if (!s)
+            return;
+        for (int x = 0; x < width; ++x, s += 3)
+            indexes[x] = static_cast<std::uint8_t>(quantizer.GetColorIndex(s[0] | s[1] << 8 | s[2] << 16));
+        std::uint8_t* d = dest.Scanline(y);
+        if (!d)
+            return;
+        std::memcpy(d, indexes.data(), indexes.size());
     }
-    for (std::thread& worker : workers)
-        worker.join();
 }
 
 // Converts the rows of a source of the same size; false when the pair has no conversion here.
@@ -497,8 +479,12 @@ bool ConvertRows(TPVBitmap& dest, TPVBitmap& source)
             return false;
         return ConvertRows(dest, source);
     }
-    if (from == pv24RGB && to == pv8g)
+    if (to == pv1g && dest.MonoConversion != 0)
+        ConvertToBlackWhite(source, dest, kMeanColourThreshold);
+    else if (from == pv24RGB && to == pv8g)
         ConvertColourToGreyRows(dest, source);
+    else if (from == pv24RGB && to == pv8p)
+        ConvertColourToPaletteRows(dest, source);
     else if (IsGreyOrBits(from))
         ConvertGreyRows(dest, source);
     else

@@ -317,8 +317,6 @@ TEST_F(BitmapConversionTest, AChangeThatCannotBeMadeKeepsTheOldPicture)
     // Pairs this library does not convert leave the picture as it is.
     auto colour = ColourRow({0xFFFFFF});
     colour->SetPixelFormat(pvCIELab);
-    colour->MonoConversion = 1;
-    colour->SetPixelFormat(pv1g);
     EXPECT_EQ(colour->GetPixelFormat(), pv24RGB);
     EXPECT_EQ(colour->GetPixel24(0, 0), (TPVRGB{255, 255, 255}));
 
