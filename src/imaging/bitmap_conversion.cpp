@@ -15,6 +15,7 @@
 #include "imaging/black_white.h"
 #include "imaging/colour_quantizer.h"
 #include "imaging/global_settings.h"
+#include "imaging/grey_row.h"
 #include "imaging/ordered_dither.h"
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
@@ -392,35 +393,16 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
     }
 }
 
-// Division by 100 as a multiplication by a 16-bit constant and a shift, exact for every weighted sum of bytes whose
-// weights add up to 100.
-constexpr std::uint32_t kHundredth = 41944;
-constexpr bool DivisionByShiftIsExact()
-{
-    for (std::uint32_t sum = 0; sum <= 25500; ++sum)
-        if ((sum * kHundredth) >> 22 != sum / 100)
-            return false;
-    return true;
-}
-static_assert(DivisionByShiftIsExact());
-
-// Weighted grey of one pv24RGB row. With weights of at most 100 in all every sum fits 16 bits, and the division by
-// 100 is a multiplication that keeps the high half, so the compiler works on many pixels at once; other weights take
-// the clamping table.
+// Weighted grey of one pv24RGB row: with weights of at most 100 in all through the fast row loop, other weights
+// through the clamping table.
 void ColourRowToGrey(const std::uint8_t* s, std::uint8_t* d, int width, const GreyTable& grey, bool plain)
 {
-    if (!plain) {
-        for (int x = 0; x < width; ++x, s += 3)
-            d[x] = grey(s[2], s[1], s[0]);
+    if (plain) {
+        ColourRowToGrey8(s, d, width, grey.red[1], grey.green[1], grey.blue[1]);
         return;
     }
-    const auto wr = static_cast<std::uint16_t>(grey.red[1]);
-    const auto wg = static_cast<std::uint16_t>(grey.green[1]);
-    const auto wb = static_cast<std::uint16_t>(grey.blue[1]);
-    for (int x = 0; x < width; ++x) {
-        const auto sum = static_cast<std::uint16_t>(wb * s[3 * x] + wg * s[3 * x + 1] + wr * s[3 * x + 2]);
-        d[x] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(sum) * kHundredth) >> 22);
-    }
+    for (int x = 0; x < width; ++x, s += 3)
+        d[x] = grey(s[2], s[1], s[0]);
 }
 
 // pv24RGB to pv8g, the conversion that readers and the views ask for most, row by row on the calling thread.
