@@ -111,12 +111,13 @@ bool IsOneBitOfSize(TPVBitmap& target, TPVBitmap& source)
            target.GetHeight() == source.GetHeight() && !target.IsEmpty();
 }
 
-// A one-bit picture of the bitmap's size, kept where the bitmap's own rows would be kept.
+// A one-bit picture of the bitmap's size, kept where the bitmap's own rows would be kept: a picture in a raster image
+// gets a raster image of its own.
 std::unique_ptr<TPVBitmap> NewOneBitFor(TPVBitmap& bitmap)
 {
     auto oneBit = std::make_unique<TPVBitmap>();
     oneBit->MemoryThreshold = bitmap.MemoryThreshold;
-    oneBit->SetLocationField(bitmap.Location() == pvTBitmap ? pvMemory : bitmap.Location());
+    oneBit->SetLocationField(bitmap.Location());
     if (!oneBit->Allocate(bitmap.GetWidth(), bitmap.GetHeight(), pv1g))
         return nullptr;
     return oneBit;

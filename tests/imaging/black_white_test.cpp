@@ -3,6 +3,7 @@
 #include "imaging/colour_quantizer.h"
 #include "imaging/global_settings.h"
 #include "imaging/ordered_dither.h"
+#include "imaging/raster_image.h"
 
 #include <QTemporaryDir>
 
@@ -202,24 +203,30 @@ TEST_F(BlackWhiteTest, OneBitHistogramCountsOnlyTheRowsPixels)
     EXPECT_EQ(copy.Scanline(2)[0], 0xF0);
 }
 
-TEST_F(BlackWhiteTest, ConversionsWorkOnRowsKeptInAFile)
+TEST_F(BlackWhiteTest, ConversionsKeepThePictureWhereItWas)
 {
-    TPVBitmap picture;
-    picture.MemoryThreshold = 0;
-    ASSERT_TRUE(picture.Allocate(70, 9, pv24RGB));
-    ASSERT_EQ(picture.Location(), pvFile);
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 70; ++x)
-            picture.SetPixel24(x, y, x < 35 ? 0x101010 : 0xF0F0F0);
-    int r = 0, g = 0, b = 0;
-    GetAverageColor(picture, r, g, b);
-    EXPECT_EQ(r, (35 * 0x10 + 35 * 0xF0) / 70);
-    ASSERT_TRUE(ThresholdToBW(picture, kMeanColourThreshold));
-    EXPECT_EQ(picture.GetPixelFormat(), pv1g);
-    EXPECT_EQ(picture.Location(), pvFile);
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 70; x += 7)
-            EXPECT_EQ(White(picture, x, y), x >= 35) << x << "," << y;
+    for (TPVLocation location : {pvMemory, pvFile, pvTBitmap}) {
+        TPVBitmap picture;
+        picture.SetLocationField(location);
+        picture.MemoryThreshold = location == pvFile ? 0 : std::int64_t{1} << 40;
+        ASSERT_TRUE(picture.Allocate(70, 9, pv24RGB));
+        ASSERT_EQ(picture.Location(), location);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 70; ++x)
+                picture.SetPixel24(x, y, x < 35 ? 0x101010 : 0xF0F0F0);
+        int r = 0, g = 0, b = 0;
+        GetAverageColor(picture, r, g, b);
+        EXPECT_EQ(r, (35 * 0x10 + 35 * 0xF0) / 70);
+        ASSERT_TRUE(ThresholdToBW(picture, kMeanColourThreshold));
+        EXPECT_EQ(picture.GetPixelFormat(), pv1g);
+        EXPECT_EQ(picture.Location(), location);
+        if (location == pvTBitmap) {
+            EXPECT_EQ(picture.VclBitmap()->Bits(), 1);
+        }
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 70; x += 7)
+                EXPECT_EQ(White(picture, x, y), x >= 35) << int(location) << " at " << x << "," << y;
+    }
 }
 
 TEST_F(BlackWhiteTest, TwoColourPicturesBecomeOneBitWithTheDarkerColourClear)
