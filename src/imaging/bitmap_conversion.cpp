@@ -2,9 +2,13 @@
 //
 // The conversions are the library's own integer formulas, not a general colour engine's: grey is the weighted sum of
 // the global grey weights divided by 100, 16-bit grey and float grey use fixed luma weights, one-bit pictures come from
-// an ordered 8 x 8 dither, and results are truncated. Float and ranged results are clamped to the target's range (NaN
-// gives 0), so a float a little above 1.0 stays white instead of wrapping to black. Every conversion is one pass over
-// the rows; the per-sample arithmetic that allows it is looked up in tables made once per call.
+// an ordered 8 x 8 dither or, as the target's MonoConversion asks, from a threshold at the grey of the mean colour,
+// and results are truncated. Float and ranged results are clamped to the target's range (NaN gives 0), so a float a
+// little above 1.0 stays white instead of wrapping to black. Every conversion is one pass over the rows; the
+// per-sample arithmetic that allows it is looked up in tables made once per call. Colour reduced to a palette takes
+// the quantizer's palette, and the threshold reads the mean colour first: those two read the rows twice.
+//
+// The conversions run on the calling thread. Colour to grey, the one asked for most, has a row loop of its own.
 //
 // A format change rebuilds the storage around the old pixels. The old storage is kept aside until the new one is had
 // and comes back unchanged when it is not, or when the pair of formats has no conversion in this library. A picture
