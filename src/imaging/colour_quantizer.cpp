@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -141,12 +142,62 @@ void TPVQuantizer::Build(TPVBitmap& bitmap, int limit)
 {
     cacheKeys_.assign(std::size_t{1} << kCacheBits, kNoColour);
     cacheIndexes_.assign(std::size_t{1} << kCacheBits, 0);
-    if (bitmap.GetPixelFormat() != pv24RGB || bitmap.IsEmpty())
-        return;
-    if (!TakeExactColours(bitmap))
-        MedianCut(bitmap, limit);
-    if (bitmap.Location() == pvFile)
-        bitmap.ReleaseAllMappedRows();
+    if (bitmap.GetPixelFormat() == pv24RGB && !bitmap.IsEmpty()) {
+        if (!TakeExactColours(bitmap))
+            MedianCut(bitmap, limit);
+        if (bitmap.Location() == pvFile)
+            bitmap.ReleaseAllMappedRows();
+    }
+    OrderByGreen();
+}
+
+void TPVQuantizer::OrderByGreen()
+{
+    byGreen_.clear();
+    for (std::size_t i = 0; i < palette_.size(); ++i)
+        byGreen_.push_back({palette_[i].G, palette_[i].R, palette_[i].B, static_cast<int>(i)});
+    std::stable_sort(byGreen_.begin(), byGreen_.end(),
+                     [](const Entry& a, const Entry& b) { return a.green < b.green; });
+}
+
+// The same answer as a search of every entry: the least distance, and of equal distances the lowest index.
+int TPVQuantizer::Nearest(std::uint32_t color) const
+{
+    const int r = color >> 16 & 0xFF, g = color >> 8 & 0xFF, b = color & 0xFF;
+    int best = 0;
+    int bestDistance = 1 << 30;
+    auto consider = [&](const Entry& e) {
+        const int distance = std::abs(e.red - r) + std::abs(e.green - g) + std::abs(e.blue - b);
+        if (distance < bestDistance || (distance == bestDistance && e.index < best)) {
+            bestDistance = distance;
+            best = e.index;
+        }
+    };
+    const auto start = std::lower_bound(byGreen_.begin(), byGreen_.end(), g,
+                                        [](const Entry& e, int green) { return e.green < green; });
+    auto up = start;
+    auto down = start;
+    bool upOpen = up != byGreen_.end(), downOpen = down != byGreen_.begin();
+    while (upOpen || downOpen) {
+        if (upOpen) {
+            if (up->green - g > bestDistance) {
+                upOpen = false;
+            } else {
+                consider(*up);
+                upOpen = ++up != byGreen_.end();
+            }
+        }
+        if (downOpen) {
+            const Entry& e = *(down - 1);
+            if (g - e.green > bestDistance) {
+                downOpen = false;
+            } else {
+                consider(e);
+                downOpen = --down != byGreen_.begin();
+            }
+        }
+    }
+    return best;
 }
 
 // The picture's own colours, when there are few enough of them; false as soon as there are more.
@@ -226,7 +277,7 @@ int TPVQuantizer::GetColorIndex(std::uint32_t color)
     const std::size_t slot = (color * 2654435761u) >> (32 - kCacheBits);
     if (cacheKeys_[slot] == color)
         return cacheIndexes_[slot];
-    const int index = NearestPaletteIndex(palette_.data(), static_cast<int>(palette_.size()), color);
+    const int index = Nearest(color);
     cacheKeys_[slot] = color;
     cacheIndexes_[slot] = static_cast<std::uint16_t>(index);
     return index;

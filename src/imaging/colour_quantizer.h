@@ -17,7 +17,8 @@ class TPVBitmap;
 //
 // A pixel's index is that of the nearest palette entry (the least sum of channel differences, the first on ties).
 // Pictures repeat their colours, so each answer is kept in a direct-mapped cache of recent colours; a quantizer is
-// therefore used by one thread at a time.
+// therefore used by one thread at a time. A colour not in the cache searches the entries ordered by green outwards
+// from its own green, and stops on each side once the green difference alone exceeds the best distance found.
 
 /// A palette for one pv24RGB picture, and the index of any colour in it.
 class TPVQuantizer {
@@ -40,8 +41,14 @@ private:
     void Build(TPVBitmap& bitmap, int limit);
     bool TakeExactColours(TPVBitmap& bitmap);
     void MedianCut(TPVBitmap& bitmap, int limit);
+    void OrderByGreen();
+    int Nearest(std::uint32_t color) const;
 
     std::vector<TRGB> palette_;
     std::vector<std::uint32_t> cacheKeys_;
     std::vector<std::uint16_t> cacheIndexes_;
+    struct Entry {
+        int green, red, blue, index;
+    };
+    std::vector<Entry> byGreen_;
 };
