@@ -16,6 +16,7 @@
 // recorded format always describes the rows.
 
 #include "imaging/bitmap.h"
+#include "imaging/bitmap_lab_conversion.h"
 #include "imaging/black_white.h"
 #include "imaging/colour_quantizer.h"
 #include "imaging/global_settings.h"
@@ -149,7 +150,7 @@ bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
     case pv8g:
     case pv16g:
     case pv32f: return to != pvCMYK && to != pvCIELab;
-    case pv24RGB: return to != pvCIELab;
+    case pv24RGB: return true;
     case pvCMYK:
     case pvCIELab: return to == pv24RGB || to == pv32RGB;
     case pvRGB48: return to != pv8p && to != pvCMYK && to != pvCIELab;
@@ -158,13 +159,11 @@ bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
     }
 }
 
-// The pairs this library cannot convert yet: L*a*b* either way.
+// Whether the pair converts, directly or through pv24RGB.
 bool Available(TPVPixelFormat from, TPVPixelFormat to, int mono)
 {
     if (from == to || from == pvNone || to == pvNone)
         return true;
-    if (from == pvCIELab || to == pvCIELab)
-        return false;
     if (Direct(from, to, mono))
         return true;
     return from != pv24RGB && Available(from, pv24RGB, mono) && Available(pv24RGB, to, mono);
@@ -471,6 +470,8 @@ bool ConvertRows(TPVBitmap& dest, TPVBitmap& source)
         ConvertColourToGreyRows(dest, source);
     else if (from == pv24RGB && to == pv8p)
         ConvertColourToPaletteRows(dest, source);
+    else if (from == pvCIELab || to == pvCIELab)
+        ConvertLabRows(dest, source);
     else if (IsGreyOrBits(from))
         ConvertGreyRows(dest, source);
     else

@@ -111,26 +111,15 @@ bool IsOneBitOfSize(TPVBitmap& target, TPVBitmap& source)
            target.GetHeight() == source.GetHeight() && !target.IsEmpty();
 }
 
-// A one-bit picture of the bitmap's size, kept where the bitmap's own rows would be kept: a picture in a raster image
-// gets a raster image of its own.
+// A one-bit picture of the bitmap's size, in a file when the bitmap's rows are and in memory otherwise.
 std::unique_ptr<TPVBitmap> NewOneBitFor(TPVBitmap& bitmap)
 {
     auto oneBit = std::make_unique<TPVBitmap>();
     oneBit->MemoryThreshold = bitmap.MemoryThreshold;
-    oneBit->SetLocationField(bitmap.Location());
+    oneBit->SetLocationField(bitmap.Location() == pvFile ? pvFile : pvMemory);
     if (!oneBit->Allocate(bitmap.GetWidth(), bitmap.GetHeight(), pv1g))
         return nullptr;
     return oneBit;
-}
-
-// The bitmap takes the one-bit picture's size, format and rows, and keeps its alpha channel and colour profile.
-void TakeImage(TPVBitmap& bitmap, TPVBitmap& image)
-{
-    std::unique_ptr<TPVBitmap> alpha = std::move(bitmap.AlphaChannel);
-    const TPVICC profile = bitmap.ColorProfile;
-    image.MoveStorageTo(bitmap);
-    bitmap.AlphaChannel = std::move(alpha);
-    bitmap.ColorProfile = profile;
 }
 
 // The padding bits after the last pixel of a one-bit row stay clear.
@@ -258,7 +247,7 @@ bool ConvertToBlackWhite(TPVBitmap& source, TPVBitmap& target, int threshold, co
     const int width = source.GetWidth();
     const int height = source.GetHeight();
     ProgressRec record = progress;
-    record.Begin(height);
+    record.RowFactor = 100 / (height + 0.5);
     if (source.GetPixelFormat() == pv1g) {
         const std::size_t bytes = static_cast<std::size_t>(std::min(source.GetRowLen(), target.GetRowLen()));
         std::vector<std::uint8_t> row(bytes);
@@ -270,7 +259,7 @@ bool ConvertToBlackWhite(TPVBitmap& source, TPVBitmap& target, int threshold, co
             std::memcpy(row.data(), s, bytes);
             if (std::uint8_t* d = target.Scanline(y))
                 std::memcpy(d, row.data(), bytes);
-            record.RowDone(y + 1);
+            record.Report(static_cast<int>((y + 1) * record.RowFactor));
         }
     } else {
         if (threshold == kMaximumEntropyThreshold)
@@ -290,7 +279,7 @@ bool ConvertToBlackWhite(TPVBitmap& source, TPVBitmap& target, int threshold, co
                     bits[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
             if (std::uint8_t* d = target.Scanline(y))
                 std::memcpy(d, bits.data(), bits.size());
-            record.RowDone(y + 1);
+            record.Report(static_cast<int>((y + 1) * record.RowFactor));
         }
     }
     if (target.Location() == pvFile)
@@ -309,7 +298,7 @@ bool DitherToBW(TPVBitmap& bitmap, const ProgressRec& progress)
     const int width = bitmap.GetWidth();
     const int height = bitmap.GetHeight();
     ProgressRec record = progress;
-    record.Begin(height);
+    record.RowFactor = 100 / (height + 0.5);
     const GreyScale grey;
     std::vector<std::uint8_t> bits(static_cast<std::size_t>((width + 7) / 8));
     ColourRows rows(bitmap);
@@ -328,11 +317,11 @@ bool DitherToBW(TPVBitmap& bitmap, const ProgressRec& progress)
         if (!d)
             return false;
         std::memcpy(d, bits.data(), bits.size());
-        record.RowDone(y + 1);
+        record.Report(static_cast<int>((y + 1) * record.RowFactor));
     }
     if (oneBit->Location() == pvFile)
         oneBit->ReleaseAllMappedRows();
-    TakeImage(bitmap, *oneBit);
+    bitmap.AssignImage(*oneBit);
     return true;
 }
 
@@ -343,7 +332,7 @@ bool ThresholdToBW(TPVBitmap& bitmap, int threshold, const ProgressRec& progress
     std::unique_ptr<TPVBitmap> oneBit = NewOneBitFor(bitmap);
     if (!oneBit || !ConvertToBlackWhite(bitmap, *oneBit, threshold, progress))
         return false;
-    TakeImage(bitmap, *oneBit);
+    bitmap.AssignImage(*oneBit);
     return true;
 }
 
@@ -418,7 +407,7 @@ void QuantizeColors(TPVBitmap& bitmap, int colors, TRGB* palette, const Progress
     const int width = bitmap.GetWidth();
     const int height = bitmap.GetHeight();
     ProgressRec record = progress;
-    record.Begin(height);
+    record.RowFactor = 100 / (height + 0.5);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = bitmap.Scanline(y);
         if (!row)
@@ -429,7 +418,7 @@ void QuantizeColors(TPVBitmap& bitmap, int colors, TRGB* palette, const Progress
             row[1] = entry.G;
             row[2] = entry.R;
         }
-        record.RowDone(y + 1);
+        record.Report(static_cast<int>((y + 1) * record.RowFactor));
     }
     if (bitmap.Location() == pvFile)
         bitmap.ReleaseAllMappedRows();

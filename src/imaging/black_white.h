@@ -17,9 +17,9 @@ class TPVQuantizer;
 // as a colour first: a palette index beyond the palette is black, 16-bit and 48-bit samples give their high bytes, and
 // a float is clamped to 0..1 (NaN is black) before it is scaled to 255, so that no float indexes past a histogram.
 //
-// The routines that replace a picture by its one-bit form keep the picture's alpha channel, colour profile and place
-// of storage. A picture kept in a caller's raster image gets a one-bit raster image of its own; the caller's image is
-// left as it was.
+// The routines that replace a picture by its one-bit form do so through AssignImage: the picture keeps its alpha
+// channel and its place of storage, a caller's raster image included, and takes the one-bit picture's empty colour
+// profile.
 
 /// A threshold of ConvertToBlackWhite that the picture decides.
 inline constexpr int kMaximumEntropyThreshold = -2;

@@ -388,9 +388,7 @@ bool TPVICC::ConvertBitmap(TPVBitmap& bitmap, TPVPixelFormat targetFormat, TPVIC
     FreeTransform();
 
     // The bitmap takes the new pixels and their empty profile, and keeps its own alpha channel. This holder may be
-    // the bitmap's own profile, which the hand-over empties; nothing of it is used after.
-    std::unique_ptr<TPVBitmap> alpha = std::move(bitmap.AlphaChannel);
-    converted.MoveStorageTo(bitmap);
-    bitmap.AlphaChannel = std::move(alpha);
+    // the bitmap's own profile, which the copy empties; nothing of it is used after.
+    bitmap.AssignImage(converted);
     return true;
 }

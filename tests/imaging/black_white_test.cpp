@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -227,6 +228,19 @@ TEST_F(BlackWhiteTest, ConversionsKeepThePictureWhereItWas)
             for (int x = 0; x < 70; x += 7)
                 EXPECT_EQ(White(picture, x, y), x >= 35) << int(location) << " at " << x << "," << y;
     }
+
+    // A caller's raster image stays the storage and takes the one-bit rows.
+    RasterImage image;
+    ASSERT_TRUE(image.SetBits(24));
+    ASSERT_TRUE(image.SetSize(16, 2));
+    std::memset(image.Row(1), 0xFF, 24);
+    TPVBitmap attached;
+    attached.AttachTBitmap(&image, true);
+    ASSERT_TRUE(DitherToBW(attached));
+    EXPECT_EQ(attached.VclBitmap(), &image);
+    EXPECT_EQ(image.Bits(), 1);
+    EXPECT_EQ(image.Row(1)[0], 0xFF);
+    EXPECT_EQ(image.Row(1)[1], 0x00);
 }
 
 TEST_F(BlackWhiteTest, TwoColourPicturesBecomeOneBitWithTheDarkerColourClear)
