@@ -195,6 +195,24 @@ void ComputeGrayHistogram(TPVBitmap& bitmap, std::array<std::int32_t, 256>& hist
         histogram[0] = static_cast<std::int32_t>(static_cast<std::int64_t>(width) * height - set);
         return;
     }
+    // Grey formats count their own level, whatever the weights; the rest the grey level of their colour.
+    const TPVPixelFormat format = bitmap.GetPixelFormat();
+    if ((format == pv8g || format == pv16g || format == pv32f) && !bitmap.IsVirtual()) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* s = bitmap.Scanline(y);
+            if (!s)
+                break;
+            for (int x = 0; x < width; ++x) {
+                const int level = format == pv8g    ? s[x]
+                                  : format == pv16g ? ReadAt<std::uint16_t>(s + 2 * x) >> 8
+                                                    : FloatLevel(ReadAt<float>(s + 4 * x));
+                ++histogram[static_cast<std::size_t>(level)];
+            }
+        }
+        if (bitmap.Location() == pvFile)
+            bitmap.ReleaseAllMappedRows();
+        return;
+    }
     const GreyScale grey;
     ColourRows rows(bitmap);
     for (int y = 0; y < height; ++y) {

@@ -32,7 +32,8 @@ int GreyLevel(TRGB colour);
 /// picture, or one without a format, gives 128 in each channel.
 void GetAverageColor(TPVBitmap& bitmap, int& red, int& green, int& blue);
 
-/// The number of pixels at each grey level.
+/// The number of pixels at each grey level: a one-bit picture fills bins 0 and 1, a grey picture counts its own level
+/// (the high byte of 16-bit grey, a float clamped and scaled to 255), any other the grey level of its colour.
 void ComputeGrayHistogram(TPVBitmap& bitmap, std::array<std::int32_t, 256>& histogram);
 
 /// The maximum-entropy threshold of a picture; kMaximumEntropyThreshold when no threshold scores above 0 (one colour,

@@ -198,6 +198,19 @@ TEST_F(BlackWhiteTest, OneBitHistogramCountsOnlyTheRowsPixels)
     for (int i = 2; i < 256; ++i)
         ASSERT_EQ(histogram[i], 0) << i;
 
+    // Grey pictures count their own levels; the conversion judges the grey of their colour, which the weights decide.
+    GetGlobalSettings().GreyWeightRed = GetGlobalSettings().GreyWeightGreen = GetGlobalSettings().GreyWeightBlue = 30;
+    TPVBitmap grey(2, 1, pv8g);
+    grey.SetPixel8(0, 0, 200);
+    grey.SetPixel8(1, 0, 250);
+    ComputeGrayHistogram(grey, histogram);
+    EXPECT_EQ(histogram[200], 1);
+    EXPECT_EQ(histogram[250], 1);
+    TPVBitmap judged(2, 1, pv1g);
+    ASSERT_TRUE(ConvertToBlackWhite(grey, judged, 190));
+    EXPECT_FALSE(White(judged, 0, 0)) << "200 x 90 / 100 is 180";
+    EXPECT_TRUE(White(judged, 1, 0));
+
     // A one-bit source is copied as it is.
     TPVBitmap copy(10, 3, pv1g);
     ASSERT_TRUE(ConvertToBlackWhite(bits, copy, 200));
