@@ -565,7 +565,10 @@ void TPVBitmap::ChangeRasterImageFormat(TPVPixelFormat format)
     converted.MonoConversion = MonoConversion;
     converted.ValueRangeMin = ValueRangeMin;
     converted.ValueRangeMax = ValueRangeMax;
-    if (!converted.Allocate(width_, height_, format) || !ConvertRows(converted, *this))
+    // A 24-bit raster image dithers as the processing routines do, which keeps near-white pixels white.
+    const bool dither = pixelFormat_ == pv24RGB && format == pv1g && MonoConversion == 0;
+    if (!converted.Allocate(width_, height_, format) ||
+        !(dither ? DitherToBW(*this, converted) : ConvertRows(converted, *this)))
         return;
     ValueRangeMin = converted.ValueRangeMin;
     ValueRangeMax = converted.ValueRangeMax;

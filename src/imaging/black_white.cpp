@@ -306,20 +306,17 @@ bool ConvertToBlackWhite(TPVBitmap& source, TPVBitmap& target, int threshold, co
     return true;
 }
 
-bool DitherToBW(TPVBitmap& bitmap, const ProgressRec& progress)
+bool DitherToBW(TPVBitmap& source, TPVBitmap& target, const ProgressRec& progress)
 {
-    if (bitmap.GetPixelFormat() != pv24RGB || bitmap.IsEmpty())
+    if (&source == &target || source.GetPixelFormat() != pv24RGB || !IsOneBitOfSize(target, source))
         return false;
-    std::unique_ptr<TPVBitmap> oneBit = NewOneBitFor(bitmap);
-    if (!oneBit)
-        return false;
-    const int width = bitmap.GetWidth();
-    const int height = bitmap.GetHeight();
+    const int width = source.GetWidth();
+    const int height = source.GetHeight();
     ProgressRec record = progress;
     record.RowFactor = 100 / (height + 0.5);
     const GreyScale grey;
     std::vector<std::uint8_t> bits(static_cast<std::size_t>((width + 7) / 8));
-    ColourRows rows(bitmap);
+    ColourRows rows(source);
     for (int y = 0; y < height; ++y) {
         const TPVRGB* row = rows.Read(y);
         if (!row)
@@ -331,14 +328,25 @@ bool DitherToBW(TPVBitmap& bitmap, const ProgressRec& progress)
             if (level > BayerThreshold(x, y))
                 bits[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
         }
-        std::uint8_t* d = oneBit->Scanline(y);
+        std::uint8_t* d = target.Scanline(y);
         if (!d)
             return false;
         std::memcpy(d, bits.data(), bits.size());
         record.Report(static_cast<int>((y + 1) * record.RowFactor));
     }
-    if (oneBit->Location() == pvFile)
-        oneBit->ReleaseAllMappedRows();
+    if (target.Location() == pvFile)
+        target.ReleaseAllMappedRows();
+    target.Full = false;
+    return true;
+}
+
+bool DitherToBW(TPVBitmap& bitmap, const ProgressRec& progress)
+{
+    if (bitmap.GetPixelFormat() != pv24RGB || bitmap.IsEmpty())
+        return false;
+    std::unique_ptr<TPVBitmap> oneBit = NewOneBitFor(bitmap);
+    if (!oneBit || !DitherToBW(bitmap, *oneBit, progress))
+        return false;
     bitmap.AssignImage(*oneBit);
     return true;
 }

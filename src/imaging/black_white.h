@@ -51,6 +51,10 @@ bool ConvertToBlackWhite(TPVBitmap& source, TPVBitmap& target, int threshold, co
 /// one-bit picture cannot be had.
 bool DitherToBW(TPVBitmap& bitmap, const ProgressRec& progress = {});
 
+/// Writes the ordered dither of a pv24RGB source, as DitherToBW makes it, into a pv1g target of its size. False, with
+/// the target unchanged, for any other source or target.
+bool DitherToBW(TPVBitmap& source, TPVBitmap& target, const ProgressRec& progress = {});
+
 /// Replaces a pv24RGB picture by ConvertToBlackWhite of it with the threshold. Other formats are left alone.
 bool ThresholdToBW(TPVBitmap& bitmap, int threshold, const ProgressRec& progress = {});
 

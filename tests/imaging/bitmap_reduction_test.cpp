@@ -92,6 +92,30 @@ TEST_F(BitmapReductionTest, OneBitByThresholdInEveryStorage)
     }
 }
 
+TEST_F(BitmapReductionTest, DitherOfARasterImageKeepsNearWhiteWhite)
+{
+    // Rows in a raster image dither as the processing routines do; elsewhere the plain grey dither applies.
+    const struct {
+        TPVLocation location;
+        int white;
+    } cases[] = {{pvTBitmap, 64}, {pvMemory, 62}};
+    for (const auto& [location, white] : cases) {
+        TPVBitmap bitmap;
+        bitmap.SetLocationField(location);
+        bitmap.MemoryThreshold = std::int64_t{1} << 40;
+        ASSERT_TRUE(bitmap.Allocate(8, 8, pv24RGB));
+        bitmap.Fill(0xFBFBFB);
+        bitmap.MonoConversion = 0;
+        bitmap.SetPixelFormat(pv1g);
+        ASSERT_EQ(bitmap.GetPixelFormat(), pv1g);
+        int count = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                count += White(bitmap, x, y);
+        EXPECT_EQ(count, white) << int(location);
+    }
+}
+
 TEST_F(BitmapReductionTest, ColourToPaletteKeepsFewColoursExactly)
 {
     for (TPVLocation location : {pvMemory, pvFile, pvTBitmap}) {
