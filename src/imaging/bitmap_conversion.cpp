@@ -18,6 +18,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/bitmap_lab_conversion.h"
 #include "imaging/black_white.h"
+#include "imaging/cmyk_conversion.h"
 #include "imaging/colour_quantizer.h"
 #include "imaging/global_settings.h"
 #include "imaging/grey_row.h"
@@ -89,26 +90,6 @@ std::uint16_t Grey16(int r, int g, int b)
 float Luma(int r, int g, int b)
 {
     return static_cast<float>((0.2126 * r + 0.7152 * g + 0.0722 * b) / 255);
-}
-
-// The plain ink formulas: each colour byte is its stored ink byte (255 - ink) times the black byte, over 255.
-TPVRGB CmykToRgb(const std::uint8_t* p)
-{
-    return {static_cast<std::uint8_t>(p[2] * p[3] / 255), static_cast<std::uint8_t>(p[1] * p[3] / 255),
-            static_cast<std::uint8_t>(p[0] * p[3] / 255)};
-}
-
-void RgbToCmyk(int r, int g, int b, std::uint8_t* out)
-{
-    const int k = std::max({r, g, b});
-    out[3] = static_cast<std::uint8_t>(k);
-    if (k == 0) {
-        out[0] = out[1] = out[2] = 255;
-        return;
-    }
-    out[0] = static_cast<std::uint8_t>(r * 255 / k);
-    out[1] = static_cast<std::uint8_t>(g * 255 / k);
-    out[2] = static_cast<std::uint8_t>(b * 255 / k);
 }
 
 // A one-bit row from a level 0..63 for each column: white where the matrix element of the pixel is below it.
@@ -337,6 +318,7 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
     const int width = source.GetWidth();
     const int height = source.GetHeight();
     const GreyTable grey;
+    std::vector<std::uint8_t> cmykRow;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = source.Scanline(y);
         std::uint8_t* d = dest.Scanline(y);
@@ -371,11 +353,22 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             }
             continue;
         }
+        if (from == pvCMYK && to == pv24RGB) {
+            CMYKRowToRGB(s, d, width);
+            continue;
+        }
         if (from == pvCMYK || from == pv32RGB) {
+            const std::uint8_t* colours = s;
+            std::size_t step = 4;
+            if (from == pvCMYK) {
+                cmykRow.resize(3 * static_cast<std::size_t>(width));
+                CMYKRowToRGB(s, cmykRow.data(), width);
+                colours = cmykRow.data();
+                step = 3;
+            }
             for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = s + 4 * x;
-                const TPVRGB c = from == pvCMYK ? CmykToRgb(p) : TPVRGB{p[0], p[1], p[2]};
-                PutRgb(d, to, x, c.r, c.g, c.b);
+                const std::uint8_t* p = colours + step * x;
+                PutRgb(d, to, x, p[2], p[1], p[0]);
             }
             continue;
         }
@@ -389,7 +382,9 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             switch (to) {
             case pv16g: Write<std::uint16_t>(d + 2 * x, Grey16(r, g, b)); break;
             case pv32f: Write<float>(d + 4 * x, Luma(r, g, b)); break;
-            case pvCMYK: RgbToCmyk(r, g, b, d + 4 * x); break;
+            case pvCMYK:
+                Write<std::uint32_t>(d + 4 * x, RGBToCMYK(static_cast<std::uint32_t>(r) << 16 | g << 8 | b));
+                break;
             default: PutRgb(d, to, x, r, g, b); break;
             }
         }
