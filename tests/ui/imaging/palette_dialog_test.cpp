@@ -60,9 +60,9 @@ TEST_F(PaletteDialogTest, EntriesAreSquaresInRowsOf32AndTheMouseHighlightsOne)
     const struct {
         int x, y, hover;
     } moves[] = {
-        {1, 1, 0},    {17, 1, 1}, {1, 17, 32}, {10, 20, 32},  // within one square
-        {600, 1, 32},  // right of the 32nd column: the first entry of the next row, 32 already
-        {1, 140, 32},  // below the last entry
+        {1, 1, 0},    {515, 1, 32},                // right of the 32nd column: the first entry of the next row
+        {17, 1, 1},   {1, 17, 32},  {10, 20, 32},  // within one square
+        {1, 140, 32},                              // below the last entry
         {81, 1, 5},
     };
     for (const auto& [x, y, hover] : moves) {
