@@ -30,11 +30,12 @@ void Darken(RasterCanvas& canvas, RasterImage* image, int x, int y, double facto
     canvas.SetPixel(x, y, scaled(rgb.R) | scaled(rgb.G) << 8 | static_cast<TColor>(scaled(rgb.B)) << 16);
 }
 
-/// The soft strip's factor at a distance from the picture's edge of offset pixels, on a strip thickness pixels wide.
-double SoftFactor(int fromOuterEdge, int thickness)
+/// The soft strip's factor e^(-0.1 - t^2 / 6) with t = distance / (thickness / 3), the distance counted from the
+/// strip's outer edge: about 0.2 next to the picture, 0.87 at the outer edge of a strip six pixels wide.
+double SoftFactor(int distance, int thickness)
 {
     const double sigma = thickness / 3.0;
-    const double t = fromOuterEdge / sigma;
+    const double t = distance / sigma;
     return std::exp(-0.1 - t * t / 6);
 }
 
