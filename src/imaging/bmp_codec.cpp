@@ -34,19 +34,47 @@ QByteArray ReadRest(TPVStream& stream)
     return bytes;
 }
 
-int HeaderVersion(const QByteArray& bytes)
+struct Header {
+    int Version = 0;  ///< As TPVIOParams.BmpVersion gives it.
+    int Bits = 0;
+    bool CutShort = false;
+};
+
+template <typename T>
+T Field(const QByteArray& bytes, int offset)
 {
-    if (bytes.size() < 18)
-        return 0;
-    std::uint32_t size;
-    std::memcpy(&size, bytes.constData() + 14, 4);
-    switch (size) {
-    case 12: return 10;
-    case 64: return 20;
-    case 108: return 4;
-    case 124: return 5;
-    default: return 3;
+    T value{};
+    if (offset + static_cast<int>(sizeof(T)) <= bytes.size())
+        std::memcpy(&value, bytes.constData() + offset, sizeof(T));
+    return value;
+}
+
+// What Qt's reader does not tell: the header's version, the depth, and whether the rows of an uncompressed file are
+// all there (Qt fills the missing ones and reports success).
+Header ReadHeader(const QByteArray& bytes)
+{
+    Header header;
+    const auto size = Field<std::uint32_t>(bytes, 14);
+    std::int64_t width = 0, height = 0;
+    std::uint32_t compression = 0;
+    if (size == 12) {
+        header.Version = 10;
+        width = Field<std::uint16_t>(bytes, 18);
+        height = Field<std::uint16_t>(bytes, 20);
+        header.Bits = Field<std::uint16_t>(bytes, 24);
+    } else {
+        header.Version = size == 64 ? 20 : size == 108 ? 4 : size == 124 ? 5 : 3;
+        width = Field<std::int32_t>(bytes, 18);
+        height = std::abs(static_cast<std::int64_t>(Field<std::int32_t>(bytes, 22)));
+        header.Bits = Field<std::uint16_t>(bytes, 28);
+        compression = Field<std::uint32_t>(bytes, 30);
     }
+    // Uncompressed (0) and bit-field (3) rows have a fixed length; the run-length ones do not.
+    if ((compression == 0 || compression == 3) && width > 0 && header.Bits > 0) {
+        const std::int64_t stride = (width * header.Bits + 31) / 32 * 4;
+        header.CutShort = Field<std::uint32_t>(bytes, 10) + stride * height > bytes.size();
+    }
+    return header;
 }
 
 bool IsBlackAndWhite(const QImage& image)
@@ -153,20 +181,23 @@ bool ReadBmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     params.FileType = kFileTypeBMP;
-    params.BmpVersion = HeaderVersion(bytes);
+    const Header header = ReadHeader(bytes);
+    params.BmpVersion = header.Version;
     const QSize size = reader.size();
     if (!size.isValid())
         return false;
     params.Width = params.OriginalWidth = size.width();
     params.Height = params.OriginalHeight = size.height();
+    params.BitsPerSample = header.Bits <= 8 ? header.Bits : 8;
+    params.SamplesPerPixel = header.Bits <= 8 ? 1 : header.Bits == 32 ? 4 : 3;
     params.FrameCount = 1;
     if (paramsOnly || !bitmap)
         return true;
+    if (header.CutShort)
+        return false;
     const QImage image = reader.read();
     if (image.isNull() || progress.Stopped())
         return false;
-    params.BitsPerSample = image.depth() <= 8 ? image.depth() : 8;
-    params.SamplesPerPixel = image.depth() <= 8 ? 1 : image.hasAlphaChannel() ? 4 : 3;
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
         params.DpiX = static_cast<int>(image.dotsPerMeterX() * 0.0254 + 0.5);
         params.DpiY = static_cast<int>(image.dotsPerMeterY() * 0.0254 + 0.5);

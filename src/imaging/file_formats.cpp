@@ -180,6 +180,8 @@ QString DescribeImageFormat(const TPVIOParams& params)
         switch (params.BmpVersion) {
         case 1: detail = " ver.1"; break;
         case 3: detail = " ver.3"; break;
+        case 10: detail = " OS/2 v.1"; break;
+        case 20: detail = " OS/2 v.2"; break;
         default: break;
         }
         break;

@@ -86,7 +86,7 @@ public:
     bool TIFFAppend = false;         ///< A save adds a page to an existing TIFF file instead of replacing it.
     bool GifInterlaced = false;
     bool PngInterlaced = false;
-    int BmpVersion = 3;  ///< The header the BMP file had: 1, 3, or 4 and 5 for the later ones.
+    int BmpVersion = 3;  ///< The BMP file's header: 3, 4 or 5 for Windows' ones, 10 and 20 for OS/2 1 and 2.
 
     // Frames.
     int FrameIndex = 0;

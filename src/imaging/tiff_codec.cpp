@@ -7,8 +7,9 @@
 //
 // Reading keeps the common layouts in their own kind: one-bit and 8-bit grey (either polarity) as pv1g and pv8g,
 // 16-bit grey as pv16g, 8-bit palettes as pv8p, 8-bit colour with or without an alpha sample as pv24RGB and its alpha
-// channel, 16-bit colour as pvRGB48 and 8-bit CMYK as pvCMYK. Every other layout (tiles, separate planes, YCbCr, odd
-// depths, old-style JPEG...) goes through libtiff's own conversion to 8-bit RGBA. The result is pv24RGB unless the
+// channel, 16-bit colour as pvRGB48 and 8-bit CMYK as pvCMYK, in strips or tiles. Every other layout (separate planes,
+// YCbCr, JPEG, odd depths...) goes through libtiff's own conversion to 8-bit RGBA. (That conversion also reads tiles,
+// but libtiff 4.5 refuses uncompressed tiles in it when the file is not memory-mapped, as ours never is.) The result is pv24RGB unless the
 // caller asked for the native format.
 //
 // Writing takes the parameters' bits and samples as PNG does, and their TIFFCompression; pvCMYK is written as it is.
@@ -141,7 +142,7 @@ Layout ReadLayout(TIFF* tif)
 // The kind of picture a layout reads into by rows; pvNone sends it through the RGBA conversion.
 TPVPixelFormat RowFormat(const Layout& l)
 {
-    if (l.Tiled || (l.Planar != PLANARCONFIG_CONTIG && l.Samples > 1) || l.Compression == COMPRESSION_OJPEG ||
+    if ((l.Planar != PLANARCONFIG_CONTIG && l.Samples > 1) || l.Compression == COMPRESSION_OJPEG ||
         l.Compression == COMPRESSION_JPEG)
         return pvNone;
     const bool grey = l.Photometric == PHOTOMETRIC_MINISWHITE || l.Photometric == PHOTOMETRIC_MINISBLACK;
@@ -215,6 +216,39 @@ void StoreRow(const std::uint8_t* source, TPVBitmap& bitmap, int y, const Layout
     }
 }
 
+// A band of tile rows is put together into whole lines, then stored as a stripped file's lines are. Tile widths are
+// multiples of 16, so every tile starts on a byte.
+bool ReadTiles(TIFF* tif, TPVBitmap& bitmap, const Layout& l, TPVPixelFormat format, tmsize_t lineSize,
+               const TPVProgressContext& progress)
+{
+    std::uint32_t tileWidth = 0, tileLength = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileLength);
+    const tmsize_t tileSize = TIFFTileSize(tif);
+    const tmsize_t tileRowSize = TIFFTileRowSize(tif);
+    if (tileWidth == 0 || tileLength == 0 || tileSize <= 0 || tileRowSize <= 0 || tileWidth % 16 != 0)
+        return false;
+    std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileSize));
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(lineSize) * tileLength);
+    const std::uint64_t bitsPerPixel = std::uint64_t(l.Bits) * l.Samples;
+    for (std::uint32_t y0 = 0; y0 < l.Height; y0 += tileLength) {
+        const std::uint32_t rows = std::min(tileLength, l.Height - y0);
+        for (std::uint32_t x0 = 0; x0 < l.Width; x0 += tileWidth) {
+            if (progress.Stopped() || TIFFReadTile(tif, tile.data(), x0, y0, 0, 0) < 0)
+                return false;
+            const std::size_t start = static_cast<std::size_t>(x0 * bitsPerPixel / 8);
+            const std::size_t bytes =
+                std::min<std::size_t>(static_cast<std::size_t>(tileRowSize), static_cast<std::size_t>(lineSize) - start);
+            for (std::uint32_t r = 0; r < rows; ++r)
+                std::memcpy(band.data() + r * lineSize + start, tile.data() + r * tileRowSize, bytes);
+        }
+        for (std::uint32_t r = 0; r < rows; ++r)
+            StoreRow(band.data() + r * lineSize, bitmap, static_cast<int>(y0 + r), l, format);
+        progress.Report(static_cast<int>((y0 + rows) * 100ULL / l.Height));
+    }
+    return true;
+}
+
 bool ReadByRows(TIFF* tif, TPVBitmap& bitmap, const Layout& l, TPVPixelFormat format,
                 const TPVProgressContext& progress)
 {
@@ -233,6 +267,8 @@ bool ReadByRows(TIFF* tif, TPVBitmap& bitmap, const Layout& l, TPVPixelFormat fo
     const tmsize_t lineSize = TIFFScanlineSize(tif);
     if (lineSize <= 0)
         return false;
+    if (l.Tiled)
+        return ReadTiles(tif, bitmap, l, format, lineSize, progress);
     std::vector<std::uint8_t> line(static_cast<std::size_t>(lineSize) + 8);
     for (std::uint32_t y = 0; y < l.Height; ++y) {
         if (progress.Stopped() || TIFFReadScanline(tif, line.data(), y, 0) < 0)
