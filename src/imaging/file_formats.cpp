@@ -98,9 +98,7 @@ int DetectStreamFormat(TPVStream& stream)
     unsigned char head[8] = {};
     const qint64 got = stream.Read(head, sizeof head);
     stream.Seek(start, SeekOrigin::Beginning);
-    auto starts = [&](const char* mark, int length) {
-        return got >= length && std::memcmp(head, mark, length) == 0;
-    };
+    auto starts = [&](const char* mark, int length) { return got >= length && std::memcmp(head, mark, length) == 0; };
     if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
         return kFileTypeTIFF;
     if (starts("GIF87a", 6) || starts("GIF89a", 6))

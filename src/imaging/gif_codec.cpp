@@ -16,11 +16,11 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 
+#include <gif_lib.h>
+
 #include <array>
 #include <cstring>
 #include <vector>
-
-#include <gif_lib.h>
 
 namespace {
 

@@ -163,9 +163,9 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
     QDataStream in(record);
     in.setVersion(QDataStream::Qt_6_4);
     TPVIOParams read;
-    qint32 width, height, originalWidth, originalHeight, dpiX, dpiY, fileType, bits, samples, photometric,
-        compression, bmpVersion, frameIndex, frameCount, aviFrames, gifDelay, gifTransparent, orientation, quality,
-        dct, scale, scaleUsed, colorSpace;
+    qint32 width, height, originalWidth, originalHeight, dpiX, dpiY, fileType, bits, samples, photometric, compression,
+        bmpVersion, frameIndex, frameCount, aviFrames, gifDelay, gifTransparent, orientation, quality, dct, scale,
+        scaleUsed, colorSpace;
     quint32 gifBackground;
     QByteArray thumbnail;
     in >> width >> height >> originalWidth >> originalHeight >> dpiX >> dpiY >> read.FileName >> fileType >> bits >>

@@ -14,11 +14,11 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 

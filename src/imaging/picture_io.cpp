@@ -105,8 +105,8 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
     if (!format || !format->WriteFunction)
         return Fail();
     // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
-    const bool append = format->FileType == kFileTypeTIFF && Params.TIFFAppend &&
-                        DetectFileFormat(fileName, false) == kFileTypeTIFF;
+    const bool append =
+        format->FileType == kFileTypeTIFF && Params.TIFFAppend && DetectFileFormat(fileName, false) == kFileTypeTIFF;
     QFile file(fileName);
     if (!file.open(append ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate))
         return Fail();

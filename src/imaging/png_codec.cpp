@@ -16,11 +16,11 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 
+#include <png.h>
+
 #include <csetjmp>
 #include <new>
 #include <vector>
-
-#include <png.h>
 
 namespace {
 
@@ -107,7 +107,8 @@ void StoreRow(const png_byte* source, TPVBitmap& bitmap, int y, int channels, in
     case pvRGB48:
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
-                reinterpret_cast<std::uint16_t*>(row)[x * 3 + c] = Word(source + x * step + (colourChannels == 1 ? 0 : c * 2));
+                reinterpret_cast<std::uint16_t*>(row)[x * 3 + c] =
+                    Word(source + x * step + (colourChannels == 1 ? 0 : c * 2));
         break;
     default: break;
     }
@@ -230,9 +231,15 @@ bool Encode(Context& context, TPVBitmap& picture, const TPVIOParams& params, con
     int colourType = PNG_COLOR_TYPE_RGB;
     int depth = 8;
     switch (format) {
-    case pv1g: colourType = PNG_COLOR_TYPE_GRAY; depth = 1; break;
+    case pv1g:
+        colourType = PNG_COLOR_TYPE_GRAY;
+        depth = 1;
+        break;
     case pv8g: colourType = PNG_COLOR_TYPE_GRAY; break;
-    case pv16g: colourType = PNG_COLOR_TYPE_GRAY; depth = 16; break;
+    case pv16g:
+        colourType = PNG_COLOR_TYPE_GRAY;
+        depth = 16;
+        break;
     case pv8p: colourType = PNG_COLOR_TYPE_PALETTE; break;
     case pvRGB48: depth = 16; break;
     default: break;
@@ -246,7 +253,9 @@ bool Encode(Context& context, TPVBitmap& picture, const TPVIOParams& params, con
                  PNG_FILTER_TYPE_DEFAULT);
     if (format == pv8p) {
         png_color entries[256];
-        const int count = picture.GetPaletteLength() < 1 ? 1 : picture.GetPaletteLength() > 256 ? 256 : picture.GetPaletteLength();
+        const int count = picture.GetPaletteLength() < 1     ? 1
+                          : picture.GetPaletteLength() > 256 ? 256
+                                                             : picture.GetPaletteLength();
         for (int i = 0; i < count; ++i) {
             TPVRGB colour;
             picture.GetPaletteColor(i, colour);
@@ -340,8 +349,8 @@ bool ReadPng(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
 
 bool WritePng(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress)
 {
-    const std::uint16_t allowed =
-        FormatBit(pv1g) | FormatBit(pv8g) | FormatBit(pv16g) | FormatBit(pv8p) | FormatBit(pv24RGB) | FormatBit(pvRGB48);
+    const std::uint16_t allowed = FormatBit(pv1g) | FormatBit(pv8g) | FormatBit(pv16g) | FormatBit(pv8p) |
+                                  FormatBit(pv24RGB) | FormatBit(pvRGB48);
     TPVWritablePicture picture(bitmap, WantedFormat(bitmap, params), allowed);
     if (!picture.IsValid())
         return false;

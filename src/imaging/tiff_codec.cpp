@@ -9,8 +9,8 @@
 // 16-bit grey as pv16g, 8-bit palettes as pv8p, 8-bit colour with or without an alpha sample as pv24RGB and its alpha
 // channel, 16-bit colour as pvRGB48 and 8-bit CMYK as pvCMYK, in strips or tiles. Every other layout (separate planes,
 // YCbCr, JPEG, odd depths...) goes through libtiff's own conversion to 8-bit RGBA. (That conversion also reads tiles,
-// but libtiff 4.5 refuses uncompressed tiles in it when the file is not memory-mapped, as ours never is.) The result is pv24RGB unless the
-// caller asked for the native format.
+// but libtiff 4.5 refuses uncompressed tiles in it when the file is not memory-mapped, as ours never is.) The result is
+// pv24RGB unless the caller asked for the native format.
 //
 // Writing takes the parameters' bits and samples as PNG does, and their TIFFCompression; pvCMYK is written as it is.
 // A compression that libtiff lacks or that does not suit the pixels fails the save.
@@ -19,12 +19,12 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 
+#include <tiffio.h>
+
 #include <cstdarg>
 #include <cstring>
 #include <new>
 #include <vector>
-
-#include <tiffio.h>
 
 namespace {
 
@@ -98,8 +98,8 @@ public:
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
-        tif_ = TIFFClientOpenExt("picture", mode, &handle_, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                                 MapProc, UnmapProc, options);
+        tif_ = TIFFClientOpenExt("picture", mode, &handle_, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                                 UnmapProc, options);
         TIFFOpenOptionsFree(options);
     }
     ~TiffFile()
@@ -237,8 +237,8 @@ bool ReadTiles(TIFF* tif, TPVBitmap& bitmap, const Layout& l, TPVPixelFormat for
             if (progress.Stopped() || TIFFReadTile(tif, tile.data(), x0, y0, 0, 0) < 0)
                 return false;
             const std::size_t start = static_cast<std::size_t>(x0 * bitsPerPixel / 8);
-            const std::size_t bytes =
-                std::min<std::size_t>(static_cast<std::size_t>(tileRowSize), static_cast<std::size_t>(lineSize) - start);
+            const std::size_t bytes = std::min<std::size_t>(static_cast<std::size_t>(tileRowSize),
+                                                            static_cast<std::size_t>(lineSize) - start);
             for (std::uint32_t r = 0; r < rows; ++r)
                 std::memcpy(band.data() + r * lineSize + start, tile.data() + r * tileRowSize, bytes);
         }
@@ -262,7 +262,8 @@ bool ReadByRows(TIFF* tif, TPVBitmap& bitmap, const Layout& l, TPVPixelFormat fo
         if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
             return false;
         for (int i = 0; i < 256 && i < bitmap.GetPaletteLength(); ++i)
-            bitmap.SetPaletteColor(i, (blue[i] >> 8) | (green[i] >> 8) << 8 | static_cast<std::uint32_t>(red[i] >> 8) << 16);
+            bitmap.SetPaletteColor(i, (blue[i] >> 8) | (green[i] >> 8) << 8 |
+                                          static_cast<std::uint32_t>(red[i] >> 8) << 16);
     }
     const tmsize_t lineSize = TIFFScanlineSize(tif);
     if (lineSize <= 0)
@@ -404,9 +405,19 @@ bool WriteTiff(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const 
     case pv1g: bits = 1; break;
     case pv16g: bits = 16; break;
     case pv8p: photometric = PHOTOMETRIC_PALETTE; break;
-    case pv24RGB: samples = alpha ? 4 : 3; photometric = PHOTOMETRIC_RGB; break;
-    case pvRGB48: bits = 16; samples = 3; photometric = PHOTOMETRIC_RGB; break;
-    case pvCMYK: samples = 4; photometric = PHOTOMETRIC_SEPARATED; break;
+    case pv24RGB:
+        samples = alpha ? 4 : 3;
+        photometric = PHOTOMETRIC_RGB;
+        break;
+    case pvRGB48:
+        bits = 16;
+        samples = 3;
+        photometric = PHOTOMETRIC_RGB;
+        break;
+    case pvCMYK:
+        samples = 4;
+        photometric = PHOTOMETRIC_SEPARATED;
+        break;
     default: break;
     }
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));

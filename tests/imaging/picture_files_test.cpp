@@ -77,8 +77,11 @@ TEST_F(PictureFiles, RoundTripThroughEachFormat)
         const char* name;
         int fileType;
         int tolerance;
-    } cases[] = {{"a.jpg", kFileTypeJPEG, 6}, {"a.png", kFileTypePNG, 0}, {"a.bmp", kFileTypeBMP, 0},
-                 {"a.gif", kFileTypeGIF, 0},   {"a.tif", kFileTypeTIFF, 0}};
+    } cases[] = {{"a.jpg", kFileTypeJPEG, 6},
+                 {"a.png", kFileTypePNG, 0},
+                 {"a.bmp", kFileTypeBMP, 0},
+                 {"a.gif", kFileTypeGIF, 0},
+                 {"a.tif", kFileTypeTIFF, 0}};
     for (const auto& [name, fileType, tolerance] : cases) {
         ASSERT_TRUE(original.SaveToFile(Path(name))) << name;
         TPVBitmap loaded;
@@ -143,7 +146,8 @@ TEST_F(PictureFiles, ReadsWhatOtherToolsWrite)
     file.write(ppm);
     file.close();
 
-    ASSERT_EQ(RunTool("cjpeg", {"-quality", "95", "-progressive", "-outfile", Path("c.jpg"), Path("in.ppm")}).exitCode, 0);
+    ASSERT_EQ(RunTool("cjpeg", {"-quality", "95", "-progressive", "-outfile", Path("c.jpg"), Path("in.ppm")}).exitCode,
+              0);
     TPVBitmap jpeg;
     TPVIOParams params;
     ASSERT_TRUE(jpeg.LoadFromFile(Path("c.jpg"), &params));
@@ -248,10 +252,13 @@ QByteArray TwoFrameGif()
 {
     QByteArray bytes;
     int error = 0;
-    GifFileType* gif = EGifOpen(&bytes, [](GifFileType* g, const GifByteType* data, int length) {
-        static_cast<QByteArray*>(g->UserData)->append(reinterpret_cast<const char*>(data), length);
-        return length;
-    }, &error);
+    GifFileType* gif = EGifOpen(
+        &bytes,
+        [](GifFileType* g, const GifByteType* data, int length) {
+            static_cast<QByteArray*>(g->UserData)->append(reinterpret_cast<const char*>(data), length);
+            return length;
+        },
+        &error);
     GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     ColorMapObject* map = GifMakeMapObject(4, colours);
     EGifSetGifVersion(gif, true);
@@ -382,8 +389,8 @@ TEST(FileFormatRegistry, AnswersByExtensionAndContent)
     const struct {
         const char* extension;
         int fileType;
-    } cases[] = {{".JPEG", kFileTypeJPEG}, {"jif", kFileTypeJPEG}, {"g3f", kFileTypeTIFF}, {"Png", kFileTypePNG},
-                 {"rle", kFileTypeBMP},    {"gif", kFileTypeGIF},   {"nef", kFileTypeCameraRAW}};
+    } cases[] = {{".JPEG", kFileTypeJPEG}, {"jif", kFileTypeJPEG}, {"g3f", kFileTypeTIFF},     {"Png", kFileTypePNG},
+                 {"rle", kFileTypeBMP},    {"gif", kFileTypeGIF},  {"nef", kFileTypeCameraRAW}};
     for (const auto& [extension, fileType] : cases) {
         const TPVFileFormatInfo* found = FindFileFormat(extension);
         ASSERT_NE(found, nullptr) << extension;
