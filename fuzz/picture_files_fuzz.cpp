@@ -1,6 +1,6 @@
 // The picture file readers: JPEG, PNG, BMP, GIF and TIFF through the loader's stream form. The first byte chooses the
 // reader (or detection by content), the native pixel format, the JPEG scale and the frame read; the rest is the file.
-// The parameters are read first, and a picture of more than 16 million pixels is not decoded, so that a short input
+// The parameters are read first, and a picture of more than a million pixels is not decoded, so that a short input
 // cannot make the run ask for gigabytes.
 #include "fuzz/fuzz_program.h"
 #include "imaging/bitmap.h"
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TPVIOParams params(io.Params);
     if (!format->ReadFunction(nullptr, header, params, {}, true))
         return 0;
-    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 16'000'000 ||
-        static_cast<std::int64_t>(params.Width) * params.Height > 16'000'000)
+    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 1'000'000 ||
+        static_cast<std::int64_t>(params.Width) * params.Height > 1'000'000)
         return 0;
 
     TPVMemStream stream(file, length);

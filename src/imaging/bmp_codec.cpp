@@ -72,7 +72,8 @@ Header ReadHeader(const QByteArray& bytes)
     // Uncompressed (0) and bit-field (3) rows have a fixed length; the run-length ones do not.
     if ((compression == 0 || compression == 3) && width > 0 && header.Bits > 0) {
         const std::int64_t stride = (width * header.Bits + 31) / 32 * 4;
-        header.CutShort = Field<std::uint32_t>(bytes, 10) + stride * height > bytes.size();
+        const std::int64_t available = bytes.size() - static_cast<std::int64_t>(Field<std::uint32_t>(bytes, 10));
+        header.CutShort = available < 0 || height > available / stride;
     }
     return header;
 }

@@ -132,6 +132,9 @@ bool DecodeFrame(GifFileType* gif, TPVBitmap& bitmap, const ControlBlock& contro
         if (alpha)
             std::memset(alpha->Scanline(y), 0, static_cast<std::size_t>(screenWidth));
     }
+    // A frame of no pixels leaves the screen as it is; its data still has to be passed over.
+    if (desc.Width <= 0 || desc.Height <= 0)
+        return SkipFrameData(gif);
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
     auto storeLine = [&](int row) {
         if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)

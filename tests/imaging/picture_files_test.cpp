@@ -338,6 +338,7 @@ TEST_F(PictureFiles, DamagedFilesFailTheLoadAndLeaveNoPicture)
         const auto io = TPictavoIO::CreateForBitmap(loaded);
         EXPECT_FALSE(io->LoadFromFile(Path(name))) << name;
         EXPECT_TRUE(io->Aborting()) << name;
+        EXPECT_TRUE(loaded.IsEmpty()) << name;
     }
     TPVBitmap loaded;
     EXPECT_FALSE(loaded.LoadFromFile(Path("missing.png")));
