@@ -162,7 +162,6 @@ int Decode(Decoder& decoder, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
     jpeg_create_decompress(&info);
     decoder.Created = true;
     info.src = &decoder.Input.Base;
-    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
 
     params.OriginalWidth = static_cast<int>(info.image_width);
