@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/resample_filter.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -22,6 +24,8 @@ struct TPVPictavoGlobalSettings {
     int GreyWeightGreen = 71;
     int GreyWeightBlue = 8;
     std::uint8_t Language = 0;  ///< The language of the library's own texts (1 to 26); 0 lets the system locale decide.
+    /// The filter of final resizes, and the one that stands in for bilinear and bicubic where they cannot serve.
+    TResampleFilter DefaultResampleFilter = rfFastLinear;
 };
 
 /// The settings object, made with its defaults on the first call.
