@@ -4,6 +4,7 @@
 #include "imaging/colour_profile.h"
 #include "imaging/file_buffer.h"
 #include "imaging/pixel_formats.h"
+#include "imaging/zoomed_rendering.h"
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,12 @@ public:
     virtual ~TPVVirtualBitmapProvider() = default;
     /// Count pixels of the row from the first column on, valid until the next call.
     virtual std::uint8_t* GetRow(TPVBitmap& bitmap, int row, int count, int firstColumn) = 0;
+    /// Draws the rectangle itself when a zoomed draw asks; false lets the drawing read the rows through GetRow.
+    virtual bool RenderRect(const TPVProviderRender& request)
+    {
+        (void)request;
+        return false;
+    }
 };
 
 /// The operations that every kind of picture answers.
@@ -272,6 +279,20 @@ public:
     void ApplyRowOrderTransform();
     /// Moves the rows into a raster image as GetCanvas does and gives that image; null when they cannot move.
     RasterImage* GetVclBitmap();
+
+    // Zoomed drawing into a 24-bit picture
+    /// Draws the source rectangle of this picture, scaled to the destination rectangle, into request.Dest (pv24RGB),
+    /// blending onto what it holds. Errors while drawing are dropped; the destination keeps what was drawn.
+    void RenderToPVBitmap(const TPVRenderRequest& request);
+    /// The same into a caller's 24-bit raster image, wrapped without copying; request.Dest is ignored.
+    void RenderToTBitmap(RasterImage* dest, TPVRenderRequest request);
+    /// RenderToPVBitmap with tables of its own, no update rectangle, the alpha channel and no row duplication.
+    void DrawToPVBitmap(TPVBitmap& dest, int dstX, int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
+                        int srcWidth, int srcHeight, int transparency = 255, TResampleFilter filter = rfNone,
+                        TPVRenderOperation operation = pvroCopy, double opacity = 1.0);
+    void DrawToTBitmap(RasterImage* dest, int dstX, int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
+                       int srcWidth, int srcHeight, int transparency = 255, TResampleFilter filter = rfNone,
+                       TPVRenderOperation operation = pvroCopy, double opacity = 1.0);
 
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);

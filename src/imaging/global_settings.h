@@ -26,6 +26,8 @@ struct TPVPictavoGlobalSettings {
     std::uint8_t Language = 0;  ///< The language of the library's own texts (1 to 26); 0 lets the system locale decide.
     /// The filter of final resizes, and the one that stands in for bilinear and bicubic where they cannot serve.
     TResampleFilter DefaultResampleFilter = rfFastLinear;
+    /// Zoomed drawing converts a CMYK picture through its own colour profile when it holds a valid one.
+    bool RenderCMYKWithProfile = true;
 };
 
 /// The settings object, made with its defaults on the first call.
