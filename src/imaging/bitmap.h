@@ -280,7 +280,7 @@ public:
     /// Moves the rows into a raster image as GetCanvas does and gives that image; null when they cannot move.
     RasterImage* GetVclBitmap();
 
-    // Zoomed drawing into a 24-bit picture
+    // Zoomed drawing into a 24-bit picture, and composition of pictures with alpha
     /// Draws the source rectangle of this picture, scaled to the destination rectangle, into request.Dest (pv24RGB),
     /// blending onto what it holds. Errors while drawing are dropped; the destination keeps what was drawn.
     void RenderToPVBitmap(const TPVRenderRequest& request);
@@ -293,6 +293,17 @@ public:
     void DrawToTBitmap(RasterImage* dest, int dstX, int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
                        int srcWidth, int srcHeight, int transparency = 255, TResampleFilter filter = rfNone,
                        TPVRenderOperation operation = pvroCopy, double opacity = 1.0);
+    /// Copies the source rectangle of a pv1g or pv24RGB picture, scaled to the destination rectangle, into dest
+    /// (pv24RGB), and writes dest's alpha channel there: Trunc(opacity x min(transparency, source alpha)). Other
+    /// formats write only the alpha unless a filter resamples them into colour first.
+    void CopyZoomedWithAlpha(TPVBitmap& dest, int dstX, int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
+                             int srcWidth, int srcHeight, TResampleFilter filter, int transparency, double opacity);
+    /// Lays source, both pv24RGB, over this picture with its corner at (x, y), combining the two alphas; width and
+    /// height -1 stand for the source's, and with resize a source of another size is resampled to them first. The
+    /// merged area starts at (srcX, srcY) of the source. Missing alpha channels are made opaque first.
+    void MergeWithAlpha(TPVBitmap& source, int x, int y, int width, int height, int transparency,
+                        TResampleFilter filter, TPVRenderOperation operation, bool resize, int srcX, int srcY,
+                        double opacity);
 
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
