@@ -472,6 +472,35 @@ TEST(ZoomedRendering, VirtualPicturesAndRasterImages)
     callback.DrawToPVBitmap(*dest, 0, 0, 20, 20, 0, 0, 10, 10);
     EXPECT_EQ(dest->GetPixel24(19, 7), (TPVRGB{9, 3, 9}));
 
+    // A provider that only gives rows is read through them; one that draws itself is asked for the rectangle.
+    struct Rows : TPVVirtualBitmapProvider {
+        std::vector<std::uint8_t> row = std::vector<std::uint8_t>(30, 40);
+        std::vector<TPVProviderRender> asked;
+        bool draws = false;
+        std::uint8_t* GetRow(TPVBitmap&, int, int, int) override { return row.data(); }
+        bool RenderRect(const TPVProviderRender& request) override
+        {
+            asked.push_back(request);
+            return draws;
+        }
+    };
+    TPVBitmap provided;
+    provided.Allocate(10, 10, pv24RGB);
+    auto rows = std::make_unique<Rows>();
+    Rows* provider = rows.get();
+    provided.Provider = std::move(rows);
+    auto fromRows = Solid(20, 20, 0);
+    provided.DrawToPVBitmap(*fromRows, 0, 0, 20, 20, 0, 0, 10, 10, 128);
+    EXPECT_EQ(fromRows->GetPixel24(5, 5), (TPVRGB{20, 20, 20}));
+    ASSERT_EQ(provider->asked.size(), 1u);
+    EXPECT_EQ(provider->asked[0].X2, 19);
+    EXPECT_EQ(provider->asked[0].Transparency, 128);
+    provider->draws = true;
+    auto drawnByProvider = Solid(20, 20, 0);
+    provided.DrawToPVBitmap(*drawnByProvider, 0, 0, 20, 20, 0, 0, 10, 10);
+    EXPECT_EQ(drawnByProvider->GetPixel24(5, 5), (TPVRGB{0, 0, 0}));
+    EXPECT_EQ(provided.Access, kAccessReadWrite) << "the source's access is given back";
+
     // A 24-bit raster image is drawn into through a wrapper, without a copy.
     RasterImage image;
     ASSERT_TRUE(image.SetBits(24));
