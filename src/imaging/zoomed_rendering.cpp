@@ -733,6 +733,14 @@ struct Tables {
     bool ownX = false, ownY = false;
 };
 
+// The source index of each destination index from..to: Trunc((i - origin) x ratio + start), inside the source.
+void BuildTable(std::vector<std::int32_t>& table, int from, int to, int origin, double ratio, int start, int size)
+{
+    table.resize(to - from + 1);
+    for (int i = from; i <= to; ++i)
+        table[i - from] = std::clamp(static_cast<int>(std::trunc((i - origin) * ratio + start)), 0, size - 1);
+}
+
 }  // namespace
 
 // ---- The filtered view's kept picture ----
@@ -872,30 +880,29 @@ void TPVBitmap::RenderToPVBitmap(const TPVRenderRequest& request)
                            !OffsetsActive && Contrast == 0 && request.Operation == pvroCopy && ValueRangeMin == 0 &&
                            ValueRangeMax == 0;
     Tables tables;
+    const bool keepX = !request.FreeTables && request.XLUT, keepY = !request.FreeTables && request.YLUT;
     try {
         if (fileRows)
             for (int y = job.y1; y <= job.y2; ++y)
                 ownRows[y] = dest.GetRowPointer(y);
         job.rows = handedRows ? handedRows->data() : ownRows.data();
         if (!plainCopy) {
+            // A table that goes back to the caller covers the whole destination rectangle, as one handed in is
+            // read; one for this call only covers the drawn part.
             if (handedX) {
                 tables.x = handedX->data() + (job.x1 - g.dx);
             } else {
-                tables.builtX.resize(job.x2 - job.x1 + 1);
-                for (std::size_t k = 0; k < tables.builtX.size(); ++k)
-                    tables.builtX[k] = std::clamp(
-                        static_cast<int>(std::trunc((job.x1 + static_cast<int>(k) - g.dx) * g.rx + g.sx)), 0, srcW - 1);
-                tables.x = tables.builtX.data();
+                const int from = keepX ? g.dx : job.x1;
+                BuildTable(tables.builtX, from, keepX ? xEnd : job.x2, g.dx, g.rx, g.sx, srcW);
+                tables.x = tables.builtX.data() + (job.x1 - from);
                 tables.ownX = true;
             }
             if (handedY) {
                 tables.y = handedY->data() + (job.y1 - g.dy);
             } else {
-                tables.builtY.resize(job.y2 - job.y1 + 1);
-                for (std::size_t k = 0; k < tables.builtY.size(); ++k)
-                    tables.builtY[k] = std::clamp(
-                        static_cast<int>(std::trunc((job.y1 + static_cast<int>(k) - g.dy) * g.ry + g.sy)), 0, srcH - 1);
-                tables.y = tables.builtY.data();
+                const int from = keepY ? g.dy : job.y1;
+                BuildTable(tables.builtY, from, keepY ? yEnd : job.y2, g.dy, g.ry, g.sy, srcH);
+                tables.y = tables.builtY.data() + (job.y1 - from);
                 tables.ownY = true;
             }
         }

@@ -369,6 +369,20 @@ TEST(ZoomedRendering, TablesAreHandedBackAndReused)
     EXPECT_EQ(xlut, keptX);
     EXPECT_EQ(first->GetPixel24(2, 42), source->GetPixel24(0, 19));
 
+    // Tables made while an update rectangle cuts the left and top still cover the whole rectangle.
+    auto updated = Solid(64, 48, 0);
+    std::vector<std::int32_t> partX, partY;
+    const std::array<int, 4> update{30, 20, 40, 30};
+    TPVRenderRequest partial = Request(*updated, 2, 3, 60, 40, 0, 0, 30, 20);
+    partial.XLUT = &partX;
+    partial.YLUT = &partY;
+    partial.UpdateRect = &update;
+    partial.FreeTables = false;
+    source->RenderToPVBitmap(partial);
+    EXPECT_EQ(partX, keptX);
+    EXPECT_EQ(partY.size(), 40u);
+    EXPECT_EQ(updated->GetPixel24(30, 20), first->GetPixel24(30, 20));
+
     // An entry beyond the source ends the drawing above it.
     auto second = Solid(64, 48, 0x999999);
     std::vector<std::int32_t> shortY = ylut;
