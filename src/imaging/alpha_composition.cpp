@@ -25,6 +25,13 @@ namespace {
 
 constexpr int kOneToOne = 16384;
 
+// Trunc into a range; NaN gives lo.
+long long TruncInto(double value, double lo, double hi)
+{
+    return std::isnan(value) ? static_cast<long long>(lo)
+                             : static_cast<long long>(std::clamp(std::trunc(value), lo, hi));
+}
+
 // A picture made for the operation, of the source's rectangle in the source's format, with its palette and alpha.
 std::unique_ptr<TPVBitmap> CopyOfRect(TPVBitmap& source, int x, int y, int width, int height)
 {
@@ -97,8 +104,8 @@ void TPVBitmap::CopyZoomedWithAlpha(TPVBitmap& dest, int dstX, int dstY, int dst
     if (dstWidth == 0 || dstHeight == 0)
         return;
 
-    const int yStep = static_cast<int>(std::trunc(static_cast<double>(srcHeight) / dstHeight * kOneToOne));
-    const int xStep = static_cast<int>(std::trunc(static_cast<double>(srcWidth) / dstWidth * kOneToOne));
+    const auto yStep = TruncInto(static_cast<double>(srcHeight) / dstHeight * kOneToOne, -2147483648.0, 2147483647.0);
+    const auto xStep = TruncInto(static_cast<double>(srcWidth) / dstWidth * kOneToOne, -2147483648.0, 2147483647.0);
     const int x1 = std::max(dstX, 0), y1 = std::max(dstY, 0);
     const int x2 =
         static_cast<int>(std::min<long long>(static_cast<long long>(dstX) + dstWidth - 1, dest.GetWidth() - 1));
@@ -112,26 +119,33 @@ void TPVBitmap::CopyZoomedWithAlpha(TPVBitmap& dest, int dstX, int dstY, int dst
     const bool zoomed = xStep != kOneToOne || yStep != kOneToOne || format == pv1g || sourceAlpha;
     const int sourceW = GetWidth(), sourceH = GetHeight();
 
+    // Entries beyond the source are kept just outside it, where nothing is read.
+    const auto entry = [](int start, long long offset, long long step, int size) {
+        return static_cast<int>(std::clamp<long long>(start + ((offset * step) >> 14), -1, size));
+    };
     std::vector<int> columns, rows;
     try {
         if (zoomed) {
             columns.resize(width);
             rows.resize(y2 - y1 + 1);
             for (int k = 0; k < width; ++k)
-                columns[k] = srcX + static_cast<int>((static_cast<long long>(x1 + k - dstX) * xStep) >> 14);
+                columns[k] = entry(srcX, static_cast<long long>(x1) + k - dstX, xStep, sourceW);
             for (int k = 0; k <= y2 - y1; ++k)
-                rows[k] = srcY + static_cast<int>((static_cast<long long>(y1 + k - dstY) * yStep) >> 14);
+                rows[k] = entry(srcY, static_cast<long long>(y1) + k - dstY, yStep, sourceH);
         }
-        const int movedX = srcX + (x1 - dstX);
+        const long long movedX = static_cast<long long>(srcX) + x1 - dstX;
         // The 1:1 span of each row that the source has.
-        const int spanStart = std::max(movedX, 0);
-        const int spanEnd = std::min(movedX + width, sourceW);
-        auto sourceRow = [&](int y) { return zoomed ? rows[y - y1] : y - dstY + srcY; };
+        const long long spanStart = std::max(movedX, 0LL);
+        const long long spanEnd = std::min<long long>(movedX + width, sourceW);
+        auto sourceRow = [&](int y) {
+            const long long r = static_cast<long long>(y) - dstY + srcY;
+            return zoomed ? rows[y - y1] : static_cast<int>(std::clamp<long long>(r, -1, sourceH));
+        };
         auto inside = [&](int c, int r) { return c >= 0 && c < sourceW && r >= 0 && r < sourceH; };
 
         TPVBitmap* destAlpha = dest.GetAlphaChannel();
         const auto alphaOf = [&](int a) {
-            return static_cast<std::uint8_t>(std::clamp(std::trunc(opacity * std::min(transparency, a)), 0.0, 255.0));
+            return static_cast<std::uint8_t>(TruncInto(opacity * std::min(transparency, a), 0, 255));
         };
         if (sourceAlpha && destAlpha) {
             std::uint8_t curve[256];
@@ -216,24 +230,25 @@ void TPVBitmap::MergeWithAlpha(TPVBitmap& source, int x, int y, int width, int h
     if (!destAlpha || !layerAlpha)
         return;
 
-    int skipX = 0, skipY = 0;
+    long long skipX = 0, skipY = 0;
     if (x < 0) {
-        skipX = -x;
+        skipX = -static_cast<long long>(x);
         x = 0;
     }
     if (y < 0) {
-        skipY = -y;
+        skipY = -static_cast<long long>(y);
         y = 0;
     }
-    const int xEnd = static_cast<int>(std::min<long long>(GetWidth(), static_cast<long long>(width) + x - skipX));
-    const int yEnd = static_cast<int>(std::min<long long>(GetHeight(), static_cast<long long>(height) + y - skipY));
+    const auto xEnd = static_cast<int>(std::clamp<long long>(static_cast<long long>(width) + x - skipX, 0, GetWidth()));
+    const auto yEnd =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(height) + y - skipY, 0, GetHeight()));
     const int layerW = layer->GetWidth(), layerH = layer->GetHeight();
     const PixelCombiner combiner(operation);
     const int limit = std::clamp(transparency, 0, 255);
 
     std::vector<std::uint8_t> sourceRow, sourceAlphaRow;
     for (int row = y; row < yEnd; ++row) {
-        const int r = row - y + skipY + srcY;
+        const long long r = static_cast<long long>(row) - y + skipY + srcY;
         if (r < 0 || r >= layerH)
             continue;
         // The layer's rows are copied aside: in a temporary file each Scanline is valid only until the next.
@@ -250,7 +265,7 @@ void TPVBitmap::MergeWithAlpha(TPVBitmap& source, int x, int y, int width, int h
         if (!to || !toAlpha)
             continue;
         for (int col = x; col < xEnd; ++col) {
-            const int c = col - x + skipX + srcX;
+            const long long c = static_cast<long long>(col) - x + skipX + srcX;
             if (c < 0 || c >= layerW)
                 continue;
             std::uint8_t* d = to + 3 * static_cast<std::ptrdiff_t>(col);

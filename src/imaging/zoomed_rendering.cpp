@@ -44,7 +44,30 @@ bool HasValueRange(const TPVBitmap& b)
 
 double ContrastFactor(int contrast)
 {
-    return contrast >= 0 ? contrast / 10.0 + 1 : 1 - std::sqrt(static_cast<double>(-contrast)) / 10.0;
+    return contrast >= 0 ? contrast / 10.0 + 1 : 1 - std::sqrt(-static_cast<double>(contrast)) / 10.0;
+}
+
+// Trunc of a value that settings or stored layers may put anywhere: out of range it takes the nearer end, NaN is 0.
+int TruncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
+}
+
+// Trunc of a sample value into a byte; values beyond 0..255 take the nearer end, NaN is 0.
+std::uint8_t TruncToByte(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<std::uint8_t>(std::clamp(std::trunc(value), 0.0, 255.0));
+}
+
+long long TruncToLong(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<long long>(std::clamp(std::trunc(value), -4.0e18, 4.0e18));
 }
 
 // Sets Access of a picture for a while.
@@ -107,8 +130,7 @@ public:
         if (job.blended) {
             alpha_.resize(width_);
             for (int a = 0; a < 256; ++a) {
-                const double value = std::trunc(job.opacity * std::min(job.transparency, a));
-                alphaOf_[a] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
+                alphaOf_[a] = TruncToByte(job.opacity * std::min(job.transparency, a));
             }
         }
         if (adjust_ == Adjust::Bytes || adjust_ == Adjust::BytesRange)
@@ -170,32 +192,31 @@ public:
     std::uint8_t AdjustWord(int word, int offset) const
     {
         if (wordRange_) {
-            const int lo = static_cast<int>(std::trunc(source_.ValueRangeMin));
-            const int hi = static_cast<int>(std::trunc(source_.ValueRangeMax));
-            word = static_cast<int>(
-                std::trunc((IntClamp(word, lo, hi) - lo) / (source_.ValueRangeMax - source_.ValueRangeMin) * 65535));
+            const int lo = TruncToInt(source_.ValueRangeMin);
+            const int hi = TruncToInt(source_.ValueRangeMax);
+            word = TruncToInt((static_cast<double>(IntClamp(word, lo, hi)) - lo) /
+                              (source_.ValueRangeMax - source_.ValueRangeMin) * 65535);
         }
-        const auto shifted = static_cast<long long>(std::trunc((offset + word - 32768) * contrast_ + 32768));
+        const long long shifted = TruncToLong((static_cast<double>(offset) + word - 32768) * contrast_ + 32768);
         return static_cast<std::uint8_t>(ClampToByte(static_cast<int>(std::clamp(shifted >> 8, -1LL, 256LL))));
     }
 
 private:
     void BuildByteCurves()
     {
-        const auto f16 = static_cast<long long>(std::trunc(ContrastFactor(source_.Contrast) * 65536));
+        // In doubles, exact for every contrast and offset that keeps a sample near 0..255, and safe beyond.
+        const double f16 = std::trunc(ContrastFactor(source_.Contrast) * 65536);
         const bool range = adjust_ == Adjust::BytesRange;
         const double lo = std::trunc(source_.ValueRangeMin), hi = std::trunc(source_.ValueRangeMax);
         // Curves in pixel byte order: blue, green, red.
         const int offsets[3] = {source_.ColorOffsets[2], source_.ColorOffsets[1], source_.ColorOffsets[0]};
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v < 256; ++v) {
-                const long long product = f16 * (static_cast<long long>(v) + offsets[c] - 128);
-                int value = ClampToByte(static_cast<int>(std::clamp(product / 65536 + 128, -1LL, 256LL)));
+                const double product = f16 * (static_cast<double>(v) + offsets[c] - 128);
+                int value = TruncToByte(std::trunc(product / 65536) + 128);
                 if (range) {
-                    const double mapped =
-                        std::trunc((IntClamp(value, static_cast<int>(lo), static_cast<int>(hi)) - lo) /
-                                   (source_.ValueRangeMax - source_.ValueRangeMin) * 255);
-                    value = ClampToByte(static_cast<int>(std::clamp(mapped, -1.0, 256.0)));
+                    value = TruncToByte((IntClamp(value, TruncToInt(lo), TruncToInt(hi)) - lo) /
+                                        (source_.ValueRangeMax - source_.ValueRangeMin) * 255);
                 }
                 curves_[c][v] = static_cast<std::uint8_t>(value);
             }
@@ -327,8 +348,7 @@ void ConvertPalette(RowRenderer& self, int r, std::uint8_t* out)
 // one when the ends are crossed.
 std::uint8_t RangeToByte(double v, double lo, double hi, double span)
 {
-    const double mapped = std::trunc((std::min(std::max(v, lo), hi) - lo) / span * 255);
-    return static_cast<std::uint8_t>(ClampToByte(static_cast<int>(std::clamp(mapped, -1.0, 256.0))));
+    return TruncToByte((std::min(std::max(v, lo), hi) - lo) / span * 255);
 }
 
 void ConvertGrey8(RowRenderer& self, int r, std::uint8_t* out)
@@ -594,11 +614,11 @@ bool ClipGeometry(const TPVRenderRequest& request, TPVBitmap& source, Geometry& 
         dstX = 0;
     }
     if (dstY + dstH > destH) {
-        srcH -= static_cast<long long>(std::trunc((dstY + dstH - destH) * g.ry));
+        srcH -= TruncToLong((dstY + dstH - destH) * g.ry);
         dstH = destH - dstY;
     }
     if (dstX + dstW > destW) {
-        srcW -= static_cast<long long>(std::trunc((dstX + dstW - destW) * g.rx));
+        srcW -= TruncToLong((dstX + dstW - destW) * g.rx);
         dstW = destW - dstX;
     }
     const int srcWidth = source.GetWidth(), srcHeight = source.GetHeight();
@@ -738,7 +758,7 @@ void BuildTable(std::vector<std::int32_t>& table, int from, int to, int origin, 
 {
     table.resize(to - from + 1);
     for (int i = from; i <= to; ++i)
-        table[i - from] = std::clamp(static_cast<int>(std::trunc((i - origin) * ratio + start)), 0, size - 1);
+        table[i - from] = std::clamp(TruncToInt((i - origin) * ratio + start), 0, size - 1);
 }
 
 }  // namespace
@@ -825,8 +845,8 @@ void TPVBitmap::RenderToPVBitmap(const TPVRenderRequest& request)
     job.operation = request.Operation;
     job.transparency = request.Transparency;
     job.opacity = request.Opacity;
-    job.yStep = static_cast<int>(std::trunc(static_cast<double>(g.sh) / g.dh * kOneToOne));
-    job.xStep = static_cast<int>(std::trunc(static_cast<double>(g.sw) / g.dw * kOneToOne));
+    job.yStep = TruncToInt(static_cast<double>(g.sh) / g.dh * kOneToOne);
+    job.xStep = TruncToInt(static_cast<double>(g.sw) / g.dw * kOneToOne);
 
     const std::array<int, 4> noLimit{-kNoLimit, -kNoLimit, kNoLimit, kNoLimit};
     const std::array<int, 4>& limit = request.UpdateRect ? *request.UpdateRect : noLimit;
