@@ -103,7 +103,7 @@ void FastLinearVertical(TPVWorkBitmap& work, TPVBaseBitmap& target, const Sizes&
 }
 
 template <typename Sample>
-void FastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender, const TPVProgressEvent& onProgress,
+void FastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, const TPVProgressEvent& onProgress,
                 int channels)
 {
     const Sizes size = SizesOf(source, target);
@@ -207,7 +207,7 @@ void WriteProjectedRow(TPVBaseBitmap& target, int j, const ProjectionGrid& grid,
 }
 
 template <typename MarkRow>
-TPVBaseBitmap& Project(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, TPictavoProc* sender,
+TPVBaseBitmap& Project(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, void* sender,
                        const TPVProgressEvent& onProgress, MarkRow markRow)
 {
     const Sizes size = SizesOf(source, target);
@@ -234,25 +234,23 @@ TPVBaseBitmap& Project(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteM
 
 }  // namespace
 
-void ResampleFastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
-                        const TPVProgressEvent& onProgress)
+void ResampleFastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, const TPVProgressEvent& onProgress)
 {
     FastLinear<std::uint8_t>(source, target, sender, onProgress, 3);
 }
 
-void ResampleFastLinear8(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
-                         const TPVProgressEvent& onProgress)
+void ResampleFastLinear8(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, const TPVProgressEvent& onProgress)
 {
     FastLinear<std::uint8_t>(source, target, sender, onProgress, 1);
 }
 
-void ResampleFastLinear16(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
+void ResampleFastLinear16(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender,
                           const TPVProgressEvent& onProgress)
 {
     FastLinear<std::uint16_t>(source, target, sender, onProgress, 1);
 }
 
-void ResampleFastLinearMono(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
+void ResampleFastLinearMono(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender,
                             const TPVProgressEvent& onProgress)
 {
     const Sizes size = SizesOf(source, target);
@@ -288,7 +286,7 @@ void ResampleFastLinearMono(TPVBaseBitmap& source, TPVBaseBitmap& target, TPicta
     FastLinearVertical<std::uint8_t>(work, target, size, 1, 3, 3, true, progress, factor);
 }
 
-TPVBaseBitmap& ProjectMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, TPictavoProc* sender,
+TPVBaseBitmap& ProjectMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, void* sender,
                                  const TPVProgressEvent& onProgress)
 {
     const int width = source.GetWidth();
@@ -300,7 +298,7 @@ TPVBaseBitmap& ProjectMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, b
                    });
 }
 
-TPVBaseBitmap& ProjectToMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, TPictavoProc* sender,
+TPVBaseBitmap& ProjectToMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, void* sender,
                                    const TPVProgressEvent& onProgress)
 {
     const int width = source.GetWidth();

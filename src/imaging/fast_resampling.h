@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/progress_event.h"
+#include "imaging/progress_record.h"
 
 class TPVBaseBitmap;
 
@@ -14,25 +14,24 @@ class TPVBaseBitmap;
 // OnProgress is called with sender when it is set.
 
 /// pv24RGB to pv24RGB. Nothing when either picture has no width or no height.
-void ResampleFastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
-                        const TPVProgressEvent& onProgress);
+void ResampleFastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, const TPVProgressEvent& onProgress);
 /// One byte a pixel to one byte a pixel; the source has pixels.
-void ResampleFastLinear8(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
+void ResampleFastLinear8(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender,
                          const TPVProgressEvent& onProgress);
 /// pv16g to pv16g; the source has pixels.
-void ResampleFastLinear16(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
+void ResampleFastLinear16(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender,
                           const TPVProgressEvent& onProgress);
 /// A pv1g source into a pv24RGB grey target; the source has pixels. A picture that shrinks both ways is averaged
 /// by ResampleRectAveraging.
-void ResampleFastLinearMono(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
+void ResampleFastLinearMono(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender,
                             const TPVProgressEvent& onProgress);
 /// pv1g to pv1g. In black mode a target pixel is black when any source pixel of its block is; in white mode white
 /// when any is. A target of another format becomes pv1g of its size. Returns the target.
-TPVBaseBitmap& ProjectMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, TPictavoProc* sender,
+TPVBaseBitmap& ProjectMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, void* sender,
                                  const TPVProgressEvent& onProgress);
 /// pv24RGB to pv1g, as ProjectMonochrome: black counts where red, green and blue are all below 128, white where all
 /// are above 128. Returns the target.
-TPVBaseBitmap& ProjectToMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, TPictavoProc* sender,
+TPVBaseBitmap& ProjectToMonochrome(TPVBaseBitmap& source, TPVBaseBitmap& target, bool whiteMode, void* sender,
                                    const TPVProgressEvent& onProgress);
 /// Averages the inclusive rectangle x1..x2 by y1..y2 of a pv1g source into the whole pv24RGB target as grey. Nothing
 /// when either picture has no width or no height.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/progress_event.h"
+#include "imaging/progress_record.h"
 #include "imaging/resample_filter.h"
 
 #include <vector>
@@ -35,7 +35,7 @@ std::vector<std::vector<TResampleContribution>> BuildContributions(int sourceSiz
 /// Resamples any pixel format. Source and target of pv24RGB, or both pv8g or pv16g, keep their format; any other
 /// source leaves a pv24RGB target (a TPVBitmap target is changed to it). alpha, the source's alpha channel, only
 /// guides the bilinear and bicubic resampler; it is never resampled here. filter is never rfNone.
-void ResampleWithFilter(TPVBaseBitmap& source, TPVBaseBitmap& target, TPVBitmap* alpha, TPictavoProc* sender,
+void ResampleWithFilter(TPVBaseBitmap& source, TPVBaseBitmap& target, TPVBitmap* alpha, void* sender,
                         const TPVProgressEvent& onProgress, TResampleFilter filter);
 /// One byte a pixel (an alpha channel or pv8g) into one byte a pixel. No progress.
 void ResampleKeepingAlpha(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter);
@@ -45,7 +45,6 @@ void ResampleGray16(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter
 /// gives the target that format. No progress.
 void ResampleMonochrome(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter);
 /// Nearest neighbour between pictures of one pixel format; a pv8p source hands its palette on.
-void ResampleNearest(TPVBaseBitmap* source, TPVBaseBitmap* target, TPictavoProc* sender,
-                     const TPVProgressEvent& onProgress);
+void ResampleNearest(TPVBaseBitmap* source, TPVBaseBitmap* target, void* sender, const TPVProgressEvent& onProgress);
 /// Fills a TPVBitmap target with the colour of pixel (0, 0) of a TPVBitmap source; nothing for other pictures.
 void FillFromFirstPixel(TPVBaseBitmap& source, TPVBaseBitmap& target);

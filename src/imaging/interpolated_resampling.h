@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/progress_event.h"
+#include "imaging/progress_record.h"
 
 class TPVBaseBitmap;
 class TPVBitmap;
@@ -10,8 +10,8 @@ class TPVBitmap;
 // resamples with the settings' default filter instead.
 
 /// pv24RGB or pv8g, source and target of one format. alpha, of the source's size, is read to choose sample colours.
-bool ResampleInterpolated(TPVBaseBitmap& source, TPVBaseBitmap& target, TPVBitmap* alpha, TPictavoProc* sender,
+bool ResampleInterpolated(TPVBaseBitmap& source, TPVBaseBitmap& target, TPVBitmap* alpha, void* sender,
                           const TPVProgressEvent& onProgress, int mode);
 /// pvRGB48 or pv16g, source and target of one format.
-bool ResampleInterpolated16(TPVBaseBitmap& source, TPVBaseBitmap& target, TPictavoProc* sender,
+bool ResampleInterpolated16(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender,
                             const TPVProgressEvent& onProgress, int mode);

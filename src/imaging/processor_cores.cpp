@@ -1,5 +1,7 @@
 #include "imaging/processor_cores.h"
 
+#include "imaging/global_settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -53,6 +55,8 @@ int CountCores()
 
 int GetProcessorCoreCount()
 {
-    static const int count = CountCores();
-    return count;
+    auto& settings = GetGlobalSettings();
+    if (settings.ProcessorCoreCount < 1)
+        settings.ProcessorCoreCount = CountCores();
+    return settings.ProcessorCoreCount;
 }

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
-// The resampling filters. The codes are stored in settings, so each enumerator keeps its value.
+// The resampling filters. The codes are stored with views, layers and vector objects, so each keeps its value.
 
-/// How pixels are resampled. rfTriangle to rfLinear are kernels of the filtered two-pass resampler; the others are
-/// routines of their own.
+/// The filter that a resize or a zoomed drawing uses; rfNone copies the nearest pixel.
 enum TResampleFilter : std::uint8_t {
-    rfNone = 0,  ///< Nearest neighbour, without a kernel.
+    rfNone = 0,
     rfTriangle = 1,
     rfHermite = 2,
     rfBell = 3,
@@ -16,9 +15,9 @@ enum TResampleFilter : std::uint8_t {
     rfMitchell = 6,
     rfNearest = 7,
     rfLinear = 8,
-    rfFastLinear = 9,  ///< Linear when enlarging, averaging runs when reducing.
+    rfFastLinear = 9,
     rfBilinear = 10,
     rfBicubic = 11,
-    rfProjectBW = 12,  ///< One-bit reduction that keeps thin black lines.
-    rfProjectWB = 13,  ///< One-bit reduction that keeps thin white lines.
+    rfProjectBW = 12,
+    rfProjectWB = 13,
 };

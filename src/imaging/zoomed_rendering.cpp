@@ -1,6 +1,7 @@
 #include "imaging/zoomed_rendering.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/cmyk_conversion.h"
 #include "imaging/colour_profile.h"
 #include "imaging/fast_resampling.h"
 #include "imaging/filtered_resampling.h"
@@ -783,37 +784,6 @@ void TPVFilteredRenderCache::Keep(const Key& key, std::unique_ptr<TPVBitmap> res
 {
     key_ = key;
     resampled_ = std::move(resampled);
-}
-
-// ---- CMYK rows ----
-
-void CMYKRowToRGB(const std::uint8_t* source, std::uint8_t* dest, int count, const std::int32_t* alpha)
-{
-    for (int i = 0; i < count; ++i, source += 4, dest += 3) {
-        const int k = source[3];
-        const int v[3] = {source[2] * k / 255, source[1] * k / 255, source[0] * k / 255};
-        for (int c = 0; c < 3; ++c)
-            dest[c] = alpha ? static_cast<std::uint8_t>(dest[c] + (((v[c] - dest[c]) * alpha[i]) >> 18))
-                            : static_cast<std::uint8_t>(v[c]);
-    }
-}
-
-void CMYKRowToRGBWithProfile(const std::uint8_t* source, std::uint8_t* dest, int count, TPVICC& profile,
-                             const std::int32_t* alpha)
-{
-    if (count <= 0)
-        return;
-    std::vector<std::uint16_t> input(4 * static_cast<std::size_t>(count));
-    std::vector<std::uint16_t> output(3 * static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < input.size(); ++i)
-        input[i] = static_cast<std::uint16_t>((255 - source[i]) * 257);
-    TranslateColors(profile.TransformHandle, input.data(), output.data(), count);
-    for (int i = 0; i < count; ++i, dest += 3) {
-        const int v[3] = {output[3 * i + 2] >> 8, output[3 * i + 1] >> 8, output[3 * i] >> 8};
-        for (int c = 0; c < 3; ++c)
-            dest[c] = alpha ? static_cast<std::uint8_t>(dest[c] + (((v[c] - dest[c]) * alpha[i]) >> 18))
-                            : static_cast<std::uint8_t>(v[c]);
-    }
 }
 
 // ---- The drawing calls ----

@@ -99,10 +99,3 @@ private:
     Key key_;
     std::unique_ptr<TPVBitmap> resampled_;
 };
-
-/// Rows of four-byte pixels in the stored CMYK form into three bytes blue, green, red, with the plain ink formulas.
-/// With alpha (count values, each an alpha 0 to 255 shifted left by 10 bits) each result is blended into dest.
-void CMYKRowToRGB(const std::uint8_t* source, std::uint8_t* dest, int count, const std::int32_t* alpha);
-/// The same through the transform that PrepareTransform made on profile, from CMYK to 24-bit BGR.
-void CMYKRowToRGBWithProfile(const std::uint8_t* source, std::uint8_t* dest, int count, class TPVICC& profile,
-                             const std::int32_t* alpha);

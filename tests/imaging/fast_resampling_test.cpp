@@ -80,12 +80,23 @@ TEST_F(FastResamplingTest, AUniformPictureStaysUniformAndEmptyPicturesAreLeftAlo
     EXPECT_EQ(Samples(*target), Samples(*Uniform(3, 3, pv24RGB, 9)));
 }
 
+TEST_F(FastResamplingTest, EqualSizesCopyTheSource)
+{
+    auto source = MakePicture(5, 3, pv24RGB);
+    for (int y = 0; y < 3; ++y)
+        for (int i = 0; i < 15; ++i)
+            source->Scanline(y)[i] = static_cast<std::uint8_t>(17 * i + 5 * y);
+    auto target = MakePicture(5, 3, pv24RGB);
+    ResampleFastLinear(*source, *target, nullptr, {});
+    EXPECT_EQ(Samples(*target), Samples(*source));
+}
+
 TEST_F(FastResamplingTest, ReportsProgressAfterEveryRowOfBothPasses)
 {
     auto source = Uniform(4, 10, pv8g, 1);
     auto target = MakePicture(2, 10, pv8g);
     std::vector<int> reported;
-    ResampleFastLinear8(*source, *target, nullptr, [&](TPictavoProc*, int percent) { reported.push_back(percent); });
+    ResampleFastLinear8(*source, *target, nullptr, [&](void*, int percent) { reported.push_back(percent); });
     ASSERT_EQ(reported.size(), 20u);
     EXPECT_EQ(reported.front(), 0);
     EXPECT_EQ(reported.back(), 92);  // Trunc(19 x 100 / 20.5)

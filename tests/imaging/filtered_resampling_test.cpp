@@ -153,6 +153,62 @@ TEST_F(FilteredResamplingTest, EnlargingWithTheTriangleMatchesPlainLinearInterpo
     EXPECT_LE(worst, 2);
 }
 
+// The two passes written out plainly from the contribution lists, channel by channel, in the order the rules give.
+Rows PlainTwoPass(const Rows& source, int width, int targetWidth, int targetHeight, TResampleFilter filter)
+{
+    const int height = static_cast<int>(source.size());
+    const auto columns = BuildContributions(width, targetWidth, filter);
+    const auto rows = BuildContributions(height, targetHeight, filter);
+    auto clampIndex = [](int index, int size) { return std::clamp(index, 0, size - 1); };
+    Rows work(height, std::vector<int>(3 * targetWidth));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < targetWidth; ++x)
+            for (int channel = 0; channel < 3; ++channel) {
+                int sum = 0;
+                int total = 0;
+                for (const auto& entry : columns[x]) {
+                    sum += entry.Weight * source[y][3 * clampIndex(entry.Pixel, width) + channel];
+                    total += entry.Weight;
+                }
+                work[y][3 * x + channel] = std::clamp(sum / (total == 0 ? 256 : total), 0, 255);
+            }
+    Rows result(targetHeight, std::vector<int>(3 * targetWidth));
+    for (int y = 0; y < targetHeight; ++y)
+        for (int s = 0; s < 3 * targetWidth; ++s) {
+            int sum = 0;
+            int total = 0;
+            for (const auto& entry : rows[y]) {
+                sum += entry.Weight * work[clampIndex(entry.Pixel, height)][s];
+                total += entry.Weight;
+            }
+            result[y][s] = total == 0
+                               ? static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(sum) >> 8, 255))
+                               : std::clamp(sum / total, 0, 255);
+        }
+    return result;
+}
+
+TEST_F(FilteredResamplingTest, TheColourPassesGiveWhatThePlainSumsGive)
+{
+    const struct {
+        TResampleFilter filter;
+        int width, height, targetWidth, targetHeight;
+    } cases[] = {
+        {rfLanczos3, 203, 61, 64, 19}, {rfMitchell, 203, 61, 64, 19}, {rfBSpline, 97, 40, 211, 77},
+        {rfLanczos3, 30, 30, 97, 101}, {rfBell, 64, 9, 63, 8},        {rfHermite, 11, 500, 5, 7},
+    };
+    for (const auto& c : cases) {
+        for (const bool inFile : {false, true}) {
+            auto source = RandomColour(c.width, c.height, c.width * 7 + c.targetWidth, inFile);
+            auto target = MakePicture(c.targetWidth, c.targetHeight, pv24RGB);
+            ResampleWithFilter(*source, *target, nullptr, nullptr, {}, c.filter);
+            EXPECT_EQ(Samples(*target),
+                      PlainTwoPass(Samples(*source), c.width, c.targetWidth, c.targetHeight, c.filter))
+                << int(c.filter) << " " << c.width << "x" << c.height << " in file " << inFile;
+        }
+    }
+}
+
 TEST_F(FilteredResamplingTest, LanczosOvershootIsClampedAtBothEnds)
 {
     auto source = Grey8({{0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255}});
@@ -190,8 +246,7 @@ TEST_F(FilteredResamplingTest, ProgressEndsJustBelowAHundred)
     auto target = MakePicture(10, 10, pv24RGB);
     std::vector<int> reported;
     ResampleWithFilter(
-        *source, *target, nullptr, nullptr, [&](TPictavoProc*, int percent) { reported.push_back(percent); },
-        rfTriangle);
+        *source, *target, nullptr, nullptr, [&](void*, int percent) { reported.push_back(percent); }, rfTriangle);
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), 97);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
@@ -244,7 +299,7 @@ TEST_F(FilteredResamplingTest, NearestCopiesBitsAtTheirPositionsAndHandsThePalet
     auto bits = OneBit({{1, 0, 1, 1, 0}});
     auto ten = MakePicture(10, 2, pv1g);
     std::vector<int> reported;
-    ResampleNearest(bits.get(), ten.get(), nullptr, [&](TPictavoProc*, int percent) { reported.push_back(percent); });
+    ResampleNearest(bits.get(), ten.get(), nullptr, [&](void*, int percent) { reported.push_back(percent); });
     const std::vector<int> row = {1, 1, 0, 0, 1, 1, 1, 1, 0, 0};
     EXPECT_EQ(Samples(*ten), (Rows{row, row}));
     EXPECT_EQ(reported, (std::vector<int>{0, 40}));
