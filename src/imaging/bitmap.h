@@ -280,7 +280,7 @@ public:
     /// Moves the rows into a raster image as GetCanvas does and gives that image; null when they cannot move.
     RasterImage* GetVclBitmap();
 
-    // Zoomed drawing into a 24-bit picture, and composition of pictures with alpha
+    // Zoomed drawing into a 24-bit picture, composition of pictures with alpha, and selection cut-outs
     /// Draws the source rectangle of this picture, scaled to the destination rectangle, into request.Dest (pv24RGB),
     /// blending onto what it holds. Errors while drawing are dropped; the destination keeps what was drawn.
     void RenderToPVBitmap(const TPVRenderRequest& request);
@@ -304,6 +304,9 @@ public:
     void MergeWithAlpha(TPVBitmap& source, int x, int y, int width, int height, int transparency,
                         TResampleFilter filter, TPVRenderOperation operation, bool resize, int srcX, int srcY,
                         double opacity);
+    /// Makes dest a copy of the mask's box of this picture, in its format, whose unselected pixels get alpha 0 when
+    /// either picture has an alpha channel. Nothing when the mask is empty.
+    void CopySelectionTo(TPVBitmap& dest, TPVMask& mask);
 
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
