@@ -476,3 +476,34 @@ void RotateBitmap8(TPVBitmap& bitmap, std::uint8_t background, double angle)
     if (IsOneByte(bitmap.GetPixelFormat()))
         RotateNearestBits(bitmap, background, angle, nullptr);
 }
+
+void RotatePicture(TPVBitmap& bitmap, double angle, int antiAliasMode, std::uint32_t background,
+                   const TPVProgressEvent& onProgress, void* sender)
+{
+    if (angle == 0 || !std::isfinite(angle) || bitmap.IsEmpty())
+        return;
+    const TPVPixelFormat format = bitmap.GetPixelFormat();
+    TPVBitmap* alpha = bitmap.IsAlpha ? nullptr : bitmap.AlphaChannel.get();
+    if (alpha && alpha->IsEmpty())
+        alpha = nullptr;
+    if (antiAliasMode == 0 || (format != pv24RGB && format != pv1g)) {
+        RotateNearest(bitmap, static_cast<double>(background), sender, onProgress, angle);
+        if (alpha)
+            RotateNearest(*alpha, 0, nullptr, {}, angle);
+        return;
+    }
+    const bool wholeQuarters = std::fmod(angle, 90.0) == 0;
+    if ((antiAliasMode == kRotateBilinear || antiAliasMode == kRotateBicubic) && format == pv24RGB && !wholeQuarters) {
+        RotateFiltered(bitmap, background, antiAliasMode, sender, onProgress, angle);
+        if (alpha)
+            RotateSmooth8(*alpha, 0, antiAliasMode, angle);
+        return;
+    }
+    RotateShear24(bitmap, true, sender, angle, SwapRedBlue(ColorToRGB(background)), onProgress);
+    if (!alpha)
+        return;
+    if (format == pv1g)
+        RotateBitmap8(*alpha, 0, angle);
+    else
+        RotateShear8(*alpha, true, 0, angle, onProgress, sender);
+}

@@ -54,3 +54,12 @@ void RotateShear8(TPVBitmap& bitmap, bool antiAlias, std::uint8_t background, do
 void RotateBitmap1(TPVBitmap& bitmap, bool backgroundBit, const ProgressRec& progress, double angle);
 /// The same for pv8g and pv8p pictures and alpha channels, with a byte background and no progress.
 void RotateBitmap8(TPVBitmap& bitmap, std::uint8_t background, double angle);
+
+/// Turns a picture and its alpha channel by angle, filling the uncovered area with background (a TColor; system
+/// colours are resolved) and the alpha channel's with 0. antiAliasMode 0, and every format but pv24RGB and pv1g, take
+/// the nearest-pixel rotation of any format; modes 2 and 3 (bilinear, bicubic) on a pv24RGB picture and an angle that
+/// is not a whole multiple of 90 the smooth rotation; everything else the shear rotation with blending, whose alpha
+/// channel turns by shears too (by nearest pixel under a pv1g picture). Progress is that of the picture, and in the
+/// shear rotation that of its alpha channel as well. Nothing for an angle of 0.
+void RotatePicture(TPVBitmap& bitmap, double angle, int antiAliasMode, std::uint32_t background,
+                   const TPVProgressEvent& onProgress, void* sender);

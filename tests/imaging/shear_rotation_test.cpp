@@ -1,5 +1,6 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/rotation.h"
 #include "imaging/shear_rotation.h"
 #include "resampling_pictures.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -272,6 +274,79 @@ TEST_F(ShearRotationTest, RoutinesLeaveOtherFormatsAlone)
     Rotate90CW24(*grey16, target);
     Rotate90CW8(*rgb, target);
     EXPECT_TRUE(target.IsEmpty());
+}
+
+TEST_F(ShearRotationTest, PicturesChooseTheirRotationByModeFormatAndAngle)
+{
+    // Through the chosen routine directly, for the picture and for its alpha channel.
+    struct Case {
+        const char* name;
+        TPVPixelFormat format;
+        int mode;
+        double angle;
+        std::function<void(TPVBitmap&, TPVBitmap&)> expected;
+    };
+    const std::uint32_t white = 0xFFFFFF;
+    const Case cases[] = {
+        {"plain", pv24RGB, 0, 30,
+         [](TPVBitmap& p, TPVBitmap& a) {
+             RotateNearest(p, 0xFFFFFF, nullptr, {}, 30);
+             RotateNearest(a, 0, nullptr, {}, 30);
+         }},
+        {"grey takes the plain one", pv8g, 1, 30,
+         [](TPVBitmap& p, TPVBitmap& a) {
+             RotateNearest(p, 0xFFFFFF, nullptr, {}, 30);
+             RotateNearest(a, 0, nullptr, {}, 30);
+         }},
+        {"bicubic", pv24RGB, 3, 30,
+         [](TPVBitmap& p, TPVBitmap& a) {
+             RotateFiltered(p, 0xFFFFFF, 3, nullptr, {}, 30);
+             RotateSmooth8(a, 0, 3, 30);
+         }},
+        {"bicubic by quarters shears", pv24RGB, 3, -90,
+         [](TPVBitmap& p, TPVBitmap& a) {
+             RotateShear24(p, true, nullptr, -90, 0xFFFFFF, {});
+             RotateShear8(a, true, 0, -90, {}, nullptr);
+         }},
+        {"shears", pv24RGB, 1, 30,
+         [](TPVBitmap& p, TPVBitmap& a) {
+             RotateShear24(p, true, nullptr, 30, 0xFFFFFF, {});
+             RotateShear8(a, true, 0, 30, {}, nullptr);
+         }},
+        {"one bit", pv1g, 2, 30,
+         [](TPVBitmap& p, TPVBitmap& a) {
+             RotateBitmap1(p, true, {}, 30);
+             RotateBitmap8(a, 0, 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&] {
+            auto picture = c.format == pv1g   ? DistinctBits(10, 6)
+                           : c.format == pv8g ? DistinctGrey(10, 6)
+                                              : DistinctRGB(10, 6);
+            picture->GetAlphaChannel()->AssignImage(*DistinctGrey(10, 6));
+            return picture;
+        };
+        auto picture = make();
+        RotatePicture(*picture, c.angle, c.mode, white, {}, nullptr);
+        auto expectedPicture = make();
+        TPVBitmap expectedAlpha;
+        expectedAlpha.Assign(*expectedPicture->AlphaChannel);
+        c.expected(*expectedPicture, expectedAlpha);
+        EXPECT_EQ(Samples(*picture), Samples(*expectedPicture));
+        ASSERT_TRUE(picture->HasAlphaChannel());
+        EXPECT_EQ(Samples(*picture->AlphaChannel), Samples(expectedAlpha));
+    }
+
+    // A quarter turn of a 3 x 2 picture by shears is the exact counter-clockwise turn, alpha channel alike.
+    auto picture = DistinctRGB(3, 2);
+    picture->GetAlphaChannel()->AssignImage(*DistinctGrey(3, 2));
+    const Rows expected = Turned(Samples(*picture), 1, 3);
+    const Rows expectedAlpha = Turned(Samples(*picture->AlphaChannel), 1, 1);
+    RotatePicture(*picture, 90, 1, white, {}, nullptr);
+    EXPECT_EQ(Samples(*picture), expected);
+    EXPECT_EQ(Samples(*picture->AlphaChannel), expectedAlpha);
 }
 
 }  // namespace
