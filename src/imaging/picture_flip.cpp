@@ -3,6 +3,7 @@
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -40,7 +41,10 @@ bool MirrorInto(TPVBitmap& source, TPVBitmap& target, int direction)
     if (!target.Allocate(width, height, format))
         return false;
     const int bytes = format == pv1g ? 0 : source.GetBitCount() / 8;
-    const std::int64_t rowBytes = format == pv24RGB ? static_cast<std::int64_t>(width) * 3 : source.GetRowLen();
+    // The mirror may have other row padding than the source (a record can set any alignment), so a top-bottom copy
+    // takes no more than the shorter row.
+    const std::int64_t rowBytes =
+        format == pv24RGB ? static_cast<std::int64_t>(width) * 3 : std::min(source.RowLen64(), target.RowLen64());
     const TPVAccess access = source.Access;
     source.Access = kAccessRead;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(source.GetRowLen()));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,10 +79,12 @@ TEST_F(PictureFlipTest, EveryFormatMirrorsBothWays)
 {
     for (const TPVPixelFormat format : {pv1g, pv8p, pv8g, pv16g, pv24RGB, pv32f, pvCMYK, pvRGB48, pvCIELab, pv32RGB}) {
         for (const int direction : {0, 1}) {
-            for (const bool inFile : {false, true}) {
-                SCOPED_TRACE(testing::Message()
-                             << "format " << int(format) << " direction " << direction << (inFile ? " in a file" : ""));
+            // Rows aligned to 64 bits are longer than those of the mirror, which the flip allocates with the default.
+            for (const auto& [inFile, alignment] : {std::pair{false, 32}, std::pair{true, 32}, std::pair{false, 64}}) {
+                SCOPED_TRACE(testing::Message() << "format " << int(format) << " direction " << direction
+                                                << (inFile ? " in a file" : "") << " rows of " << alignment);
                 auto picture = MakePicture(5, 3, format, inFile);
+                picture->SetRowAlignment(alignment);
                 FillDistinct(*picture);
                 const Grid expected = Mirrored(Pixels(*picture), direction);
                 FlipBitmap(*picture, direction);
