@@ -18,9 +18,8 @@ class TPVBitmap;
 //   ClampToByte(Round((a * f + b * (4096 - f) + 2048) / 4096))
 // with f the weight of the neighbour a, b the pixel itself and Round taking halves to even. The formula fixes the
 // turned bytes, so it stays as it is, although it gives an odd sample of an unblended pixel (f = 0) one more.
-// Fractions lie between -2048 and 2048,
-// so a negative weight extrapolates and the clamp keeps the sample a byte. The canvas grows with each shear; the last
-// one gives the size of the result.
+// Fractions lie between -2048 and 2048, so a negative weight extrapolates and the clamp keeps the sample a byte. The
+// canvas grows with each shear; the last one gives the size of the result.
 //
 // The nearest-pixel rotation keeps its own truncated sine and cosine (four decimals) and its own canvas size, which
 // layers and pictures turned before rely on: a picture may come out a pixel narrower than its exact bounding box.
