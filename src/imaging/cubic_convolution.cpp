@@ -20,13 +20,6 @@ double Outer(double x)
 
 }  // namespace
 
-std::array<double, 4> CubicWeights(double t)
-{
-    const double t2 = t * t;
-    const double t3 = t2 * t;
-    return {-t + 2 * t2 - t3, 1 - 2 * t2 + t3, t + t2 - t3, -t2 + t3};
-}
-
 double CubicInterpolate(double a, double b, double c, double d, double t, double low, double high)
 {
     const double value = Outer(t + 1) * a + Inner(t) * b + Inner(t - 1) * c + Outer(t - 2) * d;

@@ -38,31 +38,44 @@ double FitScale(int size, int box, int otherSize, int otherBox, int maxCropPerce
     return scale;
 }
 
-// Mirrors every row in place, pixel by pixel; the row is read and written through one mapping at a time.
+// Reverses the order of count pixels of Bytes bytes each.
+template <int Bytes>
+void ReversePixels(std::uint8_t* row, int count)
+{
+    std::uint8_t swap[Bytes];
+    for (std::uint8_t *a = row, *b = row + static_cast<std::int64_t>(count - 1) * Bytes; a < b;
+         a += Bytes, b -= Bytes) {
+        std::memcpy(swap, a, Bytes);
+        std::memcpy(a, b, Bytes);
+        std::memcpy(b, swap, Bytes);
+    }
+}
+
+void ReverseBitRun(std::uint8_t* row, int count)
+{
+    for (int left = 0, right = count - 1; left < right; ++left, --right) {
+        const bool a = GetBit(row, left);
+        SetBit(row, left, GetBit(row, right));
+        SetBit(row, right, a);
+    }
+}
+
+// Mirrors every row in place; a file-stored row is read and written through one mapping at a time.
 void MirrorRows(TPVBitmap& bitmap)
 {
-    const int width = bitmap.GetWidth();
-    const int bytes = bitmap.GetBitCount() / 8;
-    const bool bits = bitmap.GetPixelFormat() == pv1g;
-    std::vector<std::uint8_t> swap(static_cast<std::size_t>(std::max(bytes, 1)));
-    for (int y = 0; y < bitmap.GetHeight(); ++y) {
-        std::uint8_t* row = bitmap.Scanline(y);
-        if (!row)
-            continue;
-        for (int left = 0, right = width - 1; left < right; ++left, --right) {
-            if (bits) {
-                const bool a = GetBit(row, left);
-                SetBit(row, left, GetBit(row, right));
-                SetBit(row, right, a);
-            } else {
-                std::uint8_t* a = row + static_cast<std::int64_t>(left) * bytes;
-                std::uint8_t* b = row + static_cast<std::int64_t>(right) * bytes;
-                std::memcpy(swap.data(), a, static_cast<std::size_t>(bytes));
-                std::memcpy(a, b, static_cast<std::size_t>(bytes));
-                std::memcpy(b, swap.data(), static_cast<std::size_t>(bytes));
-            }
-        }
+    void (*reverse)(std::uint8_t*, int) = nullptr;
+    switch (bitmap.GetPixelFormat() == pv1g ? 0 : bitmap.GetBitCount() / 8) {
+    case 0: reverse = ReverseBitRun; break;
+    case 1: reverse = ReversePixels<1>; break;
+    case 2: reverse = ReversePixels<2>; break;
+    case 3: reverse = ReversePixels<3>; break;
+    case 4: reverse = ReversePixels<4>; break;
+    case 6: reverse = ReversePixels<6>; break;
+    default: return;
     }
+    for (int y = 0; y < bitmap.GetHeight(); ++y)
+        if (std::uint8_t* row = bitmap.Scanline(y))
+            reverse(row, bitmap.GetWidth());
     if (bitmap.Location() == pvFile)
         bitmap.ReleaseAllMappedRows();
 }

@@ -51,15 +51,26 @@ int BytesPerPixel(TPVBitmap& bitmap)
     return bitmap.GetBitCount() / 8;
 }
 
-// The source's rows, mapped once for the whole call with read access, so that releasing them writes nothing back.
+// The source's rows, mapped once for the whole call with read access, so that releasing them writes nothing back. A
+// virtual picture hands out one row buffer again and again, so its rows are copied.
 class SourceRows {
 public:
     explicit SourceRows(TPVBitmap& bitmap) : bitmap_(bitmap), access_(bitmap.Access)
     {
         bitmap_.Access = kAccessRead;
-        rows_.resize(static_cast<std::size_t>(bitmap_.GetHeight()));
-        for (int y = 0; y < bitmap_.GetHeight(); ++y)
-            rows_[static_cast<std::size_t>(y)] = bitmap_.GetRowPointer(y);
+        const auto height = static_cast<std::size_t>(bitmap_.GetHeight());
+        const auto length = static_cast<std::size_t>(bitmap_.RowLen64());
+        rows_.resize(height);
+        if (bitmap_.IsVirtual())
+            copies_.resize(height * length);
+        for (std::size_t y = 0; y < height; ++y) {
+            const std::uint8_t* row = bitmap_.GetRowPointer(static_cast<int>(y));
+            if (row && !copies_.empty()) {
+                std::memcpy(copies_.data() + y * length, row, length);
+                row = copies_.data() + y * length;
+            }
+            rows_[y] = row;
+        }
     }
     ~SourceRows()
     {
@@ -80,6 +91,7 @@ private:
     TPVBitmap& bitmap_;
     TPVAccess access_;
     std::vector<const std::uint8_t*> rows_;
+    std::vector<std::uint8_t> copies_;
 };
 
 // Allocates the target in the source's format with its palette and colour profile; false when it cannot be had.
@@ -101,14 +113,33 @@ void FinishTarget(TPVBitmap& target)
         target.ReleaseAllMappedRows();
 }
 
-void CopyPixel(const std::uint8_t* sourceRow, int sourceX, std::uint8_t* targetRow, int targetX, int bytes)
+// Copies pixel sourceX of one row to pixel targetX of another, Bytes bytes a pixel (0: one bit).
+template <int Bytes>
+struct PixelCopy {
+    void operator()(const std::uint8_t* sourceRow, int sourceX, std::uint8_t* targetRow, int targetX) const
+    {
+        if constexpr (Bytes == 0) {
+            if (GetBit(sourceRow, sourceX))
+                SetBit(targetRow, targetX, true);
+        } else {
+            std::memcpy(targetRow + static_cast<std::int64_t>(targetX) * Bytes,
+                        sourceRow + static_cast<std::int64_t>(sourceX) * Bytes, Bytes);
+        }
+    }
+};
+
+// Runs body with the pixel copy for the picture's format, its size fixed when the compiler can know it.
+template <class Body>
+void WithPixelCopy(TPVBitmap& bitmap, const Body& body)
 {
-    if (bytes == 0) {
-        if (GetBit(sourceRow, sourceX))
-            SetBit(targetRow, targetX, true);
-    } else {
-        std::memcpy(targetRow + static_cast<std::int64_t>(targetX) * bytes,
-                    sourceRow + static_cast<std::int64_t>(sourceX) * bytes, static_cast<std::size_t>(bytes));
+    switch (bitmap.GetPixelFormat() == pv1g ? 0 : BytesPerPixel(bitmap)) {
+    case 0: body(PixelCopy<0>{}); break;
+    case 1: body(PixelCopy<1>{}); break;
+    case 2: body(PixelCopy<2>{}); break;
+    case 3: body(PixelCopy<3>{}); break;
+    case 4: body(PixelCopy<4>{}); break;
+    case 6: body(PixelCopy<6>{}); break;
+    default: break;
     }
 }
 
@@ -144,10 +175,18 @@ public:
         const auto y0 = static_cast<long long>(std::trunc(y));
         const double fx = x - std::floor(x);
         const double fy = y - std::floor(y);
-        const std::uint8_t* p00 = At(x0, y0);
-        const std::uint8_t* p10 = At(x0 + 1, y0);
-        const std::uint8_t* p01 = At(x0, y0 + 1);
-        const std::uint8_t* p11 = At(x0 + 1, y0 + 1);
+        const std::uint8_t *p00, *p10, *p01, *p11;
+        if (x0 >= 0 && x0 + 1 < width_ && y0 >= 0 && y0 + 1 < height_) {
+            p00 = rows_[static_cast<int>(y0)] + x0 * Channels;
+            p01 = rows_[static_cast<int>(y0 + 1)] + x0 * Channels;
+            p10 = p00 + Channels;
+            p11 = p01 + Channels;
+        } else {
+            p00 = At(x0, y0);
+            p10 = At(x0 + 1, y0);
+            p01 = At(x0, y0 + 1);
+            p11 = At(x0 + 1, y0 + 1);
+        }
         for (int c = 0; c < Channels; ++c) {
             const double top = p00[c] + (p10[c] - p00[c]) * fx;
             const double bottom = p01[c] + (p11[c] - p01[c]) * fx;
@@ -163,19 +202,19 @@ public:
         const auto y0 = static_cast<long long>(floorY);
         const std::array<double, 4> wx = CubicWeights(x - floorX);
         const std::array<double, 4> wy = CubicWeights(y - floorY);
-        double sum[Channels] = {};
-        for (int b = 0; b < 4; ++b) {
-            double row[Channels] = {};
-            for (int a = 0; a < 4; ++a) {
-                const std::uint8_t* p = At(x0 - 1 + a, y0 - 1 + b);
-                for (int c = 0; c < Channels; ++c)
-                    row[c] += wx[static_cast<std::size_t>(a)] * p[c];
-            }
-            for (int c = 0; c < Channels; ++c)
-                sum[c] += wy[static_cast<std::size_t>(b)] * row[c];
+        const bool inside = x0 >= 1 && x0 + 2 < width_ && y0 >= 1 && y0 + 2 < height_;
+        const std::uint8_t* p[4][4];
+        for (int b = 0; b < 4; ++b)
+            for (int a = 0; a < 4; ++a)
+                p[b][a] =
+                    inside ? rows_[static_cast<int>(y0 - 1 + b)] + (x0 - 1 + a) * Channels : At(x0 - 1 + a, y0 - 1 + b);
+        for (int c = 0; c < Channels; ++c) {
+            double sum = 0;
+            for (int b = 0; b < 4; ++b)
+                sum += wy[static_cast<std::size_t>(b)] *
+                       (wx[0] * p[b][0][c] + wx[1] * p[b][1][c] + wx[2] * p[b][2][c] + wx[3] * p[b][3][c]);
+            out[c] = static_cast<std::uint8_t>(std::clamp<long long>(Round(sum), 0, 255));
         }
-        for (int c = 0; c < Channels; ++c)
-            out[c] = static_cast<std::uint8_t>(std::clamp<long long>(Round(sum[c]), 0, 255));
     }
 
 private:
@@ -248,23 +287,31 @@ void RotateQuarterInto(TPVBitmap& source, TPVBitmap& target, bool clockwise)
     const int height = source.GetHeight();
     if (&source == &target || source.IsEmpty() || !AllocateLike(source, target, height, width))
         return;
-    const bool bits = source.GetPixelFormat() == pv1g;
-    if (bits)
+    if (source.GetPixelFormat() == pv1g)
         target.Fill(0);
-    const int bytes = bits ? 0 : BytesPerPixel(source);
     const SourceRows rows(source);
     if (!rows.Complete())
         return;
     // Target row r holds source column W - 1 - r from the top down (counter-clockwise), or source column r from the
-    // bottom up (clockwise).
-    for (int r = 0; r < width; ++r) {
-        std::uint8_t* out = target.Scanline(r);
-        if (!out)
-            continue;
-        const int column = clockwise ? r : width - 1 - r;
-        for (int i = 0; i < height; ++i)
-            CopyPixel(rows[clockwise ? height - 1 - i : i], column, out, i, bytes);
-    }
+    // bottom up (clockwise). The target rows are written in bands, so that each source row is read along a run of
+    // neighbouring columns rather than one pixel at a time.
+    constexpr int kBand = 16;
+    std::uint8_t* out[kBand] = {};
+    WithPixelCopy(source, [&](auto copy) {
+        for (int first = 0; first < width; first += kBand) {
+            const int count = std::min(kBand, width - first);
+            for (int k = 0; k < count; ++k)
+                out[k] = target.GetRowPointer(first + k);
+            for (int i = 0; i < height; ++i) {
+                const std::uint8_t* in = rows[clockwise ? height - 1 - i : i];
+                for (int k = 0; k < count; ++k)
+                    if (out[k])
+                        copy(in, clockwise ? first + k : width - 1 - first - k, out[k], i);
+            }
+            for (int k = 0; k < count; ++k)
+                ReleaseMappedRow(target, first + k);
+        }
+    });
     FinishTarget(target);
     target.Full = source.Full;
 }
@@ -275,20 +322,20 @@ void RotateHalfInto(TPVBitmap& source, TPVBitmap& target)
     const int height = source.GetHeight();
     if (&source == &target || source.IsEmpty() || !AllocateLike(source, target, width, height))
         return;
-    const bool bits = source.GetPixelFormat() == pv1g;
-    if (bits)
+    if (source.GetPixelFormat() == pv1g)
         target.Fill(0);
-    const int bytes = bits ? 0 : BytesPerPixel(source);
     const SourceRows rows(source);
     if (!rows.Complete())
         return;
-    for (int r = 0; r < height; ++r) {
-        std::uint8_t* out = target.Scanline(height - 1 - r);
-        if (!out)
-            continue;
-        for (int x = 0; x < width; ++x)
-            CopyPixel(rows[r], x, out, width - 1 - x, bytes);
-    }
+    WithPixelCopy(source, [&](auto copy) {
+        for (int r = 0; r < height; ++r) {
+            std::uint8_t* out = target.Scanline(height - 1 - r);
+            if (!out)
+                continue;
+            for (int x = 0; x < width; ++x)
+                copy(rows[r], x, out, width - 1 - x);
+        }
+    });
     FinishTarget(target);
     target.Full = source.Full;
 }
@@ -316,9 +363,7 @@ void RotateInto(TPVBitmap& source, TPVBitmap& target, double background, void* s
     const int newHeight = RoundedSize(std::fabs(turn.cos * height) + std::fabs(turn.sin * width));
     if (!AllocateLike(source, target, newWidth, newHeight))
         return;
-    const bool bits = source.GetPixelFormat() == pv1g;
-    target.Fill(bits ? 0 : background);
-    const int bytes = bits ? 0 : BytesPerPixel(source);
+    target.Fill(source.GetPixelFormat() == pv1g ? 0 : background);
 
     // The column terms rounded once each, the row terms once a row: the position is the sum of the rounded parts.
     const double sourceX = (width - 1) / 2.0;
@@ -340,12 +385,14 @@ void RotateInto(TPVBitmap& source, TPVBitmap& target, double background, void* s
             const long long rowSin = Round((j - targetY) * turn.sin);
             const long long rowCos = Round((j - targetY) * turn.cos);
             if (std::uint8_t* out = target.Scanline(j)) {
-                for (int i = 0; i < newWidth; ++i) {
-                    const long long x = columnX[static_cast<std::size_t>(i)] - rowSin;
-                    const long long y = columnY[static_cast<std::size_t>(i)] + rowCos;
-                    if (x >= 0 && x < width && y >= 0 && y < height)
-                        CopyPixel(rows[static_cast<int>(y)], static_cast<int>(x), out, i, bytes);
-                }
+                WithPixelCopy(source, [&](auto copy) {
+                    for (int i = 0; i < newWidth; ++i) {
+                        const long long x = columnX[static_cast<std::size_t>(i)] - rowSin;
+                        const long long y = columnY[static_cast<std::size_t>(i)] + rowCos;
+                        if (x >= 0 && x < width && y >= 0 && y < height)
+                            copy(rows[static_cast<int>(y)], static_cast<int>(x), out, i);
+                    }
+                });
             }
             const int percent = static_cast<int>(static_cast<std::int64_t>(j) * 100 / newHeight);
             if (percent != reported) {

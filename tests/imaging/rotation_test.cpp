@@ -37,7 +37,8 @@ Pixel PixelAt(TPVBitmap& bitmap, int x, int y)
     return Pixel(row + x * bytes, row + (x + 1) * bytes);
 }
 
-// Every pixel different from every other (pv1g: a pattern of bits that no turn maps onto itself).
+// Every pixel different from every other in pictures of fewer than 255 pixels (pv1g: a pattern of bits that no turn
+// maps onto itself).
 void FillDistinct(TPVBitmap& bitmap)
 {
     const int bytes = bitmap.GetBitCount() / 8;
@@ -48,7 +49,7 @@ void FillDistinct(TPVBitmap& bitmap)
                 SetBit(row, x, (x * x + 3 * y) % 5 < 2);
             else
                 for (int k = 0; k < bytes; ++k)
-                    row[x * bytes + k] = static_cast<std::uint8_t>(1 + x + 16 * y + 100 * k);
+                    row[x * bytes + k] = static_cast<std::uint8_t>(1 + x + bitmap.GetWidth() * y + 7 * k);
         }
     }
 }
@@ -89,7 +90,7 @@ TEST_F(RotationTest, WholeTurnsMoveEveryPixelExactlyInEveryFormat)
                 SCOPED_TRACE(testing::Message() << "format " << int(format) << ", file " << file << ", " << angle);
                 TPVBitmap source;
                 source.MemoryThreshold = file ? 0 : 1 << 20;
-                ASSERT_TRUE(source.Allocate(11, 3, format));
+                ASSERT_TRUE(source.Allocate(37, 3, format));  // Quarter turns write 16 rows at a time.
                 FillDistinct(source);
                 if (format == pv8p)
                     source.SetPaletteColor(7, 0x123456);
@@ -117,6 +118,22 @@ TEST_F(RotationTest, QuarterTurnOfThreeByTwoPutsTheRightColumnOnTop)
     ASSERT_EQ(target.GetHeight(), 3);
     EXPECT_EQ(PixelAt(target, 0, 0), PixelAt(source, 2, 0));
     EXPECT_EQ(PixelAt(target, 1, 0), PixelAt(source, 2, 1));
+}
+
+TEST_F(RotationTest, VirtualPictureTurnsLikeAStoredOne)
+{
+    TPVBitmap source;
+    source.OnGetPixel = [](TPVBitmap&, int x, std::uint8_t* pixel, int row) {
+        pixel[0] = static_cast<std::uint8_t>(x);
+        pixel[1] = static_cast<std::uint8_t>(row);
+        pixel[2] = 200;
+    };
+    ASSERT_TRUE(source.Allocate(5, 3, pv24RGB));
+    for (double angle : {90.0, 180.0}) {
+        TPVBitmap target;
+        RotateInto(source, target, 0, nullptr, {}, angle);
+        EXPECT_EQ(Grid(target), Turned(source, angle == 90 ? 1 : 2)) << angle;
+    }
 }
 
 TEST_F(RotationTest, GeneralAngleGrowsTheCanvasAndKeepsTheBackgroundOutside)
