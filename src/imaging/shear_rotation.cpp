@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,9 +169,10 @@ bool ComputeShearSizes(int width, int height, double theta, ShearSizes& sizes)
            static_cast<std::int64_t>(sizes.w3) * sizes.h2 <= INT_MAX;
 }
 
-// Rotates source (its size W x H) by theta into a new plane. report takes the running index of the header.
+// Rotates source (its size W x H) by theta into a new plane. report takes a running index over the rows of the first
+// shear, the columns of the second and the rows of the third.
 template <int Channels, typename Report>
-PixelPlane ShearPlane(const PixelPlane& source, double theta, bool antiAlias, const std::uint8_t* background,
+PixelPlane ShearPlane(PixelPlane source, double theta, bool antiAlias, const std::uint8_t* background,
                       const ShearSizes& sz, Report report)
 {
     const int width = source.width;
@@ -208,6 +210,9 @@ PixelPlane ShearPlane(const PixelPlane& source, double theta, bool antiAlias, co
         report(i);
     }
 
+    // Each buffer goes as soon as the next shear has it: a large picture holds two at a time, not four.
+    std::vector<std::uint8_t>().swap(source.data);
+
     // Second shear: each column moves down by its offset, less the m rows cut at the top.
     PixelPlane second(sz.w1, sz.h2, static_cast<std::int64_t>(sz.w1) * C);
     for (int y = 0; y < sz.h2; ++y)
@@ -236,6 +241,8 @@ PixelPlane ShearPlane(const PixelPlane& source, double theta, bool antiAlias, co
                      g);
         report(height + c);
     }
+
+    std::vector<std::uint8_t>().swap(first.data);
 
     // Third shear: each row moves right again, less the w columns cut at the left.
     PixelPlane result(sz.w3, sz.h2, static_cast<std::int64_t>(sz.w3) * C);
@@ -323,7 +330,7 @@ void RotateByShears(TPVBitmap& bitmap, bool antiAlias, const std::uint8_t* backg
             else
                 ReportProgressOnce(value, progress, lastReported);
         };
-        const PixelPlane result = ShearPlane<Channels>(source, theta, antiAlias, background, sizes, report);
+        const PixelPlane result = ShearPlane<Channels>(std::move(source), theta, antiAlias, background, sizes, report);
         TakePlane(bitmap, result, false);
     } catch (const std::bad_alloc&) {
         // The buffers could not be had: the picture stays as it was.
