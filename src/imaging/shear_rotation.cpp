@@ -110,10 +110,12 @@ void TurnInto(TPVBitmap& source, TPVBitmap& target, bool clockwise)
 
 // ---- Three shears ----
 
+// The 2048 already rounds the weighted sum to the nearest level, so the sum is divided without rounding again:
+// rounding a second time, halves to even, would lift every odd sample by one even where nothing is blended.
 inline std::uint8_t BlendSample(int a, int b, int f, int g)
 {
     const long long sum = static_cast<long long>(a) * f + static_cast<long long>(b) * g + 2048;
-    return static_cast<std::uint8_t>(ClampToByte(static_cast<int>(Round(static_cast<double>(sum) / 4096))));
+    return static_cast<std::uint8_t>(ClampToByte(static_cast<int>(sum >> 12)));
 }
 
 template <int Channels>

@@ -15,9 +15,10 @@ class TPVBitmap;
 // a whole multiple of 90 degrees never blends. The rest is three shears: rows to the side, columns up or down, rows to
 // the side again, each moving a row (or column) by a whole offset and blending every pixel with its left (or upper)
 // neighbour by the fraction left over. Weights are fractions of 4096, and a blended sample is
-//   ClampToByte(Round((a * f + b * (4096 - f) + 2048) / 4096))
-// with f the weight of the neighbour a, b the pixel itself and Round taking halves to even. The formula fixes the
-// turned bytes, so it stays as it is, although it gives an odd sample of an unblended pixel (f = 0) one more.
+//   ClampToByte((a * f + b * (4096 - f) + 2048) div 4096)
+// with f the weight of the neighbour a and b the pixel itself. The 2048 rounds to the nearest level; rounding the
+// quotient once more, halves to even, would lift every odd sample by one even where nothing is blended (f = 0), and a
+// turned picture would drift in colour, so the quotient is taken whole.
 // Fractions lie between -2048 and 2048, so a negative weight extrapolates and the clamp keeps the sample a byte. The
 // canvas grows with each shear; the last one gives the size of the result.
 //

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -83,15 +84,15 @@ Rows Turned(const Rows& rows, int quarters, int channels)
 
 TEST_F(ShearRotationTest, ShearsGiveTheWorkedValues)
 {
-    // Worked through the three shears step by step. The odd background 7 comes out 8 where a blend wrote it.
+    // The three shears of small pictures, as they came out once every blend was rounded once.
     {
         auto grey = DistinctGrey(4, 3);
         RotateShear8(*grey, true, 7, 30, {}, nullptr);
-        EXPECT_EQ(Samples(*grey), (Rows{{8, 8, 60, 8, 8, 7},
-                                        {19, 62, 134, 86, 22, 8},
-                                        {0, 117, 195, 71, 37, 0},
-                                        {83, 212, 248, 0, 8, 8},
-                                        {8, 124, 16, 8, 8, 8}}));
+        EXPECT_EQ(Samples(*grey), (Rows{{7, 7, 60, 7, 7, 7},
+                                        {19, 61, 132, 84, 21, 7},
+                                        {0, 115, 192, 70, 36, 0},
+                                        {81, 210, 247, 0, 8, 7},
+                                        {7, 122, 16, 7, 7, 7}}));
     }
     {
         auto grey = DistinctGrey(4, 3);
@@ -104,10 +105,34 @@ TEST_F(ShearRotationTest, ShearsGiveTheWorkedValues)
     {
         auto rgb = DistinctRGB(3, 2, true);
         RotateShear24(*rgb, true, nullptr, -20, 0x1000FF, {});
-        EXPECT_EQ(Samples(*rgb), (Rows{{255, 0, 16, 44, 86, 172, 89, 69, 144, 255, 0, 0, 255, 0, 16, 255, 0, 16},
-                                       {255, 0, 16, 0, 145, 255, 0, 121, 235, 0, 147, 255, 251, 0, 7, 255, 0, 16},
-                                       {255, 0, 16, 203, 27, 62, 78, 96, 184, 147, 59, 119, 241, 8, 30, 255, 0, 16},
-                                       {255, 0, 16, 255, 0, 16, 255, 0, 16, 255, 1, 17, 255, 1, 17, 255, 0, 16}}));
+        EXPECT_EQ(Samples(*rgb), (Rows{{255, 0, 16, 43, 84, 171, 88, 68, 142, 255, 0, 0, 255, 0, 16, 255, 0, 16},
+                                       {255, 0, 16, 0, 141, 255, 0, 121, 233, 0, 147, 255, 247, 0, 3, 255, 0, 16},
+                                       {255, 0, 16, 203, 26, 62, 77, 94, 183, 146, 57, 118, 240, 7, 30, 255, 0, 16},
+                                       {255, 0, 16, 255, 0, 16, 255, 0, 16, 254, 1, 17, 255, 0, 16, 255, 0, 16}}));
+    }
+}
+
+// A blend of a level with itself is that level: a uniform picture on a background of the same odd level stays
+// uniform whatever the angle, in both depths.
+TEST_F(ShearRotationTest, BlendingALevelWithItselfKeepsIt)
+{
+    for (const double angle : {30.0, -20.0, 7.5}) {
+        SCOPED_TRACE(angle);
+        auto grey = MakePicture(5, 4, pv8g, false);
+        for (int y = 0; y < 4; ++y)
+            std::fill_n(grey->Scanline(y), 5, std::uint8_t{7});
+        RotateShear8(*grey, true, 7, angle, {}, nullptr);
+        for (const auto& row : Samples(*grey))
+            for (const int sample : row)
+                ASSERT_EQ(sample, 7);
+
+        auto rgb = MakePicture(5, 4, pv24RGB, false);
+        for (int y = 0; y < 4; ++y)
+            std::fill_n(rgb->Scanline(y), 15, std::uint8_t{101});
+        RotateShear24(*rgb, true, nullptr, angle, 0x656565, {});
+        for (const auto& row : Samples(*rgb))
+            for (const int sample : row)
+                ASSERT_EQ(sample, 101);
     }
 }
 
