@@ -19,9 +19,13 @@
 // rather than divide by it.
 //
 // The border and the shade work on a zoomed copy of the visible part of the mask (ZoomBuffer), kept between repaints
-// while the view's size stays, and visit only the part of the view that the box covers. The border is repainted on a
-// short timer as the dashes move, so its points go straight into the canvas's pixels rather than through a drawing
-// call each.
+// while the view's width and height stay (both, not only their product: a one-bit row's length follows the width),
+// and visit only the part of the view that the box covers. The border is repainted on a short timer as the dashes
+// move, so its points are set one by one on the canvas's own pixels (its origin, transform and clipping apply) within
+// one drawing, rather than drawn as a figure each.
+//
+// A view scrolled past the picture's top or left edge has its rectangle cut off there for the shade: the part above
+// or left of the bitmap is left out, and the rest keeps its mapping, so nothing is shaded beyond the rectangle.
 //
 // Source rows and columns are clamped into the mask wherever a zoomed rectangle reaches one pixel past it, so that
 // neither a view at the mask's right edge nor a caller's rectangle reads outside the rows.
