@@ -3,6 +3,7 @@
 #include "imaging/filtered_resampling.h"
 #include "imaging/number_helpers.h"
 #include "imaging/pixel_combine.h"
+#include "imaging/resample_to_size.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,33 +48,27 @@ std::unique_ptr<TPVBitmap> CopyOfRect(TPVBitmap& source, int x, int y, int width
     return copy;
 }
 
-// Resamples source into target, whose size and format are set (ResampledFormat), with the alpha channel and its
-// fully-opaque flag.
+// Resamples source into a pv24RGB target of the set size, or a pv1g one when a one-bit source is projected, so that
+// every format is drawn in colour; the alpha channel goes with it, keeping its fully-opaque flag. filter is not
+// rfNone.
 void ResampleInto(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter)
 {
-    if (filter == rfNone) {
-        ResampleNearest(&source, &target, nullptr, {});
-    } else if (source.GetPixelFormat() == pv1g) {
+    if (source.GetPixelFormat() == pv1g)
         ResampleMonochrome(source, target, filter);
-    } else {
+    else
         ResampleWithFilter(source, target, source.AlphaChannel.get(), nullptr, {}, filter);
-    }
     if (source.HasAlphaChannel()) {
         TPVBitmap* alpha = target.GetAlphaChannel();
-        if (filter == rfNone)
-            ResampleNearest(source.AlphaChannel.get(), alpha, nullptr, {});
-        else
-            ResampleKeepingAlpha(*source.AlphaChannel, *alpha, filter);
+        ResampleKeepingAlpha(*source.AlphaChannel, *alpha, filter);
         alpha->Full = source.AlphaChannel->Full;
     }
 }
 
-// The format a resampled copy of a source takes.
-TPVPixelFormat ResampledFormat(TPVBitmap& source, TResampleFilter filter, bool keepFormat)
+// The format ResampleInto gives.
+TPVPixelFormat ResampledFormat(TPVBitmap& source, TResampleFilter filter)
 {
-    if (source.GetPixelFormat() == pv1g)
-        return filter == rfProjectBW || filter == rfProjectWB || filter == rfNone ? pv1g : pv24RGB;
-    return keepFormat ? source.GetPixelFormat() : pv24RGB;
+    const bool projection = filter == rfProjectBW || filter == rfProjectWB;
+    return source.GetPixelFormat() == pv1g && projection ? pv1g : pv24RGB;
 }
 
 }  // namespace
@@ -91,7 +86,7 @@ void TPVBitmap::CopyZoomedWithAlpha(TPVBitmap& dest, int dstX, int dstY, int dst
         std::unique_ptr<TPVBitmap> resampled;
         if (srcWidth < dstWidth || GetPixelFormat() != pv1g || HasAlphaChannel()) {
             std::unique_ptr<TPVBitmap> part = CopyOfRect(*this, srcX, srcY, srcWidth, srcHeight);
-            resampled = std::make_unique<TPVBitmap>(dstWidth, dstHeight, ResampledFormat(*part, filter, false));
+            resampled = std::make_unique<TPVBitmap>(dstWidth, dstHeight, ResampledFormat(*part, filter));
             ResampleInto(*part, *resampled, filter);
         } else {
             resampled = std::make_unique<TPVBitmap>(dstWidth, dstHeight, pv24RGB);
@@ -216,10 +211,10 @@ void TPVBitmap::MergeWithAlpha(TPVBitmap& source, int x, int y, int width, int h
     if (resize && (width != source.GetWidth() || height != source.GetHeight())) {
         if (width < 1 || height < 1)
             return;
-        resized = std::make_unique<TPVBitmap>(width, height, ResampledFormat(source, filter, true));
+        resized = std::make_unique<TPVBitmap>(width, height, source.GetPixelFormat());
         if (source.GetPixelFormat() == pv8p)
             source.CopyPaletteTo(*resized);
-        ResampleInto(source, *resized, filter);
+        ResizeBitmapTo(source, *resized, filter, {}, nullptr);
         layer = resized.get();
     }
     // The formula reads and writes three bytes a pixel on both sides.
