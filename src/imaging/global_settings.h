@@ -21,6 +21,14 @@ struct TPVPictavoGlobalSettings {
     int GreyWeightRed = 21;
     int GreyWeightGreen = 71;
     int GreyWeightBlue = 8;
+
+    // Smooth drawing.
+    /// The painter's anti-aliased drawing may be used.
+    bool UseGdiPlus = true;
+    /// The users counted by GdiPlusStartupRef and not yet released by GdiPlusShutdownRef.
+    int GdiPlusUsers = 0;
+    /// The smooth drawing is started: from the first GdiPlusStartupRef while UseGdiPlus is set to the last release.
+    bool GdiPlusStarted = false;
 };
 
 /// The settings object, made with its defaults on the first call.
