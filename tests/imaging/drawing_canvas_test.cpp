@@ -2,6 +2,7 @@
 #include "imaging/drawing_canvas.h"
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
+#include "imaging/text_labels.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -423,6 +425,91 @@ TEST_F(DrawingCanvasTest, ACanvasOnPartOfAPictureDrawsInThePicturesCoordinates)
                     dark += grey(x, y) < 255;
             EXPECT_EQ(dark, 99);
         }
+    }
+}
+
+/// A drawing of every kind of figure, as a view would draw them.
+void DrawSampleFigures(RasterImage& image, bool smooth)
+{
+    image.Image().fill(Qt::white);
+    {
+        TPVCanvas canvas(image.Canvas(), true, smooth);
+        TPVPen& pen = canvas.Pen();
+        TPVBrush& brush = canvas.Brush();
+        pen.SetColor(0x800000);
+        brush.SetColor(0xF0D0A0);
+        canvas.Rectangle(10, 10, 70, 50);
+        pen.SetColor(0x0000C0);
+        pen.SetWidth(3);
+        brush.SetColor(0x00FFFF);
+        canvas.Ellipse(80, 10, 140, 50);
+        pen.SetWidth(1);
+        pen.SetColor(0x008000);
+        brush.SetColor(0x0080FF);
+        brush.SetAlpha(128);
+        canvas.RoundRect(150, 10, 250, 60, 20, 20);
+        canvas.FillRect(200, 40, 240, 90);
+        brush.SetAlpha(255);
+        pen.SetColor(0);
+        pen.SetWidth(2);
+        canvas.Arc(10, 60, 70, 120, 70, 90, 40, 60);
+        canvas.Arc(80, 60, 140, 120, 140, 90, 80, 90);
+        pen.SetWidth(1);
+        pen.SetStyle(psDash);
+        brush.SetColor(0xA00080);
+        brush.SetStyle(bsDiagCross);
+        const QPoint triangle[] = {{150, 110}, {250, 110}, {200, 70}};
+        canvas.Polygon(triangle, 3);
+        pen.SetStyle(psSolid);
+        pen.SetWidth(2);
+        pen.SetColor(0x606060);
+        const QPoint zigzag[] = {{10, 130}, {40, 150}, {70, 130}, {100, 150}, {130, 130}};
+        canvas.Polyline(zigzag, 5);
+        DrawBevel(canvas, 150, 125, 250, 150, 0xC0C0C0, 0x404040);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.TextOut(160, 130, smooth ? "Smooth" : "Plain");
+    }
+    int x = 10, y = 160;
+    DrawInfoBox(image.Canvas(), x, y, "x 120, y 45", "x 1200, y 450");
+    RasterImage saved;
+    x = 140;
+    y = 160;
+    TextLabel label;
+    label.Text = "12.5 mm";
+    label.Font = QFont("Tahoma", 9);
+    label.Brush = {.Color = 0xE0FFFF, .Style = bsSolid};
+    label.AreaWidth = image.Width();
+    label.AreaHeight = image.Height();
+    DrawTextLabel(image.Canvas(), x, y, label, saved);
+}
+
+TEST_F(DrawingCanvasTest, OnlyTheSmoothModeBlendsEdges)
+{
+    auto smooth = WhiteImage(260, 200);
+    auto plain = WhiteImage(260, 200);
+    DrawSampleFigures(*smooth, true);
+    GetGlobalSettings().UseGdiPlus = false;
+    DrawSampleFigures(*plain, false);
+
+    // The figures above the text: the plain mode draws its few colours only.
+    const auto colours = [](RasterImage& image) {
+        std::set<QRgb> found;
+        for (int y = 0; y < 122; ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                found.insert(At(image, x, y));
+        return found.size();
+    };
+    EXPECT_LT(colours(*plain), 16u);
+    EXPECT_GT(colours(*smooth), 100u);
+
+    if (const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !folder.isEmpty()) {
+        QImage both(2 * 260 + 10, 200, QImage::Format_RGB32);
+        both.fill(Qt::lightGray);
+        QPainter painter(&both);
+        painter.drawImage(0, 0, smooth->Image());
+        painter.drawImage(270, 0, plain->Image());
+        painter.end();
+        EXPECT_TRUE(both.save(QDir(folder).filePath("drawing-canvas-modes.png")));
     }
 }
 
