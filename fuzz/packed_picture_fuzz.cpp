@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t used = sizeof(TBitmapInfoHeader) + 1;
     const size_t colourCount = std::min(claimed, (size - used) / 4);
     std::vector<std::uint32_t> colours(colourCount);
-    std::memcpy(colours.data(), data + used, colourCount * 4);
+    if (colourCount > 0)
+        std::memcpy(colours.data(), data + used, colourCount * 4);
     used += colourCount * 4;
     const std::vector<std::uint8_t> rows(data + used, data + size);
     picture.Colors = colours;
@@ -31,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     auto context = DrawDibOpenWrap();
     DrawDibDrawWrap(context.get(), image.Canvas(), picture, {});
-    DrawDibDrawWrap(context.get(), image.Canvas(), picture,
-                    {.DstX = -3, .DstY = 2, .DstWidth = 20, .DstHeight = 7, .SrcX = 1, .SrcY = -1, .SrcWidth = 5,
-                     .SrcHeight = 40});
+    DrawDibDrawWrap(
+        context.get(), image.Canvas(), picture,
+        {.DstX = -3, .DstY = 2, .DstWidth = 20, .DstHeight = 7, .SrcX = 1, .SrcY = -1, .SrcWidth = 5, .SrcHeight = 40});
     DrawDibCloseWrap(std::move(context));
     return 0;
 }

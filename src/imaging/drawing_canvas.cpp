@@ -36,8 +36,11 @@ double EllipseParameter(double degrees, double a, double b)
 }
 
 /// Adds a clockwise arc of the box to the path, joined to what the path holds.
-void AddArc(QPainterPath& path, const SmoothArc& arc)
+void AddArc(QPainterPath& path, SmoothArc arc)
 {
+    // A corner size below 0 counts as 0.
+    arc.Box.setWidth(std::max(arc.Box.width(), 0.0));
+    arc.Box.setHeight(std::max(arc.Box.height(), 0.0));
     const double a = arc.Box.width() / 2;
     const double b = arc.Box.height() / 2;
     const double start = -arc.StartDegrees;
@@ -118,7 +121,7 @@ void TPVCanvas::SetSmoothingMode(int mode)
 
 void TPVCanvas::SmoothFigure(const std::function<void(QPainter&)>& draw)
 {
-    if (!graphicsOpen_)
+    if (!graphicsOpen_ || canvas_.Image().Image().isNull())
         return;
     // The picture may have ended every drawing on it when it changed its size or format.
     if (!canvas_.Drawing())
@@ -290,8 +293,11 @@ void TPVCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int 
         canvas_.Arc(x1, y1, x2, y2, x3, y3, x4, y4);
         return;
     }
+    // Corners in either order give the same box.
+    SmoothArc arc = SmoothArcOf(x1, y1, x2, y2, x3, y3, x4, y4);
+    arc.Box = QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)), QSizeF(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1));
     QPainterPath path;
-    AddArc(path, SmoothArcOf(x1, y1, x2, y2, x3, y3, x4, y4));
+    AddArc(path, arc);
     SmoothFigure([&](QPainter& painter) { StrokePath(painter, path); });
 }
 

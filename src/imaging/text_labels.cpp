@@ -52,7 +52,8 @@ void DrawTextLabel(RasterCanvas& canvas, int& x, int& y, const TextLabel& label,
 
 void DrawInfoBox(RasterCanvas& canvas, int& x, int& y, const QString& text, const QString& widthText)
 {
-    TPVCanvas box(canvas, true, true);
+    // A canvas without pixels has nothing to draw on, and the box reports nothing.
+    TPVCanvas box(canvas, true, !canvas.Image().Image().isNull());
     QFont font("Arial");
     font.setPointSize(9);
     box.GetFont() = font;
@@ -66,7 +67,8 @@ void DrawInfoBox(RasterCanvas& canvas, int& x, int& y, const QString& text, cons
     y = std::max(y, 0);
 
     box.FillRect(x + kFillInset, y + kFillInset, x + boxWidth, y + boxHeight);
-    DrawBevel(box, x + kFillInset, y + kFillInset, x + boxWidth - 1, y + boxHeight - 1, kWhite, kGray);
+    DrawBevel(box, x + kFillInset, y + kFillInset, x + boxWidth - 1, y + boxHeight - 1, kLabelLightEdge,
+              kLabelDarkEdge);
     box.Brush().SetStyle(bsClear);
     box.TextOut(x + kTextInset, y + kTextInset, text);
 }

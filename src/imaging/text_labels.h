@@ -15,9 +15,9 @@ class RasterImage;
 // runs from (x + 6, y + 6) to the box's far corner (exclusive), the frame around it ends one pixel inside that corner,
 // and the text starts at (x + 9, y + 9).
 
-/// The colour of a light frame edge and of a dark one.
-inline constexpr TColor kWhite = 0xFFFFFF;
-inline constexpr TColor kGray = 0x808080;
+/// The colours of the frame's light edges (white) and dark edges (grey).
+inline constexpr TColor kLabelLightEdge = 0xFFFFFF;
+inline constexpr TColor kLabelDarkEdge = 0x808080;
 
 struct TextLabel {
     QString Text;
@@ -27,8 +27,8 @@ struct TextLabel {
     /// The area the box must stay inside.
     int AreaWidth = 0;
     int AreaHeight = 0;
-    TColor TopLeftColor = kWhite;
-    TColor BottomRightColor = kGray;
+    TColor TopLeftColor = kLabelLightEdge;
+    TColor BottomRightColor = kLabelDarkEdge;
 };
 
 /// Draws the label's box on the canvas at (x, y), moved into the area: x and y are first raised to at least 0, then

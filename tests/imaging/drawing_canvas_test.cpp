@@ -220,11 +220,11 @@ TEST_F(DrawingCanvasTest, ACornerSizeOfTwentyMakesThreeArcsOnePixelLarger)
     };
     // W = 99 and H = 49 place the last three.
     EXPECT_EQ(boxes(0, 0, 100, 50, 20, 20), (std::array<QRectF, 4>{QRectF(0, 0, 20, 20), QRectF(78, 0, 21, 21),
-                                                                     QRectF(78, 28, 21, 21), QRectF(0, 28, 21, 21)}));
+                                                                   QRectF(78, 28, 21, 21), QRectF(0, 28, 21, 21)}));
     EXPECT_EQ(boxes(100, 50, 0, 0, 19, 19), (std::array<QRectF, 4>{QRectF(0, 0, 19, 19), QRectF(80, 0, 19, 19),
-                                                                     QRectF(80, 30, 19, 19), QRectF(0, 30, 19, 19)}));
+                                                                   QRectF(80, 30, 19, 19), QRectF(0, 30, 19, 19)}));
     EXPECT_EQ(boxes(0, 0, 100, 50, 20, 10), (std::array<QRectF, 4>{QRectF(0, 0, 20, 10), QRectF(78, 0, 21, 10),
-                                                                     QRectF(78, 39, 21, 10), QRectF(0, 39, 21, 10)}));
+                                                                   QRectF(78, 39, 21, 10), QRectF(0, 39, 21, 10)}));
     const auto arcs = SmoothRoundRectArcs(0, 0, 100, 50, 20, 20);
     EXPECT_EQ(arcs[0].StartDegrees, 180);
     EXPECT_EQ(arcs[1].StartDegrees, 270);
