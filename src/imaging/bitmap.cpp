@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 
 #include "imaging/bit_helpers.h"
+#include "imaging/cmyk_conversion.h"
 #include "imaging/global_settings.h"
 #include "imaging/lab_colour.h"
 #include "imaging/memory_helpers.h"
@@ -820,15 +821,6 @@ void WriteSample(std::uint8_t* at, T value)
         std::memcpy(at, &value, sizeof(T));
 }
 
-// Ink stored inverted, without a colour profile: each channel is its byte times the black byte, over 255.
-TPVRGB PlainCMYKToRGB(std::uint32_t value)
-{
-    const std::uint32_t black = value >> 24;
-    return {static_cast<std::uint8_t>(((value >> 16) & 0xFF) * black / 255),
-            static_cast<std::uint8_t>(((value >> 8) & 0xFF) * black / 255),
-            static_cast<std::uint8_t>((value & 0xFF) * black / 255)};
-}
-
 }  // namespace
 
 TPVRGB TPVBitmap::GetPixelAsRGB(int x, int y)
@@ -859,7 +851,7 @@ TPVRGB TPVBitmap::GetPixelAsRGB(int x, int y)
         const auto grey = static_cast<std::uint8_t>(std::isnan(value) ? 0 : std::clamp(value, 0.0f, 1.0f) * 255);
         return {grey, grey, grey};
     }
-    case pvCMYK: return PlainCMYKToRGB(GetPixel32(x, y));
+    case pvCMYK: return CMYKToRGB(GetPixel32(x, y));
     case pvRGB48: {
         std::uint16_t red = 0, green = 0, blue = 0;
         GetPixel48(x, y, red, green, blue);

@@ -300,6 +300,9 @@ public:
     double ValueRangeMax = 0;
     /// Red, green and blue display offsets, and a fourth that no drawing uses.
     std::array<int, 4> ColorOffsets{};
+    static constexpr int RedOffset = 0;  ///< Where each channel's offset stands in ColorOffsets.
+    static constexpr int GreenOffset = 1;
+    static constexpr int BlueOffset = 2;
     bool OffsetsActive = false;
     int Contrast = 0;
     std::uint8_t AllocationMethod = 2;

@@ -16,7 +16,11 @@ RasterImage* TPVBitmap::GetVclBitmap()
 RasterCanvas* TPVBitmap::GetCanvas()
 {
     RasterImage* image = GetVclBitmap();
-    return image ? &image->Canvas() : nullptr;
+    if (!image)
+        return nullptr;
+    // Whatever is drawn next may lower a sample, so every sample is no longer known to be at its maximum.
+    Full = false;
+    return &image->Canvas();
 }
 
 void TPVBitmap::ApplyRowOrderTransform()

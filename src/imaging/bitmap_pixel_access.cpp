@@ -13,6 +13,7 @@
 // of each word, as the picture reads them as colours) rather than copied byte for byte.
 
 #include "imaging/bitmap.h"
+#include "imaging/cmyk_conversion.h"
 #include "imaging/colour_helpers.h"
 #include "imaging/lab_colour.h"
 #include "imaging/raster_image.h"
@@ -40,17 +41,6 @@ std::int64_t TruncatedValue(double value)
 bool IsWhite(TRGB colour)
 {
     return colour.R == 255 && colour.G == 255 && colour.B == 255;
-}
-
-// The CMYK pixel of a colour in its stored form, by the plain formula: the black byte is the brightest channel, the
-// others are each channel scaled by it; black gives 255, 255, 255, 0.
-std::uint32_t PlainRGBToCMYK(TRGB colour)
-{
-    const int top = std::max({colour.R, colour.G, colour.B});
-    if (top == 0)
-        return 0x00FFFFFFu;
-    const auto scaled = [top](int channel) { return static_cast<std::uint32_t>(channel * 255 / top); };
-    return scaled(colour.R) | scaled(colour.G) << 8 | scaled(colour.B) << 16 | static_cast<std::uint32_t>(top) << 24;
 }
 
 // One pixel of the value in the format, as bytes, for the formats of eight bits and more.
@@ -97,7 +87,7 @@ FillPixel EncodeFill(TPVPixelFormat format, double value, std::int64_t v, bool v
     }
     case pvCMYK: {
         pixel.size = 4;
-        const std::uint32_t cmyk = PlainRGBToCMYK(colour);
+        const std::uint32_t cmyk = RGBToCMYK(static_cast<std::uint32_t>(colour.R) << 16 | colour.G << 8 | colour.B);
         std::memcpy(pixel.bytes, &cmyk, 4);
         pixel.full = IsWhite(colour);
         break;

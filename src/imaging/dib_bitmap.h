@@ -69,8 +69,9 @@ private:
 
 class TPVWorkBitmap {
 public:
-    /// Allocates when both sizes are above 0.
-    TPVWorkBitmap(int width, int height, int bitsPerPixel);
+    /// Allocates when both sizes are above 0. The blocks come from memory when one is given (tests hand in one that
+    /// refuses), else from the library's large-block allocators.
+    TPVWorkBitmap(int width, int height, int bitsPerPixel, BitmapMemory* memory = nullptr);
     ~TPVWorkBitmap();
     TPVWorkBitmap(const TPVWorkBitmap&) = delete;
     TPVWorkBitmap& operator=(const TPVWorkBitmap&) = delete;
@@ -90,4 +91,11 @@ public:
     void* Memory = nullptr;
     int RowsPerBlock = 0;
     std::vector<void*> Blocks;
+
+private:
+    void* AllocateBlock(std::int64_t size, bool whole);
+    void FreeBlock(void*& block, bool whole);
+    bool AllocateSplit();
+
+    BitmapMemory* memory_ = nullptr;
 };

@@ -21,11 +21,11 @@ class RasterImage;
 // The drawing surface on a raster image: a pen, a brush and a font, and the figures the library and its canvas draw
 // with them, on the very pixels the picture hands out by rows.
 //
-// Geometry follows the desktop's classic line drawing, which the library's figures and stored shapes are measured in:
-// a line leaves out its last point, a rectangle or ellipse from (x1, y1) to (x2, y2) covers columns x1 to x2 - 1 and
-// rows y1 to y2 - 1, and one-pixel lines are placed by our own integer stepping, so that a pixel lands where those
-// figures expect it rather than where a painter's sub-pixel rules would put it. Wider pens, filled shapes, arcs and
-// text go through one QPainter on the image.
+// Geometry follows the integer conventions that the library's figures and stored shapes are measured in: a line leaves
+// out its last point, a rectangle or ellipse from (x1, y1) to (x2, y2) covers columns x1 to x2 - 1 and rows y1 to y2 -
+// 1, and one-pixel lines are placed by our own integer stepping, so that a pixel lands where those figures expect it
+// rather than where a painter's sub-pixel rules would put it. Wider pens, filled shapes, arcs and text go through one
+// QPainter on the image.
 //
 // A painter cannot draw on 1-bit or 8-bit indexed pixels the way the library needs (nearest palette entry, no
 // dithering), so on those the drawing happens on a 32-bit copy which is mapped back when the drawing ends: each changed
@@ -107,8 +107,10 @@ public:
     /// Ends every open drawing at once, whatever the nesting (before the image moves or changes shape).
     void FinishDrawing();
     bool Drawing() const { return depth_ > 0; }
-    /// The painter on the pixels, with the pen origin and the world transform applied; only between BeginDraw and
-    /// EndDraw. Its settings are the caller's to set; the canvas sets its own again for each figure.
+    /// Whether a painter is open: between BeginDraw and EndDraw on an image that has pixels.
+    bool CanPaint() const { return painter_ != nullptr; }
+    /// The open painter, with the world transform and the viewport origin applied (throws std::logic_error unless
+    /// CanPaint). Its settings are the caller's to set; the canvas sets its own again for each figure.
     QPainter& Painter();
 
     // Tools

@@ -90,7 +90,9 @@ TEST_F(BitmapCanvasTest, DrawingOnTheCanvasChangesThePicturesRowsInEveryStorage)
         RasterCanvas* canvas = bitmap.GetCanvas();
         ASSERT_NE(canvas, nullptr);
         EXPECT_EQ(bitmap.Location(), pvTBitmap);
+        bitmap.Full = true;
         EXPECT_EQ(canvas, bitmap.GetCanvas());  // the same canvas while the rows stay
+        EXPECT_FALSE(bitmap.Full);
         canvas->Brush.Color = 0xFFFFFF;
         canvas->FillRect(1, 2, 3, 4);
         canvas->Pen.Color = 0xFFFFFF;
@@ -139,6 +141,27 @@ TEST_F(BitmapCanvasTest, AnIndexedPictureGetsItsPaletteOnTheCanvasAndTheNearestE
     EXPECT_EQ(bitmap.Scanline(1)[0], 0);
     EXPECT_EQ(bitmap.Scanline(3)[7], 200);
     EXPECT_EQ(bitmap.GetPixelFormat(), pv8p);
+}
+
+TEST_F(BitmapCanvasTest, RowsStoredUpsideDownAreDrawnTheRightWayUp)
+{
+    // A caller's block with its first row first: the picture's row y is the block's row y.
+    std::vector<std::uint8_t> block(4 * 3, 0);
+    block[0] = 9;  // block row 0 is picture row 0
+    TPVBitmap bitmap;
+    bitmap.AttachMemory(block.data(), 4, 3, pv8g, true, true);
+    ASSERT_TRUE(bitmap.RowsReversed());
+    ASSERT_EQ(bitmap.Scanline(0)[0], 9);
+
+    RasterCanvas* canvas = bitmap.GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(bitmap.RowsReversed());
+    EXPECT_TRUE(canvas->WorldTransform().isIdentity());
+    EXPECT_EQ(bitmap.Scanline(0)[0], 9);
+    canvas->Brush.Color = 0xFFFFFF;
+    canvas->FillRect(1, 0, 2, 1);
+    EXPECT_EQ(bitmap.Scanline(0)[1], 255);
+    EXPECT_EQ(bitmap.Scanline(2)[1], 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -282,6 +283,32 @@ TEST(RasterCanvasTest, OriginTransformAndClipMoveAndLimitEveryFigure)
     clipped->Canvas().MoveTo(0, 1);
     clipped->Canvas().LineTo(6, 1);
     EXPECT_EQ(Picture(*clipped, kWhite), ".##...\n.##...\n");
+}
+
+TEST(RasterCanvasTest, ThePainterIsOpenOnlyInsideADrawingAndBlendsOnThePixels)
+{
+    auto image = MakeImage(4, 2);
+    RasterCanvas& canvas = image->Canvas();
+    EXPECT_FALSE(canvas.CanPaint());
+    EXPECT_THROW(canvas.Painter(), std::logic_error);
+    canvas.SetViewportOrigin({1, 0});
+    canvas.BeginDraw();
+    canvas.BeginDraw();
+    ASSERT_TRUE(canvas.CanPaint());
+    canvas.Painter().fillRect(QRect(0, 0, 2, 1), QColor(255, 255, 255, 128));
+    canvas.EndDraw();
+    EXPECT_TRUE(canvas.CanPaint());
+    canvas.EndDraw();
+    EXPECT_FALSE(canvas.CanPaint());
+    EXPECT_EQ(PixelAt(*image, 0, 0), 0u);
+    EXPECT_EQ(PixelAt(*image, 1, 0), 0x808080u);
+    EXPECT_EQ(PixelAt(*image, 2, 0), 0x808080u);
+
+    RasterImage empty;
+    empty.Canvas().BeginDraw();
+    EXPECT_FALSE(empty.Canvas().CanPaint());
+    empty.Canvas().FillRect(0, 0, 5, 5);
+    empty.Canvas().EndDraw();
 }
 
 TEST(RasterCanvasTest, TextIsDrawnInsideItsExtentOnTheBrushColour)
