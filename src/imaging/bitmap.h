@@ -13,6 +13,7 @@
 #include <vector>
 
 class RasterCanvas;
+class TPVCanvas;
 class RasterImage;
 class TPVMask;
 class TPVBitmap;
@@ -308,6 +309,12 @@ public:
     /// either picture has an alpha channel. Nothing when the mask is empty.
     void CopySelectionTo(TPVBitmap& dest, TPVMask& mask);
 
+    // Drawing on part of a picture
+    /// The handler that a canvas of CreateCanvasForRect calls when it is freed: it ends the canvas's drawing, so that
+    /// everything drawn is in the cut-out's pixels, and frees the cut-out the canvas holds, which writes itself back
+    /// into its parent.
+    static void SubCanvasFreed(TPVBitmap& subBitmap, TPVCanvas& canvas);
+
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
 
@@ -411,6 +418,13 @@ void BitmapToMask(TPVBitmap& bitmap, TPVMask& mask);
 /// cut-out is destroyed it writes itself back into the parent, so the parent must outlive it; changes made meanwhile
 /// to that rectangle of the parent are overwritten.
 std::unique_ptr<TPVBitmap> CreateSubBitmap(TPVBitmap& parent, std::array<int, 4> rect, TPVPixelFormat format);
+
+/// A canvas that draws on the inclusive rectangle (corners in any order) of the picture, in the picture's coordinates,
+/// made with antiAlias and useGdiPlus as TPVCanvas takes them. It draws on a 24-bit cut-out, which it holds; when the
+/// canvas is freed, what it drew goes into the picture. The picture must outlive the canvas. Null, with the picture
+/// unchanged, when the cut-out's memory cannot be had.
+std::unique_ptr<TPVCanvas> CreateCanvasForRect(TPVBitmap& bitmap, std::array<int, 4> rect, bool antiAlias,
+                                               bool useGdiPlus);
 
 /// Makes dest an 8-bit grey raster image of a 24-bit source, with a grey ramp colour table and the weighted grey of
 /// each pixel. False, with dest untouched, when the source is not 24 bits or the memory cannot be had.
