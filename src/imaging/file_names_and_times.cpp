@@ -3,10 +3,10 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -125,8 +125,7 @@ DateTime FileTimeToDateTime(const TFileTime& fileTime)
     if (static_cast<std::uint32_t>(fileTime.Low + fileTime.High) == 0)
         return {};
     const std::uint64_t steps = std::uint64_t{fileTime.High} << 32 | fileTime.Low;
-    const std::int64_t seconds =
-        static_cast<std::int64_t>(steps / 10'000'000) - kFileTimeEpochDifference / 10'000'000;
+    const std::int64_t seconds = static_cast<std::int64_t>(steps / 10'000'000) - kFileTimeEpochDifference / 10'000'000;
     const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime();
     const QDate date = local.date();
     const QTime time = local.time();

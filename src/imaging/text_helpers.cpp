@@ -112,8 +112,7 @@ QString FloatToStrFWrap(double value, TFloatFormat format, int precision, int di
     const QString point = QLocale().decimalPoint();
     const Digits rounded = RoundedDigits(value, precision);
     switch (format) {
-    case TFloatFormat::Exponent:
-        return Scientific(rounded, point, precision, true, std::clamp(digits, 0, 4));
+    case TFloatFormat::Exponent: return Scientific(rounded, point, precision, true, std::clamp(digits, 0, 4));
     case TFloatFormat::General:
         if (rounded.Exponent >= precision || rounded.Exponent < -5)
             return Scientific(rounded, point, 0, false, std::clamp(digits, 0, 4));
@@ -123,19 +122,16 @@ QString FloatToStrFWrap(double value, TFloatFormat format, int precision, int di
             return Scientific(rounded, point, 0, false, 0);
         break;
     }
-    const double exact = (rounded.Negative ? -1 : 1) *
-                         std::stod(("0." + rounded.Significant + "e" + QByteArray::number(rounded.Exponent + 1))
-                                       .toStdString());
+    const double exact =
+        (rounded.Negative ? -1 : 1) *
+        std::stod(("0." + rounded.Significant + "e" + QByteArray::number(rounded.Exponent + 1)).toStdString());
     switch (format) {
-    case TFloatFormat::Fixed:
-        return Grouping(false).toString(exact, 'f', std::clamp(digits, 0, 18));
-    case TFloatFormat::Number:
-        return Grouping(true).toString(exact, 'f', std::clamp(digits, 0, 18));
-    case TFloatFormat::Currency:
-        return QLocale().toCurrencyString(exact, QString(), std::clamp(digits, 0, 18));
+    case TFloatFormat::Fixed: return Grouping(false).toString(exact, 'f', std::clamp(digits, 0, 18));
+    case TFloatFormat::Number: return Grouping(true).toString(exact, 'f', std::clamp(digits, 0, 18));
+    case TFloatFormat::Currency: return QLocale().toCurrencyString(exact, QString(), std::clamp(digits, 0, 18));
     default:
-        return Grouping(false).toString(exact, 'f', std::max(0, static_cast<int>(rounded.Significant.size()) -
-                                                                     rounded.Exponent - 1));
+        return Grouping(false).toString(
+            exact, 'f', std::max(0, static_cast<int>(rounded.Significant.size()) - rounded.Exponent - 1));
     }
 }
 

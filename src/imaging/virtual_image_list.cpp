@@ -86,16 +86,19 @@ bool GetRecord(const std::uint8_t* record, TPVImageListEntry& entry)
         return false;
     entry.HasAlpha = record[32] == 1;
     entry.PixelFormat = static_cast<TPVPixelFormat>(record[48]);
-    // A format names its depth. An empty picture keeps its format with no depth, and one without a format may have
-    // any depth. Every copy is bounded by the record's own layout, so only the size below guards the memory.
+    // A format names its depth; only an empty picture keeps its format with no depth, and one without a format has
+    // no rows to lend. Every copy is bounded by the record's own layout, so the size below guards the memory; the
+    // depth keeps a small block from asking for a large bitmap.
     if (entry.BitCount < 0 || entry.BitCount > 64)
         return false;
-    if (entry.PixelFormat != pvNone && entry.BitCount != 0 && entry.BitCount != PixelFormatBits(entry.PixelFormat))
+    const bool empty = entry.Width == 0 || entry.Height == 0;
+    if (entry.PixelFormat != pvNone && entry.BitCount != PixelFormatBits(entry.PixelFormat) &&
+        !(entry.BitCount == 0 && empty))
         return false;
     if (entry.Width < 0 || entry.Height < 0)
         return false;
-    return entry.Size == TPVVirtualImageList::DataSize(entry.Width, entry.Height, entry.BitCount, entry.PixelFormat,
-                                                       entry.HasAlpha);
+    return entry.Size ==
+           TPVVirtualImageList::DataSize(entry.Width, entry.Height, entry.BitCount, entry.PixelFormat, entry.HasAlpha);
 }
 
 // The store as a stream, for copying a block into it.
@@ -103,14 +106,12 @@ class StoreStream : public TPVStream {
 public:
     explicit StoreStream(TPVTemporaryFileStream& store) : Store(store) {}
     qint64 Read(void* buffer, qint64 count) override { return std::max<qint64>(Store.Read(buffer, count), 0); }
-    qint64 Write(const void* buffer, qint64 count) override
-    {
-        return std::max<qint64>(Store.Write(buffer, count), 0);
-    }
+    qint64 Write(const void* buffer, qint64 count) override { return std::max<qint64>(Store.Write(buffer, count), 0); }
     qint64 Seek(qint64 offset, SeekOrigin origin) override
     {
-        const qint64 base = origin == SeekOrigin::Current ? Store.Position() : origin == SeekOrigin::End ? Store.Size()
-                                                                                                         : 0;
+        const qint64 base = origin == SeekOrigin::Current ? Store.Position()
+                            : origin == SeekOrigin::End   ? Store.Size()
+                                                          : 0;
         if (base + offset < 0)
             return -1;
         Store.Seek(base + offset);
@@ -800,6 +801,7 @@ bool TPVVirtualImageList::LoadFromStream(TPVStream& stream)
     store_ = std::move(store);
     storeSize_ = total + 1;
     endPos_ = total;
+    lastSize_ = 0;
     entries_ = std::move(entries);
     for (const auto& entry : entries_)
         known_.insert(entry.get());

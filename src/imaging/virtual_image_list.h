@@ -126,8 +126,8 @@ public:
     bool UseFile() const { return useFile_; }
 
     /// The bytes of a picture's data.
-    static std::int64_t DataSize(std::int32_t width, std::int32_t height, std::int32_t bitCount,
-                                 TPVPixelFormat format, bool hasAlpha);
+    static std::int64_t DataSize(std::int32_t width, std::int32_t height, std::int32_t bitCount, TPVPixelFormat format,
+                                 bool hasAlpha);
 
 private:
     struct Layout;

@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -21,14 +21,10 @@ int OpenFlags(std::uint16_t mode)
     if (share > 4)
         return -1;
     switch (mode & 0x03) {
-    case kFileModeRead:
-        return O_RDONLY;
-    case kFileModeWrite:
-        return O_WRONLY;
-    case kFileModeReadWrite:
-        return O_RDWR;
-    default:
-        return -1;
+    case kFileModeRead: return O_RDONLY;
+    case kFileModeWrite: return O_WRONLY;
+    case kFileModeReadWrite: return O_RDWR;
+    default: return -1;
     }
 }
 

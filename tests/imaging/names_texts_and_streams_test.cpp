@@ -11,9 +11,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
@@ -72,9 +71,8 @@ TEST(FileNames, ExtensionsArePointedLowerCasedAndFoundAsSubstrings)
         const char* list;
         bool found;
     } cases[] = {
-        {"JPG", "*.bmp;*.jpg", true},  {".jpg", "*.JPG", true},        {"gz", "*.tar.gz", true},
-        {"tar", "*.tar.gz", false},    {"jp", "*.jpg", false},         {"", "*.;*.jpg", false},
-        {".", "*.;*.jpg", false},      {"png", "*.bmp;*.jpg", false},
+        {"JPG", "*.bmp;*.jpg", true}, {".jpg", "*.JPG", true}, {"gz", "*.tar.gz", true}, {"tar", "*.tar.gz", false},
+        {"jp", "*.jpg", false},       {"", "*.;*.jpg", false}, {".", "*.;*.jpg", false}, {"png", "*.bmp;*.jpg", false},
     };
     for (const auto& [extension, list, found] : cases)
         EXPECT_EQ(ExtensionInList(extension, list), found) << extension << " in " << list;
@@ -96,8 +94,8 @@ TEST(FileNames, UrlSchemesAreTheFirstCharactersInAnyCase)
     const struct {
         const char* text;
         TURLScheme scheme;
-    } cases[] = {{"http://a", TURLScheme::Http},  {"HTTPS://a", TURLScheme::Https}, {"Ftp://a", TURLScheme::Ftp},
-                 {"ftp:/a", TURLScheme::None},    {"file:///a", TURLScheme::None},  {"", TURLScheme::None}};
+    } cases[] = {{"http://a", TURLScheme::Http}, {"HTTPS://a", TURLScheme::Https}, {"Ftp://a", TURLScheme::Ftp},
+                 {"ftp:/a", TURLScheme::None},   {"file:///a", TURLScheme::None},  {"", TURLScheme::None}};
     for (const auto& [text, scheme] : cases) {
         EXPECT_EQ(GetURLScheme(text), scheme) << text;
         EXPECT_EQ(GetURLSchemeW(QString::fromUtf8(text)), scheme) << text;
@@ -180,9 +178,12 @@ TEST(NumberTexts, ConvertBothWays)
         int precision, digits;
         const char* text;
     } floats[] = {
-        {0.5, TFloatFormat::General, 15, 0, "0.5"},         {1234.5678, TFloatFormat::General, 6, 0, "1234.57"},
-        {1.5e20, TFloatFormat::General, 15, 0, "1.5E20"},   {1e-7, TFloatFormat::General, 15, 0, "1E-7"},
-        {1234.6, TFloatFormat::Exponent, 4, 2, "1.235E+03"}, {-2.0, TFloatFormat::Fixed, 15, 2, "-2.00"},
+        {0.5, TFloatFormat::General, 15, 0, "0.5"},
+        {1234.5678, TFloatFormat::General, 6, 0, "1234.57"},
+        {1.5e20, TFloatFormat::General, 15, 0, "1.5E20"},
+        {1e-7, TFloatFormat::General, 15, 0, "1E-7"},
+        {1234.6, TFloatFormat::Exponent, 4, 2, "1.235E+03"},
+        {-2.0, TFloatFormat::Fixed, 15, 2, "-2.00"},
         {1234567.891, TFloatFormat::Number, 15, 1, "1,234,567.9"},
     };
     for (const auto& [value, format, precision, digits, text] : floats)
@@ -192,8 +193,8 @@ TEST(NumberTexts, ConvertBothWays)
     const struct {
         const char* text;
         int value;
-    } integers[] = {{"12", 12},  {" -7", -7},   {"$1F", 31},          {"0x10", 16}, {"12 ", 99},
-                    {"", 99},    {"1.5", 99},   {"99999999999", 99},  {"$FFFFFFFF", -1}, {"--1", 99}};
+    } integers[] = {{"12", 12}, {" -7", -7}, {"$1F", 31},         {"0x10", 16},      {"12 ", 99},
+                    {"", 99},   {"1.5", 99}, {"99999999999", 99}, {"$FFFFFFFF", -1}, {"--1", 99}};
     for (const auto& [text, value] : integers)
         EXPECT_EQ(StrToIntDefWrap(text, 99), value) << text;
 }
@@ -276,8 +277,8 @@ TEST(StreamSearch, FindsTheFirstTrueOccurrenceBelowTheLimit)
         const char* pattern;
         qint64 start, limit, found;
     } cases[] = {
-        {"a<<", "<<", 0, 100, 1}, {"aab", "ab", 0, 100, 1},   {"aaab", "aab", 0, 100, 1}, {"xyz", "ab", 0, 100, -1},
-        {"abab", "ab", 1, 100, 2}, {"xxab", "ab", 0, 3, 2},   {"xxab", "ab", 0, 2, -1},   {"ab", "ab", 2, 2, -1},
+        {"a<<", "<<", 0, 100, 1},  {"aab", "ab", 0, 100, 1}, {"aaab", "aab", 0, 100, 1}, {"xyz", "ab", 0, 100, -1},
+        {"abab", "ab", 1, 100, 2}, {"xxab", "ab", 0, 3, 2},  {"xxab", "ab", 0, 2, -1},   {"ab", "ab", 2, 2, -1},
         {"ab", "ab", 3, 1, -1},    {"ab", "", 1, 100, 1},
     };
     for (const auto& [bytes, pattern, start, limit, found] : cases) {

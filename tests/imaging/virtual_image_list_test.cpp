@@ -48,8 +48,7 @@ std::unique_ptr<TPVBitmap> Picture(int width, int height, TPVPixelFormat format,
         actual->GetPixelFormat() != expected.GetPixelFormat())
         return ::testing::AssertionFailure() << "size or format differs";
     for (int y = 0; y < expected.GetHeight(); ++y)
-        if (std::memcmp(expected.Scanline(y), actual->Scanline(y), static_cast<std::size_t>(expected.GetRowLen())) !=
-            0)
+        if (std::memcmp(expected.Scanline(y), actual->Scanline(y), static_cast<std::size_t>(expected.GetRowLen())) != 0)
             return ::testing::AssertionFailure() << "row " << y << " differs";
     if (expected.GetPixelFormat() == pv8p && std::memcmp(expected.GetPalette(), actual->GetPalette(), 768) != 0)
         return ::testing::AssertionFailure() << "palette differs";
@@ -426,6 +425,7 @@ TEST_F(VirtualImageListTest, DamagedBlocksAreRefusedWithTheListUnchanged)
         {"a negative width", put32(block, kFirst + 36, 0xFFFFFFFF)},
         {"a huge height", put32(block, kSecond + 40, 0x7FFFFFFF)},
         {"a depth that is not the format's", put32(block, kFirst + 44, 32)},
+        {"a palette picture of no depth", put32(put32(block, kSecond + 44, 0), kSecond + 8, 768 + 1 + 24)},
         {"an unknown format", put8(block, kFirst + 48, 11)},
         {"an alpha flag of 2", put8(block, kSecond + 32, 2)},
         {"the palette picture as grey", put8(block, kSecond + 48, 3)},
