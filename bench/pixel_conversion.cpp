@@ -1,5 +1,7 @@
 // A colour picture of 24 million pixels turned into 8-bit grey by the library's own weighted formula, against Qt's
-// conversion of the same pixels to its grey format.
+// conversion of the same pixels to its grey format. Our conversion runs on the calling thread. Qt shares a large
+// conversion out among the threads of its global pool, so its time is measured twice: with the pool as it comes, and
+// with the pool held to one thread, which compares the row loops themselves.
 //
 //     bench_pixel_conversion [megapixels]     24 unless given
 
@@ -7,6 +9,7 @@
 #include "imaging/bitmap.h"
 
 #include <QImage>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +36,17 @@ int main(int argc, char* argv[])
     QImage image(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y)
         FillPattern(image.scanLine(y), width * 3, y);
-    const double reference = BestSeconds(3, [&] {
+    auto qtGrey = [&] {
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
         if (grey.isNull())
             std::exit(1);
-    });
+    };
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int poolThreads = pool.maxThreadCount();
+    const double reference = BestSeconds(5, qtGrey);
+    pool.setMaxThreadCount(1);
+    const double oneThreadReference = BestSeconds(5, qtGrey);
+    pool.setMaxThreadCount(poolThreads);
     image = QImage();
 
     TPVBitmap source;
@@ -54,11 +63,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "The picture could not be made.\n");
         return 1;
     }
-    const double ours = BestSeconds(3, [&] { grey.CopyFromPVBitmap(source); });
+    const double ours = BestSeconds(5, [&] { grey.CopyFromPVBitmap(source); });
 
-    Report({.Name = "Colour to 8-bit grey against Qt's grey conversion",
+    Report({.Name = QString("Colour to 8-bit grey against Qt's, its pool at %1 threads").arg(poolThreads),
             .Seconds = ours,
             .ReferenceSeconds = reference,
+            .AtMost = 1.5});
+    Report({.Name = "Colour to 8-bit grey against Qt's, its pool at 1 thread",
+            .Seconds = ours,
+            .ReferenceSeconds = oneThreadReference,
             .AtMost = 1.5});
     return 0;
 }

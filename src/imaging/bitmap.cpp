@@ -1,7 +1,9 @@
 #include "imaging/bitmap.h"
 
 #include "imaging/bit_helpers.h"
+#include "imaging/cmyk_conversion.h"
 #include "imaging/global_settings.h"
+#include "imaging/lab_colour.h"
 #include "imaging/memory_helpers.h"
 #include "imaging/number_helpers.h"
 #include "imaging/raster_image.h"
@@ -78,6 +80,13 @@ TPVBitmap::TPVBitmap(int width, int height, TPVPixelFormat format, BitmapMemory*
 
 TPVBitmap::~TPVBitmap()
 {
+    // A cut-out goes back into its parent; a failure there must not escape a destructor.
+    if (ParentBitmap) {
+        try {
+            WriteBackToParent();
+        } catch (...) {
+        }
+    }
     FreeImage(true);
 }
 
@@ -812,38 +821,6 @@ void WriteSample(std::uint8_t* at, T value)
         std::memcpy(at, &value, sizeof(T));
 }
 
-// Ink stored inverted, without a colour profile: each channel is its byte times the black byte, over 255.
-TPVRGB PlainCMYKToRGB(std::uint32_t value)
-{
-    const std::uint32_t black = value >> 24;
-    return {static_cast<std::uint8_t>(((value >> 16) & 0xFF) * black / 255),
-            static_cast<std::uint8_t>(((value >> 8) & 0xFF) * black / 255),
-            static_cast<std::uint8_t>((value & 0xFF) * black / 255)};
-}
-
-// The library's L*a*b* pixel (L* x 2.55, signed a* and b*) to sRGB under a D65 white.
-TPVRGB LabPixelToRGB(std::uint8_t lightness, std::int8_t a, std::int8_t b)
-{
-    const double l = lightness * 0.39215686275;
-    const double fy = (l + 16) / 116;
-    const double f[3] = {fy + a / 500.0, fy, fy - b / 200.0};
-    double t[3];
-    for (int i = 0; i < 3; ++i) {
-        const double cube = f[i] * f[i] * f[i];
-        t[i] = cube > 0.008856 ? cube : (f[i] - 0.13793103448) / 7.787;
-    }
-    const double x = t[0] * 0.95047, y = t[1], z = t[2] * 1.08883;
-    const double linear[3] = {3.2406 * x - 1.5372 * y - 0.4986 * z, -0.9689 * x + 1.8758 * y + 0.0415 * z,
-                              0.0557 * x - 0.204 * y + 1.057 * z};
-    std::uint8_t channel[3];
-    for (int i = 0; i < 3; ++i) {
-        const double c = linear[i];
-        const double encoded = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 0.41666666667) - 0.055;
-        channel[i] = static_cast<std::uint8_t>(ClampToByte(static_cast<int>(Round(encoded * 255))));
-    }
-    return {channel[2], channel[1], channel[0]};
-}
-
 }  // namespace
 
 TPVRGB TPVBitmap::GetPixelAsRGB(int x, int y)
@@ -874,7 +851,7 @@ TPVRGB TPVBitmap::GetPixelAsRGB(int x, int y)
         const auto grey = static_cast<std::uint8_t>(std::isnan(value) ? 0 : std::clamp(value, 0.0f, 1.0f) * 255);
         return {grey, grey, grey};
     }
-    case pvCMYK: return PlainCMYKToRGB(GetPixel32(x, y));
+    case pvCMYK: return CMYKToRGB(GetPixel32(x, y));
     case pvRGB48: {
         std::uint16_t red = 0, green = 0, blue = 0;
         GetPixel48(x, y, red, green, blue);
@@ -883,7 +860,8 @@ TPVRGB TPVBitmap::GetPixelAsRGB(int x, int y)
     }
     case pvCIELab: {
         const std::uint8_t* at = GetPixelPointer(y, x, 1);
-        return at ? LabPixelToRGB(at[0], static_cast<std::int8_t>(at[1]), static_cast<std::int8_t>(at[2])) : TPVRGB{};
+        return at ? LabToRGB(at[0] | static_cast<std::uint32_t>(at[1]) << 8 | static_cast<std::uint32_t>(at[2]) << 16)
+                  : TPVRGB{};
     }
     default: return {};
     }

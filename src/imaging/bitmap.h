@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+class RasterCanvas;
 class RasterImage;
 class TPVMask;
 class TPVBitmap;
+class TPVDibbitmap;
 class TPVStream;
 
 // The library's picture: a width, a height, one pixel format, the rows, a palette, an alpha channel and a colour
@@ -229,9 +231,47 @@ public:
     /// A whole copy of a TPVBitmap source with its alpha channel, palette, colour profile and display fields; any
     /// other kind of source is ignored.
     void Assign(TPVBaseBitmap& source) override;
+    /// A raster image's pixels, as CopyFromTBitmap takes them.
+    void Assign(RasterImage& image) { CopyFromTBitmap(&image); }
     /// Size, format, pixels, palette and colour profile of a TPVBitmap source; the alpha channel stays. Throws
     /// std::bad_cast for any other kind of source.
     void AssignImage(TPVBaseBitmap& source) override;
+    /// Copies a rectangle of this picture into dest at (dstX, dstY), clipped to both pictures: the part of it that
+    /// lies outside either one is left out, and the rest keeps its place. Copies pv1g to pv1g or pv24RGB, any format
+    /// to the same one, and a pixel callback's pixels to pv24RGB; other pairs copy nothing. Palettes and alpha
+    /// channels stay as they are.
+    void CopyRectTo(TPVBitmap& dest, int srcX, int srcY, int dstX, int dstY, int width, int height);
+    /// Raises each alpha value of dest's rectangle to this picture's where that is higher, clipped as CopyRectTo.
+    /// Both alpha channels are made when missing.
+    void MergeAlphaRect(TPVBitmap& dest, int srcX, int srcY, int dstX, int dstY, int width, int height);
+    /// The raster image's pixels, palette and size. In raster-image storage a depth other than 1, 24 or 32 bits
+    /// changes the caller's image to 24 bits first.
+    void CopyFromTBitmap(RasterImage* image);
+    /// A one-bit, 8-bit or 24-bit drawing picture's pixels as pv1g, pv8g or pv24RGB; nothing for other depths.
+    void CopyFromDibbitmap(TPVDibbitmap* dib);
+    /// A new picture made by Assign of source.
+    static std::unique_ptr<TPVBitmap> CreateCopy(TPVBaseBitmap& source);
+    /// A new picture of the inclusive rectangle (left, top, right, bottom) of source, with its palette and alpha
+    /// values. Parts of the rectangle outside source stay zero.
+    static std::unique_ptr<TPVBitmap> CreateFromRect(TPVBitmap& source, const std::array<int, 4>& rect);
+    /// A new picture of the inclusive rectangle of a raster image, in the format the image's depth gives, with its
+    /// colour table as the palette. The image stays the caller's.
+    static std::unique_ptr<TPVBitmap> CreateFromVclRect(RasterImage* image, const std::array<int, 4>& rect);
+    /// For a cut-out of CreateSubBitmap: puts its pixels and alpha values back into the parent at ParentRect, in the
+    /// parent's format (into a pv8p parent as the nearest entries of the parent's palette). The destructor calls it.
+    void WriteBackToParent();
+
+    // Drawing on the picture through a raster image
+    /// Moves the rows into a raster image (SetLocation) and gives the canvas on them, which draws on the picture's own
+    /// pixels and stays valid until the storage moves or the picture is freed or reallocated. Null, with the picture
+    /// unchanged, when the rows cannot live in a raster image (float, CMYK, 48-bit and Lab pictures, an empty or
+    /// virtual picture) or the memory cannot be had.
+    RasterCanvas* GetCanvas();
+    /// Gives the raster image's canvas a world transform that turns the rows upside down when RowsReversed is set, so
+    /// that a figure drawn at row y lands on row y; resets it otherwise.
+    void ApplyRowOrderTransform();
+    /// Moves the rows into a raster image as GetCanvas does and gives that image; null when they cannot move.
+    RasterImage* GetVclBitmap();
 
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
@@ -253,6 +293,9 @@ public:
     double ValueRangeMax = 0;
     /// Red, green and blue display offsets, and a fourth that no drawing uses.
     std::array<int, 4> ColorOffsets{};
+    static constexpr int RedOffset = 0;  ///< Where each channel's offset stands in ColorOffsets.
+    static constexpr int GreenOffset = 1;
+    static constexpr int BlueOffset = 2;
     bool OffsetsActive = false;
     int Contrast = 0;
     std::uint8_t AllocationMethod = 2;
@@ -328,6 +371,11 @@ void ReleaseMappedRow(TPVBitmap& bitmap, int row);
 /// Makes a selection mask from a picture: pv1g and pv8g rows are copied with their Full flag, pv24RGB gives the grey
 /// level shifted right by two. Other formats leave the mask as it is.
 void BitmapToMask(TPVBitmap& bitmap, TPVMask& mask);
+
+/// A cut-out of the parent's rectangle (corners in any order) for editing, in format unless that is pvNone. When the
+/// cut-out is destroyed it writes itself back into the parent, so the parent must outlive it; changes made meanwhile
+/// to that rectangle of the parent are overwritten.
+std::unique_ptr<TPVBitmap> CreateSubBitmap(TPVBitmap& parent, std::array<int, 4> rect, TPVPixelFormat format);
 
 /// Makes dest an 8-bit grey raster image of a 24-bit source, with a grey ramp colour table and the weighted grey of
 /// each pixel. False, with dest untouched, when the source is not 24 bits or the memory cannot be had.

@@ -2,9 +2,13 @@
 //
 // The conversions are the library's own integer formulas, not a general colour engine's: grey is the weighted sum of
 // the global grey weights divided by 100, 16-bit grey and float grey use fixed luma weights, one-bit pictures come from
-// an ordered 8 x 8 dither, and results are truncated. Float and ranged results are clamped to the target's range (NaN
-// gives 0), so a float a little above 1.0 stays white instead of wrapping to black. Every conversion is one pass over
-// the rows; the per-sample arithmetic that allows it is looked up in tables made once per call.
+// an ordered 8 x 8 dither or, as the target's MonoConversion asks, from a threshold at the grey of the mean colour,
+// and results are truncated. Float and ranged results are clamped to the target's range (NaN gives 0), so a float a
+// little above 1.0 stays white instead of wrapping to black. Every conversion is one pass over the rows; the
+// per-sample arithmetic that allows it is looked up in tables made once per call. Colour reduced to a palette takes
+// the quantizer's palette, and the threshold reads the mean colour first: those two read the rows twice.
+//
+// The conversions run on the calling thread. Colour to grey, the one asked for most, has a row loop of its own.
 //
 // A format change rebuilds the storage around the old pixels. The old storage is kept aside until the new one is had
 // and comes back unchanged when it is not, or when the pair of formats has no conversion in this library. A picture
@@ -12,7 +16,13 @@
 // recorded format always describes the rows.
 
 #include "imaging/bitmap.h"
+#include "imaging/bitmap_lab_conversion.h"
+#include "imaging/black_white.h"
+#include "imaging/cmyk_conversion.h"
+#include "imaging/colour_quantizer.h"
 #include "imaging/global_settings.h"
+#include "imaging/grey_row.h"
+#include "imaging/ordered_dither.h"
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
 
@@ -21,30 +31,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// The standard ordered-dither threshold matrix, row by row, made by doubling from 2 x 2.
-constexpr std::array<std::uint8_t, 64> MakeBayer()
-{
-    std::array<std::uint8_t, 64> m{};
-    for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col) {
-            int value = 0;
-            for (int bit = 0; bit < 3; ++bit) {
-                const int r = (row >> bit) & 1;
-                const int c = (col >> bit) & 1;
-                value |= (((r ^ c) << 1) | r) << (2 * (2 - bit));
-            }
-            m[row * 8 + col] = static_cast<std::uint8_t>(value);
-        }
-    return m;
-}
-constexpr std::array<std::uint8_t, 64> kBayer = MakeBayer();
-static_assert(kBayer[0] == 0 && kBayer[1] == 32 && kBayer[2] == 8 && kBayer[7] == 42 && kBayer[8] == 48 &&
-              kBayer[9] == 16 && kBayer[15] == 26 && kBayer[63] == 21);
 
 template <typename T>
 T Read(const std::uint8_t* at)
@@ -103,33 +92,13 @@ float Luma(int r, int g, int b)
     return static_cast<float>((0.2126 * r + 0.7152 * g + 0.0722 * b) / 255);
 }
 
-// The plain ink formulas: each colour byte is its stored ink byte (255 - ink) times the black byte, over 255.
-TPVRGB CmykToRgb(const std::uint8_t* p)
-{
-    return {static_cast<std::uint8_t>(p[2] * p[3] / 255), static_cast<std::uint8_t>(p[1] * p[3] / 255),
-            static_cast<std::uint8_t>(p[0] * p[3] / 255)};
-}
-
-void RgbToCmyk(int r, int g, int b, std::uint8_t* out)
-{
-    const int k = std::max({r, g, b});
-    out[3] = static_cast<std::uint8_t>(k);
-    if (k == 0) {
-        out[0] = out[1] = out[2] = 255;
-        return;
-    }
-    out[0] = static_cast<std::uint8_t>(r * 255 / k);
-    out[1] = static_cast<std::uint8_t>(g * 255 / k);
-    out[2] = static_cast<std::uint8_t>(b * 255 / k);
-}
-
 // A one-bit row from a level 0..63 for each column: white where the matrix element of the pixel is below it.
 template <typename Level>
 void DitherRow(std::uint8_t* to, int width, int y, Level level)
 {
     std::uint8_t threshold[8];
     for (int i = 0; i < 8; ++i)
-        threshold[i] = kBayer[i * 8 + (y & 7)];
+        threshold[i] = static_cast<std::uint8_t>(BayerThreshold(i, y));
     for (int x0 = 0; x0 < width; x0 += 8) {
         const int n = std::min(8, width - x0);
         std::uint8_t byte = 0;
@@ -153,15 +122,16 @@ bool IsGreyOrBits(TPVPixelFormat f)
 // Whether the pair is converted directly (not through pv24RGB).
 bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
 {
+    // The threshold method reads grey, palette and 24-bit pictures itself; the rest reach it through pv24RGB.
     if (to == pv1g && mono != 0)
-        return false;
+        return IsGreyOrBits(from) || from == pv24RGB;
     switch (from) {
     case pv1g:
     case pv8p:
     case pv8g:
     case pv16g:
     case pv32f: return to != pvCMYK && to != pvCIELab;
-    case pv24RGB: return to != pv8p && to != pvCIELab;
+    case pv24RGB: return true;
     case pvCMYK:
     case pvCIELab: return to == pv24RGB || to == pv32RGB;
     case pvRGB48: return to != pv8p && to != pvCMYK && to != pvCIELab;
@@ -170,14 +140,11 @@ bool Direct(TPVPixelFormat from, TPVPixelFormat to, int mono)
     }
 }
 
-// The pairs this library cannot convert yet: reduction to a palette, L*a*b* either way, and the threshold method of
-// one-bit conversion.
+// Whether the pair converts, directly or through pv24RGB.
 bool Available(TPVPixelFormat from, TPVPixelFormat to, int mono)
 {
     if (from == to || from == pvNone || to == pvNone)
         return true;
-    if (from == pvCIELab || to == pvCIELab || (from == pv24RGB && to == pv8p) || (to == pv1g && mono != 0))
-        return false;
     if (Direct(from, to, mono))
         return true;
     return from != pv24RGB && Available(from, pv24RGB, mono) && Available(pv24RGB, to, mono);
@@ -351,6 +318,7 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
     const int width = source.GetWidth();
     const int height = source.GetHeight();
     const GreyTable grey;
+    std::vector<std::uint8_t> cmykRow;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = source.Scanline(y);
         std::uint8_t* d = dest.Scanline(y);
@@ -385,11 +353,22 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             }
             continue;
         }
+        if (from == pvCMYK && to == pv24RGB) {
+            CMYKRowToRGB(s, d, width);
+            continue;
+        }
         if (from == pvCMYK || from == pv32RGB) {
+            const std::uint8_t* colours = s;
+            std::size_t step = 4;
+            if (from == pvCMYK) {
+                cmykRow.resize(3 * static_cast<std::size_t>(width));
+                CMYKRowToRGB(s, cmykRow.data(), width);
+                colours = cmykRow.data();
+                step = 3;
+            }
             for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = s + 4 * x;
-                const TPVRGB c = from == pvCMYK ? CmykToRgb(p) : TPVRGB{p[0], p[1], p[2]};
-                PutRgb(d, to, x, c.r, c.g, c.b);
+                const std::uint8_t* p = colours + step * x;
+                PutRgb(d, to, x, p[2], p[1], p[0]);
             }
             continue;
         }
@@ -403,44 +382,28 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             switch (to) {
             case pv16g: Write<std::uint16_t>(d + 2 * x, Grey16(r, g, b)); break;
             case pv32f: Write<float>(d + 4 * x, Luma(r, g, b)); break;
-            case pvCMYK: RgbToCmyk(r, g, b, d + 4 * x); break;
+            case pvCMYK:
+                Write<std::uint32_t>(d + 4 * x, RGBToCMYK(static_cast<std::uint32_t>(r) << 16 | g << 8 | b));
+                break;
             default: PutRgb(d, to, x, r, g, b); break;
             }
         }
     }
 }
 
-// Division by 100 as a multiplication and a shift, exact for every weighted sum of bytes whose weights add up to 100.
-constexpr bool DivisionByShiftIsExact()
-{
-    for (std::uint32_t sum = 0; sum <= 25500; ++sum)
-        if ((sum * 5243) >> 19 != sum / 100)
-            return false;
-    return true;
-}
-static_assert(DivisionByShiftIsExact());
-
-// Weighted grey of one pv24RGB row. With weights of at most 100 in all, written so that the compiler can work on
-// many pixels at once; other weights take the clamping table.
+// Weighted grey of one pv24RGB row: with weights of at most 100 in all through the fast row loop, other weights
+// through the clamping table.
 void ColourRowToGrey(const std::uint8_t* s, std::uint8_t* d, int width, const GreyTable& grey, bool plain)
 {
-    if (!plain) {
-        for (int x = 0; x < width; ++x, s += 3)
-            d[x] = grey(s[2], s[1], s[0]);
+    if (plain) {
+        ColourRowToGrey8(s, d, width, grey.red[1], grey.green[1], grey.blue[1]);
         return;
     }
-    const std::uint32_t wr = static_cast<std::uint32_t>(grey.red[1]);
-    const std::uint32_t wg = static_cast<std::uint32_t>(grey.green[1]);
-    const std::uint32_t wb = static_cast<std::uint32_t>(grey.blue[1]);
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t sum = wb * s[3 * x] + wg * s[3 * x + 1] + wr * s[3 * x + 2];
-        d[x] = static_cast<std::uint8_t>((sum * 5243) >> 19);
-    }
+    for (int x = 0; x < width; ++x, s += 3)
+        d[x] = grey(s[2], s[1], s[0]);
 }
 
-// pv24RGB to pv8g, the conversion that readers and the views ask for most. Rows kept in memory or in a raster image
-// stay where they are while the conversion runs, so large pictures are shared out by rows among a few threads; rows
-// kept in a file are mapped one at a time and go in order.
+// pv24RGB to pv8g, the conversion that readers and the views ask for most, row by row on the calling thread.
 void ConvertColourToGreyRows(TPVBitmap& dest, TPVBitmap& source)
 {
     const int width = source.GetWidth();
@@ -448,38 +411,37 @@ void ConvertColourToGreyRows(TPVBitmap& dest, TPVBitmap& source)
     const GreyTable grey;
     const bool plain = grey.red[1] >= 0 && grey.green[1] >= 0 && grey.blue[1] >= 0 &&
                        grey.red[1] + grey.green[1] + grey.blue[1] <= 100;
-    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
-    const int threads =
-        std::min<std::int64_t>({std::max(1u, std::thread::hardware_concurrency()), 16, height, pixels / (1 << 20) + 1});
-    if (source.Location() == pvFile || dest.Location() == pvFile || threads <= 1) {
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* s = source.Scanline(y);
-            std::uint8_t* d = dest.Scanline(y);
-            if (!s || !d)
-                return;
-            ColourRowToGrey(s, d, width, grey, plain);
-        }
-        return;
-    }
-    std::vector<const std::uint8_t*> from(static_cast<std::size_t>(height));
-    std::vector<std::uint8_t*> to(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        from[y] = source.Scanline(y);
-        to[y] = dest.Scanline(y);
-        if (!from[y] || !to[y])
+        const std::uint8_t* s = source.Scanline(y);
+        std::uint8_t* d = dest.Scanline(y);
+        if (!s || !d)
             return;
+        ColourRowToGrey(s, d, width, grey, plain);
     }
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        const int first = static_cast<int>(static_cast<std::int64_t>(height) * t / threads);
-        const int last = static_cast<int>(static_cast<std::int64_t>(height) * (t + 1) / threads);
-        workers.emplace_back([&, first, last] {
-            for (int y = first; y < last; ++y)
-                ColourRowToGrey(from[y], to[y], width, grey, plain);
-        });
+}
+
+// pv24RGB to pv8p: the quantizer's palette for PaletteUsed colours, the rest of the 256 entries black, and each
+// pixel's nearest entry.
+void ConvertColourToPaletteRows(TPVBitmap& dest, TPVBitmap& source)
+{
+    const int colours = std::clamp(dest.PaletteUsed, 1, 256);
+    std::array<TPVRGB, 256> palette{};
+    TPVQuantizer quantizer(source, colours, palette.data());
+    for (int i = 0; i < 256; ++i)
+        dest.SetPaletteColor(i, palette[i].b | palette[i].g << 8 | palette[i].r << 16);
+    const int width = source.GetWidth();
+    std::vector<std::uint8_t> indexes(static_cast<std::size_t>(width));
+    for (int y = 0; y < source.GetHeight(); ++y) {
+        const std::uint8_t* s = source.Scanline(y);
+        if (!s)
+            return;
+        for (int x = 0; x < width; ++x, s += 3)
+            indexes[x] = static_cast<std::uint8_t>(quantizer.GetColorIndex(s[0] | s[1] << 8 | s[2] << 16));
+        std::uint8_t* d = dest.Scanline(y);
+        if (!d)
+            return;
+        std::memcpy(d, indexes.data(), indexes.size());
     }
-    for (std::thread& worker : workers)
-        worker.join();
 }
 
 // Converts the rows of a source of the same size; false when the pair has no conversion here.
@@ -497,8 +459,14 @@ bool ConvertRows(TPVBitmap& dest, TPVBitmap& source)
             return false;
         return ConvertRows(dest, source);
     }
-    if (from == pv24RGB && to == pv8g)
+    if (to == pv1g && dest.MonoConversion != 0)
+        ConvertToBlackWhite(source, dest, kMeanColourThreshold);
+    else if (from == pv24RGB && to == pv8g)
         ConvertColourToGreyRows(dest, source);
+    else if (from == pv24RGB && to == pv8p)
+        ConvertColourToPaletteRows(dest, source);
+    else if (from == pvCIELab || to == pvCIELab)
+        ConvertLabRows(dest, source);
     else if (IsGreyOrBits(from))
         ConvertGreyRows(dest, source);
     else
@@ -592,7 +560,10 @@ void TPVBitmap::ChangeRasterImageFormat(TPVPixelFormat format)
     converted.MonoConversion = MonoConversion;
     converted.ValueRangeMin = ValueRangeMin;
     converted.ValueRangeMax = ValueRangeMax;
-    if (!converted.Allocate(width_, height_, format) || !ConvertRows(converted, *this))
+    // A 24-bit raster image dithers as the processing routines do, which keeps near-white pixels white.
+    const bool dither = pixelFormat_ == pv24RGB && format == pv1g && MonoConversion == 0;
+    if (!converted.Allocate(width_, height_, format) ||
+        !(dither ? DitherToBW(*this, converted) : ConvertRows(converted, *this)))
         return;
     ValueRangeMin = converted.ValueRangeMin;
     ValueRangeMax = converted.ValueRangeMax;

@@ -13,7 +13,9 @@
 // of each word, as the picture reads them as colours) rather than copied byte for byte.
 
 #include "imaging/bitmap.h"
+#include "imaging/cmyk_conversion.h"
 #include "imaging/colour_helpers.h"
+#include "imaging/lab_colour.h"
 #include "imaging/raster_image.h"
 
 #include <algorithm>
@@ -39,36 +41,6 @@ std::int64_t TruncatedValue(double value)
 bool IsWhite(TRGB colour)
 {
     return colour.R == 255 && colour.G == 255 && colour.B == 255;
-}
-
-// The CMYK pixel of a colour in its stored form, by the plain formula: the black byte is the brightest channel, the
-// others are each channel scaled by it; black gives 255, 255, 255, 0.
-std::uint32_t PlainRGBToCMYK(TRGB colour)
-{
-    const int top = std::max({colour.R, colour.G, colour.B});
-    if (top == 0)
-        return 0x00FFFFFFu;
-    const auto scaled = [top](int channel) { return static_cast<std::uint32_t>(channel * 255 / top); };
-    return scaled(colour.R) | scaled(colour.G) << 8 | scaled(colour.B) << 16 | static_cast<std::uint32_t>(top) << 24;
-}
-
-// The library's L*a*b* pixel of an sRGB colour under a D65 white: L* x 2.55, then a* and b*, each truncated and kept
-// as its low byte.
-void RGBToLabPixel(TRGB colour, std::uint8_t* pixel)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double r = linear(colour.R), g = linear(colour.G), b = linear(colour.B);
-    const double x = (0.412453 * r + 0.35758 * g + 0.180423 * b) / 0.95047;
-    const double y = 0.212671 * r + 0.71516 * g + 0.072169 * b;
-    const double z = (0.019334 * r + 0.119193 * g + 0.950227 * b) / 1.08883;
-    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
-    const double lightness = y > 0.008856 ? 116 * f(y) - 16 : 903.3 * y;
-    pixel[0] = static_cast<std::uint8_t>(static_cast<int>(std::trunc(2.55 * lightness)));
-    pixel[1] = static_cast<std::uint8_t>(static_cast<int>(std::trunc(500 * (f(x) - f(y)))));
-    pixel[2] = static_cast<std::uint8_t>(static_cast<int>(std::trunc(200 * (f(y) - f(z)))));
 }
 
 // One pixel of the value in the format, as bytes, for the formats of eight bits and more.
@@ -115,7 +87,7 @@ FillPixel EncodeFill(TPVPixelFormat format, double value, std::int64_t v, bool v
     }
     case pvCMYK: {
         pixel.size = 4;
-        const std::uint32_t cmyk = PlainRGBToCMYK(colour);
+        const std::uint32_t cmyk = RGBToCMYK(static_cast<std::uint32_t>(colour.R) << 16 | colour.G << 8 | colour.B);
         std::memcpy(pixel.bytes, &cmyk, 4);
         pixel.full = IsWhite(colour);
         break;
@@ -129,11 +101,15 @@ FillPixel EncodeFill(TPVPixelFormat format, double value, std::int64_t v, bool v
         pixel.full = IsWhite(colour);
         break;
     }
-    case pvCIELab:
+    case pvCIELab: {
         pixel.size = 3;
-        RGBToLabPixel(colour, pixel.bytes);
+        const std::uint32_t lab = RGBToLab({colour.B, colour.G, colour.R});
+        pixel.bytes[0] = static_cast<std::uint8_t>(lab);
+        pixel.bytes[1] = static_cast<std::uint8_t>(lab >> 8);
+        pixel.bytes[2] = static_cast<std::uint8_t>(lab >> 16);
         pixel.full = IsWhite(colour);
         break;
+    }
     default: break;
     }
     return pixel;

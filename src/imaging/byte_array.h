@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // A growable byte array. Capacity follows the stated rule (grown to the size plus BlockSize whenever the size passes
 // it, shrunk likewise when the size falls more than a block below it), and a program may rely on a block's address
@@ -32,3 +33,11 @@ private:
     std::unique_ptr<uint8_t[]> Storage;
     qint64 Allocated = 0;
 };
+
+// Plain byte arrays, as records hand them about.
+using TPVArrayOfByte = std::vector<uint8_t>;
+/// Dest becomes a new array of Source's length holding a copy of it.
+inline void CopyByteArray(const TPVArrayOfByte& source, TPVArrayOfByte& dest)
+{
+    dest = TPVArrayOfByte(source.begin(), source.end());
+}

@@ -1,11 +1,14 @@
 #include "imaging/colour_profile.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/global_settings.h"
+#include "imaging/inflate_buffer.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
 
 #include <lcms2.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -162,6 +165,11 @@ const std::array<std::uint32_t, kColorFormatCount> ColorFormatTypes{TYPE_RGB_16,
                                                                     TYPE_CMYK_16, TYPE_Lab_16, TYPE_GRAY_16,
                                                                     TYPE_RGB_16,  TYPE_RGB_16, kYCbCr16};
 
+QByteArray BuiltInCMYKProfileData()
+{
+    return {};
+}
+
 bool LoadColorManagementLibrary()
 {
     return true;
@@ -317,6 +325,22 @@ void TPVICC::LoadAdobeRGB()
 void TPVICC::LoadDefaultCMYK()
 {
     Clear();
+    const QByteArray stored = GetGlobalSettings().DefaultCMYKProfile;
+    if (stored.size() > 40 && stored.mid(36, 4) == "acsp") {
+        LoadFromBuffer(stored.constData(), static_cast<int>(stored.size()));
+        return;
+    }
+    if (stored.isEmpty())
+        return;
+    void* inflated = nullptr;
+    int length = 0;
+    try {
+        InflateBuffer(stored.constData(), static_cast<int>(stored.size()), inflated, 0, length);
+    } catch (const EZDecompressionError&) {
+        return;
+    }
+    LoadFromBuffer(inflated, length);
+    std::free(inflated);
 }
 
 void TPVICC::FreeTransform()
@@ -388,9 +412,7 @@ bool TPVICC::ConvertBitmap(TPVBitmap& bitmap, TPVPixelFormat targetFormat, TPVIC
     FreeTransform();
 
     // The bitmap takes the new pixels and their empty profile, and keeps its own alpha channel. This holder may be
-    // the bitmap's own profile, which the hand-over empties; nothing of it is used after.
-    std::unique_ptr<TPVBitmap> alpha = std::move(bitmap.AlphaChannel);
-    converted.MoveStorageTo(bitmap);
-    bitmap.AlphaChannel = std::move(alpha);
+    // the bitmap's own profile, which the copy empties; nothing of it is used after.
+    bitmap.AssignImage(converted);
     return true;
 }

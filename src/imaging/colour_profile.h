@@ -19,9 +19,12 @@
 // - The sRGB profile is built by the library, once for the whole process and only when first asked for; every holder
 //   opened by LoadSRGB shares that one handle and never closes it. Each bitmap carries such a holder, so opening one
 //   per bitmap would cost a profile build for every alpha channel and temporary picture.
-// - There is no built-in CMYK press profile: LoadDefaultCMYK leaves the holder empty and not valid, so callers take
-//   their plain CMYK formulas. The wide-gamut RGB profile is built with the library from the 1998 primaries
-//   (display class, version 2.1) and kept process-wide as bytes.
+// - There is no built-in CMYK press profile at hand whose licence allows shipping it, so BuiltInCMYKProfileData
+//   answers none. LoadDefaultCMYK loads the settings' DefaultCMYKProfile, which starts as those bytes, inflating it
+//   when it is zlib-compressed; while it is empty the holder stays empty and not valid, and callers take their plain
+//   CMYK formulas.
+// - The wide-gamut RGB profile is built with the library from the 1998 primaries (display class, version 2.1) and
+//   kept process-wide as bytes.
 // - Lab rows are fed in the library's own 16-bit encoding: a and b are (signed byte + 128) x 257, so -128 is word 0
 //   and 0 is the neutral 0x8080.
 // - A conversion whose transform cannot be made writes nothing and answers false; callers then use their own plain
@@ -46,6 +49,9 @@ inline constexpr int kColorFormatCount = 9;
 
 /// The library's pixel type for each TPVColorFormat: 16-bit words, one for each channel of the format's colour space.
 extern const std::array<std::uint32_t, kColorFormatCount> ColorFormatTypes;
+
+/// The bytes of the library's own CMYK press profile, zlib-compressed or plain; empty, since it ships none.
+QByteArray BuiltInCMYKProfileData();
 
 /// The colour-management library is linked, so it is always there.
 bool LoadColorManagementLibrary();

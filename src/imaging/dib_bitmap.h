@@ -9,11 +9,14 @@
 // Two small pictures beside TPVBitmap.
 //
 // TPVDibbitmap holds one-bit or 24-bit pixels that a painter can draw on while the library reads the same pixels by
-// rows; it has no palette of its own (index 0 is black, 1 white) and never changes size except by Allocate.
+// rows; it has no palette of its own (index 0 is black, 1 white) and never changes size except by Allocate. The pixels
+// live in a raster image, whose rows run top down: row y is the image's row y, so that a figure drawn at row y is read
+// back from Scanline(y). Callers reach rows only through Scanline.
 //
 // TPVWorkBitmap is a plain buffer of whole rows for the resamplers: one block when it can be had, else several blocks
 // of whole rows. Rows are reached only through GetScanline, so callers never see the layout.
 
+class RasterCanvas;
 class RasterImage;
 
 class TPVDibbitmap : public TPVBaseBitmap {
@@ -49,13 +52,26 @@ public:
     void AssignImage(TPVBaseBitmap& source) override;
     void CopyPaletteTo(TPVBitmap& dest) override;
 
-    // The drawing surface on the same pixels, and whatever else the stand-in for the device context needs, follow.
+    // The drawing surface on the same pixels
+    /// The pixels as a raster image (1 or 24 bits, top row first), or null while empty. Rows reached through it and
+    /// through Scanline are the same bytes.
+    RasterImage* Image() const { return image_.get(); }
+    /// A canvas on the pixels, or null while empty; valid until the next Allocate or FreeDIB.
+    RasterCanvas* Canvas() const;
+
+private:
+    std::unique_ptr<RasterImage> image_;
+    int width_ = 0;
+    int height_ = 0;
+    int bitCount_ = 0;
+    int rowLen_ = 0;
 };
 
 class TPVWorkBitmap {
 public:
-    /// Allocates when both sizes are above 0.
-    TPVWorkBitmap(int width, int height, int bitsPerPixel);
+    /// Allocates when both sizes are above 0. The blocks come from memory when one is given (tests hand in one that
+    /// refuses), else from the library's large-block allocators.
+    TPVWorkBitmap(int width, int height, int bitsPerPixel, BitmapMemory* memory = nullptr);
     ~TPVWorkBitmap();
     TPVWorkBitmap(const TPVWorkBitmap&) = delete;
     TPVWorkBitmap& operator=(const TPVWorkBitmap&) = delete;
@@ -75,4 +91,11 @@ public:
     void* Memory = nullptr;
     int RowsPerBlock = 0;
     std::vector<void*> Blocks;
+
+private:
+    void* AllocateBlock(std::int64_t size, bool whole);
+    void FreeBlock(void*& block, bool whole);
+    bool AllocateSplit();
+
+    BitmapMemory* memory_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "imaging/raster_image.h"
 
+#include "imaging/raster_canvas.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,8 +20,21 @@ QImage::Format FormatForBits(int bits)
 
 }  // namespace
 
+RasterImage::RasterImage() = default;
+
+RasterImage::~RasterImage() = default;
+
+RasterCanvas& RasterImage::Canvas()
+{
+    if (!canvas_)
+        canvas_ = std::make_unique<RasterCanvas>(*this);
+    return *canvas_;
+}
+
 bool RasterImage::Rebuild(int width, int height, int bits)
 {
+    if (canvas_)
+        canvas_->FinishDrawing();
     const QImage::Format format = FormatForBits(bits);
     if (format == QImage::Format_Invalid)
         return false;
@@ -69,6 +84,8 @@ bool RasterImage::SetSize(int width, int height)
 
 void RasterImage::SetColorTable(const QVector<QRgb>& colors)
 {
+    if (canvas_)
+        canvas_->FinishDrawing();
     colors_ = colors;
     if (bits_ == 8)
         colors_.resize(256, qRgb(0, 0, 0));

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
 
 // A device-independent picture that outside code may draw on, on the same pixels the library reads by rows: 1, 8, 24
 // or 32 bits a pixel, rows that end on whole 32-bit words, and a colour table for 1 and 8 bits.
@@ -11,10 +12,15 @@
 // The pixels live in one QImage that is never shared: a shared QImage copies its rows on the next write, which would
 // move them away from the addresses the library keeps. Every change of size, format or colour table moves the change
 // counter, so that a picture kept here re-reads its description only when something has changed.
+//
+// Its canvas draws on the same pixels; any change of size, format or colour table first ends a drawing that is open.
+
+class RasterCanvas;
 
 class RasterImage {
 public:
-    RasterImage() = default;
+    RasterImage();
+    ~RasterImage();
     RasterImage(const RasterImage&) = delete;
     RasterImage& operator=(const RasterImage&) = delete;
 
@@ -39,6 +45,8 @@ public:
     /// The pixels, for drawing on; call Changed() after anything but pixel writes.
     QImage& Image() { return image_; }
     void Changed() { ++changes_; }
+    /// The drawing surface on these pixels, made on first use; it lives as long as the image.
+    RasterCanvas& Canvas();
 
 private:
     bool Rebuild(int width, int height, int bits);
@@ -47,4 +55,5 @@ private:
     QVector<QRgb> colors_;
     int bits_ = 0;
     std::uint64_t changes_ = 0;
+    std::unique_ptr<RasterCanvas> canvas_;
 };

@@ -314,14 +314,6 @@ TEST_F(BitmapConversionTest, AChangeThatCannotBeMadeKeepsTheOldPicture)
     EXPECT_EQ(cmyk.GetPixel32(1, 0), 0x80FFFFFFu);
     memory.refuse = false;
 
-    // Pairs this library does not convert leave the picture as it is.
-    auto colour = ColourRow({0xFFFFFF});
-    colour->SetPixelFormat(pvCIELab);
-    colour->MonoConversion = 1;
-    colour->SetPixelFormat(pv1g);
-    EXPECT_EQ(colour->GetPixelFormat(), pv24RGB);
-    EXPECT_EQ(colour->GetPixel24(0, 0), (TPVRGB{255, 255, 255}));
-
     TPVBitmap empty;
     empty.SetPixelFormat(pv16g);
     EXPECT_EQ(empty.GetPixelFormat(), pv16g) << "an empty picture only records the code";

@@ -69,6 +69,19 @@ std::vector<std::uint8_t> PixelBytes(TPVBitmap& bitmap)
     return bytes;
 }
 
+// Copies one pixel of bits bits between rows of stored bytes.
+void CopyModelPixel(const std::vector<std::uint8_t>& from, int fromX, std::vector<std::uint8_t>& to, int toX, int bits)
+{
+    if (bits == 1) {
+        const bool set = from[fromX / 8] & (0x80 >> (fromX % 8));
+        to[toX / 8] =
+            static_cast<std::uint8_t>(set ? to[toX / 8] | (0x80 >> (toX % 8)) : to[toX / 8] & ~(0x80 >> (toX % 8)));
+        return;
+    }
+    const int bytes = bits / 8;
+    std::copy_n(from.begin() + fromX * bytes, bytes, to.begin() + toX * bytes);
+}
+
 void FillPattern(TPVBitmap& bitmap, int seed)
 {
     for (int y = 0; y < bitmap.GetHeight(); ++y) {
@@ -260,13 +273,27 @@ TEST_F(BitmapStorageTest, MemoryChunksAndFileHoldTheSamePixels)
             std::memcpy(to, from, bitmap->GetRowLen());
             ReleaseMappedRow(*bitmap, 2);
             ReleaseMappedRow(*bitmap, 6);
+            // A rectangle moved down and right within the picture, over rows it reads from.
+            bitmap->CopyRectTo(*bitmap, 1, 0, 8, 2, 5, 4);
             bitmap->SetPaletteColor(7, 0x0A0B0C);
+            // There and back through a second picture of the same kind.
+            TPVBitmap copy(bitmap == &chunked ? &chunkOnly : nullptr);
+            copy.MemoryThreshold = bitmap->MemoryThreshold;
+            copy.Assign(*bitmap);
+            EXPECT_EQ(copy.Location(), bitmap->Location());
+            EXPECT_EQ(copy.ChunkCount(), bitmap->ChunkCount());
+            bitmap->Allocate(2, 2, pv8g);
+            bitmap->Assign(copy);
             bitmap->SetWidth(18);
             bitmap->SetHeight(6);
             bitmap->SetWidth(11);
             bitmap->SetHeight(8);
         }
         model[6] = model[2];
+        const std::vector<std::vector<std::uint8_t>> before = model;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                CopyModelPixel(before[y], 1 + x, model[2 + y], 8 + x, bits);
         model.resize(8);
         for (int y = 0; y < 8; ++y) {
             if (y >= 6) {

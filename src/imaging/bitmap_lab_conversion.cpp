@@ -1,0 +1,25 @@
+#include "imaging/bitmap_lab_conversion.h"
+
+#include "imaging/bitmap.h"
+#include "imaging/lab_colour.h"
+
+void ConvertLabRows(TPVBitmap& dest, TPVBitmap& source)
+{
+    const TPVPixelFormat from = source.GetPixelFormat();
+    const TPVPixelFormat to = dest.GetPixelFormat();
+    const bool toLab = from == pv24RGB && to == pvCIELab;
+    const bool fromLab = from == pvCIELab && (to == pv24RGB || to == pv32RGB);
+    if (!toLab && !fromLab)
+        return;
+    const int width = source.GetWidth();
+    for (int y = 0; y < source.GetHeight(); ++y) {
+        const std::uint8_t* s = source.Scanline(y);
+        std::uint8_t* d = dest.Scanline(y);
+        if (!s || !d)
+            return;
+        if (toLab)
+            RGBRowToLab(s, d, width);
+        else
+            LabRowToRGB(s, d, width, to == pv32RGB ? 4 : 3);
+    }
+}

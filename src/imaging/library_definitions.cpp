@@ -1,0 +1,5 @@
+#include "imaging/library_definitions.h"
+
+void DefinitionsStaticInit() {}
+
+void DefinitionsStaticFinal() {}

@@ -1,0 +1,96 @@
+#include "imaging/bitmap.h"
+#include "imaging/global_settings.h"
+#include "imaging/lab_colour.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BitmapLabConversionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+    }
+    void TearDown() override { FreeGlobalSettings(); }
+
+    QTemporaryDir folder;
+};
+
+// Colours packed as 65536 × red + 256 × green + blue.
+const std::uint32_t kColours[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0x808080, 0x123456, 0xFEDCBA};
+constexpr int kCount = static_cast<int>(std::size(kColours));
+
+std::uint32_t LabAt(TPVBitmap& bitmap, int x, int y)
+{
+    const std::uint8_t* p = bitmap.Scanline(y) + 3 * x;
+    return p[0] | p[1] << 8 | p[2] << 16;
+}
+
+TEST_F(BitmapLabConversionTest, ColourPicturesGoToLabAndBackInEveryStorage)
+{
+    for (const bool inFile : {false, true}) {
+        SCOPED_TRACE(inFile ? "file" : "memory");
+        TPVBitmap bitmap;
+        if (inFile)
+            bitmap.MemoryThreshold = 0;
+        else
+            bitmap.SetLocationField(pvMemory);
+        ASSERT_TRUE(bitmap.Allocate(kCount, 3, pv24RGB));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < kCount; ++x)
+                bitmap.SetPixel24(x, y, kColours[(x + y) % kCount]);
+        bitmap.GetAlphaChannel()->SetPixel8(1, 2, 40);
+
+        bitmap.SetPixelFormat(pvCIELab);
+        ASSERT_EQ(bitmap.GetPixelFormat(), pvCIELab);
+        EXPECT_EQ(bitmap.Location(), inFile ? pvFile : pvMemory);
+        ASSERT_TRUE(bitmap.HasAlphaChannel());
+        EXPECT_EQ(bitmap.AlphaChannel->GetPixel8(1, 2), 40);
+        std::uint32_t lab[3][kCount];
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < kCount; ++x) {
+                lab[y][x] = LabAt(bitmap, x, y);
+                ASSERT_EQ(lab[y][x], RGBToLab(UnpackRGB(kColours[(x + y) % kCount]))) << x << ", " << y;
+                EXPECT_EQ(bitmap.GetPixelAsRGB(x, y), LabToRGB(lab[y][x]));
+            }
+        EXPECT_EQ(lab[0][0], 0u) << "black";
+
+        bitmap.SetPixelFormat(pv32RGB);
+        ASSERT_EQ(bitmap.GetPixelFormat(), pv32RGB);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < kCount; ++x) {
+                const std::uint8_t* p = bitmap.Scanline(y) + 4 * x;
+                const TPVRGB back{p[0], p[1], p[2]};
+                ASSERT_EQ(back, LabToRGB(lab[y][x])) << x << ", " << y;
+                ASSERT_EQ(p[3], 255);
+            }
+    }
+}
+
+TEST_F(BitmapLabConversionTest, OtherFormatsGoThroughColour)
+{
+    // Grey to Lab and Lab to grey each go through pv24RGB, and a source handed over is left in that format.
+    TPVBitmap grey(2, 1, pv8g);
+    grey.SetPixel8(0, 0, 128);
+    grey.SetPixel8(1, 0, 255);
+    grey.SetPixelFormat(pvCIELab);
+    ASSERT_EQ(grey.GetPixelFormat(), pvCIELab);
+    EXPECT_EQ(LabAt(grey, 0, 0), RGBToLab({128, 128, 128}));
+    EXPECT_EQ(LabAt(grey, 1, 0), RGBToLab({255, 255, 255}));
+
+    TPVBitmap lab(2, 1, pvCIELab);
+    std::uint8_t* row = lab.Scanline(0);
+    const std::uint8_t pixels[6] = {255, 0, 0, 0, 0, 0};
+    std::copy(pixels, pixels + 6, row);
+    TPVBitmap into(2, 1, pv8g);
+    into.CopyFromPVBitmap(lab);
+    EXPECT_EQ(lab.GetPixelFormat(), pv24RGB);
+    EXPECT_EQ(into.GetPixel8(0, 0), 255) << "L 255 is white";
+    EXPECT_EQ(into.GetPixel8(1, 0), 0);
+}
+
+}  // namespace
