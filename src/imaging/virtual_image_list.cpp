@@ -97,8 +97,8 @@ bool GetRecord(const std::uint8_t* record, TPVImageListEntry& entry)
         return false;
     if (entry.Width < 0 || entry.Height < 0)
         return false;
-    return entry.Size ==
-           TPVVirtualImageList::DataSize(entry.Width, entry.Height, entry.BitCount, entry.PixelFormat, entry.HasAlpha);
+    return entry.Size >= 0 && entry.Size == TPVVirtualImageList::DataSize(entry.Width, entry.Height, entry.BitCount,
+                                                                          entry.PixelFormat, entry.HasAlpha);
 }
 
 // The store as a stream, for copying a block into it.
@@ -144,12 +144,15 @@ std::int64_t TPVVirtualImageList::DataSize(std::int32_t width, std::int32_t heig
     const std::int64_t alphaRowLen = RowBytes(width, 8, 32);
     if (rowLen < 0 || alphaRowLen < 0 || height < 0)
         return -1;
-    // Widths and heights are 32-bit, so these products and sums stay well inside 64 bits.
-    std::int64_t size = rowLen * height;
-    if (format == pv8p)
-        size += kPaletteBytes;
-    if (hasAlpha)
-        size += 1 + alphaRowLen * height;
+    // A depth of 64 bits and a height near 2^31 leave 64 bits: such a picture has no size.
+    std::int64_t size = 0;
+    std::int64_t alphaSize = 0;
+    if (!CheckedSizeProduct(rowLen, height, size) || !CheckedSizeProduct(alphaRowLen, height, alphaSize))
+        return -1;
+    if (format == pv8p && __builtin_add_overflow(size, kPaletteBytes, &size))
+        return -1;
+    if (hasAlpha && __builtin_add_overflow(size, 1 + alphaSize, &size))
+        return -1;
     return size;
 }
 
@@ -513,15 +516,12 @@ void TPVVirtualImageList::StoreBitmapInEntry(TPVImageListEntry& entry, TPVBitmap
     if (bitmap.GetWidth() != entry.Width || bitmap.GetHeight() != entry.Height ||
         bitmap.GetBitCount() != entry.BitCount || bitmap.GetPixelFormat() != entry.PixelFormat ||
         bitmap.HasAlphaChannel() != entry.HasAlpha) {
-        // The entry moves to a new region; the old one stays unused until the list is emptied or loaded.
-        TPVImageListEntry placed = entry;
+        // The entry moves to a new region; the old one stays unused until the list is emptied or loaded. When the
+        // store cannot grow, the entry keeps its old picture.
         UnmapEntry(entry);
         if (!PlaceEntry(entry, bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetBitCount(), bitmap.GetPixelFormat(),
-                        bitmap.HasAlphaChannel())) {
-            entry.Position = placed.Position;
-            entry.Size = placed.Size;
+                        bitmap.HasAlphaChannel()))
             return;
-        }
         if (!entry.Data)
             return;
     } else if (entry.Data.use_count() > 1) {
@@ -779,7 +779,8 @@ bool TPVVirtualImageList::LoadFromStream(TPVStream& stream)
             return false;
         entry->Position = total;
         entry->index_ = entries.size();
-        total += entry->Size;
+        if (__builtin_add_overflow(total, entry->Size, &total))
+            return false;
         if (remaining >= 0 && total > remaining - std::int64_t{count} * kSavedRecordSize)
             return false;
         entries.push_back(std::move(entry));
