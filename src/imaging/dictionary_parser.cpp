@@ -277,7 +277,12 @@ void TPVDictionaryParser::ParseElementContent(TPVDictionary& dictionary)
     while (!AtEnd() && !Failed) {
         const qsizetype start = Position;
         if (PeekNonBlank() != u'<') {
-            text += NextChar();
+            // Read unit by unit, each blank before a unit that is no "<" is text; taken as a run, so that a long run
+            // of blanks is not looked across once for each of its units.
+            SkipBlanks();
+            const qsizetype end = AtEnd() ? TextLength : Position;
+            text += QStringView(Text).mid(start - 1, end - start + 1);
+            Position = end + 1;
             continue;
         }
         NextNonBlank();

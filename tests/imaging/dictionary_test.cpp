@@ -171,6 +171,13 @@ TEST(DictionaryText, ReadsTheElementNotation)
     EXPECT_EQ(As<TPVDictionary>(items->Item(1))->Dump(), "{\"#content\":{\"#text\":\"two\"}}");
     EXPECT_EQ(As<TPVDictionary>(list->Get("empty", false, false))->Dump(), "{}");
 
+    // A closing name that differs leaves its ">" to be read as text of the element around it.
+    TPVDictionary mismatched;
+    ASSERT_TRUE(mismatched.Parse("<a><b>t</c></a>"));
+    const auto* around = As<TPVDictionary>(mismatched.Get("#content", false, true));
+    EXPECT_EQ(As<TPVDictionaryValueWideString>(around->Get("#text", false, false))->Value, ">");
+    EXPECT_NE(around->Get("b", true, false), nullptr);
+
     // Comments and declarations are no part of the grammar.
     for (const char* text : {"<a><!-- a note --></a>", "<!DOCTYPE x SYSTEM 'y'><a/>", "<a b></a>"}) {
         TPVDictionary other;
