@@ -116,7 +116,7 @@ QChar TPVDictionaryParser::CurrentChar() const
 
 void TPVDictionaryParser::SkipBlanks()
 {
-    while (!AtEnd() && IsBlank(Text[Position - 1]))
+    while (!AtEnd() && IsBlank(CurrentChar()))
         ++Position;
 }
 
