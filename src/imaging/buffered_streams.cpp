@@ -123,7 +123,7 @@ TPVBufferedWriteStream::~TPVBufferedWriteStream()
 {
     try {
         Flush();
-    } catch (const EPVStreamWriteError&) {
+    } catch (const EStreamWriteError&) {
         // The writer that cared has called Flush itself and seen the failure.
     }
 }
@@ -140,7 +140,7 @@ void TPVBufferedWriteStream::Flush()
     // What did not go stays waiting, so that nothing already taken is silently dropped.
     std::memmove(Buffer.get(), Buffer.get() + written, static_cast<size_t>(Count - written));
     Count -= static_cast<qint32>(written);
-    throw EPVStreamWriteError();
+    throw EStreamWriteError();
 }
 
 qint64 TPVBufferedWriteStream::Read(void*, qint64)
@@ -161,7 +161,7 @@ qint64 TPVBufferedWriteStream::Write(const void* buffer, qint64 count)
         if (Count == BufferSize) {
             try {
                 Flush();
-            } catch (const EPVStreamWriteError&) {
+            } catch (const EStreamWriteError&) {
                 // What the target refused stays waiting and this call takes no more, so the caller sees a short
                 // count; the next Flush tries those bytes again and raises while the target still refuses them.
                 break;

@@ -49,7 +49,7 @@ private:
 /// Collects writes and passes them on in full buffers; it cannot read. A seek, a position or size query, Flush and
 /// destruction pass on what waits.
 ///
-/// A target that takes fewer bytes than it was given makes Flush raise EPVStreamWriteError and keeps the bytes that
+/// A target that takes fewer bytes than it was given makes Flush raise EStreamWriteError and keeps the bytes that
 /// did not go, and Write then answers only what it could take, so a file cut short is never counted as written.
 /// Writers call Flush before they free the stream: the destructor flushes too, but a failure there cannot be raised.
 class TPVBufferedWriteStream : public TPVStream {

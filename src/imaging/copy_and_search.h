@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/errors.h"
+#include "imaging/library_errors.h"
 #include "imaging/stream.h"
 
 #include <QByteArray>
@@ -8,18 +8,6 @@
 #include <cstdint>
 
 // Copying between streams, finding bytes in a stream, and copying a list of items.
-
-/// A stream ended before the bytes that had to come.
-class EStreamReadError : public EError {
-public:
-    EStreamReadError() : EError("Stream read error") {}
-};
-
-/// A stream took fewer bytes than it was given.
-class EStreamWriteError : public EError {
-public:
-    EStreamWriteError() : EError("Stream write error") {}
-};
 
 /// Copies count bytes from the source's position to the dest, and answers how many. Count 0 means the whole source:
 /// it is copied from its start whatever its position. A source that can tell what it holds gives at most what

@@ -11,8 +11,14 @@ public:
     using EError::EError;
 };
 
-/// A stream passed on fewer bytes than it was given, so what it wrote is cut short.
-class EPVStreamWriteError : public EPVException {
+/// A stream ended before the bytes that had to come.
+class EStreamReadError : public EPVException {
 public:
-    EPVStreamWriteError() : EPVException("Stream write error") {}
+    EStreamReadError() : EPVException("Stream read error") {}
+};
+
+/// A stream took fewer bytes than it was given, so what it wrote is cut short.
+class EStreamWriteError : public EPVException {
+public:
+    EStreamWriteError() : EPVException("Stream write error") {}
 };

@@ -211,9 +211,9 @@ TEST(BufferedWriteStream, AShortWriteIsReportedAndTheRefusedBytesWait)
         // The third write fills the buffer, of which the target takes 5000 bytes: the call takes no more.
         EXPECT_EQ(stream.Write(bytes.constData() + 6000, 3000), 2192);
         EXPECT_EQ(stream.Count, 8192 - 5000);
-        EXPECT_THROW(stream.Flush(), EPVStreamWriteError);
+        EXPECT_THROW(stream.Flush(), EStreamWriteError);
         EXPECT_EQ(stream.Count, 8192 - 5000);
-        EXPECT_THROW(stream.Seek(0, SeekOrigin::Current), EPVStreamWriteError);
+        EXPECT_THROW(stream.Seek(0, SeekOrigin::Current), EStreamWriteError);
         target.Room = 1 << 20;
         stream.Flush();
         EXPECT_EQ(target.Taken, bytes.left(8192));
@@ -239,7 +239,7 @@ TEST(BufferedWriteStream, AFullDeviceAndAPipeWithoutReaderFailTheFlush)
         TPVDeviceStream target(*device);
         TPVBufferedWriteStream stream(target, 8192);
         EXPECT_EQ(stream.Write(bytes.constData(), 100), 100);
-        EXPECT_THROW(stream.Flush(), EPVStreamWriteError) << device->fileName().toStdString();
+        EXPECT_THROW(stream.Flush(), EStreamWriteError) << device->fileName().toStdString();
         EXPECT_EQ(stream.Write(bytes.constData(), bytes.size()), 8092) << device->fileName().toStdString();
     }
     pipeEnd.close();
