@@ -202,8 +202,11 @@ uint64_t TPVTIFFIFDReader::ReadTagData(int i, int64_t element)
     const int size = TIFFTypeSize(entry.Type);
     if (element < 0 || element >= entry.Count || size == 0)
         return 0;
-    const int64_t offset = element * size;  // below the data size, so within 64 bits
+    int64_t offset = 0;
     char bytes[8] = {};
+    // An element that lies beyond 2^63 bytes lies beyond every stream, where bytes read as zero.
+    if (__builtin_mul_overflow(element, int64_t{size}, &offset))
+        return 0;
     if (FitsInline(entry)) {
         std::memcpy(bytes, reinterpret_cast<const char*>(&entry.Value) + offset, static_cast<size_t>(size));
     } else if (Stream && entry.Value < static_cast<uint64_t>(kMaxInt64 - BasePosition - offset)) {
