@@ -38,9 +38,8 @@ void RotatePoints(QPoint* points, int count, int cx, int cy, double angleDegrees
 
 bool PointInPolygon(int x, int y, const QPoint* vertices, int count)
 {
-    return CrossingTest(x, y, count, [&](int i) {
-        return std::pair<double, double>(vertices[i].x(), vertices[i].y());
-    });
+    return CrossingTest(x, y, count,
+                        [&](int i) { return std::pair<double, double>(vertices[i].x(), vertices[i].y()); });
 }
 
 bool PointInMappedPolygon(int x, int y, const QPoint* vertices, int count, const PolygonMapping& mapping)

@@ -25,13 +25,11 @@ uint64_t SwapElement(uint64_t bits, uint16_t type)
 {
     switch (type) {
     case tftShort:
-    case tftSShort:
-        return SwapWord(static_cast<uint16_t>(bits));
+    case tftSShort: return SwapWord(static_cast<uint16_t>(bits));
     case tftLong:
     case tftSLong:
     case tftFloat:
-    case tftIfd:
-        return SwapDWord(static_cast<uint32_t>(bits));
+    case tftIfd: return SwapDWord(static_cast<uint32_t>(bits));
     case tftRational:
     case tftSRational:
         // Numerator and denominator are two numbers: each is turned, and the numerator stays in the low half.
@@ -39,10 +37,8 @@ uint64_t SwapElement(uint64_t bits, uint16_t type)
     case tftDouble:
     case tftLong8:
     case tftSLong8:
-    case tftIfd8:
-        return SwapInt64(bits);
-    default:
-        return bits;
+    case tftIfd8: return SwapInt64(bits);
+    default: return bits;
     }
 }
 
@@ -84,7 +80,8 @@ bool TPVTIFFIFDReader::ReadIFD(int index, int& directoryCount, int64_t firstOffs
         const int64_t start = BasePosition + static_cast<int64_t>(current);
         if (Stream->Seek(start, SeekOrigin::Beginning) != start)
             break;
-        const uint64_t count = IsBigTIFF ? ReadQWordOrdered(*Stream, swap) & 0xFFFFFFFFu : ReadWordOrdered(*Stream, swap);
+        const uint64_t count =
+            IsBigTIFF ? ReadQWordOrdered(*Stream, swap) & 0xFFFFFFFFu : ReadWordOrdered(*Stream, swap);
         if (count == 0)
             break;
         const int64_t entriesStart = start + (IsBigTIFF ? 8 : 2);

@@ -125,8 +125,7 @@ void TPVTIFFIFDWriter::AddWideStringTag(TPVStream& stream, uint16_t tag, bool& e
     AddData(stream, tag, tftByte, static_cast<uint32_t>(data.size()), error, data);
 }
 
-void TPVTIFFIFDWriter::AddRationalTag(TPVStream& stream, uint16_t tag, TIFFTagFilter filter, bool& error,
-                                      double value)
+void TPVTIFFIFDWriter::AddRationalTag(TPVStream& stream, uint16_t tag, TIFFTagFilter filter, bool& error, double value)
 {
     if (!Passes(filter, tag))
         return;
@@ -135,8 +134,7 @@ void TPVTIFFIFDWriter::AddRationalTag(TPVStream& stream, uint16_t tag, TIFFTagFi
     AddData(stream, tag, tftRational, 1, error, data);
 }
 
-void TPVTIFFIFDWriter::AddRationalArrayTag(TPVStream& stream, uint16_t tag, bool& error,
-                                           std::span<const double> values)
+void TPVTIFFIFDWriter::AddRationalArrayTag(TPVStream& stream, uint16_t tag, bool& error, std::span<const double> values)
 {
     QByteArray data;
     for (const double value : values)
@@ -144,8 +142,7 @@ void TPVTIFFIFDWriter::AddRationalArrayTag(TPVStream& stream, uint16_t tag, bool
     AddData(stream, tag, tftRational, static_cast<uint32_t>(values.size()), error, data);
 }
 
-void TPVTIFFIFDWriter::AddLongArrayTag(TPVStream& stream, uint16_t tag, bool& error, const uint32_t* values,
-                                       int count)
+void TPVTIFFIFDWriter::AddLongArrayTag(TPVStream& stream, uint16_t tag, bool& error, const uint32_t* values, int count)
 {
     QByteArray data;
     for (int i = 0; i < count; ++i)
@@ -153,8 +150,7 @@ void TPVTIFFIFDWriter::AddLongArrayTag(TPVStream& stream, uint16_t tag, bool& er
     AddData(stream, tag, tftLong, static_cast<uint32_t>(std::max(count, 0)), error, data);
 }
 
-void TPVTIFFIFDWriter::AddShortArrayTag(TPVStream& stream, uint16_t tag, bool& error,
-                                        std::span<const uint16_t> values)
+void TPVTIFFIFDWriter::AddShortArrayTag(TPVStream& stream, uint16_t tag, bool& error, std::span<const uint16_t> values)
 {
     QByteArray data;
     for (const uint16_t value : values) {

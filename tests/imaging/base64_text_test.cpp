@@ -60,5 +60,6 @@ TEST(Base64Text, StreamsGoOutInLinesThatEachEndWithALineEnd)
         ASSERT_EQ(lines[i].size(), 77) << i;
     EXPECT_EQ(QByteArray::fromBase64(QByteArray(text).replace("\r\n", "")), source.mid(10));
     // A line length that is no multiple of four rounds up to whole groups.
-    EXPECT_EQ(Base64Lines(source.left(9), 5), source.left(6).toBase64() + "\r\n" + source.mid(6, 3).toBase64() + "\r\n");
+    EXPECT_EQ(Base64Lines(source.left(9), 5),
+              source.left(6).toBase64() + "\r\n" + source.mid(6, 3).toBase64() + "\r\n");
 }

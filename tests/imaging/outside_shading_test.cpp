@@ -1,5 +1,4 @@
 #include "imaging/outside_shading.h"
-
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
 

@@ -25,7 +25,7 @@ TEST(ShapeHitTests, PolygonsAreHalfOpen)
     const struct {
         int x, y;
         bool inside;
-    } cases[] = {{5, 5, true},  {0, 5, true},    {5, 0, true},   {10, 5, false},
+    } cases[] = {{5, 5, true},   {0, 5, true},   {5, 0, true},   {10, 5, false},
                  {5, 10, false}, {11, 5, false}, {-1, 5, false}, {0, 0, true}};
     for (const auto& [x, y, inside] : cases)
         EXPECT_EQ(PointInPolygon(x, y, square, 4), inside) << x << "," << y;

@@ -1,6 +1,5 @@
-#include "imaging/temp_file_names.h"
-
 #include "imaging/global_settings.h"
+#include "imaging/temp_file_names.h"
 
 #include <QDir>
 #include <QFile>

@@ -144,8 +144,8 @@ struct RawEntry {
 
 struct RawDirectory {
     std::vector<RawEntry> Entries;
-    int Next = -2;                ///< The directory it points to; -2 the following one, -1 none.
-    uint64_t ClaimedCount = 0;    ///< An entry count to state instead of the true one, when not 0.
+    int Next = -2;              ///< The directory it points to; -2 the following one, -1 none.
+    uint64_t ClaimedCount = 0;  ///< An entry count to state instead of the true one, when not 0.
 };
 
 // A file in either byte order and variant. Directories follow the header in order, each with its out-of-line data
@@ -158,7 +158,7 @@ QByteArray BuildFile(bool bigEndian, bool bigTiff, const std::vector<RawDirector
     auto put = [&](uint64_t value, int size, qsizetype at = -1) {
         uint64_t v = value;
         if (swap)
-            v = size == 2 ? SwapWord(static_cast<uint16_t>(value))
+            v = size == 2   ? SwapWord(static_cast<uint16_t>(value))
                 : size == 4 ? SwapDWord(static_cast<uint32_t>(value))
                             : SwapInt64(value);
         if (at < 0)
@@ -175,7 +175,7 @@ QByteArray BuildFile(bool bigEndian, bool bigTiff, const std::vector<RawDirector
                 if (size == 8 && (entry.Type == tftRational || entry.Type == tftSRational))
                     v = uint64_t{SwapDWord(static_cast<uint32_t>(v >> 32))} << 32 | SwapDWord(static_cast<uint32_t>(v));
                 else
-                    v = size == 2 ? SwapWord(static_cast<uint16_t>(v))
+                    v = size == 2   ? SwapWord(static_cast<uint16_t>(v))
                         : size == 4 ? SwapDWord(static_cast<uint32_t>(v))
                         : size == 8 ? SwapInt64(v)
                                     : v;
@@ -221,8 +221,8 @@ QByteArray BuildFile(bool bigEndian, bool bigTiff, const std::vector<RawDirector
     if (!starts.empty())
         put(starts[0], bigTiff ? 8 : 4, firstField);
     for (size_t d = 0; d < directories.size(); ++d) {
-        const int next = directories[d].Next == -2 ? (d + 1 < directories.size() ? int(d + 1) : -1)
-                                                   : directories[d].Next;
+        const int next =
+            directories[d].Next == -2 ? (d + 1 < directories.size() ? int(d + 1) : -1) : directories[d].Next;
         if (next >= 0)
             put(starts[next], bigTiff ? 8 : 4, nextFields[d]);
     }
@@ -252,10 +252,7 @@ struct OpenedFile {
             FirstOffset = SwapDWordIf(first, swap);
         }
     }
-    bool Load(int index)
-    {
-        return Reader.ReadIFD(index, Directories, FirstOffset);
-    }
+    bool Load(int index) { return Reader.ReadIFD(index, Directories, FirstOffset); }
 
     QByteArray Bytes;
     TPVMemStream Stream;

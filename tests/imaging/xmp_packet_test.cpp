@@ -22,6 +22,7 @@ TEST(XMPPacket, IsRecognisedByItsIdentifierAndBuiltWithIt)
     EXPECT_EQ(IsXMPPacket(reinterpret_cast<const uint8_t*>(exif.constData()), int(exif.size())), nullptr);
     const QByteArray unterminated = QByteArray("http://ns.adobe.com/xap/1.0/") + QByteArray(10, 'x');
     back = "kept";
-    EXPECT_FALSE(ReadXMPPacket(reinterpret_cast<const uint8_t*>(unterminated.constData()), int(unterminated.size()), back));
+    EXPECT_FALSE(
+        ReadXMPPacket(reinterpret_cast<const uint8_t*>(unterminated.constData()), int(unterminated.size()), back));
     EXPECT_EQ(back, "kept");
 }
