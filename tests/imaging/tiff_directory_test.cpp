@@ -417,8 +417,7 @@ TEST(TIFFDirectory, WrittenFileReadsBackPageByPage)
 
 TEST(TIFFDirectory, TheTiffLibraryReadsEveryWrittenPageWithTheSameTags)
 {
-    if (!HasTiffTools())
-        GTEST_SKIP() << "the TIFF library's tools are not installed";
+    ASSERT_TRUE(HasTiffTools()) << "the TIFF library's tools are missing (scripts/install-packages test)";
     const WrittenFile written = WriteSampleFile();
     QTemporaryDir folder;
     const QString path = SaveFile(folder, "written.tif", written.Bytes);
@@ -440,8 +439,7 @@ TEST(TIFFDirectory, TheTiffLibraryReadsEveryWrittenPageWithTheSameTags)
 
 TEST(TIFFDirectory, BigEndianAndBigTiffCopiesReadAsTheWrittenFile)
 {
-    if (!HasTiffTools())
-        GTEST_SKIP() << "the TIFF library's tools are not installed";
+    ASSERT_TRUE(HasTiffTools()) << "the TIFF library's tools are missing (scripts/install-packages test)";
     const WrittenFile written = WriteSampleFile();
     QTemporaryDir folder;
     const QString source = SaveFile(folder, "written.tif", written.Bytes);
