@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -57,7 +57,8 @@ void WriteU16(std::uint8_t* at, std::uint16_t value)
 std::uint32_t PixelsPerMetre(int dpi)
 {
     const double perMetre = std::trunc(dpi * 39.3700787);
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp(perMetre, double{INT32_MIN}, double{INT32_MAX})));
+    return static_cast<std::uint32_t>(
+        static_cast<std::int32_t>(std::clamp(perMetre, double{INT32_MIN}, double{INT32_MAX})));
 }
 
 // One colour channel of a 16-bit pixel: the masked bits brought to the top of a byte.

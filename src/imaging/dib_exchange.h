@@ -45,7 +45,6 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
 /// Reads a packed bitmap of dibSize bytes into target: pv1g for one bit a pixel, pv24RGB for every other depth. The
 /// pixel rows are at bits (bitsSize bytes) when bits is given, else after the header, masks and colour table. Returns
 /// the bit count; 0 when the bitmap is damaged or cut short (target unchanged) or the picture cannot be allocated.
-int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void* bits = nullptr,
-                  qint64 bitsSize = 0);
+int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void* bits = nullptr, qint64 bitsSize = 0);
 /// The same for a packed bitmap held in a block.
 int DIBToPVBitmap(const GlobalMemoryBlock& dib, TPVBitmap& target, const void* bits = nullptr, qint64 bitsSize = 0);

@@ -98,7 +98,14 @@ TEST_F(BitmapGeometryTest, MoveRegionMovesOverlappingAndClippedRectangles)
         {"partly outside", -1, 1, 1, 5, 1, 0, false, {{1, 2, 11, 12}, {11, 12, 21, 22}, {21, 22, 23, 24}}},
         {"onto nothing", 0, 0, 3, 0, 10, 0, true, {{0, 0, 0, 0}, {11, 12, 13, 14}, {21, 22, 23, 24}}},
         {"empty", 2, 0, 1, 2, 0, 0, true, {{1, 2, 3, 4}, {11, 12, 13, 14}, {21, 22, 23, 24}}},
-        {"whole range", INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, false,
+        {"whole range",
+         INT_MIN,
+         INT_MIN,
+         INT_MAX,
+         INT_MAX,
+         INT_MAX,
+         0,
+         false,
          {{1, 2, 3, 4}, {11, 12, 13, 14}, {21, 22, 23, 24}}},
     };
     for (const Case& c : cases) {

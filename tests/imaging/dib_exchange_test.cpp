@@ -1,5 +1,5 @@
-#include "imaging/bitmap.h"
 #include "imaging/bit_helpers.h"
+#include "imaging/bitmap.h"
 #include "imaging/dib_exchange.h"
 #include "imaging/global_settings.h"
 #include "resampling_pictures.h"
@@ -225,11 +225,15 @@ TEST_F(DibExchangeTest, DamagedBitmapsAreRefusedAndTheTargetKept)
         {"no height", [](Bytes& b) { Put32(b, 8, 0); }},
         {"lowest height", [](Bytes& b) { Put32(b, 8, static_cast<std::uint32_t>(INT_MIN)); }},
         {"no bit count", [](Bytes& b) { b[14] = 0; }},
-        {"deepest bit count", [](Bytes& b) { b[14] = 0xFF;
-             b[15] = 0xFF; }},
+        {"deepest bit count",
+         [](Bytes& b) {
+             b[14] = 0xFF;
+             b[15] = 0xFF;
+         }},
         {"table beyond the bytes", [](Bytes& b) { Put32(b, 32, 0x40000000); }},
         {"last row cut short", [](Bytes& b) { b.pop_back(); }},
-        {"masks cut off", [](Bytes& b) {
+        {"masks cut off",
+         [](Bytes& b) {
              b = Header(3, 2, 16, 3);
              b.resize(48);
          }},
