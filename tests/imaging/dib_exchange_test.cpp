@@ -169,6 +169,9 @@ TEST_F(DibExchangeTest, MaskedTopDownAndSeparatePixelData)
     }
     for (int i = 0; i < 6; ++i)  // top-down: the first stored row is the top one
         Append32(wide, 0xAA000000u | static_cast<std::uint32_t>(i * 0x102030));
+    Bytes wideMasked = Header(2, 2, 32, 3);
+    for (const std::uint32_t value : {0xFF0000u, 0xFF00u, 0xFFu, 0x123456u, 0xFFFFFFu, 0xAB00CDu, 0x00EF00u})
+        Append32(wideMasked, value);
 
     struct Case {
         const char* name;
@@ -180,6 +183,7 @@ TEST_F(DibExchangeTest, MaskedTopDownAndSeparatePixelData)
         {"5-6-5 masks", masked, 52, 16},
         {"5-5-5 without masks", plain, 40, 16},
         {"32 bits, top-down", wide, 40, 32},
+        {"32 bits with masks", wideMasked, 52, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
