@@ -3,6 +3,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
+#include "imaging/qt_picture_codecs.h"
 #include "imaging/stream.h"
 
 #include <QFile>
@@ -21,6 +22,11 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeJPEG, "JPEG Bitmap", "JPG;JPEG;JPE;JIF", "jpg", ReadJpeg, WriteJpeg, nullptr},
         {kFileTypeBMP, "Windows Bitmap", "BMP;DIB;RLE", "bmp", ReadBmp, WriteBmp, nullptr},
         {kFileTypePNG, "Portable Network Graphics", "PNG", "png", ReadPng, WritePng, nullptr},
+        {kFileTypeICO, "Windows Icon", "ICO", "ico", ReadIco, nullptr, CountIcoImages},
+        {kFileTypeCUR, "Windows Cursor", "CUR", "cur", ReadCur, nullptr, CountCurImages},
+        {kFileTypeTarga, "Targa Bitmap", "TGA;TARGA;VDA;ICB;VST;PIX", "tga", ReadTarga, nullptr, nullptr},
+        {kFileTypePXM, "Portable Pixmap, GreyMap, BitMap", "PXM;PPM;PGM;PBM", "ppm", ReadPxm, WritePxm, nullptr},
+        {kFileTypeWBMP, "Wireless Bitmap", "WBMP", "wbmp", ReadWbmp, WriteWbmp, nullptr},
         {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", nullptr,
          nullptr, nullptr},
     };
