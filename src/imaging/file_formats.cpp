@@ -4,6 +4,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/qt_picture_codecs.h"
+#include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeTarga, "Targa Bitmap", "TGA;TARGA;VDA;ICB;VST;PIX", "tga", ReadTarga, nullptr, nullptr},
         {kFileTypePXM, "Portable Pixmap, GreyMap, BitMap", "PXM;PPM;PGM;PBM", "ppm", ReadPxm, WritePxm, nullptr},
         {kFileTypeWBMP, "Wireless Bitmap", "WBMP", "wbmp", ReadWbmp, WriteWbmp, nullptr},
+        {kFileTypeRawBitmap, "Raw Bitmap", "PVRAW", "pvraw", ReadRawBitmap, WriteRawBitmap, nullptr},
         {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", nullptr,
          nullptr, nullptr},
     };
