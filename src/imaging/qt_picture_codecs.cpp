@@ -93,18 +93,18 @@ bool CopyImage(const QImage& image, TPVBitmap& bitmap, bool native)
     return true;
 }
 
-// The bits and samples that the image's format stands for.
-void SetDepth(const QImage& image, TPVIOParams& params)
+// The bits and samples that an image format stands for.
+void SetDepth(QImage::Format format, TPVIOParams& params)
 {
-    if (IsTwoTone(image)) {
+    if (format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
         params.BitsPerSample = 1;
         params.SamplesPerPixel = 1;
-    } else if (image.isGrayscale() && !image.hasAlphaChannel()) {
-        params.BitsPerSample = image.format() == QImage::Format_Grayscale16 ? 16 : 8;
+    } else if (format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16) {
+        params.BitsPerSample = format == QImage::Format_Grayscale16 ? 16 : 8;
         params.SamplesPerPixel = 1;
     } else {
         params.BitsPerSample = 8;
-        params.SamplesPerPixel = image.hasAlphaChannel() ? 4 : 3;
+        params.SamplesPerPixel = QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha ? 4 : 3;
     }
 }
 
@@ -123,12 +123,20 @@ bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const 
     if (index >= count || (index > 0 && !reader.jumpToImage(index)))
         return false;
     params.FrameCount = count;
+    // The header's size and format answer a parameters-only read without decoding the pixels.
+    const QSize size = reader.size();
+    if ((paramsOnly || !bitmap) && size.isValid() && reader.imageFormat() != QImage::Format_Invalid) {
+        params.Width = params.OriginalWidth = size.width();
+        params.Height = params.OriginalHeight = size.height();
+        SetDepth(reader.imageFormat(), params);
+        return true;
+    }
     const QImage image = reader.read();
     if (image.isNull() || progress.Stopped())
         return false;
     params.Width = params.OriginalWidth = image.width();
     params.Height = params.OriginalHeight = image.height();
-    SetDepth(image, params);
+    SetDepth(image.format(), params);
     if (paramsOnly || !bitmap)
         return true;
     if (!CopyImage(image, *bitmap, params.NativePixelFormat)) {
