@@ -1,4 +1,5 @@
-// The readers of the further picture formats (icons, cursors, the portable maps, Targa, wireless and raw bitmaps)
+// The readers of the further picture formats (icons, cursors, the portable maps, Targa, wireless and raw bitmaps, PCX
+// and multi-page PCX)
 // through the loader's stream form, and the EXIF orientation reset of the lossless JPEG transforms. The first byte
 // chooses the reader and the frame read; the rest is the file. As for the main formats, a picture of more than a
 // million pixels is not decoded.
@@ -18,11 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     static constexpr int kReaders[8] = {kFileTypeICO,  kFileTypeCUR,       kFileTypePXM, kFileTypeTarga,
-                                        kFileTypeWBMP, kFileTypeRawBitmap, kFileTypeICO, kFileTypeNone};
+                                        kFileTypeWBMP, kFileTypeRawBitmap, kFileTypePCX, kFileTypeNone};
     const std::uint8_t choice = data[0];
     const char* file = reinterpret_cast<const char*>(data) + 1;
     const qint64 length = static_cast<qint64>(size - 1);
-    const int fileType = kReaders[choice & 7];
+    int fileType = kReaders[choice & 7];
+    if (fileType == kFileTypePCX && (choice & 64))
+        fileType = kFileTypeMultiPagePCX;
     if (fileType == kFileTypeNone) {
         QByteArray jpeg(file, static_cast<qsizetype>(length));
         ResetJpegExifOrientation(jpeg);

@@ -2,6 +2,7 @@
 
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
+#include "imaging/pcx_codec.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
@@ -23,6 +24,8 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeJPEG, "JPEG Bitmap", "JPG;JPEG;JPE;JIF", "jpg", ReadJpeg, WriteJpeg, nullptr},
         {kFileTypeBMP, "Windows Bitmap", "BMP;DIB;RLE", "bmp", ReadBmp, WriteBmp, nullptr},
         {kFileTypePNG, "Portable Network Graphics", "PNG", "png", ReadPng, WritePng, nullptr},
+        {kFileTypePCX, "PaintBrush", "PCX", "pcx", ReadPcx, WritePcx, nullptr},
+        {kFileTypeMultiPagePCX, "Multipage PCX", "DCX", "dcx", ReadMultiPagePcx, nullptr, CountPcxPages},
         {kFileTypeICO, "Windows Icon", "ICO", "ico", ReadIco, nullptr, CountIcoImages},
         {kFileTypeCUR, "Windows Cursor", "CUR", "cur", ReadCur, nullptr, CountCurImages},
         {kFileTypeTarga, "Targa Bitmap", "TGA;TARGA;VDA;ICB;VST;PIX", "tga", ReadTarga, nullptr, nullptr},
