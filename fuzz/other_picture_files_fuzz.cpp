@@ -1,8 +1,8 @@
-// The readers of the further picture formats (icons, cursors, the portable maps, Targa, wireless and raw bitmaps, PCX
-// and multi-page PCX)
+// The readers of the further picture formats (icons, cursors, the portable maps, Targa, wireless and raw bitmaps, PCX,
+// multi-page PCX and metafiles)
 // through the loader's stream form, and the EXIF orientation reset of the lossless JPEG transforms. The first byte
-// chooses the reader and the frame read; the rest is the file. As for the main formats, a picture of more than a
-// million pixels is not decoded.
+// chooses the reader, the frame read and the size asked; the rest is the file. As for the main formats, a picture of
+// more than a million pixels is not decoded.
 #include "fuzz/fuzz_program.h"
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
@@ -18,14 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzProgram::Get();
     if (size < 2)
         return 0;
-    static constexpr int kReaders[8] = {kFileTypeICO,  kFileTypeCUR,       kFileTypePXM, kFileTypeTarga,
-                                        kFileTypeWBMP, kFileTypeRawBitmap, kFileTypePCX, kFileTypeNone};
+    static constexpr int kReaders[10] = {kFileTypeICO,  kFileTypeCUR,       kFileTypePXM, kFileTypeTarga,
+                                         kFileTypeWBMP, kFileTypeRawBitmap, kFileTypePCX, kFileTypeMultiPagePCX,
+                                         kFileTypeWMF,  kFileTypeNone};
     const std::uint8_t choice = data[0];
     const char* file = reinterpret_cast<const char*>(data) + 1;
     const qint64 length = static_cast<qint64>(size - 1);
-    int fileType = kReaders[choice & 7];
-    if (fileType == kFileTypePCX && (choice & 64))
-        fileType = kFileTypeMultiPagePCX;
+    const int fileType = kReaders[choice % 10];
+    const int rest = choice / 10;
     if (fileType == kFileTypeNone) {
         QByteArray jpeg(file, static_cast<qsizetype>(length));
         ResetJpegExifOrientation(jpeg);
@@ -37,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TPVBitmap bitmap;
     TPictavoIO io;
     io.SetAttachedBitmap(&bitmap);
-    io.Params.NativePixelFormat = (choice & 8) != 0;
-    io.Params.SetFrameIndex((choice >> 4) & 3);
+    io.Params.NativePixelFormat = (rest & 1) != 0;
+    io.Params.SetFrameIndex(rest >> 1 & 3);
+    // Metafiles are drawn at a size asked, or their own.
+    io.Params.Width = rest & 8 ? 64 : 0;
+    io.Params.Height = rest & 16 ? 48 : 0;
 
     const TPVFileFormatInfo* format = FindFileFormatByType(fileType);
     if (!format || !format->ReadFunction)
@@ -47,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TPVIOParams params(io.Params);
     if (!format->ReadFunction(nullptr, header, params, {}, true))
         return 0;
-    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 1'000'000)
+    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 1'000'000 ||
+        static_cast<std::int64_t>(params.Width) * params.Height > 1'000'000)
         return 0;
 
     TPVMemStream stream(file, length);

@@ -7,6 +7,7 @@
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
+#include "imaging/wmf_codec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,7 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypePNG, "Portable Network Graphics", "PNG", "png", ReadPng, WritePng, nullptr},
         {kFileTypePCX, "PaintBrush", "PCX", "pcx", ReadPcx, WritePcx, nullptr},
         {kFileTypeMultiPagePCX, "Multipage PCX", "DCX", "dcx", ReadMultiPagePcx, nullptr, CountPcxPages},
+        {kFileTypeWMF, "Windows Metafile", "WMF", "wmf", ReadWmf, nullptr, nullptr},
         {kFileTypeICO, "Windows Icon", "ICO", "ico", ReadIco, nullptr, CountIcoImages},
         {kFileTypeCUR, "Windows Cursor", "CUR", "cur", ReadCur, nullptr, CountCurImages},
         {kFileTypeTarga, "Targa Bitmap", "TGA;TARGA;VDA;ICB;VST;PIX", "tga", ReadTarga, nullptr, nullptr},
