@@ -1,5 +1,5 @@
 // The readers of the further picture formats (icons, cursors, the portable maps, Targa, wireless and raw bitmaps, PCX,
-// multi-page PCX and metafiles)
+// multi-page PCX and both kinds of metafile)
 // through the loader's stream form, and the EXIF orientation reset of the lossless JPEG transforms. The first byte
 // chooses the reader, the frame read and the size asked; the rest is the file. As for the main formats, a picture of
 // more than a million pixels is not decoded.
@@ -12,20 +12,22 @@
 #include "imaging/stream.h"
 
 #include <cstdlib>
+#include <iterator>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
     if (size < 2)
         return 0;
-    static constexpr int kReaders[10] = {kFileTypeICO,  kFileTypeCUR,       kFileTypePXM, kFileTypeTarga,
-                                         kFileTypeWBMP, kFileTypeRawBitmap, kFileTypePCX, kFileTypeMultiPagePCX,
-                                         kFileTypeWMF,  kFileTypeNone};
+    static constexpr int kReaders[] = {kFileTypeICO,  kFileTypeCUR,       kFileTypePXM, kFileTypeTarga,
+                                       kFileTypeWBMP, kFileTypeRawBitmap, kFileTypePCX, kFileTypeMultiPagePCX,
+                                       kFileTypeWMF,  kFileTypeEMF,       kFileTypeNone};
+    constexpr int kChoices = static_cast<int>(std::size(kReaders));
     const std::uint8_t choice = data[0];
     const char* file = reinterpret_cast<const char*>(data) + 1;
     const qint64 length = static_cast<qint64>(size - 1);
-    const int fileType = kReaders[choice % 10];
-    const int rest = choice / 10;
+    const int fileType = kReaders[choice % kChoices];
+    const int rest = choice / kChoices;
     if (fileType == kFileTypeNone) {
         QByteArray jpeg(file, static_cast<qsizetype>(length));
         ResetJpegExifOrientation(jpeg);

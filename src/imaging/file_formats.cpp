@@ -1,5 +1,6 @@
 #include "imaging/file_formats.h"
 
+#include "imaging/emf_codec.h"
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
 #include "imaging/pcx_codec.h"
@@ -28,6 +29,7 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypePCX, "PaintBrush", "PCX", "pcx", ReadPcx, WritePcx, nullptr},
         {kFileTypeMultiPagePCX, "Multipage PCX", "DCX", "dcx", ReadMultiPagePcx, nullptr, CountPcxPages},
         {kFileTypeWMF, "Windows Metafile", "WMF", "wmf", ReadWmf, nullptr, nullptr},
+        {kFileTypeEMF, "Enhanced Windows Metafile", "EMF", "emf", ReadEmf, nullptr, nullptr},
         {kFileTypeICO, "Windows Icon", "ICO", "ico", ReadIco, nullptr, CountIcoImages},
         {kFileTypeCUR, "Windows Cursor", "CUR", "cur", ReadCur, nullptr, CountCurImages},
         {kFileTypeTarga, "Targa Bitmap", "TGA;TARGA;VDA;ICB;VST;PIX", "tga", ReadTarga, nullptr, nullptr},
