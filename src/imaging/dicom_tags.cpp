@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QtEndian>
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -34,14 +35,16 @@ qint64 WrappedInteger(double value)
     return static_cast<qint64>(std::fmod(std::trunc(value), 4294967296.0));
 }
 
-template <typename T> QByteArray NumberBytes(T value)
+template <typename T>
+QByteArray NumberBytes(T value)
 {
     QByteArray bytes(sizeof value, '\0');
     qToLittleEndian(value, bytes.data());
     return bytes;
 }
 
-template <typename T> T ValueOf(const TPVDICOMTag& tag)
+template <typename T>
+T ValueOf(const TPVDICOMTag& tag)
 {
     return qFromLittleEndian<T>(tag.Data.constData());
 }

@@ -4,6 +4,7 @@
 #include "imaging/stream_helpers.h"
 
 #include <QtEndian>
+
 #include <cstdlib>
 #include <limits>
 #include <utility>

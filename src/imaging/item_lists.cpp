@@ -37,8 +37,8 @@ void TPVList::SetCount(int newCount)
 {
     newCount = qMax(newCount, 0);
     if (Capacity < newCount) {
-        const qint32 capacity = static_cast<qint32>(qMin<qint64>(qMax<qint64>(qint64{Capacity} * 2, newCount),
-                                                                 std::numeric_limits<qint32>::max()));
+        const qint32 capacity = static_cast<qint32>(
+            qMin<qint64>(qMax<qint64>(qint64{Capacity} * 2, newCount), std::numeric_limits<qint32>::max()));
         char* block = AllocateItems(capacity, ItemSize);
         if (Data && block)
             std::memcpy(block, Data, static_cast<size_t>(qint64{qMin(Count, newCount)} * ItemSize));

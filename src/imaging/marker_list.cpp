@@ -5,6 +5,7 @@
 #include "imaging/stream_helpers.h"
 
 #include <QtEndian>
+
 #include <utility>
 
 namespace {
@@ -137,8 +138,7 @@ void TPVMarkerList::SwapMarkers(int a, int b)
 void TPVMarkerList::Sort()
 {
     SortIndexed(
-        GetCount(), [this](int a, int b) { return CompareMarkers(a, b); },
-        [this](int a, int b) { SwapMarkers(a, b); });
+        GetCount(), [this](int a, int b) { return CompareMarkers(a, b); }, [this](int a, int b) { SwapMarkers(a, b); });
     const int first = IndexOfType(kApp1);
     if (first < 0)
         return;

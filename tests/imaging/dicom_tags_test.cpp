@@ -131,8 +131,8 @@ TEST(DICOMTags, SetValuesByTheDictionaryRepresentationAndReplaceEveryEqualTag)
         int length;
         const char* text;
     } numbers[] = {
-        {0x0028, 0x0106, -1.7, "SS", 2, "-1"},       // xs, negative
-        {0x0028, 0x0107, 40000, "US", 2, "40000"},   // xs, not negative
+        {0x0028, 0x0106, -1.7, "SS", 2, "-1"},      // xs, negative
+        {0x0028, 0x0107, 40000, "US", 2, "40000"},  // xs, not negative
         {0x0028, 0x0011, -1, "US", 2, "65535"},
         {0x0018, 0x9810, -32768.5, "SS", 2, "-32768"},
         {0x0002, 0x0000, 4294967297.0, "UL", 4, "1"},  // (0002,0000) UL
@@ -152,9 +152,9 @@ TEST(DICOMTags, SetValuesByTheDictionaryRepresentationAndReplaceEveryEqualTag)
     const TPVDICOMTag* unknown = tags.GetTag(tags.IndexOf(0x0009, 0x1001));
     EXPECT_EQ(qFromLittleEndian<double>(unknown->Data.constData()), 2.25);
 
-    tags.SetTagString(0x0008, 0x0060, "MRI");               // CS: padded with a space
-    tags.SetTagString(0x0002, 0x0010, "1.2");               // UI: padded with a zero byte
-    tags.SetTagString(0x0010, 0x0010, "Doe^John");           // even: kept
+    tags.SetTagString(0x0008, 0x0060, "MRI");       // CS: padded with a space
+    tags.SetTagString(0x0002, 0x0010, "1.2");       // UI: padded with a zero byte
+    tags.SetTagString(0x0010, 0x0010, "Doe^John");  // even: kept
     EXPECT_EQ(tags.GetTag(tags.IndexOf(0x0008, 0x0060))->Data, "MRI ");
     EXPECT_EQ(tags.GetTag(tags.IndexOf(0x0002, 0x0010))->Data, QByteArray("1.2\0", 4));
     EXPECT_EQ(tags.GetTagStringByID(0x0002, 0x0010), "1.2");
@@ -254,7 +254,7 @@ TEST(DICOMTags, AListWithNestingRoundTripsThroughItsStreamForm)
     EXPECT_EQ(nothing.Remaining(), 4);
 
     // Version 1 has no nested flags.
-    QByteArray version1("\x01\x01\0\0\0" "\x28\0\x10\0US\0\0\0\0\0\0\x02\0\0\0\0\0\0\0" "\x40\0", 27);
+    const QByteArray version1 = QByteArray::fromHex("01 01000000 2800 1000 5553 0000 00000000 02000000 00000000 4000");
     TPVMemStream old(version1.constData(), version1.size());
     EXPECT_TRUE(none.LoadFromStream(old));
     EXPECT_EQ(none.GetTagString(0), "64");
@@ -277,8 +277,8 @@ TEST(DICOMTags, LoadingRefusesNestingAboveTheLimitAndLengthsBeyondTheStream)
     tags.SetTagNumber(0x0028, 0x0010, 8);
     tags.SetTagString(0x0010, 0x0010, "Doe^John");
     QByteArray bytes = Saved(tags);
-    qToLittleEndian<qint32>(0x7FFFFFFF, bytes.data() + 1);                       // a count of 2^31 − 1
-    qToLittleEndian<qint32>(0x7FFFFFF0, bytes.data() + 5 + 20 + 8 + 1 + 12);     // the second length
+    qToLittleEndian<qint32>(0x7FFFFFFF, bytes.data() + 1);                    // a count of 2^31 − 1
+    qToLittleEndian<qint32>(0x7FFFFFF0, bytes.data() + 5 + 20 + 8 + 1 + 12);  // the second length
     TPVDICOMTags read;
     TPVMemStream stream(bytes.constData(), bytes.size());
     EXPECT_FALSE(read.LoadFromStream(stream));

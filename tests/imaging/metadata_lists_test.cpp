@@ -27,6 +27,11 @@ QByteArray ProfileChunk(char sequence, char count)
     return QByteArray("ICC_PROFILE\0", 12) + sequence + count + QByteArray(20, 'p');
 }
 
+QByteArray FromHex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
 QByteArray Hex(const QByteArray& bytes)
 {
     return bytes.toHex(' ').toUpper();
@@ -131,7 +136,7 @@ TEST(IptcList, ARecordVersionAloneWritesOnlyThePrefix)
     EXPECT_TRUE(list.SaveToBuffer(true).isEmpty());
     list.AddItem(2, 0, "\0\x04", 2);
     const QByteArray resource = list.SaveToBuffer(true);
-    EXPECT_EQ(resource, QByteArray("Photoshop 3.0\0" "8BIM\x04\x04\0\0\0\0\0\0", 26));
+    EXPECT_EQ(resource, QByteArray("Photoshop 3.0\0", 14) + FromHex("3842494D 0404 0000 00000000"));
     EXPECT_EQ(Hex(list.SaveToBuffer(false)), "1C 02 00 00 02 00 02 00");
 }
 
@@ -183,9 +188,9 @@ TEST(IptcList, AResourceHeaderIsSkippedEvenWhenItsSizeHoldsTheTagMark)
 {
     // A resource named "ab" whose size field, 00001C11 hex, holds the byte that marks a tag (the size itself is not
     // read: the datasets end at the first byte that is no mark).
-    QByteArray block("Photoshop 3.0\0" "8BIM\x04\x04\x02" "ab\0" "\0\0\x1C\x11", 28);
-    block += QByteArray("\x1C\x02\x05\0\x04" "Name", 9) + QByteArray("\x1C\x02\x0F\0\x03" "ART", 8) + '\0';
-    block += QByteArray("8BIM\x03\xED\0\0\0\0\0\x04" "abcd", 16);
+    QByteArray block = QByteArray("Photoshop 3.0\0", 14) + FromHex("3842494D 0404 02 6162 00 00001C11");
+    block += FromHex("1C 02 05 0004") + "Name" + FromHex("1C 02 0F 0003") + "ART" + '\0';
+    block += FromHex("3842494D 03ED 0000 00000004") + "abcd";
     TPVIPTCInfoList list;
     EXPECT_TRUE(list.LoadFromBuffer(block.constData(), block.size()));
     ASSERT_EQ(list.GetCount(), 2);
@@ -193,14 +198,14 @@ TEST(IptcList, AResourceHeaderIsSkippedEvenWhenItsSizeHoldsTheTagMark)
     EXPECT_EQ(list.GetDataSet(1), 15);
     EXPECT_EQ(list.GetData(1), "ART");
 
-    const QByteArray noIptc("Photoshop 3.0\0" "8BIM\x03\xED\0\0\0\0\0\0", 26);
+    const QByteArray noIptc = QByteArray("Photoshop 3.0\0", 14) + FromHex("3842494D 03ED 0000 00000000");
     EXPECT_FALSE(list.LoadFromBuffer(noIptc.constData(), noIptc.size()));
     EXPECT_EQ(list.GetCount(), 0);
 }
 
 TEST(IptcList, ReadingStopsAtTheFirstBadDatasetAndKeepsThoseBefore)
 {
-    const QByteArray good("\x1C\x1C\x02\x05\0\x02" "ok", 8);  // a run of marks: the last one starts the tag
+    const QByteArray good = FromHex("1C 1C 02 05 0002") + "ok";  // a run of marks: the last one starts the tag
     const struct {
         const char* what;
         QByteArray tail;
@@ -208,8 +213,8 @@ TEST(IptcList, ReadingStopsAtTheFirstBadDatasetAndKeepsThoseBefore)
         {"an extended tag cut inside its length", QByteArray("\x1C\x02\x78\x80\x04\0\0", 7)},
         {"a length of -2^31", QByteArray("\x1C\x02\x78\x80\x04\x80\0\0\0", 9) + "data"},
         {"a negative length beyond the buffer", QByteArray("\x1C\x02\x78\x80\x04\xFF\xFF\xFF\xF0", 9) + "data"},
-        {"data past the end", QByteArray("\x1C\x02\x78\0\x09" "short", 10)},
-        {"no mark", QByteArray("\x1D\x02\x78\0\x01" "x", 6)},
+        {"data past the end", FromHex("1C 02 78 0009") + "short"},
+        {"no mark", FromHex("1D 02 78 0001") + "x"},
         {"a tag and no data", QByteArray("\x1C\x02\x78\0\0", 5)},
     };
     for (const auto& c : cases) {
@@ -250,7 +255,8 @@ TEST(IptcList, StreamFormRoundTripsAndACutStreamKeepsTheDatasetsBefore)
     ASSERT_EQ(read.GetCount(), 1);
     EXPECT_EQ(read.GetData(0), "Harbour");
 
-    const QByteArray lying("\0\0\0\0\xFF\xFF\xFF\x7F\x02\0\0\0\x05\0\0\0\xF0\xFF\xFF\x7F" "abc", 23);
+    // A count of 2^31 − 1 and a length beyond the stream.
+    const QByteArray lying = FromHex("00000000 FFFFFF7F 02000000 05000000 F0FFFF7F") + "abc";
     TPVMemStream stream(lying.constData(), lying.size());
     EXPECT_FALSE(read.LoadFromStream(stream));
     EXPECT_EQ(read.GetCount(), 0);
