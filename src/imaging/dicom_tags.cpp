@@ -211,8 +211,14 @@ QByteArray TPVDICOMTags::GetTagString(int index) const
     const char* vr = tag->VR;
     // A number whose value is shorter than the number reads as no value.
     const auto needs = [&](qint32 bytes) { return length >= bytes; };
-    if (IsVR(vr, "FL"))
-        return needs(4) ? QLocale().toString(double{ValueOf<float>(*tag)}, 'f', 6).toUtf8() : QByteArray();
+    if (IsVR(vr, "FL")) {
+        if (!needs(4))
+            return {};
+        // The user's decimal separator, and no group separators.
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(double{ValueOf<float>(*tag)}, 'f', 6).toUtf8();
+    }
     if (IsVR(vr, "SL") || IsVR(vr, "AT"))
         return needs(4) ? QByteArray::number(ValueOf<qint32>(*tag)) : QByteArray();
     if (IsVR(vr, "SS") || IsVR(vr, "xs"))

@@ -209,8 +209,11 @@ TEST(DICOMTags, ShortNumbersReadAsNoTextAndUnsureOnesAsSixteenSignedBits)
         EXPECT_EQ(tags.GetTagString(0), c.text) << c.vr << ' ' << c.value.toHex().constData();
     }
     tags.Clear();
-    tags.AddTag(0x0018, 0x0040, "FL", QByteArray("\0\0\xC0\x3F", 4), 4);  // 1.5
-    EXPECT_EQ(tags.GetTagString(0), QLocale().toString(1.5, 'f', 6).toUtf8());
+    tags.AddTag(0x0018, 0x0040, "FL", QByteArray::fromHex("00509A44"), 4);  // 1234.5
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(tags.GetTagString(0), "1234,500000");
+    QLocale::setDefault(before);
     tags.AddTag(0x0018, 0x0041, "US", QByteArray("\x07\0", 2), -1);
     EXPECT_EQ(tags.GetTag(1)->DataLength, 0);
     EXPECT_EQ(tags.GetTagString(1), "");
