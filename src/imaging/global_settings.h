@@ -75,6 +75,10 @@ struct TPVPictavoGlobalSettings {
 
     /// The painter's anti-aliased drawing may be used.
     bool UseGdiPlus = true;
+    /// The users counted by GdiPlusStartupRef and not yet released by GdiPlusShutdownRef.
+    int GdiPlusUsers = 0;
+    /// The smooth drawing is started: from the first GdiPlusStartupRef while UseGdiPlus is set to the last release.
+    bool GdiPlusStarted = false;
     /// 0: the word table follows the system locale; 1 to 26 choose a language of the table.
     std::uint8_t Language = 0;
     /// The screen's pixels per inch, across and down.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/colour_helpers.h"
+
 #include <QImage>
 #include <QPoint>
 
@@ -9,6 +11,10 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+class RasterCanvas;
+class RasterImage;
+class TPVBitmap;
 
 // The selection of a picture: one bit a pixel (selected or not) or one byte a pixel (a strength from 0 to 255, 255
 // fully selected), with the bounding box of the set pixels and a flag for "every pixel fully set".
@@ -127,6 +133,31 @@ public:
     /// Fills one polygon by the even-odd rule with half-open spans and rows: the right-most column and the bottom row
     /// of the points are not filled.
     void FillPolygon(int value, std::span<const QPoint> points);
+
+    // Drawing the selection in a view, and copies through it
+    //
+    // The drawings show the source rectangle srcX, srcY, srcWidth × srcHeight of the mask stretched onto the
+    // destination rectangle xDst, yDst, zoomWidth × zoomHeight; they do nothing for an empty box or a size below 1.
+    /// Inverts the canvas where a one-bit mask is set; an eight-bit mask draws nothing.
+    void DrawInverted(RasterCanvas& canvas, int xDst, int yDst, int zoomWidth, int zoomHeight, int srcX, int srcY,
+                      int srcWidth, int srcHeight);
+    /// The border of the selection as dashes of colorA and colorB, four pixels each along the diagonals, moved by
+    /// phase. No border is drawn along a view edge that the selection continues beyond. The pen is left solid in copy
+    /// mode. outRect, when given, receives left, top, right and bottom of the drawn area.
+    void DrawOutline(RasterCanvas& canvas, int xDst, int yDst, int zoomWidth, int zoomHeight, int srcX, int srcY,
+                     int srcWidth, int srcHeight, int phase, TColor colorA, TColor colorB, std::array<int, 4>* outRect);
+    /// Shades what lies outside the selection on a 24-bit raster image: opacity -1 greys every other pixel, any
+    /// other opacity (0 to 255) blends the colour over the pixels. Other depths are left alone.
+    void PaintOutside(RasterImage& bitmap, int xDst, int yDst, int zoomWidth, int zoomHeight, int srcX, int srcY,
+                      int srcWidth, int srcHeight, int opacity, TColor color);
+    /// Copies the selected pixels of source into dest, both of one format: mask pixel (x, y) is source pixel
+    /// (x - X1, y - Y1) with sourceIsBox (the source holds only the box), else (x, y), and likewise for dest with
+    /// destIsBox. The area is the box clipped to the mask and to both pictures. With copyAlpha, and when either picture
+    /// has an alpha channel, CopyAlphaWithMask follows.
+    void CopyWithMask(TPVBitmap& dest, TPVBitmap& source, bool destIsBox, bool sourceIsBox, bool copyAlpha);
+    /// Over the same area as CopyWithMask, dest's alpha becomes source's alpha (255 when it has none) where the mask
+    /// is set, limited by an eight-bit mask's value, and 0 where it is not. dest's alpha channel is made when missing.
+    void CopyAlphaWithMask(TPVBitmap& dest, TPVBitmap& source, bool destIsBox, bool sourceIsBox);
 
 private:
     struct FreeStorage {
