@@ -1,6 +1,7 @@
 #include "imaging/dicom_tags.h"
 
 #include "imaging/dicom_dictionary.h"
+#include "imaging/library_errors.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
 
@@ -9,17 +10,16 @@
 
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 
 namespace {
 
 constexpr quint8 kStreamVersion = 2;
 constexpr qint64 kRecordBytes = 20;
 
-QByteArray TagText(quint16 group, quint16 element, const char* what)
+EPVException KindError(quint16 group, quint16 element, const char* what)
 {
-    return QByteArray("Tag ") + QByteArray::number(group, 16).rightJustified(4, '0').toUpper() + ',' +
-           QByteArray::number(element, 16).rightJustified(4, '0').toUpper() + " cannot be " + what;
+    const auto hex = [](quint16 value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); };
+    return EPVException(QStringLiteral("Tag %1,%2 cannot be %3").arg(hex(group), hex(element), QLatin1String(what)));
 }
 
 bool IsVR(const char vr[2], const char* wanted)
@@ -156,7 +156,7 @@ void TPVDICOMTags::SetTagNumber(quint16 group, quint16 element, double value)
     else if (vr == "SS" || vr == "US")
         bytes = NumberBytes(static_cast<quint16>(WrappedInteger(value)));
     else
-        throw std::runtime_error(TagText(group, element, "a number").toStdString());
+        throw KindError(group, element, "a number");
     auto record = std::make_unique<TPVDICOMTag>();
     record->Group = group;
     record->Element = element;
@@ -172,7 +172,7 @@ void TPVDICOMTags::SetTagString(quint16 group, quint16 element, const QByteArray
                                                      "LT", "PN", "SH", "ST", "TM", "UI", "UT"};
     const QByteArray vr = RepresentationOf(group, element, "CS");
     if (!kTextRepresentations.contains(vr))
-        throw std::runtime_error(TagText(group, element, "a string").toStdString());
+        throw KindError(group, element, "a string");
     QByteArray value = text;
     if (value.size() % 2)
         value.append(vr == "UI" ? '\0' : ' ');
@@ -189,7 +189,7 @@ void TPVDICOMTags::SetTagByteString(quint16 group, quint16 element, qint32 lengt
 {
     const QByteArray vr = RepresentationOf(group, element, "OB");
     if (vr != "OB")
-        throw std::runtime_error(TagText(group, element, "a byte string").toStdString());
+        throw KindError(group, element, "a byte string");
     QByteArray value(static_cast<const char*>(data), qMax(length, 0));
     if (value.size() % 2)
         value.append('\0');

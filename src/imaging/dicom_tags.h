@@ -58,7 +58,7 @@ public:
     /// Puts the record in its place in DICOM order; with replace it takes the place of every record with its tag.
     int InsertTag(std::unique_ptr<TPVDICOMTag> record, bool replace);
 
-    /// Throw std::runtime_error ("Tag GGGG,EEEE cannot be a number / a string / a byte string") when the tag's
+    /// Throw EPVException ("Tag GGGG,EEEE cannot be a number / a string / a byte string") when the tag's
     /// representation holds no such value, leaving the list as it was.
     void SetTagNumber(quint16 group, quint16 element, double value);
     void SetTagString(quint16 group, quint16 element, const QByteArray& text);

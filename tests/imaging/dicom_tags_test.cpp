@@ -1,13 +1,12 @@
 #include "imaging/dicom_dictionary.h"
 #include "imaging/dicom_tags.h"
+#include "imaging/library_errors.h"
 #include "imaging/stream.h"
 
 #include <QBuffer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 namespace {
 
@@ -51,7 +50,7 @@ std::string Failure(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const std::runtime_error& error) {
+    } catch (const EPVException& error) {
         return error.what();
     }
     return "(no exception)";
