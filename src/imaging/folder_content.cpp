@@ -25,12 +25,12 @@ bool MatchWildcards(QStringView name, QStringView mask)
     qsizetype star = -1;
     qsizetype resume = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == u'?' || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
-            ++n;
-            ++m;
-        } else if (m < mask.size() && mask[m] == u'*') {
+        if (m < mask.size() && mask[m] == u'*') {
             star = m++;
             resume = n;
+        } else if (m < mask.size() && (mask[m] == u'?' || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
+            ++n;
+            ++m;
         } else if (star >= 0) {
             m = star + 1;
             n = ++resume;

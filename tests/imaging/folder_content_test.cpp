@@ -83,8 +83,10 @@ TEST_F(FolderContent, MasksMatchWithoutCase)
         const char* Mask;
         bool Matches;
     } masks[] = {
-        {"README", "*.*", true}, {"a.b.c", "*.c", true},          {"abc", "a*c*", true}, {"abc", "a?", false},
-        {"abc", "*b", false},    {"Ünïcode.png", "ü*.PNG", true}, {"x", "", false},      {"aXbXc", "a*b*c", true},
+        {"README", "*.*", true}, {"a.b.c", "*.c", true},   {"abc", "a*c*", true},
+        {"abc", "a?", false},    {"abc", "*b", false},     {"Ünïcode.png", "ü*.PNG", true},
+        {"x", "", false},        {"aXbXc", "a*b*c", true}, {"*x", "*", true},
+        {"a*b", "a?b", true},
     };
     for (const auto& m : masks)
         EXPECT_EQ(MatchesFileMask(QString::fromUtf8(m.Name), QString::fromUtf8(m.Mask)), m.Matches)
