@@ -57,8 +57,8 @@ bool GradientFillRect(const TPVRect& rect, RasterCanvas& canvas, TColor firstCol
     const int steps = vertical ? rect.Bottom - rect.Top : rect.Right - rect.Left;
     for (int i = 0; drawable && i < steps; ++i) {
         const auto channel = [&](int from, int to) { return from + (to - from) * i / steps; };
-        canvas.Brush = {.Color = static_cast<TColor>(channel(first.R, second.R) | channel(first.G, second.G) << 8 |
-                                                     channel(first.B, second.B) << 16),
+        canvas.Brush = {.Color = static_cast<TColor>(channel(first.r, second.r) | channel(first.g, second.g) << 8 |
+                                                     channel(first.b, second.b) << 16),
                         .Style = bsSolid};
         if (vertical)
             canvas.FillRect(rect.Left, rect.Top + i, rect.Right, rect.Top + i + 1);
