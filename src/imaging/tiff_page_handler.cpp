@@ -50,8 +50,8 @@ private:
 struct TPVTIFFHandler::Block {
     enum class Kind { Freed, Bytes, Entries, Strip };
     Kind Type = Kind::Freed;
-    QByteArray Data;          ///< Bytes: the entry's data in the file's byte order.
-    TPVTIFFEntryList List;    ///< Entries: a sub-directory.
+    QByteArray Data;                    ///< Bytes: the entry's data in the file's byte order.
+    TPVTIFFEntryList List;              ///< Entries: a sub-directory.
     std::shared_ptr<TPVStream> Source;  ///< Strip: where its bytes are.
     int64_t Offset = 0;
     int64_t Length = 0;
@@ -71,6 +71,8 @@ struct TPVTIFFHandler::LoadState {
         return true;
     }
 };
+
+TPVTIFFHandler::TPVTIFFHandler() = default;
 
 TPVTIFFHandler::~TPVTIFFHandler()
 {
@@ -133,19 +135,15 @@ int64_t TPVTIFFHandler::EntryDataSize(const TPVTIFFHandlerEntry& entry) const
 TIFFOffsetTags TPVTIFFHandler::GetOffsetTags(int tag) const
 {
     switch (tag) {
-    case 273:
-        return {273, 279};
-    case 324:
-        return {324, 325};
-    case 513:
-        return {513, 514};
+    case 273: return {273, 279};
+    case 324: return {324, 325};
+    case 513: return {513, 514};
     case 48320:
     case 48322:
         if (Version == 444)
             return {tag, tag + 1};
         break;
-    default:
-        break;
+    default: break;
     }
     return {};
 }
@@ -261,10 +259,8 @@ int64_t TPVTIFFHandler::GetElement(const TPVTIFFEntryList& list, int entryIndex,
     switch (EntryType(entry)) {
     case tftByte:
     case tftAscii:
-    case tftUndefined:
-        return *p;
-    case tftSByte:
-        return static_cast<int8_t>(*p);
+    case tftUndefined: return *p;
+    case tftSByte: return static_cast<int8_t>(*p);
     case tftShort:
     case tftSShort: {
         uint16_t value;
@@ -277,8 +273,7 @@ int64_t TPVTIFFHandler::GetElement(const TPVTIFFEntryList& list, int entryIndex,
         std::memcpy(&value, p, 4);
         return ToFile32(value);
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -520,9 +515,7 @@ void TPVTIFFHandler::SetTag(TPVTIFFEntryList& list, int tag, double value, uint1
     block.Type = Block::Kind::Bytes;
     switch (fieldType) {
     case tftByte:
-    case tftSByte:
-        field[0] = static_cast<uint8_t>(static_cast<int64_t>(value));
-        break;
+    case tftSByte: field[0] = static_cast<uint8_t>(static_cast<int64_t>(value)); break;
     case tftShort:
     case tftSShort: {
         const uint16_t v = ToFile16(static_cast<uint16_t>(static_cast<int64_t>(value)));
@@ -531,9 +524,7 @@ void TPVTIFFHandler::SetTag(TPVTIFFEntryList& list, int tag, double value, uint1
     }
     case tftLong:
     case tftSLong:
-    case tftIfd:
-        entry.Value = ToFile32(static_cast<uint32_t>(static_cast<int64_t>(value)));
-        break;
+    case tftIfd: entry.Value = ToFile32(static_cast<uint32_t>(static_cast<int64_t>(value))); break;
     case tftRational:
     case tftSRational: {
         const uint32_t parts[2] = {ToFile32(static_cast<uint32_t>(RoundHalfEven(value * 10000))), ToFile32(10000)};
@@ -740,7 +731,8 @@ void TPVTIFFHandler::WriteEntry(TPVStream& stream, TPVTIFFEntryList& list, int i
         for (uint32_t k = 0; k < elements; ++k) {
             const int64_t position = stream.Position();
             const int64_t length = GetTagElement(list, byteCountsTag, k);
-            const int64_t scan = WriteStrip(stream, static_cast<uint32_t>(GetElement(list, index, k)), length, failed);
+            const int64_t scan = WriteStrip(stream, static_cast<uint32_t>(GetElement(list, index, k)), length,
+                                            tag == kJpegInterchange && k == 0, failed);
             if (tag == kJpegInterchange && k == 0)
                 scanPosition = position + scan;
             out[k] = ToFile32(static_cast<uint32_t>(position));
@@ -773,7 +765,7 @@ void TPVTIFFHandler::WriteEntry(TPVStream& stream, TPVTIFFEntryList& list, int i
     }
 }
 
-int64_t TPVTIFFHandler::WriteStrip(TPVStream& stream, uint32_t index, int64_t length, bool& failed)
+int64_t TPVTIFFHandler::WriteStrip(TPVStream& stream, uint32_t index, int64_t length, bool findScan, bool& failed)
 {
     const Block* block = BlockAt(index);
     const bool isStrip = block && block->Type == Block::Kind::Strip && block->Source;
@@ -781,25 +773,31 @@ int64_t TPVTIFFHandler::WriteStrip(TPVStream& stream, uint32_t index, int64_t le
     int64_t scan = -1;
     bool lastWasFF = false;
     QByteArray chunk(static_cast<qsizetype>(std::min(std::max(length, int64_t{1}), kCopyChunk)), '\0');
+    char* bytes = chunk.data();
     for (int64_t done = 0; done < length;) {
         const int64_t size = std::min(kCopyChunk, length - done);
-        chunk.fill('\0');
+        int64_t got = 0;
         if (done < held) {
             const int64_t want = std::min(size, held - done);
-            if (block->Source->Seek(block->Offset + done, SeekOrigin::Beginning) != block->Offset + done ||
-                block->Source->Read(chunk.data(), want) != want)
+            if (block->Source->Seek(block->Offset + done, SeekOrigin::Beginning) == block->Offset + done)
+                got = std::max<int64_t>(block->Source->Read(bytes, want), 0);
+            if (got != want)
                 failed = true;
         }
-        if (scan < 0) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(chunk.constData());
-            if (lastWasFF && size > 0 && bytes[0] == 0xDA)
+        // What the block does not hold is written as zeros.
+        std::memset(bytes + got, 0, static_cast<size_t>(size - got));
+        if (findScan && scan < 0) {
+            if (lastWasFF && static_cast<uint8_t>(bytes[0]) == 0xDA)
                 scan = done - 1;
-            for (int64_t i = 0; scan < 0 && i + 1 < size; ++i)
-                if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
-                    scan = done + i;
-            lastWasFF = size > 0 && bytes[size - 1] == 0xFF;
+            for (const char* p = bytes;
+                 scan < 0 &&
+                 (p = static_cast<const char*>(std::memchr(p, 0xFF, static_cast<size_t>(bytes + size - 1 - p))));
+                 ++p)
+                if (static_cast<uint8_t>(p[1]) == 0xDA)
+                    scan = done + (p - bytes);
+            lastWasFF = static_cast<uint8_t>(bytes[size - 1]) == 0xFF;
         }
-        SafeStreamWrite(stream, failed, chunk.constData(), size);
+        SafeStreamWrite(stream, failed, bytes, size);
         done += size;
     }
     return scan < 0 ? length : scan;

@@ -31,7 +31,8 @@
 // was) for a version other than 42 or 444 (BigTIFF among them), and for any directory that cannot be read whole: an
 // entry whose data or strips lie outside the stream, a directory running past its end, a sub-directory that loops back
 // or nests too deep. Sizes are computed in 64 bits. A page chain ends at a directory already seen, and the data held in
-// memory is bounded by a small multiple of the stream's size, so no file makes the handler loop or allocate without end.
+// memory is bounded by a small multiple of the stream's size, so no file makes the handler loop or allocate without
+// end.
 
 /// One directory entry: tag, field type, count and value field, each in the file's byte order.
 struct TPVTIFFHandlerEntry {
@@ -52,7 +53,7 @@ struct TIFFOffsetTags {
 
 class TPVTIFFHandler {
 public:
-    TPVTIFFHandler() = default;
+    TPVTIFFHandler();
     TPVTIFFHandler(const TPVTIFFHandler&) = delete;
     TPVTIFFHandler& operator=(const TPVTIFFHandler&) = delete;
     ~TPVTIFFHandler();
@@ -147,9 +148,9 @@ private:
     int AddBlock(Block block);
     Block* BlockAt(uint32_t index);
     void FreeBlock(uint32_t index);
-    /// Writes strip block index with exactly length bytes (zeros after what the block holds); the offset of the first
-    /// bytes FF DA in what was written, or length when there are none.
-    int64_t WriteStrip(TPVStream& stream, uint32_t index, int64_t length, bool& failed);
+    /// Writes strip block index with exactly length bytes (zeros after what the block holds); with findScan, the
+    /// offset of the first bytes FF DA in what was written, or length when there are none.
+    int64_t WriteStrip(TPVStream& stream, uint32_t index, int64_t length, bool findScan, bool& failed);
     void SetElementIndices(TPVTIFFHandlerEntry& entry, const std::vector<uint32_t>& indices);
     uint16_t ToFile16(uint16_t value) const;
     uint32_t ToFile32(uint32_t value) const;
