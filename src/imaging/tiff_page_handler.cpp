@@ -6,6 +6,7 @@
 #include "imaging/stream_helpers.h"
 #include "imaging/tiff_field_types.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -159,12 +160,12 @@ bool TPVTIFFHandler::IsOffsetsEntry(const TPVTIFFHandlerEntry& entry) const
     return GetOffsetTags(tag).Offsets == tag;
 }
 
-// A sub-directory tag whose value field can hold the directory's offset; one with longer data (a list of offsets,
-// say) is kept as plain data.
+// A sub-directory tag holding one 32-bit offset; any other form (a list of offsets, a SHORT) is kept as plain data,
+// since its value field could not take the offset the directory is written at.
 bool TPVTIFFHandler::IsSubDirectoryEntry(const TPVTIFFHandlerEntry& entry) const
 {
-    const int64_t size = EntryDataSize(entry);
-    return IsSubIFDTag(EntryTag(entry)) && size > 0 && size <= 4;
+    const uint16_t type = EntryType(entry);
+    return IsSubIFDTag(EntryTag(entry)) && EntryCount(entry) == 1 && (type == tftLong || type == tftIfd);
 }
 
 bool TPVTIFFHandler::HoldsBlock(const TPVTIFFHandlerEntry& entry) const
