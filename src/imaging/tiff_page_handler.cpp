@@ -19,7 +19,6 @@ namespace {
 constexpr uint16_t kStripOffsets = 273;
 constexpr uint16_t kCompression = 259;
 constexpr uint16_t kJpegInterchange = 513;
-constexpr uint16_t kJpegInterchangeLength = 514;
 constexpr uint16_t kCompressionOldJpeg = 6;
 
 /// EXIF inside a page, interoperability inside EXIF: real files nest two deep.

@@ -190,22 +190,25 @@ protected:
     QTemporaryDir Folder;
 };
 
-// Both byte orders and three pages: a changed tag is the only difference; the library decodes the same pixels, reads
-// the same tags (and the new one) and pages, and loads the big-endian pages in ascending tag order.
+// Both byte orders, strips and tiles, three pages: a changed tag is the only difference; the library decodes the same
+// pixels, reads the same tags (and the new ones) and pages, and the big-endian pages load in ascending tag order.
 TEST_F(TiffPageHandlerTest, ChangedTagLeavesStripsAndOtherTags)
 {
     QStringList parts;
     for (int page = 0; page < 3; ++page)
         parts << MakeGreyTiff(Folder.path(), QString("p%1").arg(page), 40 + page, 30, page, 7);
-    for (const char* order : {"-L", "-B"}) {
-        SCOPED_TRACE(order);
-        const QString source = Path(QString("three%1.tif").arg(order));
-        ASSERT_EQ(RunTool("tiffcp", QStringList{order} + parts + QStringList{source}).ExitCode, 0);
+    const QStringList variants[] = {{"-L"}, {"-B"}, {"-B", "-t", "-w", "16", "-l", "16"}};
+    for (const QStringList& options : variants) {
+        const bool big = options.contains("-B");
+        const QString name = options.join("");
+        SCOPED_TRACE(name.toStdString());
+        const QString source = Path(name + ".tif");
+        ASSERT_EQ(RunTool("tiffcp", options + parts + QStringList{source}).ExitCode, 0);
 
         TPVTIFFHandler handler;
         ASSERT_TRUE(handler.LoadFromFile(source));
         ASSERT_EQ(handler.PageCount(), 3);
-        EXPECT_EQ(handler.BigEndian, std::string(order) == "-B");
+        EXPECT_EQ(handler.BigEndian, big);
         for (int page = 0; page < 3; ++page) {
             const TPVTIFFEntryList& list = handler.Page(page);
             for (size_t i = 1; i < list.size(); ++i)
@@ -213,7 +216,7 @@ TEST_F(TiffPageHandlerTest, ChangedTagLeavesStripsAndOtherTags)
         }
         handler.SetTag(handler.Page(1), 305, QByteArray("Quorvane test"));
         handler.SetTag(handler.Page(1), 274, 3, tftShort);
-        const QString written = Path(QString("written%1.tif").arg(order));
+        const QString written = Path(name + "-written.tif");
         ASSERT_TRUE(handler.SaveToFile(written, -1));
 
         const Decoded before = DecodeWithLibrary(source);
@@ -226,10 +229,11 @@ TEST_F(TiffPageHandlerTest, ChangedTagLeavesStripsAndOtherTags)
         expected[1][305] = tftAscii;
         expected[1][274] = tftShort;
         for (TagTypes& tags : expected)
-            tags[273] = tftLong;  // written as LONG whatever they were
-        std::vector<TagTypes> got = DumpTags(written);
-        EXPECT_EQ(got, expected);
-        EXPECT_EQ(ReadAll(written).left(2), QByteArray(std::string(order) == "-B" ? "MM" : "II"));
+            for (const int offsets : {273, 324})
+                if (tags.contains(offsets))
+                    tags[offsets] = tftLong;  // written as LONG whatever they were
+        EXPECT_EQ(DumpTags(written), expected);
+        EXPECT_EQ(ReadAll(written).left(2), QByteArray(big ? "MM" : "II"));
         const ToolRun info = RunTool("tiffinfo", {written});
         EXPECT_TRUE(info.Out.contains("Software: Quorvane test")) << info.Out.constData();
         EXPECT_TRUE(info.Out.contains("Orientation: row 0 bottom, col 0 rhs")) << info.Out.constData();
