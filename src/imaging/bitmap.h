@@ -4,6 +4,8 @@
 #include "imaging/colour_profile.h"
 #include "imaging/file_buffer.h"
 #include "imaging/pixel_formats.h"
+#include "imaging/progress_record.h"
+#include "imaging/zoomed_rendering.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 class RasterCanvas;
+class TPVCanvas;
 class RasterImage;
 class TPVMask;
 class TPVBitmap;
@@ -52,6 +55,12 @@ public:
     virtual ~TPVVirtualBitmapProvider() = default;
     /// Count pixels of the row from the first column on, valid until the next call.
     virtual std::uint8_t* GetRow(TPVBitmap& bitmap, int row, int count, int firstColumn) = 0;
+    /// Draws the rectangle itself when a zoomed draw asks; false lets the drawing read the rows through GetRow.
+    virtual bool RenderRect(const TPVProviderRender& request)
+    {
+        (void)request;
+        return false;
+    }
 };
 
 /// The operations that every kind of picture answers.
@@ -274,6 +283,70 @@ public:
     /// Moves the rows into a raster image as GetCanvas does and gives that image; null when they cannot move.
     RasterImage* GetVclBitmap();
 
+    // Zoomed drawing into a 24-bit picture, composition of pictures with alpha, and selection cut-outs
+    /// Draws the source rectangle of this picture, scaled to the destination rectangle, into request.Dest (pv24RGB),
+    /// blending onto what it holds. Errors while drawing are dropped; the destination keeps what was drawn.
+    void RenderToPVBitmap(const TPVRenderRequest& request);
+    /// The same into a caller's 24-bit raster image, wrapped without copying; request.Dest is ignored.
+    void RenderToTBitmap(RasterImage* dest, TPVRenderRequest request);
+    /// RenderToPVBitmap with tables of its own, no update rectangle, the alpha channel and no row duplication.
+    void DrawToPVBitmap(TPVBitmap& dest, int dstX, int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
+                        int srcWidth, int srcHeight, int transparency = 255, TResampleFilter filter = rfNone,
+                        TPVRenderOperation operation = pvroCopy, double opacity = 1.0);
+    void DrawToTBitmap(RasterImage* dest, int dstX, int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
+                       int srcWidth, int srcHeight, int transparency = 255, TResampleFilter filter = rfNone,
+                       TPVRenderOperation operation = pvroCopy, double opacity = 1.0);
+    /// Copies the source rectangle of a pv1g or pv24RGB picture, scaled to the destination rectangle, into dest
+    /// (pv24RGB), and writes dest's alpha channel there: Trunc(opacity x min(transparency, source alpha)). Other
+    /// formats write only the alpha unless a filter resamples them into colour first.
+    void CopyZoomedWithAlpha(TPVBitmap& dest, int dstX, int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
+                             int srcWidth, int srcHeight, TResampleFilter filter, int transparency, double opacity);
+    /// Lays source, both pv24RGB, over this picture with its corner at (x, y), combining the two alphas; width and
+    /// height -1 stand for the source's, and with resize a source of another size is resampled to them first. The
+    /// merged area starts at (srcX, srcY) of the source. Missing alpha channels are made opaque first.
+    void MergeWithAlpha(TPVBitmap& source, int x, int y, int width, int height, int transparency,
+                        TResampleFilter filter, TPVRenderOperation operation, bool resize, int srcX, int srcY,
+                        double opacity);
+    /// Makes dest a copy of the mask's box of this picture, in its format, whose unselected pixels get alpha 0 when
+    /// either picture has an alpha channel. Nothing when the mask is empty.
+    void CopySelectionTo(TPVBitmap& dest, TPVMask& mask);
+
+    // Drawing on part of a picture
+    /// The handler that a canvas of CreateCanvasForRect calls when it is freed: it ends the canvas's drawing, so that
+    /// everything drawn is in the cut-out's pixels, and frees the cut-out the canvas holds, which writes itself back
+    /// into its parent.
+    static void SubCanvasFreed(TPVBitmap& subBitmap, TPVCanvas& canvas);
+
+    // Canvas size, moving a rectangle, mirroring and rotation of the whole picture
+    /// Sets the canvas to newWidth x newHeight without scaling: the old picture keeps its place at the alignment
+    /// (horizontally 0 left, 1 centre, 2 right; vertically 0 top, 1 centre, 2 bottom), the new area takes background
+    /// (read by the format as FillRect reads it) and the alpha channel's new area alpha. A virtual picture only
+    /// changes its size.
+    void Resize(int newWidth, int newHeight, double background, int alpha, std::uint8_t horzAlign,
+                std::uint8_t vertAlign);
+    /// Moves the inclusive rectangle (x1, y1)-(x2, y2) so that its top left lands on (dstX, dstY), first filling its
+    /// old place with value when fillSource is set. Overlapping places move correctly; the part of the rectangle
+    /// outside the picture is left out, and palette and alpha channel stay as they are.
+    void MoveRegion(int x1, int y1, int x2, int y2, int dstX, int dstY, double value, bool fillSource);
+    /// The first half of a canvas change in place, before the size shrinks: moves the part of the picture that a
+    /// newWidth x newHeight canvas keeps at the alignment to the top left, filling what it leaves with value.
+    void PlaceBeforeShrink(int newWidth, int newHeight, std::uint8_t horzAlign, std::uint8_t vertAlign, double value);
+    /// The second half, after the size grew from oldWidth x oldHeight: fills the new area with value and moves the
+    /// old picture from the top left to its place at the alignment.
+    void PlaceAfterGrow(int oldWidth, int oldHeight, std::uint8_t horzAlign, std::uint8_t vertAlign, double value);
+    /// Mirrors the picture and its alpha channel: direction 0 left-right, 1 top-bottom.
+    void Flip(std::uint8_t direction);
+    /// RotateEx without progress.
+    void Rotate(std::uint8_t quality, TColor background, double angle);
+    /// Turns the picture and its alpha channel by angle degrees (counter-clockwise on the screen) onto the bounding
+    /// box of the turned picture, the uncovered area taking background and the alpha channel's 0. Quality 0 turns by
+    /// nearest pixel, 1 by shears with blending, 2 and 3 with bilinear and bicubic sampling where the picture is
+    /// pv24RGB and the angle not a whole quarter turn, and by shears otherwise (a quality above 3 as 1); a format other
+    /// than pv24RGB and pv1g always turns by nearest pixel. onProgress hears the picture's progress, with sender as
+    /// its first argument.
+    void RotateEx(std::uint8_t quality, TColor background, double angle, void* sender,
+                  const TPVProgressEvent& onProgress);
+
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
 
@@ -385,6 +458,13 @@ void BitmapToMask(TPVBitmap& bitmap, TPVMask& mask);
 /// cut-out is destroyed it writes itself back into the parent, so the parent must outlive it; changes made meanwhile
 /// to that rectangle of the parent are overwritten.
 std::unique_ptr<TPVBitmap> CreateSubBitmap(TPVBitmap& parent, std::array<int, 4> rect, TPVPixelFormat format);
+
+/// A canvas that draws on the inclusive rectangle (corners in any order) of the picture, in the picture's coordinates,
+/// made with antiAlias and useGdiPlus as TPVCanvas takes them. It draws on a 24-bit cut-out, which it holds; when the
+/// canvas is freed, what it drew goes into the picture. The picture must outlive the canvas. Null, with the picture
+/// unchanged, when the cut-out's memory cannot be had.
+std::unique_ptr<TPVCanvas> CreateCanvasForRect(TPVBitmap& bitmap, std::array<int, 4> rect, bool antiAlias,
+                                               bool useGdiPlus);
 
 /// Makes dest an 8-bit grey raster image of a 24-bit source, with a grey ramp colour table and the weighted grey of
 /// each pixel. False, with dest untouched, when the source is not 24 bits or the memory cannot be had.

@@ -17,6 +17,20 @@ inline uint64_t SwapInt64(uint64_t value)
 {
     return __builtin_bswap64(value);
 }
+// ---- Values of a file whose byte order may be the machine's or the other one (swap: the file's is the other) ----
+inline uint16_t SwapWordIf(uint16_t value, bool swap)
+{
+    return swap ? SwapWord(value) : value;
+}
+inline uint32_t SwapDWordIf(uint32_t value, bool swap)
+{
+    return swap ? SwapDWord(value) : value;
+}
+inline uint64_t SwapQWordIf(uint64_t value, bool swap)
+{
+    return swap ? SwapInt64(value) : value;
+}
+
 /// SwapWord on each of count consecutive values in place; nothing for count ≤ 0.
 void SwapWords(uint16_t* values, int count);
 /// SwapDWord on each of count consecutive values in place; nothing for count ≤ 0.

@@ -1,6 +1,7 @@
 #include "imaging/file_formats.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
@@ -59,6 +60,16 @@ const std::vector<TPVFileFormatInfo>& FileFormats()
     if (!settings.FileFormats)
         settings.FileFormats = std::make_shared<std::vector<TPVFileFormatInfo>>(BuiltInFormats());
     return *settings.FileFormats;
+}
+
+void IOStaticInit()
+{
+    FileFormats();
+}
+
+void IOStaticFinal()
+{
+    GetGlobalSettings().FileFormats.reset();
 }
 
 const TPVFileFormatInfo* FindFileFormatByType(int fileType)

@@ -131,6 +131,7 @@ public:
     /// Only pixels inside the rectangle (in pixels, a QRect with its right and bottom inclusive) change; an empty
     /// rectangle removes the clipping.
     void SetClipRect(const QRect& pixels) { clip_ = pixels; }
+    const QRect& ClipRect() const { return clip_; }
 
     // Pixels (logical coordinates; outside the image a read gives -1 and a write does nothing)
     /// The pixel as a colour (0x00BBGGRR).
