@@ -2,6 +2,7 @@
 
 #include "imaging/emf_codec.h"
 #include "imaging/global_settings.h"
+#include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
 #include "imaging/pcx_codec.h"
 #include "imaging/picture_codecs.h"
@@ -74,6 +75,16 @@ const std::vector<TPVFileFormatInfo>& FileFormats()
     if (!settings.FileFormats)
         settings.FileFormats = std::make_shared<std::vector<TPVFileFormatInfo>>(BuiltInFormats());
     return *settings.FileFormats;
+}
+
+void IOStaticInit()
+{
+    FileFormats();
+}
+
+void IOStaticFinal()
+{
+    GetGlobalSettings().FileFormats.reset();
 }
 
 const TPVFileFormatInfo* FindFileFormatByType(int fileType)

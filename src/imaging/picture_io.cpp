@@ -102,7 +102,7 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
     aborting_.store(false);
     const TPVFileFormatInfo* format =
         fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
-    if (!format || !format->WriteFunction)
+    if (!format || !format->WriteFunction || bitmap_->IsEmpty())
         return Fail();
     // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
     const bool append =

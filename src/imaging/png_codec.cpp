@@ -19,7 +19,7 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -335,7 +335,7 @@ bool ReadPng(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     int result = 2;
     try {
         result = Decode(context, bitmap, params, progress, paramsOnly);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // no memory for an interlaced picture's rows
     }
     if (result != 0) {
         if (bitmap)

@@ -23,7 +23,7 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -361,7 +361,7 @@ bool ReadTiff(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const T
     try {
         read = format != pvNone ? ReadByRows(tif, *bitmap, layout, format, progress)
                                 : ReadThroughRgba(tif, *bitmap, layout);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // a size no vector can hold, or no memory for it
         read = false;
     }
     if (!read) {

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -344,6 +345,11 @@ TEST_F(PictureFiles, DamagedFilesFailTheLoadAndLeaveNoPicture)
     EXPECT_FALSE(loaded.LoadFromFile(Path("missing.png")));
     EXPECT_FALSE(loaded.LoadFromFile(Path("d.xyz")));
     EXPECT_FALSE(original.SaveToFile(Path("out.xyz")));
+    // An empty picture is refused before the file it would replace is touched.
+    ASSERT_TRUE(original.SaveToFile(Path("kept.png")));
+    const qint64 size = QFileInfo(Path("kept.png")).size();
+    EXPECT_FALSE(loaded.SaveToFile(Path("kept.png")));
+    EXPECT_EQ(QFileInfo(Path("kept.png")).size(), size);
 }
 
 TEST_F(PictureFiles, LoadsFromStreamsByContentAndOnSeveralThreads)
