@@ -2,17 +2,13 @@
 
 #include "imaging/buffered_streams.h"
 #include "imaging/copy_and_search.h"
-#include "imaging/stream_helpers.h"
 #include "imaging/wide_file_stream.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
 
 constexpr qint32 kReadBuffer = 8192;
-// More digits than any page count that fits an int, so that one more shows an overflow.
-constexpr qint64 kLongestCount = 11;
 
 // Where the pattern first lies wholly within from to end, or -1.
 qint64 FindIn(TPVStream& stream, const QByteArray& pattern, qint64 from, qint64 end)
@@ -21,17 +17,18 @@ qint64 FindIn(TPVStream& stream, const QByteArray& pattern, qint64 from, qint64 
     return FindBytesInStream(stream, pattern, end - pattern.size() + 1);
 }
 
-// The whole number that the digits at the start of the text spell, or 0 when there are none or it does not fit.
-int LeadingNumber(const QByteArray& text)
+// The whole number that the digits from the stream's position up to end spell, or 0 when there are none or it does
+// not fit.
+int LeadingNumber(TPVStream& stream, qint64 end)
 {
     qint64 value = 0;
-    qsizetype digits = 0;
-    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
-        value = value * 10 + (text[digits] - '0');
+    char digit = 0;
+    for (qint64 at = stream.Position(); at < end && stream.Read(&digit, 1) == 1 && digit >= '0' && digit <= '9'; ++at) {
+        value = value * 10 + (digit - '0');
         if (value > std::numeric_limits<int>::max())
             return 0;
     }
-    return digits == 0 ? 0 : static_cast<int>(value);
+    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -54,12 +51,8 @@ int GetPDFPageCount(TPVStream& stream)
         const qint64 count = FindIn(reader, "/Count ", open + 2, close);
         if (count >= 0 && FindIn(reader, "/Parent", open + 2, close) < 0 &&
             FindIn(reader, "/Type /Pages", open + 2, close) >= 0) {
-            const qint64 digitsAt = count + 7;
-            QByteArray digits;
-            reader.Seek(digitsAt, SeekOrigin::Beginning);
-            if (!ReadExactly(reader, std::min<qint64>(kLongestCount, close - digitsAt), digits))
-                return 0;
-            return LeadingNumber(digits);
+            reader.Seek(count + 7, SeekOrigin::Beginning);
+            return LeadingNumber(reader, close);
         }
         from = close + 2;
     }

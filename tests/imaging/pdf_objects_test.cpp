@@ -233,6 +233,7 @@ TEST_F(PdfObjectsTest, ThePageCountIsReadFromTheRootOfThePageTree)
         {"<< /Type /Pages /Count -2 >>", 0},
         {"<< /Type /Pages /Count 99999999999 >>", 0},
         {"<< /Type /Pages /Count 2147483647 >>", 2147483647},
+        {"<< /Type /Pages /Count 000000000000006 >>", 6},
         {"<< /Type /Pages /Count 3", 0},
         {"<< /Type /Pages >> /Count 3 >>", 0},
         {"<< /Type /Pages /Count >>", 0},
