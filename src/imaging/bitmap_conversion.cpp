@@ -663,7 +663,7 @@ void TPVBitmap::RemoveAlphaChannel(bool merge, TColor background)
         return;
     if (merge && pixelFormat_ == pv24RGB) {
         const TRGB bg = TColorToRGB(background);
-        const int back[3] = {bg.B, bg.G, bg.R};
+        const int back[3] = {bg.b, bg.g, bg.r};
         TPVBitmap& alpha = *AlphaChannel;
         const int rows = std::min(height_, alpha.GetHeight());
         const int columns = std::min(width_, alpha.GetWidth());

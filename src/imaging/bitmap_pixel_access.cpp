@@ -40,7 +40,7 @@ std::int64_t TruncatedValue(double value)
 
 bool IsWhite(TRGB colour)
 {
-    return colour.R == 255 && colour.G == 255 && colour.B == 255;
+    return colour.r == 255 && colour.g == 255 && colour.b == 255;
 }
 
 // One pixel of the value in the format, as bytes, for the formats of eight bits and more.
@@ -73,9 +73,9 @@ FillPixel EncodeFill(TPVPixelFormat format, double value, std::int64_t v, bool v
     case pv32RGB:
         pixel.size = format == pv24RGB ? 3 : 4;
         pixel.keepFourthByte = format == pv32RGB;
-        pixel.bytes[0] = colour.B;
-        pixel.bytes[1] = colour.G;
-        pixel.bytes[2] = colour.R;
+        pixel.bytes[0] = colour.b;
+        pixel.bytes[1] = colour.g;
+        pixel.bytes[2] = colour.r;
         pixel.full = IsWhite(colour);
         break;
     case pv32f: {
@@ -87,23 +87,23 @@ FillPixel EncodeFill(TPVPixelFormat format, double value, std::int64_t v, bool v
     }
     case pvCMYK: {
         pixel.size = 4;
-        const std::uint32_t cmyk = RGBToCMYK(static_cast<std::uint32_t>(colour.R) << 16 | colour.G << 8 | colour.B);
+        const std::uint32_t cmyk = RGBToCMYK(static_cast<std::uint32_t>(colour.r) << 16 | colour.g << 8 | colour.b);
         std::memcpy(pixel.bytes, &cmyk, 4);
         pixel.full = IsWhite(colour);
         break;
     }
     case pvRGB48: {
         pixel.size = 6;
-        const std::uint16_t words[3] = {static_cast<std::uint16_t>(colour.R * 257),
-                                        static_cast<std::uint16_t>(colour.G * 257),
-                                        static_cast<std::uint16_t>(colour.B * 257)};
+        const std::uint16_t words[3] = {static_cast<std::uint16_t>(colour.r * 257),
+                                        static_cast<std::uint16_t>(colour.g * 257),
+                                        static_cast<std::uint16_t>(colour.b * 257)};
         std::memcpy(pixel.bytes, words, 6);
         pixel.full = IsWhite(colour);
         break;
     }
     case pvCIELab: {
         pixel.size = 3;
-        const std::uint32_t lab = RGBToLab({colour.B, colour.G, colour.R});
+        const std::uint32_t lab = RGBToLab({colour.b, colour.g, colour.r});
         pixel.bytes[0] = static_cast<std::uint8_t>(lab);
         pixel.bytes[1] = static_cast<std::uint8_t>(lab >> 8);
         pixel.bytes[2] = static_cast<std::uint8_t>(lab >> 16);

@@ -140,7 +140,7 @@ int GreyOfAverage(TPVBitmap& bitmap)
 
 int GreyLevel(TRGB colour)
 {
-    return GreyScale()(colour.R, colour.G, colour.B);
+    return GreyScale()(colour.r, colour.g, colour.b);
 }
 
 void GetAverageColor(TPVBitmap& bitmap, int& red, int& green, int& blue)
@@ -383,7 +383,7 @@ std::unique_ptr<TPVBitmap> ConvertTwoColorsToBW(TPVBitmap& bitmap, TRGB& color1,
             std::fill(bits.begin(), bits.end(), 0);
             for (int x = 0; x < width; ++x) {
                 const TRGB c = CreateRGB(row[x].r, row[x].g, row[x].b);
-                const std::uint32_t packed = c.B | c.G << 8 | c.R << 16;
+                const std::uint32_t packed = c.b | c.g << 8 | c.r << 16;
                 if (std::find(colours.begin(), colours.end(), packed) == colours.end()) {
                     (colours.empty() ? color1 : color2) = c;
                     colours.push_back(packed);
@@ -400,7 +400,7 @@ std::unique_ptr<TPVBitmap> ConvertTwoColorsToBW(TPVBitmap& bitmap, TRGB& color1,
     const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
     auto level = [&settings](TRGB c) {
         return RoundHalfEven(
-            (settings.GreyWeightRed * c.R + settings.GreyWeightGreen * c.G + settings.GreyWeightBlue * c.B) / 100.0);
+            (settings.GreyWeightRed * c.r + settings.GreyWeightGreen * c.g + settings.GreyWeightBlue * c.b) / 100.0);
     };
     if (level(color2) < level(color1)) {
         const std::size_t bytes = bits.size();
@@ -440,9 +440,9 @@ void QuantizeColors(TPVBitmap& bitmap, int colors, TRGB* palette, const Progress
             break;
         for (int x = 0; x < width; ++x, row += 3) {
             const TRGB& entry = palette[quantizer.GetColorIndex(row[0] | row[1] << 8 | row[2] << 16)];
-            row[0] = entry.B;
-            row[1] = entry.G;
-            row[2] = entry.R;
+            row[0] = entry.b;
+            row[1] = entry.g;
+            row[2] = entry.r;
         }
         record.Report(static_cast<int>((y + 1) * record.RowFactor));
     }

@@ -61,7 +61,7 @@ TRGB TColorToRGB(TColor color)
 uint32_t TColorToARGB(TColor color, uint8_t alpha)
 {
     const TRGB c = TColorToRGB(color);
-    return uint32_t{alpha} << 24 | uint32_t{c.R} << 16 | uint32_t{c.G} << 8 | c.B;
+    return uint32_t{alpha} << 24 | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
 }
 
 int NearestPaletteIndex(const TRGB* palette, int count, uint32_t colour)
@@ -70,7 +70,7 @@ int NearestPaletteIndex(const TRGB* palette, int count, uint32_t colour)
     int best = 0;
     int bestDistance = 1 << 30;
     for (int i = 0; i < count; ++i) {
-        const int distance = std::abs(palette[i].R - r) + std::abs(palette[i].G - g) + std::abs(palette[i].B - b);
+        const int distance = std::abs(palette[i].r - r) + std::abs(palette[i].g - g) + std::abs(palette[i].b - b);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = i;
@@ -82,5 +82,5 @@ int NearestPaletteIndex(const TRGB* palette, int count, uint32_t colour)
 void SwapRedBlueTriples(TRGB* triples, int count)
 {
     for (int i = 0; i < count; ++i)
-        std::swap(triples[i].R, triples[i].B);
+        std::swap(triples[i].r, triples[i].b);
 }

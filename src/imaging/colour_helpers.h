@@ -1,18 +1,16 @@
 #pragma once
 
+#include "imaging/pixel_formats.h"
+
 #include <cstdint>
 
 // Colour records and the conversions between the library's colour forms. A TRGB is three bytes in pixel order blue,
-// green, red, the layout of a 24-bit pixel; an RGB-order integer holds those bytes read as a little-endian number
+// green, red, the layout of a 24-bit pixel; it is the one colour triple of the library, TPVRGB, under the name the
+// processing routines use; an RGB-order integer holds those bytes read as a little-endian number
 // (blue in bits 0–7, red in bits 16–23); a TColor holds red in bits 0–7 and blue in bits 16–23, and a high byte of
 // FF names a system colour by its index in the low byte.
 
-struct TRGB {
-    uint8_t B = 0;
-    uint8_t G = 0;
-    uint8_t R = 0;
-};
-static_assert(sizeof(TRGB) == 3);
+using TRGB = TPVRGB;
 
 using TColor = uint32_t;
 
@@ -25,11 +23,11 @@ struct GreyWeights {
 
 inline TRGB CreateRGB(uint8_t r, uint8_t g, uint8_t b)
 {
-    return {.B = b, .G = g, .R = r};
+    return {.b = b, .g = g, .r = r};
 }
 inline bool SameRGB(TRGB a, TRGB b)
 {
-    return a.R == b.R && a.G == b.G && a.B == b.B;
+    return a == b;
 }
 /// The plain colour of a TColor: a system colour is first resolved to the desktop's palette.
 TColor ColorToRGB(TColor color);
@@ -44,7 +42,7 @@ inline uint32_t SwapRedBlue(uint32_t value)
 /// (wR × R + wG × G + wB × B) div 100.
 inline int RGBToGray(TRGB colour, const GreyWeights& weights = {})
 {
-    return (weights.Red * colour.R + weights.Green * colour.G + weights.Blue * colour.B) / 100;
+    return (weights.Red * colour.r + weights.Green * colour.g + weights.Blue * colour.b) / 100;
 }
 /// The entry with the smallest |ΔR| + |ΔG| + |ΔB| to an RGB-order colour, the first on ties; 0 for an empty palette.
 int NearestPaletteIndex(const TRGB* palette, int count, uint32_t colour);

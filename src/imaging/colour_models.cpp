@@ -84,14 +84,14 @@ void HSL2RGB(TRGB& pixel, double l, double s, double h)
     s = Clamp01(s);
     l = Clamp01(l);
     if (s == 0) {
-        pixel.R = pixel.G = pixel.B = ChannelByte(l);
+        pixel.r = pixel.g = pixel.b = ChannelByte(l);
         return;
     }
     const double q = l > 0.5 ? l + s - l * s : l * (1 + s);
     const double p = 2 * l - q;
-    pixel.R = ChannelByte(HueToChannel(h + 1.0 / 3, q, p));
-    pixel.G = ChannelByte(HueToChannel(h, q, p));
-    pixel.B = ChannelByte(HueToChannel(h - 1.0 / 3, q, p));
+    pixel.r = ChannelByte(HueToChannel(h + 1.0 / 3, q, p));
+    pixel.g = ChannelByte(HueToChannel(h, q, p));
+    pixel.b = ChannelByte(HueToChannel(h - 1.0 / 3, q, p));
 }
 
 void MinMax3(int a, int b, int c, int& max, int& min)
@@ -146,9 +146,9 @@ void HSV2RGB(TRGB& pixel, int h, int s, int v)
         const auto byte = [](int channel) {
             return static_cast<std::uint8_t>(Round(static_cast<double>(channel) / 99 * 255));
         };
-        pixel.R = byte(r);
-        pixel.G = byte(g);
-        pixel.B = byte(b);
+        pixel.r = byte(r);
+        pixel.g = byte(g);
+        pixel.b = byte(b);
     };
     if (s == 0) {
         store(v, v, v);

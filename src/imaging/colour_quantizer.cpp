@@ -121,15 +121,6 @@ private:
 
 }  // namespace
 
-TPVQuantizer::TPVQuantizer(TPVBitmap& bitmap, int colorCount, TPVRGB* palette, int limit)
-    : palette_(static_cast<std::size_t>(std::clamp(colorCount, 1, 65535)))
-{
-    Build(bitmap, limit);
-    if (palette)
-        for (std::size_t i = 0; i < palette_.size(); ++i)
-            palette[i] = {palette_[i].B, palette_[i].G, palette_[i].R};
-}
-
 TPVQuantizer::TPVQuantizer(TPVBitmap& bitmap, int colorCount, TRGB* palette, int limit)
     : palette_(static_cast<std::size_t>(std::clamp(colorCount, 1, 65535)))
 {
@@ -155,7 +146,7 @@ void TPVQuantizer::OrderByGreen()
 {
     byGreen_.clear();
     for (std::size_t i = 0; i < palette_.size(); ++i)
-        byGreen_.push_back({palette_[i].G, palette_[i].R, palette_[i].B, static_cast<int>(i)});
+        byGreen_.push_back({palette_[i].g, palette_[i].r, palette_[i].b, static_cast<int>(i)});
     std::stable_sort(byGreen_.begin(), byGreen_.end(),
                      [](const Entry& a, const Entry& b) { return a.green < b.green; });
 }

@@ -30,7 +30,6 @@ public:
     /// colorCount entries. A picture that is not pv24RGB gives a black palette. limit is the most pixels that the
     /// median cut counts.
     TPVQuantizer(TPVBitmap& bitmap, int colorCount, TPVRGB* palette, int limit = kDefaultLimit);
-    TPVQuantizer(TPVBitmap& bitmap, int colorCount, TRGB* palette, int limit = kDefaultLimit);
 
     /// The index of the nearest palette entry to a colour packed as blue + 256 x green + 65536 x red.
     int GetColorIndex(std::uint32_t color);

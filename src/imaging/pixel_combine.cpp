@@ -110,9 +110,9 @@ void TransferHSL(const std::uint8_t* source, std::uint8_t* dest)
     RGB2HSL(dh, ds, dl, PackRGB(dest));
     TRGB result;
     HSL2RGB(result, Lightness ? sl : dl, Saturation ? ss : ds, Hue ? sh : dh);
-    dest[kBlue] = result.B;
-    dest[kGreen] = result.G;
-    dest[kRed] = result.R;
+    dest[kBlue] = result.b;
+    dest[kGreen] = result.g;
+    dest[kRed] = result.r;
 }
 
 void OptimizedAnaglyph(const std::uint8_t* source, std::uint8_t* dest)

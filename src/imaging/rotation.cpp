@@ -424,7 +424,7 @@ void RotateSmoothInto(TPVBitmap& source, TPVBitmap& target, TColor background, v
     if (&source == &target || source.IsEmpty() || source.GetPixelFormat() != pv24RGB)
         return;
     const TRGB colour = TColorToRGB(background);
-    const std::uint8_t pixel[3] = {colour.B, colour.G, colour.R};
+    const std::uint8_t pixel[3] = {colour.b, colour.g, colour.r};
     const ProgressRec progress{.OnProgress = onProgress, .Sender = sender};
     RotateInterpolated<3, true>(source, target, pixel, mode, angle, &progress);
 }

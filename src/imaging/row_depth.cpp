@@ -32,9 +32,9 @@ int Nibble(const std::uint8_t* row, int x)
 
 void PutEntry(std::uint8_t* to, const TRGB& entry)
 {
-    to[0] = entry.B;
-    to[1] = entry.G;
-    to[2] = entry.R;
+    to[0] = entry.b;
+    to[1] = entry.g;
+    to[2] = entry.r;
 }
 
 }  // namespace

@@ -334,9 +334,9 @@ void TPVMask::PaintOutside(RasterImage& bitmap, int xDst, int yDst, int zoomWidt
                 if ((i + j) % 2 == 0)
                     std::memset(p, 97, 3);
             } else {
-                p[0] = ToByte(o * shade.B + (1 - o) * p[0]);
-                p[1] = ToByte(o * shade.G + (1 - o) * p[1]);
-                p[2] = ToByte(o * shade.R + (1 - o) * p[2]);
+                p[0] = ToByte(o * shade.b + (1 - o) * p[0]);
+                p[1] = ToByte(o * shade.g + (1 - o) * p[1]);
+                p[2] = ToByte(o * shade.r + (1 - o) * p[2]);
             }
         }
     }

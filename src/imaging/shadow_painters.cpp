@@ -27,7 +27,7 @@ void Darken(RasterCanvas& canvas, RasterImage* image, int x, int y, double facto
     if (read < 0)
         return;
     const TRGB rgb = TColorToRGB(static_cast<TColor>(read));
-    canvas.SetPixel(x, y, scaled(rgb.R) | scaled(rgb.G) << 8 | static_cast<TColor>(scaled(rgb.B)) << 16);
+    canvas.SetPixel(x, y, scaled(rgb.r) | scaled(rgb.g) << 8 | static_cast<TColor>(scaled(rgb.b)) << 16);
 }
 
 /// The soft strip's factor e^(-0.1 - t^2 / 6) with t = distance / (thickness / 3), the distance counted from the

@@ -101,7 +101,7 @@ void ComposeColourPixel(std::uint8_t* pixel, std::uint8_t& alpha, std::uint8_t a
         }
         const double o = s / 255.0;
         const double w = a0 / 255.0;
-        const std::uint8_t colour[3] = {shadow.Color.B, shadow.Color.G, shadow.Color.R};
+        const std::uint8_t colour[3] = {shadow.Color.b, shadow.Color.g, shadow.Color.r};
         for (int c = 0; c < 3; ++c) {
             const std::uint8_t under = Blend(colour[c], pixel[c], o);
             pixel[c] = Blend(pixel[c], under, w);
@@ -109,9 +109,9 @@ void ComposeColourPixel(std::uint8_t* pixel, std::uint8_t& alpha, std::uint8_t a
         alpha = static_cast<std::uint8_t>(std::trunc((w + o * (1 - w)) * 255));
         return;
     }
-    pixel[0] = shadow.Color.B;
-    pixel[1] = shadow.Color.G;
-    pixel[2] = shadow.Color.R;
+    pixel[0] = shadow.Color.b;
+    pixel[1] = shadow.Color.g;
+    pixel[2] = shadow.Color.r;
     alpha = shadow.ShadowAlpha(s);
 }
 

@@ -13,7 +13,7 @@ std::uint32_t Packed(int r, int g, int b)
 
 std::array<int, 3> Channels(TRGB pixel)
 {
-    return {pixel.R, pixel.G, pixel.B};
+    return {pixel.r, pixel.g, pixel.b};
 }
 
 }  // namespace

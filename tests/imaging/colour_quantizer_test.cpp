@@ -11,7 +11,7 @@ namespace {
 
 std::uint32_t Packed(const TRGB& c)
 {
-    return c.B | c.G << 8 | c.R << 16;
+    return c.b | c.g << 8 | c.r << 16;
 }
 
 // A smooth picture of many colours.
@@ -59,7 +59,7 @@ TEST(ColourQuantizer, ManyColoursGetACloseSmallPalette)
         for (int x = 0; x < 96; ++x) {
             const TPVRGB c = picture.GetPixel24(x, y);
             const TRGB& entry = palette[quantizer.GetColorIndex(c.b | c.g << 8 | c.r << 16)];
-            error += std::abs(entry.R - c.r) + std::abs(entry.G - c.g) + std::abs(entry.B - c.b);
+            error += std::abs(entry.r - c.r) + std::abs(entry.g - c.g) + std::abs(entry.b - c.b);
         }
     EXPECT_LT(error / (96 * 80), 24) << "mean error over the three channels";
 

@@ -10,7 +10,7 @@ namespace {
 QColor ToQColor(TColor color)
 {
     const TRGB rgb = TColorToRGB(color);
-    return QColor(rgb.R, rgb.G, rgb.B);
+    return QColor(rgb.r, rgb.g, rgb.b);
 }
 
 TColor FromQColor(const QColor& color)
