@@ -9,12 +9,11 @@
 #include <vector>
 
 class TPVTemporaryFileStream;
-class TPVPDFDictionaryObject;
 
 // The objects of a PDF 1.4 document, each writing its own text, and the helpers that number them, write them as
 // indirect objects and end the file with its cross-reference table and trailer.
 //
-// Text is written a byte at a time as it stands, and every line ends with a single line feed. The cross-reference
+// Text is written as single bytes, as it stands, and every line ends with a single line feed. The cross-reference
 // table records stream positions, so a document is written from position 0 of its stream, and each of its entries is
 // exactly 20 bytes. Positions are 64-bit, so a document larger than 2 GiB still gets true offsets; one whose offsets
 // no longer fit the table's ten digits is refused rather than written with entries a reader would misplace.
