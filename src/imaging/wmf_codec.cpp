@@ -1,7 +1,7 @@
 // Metafiles are played by the metafile library into its own raster device, which draws on white, over the frame of a
-// placeable file or else over the box of what the file draws; the pixels are then
-// copied into a pv24RGB picture. The library's messages are switched off, and its non-fatal complaints do not stop the
-// drawing. A picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
+// placeable file or else over the box of what the file draws; the drawing comes back
+// as PNG and is copied into a pv24RGB picture. The library's messages are switched off, and its non-fatal complaints do
+// not stop the drawing. A picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
 #include "imaging/wmf_codec.h"
 
 #include "imaging/bitmap.h"
@@ -9,12 +9,16 @@
 #include "imaging/stream.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -44,6 +48,16 @@ private:
     wmfAPI* api_ = nullptr;
 };
 
+// Closes a memory file and frees what it wrote.
+struct MemoryFileCloser {
+    char** Buffer;
+    void operator()(FILE* file) const
+    {
+        std::fclose(file);
+        std::free(*Buffer);
+    }
+};
+
 QByteArray ReadRest(TPVStream& stream)
 {
     QByteArray bytes;
@@ -61,6 +75,13 @@ bool ReadWmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     params.FileType = kFileTypeWMF;
     QByteArray file = ReadRest(stream);
     if (file.size() < 18)
+        return false;
+    // The memory file that the drawing goes to outlives the player, which may still hold it.
+    char* written = nullptr;
+    std::size_t writtenLength = 0;
+    std::unique_ptr<FILE, MemoryFileCloser> memory(open_memstream(&written, &writtenLength),
+                                                   MemoryFileCloser{&written});
+    if (!memory)
         return false;
     Player player;
     wmfAPI* api = player.Api();
@@ -110,27 +131,34 @@ bool ReadWmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     if (paramsOnly || !bitmap)
         return true;
 
+    // The device writes its drawing as PNG into a memory file and frees its own image; an image handed over as such
+    // would be the caller's, and the library gives no way to free it.
     wmf_gd_t* device = WMF_GD_GetData(api);
-    device->type = wmf_gd_image;
+    if (!(device->flags & WMF_GD_SUPPORTS_PNG))
+        return false;
+    device->type = wmf_gd_png;
+    device->file = memory.get();
+    device->flags |= WMF_GD_OUTPUT_FILE;
     device->bbox = box;
     device->width = static_cast<unsigned int>(width);
     device->height = static_cast<unsigned int>(height);
-    if (wmf_play(api, 0, &box) != wmf_E_None || !device->gd_image || progress.Stopped())
+    if (wmf_play(api, 0, &box) != wmf_E_None || std::fflush(memory.get()) != 0 || progress.Stopped())
         return false;
-    const int* pixels = wmf_gd_image_pixels(device->gd_image);
-    if (!pixels || !bitmap->Allocate(static_cast<int>(width), static_cast<int>(height), pv24RGB)) {
+    const QByteArray png(written, static_cast<qsizetype>(writtenLength));
+    const QImage image = QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32);
+    if (image.width() != width || image.height() != height ||
+        !bitmap->Allocate(static_cast<int>(width), static_cast<int>(height), pv24RGB)) {
         bitmap->FreeImage(true);
         return false;
     }
     bitmap->AlphaChannel.reset();
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = bitmap->Scanline(y);
-        const int* source = pixels + static_cast<std::int64_t>(y) * width;
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            const auto value = static_cast<std::uint32_t>(source[x]);
-            row[x * 3] = static_cast<std::uint8_t>(value);
-            row[x * 3 + 1] = static_cast<std::uint8_t>(value >> 8);
-            row[x * 3 + 2] = static_cast<std::uint8_t>(value >> 16);
+            row[x * 3] = static_cast<std::uint8_t>(qBlue(source[x]));
+            row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
+            row[x * 3 + 2] = static_cast<std::uint8_t>(qRed(source[x]));
         }
     }
     progress.Report(100);
