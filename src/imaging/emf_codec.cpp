@@ -77,9 +77,8 @@ bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     if (paramsOnly || !bitmap)
         return true;
 
+    // No name space prefix: the converter keeps the text it makes of one.
     generatorOptions options{};
-    char nameSpace[] = "svg";
-    options.nameSpace = nameSpace;
     options.svgDelimiter = true;
     options.emfplus = true;
     options.imgWidth = static_cast<double>(width);

@@ -1,7 +1,7 @@
 // Metafiles are played by the metafile library into its own raster device, which draws on white, over the frame of a
-// placeable file or else over the box of what the file draws; the drawing comes back
-// as PNG and is copied into a pv24RGB picture. The library's messages are switched off, and its non-fatal complaints do
-// not stop the drawing. A picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
+// placeable file or else over the box of what the file draws; the drawing comes back as PNG and is copied into a
+// pv24RGB picture. The library's messages are switched off, and its non-fatal complaints do not stop the drawing. A
+// picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
 #include "imaging/wmf_codec.h"
 
 #include "imaging/bitmap.h"
