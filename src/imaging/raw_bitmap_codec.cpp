@@ -35,12 +35,18 @@ bool ReadRawBitmap(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, co
     TPVBitmap& target = bitmap && !paramsOnly ? *bitmap : own;
     if (!target.LoadRawFromStream(nullptr, 0, &stream) || progress.Stopped())
         return false;
-    params.Width = params.OriginalWidth = target.GetWidth();
-    params.Height = params.OriginalHeight = target.GetHeight();
-    params.FrameCount = 1;
     SetDepth(target.GetPixelFormat(), params);
     if (&target == bitmap)
         FinishReadFormat(*bitmap, params);
+    // A record may hold an empty picture, or one that the conversion to 24 bits cannot take; as a file it is no
+    // picture.
+    if (target.IsEmpty()) {
+        target.FreeImage(true);
+        return false;
+    }
+    params.Width = params.OriginalWidth = target.GetWidth();
+    params.Height = params.OriginalHeight = target.GetHeight();
+    params.FrameCount = 1;
     progress.Report(100);
     return true;
 }
