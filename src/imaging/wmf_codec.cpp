@@ -76,6 +76,20 @@ bool ReadWmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     QByteArray file = ReadRest(stream);
     if (file.size() < 18)
         return false;
+    // The library allocates a record buffer of the size the header names before it reads a record, so a header whose
+    // largest record would not fit in the file is refused here.
+    {
+        const auto* head = reinterpret_cast<const std::uint8_t*>(file.constData());
+        const bool placeable = head[0] == 0xD7 && head[1] == 0xCD && head[2] == 0xC6 && head[3] == 0x9A;
+        const qsizetype header = placeable ? 22 : 0;
+        if (file.size() < header + 18)
+            return false;
+        const std::uint64_t largestRecord =
+            static_cast<std::uint64_t>(head[header + 12]) | static_cast<std::uint64_t>(head[header + 13]) << 8 |
+            static_cast<std::uint64_t>(head[header + 14]) << 16 | static_cast<std::uint64_t>(head[header + 15]) << 24;
+        if (largestRecord * 2 > static_cast<std::uint64_t>(file.size()))
+            return false;
+    }
     // The memory file that the drawing goes to outlives the player, which may still hold it.
     char* written = nullptr;
     std::size_t writtenLength = 0;
