@@ -47,8 +47,8 @@ struct Header {
 
     bool Supported() const
     {
-        if (Width <= 0 || Height <= 0 || BytesPerLine <= 0 || BytesPerLine * 8 < Width * (Planes == 1 ? Bits : 1) ||
-            Encoding > 1)
+        if (Width <= 0 || Height <= 0 || BytesPerLine <= 0 ||
+            static_cast<std::int64_t>(BytesPerLine) * 8 < static_cast<std::int64_t>(Width) * Bits || Encoding > 1)
             return false;
         if (Planes == 1)
             return Bits == 1 || Bits == 2 || Bits == 4 || Bits == 8;
