@@ -8,6 +8,8 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 
+#include <cmath>
+
 namespace {
 
 void SetDepth(TPVPixelFormat format, TPVIOParams& params)
@@ -35,6 +37,12 @@ bool ReadRawBitmap(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, co
     TPVBitmap& target = bitmap && !paramsOnly ? *bitmap : own;
     if (!target.LoadRawFromStream(nullptr, 0, &stream) || progress.Stopped())
         return false;
+    // The pixel conversions take the value range as whole numbers; a range beyond them marks a damaged record.
+    auto wholeNumber = [](double value) { return std::isfinite(value) && std::fabs(value) < 2147483647.0; };
+    if (!wholeNumber(target.ValueRangeMin) || !wholeNumber(target.ValueRangeMax)) {
+        target.FreeImage(true);
+        return false;
+    }
     SetDepth(target.GetPixelFormat(), params);
     if (&target == bitmap)
         FinishReadFormat(*bitmap, params);
