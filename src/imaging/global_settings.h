@@ -33,6 +33,7 @@
 //   drawings are reduced with the fast linear filter of the other final resizes.
 
 struct CMYKConversionProfiles;
+struct TPVFileFormatInfo;
 
 /// The system colour "button face", the background of views and previews.
 inline constexpr TColor kButtonFaceColor = 0xFF00000F;
@@ -180,6 +181,11 @@ struct TPVPictavoGlobalSettings {
     std::uint32_t VectorClipboardFormat = 0;
     std::uint32_t TextMemoClipboardFormat = 0;
     std::uint32_t RawClipboardFormat = 0;
+
+    // The picture file formats.
+
+    /// The format registry, made by FileFormats() on its first call (at start-up, before any thread reads it).
+    std::shared_ptr<std::vector<TPVFileFormatInfo>> FileFormats;
 };
 
 /// The settings object, made with its defaults on the first call.
