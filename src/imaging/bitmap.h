@@ -4,6 +4,7 @@
 #include "imaging/colour_profile.h"
 #include "imaging/file_buffer.h"
 #include "imaging/pixel_formats.h"
+#include "imaging/progress_record.h"
 #include "imaging/zoomed_rendering.h"
 
 #include <array>
@@ -314,6 +315,36 @@ public:
     /// everything drawn is in the cut-out's pixels, and frees the cut-out the canvas holds, which writes itself back
     /// into its parent.
     static void SubCanvasFreed(TPVBitmap& subBitmap, TPVCanvas& canvas);
+
+    // Canvas size, moving a rectangle, mirroring and rotation of the whole picture
+    /// Sets the canvas to newWidth x newHeight without scaling: the old picture keeps its place at the alignment
+    /// (horizontally 0 left, 1 centre, 2 right; vertically 0 top, 1 centre, 2 bottom), the new area takes background
+    /// (read by the format as FillRect reads it) and the alpha channel's new area alpha. A virtual picture only
+    /// changes its size.
+    void Resize(int newWidth, int newHeight, double background, int alpha, std::uint8_t horzAlign,
+                std::uint8_t vertAlign);
+    /// Moves the inclusive rectangle (x1, y1)-(x2, y2) so that its top left lands on (dstX, dstY), first filling its
+    /// old place with value when fillSource is set. Overlapping places move correctly; the part of the rectangle
+    /// outside the picture is left out, and palette and alpha channel stay as they are.
+    void MoveRegion(int x1, int y1, int x2, int y2, int dstX, int dstY, double value, bool fillSource);
+    /// The first half of a canvas change in place, before the size shrinks: moves the part of the picture that a
+    /// newWidth x newHeight canvas keeps at the alignment to the top left, filling what it leaves with value.
+    void PlaceBeforeShrink(int newWidth, int newHeight, std::uint8_t horzAlign, std::uint8_t vertAlign, double value);
+    /// The second half, after the size grew from oldWidth x oldHeight: fills the new area with value and moves the
+    /// old picture from the top left to its place at the alignment.
+    void PlaceAfterGrow(int oldWidth, int oldHeight, std::uint8_t horzAlign, std::uint8_t vertAlign, double value);
+    /// Mirrors the picture and its alpha channel: direction 0 left-right, 1 top-bottom.
+    void Flip(std::uint8_t direction);
+    /// RotateEx without progress.
+    void Rotate(std::uint8_t quality, TColor background, double angle);
+    /// Turns the picture and its alpha channel by angle degrees (counter-clockwise on the screen) onto the bounding
+    /// box of the turned picture, the uncovered area taking background and the alpha channel's 0. Quality 0 turns by
+    /// nearest pixel, 1 by shears with blending, 2 and 3 with bilinear and bicubic sampling where the picture is
+    /// pv24RGB and the angle not a whole quarter turn, and by shears otherwise (a quality above 3 as 1); a format other
+    /// than pv24RGB and pv1g always turns by nearest pixel. onProgress hears the picture's progress, with sender as
+    /// its first argument.
+    void RotateEx(std::uint8_t quality, TColor background, double angle, void* sender,
+                  const TPVProgressEvent& onProgress);
 
 private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
