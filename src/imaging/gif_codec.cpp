@@ -264,7 +264,7 @@ bool WriteGif(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const T
         const int wanted = alpha ? 255 : 256;
         quantizer = std::make_unique<TPVQuantizer>(*picture, wanted, found.data());
         for (int i = 0; i < wanted; ++i)
-            colours[static_cast<std::size_t>(i)] = {found[i].R, found[i].G, found[i].B};
+            colours[static_cast<std::size_t>(i)] = {found[i].r, found[i].g, found[i].b};
     }
     // giflib wants a power of two entries.
     int mapSize = 2;
