@@ -2,11 +2,13 @@
 #include "imaging/drawing_canvas.h"
 #include "imaging/global_settings.h"
 #include "imaging/image_annotations.h"
+#include "imaging/io_params.h"
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
 #include "imaging/stream.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QPoint>
 #include <QTemporaryDir>
@@ -404,9 +406,6 @@ TEST_F(ImageAnnotationsTest, LibraryBlockStreamFormRefusesFalseSizes)
 
 TEST_F(ImageAnnotationsTest, DrawsLoadedAnnotationsOntoAPicture)
 {
-    const QString shots = qEnvironmentVariable("QUORVANE_SCREENSHOTS");
-    if (shots.isEmpty())
-        GTEST_SKIP() << "no screenshot folder";
     const TPVImagingAnnot annotations = Loaded(SampleAnnotations().SaveToBuffer());
     TPVBitmap paper(240, 160, pv24RGB);
     TPVBitmap* page = &paper;
@@ -441,7 +440,58 @@ TEST_F(ImageAnnotationsTest, DrawsLoadedAnnotationsOntoAPicture)
             item->Image->DrawToPVBitmap(*page, 180, 20, 42, 30, 0, 0, 7, 5);
     RasterImage* image = page->GetVclBitmap();
     ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(image->Image().save(QDir(shots).filePath("image-annotations.png")));
+    // The line's top edge runs from (30, 32) to (160, 36); the picture's pixels are where its block placed them.
+    EXPECT_EQ(image->Image().pixelColor(95, 34).red(), 255);
+    EXPECT_LT(image->Image().pixelColor(95, 34).green(), 64);
+    EXPECT_EQ(image->Image().pixelColor(100, 100), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_NE(image->Image().pixelColor(200, 30), QColor(0xF0, 0xF0, 0xF0));
+    if (const QString shots = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !shots.isEmpty()) {
+        EXPECT_TRUE(image->Image().save(QDir(shots).filePath("image-annotations.png")));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageAnnotationsTest, PictureParametersOwnAndCopyBothKinds)
+{
+    TPVIOParams params;
+    EXPECT_EQ(params.ImagingAnnot, nullptr);
+    EXPECT_EQ(params.PictavoAnnot.Owner, &params);
+    TPVImagingAnnot& annotations = params.GetImagingAnnot();
+    EXPECT_EQ(annotations.Owner, &params);
+    EXPECT_EQ(&params.GetImagingAnnot(), &annotations);
+    annotations.Assign(SampleAnnotations());
+    params.PictavoAnnot.Content = "library bytes";
+
+    TPVIOParams copy;
+    copy.Assign(params);
+    ASSERT_NE(copy.ImagingAnnot, nullptr);
+    EXPECT_EQ(copy.ImagingAnnot->Owner, &copy);
+    EXPECT_EQ(copy.PictavoAnnot.Owner, &copy);
+    EXPECT_EQ(copy.ImagingAnnot->SaveToBuffer(), annotations.SaveToBuffer());
+    EXPECT_EQ(copy.PictavoAnnot.Content, "library bytes");
+    copy.Assign(TPVIOParams());
+    EXPECT_TRUE(copy.ImagingAnnot->Items.empty());
+    EXPECT_TRUE(copy.PictavoAnnot.IsEmpty());
+
+    // The stream form carries the library's block; the imaging annotations stay out of it and stay as they were.
+    QByteArray bytes;
+    {
+        QBuffer device(&bytes);
+        device.open(QIODevice::WriteOnly);
+        TPVDeviceStream stream(device);
+        ASSERT_TRUE(params.SaveToStream(stream));
+    }
+    TPVIOParams loaded;
+    loaded.GetImagingAnnot().Items.push_back(std::make_unique<TPVImagingObject>());
+    TPVMemStream stream(bytes.constData(), bytes.size());
+    ASSERT_TRUE(loaded.LoadFromStream(stream));
+    EXPECT_EQ(loaded.PictavoAnnot.Content, "library bytes");
+    EXPECT_EQ(loaded.PictavoAnnot.Owner, &loaded);
+    ASSERT_NE(loaded.ImagingAnnot, nullptr);
+    EXPECT_EQ(loaded.ImagingAnnot->Items.size(), 1u);
 }
 
 }  // namespace
