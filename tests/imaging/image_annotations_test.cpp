@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QDir>
 #include <QPoint>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -492,6 +493,45 @@ TEST_F(ImageAnnotationsTest, PictureParametersOwnAndCopyBothKinds)
     EXPECT_EQ(loaded.PictavoAnnot.Owner, &loaded);
     ASSERT_NE(loaded.ImagingAnnot, nullptr);
     EXPECT_EQ(loaded.ImagingAnnot->Items.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageAnnotationsTest, TiffPagesCarryBothAnnotationTags)
+{
+    const QString path = folder.filePath("annotated.tif");
+    TPVIOParams params;
+    params.GetImagingAnnot().Assign(SampleAnnotations());
+    params.PictavoAnnot.Content = "library bytes";
+    const QByteArray tag = params.ImagingAnnot->SaveToBuffer();
+    std::unique_ptr<TPVBitmap> picture = Gradient(20, 10);
+    ASSERT_TRUE(picture->SaveToFile(path, &params));
+
+    // The other TIFF library's dump sees the imaging annotations as bytes, all of them.
+    QProcess dump;
+    dump.start("tiffdump", {path});
+    ASSERT_TRUE(dump.waitForFinished(30000));
+    const QString text = QString::fromLatin1(dump.readAllStandardOutput());
+    EXPECT_EQ(dump.exitCode(), 0) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("32932 (0x80a4) BYTE (1) %1<").arg(tag.size()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("40101 (0x9ca5) BYTE (1) 25<"))) << text.toStdString();
+
+    TPVIOParams loaded;
+    TPVBitmap back;
+    ASSERT_TRUE(back.LoadFromFile(path, &loaded));
+    ASSERT_NE(loaded.ImagingAnnot, nullptr);
+    EXPECT_EQ(loaded.ImagingAnnot->SaveToBuffer(), tag);
+    EXPECT_EQ(loaded.PictavoAnnot.Content, "library bytes");
+
+    // A page without them leaves the parameters without imaging annotations.
+    TPVIOParams plain;
+    ASSERT_TRUE(picture->SaveToFile(folder.filePath("plain.tif"), &plain));
+    TPVIOParams none;
+    ASSERT_TRUE(back.LoadFromFile(folder.filePath("plain.tif"), &none));
+    EXPECT_EQ(none.ImagingAnnot, nullptr);
+    EXPECT_TRUE(none.PictavoAnnot.IsEmpty());
 }
 
 }  // namespace
