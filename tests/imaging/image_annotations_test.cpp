@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -531,6 +532,35 @@ TEST_F(ImageAnnotationsTest, TiffPagesCarryBothAnnotationTags)
     TPVIOParams none;
     ASSERT_TRUE(back.LoadFromFile(folder.filePath("plain.tif"), &none));
     EXPECT_EQ(none.ImagingAnnot, nullptr);
+    EXPECT_TRUE(none.PictavoAnnot.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageAnnotationsTest, JpegFilesCarryTheLibraryBlockInAnApp1Segment)
+{
+    const QString path = folder.filePath("annotated.jpg");
+    TPVIOParams params;
+    params.PictavoAnnot.Content = QByteArray("\0\1library bytes", 15);
+    std::unique_ptr<TPVBitmap> picture = Gradient(16, 8);
+    ASSERT_TRUE(picture->SaveToFile(path, &params));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // The marker, the segment's length (itself, the signature and the content), then the signature.
+    EXPECT_TRUE(bytes.contains(QByteArray("\xFF\xE1\x00\x1D", 4) + "PICTAVOANNOT" + params.PictavoAnnot.Content));
+
+    TPVIOParams loaded;
+    TPVBitmap back;
+    ASSERT_TRUE(back.LoadFromFile(path, &loaded));
+    EXPECT_EQ(loaded.PictavoAnnot.Content, params.PictavoAnnot.Content);
+
+    TPVIOParams plain;
+    ASSERT_TRUE(picture->SaveToFile(folder.filePath("plain.jpg"), &plain));
+    TPVIOParams none;
+    ASSERT_TRUE(back.LoadFromFile(folder.filePath("plain.jpg"), &none));
     EXPECT_TRUE(none.PictavoAnnot.IsEmpty());
 }
 
