@@ -146,7 +146,7 @@ private:
     void FinishItem()
     {
         const std::uint32_t type = CurrentType();
-        if (Int32At(attributes_.data()) < 1)
+        if (type < 1)
             return;
         auto item = std::make_unique<TPVImagingObject>();
         item->Attributes = attributes_;
