@@ -289,7 +289,7 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
     const qint64 rowSize = RowBytes(w, bitCount, 32);
     const qint64 tableSize = format == pv1g ? 8 : format == pv24RGB ? 0 : 1024;
     const qint64 size = tableSize + rowSize * h + kInfoHeaderSize + kWriterSlack;
-    AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: allocate %1 bytes", size);
+    AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: allocate %d bytes", size);
     GlobalMemoryBlock block(size);
     if (block.IsEmpty())
         return {};

@@ -57,6 +57,27 @@ std::unique_ptr<TPVTemporaryFileStream> TPVTemporaryFileStream::CreateInMemory()
     return std::unique_ptr<TPVTemporaryFileStream>(new TPVTemporaryFileStream(handle));
 }
 
+std::unique_ptr<TPVTemporaryFileStream> TPVTemporaryFileStream::OpenClaimed(const QString& fileName, int& error)
+{
+    const QByteArray path = fileName.toLocal8Bit();
+    const int handle = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0) {
+        error = errno;
+        return nullptr;
+    }
+    // The name may have been swapped for another file since it was claimed; only the file that was made is taken.
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & 077) != 0 || status.st_nlink != 1 || status.st_size != 0) {
+        error = EPERM;
+        ::close(handle);
+        return nullptr;
+    }
+    ::unlink(path.constData());
+    error = 0;
+    return std::unique_ptr<TPVTemporaryFileStream>(new TPVTemporaryFileStream(handle));
+}
+
 TPVTemporaryFileStream::TPVTemporaryFileStream(const QString& fileName)
 {
     int error = 0;

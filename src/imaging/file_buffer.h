@@ -41,6 +41,11 @@ public:
     /// A stream of the same kind in memory alone.
     static std::unique_ptr<TPVTemporaryFileStream> CreateInMemory();
 
+    // Opening a file whose name was claimed beforehand
+    /// Opens the empty private file that MakeTempFileName made and removes its name. Refuses (null, with the system's
+    /// error number, or EPERM) a link, a file that is not regular, not the caller's, open to others or not empty.
+    static std::unique_ptr<TPVTemporaryFileStream> OpenClaimed(const QString& fileName, int& error);
+
     int Handle() const { return handle_; }
     std::int64_t Size() const;
     bool SetSize(std::int64_t size);

@@ -765,7 +765,12 @@ void ResampleWithFilter(TPVBaseBitmap& source, TPVBaseBitmap& target, TPVBitmap*
     }
 }
 
-void ResampleKeepingAlpha(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter)
+namespace {
+
+// The one-channel paths of 8- and 16-bit pictures, which differ only in the size of a sample.
+template <typename Sample>
+void ResampleOneChannel(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter,
+                        void (*fastLinear)(TPVBaseBitmap&, TPVBaseBitmap&, void*, const TPVProgressEvent&))
 {
     switch (filter) {
     case rfBilinear:
@@ -774,25 +779,22 @@ void ResampleKeepingAlpha(TPVBitmap& source, TPVBitmap& target, TResampleFilter 
     case rfProjectBW:
     case rfProjectWB:
         if (HasPixels(source))
-            ResampleFastLinear8(source, target, nullptr, {});
+            fastLinear(source, target, nullptr, {});
         break;
-    default: TwoPassOneChannel<std::uint8_t>(source, target, TableFilter(filter), false); break;
+    default: TwoPassOneChannel<Sample>(source, target, TableFilter(filter), false); break;
     }
+}
+
+}  // namespace
+
+void ResampleKeepingAlpha(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter)
+{
+    ResampleOneChannel<std::uint8_t>(source, target, filter, ResampleFastLinear8);
 }
 
 void ResampleGray16(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter)
 {
-    switch (filter) {
-    case rfBilinear:
-    case rfBicubic: ResampleWithFilter(source, target, source.AlphaChannel.get(), nullptr, {}, filter); break;
-    case rfFastLinear:
-    case rfProjectBW:
-    case rfProjectWB:
-        if (HasPixels(source))
-            ResampleFastLinear16(source, target, nullptr, {});
-        break;
-    default: TwoPassOneChannel<std::uint16_t>(source, target, TableFilter(filter), false); break;
-    }
+    ResampleOneChannel<std::uint16_t>(source, target, filter, ResampleFastLinear16);
 }
 
 void ResampleMonochrome(TPVBitmap& source, TPVBitmap& target, TResampleFilter filter)

@@ -2,18 +2,19 @@
 
 #include "imaging/colour_helpers.h"
 #include "imaging/dialog_placement.h"
+#include "imaging/raster_canvas.h"
 #include "imaging/resample_filter.h"
 #include "imaging/word_transition_params.h"
 
 #include <QByteArray>
 #include <QFont>
 #include <QKeySequence>
-#include <QPen>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The image library's one settings object. Its fields hold for every picture made after they are changed.
@@ -112,9 +113,10 @@ struct TPVPictavoGlobalSettings {
     /// The resolution given to views and pictures that carry none.
     int DefaultDpiX = 300;
     int DefaultDpiY = 300;
-    /// The zoom in per cent from which the pixel grid is drawn, and the pen it is drawn with.
+    /// The zoom in per cent from which the pixel grid is drawn, and the pen it is drawn with, which inverts what it
+    /// crosses; the library's start-up makes the pen (ResetXorPen) and its shutdown frees it.
     int PixelGridMinZoom = 400;
-    QPen PixelGridPen;
+    std::optional<RasterPen> PixelGridPen;
     /// The grid lines inside a rectangle selection.
     TColor SelectionGridColor = 0xA0A0A0;
     /// The background of preview views.
@@ -180,6 +182,15 @@ struct TPVPictavoGlobalSettings {
 
     /// The TIFF tag that holds the library's own annotation block.
     int LibraryAnnotationTiffTag = 40101;
+
+    // Clipboard formats registered by the library's start-up.
+
+    /// The names given to RegisterClipboardFormat, in order; a name's number is kFirstClipboardFormat + its index.
+    std::vector<QString> ClipboardFormatNames;
+    /// The formats of vector objects, of the text control's text and of raw pictures; 0 until registered.
+    std::uint32_t VectorClipboardFormat = 0;
+    std::uint32_t TextMemoClipboardFormat = 0;
+    std::uint32_t RawClipboardFormat = 0;
 };
 
 /// The settings object, made with its defaults on the first call.

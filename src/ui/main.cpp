@@ -1,6 +1,7 @@
 #include "app/connect_layers.h"
 #include "app/instance_hand_over.h"
 #include "app/program_start.h"
+#include "imaging/library_startup.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
 #include "ui/connect_windows.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
     SetCommandLineParameters(QCoreApplication::arguments().mid(1));
     if (StartSingleInstance() == InstanceStart::HandedOver)
         return 0;
+    const LibraryScope imagingLibrary;
     ConnectLayers();
     ConnectWindows();
     int result = 0;

@@ -1,10 +1,13 @@
+#include "foundation/debug_logger.h"
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
 #include "imaging/dib_exchange.h"
 #include "imaging/global_settings.h"
+#include "platform/program_state.h"
 #include "resampling_pictures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -322,11 +325,23 @@ TEST_F(DibExchangeTest, PicturesBecomeBitmapsThatOthersRead)
         EXPECT_EQ(Samples(back), Samples(*part));
     }
 
-    // Another format is written from a 24-bit copy; the picture keeps its own. Nothing for an empty rectangle.
+    // Another format is written from a 24-bit copy; the picture keeps its own, and the debug log tells the steps.
+    // Nothing for an empty rectangle.
     auto deep = MakePicture(4, 3, pvRGB48);
     for (int x = 0; x < 4; ++x)
         deep->SetPixel48(x, 1, static_cast<std::uint16_t>(x * 0x4000), 0x8000, 0xFFFF);
+    const ProgramState program;
+    DebugLogger& debugLog = Instance<DebugLogger>();
+    debugLog.SetEnabled(true);
     const GlobalMemoryBlock converted = _CopyBitmaptoDIBEx(*deep, 0, 0, 0, 0, 96, 96);
+    debugLog.Flush();
+    QFile log(debugLog.LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    for (const char* line : {"_CopyBitmaptoDIBEx: begin",
+                             "_CopyBitmaptoDIBEx: not supported pixel format, converting to 24bit and recurse",
+                             "_CopyBitmaptoDIBEx: allocate 80 bytes", "_CopyBitmaptoDIBEx: pv24RGB"})
+        EXPECT_TRUE(lines.contains(line)) << line;
     ASSERT_FALSE(converted.IsEmpty());
     EXPECT_EQ(static_cast<const std::uint8_t*>(converted.Data())[14], 24);
     EXPECT_EQ(deep->GetPixelFormat(), pvRGB48);

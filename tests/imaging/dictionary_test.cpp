@@ -7,6 +7,14 @@
 
 namespace {
 
+// The address sanitizer pads every block and keeps freed ones for a while, so the same parse takes a few times the
+// memory there; the bound still tells a parse that stays bounded from one that grows with its input.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kMemoryScale = 3;
+#else
+constexpr qint64 kMemoryScale = 1;
+#endif
+
 template <class Value>
 Value* As(TPVDictionaryObject* object)
 {
@@ -306,7 +314,7 @@ TEST(DictionaryText, LargeAndDeepTextsStayWithinMemory)
         }
         const qint64 peak = PeakResidentKiB();
         ASSERT_GT(before, 0);
-        EXPECT_LT(peak - before, 100 * 1024) << c.what;
+        EXPECT_LT(peak - before, kMemoryScale * 100 * 1024) << c.what;
     }
 }
 

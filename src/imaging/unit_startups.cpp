@@ -1,0 +1,51 @@
+#include "imaging/unit_startups.h"
+
+#include "imaging/clipboard_formats.h"
+#include "imaging/global_settings.h"
+
+void CanvasStaticInit()
+{
+    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    settings.GdiPlusUsers = 0;
+    settings.GdiPlusStarted = false;
+}
+
+void CanvasStaticFinal() {}
+
+void ResetXorPen()
+{
+    GetGlobalSettings().PixelGridPen = RasterPen{.Width = 1, .Style = psSolid, .Mode = pmNot};
+}
+
+void FreeXorPen()
+{
+    GetGlobalSettings().PixelGridPen.reset();
+}
+
+void PictavoVectInit()
+{
+    GetGlobalSettings().VectorClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO VECT"));
+}
+
+void PictavoVectDone() {}
+
+void RegisterTextMemoFormat()
+{
+    GetGlobalSettings().TextMemoClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO TEXTMEMO"));
+}
+
+void PictavoProcStaticInit()
+{
+    GetGlobalSettings().RawClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO RAW FORMAT"));
+}
+
+void PictavoProcStaticDone() {}
+
+void CodeTreesStaticInit() {}
+void CodeTreesStaticFinal() {}
+void PresetImagesStaticInit() {}
+void PresetImagesStaticFinal() {}
+void Jpeg2000StaticFinal() {}
+void UnloadVisionPlugin() {}
+void UnloadSecondVisionPlugin() {}
+void UnloadMiscPlugins() {}
