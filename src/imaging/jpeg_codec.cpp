@@ -162,7 +162,14 @@ int Decode(Decoder& decoder, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
     jpeg_create_decompress(&info);
     decoder.Created = true;
     info.src = &decoder.Input.Base;
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    // The library's annotation block is an APP1 segment that starts with its signature.
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && TPVPictavoAnnot::HasSignature(marker->data, marker->data_length)) {
+            params.PictavoAnnot.SetFromBuffer(marker->data, marker->data_length);
+            break;
+        }
 
     params.OriginalWidth = static_cast<int>(info.image_width);
     params.OriginalHeight = static_cast<int>(info.image_height);
@@ -263,6 +270,11 @@ bool Encode(Encoder& encoder, TPVBitmap& picture, const TPVIOParams& params, con
         info.Y_density = static_cast<UINT16>(params.DpiY);
     }
     jpeg_start_compress(&info, TRUE);
+    // One segment holds at most 65533 bytes; a larger block has no place in the file.
+    if (const QByteArray annotation = params.PictavoAnnot.GetBuffer();
+        !annotation.isEmpty() && annotation.size() <= 65533)
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(annotation.constData()),
+                          static_cast<unsigned>(annotation.size()));
     const int height = picture.GetHeight();
     while (info.next_scanline < info.image_height) {
         if (progress.Stopped() || encoder.Output.Failed)
