@@ -173,8 +173,15 @@ struct TPVPictavoGlobalSettings {
     QKeySequence MemoShortCutUnderline{Qt::CTRL | Qt::Key_U};
     QKeySequence MemoShortCutBackColor{Qt::CTRL | Qt::Key_G};
 
-<<<<<<< HEAD
-=======
+    // Clipboard formats registered by the library's start-up.
+
+    /// The names given to RegisterClipboardFormat, in order; a name's number is kFirstClipboardFormat + its index.
+    std::vector<QString> ClipboardFormatNames;
+    /// The formats of vector objects, of the text control's text and of raw pictures; 0 until registered.
+    std::uint32_t VectorClipboardFormat = 0;
+    std::uint32_t TextMemoClipboardFormat = 0;
+    std::uint32_t RawClipboardFormat = 0;
+
     // The picture file formats.
 
     /// The format registry, made by FileFormats() on its first call (at start-up, before any thread reads it).
@@ -184,24 +191,6 @@ struct TPVPictavoGlobalSettings {
 
     /// The TIFF tag that holds the library's own annotation block.
     int LibraryAnnotationTiffTag = 40101;
-
->>>>>>> annot
-    // Clipboard formats registered by the library's start-up.
-
-    /// The names given to RegisterClipboardFormat, in order; a name's number is kFirstClipboardFormat + its index.
-    std::vector<QString> ClipboardFormatNames;
-    /// The formats of vector objects, of the text control's text and of raw pictures; 0 until registered.
-    std::uint32_t VectorClipboardFormat = 0;
-    std::uint32_t TextMemoClipboardFormat = 0;
-    std::uint32_t RawClipboardFormat = 0;
-<<<<<<< HEAD
-
-    // The picture file formats.
-
-    /// The format registry, made by FileFormats() on its first call (at start-up, before any thread reads it).
-    std::shared_ptr<std::vector<TPVFileFormatInfo>> FileFormats;
-=======
->>>>>>> annot
 };
 
 /// The settings object, made with its defaults on the first call.
