@@ -19,6 +19,7 @@ class TPVMask;
 class TPVBitmap;
 class TPVDibbitmap;
 class TPVStream;
+class TPVIOParams;
 
 // The library's picture: a width, a height, one pixel format, the rows, a palette, an alpha channel and a colour
 // profile.
@@ -319,6 +320,14 @@ private:
     void ChangeRasterImageFormat(TPVPixelFormat format);
 
 public:
+    // Loading and saving picture files
+    /// Reads the file, its format found by the extension, into this picture. With params, the load starts from a copy
+    /// of them and they receive what the load found. False when the file could not be read.
+    bool LoadFromFile(const QString& fileName, TPVIOParams* params = nullptr);
+    /// Writes the picture, its format found by the extension. Without params the bits and samples follow the pixel
+    /// format (a pv8g picture is written as grey). False when the file could not be written completely.
+    bool SaveToFile(const QString& fileName, TPVIOParams* params = nullptr);
+
     // Fields that callers set and read.
     std::unique_ptr<TPVBitmap> AlphaChannel;  ///< One byte a pixel, pv8g, IsAlpha set.
     bool IsAlpha = false;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The image library's one settings object. Its fields hold for every picture made after they are changed.
 //
@@ -31,6 +32,7 @@
 //   drawings are reduced with the fast linear filter of the other final resizes.
 
 struct CMYKConversionProfiles;
+struct TPVFileFormatInfo;
 
 /// The system colour "button face", the background of views and previews.
 inline constexpr TColor kButtonFaceColor = 0xFF00000F;
@@ -168,6 +170,11 @@ struct TPVPictavoGlobalSettings {
     QKeySequence MemoShortCutItalic{Qt::CTRL | Qt::Key_I};
     QKeySequence MemoShortCutUnderline{Qt::CTRL | Qt::Key_U};
     QKeySequence MemoShortCutBackColor{Qt::CTRL | Qt::Key_G};
+
+    // The picture file formats.
+
+    /// The format registry, made by FileFormats() on its first call (at start-up, before any thread reads it).
+    std::shared_ptr<std::vector<TPVFileFormatInfo>> FileFormats;
 };
 
 /// The settings object, made with its defaults on the first call.

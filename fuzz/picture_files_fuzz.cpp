@@ -1,0 +1,60 @@
+// The picture file readers: JPEG, PNG, BMP, GIF and TIFF through the loader's stream form. The first byte chooses the
+// reader (or detection by content), the native pixel format, the JPEG scale and the frame read; the rest is the file.
+// The parameters are read first, and a picture of more than a million pixels is not decoded, so that a short input
+// cannot make the run ask for gigabytes.
+#include "fuzz/fuzz_program.h"
+#include "imaging/bitmap.h"
+#include "imaging/file_formats.h"
+#include "imaging/picture_io.h"
+#include "imaging/stream.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzProgram::Get();
+    if (size < 2)
+        return 0;
+    static constexpr int kReaders[8] = {kFileTypeNone, kFileTypeJPEG, kFileTypePNG,  kFileTypeBMP,
+                                        kFileTypeGIF,  kFileTypeTIFF, kFileTypeNone, kFileTypeNone};
+    const std::uint8_t choice = data[0];
+    const char* file = reinterpret_cast<const char*>(data) + 1;
+    const qint64 length = static_cast<qint64>(size - 1);
+
+    TPVMemStream probe(file, length);
+    int fileType = kReaders[choice & 7];
+    if (fileType == kFileTypeNone)
+        fileType = DetectStreamFormat(probe);
+    if (fileType == kFileTypeNone)
+        return 0;
+
+    TPVBitmap bitmap;
+    TPictavoIO io;
+    io.SetAttachedBitmap(&bitmap);
+    io.Params.NativePixelFormat = (choice & 8) != 0;
+    io.Params.JpegScale = (choice >> 4) % 5;
+    io.Params.SetFrameIndex(choice >> 6);
+    io.Params.Width = 50;
+    io.Params.Height = 40;
+
+    const TPVFileFormatInfo* format = FindFileFormatByType(fileType);
+    if (!format || !format->ReadFunction)
+        return 0;
+    TPVMemStream header(file, length);
+    TPVIOParams params(io.Params);
+    if (!format->ReadFunction(nullptr, header, params, {}, true))
+        return 0;
+    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 1'000'000 ||
+        static_cast<std::int64_t>(params.Width) * params.Height > 1'000'000)
+        return 0;
+
+    TPVMemStream stream(file, length);
+    const bool loaded = io.LoadFromStreamFormat(stream, fileType);
+    if (loaded == io.Aborting())
+        std::abort();
+    if (loaded && (bitmap.IsEmpty() || bitmap.GetWidth() != io.Params.Width || bitmap.GetHeight() != io.Params.Height))
+        std::abort();
+    if (loaded)
+        bitmap.GetPixelAsRGB(bitmap.GetWidth() - 1, bitmap.GetHeight() - 1);
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "imaging/file_formats.h"
+
+#include "imaging/global_settings.h"
+#include "imaging/io_params.h"
+#include "imaging/picture_codecs.h"
+#include "imaging/stream.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstring>
+
+namespace {
+
+std::vector<TPVFileFormatInfo> BuiltInFormats()
+{
+    return {
+        {kFileTypeTIFF, "TIFF Bitmap", "TIF;TIFF;FAX;G3N;G3F;XIF", "tif", ReadTiff, WriteTiff, CountTiffPages},
+        {kFileTypeGIF, "CompuServe Bitmap", "GIF", "gif", ReadGif, WriteGif, CountGifFrames},
+        {kFileTypeJPEG, "JPEG Bitmap", "JPG;JPEG;JPE;JIF", "jpg", ReadJpeg, WriteJpeg, nullptr},
+        {kFileTypeBMP, "Windows Bitmap", "BMP;DIB;RLE", "bmp", ReadBmp, WriteBmp, nullptr},
+        {kFileTypePNG, "Portable Network Graphics", "PNG", "png", ReadPng, WritePng, nullptr},
+        {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", nullptr,
+         nullptr, nullptr},
+    };
+}
+
+QString LowerExtension(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().toLower();
+}
+
+bool IsVideoExtension(const QString& extension)
+{
+    static const QStringList kVideo{"avi", "mpe", "mpg", "mpeg", "wmv"};
+    return kVideo.contains(extension);
+}
+
+}  // namespace
+
+QString TPVFileFormatInfo::Extension(int index) const
+{
+    const QStringList parts = Extensions.split(';', Qt::SkipEmptyParts);
+    return index >= 0 && index < parts.size() ? parts[index] : QString();
+}
+
+bool TPVFileFormatInfo::HasExtension(const QString& extension) const
+{
+    QString bare = extension.startsWith('.') ? extension.mid(1) : extension;
+    if (bare.isEmpty())
+        return false;
+    return Extensions.split(';', Qt::SkipEmptyParts).contains(bare, Qt::CaseInsensitive);
+}
+
+const std::vector<TPVFileFormatInfo>& FileFormats()
+{
+    auto& settings = GetGlobalSettings();
+    if (!settings.FileFormats)
+        settings.FileFormats = std::make_shared<std::vector<TPVFileFormatInfo>>(BuiltInFormats());
+    return *settings.FileFormats;
+}
+
+const TPVFileFormatInfo* FindFileFormatByType(int fileType)
+{
+    for (const auto& format : FileFormats())
+        if (format.FileType == fileType)
+            return &format;
+    return nullptr;
+}
+
+const TPVFileFormatInfo* FindFileFormat(const QString& extension)
+{
+    for (const auto& format : FileFormats())
+        if (format.HasExtension(extension))
+            return &format;
+    return nullptr;
+}
+
+bool FileMatchesFormat(const QString& fileName, int fileType)
+{
+    const TPVFileFormatInfo* format = FindFileFormatByType(fileType);
+    return format && format->HasExtension(QFileInfo(fileName).suffix());
+}
+
+bool IsKnownFileFormat(const QString& fileName, bool includeVideos)
+{
+    const QString extension = LowerExtension(fileName);
+    if (IsVideoExtension(extension))
+        return includeVideos;
+    const TPVFileFormatInfo* format = FindFileFormat(extension);
+    return format && format->ReadFunction;
+}
+
+int DetectStreamFormat(TPVStream& stream)
+{
+    const qint64 start = stream.Position();
+    unsigned char head[8] = {};
+    const qint64 got = stream.Read(head, sizeof head);
+    stream.Seek(start, SeekOrigin::Beginning);
+    auto starts = [&](const char* mark, int length) { return got >= length && std::memcmp(head, mark, length) == 0; };
+    if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
+        return kFileTypeTIFF;
+    if (starts("GIF87a", 6) || starts("GIF89a", 6))
+        return kFileTypeGIF;
+    if (starts("\xFF\xD8\xFF", 3))
+        return kFileTypeJPEG;
+    if (starts("\x89PNG\r\n\x1A\n", 8))
+        return kFileTypePNG;
+    if (starts("BM", 2) && got >= 6)
+        return kFileTypeBMP;
+    return kFileTypeNone;
+}
+
+int DetectFileFormat(const QString& fileName, bool checkExtension)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return kFileTypeNone;
+    TPVDeviceStream stream(file);
+    const int found = DetectStreamFormat(stream);
+    if (found != kFileTypeNone || !checkExtension)
+        return found;
+    const TPVFileFormatInfo* format = FindFileFormat(QFileInfo(fileName).suffix());
+    return format && format->ReadFunction ? format->FileType : kFileTypeNone;
+}
+
+int GetFrameCount(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    TPVDeviceStream stream(file);
+    int type = DetectStreamFormat(stream);
+    if (type == kFileTypeNone)
+        if (const TPVFileFormatInfo* format = FindFileFormat(QFileInfo(fileName).suffix()))
+            type = format->FileType;
+    const TPVFileFormatInfo* format = FindFileFormatByType(type);
+    return format && format->FrameCounter ? format->FrameCounter(stream) : 1;
+}
+
+QString DescribeImageFormat(const TPVIOParams& params)
+{
+    const TPVFileFormatInfo* format = FindFileFormatByType(params.FileType);
+    if (!format)
+        return {};
+    QString detail;
+    switch (params.FileType) {
+    case kFileTypeTIFF:
+        switch (params.TIFFCompression) {
+        case 1: detail = " Uncompressed"; break;
+        case 2: detail = " Huffman"; break;
+        case 3: detail = " Group 3 Fax"; break;
+        case 4: detail = " Group 4 Fax"; break;
+        case 5: detail = " LZW"; break;
+        case 6: detail = " Jpeg v.5"; break;
+        case 7: detail = " Jpeg"; break;
+        case 32773: detail = " PackBits RLE"; break;
+        case 8: detail = " ZIP"; break;
+        case 32946: detail = " Deflate"; break;
+        default: break;
+        }
+        break;
+    case kFileTypeGIF:
+        if (params.GifInterlaced)
+            detail = " Interlaced";
+        break;
+    case kFileTypeJPEG:
+        switch (params.JpegColorSpace) {
+        case 1: detail = " Gray level"; break;
+        case 2: detail = " YCbCr"; break;
+        case 3: detail = " CMYK"; break;
+        case 4: detail = " YCbCrK"; break;
+        default: break;
+        }
+        break;
+    case kFileTypeBMP:
+        switch (params.BmpVersion) {
+        case 1: detail = " ver.1"; break;
+        case 3: detail = " ver.3"; break;
+        case 10: detail = " OS/2 v.1"; break;
+        case 20: detail = " OS/2 v.2"; break;
+        default: break;
+        }
+        break;
+    case kFileTypePNG:
+        if (params.PngInterlaced)
+            detail = " Interlaced";
+        break;
+    default: break;
+    }
+    return format->Description + " (" + format->DefaultExtension.toUpper() + ")" + detail;
+}
+
+QString ReadableFileMasks()
+{
+    QStringList masks;
+    for (const auto& format : FileFormats())
+        if (format.ReadFunction)
+            for (const QString& extension : format.Extensions.split(';', Qt::SkipEmptyParts))
+                masks << "*." + extension.toLower();
+    return masks.join(';');
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "imaging/progress_record.h"
+
+#include <QString>
+
+#include <atomic>
+#include <vector>
+
+class TPVBitmap;
+class TPVIOParams;
+class TPVStream;
+
+// The picture file formats the library knows, in one registry: a code, a description, the extensions and the routines
+// that read and write the format. The codes are stored by callers and never change. An entry may have neither reader
+// nor writer: such a format is only named and counted.
+//
+// A reader fills the parameters and, unless paramsOnly, the picture; a writer takes its options from the parameters.
+// Either answers false, or sets the context's abort flag, on failure; it never throws. Both may run on any thread, each
+// call with its own picture, parameters and stream.
+
+/// The file format codes.
+enum TPVFileType : int {
+    kFileTypeNone = 0,
+    kFileTypeTIFF = 1,
+    kFileTypeGIF = 2,
+    kFileTypeJPEG = 3,
+    kFileTypePCX = 4,
+    kFileTypeBMP = 5,
+    kFileTypeICO = 6,
+    kFileTypeCUR = 7,
+    kFileTypePNG = 8,
+    kFileTypeWMF = 9,
+    kFileTypeEMF = 10,
+    kFileTypeTarga = 11,
+    kFileTypePXM = 12,
+    kFileTypeJPEG2000 = 13,
+    kFileTypeJPEG2000CodeStream = 14,
+    kFileTypeAVI = 15,
+    kFileTypeWBMP = 16,
+    kFileTypePostScript = 17,
+    kFileTypePDF = 18,
+    kFileTypeMultiPagePCX = 19,
+    kFileTypeCameraRAW = 20,
+    kFileTypeRawBitmap = 21,
+    kFileTypeWMV = 22,
+    kFileTypeMPEG = 23,
+    kFileTypePSD = 24,
+    kFileTypeVectorObjects = 25,
+    kFileTypeLayers = 26,
+    kFileTypeLayersAndObjects = 27,
+    kFileTypeDICOM = 28,
+    kFileTypeHDPhoto = 29,
+};
+
+/// What a reader or writer is handed besides its picture: where to report progress, and the flag that stops it and
+/// that it sets to report failure.
+struct TPVProgressContext {
+    TPVProgressEvent OnProgress;
+    void* Sender = nullptr;
+    std::atomic<bool>* Aborting = nullptr;
+
+    bool Stopped() const { return Aborting && Aborting->load(std::memory_order_relaxed); }
+    void Fail() const
+    {
+        if (Aborting)
+            Aborting->store(true);
+    }
+    void Report(int percent) const
+    {
+        if (OnProgress)
+            OnProgress(Sender, percent);
+    }
+};
+
+/// Reads the picture at the stream's position. bitmap is null, or paramsOnly set, when only the parameters are asked.
+using TPVFormatReader = bool (*)(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params,
+                                 const TPVProgressContext& progress, bool paramsOnly);
+/// Writes the picture at the stream's position.
+using TPVFormatWriter = bool (*)(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params,
+                                 const TPVProgressContext& progress);
+/// Counts the pictures of a file of the format from the stream's position.
+using TPVFrameCounter = int (*)(TPVStream& stream);
+
+struct TPVFileFormatInfo {
+    int FileType = kFileTypeNone;
+    QString Description;
+    QString Extensions;  ///< Upper case, ";"-separated, without dots.
+    QString DefaultExtension;
+    TPVFormatReader ReadFunction = nullptr;
+    TPVFormatWriter WriteFunction = nullptr;
+    TPVFrameCounter FrameCounter = nullptr;
+
+    /// The extension at index (from 0), empty past the last.
+    QString Extension(int index) const;
+    bool HasExtension(const QString& extension) const;
+};
+
+/// The registry, in its order ("TIFF Bitmap" first); made on first use and kept by the global settings.
+const std::vector<TPVFileFormatInfo>& FileFormats();
+/// The entry of a file type code; null when there is none.
+const TPVFileFormatInfo* FindFileFormatByType(int fileType);
+/// The entry registered for an extension, given with or without its dot, in any case; null when none.
+const TPVFileFormatInfo* FindFileFormat(const QString& extension);
+/// Whether the file name's extension is one registered for the file type; false for a type not in the registry.
+bool FileMatchesFormat(const QString& fileName, int fileType);
+/// By the extension: a video extension gives includeVideos; otherwise whether a format with a reader has it.
+bool IsKnownFileFormat(const QString& fileName, bool includeVideos = false);
+/// The code of the format that the stream's bytes at its position show (the position is kept); 0 when none.
+int DetectStreamFormat(TPVStream& stream);
+/// The code of the format the file's content shows; when the content shows none and checkExtension is set, that of a
+/// readable format of its extension. 0 when the file is missing or not recognised.
+int DetectFileFormat(const QString& fileName, bool checkExtension = false);
+/// The pictures in the file: GIF frames and TIFF pages counted, 1 for other formats, 0 for a file that is missing or
+/// of a counted format that cannot be read.
+int GetFrameCount(const QString& fileName);
+/// The description of the parameters' file type, its default extension in capitals in brackets, and the format's
+/// detail (compression, interlacing, colour space or version).
+QString DescribeImageFormat(const TPVIOParams& params);
+/// The file masks of the readable formats, "*.tif;*.tiff;...", in registry order.
+QString ReadableFileMasks();

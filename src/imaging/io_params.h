@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class TPVBitmap;
+class TPVStream;
+
+// The parameters of a picture read from a file or about to be written to one. Every reader fills them and every
+// writer takes its options from them; a caller that sets Width and Height before a JPEG load asks for a scaled read.
+//
+// The EXIF group is kept as one tag set: each tag's type code and value bytes as the TIFF structure stores them
+// (little-endian), so that a reader of EXIF blocks fills it and a writer puts it back without this object knowing the
+// tags. The XMP packet is kept as text; parsing it into a dictionary, the maker-note handler and the two annotation
+// objects are members that the metadata readers add.
+//
+// The stream form is this library's own: "PVIP", a 16-bit version, then a 32-bit length and that many bytes of a
+// QDataStream record (Qt 6.4 format). A reader refuses another mark, a newer version or a record that does not fit
+// the stream, and leaves the parameters as they were.
+
+/// One EXIF or GPS value: the TIFF type code (1 byte, 2 text, 3 short, 4 long, 5 rational ...) and its bytes.
+struct TPVExifTag {
+    std::uint16_t Type = 0;
+    QByteArray Data;
+    friend bool operator==(const TPVExifTag&, const TPVExifTag&) = default;
+};
+
+/// The EXIF block's values by tag number; GPS tags are kept apart, since the two directories reuse numbers.
+struct TPVExifGroup {
+    bool HasData = false;
+    QMap<std::uint16_t, TPVExifTag> Tags;
+    QMap<std::uint16_t, TPVExifTag> GpsTags;
+    friend bool operator==(const TPVExifGroup&, const TPVExifGroup&) = default;
+};
+
+class TPVIOParams {
+public:
+    TPVIOParams();
+    ~TPVIOParams();
+    TPVIOParams(const TPVIOParams& other);
+    TPVIOParams& operator=(const TPVIOParams& other);
+
+    /// Makes every field a copy of source's, the EXIF thumbnail included.
+    void Assign(const TPVIOParams& source);
+    /// Copies only what a writer takes as its options: the JPEG, TIFF, GIF and HD Photo choices, bits and samples.
+    void AssignFormatOptions(const TPVIOParams& source);
+    /// Which picture of a file with several is read; negative values read the first.
+    void SetFrameIndex(int index);
+    void SetFrameThumbnail(bool value) { FrameThumbnail = value; }
+    void SetUseEmbeddedThumbnail(bool value) { UseEmbeddedThumbnail = value; }
+    void SetAdjustOrientation(bool value) { AdjustOrientation = value; }
+    /// The stored orientation, 1 to 8; other values are ignored.
+    void SetOrientation(int value);
+    void SetDpiX(int value) { DpiX = value; }
+    void SetDpiY(int value) { DpiY = value; }
+    /// The delay of the frame read in milliseconds; 0 when the file gives none.
+    int GetFrameDelay() const { return GifDelay * 10; }
+    /// Drops the EXIF values and thumbnail.
+    void ResetExif();
+
+    /// Writes the parameters in the stream form of this file's header; false when the stream took less.
+    bool SaveToStream(TPVStream& stream) const;
+    /// Reads the stream form; false, with the parameters unchanged, for a damaged or cut-off record.
+    bool LoadFromStream(TPVStream& stream);
+
+    // Size: Width and Height are the wanted size before a scaled read and the size read after it.
+    int Width = 0;
+    int Height = 0;
+    int OriginalWidth = 0;
+    int OriginalHeight = 0;
+    int DpiX = 0;
+    int DpiY = 0;
+
+    // Format.
+    QString FileName;
+    int FileType = 0;  ///< The code of the picture file's format; 0 when none is known.
+    int BitsPerSample = 8;
+    int SamplesPerPixel = 3;
+    bool NativePixelFormat = false;  ///< Readers keep the file's pixel format; off gives pv24RGB.
+    int TIFFPhotometric = 2;         ///< The photometric interpretation tag: 0 min-is-white ... 2 RGB, 3 palette.
+    int TIFFCompression = 1;         ///< The compression tag's value: 1 none, 5 LZW, 8 deflate, 32773 PackBits ...
+    bool TIFFAppend = false;         ///< A save adds a page to an existing TIFF file instead of replacing it.
+    bool GifInterlaced = false;
+    bool PngInterlaced = false;
+    int BmpVersion = 3;  ///< The BMP file's header: 3, 4 or 5 for Windows' ones, 10 and 20 for OS/2 1 and 2.
+
+    // Frames.
+    int FrameIndex = 0;
+    int FrameCount = 0;
+    bool FrameThumbnail = false;
+    int AviFrameCount = 0;
+    int GifDelay = 0;                 ///< Of the frame read, in hundredths of a second.
+    int GifTransparentIndex = -1;     ///< Of the frame read; -1 when it has none.
+    std::uint32_t GifBackground = 0;  ///< The screen's background colour, packed blue + 256 green + 65536 red.
+
+    // Reading options.
+    bool UseEmbeddedThumbnail = false;
+    bool AdjustOrientation = false;
+    int Orientation = 1;
+    bool RawHalfSize = false;
+
+    // JPEG and HD Photo.
+    int JpegQuality = 80;    ///< 1 to 100.
+    int JpegDCTMethod = 0;   ///< 0 accurate integer, 1 fast integer, 2 floating point.
+    int JpegScale = 1;       ///< 0 automatic, 1 full, 2 half, 3 quarter, 4 eighth.
+    int JpegScaleUsed = 1;   ///< The divisor applied: 1, 2, 4 or 8.
+    int JpegColorSpace = 2;  ///< 1 grey level, 2 YCbCr, 3 CMYK, 4 YCbCrK.
+    bool JpegProgressive = false;
+    double HDPhotoQuality = 0.9;
+    bool HDPhotoLossless = false;
+
+    // Metadata.
+    TPVExifGroup Exif;
+    std::unique_ptr<TPVBitmap> ExifThumbnail;
+    QString ImageDescription;
+    QByteArray XMP;
+};

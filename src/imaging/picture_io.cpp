@@ -1,0 +1,141 @@
+#include "imaging/picture_io.h"
+
+#include "imaging/bitmap.h"
+#include "imaging/stream.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+TPictavoIO::TPictavoIO() : own_(std::make_unique<TPVBitmap>()), bitmap_(own_.get()) {}
+
+TPictavoIO::~TPictavoIO() = default;
+
+std::unique_ptr<TPictavoIO> TPictavoIO::CreateForBitmap(TPVBitmap& bitmap)
+{
+    auto io = std::make_unique<TPictavoIO>();
+    io->SetAttachedBitmap(&bitmap);
+    return io;
+}
+
+void TPictavoIO::SetAttachedBitmap(TPVBitmap* bitmap)
+{
+    if (bitmap) {
+        own_.reset();
+        bitmap_ = bitmap;
+    } else {
+        own_ = std::make_unique<TPVBitmap>();
+        bitmap_ = own_.get();
+    }
+}
+
+bool TPictavoIO::Fail()
+{
+    aborting_.store(true);
+    return false;
+}
+
+TPVProgressContext TPictavoIO::Context()
+{
+    return {OnProgress, this, &aborting_};
+}
+
+bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly)
+{
+    aborting_.store(false);
+    if (!format || !format->ReadFunction)
+        return Fail();
+    const int frameIndex = Params.FrameIndex;
+    if (!format->ReadFunction(paramsOnly ? nullptr : bitmap_, stream, Params, Context(), paramsOnly))
+        return Fail();
+    Params.FrameIndex = frameIndex;
+    return !aborting_.load();
+}
+
+bool TPictavoIO::Write(TPVStream& stream, const TPVFileFormatInfo* format)
+{
+    aborting_.store(false);
+    if (!format || !format->WriteFunction || bitmap_->IsEmpty())
+        return Fail();
+    if (!format->WriteFunction(*bitmap_, stream, Params, Context()))
+        return Fail();
+    return !aborting_.load();
+}
+
+bool TPictavoIO::LoadFromFile(const QString& fileName, int fileType)
+{
+    aborting_.store(false);
+    const TPVFileFormatInfo* format =
+        fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
+    QFile file(fileName);
+    if (!format || !file.open(QIODevice::ReadOnly))
+        return Fail();
+    TPVDeviceStream stream(file);
+    Params.FileName = fileName;
+    return Read(stream, format, false);
+}
+
+bool TPictavoIO::LoadFromFileAuto(const QString& fileName)
+{
+    const int found = DetectFileFormat(fileName, false);
+    return found != kFileTypeNone ? LoadFromFile(fileName, found) : LoadFromFile(fileName, 0);
+}
+
+bool TPictavoIO::ParamsFromFile(const QString& fileName)
+{
+    aborting_.store(false);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Params.FileType = kFileTypeNone;
+        return Fail();
+    }
+    TPVDeviceStream stream(file);
+    Params.FileName = fileName;
+    if (!Read(stream, FindFileFormatByType(DetectStreamFormat(stream)), true)) {
+        Params.FileType = kFileTypeNone;
+        return false;
+    }
+    return true;
+}
+
+bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
+{
+    aborting_.store(false);
+    const TPVFileFormatInfo* format =
+        fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
+    if (!format || !format->WriteFunction)
+        return Fail();
+    // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
+    const bool append =
+        format->FileType == kFileTypeTIFF && Params.TIFFAppend && DetectFileFormat(fileName, false) == kFileTypeTIFF;
+    QFile file(fileName);
+    if (!file.open(append ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate))
+        return Fail();
+    TPVDeviceStream stream(file);
+    const bool wasAppend = Params.TIFFAppend;
+    Params.TIFFAppend = append;
+    const bool written = Write(stream, format);
+    Params.TIFFAppend = wasAppend;
+    // The device's buffer goes out here, where a full disk shows.
+    const bool flushed = file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+    if (!written || !flushed || file.error() != QFileDevice::NoError)
+        return Fail();
+    Params.FileName = fileName;
+    Params.FileType = format->FileType;
+    return true;
+}
+
+bool TPictavoIO::LoadFromStream(TPVStream& stream)
+{
+    return LoadFromStreamFormat(stream, DetectStreamFormat(stream));
+}
+
+bool TPictavoIO::LoadFromStreamFormat(TPVStream& stream, int fileType)
+{
+    return Read(stream, FindFileFormatByType(fileType), false);
+}
+
+bool TPictavoIO::SaveToStreamFormat(TPVStream& stream, int fileType)
+{
+    return Write(stream, FindFileFormatByType(fileType));
+}

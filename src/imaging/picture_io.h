@@ -1,0 +1,71 @@
+#pragma once
+
+#include "imaging/file_formats.h"
+#include "imaging/io_params.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class TPVBitmap;
+class TPVStream;
+
+// Loads and saves the picture it is attached to, in the registry's formats. It takes its options from Params and
+// leaves there what a load found. No call throws: a failure (a file that cannot be opened, an unknown format, a damaged
+// picture, a short write) sets Aborting and answers false, and SetAborting(true) from another thread stops the load or
+// save under way in the same way. Each object serves one load or save at a time; several objects may work on as many
+// threads.
+//
+// A save writes the file in place: a failed one leaves what was written, and answers false.
+class TPictavoIO {
+public:
+    /// Works on a picture of its own.
+    TPictavoIO();
+    ~TPictavoIO();
+    TPictavoIO(const TPictavoIO&) = delete;
+    TPictavoIO& operator=(const TPictavoIO&) = delete;
+
+    /// Works on the caller's picture, which must outlive it.
+    static std::unique_ptr<TPictavoIO> CreateForBitmap(TPVBitmap& bitmap);
+    /// Works on the caller's picture, or on one of its own when given none.
+    void SetAttachedBitmap(TPVBitmap* bitmap);
+    TPVBitmap& AttachedBitmap() { return *bitmap_; }
+
+    /// With a fileType below 1 the format comes from the extension; otherwise that format's reader reads the file.
+    bool LoadFromFile(const QString& fileName, int fileType = 0);
+    /// The format comes from the content, else from the extension.
+    bool LoadFromFileAuto(const QString& fileName);
+    /// The content's format and the parameters only; an unreadable file leaves FileType 0.
+    bool ParamsFromFile(const QString& fileName);
+    /// With fileType -1 the format comes from the extension. A TIFF save with Params.TIFFAppend adds a page to an
+    /// existing TIFF file.
+    bool SaveToFile(const QString& fileName, int fileType = -1);
+
+    /// The format comes from the content at the stream's position.
+    bool LoadFromStream(TPVStream& stream);
+    bool LoadFromStreamFormat(TPVStream& stream, int fileType);
+    bool LoadFromStreamPNG(TPVStream& stream) { return LoadFromStreamFormat(stream, kFileTypePNG); }
+    bool LoadFromStreamBMP(TPVStream& stream) { return LoadFromStreamFormat(stream, kFileTypeBMP); }
+    bool SaveToStreamFormat(TPVStream& stream, int fileType);
+    bool SaveToStreamPNG(TPVStream& stream) { return SaveToStreamFormat(stream, kFileTypePNG); }
+
+    /// Set when the last load or save failed or was stopped; cleared when one starts.
+    bool Aborting() const { return aborting_.load(); }
+    /// Stops the load or save under way (from any thread), or marks the last one failed.
+    void SetAborting(bool value) { aborting_.store(value); }
+
+    TPVIOParams Params;
+    TPVProgressEvent OnProgress;
+    int Tag = 0;
+
+private:
+    bool Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly);
+    bool Write(TPVStream& stream, const TPVFileFormatInfo* format);
+    bool Fail();
+    TPVProgressContext Context();
+
+    std::unique_ptr<TPVBitmap> own_;
+    TPVBitmap* bitmap_;
+    std::atomic<bool> aborting_{false};
+};
