@@ -260,11 +260,11 @@ bool WriteGif(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const T
             colours[static_cast<std::size_t>(i)] = {c.r, c.g, c.b};
         }
     } else {
-        std::array<TRGB, 256> found{};
+        std::array<TPVRGB, 256> found{};
         const int wanted = alpha ? 255 : 256;
         quantizer = std::make_unique<TPVQuantizer>(*picture, wanted, found.data());
         for (int i = 0; i < wanted; ++i)
-            colours[static_cast<std::size_t>(i)] = {found[i].R, found[i].G, found[i].B};
+            colours[static_cast<std::size_t>(i)] = {found[i].r, found[i].g, found[i].b};
     }
     // giflib wants a power of two entries.
     int mapSize = 2;

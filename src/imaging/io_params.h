@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/maker_note.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -116,6 +118,7 @@ public:
     // Metadata.
     TPVExifGroup Exif;
     std::unique_ptr<TPVBitmap> ExifThumbnail;
+    TPVTagsHandler MakerNote;  ///< The EXIF block's maker note; not part of the stream form.
     QString ImageDescription;
     QByteArray XMP;
 };

@@ -79,6 +79,8 @@ public:
     /// value field's four bytes, which are the data in the file's order when it fits and else the data's position in
     /// host order.
     void LoadClassicEntries(const char* records, int count);
+    /// The tag of entry i, which must be a valid index.
+    uint16_t GetTag(int i) const { return entries_.at(static_cast<size_t>(i)).Tag; }
 
 private:
     struct Entry {
