@@ -19,8 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QByteArray bytes;
         handler.Reader.ReadBytes(handler.Reader.GetTagType(i) == 7 ? 0 : 1, bytes);
         handler.Reader.ReadTagData(i, 0);
-        if (handler.Reader.GetTagDataSize(i) > 4 && handler.Reader.GetTagValue(i) + handler.Reader.GetTagDataSize(i) >
-                                                        static_cast<uint64_t>(handler.NoteBytes().size()))
+        // The reader's element sizes are the note's for the types 1 to 12; other codes count as bytes in a note.
+        const uint16_t type = handler.Reader.GetTagType(i);
+        if (type >= 1 && type <= 12 && handler.Reader.GetTagDataSize(i) > 4 &&
+            handler.Reader.GetTagValue(i) + handler.Reader.GetTagDataSize(i) >
+                static_cast<uint64_t>(handler.NoteBytes().size()))
             std::abort();
     }
     QByteArray out;
