@@ -99,7 +99,7 @@ const std::vector<TPVEXIFMakerNoteDeviceInfo>& KnownMakerNoteDevices()
 
 TPVTagsHandler::TPVTagsHandler() : noteBuffer_(&noteBytes_), NoteStream(noteBuffer_)
 {
-    noteBuffer_.open(QIODevice::ReadWrite);
+    noteBuffer_.open(QIODevice::ReadOnly);
     Reader.Stream = &NoteStream;
 }
 
@@ -125,7 +125,7 @@ void TPVTagsHandler::Clear()
     DeviceInfo = TPVEXIFMakerNoteDeviceInfo();
     noteBuffer_.close();
     noteBytes_.clear();
-    noteBuffer_.open(QIODevice::ReadWrite);
+    noteBuffer_.open(QIODevice::ReadOnly);
 }
 
 void TPVTagsHandler::Assign(const TPVTagsHandler& source)
@@ -135,7 +135,7 @@ void TPVTagsHandler::Assign(const TPVTagsHandler& source)
     Clear();
     noteBuffer_.close();
     noteBytes_ = source.noteBytes_;
-    noteBuffer_.open(QIODevice::ReadWrite);
+    noteBuffer_.open(QIODevice::ReadOnly);
     Reader.LittleEndian = source.Reader.LittleEndian;
     LoadEntries();
     Data = source.Data;
@@ -151,7 +151,7 @@ void TPVTagsHandler::SetNoteBytes(const QByteArray& bytes)
 {
     noteBuffer_.close();
     noteBytes_ = bytes;
-    noteBuffer_.open(QIODevice::ReadWrite);
+    noteBuffer_.open(QIODevice::ReadOnly);
     LoadEntries();
 }
 

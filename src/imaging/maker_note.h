@@ -75,8 +75,9 @@ private:
     QBuffer noteBuffer_;
 
 public:
-    TPVDeviceStream NoteStream;  ///< Over the normalised copy.
-    TPVTIFFIFDReader Reader;     ///< Over NoteStream, base 0, classic entries, in the note's byte order.
+    /// Over the normalised copy, read-only: a query that seeks past its end must not grow it.
+    TPVDeviceStream NoteStream;
+    TPVTIFFIFDReader Reader;  ///< Over NoteStream, base 0, classic entries, in the note's byte order.
 };
 
 /// The known makers' rows, in the order they are tried.

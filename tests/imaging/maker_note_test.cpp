@@ -325,3 +325,22 @@ TEST(MakerNoteTest, EveryMakersNoteReadsBackAsWritten)
 }
 
 }  // namespace
+
+namespace {
+
+// An entry of a type whose size the note and the Reader count differently points the Reader past the copy's end; the
+// query reads nothing and leaves the copy as it was.
+TEST(MakerNoteTest, QueriesPastTheCopyLeaveItAlone)
+{
+    Bytes b;
+    b.Raw("FUJIFILM").D(12).W(1).Entry(1, 16, 3, 0x00ffffff).D(0);
+    TPVTagsHandler handler;
+    ReadNote(handler, b.Out, 0, b.Out.size(), true);
+    const QByteArray copy = handler.NoteBytes();
+    handler.Reader.ReadTagData(0, 2);
+    QByteArray bytes;
+    handler.Reader.ReadBytes(1, bytes);
+    EXPECT_EQ(handler.NoteBytes(), copy);
+}
+
+}  // namespace
