@@ -92,6 +92,7 @@ void TPVIOParams::Assign(const TPVIOParams& source)
     JpegScaleUsed = source.JpegScaleUsed;
     Exif = source.Exif;
     ExifThumbnail = source.ExifThumbnail ? TPVBitmap::CreateCopy(*source.ExifThumbnail) : nullptr;
+    MakerNote.Assign(source.MakerNote);
     ImageDescription = source.ImageDescription;
     XMP = source.XMP;
     if (source.ImagingAnnot)
@@ -144,6 +145,7 @@ void TPVIOParams::ResetExif()
 {
     Exif = {};
     ExifThumbnail.reset();
+    MakerNote.Clear();
 }
 
 bool TPVIOParams::SaveToStream(TPVStream& stream) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/image_annotations.h"
+#include "imaging/maker_note.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -119,6 +120,7 @@ public:
     // Metadata.
     TPVExifGroup Exif;
     std::unique_ptr<TPVBitmap> ExifThumbnail;
+    TPVTagsHandler MakerNote;  ///< The EXIF block's maker note; not part of the stream form.
     QString ImageDescription;
     QByteArray XMP;
 
