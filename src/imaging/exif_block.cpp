@@ -424,6 +424,7 @@ bool LoadExifFromSegment(const char* data, int64_t length, TPVIOParams& params)
     ReadBlock(stream, read, thumbnail.get());
     CopyExifInfo(read, params, false);
     params.Exif.HasData = true;
+    params.SetOrientation(ExifOrientation(params));
     if (!thumbnail->IsEmpty())
         ApplyOrientation(*thumbnail, ExifOrientation(params));
     return true;

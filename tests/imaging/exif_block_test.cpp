@@ -283,6 +283,34 @@ TEST_F(ExifBlocks, BlockWrittenByAnotherProgramReads)
     EXPECT_EQ(read.Exif.GpsTags.value(6), Rational(1234, 10));
 }
 
+// A photograph saved and loaded as a JPEG file keeps its camera's tags, which another program reads too, and a
+// load that adjusts the orientation stands the picture up.
+TEST_F(ExifBlocks, JpegFilesCarryTheTagsAndTurnByThem)
+{
+    TPVIOParams params = Photograph({});
+    TPVBitmap picture(60, 40, pv24RGB);
+    const QString file = Path("photo.jpg");
+    ASSERT_TRUE(picture.SaveToFile(file, &params));
+    const ToolResult tags = RunTool({"-PEkv", file});
+    ASSERT_EQ(tags.ExitCode, 0) << tags.Errors.constData();
+    ExpectListed(tags.Output, {{"Exif.Image.Make", "Quorvane"}, {"Exif.Image.Orientation", "6"}});
+
+    TPVIOParams read;
+    TPVBitmap plain;
+    ASSERT_TRUE(plain.LoadFromFile(file, &read));
+    EXPECT_TRUE(read.Exif.HasData);
+    EXPECT_EQ(read.Exif.Tags.value(271), Ascii("Quorvane"));
+    EXPECT_EQ(read.Orientation, 6);
+    EXPECT_EQ(plain.GetWidth(), 60) << "without the switch the pixels stay as stored";
+
+    TPVIOParams adjusting;
+    adjusting.SetAdjustOrientation(true);
+    TPVBitmap upright;
+    ASSERT_TRUE(upright.LoadFromFile(file, &adjusting));
+    EXPECT_EQ(upright.GetWidth(), 40);
+    EXPECT_EQ(upright.GetHeight(), 60);
+}
+
 TEST(ExifHelpers, ExifDataNeedsTheWholeHeader)
 {
     struct Case {
