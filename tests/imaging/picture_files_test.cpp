@@ -400,6 +400,14 @@ TEST_F(PictureFiles, LoadsFromStreamsByContentAndOnSeveralThreads)
         ASSERT_TRUE(TPictavoIO::CreateForBitmap(original)->SaveToStreamFormat(stream, fileType)) << fileType;
         files.push_back(bytes);
     }
+    // Each reader reads its own format only: the BMP reader, which stands on Qt's, takes no other file for one.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i == 2)
+            continue;
+        TPVBitmap other;
+        TPVMemStream stream(files[i].constData(), files[i].size());
+        EXPECT_FALSE(TPictavoIO::CreateForBitmap(other)->LoadFromStreamFormat(stream, kFileTypeBMP)) << i;
+    }
     FileFormats();  // the registry is made before the threads read it
     TPVBitmap jpeg;
     TPVMemStream first(files[0].constData(), files[0].size());
