@@ -181,6 +181,10 @@ bool ReadBmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
+    // Only the BMP reader: left to itself Qt would take a GIF or PNG handed in as BMP, and the picture would not be
+    // the one the header described.
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     params.FileType = kFileTypeBMP;
     const Header header = ReadHeader(bytes);
     params.BmpVersion = header.Version;

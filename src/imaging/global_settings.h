@@ -186,6 +186,11 @@ struct TPVPictavoGlobalSettings {
 
     /// The format registry, made by FileFormats() on its first call (at start-up, before any thread reads it).
     std::shared_ptr<std::vector<TPVFileFormatInfo>> FileFormats;
+
+    // Annotations in picture files.
+
+    /// The TIFF tag that holds the library's own annotation block.
+    int LibraryAnnotationTiffTag = 40101;
 };
 
 /// The settings object, made with its defaults on the first call.

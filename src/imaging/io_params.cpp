@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/stream.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -32,6 +33,17 @@ QByteArray ThumbnailBytes(TPVBitmap* thumbnail)
     QByteArray bytes(thumbnail->RawRecordSize(), Qt::Uninitialized);
     if (!thumbnail->SaveRawToStream(bytes.data(), bytes.size(), nullptr, false))
         return {};
+    return bytes;
+}
+
+// The library's annotation block travels in its own stream form, as one field of the record.
+QByteArray LibraryAnnotationBytes(const TPVPictavoAnnot& block)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    TPVDeviceStream stream(device);
+    block.SaveToStream(stream);
     return bytes;
 }
 
@@ -80,8 +92,23 @@ void TPVIOParams::Assign(const TPVIOParams& source)
     JpegScaleUsed = source.JpegScaleUsed;
     Exif = source.Exif;
     ExifThumbnail = source.ExifThumbnail ? TPVBitmap::CreateCopy(*source.ExifThumbnail) : nullptr;
+    MakerNote.Assign(source.MakerNote);
     ImageDescription = source.ImageDescription;
     XMP = source.XMP;
+    if (source.ImagingAnnot)
+        GetImagingAnnot().Assign(*source.ImagingAnnot);
+    else if (ImagingAnnot)
+        ImagingAnnot->Clear();
+    PictavoAnnot.Assign(source.PictavoAnnot);
+}
+
+TPVImagingAnnot& TPVIOParams::GetImagingAnnot()
+{
+    if (!ImagingAnnot) {
+        ImagingAnnot = std::make_unique<TPVImagingAnnot>();
+        ImagingAnnot->Owner = this;
+    }
+    return *ImagingAnnot;
 }
 
 void TPVIOParams::AssignFormatOptions(const TPVIOParams& source)
@@ -118,6 +145,7 @@ void TPVIOParams::ResetExif()
 {
     Exif = {};
     ExifThumbnail.reset();
+    MakerNote.Clear();
 }
 
 bool TPVIOParams::SaveToStream(TPVStream& stream) const
@@ -134,7 +162,7 @@ bool TPVIOParams::SaveToStream(TPVStream& stream) const
             << UseEmbeddedThumbnail << AdjustOrientation << qint32(Orientation) << RawHalfSize << qint32(JpegQuality)
             << qint32(JpegDCTMethod) << qint32(JpegScale) << qint32(JpegScaleUsed) << qint32(JpegColorSpace)
             << JpegProgressive << HDPhotoQuality << HDPhotoLossless << Exif.HasData << Exif.Tags << Exif.GpsTags
-            << ThumbnailBytes(ExifThumbnail.get()) << ImageDescription << XMP;
+            << ThumbnailBytes(ExifThumbnail.get()) << ImageDescription << XMP << LibraryAnnotationBytes(PictavoAnnot);
     }
     QByteArray bytes(kMark, 4);
     bytes.append(reinterpret_cast<const char*>(&kVersion), 2);
@@ -168,14 +196,18 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
         scaleUsed, colorSpace;
     quint32 gifBackground;
     QByteArray thumbnail;
+    QByteArray libraryAnnotation;
     in >> width >> height >> originalWidth >> originalHeight >> dpiX >> dpiY >> read.FileName >> fileType >> bits >>
         samples >> read.NativePixelFormat >> photometric >> compression >> read.TIFFAppend >> read.GifInterlaced >>
         read.PngInterlaced >> bmpVersion >> frameIndex >> frameCount >> read.FrameThumbnail >> aviFrames >> gifDelay >>
         gifTransparent >> gifBackground >> read.UseEmbeddedThumbnail >> read.AdjustOrientation >> orientation >>
         read.RawHalfSize >> quality >> dct >> scale >> scaleUsed >> colorSpace >> read.JpegProgressive >>
         read.HDPhotoQuality >> read.HDPhotoLossless >> read.Exif.HasData >> read.Exif.Tags >> read.Exif.GpsTags >>
-        thumbnail >> read.ImageDescription >> read.XMP;
+        thumbnail >> read.ImageDescription >> read.XMP >> libraryAnnotation;
     if (in.status() != QDataStream::Ok)
+        return false;
+    TPVMemStream annotationStream(libraryAnnotation.constData(), libraryAnnotation.size());
+    if (!read.PictavoAnnot.LoadFromStream(annotationStream))
         return false;
     if (!thumbnail.isEmpty()) {
         read.ExifThumbnail = std::make_unique<TPVBitmap>();
@@ -206,6 +238,9 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
     read.JpegScale = scale;
     read.JpegScaleUsed = scaleUsed;
     read.JpegColorSpace = colorSpace;
-    *this = std::move(read);
+    // The imaging annotations are not part of the stream form: they stay as they were.
+    std::unique_ptr<TPVImagingAnnot> imagingAnnot = std::move(ImagingAnnot);
+    *this = read;
+    ImagingAnnot = std::move(imagingAnnot);
     return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "imaging/image_annotations.h"
+#include "imaging/maker_note.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -15,8 +18,9 @@ class TPVStream;
 //
 // The EXIF group is kept as one tag set: each tag's type code and value bytes as the TIFF structure stores them
 // (little-endian), so that a reader of EXIF blocks fills it and a writer puts it back without this object knowing the
-// tags. The XMP packet is kept as text; parsing it into a dictionary, the maker-note handler and the two annotation
-// objects are members that the metadata readers add.
+// tags. The XMP packet is kept as text; parsing it into a dictionary and the maker-note handler are members that the
+// metadata readers add. Of the two annotation objects, the library's own block is always there and travels in the
+// stream form; the imaging annotations are made on first use and stay out of it.
 //
 // The stream form is this library's own: "PVIP", a 16-bit version, then a 32-bit length and that many bytes of a
 // QDataStream record (Qt 6.4 format). A reader refuses another mark, a newer version or a record that does not fit
@@ -116,6 +120,15 @@ public:
     // Metadata.
     TPVExifGroup Exif;
     std::unique_ptr<TPVBitmap> ExifThumbnail;
+    TPVTagsHandler MakerNote;  ///< The EXIF block's maker note; not part of the stream form.
     QString ImageDescription;
     QByteArray XMP;
+
+    // Annotations
+    /// The imaging annotations of TIFF files, made on first use with these parameters as their owner.
+    TPVImagingAnnot& GetImagingAnnot();
+    /// Null until GetImagingAnnot makes them. Not part of the stream form.
+    std::unique_ptr<TPVImagingAnnot> ImagingAnnot;
+    /// The library's own annotation block, carried in the stream form.
+    TPVPictavoAnnot PictavoAnnot{this};
 };

@@ -10,8 +10,10 @@
 // quarter-size read does a quarter of the work. Grey files read as pv8g and CMYK as pvCMYK with the file's own
 // pixels, then become pv24RGB unless the caller asked for the native format.
 #include "imaging/bitmap.h"
+#include "imaging/exif_block.h"
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
+#include "imaging/picture_geometry.h"
 #include "imaging/stream.h"
 
 #include <jpeglib.h>
@@ -145,6 +147,8 @@ struct Decoder {
     ErrorManager Error{};
     Source Input{};
     bool Created = false;
+    /// The EXIF segment, kept past the decoder's own pools, which free the saved markers when the picture ends.
+    std::vector<char> Exif;
     ~Decoder()
     {
         if (Created)
@@ -162,7 +166,21 @@ int Decode(Decoder& decoder, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
     jpeg_create_decompress(&info);
     decoder.Created = true;
     info.src = &decoder.Input.Base;
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    // The library's annotation block is an APP1 segment that starts with its signature.
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && TPVPictavoAnnot::HasSignature(marker->data, marker->data_length)) {
+            params.PictavoAnnot.SetFromBuffer(marker->data, marker->data_length);
+            break;
+        }
+    // The first EXIF segment holds the camera's tags and thumbnail.
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 &&
+            IsExifData(reinterpret_cast<const char*>(marker->data), marker->data_length)) {
+            decoder.Exif.assign(marker->data, marker->data + marker->data_length);
+            break;
+        }
 
     params.OriginalWidth = static_cast<int>(info.image_width);
     params.OriginalHeight = static_cast<int>(info.image_height);
@@ -239,7 +257,8 @@ struct Encoder {
     }
 };
 
-bool Encode(Encoder& encoder, TPVBitmap& picture, const TPVIOParams& params, const TPVProgressContext& progress)
+bool Encode(Encoder& encoder, TPVBitmap& picture, const TPVIOParams& params, const QByteArray& exif,
+            const TPVProgressContext& progress)
 {
     jpeg_compress_struct& info = encoder.Info;
     if (setjmp(encoder.Error.Jump))
@@ -263,6 +282,15 @@ bool Encode(Encoder& encoder, TPVBitmap& picture, const TPVIOParams& params, con
         info.Y_density = static_cast<UINT16>(params.DpiY);
     }
     jpeg_start_compress(&info, TRUE);
+    // The EXIF segment comes first after the file's own header, then the library's annotations.
+    if (!exif.isEmpty())
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
+                          static_cast<unsigned>(exif.size()));
+    // One segment holds at most 65533 bytes; a larger block has no place in the file.
+    if (const QByteArray annotation = params.PictavoAnnot.GetBuffer();
+        !annotation.isEmpty() && annotation.size() <= 65533)
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(annotation.constData()),
+                          static_cast<unsigned>(annotation.size()));
     const int height = picture.GetHeight();
     while (info.next_scanline < info.image_height) {
         if (progress.Stopped() || encoder.Output.Failed)
@@ -304,8 +332,13 @@ bool ReadJpeg(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const T
             bitmap->FreeImage(true);
         return false;
     }
+    if (!decoder.Exif.empty())
+        LoadExifFromSegment(decoder.Exif.data(), static_cast<std::int64_t>(decoder.Exif.size()), params);
     if (bitmap && !paramsOnly) {
         FinishReadFormat(*bitmap, params);
+        // A camera that was held on its side says so in its tags; turned here, the picture stands as it was seen.
+        if (params.AdjustOrientation && params.Orientation != 1)
+            ApplyOrientation(*bitmap, params.Orientation);
     }
     return true;
 }
@@ -324,5 +357,11 @@ bool WriteJpeg(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const 
     encoder.Output.Base.init_destination = InitDestination;
     encoder.Output.Base.empty_output_buffer = EmptyOutput;
     encoder.Output.Base.term_destination = TermDestination;
-    return Encode(encoder, *picture, params, progress);
+    // Made here, outside the frame that the encoder's errors jump back to. A block too large for one segment has no
+    // place in the file.
+    QByteArray exif =
+        params.Exif.HasData || !params.Exif.Tags.isEmpty() ? SaveExifToBuffer(params, true) : QByteArray();
+    if (exif.size() > 65533)
+        exif.clear();
+    return Encode(encoder, *picture, params, exif, progress);
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 TPictavoIO::TPictavoIO() : own_(std::make_unique<TPVBitmap>()), bitmap_(own_.get()) {}
 
@@ -97,6 +98,41 @@ bool TPictavoIO::ParamsFromFile(const QString& fileName)
     return true;
 }
 
+// A picture that replaces a whole file is written beside it and takes its place only once every byte is out, so that
+// a full disk or a failing codec leaves the old picture as it was. That needs a folder that may hold a second file;
+// a device or a pipe is written directly, and so are added pages, which belong inside the file they extend.
+bool TPictavoIO::ReplacesWhole(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return !info.exists() || info.isFile();
+}
+
+bool TPictavoIO::WriteBeside(const QString& fileName, const TPVFileFormatInfo* format)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    TPVDeviceStream stream(file);
+    if (!Write(stream, format) || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool TPictavoIO::WriteInPlace(const QString& fileName, const TPVFileFormatInfo* format, bool append)
+{
+    QFile file(fileName);
+    if (!file.open(append ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    TPVDeviceStream stream(file);
+    const bool written = Write(stream, format);
+    // The device's buffer goes out here, where a full disk shows.
+    const bool flushed = file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+    return written && flushed && file.error() == QFileDevice::NoError;
+}
+
 bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
 {
     aborting_.store(false);
@@ -107,18 +143,12 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
     // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
     const bool append =
         format->FileType == kFileTypeTIFF && Params.TIFFAppend && DetectFileFormat(fileName, false) == kFileTypeTIFF;
-    QFile file(fileName);
-    if (!file.open(append ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate))
-        return Fail();
-    TPVDeviceStream stream(file);
     const bool wasAppend = Params.TIFFAppend;
     Params.TIFFAppend = append;
-    const bool written = Write(stream, format);
+    const bool saved =
+        append || !ReplacesWhole(fileName) ? WriteInPlace(fileName, format, append) : WriteBeside(fileName, format);
     Params.TIFFAppend = wasAppend;
-    // The device's buffer goes out here, where a full disk shows.
-    const bool flushed = file.flush() && file.error() == QFileDevice::NoError;
-    file.close();
-    if (!written || !flushed || file.error() != QFileDevice::NoError)
+    if (!saved)
         return Fail();
     Params.FileName = fileName;
     Params.FileType = format->FileType;

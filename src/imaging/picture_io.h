@@ -62,6 +62,9 @@ public:
 private:
     bool Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly);
     bool Write(TPVStream& stream, const TPVFileFormatInfo* format);
+    static bool ReplacesWhole(const QString& fileName);
+    bool WriteBeside(const QString& fileName, const TPVFileFormatInfo* format);
+    bool WriteInPlace(const QString& fileName, const TPVFileFormatInfo* format, bool append);
     bool Fail();
     TPVProgressContext Context();
 

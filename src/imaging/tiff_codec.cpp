@@ -18,6 +18,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
+#include "imaging/tiff_annotation_tags.h"
 
 #include <tiffio.h>
 
@@ -353,6 +354,7 @@ bool ReadTiff(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const T
     std::uint16_t orientation = 1;
     if (TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation))
         params.SetOrientation(orientation);
+    ReadTiffAnnotationTags(tif, params);
     if (paramsOnly || !bitmap)
         return true;
 
@@ -455,6 +457,7 @@ bool WriteTiff(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const 
         TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, params.ImageDescription.toUtf8().constData());
     if (params.TIFFAppend)
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    WriteTiffAnnotationTags(tif, params);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
 
     const tmsize_t lineSize = TIFFScanlineSize(tif);

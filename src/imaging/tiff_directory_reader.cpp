@@ -50,6 +50,22 @@ void TPVTIFFIFDReader::Assign(const TPVTIFFIFDReader& source)
         *this = source;
 }
 
+void TPVTIFFIFDReader::LoadClassicEntries(const char* records, int count)
+{
+    entries_.assign(static_cast<size_t>(count > 0 ? count : 0), Entry{});
+    for (Entry& entry : entries_) {
+        uint32_t entryCount = 0;
+        uint32_t value = 0;
+        std::memcpy(&entry.Tag, records, 2);
+        std::memcpy(&entry.Type, records + 2, 2);
+        std::memcpy(&entryCount, records + 4, 4);
+        std::memcpy(&value, records + 8, 4);
+        entry.Count = static_cast<int32_t>(entryCount);
+        entry.Value = value;
+        records += 12;
+    }
+}
+
 void TPVTIFFIFDReader::FreeEntries()
 {
     entries_.clear();

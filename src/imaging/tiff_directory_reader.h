@@ -74,6 +74,14 @@ public:
     /// (the Windows text tags).
     void ReadWideString(uint16_t tag, QString& text);
 
+    // ---- Entries that a caller decoded itself (the copy of a maker note) ----
+    /// Replaces the loaded entries with count classic 12-byte records: tag, type and count in host order, then the
+    /// value field's four bytes, which are the data in the file's order when it fits and else the data's position in
+    /// host order.
+    void LoadClassicEntries(const char* records, int count);
+    /// The tag of entry i, which must be a valid index.
+    uint16_t GetTag(int i) const { return entries_.at(static_cast<size_t>(i)).Tag; }
+
 private:
     struct Entry {
         uint16_t Tag = 0;

@@ -15,7 +15,9 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -325,6 +327,39 @@ TEST_F(PictureFiles, AShortWriteFailsTheSave)
     }
 }
 
+// A save that fails part way, here at a file-size limit, leaves the picture that was there and no second file.
+TEST_F(PictureFiles, AFailedSaveLeavesTheOldFile)
+{
+    TPVBitmap picture;
+    FillBands(picture, 600, 400);
+    const QString target = Path("kept.bmp");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the picture that was there");
+    }
+    const auto io = TPictavoIO::CreateForBitmap(picture);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{64 * 1024, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = io->SaveToFile(target, kFileTypeBMP);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(io->Aborting());
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the picture that was there");
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"kept.bmp"});
+
+    ASSERT_TRUE(io->SaveToFile(target, kFileTypeBMP)) << "without the limit the save replaces it";
+    TPVBitmap back;
+    ASSERT_TRUE(back.LoadFromFile(target, nullptr));
+    EXPECT_EQ(back.GetWidth(), 600);
+}
+
 TEST_F(PictureFiles, DamagedFilesFailTheLoadAndLeaveNoPicture)
 {
     TPVBitmap original;
@@ -364,6 +399,14 @@ TEST_F(PictureFiles, LoadsFromStreamsByContentAndOnSeveralThreads)
         TPVDeviceStream stream(buffer);
         ASSERT_TRUE(TPictavoIO::CreateForBitmap(original)->SaveToStreamFormat(stream, fileType)) << fileType;
         files.push_back(bytes);
+    }
+    // Each reader reads its own format only: the BMP reader, which stands on Qt's, takes no other file for one.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i == 2)
+            continue;
+        TPVBitmap other;
+        TPVMemStream stream(files[i].constData(), files[i].size());
+        EXPECT_FALSE(TPictavoIO::CreateForBitmap(other)->LoadFromStreamFormat(stream, kFileTypeBMP)) << i;
     }
     FileFormats();  // the registry is made before the threads read it
     TPVBitmap jpeg;

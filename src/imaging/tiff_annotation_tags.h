@@ -1,0 +1,16 @@
+#pragma once
+
+#include <tiffio.h>
+
+class TPVIOParams;
+
+// The two annotation tags of a TIFF page. The imaging annotations are kept in tag 32932 and the library's own block,
+// with its signature, in the tag that the global settings name (40101 unless changed); both are stored as bytes.
+
+/// Reads the annotation tags of the current directory into the parameters. An imaging-annotation tag is appended to
+/// the parameters' imaging annotations (made when the tag is there); a library block replaces theirs. A tag of a type
+/// that does not hold bytes is ignored.
+void ReadTiffAnnotationTags(TIFF* tif, TPVIOParams& params);
+/// Sets the annotation tags of the directory being written from the parameters: each one only when it holds
+/// something.
+void WriteTiffAnnotationTags(TIFF* tif, TPVIOParams& params);
