@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -121,7 +122,7 @@ bool IsKnownFileFormat(const QString& fileName, bool includeVideos)
 int DetectStreamFormat(TPVStream& stream)
 {
     const qint64 start = stream.Position();
-    unsigned char head[8] = {};
+    unsigned char head[48] = {};
     const qint64 got = stream.Read(head, sizeof head);
     stream.Seek(start, SeekOrigin::Beginning);
     auto starts = [&](const char* mark, int length) { return got >= length && std::memcmp(head, mark, length) == 0; };
@@ -135,6 +136,25 @@ int DetectStreamFormat(TPVStream& stream)
         return kFileTypePNG;
     if (starts("BM", 2) && got >= 6)
         return kFileTypeBMP;
+    if (starts("TPVBITMAPRAW", 12))
+        return kFileTypeRawBitmap;
+    if (starts("\xB1\x68\xDE\x3A", 4))
+        return kFileTypeMultiPagePCX;
+    // An icon or cursor directory names its kind and holds at least one picture.
+    if (got >= 6 && (starts("\0\0\1\0", 4) || starts("\0\0\2\0", 4)) && (head[4] | head[5]) != 0)
+        return head[2] == 1 ? kFileTypeICO : kFileTypeCUR;
+    // A placeable metafile starts with its key; a plain one with its kind (memory or disk) and a header of 9 words.
+    if (starts("\xD7\xCD\xC6\x9A", 4) || starts("\1\0\x09\0", 4) || starts("\2\0\x09\0", 4))
+        return kFileTypeWMF;
+    if (got >= 44 && head[0] == 1 && head[1] == 0 && head[2] == 0 && head[3] == 0 &&
+        std::memcmp(head + 40, " EMF", 4) == 0)
+        return kFileTypeEMF;
+    if (got >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && std::isspace(head[2]))
+        return kFileTypePXM;
+    // The PCX maker byte, a known version and run-length or no encoding.
+    if (got >= 4 && head[0] == 0x0A && (head[1] <= 5 && head[1] != 1) && head[2] <= 1 &&
+        (head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8))
+        return kFileTypePCX;
     return kFileTypeNone;
 }
 

@@ -486,6 +486,44 @@ TEST(FileFormatRegistry, DetectsByContentWhateverTheName)
     EXPECT_EQ(DetectFileFormat(folder.filePath("none.png")), kFileTypeNone);
 }
 
+// Every format that a file can name by its first bytes is found by them: the ones written here by our own writers,
+// the others from the bytes their makers put first.
+TEST(FileFormatRegistry, FindsEveryFormatThatHasAMark)
+{
+    TPVBitmap picture;
+    FillBands(picture, 8, 8);
+    for (const int fileType : {kFileTypeJPEG, kFileTypePNG, kFileTypeBMP, kFileTypeGIF, kFileTypeTIFF, kFileTypePCX,
+                               kFileTypePXM, kFileTypeRawBitmap}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TPVDeviceStream out(buffer);
+        ASSERT_TRUE(TPictavoIO::CreateForBitmap(picture)->SaveToStreamFormat(out, fileType)) << fileType;
+        TPVMemStream in(bytes.constData(), bytes.size());
+        EXPECT_EQ(DetectStreamFormat(in), fileType) << fileType;
+        EXPECT_EQ(in.Position(), 0) << "detection leaves the stream where it was";
+    }
+    QByteArray emf(48, '\0');
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    const struct {
+        QByteArray head;
+        int fileType;
+    } marks[] = {{QByteArray("\0\0\1\0\1\0", 6), kFileTypeICO},
+                 {QByteArray("\0\0\2\0\2\0", 6), kFileTypeCUR},
+                 {QByteArray("\0\0\1\0\0\0", 6), kFileTypeNone},  // an icon directory without pictures
+                 {QByteArray("\xD7\xCD\xC6\x9A\0\0", 6), kFileTypeWMF},
+                 {QByteArray("\1\0\x09\0\0\x03", 6), kFileTypeWMF},
+                 {emf, kFileTypeEMF},
+                 {QByteArray("\xB1\x68\xDE\x3A\2\0\0\0", 8), kFileTypeMultiPagePCX},
+                 {QByteArray("P6\n8 8\n255\n"), kFileTypePXM},
+                 {QByteArray("Plain text"), kFileTypeNone}};
+    for (const auto& [head, fileType] : marks) {
+        TPVMemStream in(head.constData(), head.size());
+        EXPECT_EQ(DetectStreamFormat(in), fileType) << head.toHex().constData();
+    }
+}
+
 TEST(PictureParameters, CopyAndStreamFormKeepEveryField)
 {
     TPVIOParams params;
