@@ -167,11 +167,19 @@ std::vector<std::uint8_t> RangeTable(TPVBitmap& dest, int levels, int shift)
             table[v] = static_cast<std::uint8_t>(v >> shift);
         return table;
     }
-    const int lo = static_cast<int>(dest.ValueRangeMin);
-    const int hi = static_cast<int>(dest.ValueRangeMax);
+    // A range read from a file may hold any double; outside the integers (or NaN) it is taken to the nearest end,
+    // which no level reaches anyway.
+    const auto whole = [](double value) {
+        if (std::isnan(value))
+            return 0;
+        return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                           static_cast<double>(std::numeric_limits<int>::max())));
+    };
+    const int lo = whole(dest.ValueRangeMin);
+    const int hi = whole(dest.ValueRangeMax);
     for (int v = 0; v < levels; ++v) {
         const int c = std::clamp(v, std::min(lo, hi), std::max(lo, hi));
-        const double scaled = (c - lo) / span * 255;
+        const double scaled = (static_cast<double>(c) - lo) / span * 255;
         table[v] = std::isnan(scaled) ? 0 : static_cast<std::uint8_t>(std::clamp(scaled, 0.0, 255.0));
     }
     dest.ValueRangeMin = dest.ValueRangeMax = 0;

@@ -135,6 +135,15 @@ TEST_F(BitmapConversionTest, TheValueRangeStretchesGreyIntoColour)
     EXPECT_EQ(bitmap.ValueRangeMin, 0);
     EXPECT_EQ(bitmap.ValueRangeMax, 0);
 
+    // A range from a damaged file, far outside the integers, still gives colours (and, under the sanitizers, no
+    // undefined conversion): every level lies at or below the huge top, so all come out black.
+    TPVBitmap stored(3, 1, pv8g);
+    std::memcpy(stored.Scanline(0), values, 3);
+    stored.ValueRangeMin = -1e300;
+    stored.ValueRangeMax = 1e300;
+    stored.SetPixelFormat(pv24RGB);
+    EXPECT_EQ(stored.GetPixel24(2, 0), (TPVRGB{0, 0, 0}));
+
     TPVBitmap wide(2, 1, pv16g);
     wide.SetPixel16(0, 0, 1000);
     wide.SetPixel16(1, 0, 3000);
