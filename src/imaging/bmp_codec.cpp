@@ -109,28 +109,7 @@ bool FromImage(const QImage& loaded, TPVBitmap& bitmap)
             std::memcpy(bitmap.Scanline(y), image.constScanLine(y), static_cast<std::size_t>(width));
         return true;
     }
-    const bool alpha = loaded.hasAlphaChannel();
-    const QImage image = loaded.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull() || !bitmap.Allocate(width, height, pv24RGB))
-        return false;
-    bitmap.AlphaChannel.reset();
-    if (alpha && !bitmap.GetAlphaChannel())
-        return false;
-    for (int y = 0; y < height; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        std::uint8_t* row = bitmap.Scanline(y);
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<std::uint8_t>(qBlue(source[x]));
-            row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(qRed(source[x]));
-        }
-        if (alpha) {
-            std::uint8_t* alphaRow = bitmap.AlphaChannel->Scanline(y);
-            for (int x = 0; x < width; ++x)
-                alphaRow[x] = static_cast<std::uint8_t>(qAlpha(source[x]));
-        }
-    }
-    return true;
+    return ColourImageToBitmap(loaded, bitmap);
 }
 
 QImage ToImage(TPVBitmap& picture)

@@ -4,6 +4,7 @@
 #include "imaging/pixel_formats.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,9 @@ TPVPixelFormat WantedFormat(TPVBitmap& bitmap, const TPVIOParams& params);
 
 /// Makes a pv24RGB picture of the given one unless the reader was asked for the file's own format.
 void FinishReadFormat(TPVBitmap& bitmap, const TPVIOParams& params);
+/// Makes the picture pv24RGB with the image's colours, and an alpha channel when the image has one. False when the
+/// memory cannot be had.
+bool ColourImageToBitmap(const QImage& image, TPVBitmap& bitmap);
 
 constexpr std::uint16_t FormatBit(TPVPixelFormat format)
 {

@@ -69,28 +69,7 @@ bool CopyImage(const QImage& image, TPVBitmap& bitmap, bool native)
             std::memcpy(bitmap.Scanline(y), grey.constScanLine(y), static_cast<std::size_t>(width));
         return true;
     }
-    const bool alpha = image.hasAlphaChannel();
-    const QImage colour = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (colour.isNull() || !bitmap.Allocate(width, height, pv24RGB))
-        return false;
-    bitmap.AlphaChannel.reset();
-    if (alpha && !bitmap.GetAlphaChannel())
-        return false;
-    for (int y = 0; y < height; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
-        std::uint8_t* row = bitmap.Scanline(y);
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<std::uint8_t>(qBlue(source[x]));
-            row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(qRed(source[x]));
-        }
-        if (alpha) {
-            std::uint8_t* alphaRow = bitmap.AlphaChannel->Scanline(y);
-            for (int x = 0; x < width; ++x)
-                alphaRow[x] = static_cast<std::uint8_t>(qAlpha(source[x]));
-        }
-    }
-    return true;
+    return ColourImageToBitmap(image, bitmap);
 }
 
 // The bits and samples that an image format stands for.
