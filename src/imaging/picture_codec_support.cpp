@@ -3,6 +3,9 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 
+#include <algorithm>
+#include <cmath>
+
 bool WriteAll(TPVStream& stream, const void* data, std::int64_t count)
 {
     return count <= 0 || stream.Write(data, count) == count;
@@ -71,4 +74,17 @@ bool ColourImageToBitmap(const QImage& image, TPVBitmap& bitmap)
         }
     }
     return true;
+}
+
+DrawingSize SizeToDraw(std::int64_t ownWidth, std::int64_t ownHeight, const TPVIOParams& params)
+{
+    if (params.Width > 0 && params.Height > 0)
+        return {params.Width, params.Height};
+    if (params.Width > 0)
+        return {params.Width,
+                std::max<std::int64_t>(1, std::llround(static_cast<double>(ownHeight) * params.Width / ownWidth))};
+    if (params.Height > 0)
+        return {std::max<std::int64_t>(1, std::llround(static_cast<double>(ownWidth) * params.Height / ownHeight)),
+                params.Height};
+    return {ownWidth, ownHeight};
 }

@@ -56,6 +56,13 @@ void FinishReadFormat(TPVBitmap& bitmap, const TPVIOParams& params);
 /// Makes the picture pv24RGB with the image's colours, and an alpha channel when the image has one. False when the
 /// memory cannot be had.
 bool ColourImageToBitmap(const QImage& image, TPVBitmap& bitmap);
+/// The size a drawing of ownWidth x ownHeight is made at: the size asked in the parameters, or, when only one side is
+/// asked, that side with the other kept in proportion, else its own size.
+struct DrawingSize {
+    std::int64_t Width;
+    std::int64_t Height;
+};
+DrawingSize SizeToDraw(std::int64_t ownWidth, std::int64_t ownHeight, const TPVIOParams& params);
 
 constexpr std::uint16_t FormatBit(TPVPixelFormat format)
 {

@@ -6,6 +6,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/io_params.h"
+#include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 
 #include <QByteArray>
@@ -120,17 +121,7 @@ bool ReadWmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     if (wmf_display_size(api, &ownWidth, &ownHeight, kDotsPerInch, kDotsPerInch) != wmf_E_None || ownWidth == 0 ||
         ownHeight == 0)
         return false;
-    std::int64_t width = ownWidth, height = ownHeight;
-    if (params.Width > 0 && params.Height > 0) {
-        width = params.Width;
-        height = params.Height;
-    } else if (params.Width > 0) {
-        width = params.Width;
-        height = std::max<std::int64_t>(1, std::llround(static_cast<double>(ownHeight) * width / ownWidth));
-    } else if (params.Height > 0) {
-        height = params.Height;
-        width = std::max<std::int64_t>(1, std::llround(static_cast<double>(ownWidth) * height / ownHeight));
-    }
+    const auto [width, height] = SizeToDraw(ownWidth, ownHeight, params);
     if (width * height > kMaxPixels)
         return false;
     params.OriginalWidth = static_cast<int>(ownWidth);
