@@ -20,6 +20,7 @@ std::unique_ptr<TPictavoIO> TPictavoIO::CreateForBitmap(TPVBitmap& bitmap)
 
 void TPictavoIO::SetAttachedBitmap(TPVBitmap* bitmap)
 {
+    raster_ = nullptr;
     if (bitmap) {
         own_.reset();
         bitmap_ = bitmap;
@@ -33,6 +34,13 @@ bool TPictavoIO::Fail()
 {
     aborting_.store(true);
     return false;
+}
+
+bool TPictavoIO::Finish(bool result)
+{
+    if (OnFinishWork)
+        OnFinishWork(this);
+    return result;
 }
 
 TPVProgressContext TPictavoIO::Context()
@@ -69,10 +77,15 @@ bool TPictavoIO::LoadFromFile(const QString& fileName, int fileType)
         fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
     QFile file(fileName);
     if (!format || !file.open(QIODevice::ReadOnly))
-        return Fail();
+        return Finish(Fail());
     TPVDeviceStream stream(file);
     Params.FileName = fileName;
-    return Read(stream, format, false);
+    return Finish(Read(stream, format, false));
+}
+
+bool TPictavoIO::LoadFromFileJpeg(const QString& fileName)
+{
+    return LoadFromFile(fileName, kFileTypeJPEG);
 }
 
 bool TPictavoIO::LoadFromFileAuto(const QString& fileName)
@@ -139,7 +152,7 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
     const TPVFileFormatInfo* format =
         fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
     if (!format || !format->WriteFunction || bitmap_->IsEmpty())
-        return Fail();
+        return Finish(Fail());
     // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
     const bool append =
         format->FileType == kFileTypeTIFF && Params.TIFFAppend && DetectFileFormat(fileName, false) == kFileTypeTIFF;
@@ -149,23 +162,23 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
         append || !ReplacesWhole(fileName) ? WriteInPlace(fileName, format, append) : WriteBeside(fileName, format);
     Params.TIFFAppend = wasAppend;
     if (!saved)
-        return Fail();
+        return Finish(Fail());
     Params.FileName = fileName;
     Params.FileType = format->FileType;
-    return true;
+    return Finish(true);
 }
 
 bool TPictavoIO::LoadFromStream(TPVStream& stream)
 {
-    return LoadFromStreamFormat(stream, DetectStreamFormat(stream));
+    return Finish(Read(stream, FindFileFormatByType(DetectStreamFormat(stream)), false));
 }
 
 bool TPictavoIO::LoadFromStreamFormat(TPVStream& stream, int fileType)
 {
-    return Read(stream, FindFileFormatByType(fileType), false);
+    return Finish(Read(stream, FindFileFormatByType(fileType), false));
 }
 
 bool TPictavoIO::SaveToStreamFormat(TPVStream& stream, int fileType)
 {
-    return Write(stream, FindFileFormatByType(fileType));
+    return Finish(Write(stream, FindFileFormatByType(fileType)));
 }
