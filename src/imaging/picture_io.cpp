@@ -1,6 +1,7 @@
 #include "imaging/picture_io.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/dpi_adjustment.h"
 #include "imaging/stream.h"
 
 #include <QFile>
@@ -57,6 +58,9 @@ bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool p
     if (!format->ReadFunction(paramsOnly ? nullptr : bitmap_, stream, Params, Context(), paramsOnly))
         return Fail();
     Params.FrameIndex = frameIndex;
+    if (!paramsOnly && AutoAdjustDPI && !aborting_.load())
+        if (const auto adjusted = AdjustBitmapDPI(*bitmap_, Params, FilteredAdjustDPI))
+            bitmap_->Assign(*adjusted);
     return !aborting_.load();
 }
 

@@ -71,6 +71,10 @@ public:
     void SetNativePixelFormat(bool value) { Params.NativePixelFormat = value; }
     /// The colour that readers give transparent or uncovered areas, a TColor ($BBGGRR).
     int Background = 0xFFFFFF;
+    /// After a load, a picture whose two resolutions differ is rescaled on its smaller side until they agree: with
+    /// FilteredAdjustDPI to 24 bits through the settings' resampling filter, else by nearest neighbour.
+    bool AutoAdjustDPI = false;
+    bool FilteredAdjustDPI = false;
     /// Called with this object when a load or save has ended, whether it succeeded or not.
     std::function<void(TPictavoIO*)> OnFinishWork;
 

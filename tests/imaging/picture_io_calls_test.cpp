@@ -189,4 +189,33 @@ TEST_F(PictureIOCalls, NativePixelFormatKeepsGrey)
     }
 }
 
+TEST_F(PictureIOCalls, AutoAdjustDpiSquaresTheResolutionAfterALoad)
+{
+    TPVBitmap original;
+    FillBlocks(original, 64, 32);
+    {
+        auto writer = TPictavoIO::CreateForBitmap(original);
+        writer->Params.SetDpiX(200);
+        writer->Params.SetDpiY(100);
+        ASSERT_TRUE(writer->SaveToFile(Path("wide.png")));
+    }
+    struct Case {
+        bool adjust, filtered;
+        int height, dpiY;
+    };
+    for (const Case c : {Case{false, false, 32, 100}, Case{true, false, 64, 200}, Case{true, true, 64, 200}}) {
+        TPictavoIO io;
+        io.AutoAdjustDPI = c.adjust;
+        io.FilteredAdjustDPI = c.filtered;
+        ASSERT_TRUE(io.LoadFromFile(Path("wide.png")));
+        EXPECT_EQ(io.AttachedBitmap().GetWidth(), 64);
+        EXPECT_EQ(io.AttachedBitmap().GetHeight(), c.height);
+        EXPECT_EQ(io.Params.DpiX, 200);
+        EXPECT_EQ(io.Params.DpiY, c.dpiY);
+        // Each source row is doubled: row 40 of the result is row 20 of the file (the block at 16..31).
+        const int row = c.adjust ? 40 : 20;
+        EXPECT_EQ(io.AttachedBitmap().GetPixelAsRGB(8, row).r, original.GetPixelAsRGB(8, 20).r) << c.filtered;
+    }
+}
+
 }  // namespace
