@@ -1,10 +1,15 @@
 #include "imaging/file_formats.h"
 
+#include "imaging/emf_codec.h"
 #include "imaging/global_settings.h"
 #include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
+#include "imaging/pcx_codec.h"
 #include "imaging/picture_codecs.h"
+#include "imaging/qt_picture_codecs.h"
+#include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
+#include "imaging/wmf_codec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +27,16 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeJPEG, "JPEG Bitmap", "JPG;JPEG;JPE;JIF", "jpg", ReadJpeg, WriteJpeg, nullptr},
         {kFileTypeBMP, "Windows Bitmap", "BMP;DIB;RLE", "bmp", ReadBmp, WriteBmp, nullptr},
         {kFileTypePNG, "Portable Network Graphics", "PNG", "png", ReadPng, WritePng, nullptr},
+        {kFileTypePCX, "PaintBrush", "PCX", "pcx", ReadPcx, WritePcx, nullptr},
+        {kFileTypeMultiPagePCX, "Multipage PCX", "DCX", "dcx", ReadMultiPagePcx, nullptr, CountPcxPages},
+        {kFileTypeWMF, "Windows Metafile", "WMF", "wmf", ReadWmf, nullptr, nullptr},
+        {kFileTypeEMF, "Enhanced Windows Metafile", "EMF", "emf", ReadEmf, nullptr, nullptr},
+        {kFileTypeICO, "Windows Icon", "ICO", "ico", ReadIco, nullptr, CountIcoImages},
+        {kFileTypeCUR, "Windows Cursor", "CUR", "cur", ReadCur, nullptr, CountCurImages},
+        {kFileTypeTarga, "Targa Bitmap", "TGA;TARGA;VDA;ICB;VST;PIX", "tga", ReadTarga, nullptr, nullptr},
+        {kFileTypePXM, "Portable Pixmap, GreyMap, BitMap", "PXM;PPM;PGM;PBM", "ppm", ReadPxm, WritePxm, nullptr},
+        {kFileTypeWBMP, "Wireless Bitmap", "WBMP", "wbmp", ReadWbmp, WriteWbmp, nullptr},
+        {kFileTypeRawBitmap, "Raw Bitmap", "PVRAW", "pvraw", ReadRawBitmap, WriteRawBitmap, nullptr},
         {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", nullptr,
          nullptr, nullptr},
     };

@@ -1,0 +1,120 @@
+// Enhanced metafiles are turned into an SVG document by the EMF converter library, which Qt's SVG renderer then draws
+// on white into a pv24RGB picture. The header is checked here first (the record type, its size and the " EMF"
+// signature), and a picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
+#include "imaging/emf_codec.h"
+
+#include "imaging/bitmap.h"
+#include "imaging/io_params.h"
+#include "imaging/stream.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtEndian>
+
+#include <emf2svg.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::int64_t kMaxPixels = 64LL << 20;
+constexpr int kHeaderSize = 88;
+
+QByteArray ReadRest(TPVStream& stream)
+{
+    QByteArray bytes;
+    char chunk[65536];
+    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<qsizetype>(got));
+    return bytes;
+}
+
+std::int32_t Long(const QByteArray& bytes, int at)
+{
+    std::int32_t value = 0;
+    std::memcpy(&value, bytes.constData() + at, sizeof value);
+    return qFromLittleEndian(value);
+}
+
+}  // namespace
+
+bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
+             bool paramsOnly)
+{
+    params.FileType = kFileTypeEMF;
+    QByteArray file = ReadRest(stream);
+    if (file.size() < kHeaderSize || Long(file, 0) != 1 || Long(file, 4) < kHeaderSize || Long(file, 4) > file.size() ||
+        std::memcmp(file.constData() + 40, " EMF", 4) != 0)
+        return false;
+    const std::int64_t ownWidth = static_cast<std::int64_t>(Long(file, 16)) - Long(file, 8) + 1;
+    const std::int64_t ownHeight = static_cast<std::int64_t>(Long(file, 20)) - Long(file, 12) + 1;
+    if (ownWidth <= 0 || ownHeight <= 0 || ownWidth > 65535 || ownHeight > 65535)
+        return false;
+    std::int64_t width = ownWidth, height = ownHeight;
+    if (params.Width > 0 && params.Height > 0) {
+        width = params.Width;
+        height = params.Height;
+    } else if (params.Width > 0) {
+        width = params.Width;
+        height = std::max<std::int64_t>(1, std::llround(static_cast<double>(ownHeight) * width / ownWidth));
+    } else if (params.Height > 0) {
+        height = params.Height;
+        width = std::max<std::int64_t>(1, std::llround(static_cast<double>(ownWidth) * height / ownHeight));
+    }
+    if (width * height > kMaxPixels)
+        return false;
+    params.OriginalWidth = static_cast<int>(ownWidth);
+    params.OriginalHeight = static_cast<int>(ownHeight);
+    params.Width = static_cast<int>(width);
+    params.Height = static_cast<int>(height);
+    params.BitsPerSample = 8;
+    params.SamplesPerPixel = 3;
+    params.FrameCount = 1;
+    if (paramsOnly || !bitmap)
+        return true;
+
+    // No name space prefix: the converter keeps the text it makes of one.
+    generatorOptions options{};
+    options.svgDelimiter = true;
+    options.emfplus = true;
+    options.imgWidth = static_cast<double>(width);
+    options.imgHeight = static_cast<double>(height);
+    char* svg = nullptr;
+    std::size_t svgLength = 0;
+    const int converted = emf2svg(file.data(), static_cast<std::size_t>(file.size()), &svg, &svgLength, &options);
+    const QByteArray document(svg ? svg : "", svg ? static_cast<qsizetype>(svgLength) : 0);
+    std::free(svg);
+    if (!converted || document.isEmpty() || progress.Stopped())
+        return false;
+    QSvgRenderer renderer(document);
+    if (!renderer.isValid())
+        return false;
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    if (!bitmap->Allocate(image.width(), image.height(), pv24RGB)) {
+        bitmap->FreeImage(true);
+        return false;
+    }
+    bitmap->AlphaChannel.reset();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::uint8_t* row = bitmap->Scanline(y);
+        for (int x = 0; x < image.width(); ++x) {
+            row[x * 3] = static_cast<std::uint8_t>(qBlue(source[x]));
+            row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
+            row[x * 3 + 2] = static_cast<std::uint8_t>(qRed(source[x]));
+        }
+    }
+    progress.Report(100);
+    return true;
+}

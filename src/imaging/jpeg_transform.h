@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+// Lossless JPEG transforms: the DCT blocks of a JPEG file are re-arranged, never decoded, so nothing of the picture's
+// quality is lost. A picture whose width or height is not a whole number of blocks has a partial block at its right or
+// bottom edge that no block transform can move; it is trimmed, so that a turned picture can lose up to 15 pixels of
+// that edge but never shows a misplaced strip.
+
+/// The transform codes callers store.
+enum TPVJpegTransform : int {
+    kJpegTransformCut = 1,
+    kJpegTransformFlipLeftRight = 2,
+    kJpegTransformFlipTopBottom = 3,
+    kJpegTransformTranspose = 4,
+    kJpegTransformTransverse = 5,
+    kJpegTransformRotate90 = 6,
+    kJpegTransformRotate180 = 7,
+    kJpegTransformRotate270 = 8,
+};
+
+/// Which extra segments of the source the result keeps.
+enum TPVJpegCopySegments : int {
+    kJpegCopyNone = 0,
+    kJpegCopyComments = 1,
+    kJpegCopyAll = 2,
+};
+
+/// Transforms the JPEG file sourceName into destName (transform 1 cuts to cutRect, whose top left corner moves up and
+/// left to the block grid). forceGray drops the colour components. With updateExif the copied EXIF block's
+/// orientation is set to 1, except for a cut, since the picture now stands as stored. False when a file cannot be
+/// opened or written, the source is not a usable JPEG, or the transform or cut rectangle is not one the picture allows;
+/// destName is then not made.
+bool JpegLosslessTransformFile(const QString& sourceName, const QString& destName, int transform, bool forceGray,
+                               int copySegments, const QRect& cutRect, bool updateExif);
+
+/// Transforms the file into itself: it is renamed to its name followed by the first number from 0 that names no file,
+/// that copy is transformed into the original name and deleted on success; on failure the copy is renamed back.
+bool JpegLosslessTransformInPlace(const QString& fileName, int transform, bool forceGray, int copySegments,
+                                  const QRect& cutRect, bool updateExif);
+
+/// Sets the orientation of the EXIF segment ("Exif\0\0" and a TIFF structure) in the JPEG data to 1, in place. False
+/// when the data holds no such segment or its first directory has no orientation entry; every offset and count read
+/// is bounded by the segment.
+bool ResetJpegExifOrientation(QByteArray& jpeg);

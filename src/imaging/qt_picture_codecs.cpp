@@ -1,0 +1,316 @@
+// Formats read through Qt's image plugins; Targa's run-length coded files are expanded first, since Qt reads only
+// uncompressed ones. The file's bytes from the stream's position are handed to a QImageReader of
+// the format, whose own allocation limit bounds what a damaged header can ask for; the image is then copied into the
+// picture. With NativePixelFormat a black and white image stays pv1g and a grey one pv8g; everything else becomes
+// pv24RGB, with its alpha channel when the image has one.
+#include "imaging/qt_picture_codecs.h"
+
+#include "imaging/bitmap.h"
+#include "imaging/io_params.h"
+#include "imaging/picture_codecs.h"
+#include "imaging/stream.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+QByteArray ReadRest(TPVStream& stream)
+{
+    QByteArray bytes;
+    const qint64 remaining = stream.Remaining();
+    if (remaining >= 0 && remaining < (qint64(1) << 31)) {
+        bytes.resize(static_cast<qsizetype>(remaining));
+        bytes.resize(static_cast<qsizetype>(std::max<qint64>(0, stream.Read(bytes.data(), remaining))));
+        return bytes;
+    }
+    char chunk[65536];
+    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<qsizetype>(got));
+    return bytes;
+}
+
+bool IsTwoTone(const QImage& image)
+{
+    return image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
+}
+
+bool CopyImage(const QImage& image, TPVBitmap& bitmap, bool native)
+{
+    const int width = image.width();
+    const int height = image.height();
+    if (native && IsTwoTone(image)) {
+        if (!bitmap.Allocate(width, height, pv1g))
+            return false;
+        bitmap.AlphaChannel.reset();
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = bitmap.Scanline(y);
+            std::memset(row, 0, static_cast<std::size_t>((width + 7) / 8));
+            const uchar* source = grey.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                if (source[x] >= 128)
+                    row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+        return true;
+    }
+    if (native && image.isGrayscale() && !image.hasAlphaChannel()) {
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        if (grey.isNull() || !bitmap.Allocate(width, height, pv8g))
+            return false;
+        bitmap.AlphaChannel.reset();
+        for (int y = 0; y < height; ++y)
+            std::memcpy(bitmap.Scanline(y), grey.constScanLine(y), static_cast<std::size_t>(width));
+        return true;
+    }
+    const bool alpha = image.hasAlphaChannel();
+    const QImage colour = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (colour.isNull() || !bitmap.Allocate(width, height, pv24RGB))
+        return false;
+    bitmap.AlphaChannel.reset();
+    if (alpha && !bitmap.GetAlphaChannel())
+        return false;
+    for (int y = 0; y < height; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
+        std::uint8_t* row = bitmap.Scanline(y);
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<std::uint8_t>(qBlue(source[x]));
+            row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
+            row[x * 3 + 2] = static_cast<std::uint8_t>(qRed(source[x]));
+        }
+        if (alpha) {
+            std::uint8_t* alphaRow = bitmap.AlphaChannel->Scanline(y);
+            for (int x = 0; x < width; ++x)
+                alphaRow[x] = static_cast<std::uint8_t>(qAlpha(source[x]));
+        }
+    }
+    return true;
+}
+
+// The bits and samples that an image format stands for.
+void SetDepth(QImage::Format format, TPVIOParams& params)
+{
+    if (format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
+        params.BitsPerSample = 1;
+        params.SamplesPerPixel = 1;
+    } else if (format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16) {
+        params.BitsPerSample = format == QImage::Format_Grayscale16 ? 16 : 8;
+        params.SamplesPerPixel = 1;
+    } else {
+        params.BitsPerSample = 8;
+        params.SamplesPerPixel = QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha ? 4 : 3;
+    }
+}
+
+bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const TPVProgressContext& progress,
+                bool paramsOnly, int fileType, const char* qtFormat, bool frames)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, qtFormat);
+    reader.setDecideFormatFromContent(false);
+    params.FileType = fileType;
+    if (!reader.canRead())
+        return false;
+    const int count = frames ? std::max(1, reader.imageCount()) : 1;
+    const int index = std::max(0, params.FrameIndex);
+    if (index >= count || (index > 0 && !reader.jumpToImage(index)))
+        return false;
+    params.FrameCount = count;
+    // The header's size and format answer a parameters-only read without decoding the pixels.
+    const QSize size = reader.size();
+    if ((paramsOnly || !bitmap) && size.isValid() && reader.imageFormat() != QImage::Format_Invalid) {
+        params.Width = params.OriginalWidth = size.width();
+        params.Height = params.OriginalHeight = size.height();
+        SetDepth(reader.imageFormat(), params);
+        return true;
+    }
+    const QImage image = reader.read();
+    if (image.isNull() || progress.Stopped())
+        return false;
+    params.Width = params.OriginalWidth = image.width();
+    params.Height = params.OriginalHeight = image.height();
+    SetDepth(image.format(), params);
+    if (paramsOnly || !bitmap)
+        return true;
+    if (!CopyImage(image, *bitmap, params.NativePixelFormat)) {
+        bitmap->FreeImage(true);
+        return false;
+    }
+    progress.Report(100);
+    return true;
+}
+
+int CountWithQt(TPVStream& stream, const char* qtFormat)
+{
+    QByteArray bytes = ReadRest(stream);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, qtFormat);
+    reader.setDecideFormatFromContent(false);
+    return reader.canRead() ? std::max(1, reader.imageCount()) : 0;
+}
+
+// A Qt image of the picture in one of the given depths: black and white, grey or colour.
+QImage ToImage(TPVBitmap& bitmap, bool twoTone, bool grey)
+{
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
+    QImage image(width, height,
+                 twoTone ? QImage::Format_Mono
+                 : grey  ? QImage::Format_Grayscale8
+                         : QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    if (twoTone)
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < height; ++y) {
+        uchar* target = image.scanLine(y);
+        if (twoTone)
+            std::memset(target, 0, static_cast<std::size_t>(image.bytesPerLine()));
+        for (int x = 0; x < width; ++x) {
+            const TPVRGB pixel = bitmap.GetPixelAsRGB(x, y);
+            if (twoTone) {
+                if (qGray(pixel.r, pixel.g, pixel.b) >= 128)
+                    target[x / 8] |= static_cast<uchar>(0x80 >> (x % 8));
+            } else if (grey) {
+                target[x] = static_cast<uchar>(qGray(pixel.r, pixel.g, pixel.b));
+            } else {
+                reinterpret_cast<QRgb*>(target)[x] = qRgb(pixel.r, pixel.g, pixel.b);
+            }
+        }
+    }
+    return image;
+}
+
+bool WriteWithQt(const QImage& image, TPVStream& stream, const char* qtFormat, const TPVProgressContext& progress)
+{
+    if (image.isNull() || progress.Stopped())
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, qtFormat);
+    if (!writer.write(image))
+        return false;
+    progress.Report(100);
+    return WriteAll(stream, bytes.constData(), bytes.size());
+}
+
+// A run-length coded Targa file (types 9, 10 and 11) as the uncompressed one (1, 2, 3) that Qt's reader takes; the
+// file itself when it is not run-length coded, and an empty array for a damaged one. The runs are expanded up to the
+// picture's size and never beyond Qt's own allocation limit.
+QByteArray ExpandTargaRuns(const QByteArray& file)
+{
+    if (file.size() < 18)
+        return {};
+    const auto byte = [&](qsizetype at) { return static_cast<std::uint8_t>(file[at]); };
+    const int type = byte(2);
+    if (type < 9 || type > 11)
+        return file;
+    const qsizetype mapLength = byte(5) | byte(6) << 8;
+    const qsizetype mapBytes = mapLength * ((byte(7) + 7) / 8);
+    const qsizetype pixelBytes = (byte(16) + 7) / 8;
+    const qint64 pixels = static_cast<qint64>(byte(12) | byte(13) << 8) * (byte(14) | byte(15) << 8);
+    const qsizetype start = 18 + byte(0) + mapBytes;
+    if (pixelBytes < 1 || pixelBytes > 4 || start > file.size() ||
+        pixels * pixelBytes > static_cast<qint64>(QImageReader::allocationLimit()) << 20)
+        return {};
+    QByteArray expanded = file.left(start);
+    expanded[2] = static_cast<char>(type - 8);
+    expanded.reserve(start + static_cast<qsizetype>(pixels * pixelBytes));
+    qsizetype at = start;
+    for (qint64 done = 0; done < pixels;) {
+        if (at >= file.size())
+            return {};
+        const int packet = byte(at++);
+        const int count = std::min<qint64>((packet & 0x7F) + 1, pixels - done);
+        const qsizetype needed = packet & 0x80 ? pixelBytes : count * pixelBytes;
+        if (at + needed > file.size())
+            return {};
+        if (packet & 0x80)
+            for (int i = 0; i < count; ++i)
+                expanded.append(file.constData() + at, pixelBytes);
+        else
+            expanded.append(file.constData() + at, needed);
+        at += needed;
+        done += count;
+    }
+    return expanded;
+}
+
+bool Writable(TPVBitmap& bitmap)
+{
+    return !bitmap.IsEmpty() && !bitmap.IsVirtual() && bitmap.GetPixelFormat() != pvNone;
+}
+
+}  // namespace
+
+bool ReadIco(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
+             bool paramsOnly)
+{
+    return ReadWithQt(ReadRest(stream), bitmap, params, progress, paramsOnly, kFileTypeICO, "ico", true);
+}
+
+bool ReadCur(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
+             bool paramsOnly)
+{
+    return ReadWithQt(ReadRest(stream), bitmap, params, progress, paramsOnly, kFileTypeCUR, "cur", true);
+}
+
+int CountIcoImages(TPVStream& stream)
+{
+    return CountWithQt(stream, "ico");
+}
+
+int CountCurImages(TPVStream& stream)
+{
+    return CountWithQt(stream, "cur");
+}
+
+bool ReadPxm(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
+             bool paramsOnly)
+{
+    return ReadWithQt(ReadRest(stream), bitmap, params, progress, paramsOnly, kFileTypePXM, "ppm", false);
+}
+
+bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)
+{
+    if (!Writable(bitmap))
+        return false;
+    const TPVPixelFormat format = bitmap.GetPixelFormat();
+    if (format == pv1g)
+        return WriteWithQt(ToImage(bitmap, true, false), stream, "pbm", progress);
+    if (format == pv8g)
+        return WriteWithQt(ToImage(bitmap, false, true), stream, "pgm", progress);
+    return WriteWithQt(ToImage(bitmap, false, false), stream, "ppm", progress);
+}
+
+bool ReadTarga(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
+               bool paramsOnly)
+{
+    // Qt's reader takes only files that end in the signature of the format's second version; older files, which lack
+    // it, are given one that points at no extension or developer area, which is what their absence means.
+    static const QByteArray kSignature("TRUEVISION-XFILE.\0", 18);
+    QByteArray bytes = ExpandTargaRuns(ReadRest(stream));
+    if (!bytes.isEmpty() && !bytes.endsWith(kSignature))
+        bytes += QByteArray(8, '\0') + kSignature;
+    return ReadWithQt(std::move(bytes), bitmap, params, progress, paramsOnly, kFileTypeTarga, "tga", false);
+}
+
+bool ReadWbmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
+              bool paramsOnly)
+{
+    return ReadWithQt(ReadRest(stream), bitmap, params, progress, paramsOnly, kFileTypeWBMP, "wbmp", false);
+}
+
+bool WriteWbmp(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)
+{
+    return Writable(bitmap) && WriteWithQt(ToImage(bitmap, true, false), stream, "wbmp", progress);
+}

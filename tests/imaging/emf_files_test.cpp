@@ -1,0 +1,76 @@
+// Enhanced metafiles: a small hand-made file (a red rectangle in bounds of 40 × 20 pixels) drawn at its own size and
+// at a size asked, and damaged files refused.
+#include "imaging/bitmap.h"
+#include "imaging/file_formats.h"
+#include "imaging/io_params.h"
+#include "imaging/picture_io.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Header, a solid red brush selected, the null pen selected, the rectangle from (10, 5) to (30, 15), end of file.
+const QByteArray kRectangle = QByteArray::fromHex(
+    "0100000058000000000000000000000027000000130000000000000000000000220400001102000020454d4600000100b4000000060000"
+    "000200000000000000000000000000000000040000000300000e010000cb00000027000000180000000100000000000000ff0000000000"
+    "0000250000000c00000001000000250000000c000000080000802b000000180000000a000000050000001e0000000f0000000e00000014"
+    "000000000000001000000014000000");
+
+class EmfFiles : public ::testing::Test {
+protected:
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(folder_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QTemporaryDir folder_;
+};
+
+TEST_F(EmfFiles, DrawnAtItsOwnSizeOrTheOneAsked)
+{
+    const QString name = Write("rect.emf", kRectangle);
+    const struct {
+        int wantedWidth, wantedHeight, width, height;
+    } cases[] = {{0, 0, 40, 20}, {80, 0, 80, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wantedWidth);
+        TPVBitmap picture;
+        auto io = TPictavoIO::CreateForBitmap(picture);
+        io->Params.Width = c.wantedWidth;
+        io->Params.Height = c.wantedHeight;
+        ASSERT_TRUE(io->LoadFromFile(name));
+        EXPECT_EQ(io->Params.FileType, kFileTypeEMF);
+        ASSERT_EQ(picture.GetWidth(), c.width);
+        ASSERT_EQ(picture.GetHeight(), c.height);
+        EXPECT_EQ(picture.GetPixelAsRGB(c.width / 2, c.height / 2), (TPVRGB{0, 0, 255}));
+        EXPECT_EQ(picture.GetPixelAsRGB(1, 1), (TPVRGB{255, 255, 255}));
+    }
+}
+
+TEST_F(EmfFiles, DamagedFilesAreRefused)
+{
+    QByteArray unsigned_ = kRectangle;
+    unsigned_[40] = 'X';
+    QByteArray hugeBounds = kRectangle;
+    hugeBounds[18] = '\x7F';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"short.emf", kRectangle.left(60)},
+                 {"unsigned.emf", unsigned_},
+                 {"bounds.emf", hugeBounds},
+                 {"noise.emf", QByteArray(200, '\x01')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPVBitmap picture;
+        auto io = TPictavoIO::CreateForBitmap(picture);
+        EXPECT_FALSE(io->LoadFromFile(Write(c.name, c.bytes)));
+    }
+}
+
+}  // namespace
