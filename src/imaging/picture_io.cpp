@@ -92,6 +92,11 @@ bool TPictavoIO::LoadFromFileJpeg(const QString& fileName)
     return LoadFromFile(fileName, kFileTypeJPEG);
 }
 
+bool TPictavoIO::LoadFromFileRAW(const QString& fileName)
+{
+    return LoadFromFile(fileName, kFileTypeCameraRAW);
+}
+
 bool TPictavoIO::LoadFromFileAuto(const QString& fileName)
 {
     const int found = DetectFileFormat(fileName, false);

@@ -64,6 +64,9 @@ public:
     RasterImage* GetVclBitmap();
     /// Reads the file as JPEG whatever its extension, with Params' scale and DCT method.
     bool LoadFromFileJpeg(const QString& fileName);
+    /// Reads the file as a camera's raw file whatever its extension, with Params.RawHalfSize and
+    /// Params.UseEmbeddedThumbnail.
+    bool LoadFromFileRAW(const QString& fileName);
     /// Loads the first (0), previous (1), next (2) or last (3) picture of a multi-picture file, by Params.FrameIndex;
     /// an empty name means Params.FileName. The index stops at the file's first and last picture.
     bool Seek(int position, const QString& fileName = QString());
