@@ -99,7 +99,12 @@ bool TPictavoIO::LoadFromFileRAW(const QString& fileName)
 
 bool TPictavoIO::LoadFromFileAuto(const QString& fileName)
 {
-    const int found = DetectFileFormat(fileName, false);
+    int found = DetectFileFormat(fileName, false);
+    // Most camera raw files are TIFF files inside, whose first pages hold the camera's preview; their extension is
+    // what tells them apart.
+    const TPVFileFormatInfo* named = FindFileFormat(QFileInfo(fileName).suffix());
+    if (found == kFileTypeTIFF && named && named->FileType == kFileTypeCameraRAW)
+        found = kFileTypeCameraRAW;
     return found != kFileTypeNone ? LoadFromFile(fileName, found) : LoadFromFile(fileName, 0);
 }
 

@@ -111,8 +111,14 @@ TEST(CameraRaw, DevelopsAtFullAndHalfSizeAndReadsTheStoredPreview)
         }
     }
 
-    // A file that is no raw file.
+    // Read by content, a raw file that is a TIFF file inside is still developed when its extension says raw.
     TPictavoIO io;
+    ASSERT_TRUE(QFile::copy(path, folder.filePath("shot.nef")));
+    ASSERT_TRUE(io.LoadFromFileAuto(folder.filePath("shot.nef")));
+    EXPECT_EQ(io.AttachedBitmap().GetWidth(), kWidth);
+    EXPECT_EQ(io.Params.FileType, kFileTypeCameraRAW);
+
+    // A file that is no raw file.
     QFile junk(folder.filePath("junk.cr2"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(5000, 'x'));
