@@ -39,8 +39,7 @@ bool CopyProcessed(const libraw_processed_image_t& image, TPVBitmap& bitmap)
         image.width == 0 || image.height == 0)
         return false;
     const std::uint64_t rowBytes = std::uint64_t(image.width) * image.colors;
-    if (rowBytes * image.height > image.data_size || image.width > std::numeric_limits<int>::max() ||
-        image.height > std::numeric_limits<int>::max())
+    if (rowBytes * image.height > image.data_size)
         return false;
     const bool grey = image.colors == 1;
     if (!bitmap.Allocate(image.width, image.height, grey ? pv8g : pv24RGB))
