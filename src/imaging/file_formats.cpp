@@ -1,5 +1,6 @@
 #include "imaging/file_formats.h"
 
+#include "imaging/camera_raw_codec.h"
 #include "imaging/emf_codec.h"
 #include "imaging/global_settings.h"
 #include "imaging/input_output_startup.h"
@@ -38,7 +39,7 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypePXM, "Portable Pixmap, GreyMap, BitMap", "PXM;PPM;PGM;PBM", "ppm", ReadPxm, WritePxm, nullptr},
         {kFileTypeWBMP, "Wireless Bitmap", "WBMP", "wbmp", ReadWbmp, WriteWbmp, nullptr},
         {kFileTypeRawBitmap, "Raw Bitmap", "PVRAW", "pvraw", ReadRawBitmap, WriteRawBitmap, nullptr},
-        {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", nullptr,
+        {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", ReadCameraRaw,
          nullptr, nullptr},
     };
 }

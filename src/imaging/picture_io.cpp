@@ -1,6 +1,7 @@
 #include "imaging/picture_io.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/dpi_adjustment.h"
 #include "imaging/stream.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@ std::unique_ptr<TPictavoIO> TPictavoIO::CreateForBitmap(TPVBitmap& bitmap)
 
 void TPictavoIO::SetAttachedBitmap(TPVBitmap* bitmap)
 {
+    raster_ = nullptr;
     if (bitmap) {
         own_.reset();
         bitmap_ = bitmap;
@@ -33,6 +35,13 @@ bool TPictavoIO::Fail()
 {
     aborting_.store(true);
     return false;
+}
+
+bool TPictavoIO::Finish(bool result)
+{
+    if (OnFinishWork)
+        OnFinishWork(this);
+    return result;
 }
 
 TPVProgressContext TPictavoIO::Context()
@@ -49,6 +58,9 @@ bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool p
     if (!format->ReadFunction(paramsOnly ? nullptr : bitmap_, stream, Params, Context(), paramsOnly))
         return Fail();
     Params.FrameIndex = frameIndex;
+    if (!paramsOnly && AutoAdjustDPI && !aborting_.load())
+        if (const auto adjusted = AdjustBitmapDPI(*bitmap_, Params, FilteredAdjustDPI))
+            bitmap_->Assign(*adjusted);
     return !aborting_.load();
 }
 
@@ -69,15 +81,30 @@ bool TPictavoIO::LoadFromFile(const QString& fileName, int fileType)
         fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
     QFile file(fileName);
     if (!format || !file.open(QIODevice::ReadOnly))
-        return Fail();
+        return Finish(Fail());
     TPVDeviceStream stream(file);
     Params.FileName = fileName;
-    return Read(stream, format, false);
+    return Finish(Read(stream, format, false));
+}
+
+bool TPictavoIO::LoadFromFileJpeg(const QString& fileName)
+{
+    return LoadFromFile(fileName, kFileTypeJPEG);
+}
+
+bool TPictavoIO::LoadFromFileRAW(const QString& fileName)
+{
+    return LoadFromFile(fileName, kFileTypeCameraRAW);
 }
 
 bool TPictavoIO::LoadFromFileAuto(const QString& fileName)
 {
-    const int found = DetectFileFormat(fileName, false);
+    int found = DetectFileFormat(fileName, false);
+    // Most camera raw files are TIFF files inside, whose first pages hold the camera's preview; their extension is
+    // what tells them apart.
+    const TPVFileFormatInfo* named = FindFileFormat(QFileInfo(fileName).suffix());
+    if (found == kFileTypeTIFF && named && named->FileType == kFileTypeCameraRAW)
+        found = kFileTypeCameraRAW;
     return found != kFileTypeNone ? LoadFromFile(fileName, found) : LoadFromFile(fileName, 0);
 }
 
@@ -139,7 +166,7 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
     const TPVFileFormatInfo* format =
         fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
     if (!format || !format->WriteFunction || bitmap_->IsEmpty())
-        return Fail();
+        return Finish(Fail());
     // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
     const bool append =
         format->FileType == kFileTypeTIFF && Params.TIFFAppend && DetectFileFormat(fileName, false) == kFileTypeTIFF;
@@ -149,23 +176,23 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
         append || !ReplacesWhole(fileName) ? WriteInPlace(fileName, format, append) : WriteBeside(fileName, format);
     Params.TIFFAppend = wasAppend;
     if (!saved)
-        return Fail();
+        return Finish(Fail());
     Params.FileName = fileName;
     Params.FileType = format->FileType;
-    return true;
+    return Finish(true);
 }
 
 bool TPictavoIO::LoadFromStream(TPVStream& stream)
 {
-    return LoadFromStreamFormat(stream, DetectStreamFormat(stream));
+    return Finish(Read(stream, FindFileFormatByType(DetectStreamFormat(stream)), false));
 }
 
 bool TPictavoIO::LoadFromStreamFormat(TPVStream& stream, int fileType)
 {
-    return Read(stream, FindFileFormatByType(fileType), false);
+    return Finish(Read(stream, FindFileFormatByType(fileType), false));
 }
 
 bool TPictavoIO::SaveToStreamFormat(TPVStream& stream, int fileType)
 {
-    return Write(stream, FindFileFormatByType(fileType));
+    return Finish(Write(stream, FindFileFormatByType(fileType)));
 }

@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
+class RasterImage;
 class TPVBitmap;
 class TPVStream;
 
@@ -55,6 +57,30 @@ public:
     /// Stops the load or save under way (from any thread), or marks the last one failed.
     void SetAborting(bool value) { aborting_.store(value); }
 
+    // Raster pictures, the named readers, frames and the options around a load
+    /// Works on the caller's raster image, which must outlive it: a picture of its own keeps its pixels there.
+    static std::unique_ptr<TPictavoIO> CreateForTBitmap(RasterImage& image);
+    /// The raster image the picture's pixels are kept in, else the one given at creation, else null.
+    RasterImage* GetVclBitmap();
+    /// Reads the file as JPEG whatever its extension, with Params' scale and DCT method.
+    bool LoadFromFileJpeg(const QString& fileName);
+    /// Reads the file as a camera's raw file whatever its extension, with Params.RawHalfSize and
+    /// Params.UseEmbeddedThumbnail.
+    bool LoadFromFileRAW(const QString& fileName);
+    /// Loads the first (0), previous (1), next (2) or last (3) picture of a multi-picture file, by Params.FrameIndex;
+    /// an empty name means Params.FileName. The index stops at the file's first and last picture.
+    bool Seek(int position, const QString& fileName = QString());
+    bool NativePixelFormat() const { return Params.NativePixelFormat; }
+    void SetNativePixelFormat(bool value) { Params.NativePixelFormat = value; }
+    /// The colour that readers give transparent or uncovered areas, a TColor ($BBGGRR).
+    int Background = 0xFFFFFF;
+    /// After a load, a picture whose two resolutions differ is rescaled on its smaller side until they agree: with
+    /// FilteredAdjustDPI to 24 bits through the settings' resampling filter, else by nearest neighbour.
+    bool AutoAdjustDPI = false;
+    bool FilteredAdjustDPI = false;
+    /// Called with this object when a load or save has ended, whether it succeeded or not.
+    std::function<void(TPictavoIO*)> OnFinishWork;
+
     TPVIOParams Params;
     TPVProgressEvent OnProgress;
     int Tag = 0;
@@ -68,7 +94,10 @@ private:
     bool Fail();
     TPVProgressContext Context();
 
+    bool Finish(bool result);
+
     std::unique_ptr<TPVBitmap> own_;
     TPVBitmap* bitmap_;
+    RasterImage* raster_ = nullptr;
     std::atomic<bool> aborting_{false};
 };

@@ -450,7 +450,7 @@ TEST(FileFormatRegistry, AnswersByExtensionAndContent)
     EXPECT_TRUE(FileMatchesFormat("a/b.Jpe", kFileTypeJPEG));
     EXPECT_FALSE(FileMatchesFormat("a/b.jpg", 4096));
     EXPECT_TRUE(IsKnownFileFormat("x.TIFF"));
-    EXPECT_FALSE(IsKnownFileFormat("x.nef"));  // named, but no reader yet
+    EXPECT_TRUE(IsKnownFileFormat("x.nef"));
     EXPECT_FALSE(IsKnownFileFormat("x.avi"));
     EXPECT_TRUE(IsKnownFileFormat("x.avi", true));
     EXPECT_TRUE(ReadableFileMasks().startsWith("*.tif;*.tiff;*.fax;"));
