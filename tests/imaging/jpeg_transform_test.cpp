@@ -173,28 +173,29 @@ TEST_F(JpegTransforms, RenewedExifHasAnUprightOrientationAndANewThumbnail)
     // keeps no orientation of its own.
     const struct {
         int transform, copySegments;
+        bool grey;
         QRect cut;
         const char* thumbnail;
         const char* orientation;
     } cases[] = {
-        {kJpegTransformRotate90, kJpegCopyAll, {}, "160x400", "1"},
-        {kJpegTransformRotate90, kJpegCopyComments, {}, "160x400", "1"},
-        {kJpegTransformFlipTopBottom, kJpegCopyNone, {}, "160x64", "1"},
-        {kJpegTransformCut, kJpegCopyNone, QRect(20, 18, 10, 4), "160x80", ""},
-        {kJpegTransformCut, kJpegCopyAll, QRect(20, 18, 10, 4), "160x80", "6"},
+        {kJpegTransformRotate90, kJpegCopyAll, false, {}, "160x400", "1"},
+        {kJpegTransformRotate90, kJpegCopyComments, true, {}, "160x400", "1"},
+        {kJpegTransformFlipTopBottom, kJpegCopyNone, false, {}, "160x64", "1"},
+        {kJpegTransformCut, kJpegCopyNone, false, QRect(20, 18, 10, 4), "160x80", ""},
+        {kJpegTransformCut, kJpegCopyAll, true, QRect(20, 18, 10, 4), "160x80", "6"},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(n);
         const QString dest = Path(QString("renewed%1.jpg").arg(n++));
-        ASSERT_TRUE(JpegLosslessTransformFile(source_, dest, c.transform, false, c.copySegments, c.cut, true));
+        ASSERT_TRUE(JpegLosslessTransformFile(source_, dest, c.transform, c.grey, c.copySegments, c.cut, true));
         EXPECT_THAT(Exiv2({"-pp", dest}), ::testing::HasSubstr(std::string(", ") + c.thumbnail + " pixels,"));
         EXPECT_EQ(Exiv2({"-Pv", "-g", "Exif.Image.Orientation", dest}), c.orientation);
         EXPECT_EQ(ReadFile(dest).count(QByteArray("Exif\0\0", 6)), 1);
         EXPECT_EQ(ReadFile(dest).contains("remark!!"), c.copySegments != kJpegCopyNone);
         // The picture itself is the one the plain transform makes.
         ASSERT_TRUE(
-            JpegLosslessTransformFile(source_, dest + ".plain.jpg", c.transform, false, c.copySegments, c.cut, false));
+            JpegLosslessTransformFile(source_, dest + ".plain.jpg", c.transform, c.grey, c.copySegments, c.cut, false));
         EXPECT_TRUE(SamePixels(*Load(dest), *Load(dest + ".plain.jpg")));
     }
 }
