@@ -2,7 +2,21 @@
 // edge blocks. The transformer copies either all extra segments or none; keeping only the comments is done here, by
 // copying none and putting the source's comment segments back after the start of the result. The result is written
 // through a save file, so that a failed transform or a short write leaves no destination file.
+//
+// Renewing the EXIF data reads the result back at an eighth of its size, which is cheap and large enough for a
+// thumbnail, takes the EXIF values that came with it, sets the orientation to 1 and makes a new 160-pixel-wide
+// thumbnail from the turned picture; the block written from these values replaces the result's EXIF segment, or is
+// added behind its JFIF segment when the segments were not copied. A block too large for one segment cannot be stored;
+// the result then only has its copied orientation reset, as it also has when it cannot be read back.
 #include "imaging/jpeg_transform.h"
+
+#include "imaging/bitmap.h"
+#include "imaging/exif_block.h"
+#include "imaging/io_params.h"
+#include "imaging/picture_codecs.h"
+#include "imaging/resample_to_size.h"
+#include "imaging/stream.h"
+#include "imaging/tiff_field_types.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +101,52 @@ QByteArray WithComments(const QByteArray& source, const QByteArray& result)
     QByteArray joined = result;
     joined.insert(insertAt, comments);
     return joined;
+}
+
+constexpr std::uint16_t kOrientationTag = 274;
+constexpr int kThumbnailWidth = 160;
+constexpr qsizetype kLargestSegmentData = 65533;
+
+// The result with its EXIF data renewed as the header says; false when it cannot be.
+bool RenewExif(QByteArray& jpeg, bool resetOrientation)
+{
+    TPVBitmap picture;
+    TPVIOParams params;
+    params.JpegScale = 4;
+    TPVMemStream stream(jpeg.constData(), jpeg.size());
+    if (!ReadJpeg(&picture, stream, params, {}, false) || picture.IsEmpty())
+        return false;
+    if (resetOrientation) {
+        params.Exif.Tags.insert(kOrientationTag, TPVExifTag{tftShort, QByteArray("\x01\x00", 2)});
+        params.SetOrientation(1);
+    }
+    params.ExifThumbnail = std::make_unique<TPVBitmap>();
+    if (!ResampleBitmapTo(picture, *params.ExifThumbnail, kThumbnailWidth, -1, rfTriangle, false, {}, nullptr))
+        params.ExifThumbnail.reset();
+    const QByteArray block = SaveExifToBuffer(params, true);
+    if (block.isEmpty() || block.size() > kLargestSegmentData)
+        return false;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(static_cast<char>((block.size() + 2) >> 8));
+    segment.append(static_cast<char>((block.size() + 2) & 0xFF));
+    segment += block;
+
+    qsizetype exifAt = -1, exifLength = 0, insertAt = 2;
+    ForEachSegment(jpeg, [&](int marker, qsizetype start, qsizetype length) {
+        if (marker == 0xE0 && exifAt < 0 && insertAt == start)
+            insertAt = start + length;
+        if (marker == 0xE1 && IsExifData(jpeg.constData() + start + 4, length - 4)) {
+            exifAt = start;
+            exifLength = length;
+            return false;
+        }
+        return true;
+    });
+    if (exifAt >= 0)
+        jpeg.replace(exifAt, exifLength, segment);
+    else
+        jpeg.insert(insertAt, segment);
+    return true;
 }
 
 }  // namespace
@@ -178,7 +238,7 @@ bool JpegLosslessTransformFile(const QString& sourceName, const QString& destNam
     QByteArray result(reinterpret_cast<const char*>(output), static_cast<qsizetype>(outputSize));
     if (copySegments == kJpegCopyComments)
         result = WithComments(source, result);
-    if (updateExif && transform != kJpegTransformCut)
+    if (updateExif && !RenewExif(result, transform != kJpegTransformCut) && transform != kJpegTransformCut)
         ResetJpegExifOrientation(result);
 
     QSaveFile dest(destName);

@@ -29,10 +29,11 @@ enum TPVJpegCopySegments : int {
 };
 
 /// Transforms the JPEG file sourceName into destName (transform 1 cuts to cutRect, whose top left corner moves up and
-/// left to the block grid). forceGray drops the colour components. With updateExif the copied EXIF block's
-/// orientation is set to 1, except for a cut, since the picture now stands as stored. False when a file cannot be
-/// opened or written, the source is not a usable JPEG, or the transform or cut rectangle is not one the picture allows;
-/// destName is then not made.
+/// left to the block grid). forceGray drops the colour components. With updateExif the result's EXIF block is made
+/// anew, also when no segments are copied: its orientation is set to 1, except for a cut, since the picture now stands
+/// as stored, and its thumbnail is made again, 160 pixels wide, from the transformed picture. False when a file cannot
+/// be opened or written, the source is not a usable JPEG, or the transform or cut rectangle is not one the picture
+/// allows; destName is then not made.
 bool JpegLosslessTransformFile(const QString& sourceName, const QString& destName, int transform, bool forceGray,
                                int copySegments, const QRect& cutRect, bool updateExif);
 

@@ -11,9 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -91,6 +93,16 @@ protected:
         return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // What the metadata tool prints for the file, with the given options.
+    static std::string Exiv2(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start("exiv2", arguments);
+        if (!process.waitForFinished(30000))
+            return {};
+        return process.readAllStandardOutput().trimmed().toStdString();
+    }
+
     QTemporaryDir folder_;
     QString source_;
 };
@@ -152,6 +164,40 @@ TEST_F(JpegTransforms, CutGreyAndSegmentChoices)
     EXPECT_EQ(QImageReader(Path("upright.jpg")).transformation(), QImageIOHandler::TransformationNone);
     EXPECT_EQ(QImageReader(Path("kept.jpg")).transformation(), QImageIOHandler::TransformationRotate90);
     EXPECT_TRUE(ReadFile(Path("upright.jpg")).contains("remark!!"));
+}
+
+TEST_F(JpegTransforms, RenewedExifHasAnUprightOrientationAndANewThumbnail)
+{
+    // The thumbnail is made from the picture read back at an eighth: 16 × 37 turned reads as 2 × 5, the 14 × 6 cut as
+    // 2 × 1, the flip as 5 × 2, each then widened to 160 pixels. Without copied segments the block is made anew; a cut
+    // keeps no orientation of its own.
+    const struct {
+        int transform, copySegments;
+        bool grey;
+        QRect cut;
+        const char* thumbnail;
+        const char* orientation;
+    } cases[] = {
+        {kJpegTransformRotate90, kJpegCopyAll, false, {}, "160x400", "1"},
+        {kJpegTransformRotate90, kJpegCopyComments, true, {}, "160x400", "1"},
+        {kJpegTransformFlipTopBottom, kJpegCopyNone, false, {}, "160x64", "1"},
+        {kJpegTransformCut, kJpegCopyNone, false, QRect(20, 18, 10, 4), "160x80", ""},
+        {kJpegTransformCut, kJpegCopyAll, true, QRect(20, 18, 10, 4), "160x80", "6"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const QString dest = Path(QString("renewed%1.jpg").arg(n++));
+        ASSERT_TRUE(JpegLosslessTransformFile(source_, dest, c.transform, c.grey, c.copySegments, c.cut, true));
+        EXPECT_THAT(Exiv2({"-pp", dest}), ::testing::HasSubstr(std::string(", ") + c.thumbnail + " pixels,"));
+        EXPECT_EQ(Exiv2({"-Pv", "-g", "Exif.Image.Orientation", dest}), c.orientation);
+        EXPECT_EQ(ReadFile(dest).count(QByteArray("Exif\0\0", 6)), 1);
+        EXPECT_EQ(ReadFile(dest).contains("remark!!"), c.copySegments != kJpegCopyNone);
+        // The picture itself is the one the plain transform makes.
+        ASSERT_TRUE(
+            JpegLosslessTransformFile(source_, dest + ".plain.jpg", c.transform, c.grey, c.copySegments, c.cut, false));
+        EXPECT_TRUE(SamePixels(*Load(dest), *Load(dest + ".plain.jpg")));
+    }
 }
 
 TEST_F(JpegTransforms, FailuresLeaveNoFileBehind)
