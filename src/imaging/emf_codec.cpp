@@ -1,6 +1,7 @@
 // Enhanced metafiles are turned into an SVG document by the EMF converter library, which Qt's SVG renderer then draws
-// on white into a pv24RGB picture. The header is checked here first (the record type, its size and the " EMF"
-// signature), and a picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
+// on the parameters' background colour into a pv24RGB picture. The header is checked here first (the record type, its
+// size and the " EMF" signature), and a picture larger than 64 million pixels is refused, whatever size the file or the
+// caller asks.
 #include "imaging/emf_codec.h"
 
 #include "imaging/bitmap.h"
@@ -87,7 +88,7 @@ bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     if (image.isNull())
         return false;
-    image.fill(Qt::white);
+    image.fill(QColor(params.Background & 0xFF, params.Background >> 8 & 0xFF, params.Background >> 16 & 0xFF));
     {
         QPainter painter(&image);
         renderer.render(&painter);

@@ -52,6 +52,17 @@ TEST_F(EmfFiles, DrawnAtItsOwnSizeOrTheOneAsked)
     }
 }
 
+// The page is painted in the component's background colour; what the file draws covers it.
+TEST_F(EmfFiles, DrawnOnTheBackgroundColour)
+{
+    TPVBitmap picture;
+    auto io = TPictavoIO::CreateForBitmap(picture);
+    io->Background = 0x00FF00;
+    ASSERT_TRUE(io->LoadFromFile(Write("rect.emf", kRectangle)));
+    EXPECT_EQ(picture.GetPixelAsRGB(1, 1), (TPVRGB{0, 255, 0}));
+    EXPECT_EQ(picture.GetPixelAsRGB(picture.GetWidth() / 2, picture.GetHeight() / 2), (TPVRGB{0, 0, 255}));
+}
+
 TEST_F(EmfFiles, DamagedFilesAreRefused)
 {
     QByteArray unsigned_ = kRectangle;
