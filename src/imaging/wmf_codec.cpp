@@ -74,9 +74,12 @@ void BeginOnBackground(wmfAPI* api)
     const auto* page = static_cast<const PageBackground*>(api->user_data);
     page->Begin(api);
     const wmf_gd_t* device = WMF_GD_GetData(api);
-    if (!device->gd_image)
+    void* image = device->gd_data ? *static_cast<void* const*>(device->gd_data) : nullptr;
+    if (!image)
         return;
-    if (int* pixels = wmf_gd_image_pixels(device->gd_image))
+    // A page that is not the white one the device clears to is left as it is.
+    int* pixels = wmf_gd_image_pixels(image);
+    if (pixels && (pixels[0] & 0xFFFFFF) == 0xFFFFFF)
         std::fill(pixels, pixels + static_cast<std::size_t>(page->Width) * page->Height, page->Colour);
 }
 
