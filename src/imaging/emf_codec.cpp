@@ -52,6 +52,14 @@ bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     if (file.size() < kHeaderSize || Long(file, 0) != 1 || Long(file, 4) < kHeaderSize || Long(file, 4) > file.size() ||
         std::memcmp(file.constData() + 40, " EMF", 4) != 0)
         return false;
+    // The converter reads the header's description text (a count of UTF-16 units and its offset) without checking
+    // that it lies in the file.
+    const auto descriptionLength = static_cast<std::uint32_t>(Long(file, 60));
+    const auto descriptionAt = static_cast<std::uint32_t>(Long(file, 64));
+    if (descriptionLength > 0 &&
+        (descriptionAt < kHeaderSize ||
+         std::uint64_t{descriptionAt} + 2ULL * descriptionLength > static_cast<std::uint64_t>(file.size())))
+        return false;
     const std::int64_t ownWidth = static_cast<std::int64_t>(Long(file, 16)) - Long(file, 8) + 1;
     const std::int64_t ownHeight = static_cast<std::int64_t>(Long(file, 20)) - Long(file, 12) + 1;
     if (ownWidth <= 0 || ownHeight <= 0 || ownWidth > 65535 || ownHeight > 65535)

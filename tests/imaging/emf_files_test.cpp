@@ -69,12 +69,15 @@ TEST_F(EmfFiles, DamagedFilesAreRefused)
     unsigned_[40] = 'X';
     QByteArray hugeBounds = kRectangle;
     hugeBounds[18] = '\x7F';
+    QByteArray farDescription = kRectangle;  // a description of 64 units at offset 0x100, past the end
+    farDescription.replace(60, 8, QByteArray::fromHex("4000000000010000"));
     const struct {
         const char* name;
         QByteArray bytes;
     } cases[] = {{"short.emf", kRectangle.left(60)},
                  {"unsigned.emf", unsigned_},
                  {"bounds.emf", hugeBounds},
+                 {"description.emf", farDescription},
                  {"noise.emf", QByteArray(200, '\x01')}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
