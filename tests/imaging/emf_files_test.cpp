@@ -71,14 +71,15 @@ TEST_F(EmfFiles, DamagedFilesAreRefused)
     hugeBounds[18] = '\x7F';
     QByteArray farDescription = kRectangle;  // a description of 64 units at offset 0x100, past the end
     farDescription.replace(60, 8, QByteArray::fromHex("4000000000010000"));
+    QByteArray unendedDescription = kRectangle;  // no count, and no zero unit after offset 0xB2
+    unendedDescription.replace(60, 8, QByteArray::fromHex("00000000b2000000"));
+    unendedDescription[kRectangle.size() - 1] = 1;
     const struct {
         const char* name;
         QByteArray bytes;
-    } cases[] = {{"short.emf", kRectangle.left(60)},
-                 {"unsigned.emf", unsigned_},
-                 {"bounds.emf", hugeBounds},
-                 {"description.emf", farDescription},
-                 {"noise.emf", QByteArray(200, '\x01')}};
+    } cases[] = {{"short.emf", kRectangle.left(60)},  {"unsigned.emf", unsigned_},
+                 {"bounds.emf", hugeBounds},          {"description.emf", farDescription},
+                 {"unended.emf", unendedDescription}, {"noise.emf", QByteArray(200, '\x01')}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TPVBitmap picture;
