@@ -1,6 +1,7 @@
 // Enhanced metafiles are turned into an SVG document by the EMF converter library, which Qt's SVG renderer then draws
-// on white into a pv24RGB picture. The header is checked here first (the record type, its size and the " EMF"
-// signature), and a picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
+// on the parameters' background colour into a pv24RGB picture. The header is checked here first (the record type, its
+// size and the " EMF" signature), and a picture larger than 64 million pixels is refused, whatever size the file or the
+// caller asks.
 #include "imaging/emf_codec.h"
 
 #include "imaging/bitmap.h"
@@ -41,6 +42,39 @@ std::int32_t Long(const QByteArray& bytes, int at)
     return qFromLittleEndian(value);
 }
 
+// The converter reads the description text of every header record (a count of UTF-16 units and its offset from the
+// record's start; with no count, up to a zero unit) without checking that it lies in the file; a file whose description
+// does not is refused.
+bool DescriptionsInFile(const QByteArray& file)
+{
+    const auto size = static_cast<std::uint64_t>(file.size());
+    for (std::uint64_t at = 0; at + 8 <= size && at + 68 <= INT32_MAX;) {
+        const auto type = static_cast<std::uint32_t>(Long(file, static_cast<int>(at)));
+        const auto length = static_cast<std::uint32_t>(Long(file, static_cast<int>(at + 4)));
+        if (length < 8)
+            break;
+        if (type == 1) {
+            if (at + 68 > size)
+                return false;
+            const auto units = static_cast<std::uint32_t>(Long(file, static_cast<int>(at + 60)));
+            const auto offset = static_cast<std::uint32_t>(Long(file, static_cast<int>(at + 64)));
+            const std::uint64_t start = at + offset;
+            if (units > 0 && start + 2ULL * units > size)
+                return false;
+            // Without a count the text runs to its first zero unit, which must then be in the file.
+            if (units == 0 && offset != 0) {
+                std::uint64_t end = start;
+                while (end + 2 <= size && (file[static_cast<qsizetype>(end)] || file[static_cast<qsizetype>(end + 1)]))
+                    end += 2;
+                if (end + 2 > size)
+                    return false;
+            }
+        }
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
@@ -50,6 +84,8 @@ bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     QByteArray file = ReadRest(stream);
     if (file.size() < kHeaderSize || Long(file, 0) != 1 || Long(file, 4) < kHeaderSize || Long(file, 4) > file.size() ||
         std::memcmp(file.constData() + 40, " EMF", 4) != 0)
+        return false;
+    if (!DescriptionsInFile(file))
         return false;
     const std::int64_t ownWidth = static_cast<std::int64_t>(Long(file, 16)) - Long(file, 8) + 1;
     const std::int64_t ownHeight = static_cast<std::int64_t>(Long(file, 20)) - Long(file, 12) + 1;
@@ -87,7 +123,7 @@ bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     if (image.isNull())
         return false;
-    image.fill(Qt::white);
+    image.fill(QColor(params.Background & 0xFF, params.Background >> 8 & 0xFF, params.Background >> 16 & 0xFF));
     {
         QPainter painter(&image);
         renderer.render(&painter);

@@ -234,6 +234,11 @@ QString DescribeImageFormat(const TPVIOParams& params)
         if (params.PngInterlaced)
             detail = " Interlaced";
         break;
+    case kFileTypePCX:
+        if (!params.Compressed)
+            detail = " Uncompressed";
+        break;
+    case kFileTypeTarga: detail = params.Compressed ? " Compressed" : " Uncompressed"; break;
     default: break;
     }
     return format->Description + " (" + format->DefaultExtension.toUpper() + ")" + detail;

@@ -89,6 +89,8 @@ void TPVIOParams::Assign(const TPVIOParams& source)
     AdjustOrientation = source.AdjustOrientation;
     Orientation = source.Orientation;
     RawHalfSize = source.RawHalfSize;
+    Background = source.Background;
+    Compressed = source.Compressed;
     JpegScaleUsed = source.JpegScaleUsed;
     Exif = source.Exif;
     ExifThumbnail = source.ExifThumbnail ? TPVBitmap::CreateCopy(*source.ExifThumbnail) : nullptr;

@@ -90,7 +90,8 @@ public:
     bool TIFFAppend = false;         ///< A save adds a page to an existing TIFF file instead of replacing it.
     bool GifInterlaced = false;
     bool PngInterlaced = false;
-    int BmpVersion = 3;  ///< The BMP file's header: 3, 4 or 5 for Windows' ones, 10 and 20 for OS/2 1 and 2.
+    int BmpVersion = 3;       ///< The BMP file's header: 3, 4 or 5 for Windows' ones, 10 and 20 for OS/2 1 and 2.
+    bool Compressed = false;  ///< The PCX or Targa file read was run-length encoded.
 
     // Frames.
     int FrameIndex = 0;
@@ -106,6 +107,7 @@ public:
     bool AdjustOrientation = false;
     int Orientation = 1;
     bool RawHalfSize = false;
+    int Background = 0xFFFFFF;  ///< The TColor ($BBGGRR) that metafiles are drawn on; set from the component's own.
 
     // JPEG and HD Photo.
     int JpegQuality = 80;    ///< 1 to 100.

@@ -192,6 +192,7 @@ bool ReadPcxBytes(const QByteArray& file, TPVBitmap* bitmap, TPVIOParams& params
     params.DpiY = header.DpiY;
     params.BitsPerSample = header.Planes == 1 ? header.Bits : header.Bits == 8 ? 8 : header.Planes;
     params.SamplesPerPixel = header.Bits == 8 && header.Planes >= 3 ? header.Planes : 1;
+    params.Compressed = header.Encoding == 1;
     if (paramsOnly || !bitmap)
         return true;
     if (!Decode(file, header, *bitmap, params, progress)) {

@@ -55,6 +55,7 @@ bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool p
     if (!format || !format->ReadFunction)
         return Fail();
     const int frameIndex = Params.FrameIndex;
+    Params.Background = Background;
     if (!format->ReadFunction(paramsOnly ? nullptr : bitmap_, stream, Params, Context(), paramsOnly))
         return Fail();
     Params.FrameIndex = frameIndex;

@@ -277,7 +277,11 @@ bool ReadTarga(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
     // Qt's reader takes only files that end in the signature of the format's second version; older files, which lack
     // it, are given one that points at no extension or developer area, which is what their absence means.
     static const QByteArray kSignature("TRUEVISION-XFILE.\0", 18);
-    QByteArray bytes = ExpandTargaRuns(ReadRest(stream));
+    QByteArray bytes = ReadRest(stream);
+    // Types 9 to 11 are the run-length encoded forms of the colour-mapped, true-colour and grey-level pictures.
+    params.Compressed =
+        bytes.size() > 2 && static_cast<std::uint8_t>(bytes[2]) >= 9 && static_cast<std::uint8_t>(bytes[2]) <= 11;
+    bytes = ExpandTargaRuns(bytes);
     if (!bytes.isEmpty() && !bytes.endsWith(kSignature))
         bytes += QByteArray(8, '\0') + kSignature;
     return ReadWithQt(std::move(bytes), bitmap, params, progress, paramsOnly, kFileTypeTarga, "tga", false);

@@ -1,7 +1,8 @@
-// Metafiles are played by the metafile library into its own raster device, which draws on white, over the frame of a
-// placeable file or else over the box of what the file draws; the drawing comes back as PNG and is copied into a
-// pv24RGB picture. The library's messages are switched off, and its non-fatal complaints do not stop the drawing. A
-// picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
+// Metafiles are played by the metafile library into its own raster device, over the frame of a placeable file or else
+// over the box of what the file draws; the drawing comes back as PNG and is copied into a pv24RGB picture. The device
+// clears its page to white when the playing begins; its begin step is wrapped so that the page is then painted in the
+// parameters' background colour instead. The library's messages are switched off, and its non-fatal complaints do not
+// stop the drawing. A picture larger than 64 million pixels is refused, whatever size the file or the caller asks.
 #include "imaging/wmf_codec.h"
 
 #include "imaging/bitmap.h"
@@ -14,7 +15,9 @@
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
+#include <libwmf/ipa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +61,27 @@ struct MemoryFileCloser {
         std::free(*Buffer);
     }
 };
+
+// What the wrapped begin step needs: the device's own step and the page colour as the device stores it (0xRRGGBB).
+struct PageBackground {
+    void (*Begin)(wmfAPI*) = nullptr;
+    int Colour = 0xFFFFFF;
+    unsigned int Width = 0, Height = 0;
+};
+
+void BeginOnBackground(wmfAPI* api)
+{
+    const auto* page = static_cast<const PageBackground*>(api->user_data);
+    page->Begin(api);
+    const wmf_gd_t* device = WMF_GD_GetData(api);
+    void* image = device->gd_data ? *static_cast<void* const*>(device->gd_data) : nullptr;
+    if (!image)
+        return;
+    // A page that is not the white one the device clears to is left as it is.
+    int* pixels = wmf_gd_image_pixels(image);
+    if (pixels && (pixels[0] & 0xFFFFFF) == 0xFFFFFF)
+        std::fill(pixels, pixels + static_cast<std::size_t>(page->Width) * page->Height, page->Colour);
+}
 
 QByteArray ReadRest(TPVStream& stream)
 {
@@ -147,6 +171,13 @@ bool ReadWmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     device->bbox = box;
     device->width = static_cast<unsigned int>(width);
     device->height = static_cast<unsigned int>(height);
+    auto* functions = static_cast<wmfFunctionReference*>(api->function_reference);
+    PageBackground page{functions->device_begin,
+                        (params.Background & 0xFF) << 16 | (params.Background & 0xFF00) |
+                            (params.Background >> 16 & 0xFF),
+                        device->width, device->height};
+    api->user_data = &page;
+    functions->device_begin = BeginOnBackground;
     if (wmf_play(api, 0, &box) != wmf_E_None || std::fflush(memory.get()) != 0 || progress.Stopped())
         return false;
     const QByteArray png(written, static_cast<qsizetype>(writtenLength));

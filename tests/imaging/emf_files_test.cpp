@@ -52,19 +52,34 @@ TEST_F(EmfFiles, DrawnAtItsOwnSizeOrTheOneAsked)
     }
 }
 
+// The page is painted in the component's background colour; what the file draws covers it.
+TEST_F(EmfFiles, DrawnOnTheBackgroundColour)
+{
+    TPVBitmap picture;
+    auto io = TPictavoIO::CreateForBitmap(picture);
+    io->Background = 0x00FF00;
+    ASSERT_TRUE(io->LoadFromFile(Write("rect.emf", kRectangle)));
+    EXPECT_EQ(picture.GetPixelAsRGB(1, 1), (TPVRGB{0, 255, 0}));
+    EXPECT_EQ(picture.GetPixelAsRGB(picture.GetWidth() / 2, picture.GetHeight() / 2), (TPVRGB{0, 0, 255}));
+}
+
 TEST_F(EmfFiles, DamagedFilesAreRefused)
 {
     QByteArray unsigned_ = kRectangle;
     unsigned_[40] = 'X';
     QByteArray hugeBounds = kRectangle;
     hugeBounds[18] = '\x7F';
+    QByteArray farDescription = kRectangle;  // a description of 64 units at offset 0x100, past the end
+    farDescription.replace(60, 8, QByteArray::fromHex("4000000000010000"));
+    QByteArray unendedDescription = kRectangle;  // no count, and no zero unit after offset 0xB2
+    unendedDescription.replace(60, 8, QByteArray::fromHex("00000000b2000000"));
+    unendedDescription[kRectangle.size() - 1] = 1;
     const struct {
         const char* name;
         QByteArray bytes;
-    } cases[] = {{"short.emf", kRectangle.left(60)},
-                 {"unsigned.emf", unsigned_},
-                 {"bounds.emf", hugeBounds},
-                 {"noise.emf", QByteArray(200, '\x01')}};
+    } cases[] = {{"short.emf", kRectangle.left(60)},  {"unsigned.emf", unsigned_},
+                 {"bounds.emf", hugeBounds},          {"description.emf", farDescription},
+                 {"unended.emf", unendedDescription}, {"noise.emf", QByteArray(200, '\x01')}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TPVBitmap picture;

@@ -464,6 +464,44 @@ TEST(FileFormatRegistry, AnswersByExtensionAndContent)
     EXPECT_EQ(DescribeImageFormat(params), "JPEG Bitmap (JPG) Gray level");
 }
 
+// The description tells run-length encoded PCX and Targa files from plain ones, as the reader found them.
+TEST(FileFormatRegistry, DescriptionSaysWhetherTheFileWasCompressed)
+{
+    auto pcx = [](char encoding) {
+        QByteArray bytes(128, '\0');
+        bytes[0] = 0x0A, bytes[1] = 5, bytes[2] = encoding, bytes[3] = 8, bytes[65] = 1, bytes[66] = 2;
+        return bytes + QByteArray("\x05\x05", 2);
+    };
+    auto targa = [](char type, const QByteArray& pixels) {
+        QByteArray bytes(18, '\0');
+        bytes[2] = type, bytes[12] = 1, bytes[14] = 1, bytes[16] = 24;
+        return bytes + pixels;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* description;
+    } cases[] = {
+        {"plain.pcx", pcx(0), "PaintBrush (PCX) Uncompressed"},
+        {"runs.pcx", pcx(1), "PaintBrush (PCX)"},
+        {"plain.tga", targa(2, QByteArray("\x10\x20\x30", 3)), "Targa Bitmap (TGA) Uncompressed"},
+        {"runs.tga", targa(10, QByteArray("\x80\x10\x20\x30", 4)), "Targa Bitmap (TGA) Compressed"},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(folder.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        TPVBitmap picture;
+        auto io = TPictavoIO::CreateForBitmap(picture);
+        ASSERT_TRUE(io->LoadFromFile(file.fileName()));
+        EXPECT_EQ(picture.GetWidth(), 1);
+        EXPECT_EQ(DescribeImageFormat(io->Params), c.description);
+    }
+}
+
 TEST(FileFormatRegistry, DetectsByContentWhateverTheName)
 {
     QTemporaryDir folder;

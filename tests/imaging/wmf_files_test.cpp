@@ -53,6 +53,17 @@ TEST_F(WmfFiles, DrawnAtItsOwnSizeOrTheOneAsked)
     }
 }
 
+// The page is painted in the component's background colour; what the file draws covers it.
+TEST_F(WmfFiles, DrawnOnTheBackgroundColour)
+{
+    TPVBitmap picture;
+    auto io = TPictavoIO::CreateForBitmap(picture);
+    io->Background = 0x00FF00;
+    ASSERT_TRUE(io->LoadFromFile(Write("rect.wmf", kRectangle)));
+    EXPECT_EQ(picture.GetPixelAsRGB(1, 1), (TPVRGB{0, 255, 0}));
+    EXPECT_EQ(picture.GetPixelAsRGB(picture.GetWidth() / 2, picture.GetHeight() / 2), (TPVRGB{0, 0, 255}));
+}
+
 TEST_F(WmfFiles, DamagedFilesAreRefused)
 {
     QByteArray huge = kRectangle;
