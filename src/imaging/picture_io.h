@@ -85,6 +85,12 @@ public:
     TPVProgressEvent OnProgress;
     int Tag = 0;
 
+    // The desktop's thumbnails
+    /// The desktop's thumbnail of the file, fitted into width x height, into the picture as pv24RGB; the file itself is
+    /// not read. False, and Aborting set, when there is none or it is narrower than 10 pixels. Params take the file's
+    /// name and the code of its format by the extension in any case, and the thumbnail's size when there is one.
+    bool LoadShellThumbnail(const QString& fileName, int width, int height);
+
 private:
     bool Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly);
     bool Write(TPVStream& stream, const TPVFileFormatInfo* format);
