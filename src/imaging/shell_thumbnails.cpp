@@ -1,8 +1,8 @@
 // The cache is the one the desktop's programs share: <cache>/thumbnails/<size>/<hex MD5 of the file's URI>.png, with
 // the sizes normal (at most 128 pixels a side), large (256), x-large (512) and xx-large (1024). Every thumbnail names
 // the file it was made of and that file's modification time in two text chunks, Thumb::URI and Thumb::MTime (seconds
-// since 1970). A thumbnail whose chunks do not match the file is stale: the file has changed since, or another file
-// took its name's place in the hash. It is passed over, as one without the chunks is.
+// since 1970). A thumbnail whose chunks do not match the file is stale: the file has changed since it was made, or it
+// was made of another file. It is passed over, as one without the chunks is.
 //
 // The URI is escaped as the cache's writers escape it; a thumbnail made under another spelling of the same path would
 // sit under another hash and is not found.
