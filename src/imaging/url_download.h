@@ -28,7 +28,7 @@ inline constexpr long kDownloadStallSeconds = 60;
 /// What to download, and how to reach it.
 struct TPVDownloadRequest {
     QString Url;           ///< http://, https:// or ftp://
-    QString ProxyAddress;  ///< "host:port", or a proxy URL such as "http://host:port"; empty for none of ours.
+    QString ProxyAddress;  ///< "host:port", or a proxy URL such as "http://host:port"; empty: the environment decides.
     QString ProxyUser;     ///< Empty for a proxy without log-on.
     QString ProxyPassword;
     /// Set from any thread to stop the download; null when nobody stops it.
