@@ -74,8 +74,10 @@ bool TPVFileFormatInfo::HasExtension(const QString& extension) const
 const std::vector<TPVFileFormatInfo>& FileFormats()
 {
     auto& settings = GetGlobalSettings();
-    if (!settings.FileFormats)
+    if (!settings.FileFormats) {
         settings.FileFormats = std::make_shared<std::vector<TPVFileFormatInfo>>(BuiltInFormats());
+        UpdateGifFormatCallbacks();
+    }
     return *settings.FileFormats;
 }
 
