@@ -191,6 +191,11 @@ struct TPVPictavoGlobalSettings {
 
     /// The TIFF tag that holds the library's own annotation block.
     int LibraryAnnotationTiffTag = 40101;
+
+    // The library's debug log.
+
+    /// The text file that WriteDebugLog appends to; empty, the default, for no log.
+    QString DebugLogFileName;
 };
 
 /// The settings object, made with its defaults on the first call.
