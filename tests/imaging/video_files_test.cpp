@@ -1,9 +1,13 @@
 // Video files: their names are known by the settings' media masks, and a frame reader's calls fail as loads do, since
-// this build opens no video.
+// this build opens no video; they count no pictures.
 #include "imaging/bitmap.h"
+#include "imaging/file_formats.h"
 #include "imaging/global_settings.h"
 #include "imaging/picture_io.h"
 #include "imaging/video_playback.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,23 @@ TEST_F(VideoFiles, NoVideoOpensAndFrameReadsFailAsLoadsDo)
     EXPECT_FALSE(video.GetNextEvent(code));
     io->UpdateVideoWindow(42);
     EXPECT_EQ(video.NotifyWindow, WId(42));
+}
+
+// A video file has no picture to count; a picture misnamed as one is counted by its content.
+TEST_F(VideoFiles, AVideoFileCountsNoPictures)
+{
+    QTemporaryDir folder;
+    QFile clip(folder.filePath("clip.avi"));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write(QByteArray("RIFF\x10\0\0\0AVI LIST", 16));
+    clip.close();
+    EXPECT_EQ(GetFrameCount(clip.fileName()), 0);
+
+    TPVBitmap picture;
+    ASSERT_TRUE(picture.Allocate(2, 2, pv24RGB));
+    ASSERT_TRUE(picture.SaveToFile(folder.filePath("still.png")));
+    ASSERT_TRUE(QFile::rename(folder.filePath("still.png"), folder.filePath("still.mpg")));
+    EXPECT_EQ(GetFrameCount(folder.filePath("still.mpg")), 1);
 }
 
 }  // namespace
