@@ -22,9 +22,14 @@
 //
 // The reader bounds every field by the bytes given before it allocates anything, so that a damaged bitmap can neither
 // read past its block nor ask for a picture larger than its rows describe: a bitmap whose rows, at its stated depth,
-// do not fit in the bytes is refused, whatever its compression. Sixteen-bit masks are read from where each is, so
-// any arrangement of up to eight bits a channel gives its full range; the usual 5-5-5 and 5-6-5 layouts read as the
-// top bits of each byte.
+// do not fit in the bytes is refused, whatever its compression, except for the two whose data is smaller by design.
+// A run-length stream is bounded as it is decoded, and a video frame must hold the bytes that its converter asks
+// for. Sixteen-bit masks are read from where each is, so any arrangement of up to eight bits a channel gives its full
+// range; the usual 5-5-5 and 5-6-5 layouts read as the top bits of each byte.
+//
+// Run-length pixels that no run reaches take the table's first colour, as if the stream had decoded into indices
+// that start at 0, and so do the rows after an early end. A frame converter gets a pv24RGB picture whatever the
+// frame's bit count, since every layout it reads is a colour one.
 
 namespace {
 
