@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -126,9 +127,15 @@ Indices Picture(int width, int height, int colours)
     return rows;
 }
 
-bool RunTool(const QString& program, const QStringList& arguments)
+// Runs the program with a home of its own in the folder, where it may keep its settings.
+bool RunTool(const QString& program, const QStringList& arguments, const QString& home)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_CACHE_HOME", home + "/cache");
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -188,10 +195,10 @@ TEST_F(DibRunLengthTest, RunLengthFilesOfOtherProgramsReadAsTheirUncompressedPic
         script += QString(" (rle \"%1\" \"%2\")").arg(in, Path(QString("editor%1.bmp").arg(i)));
         if (c.bitCount == 8) {
             const QString out = "bmp3:" + Path(QString("converted%1.bmp").arg(i));
-            ASSERT_TRUE(RunTool(convert, {in, "-compress", "RLE", out}));
+            ASSERT_TRUE(RunTool(convert, {in, "-compress", "RLE", out}, folder.path()));
         }
     }
-    ASSERT_TRUE(RunTool(gimp, {"-i", "-n", "-d", "-f", "-b", script, "-b", "(gimp-quit 0)"}));
+    ASSERT_TRUE(RunTool(gimp, {"-i", "-n", "-d", "-f", "-b", script, "-b", "(gimp-quit 0)"}, folder.path()));
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
