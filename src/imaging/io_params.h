@@ -151,7 +151,8 @@ public:
     TPVICC& GetDefaultICC();
     /// The part of Assign for the members of this block: Dict and the default profile.
     void AssignMetadata(const TPVIOParams& source);
-    /// The metadata that readers parse, by name: "XMP" holds the dictionary of the XMP packet.
+    /// The metadata that readers parse, by name: "XMP" holds the dictionary of the XMP packet. Not part of the stream
+    /// form: LoadFromStream parses the XMP text read once more.
     TPVDictionary Dict;
     /// Null until GetDefaultICC makes it. Not part of the stream form.
     std::unique_ptr<TPVICC> DefaultICC;
