@@ -3,6 +3,8 @@
 #include "foundation/debug_log.h"
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
+#include "imaging/dib_run_length.h"
+#include "imaging/frame_converters.h"
 #include "imaging/memory_helpers.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // The writer gives only the three depths that every reader takes, with an information header of 40 bytes and no
@@ -19,9 +22,14 @@
 //
 // The reader bounds every field by the bytes given before it allocates anything, so that a damaged bitmap can neither
 // read past its block nor ask for a picture larger than its rows describe: a bitmap whose rows, at its stated depth,
-// do not fit in the bytes is refused, whatever its compression. Sixteen-bit masks are read from where each is, so
-// any arrangement of up to eight bits a channel gives its full range; the usual 5-5-5 and 5-6-5 layouts read as the
-// top bits of each byte.
+// do not fit in the bytes is refused, whatever its compression, except for the two whose data is smaller by design.
+// A run-length stream is bounded as it is decoded, and a video frame must hold the bytes that its converter asks
+// for. Sixteen-bit masks are read from where each is, so any arrangement of up to eight bits a channel gives its full
+// range; the usual 5-5-5 and 5-6-5 layouts read as the top bits of each byte.
+//
+// Run-length pixels that no run reaches take the table's first colour, as if the stream had decoded into indices
+// that start at 0, and so do the rows after an early end. A frame converter gets a pv24RGB picture whatever the
+// frame's bit count, since every layout it reads is a colour one.
 
 namespace {
 
@@ -29,6 +37,8 @@ constexpr char kLogTag[] = "Pictures";
 constexpr qint64 kInfoHeaderSize = 40;
 constexpr qint64 kWriterSlack = 4;
 constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRunLength8 = 1;
+constexpr std::uint32_t kRunLength4 = 2;
 constexpr std::uint32_t kBitFields = 3;
 
 std::uint32_t ReadU32(const std::uint8_t* at)
@@ -93,8 +103,14 @@ struct PackedBitmap {
     const std::uint8_t* table = nullptr;
     qint64 tableCount = 0;
     Channel red{0x7C00}, green{0x03E0}, blue{0x001F};
-    const std::uint8_t* rows = nullptr;
+    const std::uint8_t* rows = nullptr;  // the pixel data, however it is stored
+    qint64 dataSize = 0;
     qint64 rowSize = 0;
+
+    bool IsRunLength() const
+    {
+        return (compression == kRunLength8 && bitCount == 8) || (compression == kRunLength4 && bitCount == 4);
+    }
 
     // The stored row that holds picture row y.
     const std::uint8_t* Row(int y) const { return rows + rowSize * (topDown ? y : height - 1 - y); }
@@ -107,7 +123,9 @@ struct PackedBitmap {
     }
 };
 
-bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bitsSize, PackedBitmap& packed)
+// A video frame (isFrame) has a colour table only when its header counts one.
+bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bitsSize, bool isFrame,
+           PackedBitmap& packed)
 {
     if (!dib || dibSize < kInfoHeaderSize)
         return false;
@@ -141,7 +159,7 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
             offset += 12;
     }
     qint64 tableCount = colorsUsed;
-    if (tableCount == 0)
+    if (tableCount == 0 && !isFrame)
         tableCount = packed.bitCount == 1 ? 2 : packed.bitCount == 4 ? 16 : packed.bitCount == 8 ? 256 : 0;
     if (tableCount > (dibSize - offset) / 4)
         return false;
@@ -154,10 +172,40 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
         return false;
     packed.rowSize = rowSize;
     const qint64 available = bits ? bitsSize : dibSize - offset;
-    if (available < 0 || rowSize > available / packed.height)
+    if (available < 0)
         return false;
     packed.rows = bits ? static_cast<const std::uint8_t*>(bits) : dib + offset;
+    packed.dataSize = available;
+    // A compressed bitmap states the size of its data; where that is beyond the bytes, they bound it.
+    const qint64 imageSize = ReadU32(dib + 20);
+    if (packed.IsRunLength() && imageSize > 0 && imageSize < available)
+        packed.dataSize = imageSize;
     return true;
+}
+
+// Whether the data holds as many rows as the picture has, uncompressed at its stated depth.
+bool RowsFit(const PackedBitmap& packed)
+{
+    return packed.rowSize <= packed.dataSize / packed.height;
+}
+
+void ReadRunLength(const PackedBitmap& packed, TPVBitmap& target)
+{
+    // Pixels that no run reaches keep the first colour of the table.
+    const TPVRGB background = packed.Entry(0);
+    if (background != TPVRGB{})
+        for (int y = 0; y < packed.height; ++y)
+            if (auto* to = reinterpret_cast<TPVRGB*>(target.Scanline(y)))
+                std::fill(to, to + packed.width, background);
+    DecodeDibRunLength(packed.rows, packed.dataSize, packed.width, packed.height, packed.bitCount,
+                       [&](int line, const std::uint8_t* indices) {
+                           auto* to = reinterpret_cast<TPVRGB*>(
+                               target.Scanline(packed.topDown ? line : packed.height - 1 - line));
+                           if (!to)
+                               return;
+                           for (int x = 0; x < packed.width; ++x)
+                               to[x] = packed.Entry(indices[x]);
+                       });
 }
 
 void ReadOneBit(const PackedBitmap& packed, TPVBitmap& target)
@@ -339,12 +387,28 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
 
 int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void* bits, qint64 bitsSize)
 {
+    const auto* start = static_cast<const std::uint8_t*>(dib);
+    std::optional<TPVFrameConverter> frame;
+    if (start && dibSize >= kInfoHeaderSize && ReadU32(start + 16) > kBitFields)
+        frame = FindFrameConverter(ReadU32(start + 16));
     PackedBitmap packed;
-    if (!Parse(static_cast<const std::uint8_t*>(dib), dibSize, bits, bitsSize, packed))
+    if (!Parse(start, dibSize, bits, bitsSize, frame.has_value(), packed))
         return 0;
-    if (!target.Allocate(packed.width, packed.height, packed.bitCount == 1 ? pv1g : pv24RGB))
+    if (frame) {
+        const qint64 frameBytes = frame->FrameBytes(packed.width, packed.height);
+        if (frameBytes < 0 || frameBytes > packed.dataSize)
+            return 0;
+    } else if (!packed.IsRunLength() && !RowsFit(packed)) {
         return 0;
-    if (packed.bitCount == 1) {
+    }
+    if (!target.Allocate(packed.width, packed.height, packed.bitCount == 1 && !frame ? pv1g : pv24RGB))
+        return 0;
+    if (frame) {
+        // Most frame layouts run top-down when the height is positive, unlike bitmaps.
+        frame->Convert(packed.rows, target, frame->TopDownWhenNegative ? packed.topDown : !packed.topDown);
+    } else if (packed.IsRunLength()) {
+        ReadRunLength(packed, target);
+    } else if (packed.bitCount == 1) {
         if (packed.compression == kRgb)
             ReadOneBit(packed, target);
     } else {
