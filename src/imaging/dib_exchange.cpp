@@ -1,10 +1,10 @@
 #include "imaging/dib_exchange.h"
 
-#include "foundation/debug_log.h"
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
 #include "imaging/dib_run_length.h"
 #include "imaging/frame_converters.h"
+#include "imaging/library_debug_log.h"
 #include "imaging/memory_helpers.h"
 
 #include <algorithm>
@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr char kLogTag[] = "Pictures";
 constexpr qint64 kInfoHeaderSize = 40;
 constexpr qint64 kWriterSlack = 4;
 constexpr std::uint32_t kRgb = 0;
@@ -306,10 +305,11 @@ GlobalMemoryBlock& GlobalMemoryBlock::operator=(GlobalMemoryBlock&& other) noexc
 
 GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, int dpiX, int dpiY)
 {
-    AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: begin");
+    WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: begin"));
     const TPVPixelFormat format = bitmap.GetPixelFormat();
     if (format != pv1g && format != pv8p && format != pv8g && format != pv24RGB) {
-        AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: not supported pixel format, converting to 24bit and recurse");
+        WriteDebugLog(
+            QStringLiteral("_CopyBitmaptoDIBEx: not supported pixel format, converting to 24bit and recurse"));
         std::unique_ptr<TPVBitmap> copy = TPVBitmap::CreateCopy(bitmap);
         if (copy && !copy->IsEmpty()) {
             copy->SetPixelFormat(pv24RGB);
@@ -337,7 +337,7 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
     const qint64 rowSize = RowBytes(w, bitCount, 32);
     const qint64 tableSize = format == pv1g ? 8 : format == pv24RGB ? 0 : 1024;
     const qint64 size = tableSize + rowSize * h + kInfoHeaderSize + kWriterSlack;
-    AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: allocate %d bytes", size);
+    WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: allocate %1 bytes").arg(size));
     GlobalMemoryBlock block(size);
     if (block.IsEmpty())
         return {};
@@ -353,13 +353,13 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
     WriteU32(header + 28, PixelsPerMetre(dpiY));
     std::uint8_t* table = header + kInfoHeaderSize;
     if (format == pv1g) {
-        AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: pv1g");
+        WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: pv1g"));
         WriteTableEntry(table, 0, 0, 0, 0);
         WriteTableEntry(table + 4, 255, 255, 255, 255);
     } else if (format == pv24RGB) {
-        AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: pv24RGB");
+        WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: pv24RGB"));
     } else {
-        AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: pv8g or pv8p");
+        WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: pv8g or pv8p"));
         for (int i = 0; i < 256; ++i) {
             TPVRGB entry{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
             if (format == pv8p) {
