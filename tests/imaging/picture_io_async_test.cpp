@@ -260,6 +260,22 @@ TEST_F(PictureIOAsync, ComponentsReadingAtOnceGiveTheSamePixels)
     }
     files.push_back(Path("shot.nef"));
     ASSERT_TRUE(camera_raw_file::WriteRawFile(files.back()));
+    // Two metafiles, each a red rectangle on a 40 by 20 frame.
+    const QByteArray wmf = QByteArray::fromHex(
+        "d7cdc69a000000000000280014006000000000004d57010009000003340000000200080000000000050000000b0200000000050000"
+        "000c021400280007000000fc020000ff0000000000040000002d01000008000000fa0205000000000000000000040000002d010100"
+        "070000001b040f001e0005000a00030000000000");
+    const QByteArray emf = QByteArray::fromHex(
+        "0100000058000000000000000000000027000000130000000000000000000000220400001102000020454d4600000100b400000006"
+        "0000000200000000000000000000000000000000040000000300000e010000cb00000027000000180000000100000000000000ff00"
+        "000000000000250000000c00000001000000250000000c000000080000802b000000180000000a000000050000001e0000000f0000"
+        "000e00000014000000000000001000000014000000");
+    for (const auto& [name, bytes] : {std::pair{"m.wmf", wmf}, std::pair{"m.emf", emf}}) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        files.push_back(file.fileName());
+    }
 
     std::vector<std::uint64_t> expected;
     for (const QString& file : files) {
@@ -287,8 +303,10 @@ TEST_F(PictureIOAsync, ComponentsReadingAtOnceGiveTheSamePixels)
         reader->io.OnFinishWork = [&, r = reader.get()](TPictavoIO* io) {
             const int file = (r->start + r->done) % count;
             r->sums[file] = io->Aborting() ? 0 : Checksum(io->AttachedBitmap());
-            if (++r->done < count)
+            if (++r->done < count) {
+                io->Params.Width = io->Params.Height = 0;  // metafiles are drawn at the size asked
                 io->LoadFromFileAuto(files[(r->start + r->done) % count]);
+            }
             completions.Add();
         };
         readers.push_back(std::move(reader));
