@@ -110,8 +110,8 @@ public:
     std::function<void(TPictavoIO* sender, TPVBitmap& bitmap, bool& handled)> OnAcquireBitmap;
     /// Works on the view's picture and follows it when the view replaces it; with null, on an empty bitmap of its own.
     /// When the view keeps its picture only as a raster image, the component wraps that image. When the view goes, the
-    /// component stops a running read and returns to an empty bitmap of its own. SetAttachedBitmap and
-    /// CreateForTBitmap's image end the link; SetBitmapDirect keeps it.
+    /// component stops a running read and returns to an empty bitmap of its own. SetAttachedBitmap ends the link;
+    /// SetBitmapDirect keeps it.
     void SetAttachedPictavo(TPVViewLink* view);
     TPVViewLink* AttachedPictavo() const { return view_; }
 

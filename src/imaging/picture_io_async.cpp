@@ -2,6 +2,8 @@
 #include "imaging/picture_io.h"
 #include "imaging/picture_io_thread.h"
 
+#include <system_error>
+
 // The component's own thread. A read runs there as one piece: the reads it makes inside itself (LoadFromFileAuto's
 // LoadFromFile, Seek's) see the raised work depth and run at once; only OnFinishWork drops the depth, so that what it
 // starts is a new operation.
@@ -30,8 +32,14 @@ bool TPictavoIO::StartedOnThread(std::function<void()> read)
         return false;
     if (!asynchronous_.load())
         return false;
-    if (!readThread_)
-        readThread_ = std::make_unique<TPVReadThread>();
+    // Without a thread to be had, the read runs in the caller's.
+    if (!readThread_) {
+        try {
+            readThread_ = std::make_unique<TPVReadThread>();
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
     // The flag is cleared here rather than when the read begins, so that a stop asked for in between holds.
     WaitForRead();
     aborting_.store(false);

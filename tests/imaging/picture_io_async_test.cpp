@@ -143,6 +143,7 @@ TEST_F(PictureIOAsync, ReadsReturnAtOnceAndFinishOnTheComponentsThread)
         {"by extension", [&] { return io.LoadFromFile(Path("a.png")); }, false, 40},
         {"by content", [&] { return io.LoadFromFileAuto(Path("a.png")); }, false, 40},
         {"parameters", [&] { return io.ParamsFromFile(Path("a.png")); }, false, 40},
+        {"first picture", [&] { return io.Seek(0, Path("a.png")); }, false, 40},
         {"missing file", [&] { return io.LoadFromFile(Path("none.png")); }, true, 40},
     };
     int count = 0;
