@@ -22,6 +22,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Two metafiles, each a red rectangle on a 40 by 20 frame.
+const QByteArray kWmf = QByteArray::fromHex(
+    "d7cdc69a000000000000280014006000000000004d57010009000003340000000200080000000000050000000b0200000000050000"
+    "000c021400280007000000fc020000ff0000000000040000002d01000008000000fa0205000000000000000000040000002d010100"
+    "070000001b040f001e0005000a00030000000000");
+const QByteArray kEmf = QByteArray::fromHex(
+    "0100000058000000000000000000000027000000130000000000000000000000220400001102000020454d4600000100b400000006"
+    "0000000200000000000000000000000000000000040000000300000e010000cb00000027000000180000000100000000000000ff00"
+    "000000000000250000000c00000001000000250000000c000000080000802b000000180000000a000000050000001e0000000f0000"
+    "000e00000014000000000000001000000014000000");
+
 // A picture with colour in every block and row, so that each reader's output is worth comparing.
 void Paint(TPVBitmap& bitmap, int width, int height, int seed)
 {
@@ -119,6 +130,10 @@ TEST_F(PictureIOAsync, ReadsReturnAtOnceAndFinishOnTheComponentsThread)
     TPVBitmap original;
     Paint(original, 40, 30, 3);
     ASSERT_TRUE(TPictavoIO::CreateForBitmap(original)->SaveToFile(Path("a.png")));
+    QFile metafile(Path("m.wmf"));
+    ASSERT_TRUE(metafile.open(QIODevice::WriteOnly));
+    metafile.write(kWmf);
+    metafile.close();
 
     Completions done;
     std::thread::id finishedOn;
@@ -144,7 +159,8 @@ TEST_F(PictureIOAsync, ReadsReturnAtOnceAndFinishOnTheComponentsThread)
         {"by content", [&] { return io.LoadFromFileAuto(Path("a.png")); }, false, 40},
         {"parameters", [&] { return io.ParamsFromFile(Path("a.png")); }, false, 40},
         {"first picture", [&] { return io.Seek(0, Path("a.png")); }, false, 40},
-        {"missing file", [&] { return io.LoadFromFile(Path("none.png")); }, true, 40},
+        {"metafile", [&] { return io.ImportMetaFile(Path("m.wmf"), 80); }, false, 80},
+        {"missing file", [&] { return io.LoadFromFile(Path("none.png")); }, true, 80},
     };
     int count = 0;
     for (const Case& c : cases) {
@@ -154,7 +170,7 @@ TEST_F(PictureIOAsync, ReadsReturnAtOnceAndFinishOnTheComponentsThread)
         EXPECT_NE(finishedOn, std::this_thread::get_id()) << c.name;
         EXPECT_EQ(abortingThen, c.fails) << c.name;
         EXPECT_EQ(widthThen, c.width) << c.name;
-        if (!c.fails && std::string(c.name) != "parameters") {
+        if (!c.fails && c.width == 40 && std::string(c.name) != "parameters") {
             EXPECT_EQ(Checksum(io.AttachedBitmap()), Checksum(original)) << c.name;
         }
     }
@@ -261,17 +277,7 @@ TEST_F(PictureIOAsync, ComponentsReadingAtOnceGiveTheSamePixels)
     }
     files.push_back(Path("shot.nef"));
     ASSERT_TRUE(camera_raw_file::WriteRawFile(files.back()));
-    // Two metafiles, each a red rectangle on a 40 by 20 frame.
-    const QByteArray wmf = QByteArray::fromHex(
-        "d7cdc69a000000000000280014006000000000004d57010009000003340000000200080000000000050000000b0200000000050000"
-        "000c021400280007000000fc020000ff0000000000040000002d01000008000000fa0205000000000000000000040000002d010100"
-        "070000001b040f001e0005000a00030000000000");
-    const QByteArray emf = QByteArray::fromHex(
-        "0100000058000000000000000000000027000000130000000000000000000000220400001102000020454d4600000100b400000006"
-        "0000000200000000000000000000000000000000040000000300000e010000cb00000027000000180000000100000000000000ff00"
-        "000000000000250000000c00000001000000250000000c000000080000802b000000180000000a000000050000001e0000000f0000"
-        "000e00000014000000000000001000000014000000");
-    for (const auto& [name, bytes] : {std::pair{"m.wmf", wmf}, std::pair{"m.emf", emf}}) {
+    for (const auto& [name, bytes] : {std::pair{"m.wmf", kWmf}, std::pair{"m.emf", kEmf}}) {
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
