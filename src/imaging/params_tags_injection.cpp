@@ -165,11 +165,45 @@ bool PlaceMakerNote(TPVStream& file, bool bigEndian, const TPVTagsHandler& sourc
     return file.Seek(at, SeekOrigin::Beginning) == at && note.WriteToStream(file, 0) == size;
 }
 
+/// A stream that takes no byte beyond a limit: a write that would pass it writes nothing, so a file whose strips
+/// overlap many times over cannot fill the disk before its size is found too large.
+class BoundedStream final : public TPVStream {
+public:
+    BoundedStream(TPVStream& stream, qint64 limit) : stream_(stream), limit_(limit) {}
+    qint64 Read(void* buffer, qint64 count) override { return Moved(stream_.Read(buffer, count)); }
+    qint64 Write(const void* buffer, qint64 count) override
+    {
+        return count > limit_ - position_ ? 0 : Moved(stream_.Write(buffer, count));
+    }
+    qint64 Seek(qint64 offset, SeekOrigin origin) override
+    {
+        if (origin == SeekOrigin::Current && offset == 0)
+            return position_;
+        const qint64 at = stream_.Seek(offset, origin);
+        if (at >= 0)
+            position_ = at;
+        return at;
+    }
+    qint64 Remaining() override { return stream_.Remaining(); }
+
+private:
+    qint64 Moved(qint64 count)
+    {
+        position_ += std::max<qint64>(count, 0);
+        return count;
+    }
+
+    TPVStream& stream_;
+    qint64 limit_;
+    qint64 position_ = 0;  ///< Kept here, since asking a file for its position flushes what it buffers.
+};
+
 /// A private temporary file that goes when this does.
 struct ScratchFile {
     QString Name = NewTempFileName();
     QFile File;
     TPVDeviceStream Stream{File};
+    BoundedStream Bounded{Stream, kOffsetLimit};
 
     bool Open()
     {
@@ -202,7 +236,7 @@ bool MakeNewFile(TPVStream& stream, const TPVIOParams& params, ScratchFile& scra
     if (!block.Make(metadata))
         return false;
     const bool exifReplaced = PutMetadata(block.Handler, file);
-    if (!scratch.Open() || !file.WriteToStream(scratch.Stream, -1) || scratch.Stream.Size() > kOffsetLimit)
+    if (!scratch.Open() || !file.WriteToStream(scratch.Bounded, -1))
         return false;
     return !exifReplaced || metadata.MakerNote.NoteBytes().isEmpty() ||
            PlaceMakerNote(scratch.Stream, file.BigEndian, metadata.MakerNote);
