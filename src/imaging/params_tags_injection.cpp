@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -262,11 +263,6 @@ bool CopyBack(TPVStream& from, TPVStream& to, qint64 start)
 }
 
 }  // namespace
-
-std::span<const std::uint16_t> InjectedStandardTags()
-{
-    return kStandardTags;
-}
 
 bool InjectParamsTags(TPVStream& stream, const TPVIOParams& params)
 {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 class TPVIOParams;
 class TPVStream;
 
@@ -30,12 +27,9 @@ class TPVStream;
 // The new file is written to a private temporary file first and copied over the old one only once it is complete;
 // a longer file is cut to its new end where the stream can change its size.
 
-/// The tags of the main directory that InjectParamsTags sets, in ascending order.
-std::span<const std::uint16_t> InjectedStandardTags();
-
 /// Rewrites the TIFF-structured file that starts at the stream's position (and runs to its end) so that it carries
 /// the parameters' standard tags and EXIF data. True when the file was rewritten whole: the stream then stands at the
 /// new file's end. False when it could not be read whole, the new file could not be made (or would pass the 4 GiB
 /// that its offsets can reach), or copying it back failed: in the first two cases the stream's bytes are unchanged
-/// and it stands where it stood; after a failed copy the file may be cut short.
+/// and it stands where it stood; after a failed copy the file may be partly overwritten.
 bool InjectParamsTags(TPVStream& stream, const TPVIOParams& params);
