@@ -10,6 +10,7 @@
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
+#include "imaging/video_playback.h"
 #include "imaging/wmf_codec.h"
 
 #include <QFile>
@@ -74,8 +75,10 @@ bool TPVFileFormatInfo::HasExtension(const QString& extension) const
 const std::vector<TPVFileFormatInfo>& FileFormats()
 {
     auto& settings = GetGlobalSettings();
-    if (!settings.FileFormats)
+    if (!settings.FileFormats) {
         settings.FileFormats = std::make_shared<std::vector<TPVFileFormatInfo>>(BuiltInFormats());
+        UpdateGifFormatCallbacks();
+    }
     return *settings.FileFormats;
 }
 
@@ -179,6 +182,9 @@ int GetFrameCount(const QString& fileName)
         return 0;
     TPVDeviceStream stream(file);
     int type = DetectStreamFormat(stream);
+    // Video files are counted by the media reader, which opens none in this build.
+    if (type == kFileTypeNone && IsVideoFile(fileName))
+        return 0;
     if (type == kFileTypeNone)
         if (const TPVFileFormatInfo* format = FindFileFormat(QFileInfo(fileName).suffix()))
             type = format->FileType;

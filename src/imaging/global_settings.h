@@ -191,6 +191,17 @@ struct TPVPictavoGlobalSettings {
 
     /// The TIFF tag that holds the library's own annotation block.
     int LibraryAnnotationTiffTag = 40101;
+
+    // Downloads.
+
+    /// A PEM file of the certificate authorities that HTTPS downloads trust in place of the system's store; empty for
+    /// the system's store.
+    QString DownloadCAFile;
+
+    // The library's debug log.
+
+    /// The text file that WriteDebugLog appends to; empty, the default, for no log.
+    QString DebugLogFileName;
 };
 
 /// The settings object, made with its defaults on the first call.

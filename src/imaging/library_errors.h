@@ -22,3 +22,11 @@ class EStreamWriteError : public EPVException {
 public:
     EStreamWriteError() : EPVException("Stream write error") {}
 };
+
+// Files the library writes for itself
+
+/// A file could not be opened or written.
+class EInOutError : public EPVException {
+public:
+    using EPVException::EPVException;
+};

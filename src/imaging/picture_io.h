@@ -2,6 +2,7 @@
 
 #include "imaging/file_formats.h"
 #include "imaging/io_params.h"
+#include "imaging/video_playback.h"
 
 #include <QString>
 
@@ -84,6 +85,26 @@ public:
     TPVIOParams Params;
     TPVProgressEvent OnProgress;
     int Tag = 0;
+
+    // Metafiles drawn at a size, and video files, which this build cannot open
+    /// Draws a Windows or enhanced metafile on Background at width x height pixels; a side of 0 or less (-1) follows
+    /// the other in proportion, and with both so the file's own size is taken. The format comes from the content, else
+    /// from the extension; any other picture is refused, as a load that fails, and the picture stays as it was.
+    bool ImportMetaFile(const QString& fileName, int width, int height = -1);
+    /// Opens a video file for reading its frames. This build has no video decoder: no file opens, the answer is false
+    /// and Aborting is set.
+    bool OpenMediaFile(const QString& fileName);
+    /// Whether a video file is open; never, in this build.
+    bool IsMediaFileOpen() const { return false; }
+    /// Reads a frame of the open video file into the picture. With none open it fails as a load does: Aborting is
+    /// set, OnFinishWork called, and the picture stays as it was.
+    bool LoadMediaFrame(int frame);
+    /// How long the frame read last is shown, in hundredths of a second; 0 when none was read, as always here.
+    int MediaFrameDuration() const { return 0; }
+    /// Moves the video object's and the frame reader's notices to a view's new window.
+    void UpdateVideoWindow(WId window);
+    /// The video object, which has no filter graph in this build.
+    TPVDirectShow DShow;
 
 private:
     bool Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly);
