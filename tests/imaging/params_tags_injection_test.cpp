@@ -3,6 +3,7 @@
 #include "imaging/io_params.h"
 #include "imaging/params_tags_injection.h"
 #include "imaging/stream.h"
+#include "imaging/tiff_directory_reader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -260,6 +261,41 @@ TEST_F(ParamsTagsInjection, StructureAfterOtherBytesIsRewrittenWhereItStarts)
     const QMap<QString, QString> tags = ExifListing(inner, errors);
     EXPECT_EQ(tags.value("Exif.Image.Make"), "Panasonic");
     EXPECT_EQ(tags.value("Exif.Photo.ExposureTime"), "1/250");
+}
+
+// An HD Photo file keeps its version and its coded picture, found through its own offset tags, and gets the tags.
+TEST(ParamsTagsInjectionHDPhoto, KeepsVersionAndCodedPicture)
+{
+    const QByteArray picture("coded picture bytes, 32 of them.", 32);
+    const auto entry = [](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        return Little16(tag) + Little16(type) + Little32(count) + Little32(value);
+    };
+    const uint32_t pictureAt = 8 + 2 + 3 * 12 + 4;
+    QByteArray bytes = QByteArray("II\xbc\x01", 4) + Little32(8) + Little16(3);
+    bytes += entry(0xbc01, 1, 4, 0x0c0b0a09);  // the pixel format, cut short for the test
+    bytes += entry(48320, 4, 1, pictureAt) + entry(48321, 4, 1, picture.size());
+    bytes += Little32(0) + picture;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    TPVDeviceStream stream(buffer);
+    ASSERT_TRUE(InjectParamsTags(stream, Photograph()));
+    buffer.close();
+
+    ASSERT_TRUE(bytes.startsWith(QByteArray("II\xbc\x01", 4)));
+    TPVMemStream written(bytes.constData(), bytes.size());
+    TPVTIFFIFDReader reader;
+    reader.Stream = &written;
+    int directories = 0;
+    ASSERT_TRUE(reader.ReadIFD(0, directories, 8));
+    EXPECT_EQ(directories, 1);
+    EXPECT_EQ(reader.ReadInteger(0xbc01, 3, 0), 0x0c);
+    EXPECT_EQ(reader.ReadInteger(48321, 0, 0), picture.size());
+    EXPECT_EQ(bytes.mid(reader.ReadInteger(48320, 0, 0), picture.size()), picture);
+    QByteArray make;
+    reader.ReadString(271, true, make);
+    EXPECT_EQ(make, "Panasonic");
+    EXPECT_EQ(reader.ReadInteger(274, 0, 0), 6);
+    EXPECT_GT(reader.ReadInteger(34665, 0, 0), 0);
 }
 
 // What cannot be read whole is left byte for byte, with the stream where it stood.
