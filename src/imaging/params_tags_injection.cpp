@@ -137,13 +137,13 @@ bool PlaceMakerNote(TPVStream& file, bool bigEndian, const TPVTagsHandler& sourc
     std::uint32_t first = 0;
     for (int k = 0; k < 4; ++k)
         first |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(header[bigEndian ? 7 - k : 4 + k])) << (8 * k);
-    TPVTIFFIFDReader main;
-    main.Stream = &file;
-    main.LittleEndian = !bigEndian;
+    TPVTIFFIFDReader mainDirectory;
+    mainDirectory.Stream = &file;
+    mainDirectory.LittleEndian = !bigEndian;
     int directories = 0;
-    if (!main.ReadIFD(0, directories, first))
+    if (!mainDirectory.ReadIFD(0, directories, first))
         return true;
-    const int64_t exifAt = main.ReadInteger(kExifPointer, 0, 0);
+    const int64_t exifAt = mainDirectory.ReadInteger(kExifPointer, 0, 0);
     TPVTIFFIFDReader exif;
     exif.Stream = &file;
     exif.LittleEndian = !bigEndian;
