@@ -1,8 +1,10 @@
-// A packed device-independent bitmap read into a picture. Checked: a bitmap that reads writes out to one that reads
-// back to the same picture, bit for bit at one bit a pixel and byte for byte at 24.
+// A packed device-independent bitmap read into a picture, run-length compressed ones and video frames too. Checked: a
+// bitmap that reads writes out to one that reads back to the same picture, bit for bit at one bit a pixel and byte for
+// byte at 24; a frame converter is handed the whole frame that it asks for.
 #include "fuzz/fuzz_program.h"
 #include "imaging/bitmap.h"
 #include "imaging/dib_exchange.h"
+#include "imaging/frame_converters.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +27,49 @@ void Check(bool holds, int line = __builtin_LINE())
     std::abort();
 }
 
+// A frame layout of one byte a pixel that reads every byte of its frame, so that the sanitizer sees a frame handed
+// over short.
+constexpr std::uint32_t kFrameCode = MakeFourCC('Q', 'F', 'U', 'Z');
+
+qint64 FrameBytes(int width, int height)
+{
+    return qint64{width} * height;
+}
+
+void ConvertFrame(const std::uint8_t* data, TPVBitmap& target, bool topDown)
+{
+    const int height = target.GetHeight();
+    for (int i = 0; i < height; ++i) {
+        auto* to = reinterpret_cast<TPVRGB*>(target.Scanline(topDown ? i : height - 1 - i));
+        for (int x = 0; x < target.GetWidth(); ++x, ++data)
+            to[x] = {*data, *data, *data};
+    }
+}
+
+// A run-length stream of a few bytes may describe a picture of any size; the run keeps to pictures of at most 4 Mpx.
+bool TooLarge(const uint8_t* data, size_t size)
+{
+    if (size < 12)
+        return false;
+    std::int32_t width = 0, height = 0;
+    std::memcpy(&width, data + 4, 4);
+    std::memcpy(&height, data + 8, 4);
+    const std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
+    return width > 0 && std::int64_t{width} * rows > (std::int64_t{1} << 22);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    static const bool registered = [] {
+        RegisterFrameConverter({.FourCC = kFrameCode, .Convert = ConvertFrame, .FrameBytes = FrameBytes});
+        return true;
+    }();
+    (void)registered;
+    if (TooLarge(data, size))
+        return 0;
     // An exact copy, so that the sanitizer sees a read past the end.
     const auto block = std::make_unique<std::uint8_t[]>(size);
     if (size)
@@ -40,16 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (bitCount == 0)
         return 0;
     Check(!picture.IsEmpty());
-    Check(picture.GetPixelFormat() == (bitCount == 1 ? pv1g : pv24RGB));
+    std::uint32_t compression = 0;
+    std::memcpy(&compression, data + 16, 4);
+    const bool oneBit = bitCount == 1 && compression != kFrameCode;  // frames always read at 24 bits
+    Check(picture.GetPixelFormat() == (oneBit ? pv1g : pv24RGB));
 
     const GlobalMemoryBlock written = _CopyBitmaptoDIBEx(picture, 0, 0, 0, 0, 96, 96);
     Check(!written.IsEmpty());
     TPVBitmap back;
     KeepInMemory(back);
-    Check(DIBToPVBitmap(written, back) == (bitCount == 1 ? 1 : 24));
+    Check(DIBToPVBitmap(written, back) == (oneBit ? 1 : 24));
     Check(back.GetWidth() == picture.GetWidth() && back.GetHeight() == picture.GetHeight());
     const std::size_t bytes =
-        bitCount == 1 ? static_cast<std::size_t>(picture.GetWidth() + 7) / 8 : 3 * std::size_t(picture.GetWidth());
+        oneBit ? static_cast<std::size_t>(picture.GetWidth() + 7) / 8 : 3 * std::size_t(picture.GetWidth());
     for (int y = 0; y < picture.GetHeight(); ++y)
         Check(std::memcmp(picture.Scanline(y), back.Scanline(y), bytes) == 0);
     return 0;

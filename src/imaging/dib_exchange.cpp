@@ -1,8 +1,10 @@
 #include "imaging/dib_exchange.h"
 
-#include "foundation/debug_log.h"
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
+#include "imaging/dib_run_length.h"
+#include "imaging/frame_converters.h"
+#include "imaging/library_debug_log.h"
 #include "imaging/memory_helpers.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // The writer gives only the three depths that every reader takes, with an information header of 40 bytes and no
@@ -19,16 +22,22 @@
 //
 // The reader bounds every field by the bytes given before it allocates anything, so that a damaged bitmap can neither
 // read past its block nor ask for a picture larger than its rows describe: a bitmap whose rows, at its stated depth,
-// do not fit in the bytes is refused, whatever its compression. Sixteen-bit masks are read from where each is, so
-// any arrangement of up to eight bits a channel gives its full range; the usual 5-5-5 and 5-6-5 layouts read as the
-// top bits of each byte.
+// do not fit in the bytes is refused, whatever its compression, except for the two whose data is smaller by design.
+// A run-length stream is bounded as it is decoded, and a video frame must hold the bytes that its converter asks
+// for. Sixteen-bit masks are read from where each is, so any arrangement of up to eight bits a channel gives its full
+// range; the usual 5-5-5 and 5-6-5 layouts read as the top bits of each byte.
+//
+// Run-length pixels that no run reaches take the table's first colour, as if the stream had decoded into indices
+// that start at 0, and so do the rows after an early end. A frame converter gets a pv24RGB picture whatever the
+// frame's bit count, since every layout it reads is a colour one.
 
 namespace {
 
-constexpr char kLogTag[] = "Pictures";
 constexpr qint64 kInfoHeaderSize = 40;
 constexpr qint64 kWriterSlack = 4;
 constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRunLength8 = 1;
+constexpr std::uint32_t kRunLength4 = 2;
 constexpr std::uint32_t kBitFields = 3;
 
 std::uint32_t ReadU32(const std::uint8_t* at)
@@ -93,8 +102,14 @@ struct PackedBitmap {
     const std::uint8_t* table = nullptr;
     qint64 tableCount = 0;
     Channel red{0x7C00}, green{0x03E0}, blue{0x001F};
-    const std::uint8_t* rows = nullptr;
+    const std::uint8_t* rows = nullptr;  // the pixel data, however it is stored
+    qint64 dataSize = 0;
     qint64 rowSize = 0;
+
+    bool IsRunLength() const
+    {
+        return (compression == kRunLength8 && bitCount == 8) || (compression == kRunLength4 && bitCount == 4);
+    }
 
     // The stored row that holds picture row y.
     const std::uint8_t* Row(int y) const { return rows + rowSize * (topDown ? y : height - 1 - y); }
@@ -107,7 +122,9 @@ struct PackedBitmap {
     }
 };
 
-bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bitsSize, PackedBitmap& packed)
+// A video frame (isFrame) has a colour table only when its header counts one.
+bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bitsSize, bool isFrame,
+           PackedBitmap& packed)
 {
     if (!dib || dibSize < kInfoHeaderSize)
         return false;
@@ -141,7 +158,7 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
             offset += 12;
     }
     qint64 tableCount = colorsUsed;
-    if (tableCount == 0)
+    if (tableCount == 0 && !isFrame)
         tableCount = packed.bitCount == 1 ? 2 : packed.bitCount == 4 ? 16 : packed.bitCount == 8 ? 256 : 0;
     if (tableCount > (dibSize - offset) / 4)
         return false;
@@ -154,10 +171,40 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
         return false;
     packed.rowSize = rowSize;
     const qint64 available = bits ? bitsSize : dibSize - offset;
-    if (available < 0 || rowSize > available / packed.height)
+    if (available < 0)
         return false;
     packed.rows = bits ? static_cast<const std::uint8_t*>(bits) : dib + offset;
+    packed.dataSize = available;
+    // A compressed bitmap states the size of its data; where that is beyond the bytes, they bound it.
+    const qint64 imageSize = ReadU32(dib + 20);
+    if (packed.IsRunLength() && imageSize > 0 && imageSize < available)
+        packed.dataSize = imageSize;
     return true;
+}
+
+// Whether the data holds as many rows as the picture has, uncompressed at its stated depth.
+bool RowsFit(const PackedBitmap& packed)
+{
+    return packed.rowSize <= packed.dataSize / packed.height;
+}
+
+void ReadRunLength(const PackedBitmap& packed, TPVBitmap& target)
+{
+    // Pixels that no run reaches keep the first colour of the table.
+    const TPVRGB background = packed.Entry(0);
+    if (background != TPVRGB{})
+        for (int y = 0; y < packed.height; ++y)
+            if (auto* to = reinterpret_cast<TPVRGB*>(target.Scanline(y)))
+                std::fill(to, to + packed.width, background);
+    DecodeDibRunLength(packed.rows, packed.dataSize, packed.width, packed.height, packed.bitCount,
+                       [&](int line, const std::uint8_t* indices) {
+                           auto* to = reinterpret_cast<TPVRGB*>(
+                               target.Scanline(packed.topDown ? line : packed.height - 1 - line));
+                           if (!to)
+                               return;
+                           for (int x = 0; x < packed.width; ++x)
+                               to[x] = packed.Entry(indices[x]);
+                       });
 }
 
 void ReadOneBit(const PackedBitmap& packed, TPVBitmap& target)
@@ -258,10 +305,11 @@ GlobalMemoryBlock& GlobalMemoryBlock::operator=(GlobalMemoryBlock&& other) noexc
 
 GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, int dpiX, int dpiY)
 {
-    AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: begin");
+    WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: begin"));
     const TPVPixelFormat format = bitmap.GetPixelFormat();
     if (format != pv1g && format != pv8p && format != pv8g && format != pv24RGB) {
-        AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: not supported pixel format, converting to 24bit and recurse");
+        WriteDebugLog(
+            QStringLiteral("_CopyBitmaptoDIBEx: not supported pixel format, converting to 24bit and recurse"));
         std::unique_ptr<TPVBitmap> copy = TPVBitmap::CreateCopy(bitmap);
         if (copy && !copy->IsEmpty()) {
             copy->SetPixelFormat(pv24RGB);
@@ -289,7 +337,7 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
     const qint64 rowSize = RowBytes(w, bitCount, 32);
     const qint64 tableSize = format == pv1g ? 8 : format == pv24RGB ? 0 : 1024;
     const qint64 size = tableSize + rowSize * h + kInfoHeaderSize + kWriterSlack;
-    AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: allocate %d bytes", size);
+    WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: allocate %1 bytes").arg(size));
     GlobalMemoryBlock block(size);
     if (block.IsEmpty())
         return {};
@@ -305,13 +353,13 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
     WriteU32(header + 28, PixelsPerMetre(dpiY));
     std::uint8_t* table = header + kInfoHeaderSize;
     if (format == pv1g) {
-        AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: pv1g");
+        WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: pv1g"));
         WriteTableEntry(table, 0, 0, 0, 0);
         WriteTableEntry(table + 4, 255, 255, 255, 255);
     } else if (format == pv24RGB) {
-        AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: pv24RGB");
+        WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: pv24RGB"));
     } else {
-        AddToDebugLog(kLogTag, u"_CopyBitmaptoDIBEx: pv8g or pv8p");
+        WriteDebugLog(QStringLiteral("_CopyBitmaptoDIBEx: pv8g or pv8p"));
         for (int i = 0; i < 256; ++i) {
             TPVRGB entry{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
             if (format == pv8p) {
@@ -339,12 +387,28 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
 
 int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void* bits, qint64 bitsSize)
 {
+    const auto* start = static_cast<const std::uint8_t*>(dib);
+    std::optional<TPVFrameConverter> frame;
+    if (start && dibSize >= kInfoHeaderSize && ReadU32(start + 16) > kBitFields)
+        frame = FindFrameConverter(ReadU32(start + 16));
     PackedBitmap packed;
-    if (!Parse(static_cast<const std::uint8_t*>(dib), dibSize, bits, bitsSize, packed))
+    if (!Parse(start, dibSize, bits, bitsSize, frame.has_value(), packed))
         return 0;
-    if (!target.Allocate(packed.width, packed.height, packed.bitCount == 1 ? pv1g : pv24RGB))
+    if (frame) {
+        const qint64 frameBytes = frame->FrameBytes(packed.width, packed.height);
+        if (frameBytes < 0 || frameBytes > packed.dataSize)
+            return 0;
+    } else if (!packed.IsRunLength() && !RowsFit(packed)) {
         return 0;
-    if (packed.bitCount == 1) {
+    }
+    if (!target.Allocate(packed.width, packed.height, packed.bitCount == 1 && !frame ? pv1g : pv24RGB))
+        return 0;
+    if (frame) {
+        // Most frame layouts run top-down when the height is positive, unlike bitmaps.
+        frame->Convert(packed.rows, target, frame->TopDownWhenNegative ? packed.topDown : !packed.topDown);
+    } else if (packed.IsRunLength()) {
+        ReadRunLength(packed, target);
+    } else if (packed.bitCount == 1) {
         if (packed.compression == kRgb)
             ReadOneBit(packed, target);
     } else {

@@ -11,9 +11,13 @@ class TPVBitmap;
 //
 // A packed bitmap comes from other programs, so the reader trusts none of its fields: the header, the colour masks,
 // the colour table and every row must lie within the bytes given, or nothing is read. A colour index beyond the table
-// gives black. The reader does not decode run-length compressed rows (compressions 1 and 2), video frames (any
-// compression above 3) or depths other than 1, 4, 8, 16, 24 and 32 bits: it sizes the picture for them, when the
-// bytes hold that many uncompressed rows, and leaves its pixels black.
+// gives black. Run-length compressed rows (compression 1 at eight bits, 2 at four) are decoded within the data's
+// stated size and the bytes given; a stream cut short keeps the pixels it gave, and pixels that it never reaches take
+// the table's first colour. Since a few bytes of such a stream may describe a picture of any size, that size is
+// bounded only by what the picture can allocate. A video frame (a four-character code as the compression) is read by
+// the converter registered for its code (frame_converters.h) when the data holds a whole frame. For any other
+// compression or depth the reader sizes the picture, when the bytes hold that many uncompressed rows, and leaves its
+// pixels black.
 
 /// A zero-filled block of AllocGlobal and its size, freed when the object goes; empty when the block could not be had.
 class GlobalMemoryBlock {
@@ -42,9 +46,10 @@ private:
 /// rectangle holds no pixel or the memory cannot be had. Writes its steps to the debug log.
 GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, int dpiX, int dpiY);
 
-/// Reads a packed bitmap of dibSize bytes into target: pv1g for one bit a pixel, pv24RGB for every other depth. The
-/// pixel rows are at bits (bitsSize bytes) when bits is given, else after the header, masks and colour table. Returns
-/// the bit count; 0 when the bitmap is damaged or cut short (target unchanged) or the picture cannot be allocated.
+/// Reads a packed bitmap of dibSize bytes into target: pv1g for one bit a pixel, pv24RGB for every other depth and
+/// for video frames. The pixel data is at bits (bitsSize bytes) when bits is given, else after the header, masks and
+/// colour table. Returns the bit count; 0 when the bitmap is damaged or cut short (target unchanged) or the picture
+/// cannot be allocated.
 int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void* bits = nullptr, qint64 bitsSize = 0);
 /// The same for a packed bitmap held in a block.
 int DIBToPVBitmap(const GlobalMemoryBlock& dib, TPVBitmap& target, const void* bits = nullptr, qint64 bitsSize = 0);

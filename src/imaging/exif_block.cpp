@@ -165,7 +165,9 @@ bool ReadBlock(TPVStream& stream, TPVIOParams& params, TPVBitmap* thumbnail)
     reader.ReadString(kImageDescription, true, text);
     if (!text.isEmpty())
         params.ImageDescription = QString::fromUtf8(text);
-    reader.ReadBytes(kXMP, params.XMP);
+    QByteArray xmp;
+    reader.ReadBytes(kXMP, xmp);
+    params.SetXMP(xmp);
     params.SetOrientation(static_cast<int>(reader.ReadInteger(kOrientation, 0, 1)));
 
     const auto subDirectory = [&](uint16_t pointer, QMap<uint16_t, TPVExifTag>& tags) {
@@ -442,7 +444,7 @@ bool LoadRawExifAndPreview(TPVStream& stream, TPVIOParams& params, bool withXMP)
     CopyExifInfo(read, params, false);
     params.Exif.HasData = true;
     if (withXMP)
-        params.XMP = read.XMP;
+        params.SetXMP(read.XMP);
     ReadPreview(block, 0, first);
     ReadPreview(block, 1, second);
     // The preview is the smaller picture; two of the same width give none.

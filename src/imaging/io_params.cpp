@@ -97,6 +97,7 @@ void TPVIOParams::Assign(const TPVIOParams& source)
     MakerNote.Assign(source.MakerNote);
     ImageDescription = source.ImageDescription;
     XMP = source.XMP;
+    AssignMetadata(source);
     if (source.ImagingAnnot)
         GetImagingAnnot().Assign(*source.ImagingAnnot);
     else if (ImagingAnnot)
@@ -240,9 +241,12 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
     read.JpegScale = scale;
     read.JpegScaleUsed = scaleUsed;
     read.JpegColorSpace = colorSpace;
-    // The imaging annotations are not part of the stream form: they stay as they were.
+    read.SetXMP(read.XMP);
+    // The imaging annotations and the default profile are not part of the stream form: they stay as they were.
     std::unique_ptr<TPVImagingAnnot> imagingAnnot = std::move(ImagingAnnot);
+    std::unique_ptr<TPVICC> defaultICC = std::move(DefaultICC);
     *this = read;
     ImagingAnnot = std::move(imagingAnnot);
+    DefaultICC = std::move(defaultICC);
     return true;
 }

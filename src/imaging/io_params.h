@@ -1,7 +1,10 @@
 #pragma once
 
+#include "imaging/colour_profile.h"
+#include "imaging/dictionary.h"
 #include "imaging/image_annotations.h"
 #include "imaging/maker_note.h"
+#include "platform/date_time.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -18,9 +21,9 @@ class TPVStream;
 //
 // The EXIF group is kept as one tag set: each tag's type code and value bytes as the TIFF structure stores them
 // (little-endian), so that a reader of EXIF blocks fills it and a writer puts it back without this object knowing the
-// tags. The XMP packet is kept as text; parsing it into a dictionary and the maker-note handler are members that the
-// metadata readers add. Of the two annotation objects, the library's own block is always there and travels in the
-// stream form; the imaging annotations are made on first use and stay out of it.
+// tags. The XMP packet is kept as text, and SetXMP parses it into the dictionary Dict; the maker-note handler is
+// a member that the EXIF readers fill. Of the two annotation objects, the library's own block is always there and
+// travels in the stream form; the imaging annotations are made on first use and stay out of it.
 //
 // The stream form is this library's own: "PVIP", a 16-bit version, then a 32-bit length and that many bytes of a
 // QDataStream record (Qt 6.4 format). A reader refuses another mark, a newer version or a record that does not fit
@@ -133,4 +136,24 @@ public:
     std::unique_ptr<TPVImagingAnnot> ImagingAnnot;
     /// The library's own annotation block, carried in the stream form.
     TPVPictavoAnnot PictavoAnnot{this};
+
+    // Metadata calls: the parsed XMP packet, the date the metadata gives and the default colour profile
+    // (io_params_metadata.cpp).
+    /// Stores text as the XMP packet and parses it into a new dictionary that replaces the one under "XMP" in Dict;
+    /// when parsing leaves that empty, "XMP" is removed. A packet that departs from the grammar keeps what was read
+    /// before the fault; one nested too deeply fails at the dictionary's depth limit.
+    void SetXMP(const QByteArray& text);
+    /// The moment the metadata says the picture was made, as a wall-clock reading without a zone; the zero date when
+    /// it says none. See io_params_metadata.cpp for the order of the fields asked.
+    DateTime GetMetadataDate() const;
+    /// The profile that readers convert pictures into: sRGB, made on first use. A caller that empties it (Clear)
+    /// keeps pictures unconverted; copies carry it in the state it is in.
+    TPVICC& GetDefaultICC();
+    /// The part of Assign for the members of this block: Dict and the default profile.
+    void AssignMetadata(const TPVIOParams& source);
+    /// The metadata that readers parse, by name: "XMP" holds the dictionary of the XMP packet. Not part of the stream
+    /// form: LoadFromStream parses the XMP text read once more.
+    TPVDictionary Dict;
+    /// Null until GetDefaultICC makes it. Not part of the stream form.
+    std::unique_ptr<TPVICC> DefaultICC;
 };

@@ -15,6 +15,7 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/picture_geometry.h"
 #include "imaging/stream.h"
+#include "imaging/xmp_packet.h"
 
 #include <jpeglib.h>
 
@@ -174,6 +175,10 @@ int Decode(Decoder& decoder, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
             params.PictavoAnnot.SetFromBuffer(marker->data, marker->data_length);
             break;
         }
+    // Every APP1 segment that is an XMP packet is read; the last one in the file stands.
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1)
+            ReadXMPPacket(marker->data, static_cast<int>(marker->data_length), params);
     // The first EXIF segment holds the camera's tags and thumbnail.
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
         if (marker->marker == JPEG_APP0 + 1 &&

@@ -5,6 +5,9 @@
 
 bool TPictavoIO::ImportMetaFile(const QString& fileName, int width, int height)
 {
+    if (StartedOnThread([=, this] { ImportMetaFile(fileName, width, height); }))
+        return true;
+    const WorkScope work(*this);
     const int type = DetectFileFormat(fileName, true);
     if (type != kFileTypeWMF && type != kFileTypeEMF)
         return Finish(Fail());

@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/dpi_adjustment.h"
+#include "imaging/picture_io_thread.h"
 #include "imaging/stream.h"
 
 #include <QFile>
@@ -10,7 +11,12 @@
 
 TPictavoIO::TPictavoIO() : own_(std::make_unique<TPVBitmap>()), bitmap_(own_.get()) {}
 
-TPictavoIO::~TPictavoIO() = default;
+TPictavoIO::~TPictavoIO()
+{
+    aborting_.store(true);
+    readThread_.reset();
+    DetachView();
+}
 
 std::unique_ptr<TPictavoIO> TPictavoIO::CreateForBitmap(TPVBitmap& bitmap)
 {
@@ -21,6 +27,8 @@ std::unique_ptr<TPictavoIO> TPictavoIO::CreateForBitmap(TPVBitmap& bitmap)
 
 void TPictavoIO::SetAttachedBitmap(TPVBitmap* bitmap)
 {
+    WaitForRead();
+    DetachView();
     raster_ = nullptr;
     if (bitmap) {
         own_.reset();
@@ -39,8 +47,7 @@ bool TPictavoIO::Fail()
 
 bool TPictavoIO::Finish(bool result)
 {
-    if (OnFinishWork)
-        OnFinishWork(this);
+    NotifyFinished();
     return result;
 }
 
@@ -51,8 +58,8 @@ TPVProgressContext TPictavoIO::Context()
 
 bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly)
 {
-    aborting_.store(false);
-    if (!format || !format->ReadFunction)
+    const WorkScope work(*this);
+    if (!format || !format->ReadFunction || (!paramsOnly && !bitmap_))
         return Fail();
     const int frameIndex = Params.FrameIndex;
     Params.Background = Background;
@@ -67,8 +74,8 @@ bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool p
 
 bool TPictavoIO::Write(TPVStream& stream, const TPVFileFormatInfo* format)
 {
-    aborting_.store(false);
-    if (!format || !format->WriteFunction || bitmap_->IsEmpty())
+    const WorkScope work(*this);
+    if (!format || !format->WriteFunction || !bitmap_ || bitmap_->IsEmpty())
         return Fail();
     if (!format->WriteFunction(*bitmap_, stream, Params, Context()))
         return Fail();
@@ -77,7 +84,9 @@ bool TPictavoIO::Write(TPVStream& stream, const TPVFileFormatInfo* format)
 
 bool TPictavoIO::LoadFromFile(const QString& fileName, int fileType)
 {
-    aborting_.store(false);
+    if (StartedOnThread([=, this] { LoadFromFile(fileName, fileType); }))
+        return true;
+    const WorkScope work(*this);
     const TPVFileFormatInfo* format =
         fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
     QFile file(fileName);
@@ -98,20 +107,30 @@ bool TPictavoIO::LoadFromFileRAW(const QString& fileName)
     return LoadFromFile(fileName, kFileTypeCameraRAW);
 }
 
+// Most camera raw files are TIFF files inside, whose first pages hold the camera's preview; their extension is what
+// tells them apart.
+int TPictavoIO::ByExtension(const QString& fileName, int found)
+{
+    const TPVFileFormatInfo* named = FindFileFormat(QFileInfo(fileName).suffix());
+    return found == kFileTypeTIFF && named && named->FileType == kFileTypeCameraRAW ? kFileTypeCameraRAW : found;
+}
+
 bool TPictavoIO::LoadFromFileAuto(const QString& fileName)
 {
-    int found = DetectFileFormat(fileName, false);
-    // Most camera raw files are TIFF files inside, whose first pages hold the camera's preview; their extension is
-    // what tells them apart.
-    const TPVFileFormatInfo* named = FindFileFormat(QFileInfo(fileName).suffix());
-    if (found == kFileTypeTIFF && named && named->FileType == kFileTypeCameraRAW)
-        found = kFileTypeCameraRAW;
+    if (StartedOnThread([=, this] { LoadFromFileAuto(fileName); }))
+        return true;
+    const int found = ByExtension(fileName, DetectFileFormat(fileName, false));
     return found != kFileTypeNone ? LoadFromFile(fileName, found) : LoadFromFile(fileName, 0);
 }
 
 bool TPictavoIO::ParamsFromFile(const QString& fileName)
 {
-    aborting_.store(false);
+    if (StartedOnThread([=, this] {
+            ParamsFromFile(fileName);
+            NotifyFinished();
+        }))
+        return true;
+    const WorkScope work(*this);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         Params.FileType = kFileTypeNone;
@@ -119,7 +138,7 @@ bool TPictavoIO::ParamsFromFile(const QString& fileName)
     }
     TPVDeviceStream stream(file);
     Params.FileName = fileName;
-    if (!Read(stream, FindFileFormatByType(DetectStreamFormat(stream)), true)) {
+    if (!Read(stream, FindFileFormatByType(ByExtension(fileName, DetectStreamFormat(stream))), true)) {
         Params.FileType = kFileTypeNone;
         return false;
     }
@@ -163,10 +182,10 @@ bool TPictavoIO::WriteInPlace(const QString& fileName, const TPVFileFormatInfo* 
 
 bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
 {
-    aborting_.store(false);
+    const WorkScope work(*this);
     const TPVFileFormatInfo* format =
         fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
-    if (!format || !format->WriteFunction || bitmap_->IsEmpty())
+    if (!format || !format->WriteFunction || !bitmap_ || bitmap_->IsEmpty())
         return Finish(Fail());
     // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
     const bool append =
@@ -185,11 +204,15 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
 
 bool TPictavoIO::LoadFromStream(TPVStream& stream)
 {
+    if (StartedOnThread([&stream, this] { LoadFromStream(stream); }))
+        return true;
     return Finish(Read(stream, FindFileFormatByType(DetectStreamFormat(stream)), false));
 }
 
 bool TPictavoIO::LoadFromStreamFormat(TPVStream& stream, int fileType)
 {
+    if (StartedOnThread([&stream, fileType, this] { LoadFromStreamFormat(stream, fileType); }))
+        return true;
     return Finish(Read(stream, FindFileFormatByType(fileType), false));
 }
 

@@ -12,7 +12,9 @@
 
 class RasterImage;
 class TPVBitmap;
+class TPVReadThread;
 class TPVStream;
+class TPVViewLink;
 
 // Loads and saves the picture it is attached to, in the registry's formats. It takes its options from Params and
 // leaves there what a load found. No call throws: a failure (a file that cannot be opened, an unknown format, a damaged
@@ -106,10 +108,40 @@ public:
     /// The video object, which has no filter graph in this build.
     TPVDirectShow DShow;
 
+    // Asynchronous reads, the working bitmap, the acquisition event and the link to a view
+    /// In asynchronous mode every read (the LoadFromFile and LoadFromStream forms, LoadFromFileAuto, the named
+    /// readers, ParamsFromFile, ImportMetaFile and Seek) runs on a thread of the component: the call answers true once
+    /// the read is handed over, and OnFinishWork is called on that thread when it has ended, with Aborting and Params
+    /// as a synchronous read leaves them (ParamsFromFile calls it too). A read's stream must outlive it.
+    /// SetAborting(true) stops the running read. Saves stay synchronous.
+    ///
+    /// A read or save started while a read runs waits for it to end, so that calls are served in the order they
+    /// were made, each on a picture no other one writes; so do the calls that change the working bitmap. A read
+    /// started from OnFinishWork is queued behind the one that is ending. Freeing the component stops the running
+    /// read and waits for it; queued reads are dropped unannounced. The component is driven from one thread (plus
+    /// its own, through OnFinishWork), and must not be freed from its own OnFinishWork.
+    void SetAsynchronous(bool value) { asynchronous_.store(value); }
+    bool Asynchronous() const { return asynchronous_.load(); }
+    /// Works on the given bitmap, or on none; a bitmap of its own is freed. Without a bitmap, loads and saves fail
+    /// and ParamsFromFile still works.
+    void SetBitmapDirect(TPVBitmap* bitmap);
+    bool HasAttachedBitmap() const { return bitmap_ != nullptr; }
+    void SetBackground(int color) { Background = color; }
+    /// Called with the bitmap an acquisition source delivers; a handler that takes it sets handled.
+    std::function<void(TPictavoIO* sender, TPVBitmap& bitmap, bool& handled)> OnAcquireBitmap;
+    /// Works on the view's picture and follows it when the view replaces it; with null, on an empty bitmap of its own.
+    /// When the view keeps its picture only as a raster image, the component wraps that image. When the view goes, the
+    /// component stops a running read and returns to an empty bitmap of its own. SetAttachedBitmap ends the link;
+    /// SetBitmapDirect keeps it.
+    void SetAttachedPictavo(TPVViewLink* view);
+    TPVViewLink* AttachedPictavo() const { return view_; }
+
     // The desktop's thumbnails
     /// The desktop's thumbnail of the file, fitted into width x height, into the picture as pv24RGB; the file itself is
-    /// not read. False, and Aborting set, when there is none or it is narrower than 10 pixels. Params take the file's
-    /// name and the code of its format by the extension in any case, and the thumbnail's size when there is one.
+    /// not read. False, and Aborting set, when there is none, it is narrower than 10 pixels, or there is no picture to
+    /// take it. Params take the file's name and the code of its format by the extension in any case, and the
+    /// thumbnail's size when there is one. It runs at once in the caller's thread, after a read under way has ended,
+    /// also in asynchronous mode, and calls no OnFinishWork: the caller knows when it has ended.
     bool LoadShellThumbnail(const QString& fileName, int width, int height);
 
 private:
@@ -127,4 +159,31 @@ private:
     TPVBitmap* bitmap_;
     RasterImage* raster_ = nullptr;
     std::atomic<bool> aborting_{false};
+
+    // Asynchronous reads and the link to a view
+    /// Clears Aborting when an operation starts, after waiting for a read on the component's thread; the reads an
+    /// operation makes inside itself are part of it and leave the flag alone.
+    class WorkScope {
+    public:
+        explicit WorkScope(TPictavoIO& io);
+        ~WorkScope();
+        WorkScope(const WorkScope&) = delete;
+        WorkScope& operator=(const WorkScope&) = delete;
+
+    private:
+        TPictavoIO& io_;
+    };
+    bool StartedOnThread(std::function<void()> read);
+    void WaitForRead();
+    void NotifyFinished();
+    void DetachView();
+    void TakeViewPicture();
+    void ViewChanged(bool destroying);
+    static int ByExtension(const QString& fileName, int found);
+
+    std::unique_ptr<TPVReadThread> readThread_;
+    std::atomic<bool> asynchronous_{false};
+    int workDepth_ = 0;
+    TPVViewLink* view_ = nullptr;
+    const void* viewHandle_ = nullptr;
 };

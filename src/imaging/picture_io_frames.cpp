@@ -7,6 +7,9 @@
 // file that gained or lost pages since the last load is stepped through as it now stands.
 bool TPictavoIO::Seek(int position, const QString& fileName)
 {
+    if (StartedOnThread([=, this] { Seek(position, fileName); }))
+        return true;
+    const WorkScope work(*this);
     const QString name = fileName.isEmpty() ? Params.FileName : fileName;
     const int count = GetFrameCount(name);
     if (count < 1 || position < 0 || position > 3) {

@@ -14,7 +14,7 @@ std::unique_ptr<TPictavoIO> TPictavoIO::CreateForTBitmap(RasterImage& image)
 
 RasterImage* TPictavoIO::GetVclBitmap()
 {
-    if (RasterImage* own = bitmap_->VclBitmap(); own && bitmap_->Location() == pvTBitmap)
+    if (RasterImage* own = bitmap_ ? bitmap_->VclBitmap() : nullptr; own && bitmap_->Location() == pvTBitmap)
         return own;
     return raster_;
 }

@@ -29,19 +29,19 @@ int FileTypeByName(const QString& fileName)
 
 bool TPictavoIO::LoadShellThumbnail(const QString& fileName, int width, int height)
 {
-    aborting_.store(false);
+    const WorkScope work(*this);
     Params.FileName = fileName;
     Params.FileType = FileTypeByName(fileName);
     RasterImage thumbnail;
-    if (!GetShellThumbnail(fileName, thumbnail, width, height) || thumbnail.Width() < kNarrowestThumbnail)
-        return Finish(Fail());
+    if (!bitmap_ || !GetShellThumbnail(fileName, thumbnail, width, height) || thumbnail.Width() < kNarrowestThumbnail)
+        return Fail();
     bitmap_->Assign(thumbnail);
     bitmap_->AlphaChannel.reset();
     if (bitmap_->IsEmpty())
-        return Finish(Fail());
+        return Fail();
     Params.Width = Params.OriginalWidth = thumbnail.Width();
     Params.Height = Params.OriginalHeight = thumbnail.Height();
     Params.BitsPerSample = 8;
     Params.SamplesPerPixel = 3;
-    return Finish(true);
+    return true;
 }

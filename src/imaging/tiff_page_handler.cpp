@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace {
@@ -573,6 +574,51 @@ void TPVTIFFHandler::SetTag(TPVTIFFEntryList& list, int tag, const QByteArray& t
         entry.Value = ToFile32(static_cast<uint32_t>(AddBlock(std::move(block))));
     }
     list.push_back(entry);
+}
+
+void TPVTIFFHandler::SetTagData(TPVTIFFEntryList& list, int tag, uint16_t fieldType, const QByteArray& littleEndianData)
+{
+    const int size = TIFFTypeSize(fieldType);
+    const int64_t count = size == 0 ? 0 : littleEndianData.size() / size;
+    if (count == 0 || count > std::numeric_limits<uint32_t>::max())
+        return;
+    QByteArray data = littleEndianData.left(static_cast<qsizetype>(count * size));
+    // A rational is two 32-bit numbers, each turned on its own.
+    const int unit = fieldType == tftRational || fieldType == tftSRational ? 4 : size;
+    if (BigEndian && unit > 1)
+        for (qsizetype at = 0; at + unit <= data.size(); at += unit)
+            std::reverse(data.data() + at, data.data() + at + unit);
+    TPVTIFFHandlerEntry entry;
+    entry.Tag = ToFile16(static_cast<uint16_t>(tag));
+    entry.FieldType = ToFile16(fieldType);
+    entry.Count = ToFile32(static_cast<uint32_t>(count));
+    DeleteEntry(list, FindTagInList(list, tag), true);
+    if (data.size() <= 4) {
+        std::memcpy(&entry.Value, data.constData(), static_cast<size_t>(data.size()));
+    } else {
+        Block block;
+        block.Type = Block::Kind::Bytes;
+        block.Data = std::move(data);
+        entry.Value = ToFile32(static_cast<uint32_t>(AddBlock(std::move(block))));
+    }
+    list.push_back(entry);
+}
+
+TPVTIFFEntryList* TPVTIFFHandler::SetSubDirectory(TPVTIFFEntryList& list, int tag)
+{
+    if (!IsSubIFDTag(tag))
+        return nullptr;
+    DeleteEntry(list, FindTagInList(list, tag), true);
+    Block block;
+    block.Type = Block::Kind::Entries;
+    const int index = AddBlock(std::move(block));
+    TPVTIFFHandlerEntry entry;
+    entry.Tag = ToFile16(static_cast<uint16_t>(tag));
+    entry.FieldType = ToFile16(tftLong);
+    entry.Count = ToFile32(1);
+    entry.Value = ToFile32(static_cast<uint32_t>(index));
+    list.push_back(entry);
+    return &Blocks[index]->List;
 }
 
 void TPVTIFFHandler::CopyTag(int sourcePage, int sourceEntryIndex, TPVTIFFHandler& source, int targetPage)

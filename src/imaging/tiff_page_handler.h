@@ -128,6 +128,16 @@ public:
     uint16_t Version = 42;
     std::vector<TPVTIFFEntryList> Pages;
 
+    // ---- Entries made from data in the little-endian form that EXIF groups keep ----
+    /// Replaces the tag's entry by one of the type holding the data, which is given little-endian and turned element
+    /// by element into the file's byte order (a rational as its two 32-bit halves): in the value field when it takes 4
+    /// bytes or fewer, else in a new block. The count is the number of whole elements; a type of no known size, or
+    /// data of no whole element, leaves the tag as it was.
+    void SetTagData(TPVTIFFEntryList& list, int tag, uint16_t fieldType, const QByteArray& littleEndianData);
+    /// Replaces the tag's entry by an empty sub-directory and answers its entry list, which stays where it is until
+    /// the entry is deleted; nullptr, with the list unchanged, for a tag that is not a sub-directory tag.
+    TPVTIFFEntryList* SetSubDirectory(TPVTIFFEntryList& list, int tag);
+
 private:
     struct Block;
     struct LoadState;

@@ -1,5 +1,7 @@
 #include "imaging/xmp_packet.h"
 
+#include "imaging/io_params.h"
+
 #include <cstring>
 
 static_assert(sizeof kXmpSegmentIdentifier == 29);
@@ -18,6 +20,15 @@ bool ReadXMPPacket(const uint8_t* data, int length, QByteArray& xmp)
     if (!text)
         return false;
     xmp = QByteArray(reinterpret_cast<const char*>(text), static_cast<qsizetype>(data + length - text));
+    return true;
+}
+
+bool ReadXMPPacket(const uint8_t* data, int length, TPVIOParams& params)
+{
+    QByteArray xmp;
+    if (!ReadXMPPacket(data, length, xmp))
+        return false;
+    params.SetXMP(xmp);
     return true;
 }
 

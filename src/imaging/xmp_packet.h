@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class TPVIOParams;
+
 // The XMP packet of a JPEG APP1 segment: the XMP namespace identifier (28 characters), a zero byte, then the packet's
 // text. Recognising it lets the JPEG writer drop a picture's old packets before it adds the new one.
 
@@ -17,6 +19,9 @@ const uint8_t* IsXMPPacket(const uint8_t* data, int length);
 /// The packet's text, from its start to the end of the data, into xmp; false, and xmp untouched, when the data is
 /// not an XMP packet.
 bool ReadXMPPacket(const uint8_t* data, int length, QByteArray& xmp);
+/// The same into the parameters through TPVIOParams::SetXMP, which also parses the text; the parameters stay
+/// untouched when the data is not an XMP packet.
+bool ReadXMPPacket(const uint8_t* data, int length, TPVIOParams& params);
 
 /// The segment data for the text: the identifier, a zero byte, the text (length: the text's + 29).
 QByteArray BuildXMPPacket(const QByteArray& xmp);

@@ -1,4 +1,3 @@
-#include "foundation/debug_logger.h"
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
 #include "imaging/dib_exchange.h"
@@ -331,11 +330,9 @@ TEST_F(DibExchangeTest, PicturesBecomeBitmapsThatOthersRead)
     for (int x = 0; x < 4; ++x)
         deep->SetPixel48(x, 1, static_cast<std::uint16_t>(x * 0x4000), 0x8000, 0xFFFF);
     const ProgramState program;
-    DebugLogger& debugLog = Instance<DebugLogger>();
-    debugLog.SetEnabled(true);
+    GetGlobalSettings().DebugLogFileName = folder.path() + "/pictures.log";
     const GlobalMemoryBlock converted = _CopyBitmaptoDIBEx(*deep, 0, 0, 0, 0, 96, 96);
-    debugLog.Flush();
-    QFile log(debugLog.LogFileName());
+    QFile log(GetGlobalSettings().DebugLogFileName);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray lines = log.readAll();
     for (const char* line : {"_CopyBitmaptoDIBEx: begin",

@@ -186,6 +186,17 @@ TEST_F(ShellThumbnails, TheComponentLoadsOnlyThumbnailsTenPixelsWideOrMore)
     EXPECT_FALSE(io->LoadShellThumbnail(png, 64, 64));
     EXPECT_TRUE(io->Aborting());
     EXPECT_EQ(io->Params.FileType, kFileTypePNG);
+
+    // At once, also in asynchronous mode, with no finish event: its caller knows when it is done.
+    int finished = 0;
+    io->OnFinishWork = [&finished](TPictavoIO*) { ++finished; };
+    io->SetAsynchronous(true);
+    ASSERT_TRUE(io->LoadShellThumbnail(video_, 20, 20));
+    EXPECT_EQ(picture.GetWidth(), 20);
+    EXPECT_EQ(finished, 0);
+    io->SetBitmapDirect(nullptr);
+    EXPECT_FALSE(io->LoadShellThumbnail(video_, 20, 20));
+    EXPECT_TRUE(io->Aborting());
 }
 
 // The icon theme is set up as the program sets it up at start-up, and put back afterwards.
