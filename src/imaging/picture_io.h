@@ -136,6 +136,14 @@ public:
     void SetAttachedPictavo(TPVViewLink* view);
     TPVViewLink* AttachedPictavo() const { return view_; }
 
+    // The desktop's thumbnails
+    /// The desktop's thumbnail of the file, fitted into width x height, into the picture as pv24RGB; the file itself is
+    /// not read. False, and Aborting set, when there is none, it is narrower than 10 pixels, or there is no picture to
+    /// take it. Params take the file's name and the code of its format by the extension in any case, and the
+    /// thumbnail's size when there is one. It runs at once in the caller's thread, after a read under way has ended,
+    /// also in asynchronous mode, and calls no OnFinishWork: the caller knows when it has ended.
+    bool LoadShellThumbnail(const QString& fileName, int width, int height);
+
 private:
     bool Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly);
     bool Write(TPVStream& stream, const TPVFileFormatInfo* format);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/shell_icons.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -17,6 +19,3 @@ public:
 private:
     bool m_failed;
 };
-
-/// The icon of a file's type (its name is enough), or of a folder; null when the desktop has none for it.
-QIcon GetFileIcon(const QString& fileName);
