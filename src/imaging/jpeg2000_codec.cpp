@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -258,7 +259,8 @@ bool ReadSizeMarker(TPVStream& stream, qint64 start, Header& header)
     if (x1 <= x0 || y1 <= y0 || tileWidth == 0 || tileHeight == 0 || tileX0 > x0 || tileY0 > y0 ||
         tileX0 + tileWidth <= x0 || tileY0 + tileHeight <= y0 || count == 0 || count != (length - 38) / 3)
         return false;
-    header.Tiles = CeilDiv(x1 - tileX0, tileWidth) * CeilDiv(y1 - tileY0, tileHeight);
+    const std::int64_t across = CeilDiv(x1 - tileX0, tileWidth), down = CeilDiv(y1 - tileY0, tileHeight);
+    header.Tiles = across > kMaxTiles || down > kMaxTiles ? kMaxTiles + 1 : across * down;
     std::int64_t leastDx = 0, leastDy = 0;
     header.Components.clear();
     for (std::int64_t i = 0; i < count; ++i) {
@@ -277,7 +279,7 @@ bool ReadSizeMarker(TPVStream& stream, qint64 start, Header& header)
     }
     header.Width = CeilDiv(x1, leastDx) - CeilDiv(x0, leastDx);
     header.Height = CeilDiv(y1, leastDy) - CeilDiv(y0, leastDy);
-    return true;
+    return header.Width <= std::numeric_limits<int>::max() && header.Height <= std::numeric_limits<int>::max();
 }
 
 bool ReadHeader(TPVStream& stream, qint64 start, std::int64_t size, Header& header)
@@ -304,13 +306,24 @@ bool WithinLimits(const Header& header)
     if (header.Tiles > kMaxTiles || header.Tiles * kLeastTilePart > header.CodeStreamLength ||
         header.Tiles * components > kMaxTileComponents)
         return false;
+    // Sizes are below 2^32 each, so each product is checked only once both sides are below the limit.
+    auto within = [](std::int64_t width, std::int64_t height, std::int64_t times) {
+        return width <= kMaxSamples && height <= kMaxSamples && width * height <= kMaxSamples / times;
+    };
+    if (!within(header.Width, header.Height, 1))
+        return false;
     std::int64_t samples = 0;
     for (const Component& component : header.Components) {
-        samples += component.Width * component.Height;
-        if (samples > kMaxSamples)
+        if (!within(component.Width, component.Height, 1))
             return false;
+        samples += component.Width * component.Height;
     }
-    return header.Width * header.Height <= kMaxSamples;
+    // A palette turns the first component into as many as it has columns.
+    const Component& first = header.Components.front();
+    if (header.PaletteColumns > 1 && !within(first.Width, first.Height, header.PaletteColumns))
+        return false;
+    samples += header.PaletteColumns > 1 ? first.Width * first.Height * (header.PaletteColumns - 1) : 0;
+    return samples <= kMaxSamples;
 }
 
 void FillParams(const Header& header, TPVIOParams& params)
@@ -447,7 +460,7 @@ bool StoreImage(const opj_image_t& image, TPVBitmap& bitmap, TPVIOParams& params
     }
     const std::int64_t left = CeilDiv(image.x0, dx), top = CeilDiv(image.y0, dy);
     const std::int64_t width = CeilDiv(image.x1, dx) - left, height = CeilDiv(image.y1, dy) - top;
-    if (width <= 0 || height <= 0 || width * height > kMaxSamples)
+    if (width <= 0 || height <= 0 || width > kMaxSamples || height > kMaxSamples || width * height > kMaxSamples)
         return false;
 
     const bool cmyk = image.color_space == OPJ_CLRSPC_CMYK && count >= 4;

@@ -224,6 +224,27 @@ TEST_F(Jpeg2000Files, LosslessRoundTripsKeepPixelsAlphaAndResolution)
     EXPECT_EQ(Difference(original, piped), 0);
 }
 
+// Pictures too small for the usual number of wavelet levels get fewer.
+TEST_F(Jpeg2000Files, TinyPicturesRoundTrip)
+{
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{1, 9}, std::pair{5, 2}, std::pair{33, 1}}) {
+        TPVBitmap original;
+        FillPicture(original, width, height, true);
+        const auto io = TPictavoIO::CreateForBitmap(original);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        TPVDeviceStream out(buffer);
+        ASSERT_TRUE(io->SaveToStreamFormat(out, kFileTypeJPEG2000)) << width << "x" << height;
+        TPVBitmap loaded;
+        const auto reader = TPictavoIO::CreateForBitmap(loaded);
+        TPVMemStream in(bytes.constData(), bytes.size());
+        ASSERT_TRUE(reader->LoadFromStream(in)) << width << "x" << height;
+        EXPECT_EQ(Difference(original, loaded), 0) << width << "x" << height;
+        EXPECT_TRUE(SameAlpha(original, loaded)) << width << "x" << height;
+    }
+}
+
 TEST_F(Jpeg2000Files, GreyStaysGreyAndARateMakesASmallerCloseFile)
 {
     TPVBitmap grey(64, 48, pv8g);
