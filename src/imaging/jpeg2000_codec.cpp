@@ -731,7 +731,6 @@ bool EncodeCodeStream(TPVBitmap& picture, const TPVIOParams& params, const TPVPr
     if (!opj_start_compress(codec.get(), image.get(), output.get()) || !opj_encode(codec.get(), output.get()) ||
         !opj_end_compress(codec.get(), output.get()))
         return false;
-    output.reset();  // writes out what the stream still holds
     if (progress.Stopped())
         return false;
     out = std::move(sink.Bytes);

@@ -384,7 +384,10 @@ TEST_F(Jpeg2000Files, TheOtherDecoderReadsOurFiles)
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 33; ++x)
             grey.SetPixel8(x, y, static_cast<std::uint8_t>(x * 7 + y * 3));
-    ASSERT_TRUE(clear.SaveToFile(Path("ours.jp2")));
+    TPVIOParams withResolution;
+    withResolution.SetDpiX(96);
+    withResolution.SetDpiY(96);
+    ASSERT_TRUE(clear.SaveToFile(Path("ours.jp2"), &withResolution));
     ASSERT_TRUE(grey.SaveToFile(Path("ours.j2k")));
     ASSERT_EQ(RunTool("opj_decompress", {"-i", Path("ours.jp2"), "-o", Path("ours.png")}), 0);
     ASSERT_EQ(RunTool("opj_decompress", {"-i", Path("ours.j2k"), "-o", Path("ours.pgm")}), 0);
