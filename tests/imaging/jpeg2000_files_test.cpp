@@ -216,7 +216,18 @@ TEST_F(Jpeg2000Files, LosslessRoundTripsKeepPixelsAlphaAndResolution)
     EXPECT_EQ(params.FileType, kFileTypeJPEG2000);
     EXPECT_EQ(Difference(original, loaded), 0);
 
-    // And from a stream that can neither seek nor tell its length.
+    // From inside a longer stream, as a layers file holds its pictures, and from a stream that can neither seek nor
+    // tell its length.
+    for (const auto& [name, fileType] :
+         {std::pair{"a.jp2", kFileTypeJPEG2000}, std::pair{"a.j2k", kFileTypeJPEG2000CodeStream}}) {
+        const QByteArray inside = QByteArray(100, 'x') + ReadFile(Path(name)) + QByteArray(50, 'y');
+        TPVMemStream stream(inside.constData(), inside.size());
+        ASSERT_EQ(stream.Seek(100, SeekOrigin::Beginning), 100);
+        TPVBitmap embedded;
+        const auto embeddedReader = TPictavoIO::CreateForBitmap(embedded);
+        ASSERT_TRUE(embeddedReader->LoadFromStreamFormat(stream, fileType)) << name;
+        EXPECT_EQ(Difference(original, embedded), 0) << name;
+    }
     PipeStream pipe(ReadFile(Path("a.jp2")));
     TPVBitmap piped;
     const auto pipeReader = TPictavoIO::CreateForBitmap(piped);
