@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TPVIOParams params(io.Params);
     if (!format->ReadFunction(nullptr, header, params, {}, true))
         return 0;
-    if (static_cast<std::int64_t>(params.Width) * params.Height * std::max(params.SamplesPerPixel, 1) > 4'000'000)
+    if (static_cast<double>(params.Width) * params.Height * std::max(params.SamplesPerPixel, 1) > 4'000'000)
         return 0;
 
     TPVMemStream stream(file, length);
