@@ -6,7 +6,9 @@
 #include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
 #include "imaging/pcx_codec.h"
+#include "imaging/pdf_codec.h"
 #include "imaging/picture_codecs.h"
+#include "imaging/postscript_codec.h"
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
@@ -42,6 +44,8 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeRawBitmap, "Raw Bitmap", "PVRAW", "pvraw", ReadRawBitmap, WriteRawBitmap, nullptr},
         {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", ReadCameraRaw,
          nullptr, nullptr},
+        {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
+        {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, CountPdfPages},
     };
 }
 
