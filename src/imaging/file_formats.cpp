@@ -45,7 +45,7 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", ReadCameraRaw,
          nullptr, nullptr},
         {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
-        {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, CountPdfPages},
+        {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, nullptr},
     };
 }
 

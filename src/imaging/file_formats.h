@@ -111,7 +111,7 @@ int DetectStreamFormat(TPVStream& stream);
 /// The code of the format the file's content shows; when the content shows none and checkExtension is set, that of a
 /// readable format of its extension. 0 when the file is missing or not recognised.
 int DetectFileFormat(const QString& fileName, bool checkExtension = false);
-/// The pictures in the file: those of the formats with a counter (GIF frames, TIFF and PDF pages, icons, multi-page
+/// The pictures in the file: those of the formats with a counter (GIF frames, TIFF pages, icons, multi-page
 /// PCX pages) counted, 1 for other formats, 0 for a file that is missing or of a counted format that cannot be read
 /// (a video file among them, here).
 int GetFrameCount(const QString& fileName);

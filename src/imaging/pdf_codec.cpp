@@ -4,7 +4,6 @@
 #include "imaging/library_errors.h"
 #include "imaging/page_image_samples.h"
 #include "imaging/pdf_objects.h"
-#include "imaging/pdf_page_count.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 #include "imaging/temp_file_names.h"
@@ -194,13 +193,4 @@ bool WritePdf(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const T
     }
     progress.Report(100);
     return true;
-}
-
-int CountPdfPages(TPVStream& stream)
-{
-    try {
-        return GetPDFPageCount(stream);
-    } catch (const std::exception&) {
-        return 0;
-    }
 }

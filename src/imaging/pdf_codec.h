@@ -17,5 +17,3 @@
 /// Writes the document at the stream's position; false when the picture is empty, the save is stopped or the stream
 /// takes fewer bytes.
 bool WritePdf(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress);
-/// The pages of the PDF file that starts at the stream's start; 0 when no page tree is found.
-int CountPdfPages(TPVStream& stream);
