@@ -7,7 +7,9 @@
 #include "imaging/io_params.h"
 #include "imaging/jpeg2000_codec.h"
 #include "imaging/pcx_codec.h"
+#include "imaging/pdf_codec.h"
 #include "imaging/picture_codecs.h"
+#include "imaging/postscript_codec.h"
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
@@ -43,6 +45,8 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeRawBitmap, "Raw Bitmap", "PVRAW", "pvraw", ReadRawBitmap, WriteRawBitmap, nullptr},
         {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", ReadCameraRaw,
          nullptr, nullptr},
+        {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
+        {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, nullptr},
         {kFileTypeJPEG2000, "JPEG2000", "JP2;JPX", "jp2", ReadJpeg2000, WriteJpeg2000, nullptr},
         {kFileTypeJPEG2000CodeStream, "JPEG2000 code stream", "J2K;JPC;J2C", "j2k", ReadJpeg2000CodeStream,
          WriteJpeg2000CodeStream, nullptr},
