@@ -5,6 +5,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
+#include "imaging/jpeg2000_codec.h"
 #include "imaging/pcx_codec.h"
 #include "imaging/pdf_codec.h"
 #include "imaging/picture_codecs.h"
@@ -46,6 +47,9 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
          nullptr, nullptr},
         {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
         {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, nullptr},
+        {kFileTypeJPEG2000, "JPEG2000", "JP2;JPX", "jp2", ReadJpeg2000, WriteJpeg2000, nullptr},
+        {kFileTypeJPEG2000CodeStream, "JPEG2000 code stream", "J2K;JPC;J2C", "j2k", ReadJpeg2000CodeStream,
+         WriteJpeg2000CodeStream, nullptr},
     };
 }
 
@@ -144,6 +148,11 @@ int DetectStreamFormat(TPVStream& stream)
         return kFileTypePNG;
     if (starts("BM", 2) && got >= 6)
         return kFileTypeBMP;
+    // The JPEG 2000 signature box, or a bare code stream's start and size markers.
+    if (starts("\0\0\0\x0CjP  \r\n\x87\n", 12))
+        return kFileTypeJPEG2000;
+    if (starts("\xFF\x4F\xFF\x51", 4))
+        return kFileTypeJPEG2000CodeStream;
     if (starts("TPVBITMAPRAW", 12))
         return kFileTypeRawBitmap;
     if (starts("\xB1\x68\xDE\x3A", 4))
@@ -249,6 +258,15 @@ QString DescribeImageFormat(const TPVIOParams& params)
             detail = " Uncompressed";
         break;
     case kFileTypeTarga: detail = params.Compressed ? " Compressed" : " Uncompressed"; break;
+    case kFileTypeJPEG2000:
+    case kFileTypeJPEG2000CodeStream:
+        switch (params.J2000ColorSpace) {
+        case 1: detail = " Gray level"; break;
+        case 2: detail = " RGB"; break;
+        case 3: detail = " YCbCr"; break;
+        default: break;
+        }
+        break;
     default: break;
     }
     return format->Description + " (" + format->DefaultExtension.toUpper() + ")" + detail;

@@ -131,6 +131,8 @@ void TPVIOParams::AssignFormatOptions(const TPVIOParams& source)
     JpegProgressive = source.JpegProgressive;
     HDPhotoQuality = source.HDPhotoQuality;
     HDPhotoLossless = source.HDPhotoLossless;
+    J2000ColorSpace = source.J2000ColorSpace;
+    J2000Rate = source.J2000Rate;
 }
 
 void TPVIOParams::SetFrameIndex(int index)

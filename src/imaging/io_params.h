@@ -156,4 +156,11 @@ public:
     TPVDictionary Dict;
     /// Null until GetDefaultICC makes it. Not part of the stream form.
     std::unique_ptr<TPVICC> DefaultICC;
+
+    // JPEG 2000 (jpeg2000_codec.cpp). Both are copied with the format options and are not part of the stream form.
+    /// The colour space of the picture read: 1 grey level, 2 RGB, 3 YCbCr; 0 for another (CMYK).
+    int J2000ColorSpace = 2;
+    /// The writer's compression: 1 or more, or 0 and less, is lossless; between 0 and 1 the code stream's size as a
+    /// share of the uncompressed samples (0.1 is a tenth).
+    double J2000Rate = 1.0;
 };
