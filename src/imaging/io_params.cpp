@@ -23,7 +23,7 @@ static QDataStream& operator>>(QDataStream& in, TPVExifTag& tag)
 namespace {
 
 constexpr char kMark[4] = {'P', 'V', 'I', 'P'};
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;
 
 // The picture travels as its raw record, which has a reader that checks it.
 QByteArray ThumbnailBytes(TPVBitmap* thumbnail)
@@ -167,7 +167,8 @@ bool TPVIOParams::SaveToStream(TPVStream& stream) const
             << UseEmbeddedThumbnail << AdjustOrientation << qint32(Orientation) << RawHalfSize << qint32(JpegQuality)
             << qint32(JpegDCTMethod) << qint32(JpegScale) << qint32(JpegScaleUsed) << qint32(JpegColorSpace)
             << JpegProgressive << HDPhotoQuality << HDPhotoLossless << Exif.HasData << Exif.Tags << Exif.GpsTags
-            << ThumbnailBytes(ExifThumbnail.get()) << ImageDescription << XMP << LibraryAnnotationBytes(PictavoAnnot);
+            << ThumbnailBytes(ExifThumbnail.get()) << ImageDescription << XMP << LibraryAnnotationBytes(PictavoAnnot)
+            << Compressed << qint32(Background) << qint32(J2000ColorSpace) << J2000Rate;
     }
     QByteArray bytes(kMark, 4);
     bytes.append(reinterpret_cast<const char*>(&kVersion), 2);
@@ -198,7 +199,7 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
     TPVIOParams read;
     qint32 width, height, originalWidth, originalHeight, dpiX, dpiY, fileType, bits, samples, photometric, compression,
         bmpVersion, frameIndex, frameCount, aviFrames, gifDelay, gifTransparent, orientation, quality, dct, scale,
-        scaleUsed, colorSpace;
+        scaleUsed, colorSpace, background, j2000ColorSpace;
     quint32 gifBackground;
     QByteArray thumbnail;
     QByteArray libraryAnnotation;
@@ -208,7 +209,8 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
         gifTransparent >> gifBackground >> read.UseEmbeddedThumbnail >> read.AdjustOrientation >> orientation >>
         read.RawHalfSize >> quality >> dct >> scale >> scaleUsed >> colorSpace >> read.JpegProgressive >>
         read.HDPhotoQuality >> read.HDPhotoLossless >> read.Exif.HasData >> read.Exif.Tags >> read.Exif.GpsTags >>
-        thumbnail >> read.ImageDescription >> read.XMP >> libraryAnnotation;
+        thumbnail >> read.ImageDescription >> read.XMP >> libraryAnnotation >> read.Compressed >> background >>
+        j2000ColorSpace >> read.J2000Rate;
     if (in.status() != QDataStream::Ok)
         return false;
     TPVMemStream annotationStream(libraryAnnotation.constData(), libraryAnnotation.size());
@@ -243,6 +245,8 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
     read.JpegScale = scale;
     read.JpegScaleUsed = scaleUsed;
     read.JpegColorSpace = colorSpace;
+    read.Background = background;
+    read.J2000ColorSpace = j2000ColorSpace;
     read.SetXMP(read.XMP);
     // The imaging annotations and the default profile are not part of the stream form: they stay as they were.
     std::unique_ptr<TPVImagingAnnot> imagingAnnot = std::move(ImagingAnnot);

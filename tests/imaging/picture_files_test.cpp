@@ -578,6 +578,10 @@ TEST(PictureParameters, CopyAndStreamFormKeepEveryField)
     params.ExifThumbnail = std::make_unique<TPVBitmap>(4, 3, pv24RGB);
     params.ExifThumbnail->SetPixel24(1, 1, 0x123456);
     params.XMP = "<x:xmpmeta/>";
+    params.Compressed = true;
+    params.Background = 0x123456;
+    params.J2000ColorSpace = 3;
+    params.J2000Rate = 0.25;
 
     const TPVIOParams copy(params);
     EXPECT_EQ(copy.FrameIndex, 3);
@@ -602,6 +606,10 @@ TEST(PictureParameters, CopyAndStreamFormKeepEveryField)
     EXPECT_EQ(read.GetFrameDelay(), 70);
     EXPECT_EQ(read.Exif, params.Exif);
     EXPECT_EQ(read.XMP, params.XMP);
+    EXPECT_TRUE(read.Compressed);
+    EXPECT_EQ(read.Background, 0x123456);
+    EXPECT_EQ(read.J2000ColorSpace, 3);
+    EXPECT_EQ(read.J2000Rate, 0.25);
     ASSERT_TRUE(read.ExifThumbnail);
     EXPECT_EQ(read.ExifThumbnail->GetPixelAsRGB(1, 1), UnpackRGB(0x123456));
 
