@@ -47,6 +47,16 @@ QByteArray LibraryAnnotationBytes(const TPVPictavoAnnot& block)
     return bytes;
 }
 
+QByteArray DICOMTagBytes(const TPVDICOMTags& tags)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    TPVDeviceStream stream(device);
+    tags.SaveToStream(stream);
+    return bytes;
+}
+
 }  // namespace
 
 TPVIOParams::TPVIOParams() = default;
@@ -103,6 +113,7 @@ void TPVIOParams::Assign(const TPVIOParams& source)
     else if (ImagingAnnot)
         ImagingAnnot->Clear();
     PictavoAnnot.Assign(source.PictavoAnnot);
+    DICOMTags.Assign(source.DICOMTags);
 }
 
 TPVImagingAnnot& TPVIOParams::GetImagingAnnot()
@@ -165,7 +176,8 @@ bool TPVIOParams::SaveToStream(TPVStream& stream) const
             << UseEmbeddedThumbnail << AdjustOrientation << qint32(Orientation) << RawHalfSize << qint32(JpegQuality)
             << qint32(JpegDCTMethod) << qint32(JpegScale) << qint32(JpegScaleUsed) << qint32(JpegColorSpace)
             << JpegProgressive << HDPhotoQuality << HDPhotoLossless << Exif.HasData << Exif.Tags << Exif.GpsTags
-            << ThumbnailBytes(ExifThumbnail.get()) << ImageDescription << XMP << LibraryAnnotationBytes(PictavoAnnot);
+            << ThumbnailBytes(ExifThumbnail.get()) << ImageDescription << XMP << LibraryAnnotationBytes(PictavoAnnot)
+            << DICOMTagBytes(DICOMTags);
     }
     QByteArray bytes(kMark, 4);
     bytes.append(reinterpret_cast<const char*>(&kVersion), 2);
@@ -207,7 +219,14 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
         read.RawHalfSize >> quality >> dct >> scale >> scaleUsed >> colorSpace >> read.JpegProgressive >>
         read.HDPhotoQuality >> read.HDPhotoLossless >> read.Exif.HasData >> read.Exif.Tags >> read.Exif.GpsTags >>
         thumbnail >> read.ImageDescription >> read.XMP >> libraryAnnotation;
+    // Records written before the DICOM elements travelled end here.
+    QByteArray dicomTags;
+    if (in.status() == QDataStream::Ok && !in.atEnd())
+        in >> dicomTags;
     if (in.status() != QDataStream::Ok)
+        return false;
+    TPVMemStream dicomStream(dicomTags.constData(), dicomTags.size());
+    if (!dicomTags.isEmpty() && !read.DICOMTags.LoadFromStream(dicomStream))
         return false;
     TPVMemStream annotationStream(libraryAnnotation.constData(), libraryAnnotation.size());
     if (!read.PictavoAnnot.LoadFromStream(annotationStream))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/colour_profile.h"
+#include "imaging/dicom_tags.h"
 #include "imaging/dictionary.h"
 #include "imaging/image_annotations.h"
 #include "imaging/maker_note.h"
@@ -156,4 +157,8 @@ public:
     TPVDictionary Dict;
     /// Null until GetDefaultICC makes it. Not part of the stream form.
     std::unique_ptr<TPVICC> DefaultICC;
+
+    // DICOM: the data elements of the DICOM picture read, which the DICOM reader fills. Copied by Assign and carried
+    // in the stream form after the other fields, so that a record without them still loads.
+    TPVDICOMTags DICOMTags;
 };

@@ -1,0 +1,292 @@
+#include "imaging/dicom_codec.h"
+
+#include "imaging/bitmap.h"
+#include "imaging/dicom_tags.h"
+#include "imaging/io_params.h"
+#include "imaging/picture_codecs.h"
+#include "imaging/stream.h"
+
+#include <QByteArray>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcrledrg.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmdata/dcvr.h>
+#include <dcmtk/dcmimage/diregist.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
+#include <dcmtk/dcmjpeg/djdecode.h>
+#include <dcmtk/dcmjpls/djdecode.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr qint64 kPreamble = 128;
+// The most samples a compressed frame may claim for each stored byte; the codecs' best ratios stay well below it.
+constexpr std::int64_t kSamplesPerCompressedByte = 1024;
+
+void RegisterDecoders()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The toolkit's own messages would go to standard error.
+        OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+        DJDecoderRegistration::registerCodecs();
+        DJLSDecoderRegistration::registerCodecs();
+        DcmRLEDecoderRegistration::registerCodecs();
+    });
+}
+
+QByteArray ReadRest(TPVStream& stream)
+{
+    QByteArray bytes;
+    char chunk[65536];
+    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<qsizetype>(got));
+    return bytes;
+}
+
+// The file parsed from memory; null when it is not a DICOM file.
+std::unique_ptr<DcmFileFormat> Parse(const QByteArray& file)
+{
+    if (file.size() < kPreamble + 4 || std::memcmp(file.constData() + kPreamble, "DICM", 4) != 0)
+        return nullptr;
+    RegisterDecoders();
+    DcmInputBufferStream in;
+    in.setBuffer(file.constData(), static_cast<offile_off_t>(file.size()));
+    in.setEos();
+    auto format = std::make_unique<DcmFileFormat>();
+    format->transferInit();
+    const OFCondition status = format->read(in, EXS_Unknown, EGL_noChange, DCM_MaxReadLength);
+    format->transferEnd();
+    if (status.bad() || !format->getDataset())
+        return nullptr;
+    return format;
+}
+
+// The element's value bytes as the toolkit keeps them, numbers in the machine's order.
+QByteArray ValueBytes(DcmElement& element)
+{
+    const Uint32 length = element.getLength();
+    if (length == 0)
+        return {};
+    void* value = nullptr;
+    Uint8* u8;
+    Uint16* u16;
+    Sint16* s16;
+    Uint32* u32;
+    Sint32* s32;
+    Float32* f32;
+    Float64* f64;
+    char* text;
+    if (element.getUint8Array(u8).good())
+        value = u8;
+    else if (element.getUint16Array(u16).good())
+        value = u16;
+    else if (element.getSint16Array(s16).good())
+        value = s16;
+    else if (element.getUint32Array(u32).good())
+        value = u32;
+    else if (element.getSint32Array(s32).good())
+        value = s32;
+    else if (element.getFloat32Array(f32).good())
+        value = f32;
+    else if (element.getFloat64Array(f64).good())
+        value = f64;
+    else if (element.getString(text).good())
+        value = text;
+    if (!value)
+        return {};
+    return QByteArray(static_cast<const char*>(value), static_cast<qsizetype>(length));
+}
+
+void CopyElements(DcmItem& item, TPVDICOMTags& tags, int depth);
+
+std::unique_ptr<TPVDICOMTags> CopySequence(DcmSequenceOfItems& sequence, int depth)
+{
+    auto children = std::make_unique<TPVDICOMTags>();
+    if (depth >= kMaxDICOMNesting)
+        return children;
+    for (unsigned long i = 0; i < sequence.card(); ++i)
+        if (DcmItem* item = sequence.getItem(i))
+            CopyElements(*item, *children, depth + 1);
+    return children;
+}
+
+void CopyElements(DcmItem& item, TPVDICOMTags& tags, int depth)
+{
+    for (unsigned long i = 0; i < item.card(); ++i) {
+        DcmElement* element = item.getElement(i);
+        if (!element)
+            continue;
+        const DcmTag& tag = element->getTag();
+        if (tag == DCM_PixelData)
+            continue;
+        const QByteArray vr(DcmVR(element->getVR()).getValidVRName(), 2);
+        if (element->ident() == EVR_SQ) {
+            tags.AddTag(tag.getGroup(), tag.getElement(), "SQ", {}, 0,
+                        CopySequence(*static_cast<DcmSequenceOfItems*>(element), depth));
+            continue;
+        }
+        QByteArray value = ValueBytes(*element);
+        const qint32 length = static_cast<qint32>(value.size());
+        tags.AddTag(tag.getGroup(), tag.getElement(), vr, std::move(value), length);
+    }
+}
+
+int FrameCountOf(DcmDataset& dataset)
+{
+    Sint32 frames = 1;
+    if (dataset.findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
+        frames = 1;
+    return frames;
+}
+
+// Whether the stored pixel data can give a frame of this size; a frame that it cannot is refused before the toolkit
+// makes room for it.
+bool FrameFitsData(DcmDataset& dataset, std::int64_t samples, int bitsAllocated)
+{
+    DcmElement* element = nullptr;
+    if (dataset.findAndGetElement(DCM_PixelData, element).bad() || !element)
+        return false;
+    auto* pixels = static_cast<DcmPixelData*>(element);
+    E_TransferSyntax syntax = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    pixels->getOriginalRepresentationKey(syntax, parameter);
+    const std::int64_t stored = element->getLength();
+    if (DcmXfer(syntax).isEncapsulated()) {
+        DcmPixelSequence* sequence = nullptr;
+        std::int64_t compressed = 0;
+        if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).good() && sequence)
+            for (unsigned long i = 0; i < sequence->card(); ++i) {
+                DcmPixelItem* item = nullptr;
+                if (sequence->getItem(item, i).good() && item)
+                    compressed += item->getLength();
+            }
+        return samples <= compressed * kSamplesPerCompressedByte;
+    }
+    return samples * ((bitsAllocated + 7) / 8) <= stored;
+}
+
+bool Decode(DcmFileFormat& file, int frame, int bitsStored, TPVBitmap& bitmap, TPVIOParams& params,
+            const TPVProgressContext& progress)
+{
+    DicomImage image(&file, EXS_Unknown, CIF_UsePartialAccessToPixelData, static_cast<unsigned long>(frame), 1);
+    if (image.getStatus() != EIS_Normal || progress.Stopped())
+        return false;
+    const int width = static_cast<int>(image.getWidth());
+    const int height = static_cast<int>(image.getHeight());
+    if (width != params.Width || height != params.Height)
+        return false;
+    const bool grey = image.isMonochrome() != 0;
+    const bool deep = grey && params.NativePixelFormat && bitsStored > 8;
+    if (grey) {
+        if (image.getWindowCount() > 0)
+            image.setWindow(0);
+        else
+            image.setMinMaxWindow();
+    }
+    const int outputBits = deep ? 16 : 8;
+    const auto* data = static_cast<const std::uint8_t*>(image.getOutputData(outputBits, 0, 0));
+    if (!data)
+        return false;
+    const TPVPixelFormat format = grey ? (deep ? pv16g : pv8g) : pv24RGB;
+    if (!bitmap.Allocate(width, height, format))
+        return false;
+    bitmap.AlphaChannel.reset();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (grey ? outputBits / 8 : 3);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* source = data + rowBytes * y;
+        std::uint8_t* target = bitmap.Scanline(y);
+        if (grey) {
+            std::memcpy(target, source, rowBytes);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                target[x * 3] = source[x * 3 + 2];
+                target[x * 3 + 1] = source[x * 3 + 1];
+                target[x * 3 + 2] = source[x * 3];
+            }
+        }
+        if (y % 64 == 0)
+            progress.Report(static_cast<int>(100LL * y / height));
+    }
+    FinishReadFormat(bitmap, params);
+    return true;
+}
+
+}  // namespace
+
+bool IsDicomStream(TPVStream& stream)
+{
+    const qint64 start = stream.Position();
+    char head[kPreamble + 4];
+    const qint64 got = stream.Read(head, sizeof head);
+    stream.Seek(start, SeekOrigin::Beginning);
+    return got == static_cast<qint64>(sizeof head) && std::memcmp(head + kPreamble, "DICM", 4) == 0;
+}
+
+bool ReadDicom(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
+               bool paramsOnly)
+{
+    params.FileType = kFileTypeDICOM;
+    const std::unique_ptr<DcmFileFormat> file = Parse(ReadRest(stream));
+    if (!file)
+        return false;
+    DcmDataset& dataset = *file->getDataset();
+    Uint16 rows = 0, columns = 0, samples = 1, bitsAllocated = 0, bitsStored = 0;
+    if (dataset.findAndGetUint16(DCM_Rows, rows).bad() || dataset.findAndGetUint16(DCM_Columns, columns).bad() ||
+        rows == 0 || columns == 0)
+        return false;
+    dataset.findAndGetUint16(DCM_SamplesPerPixel, samples);
+    dataset.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    if (dataset.findAndGetUint16(DCM_BitsStored, bitsStored).bad())
+        bitsStored = bitsAllocated;
+    const int frames = FrameCountOf(dataset);
+    const int frame = std::min(std::max(params.FrameIndex, 0), frames - 1);
+
+    params.Width = params.OriginalWidth = columns;
+    params.Height = params.OriginalHeight = rows;
+    params.BitsPerSample = bitsStored > 8 ? 16 : 8;
+    params.SamplesPerPixel = samples;
+    params.FrameCount = frames;
+    params.FrameIndex = frame;
+    // The delay between frames: the frame time in milliseconds, else the cine rate in frames a second.
+    Float64 frameTime = 0;
+    Sint32 cineRate = 0;
+    params.GifDelay = 0;
+    if (dataset.findAndGetFloat64(DCM_FrameTime, frameTime).good() && frameTime > 0 && frameTime < 1e7)
+        params.GifDelay = static_cast<int>(frameTime / 10 + 0.5);
+    else if (dataset.findAndGetSint32(DCM_CineRate, cineRate).good() && cineRate > 0)
+        params.GifDelay = static_cast<int>(100 / cineRate);
+    params.DICOMTags.Clear();
+    if (DcmMetaInfo* meta = file->getMetaInfo())
+        CopyElements(*meta, params.DICOMTags, 0);
+    CopyElements(dataset, params.DICOMTags, 0);
+    if (paramsOnly || !bitmap)
+        return true;
+
+    const std::int64_t frameSamples = std::int64_t{rows} * columns * std::max<Uint16>(samples, 1);
+    if (!FrameFitsData(dataset, frameSamples, bitsAllocated) ||
+        !Decode(*file, frame, bitsStored, *bitmap, params, progress)) {
+        bitmap->FreeImage(true);
+        return false;
+    }
+    return true;
+}
+
+int CountDicomImages(TPVStream& stream)
+{
+    const std::unique_ptr<DcmFileFormat> file = Parse(ReadRest(stream));
+    return file ? FrameCountOf(*file->getDataset()) : 0;
+}
