@@ -24,6 +24,7 @@
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
 #include <dcmtk/oflog/oflog.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -57,10 +58,112 @@ QByteArray ReadRest(TPVStream& stream)
     return bytes;
 }
 
-// The file parsed from memory; null when it is not a DICOM file.
-std::unique_ptr<DcmFileFormat> Parse(const QByteArray& file)
+constexpr quint32 kUndefinedLength = 0xFFFFFFFF;
+// The most a deflated data set may grow to while its lengths are checked.
+constexpr qsizetype kMaxInflated = 256 * 1024 * 1024;
+
+// Raw deflate data inflated; empty when it is damaged or would exceed kMaxInflated.
+QByteArray Inflate(const char* data, qsizetype length)
 {
-    if (file.size() < kPreamble + 4 || std::memcmp(file.constData() + kPreamble, "DICM", 4) != 0)
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out;
+    char chunk[65536];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = static_cast<uInt>(length);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, static_cast<qsizetype>(sizeof chunk - z.avail_out));
+        if (out.size() > kMaxInflated || (status == Z_BUF_ERROR && z.avail_in == 0))
+            status = Z_DATA_ERROR;
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+// Whether every element from at to the end states a length that the bytes after its header hold. The toolkit makes
+// room for the length an element states before it reads the value, so a few bytes stating gigabytes would have it
+// allocate them; each value checked here is at most the file's size. Elements of undefined length (sequences, items,
+// encapsulated pixel data) are walked into, as the elements after their headers follow in the same stream. Given
+// syntax, only the meta group (group 2) is walked: at stops at the first element after it, and syntax takes the
+// transfer syntax UID.
+bool LengthsFit(const QByteArray& bytes, qsizetype& at, bool explicitVR, bool bigEndian, QByteArray* syntax = nullptr)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const qsizetype end = bytes.size();
+    auto u16 = [&](qsizetype p) {
+        return static_cast<quint16>(bigEndian ? data[p] << 8 | data[p + 1] : data[p] | data[p + 1] << 8);
+    };
+    auto u32 = [&](qsizetype p) {
+        return bigEndian ? quint32(u16(p)) << 16 | u16(p + 2) : quint32(u16(p + 2)) << 16 | u16(p);
+    };
+    while (at < end) {
+        if (end - at < 8)
+            return false;
+        const quint16 group = u16(at);
+        if (syntax && group != 0x0002)
+            return true;
+        quint32 length;
+        qsizetype header = 8;
+        if (group == 0xFFFE || !explicitVR) {
+            length = u32(at + 4);
+        } else {
+            const char vr[3] = {static_cast<char>(data[at + 4]), static_cast<char>(data[at + 5]), 0};
+            // The representations of a 16-bit length; any other, an unknown one among them, takes 32 bits, as the
+            // toolkit reads an unknown one as UN.
+            static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO",
+                                                 "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL", "US"};
+            const bool longForm = std::none_of(std::begin(kShort), std::end(kShort),
+                                               [&](const char* name) { return std::strcmp(name, vr) == 0; });
+            if (longForm) {
+                if (end - at < 12)
+                    return false;
+                length = u32(at + 8);
+                header = 12;
+            } else {
+                length = u16(at + 6);
+            }
+        }
+        at += header;
+        if (length == kUndefinedLength)
+            continue;
+        if (length > static_cast<quint64>(end - at))
+            return false;
+        if (syntax && u16(at - header + 2) == 0x0010)
+            *syntax = bytes.mid(at, length);
+        // An item of defined length is walked into as well: its elements are checked the same way.
+        if (group != 0xFFFE)
+            at += length;
+    }
+    return true;
+}
+
+// Whether the file's meta group and data set state only lengths that the file holds.
+bool LengthsFitFile(const QByteArray& file)
+{
+    qsizetype at = kPreamble + 4;
+    QByteArray syntax;
+    if (!LengthsFit(file, at, true, false, &syntax))
+        return false;
+    while (syntax.endsWith('\0') || syntax.endsWith(' '))
+        syntax.chop(1);
+    if (syntax == "1.2.840.10008.1.2.1.99") {
+        const QByteArray inflated = Inflate(file.constData() + at, file.size() - at);
+        qsizetype start = 0;
+        return !inflated.isEmpty() && LengthsFit(inflated, start, true, false);
+    }
+    return LengthsFit(file, at, syntax != "1.2.840.10008.1.2", syntax == "1.2.840.10008.1.2.2");
+}
+
+// The file parsed from memory, up to its pixel data with headOnly; null when it is not a DICOM file.
+std::unique_ptr<DcmFileFormat> Parse(const QByteArray& file, bool headOnly)
+{
+    if (file.size() < kPreamble + 4 || std::memcmp(file.constData() + kPreamble, "DICM", 4) != 0 ||
+        !LengthsFitFile(file))
         return nullptr;
     RegisterDecoders();
     DcmInputBufferStream in;
@@ -68,7 +171,8 @@ std::unique_ptr<DcmFileFormat> Parse(const QByteArray& file)
     in.setEos();
     auto format = std::make_unique<DcmFileFormat>();
     format->transferInit();
-    const OFCondition status = format->read(in, EXS_Unknown, EGL_noChange, DCM_MaxReadLength);
+    const OFCondition status = format->readUntilTag(in, EXS_Unknown, EGL_noChange, DCM_MaxReadLength,
+                                                    headOnly ? DcmTagKey(DCM_PixelData) : DCM_UndefinedTagKey);
     format->transferEnd();
     if (status.bad() || !format->getDataset())
         return nullptr;
@@ -240,7 +344,7 @@ bool ReadDicom(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
                bool paramsOnly)
 {
     params.FileType = kFileTypeDICOM;
-    const std::unique_ptr<DcmFileFormat> file = Parse(ReadRest(stream));
+    const std::unique_ptr<DcmFileFormat> file = Parse(ReadRest(stream), paramsOnly || !bitmap);
     if (!file)
         return false;
     DcmDataset& dataset = *file->getDataset();
@@ -287,6 +391,6 @@ bool ReadDicom(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
 
 int CountDicomImages(TPVStream& stream)
 {
-    const std::unique_ptr<DcmFileFormat> file = Parse(ReadRest(stream));
+    const std::unique_ptr<DcmFileFormat> file = Parse(ReadRest(stream), true);
     return file ? FrameCountOf(*file->getDataset()) : 0;
 }

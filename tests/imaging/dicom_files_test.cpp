@@ -318,6 +318,9 @@ TEST_F(DicomFiles, DamagedFilesAreRefused)
     tooTall[rows + 8] = '\x40';
     tooTall[rows + 9] = '\x9C';
     QByteArray garbage = good.left(132) + QByteArray(200, '\xA5');
+    // The pixel data stating nearly 4 GB: refused before anything makes room for it.
+    QByteArray hugeLength = good;
+    hugeLength.replace(pixels + 8, 4, QByteArray("\x00\x00\x00\xF0", 4));
 
     const struct {
         const char* name;
@@ -330,6 +333,7 @@ TEST_F(DicomFiles, DamagedFilesAreRefused)
         {"cut in the meta group", good.left(150)},
         {"more rows than samples", tooTall},
         {"garbage after the mark", garbage},
+        {"a length of gigabytes", hugeLength},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
