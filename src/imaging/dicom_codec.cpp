@@ -88,9 +88,10 @@ QByteArray Inflate(const char* data, qsizetype length)
 // Whether every element from at to the end states a length that the bytes after its header hold. The toolkit makes
 // room for the length an element states before it reads the value, so a few bytes stating gigabytes would have it
 // allocate them; each value checked here is at most the file's size. Elements of undefined length (sequences, items,
-// encapsulated pixel data) are walked into, as the elements after their headers follow in the same stream. Given
-// syntax, only the meta group (group 2) is walked: at stops at the first element after it, and syntax takes the
-// transfer syntax UID.
+// encapsulated pixel data) are walked into, as the elements after their headers follow in the same stream; inside a
+// UN element of undefined length the elements are in implicit VR, as the toolkit reads them, until its sequence
+// delimiter. Given syntax, only the meta group (group 2) is walked: at stops at the first element after it, and
+// syntax takes the transfer syntax UID.
 bool LengthsFit(const QByteArray& bytes, qsizetype& at, bool explicitVR, bool bigEndian, QByteArray* syntax = nullptr)
 {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
@@ -101,31 +102,44 @@ bool LengthsFit(const QByteArray& bytes, qsizetype& at, bool explicitVR, bool bi
     auto u32 = [&](qsizetype p) {
         return bigEndian ? quint32(u16(p)) << 16 | u16(p + 2) : quint32(u16(p + 2)) << 16 | u16(p);
     };
+    auto listed = [](const char* const* names, std::size_t count, const char* vr) {
+        return std::any_of(names, names + count, [&](const char* name) { return std::strcmp(name, vr) == 0; });
+    };
+    // The representations of a 16-bit length, and the known ones of a 32-bit length; the toolkit reads any other as
+    // UN, with a 32-bit length.
+    static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO",
+                                         "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL", "US"};
+    static const char* const kLong[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UR", "UT", "UV"};
+    // While above 0, the walk is inside UN elements of undefined length: the open sequences of undefined length.
+    int implicitDepth = 0;
     while (at < end) {
         if (end - at < 8)
             return false;
         const quint16 group = u16(at);
+        const quint16 element = u16(at + 2);
         if (syntax && group != 0x0002)
             return true;
         quint32 length;
         qsizetype header = 8;
-        if (group == 0xFFFE || !explicitVR) {
+        if (group == 0xFFFE) {
             length = u32(at + 4);
+            if (element == 0xE0DD && implicitDepth > 0)
+                --implicitDepth;
+        } else if (!explicitVR || implicitDepth > 0) {
+            length = u32(at + 4);
+            if (length == kUndefinedLength && implicitDepth > 0)
+                ++implicitDepth;
         } else {
             const char vr[3] = {static_cast<char>(data[at + 4]), static_cast<char>(data[at + 5]), 0};
-            // The representations of a 16-bit length; any other, an unknown one among them, takes 32 bits, as the
-            // toolkit reads an unknown one as UN.
-            static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO",
-                                                 "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL", "US"};
-            const bool longForm = std::none_of(std::begin(kShort), std::end(kShort),
-                                               [&](const char* name) { return std::strcmp(name, vr) == 0; });
-            if (longForm) {
+            if (listed(kShort, std::size(kShort), vr)) {
+                length = u16(at + 6);
+            } else {
                 if (end - at < 12)
                     return false;
                 length = u32(at + 8);
                 header = 12;
-            } else {
-                length = u16(at + 6);
+                if (length == kUndefinedLength && !listed(kLong, std::size(kLong), vr))
+                    implicitDepth = 1;
             }
         }
         at += header;
@@ -133,7 +147,7 @@ bool LengthsFit(const QByteArray& bytes, qsizetype& at, bool explicitVR, bool bi
             continue;
         if (length > static_cast<quint64>(end - at))
             return false;
-        if (syntax && u16(at - header + 2) == 0x0010)
+        if (syntax && element == 0x0010)
             *syntax = bytes.mid(at, length);
         // An item of defined length is walked into as well: its elements are checked the same way.
         if (group != 0xFFFE)
