@@ -19,6 +19,7 @@
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcvr.h>
+#include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
@@ -165,12 +166,16 @@ bool LengthsFitFile(const QByteArray& file)
         return false;
     while (syntax.endsWith('\0') || syntax.endsWith(' '))
         syntax.chop(1);
-    if (syntax == "1.2.840.10008.1.2.1.99") {
+    // A file without a transfer syntax the toolkit knows would have it guess one, which the walk cannot follow.
+    const DcmXfer transfer(syntax.constData());
+    if (syntax.isEmpty() || transfer.getXfer() == EXS_Unknown)
+        return false;
+    if (transfer.getStreamCompression() != ESC_none) {
         const QByteArray inflated = Inflate(file.constData() + at, file.size() - at);
         qsizetype start = 0;
-        return !inflated.isEmpty() && LengthsFit(inflated, start, true, false);
+        return !inflated.isEmpty() && LengthsFit(inflated, start, transfer.isExplicitVR(), false);
     }
-    return LengthsFit(file, at, syntax != "1.2.840.10008.1.2", syntax == "1.2.840.10008.1.2.2");
+    return LengthsFit(file, at, transfer.isExplicitVR(), transfer.getByteOrder() == EBO_BigEndian);
 }
 
 // The file parsed from memory, up to its pixel data with headOnly; null when it is not a DICOM file.
@@ -252,9 +257,8 @@ void CopyElements(DcmItem& item, TPVDICOMTags& tags, int depth)
         if (tag == DCM_PixelData)
             continue;
         const QByteArray vr(DcmVR(element->getVR()).getValidVRName(), 2);
-        if (element->ident() == EVR_SQ) {
-            tags.AddTag(tag.getGroup(), tag.getElement(), "SQ", {}, 0,
-                        CopySequence(*static_cast<DcmSequenceOfItems*>(element), depth));
+        if (auto* sequence = dynamic_cast<DcmSequenceOfItems*>(element)) {
+            tags.AddTag(tag.getGroup(), tag.getElement(), "SQ", {}, 0, CopySequence(*sequence, depth));
             continue;
         }
         QByteArray value = ValueBytes(*element);
@@ -278,7 +282,10 @@ bool FrameFitsData(DcmDataset& dataset, std::int64_t samples, int bitsAllocated)
     DcmElement* element = nullptr;
     if (dataset.findAndGetElement(DCM_PixelData, element).bad() || !element)
         return false;
-    auto* pixels = static_cast<DcmPixelData*>(element);
+    // Pixel data of another representation than the pixel data's own (a damaged file) has no frames to give.
+    auto* pixels = dynamic_cast<DcmPixelData*>(element);
+    if (!pixels)
+        return false;
     E_TransferSyntax syntax = EXS_Unknown;
     const DcmRepresentationParameter* parameter = nullptr;
     pixels->getOriginalRepresentationKey(syntax, parameter);

@@ -318,6 +318,8 @@ TEST_F(DicomFiles, DamagedFilesAreRefused)
     tooTall[rows + 8] = '\x40';
     tooTall[rows + 9] = '\x9C';
     QByteArray garbage = good.left(132) + QByteArray(200, '\xA5');
+    // The mark followed by the data set, without the meta group that names its transfer syntax.
+    const QByteArray noMeta = good.left(132) + good.mid(good.indexOf(QByteArray("\x08\x00\x16\x00UI", 6)));
     // The pixel data stating nearly 4 GB: refused before anything makes room for it.
     QByteArray hugeLength = good;
     hugeLength.replace(pixels + 8, 4, QByteArray("\x00\x00\x00\xF0", 4));
@@ -334,6 +336,7 @@ TEST_F(DicomFiles, DamagedFilesAreRefused)
         {"more rows than samples", tooTall},
         {"garbage after the mark", garbage},
         {"a length of gigabytes", hugeLength},
+        {"no meta group", noMeta},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
