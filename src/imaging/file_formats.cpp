@@ -7,7 +7,9 @@
 #include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
 #include "imaging/pcx_codec.h"
+#include "imaging/pdf_codec.h"
 #include "imaging/picture_codecs.h"
+#include "imaging/postscript_codec.h"
 #include "imaging/psd_codec.h"
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
@@ -46,6 +48,8 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
          nullptr, nullptr},
         {kFileTypeDICOM, "DICOM Bitmap", "DCM;DIC;DICOM", "dcm", ReadDicom, nullptr, CountDicomImages},
         {kFileTypePSD, "Photoshop Bitmap", "PSD;PSB", "psd", ReadPsd, nullptr, nullptr},
+        {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
+        {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, nullptr},
     };
 }
 
