@@ -28,6 +28,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -275,6 +276,36 @@ int FrameCountOf(DcmDataset& dataset)
     return frames;
 }
 
+// Whether a fragment that starts a JPEG frame holds its start and marker segments up to the frame header. The
+// toolkit's JPEG decoder looks for the frame header's bit depth before it decodes, with a scan that may never end on
+// a fragment that is no such stream.
+bool JpegStartSound(const Uint8* data, Uint32 length)
+{
+    if (!data || length < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    for (Uint32 at = 2; at + 4 <= length;) {
+        if (data[at] != 0xFF)
+            return false;
+        const Uint8 marker = data[at + 1];
+        if (marker == 0xFF) {  // a fill byte
+            ++at;
+            continue;
+        }
+        // The frame headers: SOF0 to SOF15 but DHT, JPG and DAC; and that of JPEG-LS.
+        if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) || marker == 0xF7)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const Uint32 segment = Uint32(data[at + 2]) << 8 | data[at + 3];
+        if (segment < 2 || segment > length - at - 2)
+            return false;
+        at += 2 + segment;
+    }
+    return false;
+}
+
 // Whether the stored pixel data can give a frame of this size; a frame that it cannot is refused before the toolkit
 // makes room for it.
 bool FrameFitsData(DcmDataset& dataset, std::int64_t samples, int bitsAllocated)
@@ -291,14 +322,30 @@ bool FrameFitsData(DcmDataset& dataset, std::int64_t samples, int bitsAllocated)
     pixels->getOriginalRepresentationKey(syntax, parameter);
     const std::int64_t stored = element->getLength();
     if (DcmXfer(syntax).isEncapsulated()) {
+        // The JPEG processes, whose fragments the toolkit scans: the first after the offset table starts a frame,
+        // and so does every other that starts like one.
+        const char* uid = DcmXfer(syntax).getXferID();
+        const bool jpeg = uid && std::strncmp(uid, "1.2.840.10008.1.2.4.", 20) == 0 && std::atoi(uid + 20) >= 50 &&
+                          std::atoi(uid + 20) <= 70;
         DcmPixelSequence* sequence = nullptr;
         std::int64_t compressed = 0;
-        if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).good() && sequence)
-            for (unsigned long i = 0; i < sequence->card(); ++i) {
-                DcmPixelItem* item = nullptr;
-                if (sequence->getItem(item, i).good() && item)
-                    compressed += item->getLength();
-            }
+        if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence)
+            return false;
+        for (unsigned long i = 0; i < sequence->card(); ++i) {
+            DcmPixelItem* item = nullptr;
+            Uint8* data = nullptr;
+            if (sequence->getItem(item, i).bad() || !item)
+                return false;
+            const Uint32 length = item->getLength();
+            compressed += length;
+            if (i == 0 || !jpeg)
+                continue;
+            if (length > 0 && item->getUint8Array(data).bad())
+                return false;
+            const bool starts = length >= 2 && data && data[0] == 0xFF && data[1] == 0xD8;
+            if ((i == 1 || starts) && !JpegStartSound(data, length))
+                return false;
+        }
         return samples <= compressed * kSamplesPerCompressedByte;
     }
     return samples * ((bitsAllocated + 7) / 8) <= stored;

@@ -203,6 +203,15 @@ TEST_F(DicomFiles, JpegBaselinePictureIsDecodedCloseToTheSource)
                 {worst, std::abs(got.r - qRed(want)), std::abs(got.g - qGreen(want)), std::abs(got.b - qBlue(want))});
         }
     EXPECT_LE(worst, 4);
+
+    // A fragment that does not start a JPEG stream is refused, not handed to the decoder, whose scan for the frame
+    // header might never end on it.
+    QByteArray damaged = ReadFile("baseline.dcm");
+    const qsizetype start = damaged.indexOf(QByteArray("\xFF\xD8\xFF", 3));
+    ASSERT_GT(start, 132);
+    damaged[start + 1] = '\x01';
+    TPVBitmap refused;
+    EXPECT_FALSE(ReadBytes(damaged, refused));
 }
 
 TEST_F(DicomFiles, MultiFrameGreyFileIsReadFrameByFrameThroughItsWindowOrWholeRange)
