@@ -306,6 +306,24 @@ bool JpegStartSound(const Uint8* data, Uint32 length)
     return false;
 }
 
+// Whether an RLE fragment's header holds 1 to 15 segments whose offsets ascend inside the fragment. The toolkit's
+// RLE decoder reads at the offsets the header states.
+bool RleHeaderSound(const Uint8* data, Uint32 length)
+{
+    auto u32 = [&](Uint32 at) {
+        return Uint32(data[at]) | Uint32(data[at + 1]) << 8 | Uint32(data[at + 2]) << 16 | Uint32(data[at + 3]) << 24;
+    };
+    if (!data || length < 64)
+        return false;
+    const Uint32 segments = u32(0);
+    if (segments < 1 || segments > 15 || u32(4) != 64)
+        return false;
+    for (Uint32 i = 1; i < segments; ++i)
+        if (u32(4 + 4 * i) <= u32(4 * i) || u32(4 + 4 * i) >= length)
+            return false;
+    return true;
+}
+
 // Whether the stored pixel data can give a frame of this size; a frame that it cannot is refused before the toolkit
 // makes room for it.
 bool FrameFitsData(DcmDataset& dataset, std::int64_t samples, int bitsAllocated)
@@ -323,10 +341,11 @@ bool FrameFitsData(DcmDataset& dataset, std::int64_t samples, int bitsAllocated)
     const std::int64_t stored = element->getLength();
     if (DcmXfer(syntax).isEncapsulated()) {
         // The JPEG processes, whose fragments the toolkit scans: the first after the offset table starts a frame,
-        // and so does every other that starts like one.
+        // and so does every other that starts like one. And RLE, whose fragments' headers it trusts.
         const char* uid = DcmXfer(syntax).getXferID();
         const bool jpeg = uid && std::strncmp(uid, "1.2.840.10008.1.2.4.", 20) == 0 && std::atoi(uid + 20) >= 50 &&
                           std::atoi(uid + 20) <= 70;
+        const bool rle = uid && std::strcmp(uid, "1.2.840.10008.1.2.5") == 0;
         DcmPixelSequence* sequence = nullptr;
         std::int64_t compressed = 0;
         if (pixels->getEncapsulatedRepresentation(syntax, parameter, sequence).bad() || !sequence)
@@ -338,12 +357,15 @@ bool FrameFitsData(DcmDataset& dataset, std::int64_t samples, int bitsAllocated)
                 return false;
             const Uint32 length = item->getLength();
             compressed += length;
-            if (i == 0 || !jpeg)
+            if (i == 0 || !(jpeg || rle))
                 continue;
             if (length > 0 && item->getUint8Array(data).bad())
                 return false;
+            // Each fragment of RLE data is one frame.
+            if (rle && !RleHeaderSound(data, length))
+                return false;
             const bool starts = length >= 2 && data && data[0] == 0xFF && data[1] == 0xD8;
-            if ((i == 1 || starts) && !JpegStartSound(data, length))
+            if (jpeg && (i == 1 || starts) && !JpegStartSound(data, length))
                 return false;
         }
         return samples <= compressed * kSamplesPerCompressedByte;

@@ -179,6 +179,14 @@ TEST_F(DicomFiles, ColourPicturesOfEveryLosslessTransferSyntaxGiveTheSourcePixel
             }
         EXPECT_EQ(wrong, 0);
     }
+
+    // An RLE segment said to start past its fragment is refused before the decoder reads there.
+    QByteArray rle = ReadFile("rle.dcm");
+    const qsizetype header = rle.indexOf(QByteArray("\x03\x00\x00\x00\x40\x00\x00\x00", 8));
+    ASSERT_GT(header, 132);
+    rle.replace(header + 12, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+    TPVBitmap refused;
+    EXPECT_FALSE(ReadBytes(rle, refused));
 }
 
 TEST_F(DicomFiles, JpegBaselinePictureIsDecodedCloseToTheSource)
