@@ -107,8 +107,8 @@ bool LengthsFit(const QByteArray& bytes, qsizetype& at, bool explicitVR, bool bi
     auto listed = [](const char* const* names, std::size_t count, const char* vr) {
         return std::any_of(names, names + count, [&](const char* name) { return std::strcmp(name, vr) == 0; });
     };
-    // The representations of a 16-bit length, and the known ones of a 32-bit length; the toolkit reads any other as
-    // UN, with a 32-bit length.
+    // The representations of a 16-bit length, and the known ones of a 32-bit length but UN; the toolkit reads any
+    // other in a data set as UN, of a 32-bit length, whose undefined length holds elements in implicit VR.
     static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO",
                                          "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL", "US"};
     static const char* const kLong[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UR", "UT", "UV"};
@@ -135,6 +135,9 @@ bool LengthsFit(const QByteArray& bytes, qsizetype& at, bool explicitVR, bool bi
             const char vr[3] = {static_cast<char>(data[at + 4]), static_cast<char>(data[at + 5]), 0};
             if (listed(kShort, std::size(kShort), vr)) {
                 length = u16(at + 6);
+            } else if (syntax && !listed(kLong, std::size(kLong), vr) && std::strcmp(vr, "UN") != 0) {
+                // The toolkit takes a meta group whose representations are no known ones for one in implicit VR.
+                return false;
             } else {
                 if (end - at < 12)
                     return false;
