@@ -1,6 +1,7 @@
 #include "imaging/file_formats.h"
 
 #include "imaging/camera_raw_codec.h"
+#include "imaging/dicom_codec.h"
 #include "imaging/emf_codec.h"
 #include "imaging/global_settings.h"
 #include "imaging/input_output_startup.h"
@@ -10,6 +11,7 @@
 #include "imaging/pdf_codec.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/postscript_codec.h"
+#include "imaging/psd_codec.h"
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
@@ -45,6 +47,8 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeRawBitmap, "Raw Bitmap", "PVRAW", "pvraw", ReadRawBitmap, WriteRawBitmap, nullptr},
         {kFileTypeCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", "crw", ReadCameraRaw,
          nullptr, nullptr},
+        {kFileTypeDICOM, "DICOM Bitmap", "DCM;DIC;DICOM", "dcm", ReadDicom, nullptr, CountDicomImages},
+        {kFileTypePSD, "Photoshop Bitmap", "PSD;PSB", "psd", ReadPsd, nullptr, nullptr},
         {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
         {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, nullptr},
         {kFileTypeJPEG2000, "JPEG2000", "JP2;JPX", "jp2", ReadJpeg2000, WriteJpeg2000, nullptr},
@@ -172,6 +176,10 @@ int DetectStreamFormat(TPVStream& stream)
     if (got >= 4 && head[0] == 0x0A && (head[1] <= 5 && head[1] != 1) && head[2] <= 1 &&
         (head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8))
         return kFileTypePCX;
+    if (IsPsdStream(stream))
+        return kFileTypePSD;
+    if (IsDicomStream(stream))
+        return kFileTypeDICOM;
     return kFileTypeNone;
 }
 

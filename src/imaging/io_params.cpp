@@ -47,6 +47,16 @@ QByteArray LibraryAnnotationBytes(const TPVPictavoAnnot& block)
     return bytes;
 }
 
+QByteArray DICOMTagBytes(const TPVDICOMTags& tags)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    TPVDeviceStream stream(device);
+    tags.SaveToStream(stream);
+    return bytes;
+}
+
 }  // namespace
 
 TPVIOParams::TPVIOParams() = default;
@@ -103,6 +113,7 @@ void TPVIOParams::Assign(const TPVIOParams& source)
     else if (ImagingAnnot)
         ImagingAnnot->Clear();
     PictavoAnnot.Assign(source.PictavoAnnot);
+    DICOMTags.Assign(source.DICOMTags);
 }
 
 TPVImagingAnnot& TPVIOParams::GetImagingAnnot()
@@ -168,7 +179,7 @@ bool TPVIOParams::SaveToStream(TPVStream& stream) const
             << qint32(JpegDCTMethod) << qint32(JpegScale) << qint32(JpegScaleUsed) << qint32(JpegColorSpace)
             << JpegProgressive << HDPhotoQuality << HDPhotoLossless << Exif.HasData << Exif.Tags << Exif.GpsTags
             << ThumbnailBytes(ExifThumbnail.get()) << ImageDescription << XMP << LibraryAnnotationBytes(PictavoAnnot)
-            << Compressed << qint32(Background) << qint32(J2000ColorSpace) << J2000Rate;
+            << Compressed << qint32(Background) << qint32(J2000ColorSpace) << J2000Rate << DICOMTagBytes(DICOMTags);
     }
     QByteArray bytes(kMark, 4);
     bytes.append(reinterpret_cast<const char*>(&kVersion), 2);
@@ -203,6 +214,7 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
     quint32 gifBackground;
     QByteArray thumbnail;
     QByteArray libraryAnnotation;
+    QByteArray dicomTags;
     in >> width >> height >> originalWidth >> originalHeight >> dpiX >> dpiY >> read.FileName >> fileType >> bits >>
         samples >> read.NativePixelFormat >> photometric >> compression >> read.TIFFAppend >> read.GifInterlaced >>
         read.PngInterlaced >> bmpVersion >> frameIndex >> frameCount >> read.FrameThumbnail >> aviFrames >> gifDelay >>
@@ -210,8 +222,11 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
         read.RawHalfSize >> quality >> dct >> scale >> scaleUsed >> colorSpace >> read.JpegProgressive >>
         read.HDPhotoQuality >> read.HDPhotoLossless >> read.Exif.HasData >> read.Exif.Tags >> read.Exif.GpsTags >>
         thumbnail >> read.ImageDescription >> read.XMP >> libraryAnnotation >> read.Compressed >> background >>
-        j2000ColorSpace >> read.J2000Rate;
+        j2000ColorSpace >> read.J2000Rate >> dicomTags;
     if (in.status() != QDataStream::Ok)
+        return false;
+    TPVMemStream dicomStream(dicomTags.constData(), dicomTags.size());
+    if (!dicomTags.isEmpty() && !read.DICOMTags.LoadFromStream(dicomStream))
         return false;
     TPVMemStream annotationStream(libraryAnnotation.constData(), libraryAnnotation.size());
     if (!read.PictavoAnnot.LoadFromStream(annotationStream))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/colour_profile.h"
+#include "imaging/dicom_tags.h"
 #include "imaging/dictionary.h"
 #include "imaging/image_annotations.h"
 #include "imaging/maker_note.h"
@@ -157,10 +158,14 @@ public:
     /// Null until GetDefaultICC makes it. Not part of the stream form.
     std::unique_ptr<TPVICC> DefaultICC;
 
-    // JPEG 2000 (jpeg2000_codec.cpp). Both are copied with the format options and are not part of the stream form.
+    // JPEG 2000 (jpeg2000_codec.cpp). Both are copied with the format options and travel in the stream form.
     /// The colour space of the picture read: 1 grey level, 2 RGB, 3 YCbCr; 0 for another (CMYK).
     int J2000ColorSpace = 2;
     /// The writer's compression: 1 or more, or 0 and less, is lossless; between 0 and 1 the code stream's size as a
     /// share of the uncompressed samples (0.1 is a tenth).
     double J2000Rate = 1.0;
+
+    // DICOM: the data elements of the DICOM picture read, which the DICOM reader fills. Copied by Assign and carried
+    // in the stream form.
+    TPVDICOMTags DICOMTags;
 };
