@@ -1,7 +1,7 @@
 #pragma once
 
 // What the picture tests share: running a command-line tool that checks our files, reading and writing whole files,
-// a stream that fills up, and how far apart two pictures are.
+// a folder of files for a test, a stream that fills up, and how far apart two pictures are.
 #include "imaging/bitmap.h"
 #include "imaging/stream.h"
 
@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,20 @@ inline void WriteFileBytes(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
+
+/// A test with a folder of its own, removed after it, for the files it writes.
+class FolderTest : public ::testing::Test {
+protected:
+    /// Writes the bytes as the folder's file of that name, and answers its path.
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(folder_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        EXPECT_EQ(file.write(bytes), bytes.size()) << name.toStdString();
+        return file.fileName();
+    }
+    QTemporaryDir folder_;
+};
 
 /// Takes at most Room bytes in all, then refuses the rest.
 class FullTarget : public TPVStream {
