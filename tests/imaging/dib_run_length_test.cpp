@@ -5,7 +5,6 @@
 #include "tools_and_files.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 

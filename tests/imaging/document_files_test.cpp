@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -25,6 +24,9 @@
 namespace {
 
 using namespace tools_and_files;
+
+// The renderers and checkers of documents, given time for large pages, their messages read with their output.
+const ToolOptions kDocumentTool{.MergeErrors = true, .Seconds = 120};
 
 class DocumentFiles : public ::testing::Test {
 protected:
@@ -65,11 +67,11 @@ protected:
             pdf ? RunTool("pdftoppm",
                           {"-rx", QString::number(dpiX * kPdfScale), "-ry", QString::number(dpiY * kPdfScale),
                            "-singlefile", file, out},
-                          {.MergeErrors = true, .Seconds = 120})
+                          kDocumentTool)
                 : RunTool("gs",
                           {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=ppmraw",
                            QString("-r%1x%2").arg(dpiX).arg(dpiY), "-sOutputFile=" + out + ".ppm", file},
-                          {.MergeErrors = true, .Seconds = 120});
+                          kDocumentTool);
         EXPECT_EQ(run.ExitCode, 0) << run.Out.constData();
         return QImage(out + ".ppm").convertToFormat(QImage::Format_RGB32);
     }
@@ -124,7 +126,7 @@ TEST_F(DocumentFiles, EachKindOfPictureRendersToItsOwnPixels)
             SCOPED_TRACE("PDF");
             ExpectSamePixels(Rendered(Path("page.pdf"), c.dpiX, c.dpiY, true), picture, kPdfScale);
         }
-        const ToolRun check = RunTool("qpdf", {"--check", Path("page.pdf")}, {.MergeErrors = true, .Seconds = 120});
+        const ToolRun check = RunTool("qpdf", {"--check", Path("page.pdf")}, kDocumentTool);
         EXPECT_EQ(check.ExitCode, 0) << check.Out.constData();
     }
 }
@@ -154,10 +156,10 @@ TEST_F(DocumentFiles, ALargePictureIsWrittenInPieces)
     ExpectSamePixels(Rendered(Path("large.ps"), 72, 72, false), picture);
 
     // The PDF's picture, object 2, decoded by the checker: the samples in full.
-    const ToolRun check = RunTool("qpdf", {"--check", Path("large.pdf")}, {.MergeErrors = true, .Seconds = 120});
+    const ToolRun check = RunTool("qpdf", {"--check", Path("large.pdf")}, kDocumentTool);
     EXPECT_EQ(check.ExitCode, 0) << check.Out.constData();
-    const ToolRun decoded = RunTool("qpdf", {"--show-object=2", "--filtered-stream-data", Path("large.pdf")},
-                                    {.MergeErrors = true, .Seconds = 120});
+    const ToolRun decoded =
+        RunTool("qpdf", {"--show-object=2", "--filtered-stream-data", Path("large.pdf")}, kDocumentTool);
     EXPECT_EQ(decoded.ExitCode, 0);
     EXPECT_TRUE(decoded.Out == samples) << decoded.Out.size();
     EXPECT_GT(QFileInfo(Path("large.pdf")).size(), 4 * 1024 * 1024);
@@ -179,7 +181,7 @@ TEST_F(DocumentFiles, APdfWrittenAfterOtherDataIsWholeOnceCutOut)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(buffer.data().mid(100));
     }
-    const ToolRun check = RunTool("qpdf", {"--check", Path("cut.pdf")}, {.MergeErrors = true, .Seconds = 120});
+    const ToolRun check = RunTool("qpdf", {"--check", Path("cut.pdf")}, kDocumentTool);
     EXPECT_EQ(check.ExitCode, 0) << check.Out.constData();
     EXPECT_TRUE(buffer.data().contains("/MediaBox [0 0 3.84 1.92 ]")) << buffer.data().left(2000).constData();
     ExpectSamePixels(Rendered(Path("cut.pdf"), 300, 300, true), picture, kPdfScale);
@@ -220,7 +222,7 @@ TEST_F(DocumentFiles, TheRegistryWritesBothAndCountsPdfPages)
     EXPECT_EQ(GetFrameCount(Path("one.ps")), 1);
     const ToolRun joined = RunTool(
         "qpdf", {"--empty", "--pages", Path("one.pdf"), Path("one.pdf"), Path("one.pdf"), "--", Path("three.pdf")},
-        {.MergeErrors = true, .Seconds = 120});
+        kDocumentTool);
     ASSERT_EQ(joined.ExitCode, 0) << joined.Out.constData();
     EXPECT_EQ(GetFrameCount(Path("three.pdf")), 1);
 }
