@@ -1,13 +1,9 @@
 // The camera raw reader through the loader's stream form. The first byte chooses half size and the stored preview;
 // the rest is the file. A picture of more than a million pixels is not decoded.
 #include "fuzz/fuzz_program.h"
-#include "imaging/bitmap.h"
-#include "imaging/file_formats.h"
-#include "imaging/io_params.h"
-#include "imaging/picture_io.h"
-#include "imaging/stream.h"
+#include "fuzz/picture_reading.h"
 
-#include <cstdlib>
+using namespace picture_reading;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,23 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.Params.RawHalfSize = (choice & 1) != 0;
     io.Params.SetUseEmbeddedThumbnail((choice & 2) != 0);
 
-    const TPVFileFormatInfo* format = FindFileFormatByType(kFileTypeCameraRAW);
-    if (!format || !format->ReadFunction)
-        std::abort();
-    TPVMemStream header(file, length);
+    const TPVFileFormatInfo& format = ReaderOf(kFileTypeCameraRAW);
     TPVIOParams params(io.Params);
-    if (!format->ReadFunction(nullptr, header, params, {}, true))
+    if (!ReadHeader(format, file, length, params))
         return 0;
-    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 1'000'000)
+    if (TooLarge(params.OriginalWidth, params.OriginalHeight))
         return 0;
 
-    TPVMemStream stream(file, length);
-    const bool loaded = io.LoadFromStreamFormat(stream, kFileTypeCameraRAW);
-    if (loaded == io.Aborting())
-        std::abort();
-    if (loaded && (bitmap.IsEmpty() || bitmap.GetWidth() != io.Params.Width || bitmap.GetHeight() != io.Params.Height))
-        std::abort();
-    if (loaded)
-        bitmap.GetPixelAsRGB(bitmap.GetWidth() - 1, bitmap.GetHeight() - 1);
+    LoadAndCheck(io, bitmap, file, length, kFileTypeCameraRAW);
     return 0;
 }

@@ -1,13 +1,11 @@
 // The DICOM reader through the loader's stream form. The first byte chooses the frame and whether the file's own
 // pixel format is kept; the rest is the file. A frame of more than a million pixels is not decoded.
 #include "fuzz/fuzz_program.h"
-#include "imaging/bitmap.h"
-#include "imaging/file_formats.h"
-#include "imaging/io_params.h"
-#include "imaging/picture_io.h"
-#include "imaging/stream.h"
+#include "fuzz/picture_reading.h"
 
 #include <cstdlib>
+
+using namespace picture_reading;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,29 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.Params.NativePixelFormat = (choice & 1) != 0;
     io.Params.SetFrameIndex(choice >> 1);
 
-    const TPVFileFormatInfo* format = FindFileFormatByType(kFileTypeDICOM);
-    if (!format || !format->ReadFunction || !format->FrameCounter)
+    const TPVFileFormatInfo& format = ReaderOf(kFileTypeDICOM);
+    if (!format.FrameCounter)
         std::abort();
     TPVMemStream counted(file, length);
-    format->FrameCounter(counted);
-    TPVMemStream header(file, length);
+    format.FrameCounter(counted);
     TPVIOParams params(io.Params);
-    if (!format->ReadFunction(nullptr, header, params, {}, true))
+    if (!ReadHeader(format, file, length, params))
         return 0;
-    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 1'000'000)
+    if (TooLarge(params.OriginalWidth, params.OriginalHeight))
         return 0;
     // The elements read travel with the parameters.
     TPVIOParams copy(params);
     if (copy.DICOMTags.Count() != params.DICOMTags.Count())
         std::abort();
 
-    TPVMemStream stream(file, length);
-    const bool loaded = io.LoadFromStreamFormat(stream, kFileTypeDICOM);
-    if (loaded == io.Aborting())
-        std::abort();
-    if (loaded && (bitmap.IsEmpty() || bitmap.GetWidth() != io.Params.Width || bitmap.GetHeight() != io.Params.Height))
-        std::abort();
-    if (loaded)
-        bitmap.GetPixelAsRGB(bitmap.GetWidth() - 1, bitmap.GetHeight() - 1);
+    LoadAndCheck(io, bitmap, file, length, kFileTypeDICOM);
     return 0;
 }

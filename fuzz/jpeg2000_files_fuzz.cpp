@@ -2,14 +2,12 @@
 // chooses the reader and the native pixel format; the rest is the file. As for the other formats, a picture of more
 // than a million pixels (here samples of all components, counted four to a pixel) is not decoded.
 #include "fuzz/fuzz_program.h"
-#include "imaging/bitmap.h"
-#include "imaging/file_formats.h"
-#include "imaging/io_params.h"
-#include "imaging/picture_io.h"
-#include "imaging/stream.h"
+#include "fuzz/picture_reading.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+using namespace picture_reading;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -26,28 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.SetAttachedBitmap(&bitmap);
     io.Params.NativePixelFormat = (choice & 2) != 0;
 
-    const TPVFileFormatInfo* format = FindFileFormatByType(fileType);
-    if (!format || !format->ReadFunction)
-        std::abort();
-    TPVMemStream header(file, length);
+    const TPVFileFormatInfo& format = ReaderOf(fileType);
     TPVIOParams params(io.Params);
-    if (!format->ReadFunction(nullptr, header, params, {}, true))
+    if (!ReadHeader(format, file, length, params))
         return 0;
     if (static_cast<double>(params.Width) * params.Height * std::max(params.SamplesPerPixel, 1) > 4'000'000)
         return 0;
 
-    TPVMemStream stream(file, length);
-    const bool loaded = io.LoadFromStreamFormat(stream, fileType);
-    if (loaded == io.Aborting())
-        std::abort();
-    if (loaded && (bitmap.IsEmpty() || bitmap.GetWidth() != io.Params.Width || bitmap.GetHeight() != io.Params.Height))
-        std::abort();
+    const bool loaded = LoadAndCheck(io, bitmap, file, length, fileType);
     if (!loaded && !bitmap.IsEmpty())
         std::abort();
-    if (loaded) {
-        bitmap.GetPixelAsRGB(bitmap.GetWidth() - 1, bitmap.GetHeight() - 1);
-        if (bitmap.HasAlphaChannel())
-            bitmap.GetAlphaPixel(bitmap.GetWidth() - 1, bitmap.GetHeight() - 1);
-    }
+    if (loaded && bitmap.HasAlphaChannel())
+        bitmap.GetAlphaPixel(bitmap.GetWidth() - 1, bitmap.GetHeight() - 1);
     return 0;
 }

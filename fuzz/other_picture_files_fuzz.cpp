@@ -4,15 +4,13 @@
 // chooses the reader, the frame read and the size asked; the rest is the file. As for the main formats, a picture of
 // more than a million pixels is not decoded.
 #include "fuzz/fuzz_program.h"
-#include "imaging/bitmap.h"
-#include "imaging/file_formats.h"
-#include "imaging/io_params.h"
+#include "fuzz/picture_reading.h"
 #include "imaging/jpeg_transform.h"
-#include "imaging/picture_io.h"
-#include "imaging/stream.h"
 
 #include <cstdlib>
 #include <iterator>
+
+using namespace picture_reading;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -45,24 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.Params.Width = rest & 8 ? 64 : 0;
     io.Params.Height = rest & 16 ? 48 : 0;
 
-    const TPVFileFormatInfo* format = FindFileFormatByType(fileType);
-    if (!format || !format->ReadFunction)
-        std::abort();
-    TPVMemStream header(file, length);
+    const TPVFileFormatInfo& format = ReaderOf(fileType);
     TPVIOParams params(io.Params);
-    if (!format->ReadFunction(nullptr, header, params, {}, true))
+    if (!ReadHeader(format, file, length, params))
         return 0;
-    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 1'000'000 ||
-        static_cast<std::int64_t>(params.Width) * params.Height > 1'000'000)
+    if (TooLarge(params.OriginalWidth, params.OriginalHeight) || TooLarge(params.Width, params.Height))
         return 0;
 
-    TPVMemStream stream(file, length);
-    const bool loaded = io.LoadFromStreamFormat(stream, fileType);
-    if (loaded == io.Aborting())
-        std::abort();
-    if (loaded && (bitmap.IsEmpty() || bitmap.GetWidth() != io.Params.Width || bitmap.GetHeight() != io.Params.Height))
-        std::abort();
-    if (loaded)
-        bitmap.GetPixelAsRGB(bitmap.GetWidth() - 1, bitmap.GetHeight() - 1);
+    LoadAndCheck(io, bitmap, file, length, fileType);
     return 0;
 }

@@ -3,12 +3,9 @@
 // The parameters are read first, and a picture of more than a million pixels is not decoded, so that a short input
 // cannot make the run ask for gigabytes.
 #include "fuzz/fuzz_program.h"
-#include "imaging/bitmap.h"
-#include "imaging/file_formats.h"
-#include "imaging/picture_io.h"
-#include "imaging/stream.h"
+#include "fuzz/picture_reading.h"
 
-#include <cstdlib>
+using namespace picture_reading;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -37,24 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.Params.Width = 50;
     io.Params.Height = 40;
 
+    // Detection may name a format that has no reader.
     const TPVFileFormatInfo* format = FindFileFormatByType(fileType);
     if (!format || !format->ReadFunction)
         return 0;
-    TPVMemStream header(file, length);
     TPVIOParams params(io.Params);
-    if (!format->ReadFunction(nullptr, header, params, {}, true))
+    if (!ReadHeader(*format, file, length, params))
         return 0;
-    if (static_cast<std::int64_t>(params.OriginalWidth) * params.OriginalHeight > 1'000'000 ||
-        static_cast<std::int64_t>(params.Width) * params.Height > 1'000'000)
+    if (TooLarge(params.OriginalWidth, params.OriginalHeight) || TooLarge(params.Width, params.Height))
         return 0;
 
-    TPVMemStream stream(file, length);
-    const bool loaded = io.LoadFromStreamFormat(stream, fileType);
-    if (loaded == io.Aborting())
-        std::abort();
-    if (loaded && (bitmap.IsEmpty() || bitmap.GetWidth() != io.Params.Width || bitmap.GetHeight() != io.Params.Height))
-        std::abort();
-    if (loaded)
-        bitmap.GetPixelAsRGB(bitmap.GetWidth() - 1, bitmap.GetHeight() - 1);
+    LoadAndCheck(io, bitmap, file, length, fileType);
     return 0;
 }

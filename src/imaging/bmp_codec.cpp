@@ -8,6 +8,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
+#include "imaging/stream_helpers.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -19,21 +20,6 @@
 namespace {
 
 // The whole stream from its position; Qt's reader wants to seek in it.
-QByteArray ReadRest(TPVStream& stream)
-{
-    QByteArray bytes;
-    const qint64 remaining = stream.Remaining();
-    if (remaining >= 0 && remaining < (qint64(1) << 31)) {
-        bytes.resize(static_cast<qsizetype>(remaining));
-        bytes.resize(static_cast<qsizetype>(std::max<qint64>(0, stream.Read(bytes.data(), remaining))));
-        return bytes;
-    }
-    char chunk[65536];
-    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<qsizetype>(got));
-    return bytes;
-}
-
 struct Header {
     int Version = 0;  ///< As TPVIOParams.BmpVersion gives it.
     int Bits = 0;
@@ -156,7 +142,7 @@ QImage ToImage(TPVBitmap& picture)
 bool ReadBmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
              bool paramsOnly)
 {
-    QByteArray bytes = ReadRest(stream);
+    QByteArray bytes = ReadStreamRest(stream);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");

@@ -5,6 +5,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
+#include "imaging/stream_helpers.h"
 
 #include <QByteArray>
 
@@ -49,15 +50,6 @@ void RegisterDecoders()
         DJLSDecoderRegistration::registerCodecs();
         DcmRLEDecoderRegistration::registerCodecs();
     });
-}
-
-QByteArray ReadRest(TPVStream& stream)
-{
-    QByteArray bytes;
-    char chunk[65536];
-    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<qsizetype>(got));
-    return bytes;
 }
 
 constexpr quint32 kUndefinedLength = 0xFFFFFFFF;
@@ -437,7 +429,7 @@ bool ReadDicom(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
                bool paramsOnly)
 {
     params.FileType = kFileTypeDICOM;
-    const std::unique_ptr<DcmFileFormat> file = Parse(ReadRest(stream), paramsOnly || !bitmap);
+    const std::unique_ptr<DcmFileFormat> file = Parse(ReadStreamRest(stream), paramsOnly || !bitmap);
     if (!file)
         return false;
     DcmDataset& dataset = *file->getDataset();
@@ -484,6 +476,6 @@ bool ReadDicom(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
 
 int CountDicomImages(TPVStream& stream)
 {
-    const std::unique_ptr<DcmFileFormat> file = Parse(ReadRest(stream), true);
+    const std::unique_ptr<DcmFileFormat> file = Parse(ReadStreamRest(stream), true);
     return file ? FrameCountOf(*file->getDataset()) : 0;
 }

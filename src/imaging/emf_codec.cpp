@@ -8,6 +8,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
+#include "imaging/stream_helpers.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -25,15 +26,6 @@ namespace {
 
 constexpr std::int64_t kMaxPixels = 64LL << 20;
 constexpr int kHeaderSize = 88;
-
-QByteArray ReadRest(TPVStream& stream)
-{
-    QByteArray bytes;
-    char chunk[65536];
-    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<qsizetype>(got));
-    return bytes;
-}
 
 std::int32_t Long(const QByteArray& bytes, int at)
 {
@@ -81,7 +73,7 @@ bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
              bool paramsOnly)
 {
     params.FileType = kFileTypeEMF;
-    QByteArray file = ReadRest(stream);
+    QByteArray file = ReadStreamRest(stream);
     if (file.size() < kHeaderSize || Long(file, 0) != 1 || Long(file, 4) < kHeaderSize || Long(file, 4) > file.size() ||
         std::memcmp(file.constData() + 40, " EMF", 4) != 0)
         return false;

@@ -12,6 +12,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
+#include "imaging/stream_helpers.h"
 
 #include <QByteArray>
 
@@ -73,15 +74,6 @@ bool ReadHeader(const QByteArray& file, Header& header)
     header.Planes = bytes[65];
     header.BytesPerLine = Word(bytes + 66);
     return header.Supported();
-}
-
-QByteArray ReadRest(TPVStream& stream)
-{
-    QByteArray bytes;
-    char chunk[65536];
-    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<qsizetype>(got));
-    return bytes;
 }
 
 // Decodes one row of all planes; false when the data ends first.
@@ -243,7 +235,7 @@ bool ReadPcx(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
 {
     params.FileType = kFileTypePCX;
     params.FrameCount = 1;
-    return ReadPcxBytes(ReadRest(stream), bitmap, params, progress, paramsOnly);
+    return ReadPcxBytes(ReadStreamRest(stream), bitmap, params, progress, paramsOnly);
 }
 
 bool WritePcx(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress)
@@ -313,7 +305,7 @@ bool ReadMultiPagePcx(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params,
                       bool paramsOnly)
 {
     params.FileType = kFileTypeMultiPagePCX;
-    const QByteArray file = ReadRest(stream);
+    const QByteArray file = ReadStreamRest(stream);
     const std::vector<std::uint32_t> offsets = PageOffsets(file);
     const int index = std::max(0, params.FrameIndex);
     if (index >= static_cast<int>(offsets.size()))
@@ -333,5 +325,5 @@ bool ReadMultiPagePcx(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params,
 
 int CountPcxPages(TPVStream& stream)
 {
-    return static_cast<int>(PageOffsets(ReadRest(stream)).size());
+    return static_cast<int>(PageOffsets(ReadStreamRest(stream)).size());
 }

@@ -4,6 +4,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
+#include "imaging/stream_helpers.h"
 
 #include <QByteArray>
 
@@ -30,15 +31,6 @@ void StartLibrary()
         MagickSetResourceLimit(ListLengthResource, 4096);
         MagickSetResourceLimit(ThreadResource, 1);
     });
-}
-
-QByteArray ReadRest(TPVStream& stream)
-{
-    QByteArray bytes;
-    char chunk[65536];
-    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<qsizetype>(got));
-    return bytes;
 }
 
 bool IsPsd(const char* head, qint64 length)
@@ -93,7 +85,7 @@ bool ReadPsd(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
 {
     params.FileType = kFileTypePSD;
     params.FrameCount = 1;
-    const QByteArray file = ReadRest(stream);
+    const QByteArray file = ReadStreamRest(stream);
     if (!IsPsd(file.constData(), file.size()))
         return false;
     StartLibrary();

@@ -9,6 +9,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
+#include "imaging/stream_helpers.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -20,21 +21,6 @@
 #include <utility>
 
 namespace {
-
-QByteArray ReadRest(TPVStream& stream)
-{
-    QByteArray bytes;
-    const qint64 remaining = stream.Remaining();
-    if (remaining >= 0 && remaining < (qint64(1) << 31)) {
-        bytes.resize(static_cast<qsizetype>(remaining));
-        bytes.resize(static_cast<qsizetype>(std::max<qint64>(0, stream.Read(bytes.data(), remaining))));
-        return bytes;
-    }
-    char chunk[65536];
-    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<qsizetype>(got));
-    return bytes;
-}
 
 bool IsTwoTone(const QImage& image)
 {
@@ -128,7 +114,7 @@ bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const 
 
 int CountWithQt(TPVStream& stream, const char* qtFormat)
 {
-    QByteArray bytes = ReadRest(stream);
+    QByteArray bytes = ReadStreamRest(stream);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, qtFormat);
@@ -234,13 +220,13 @@ bool Writable(TPVBitmap& bitmap)
 bool ReadIco(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
              bool paramsOnly)
 {
-    return ReadWithQt(ReadRest(stream), bitmap, params, progress, paramsOnly, kFileTypeICO, "ico", true);
+    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeICO, "ico", true);
 }
 
 bool ReadCur(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
              bool paramsOnly)
 {
-    return ReadWithQt(ReadRest(stream), bitmap, params, progress, paramsOnly, kFileTypeCUR, "cur", true);
+    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeCUR, "cur", true);
 }
 
 int CountIcoImages(TPVStream& stream)
@@ -256,7 +242,7 @@ int CountCurImages(TPVStream& stream)
 bool ReadPxm(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
              bool paramsOnly)
 {
-    return ReadWithQt(ReadRest(stream), bitmap, params, progress, paramsOnly, kFileTypePXM, "ppm", false);
+    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypePXM, "ppm", false);
 }
 
 bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)
@@ -277,7 +263,7 @@ bool ReadTarga(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
     // Qt's reader takes only files that end in the signature of the format's second version; older files, which lack
     // it, are given one that points at no extension or developer area, which is what their absence means.
     static const QByteArray kSignature("TRUEVISION-XFILE.\0", 18);
-    QByteArray bytes = ReadRest(stream);
+    QByteArray bytes = ReadStreamRest(stream);
     // Types 9 to 11 are the run-length encoded forms of the colour-mapped, true-colour and grey-level pictures.
     params.Compressed =
         bytes.size() > 2 && static_cast<std::uint8_t>(bytes[2]) >= 9 && static_cast<std::uint8_t>(bytes[2]) <= 11;
@@ -290,7 +276,7 @@ bool ReadTarga(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
 bool ReadWbmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
               bool paramsOnly)
 {
-    return ReadWithQt(ReadRest(stream), bitmap, params, progress, paramsOnly, kFileTypeWBMP, "wbmp", false);
+    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeWBMP, "wbmp", false);
 }
 
 bool WriteWbmp(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)

@@ -50,6 +50,20 @@ bool ReadExactly(TPVStream& stream, qint64 count, QByteArray& bytes)
     return true;
 }
 
+QByteArray ReadStreamRest(TPVStream& stream)
+{
+    QByteArray bytes;
+    const qint64 remaining = stream.Remaining();
+    if (remaining > 0 && remaining < (qint64(1) << 31)) {
+        bytes.resize(static_cast<qsizetype>(remaining));
+        bytes.resize(static_cast<qsizetype>(qMax<qint64>(0, stream.Read(bytes.data(), remaining))));
+    }
+    char chunk[65536];
+    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<qsizetype>(got));
+    return bytes;
+}
+
 void WriteStringToStream(TPVStream& stream, const QByteArray& text)
 {
     WriteInt32(stream, static_cast<qint32>(text.size()));

@@ -28,6 +28,9 @@ bool ReadStringListFromStream(TPVStream& stream, QByteArrayList& list);
 
 /// Reads exactly count bytes, or fails without growing past what came.
 bool ReadExactly(TPVStream& stream, qint64 count, QByteArray& bytes);
+/// Everything from the stream's position to its end. A stream that tells what it holds is read in one piece, then
+/// read on until it gives nothing, so a short read loses nothing; one that cannot tell is read in blocks.
+QByteArray ReadStreamRest(TPVStream& stream);
 
 /// The text's bytes and a carriage return and line feed.
 void WriteLineToStream(TPVStream& stream, const QByteArray& text);

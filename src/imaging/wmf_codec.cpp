@@ -9,6 +9,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
+#include "imaging/stream_helpers.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -83,22 +84,13 @@ void BeginOnBackground(wmfAPI* api)
         std::fill(pixels, pixels + static_cast<std::size_t>(page->Width) * page->Height, page->Colour);
 }
 
-QByteArray ReadRest(TPVStream& stream)
-{
-    QByteArray bytes;
-    char chunk[65536];
-    for (qint64 got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<qsizetype>(got));
-    return bytes;
-}
-
 }  // namespace
 
 bool ReadWmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
              bool paramsOnly)
 {
     params.FileType = kFileTypeWMF;
-    QByteArray file = ReadRest(stream);
+    QByteArray file = ReadStreamRest(stream);
     if (file.size() < 18)
         return false;
     // The library allocates a record buffer of the size the header names before it reads a record, so a header whose

@@ -2,9 +2,9 @@
 #include "imaging/dib_exchange.h"
 #include "imaging/global_settings.h"
 #include "resampling_pictures.h"
+#include "tools_and_files.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using namespace tools_and_files;
 
 using Bytes = std::vector<std::uint8_t>;
 using Indices = std::vector<std::vector<int>>;  // the picture's rows, the top one first
@@ -127,20 +129,6 @@ Indices Picture(int width, int height, int colours)
     return rows;
 }
 
-// Runs the program with a home of its own in the folder, where it may keep its settings.
-bool RunTool(const QString& program, const QStringList& arguments, const QString& home)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home);
-    environment.insert("XDG_CONFIG_HOME", home + "/config");
-    environment.insert("XDG_CACHE_HOME", home + "/cache");
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 Bytes FileBytes(const QString& path)
 {
     QFile file(path);
@@ -186,6 +174,8 @@ TEST_F(DibRunLengthTest, RunLengthFilesOfOtherProgramsReadAsTheirUncompressedPic
     QString script = "(define (rle in out) (let* ((image (car (file-bmp-load RUN-NONINTERACTIVE in in)))"
                      " (layer (car (gimp-image-get-active-layer image))))"
                      " (file-bmp-save2 RUN-NONINTERACTIVE image layer out out 1 0 0) (gimp-image-delete image)))";
+    // The tools keep their settings in a home of their own in the folder.
+    const ToolOptions ownHome{.Home = folder.path(), .Seconds = 120};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const Bytes plain = Dib(static_cast<int>(c.picture[0].size()), static_cast<int>(c.picture.size()), c.bitCount,
@@ -195,10 +185,12 @@ TEST_F(DibRunLengthTest, RunLengthFilesOfOtherProgramsReadAsTheirUncompressedPic
         script += QString(" (rle \"%1\" \"%2\")").arg(in, Path(QString("editor%1.bmp").arg(i)));
         if (c.bitCount == 8) {
             const QString out = "bmp3:" + Path(QString("converted%1.bmp").arg(i));
-            ASSERT_TRUE(RunTool(convert, {in, "-compress", "RLE", out}, folder.path()));
+            const ToolRun converted = RunTool(convert, {in, "-compress", "RLE", out}, ownHome);
+            ASSERT_EQ(converted.ExitCode, 0) << converted.Errors.constData();
         }
     }
-    ASSERT_TRUE(RunTool(gimp, {"-i", "-n", "-d", "-f", "-b", script, "-b", "(gimp-quit 0)"}, folder.path()));
+    const ToolRun edited = RunTool(gimp, {"-i", "-n", "-d", "-f", "-b", script, "-b", "(gimp-quit 0)"}, ownHome);
+    ASSERT_EQ(edited.ExitCode, 0) << edited.Errors.constData();
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -7,13 +7,13 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -23,41 +23,10 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray output;
-};
+using namespace tools_and_files;
 
-ToolRun RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = process.readAllStandardOutput() + process.readAllStandardError();
-    return run;
-}
-
-// Takes at most Room bytes in all, then refuses the rest.
-class FullTarget : public TPVStream {
-public:
-    explicit FullTarget(qint64 room) : Room(room) {}
-    qint64 Read(void*, qint64) override { return 0; }
-    qint64 Write(const void*, qint64 count) override
-    {
-        const qint64 taken = qBound<qint64>(0, count, Room - Taken);
-        Taken += taken;
-        return taken;
-    }
-    qint64 Seek(qint64 offset, SeekOrigin origin) override
-    {
-        return origin == SeekOrigin::Current && offset == 0 ? Taken : -1;
-    }
-    qint64 Room;
-    qint64 Taken = 0;
-};
+// The renderers and checkers of documents, given time for large pages, their messages read with their output.
+const ToolOptions kDocumentTool{.MergeErrors = true, .Seconds = 120};
 
 class DocumentFiles : public ::testing::Test {
 protected:
@@ -95,11 +64,15 @@ protected:
         const QString out = Path("rendered");
         QFile::remove(out + ".ppm");
         const ToolRun run =
-            pdf ? RunTool("pdftoppm", {"-rx", QString::number(dpiX * kPdfScale), "-ry",
-                                       QString::number(dpiY * kPdfScale), "-singlefile", file, out})
-                : RunTool("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=ppmraw",
-                                 QString("-r%1x%2").arg(dpiX).arg(dpiY), "-sOutputFile=" + out + ".ppm", file});
-        EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+            pdf ? RunTool("pdftoppm",
+                          {"-rx", QString::number(dpiX * kPdfScale), "-ry", QString::number(dpiY * kPdfScale),
+                           "-singlefile", file, out},
+                          kDocumentTool)
+                : RunTool("gs",
+                          {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=ppmraw",
+                           QString("-r%1x%2").arg(dpiX).arg(dpiY), "-sOutputFile=" + out + ".ppm", file},
+                          kDocumentTool);
+        EXPECT_EQ(run.ExitCode, 0) << run.Out.constData();
         return QImage(out + ".ppm").convertToFormat(QImage::Format_RGB32);
     }
 
@@ -153,8 +126,8 @@ TEST_F(DocumentFiles, EachKindOfPictureRendersToItsOwnPixels)
             SCOPED_TRACE("PDF");
             ExpectSamePixels(Rendered(Path("page.pdf"), c.dpiX, c.dpiY, true), picture, kPdfScale);
         }
-        const ToolRun check = RunTool("qpdf", {"--check", Path("page.pdf")});
-        EXPECT_EQ(check.exitCode, 0) << check.output.constData();
+        const ToolRun check = RunTool("qpdf", {"--check", Path("page.pdf")}, kDocumentTool);
+        EXPECT_EQ(check.ExitCode, 0) << check.Out.constData();
     }
 }
 
@@ -183,11 +156,12 @@ TEST_F(DocumentFiles, ALargePictureIsWrittenInPieces)
     ExpectSamePixels(Rendered(Path("large.ps"), 72, 72, false), picture);
 
     // The PDF's picture, object 2, decoded by the checker: the samples in full.
-    const ToolRun check = RunTool("qpdf", {"--check", Path("large.pdf")});
-    EXPECT_EQ(check.exitCode, 0) << check.output.constData();
-    const ToolRun decoded = RunTool("qpdf", {"--show-object=2", "--filtered-stream-data", Path("large.pdf")});
-    EXPECT_EQ(decoded.exitCode, 0);
-    EXPECT_TRUE(decoded.output == samples) << decoded.output.size();
+    const ToolRun check = RunTool("qpdf", {"--check", Path("large.pdf")}, kDocumentTool);
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.constData();
+    const ToolRun decoded =
+        RunTool("qpdf", {"--show-object=2", "--filtered-stream-data", Path("large.pdf")}, kDocumentTool);
+    EXPECT_EQ(decoded.ExitCode, 0);
+    EXPECT_TRUE(decoded.Out == samples) << decoded.Out.size();
     EXPECT_GT(QFileInfo(Path("large.pdf")).size(), 4 * 1024 * 1024);
     EXPECT_EQ(QDir(folder_.path()).entryList({"pvtemp*"}, QDir::Files), QStringList());
 }
@@ -207,8 +181,8 @@ TEST_F(DocumentFiles, APdfWrittenAfterOtherDataIsWholeOnceCutOut)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(buffer.data().mid(100));
     }
-    const ToolRun check = RunTool("qpdf", {"--check", Path("cut.pdf")});
-    EXPECT_EQ(check.exitCode, 0) << check.output.constData();
+    const ToolRun check = RunTool("qpdf", {"--check", Path("cut.pdf")}, kDocumentTool);
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.constData();
     EXPECT_TRUE(buffer.data().contains("/MediaBox [0 0 3.84 1.92 ]")) << buffer.data().left(2000).constData();
     ExpectSamePixels(Rendered(Path("cut.pdf"), 300, 300, true), picture, kPdfScale);
 }
@@ -247,8 +221,9 @@ TEST_F(DocumentFiles, TheRegistryWritesBothAndCountsPdfPages)
     // No reader opens their pages, so each counts as one picture of a format the registry cannot read.
     EXPECT_EQ(GetFrameCount(Path("one.ps")), 1);
     const ToolRun joined = RunTool(
-        "qpdf", {"--empty", "--pages", Path("one.pdf"), Path("one.pdf"), Path("one.pdf"), "--", Path("three.pdf")});
-    ASSERT_EQ(joined.exitCode, 0) << joined.output.constData();
+        "qpdf", {"--empty", "--pages", Path("one.pdf"), Path("one.pdf"), Path("one.pdf"), "--", Path("three.pdf")},
+        kDocumentTool);
+    ASSERT_EQ(joined.ExitCode, 0) << joined.Out.constData();
     EXPECT_EQ(GetFrameCount(Path("three.pdf")), 1);
 }
 

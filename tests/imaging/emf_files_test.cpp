@@ -4,9 +4,7 @@
 #include "imaging/file_formats.h"
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "tools_and_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +17,7 @@ const QByteArray kRectangle = QByteArray::fromHex(
     "0000250000000c00000001000000250000000c000000080000802b000000180000000a000000050000001e0000000f0000000e00000014"
     "000000000000001000000014000000");
 
-class EmfFiles : public ::testing::Test {
-protected:
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(folder_.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    QTemporaryDir folder_;
-};
+class EmfFiles : public tools_and_files::FolderTest {};
 
 TEST_F(EmfFiles, DrawnAtItsOwnSizeOrTheOneAsked)
 {

@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/exif_block.h"
 #include "imaging/io_params.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <cstring>
 
 namespace {
+
+using namespace tools_and_files;
 
 QByteArray LE16(uint16_t v)
 {
@@ -95,22 +98,6 @@ TPVIOParams Photograph(const QByteArray& note, const char* make = "Quorvane")
     return params;
 }
 
-struct ToolResult {
-    int ExitCode = -1;
-    QByteArray Output;
-    QByteArray Errors;
-};
-
-ToolResult RunTool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start("exiv2", arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
-
 // The tool's listing of keys and plain values, each value with its spaces simplified.
 QMap<QString, QString> Listing(const QByteArray& output)
 {
@@ -182,20 +169,20 @@ TEST_F(ExifBlocks, WrittenBlockReadsInAnotherProgramWithTheSameTags)
     const QByteArray block = SaveExifToBuffer(params, true);
     ASSERT_TRUE(block.startsWith(QByteArray("Exif\0\0II*\0", 10)));
     const QString file = JpegWith(block, "tags.jpg");
-    const ToolResult tags = RunTool({"-PEkv", file});
+    const ToolRun tags = RunTool("exiv2", {"-PEkv", file});
     ASSERT_EQ(tags.ExitCode, 0) << tags.Errors.constData();
     EXPECT_TRUE(tags.Errors.isEmpty()) << tags.Errors.constData();
-    ExpectListed(tags.Output, {{"Exif.Image.Make", "Quorvane"},
-                               {"Exif.Image.Model", "Test camera"},
-                               {"Exif.Image.Orientation", "6"},
-                               {"Exif.Photo.ExposureTime", "1/250"},
-                               {"Exif.Photo.FNumber", "28/10"},
-                               {"Exif.Photo.DateTimeOriginal", "2010:07:15 13:45:30"},
-                               {"Exif.GPSInfo.GPSLatitudeRef", "N"},
-                               {"Exif.GPSInfo.GPSLatitude", "52/1 30/1 0/1"},
-                               {"Exif.Thumbnail.Compression", "6"}});
-    const ToolResult previews = RunTool({"-pp", file});
-    EXPECT_TRUE(previews.Output.contains("image/jpeg, 40x30 pixels")) << previews.Output.constData();
+    ExpectListed(tags.Out, {{"Exif.Image.Make", "Quorvane"},
+                            {"Exif.Image.Model", "Test camera"},
+                            {"Exif.Image.Orientation", "6"},
+                            {"Exif.Photo.ExposureTime", "1/250"},
+                            {"Exif.Photo.FNumber", "28/10"},
+                            {"Exif.Photo.DateTimeOriginal", "2010:07:15 13:45:30"},
+                            {"Exif.GPSInfo.GPSLatitudeRef", "N"},
+                            {"Exif.GPSInfo.GPSLatitude", "52/1 30/1 0/1"},
+                            {"Exif.Thumbnail.Compression", "6"}});
+    const ToolRun previews = RunTool("exiv2", {"-pp", file});
+    EXPECT_TRUE(previews.Out.contains("image/jpeg, 40x30 pixels")) << previews.Out.constData();
 }
 
 TEST_F(ExifBlocks, MakerNotesRoundTripAndReadInAnotherProgram)
@@ -227,10 +214,10 @@ TEST_F(ExifBlocks, MakerNotesRoundTripAndReadInAnotherProgram)
         EXPECT_EQ(read.MakerNote.NoteBytes(), params.MakerNote.NoteBytes()) << c.Name;
         EXPECT_EQ(read.MakerNote.DeviceInfo.Signature, params.MakerNote.DeviceInfo.Signature) << c.Name;
 
-        const ToolResult tags = RunTool({"-u", "-PEkv", JpegWith(block, QString(c.Name) + ".jpg")});
+        const ToolRun tags = RunTool("exiv2", {"-u", "-PEkv", JpegWith(block, QString(c.Name) + ".jpg")});
         ASSERT_EQ(tags.ExitCode, 0) << c.Name;
         EXPECT_TRUE(tags.Errors.isEmpty()) << c.Name << ": " << tags.Errors.constData();
-        ExpectListed(tags.Output, c.Listed);
+        ExpectListed(tags.Out, c.Listed);
     }
 }
 
@@ -270,9 +257,9 @@ TEST_F(ExifBlocks, BlockWrittenByAnotherProgramReads)
         plain.resize(0);
         plain.write(jpeg);
     }
-    const ToolResult set =
-        RunTool({"-M", "set Exif.Image.Make Other maker", "-M", "set Exif.Image.Orientation 3", "-M",
-                 "set Exif.Photo.ExposureTime 1/60", "-M", "set Exif.GPSInfo.GPSAltitude 1234/10", file});
+    const ToolRun set =
+        RunTool("exiv2", {"-M", "set Exif.Image.Make Other maker", "-M", "set Exif.Image.Orientation 3", "-M",
+                          "set Exif.Photo.ExposureTime 1/60", "-M", "set Exif.GPSInfo.GPSAltitude 1234/10", file});
     ASSERT_EQ(set.ExitCode, 0) << set.Errors.constData();
     const QByteArray app1 = App1Of(file);
     TPVIOParams read;
@@ -291,9 +278,9 @@ TEST_F(ExifBlocks, JpegFilesCarryTheTagsAndTurnByThem)
     TPVBitmap picture(60, 40, pv24RGB);
     const QString file = Path("photo.jpg");
     ASSERT_TRUE(picture.SaveToFile(file, &params));
-    const ToolResult tags = RunTool({"-PEkv", file});
+    const ToolRun tags = RunTool("exiv2", {"-PEkv", file});
     ASSERT_EQ(tags.ExitCode, 0) << tags.Errors.constData();
-    ExpectListed(tags.Output, {{"Exif.Image.Make", "Quorvane"}, {"Exif.Image.Orientation", "6"}});
+    ExpectListed(tags.Out, {{"Exif.Image.Make", "Quorvane"}, {"Exif.Image.Orientation", "6"}});
 
     TPVIOParams read;
     TPVBitmap plain;
@@ -366,7 +353,7 @@ TEST_F(ExifBlocks, RawFileGivesItsTagsAndPreview)
     ASSERT_TRUE(big.save(Path("big.tif")));
     ASSERT_TRUE(small.save(Path("small.tif")));
     ASSERT_EQ(QProcess::execute("tiffcp", {"-B", Path("big.tif"), Path("small.tif"), Path("both.tif")}), 0);
-    ASSERT_EQ(RunTool({"-M", "set Exif.Image.Make Raw maker", Path("both.tif")}).ExitCode, 0);
+    ASSERT_EQ(RunTool("exiv2", {"-M", "set Exif.Image.Make Raw maker", Path("both.tif")}).ExitCode, 0);
     QFile file(Path("both.tif"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray bytes = QByteArray(16, 'r') + file.readAll();

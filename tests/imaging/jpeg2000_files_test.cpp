@@ -5,11 +5,11 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using namespace tools_and_files;
 
 // Colour bands with a gradient in them, and, when asked, an alpha channel that varies on its own.
 void FillPicture(TPVBitmap& bitmap, int width, int height, bool alpha)
@@ -40,22 +42,6 @@ void FillPicture(TPVBitmap& bitmap, int width, int height, bool alpha)
             channel->SetPixel8(x, y, static_cast<std::uint8_t>(255 - x * 5 - y));
 }
 
-// The largest channel difference, or with mean the mean one; 1000 for pictures of different sizes.
-int Difference(TPVBitmap& a, TPVBitmap& b, bool mean = false)
-{
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
-        return 1000;
-    int most = 0;
-    std::int64_t sum = 0;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x) {
-            const TPVRGB p = a.GetPixelAsRGB(x, y), q = b.GetPixelAsRGB(x, y);
-            most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        }
-    return mean ? static_cast<int>(sum / (3LL * a.GetWidth() * a.GetHeight())) : most;
-}
-
 bool SameAlpha(TPVBitmap& a, TPVBitmap& b)
 {
     if (!a.HasAlphaChannel() || !b.HasAlphaChannel())
@@ -65,29 +51,6 @@ bool SameAlpha(TPVBitmap& a, TPVBitmap& b)
             if (a.GetAlphaPixel(x, y) != b.GetAlphaPixel(x, y))
                 return false;
     return true;
-}
-
-int RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A stream that takes only so many bytes, like a full disk.
@@ -199,7 +162,7 @@ TEST_F(Jpeg2000Files, LosslessRoundTripsKeepPixelsAlphaAndResolution)
         const auto loader = TPictavoIO::CreateForBitmap(loaded);
         ASSERT_TRUE(loader->LoadFromFile(Path(name))) << name;
         EXPECT_EQ(loaded.GetPixelFormat(), pv24RGB) << name;
-        EXPECT_EQ(Difference(original, loaded), 0) << name;
+        EXPECT_EQ(PictureDifference(original, loaded), 0) << name;
         EXPECT_TRUE(SameAlpha(original, loaded)) << name;
         EXPECT_EQ(DescribeImageFormat(loader->Params),
                   fileType == kFileTypeJPEG2000 ? "JPEG2000 (JP2) RGB" : "JPEG2000 code stream (J2K) RGB");
@@ -214,25 +177,25 @@ TEST_F(Jpeg2000Files, LosslessRoundTripsKeepPixelsAlphaAndResolution)
     TPVIOParams params;
     ASSERT_TRUE(loaded.LoadFromFile(Path("named-wrongly.j2k"), &params));
     EXPECT_EQ(params.FileType, kFileTypeJPEG2000);
-    EXPECT_EQ(Difference(original, loaded), 0);
+    EXPECT_EQ(PictureDifference(original, loaded), 0);
 
     // From inside a longer stream, as a layers file holds its pictures, and from a stream that can neither seek nor
     // tell its length.
     for (const auto& [name, fileType] :
          {std::pair{"a.jp2", kFileTypeJPEG2000}, std::pair{"a.j2k", kFileTypeJPEG2000CodeStream}}) {
-        const QByteArray inside = QByteArray(100, 'x') + ReadFile(Path(name)) + QByteArray(50, 'y');
+        const QByteArray inside = QByteArray(100, 'x') + ReadFileBytes(Path(name)) + QByteArray(50, 'y');
         TPVMemStream stream(inside.constData(), inside.size());
         ASSERT_EQ(stream.Seek(100, SeekOrigin::Beginning), 100);
         TPVBitmap embedded;
         const auto embeddedReader = TPictavoIO::CreateForBitmap(embedded);
         ASSERT_TRUE(embeddedReader->LoadFromStreamFormat(stream, fileType)) << name;
-        EXPECT_EQ(Difference(original, embedded), 0) << name;
+        EXPECT_EQ(PictureDifference(original, embedded), 0) << name;
     }
-    PipeStream pipe(ReadFile(Path("a.jp2")));
+    PipeStream pipe(ReadFileBytes(Path("a.jp2")));
     TPVBitmap piped;
     const auto pipeReader = TPictavoIO::CreateForBitmap(piped);
     ASSERT_TRUE(pipeReader->LoadFromStreamFormat(pipe, kFileTypeJPEG2000));
-    EXPECT_EQ(Difference(original, piped), 0);
+    EXPECT_EQ(PictureDifference(original, piped), 0);
 }
 
 // Pictures too small for the usual number of wavelet levels get fewer.
@@ -251,7 +214,7 @@ TEST_F(Jpeg2000Files, TinyPicturesRoundTrip)
         const auto reader = TPictavoIO::CreateForBitmap(loaded);
         TPVMemStream in(bytes.constData(), bytes.size());
         ASSERT_TRUE(reader->LoadFromStream(in)) << width << "x" << height;
-        EXPECT_EQ(Difference(original, loaded), 0) << width << "x" << height;
+        EXPECT_EQ(PictureDifference(original, loaded), 0) << width << "x" << height;
         EXPECT_TRUE(SameAlpha(original, loaded)) << width << "x" << height;
     }
 }
@@ -269,7 +232,7 @@ TEST_F(Jpeg2000Files, GreyStaysGreyAndARateMakesASmallerCloseFile)
     ASSERT_TRUE(loaded.LoadFromFile(Path("g.jp2"), &params));
     EXPECT_EQ(loaded.GetPixelFormat(), pv8g);
     EXPECT_EQ(params.SamplesPerPixel, 1);
-    EXPECT_EQ(Difference(grey, loaded), 0);
+    EXPECT_EQ(PictureDifference(grey, loaded), 0);
     EXPECT_FALSE(loaded.HasAlphaChannel());
     EXPECT_EQ(DescribeImageFormat(params), "JPEG2000 (JP2) Gray level");
     TPVBitmap wide;
@@ -293,8 +256,8 @@ TEST_F(Jpeg2000Files, GreyStaysGreyAndARateMakesASmallerCloseFile)
     EXPECT_LE(small, raw / 10 + 200);  // the boxes come on top of the code stream's share
     TPVBitmap back;
     ASSERT_TRUE(back.LoadFromFile(Path("small.jp2")));
-    EXPECT_GT(Difference(colour, back), 0);
-    EXPECT_LE(Difference(colour, back, true), 8) << Difference(colour, back, true);
+    EXPECT_GT(PictureDifference(colour, back), 0);
+    EXPECT_LE(PictureDifference(colour, back, true), 8) << PictureDifference(colour, back, true);
 }
 
 // A file that says its samples are YCbCr is shown in RGB: the samples are written as they are and the colour box is
@@ -313,12 +276,12 @@ TEST_F(Jpeg2000Files, YCbCrSamplesAreTurnedIntoRgb)
                 samples.SetPixel24(i * 4 + x, row, stored);
     }
     ASSERT_TRUE(samples.SaveToFile(Path("ycc.jp2")));
-    QByteArray bytes = ReadFile(Path("ycc.jp2"));
+    QByteArray bytes = ReadFileBytes(Path("ycc.jp2"));
     const qsizetype box = bytes.indexOf("colr");
     ASSERT_GT(box, 0);
     ASSERT_EQ(bytes.at(box + 10), char(16));
     bytes[box + 10] = char(18);
-    WriteFile(Path("ycc.jp2"), bytes);
+    WriteFileBytes(Path("ycc.jp2"), bytes);
 
     TPVBitmap loaded;
     TPVIOParams params;
@@ -348,7 +311,7 @@ TEST_F(Jpeg2000Files, ReadsTheOtherEncodersFilesWithTheSamePixels)
             deep.append(static_cast<char>(value >> 8));
             deep.append(static_cast<char>(value & 0xFF));
         }
-    WriteFile(Path("deep.pgm"), deep);
+    WriteFileBytes(Path("deep.pgm"), deep);
 
     const struct {
         const char* input;
@@ -362,15 +325,16 @@ TEST_F(Jpeg2000Files, ReadsTheOtherEncodersFilesWithTheSamePixels)
         {"deep.pgm", "deep.j2k", {}},
     };
     for (const auto& [input, output, options] : cases) {
-        ASSERT_EQ(RunTool("opj_compress", QStringList{"-i", Path(input), "-o", Path(output)} + options), 0) << output;
+        ASSERT_EQ(RunTool("opj_compress", QStringList{"-i", Path(input), "-o", Path(output)} + options).ExitCode, 0)
+            << output;
         TPVBitmap loaded;
         TPVIOParams params;
         ASSERT_TRUE(loaded.LoadFromFile(Path(output), &params)) << output;
         if (QString(input) == "colour.ppm") {
-            EXPECT_EQ(Difference(colour, loaded), 0) << output;
+            EXPECT_EQ(PictureDifference(colour, loaded), 0) << output;
             EXPECT_EQ(params.J2000ColorSpace, 2) << output;
         } else if (QString(input) == "clear.png") {
-            EXPECT_EQ(Difference(clear, loaded), 0) << output;
+            EXPECT_EQ(PictureDifference(clear, loaded), 0) << output;
             EXPECT_TRUE(SameAlpha(clear, loaded)) << output;
         } else {
             EXPECT_EQ(params.BitsPerSample, 16);
@@ -400,14 +364,14 @@ TEST_F(Jpeg2000Files, TheOtherDecoderReadsOurFiles)
     withResolution.SetDpiY(96);
     ASSERT_TRUE(clear.SaveToFile(Path("ours.jp2"), &withResolution));
     ASSERT_TRUE(grey.SaveToFile(Path("ours.j2k")));
-    ASSERT_EQ(RunTool("opj_decompress", {"-i", Path("ours.jp2"), "-o", Path("ours.png")}), 0);
-    ASSERT_EQ(RunTool("opj_decompress", {"-i", Path("ours.j2k"), "-o", Path("ours.pgm")}), 0);
+    ASSERT_EQ(RunTool("opj_decompress", {"-i", Path("ours.jp2"), "-o", Path("ours.png")}).ExitCode, 0);
+    ASSERT_EQ(RunTool("opj_decompress", {"-i", Path("ours.j2k"), "-o", Path("ours.pgm")}).ExitCode, 0);
     TPVBitmap colourBack, greyBack;
     ASSERT_TRUE(colourBack.LoadFromFile(Path("ours.png")));
     ASSERT_TRUE(greyBack.LoadFromFile(Path("ours.pgm")));
-    EXPECT_EQ(Difference(clear, colourBack), 0);
+    EXPECT_EQ(PictureDifference(clear, colourBack), 0);
     EXPECT_TRUE(SameAlpha(clear, colourBack));
-    EXPECT_EQ(Difference(grey, greyBack), 0);
+    EXPECT_EQ(PictureDifference(grey, greyBack), 0);
 }
 
 TEST_F(Jpeg2000Files, DamagedAndOversizedFilesAreRefused)
@@ -416,9 +380,9 @@ TEST_F(Jpeg2000Files, DamagedAndOversizedFilesAreRefused)
     FillPicture(original, 64, 48, false);
     for (const char* name : {"d.jp2", "d.j2k"}) {
         ASSERT_TRUE(original.SaveToFile(Path(name)));
-        const QByteArray whole = ReadFile(Path(name));
+        const QByteArray whole = ReadFileBytes(Path(name));
         for (const qsizetype kept : {whole.size() / 2, whole.size() - 2, qsizetype{20}}) {
-            WriteFile(Path(name), whole.left(kept));
+            WriteFileBytes(Path(name), whole.left(kept));
             TPVBitmap loaded;
             const auto io = TPictavoIO::CreateForBitmap(loaded);
             EXPECT_FALSE(io->LoadFromFile(Path(name))) << name << " cut to " << kept;

@@ -3,9 +3,9 @@
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
 #include "imaging/picture_io.h"
+#include "tools_and_files.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,17 +31,7 @@ void FillGrey(TPVBitmap& bitmap, int width, int height)
             bitmap.SetPixel24(x, y, 0x808080);
 }
 
-class MetafileImport : public ::testing::Test {
-protected:
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(folder_.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    QTemporaryDir folder_;
-};
+class MetafileImport : public tools_and_files::FolderTest {};
 
 TEST_F(MetafileImport, DrawnAtTheSizeAskedOnTheBackground)
 {

@@ -4,10 +4,10 @@
 #include "imaging/params_tags_injection.h"
 #include "imaging/stream.h"
 #include "imaging/tiff_directory_reader.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -15,37 +15,7 @@
 
 namespace {
 
-struct ToolRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Errors;
-};
-
-ToolRun RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Errors = process.readAllStandardError();
-    return run;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using namespace tools_and_files;
 
 QByteArray Little16(uint16_t v)
 {
@@ -170,7 +140,7 @@ protected:
         const QString raw = Path(name + ".raw");
         const QString made = Path(name + "-made.tif");
         const QString path = Path(name + ".tif");
-        WriteAll(raw, pixels);
+        WriteFileBytes(raw, pixels);
         EXPECT_EQ(RunTool("raw2tiff", {"-w", "40", "-l", "30", "-d", "byte", "-p", "minisblack", "-r", "7", raw, made})
                       .ExitCode,
                   0);
@@ -201,7 +171,7 @@ TEST_F(ParamsTagsInjection, FileCarriesTheParametersTagsAndKeepsItsPixels)
         EXPECT_EQ(stream.Position(), file.size());
         file.close();
 
-        EXPECT_EQ(ReadAll(path).left(2), bigEndian ? "MM" : "II");
+        EXPECT_EQ(ReadFileBytes(path).left(2), bigEndian ? "MM" : "II");
         EXPECT_EQ(DecodedStrips(path), pixels);
         QByteArray errors;
         const QMap<QString, QString> tags = ExifListing(path, errors);
@@ -243,7 +213,7 @@ TEST_F(ParamsTagsInjection, StructureAfterOtherBytesIsRewrittenWhereItStarts)
     const QString path = MakeTiff("inside", false);
     const QByteArray pixels = DecodedStrips(path);
     const QByteArray before("bytes of another structure in front", 35);
-    QByteArray bytes = before + ReadAll(path) + QByteArray(65536, 'x');
+    QByteArray bytes = before + ReadFileBytes(path) + QByteArray(65536, 'x');
     QBuffer buffer(&bytes);
     ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
     TPVDeviceStream stream(buffer);
@@ -255,7 +225,7 @@ TEST_F(ParamsTagsInjection, StructureAfterOtherBytesIsRewrittenWhereItStarts)
     EXPECT_TRUE(bytes.startsWith(before));
     EXPECT_FALSE(bytes.contains("xxxx"));
     const QString inner = Path("inner.tif");
-    WriteAll(inner, bytes.mid(before.size()));
+    WriteFileBytes(inner, bytes.mid(before.size()));
     EXPECT_EQ(DecodedStrips(inner), pixels);
     QByteArray errors;
     const QMap<QString, QString> tags = ExifListing(inner, errors);
@@ -301,7 +271,7 @@ TEST(ParamsTagsInjectionHDPhoto, KeepsVersionAndCodedPicture)
 // What cannot be read whole is left byte for byte, with the stream where it stood.
 TEST_F(ParamsTagsInjection, FileThatCannotBeReadWholeIsLeftAsItWas)
 {
-    const QByteArray tiff = ReadAll(MakeTiff("damaged", false));
+    const QByteArray tiff = ReadFileBytes(MakeTiff("damaged", false));
     QByteArray bigTiff = tiff;
     bigTiff[2] = 43;
     const struct {

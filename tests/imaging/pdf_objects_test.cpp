@@ -4,11 +4,11 @@
 #include "imaging/pdf_page_count.h"
 #include "imaging/print_encoders.h"
 #include "imaging/wide_file_stream.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace tools_and_files;
+
 // The text an object writes, from position 0 of a stream of its own.
 QByteArray TextOf(TPVPDFObject& object)
 {
@@ -28,23 +30,6 @@ QByteArray TextOf(TPVPDFObject& object)
     TPVDeviceStream stream(buffer);
     object.Write(stream);
     return buffer.data();
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-ToolRun RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = process.readAllStandardOutput() + process.readAllStandardError();
-    return run;
 }
 
 // Counts its destructions, in order, so that ownership shows.
@@ -315,17 +300,17 @@ TEST_F(PdfObjectsTest, ABuiltDocumentIsReadByIndependentToolsWithTrueOffsets)
     const QByteArray pdf = read.readAll();
     ASSERT_TRUE(pdf.startsWith("%PDF-1.4\n%\xC8\xD2\xF0\xFE\n"));
 
-    const ToolRun check = RunTool("qpdf", {"--check", path});
-    EXPECT_EQ(check.exitCode, 0) << check.output.constData();
-    EXPECT_TRUE(check.output.contains("No syntax or stream encoding errors found")) << check.output.constData();
+    const ToolRun check = RunTool("qpdf", {"--check", path}, {.MergeErrors = true});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out.constData();
+    EXPECT_TRUE(check.Out.contains("No syntax or stream encoding errors found")) << check.Out.constData();
 
-    const ToolRun info = RunTool("pdfinfo", {path});
-    ASSERT_EQ(info.exitCode, 0) << info.output.constData();
-    const QRegularExpressionMatch pagesLine = QRegularExpression("Pages:\\s+(\\d+)").match(QString(info.output));
-    ASSERT_TRUE(pagesLine.hasMatch()) << info.output.constData();
+    const ToolRun info = RunTool("pdfinfo", {path}, {.MergeErrors = true});
+    ASSERT_EQ(info.ExitCode, 0) << info.Out.constData();
+    const QRegularExpressionMatch pagesLine = QRegularExpression("Pages:\\s+(\\d+)").match(QString(info.Out));
+    ASSERT_TRUE(pagesLine.hasMatch()) << info.Out.constData();
     EXPECT_EQ(pagesLine.captured(1).toInt(), 3);
     EXPECT_EQ(GetPDFPageCountFromFile(path), 3);
-    EXPECT_TRUE(info.output.contains("Grey (ramp)\\steps")) << info.output.constData();
+    EXPECT_TRUE(info.Out.contains("Grey (ramp)\\steps")) << info.Out.constData();
 
     // Every entry of the table points at its object's first line, and startxref at the table.
     const qsizetype xref = pdf.lastIndexOf("\nxref\n") + 1;
@@ -343,8 +328,9 @@ TEST_F(PdfObjectsTest, ABuiltDocumentIsReadByIndependentToolsWithTrueOffsets)
     // The pictures decode back to their pixels, and no number outside the stream data has an exponent.
     for (const qint32 number : pictureNumbers) {
         const ToolRun decoded =
-            RunTool("qpdf", {"--show-object=" + QString::number(number), "--filtered-stream-data", path});
-        EXPECT_EQ(decoded.output, pixels);
+            RunTool("qpdf", {"--show-object=" + QString::number(number), "--filtered-stream-data", path},
+                    {.MergeErrors = true});
+        EXPECT_EQ(decoded.Out, pixels);
     }
     QByteArray outsideStreams = pdf;
     for (qsizetype at = outsideStreams.indexOf(">>\nstream\n"); at >= 0;

@@ -5,12 +5,12 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gif_lib.h>
@@ -24,6 +24,8 @@
 
 namespace {
 
+using namespace tools_and_files;
+
 // A picture of eight colours in squares that line up with JPEG's blocks, so that a palette format keeps it exactly and
 // JPEG's colour subsampling has no edge to blur.
 void FillBands(TPVBitmap& bitmap, int width, int height)
@@ -33,37 +35,6 @@ void FillBands(TPVBitmap& bitmap, int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bitmap.SetPixel24(x, y, colours[(x / 16 + y / 16) % 8]);
-}
-
-// The largest channel difference, or with mean the mean one (JPEG's loss is small on average, large at colour edges).
-int MaxDifference(TPVBitmap& a, TPVBitmap& b, bool mean = false)
-{
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
-        return 1000;
-    int most = 0;
-    std::int64_t sum = 0;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x) {
-            const TPVRGB p = a.GetPixelAsRGB(x, y), q = b.GetPixelAsRGB(x, y);
-            most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        }
-    return mean ? static_cast<int>(sum / (3LL * a.GetWidth() * a.GetHeight())) : most;
-}
-
-struct ToolResult {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-ToolResult RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
 }
 
 class PictureFiles : public ::testing::Test {
@@ -92,7 +63,7 @@ TEST_F(PictureFiles, RoundTripThroughEachFormat)
         ASSERT_TRUE(loaded.LoadFromFile(Path(name), &params)) << name;
         EXPECT_EQ(params.FileType, fileType) << name;
         EXPECT_EQ(loaded.GetPixelFormat(), pv24RGB) << name;
-        EXPECT_LE(MaxDifference(original, loaded, fileType == kFileTypeJPEG), tolerance) << name;
+        EXPECT_LE(PictureDifference(original, loaded, fileType == kFileTypeJPEG), tolerance) << name;
         EXPECT_EQ(DetectFileFormat(Path(name)), fileType) << name;
     }
 }
@@ -114,7 +85,7 @@ TEST_F(PictureFiles, KeepsGreyAlphaAndPalettesInTheirOwnFormats)
         params.NativePixelFormat = true;
         ASSERT_TRUE(loaded.LoadFromFile(Path(name), &params)) << name;
         EXPECT_EQ(loaded.GetPixelFormat(), std::string(name) == "g.bmp" ? pv8p : pv8g) << name;
-        EXPECT_LE(MaxDifference(grey, loaded), std::string(name) == "g.jpg" ? 8 : 0) << name;
+        EXPECT_LE(PictureDifference(grey, loaded), std::string(name) == "g.jpg" ? 8 : 0) << name;
     }
 
     TPVBitmap clear;
@@ -129,7 +100,7 @@ TEST_F(PictureFiles, KeepsGreyAlphaAndPalettesInTheirOwnFormats)
         ASSERT_TRUE(loaded.HasAlphaChannel()) << name;
         EXPECT_EQ(loaded.GetAlphaPixel(2, 4), 0) << name;
         EXPECT_EQ(loaded.GetAlphaPixel(12, 4), 255) << name;
-        EXPECT_EQ(MaxDifference(clear, loaded) == 0 || std::string(name) == "t.gif", true) << name;
+        EXPECT_EQ(PictureDifference(clear, loaded) == 0 || std::string(name) == "t.gif", true) << name;
     }
 }
 
@@ -149,14 +120,16 @@ TEST_F(PictureFiles, ReadsWhatOtherToolsWrite)
     file.write(ppm);
     file.close();
 
-    ASSERT_EQ(RunTool("cjpeg", {"-quality", "95", "-progressive", "-outfile", Path("c.jpg"), Path("in.ppm")}).exitCode,
+    ASSERT_EQ(RunTool("cjpeg", {"-quality", "95", "-progressive", "-outfile", Path("c.jpg"), Path("in.ppm")},
+                      {.MergeErrors = true})
+                  .ExitCode,
               0);
     TPVBitmap jpeg;
     TPVIOParams params;
     ASSERT_TRUE(jpeg.LoadFromFile(Path("c.jpg"), &params));
     EXPECT_TRUE(params.JpegProgressive);
     // The same decoder behind djpeg gives the same pixels.
-    ASSERT_EQ(RunTool("djpeg", {"-pnm", "-outfile", Path("c.ppm"), Path("c.jpg")}).exitCode, 0);
+    ASSERT_EQ(RunTool("djpeg", {"-pnm", "-outfile", Path("c.ppm"), Path("c.jpg")}).ExitCode, 0);
     QFile decoded(Path("c.ppm"));
     ASSERT_TRUE(decoded.open(QIODevice::ReadOnly));
     const QByteArray pixels = decoded.readAll().mid(13);
@@ -186,17 +159,20 @@ TEST_F(PictureFiles, ReadsWhatOtherToolsWrite)
 
     // libtiff's tools: an LZW file, a tiled one, and three pages in one file.
     ASSERT_TRUE(original.SaveToFile(Path("plain.tif")));
-    ASSERT_EQ(RunTool("tiffcp", {"-c", "lzw", Path("plain.tif"), Path("lzw.tif")}).exitCode, 0);
-    ASSERT_EQ(RunTool("tiffcp", {"-t", "-w", "16", "-l", "16", Path("plain.tif"), Path("tiled.tif")}).exitCode, 0);
+    ASSERT_EQ(RunTool("tiffcp", {"-c", "lzw", Path("plain.tif"), Path("lzw.tif")}).ExitCode, 0);
+    ASSERT_EQ(RunTool("tiffcp", {"-t", "-w", "16", "-l", "16", Path("plain.tif"), Path("tiled.tif")}).ExitCode, 0);
     for (const char* name : {"lzw.tif", "tiled.tif"}) {
         TPVBitmap tiff;
         ASSERT_TRUE(tiff.LoadFromFile(Path(name))) << name;
-        EXPECT_EQ(MaxDifference(original, tiff), 0) << name;
+        EXPECT_EQ(PictureDifference(original, tiff), 0) << name;
     }
     TPVBitmap grey(5, 4, pv8g);
     grey.Fill(100);
     ASSERT_TRUE(grey.SaveToFile(Path("grey.tif")));
-    ASSERT_EQ(RunTool("tiffcp", {Path("plain.tif"), Path("grey.tif"), Path("lzw.tif"), Path("pages.tif")}).exitCode, 0);
+    ASSERT_EQ(RunTool("tiffcp", {Path("plain.tif"), Path("grey.tif"), Path("lzw.tif"), Path("pages.tif")},
+                      {.MergeErrors = true})
+                  .ExitCode,
+              0);
     EXPECT_EQ(GetFrameCount(Path("pages.tif")), 3);
     TPVIOParams second;
     second.SetFrameIndex(1);
@@ -209,10 +185,10 @@ TEST_F(PictureFiles, ReadsWhatOtherToolsWrite)
 
     // pngcrush rewrites our PNG with other filters; the pixels stay.
     ASSERT_TRUE(original.SaveToFile(Path("ours.png")));
-    ASSERT_EQ(RunTool("pngcrush", {"-q", "-brute", Path("ours.png"), Path("crushed.png")}).exitCode, 0);
+    ASSERT_EQ(RunTool("pngcrush", {"-q", "-brute", Path("ours.png"), Path("crushed.png")}).ExitCode, 0);
     TPVBitmap png;
     ASSERT_TRUE(png.LoadFromFile(Path("crushed.png")));
-    EXPECT_EQ(MaxDifference(original, png), 0);
+    EXPECT_EQ(PictureDifference(original, png), 0);
 }
 
 TEST_F(PictureFiles, OtherToolsReadOurFiles)
@@ -220,8 +196,9 @@ TEST_F(PictureFiles, OtherToolsReadOurFiles)
     TPVBitmap original;
     FillBands(original, 40, 30);
     ASSERT_TRUE(original.SaveToFile(Path("ours.jpg")));
-    const ToolResult djpeg = RunTool("djpeg", {"-pnm", "-outfile", Path("back.ppm"), Path("ours.jpg")});
-    EXPECT_EQ(djpeg.exitCode, 0) << djpeg.output.toStdString();
+    const ToolRun djpeg =
+        RunTool("djpeg", {"-pnm", "-outfile", Path("back.ppm"), Path("ours.jpg")}, {.MergeErrors = true});
+    EXPECT_EQ(djpeg.ExitCode, 0) << djpeg.Out.toStdString();
     QFile back(Path("back.ppm"));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_TRUE(back.readAll().startsWith("P6\n40 30\n255\n"));
@@ -236,9 +213,9 @@ TEST_F(PictureFiles, OtherToolsReadOurFiles)
     params.BitsPerSample = 8;
     params.SamplesPerPixel = 1;
     ASSERT_TRUE(grey.SaveToFile(Path("ours.tif"), &params));
-    const ToolResult info = RunTool("tiffinfo", {Path("ours.tif")});
-    ASSERT_EQ(info.exitCode, 0) << info.output.toStdString();
-    const QString text = QString::fromLatin1(info.output);
+    const ToolRun info = RunTool("tiffinfo", {Path("ours.tif")}, {.MergeErrors = true});
+    ASSERT_EQ(info.ExitCode, 0) << info.Out.toStdString();
+    const QString text = QString::fromLatin1(info.Out);
     EXPECT_EQ(text.count("TIFF Directory at offset"), 2) << text.toStdString();
     EXPECT_TRUE(text.contains("Image Width: 40 Image Length: 30")) << text.toStdString();
     EXPECT_TRUE(text.contains("Compression Scheme: LZW")) << text.toStdString();
@@ -247,7 +224,7 @@ TEST_F(PictureFiles, OtherToolsReadOurFiles)
     EXPECT_EQ(GetFrameCount(Path("ours.tif")), 2);
 
     ASSERT_TRUE(original.SaveToFile(Path("ours.png")));
-    EXPECT_EQ(RunTool("pngcrush", {"-q", "-n", Path("ours.png")}).exitCode, 0);
+    EXPECT_EQ(RunTool("pngcrush", {"-q", "-n", Path("ours.png")}).ExitCode, 0);
 }
 
 // Two frames made with giflib itself: the second smaller, offset, interlaced, with a delay and a transparent entry.
@@ -420,7 +397,7 @@ TEST_F(PictureFiles, LoadsFromStreamsByContentAndOnSeveralThreads)
             TPVMemStream stream(bytes.constData(), bytes.size());
             TPVBitmap loaded;
             if (TPictavoIO::CreateForBitmap(loaded)->LoadFromStream(stream))
-                differences[i] = MaxDifference(i % files.size() == 0 ? jpeg : original, loaded);
+                differences[i] = PictureDifference(i % files.size() == 0 ? jpeg : original, loaded);
         });
     for (auto& thread : threads)
         thread.join();

@@ -4,10 +4,10 @@
 #include "imaging/tiff_directory_reader.h"
 #include "imaging/tiff_directory_writer.h"
 #include "imaging/tiff_field_types.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +19,8 @@
 #include <set>
 
 namespace {
+
+using namespace tools_and_files;
 
 // ---- Files made by the writer ----
 
@@ -268,25 +270,6 @@ QString SaveFile(const QTemporaryDir& folder, const QString& name, const QByteAr
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
-}
-
-struct ToolRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Errors;
-};
-
-ToolRun RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Errors = process.readAllStandardError();
-    return run;
 }
 
 using TagTypes = std::map<int, int>;

@@ -3,11 +3,11 @@
 #include "imaging/tiff_directory_reader.h"
 #include "imaging/tiff_field_types.h"
 #include "imaging/tiff_page_handler.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,26 +21,9 @@
 
 namespace {
 
+using namespace tools_and_files;
+
 // ---- Tools and files ----
-
-struct ToolRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Errors;
-};
-
-ToolRun RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Errors = process.readAllStandardError();
-    return run;
-}
 
 bool HasTiffTools()
 {
@@ -48,19 +31,6 @@ bool HasTiffTools()
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return false;
     return true;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A grey picture of the given size made by the TIFF tools, in rows-per-strip strips, with a text tag set by tiffset.
@@ -71,7 +41,7 @@ QString MakeGreyTiff(const QString& folder, const QString& name, int width, int 
         pixels[i] = static_cast<char>(i * 13 + seed * 7 + i / width);
     const QString raw = folder + "/" + name + ".raw";
     const QString path = folder + "/" + name + ".tif";
-    WriteAll(raw, pixels);
+    WriteFileBytes(raw, pixels);
     const ToolRun made =
         RunTool("raw2tiff", {"-w", QString::number(width), "-l", QString::number(height), "-b", "1", "-d", "byte", "-p",
                              "minisblack", "-r", QString::number(rowsPerStrip), raw, path});
@@ -233,7 +203,7 @@ TEST_F(TiffPageHandlerTest, ChangedTagLeavesStripsAndOtherTags)
                 if (tags.contains(offsets))
                     tags[offsets] = tftLong;  // written as LONG whatever they were
         EXPECT_EQ(DumpTags(written), expected);
-        EXPECT_EQ(ReadAll(written).left(2), QByteArray(big ? "MM" : "II"));
+        EXPECT_EQ(ReadFileBytes(written).left(2), QByteArray(big ? "MM" : "II"));
         const ToolRun info = RunTool("tiffinfo", {written});
         EXPECT_TRUE(info.Out.contains("Software: Quorvane test")) << info.Out.constData();
         EXPECT_TRUE(info.Out.contains("Orientation: row 0 bottom, col 0 rhs")) << info.Out.constData();
@@ -537,11 +507,11 @@ TEST(TiffPageHandler, RefusesFilesItCannotRewriteWhole)
         SCOPED_TRACE(bad.Name);
         const QByteArray bytes = bad.Make();
         const QString path = folder.path() + "/bad.tif";
-        WriteAll(path, bytes);
+        WriteFileBytes(path, bytes);
         TPVTIFFHandler handler;
         EXPECT_FALSE(handler.LoadFromFile(path));
         EXPECT_EQ(handler.PageCount(), 0);
-        EXPECT_EQ(ReadAll(path), bytes);
+        EXPECT_EQ(ReadFileBytes(path), bytes);
     }
     TPVTIFFHandler handler;
     EXPECT_FALSE(handler.LoadFromFile(folder.path() + "/missing.tif"));

@@ -4,9 +4,7 @@
 #include "imaging/file_formats.h"
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "tools_and_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +17,7 @@ const QByteArray kRectangle = QByteArray::fromHex(
     "1400280007000000fc020000ff0000000000040000002d01000008000000fa0205000000000000000000040000002d010100070000001b04"
     "0f001e0005000a00030000000000");
 
-class WmfFiles : public ::testing::Test {
-protected:
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(folder_.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    QTemporaryDir folder_;
-};
+class WmfFiles : public tools_and_files::FolderTest {};
 
 TEST_F(WmfFiles, DrawnAtItsOwnSizeOrTheOneAsked)
 {

@@ -1,6 +1,7 @@
 #include "imaging/copy_and_search.h"
 #include "imaging/library_errors.h"
 #include "imaging/zlib_streams.h"
+#include "tools_and_files.h"
 
 #include <QBuffer>
 
@@ -8,6 +9,8 @@
 #include <zlib.h>
 
 namespace {
+
+using namespace tools_and_files;
 
 // Bytes that compress a little but not much, so that large inputs fill several buffers of output.
 QByteArray Pattern(int size)
@@ -61,25 +64,6 @@ QByteArray ReadAll(TZDecompressionStream& stream, int piece)
     }
     return all;
 }
-
-// Takes at most Room bytes in all, then refuses the rest.
-class FullTarget : public TPVStream {
-public:
-    explicit FullTarget(qint64 room) : Room(room) {}
-    qint64 Read(void*, qint64) override { return 0; }
-    qint64 Write(const void*, qint64 count) override
-    {
-        const qint64 taken = qBound<qint64>(0, count, Room - Taken);
-        Taken += taken;
-        return taken;
-    }
-    qint64 Seek(qint64 offset, SeekOrigin origin) override
-    {
-        return origin == SeekOrigin::Current && offset == 0 ? Taken : -1;
-    }
-    qint64 Room;
-    qint64 Taken = 0;
-};
 
 }  // namespace
 
