@@ -282,17 +282,18 @@ void MailServers::Start(const QString& name, const QString& program, const QStri
 bool MailServers::WaitForPort(quint16 port, bool udp)
 {
     const QDeadlineTimer deadline(15000);
+    // One socket for every query, so that an answer that comes after its wait on a busy machine still counts.
+    QUdpSocket dnsSocket;
     while (!deadline.hasExpired()) {
         for (const auto& process : m_processes)
             if (process->state() == QProcess::NotRunning)
                 return false;
         if (udp) {
             // Any well-formed query will do: an answer shows that the server is up.
-            QUdpSocket socket;
             const QByteArray query = QByteArray::fromHex("123401000001000000000000") + "\x04test" + QByteArray(1, 0) +
                                      QByteArray::fromHex("00010001");
-            socket.writeDatagram(query, QHostAddress::LocalHost, port);
-            if (socket.waitForReadyRead(200))
+            dnsSocket.writeDatagram(query, QHostAddress::LocalHost, port);
+            if (dnsSocket.waitForReadyRead(200) || dnsSocket.hasPendingDatagrams())
                 return true;
         } else {
             QTcpSocket socket;
