@@ -41,8 +41,9 @@ public:
         : Code(code), N(detailId), Detail(detail), Addr(address.GetAddress()), AskedForAddress(includeAddress)
     {
         const bool included = includeAddress && !Addr.isEmpty();
-        Who = included ? ProperCase(Addr, false) : QStringLiteral("Member");
-        Whom = included ? Addr.toLower() : QStringLiteral("member");
+        // An address names its mailbox as it was written: re-casing it would show one that may not exist.
+        Who = included ? Addr : QStringLiteral("Member");
+        Whom = included ? Addr : QStringLiteral("member");
         To = included ? QStringLiteral(" to ") + Addr : QString();
         For = included ? QStringLiteral(" for ") + Addr : QString();
         From = included ? QStringLiteral(" from ") + Addr : QString();

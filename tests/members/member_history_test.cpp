@@ -318,7 +318,7 @@ TEST_F(MemberHistory, TheSentenceIsWorkedOutOnlyForADebugLogThatIsWritten)
 {
     AddToHistory(ann, 9001, {}, 1);
     EXPECT_EQ(groupLookUps, 0);
-    EXPECT_EQ(GetCurrentHistoryItemText(true), "Ann@example.Org subscribed to the group, News");
+    EXPECT_EQ(GetCurrentHistoryItemText(true), "ann@example.org subscribed to the group, News");
 
     DebugLogger& logger = Instance<DebugLogger>();
     logger.SetDirectDebug(true);
@@ -328,7 +328,7 @@ TEST_F(MemberHistory, TheSentenceIsWorkedOutOnlyForADebugLogThatIsWritten)
     EXPECT_EQ(groupLookUps, 1);
     const QString log = ReadFile(logger.DirectLogFileName());
     EXPECT_TRUE(log.contains("[AddToHistoryEx] ann@example.org (15001): 9001, web form")) << log;
-    EXPECT_TRUE(log.contains("[AddToHistoryEx] Ann@example.Org subscribed to the group, News")) << log;
+    EXPECT_TRUE(log.contains("[AddToHistoryEx] ann@example.org subscribed to the group, News")) << log;
 }
 
 class SubscribeMessages : public MemberHistory {
