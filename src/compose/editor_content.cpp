@@ -4,6 +4,8 @@
 #include "foundation/string_lists.h"
 #include "platform/folders.h"
 
+#include <algorithm>
+
 QString StripTextBeforeHtmlTag(const QString& html)
 {
     const qsizetype start = FindHtmlTag(html);
@@ -63,6 +65,18 @@ QString EncodeNonAsciiAsEntities(const QString& html)
             result.append(QStringLiteral("&#%1;").arg(quint32(c)));
     }
     return result;
+}
+
+QString PlainTextOfDocumentText(const QString& documentText)
+{
+    if (!documentText.contains(u'\t'))
+        return documentText;
+    QStringList lines = documentText.split(u'\n');
+    lines.removeIf([](const QString& line) {
+        return line.contains(u'\t') &&
+               std::all_of(line.begin(), line.end(), [](QChar c) { return c == u'\t' || c == u' '; });
+    });
+    return lines.join(u'\n');
 }
 
 QString FinishHtmlBody(const QString& body, const HtmlBodyFinish& finish)

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The message editor's text rules that need no document: what goes before the HTML element, when a document counts
-// as blank, the entity form of a preserved source, the finished body of a message, and the character-set list.
+// as blank, the entity form of a preserved source, the finished body of a message, the plain text that goes with it,
+// and the character-set list.
 
 /// Everything before the first "<HTML" ("<HTML", "<html" or "<Html") removed; a text without one is kept.
 QString StripTextBeforeHtmlTag(const QString& html);
@@ -26,6 +27,11 @@ struct HtmlBodyFinish {
 /// The body as it leaves the editor: a title, short lines, plain ampersands in links, a whole document and the
 /// document type line.
 QString FinishHtmlBody(const QString& body, const HtmlBodyFinish& finish);
+
+/// The plain-text part of an HTML message from the document's text, in which each table cell is parted by a tab and
+/// each row is a line (so that the editor's offsets count every cell): a row whose cells are all empty, a line of
+/// tabs and blanks only, is no line of the message.
+QString PlainTextOfDocumentText(const QString& documentText);
 
 /// One line of the character-set list: a caption and the set's name, or a separator.
 struct CharSetEntry {

@@ -115,7 +115,7 @@ void TfraEditor::_SetHTMLMode(bool html, bool carry)
         if (!d->CustomPlainTextBody.isEmpty())
             d->Text->setPlainText(d->CustomPlainTextBody.trimmed().isEmpty() ? QString() : d->CustomPlainTextBody);
         else if (IsDocumentReady())
-            d->Text->setPlainText(d->Html->BodyText());
+            d->Text->setPlainText(PlainTextOfDocumentText(d->Html->BodyText()));
     }
     if (carry)
         d->FocusVisibleEditor();
@@ -449,7 +449,7 @@ QString TfraEditor::GetPlainTextBody() const
         return d->Text->toPlainText();
     if (HasCustomPlainTextBody())
         return d->CustomPlainTextBody;
-    return IsDocumentReady() ? d->Html->BodyText() : QString();
+    return IsDocumentReady() ? PlainTextOfDocumentText(d->Html->BodyText()) : QString();
 }
 
 QString TfraEditor::GetHTMLSource() const

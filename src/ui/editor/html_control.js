@@ -212,12 +212,17 @@
     }, true);
 
     // ---------------------------------------------------------------------------------------------------------------
-    // The body's text, and offsets in it. Blocks and line breaks become line ends, table cells are parted by tabs,
-    // and white space collapses as the page shows it.
+    // The body's text, and offsets in it, as a mail reader's plain view shows the page: white space collapses, a
+    // block starts a line of its own, a paragraph, heading, list, quotation or table stands apart from what is around
+    // it by one empty line, and an empty block is an empty line. A table row is one line with its cells parted by
+    // tabs; what a cell's own blocks ask for at its start and end stays inside it.
 
     const kBlocks = new Set(('address article aside blockquote body caption center dd details dir div dl dt fieldset ' +
                              'figcaption figure footer form h1 h2 h3 h4 h5 h6 header hr legend li main menu nav ol p ' +
                              'pre section summary table tbody tfoot thead tr ul').split(' '));
+    // Blocks that a page sets apart by a margin: an empty line before and after them.
+    const kApart = new Set('address blockquote dl figure h1 h2 h3 h4 h5 h6 menu ol p pre table ul'.split(' '));
+    const kLists = new Set(['dir', 'dl', 'menu', 'ol', 'ul']);
     const kHidden = new Set(('head script style title noscript template iframe object embed select textarea audio ' +
                              'video canvas svg math').split(' '));
     const kWhite = /[ \t\n\r\f]+/g;
@@ -226,13 +231,26 @@
         return c === ' ' || c === '\t' || c === '\n' || c === '\r' || c === '\f';
     }
 
+    // How many line ends a block asks for before and after it: a list inside a list entry stands apart by none.
+    function blockBreaks(element) {
+        const name = element.localName;
+        if (!kApart.has(name))
+            return 1;
+        if (kLists.has(name) && element.parentElement && element.parentElement.closest('li, dd, dt'))
+            return 1;
+        return 2;
+    }
+
     // Walks the body. `find`: a boundary point whose offset is wanted; `positions`: sorted offsets whose points are
     // wanted. Returns {text, offset, points}.
     function walkText(find, positions) {
         const parts = [];
         let length = 0;
         let space = true;  // the text so far ends in white space or a line end
-        let lastNewline = true;
+        let trailing = 0;  // the line ends that the text so far ends in
+        let wanted = 0;    // the line ends that the next text needs before it; none come before the first
+        let freshCell = false;  // in a table cell that shows nothing yet, whose blocks start no line
+        const blockStarts = [];  // the length of the text where each open block began
         let offset = -1;
         const points = [];
         let next = 0;  // the next of `positions` to place
@@ -243,37 +261,50 @@
                 return;
             parts.push(s);
             length += s.length;
-            lastNewline = s.endsWith('\n');
+            const kept = s.replace(/\n+$/, '');
+            trailing = kept.length === 0 ? trailing + s.length : s.length - kept.length;
         }
-        function lineEnd(always) {
-            if (always || (length > 0 && !lastNewline))
-                push('\n');
+        function want(count) {
+            if (!freshCell)
+                wanted = Math.max(wanted, count);
             space = true;
         }
-        function placeAt(node, index) {
-            // Places every wanted position up to `length` + 0 at the point.
-            while (positions && next < positions.length && positions[next] <= length) {
-                points.push([node, index]);
-                next++;
-            }
+        // The line ends that are wanted, written before what follows.
+        function flush() {
+            if (length > 0)
+                while (trailing < wanted)
+                    push('\n');
+            wanted = 0;
+        }
+        // Where the next text will begin.
+        function here() {
+            return length > 0 ? length + Math.max(0, wanted - trailing) : 0;
+        }
+        function lineEnd() {
+            flush();
+            push('\n');
+            space = true;
+            freshCell = false;
         }
         function text(node, pre) {
             const data = node.data;
-            const start = length;
-            const startSpace = space;
             let s;
             if (pre) {
                 s = data.replace(/\u00a0/g, ' ');
-                if (s)
-                    space = false;
             } else {
                 // A fixed blank reads as a blank: the offsets stay, one character for one.
                 s = data.replace(kWhite, ' ').replace(/\u00a0/g, ' ');
                 if (space && s.startsWith(' '))
                     s = s.slice(1);
-                if (s)
-                    space = s.endsWith(' ');
             }
+            if (s) {
+                flush();
+                freshCell = false;
+            }
+            const start = s ? length : here();
+            const startSpace = space;
+            if (s)
+                space = pre ? false : s.endsWith(' ');
             if (find && find[0] === node && offset < 0) {
                 offset = start + emittedBefore(data, find[1], startSpace, pre);
                 inText = true;
@@ -285,8 +316,6 @@
                 }
             }
             push(s);
-            if (s)
-                lastNewline = false;
             lastText = node;
         }
         // Looking for one point inside a text node only, the walk ends once it is found: nothing that follows can
@@ -305,34 +334,57 @@
             const name = node.localName;
             if (kHidden.has(name) || node.hasAttribute('hidden')) {
                 if (find && offset < 0 && node.contains(find[0]))
-                    offset = length;
+                    offset = here();
                 return;
             }
             if (name === 'br') {
                 if (find && find[0] === node && offset < 0)
-                    offset = length;
+                    offset = here();
                 if (!isPlaceholder(node))
-                    lineEnd(true);
+                    lineEnd();
+                else if (!freshCell && blockStarts.length && blockStarts[blockStarts.length - 1] === length &&
+                         !isCell(node.parentElement))
+                    lineEnd();  // the only thing in its block: the block is an empty line
                 return;
             }
             const block = kBlocks.has(name);
-            if (block)
-                lineEnd(false);
-            if ((name === 'td' || name === 'th') && node.previousElementSibling) {
-                push('\t');
-                space = true;
+            const breaks = block ? blockBreaks(node) : 0;
+            if (block) {
+                want(breaks);
+                blockStarts.push(length);
+            }
+            const cell = isCell(node);
+            let cellStart = 0;
+            let wantedBefore = 0;
+            if (cell) {
+                if (node.previousElementSibling) {
+                    flush();
+                    push('\t');
+                    space = true;
+                }
+                freshCell = true;
+                cellStart = length;
+                wantedBefore = wanted;
             }
             const inPre = pre || name === 'pre' || name === 'textarea';
             const children = node.childNodes;
             for (let i = 0; i < children.length && !done(); i++) {
                 if (find && find[0] === node && find[1] === i && offset < 0)
-                    offset = length;
+                    offset = here();
                 visit(children[i], inPre);
             }
             if (find && find[0] === node && find[1] >= children.length && offset < 0)
-                offset = length;
-            if (block)
-                lineEnd(false);
+                offset = here();
+            if (cell) {
+                // An empty cell leaves the row's line end to the cell that follows.
+                wanted = length === cellStart ? wantedBefore : 0;
+                freshCell = false;
+                space = true;
+            }
+            if (block) {
+                blockStarts.pop();
+                want(breaks);
+            }
         }
         const body = document.body;
         if (body)
@@ -349,6 +401,10 @@
         if (done())
             return {text: null, offset: offset, points: points};  // the text was not walked to its end
         return {text: all, offset: offset < 0 ? all.length : Math.min(offset, all.length), points: points};
+    }
+
+    function isCell(element) {
+        return !!element && (element.localName === 'td' || element.localName === 'th');
     }
 
     // A line break that only keeps an empty block open, as the last thing in it, shows no line of its own.

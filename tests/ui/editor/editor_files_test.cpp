@@ -17,6 +17,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -34,6 +37,33 @@ protected:
         subject->clear();
         Initialize();
     }
+
+    /// The page's text as a text-mode browser dumps it, and the message's plain text, both with their lines trimmed
+    /// and a row's cells parted alike: the browser lines columns up with blanks and lets an empty cell vanish into
+    /// them, the plain text parts cells by a tab. The browser's marks of list entries and pictures go.
+    struct Texts {
+        QString browser;
+        QString plain;
+    };
+    Texts BrowserAndPlainText(const QString& htmlFile)
+    {
+        QProcess w3m;
+        w3m.start("w3m", {"-dump", "-T", "text/html", "-I", "UTF-8", "-O", "UTF-8", "-cols", "2000", htmlFile});
+        EXPECT_TRUE(w3m.waitForFinished(30000));
+        const auto normal = [](const QString& text, const QRegularExpression& cells) {
+            QStringList lines;
+            for (const QString& line : text.split(u'\n'))
+                lines << line.trimmed().replace(cells, "|");
+            return lines.join(u'\n').trimmed();
+        };
+        QString browser = QString::fromUtf8(w3m.readAllStandardOutput());
+        browser.remove(
+            QRegularExpression("^ *[\\x{2022}\\x{25a1}] |^\\[[^]]*\\]$", QRegularExpression::MultilineOption));
+        return {normal(browser, QRegularExpression(" {2,}")),
+                normal(frame->GetPlainTextBody(), QRegularExpression("\t+"))};
+    }
+    /// The lines that hold something.
+    static QStringList Filled(const QString& text) { return text.split(u'\n', Qt::SkipEmptyParts); }
 
     void WriteHtmlMessage()
     {
@@ -255,7 +285,74 @@ TEST_F(EditorFilesTest, AWordDocumentOpensAsHtmlWithItsTableAndPicture)
     const QString body = frame->GetMessageBody(false, false);
     for (const char* part : {"<table", "North", "West", "Bold words", "<img"})
         EXPECT_TRUE(body.contains(part)) << part;
-    EXPECT_TRUE(Html().BodyText().contains("West"));
+    // Its plain text keeps the paragraphs apart and each row of the table on one line.
+    EXPECT_TRUE(frame->GetPlainTextBody().startsWith("Dear member,\n\nBold words follow.\n\nNorth\tSouth\nEast\tWest"))
+        << frame->GetPlainTextBody().toStdString();
+}
+
+TEST_F(EditorFilesTest, TheTextOfAWordDocumentReadsAsATextBrowserShowsIt)
+{
+    if (QStandardPaths::findExecutable("w3m").isEmpty() || !WordFiles().Available())
+        GTEST_SKIP() << "w3m or soffice is not installed";
+    QString error;
+    const QString letter = MakeWordDocument(Path(), &error);
+    ASSERT_FALSE(letter.isEmpty()) << error.toStdString();
+    Initialize();
+    const struct {
+        QString document;
+        const char* text;  ///< that the document holds
+    } documents[] = {{letter, "Dear member,"},
+                     {SourcePath("tests/exchange/files/members.docx"), "Members of the club"}};
+    for (const auto& [document, text] : documents) {
+        ASSERT_TRUE(frame->OpenMessageFile(document, subject, false));
+        WaitForDocument(text);
+        // The browser reads the same conversion. It sets apart rows whose cells hold paragraphs, where the plain
+        // text keeps a row on its line, so only the lines that hold something are compared.
+        const QString html = Path(QFileInfo(document).completeBaseName() + ".html");
+        ASSERT_TRUE(WordFiles().ConvertWordFile(document, html, error)) << error.toStdString();
+        const Texts texts = BrowserAndPlainText(html);
+        EXPECT_EQ(Filled(texts.plain), Filled(texts.browser)) << document.toStdString();
+        EXPECT_FALSE(frame->GetPlainTextBody().contains(QRegularExpression("(^|\n)[\t ]*\t[\t ]*(\n|$)")))
+            << "a line of empty cells";
+    }
+}
+
+TEST_F(EditorFilesTest, ThePlainTextOfAnHtmlMessageReadsAsATextBrowserShowsIt)
+{
+    if (QStandardPaths::findExecutable("w3m").isEmpty())
+        GTEST_SKIP() << "w3m is not installed";
+    Initialize();
+    const struct {
+        const char* page;
+        const char* word;  ///< that the page holds and the page before does not
+        bool emptyLines;   ///< compared too; the browser sets apart rows whose cells hold paragraphs
+    } pages[] = {
+        // The editor's own paragraphs, with an empty one between.
+        {"<div>Dear members,</div><div><br></div><div>the meeting is on Monday.</div><div>Kind regards</div>", "Monday",
+         true},
+        {"<p>First paragraph</p><p>Second <b>paragraph</b></p>\n<p>Third</p>", "Third", true},
+        {"<p>Before</p><div><br></div><p>After an empty line</p>", "Before", true},
+        {"Text<br>next line<h2>A heading</h2>Under it<div>a<div>b</div>c</div>", "heading", true},
+        {"<ul><li>One</li><li>Two<ul><li>Two and a half</li></ul></li></ul><p>End</p>", "half", true},
+        {"Prices:<table><tr><th>Item</th><th>Price</th></tr><tr><td>Tea</td><td>3.50</td></tr></table>After", "Prices",
+         true},
+        // A row is one line, whatever blocks its cells hold; a row of empty cells is none.
+        {"<table><tr><td><p>Tea</p></td><td><p>3.50</p></td></tr><tr><td><p><br></p></td><td><p><br></p></td></tr>"
+         "<tr><td><div>Cake</div></td><td><p></p></td><td>4.20</td></tr></table><p>Thanks</p>",
+         "Cake", false},
+    };
+    for (const auto& [page, word, emptyLines] : pages) {
+        const QByteArray html = QByteArray("<html><body>") + page + "</body></html>";
+        frame->SetHTMLBody(QString::fromUtf8(html));
+        WaitForDocument(word);
+        const Texts texts = BrowserAndPlainText(WriteFile("page.html", html));
+        if (emptyLines) {
+            EXPECT_EQ(texts.plain, texts.browser) << page;
+        } else {
+            EXPECT_EQ(Filled(texts.plain), Filled(texts.browser)) << page;
+        }
+    }
+    EXPECT_EQ(frame->GetPlainTextBody(), "Tea\t3.50\nCake\t\t4.20\n\nThanks");
 }
 
 TEST_F(EditorFilesTest, TheSourceAndThePlainBodyAreEditedInTheirDialogs)

@@ -77,7 +77,7 @@ TEST_F(HtmlControlTest, LoadsADocumentAndMirrorsItsSourceTextAndState)
     EXPECT_EQ(created.count(), 1);
     EXPECT_EQ(control.Title(), "News");
     EXPECT_EQ(control.CharSet(), "iso-8859-1");
-    EXPECT_EQ(control.BodyText(), "Hello dear reader\nBye");
+    EXPECT_EQ(control.BodyText(), "Hello dear reader\n\nBye");
     EXPECT_TRUE(control.Source().startsWith("<!DOCTYPE html>\n<html><head>"));
     EXPECT_TRUE(control.Source().contains("<p>Hello  <b>dear</b>\n  reader</p>"));
     EXPECT_EQ(changed.count(), 0) << "loading is no change";
@@ -88,17 +88,17 @@ TEST_F(HtmlControlTest, CaretOffsetsCountTheBodyText)
     Load("<p>Hello  world</p><p>Second <i>line</i></p>");
     control.SetCaretPosition(6);
     control.InsertText("big ");
-    EXPECT_EQ(control.BodyText(), "Hello big world\nSecond line");
+    EXPECT_EQ(control.BodyText(), "Hello big world\n\nSecond line");
     EXPECT_EQ(control.Selection().CaretPosition, 10);
 
-    control.SelectTextRange(16, 11);
+    control.SelectTextRange(17, 11);
     EXPECT_EQ(control.Selection().SelectedText, "Second line");
     EXPECT_TRUE(control.Selection().HasSelection);
 
     control.SetCaretPosition(9999);
     EXPECT_EQ(control.Selection().CaretPosition, control.BodyText().size());
-    control.SetCaretPosition(16);  // the start of the second paragraph, after the line end
-    EXPECT_EQ(control.Selection().CaretPosition, 16);
+    control.SetCaretPosition(16);  // the empty line between the paragraphs: the start of the second one
+    EXPECT_EQ(control.Selection().CaretPosition, 17);
 }
 
 TEST_F(HtmlControlTest, ADocumentsOwnScriptsAndEventAttributesNeverRun)
@@ -533,7 +533,7 @@ TEST_F(HtmlControlTest, InsertedHtmlKeepsItsMarkupAndABlockSplitsTheParagraph)
     control.MoveCaretToEnd();
     control.InsertHtml("<p>Signature</p>");
     EXPECT_TRUE(control.Source().endsWith("<p>Two</p><p>Signature</p></body></html>"));
-    EXPECT_EQ(control.BodyText(), "One\nx\nTwo\nSignature");
+    EXPECT_EQ(control.BodyText(), "One\n\nx\n\nTwo\n\nSignature");
     control.Undo();
     control.Undo();
     EXPECT_EQ(control.Source(), "<html><head></head><body><p>OneTwo</p></body></html>");
