@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 
 #include <unistd.h>
 
@@ -25,6 +27,8 @@ namespace {
 
 const QString kOfficeProgram = QStringLiteral("soffice");
 const QString kErrorPrefix = QStringLiteral("An error was encountered converting your Word file: ");
+/// The variable of the environment that marks every process of one conversion.
+const char kRunMark[] = "QUORVANE_WORD_CONVERSION";
 
 /// The hourglass for as long as a conversion runs, where there is a screen to show it on.
 class BusyCursor {
@@ -46,17 +50,68 @@ private:
     bool m_shown;
 };
 
-/// The suite leaves its launcher for a process of its own: the group goes, with everything in it, and is waited for
-/// briefly, so that nothing writes into the private folder while it is removed.
-void StopProcessGroup(pid_t group)
+/// The processes of this user that carry the run's mark in their environment, the ended ones aside.
+QList<pid_t> MarkedProcesses(const QByteArray& mark)
 {
-    if (group <= 0)
-        return;
-    ::kill(-group, SIGKILL);
+    QList<pid_t> found;
+    const pid_t self = ::getpid();
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number || pid == self)
+            continue;
+        QFile environment("/proc/" + entry + "/environ");
+        if (!environment.open(QIODevice::ReadOnly) || !('\0' + environment.readAll()).contains('\0' + mark + '\0'))
+            continue;
+        QFile status("/proc/" + entry + "/stat");
+        if (status.open(QIODevice::ReadOnly)) {
+            const QByteArray stat = status.readAll();
+            const qsizetype name = stat.lastIndexOf(')');
+            if (name >= 0 && stat.mid(name + 2, 1) == "Z")
+                continue;  // it has ended; only its parent's wait is missing
+        }
+        found.append(pid);
+    }
+    return found;
+}
+
+/// Ends the suite and everything it started. The suite leaves its launcher for a process of its own, and a process
+/// may leave the group for a session of its own, so the group goes first and then every process that carries the
+/// run's mark, which any child inherits wherever it moves. The launcher is reaped at once, or it would stay in the
+/// group as a zombie; the rest are waited for briefly, so that nothing writes into the private folder while it is
+/// removed.
+void EndConversion(QProcess& process, pid_t group, const QByteArray& mark)
+{
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+    process.waitForFinished(3000);
     QElapsedTimer waited;
     waited.start();
-    while (::kill(-group, 0) == 0 && !waited.hasExpired(3000))
-        ::usleep(20 * 1000);
+    for (QList<pid_t> left = MarkedProcesses(mark); !left.isEmpty() && !waited.hasExpired(3000);
+         left = MarkedProcesses(mark)) {
+        for (const pid_t pid : left)
+            ::kill(pid, SIGKILL);
+        ::usleep(10 * 1000);
+    }
+}
+
+/// The suite's own settings in the private profile: a document may link pictures and other documents on the
+/// network, and converting it must not fetch them (which would tell the sender that it was opened, and where).
+/// Links are never updated (0), and links from a document outside the trusted places are blocked.
+bool WriteProfileSettings(const QDir& profile)
+{
+    if (!profile.mkpath("user"))
+        return false;
+    QSaveFile file(profile.filePath("user/registrymodifications.xcu"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Writer/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
+</oor:items>
+)");
+    return file.commit();
 }
 
 QString LastLines(const QByteArray& output)
@@ -130,6 +185,10 @@ bool Convert(const QString& office, const QString& document, const QString& targ
     folder.mkpath("profile");
     folder.mkpath("input");
     folder.mkpath("output");
+    if (!WriteProfileSettings(QDir(folder.filePath("profile")))) {
+        reason = "no private folder could be made for the conversion.";
+        return false;
+    }
 
     // The copy is named for the target, so that the pictures of an HTML document carry the target's name.
     const bool rtf = target.endsWith(".rtf", Qt::CaseInsensitive);
@@ -144,6 +203,10 @@ bool Convert(const QString& office, const QString& document, const QString& targ
 
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    const QByteArray mark = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kRunMark), QString::fromLatin1(mark));
+    process.setProcessEnvironment(environment);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.setWorkingDirectory(folder.path());
     const QStringList arguments = {"-env:UserInstallation=" +
@@ -165,8 +228,7 @@ bool Convert(const QString& office, const QString& document, const QString& targ
     const pid_t group = pid_t(process.processId());
     const bool ended = WaitUntil([&process] { return process.state() == QProcess::NotRunning; }, timeOut);
     // Whatever the launcher left behind goes with it.
-    StopProcessGroup(group);
-    process.waitForFinished(3000);
+    EndConversion(process, group, QByteArray(kRunMark) + '=' + mark);
     if (!ended) {
         reason = "the conversion did not finish in time and was stopped.";
         return false;

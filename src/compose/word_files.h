@@ -9,8 +9,10 @@
 // The office suite's soffice converts them, started for each document with a profile of its own in a private folder
 // of this run: a copy of the suite that the user has open uses another profile, so the conversion never reaches it,
 // never waits for it and never closes it. The document is copied into that folder under a name of ours before the
-// suite sees it, so that nothing in the user's file name can be taken as an option. The suite and every process it
-// starts form one process group, which a time-out stops whole.
+// suite sees it, so that nothing in the user's file name can be taken as an option. The profile forbids the suite to
+// fetch what a document links on the network. Every process of a conversion carries a mark of its run in its
+// environment, which a process that leaves the suite's process group keeps: when the conversion ends or times out,
+// the group and every marked process are stopped.
 
 /// The extension is ".doc" or ".docx", in any case.
 bool IsWordFile(const QString& fileName);

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -30,6 +32,13 @@ QStringList ProcessesWith(const QString& text)
             found << pid;
     }
     return found;
+}
+
+/// Whether the process runs, an ended one that waits for its parent aside.
+bool Alive(pid_t pid)
+{
+    QFile status(QString("/proc/%1/stat").arg(pid));
+    return pid > 0 && status.open(QIODevice::ReadOnly) && !status.readAll().contains(") Z ");
 }
 
 class WordConversionTest : public ProgramTest {
@@ -172,6 +181,91 @@ TEST_F(WordConversionTest, ATimeOutStopsTheSuiteWithEverythingItStarted)
     EXPECT_EQ(ProcessesWith(TempFolder() + "wordfile-"), QStringList());
     EXPECT_FALSE(QFile::exists(TempFolder() + "out.rtf"));
     EXPECT_EQ(LeftOver(), QStringList());
+}
+
+TEST_F(WordConversionTest, APictureThatTheDocumentLinksOnTheNetworkIsNeverFetched)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QByteArrayList asked;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            asked << "a connection";
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&asked, socket] { asked << socket->readAll(); });
+        }
+    });
+    QString error;
+    const QString docx = MakeWordDocumentLinkingPicture(
+        Path(), QString("http://127.0.0.1:%1/linked.png").arg(server.serverPort()), &error);
+    ASSERT_FALSE(docx.isEmpty()) << error.toStdString();
+
+    for (const char* target : {"linked.html", "linked.rtf"}) {
+        ASSERT_TRUE(WordFiles().ConvertWordFile(docx, TempFolder() + target, error)) << error.toStdString();
+        EXPECT_TRUE(ReadFile(TempFolder() + target).contains("A linked picture:")) << target;
+    }
+    // A connection that the suite opened while the conversion was ending waits to be taken.
+    server.waitForNewConnection(0);
+    EXPECT_EQ(asked, QByteArrayList());
+}
+
+/// A stand-in for the suite on the search path: it starts a child that leaves the process group for a session of its
+/// own and lives on, writes that child's number, and then converts the document or hangs.
+class WordConverterStandInTest : public ProgramTest {
+protected:
+    const QByteArray path = qgetenv("PATH");
+
+    WordConverterStandInTest()
+    {
+        WriteFile("bin/soffice", R"(#!/bin/sh
+setsid sh -c 'echo $$ > "$STANDIN_FOLDER/escaped.part" && mv "$STANDIN_FOLDER/escaped.part" "$STANDIN_FOLDER/escaped"
+              exec sleep 600' &
+while [ ! -s "$STANDIN_FOLDER/escaped" ]; do sleep 0.01; done
+[ "$STANDIN_HANGS" = yes ] && exec sleep 600
+for argument; do
+    [ "$take" = yes ] && output=$argument
+    take=no
+    [ "$argument" = --outdir ] && take=yes
+    input=$argument
+done
+name=${input##*/}
+echo '<html><body>Converted</body></html>' > "$output/${name%.*}.html"
+)");
+        QFile::setPermissions(Path("bin/soffice"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", Path("bin").toLocal8Bit() + ':' + path);
+        qputenv("STANDIN_FOLDER", Path().toLocal8Bit());
+    }
+    ~WordConverterStandInTest() override
+    {
+        if (const pid_t escaped = Escaped(); Alive(escaped))
+            ::kill(escaped, SIGKILL);
+        qputenv("PATH", path);
+        qunsetenv("STANDIN_FOLDER");
+        qunsetenv("STANDIN_HANGS");
+    }
+
+    pid_t Escaped() const { return pid_t(ReadFile(Path("escaped")).trimmed().toInt()); }
+};
+
+TEST_F(WordConverterStandInTest, EverythingTheSuiteStartedEndsWithItEvenWhatLeftItsProcessGroup)
+{
+    const QString docx = WriteFile("letter.docx", QByteArray("PK\x03\x04", 4) + "a package");
+    const struct {
+        bool hangs;
+        bool converted;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& [hangs, converted] : cases) {
+        QFile::remove(Path("escaped"));
+        qputenv("STANDIN_HANGS", hangs ? "yes" : "no");
+        WordFiles().TimeOut = std::chrono::seconds(hangs ? 1 : 120);
+        QString error;
+        EXPECT_EQ(WordFiles().ConvertWordFile(docx, TempFolder() + "letter.html", error), converted) << hangs;
+        if (!converted) {
+            EXPECT_TRUE(error.endsWith("did not finish in time and was stopped.")) << error.toStdString();
+        }
+        ASSERT_GT(Escaped(), 0) << hangs;
+        EXPECT_FALSE(Alive(Escaped())) << "the child that left the group lives on, " << hangs;
+        EXPECT_EQ(QDir(TempFolder()).entryList({"wordfile-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
 }
 
 }  // namespace

@@ -81,3 +81,57 @@ QString MakeWordDocument(const QString& folder, QString* error)
     }
     return docx;
 }
+
+QString MakeWordDocumentLinkingPicture(const QString& folder, const QString& url, QString* error)
+{
+    const QByteArray types = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/word/document.xml"
+ ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)";
+    const QByteArray packageLinks = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1"
+ Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>
+</Relationships>)";
+    const QByteArray documentLinks = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId5"
+ Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target=")" +
+                                     url.toUtf8() + R"(" TargetMode="External"/></Relationships>)";
+    const QByteArray document = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+ xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
+ xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"
+ xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><w:body>
+<w:p><w:r><w:t>A linked picture:</w:t></w:r></w:p>
+<w:p><w:r><w:drawing><wp:inline><wp:extent cx="952500" cy="952500"/><wp:docPr id="1" name="Picture 1"/>
+<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>
+<pic:nvPicPr><pic:cNvPr id="1" name="linked.png"/><pic:cNvPicPr/></pic:nvPicPr>
+<pic:blipFill><a:blip r:link="rId5"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>
+<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="952500" cy="952500"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/>
+</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>
+</w:body></w:document>)";
+    const QDir dir(folder);
+    QStringList arguments{"-c",
+                          "import sys, zipfile\n"
+                          "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                          "    for i in range(2, len(sys.argv), 2):\n"
+                          "        z.writestr(sys.argv[i], sys.argv[i + 1])\n",
+                          dir.filePath("linked.docx")};
+    for (const auto& [part, content] : {std::pair{"[Content_Types].xml", types},
+                                        {"_rels/.rels", packageLinks},
+                                        {"word/_rels/document.xml.rels", documentLinks},
+                                        {"word/document.xml", document}})
+        arguments << part << QString::fromUtf8(content);
+    QProcess zip;
+    EndWithTestProcess(zip);
+    zip.setProcessChannelMode(QProcess::MergedChannels);
+    zip.start("python3", arguments);
+    if (!zip.waitForFinished(60 * 1000 * kTimeOutScale) || zip.exitCode() != 0) {
+        if (error)
+            *error = "the document could not be zipped: " + QString::fromLocal8Bit(zip.readAll());
+        return {};
+    }
+    return dir.filePath("linked.docx");
+}
