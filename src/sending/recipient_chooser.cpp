@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kExactCountLimit = 500;
 constexpr int kGroupsMode = 4;
+constexpr int kSearchMode = 5;
+constexpr int kFilterMode = 6;
 
 Table& Members()
 {
@@ -357,6 +359,13 @@ QString TRecipientChooser::GetPersonalizationGroups() const
         shown.DisplayMode == kGroupsMode && !shown.HideGroupMembers)
         return shown.CheckedGroupNames.join(", ");
     return {};
+}
+
+bool TRecipientChooser::IsSearchSelection() const
+{
+    const int mode = Displayed().DisplayMode;
+    return (m_choice == RecipientChoice::SelectedGroups || m_choice == RecipientChoice::CheckedMembers) &&
+           (mode == kSearchMode || mode == kFilterMode);
 }
 
 bool TRecipientChooser::IsGroupSelection() const

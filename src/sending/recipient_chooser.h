@@ -159,6 +159,8 @@ public:
     QString GetRecipientGroupsText() const;
     QString GetPersonalizationGroups() const;
     bool IsGroupSelection() const;
+    /// The recipients are the members that the main window's current search or custom filter shows.
+    bool IsSearchSelection() const;
     QStringList GetSelectedGroupNames() const;
     bool CanBuildListWhenSending() const;
     void IncrementGroupSentCounts() const;

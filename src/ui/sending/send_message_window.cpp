@@ -678,8 +678,13 @@ QString TdlgSendMessage::GetMessageRecipientsText() const
         default: {
             RecipientDetails details;
             chooser.FirstRecipient();
-            if (chooser.GetCurrentRecipientDetails(details))
-                return details.DisplayText;
+            if (!chooser.GetCurrentRecipientDetails(details))
+                break;
+            // A search that found one member makes a mailing of one: the line says that the main window's view
+            // chose that member, so that nobody takes it for the mailing list.
+            if (chooser.IsSearchSelection())
+                return chooser.GetRecipientsDescription(true) + ": " + details.DisplayText;
+            return details.DisplayText;
         }
         }
     }

@@ -286,8 +286,13 @@ TEST_F(EditorFilesTest, AWordDocumentOpensAsHtmlWithItsTableAndPicture)
     for (const char* part : {"<table", "North", "West", "Bold words", "<img"})
         EXPECT_TRUE(body.contains(part)) << part;
     // Its plain text keeps the paragraphs apart and each row of the table on one line.
-    EXPECT_TRUE(frame->GetPlainTextBody().startsWith("Dear member,\n\nBold words follow.\n\nNorth\tSouth\nEast\tWest"))
-        << frame->GetPlainTextBody().toStdString();
+    const QString plain = frame->GetPlainTextBody();
+    EXPECT_TRUE(plain.startsWith("Dear member,\n\nBold words follow.\n\nNorth\tSouth\nEast\tWest")) << plain.toStdString();
+    // The plain editor takes the same text.
+    prompts.Expect("you will lose all of your formatting", Answer::Yes);
+    Action("actPlainText").trigger();
+    EXPECT_EQ(frame->TextEditor().toPlainText(), plain);
+    SaveScreenshot(window, Screenshot("word-letter-as-plain-text.png"));
 }
 
 TEST_F(EditorFilesTest, TheTextOfAWordDocumentReadsAsATextBrowserShowsIt)

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -214,6 +215,38 @@ TEST_F(SendMessageWindowTest, AFailedSendAndACancelledSaveKeepTheWindowAndItsTex
     prompts.Expect("Do you want to save changes?", Answer::No);
     window.close();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SendMessageWindowTest, TheRecipientLineSaysThatASearchOfOneMemberChoseTheOneRecipient)
+{
+    UseSmtpServer();
+    prompts.Allow("character set for your message could not be determined", Answer::Yes);
+    // The main window shows the members that its last search found.
+    Instance<MessageWindowLinks>().ConnectChooser = [](RecipientChooserWindow& window) {
+        window.Displayed = [] { return DisplayedMembers{.DisplayMode = 5, .SearchSummary = {"City = Leeds"}}; };
+        window.GridBound = [] { return true; };
+    };
+    const struct {
+        const char* filter;
+        int total;
+        const char* line;  ///< the To line
+    } cases[] = {
+        {R"("City" = 'Leeds')", 1, "Members from the Current Search: Dee Fox <dee@example.org>"},
+        {R"("City" = 'York')", 3, "Searched Member Selection"},
+    };
+    for (const auto& [filter, total, line] : cases) {
+        dm.tblMain.SetFilter(filter);
+        dm.tblMain.SetFiltered(true);
+        TdlgSendMessage window;
+        WindowDriver driver(window);
+        Write(window, driver, "For the search", "<p>Hello</p>");
+        EXPECT_EQ(window.RecipientTotal(), total) << filter;
+        EXPECT_EQ(driver.Find<QComboBox>("edtTo").currentText(), line) << filter;
+        if (total == 1)
+            SaveScreenshot(window, ScreenshotPath(Path(), "new-message-to-one-searched-member.png"));
+        prompts.Allow("Do you want to save changes?", Answer::No);
+        window.close();
+    }
 }
 
 TEST_F(SendMessageWindowTest, EditorOptionsOpenOnlyTheEditorPageOfTheOtherSendingOptions)
