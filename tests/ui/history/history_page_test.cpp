@@ -238,6 +238,25 @@ TEST_F(HistoryPageTest, EveryHistoryModeShowsItsLogWithTheCommandsOfItsTab)
     EXPECT_EQ(page->GetStatusText(), "0 History Items");
 }
 
+TEST_F(HistoryPageTest, ASentenceOfTheHistoryNamesTheAddressAsItIsWritten)
+{
+    ProcessSubscribe(
+        {.Address = TextToSmtpAddress("Greta Mueller <greta.mueller@example.com>"), .Group = "Newsletter"});
+    ProvideHistoryPage();
+    MainWindow window;
+    window.resize(1200, 720);
+    WindowDriver driver(window);
+    ClickNode(window.Tree(), dmMailingListHistory);
+    DataGrid& history = driver.Find<DataGrid>("dxgHistory");
+    ASSERT_TRUE(driver.WaitFor([&] { return history.RowCount() == 7; }, "this month's history"));
+    QStringList sentences;
+    for (int row = 0; row < history.RowCount(); ++row)
+        sentences << Cell(history, row, "dxgHistoryHistoryCode");
+    EXPECT_TRUE(sentences.contains("greta.mueller@example.com subscribed to the group, Newsletter"))
+        << sentences.join(" | ").toStdString();
+    Shot(driver, "history-address-as-written.png");
+}
+
 TEST_F(HistoryPageTest, TheReprocessFailureDialogShowsTheRowAndSubmitsItAgainChanged)
 {
     ProvideHistoryPage();
