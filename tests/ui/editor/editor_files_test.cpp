@@ -287,7 +287,8 @@ TEST_F(EditorFilesTest, AWordDocumentOpensAsHtmlWithItsTableAndPicture)
         EXPECT_TRUE(body.contains(part)) << part;
     // Its plain text keeps the paragraphs apart and each row of the table on one line.
     const QString plain = frame->GetPlainTextBody();
-    EXPECT_TRUE(plain.startsWith("Dear member,\n\nBold words follow.\n\nNorth\tSouth\nEast\tWest")) << plain.toStdString();
+    EXPECT_TRUE(plain.startsWith("Dear member,\n\nBold words follow.\n\nNorth\tSouth\nEast\tWest"))
+        << plain.toStdString();
     // The plain editor takes the same text.
     prompts.Expect("you will lose all of your formatting", Answer::Yes);
     Action("actPlainText").trigger();
