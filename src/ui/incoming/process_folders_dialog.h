@@ -100,5 +100,7 @@ private:
     QString m_storeFolder;      ///< Of the older program's folder files.
     bool m_started = false;
     bool m_filled = false;
+    /// While a key goes on to the group picker: what the picker does not take comes back here, and then stays.
+    bool m_forwardingKey = false;
     std::shared_ptr<HourglassHandler> m_hourglass;
 };

@@ -184,6 +184,42 @@ TEST_F(ProcessFoldersTest, CollectsAFolderWithItsSubFoldersAndFinishAddsThemToTh
     EXPECT_EQ(Instance<TProgramSettings>().DefaultAddressRetrievalFields, "1010");
 }
 
+TEST_F(ProcessFoldersTest, TheGroupBoxOfTheSecondStepTakesTypingAndTheOtherKeysStillReachTheWizard)
+{
+    AddMessage("", "Ann Lee <ann@example.org>", "club@example.org", "Hello");
+    TdlgProcessFolders dialog;
+    WindowDriver window(dialog);
+    Filled(window);
+    window.Click("btnNext");
+    ASSERT_TRUE(dialog.OnSecondPage());
+
+    // Keys typed into the box, as the user types them: to the control that has the focus after a click into it.
+    TVtjvCheckTreeViewComboBox& group = *dialog.EmailsAddFrame->cmbGroup;
+    QTest::mouseClick(group.lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(group.lineEdit()->hasFocus());
+    window.Press(Qt::Key_A, Qt::ControlModifier);
+    for (const Qt::Key key : {Qt::Key_B, Qt::Key_O, Qt::Key_A, Qt::Key_R, Qt::Key_D, Qt::Key_S, Qt::Key_Backspace})
+        window.Press(key);
+    for (const Qt::Key key : {Qt::Key_F1, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Tab})
+        window.Press(key);
+    EXPECT_EQ(group.Text(), "board");
+    group.SetText("News");
+
+    // A letter typed while the list of addresses has the focus still goes into that list.
+    auto& addresses = *dialog.EmailsAddFrame->memAddresses;
+    addresses.setFocus();
+    window.Press(Qt::Key_End, Qt::ControlModifier);
+    window.Press(Qt::Key_X);
+    EXPECT_TRUE(addresses.toPlainText().endsWith('x'));
+    addresses.setPlainText("Ann Lee <ann@example.org>");
+
+    // Return presses Finish.
+    group.lineEdit()->setFocus();
+    window.Press(Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(MemberCount(), 1);
+}
+
 TEST_F(ProcessFoldersTest, TheContactsFolderShowsTheMainAddressChoiceAndLeavesTheFieldChoiceStored)
 {
     WriteFile("contacts/ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann Lee\r\nEMAIL:ann@example.org\r\n"
