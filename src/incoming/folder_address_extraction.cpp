@@ -155,6 +155,31 @@ void CollectedAddresses::AddAddressesFromText(const QString& text)
         AddAddress(address, {});
 }
 
+QStringList CollectedAddresses::RemoveAddresses(const std::function<bool(const QString& address)>& picked)
+{
+    QStringList removed;
+    for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
+        TSmtpAddress address;
+        address.SetText(m_lines.at(i));
+        if (!picked(address.Address.trimmed()))
+            continue;
+        removed.prepend(m_lines.takeAt(i));
+        const QString key = address.Address.trimmed().toUpper();
+        m_lineOf.remove(key);
+        if (const auto seen = m_keyIndex.constFind(key); seen != m_keyIndex.constEnd()) {
+            const int index = *seen;
+            m_keys.removeAt(index);
+            m_details.removeAt(index);
+            m_categories.removeAt(index);
+            m_keyIndex.erase(seen);
+            for (int& later : m_keyIndex)
+                if (later > index)
+                    --later;
+        }
+    }
+    return removed;
+}
+
 bool IsImageReference(const QString& text)
 {
     const QString upper = text.toUpper();

@@ -419,6 +419,7 @@ void TdlgProcessFolders::NextClick()
     } else if (!CollectFromFolders()) {
         return;
     }
+    Review = ReviewCollectedAddresses(Collected);
     if (TwoStep)
         ShowSecondPage();
     else
@@ -477,8 +478,10 @@ bool TdlgProcessFolders::CollectFromInbox()
 
 void TdlgProcessFolders::ShowSecondPage()
 {
+    const QString review = CollectionReviewText(Review);
     EmailsAddFrame->SetHeading(
-        Format("%s addresses were retrieved from the specified folder:", FormatThousands(Collected.Lines().size())));
+        Format("%s addresses were retrieved from the specified folder:", FormatThousands(Collected.Lines().size())) +
+        (review.isEmpty() ? QString() : "\n\n" + review));
     EmailsAddFrame->AppendAddresses(Collected.Lines());
     EmailsAddFrame->Keys = Collected.Keys();
     EmailsAddFrame->Details = Collected.Details();
