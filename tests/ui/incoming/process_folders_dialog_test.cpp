@@ -209,6 +209,10 @@ TEST_F(ProcessFoldersTest, TheGroupBoxOfTheSecondStepTakesTypingAndTheOtherKeysS
     for (const Qt::Key key : {Qt::Key_F1, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Tab})
         window.Press(key);
     EXPECT_EQ(group.Text(), "board");
+    // A letter that a button does not take goes on to the group box.
+    window.Find("btnPrevious").setFocus();
+    window.Press(Qt::Key_Y);
+    EXPECT_EQ(group.Text(), "boardy");
     group.SetText("News");
 
     // A letter typed while the list of addresses has the focus still goes into that list.
