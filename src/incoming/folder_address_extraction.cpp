@@ -16,6 +16,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
 #include "foundation/text_patterns.h"
+#include "incoming/collection_review.h"
 #include "incoming/folder_processing_tasks.h"
 #include "incoming/folder_run_services.h"
 #include "incoming/pop3_retrieval.h"
@@ -38,6 +39,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -474,6 +476,8 @@ struct FolderRun {
     QString Text;
     int Count = 0;
     int Done = 0;  ///< Items shown on the progress display so far.
+    /// The list's own addresses, bare and in lower case, which a list action never gets; read once for the run.
+    QSet<QString> OwnAddresses;
 };
 
 /// Whether the error explanation has been shown in this run of the program.
@@ -504,11 +508,23 @@ void ReportItemError(const QString& text, int count)
         explain(text);
 }
 
-/// Hands the addresses collected so far to the list import with the run's action and group, and empties the list.
-void ApplyListAction(CollectedAddresses& result, const FolderRunSettings& settings)
+bool IsListAction(int action)
 {
-    if (settings.Action == kExportToCSVAction || settings.Action == kCollectOnlyAction ||
-        settings.Action == kForwardAction || settings.Action == kWebFormAction || result.Lines().isEmpty())
+    return action != kExportToCSVAction && action != kCollectOnlyAction && action != kForwardAction &&
+           action != kWebFormAction;
+}
+
+/// Hands the addresses collected so far, but the list's own, to the list import with the run's action and group, and
+/// empties the list.
+void ApplyListAction(CollectedAddresses& result, const FolderRun& run)
+{
+    const FolderRunSettings& settings = run.Settings;
+    if (!IsListAction(settings.Action) || result.Lines().isEmpty())
+        return;
+    for (const QString& line :
+         result.RemoveAddresses([&](const QString& address) { return run.OwnAddresses.contains(address.toLower()); }))
+        AddToDebugLog(kItemTag, QString("The list's own address is left out: " + line));
+    if (result.Lines().isEmpty())
         return;
     ImportFileArguments arguments;
     arguments.List = result.Lines();
@@ -643,7 +659,7 @@ bool ProcessOutlookItem(RunItem& item, int position, CollectedAddresses& result,
         AddToDebugLog(kItemTag, "No direct action for these %d addresses", count);
     else
         AddToDebugLog(kItemTag, "Performing %d on %d addresses", settings.Action, count);
-    ApplyListAction(result, settings);
+    ApplyListAction(result, run);
     if (ProcessingCancelled()) {
         AddToDebugLog(kItemTag, "sendbulkmailcancelled triggered");
         return false;
@@ -690,6 +706,10 @@ bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& fold
                 result.Clear(false);
             MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
             FolderRun run{.Settings = settings, .Parts = settings.Parts};
+            if (IsListAction(settings.Action)) {
+                const QStringList own = ListOwnAddresses();
+                run.OwnAddresses = QSet<QString>(own.cbegin(), own.cend());
+            }
 
             std::optional<OutlookFolderObject> opened;
             if (!entryIDs &&
