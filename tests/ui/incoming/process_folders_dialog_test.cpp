@@ -273,6 +273,7 @@ TEST_F(ProcessFoldersTest, TheListsOwnAddressesAreLeftOutAndThoseWhoUnsubscribed
         EXPECT_EQ(frame.lblHeading->text(), "1 addresses were retrieved from the specified folder\n\n"
                                             "The list's own address was left out: The News <news@example.org>.");
         EXPECT_EQ(frame.memAddresses->toPlainText(), "Dan <dan@example.com>");
+        Shoot(box, "process-addresses-review.png");
         box.Cancel();
     });
     GetAddressesFromOutlook(true);
