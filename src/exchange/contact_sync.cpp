@@ -74,7 +74,8 @@ TableDef SyncTableDef()
                        {"OutlookEntryID", FieldType::String, 120},
                        {"ModifiedDate", FieldType::DateTime, 0, false, "Modified"},
                        {"Status", FieldType::Integer},
-                       {"Action", FieldType::Integer}},
+                       {"Action", FieldType::Integer},
+                       {"StampDate", FieldType::DateTime}},
             .Indexes = {{"", {"Index"}, true},
                         {"ByEmail", {"Email"}, false, false, true},
                         {"ByStatus", {"Status"}},
@@ -660,25 +661,34 @@ bool TdmOutlookSyncData::PerformActionPass(int action, const QString& caption, i
             m_list.Execute("INSERT INTO " + QuotedTable(m_list.ResolveTableName(kFailedTable)) +
                                R"( ("SyncIndex") VALUES (?))",
                            {row.Index});
-        else if (!m_cancelled)
+        else if (!m_cancelled) {
             ++counter;
+            // What the action itself wrote, to the member or to the contact, is older than this stamp.
+            m_list.Execute("UPDATE " + SyncTable() + R"( SET "StampDate" = ? WHERE "Index" = ?)", {Now(), row.Index});
+        }
     }
     NextStage();
     return !m_cancelled;
 }
 
-void TdmOutlookSyncData::UpdateLastSyncDateForQVNContacts()
+void TdmOutlookSyncData::UpdateLastSyncDateForQVNContacts(DateTime runStart)
 {
     const auto hourglass = ShowHourglass();
     m_stepText = "Updating Synchronization Status for Members...";
     ShowSyncProgress(m_stepText, 0);
-    const DateTime stamp = Now() + std::chrono::minutes(1);
-    const QString sql = "UPDATE " + QuotedTable(m_list.ResolveTableName("qvn_main")) +
-                        R"( SET "LastSyncDate" = ? WHERE "Email" IN (SELECT S."Email" FROM )" + SyncTable() +
-                        R"( S WHERE S."Action" <> 0 AND NOT EXISTS (SELECT 1 FROM )" +
-                        QuotedTable(m_list.ResolveTableName(kFailedTable)) + R"( F WHERE F."SyncIndex" = S."Index")))";
+    const QString members = QuotedTable(m_list.ResolveTableName("qvn_main"));
+    const QString sync = SyncTable();
+    // Matched: the member has a contact, or an action of the run joined the two. Left out: a row that the run passed
+    // over with a change or an address on one side only (its review or its kind skipped it), and a row whose action
+    // failed; their changes stay newer than the member's stamp, so the next run offers them again.
+    const QString sql =
+        "UPDATE " + members + R"( SET "LastSyncDate" = COALESCE((SELECT MAX(S."StampDate") FROM )" + sync +
+        R"( S WHERE S."Email" = )" + members + R"(."Email" COLLATE NOCASE), ?) WHERE ("Email" IN (SELECT )" +
+        R"(O."Email1Address" FROM )" + ContactsTable() + R"( O) OR "Email" IN (SELECT S."Email" FROM )" + sync +
+        R"( S WHERE S."StampDate" IS NOT NULL)) AND NOT EXISTS (SELECT 1 FROM )" + sync + R"( S WHERE S."Email" = )" +
+        members + R"(."Email" COLLATE NOCASE AND S."StampDate" IS NULL AND S."Status" <> ?))";
     AddToDebugLog("UpdateLastSyncDateForQVNContacts", sql);
-    m_list.Execute(sql, {stamp});
+    m_list.Execute(sql, {runStart, SyncStatus::Synchronised});
 }
 
 void TdmOutlookSyncData::WriteSummary(bool success)
@@ -781,6 +791,8 @@ bool PerformOutlookSync(TOutlookSyncSettings& settings, bool interactive, bool a
     const ProgressScope progress;
     std::optional<TdmOutlookSyncData> data;
     try {
+        // A change made while the run reads and compares is newer than this, so the next run still offers it.
+        const DateTime runStart = Now();
         data.emplace(dmQV().DBQV);
         data->LastSyncDate = lastSyncDate;
         data->StageCount = interactive ? 9 : 15;
@@ -833,8 +845,8 @@ bool PerformOutlookSync(TOutlookSyncSettings& settings, bool interactive, bool a
         if (!data->SynchronizeContacts(settings.OutlookContactsFolder, settings.AddContactsToGroup,
                                        settings.SendAcknowledgements, interactive, allowDeletion))
             return false;
-        data->UpdateLastSyncDateForQVNContacts();
-        lastSyncDate = Now();
+        data->UpdateLastSyncDateForQVNContacts(runStart);
+        lastSyncDate = runStart;
         data->SyncLog.Close();
         return true;
     } catch (const std::exception& error) {

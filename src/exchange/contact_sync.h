@@ -19,9 +19,11 @@ struct SyncActionContext;
 //
 // A run reads every contact with an address into a working table, compares it with the members by set-based SQL and
 // gives each member or contact that differs a status and an action; an interactive run lets the user review the
-// actions; then six passes carry them out through the actions of contact_sync_actions.h, and the members that took
-// part are stamped with the time of the run plus one minute, so that the change that an action itself made to a
-// member does not count as a change at the next run.
+// actions; then six passes carry them out through the actions of contact_sync_actions.h, and every member that the
+// run matched with a contact is stamped as synchronised. A change on either side counts at the next run when it is
+// newer than the member's stamp. The stamp is the time at which the run began, so that a change made while it ran,
+// or at any moment after it, is offered at the next run; a row that an action carried out is stamped with the time
+// just after its action instead, so that what the action itself wrote does not count as a change.
 //
 // The working tables live in the in-memory part of the list's own connection: no other program, and no other user
 // of a shared list folder, ever sees them, and they go when the run ends. The comparison matches addresses through
@@ -145,8 +147,9 @@ public:
     /// Carries out the actions; false when cancelled or a pass was stopped.
     bool SynchronizeContacts(const TOutlookFolder& folder, const QString& addContactsToGroup, bool sendAcknowledgements,
                              bool interactive, bool allowDeletion);
-    /// Stamps the members of the rows with an action, leaving out those whose action failed.
-    void UpdateLastSyncDateForQVNContacts();
+    /// Stamps every member matched with a contact (runStart, or the time just after its action), leaving out the
+    /// rows whose action failed and those whose change or one-sided address the run passed over.
+    void UpdateLastSyncDateForQVNContacts(DateTime runStart);
 
     qint64 SyncRowCount();
     /// The number of rows of a status.
@@ -204,5 +207,5 @@ QString ActionShortText(int action);
 
 /// One run with these settings: true only when the actions were carried out to the end. Interactive runs review the
 /// actions and show errors; the daily run shows nothing but the progress.
-/// lastSyncDate is the time of the last successful run, which a successful run sets to now.
+/// lastSyncDate is the time of the last successful run, which a successful run sets to the time at which it began.
 bool PerformOutlookSync(TOutlookSyncSettings& settings, bool interactive, bool allowDeletion, DateTime& lastSyncDate);

@@ -16,6 +16,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
 #include "foundation/text_patterns.h"
+#include "incoming/collection_review.h"
 #include "incoming/folder_processing_tasks.h"
 #include "incoming/folder_run_services.h"
 #include "incoming/pop3_retrieval.h"
@@ -38,6 +39,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -153,6 +155,31 @@ void CollectedAddresses::AddAddressesFromText(const QString& text)
     ExtractEmailAddressesFromText(text, found, true);
     for (const QString& address : found)
         AddAddress(address, {});
+}
+
+QStringList CollectedAddresses::RemoveAddresses(const std::function<bool(const QString& address)>& picked)
+{
+    QStringList removed;
+    for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
+        TSmtpAddress address;
+        address.SetText(m_lines.at(i));
+        if (!picked(address.Address.trimmed()))
+            continue;
+        removed.prepend(m_lines.takeAt(i));
+        const QString key = address.Address.trimmed().toUpper();
+        m_lineOf.remove(key);
+        if (const auto seen = m_keyIndex.constFind(key); seen != m_keyIndex.constEnd()) {
+            const int index = *seen;
+            m_keys.removeAt(index);
+            m_details.removeAt(index);
+            m_categories.removeAt(index);
+            m_keyIndex.erase(seen);
+            for (int& later : m_keyIndex)
+                if (later > index)
+                    --later;
+        }
+    }
+    return removed;
 }
 
 bool IsImageReference(const QString& text)
@@ -449,6 +476,8 @@ struct FolderRun {
     QString Text;
     int Count = 0;
     int Done = 0;  ///< Items shown on the progress display so far.
+    /// The list's own addresses, bare and in lower case, which a list action never gets; read once for the run.
+    QSet<QString> OwnAddresses;
 };
 
 /// Whether the error explanation has been shown in this run of the program.
@@ -479,11 +508,23 @@ void ReportItemError(const QString& text, int count)
         explain(text);
 }
 
-/// Hands the addresses collected so far to the list import with the run's action and group, and empties the list.
-void ApplyListAction(CollectedAddresses& result, const FolderRunSettings& settings)
+bool IsListAction(int action)
 {
-    if (settings.Action == kExportToCSVAction || settings.Action == kCollectOnlyAction ||
-        settings.Action == kForwardAction || settings.Action == kWebFormAction || result.Lines().isEmpty())
+    return action != kExportToCSVAction && action != kCollectOnlyAction && action != kForwardAction &&
+           action != kWebFormAction;
+}
+
+/// Hands the addresses collected so far, but the list's own, to the list import with the run's action and group, and
+/// empties the list.
+void ApplyListAction(CollectedAddresses& result, const FolderRun& run)
+{
+    const FolderRunSettings& settings = run.Settings;
+    if (!IsListAction(settings.Action) || result.Lines().isEmpty())
+        return;
+    for (const QString& line :
+         result.RemoveAddresses([&](const QString& address) { return run.OwnAddresses.contains(address.toLower()); }))
+        AddToDebugLog(kItemTag, QString("The list's own address is left out: " + line));
+    if (result.Lines().isEmpty())
         return;
     ImportFileArguments arguments;
     arguments.List = result.Lines();
@@ -618,7 +659,7 @@ bool ProcessOutlookItem(RunItem& item, int position, CollectedAddresses& result,
         AddToDebugLog(kItemTag, "No direct action for these %d addresses", count);
     else
         AddToDebugLog(kItemTag, "Performing %d on %d addresses", settings.Action, count);
-    ApplyListAction(result, settings);
+    ApplyListAction(result, run);
     if (ProcessingCancelled()) {
         AddToDebugLog(kItemTag, "sendbulkmailcancelled triggered");
         return false;
@@ -665,6 +706,10 @@ bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& fold
                 result.Clear(false);
             MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
             FolderRun run{.Settings = settings, .Parts = settings.Parts};
+            if (IsListAction(settings.Action)) {
+                const QStringList own = ListOwnAddresses();
+                run.OwnAddresses = QSet<QString>(own.cbegin(), own.cend());
+            }
 
             std::optional<OutlookFolderObject> opened;
             if (!entryIDs &&

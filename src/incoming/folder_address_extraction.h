@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class ContactItem;
@@ -52,6 +53,8 @@ public:
     void AddAddressList(const QString& text, QChar separator, const QString& categories = {});
     /// Every address (and member UID) found in the text, without a name.
     void AddAddressesFromText(const QString& text);
+    /// Takes out the lines whose bare address the test picks, with their side-list entries; gives those lines.
+    QStringList RemoveAddresses(const std::function<bool(const QString& address)>& picked);
 
 private:
     void InsertLine(const QString& line);
@@ -148,4 +151,3 @@ bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList&
 /// One folder run on the folder given as folder text, a contact giving only its first address when the program's
 /// settings say so. True unless the run was stopped.
 bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings);
-

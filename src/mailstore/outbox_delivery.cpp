@@ -127,7 +127,15 @@ QList<OutboxItemOutcome> OutboxDeliveries::DeliverAll(const OutboxRun& run)
     if (m_busy)
         return {};
     const BusyScope scope(m_busy);
-    return DeliverOutbox(run);
+    QList<OutboxItemOutcome> outcomes = DeliverOutbox(run);
+    for (const OutboxItemOutcome& outcome : outcomes) {
+        if (!outcome.Delivered)
+            continue;
+        for (WaitingAttempt& attempt : m_waiting)
+            if (attempt.File == outcome.File)
+                attempt.DeliveredByWalk = outcome;
+    }
+    return outcomes;
 }
 
 std::optional<OutboxItemOutcome> OutboxDeliveries::DeliverMessage(const OutboxRun& run, const QString& file)
@@ -136,4 +144,28 @@ std::optional<OutboxItemOutcome> OutboxDeliveries::DeliverMessage(const OutboxRu
         return std::nullopt;
     const BusyScope scope(m_busy);
     return DeliverOutboxMessage(run, file);
+}
+
+std::optional<OutboxItemOutcome> OutboxDeliveries::DeliverComposed(const OutboxRun& run, const QByteArray& fingerprint,
+                                                                   const std::function<QString()>& add)
+{
+    if (m_busy)
+        return std::nullopt;
+    const BusyScope scope(m_busy);
+    QString file;
+    if (const auto waiting = m_waiting.constFind(fingerprint); waiting != m_waiting.cend()) {
+        const WaitingAttempt attempt = *waiting;
+        m_waiting.erase(waiting);
+        if (attempt.DeliveredByWalk)
+            return attempt.DeliveredByWalk;
+        // Gone from the Outbox some other way (the user deleted or moved it): this attempt puts the message in anew.
+        if (QFile::exists(attempt.File))
+            file = attempt.File;
+    }
+    if (file.isEmpty())
+        file = add();
+    OutboxItemOutcome outcome = DeliverOutboxMessage(run, file);
+    if (!outcome.Delivered)
+        m_waiting.insert(fingerprint, {.File = file});
+    return outcome;
 }

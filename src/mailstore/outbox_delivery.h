@@ -2,6 +2,8 @@
 
 #include "mailstore/msmtp_configuration.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,12 @@ struct TOutlookSettings;
 //
 // msmtp runs while events go on, so a timer could start a second delivery meanwhile, which would send the message
 // under way once more: the object that owns the deliveries runs one at a time.
+//
+// A send that failed is tried again by its sender, which composes the message anew. The attempt that failed left its
+// file in the Outbox; a second file beside it would stay there once the retry went out, and go out again from there,
+// by the next send-and-receive or by another mail program that syncs the folder. So the deliveries remember the
+// attempts that msmtp did not send, by what the message says, and a retry delivers the waiting file itself; when a
+// send-and-receive delivered that file meanwhile, the retry takes its outcome and sends nothing.
 
 struct OutboxItemOutcome {
     QString File;     ///< In the Outbox, where it was.
@@ -67,7 +75,20 @@ public:
     QList<OutboxItemOutcome> DeliverAll(const OutboxRun& run);
     /// DeliverOutboxMessage; nothing while busy.
     std::optional<OutboxItemOutcome> DeliverMessage(const OutboxRun& run, const QString& file);
+    /// Delivers a message that a send has just composed, through DeliverOutboxMessage. The fingerprint stands for
+    /// what the message says, apart from what every composition makes anew (its date, message ID and boundaries).
+    /// An earlier attempt of it that was not delivered and still waits in the Outbox goes again in its place;
+    /// otherwise add() puts the message into the Outbox and gives its file. Nothing while busy.
+    std::optional<OutboxItemOutcome> DeliverComposed(const OutboxRun& run, const QByteArray& fingerprint,
+                                                     const std::function<QString()>& add);
 
 private:
+    /// An attempt that msmtp did not send: its file in the Outbox, and the outcome once a walk delivered it.
+    struct WaitingAttempt {
+        QString File;
+        std::optional<OutboxItemOutcome> DeliveredByWalk;
+    };
+
     bool m_busy = false;
+    QHash<QByteArray, WaitingAttempt> m_waiting;
 };

@@ -5,7 +5,8 @@
 // here the Outbox is the store's Maildir folder and the accounts are those of the user's msmtp configuration, whose
 // passwords the program never sees. A message that msmtp refuses stays in the Outbox, where the next send-and-receive
 // (OutlookMailbox::DeliverNow) tries it again, and msmtp's words go to the send log; the send itself has failed, so
-// the recipient is counted as a failure.
+// the recipient is counted as a failure. When the engine tries the message again, that waiting file is what goes, so
+// that the Outbox never keeps a second copy of a message that has been delivered.
 
 #include "database/data_module.h"
 #include "foundation/debug_log.h"
@@ -26,6 +27,7 @@
 #include "sending/run_observer.h"
 #include "sending/smtp_delivery.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -68,6 +70,28 @@ TSmtpAddress AccountSender(const MsmtpAccount& account, const TSmtpAddress& prof
     if (address.isEmpty() || address.contains('%'))
         return profileSender;
     return MakeSmtpAddress(address, account.From.Name.isEmpty() ? profileSender.Name : account.From.Name);
+}
+
+/// What the message says, apart from what each composition makes anew: two attempts of one message give the same.
+QByteArray Fingerprint(const SmtpMessageParts& parts, const QString& account)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    };
+    for (const QString& text :
+         {account, parts.From.GetDisplayText(), parts.ReplyTo.GetDisplayText(), parts.Subject, parts.Charset,
+          parts.DispositionNotificationTo, parts.Message.Body, parts.Message.PlainTextBody,
+          QString::number(int(parts.Message.HTML) * 2 + int(parts.Urgent))})
+        add(text);
+    for (const QStringList* list : {&parts.To, &parts.Cc, &parts.Bcc, &parts.Attachments}) {
+        add(QString::number(list->size()));
+        for (const QString& entry : *list)
+            add(entry);
+    }
+    return hash.result();
 }
 
 }  // namespace
@@ -173,12 +197,16 @@ bool TdmMailSend::OutlookSend(const MailCall& call)
         const QByteArray bytes = ComposeSmtpMessage(parts);
 
         const MailStore store(outlook);
-        const QString file = store.GetDefaultFolder(DefaultFolder::Outbox).Items().Add(bytes, true).FilePath();
+        const auto add = [&] {
+            return store.GetDefaultFolder(DefaultFolder::Outbox).Items().Add(bytes, true).FilePath();
+        };
         OutboxRun run = MakeOutboxRun(outlook);
         run.Configuration = configuration;
         run.Account = account->Name;
-        outcome = Instance<OutboxDeliveries>().DeliverMessage(run, file).value_or(
-            OutboxItemOutcome{.File = file, .Message = "A delivery from the Outbox is under way."});
+        // A retry of a message that msmtp did not send delivers the file that the failed attempt left in the Outbox.
+        outcome = Instance<OutboxDeliveries>()
+                      .DeliverComposed(run, Fingerprint(parts, account->Name), add)
+                      .value_or(OutboxItemOutcome{.Message = "A delivery from the Outbox is under way."});
         if (!outcome.Delivered)
             failure = outcome.Message.isEmpty() ? QStringLiteral("msmtp did not send the message.") : outcome.Message;
     } catch (const EError& error) {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gmock/gmock.h>
 
@@ -148,6 +149,66 @@ TEST_F(DesktopMailboxTest, ARefusedMessageStaysInTheOutboxWithMsmtpsWordsUntilDe
     const QString drafts = OutboxMaildir::MakeFolder(Path("Mail"), "Drafts");
     WriteFile(drafts + "/cur/1700000002.2.host:2,S", "Subject: Draft\r\n\r\nLater.\r\n");
     EXPECT_EQ(mailbox.DraftsItemCount(), 1);
+}
+
+// msmtp cannot log on, then can: whichever attempt delivers the message, it leaves the Outbox, and the folder that the
+// Maildir sync tool takes to the server holds no copy that another mail program could send again.
+TEST_F(DesktopMailboxTest, AMessageThatFailedLeavesTheOutboxWhenARetryOrASendAndReceiveDeliversIt)
+{
+    StartServers({.Smtp = true, .Imap = true});
+    const Mbsync mbsync(*servers, Path("Mail"), Mbsync::Layout::MaildirPlusPlus);
+    const auto setUp = [&](const char* password) {
+        ASSERT_FALSE(WriteMsmtpConfig(*servers, {{.Password = password}}).isEmpty());
+    };
+    const auto onServer = [&](const QString& folder) {
+        QStringList subjects;
+        for (const ImapServerMessage& message : servers->ImapMessages(folder))
+            subjects.append(message.Subject);
+        return subjects;
+    };
+
+    // The engine's retry after a failed attempt.
+    setUp("wrong");
+    const MailCall call = Call(MailProgramProfile(), {"ann@example.org"});
+    // The store names a message by the time it was written: each send comes a second after the one before.
+    const auto send = [&](const MailCall& mail) {
+        clock.Advance(std::chrono::seconds(1));
+        return engine.SendMail(mail);
+    };
+    EXPECT_FALSE(send(call));
+    ASSERT_EQ(Folder("Outbox").size(), 1);
+    const QString waiting = Folder("Outbox")[0];
+    setUp("secret");
+    ASSERT_TRUE(send(call)) << engine.LastError.toStdString();
+    EXPECT_TRUE(Folder("Outbox").isEmpty());
+    ASSERT_EQ(Folder("Sent").size(), 1);
+    EXPECT_EQ(QFileInfo(Folder("Sent")[0]).fileName().section(':', 0, 0),
+              QFileInfo(waiting).fileName().section(':', 0, 0))
+        << "the file of the failed attempt is the one that went";
+    EXPECT_EQ(servers->StoredMessages().size(), 1);
+
+    // A send-and-receive that delivered the waiting message before the engine tried again: the retry sends nothing.
+    setUp("wrong");
+    const MailCall second = Call(MailProgramProfile(), {"bob@example.org"});
+    EXPECT_FALSE(send(second));
+    ASSERT_EQ(Folder("Outbox").size(), 1);
+    setUp("secret");
+    DesktopMailbox().DeliverNow();
+    EXPECT_TRUE(Folder("Outbox").isEmpty());
+    ASSERT_TRUE(send(second)) << engine.LastError.toStdString();
+    EXPECT_EQ(servers->StoredMessages().size(), 2);
+    EXPECT_EQ(servers->Envelopes(),
+              (QStringList{"list@example.test ann@example.org", "list@example.test bob@example.org"}));
+    EXPECT_EQ(Folder("Sent").size(), 2);
+
+    // A new message of the same words to the same people is a new message.
+    ASSERT_TRUE(send(second));
+    EXPECT_EQ(servers->StoredMessages().size(), 3);
+
+    const DesktopToolRun run = mbsync.Run(Mbsync::Push);
+    ASSERT_TRUE(run.Ok()) << run.Output.toStdString();
+    EXPECT_TRUE(onServer("Outbox").isEmpty());
+    EXPECT_EQ(onServer("Sent"), (QStringList{"Club news", "Club news", "Club news"}));
 }
 
 TEST_F(DesktopMailboxTest, AnAccountThatIsNotSetUpAsksBeforeTheDefaultOneSends)

@@ -2,6 +2,7 @@
 #include "exchange/contact_sync.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_folder.h"
+#include "members/history_codes.h"
 #include "platform/clock.h"
 #include "requests/subscribe.h"
 #include "tests/exchange/import_fixture.h"
@@ -57,6 +58,38 @@ protected:
     QString Name(const QString& address)
     {
         return dm.DBQV.QueryValue("SELECT FullName FROM qvn_main WHERE Email = ? COLLATE NOCASE", {address}).AsString();
+    }
+
+    QString Field(const QString& field, const QString& address)
+    {
+        return dm.DBQV
+            .QueryValue(QString(R"(SELECT "%1" FROM qvn_main WHERE Email = ? COLLATE NOCASE)").arg(field), {address})
+            .AsString();
+    }
+
+    /// What the last run did: "OL: added/updated/deleted, QVN: ...", or "in step" when it found nothing to do.
+    QString LastRun()
+    {
+        return dm.DBQV
+            .QueryValue("SELECT CASE WHEN HistoryCode = ? THEN 'in step' ELSE Detail END FROM qvn_hist WHERE "
+                        "HistoryCode IN (?, ?) ORDER BY \"Index\" DESC LIMIT 1",
+                        {HistoryCode::SyncCompletedWithoutAction, HistoryCode::SyncCompleted,
+                         HistoryCode::SyncCompletedWithoutAction})
+            .AsString();
+    }
+
+    /// A card of vCard 3.0 as another address-book program writes it, changed now.
+    static QByteArray CardNow(const QString& uid, const QString& name, const QString& email, const QString& extra = {})
+    {
+        return QString("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nFN:%2\r\nN:%2;;;;\r\nEMAIL:%3\r\n%4REV:%5\r\n"
+                       "END:VCARD\r\n")
+            .arg(uid, name, email, extra, Now().ToQDateTime().toUTC().toString("yyyyMMdd'T'HHmmss'Z'"))
+            .toUtf8();
+    }
+
+    void Rename(const QString& address, const QString& name)
+    {
+        dm.DBQV.Execute("UPDATE qvn_main SET FullName = ?, ModifyDate = ? WHERE Email = ?", {name, Now(), address});
     }
 
     CardDavServerContact ServerContact(const MailServers& servers, const QString& uid)
@@ -127,6 +160,60 @@ TEST_F(ContactSyncServerTest, MembersAndTheServersContactsStayInStepBothWays)
     EXPECT_EQ(after["ann"]["FN"][0]["value"].toString(), "Ann Lee-Smith");
     EXPECT_EQ(after["ann"]["PHOTO"], before["ann"]["PHOTO"]);
     EXPECT_EQ(after["ann"]["X-SHOE-SIZE"], before["ann"]["X-SHOE-SIZE"]);
+}
+
+// Contacts that were on both sides before the first run, changed on both sides in the runs that follow, one change
+// made within a minute of the run before: each change reaches the other side once, and nothing else moves.
+TEST_F(ContactSyncServerTest, ChangesOnBothSidesAfterEachRunReachTheOtherSideAtTheNext)
+{
+    MailServers servers(Path("servers"), {.CardDav = true});
+    ASSERT_EQ(servers.Error(), "");
+    for (const auto& [address, name] : {std::pair{"ann@example.test", "Ann Lee"}, {"bob@example.test", "Bob Ray"}}) {
+        ASSERT_TRUE(ProcessSubscribe(
+            {.Address = MakeSmtpAddress(address, name), .Group = "News", .Source = RequestSource::Administrator}));
+        ASSERT_TRUE(servers.CardDavPut(QString(address).section('@', 0, 0) + ".vcf",
+                                       CardNow(QString(address).section('@', 0, 0), name, address)));
+    }
+    const Vdirsyncer tool(servers, Path("Contacts"));
+    Sync(tool);
+
+    TOutlookSyncSettings first{.SyncAction = 2, .FirstSync = true};
+    ASSERT_TRUE(PerformOutlookSync(first, false, true, lastSync));
+    EXPECT_EQ(LastRun(), "in step");
+    EXPECT_FALSE(Field("LastSyncDate", "ann@example.test").isEmpty()) << "a member matched with a contact is stamped";
+    EXPECT_EQ(lastSync, Now());
+
+    // Half a minute later: Ann's company and telephone change on the server, Bob is renamed in the list.
+    clock.Advance(std::chrono::seconds(30));
+    ASSERT_TRUE(servers.CardDavPut("ann.vcf", CardNow("ann", "Ann Lee", "ann@example.test",
+                                                      "ORG:Harbour Ltd\r\nTEL;TYPE=WORK:+44 20 7946 0000\r\n")));
+    Rename("bob@example.test", "Robert Ray");
+    Sync(tool);
+    TOutlookSyncSettings twoWay{.SyncAction = 2, .FirstSync = false};
+    ASSERT_TRUE(PerformOutlookSync(twoWay, false, true, lastSync));
+    EXPECT_EQ(LastRun(), "OL: 0/1/0, QVN: 0/1/0");
+    EXPECT_EQ(Field("Company", "ann@example.test"), "Harbour Ltd");
+    EXPECT_EQ(Field("Phone", "ann@example.test"), "+44 20 7946 0000");
+    Sync(tool);
+    EXPECT_EQ(ServerContact(servers, "bob").Name, "Robert Ray");
+
+    // An hour later the other way round: Ann renamed in the list, Bob's card changed on the server.
+    clock.Advance(std::chrono::hours(1));
+    Rename("ann@example.test", "Ann Lee-Smith");
+    ASSERT_TRUE(servers.CardDavPut("bob.vcf", CardNow("bob", "Robert Ray", "bob@example.test", "ORG:Ray & Sons\r\n")));
+    Sync(tool);
+    ASSERT_TRUE(PerformOutlookSync(twoWay, false, true, lastSync));
+    EXPECT_EQ(LastRun(), "OL: 0/1/0, QVN: 0/1/0") << "what the last run wrote itself does not count as a change";
+    EXPECT_EQ(Field("Company", "bob@example.test"), "Ray & Sons");
+    EXPECT_EQ(Field("Company", "ann@example.test"), "Harbour Ltd");
+    Sync(tool);
+    EXPECT_EQ(ServerContact(servers, "ann").Name, "Ann Lee-Smith");
+
+    // Nothing changed since: the next run finds both in step.
+    clock.Advance(std::chrono::minutes(10));
+    Sync(tool);
+    ASSERT_TRUE(PerformOutlookSync(twoWay, false, true, lastSync));
+    EXPECT_EQ(LastRun(), "in step");
 }
 
 }  // namespace

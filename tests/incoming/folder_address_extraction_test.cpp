@@ -9,6 +9,7 @@
 #include "incoming/folder_run_services.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_store.h"
+#include "sending/sending_profiles.h"
 #include "tests/requests/automated_message_fixture.h"
 #include "tests/requests/request_fixture.h"
 #include "tests/support/program_test.h"
@@ -365,6 +366,9 @@ TEST_F(FolderListActionTest, EachMessagesAddressesGoToTheListActionBeforeTheNext
     const int news = NewGroup("News");
     store->Inbox().Items().Add("From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: in\r\n\r\nx\r\n", false);
     store->Inbox().Items().Add("From: Carl <carl@example.org>\r\nSubject: in\r\n\r\nx\r\n", false);
+    // The list's own mail, which a task of that folder must not make a member of the list.
+    Instance<TSendingProfiles>().DefaultEmailAddress = MakeSmtpAddress("news@example.org");
+    store->Inbox().Items().Add("From: The News <News@example.org>\r\nSubject: Re: in\r\n\r\nx\r\n", false);
     FolderRunSettings run;
     run.Parts = {.Sender = true, .Recipients = false, .Body = false, .Attachments = false};
     run.Action = int(ImportAction::Subscribe);
@@ -374,6 +378,7 @@ TEST_F(FolderListActionTest, EachMessagesAddressesGoToTheListActionBeforeTheNext
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
     EXPECT_EQ(Memberships("carl@example.org", news), 1);
     EXPECT_EQ(Memberships("bob@example.org", news), 0) << "recipients were not asked for";
+    EXPECT_EQ(Memberships("news@example.org", news), 0) << "the list's own address";
     EXPECT_TRUE(result.Lines().isEmpty()) << "each message's addresses are emptied once handled";
 }
 

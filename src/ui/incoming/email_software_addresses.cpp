@@ -75,12 +75,14 @@ void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines, const Q
     TdlgProcessFolders dialog(QApplication::activeWindow());
     dialog.TwoStep = lines == nullptr;
     bool shownTwoStep = false;
+    bool shown = false;
     if (entryIDs) {
         dialog.Mode = AddressSource::SelectedItems;
         dialog.EntryIDs = *entryIDs;
         if (showDialog) {
             if (dialog.exec() != QDialog::Accepted)
                 return;
+            shown = true;
             shownTwoStep = dialog.TwoStep;
         } else {
             const auto hourglass = ShowHourglass();
@@ -94,13 +96,19 @@ void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines, const Q
         dialog.Mode = MailSource(kind);
         if (dialog.exec() != QDialog::Accepted)
             return;
+        shown = true;
         shownTwoStep = dialog.TwoStep;
     }
 
+    // The shown wizard reviewed its collection when it collected; what was read without it is reviewed here.
+    if (!shown)
+        dialog.Review = ReviewCollectedAddresses(dialog.Collected);
+    const QString review = CollectionReviewText(dialog.Review);
     const CollectedAddresses& found = dialog.Collected;
     if (found.Lines().isEmpty()) {
         if (!ProcessingCancelled())
-            ShowInformation("No e-mail addresses were found in specified folder");
+            ShowInformation("No e-mail addresses were found in specified folder" +
+                            (review.isEmpty() ? QString() : "\n\n" + review));
         return;
     }
     if (lines) {
@@ -111,7 +119,8 @@ void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines, const Q
         return;
     ShowProcessAddressesDialog({.Caption = "Process Addresses (Step 2 of 2)",
                                 .Message = Format("%s addresses were retrieved from the specified folder",
-                                                  FormatThousands(found.Lines().size())),
+                                                  FormatThousands(found.Lines().size())) +
+                                           (review.isEmpty() ? QString() : "\n\n" + review),
                                 .Addresses = found.Lines(),
                                 .LookupAddresses = found.Keys(),
                                 .Records = found.Details(),

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -418,6 +419,7 @@ void TdlgProcessFolders::NextClick()
     } else if (!CollectFromFolders()) {
         return;
     }
+    Review = ReviewCollectedAddresses(Collected);
     if (TwoStep)
         ShowSecondPage();
     else
@@ -476,8 +478,10 @@ bool TdlgProcessFolders::CollectFromInbox()
 
 void TdlgProcessFolders::ShowSecondPage()
 {
+    const QString review = CollectionReviewText(Review);
     EmailsAddFrame->SetHeading(
-        Format("%s addresses were retrieved from the specified folder:", FormatThousands(Collected.Lines().size())));
+        Format("%s addresses were retrieved from the specified folder:", FormatThousands(Collected.Lines().size())) +
+        (review.isEmpty() ? QString() : "\n\n" + review));
     EmailsAddFrame->AppendAddresses(Collected.Lines());
     EmailsAddFrame->Keys = Collected.Keys();
     EmailsAddFrame->Details = Collected.Details();
@@ -521,10 +525,17 @@ void TdlgProcessFolders::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
-    // The group picker answers the keys that no control of the page took; Return still presses Finish.
+    // The group picker answers the keys that no control of the page took; Return still presses Finish. A key that
+    // the picker itself did not take (or that it hands on to its parents, and so back to this dialog) is the
+    // dialog's: sending it to the picker again would never end.
+    QWidget* picker = EmailsAddFrame->cmbGroup;
+    const QWidget* focused = focusWidget();
+    const bool fromPicker = focused && (focused == picker || picker->isAncestorOf(focused));
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter && OnSecondPage() && EmailsAddFrame->cmbGroup->isVisible()) {
-        QCoreApplication::sendEvent(EmailsAddFrame->cmbGroup, event);
+    if (!enter && !fromPicker && !m_forwardingKey && OnSecondPage() && picker->isVisible()) {
+        m_forwardingKey = true;
+        const auto forwarded = qScopeGuard([this] { m_forwardingKey = false; });
+        QCoreApplication::sendEvent(picker, event);
         return;
     }
     QDialog::keyPressEvent(event);

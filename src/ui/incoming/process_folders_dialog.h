@@ -1,5 +1,6 @@
 #pragma once
 
+#include "incoming/collection_review.h"
 #include "incoming/folder_address_extraction.h"
 
 #include <QDialog>
@@ -47,6 +48,8 @@ public:
     bool TwoStep = true;
     /// Sorted, each address once, with the side lists.
     CollectedAddresses Collected{true, true};
+    /// What the collection of the shown wizard left out and would bring back; its second page tells of it.
+    CollectionReview Review;
 
     /// Collects from an address book, or fills the folder tree for the other sources.
     void RunStep();
@@ -100,5 +103,7 @@ private:
     QString m_storeFolder;      ///< Of the older program's folder files.
     bool m_started = false;
     bool m_filled = false;
+    /// While a key goes on to the group picker: what the picker does not take comes back here, and then stays.
+    bool m_forwardingKey = false;
     std::shared_ptr<HourglassHandler> m_hourglass;
 };

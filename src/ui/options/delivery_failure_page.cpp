@@ -12,7 +12,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,18 @@ W* Named(W* widget, const char* name)
 }
 
 constexpr int kShownBounceMax = 5;
+
+/// What one failure adds to the count that the limit is measured against.
+QString FailureWeightText(int hardBounceRatio, int limit)
+{
+    const int permanent = std::max(1, hardBounceRatio);
+    if (permanent == 1)
+        return QStringLiteral("Every delivery failure, permanent or temporary, counts as 1.");
+    QString text = QStringLiteral("A permanent delivery failure counts as %1, a temporary one as 1").arg(permanent);
+    if (limit >= 1 && limit <= permanent)
+        text += QStringLiteral(": one permanent failure removes the address");
+    return text + '.';
+}
 constexpr int kShownResetMonths = 12;
 
 }  // namespace
@@ -45,6 +60,8 @@ DeliveryFailurePage::DeliveryFailurePage(OptionsDialogContext& context)
         Named(new QCheckBox("&Remove addresses returned as undeliverable", grpDeliveryFailure), "chkUndeliverableMax_");
     spnUndeliverableMax_ = Named(new QSpinBox(grpDeliveryFailure), "spnUndeliverableMax_");
     spnUndeliverableMax_->setRange(0, 9999);
+    lblFailureWeight = Named(new QLabel(grpDeliveryFailure), "lblFailureWeight");
+    lblFailureWeight->setWordWrap(true);
     chkResetBounceMonths_ =
         Named(new QCheckBox("Reset undeliverable &count if there are no failures in", grpDeliveryFailure),
               "chkResetBounceMonths_");
@@ -59,9 +76,14 @@ DeliveryFailurePage::DeliveryFailurePage(OptionsDialogContext& context)
     failure->addWidget(chkUndeliverableMax_, 3, 0);
     failure->addWidget(spnUndeliverableMax_, 3, 1);
     failure->addWidget(new QLabel("times", grpDeliveryFailure), 3, 2);
-    failure->addWidget(chkResetBounceMonths_, 4, 0);
-    failure->addWidget(spnResetBounceMonths_, 4, 1);
-    failure->addWidget(new QLabel("months", grpDeliveryFailure), 4, 2);
+    // Beneath the limit, in line with the text of its box.
+    const int indent =
+        style()->pixelMetric(QStyle::PM_IndicatorWidth) + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    lblFailureWeight->setContentsMargins(indent, 0, 0, 0);
+    failure->addWidget(lblFailureWeight, 4, 0, 1, 4);
+    failure->addWidget(chkResetBounceMonths_, 5, 0);
+    failure->addWidget(spnResetBounceMonths_, 5, 1);
+    failure->addWidget(new QLabel("months", grpDeliveryFailure), 5, 2);
     failure->setColumnStretch(2, 1);
     failure->setRowStretch(2, 1);
 
@@ -112,6 +134,7 @@ DeliveryFailurePage::DeliveryFailurePage(OptionsDialogContext& context)
         });
     for (QCheckBox* box : {chkUndeliverableMax_, chkResetBounceMonths_})
         connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    connect(spnUndeliverableMax_, &QSpinBox::valueChanged, this, [this] { UpdateFailureWeight(); });
     connect(btndeliveryfailure, &QPushButton::clicked, this, [this] {
         QStringList subjects = Subjects();
         if (!PromptToEditEntries(Context().Window(), "Edit Delivery Failure Subjects", 0, subjects,
@@ -160,7 +183,15 @@ void DeliveryFailurePage::UpdateEnabling()
     btndeliveryfailure->setEnabled(failures);
     btnOutofOffice->setEnabled(chkDeleteOutofOffice->isChecked());
     spnUndeliverableMax_->setEnabled(chkUndeliverableMax_->isChecked());
+    lblFailureWeight->setEnabled(chkUndeliverableMax_->isChecked());
     spnResetBounceMonths_->setEnabled(chkResetBounceMonths_->isChecked());
+    UpdateFailureWeight();
+}
+
+void DeliveryFailurePage::UpdateFailureWeight()
+{
+    lblFailureWeight->setText(
+        FailureWeightText(Instance<TBounceOptions>().HardBounceRatio, spnUndeliverableMax_->value()));
 }
 
 QStringList DeliveryFailurePage::Subjects() const

@@ -28,6 +28,8 @@ public:
     QPushButton* btndeliveryfailure;
     QCheckBox* chkUndeliverableMax_;
     QSpinBox* spnUndeliverableMax_;
+    /// What a permanent and a temporary failure add to the count that the limit is measured against.
+    QLabel* lblFailureWeight;
     QCheckBox* chkResetBounceMonths_;
     QSpinBox* spnResetBounceMonths_;
     QGroupBox* grpOutOfOffice;
@@ -36,5 +38,6 @@ public:
 
 private:
     void UpdateEnabling();
+    void UpdateFailureWeight();
     QStringList Subjects() const;
 };

@@ -4,10 +4,16 @@
 
 #include "app/program_settings.h"
 #include "database/database_info.h"
+#include "foundation/mail_processing_options.h"
 #include "foundation/registry.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "incoming/collection_review.h"
+#include "incoming/retrieval_accounts.h"
 #include "platform/program_state.h"
+#include "requests/subscribe.h"
+#include "requests/unsubscribe.h"
+#include "sending/sending_profiles.h"
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/address_book_files.h"
 #include "tests/support/desktop_tools.h"
@@ -182,6 +188,111 @@ TEST_F(ProcessFoldersTest, CollectsAFolderWithItsSubFoldersAndFinishAddsThemToTh
     EXPECT_EQ(MemberCount(), 4);
     EXPECT_EQ(GroupMemberCount(news), 4);
     EXPECT_EQ(Instance<TProgramSettings>().DefaultAddressRetrievalFields, "1010");
+}
+
+TEST_F(ProcessFoldersTest, TheGroupBoxOfTheSecondStepTakesTypingAndTheOtherKeysStillReachTheWizard)
+{
+    AddMessage("", "Ann Lee <ann@example.org>", "club@example.org", "Hello");
+    TdlgProcessFolders dialog;
+    WindowDriver window(dialog);
+    Filled(window);
+    window.Click("btnNext");
+    ASSERT_TRUE(dialog.OnSecondPage());
+
+    // Keys typed into the box, as the user types them: to the control that has the focus after a click into it.
+    TVtjvCheckTreeViewComboBox& group = *dialog.EmailsAddFrame->cmbGroup;
+    QTest::mouseClick(group.lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(group.lineEdit()->hasFocus());
+    window.Press(Qt::Key_A, Qt::ControlModifier);
+    for (const Qt::Key key : {Qt::Key_B, Qt::Key_O, Qt::Key_A, Qt::Key_R, Qt::Key_D, Qt::Key_S, Qt::Key_Backspace})
+        window.Press(key);
+    for (const Qt::Key key : {Qt::Key_F1, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Tab})
+        window.Press(key);
+    EXPECT_EQ(group.Text(), "board");
+    // A letter that a button does not take goes on to the group box.
+    window.Find("btnPrevious").setFocus();
+    window.Press(Qt::Key_Y);
+    EXPECT_EQ(group.Text(), "boardy");
+    group.SetText("News");
+
+    // A letter typed while the list of addresses has the focus still goes into that list.
+    auto& addresses = *dialog.EmailsAddFrame->memAddresses;
+    addresses.setFocus();
+    window.Press(Qt::Key_End, Qt::ControlModifier);
+    window.Press(Qt::Key_X);
+    EXPECT_TRUE(addresses.toPlainText().endsWith('x'));
+    addresses.setPlainText("Ann Lee <ann@example.org>");
+
+    // Return presses Finish.
+    group.lineEdit()->setFocus();
+    window.Press(Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(MemberCount(), 1);
+}
+
+// The list's own mail names the list at every turn: its addresses never come back as members. Someone who left the
+// list is collected, and the page says so before Finish subscribes them again.
+TEST_F(ProcessFoldersTest, TheListsOwnAddressesAreLeftOutAndThoseWhoUnsubscribedAreNamed)
+{
+    Instance<TSendingProfiles>().DefaultEmailAddress = MakeSmtpAddress("news@example.org", "The News");
+    TRetrievalAccount mailbox = DefaultRetrievalAccount();
+    mailbox.Pop = MakePopSettings("127.0.0.1", "Club@Example.org", "secret");
+    Instance<TRetrievalAccounts>().Add(mailbox);
+    ASSERT_TRUE(ProcessSubscribe(
+        {.Address = MakeSmtpAddress("bob@example.net"), .Group = "News", .Source = RequestSource::Administrator}));
+    ASSERT_TRUE(ProcessUnsubscribe({.Group = "News", .Address = MakeSmtpAddress("bob@example.net")}));
+    ASSERT_EQ(MemberCount(), 0);
+    AddMessage("", "Ann Lee <ann@example.org>", "club@example.org", "Please add me");
+    AddMessage("", "The News <news@example.org>", "bob@example.net", "The news of the week");
+
+    TdlgProcessFolders dialog;
+    WindowDriver window(dialog);
+    Filled(window);
+    window.Click("btnNext");
+    ASSERT_TRUE(dialog.OnSecondPage());
+    EXPECT_EQ(Bare(dialog.Collected.Lines()), (QStringList{"ann@example.org", "bob@example.net"}));
+    EXPECT_EQ(dialog.EmailsAddFrame->lblHeading->text(),
+              "2 addresses were retrieved from the specified folder:\n\n"
+              "The list's own addresses were left out: club@example.org, The News <news@example.org>.\n"
+              "Unsubscribed before, and subscribed again if added: bob@example.net.");
+    Shoot(window, "process-folders-review.png");
+
+    dialog.EmailsAddFrame->cmbGroup->SetText("News");
+    window.Click("btnNext");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(MemberCount(), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main WHERE Email IN ('club@example.org', 'news@example.org')"), 0);
+
+    // An address book read without the wizard's window: the dialog that takes its addresses says the same.
+    WriteFile("Book/news.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:The News\r\nEMAIL:news@example.org\r\nEND:VCARD\r\n");
+    WriteFile("Book/dan.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dan\r\nEMAIL:dan@example.com\r\nEND:VCARD\r\n");
+    SetEmailSoftware(EmailSoftwareKind::OutlookExpress);
+    prompts.ExpectChoice("Windows Address Book", Path("Book"));
+    const ExpectedDialog adding([&](WindowDriver& box) {
+        auto& frame = dynamic_cast<TfraEmailsAdd&>(box.Find("fraEmailsAdd"));
+        EXPECT_EQ(frame.lblHeading->text(), "1 addresses were retrieved from the specified folder\n\n"
+                                            "The list's own address was left out: The News <news@example.org>.");
+        EXPECT_EQ(frame.memAddresses->toPlainText(), "Dan <dan@example.com>");
+        Shoot(box, "process-addresses-review.png");
+        box.Cancel();
+    });
+    GetAddressesFromOutlook(true);
+
+    // Sent through the desktop store, the list's mail goes out as the sending account's own address.
+    const QString msmtp = QDir::homePath() + "/.msmtprc";
+    WriteFile(msmtp, "account list\nhost 127.0.0.1\nfrom list@example.test\naccount default : list\n");
+    QFile::setPermissions(msmtp, QFile::ReadOwner | QFile::WriteOwner);
+    SetEmailSoftware(EmailSoftwareKind::Outlook);
+    TSendingProfile profile = Instance<TSendingProfiles>().MakeDefaultProfile();
+    profile.Sender = MakeSmtpAddress("news@example.org", "The News");
+    ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(profile));
+    Instance<TSendingProfiles>().SetRoleProfileID(SendingRole::Administrator, profile.ID);
+    EXPECT_EQ(ListOwnAddresses(), (QStringList{"news@example.org", "list@example.test", "club@example.org"}));
+
+    // Blocking that keeps leavers out is named instead.
+    Instance<TBlockingOptions>().UnsubscriberBlocking = UnsubscriberBlockingMode::NotTheList;
+    EXPECT_EQ(CollectionReviewText({.Unsubscribed = {"bob@example.net"}}),
+              "Unsubscribed before, and kept from joining again by your blocking rules: bob@example.net.");
 }
 
 TEST_F(ProcessFoldersTest, TheContactsFolderShowsTheMainAddressChoiceAndLeavesTheFieldChoiceStored)

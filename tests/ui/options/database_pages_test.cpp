@@ -313,6 +313,39 @@ TEST_F(DatabasePages, TheDeliveryFailureBoxesEnableTheirControlsAndTheTabPicture
     EXPECT_FALSE(page.spnUndeliverableMax_->isEnabled());
 }
 
+// A permanent failure adds the hard-bounce weight to the count, so the page says so beside the limit.
+TEST_F(DatabasePages, TheDeliveryFailureLimitSaysWhatAPermanentFailureCounts)
+{
+    const struct {
+        int ratio;
+        const char* limit;
+        const char* text;
+    } cases[] = {
+        {3, "5", "A permanent delivery failure counts as 3, a temporary one as 1."},
+        {3, "2",
+         "A permanent delivery failure counts as 3, a temporary one as 1: one permanent failure removes the "
+         "address."},
+        {0, "2", "Every delivery failure, permanent or temporary, counts as 1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        Instance<TBounceOptions>().HardBounceRatio = c.ratio;
+        Instance<TBounceOptions>().BounceMax = 5;
+        TestOptionsDialog host;
+        host.Open();
+        auto& page = host.Get<DeliveryFailurePage>(OptionsPageIndex::DeliveryFailure);
+        WindowDriver window(host.Dialog());
+        host.Tabs().setCurrentWidget(&page);
+        window.Type("spnUndeliverableMax_", c.limit);
+        EXPECT_EQ(page.lblFailureWeight->text(), c.text);
+        EXPECT_TRUE(page.lblFailureWeight->isVisible());
+        if (c.ratio == 3 && QString(c.limit) == "2")
+            window.SaveScreenshot(Screenshot("options-delivery-failure.png"));
+        window.Tick("chkUndeliverableMax_", false);
+        EXPECT_FALSE(page.lblFailureWeight->isEnabled());
+    }
+}
+
 TEST_F(DatabasePages, ReadReceiptsKeepBothSettingsWhileGrayed)
 {
     TMessageTrackingSettings& tracking = Instance<TMessageTrackingSettings>();
