@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -100,11 +101,14 @@ QString NewMaildirFileName(qint64 counter)
     // The seconds and the microseconds come from one reading of the clock: read apart, a name made just after a full
     // second could sort before one made just before it.
     const qint64 msecs = Now().ToQDateTime().toMSecsSinceEpoch();
-    return QStringLiteral("%1.M%2P%3Q%4.%5")
+    // Each store counts for itself, and two stores of one process can name a file in the same millisecond: the
+    // random part keeps their names apart, where a clash would leave a delivered message unfiled.
+    return QStringLiteral("%1.M%2P%3Q%4R%5.%6")
         .arg(msecs / 1000)
         .arg(msecs % 1000 * 1000)
         .arg(QCoreApplication::applicationPid())
         .arg(counter)
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'))
         .arg(host);
 }
 

@@ -30,8 +30,8 @@ QString FolderEntryID(const QStringList& names);
 inline const QString kTopFolderEntryID = QStringLiteral("FT");
 inline const QString kInboxEntryID = QStringLiteral("FI");
 
-/// A name for a new message file, unique on this machine: the time, the process and the counter, and the host. The
-/// caller counts.
+/// A name for a new message file, unique on this machine: the time, the process, the counter, a random part and the
+/// host. The caller counts.
 QString NewMaildirFileName(qint64 counter);
 
 /// Whether a message file name comes before another in the order of arrival. The names begin with the time of

@@ -73,6 +73,8 @@ TEST_F(MaildirNamesTest, NewNamesDifferByTheCounterAndKeepTheHostOutOfTheFlags)
     EXPECT_NE(MaildirUniquePart(first), MaildirUniquePart(second));
     EXPECT_EQ(MaildirUniquePart(first), first);
     EXPECT_FALSE(first.contains(u'/'));
+    // Two stores that count for themselves, at one instant of the stopped clock.
+    EXPECT_NE(MaildirUniquePart(NewMaildirFileName(1)), MaildirUniquePart(first));
 }
 
 }  // namespace
