@@ -240,7 +240,7 @@ std::optional<QString> CheckStructure(const QString& rtf)
                 digits = true;
                 ++j;
             }
-            if (j < size && rtf[j].isLetter())
+            if (!digits && j < size && rtf[j].isLetter())
                 continue;  // Another word that starts with "bin".
             if (j < size && rtf[j] == u' ')
                 ++j;
@@ -483,6 +483,12 @@ private:
             if (c == u'{') {
                 FlushBytes();
                 m_skip = 0;
+                if (m_groups.size() > kMaxDepth) {
+                    // The check before reading rules this out; should the two ever disagree, the text ends here
+                    // rather than open groups without bound.
+                    i = size;
+                    return;
+                }
                 Group next = m_groups.back();
                 next.Star = false;
                 next.FirstWord = true;
@@ -525,6 +531,7 @@ private:
     }
 
     Group& Top() { return m_groups.back(); }
+    int FontOf(const CharState& state) const { return state.Font < 0 && m_unsetFont ? *m_unsetFont : state.Font; }
     /// What the innermost group does when it closes.
     std::function<void()>& Closer() { return m_closers.back(); }
     CharState& Char() { return m_groups.back().Char; }
@@ -577,6 +584,16 @@ private:
     }
 
     static bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+    static bool IsHexDigit(QChar c)
+    {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    }
+    static int HexValue(QChar c)
+    {
+        if (c <= u'9')
+            return c.unicode() - '0';
+        return (c.unicode() | 0x20) - 'a' + 10;
+    }
 
     void Binary(qint64 length)
     {
@@ -593,13 +610,16 @@ private:
     {
         switch (c.unicode()) {
         case '\'': {
-            if (m_at + 2 <= m_rtf.size()) {
-                bool ok = false;
-                const int byte = m_rtf.mid(m_at, 2).toInt(&ok, 16);
-                m_at += 2;
-                if (ok)
-                    Byte(static_cast<char>(byte));
+            // Two hexadecimal digits, and nothing else: a brace after the quote is still a brace.
+            int byte = 0;
+            int digits = 0;
+            while (digits < 2 && m_at < m_rtf.size() && IsHexDigit(m_rtf[m_at])) {
+                byte = byte * 16 + HexValue(m_rtf[m_at]);
+                ++m_at;
+                ++digits;
             }
+            if (digits > 0)
+                Byte(static_cast<char>(byte));
             return;
         }
         case '\\':
@@ -648,7 +668,7 @@ private:
 
     int CurrentCodePage() const
     {
-        const int font = m_groups.back().Char.Font;
+        const int font = FontOf(m_groups.back().Char);
         const auto found = m_fontCodePages.constFind(font);
         if (found != m_fontCodePages.constEnd() && *found != 0)
             return *found;
@@ -722,7 +742,7 @@ private:
 
     void Text(QChar c)
     {
-        if (!m_symbolFonts.isEmpty() && m_symbolFonts.contains(Char().Font))
+        if (!m_symbolFonts.isEmpty() && m_symbolFonts.contains(FontOf(Char())))
             c = SymbolCharacter(c);
         Builder& builder = *Top().Target;
         m_contentSeen = true;
@@ -751,7 +771,7 @@ private:
         if (m_formatValid && state == m_formatState)
             return m_format;
         QTextCharFormat format;
-        const QString family = m_fonts.value(state.Font);
+        const QString family = m_fonts.value(FontOf(state));
         if (!family.isEmpty())
             format.setFontFamilies({family});
         format.setFontPointSize(std::clamp(state.HalfPoints, 2, 3276) / 2.0);
@@ -1916,10 +1936,13 @@ private:
         } else if (id == WordId("pca")) {
             m_codePage = 850;
         } else if (id == WordId("deff")) {
+            // Text of no font of its own takes the first default named; \plain takes the latest. Resolved where a
+            // font is looked up, so that the word costs the same however deeply it is nested.
             m_defaultFont = parameter;
-            for (Group& g : m_groups)
-                if (g.Char.Font < 0)
-                    g.Char.Font = parameter;
+            if (!m_unsetFont) {
+                m_unsetFont = parameter;
+                m_formatValid = false;
+            }
         } else if (id == WordId("column")) {
             EndParagraph(builder);
         } else {
@@ -1997,6 +2020,8 @@ private:
     int m_fontNumber = -1;
     QString m_fontName;
     int m_defaultFont = 0;
+    /// The font of text that names none, from the first \deff.
+    std::optional<int> m_unsetFont;
 
     QList<QColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
