@@ -1,6 +1,7 @@
 #include "compose/letter_document.h"
 
 #include "compose/rtf_format.h"
+#include "foundation/text_patterns.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -451,6 +453,55 @@ void InsertMergeField(QTextCursor& cursor, const QString& name)
     cursor.endEditBlock();
 }
 
+int MarkTypedMergeFields(QTextDocument& document)
+{
+    struct Typed {
+        int Position = 0;
+        int Length = 0;
+        QString Name;
+    };
+    QList<Typed> found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // Fields, their markers and pictures become line ends, which no token crosses.
+        QString text = block.text();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(LetterFormat::MergeFieldName) && !format.isImageFormat() &&
+                format.objectType() == 0)
+                continue;
+            const int from = fragment.position() - block.position();
+            for (int i = 0; i < fragment.length() && from + i < text.size(); ++i)
+                text[from + i] = u'\n';
+        }
+        for (auto match = PersonalizationTokenPattern().globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch token = match.next();
+            found.append(
+                {block.position() + int(token.capturedStart()), int(token.capturedLength()), token.captured()});
+        }
+    }
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    // From the end, so that the positions of the tokens before stay true.
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+        cursor.setPosition(it->Position + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.setPosition(it->Position);
+        cursor.setPosition(it->Position + it->Length, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setCharFormat(format);
+        InsertMergeField(cursor, it->Name);
+    }
+    cursor.endEditBlock();
+    return static_cast<int>(found.size());
+}
+
+int MarkTypedMergeFields(LetterDocument& letter)
+{
+    return MarkTypedMergeFields(letter.Body()) + MarkTypedMergeFields(letter.Header()) +
+           MarkTypedMergeFields(letter.Footer());
+}
+
 QStringList MergeFieldNames(const QTextDocument& document)
 {
     QStringList names;
@@ -479,12 +530,8 @@ void MergeDocument(QTextDocument& document, const std::function<QString(const QS
         cursor.removeSelectedText();
         QString value = textFor(it->Name);
         value.replace("\r\n", "\n").replace('\r', '\n');
-        const QStringList lines = value.split('\n');
-        for (int i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                cursor.insertBlock();
-            cursor.insertText(lines[i], format);
-        }
+        // The lines of one value (a postal address) stay one paragraph, so that its spacing comes only round them.
+        cursor.insertText(value.replace(u'\n', QChar::LineSeparator), format);
     }
     cursor.endEditBlock();
 }

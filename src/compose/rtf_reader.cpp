@@ -396,6 +396,17 @@ struct RowDefinition {
     /// merge (\clmgf, \clvmgf).
     QList<int> Merges;
     int PendingMerge = 0;
+    /// The border words that follow are a cell's or the row's.
+    bool InCellBorder = false;
+    int BorderWidth = 0;  ///< Twips; 0 when not given.
+    int BorderColor = 0;
+    Qt::Alignment Align = Qt::AlignLeft;
+    /// \trftsWidth: 2 fiftieths of a percent, 3 twips; and \trwWidth.
+    int WidthUnit = 0;
+    int Width = 0;
+    int Padding = -1;  ///< Twips, from \trpaddl; -1 when not given.
+    int Spacing = -1;  ///< Twips, from \trspdl.
+    int Background = 0;
 };
 
 enum CellMerge { MergeFirst = 1, MergeWithBefore = 2, MergeFirstDown = 4, MergeWithAbove = 8 };
@@ -836,11 +847,20 @@ private:
             Flush(builder);
             const int columns = std::clamp(static_cast<int>(m_row.Edges.size()), 1, 64);
             QTextTableFormat format;
-            format.setCellPadding(2);
-            format.setCellSpacing(0);
-            format.setBorder(m_row.Borders ? 1 : 0);
+            format.setCellPadding(m_row.Padding >= 0 ? m_row.Padding / kTwips : 2);
+            format.setCellSpacing(m_row.Spacing >= 0 ? m_row.Spacing / kTwips : 0);
+            format.setBorder(m_row.Borders ? std::max(1.0, m_row.BorderWidth / kTwips) : 0);
+            if (m_row.Borders && m_row.BorderColor > 0 && m_colors.value(m_row.BorderColor).isValid())
+                format.setBorderBrush(m_colors.value(m_row.BorderColor));
             format.setBorderCollapse(true);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setAlignment(m_row.Align);
+            if (m_row.WidthUnit == 2 && m_row.Width > 0)
+                format.setWidth(QTextLength(QTextLength::PercentageLength, std::min(m_row.Width, 5000) / 50.0));
+            else if (m_row.WidthUnit == 3 && m_row.Width > 0)
+                format.setWidth(QTextLength(QTextLength::FixedLength, std::min(m_row.Width, kMaxShownTwips) / kTwips));
+            if (m_row.Background > 0 && m_colors.value(m_row.Background).isValid())
+                format.setBackground(m_colors.value(m_row.Background));
             format.setColumnWidthConstraints(ColumnWidths(columns));
             builder.Table = builder.Cursor.insertTable(1, columns, format);
             builder.Row = 0;
@@ -877,6 +897,37 @@ private:
             previous = edge;
         }
         return widths;
+    }
+
+    /// The words of a row's definition that shape the whole table; false for any other.
+    bool TableWord(const QString& word, int parameter)
+    {
+        if (word == u"trql")
+            m_row.Align = Qt::AlignLeft;
+        else if (word == u"trqc")
+            m_row.Align = Qt::AlignHCenter;
+        else if (word == u"trqr")
+            m_row.Align = Qt::AlignRight;
+        else if (word == u"trftsWidth")
+            m_row.WidthUnit = parameter;
+        else if (word == u"trwWidth")
+            m_row.Width = parameter;
+        else if (word == u"trpaddl")
+            m_row.Padding = std::clamp(parameter, 0, 14400);
+        else if (word == u"trspdl")
+            m_row.Spacing = std::clamp(parameter, 0, 14400);
+        else if (word == u"trcbpat")
+            m_row.Background = parameter;
+        else
+            return false;
+        return true;
+    }
+
+    /// Padding given on the cells, as other word processors write it, stands for the table's.
+    void CellPadding(int parameter)
+    {
+        if (m_row.Padding <= 0)
+            m_row.Padding = std::clamp(parameter, 0, 14400);
     }
 
     void StartCell(Builder& builder)
@@ -1754,6 +1805,13 @@ private:
         if (word.startsWith(u"clbrdr") || word.startsWith(u"trbrdr")) {
             para.BorderSide = 0;  // The border words that follow are the cell's or the row's.
             m_row.Borders = true;
+            m_row.InCellBorder = true;
+            return;
+        }
+        if (word.startsWith(u"tr") && TableWord(word, parameter))
+            return;
+        if (word == u"clpadl") {
+            CellPadding(parameter);
             return;
         }
         if (!kWords.contains(word))
@@ -1854,12 +1912,16 @@ private:
         } else if (id == WordId("brdrw")) {
             if (para.BorderSide)
                 para.BorderWidth = parameter;
+            else if (m_row.InCellBorder)
+                m_row.BorderWidth = parameter;
         } else if (id == WordId("brsp")) {
             if (para.BorderSide)
                 para.BorderSpacing = parameter;
         } else if (id == WordId("brdrcf")) {
             if (para.BorderSide)
                 para.BorderColor = parameter;
+            else if (m_row.InCellBorder)
+                m_row.BorderColor = parameter;
         } else if (id == WordId("cbpat")) {
             para.Shading = parameter;
         } else if (id == WordId("intbl")) {
@@ -1879,6 +1941,7 @@ private:
         } else if (id == WordId("clcbpat")) {
             m_row.PendingShading = parameter;
         } else if (id == WordId("cellx")) {
+            m_row.InCellBorder = false;
             m_row.Edges.append(parameter);
             m_row.Shading.append(m_row.PendingShading > 0 ? m_colors.value(m_row.PendingShading) : QColor());
             m_row.PendingShading = 0;

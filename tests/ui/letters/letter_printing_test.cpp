@@ -1,3 +1,4 @@
+#include "compose/compose_services.h"
 #include "compose/label_sheets.h"
 #include "compose/letter_document.h"
 #include "members/history_codes.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -188,6 +190,42 @@ TEST_F(LetterPrintingTest, LettersForEachRecipientPrintInOneJobWithHistoryOnlyOn
     EXPECT_EQ(History(HistoryCode::AdminPrintedLetterForMember), 3);
     EXPECT_EQ(Rows("SELECT count(*) FROM qvn_sent"), 1) << "the window's second print reuses its row";
     recipients.Chooser().File = nullptr;
+}
+
+TEST_F(LetterPrintingTest, TypedFieldsAreMergedInBodyHeaderAndFooterAndAnAddressStaysOneParagraph)
+{
+    ConnectComposeServices();
+    AddMembers({"Ann Lee"});
+    QTextCursor body(&editor.Letter().Body());
+    body.insertText("Dear %FullName%, from %field:City%. ");
+    InsertMergeField(body, "%Email%");
+    body.insertBlock();
+    InsertMergeField(body, "%PostalAddress%");
+    QTextCursor(&editor.Letter().Header()).insertText("For %FULLNAME.UPCASE%");
+    QTextCursor(&editor.Letter().Footer()).insertText("Sent to %Email%");
+    Open(false, Path("typed.pdf"));
+    {
+        const ExpectedDialog dialog(RangeDialog());
+        EXPECT_TRUE(printing->PrintLetters());
+    }
+    const QList<PdfPage> pages = ReadPdf(Path("typed.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0].Text();
+    for (const char* merged :
+         {"Dear Ann Lee, from Leeds. annlee@example.org", "For ANN LEE", "Sent to annlee@example.org"})
+        EXPECT_TRUE(text.contains(merged)) << merged << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains('%')) << text.toStdString();
+
+    // The address's lines are lines of one paragraph, not paragraphs of their own.
+    const QTextDocument& merged = printing->PrintCopy().Body();
+    EXPECT_EQ(merged.blockCount(), 2);
+    const QString address = merged.lastBlock().text().remove(QChar::ObjectReplacementCharacter);
+    EXPECT_TRUE(address.startsWith(QString("Ann Lee") + QChar::LineSeparator + "1 High Street" + QChar::LineSeparator))
+        << address.toStdString();
+
+    // The template keeps what was typed.
+    EXPECT_TRUE(editor.Letter().PlainText().startsWith("Dear %FullName%, from %field:City%."));
+    EXPECT_EQ(MergeFieldNames(editor.Letter().Header()), QStringList());
 }
 
 TEST_F(LetterPrintingTest, ATestPrintRecordsNothingAndKeepsTheEditorOpen)
