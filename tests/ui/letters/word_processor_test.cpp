@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,46 @@ TEST(WordProcessor, KeysOfTheControlFormatTheSelection)
     }
     QTest::keyClick(control.viewport(), Qt::Key_BracketLeft, Qt::ControlModifier);
     EXPECT_EQ(control.textCursor().charFormat().fontPointSize(), size);
+}
+
+TEST(WordProcessor, TabMovesThroughATablesCellsAndAddsARowAfterTheLast)
+{
+    Editor editor;
+    WordProcessor& control = editor.Control;
+    QTextCursor cursor = control.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    QTextTable* table = cursor.insertTable(2, 2);
+    table->mergeCells(1, 0, 1, 2);  // The second row is one cell across.
+    table->cellAt(0, 1).firstCursorPosition().insertText("B1");
+    control.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    const auto at = [&] {
+        const QTextTableCell cell = table->cellAt(control.textCursor());
+        return std::pair{cell.row(), cell.column()};
+    };
+
+    QTest::keyClick(control.viewport(), Qt::Key_Tab);
+    EXPECT_EQ(at(), std::pair(0, 1));
+    EXPECT_EQ(control.textCursor().selectedText(), "B1") << "the cell's text is selected";
+    QTest::keyClick(control.viewport(), Qt::Key_Tab);
+    EXPECT_EQ(at(), std::pair(1, 0)) << "a merged cell is one stop";
+    QTest::keyClicks(control.viewport(), "across");
+    QTest::keyClick(control.viewport(), Qt::Key_Tab);
+    EXPECT_EQ(table->rows(), 3) << "Tab in the last cell adds a row";
+    EXPECT_EQ(at(), std::pair(2, 0));
+    QTest::keyClick(control.viewport(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), std::pair(1, 0));
+    QTest::keyClick(control.viewport(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(control.viewport(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(control.viewport(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), std::pair(0, 0)) << "Shift+Tab stops at the first cell";
+    EXPECT_FALSE(control.document()->toPlainText().contains('\t')) << "no tab typed";
+    EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().block().text(), "across");
+
+    // Outside a table Tab types a tab.
+    cursor.movePosition(QTextCursor::End);
+    control.setTextCursor(cursor);
+    QTest::keyClick(control.viewport(), Qt::Key_Tab);
+    EXPECT_TRUE(control.document()->toPlainText().endsWith('\t'));
 }
 
 TEST(WordProcessor, ACtrlClickOnALinkOpensItAndAPlainClickEdits)
