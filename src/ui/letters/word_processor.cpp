@@ -786,7 +786,7 @@ void WordProcessor::mousePressEvent(QMouseEvent* event)
             event->accept();
             return;
         }
-        if (const PlacedPicture* picture = PlacedPictureAt(event->position().toPoint())) {
+        if (const PlacedPicture* picture = isReadOnly() ? nullptr : PlacedPictureAt(event->position().toPoint())) {
             SelectPicture(picture->Position);
             const QPointF desk = event->position() + DeskOffset();
             const QPointF paper = (desk - PageOrigin(picture->Page)) / m_scale;
@@ -796,7 +796,7 @@ void WordProcessor::mousePressEvent(QMouseEvent* event)
         }
     }
     if (event->button() == Qt::RightButton) {
-        if (const PlacedPicture* picture = PlacedPictureAt(event->position().toPoint())) {
+        if (const PlacedPicture* picture = isReadOnly() ? nullptr : PlacedPictureAt(event->position().toPoint())) {
             SelectPicture(picture->Position);
             event->accept();
             return;

@@ -25,6 +25,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -506,10 +508,41 @@ TEST_F(LetterPrintingTest, TheLetterPreviewShowsEachRecipientsLetter)
 {
     AddMembers({"Ann Lee", "Bob Ray"});
     WriteLetter();
+    // A picture beside the text, and the recipient in the footer.
+    QTextCursor body(&editor.Letter().Body());
+    body.movePosition(QTextCursor::End);
+    QImage red(24, 24, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QTextImageFormat picture;
+    picture.setName(AddLetterPicture(editor.Letter().Body(), {}, red));
+    picture.setProperty(LetterFormat::ObjectPositionMode, int(ObjectPosition::Paragraph));
+    picture.setProperty(LetterFormat::ObjectWrapMode, int(ObjectWrap::BesideText));
+    body.insertImage(picture);
+    QTextCursor footer(&editor.Letter().Footer());
+    footer.movePosition(QTextCursor::End);
+    footer.insertText(" for %FullName%");
     Open(false, Path("unused.pdf"));
     const ExpectedDialog dialog([&](WindowDriver& preview) {
-        const auto shown = [&] { return preview.Find<QTextEdit>("wpPreview").toPlainText(); };
+        // The letter's pages, laid out as the editor and the printer lay them out.
+        WordProcessor& pages = preview.Find<WordProcessor>("wpLetterPages");
+        EXPECT_TRUE(pages.isVisible());
+        EXPECT_FALSE(preview.Find<QTextEdit>("wpPreview").isVisible());
+        EXPECT_TRUE(pages.isReadOnly());
+        const auto shown = [&] { return pages.Letter().PlainText(); };
         EXPECT_TRUE(shown().startsWith("Dear Ann Lee,")) << shown();
+        EXPECT_EQ(pages.Letter().Header().toPlainText(), "Spring Letter");
+        EXPECT_EQ(pages.Letter().Footer().toPlainText(), "Kind regards for Ann Lee");
+        EXPECT_EQ(MergeFieldNames(pages.Letter().Body()), QStringList()) << "what shows is text, not fields";
+        const QImage view = pages.viewport()->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                red += view.pixelColor(x, y) == QColor(Qt::red);
+        EXPECT_GT(red, 0) << "the picture beside the text shows";
+        // The text, for saving, holds the three parts.
+        const QString text = preview.Find<QTextEdit>("wpPreview").toPlainText();
+        EXPECT_TRUE(text.startsWith("Spring Letter\nDear Ann Lee,")) << text;
+        EXPECT_TRUE(text.endsWith("Kind regards for Ann Lee")) << text;
         preview.Click("btnNext");
         EXPECT_TRUE(shown().startsWith("Dear Bob Ray,")) << shown();
         EXPECT_EQ(preview.Find<QListWidget>("lbxStatistics").item(1)->text(), "Printed Pages (Estimated): |2");
