@@ -1,11 +1,16 @@
+#include "compose/letter_pages.h"
 #include "tests/support/printers.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/letters/word_processor.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -329,6 +334,80 @@ TEST(WordProcessor, TextFlowsBesideAPictureThatADragTakesAcross)
     EXPECT_TRUE(PlacedPictures(*control.document(), control.Metrics()).isEmpty());
     const QTextLine back = control.document()->findBlockByNumber(1).layout()->lineAt(0);
     EXPECT_GT(back.cursorToX(1) - back.cursorToX(0), 50);
+}
+
+/// Where a colour shows on a picture of a page, as fractions of the page's width and height.
+QRectF ColourBox(const QImage& page, const QRect& paper, QColor colour)
+{
+    QRect box;
+    const QRect shown = paper.intersected(page.rect());
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) < 40 && qAbs(pixel.green() - colour.green()) < 40 &&
+                qAbs(pixel.blue() - colour.blue()) < 40)
+                box |= QRect(x, y, 1, 1);
+        }
+    const QRectF moved = QRectF(box).translated(-paper.topLeft());
+    return QRectF(moved.x() / paper.width(), moved.y() / paper.height(), moved.width() / paper.width(),
+                  moved.height() / paper.height());
+}
+
+TEST(WordProcessor, APictureBesideTheTextAndOneInTheHeaderShowAsTheyPrint)
+{
+    QTemporaryDir folder;
+    Editor editor(2);
+    WordProcessor& control = editor.Control;
+    QTextCursor cursor(control.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    for (int i = 0; i < 30; ++i)
+        cursor.insertText(QString(" and then word %1").arg(i));
+    editor.MoveTo(control.document()->findBlockByNumber(1).position());
+    ASSERT_TRUE(control.InsertPicture(WritePicture(folder, "green.png", QColor(0, 160, 0))));
+    control.PlaceSelectedPicture(ObjectPosition::Paragraph, ObjectWrap::BesideText, false);
+    // A blue picture in the header, at its own place on the page.
+    QTextDocument& header = control.Letter().Header();
+    QImage blue(60, 40, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 200));
+    QTextImageFormat logo;
+    logo.setName(AddLetterPicture(header, {}, blue));
+    logo.setProperty(LetterFormat::ObjectPositionMode, int(ObjectPosition::Page));
+    logo.setProperty(LetterFormat::ObjectWrapMode, int(ObjectWrap::NoWrap));
+    logo.setProperty(LetterFormat::ObjectOffsetX, 8000);
+    logo.setProperty(LetterFormat::ObjectOffsetY, 300);
+    QTextCursor(&header).insertImage(logo);
+    control.SetZoom(100);
+    control.Reformat();
+    QApplication::processEvents();
+
+    const QImage shown = control.viewport()->grab().toImage();
+    const QRect paper = control.PageRect(0);
+    const QString pdf = folder.filePath("letter.pdf");
+    {
+        QPdfWriter writer(pdf);
+        SetLetterPageLayout(writer, control.Letter().Page);
+        QPainter painter(&writer);
+        bool firstPage = true;
+        PrintLetterPages(control.Letter(), writer, painter, firstPage);
+    }
+    QProcess::execute("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, pdf});
+    const QImage printed(pdf + ".png");
+    ASSERT_FALSE(printed.isNull());
+    for (const QColor colour : {QColor(0, 160, 0), QColor(0, 0, 200)}) {
+        const QRectF onScreen = ColourBox(shown, paper, colour);
+        const QRectF onPaper = ColourBox(printed, printed.rect(), colour);
+        SCOPED_TRACE(colour.name().toStdString());
+        ASSERT_FALSE(onScreen.isEmpty());
+        ASSERT_FALSE(onPaper.isEmpty());
+        // The editor shows the picture where the paper has it.
+        EXPECT_NEAR(onScreen.left(), onPaper.left(), 0.01);
+        EXPECT_NEAR(onScreen.width(), onPaper.width(), 0.01);
+        EXPECT_NEAR(onScreen.top(), onPaper.top(), 0.01);
+    }
+    if (const QString path = ScreenshotPath("word-processor-as-printed.png"); !path.isEmpty()) {
+        SaveScreenshot(control, path);
+        printed.save(QFileInfo(path).path() + "/word-processor-printed-page.png");
+    }
 }
 
 TEST(WordProcessor, KeysOfTheControlFormatTheSelection)
