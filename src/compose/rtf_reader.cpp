@@ -1913,7 +1913,7 @@ private:
             if (para.BorderSide)
                 para.BorderWidth = parameter;
             else if (m_row.InCellBorder)
-                m_row.BorderWidth = parameter;
+                m_row.BorderWidth = std::clamp(parameter, 0, 1440);
         } else if (id == WordId("brsp")) {
             if (para.BorderSide)
                 para.BorderSpacing = parameter;
