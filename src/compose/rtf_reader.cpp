@@ -38,7 +38,9 @@
 // Tables: RTF gives a table as rows of paragraphs marked \intbl, each cell ended by \cell and each row by \row, with
 // the row's cell edges (\cellx) before its cells. The first such paragraph opens a QTextTable with the row's columns;
 // each later row adds a row, and a paragraph without \intbl leaves the table. Nested tables are read flat, their
-// cells apart by tabs.
+// cells apart by tabs. The first row's definition gives the whole table its width (\trwWidth), alignment (\trqc,
+// \trqr), border, padding (\trpaddl, or the cells' \clpadl as other word processors write it), spacing and
+// background.
 //
 // Pictures: PNG and JPEG are kept as they came, as the document's resource, so that saving writes the same bytes.
 // Windows metafiles cannot be drawn by Qt: they show as a blank box of their size and keep their data for saving.
