@@ -1,5 +1,6 @@
 #include "compose/letter_document.h"
 
+#include "compose/conditional_text.h"
 #include "compose/rtf_format.h"
 #include "foundation/text_patterns.h"
 
@@ -19,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -474,12 +477,28 @@ int MarkTypedMergeFields(QTextDocument& document)
             for (int i = 0; i < fragment.length() && from + i < text.size(); ++i)
                 text[from + i] = u'\n';
         }
+        // A conditional block typed whole into one paragraph is one field, as the custom-text command inserts it.
+        TConditionList conditions;
+        conditions.Parse(text);
+        QList<Typed> blocks;
+        for (int i = 0; i < conditions.Count(); ++i)
+            if (const TCondition& condition = conditions.GetCondition(i); condition.Depth == 0 && !condition.IsElseIf)
+                blocks.append({block.position() + int(condition.Start), int(condition.Length),
+                               text.mid(condition.Start, condition.Length)});
+        const auto inBlock = [&](int position) {
+            return std::any_of(blocks.cbegin(), blocks.cend(), [&](const Typed& typed) {
+                return position >= typed.Position && position < typed.Position + typed.Length;
+            });
+        };
         for (auto match = PersonalizationTokenPattern().globalMatch(text); match.hasNext();) {
             const QRegularExpressionMatch token = match.next();
-            found.append(
-                {block.position() + int(token.capturedStart()), int(token.capturedLength()), token.captured()});
+            const int position = block.position() + int(token.capturedStart());
+            if (!inBlock(position))
+                found.append({position, int(token.capturedLength()), token.captured()});
         }
+        found += blocks;
     }
+    std::sort(found.begin(), found.end(), [](const Typed& a, const Typed& b) { return a.Position < b.Position; });
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     // From the end, so that the positions of the tokens before stay true.

@@ -150,7 +150,8 @@ QString AddLetterPicture(QTextDocument& document, const QByteArray& data, const 
 /// Inserts a merge field at the cursor, showing its name, and leaves the cursor after it.
 void InsertMergeField(QTextCursor& cursor, const QString& name);
 /// Makes a merge field of every personalization token typed into the text outside the fields, found by the same
-/// rule as in a message, so that a typed "%FirstName%" prints merged like an inserted one. The number made.
+/// rule as in a message, so that a typed "%FirstName%" prints merged like an inserted one; a conditional block typed
+/// whole into one paragraph becomes one field, as the custom-text command inserts it. The number made.
 int MarkTypedMergeFields(QTextDocument& document);
 /// The same in the body, the header and the footer.
 int MarkTypedMergeFields(LetterDocument& letter);

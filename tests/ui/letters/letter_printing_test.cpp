@@ -201,6 +201,7 @@ TEST_F(LetterPrintingTest, TypedFieldsAreMergedInBodyHeaderAndFooterAndAnAddress
     QTextCursor body(&editor.Letter().Body());
     body.insertText("Dear %FullName%, from %field:City%. ");
     InsertMergeField(body, "%Email%");
+    body.insertText(" %CONDITION:City=Leeds%Welcome to %Field:City%!%CONDITION:ELSE%Welcome!%CONDITION:END%");
     body.insertBlock();
     InsertMergeField(body, "%PostalAddress%");
     QTextCursor(&editor.Letter().Header()).insertText("For %FULLNAME.UPCASE%");
@@ -213,8 +214,8 @@ TEST_F(LetterPrintingTest, TypedFieldsAreMergedInBodyHeaderAndFooterAndAnAddress
     const QList<PdfPage> pages = ReadPdf(Path("typed.pdf"));
     ASSERT_EQ(pages.size(), 1);
     const QString text = pages[0].Text();
-    for (const char* merged :
-         {"Dear Ann Lee, from Leeds. annlee@example.org", "For ANN LEE", "Sent to annlee@example.org"})
+    for (const char* merged : {"Dear Ann Lee, from Leeds. annlee@example.org Welcome to Leeds!", "For ANN LEE",
+                               "Sent to annlee@example.org"})
         EXPECT_TRUE(text.contains(merged)) << merged << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains('%')) << text.toStdString();
 
