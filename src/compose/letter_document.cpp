@@ -1,6 +1,8 @@
 #include "compose/letter_document.h"
 
+#include "compose/conditional_text.h"
 #include "compose/rtf_format.h"
+#include "foundation/text_patterns.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -10,6 +12,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -17,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -451,6 +456,71 @@ void InsertMergeField(QTextCursor& cursor, const QString& name)
     cursor.endEditBlock();
 }
 
+int MarkTypedMergeFields(QTextDocument& document)
+{
+    struct Typed {
+        int Position = 0;
+        int Length = 0;
+        QString Name;
+    };
+    QList<Typed> found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // Fields, their markers and pictures become line ends, which no token crosses.
+        QString text = block.text();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(LetterFormat::MergeFieldName) && !format.isImageFormat() &&
+                format.objectType() == 0)
+                continue;
+            const int from = fragment.position() - block.position();
+            for (int i = 0; i < fragment.length() && from + i < text.size(); ++i)
+                text[from + i] = u'\n';
+        }
+        // A conditional block typed whole into one paragraph is one field, as the custom-text command inserts it.
+        TConditionList conditions;
+        conditions.Parse(text);
+        QList<Typed> blocks;
+        for (int i = 0; i < conditions.Count(); ++i)
+            if (const TCondition& condition = conditions.GetCondition(i); condition.Depth == 0 && !condition.IsElseIf)
+                blocks.append({block.position() + int(condition.Start), int(condition.Length),
+                               text.mid(condition.Start, condition.Length)});
+        const auto inBlock = [&](int position) {
+            return std::any_of(blocks.cbegin(), blocks.cend(), [&](const Typed& typed) {
+                return position >= typed.Position && position < typed.Position + typed.Length;
+            });
+        };
+        for (auto match = PersonalizationTokenPattern().globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch token = match.next();
+            const int position = block.position() + int(token.capturedStart());
+            if (!inBlock(position))
+                found.append({position, int(token.capturedLength()), token.captured()});
+        }
+        found += blocks;
+    }
+    std::sort(found.begin(), found.end(), [](const Typed& a, const Typed& b) { return a.Position < b.Position; });
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    // From the end, so that the positions of the tokens before stay true.
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+        cursor.setPosition(it->Position + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.setPosition(it->Position);
+        cursor.setPosition(it->Position + it->Length, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setCharFormat(format);
+        InsertMergeField(cursor, it->Name);
+    }
+    cursor.endEditBlock();
+    return static_cast<int>(found.size());
+}
+
+int MarkTypedMergeFields(LetterDocument& letter)
+{
+    return MarkTypedMergeFields(letter.Body()) + MarkTypedMergeFields(letter.Header()) +
+           MarkTypedMergeFields(letter.Footer());
+}
+
 QStringList MergeFieldNames(const QTextDocument& document)
 {
     QStringList names;
@@ -479,12 +549,8 @@ void MergeDocument(QTextDocument& document, const std::function<QString(const QS
         cursor.removeSelectedText();
         QString value = textFor(it->Name);
         value.replace("\r\n", "\n").replace('\r', '\n');
-        const QStringList lines = value.split('\n');
-        for (int i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                cursor.insertBlock();
-            cursor.insertText(lines[i], format);
-        }
+        // The lines of one value (a postal address) stay one paragraph, so that its spacing comes only round them.
+        cursor.insertText(value.replace(u'\n', QChar::LineSeparator), format);
     }
     cursor.endEditBlock();
 }

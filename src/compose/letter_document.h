@@ -149,10 +149,16 @@ QString AddLetterPicture(QTextDocument& document, const QByteArray& data, const 
 
 /// Inserts a merge field at the cursor, showing its name, and leaves the cursor after it.
 void InsertMergeField(QTextCursor& cursor, const QString& name);
+/// Makes a merge field of every personalization token typed into the text outside the fields, found by the same
+/// rule as in a message, so that a typed "%FirstName%" prints merged like an inserted one; a conditional block typed
+/// whole into one paragraph becomes one field, as the custom-text command inserts it. The number made.
+int MarkTypedMergeFields(QTextDocument& document);
+/// The same in the body, the header and the footer.
+int MarkTypedMergeFields(LetterDocument& letter);
 /// The names of the document's merge fields in document order, repeats included.
 QStringList MergeFieldNames(const QTextDocument& document);
 /// Replaces each field's text by what the callback gives for its name; the fields stay. Line breaks in a value
-/// ("\n", "\r\n") become paragraph ends.
+/// ("\n", "\r\n") become line breaks inside the paragraph.
 void MergeDocument(QTextDocument& document, const std::function<QString(const QString& name)>& textFor);
 /// Removes every paragraph that holds a merge field and, apart from the fields, only characters up to the blank.
 /// The number removed.

@@ -612,16 +612,28 @@ void PaintLetterPage(QPainter& painter, const LetterPageSetup& page, const QText
         DrawSpecialCharacters(painter, body, context.clip);
     painter.restore();
 
+    QList<PlacedPicture> marginPictures;
     if (view.HeaderAndFooter) {
-        const qreal width = metrics.Body.width();
         const qreal footerHeight = footer.documentLayout()->documentSize().height();
+        const qreal footerTop = metrics.FooterBottom - footerHeight;
+        // The header's and the footer's placed pictures stand on every page, measured as in the body from the page's
+        // corner or from their paragraph, which lies in the top or bottom margin.
+        for (const auto& [document, top] : {std::pair{&header, metrics.HeaderTop}, std::pair{&footer, footerTop}}) {
+            LetterPageMetrics margin = metrics;
+            margin.Body = QRectF(metrics.Body.left(), top, metrics.Body.width(), 0);
+            for (PlacedPicture picture : PlacedPictures(*document, margin)) {
+                picture.Page = pageIndex;
+                marginPictures.append(picture);
+            }
+        }
+        DrawPictures(painter, marginPictures, pageIndex, true);
         DrawDocument(painter, header, QPointF(metrics.Body.left(), metrics.HeaderTop),
                      QRectF(-metrics.Body.left(), 0, metrics.Paper.width(), metrics.Paper.height()));
-        DrawDocument(painter, footer, QPointF(metrics.Body.left(), metrics.FooterBottom - footerHeight),
+        DrawDocument(painter, footer, QPointF(metrics.Body.left(), footerTop),
                      QRectF(-metrics.Body.left(), 0, metrics.Paper.width(), footerHeight + 1));
-        Q_UNUSED(width);
     }
     DrawPictures(painter, view.Pictures, pageIndex, false);
+    DrawPictures(painter, marginPictures, pageIndex, false);
 
     if (view.FoldMark && pageIndex == 0) {
         // A grey line of one point from the left edge, 1.5 cm long or ending 36 twips before the left margin.

@@ -20,7 +20,7 @@ struct LetterPageSetup;
 // A letter laid out on its pages, for printing and for counting pages; the editor's own paged view
 // (ui/letters/word_processor.h) paints its pages with the same routine, so a letter prints as it shows. Each page
 // shows the header in its top margin, the body between the margins and the footer in its bottom margin; placed
-// pictures are drawn behind or over the text as their wrap mode says.
+// pictures are drawn behind or over the text as their wrap mode says, those of the header and footer on every page.
 //
 // Text flows round a picture placed on its paragraph "Beside text" or "Surround with text" by the layout's own
 // floats: the picture's object character refers to a float frame (QTextCursor::insertImage with a side), so that

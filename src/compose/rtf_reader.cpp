@@ -38,7 +38,9 @@
 // Tables: RTF gives a table as rows of paragraphs marked \intbl, each cell ended by \cell and each row by \row, with
 // the row's cell edges (\cellx) before its cells. The first such paragraph opens a QTextTable with the row's columns;
 // each later row adds a row, and a paragraph without \intbl leaves the table. Nested tables are read flat, their
-// cells apart by tabs.
+// cells apart by tabs. The first row's definition gives the whole table its width (\trwWidth), alignment (\trqc,
+// \trqr), border, padding (\trpaddl, or the cells' \clpadl as other word processors write it), spacing and
+// background.
 //
 // Pictures: PNG and JPEG are kept as they came, as the document's resource, so that saving writes the same bytes.
 // Windows metafiles cannot be drawn by Qt: they show as a blank box of their size and keep their data for saving.
@@ -240,7 +242,7 @@ std::optional<QString> CheckStructure(const QString& rtf)
                 digits = true;
                 ++j;
             }
-            if (j < size && rtf[j].isLetter())
+            if (!digits && j < size && rtf[j].isLetter())
                 continue;  // Another word that starts with "bin".
             if (j < size && rtf[j] == u' ')
                 ++j;
@@ -396,6 +398,17 @@ struct RowDefinition {
     /// merge (\clmgf, \clvmgf).
     QList<int> Merges;
     int PendingMerge = 0;
+    /// The border words that follow are a cell's or the row's.
+    bool InCellBorder = false;
+    int BorderWidth = 0;  ///< Twips; 0 when not given.
+    int BorderColor = 0;
+    Qt::Alignment Align = Qt::AlignLeft;
+    /// \trftsWidth: 2 fiftieths of a percent, 3 twips; and \trwWidth.
+    int WidthUnit = 0;
+    int Width = 0;
+    int Padding = -1;  ///< Twips, from \trpaddl; -1 when not given.
+    int Spacing = -1;  ///< Twips, from \trspdl.
+    int Background = 0;
 };
 
 enum CellMerge { MergeFirst = 1, MergeWithBefore = 2, MergeFirstDown = 4, MergeWithAbove = 8 };
@@ -483,6 +496,12 @@ private:
             if (c == u'{') {
                 FlushBytes();
                 m_skip = 0;
+                if (m_groups.size() > kMaxDepth) {
+                    // The check before reading rules this out; should the two ever disagree, the text ends here
+                    // rather than open groups without bound.
+                    i = size;
+                    return;
+                }
                 Group next = m_groups.back();
                 next.Star = false;
                 next.FirstWord = true;
@@ -525,6 +544,7 @@ private:
     }
 
     Group& Top() { return m_groups.back(); }
+    int FontOf(const CharState& state) const { return state.Font < 0 && m_unsetFont ? *m_unsetFont : state.Font; }
     /// What the innermost group does when it closes.
     std::function<void()>& Closer() { return m_closers.back(); }
     CharState& Char() { return m_groups.back().Char; }
@@ -577,6 +597,16 @@ private:
     }
 
     static bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+    static bool IsHexDigit(QChar c)
+    {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    }
+    static int HexValue(QChar c)
+    {
+        if (c <= u'9')
+            return c.unicode() - '0';
+        return (c.unicode() | 0x20) - 'a' + 10;
+    }
 
     void Binary(qint64 length)
     {
@@ -593,13 +623,16 @@ private:
     {
         switch (c.unicode()) {
         case '\'': {
-            if (m_at + 2 <= m_rtf.size()) {
-                bool ok = false;
-                const int byte = m_rtf.mid(m_at, 2).toInt(&ok, 16);
-                m_at += 2;
-                if (ok)
-                    Byte(static_cast<char>(byte));
+            // Two hexadecimal digits, and nothing else: a brace after the quote is still a brace.
+            int byte = 0;
+            int digits = 0;
+            while (digits < 2 && m_at < m_rtf.size() && IsHexDigit(m_rtf[m_at])) {
+                byte = byte * 16 + HexValue(m_rtf[m_at]);
+                ++m_at;
+                ++digits;
             }
+            if (digits > 0)
+                Byte(static_cast<char>(byte));
             return;
         }
         case '\\':
@@ -648,7 +681,7 @@ private:
 
     int CurrentCodePage() const
     {
-        const int font = m_groups.back().Char.Font;
+        const int font = FontOf(m_groups.back().Char);
         const auto found = m_fontCodePages.constFind(font);
         if (found != m_fontCodePages.constEnd() && *found != 0)
             return *found;
@@ -722,7 +755,7 @@ private:
 
     void Text(QChar c)
     {
-        if (!m_symbolFonts.isEmpty() && m_symbolFonts.contains(Char().Font))
+        if (!m_symbolFonts.isEmpty() && m_symbolFonts.contains(FontOf(Char())))
             c = SymbolCharacter(c);
         Builder& builder = *Top().Target;
         m_contentSeen = true;
@@ -751,7 +784,7 @@ private:
         if (m_formatValid && state == m_formatState)
             return m_format;
         QTextCharFormat format;
-        const QString family = m_fonts.value(state.Font);
+        const QString family = m_fonts.value(FontOf(state));
         if (!family.isEmpty())
             format.setFontFamilies({family});
         format.setFontPointSize(std::clamp(state.HalfPoints, 2, 3276) / 2.0);
@@ -816,11 +849,20 @@ private:
             Flush(builder);
             const int columns = std::clamp(static_cast<int>(m_row.Edges.size()), 1, 64);
             QTextTableFormat format;
-            format.setCellPadding(2);
-            format.setCellSpacing(0);
-            format.setBorder(m_row.Borders ? 1 : 0);
+            format.setCellPadding(m_row.Padding >= 0 ? m_row.Padding / kTwips : 2);
+            format.setCellSpacing(m_row.Spacing >= 0 ? m_row.Spacing / kTwips : 0);
+            format.setBorder(m_row.Borders ? std::max(1.0, m_row.BorderWidth / kTwips) : 0);
+            if (m_row.Borders && m_row.BorderColor > 0 && m_colors.value(m_row.BorderColor).isValid())
+                format.setBorderBrush(m_colors.value(m_row.BorderColor));
             format.setBorderCollapse(true);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setAlignment(m_row.Align);
+            if (m_row.WidthUnit == 2 && m_row.Width > 0)
+                format.setWidth(QTextLength(QTextLength::PercentageLength, std::min(m_row.Width, 5000) / 50.0));
+            else if (m_row.WidthUnit == 3 && m_row.Width > 0)
+                format.setWidth(QTextLength(QTextLength::FixedLength, std::min(m_row.Width, kMaxShownTwips) / kTwips));
+            if (m_row.Background > 0 && m_colors.value(m_row.Background).isValid())
+                format.setBackground(m_colors.value(m_row.Background));
             format.setColumnWidthConstraints(ColumnWidths(columns));
             builder.Table = builder.Cursor.insertTable(1, columns, format);
             builder.Row = 0;
@@ -857,6 +899,37 @@ private:
             previous = edge;
         }
         return widths;
+    }
+
+    /// The words of a row's definition that shape the whole table; false for any other.
+    bool TableWord(const QString& word, int parameter)
+    {
+        if (word == u"trql")
+            m_row.Align = Qt::AlignLeft;
+        else if (word == u"trqc")
+            m_row.Align = Qt::AlignHCenter;
+        else if (word == u"trqr")
+            m_row.Align = Qt::AlignRight;
+        else if (word == u"trftsWidth")
+            m_row.WidthUnit = parameter;
+        else if (word == u"trwWidth")
+            m_row.Width = parameter;
+        else if (word == u"trpaddl")
+            m_row.Padding = std::clamp(parameter, 0, 14400);
+        else if (word == u"trspdl")
+            m_row.Spacing = std::clamp(parameter, 0, 14400);
+        else if (word == u"trcbpat")
+            m_row.Background = parameter;
+        else
+            return false;
+        return true;
+    }
+
+    /// Padding given on the cells, as other word processors write it, stands for the table's.
+    void CellPadding(int parameter)
+    {
+        if (m_row.Padding <= 0)
+            m_row.Padding = std::clamp(parameter, 0, 14400);
     }
 
     void StartCell(Builder& builder)
@@ -1734,6 +1807,13 @@ private:
         if (word.startsWith(u"clbrdr") || word.startsWith(u"trbrdr")) {
             para.BorderSide = 0;  // The border words that follow are the cell's or the row's.
             m_row.Borders = true;
+            m_row.InCellBorder = true;
+            return;
+        }
+        if (word.startsWith(u"tr") && TableWord(word, parameter))
+            return;
+        if (word == u"clpadl") {
+            CellPadding(parameter);
             return;
         }
         if (!kWords.contains(word))
@@ -1834,12 +1914,16 @@ private:
         } else if (id == WordId("brdrw")) {
             if (para.BorderSide)
                 para.BorderWidth = parameter;
+            else if (m_row.InCellBorder)
+                m_row.BorderWidth = std::clamp(parameter, 0, 1440);
         } else if (id == WordId("brsp")) {
             if (para.BorderSide)
                 para.BorderSpacing = parameter;
         } else if (id == WordId("brdrcf")) {
             if (para.BorderSide)
                 para.BorderColor = parameter;
+            else if (m_row.InCellBorder)
+                m_row.BorderColor = parameter;
         } else if (id == WordId("cbpat")) {
             para.Shading = parameter;
         } else if (id == WordId("intbl")) {
@@ -1859,6 +1943,7 @@ private:
         } else if (id == WordId("clcbpat")) {
             m_row.PendingShading = parameter;
         } else if (id == WordId("cellx")) {
+            m_row.InCellBorder = false;
             m_row.Edges.append(parameter);
             m_row.Shading.append(m_row.PendingShading > 0 ? m_colors.value(m_row.PendingShading) : QColor());
             m_row.PendingShading = 0;
@@ -1916,10 +2001,13 @@ private:
         } else if (id == WordId("pca")) {
             m_codePage = 850;
         } else if (id == WordId("deff")) {
+            // Text of no font of its own takes the first default named; \plain takes the latest. Resolved where a
+            // font is looked up, so that the word costs the same however deeply it is nested.
             m_defaultFont = parameter;
-            for (Group& g : m_groups)
-                if (g.Char.Font < 0)
-                    g.Char.Font = parameter;
+            if (!m_unsetFont) {
+                m_unsetFont = parameter;
+                m_formatValid = false;
+            }
         } else if (id == WordId("column")) {
             EndParagraph(builder);
         } else {
@@ -1997,6 +2085,8 @@ private:
     int m_fontNumber = -1;
     QString m_fontName;
     int m_defaultFont = 0;
+    /// The font of text that names none, from the first \deff.
+    std::optional<int> m_unsetFont;
 
     QList<QColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;

@@ -244,6 +244,11 @@ private:
     {
         for (QTextFrame* child : frame->childFrames()) {
             if (auto* table = qobject_cast<QTextTable*>(child)) {
+                const QTextTableFormat format = table->format();
+                if (format.hasProperty(QTextFormat::BackgroundBrush))
+                    ColorIndex(BrushColor(format.background()));
+                if (format.border() > 0 && format.hasProperty(QTextFormat::FrameBorderBrush))
+                    ColorIndex(BrushColor(format.borderBrush()));
                 for (int r = 0; r < table->rows(); ++r)
                     for (int c = 0; c < table->columns(); ++c)
                         ColorIndex(BrushColor(table->cellAt(r, c).format().background()));
@@ -345,29 +350,62 @@ private:
         const int columns = table.columns();
         const LetterPageSetup& page = m_letter.Page;
         const int textWidth = std::max(1440, page.PaperWidth - page.MarginLeft - page.MarginRight);
+        // The table's own width, which its columns share unless they have widths of their own.
+        int tableWidth = textWidth;
+        QString row = QStringLiteral("\\trowd\\trgaph108\\trleft0");
+        const QTextLength width = format.width();
+        if (width.type() == QTextLength::PercentageLength && width.rawValue() > 0) {
+            tableWidth = static_cast<int>(textWidth * std::min(width.rawValue(), 100.0) / 100.0);
+            row += Word("trftsWidth", 2) + Word("trwWidth", std::lround(std::min(width.rawValue(), 100.0) * 50));
+        } else if (width.type() == QTextLength::FixedLength && width.rawValue() > 0) {
+            tableWidth = Twips(width.rawValue());
+            row += Word("trftsWidth", 3) + Word("trwWidth", tableWidth);
+        }
+        switch (format.alignment() & Qt::AlignHorizontal_Mask) {
+        case Qt::AlignHCenter: row += QStringLiteral("\\trqc"); break;
+        case Qt::AlignRight: row += QStringLiteral("\\trqr"); break;
+        default: break;
+        }
+        const int padding = Twips(format.cellPadding());
+        row +=
+            QStringLiteral("\\trpaddl%1\\trpaddr%1\\trpaddt%1\\trpaddb%1\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3")
+                .arg(padding);
+        if (format.cellSpacing() > 0)
+            row += QStringLiteral("\\trspdl%1\\trspdr%1\\trspdt%1\\trspdb%1\\trspdfl3\\trspdfr3\\trspdft3\\trspdfb3")
+                       .arg(Twips(format.cellSpacing()));
+        if (format.hasProperty(QTextFormat::BackgroundBrush))
+            if (const int color = ColorIndex(BrushColor(format.background())))
+                row += Word("trcbpat", color);
         const QList<QTextLength> constraints = format.columnWidthConstraints();
         QList<int> edges;
         int edge = 0;
         for (int c = 0; c < columns; ++c) {
-            int width = textWidth / columns;
+            int width = tableWidth / columns;
             if (c < constraints.size()) {
                 const QTextLength length = constraints[c];
                 if (length.type() == QTextLength::FixedLength)
                     width = Twips(length.rawValue());
                 else if (length.type() == QTextLength::PercentageLength)
-                    width = static_cast<int>(textWidth * length.rawValue() / 100.0);
+                    width = static_cast<int>(tableWidth * length.rawValue() / 100.0);
             }
             edge += std::max(15, width);
             edges.append(edge);
         }
         const bool borders = format.border() > 0;
+        QString border;
+        if (borders) {
+            QString side = QStringLiteral("\\brdrs") + Word("brdrw", std::max(1, Twips(format.border())));
+            if (format.hasProperty(QTextFormat::FrameBorderBrush))
+                if (const int color = ColorIndex(BrushColor(format.borderBrush())))
+                    side += Word("brdrcf", color);
+            for (const char* edgeName : {"t", "l", "b", "r"})
+                border += QStringLiteral("\\clbrdr%1").arg(edgeName) + side;
+        }
         for (int r = 0; r < table.rows(); ++r) {
-            m_out += QStringLiteral("\\trowd\\trgaph108\\trleft0");
+            m_out += row;
             for (int c = 0; c < columns; ++c) {
                 if (borders)
-                    m_out += QStringLiteral(
-                        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr"
-                        "\\brdrs\\brdrw10");
+                    m_out += border;
                 const QTextTableCell cell = table.cellAt(r, c);
                 if (cell.row() == r && cell.column() == c && cell.columnSpan() > 1)
                     m_out += QStringLiteral("\\clmgf");

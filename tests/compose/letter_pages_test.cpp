@@ -209,6 +209,56 @@ TEST(LetterPages, PlacedPicturesPrintAtTheirOffsetAndTakeNoRoom)
     EXPECT_NEAR(RedPixels(page), 2 * 36 * 36, 2 * 36 * 4);
 }
 
+TEST(LetterPages, PicturesPlacedInTheHeaderAndFooterPrintOnEveryPage)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("margins.pdf");
+    LetterDocument letter;
+    QTextCursor body(&letter.Body());
+    body.insertText("First page");
+    QTextBlockFormat nextPage;
+    nextPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    body.insertBlock(nextPage);
+    body.insertText("Second page");
+    for (QTextDocument* margin : {&letter.Header(), &letter.Footer()}) {
+        margin->addResource(QTextDocument::ImageResource, QUrl("letterimage:red"), RedSquarePng(48));
+        QTextCursor cursor(margin);
+        cursor.insertText(margin == &letter.Header() ? "Head" : "Foot");
+        QTextImageFormat format;
+        format.setName("letterimage:red");
+        // The header's from the page's corner, the footer's from its paragraph.
+        const bool header = margin == &letter.Header();
+        format.setProperty(LetterFormat::ObjectPositionMode,
+                           int(header ? ObjectPosition::Page : ObjectPosition::Paragraph));
+        format.setProperty(LetterFormat::ObjectWrapMode, int(ObjectWrap::NoWrap));
+        format.setProperty(LetterFormat::ObjectOffsetX, header ? 8640 : 2880);
+        format.setProperty(LetterFormat::ObjectOffsetY, header ? 200 : 0);
+        cursor.insertImage(format);
+    }
+    {
+        QPdfWriter writer(pdf);
+        SetLetterPageLayout(writer, letter.Page);
+        QPainter painter(&writer);
+        bool firstPage = true;
+        PrintLetterPages(letter, writer, painter, firstPage);
+    }
+    for (int number : {1, 2}) {
+        const QImage page = RenderPdfPage(pdf, number, 72);
+        ASSERT_FALSE(page.isNull());
+        // Two pictures of 36 pixels at 72 dpi on each page: the header's at its offset, the footer's in the bottom
+        // margin, an inch and a margin from the left edge.
+        EXPECT_NEAR(RedPixels(page), 2 * 36 * 36, 2 * 36 * 4) << number;
+        EXPECT_TRUE(IsRed(page.pixel(8640 / 20 + 18, 200 / 20 + 18))) << number;
+        int lowest = 0;
+        for (int y = page.height() / 2; y < page.height(); ++y)
+            if (IsRed(page.pixel((1440 + 2880) / 20 + 18, y)))
+                lowest = y;
+        EXPECT_GT(lowest, (letter.Page.PaperHeight - letter.Page.MarginBottom) / 20) << number;
+        if (const QString shots = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !shots.isEmpty() && number == 2)
+            RenderPdfPage(pdf, number, 100).save(shots + "/printed-letter-margin-pictures.png");
+    }
+}
+
 /// A paragraph long enough to run down beside a picture and on below it.
 QString LongParagraph(const QString& word)
 {

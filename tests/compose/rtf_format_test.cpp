@@ -424,6 +424,9 @@ TEST(RtfFormat, DamagedOrHostileTextFailsAndLeavesTheLetterAlone)
         {"{\\rtf1 " + QString(100000, u'{') + "x" + QString(100000, u'}') + "}", "nests its groups"},
         {"{\\rtf1 {\\pict\\pngblip\\bin999999999999 abc}}", "cut short"},
         {"{\\rtf1 {\\pict\\pngblip\\bin2000 abc}}", "cut short"},
+        // Braces after a hex escape or a binary length are braces: they count towards the nesting limit.
+        {"{\\rtf1 " + QString("{\\'}{").repeated(1001) + "x}", "nests its groups"},
+        {"{\\rtf1 " + QString("{\\bin1x}{").repeated(1001) + "x}", "nests its groups"},
     };
     for (const auto& [rtf, error] : failing) {
         LetterDocument letter;
@@ -456,6 +459,13 @@ TEST(RtfFormat, DamagedOrHostileTextFailsAndLeavesTheLetterAlone)
         {"{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}{\\pntext\\'b7\\tab}item}", "item", 0},
         {"{\\rtf1 text\\row more}", "text\n\nmore", 0},
         {"{\\rtf1 {\\pict {\\pict\\pngblip 00}\\picw5\\pngblip 00}b}", "b", 0},
+        // A hex escape takes hex digits only.
+        {"{\\rtf1 a{\\'}b\\'41}", "abA", 0},
+        {"{\\rtf1 {\\'}}hidden}", "", 0},
+        // The same nesting with the default font named at every level: read whole, and soon.
+        {"{\\rtf1 " + QString("{\\'}\\deff0 ").repeated(200000) + "end}", "end", 0},
+        {"{\\rtf1 " + QString(999, u'{') + QString("\\deff0 ").repeated(200000) + "deep" + QString(999, u'}') + "}",
+         "deep", 0},
     };
     for (const auto& [rtf, text, pictures] : readable) {
         LetterDocument letter;

@@ -15,6 +15,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 QByteArray Png(QColor color, int width, int height)
@@ -195,6 +197,241 @@ TEST_F(WordProcessorFilesTest, TheOfficeSuiteReadsOurLettersWithTheirMergeFields
         QImage::fromData(read.Body().resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray())
             .size(),
         QSize(40, 30));
+}
+
+// Every format that the editor's commands and dialogs set, each on a paragraph or table of its own: what the letter
+// holds after a save and a load, through our writer and reader and through the office suite.
+TEST_F(WordProcessorFilesTest, EveryFormatTheEditorSetsSurvivesASaveAndALoad)
+{
+    using BlockCheck = std::function<bool(const QTextBlockFormat&)>;
+    using CharCheck = std::function<bool(const QTextCharFormat&)>;
+    using TableCheck = std::function<bool(const QTextTableFormat&)>;
+    const struct {
+        const char* name;
+        std::function<void(QTextBlockFormat&)> set;
+        BlockCheck check;
+        bool office;  ///< The office suite keeps it too.
+    } paragraphs[] = {
+        {"centred", [](auto& f) { f.setAlignment(Qt::AlignHCenter); },
+         [](auto& f) { return f.alignment() == Qt::AlignHCenter; }, true},
+        {"right", [](auto& f) { f.setAlignment(Qt::AlignRight); },
+         [](auto& f) { return f.alignment() == Qt::AlignRight; }, true},
+        {"justified", [](auto& f) { f.setAlignment(Qt::AlignJustify); },
+         [](auto& f) { return f.alignment() == Qt::AlignJustify; }, true},
+        {"indented", [](auto& f) { f.setLeftMargin(48); }, [](auto& f) { return qAbs(f.leftMargin() - 48) < 0.5; },
+         true},
+        {"right indent", [](auto& f) { f.setRightMargin(24); },
+         [](auto& f) { return qAbs(f.rightMargin() - 24) < 0.5; }, true},
+        {"first line", [](auto& f) { f.setTextIndent(-16); }, [](auto& f) { return qAbs(f.textIndent() + 16) < 0.5; },
+         true},
+        {"space before", [](auto& f) { f.setTopMargin(16); }, [](auto& f) { return qAbs(f.topMargin() - 16) < 0.5; },
+         true},
+        {"space after", [](auto& f) { f.setBottomMargin(8); }, [](auto& f) { return qAbs(f.bottomMargin() - 8) < 0.5; },
+         true},
+        {"one and a half", [](auto& f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); },
+         [](auto& f) { return f.lineHeightType() == QTextBlockFormat::ProportionalHeight && f.lineHeight() == 150; },
+         true},
+        {"at least", [](auto& f) { f.setLineHeight(20, QTextBlockFormat::MinimumHeight); },
+         [](auto& f) {
+             return f.lineHeightType() == QTextBlockFormat::MinimumHeight && qAbs(f.lineHeight() - 20) < 0.5;
+         },
+         true},
+        {"exactly", [](auto& f) { f.setLineHeight(18, QTextBlockFormat::FixedHeight); },
+         [](auto& f) { return f.lineHeightType() == QTextBlockFormat::FixedHeight && qAbs(f.lineHeight() - 18) < 0.5; },
+         true},
+        {"tabs", [](auto& f) { f.setTabPositions({QTextOption::Tab(96, QTextOption::RightTab)}); },
+         [](auto& f) {
+             return f.tabPositions().size() == 1 && qAbs(f.tabPositions()[0].position - 96) < 0.5 &&
+                    f.tabPositions()[0].type == QTextOption::RightTab;
+         },
+         true},
+        {"kept together", [](auto& f) { f.setNonBreakableLines(true); }, [](auto& f) { return f.nonBreakableLines(); },
+         true},
+        {"on a new page", [](auto& f) { f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore); },
+         [](auto& f) { return (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0; }, true},
+        {"bordered",
+         [](auto& f) {
+             f.setProperty(LetterFormat::BorderSides, BorderTop | BorderBottom);
+             f.setProperty(LetterFormat::BorderWidth, 30);
+             f.setProperty(LetterFormat::BorderColor, QColor(255, 0, 0));
+         },
+         [](auto& f) {
+             return f.property(LetterFormat::BorderSides).toInt() == (BorderTop | BorderBottom) &&
+                    f.property(LetterFormat::BorderWidth).toInt() == 30 &&
+                    f.property(LetterFormat::BorderColor).template value<QColor>() == QColor(255, 0, 0);
+         },
+         false},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QTextCharFormat&)> set;
+        CharCheck check;
+    } characters[] = {
+        {"bold", [](auto& f) { f.setFontWeight(QFont::Bold); },
+         [](auto& f) { return f.fontWeight() >= QFont::DemiBold; }},
+        {"italic", [](auto& f) { f.setFontItalic(true); }, [](auto& f) { return f.fontItalic(); }},
+        {"underlined", [](auto& f) { f.setFontUnderline(true); }, [](auto& f) { return f.fontUnderline(); }},
+        {"struck", [](auto& f) { f.setFontStrikeOut(true); }, [](auto& f) { return f.fontStrikeOut(); }},
+        {"raised", [](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); },
+         [](auto& f) { return f.verticalAlignment() == QTextCharFormat::AlignSuperScript; }},
+        {"sized", [](auto& f) { f.setFontPointSize(18); }, [](auto& f) { return f.fontPointSize() == 18; }},
+        {"mono", [](auto& f) { f.setFontFamilies({"Liberation Mono"}); },
+         [](auto& f) { return f.fontFamilies().toStringList().value(0) == "Liberation Mono"; }},
+        {"coloured", [](auto& f) { f.setForeground(QColor(0, 0, 255)); },
+         [](auto& f) { return f.foreground().color() == QColor(0, 0, 255); }},
+        {"marked", [](auto& f) { f.setBackground(QColor(255, 255, 0)); },
+         [](auto& f) { return f.background().color() == QColor(255, 255, 0); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QTextTableFormat&)> set;
+        TableCheck check;
+        bool office;
+        /// What the office suite writes instead, where it differs.
+        TableCheck officeCheck = {};
+    } tables[] = {
+        {"narrow", [](auto& f) { f.setWidth(QTextLength(QTextLength::PercentageLength, 80)); },
+         [](auto& f) {
+             return f.width().type() == QTextLength::PercentageLength && qAbs(f.width().rawValue() - 80) < 0.5;
+         },
+         true,
+         // Its columns' widths, less the gaps between them: about 80 % of the page's 601 pixels of text.
+         [](auto& f) {
+             double sum = 0;
+             for (const QTextLength& column : f.columnWidthConstraints())
+                 sum += column.type() == QTextLength::FixedLength ? column.rawValue() : 0;
+             return sum > 0.75 * 601 && sum < 0.82 * 601;
+         }},
+        {"centred", [](auto& f) { f.setAlignment(Qt::AlignHCenter); },
+         [](auto& f) { return (f.alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignHCenter; }, true},
+        {"right", [](auto& f) { f.setAlignment(Qt::AlignRight); },
+         [](auto& f) { return (f.alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight; }, true},
+        {"thick border",
+         [](auto& f) {
+             f.setBorder(3);
+             f.setBorderBrush(QColor(0, 128, 0));
+         },
+         [](auto& f) { return qAbs(f.border() - 3) < 0.5 && f.borderBrush().color() == QColor(0, 128, 0); }, true},
+        {"padded", [](auto& f) { f.setCellPadding(8); }, [](auto& f) { return qAbs(f.cellPadding() - 8) < 0.5; }, true},
+        {"spaced", [](auto& f) { f.setCellSpacing(4); }, [](auto& f) { return qAbs(f.cellSpacing() - 4) < 0.5; },
+         false},
+        {"shaded", [](auto& f) { f.setBackground(QColor(220, 220, 220)); },
+         [](auto& f) { return f.background().color() == QColor(220, 220, 220); }, false},
+    };
+
+    LetterDocument letter;
+    QTextCursor cursor(&letter.Body());
+    QTextBlockFormat first;
+    first.setLeftMargin(40);
+    first.setTopMargin(10);
+    cursor.setBlockFormat(first);
+    cursor.insertText("The first paragraph.");
+    for (const auto& paragraph : paragraphs) {
+        QTextBlockFormat format;
+        paragraph.set(format);
+        cursor.insertBlock(format, QTextCharFormat());
+        cursor.insertText(QString("Paragraph %1.").arg(paragraph.name));
+    }
+    for (const auto& character : characters) {
+        QTextCharFormat format;
+        character.set(format);
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(QString("Run %1").arg(character.name), format);
+        cursor.insertText(" and plain.", QTextCharFormat());
+    }
+    for (const auto& table : tables) {
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(QString("Table %1:").arg(table.name));
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderCollapse(true);
+        format.setCellPadding(2);
+        format.setCellSpacing(0);
+        table.set(format);
+        QTextTable* inserted = cursor.insertTable(1, 2, format);
+        inserted->cellAt(0, 0).firstCursorPosition().insertText(QString("In %1").arg(table.name));
+        QTextCursor cell = inserted->cellAt(0, 1).firstCursorPosition();
+        QTextBlockFormat inCell;
+        inCell.setLeftMargin(20);
+        inCell.setTopMargin(6);
+        inCell.setAlignment(Qt::AlignHCenter);
+        cell.setBlockFormat(inCell);
+        cell.insertText(QString("Beside %1").arg(table.name));
+        cursor.movePosition(QTextCursor::End);
+    }
+    // Last, so that the end of the text is tried as well.
+    QTextBlockFormat last;
+    last.setLeftMargin(32);
+    last.setTopMargin(12);
+    last.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(last, QTextCharFormat());
+    cursor.insertText("The last paragraph.");
+
+    const auto blockOf = [](const LetterDocument& read, const QString& text) {
+        for (QTextBlock block = read.Body().begin(); block.isValid(); block = block.next())
+            if (block.text().startsWith(text))
+                return block;
+        return QTextBlock();
+    };
+    const auto tableOf = [](const LetterDocument& read, const QString& text) -> QTextTable* {
+        for (QTextFrame* frame : read.Body().rootFrame()->childFrames())
+            if (auto* table = qobject_cast<QTextTable*>(frame))
+                if (CellText(*table, 0, 0) == text)
+                    return table;
+        return nullptr;
+    };
+    const auto expectAll = [&](const LetterDocument& read, bool office, const char* through) {
+        SCOPED_TRACE(through);
+        for (const auto& paragraph : paragraphs) {
+            if (office && !paragraph.office)
+                continue;
+            const QTextBlock block = blockOf(read, QString("Paragraph %1.").arg(paragraph.name));
+            ASSERT_TRUE(block.isValid()) << paragraph.name;
+            EXPECT_TRUE(paragraph.check(block.blockFormat())) << paragraph.name;
+        }
+        for (const auto& character : characters) {
+            const QTextBlock block = blockOf(read, QString("Run %1").arg(character.name));
+            ASSERT_TRUE(block.isValid()) << character.name;
+            EXPECT_TRUE(character.check(block.begin().fragment().charFormat())) << character.name;
+            QTextBlock::iterator plain = block.begin();
+            while (!plain.atEnd() && !plain.fragment().text().contains("plain"))
+                ++plain;
+            ASSERT_FALSE(plain.atEnd()) << character.name;
+            EXPECT_FALSE(character.check(plain.fragment().charFormat())) << character.name << " ends with its run";
+        }
+        for (const auto& table : tables) {
+            if (office && !table.office)
+                continue;
+            QTextTable* found = tableOf(read, QString("In %1").arg(table.name));
+            ASSERT_NE(found, nullptr) << table.name;
+            EXPECT_TRUE((office && table.officeCheck ? table.officeCheck : table.check)(found->format())) << table.name;
+            const QTextBlockFormat inCell = found->cellAt(0, 1).firstCursorPosition().blockFormat();
+            EXPECT_NEAR(inCell.leftMargin(), 20, 0.5) << table.name;
+            EXPECT_NEAR(inCell.topMargin(), 6, 0.5) << table.name;
+            EXPECT_EQ(inCell.alignment(), Qt::AlignHCenter) << table.name;
+        }
+        const QTextBlockFormat start = blockOf(read, "The first paragraph.").blockFormat();
+        EXPECT_NEAR(start.leftMargin(), 40, 0.5);
+        EXPECT_NEAR(start.topMargin(), 10, 0.5);
+        const QTextBlockFormat end = blockOf(read, "The last paragraph.").blockFormat();
+        EXPECT_NEAR(end.leftMargin(), 32, 0.5);
+        EXPECT_NEAR(end.topMargin(), 12, 0.5);
+        EXPECT_EQ(end.alignment(), Qt::AlignRight);
+    };
+
+    QString error;
+    ASSERT_TRUE(letter.SaveToFile(Path("formats.rtf"), &error)) << error;
+    LetterDocument ours;
+    ASSERT_TRUE(ours.LoadFromFile(Path("formats.rtf"), &error)) << error;
+    expectAll(ours, false, "our writer and reader");
+    EXPECT_EQ(ours.ToRtf(), letter.ToRtf()) << "a second round changes nothing";
+
+    const QString back = Convert(Path("formats.rtf"), "rtf:Rich Text Format");
+    ASSERT_FALSE(back.isEmpty());
+    LetterDocument office;
+    ASSERT_TRUE(office.LoadFromFile(back, &error)) << error;
+    expectAll(office, true, "the office suite");
 }
 
 // The shape of the RTF that earlier rows of the sent-mail table hold: what a Windows word-processor component wrote,

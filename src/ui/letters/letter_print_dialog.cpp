@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kFaxPicture = 8;
 constexpr int kPrinterPicture = 11;
+/// The printer of the list that writes a PDF file; its item's data tells it from a printer of that name.
+const QString kPdfPrinter = QStringLiteral("Print to PDF file");
+const QString kPdfPrinterData = QStringLiteral("pdf");
 
 /// The list entries of both ends, in the order of PrintExtentKind.
 const QStringList kStartChoices{"First Recipient", "Recipient Number:", "Full Name:"};
@@ -238,6 +241,8 @@ void TdlgLetterPrint::done(int result)
             return;
         }
     }
+    if (result == QDialog::Accepted && PdfChosen() && !ChoosePdfFile())
+        return;
     QDialog::done(result);
 }
 
@@ -284,6 +289,9 @@ void TdlgLetterPrint::FillPrinters()
         const bool fax = name.contains(u"FAX", Qt::CaseInsensitive);
         cmbPrinter->addItem(PictureIcon(fax ? kFaxPicture : kPrinterPicture), name);
     }
+    // Without a printer, a file is where the letters can go; and a printer set to write one shows as that.
+    if (cmbPrinter->count() == 0 || m_printer.outputFormat() == QPrinter::PdfFormat)
+        cmbPrinter->addItem(PictureIcon(kPrinterPicture), kPdfPrinter, kPdfPrinterData);
     // A printer of the system that the printer does not name yet: the one chosen last in this run, else the default.
     if (m_printer.outputFormat() == QPrinter::NativeFormat && cmbPrinter->findText(m_printer.printerName()) < 0) {
         QString current = Instance<CurrentPrinter>().Name;
@@ -297,16 +305,42 @@ void TdlgLetterPrint::FillPrinters()
 
 void TdlgLetterPrint::SelectCurrentPrinter()
 {
-    cmbPrinter->setCurrentIndex(cmbPrinter->findText(m_printer.printerName()));
+    const int pdf = cmbPrinter->findData(kPdfPrinterData);
+    int index = m_printer.outputFormat() == QPrinter::PdfFormat ? pdf : cmbPrinter->findText(m_printer.printerName());
+    if (index < 0 && cmbPrinter->count() == 1)
+        index = 0;  // The one way to print there is.
+    cmbPrinter->setCurrentIndex(index);
+}
+
+bool TdlgLetterPrint::PdfChosen() const
+{
+    return cmbPrinter->currentData() == kPdfPrinterData;
 }
 
 void TdlgLetterPrint::PrinterChosen(int index)
 {
-    if (index < 0)
+    if (index < 0 || PdfChosen())
         return;
     const QString name = cmbPrinter->itemText(index);
+    m_printer.setOutputFormat(QPrinter::NativeFormat);
     m_printer.setPrinterName(name);
     Instance<CurrentPrinter>().Name = name;
+}
+
+bool TdlgLetterPrint::ChoosePdfFile()
+{
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty())
+        return true;
+    QString file = PromptForSaveFile({.Title = kPdfPrinter,
+                                      .Filter = "PDF File (*.pdf)|*.pdf",
+                                      .SuggestedName = windowTitle().remove(QStringLiteral("Print ")) + ".pdf"});
+    if (file.isEmpty())
+        return false;
+    if (!file.endsWith(u".pdf", Qt::CaseInsensitive))
+        file += ".pdf";
+    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setOutputFileName(file);
+    return true;
 }
 
 void TdlgLetterPrint::PropertiesClicked()

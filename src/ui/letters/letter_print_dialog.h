@@ -14,7 +14,8 @@ class QSpinBox;
 
 /// "Print Letters" / "Print Labels": which recipients a print run prints (all, a range from one recipient to another
 /// by number or name, or a few test letters or label pages) and on which printer. It keeps its choices between the
-/// prints of one letter editor until the recipient count changes.
+/// prints of one letter editor until the recipient count changes. Where no printer is installed the list offers
+/// "Print to PDF file", which asks for the file when the dialog is accepted.
 class TdlgLetterPrint : public QDialog {
 public:
     /// The printer is the one the run prints on; choosing another in the list makes that the current printer.
@@ -40,6 +41,10 @@ private:
     void FillPrinters();
     void SelectCurrentPrinter();
     void PrinterChosen(int index);
+    /// "Print to PDF file" is the printer chosen.
+    bool PdfChosen() const;
+    /// Asks for the PDF file unless the printer names one already; false when the user gave none.
+    bool ChoosePdfFile();
     void PropertiesClicked();
 
     QPrinter& m_printer;

@@ -266,9 +266,13 @@ TdlgLetterPrint& LetterPrinting::PrintDialog()
 bool LetterPrinting::CollectLetterFields()
 {
     LetterEditorState& state = m_run->State;
-    QStringList names = MergeFieldNames(m_run->Editor.Letter().Body());
-    names += MergeFieldNames(m_run->Editor.Letter().Header());
-    names += MergeFieldNames(m_run->Editor.Letter().Footer());
+    // The fields typed into the text count as well as those inserted: a copy shows them all.
+    LetterDocument letter;
+    letter.CopyFrom(m_run->Editor.Letter());
+    MarkTypedMergeFields(letter);
+    QStringList names = MergeFieldNames(letter.Body());
+    names += MergeFieldNames(letter.Header());
+    names += MergeFieldNames(letter.Footer());
     names.removeDuplicates();
     // The names joined are the text whose fields are used: a condition's name lists its condition and the fields of
     // its branches, as in a message.
@@ -460,6 +464,7 @@ bool LetterPrinting::PrintLetters(const LetterPrintRun& range)
         if (!SkipToPrintStart(chooser, range.Start, range.Finish, progress))
             return false;
         run.PrintCopy.CopyFrom(run.Editor.Letter());
+        MarkTypedMergeFields(run.PrintCopy);
         SetLetterPageLayout(run.Printer, run.PrintCopy.Page);
         PrintJob job(run.Printer, GetDocumentTitle());
         int printed = 0;
@@ -545,6 +550,7 @@ bool LetterPrinting::GenerateLabels(const LabelDefinition& sheet, LabelGeneratio
         // The template is merged in a copy of its own: the editor keeps its fields and its text.
         LetterDocument merged;
         merged.CopyFrom(run.Editor.Letter());
+        MarkTypedMergeFields(merged);
         const auto merge = [this](const QString& name) { return MergeFieldText(name); };
         qint64 count = 0;
         while (true) {
@@ -623,6 +629,9 @@ bool LetterPrinting::Preview()
 
     TSendingProfiles& profiles = Instance<TSendingProfiles>();
     const TPersonalizationSettings& personalization = Instance<TPersonalizationSettings>();
+    LetterDocument shown;
+    shown.CopyFrom(run.Editor.Letter());
+    MarkTypedMergeFields(shown);
     TdlgPreview preview(chooser, &run.Window);
     preview.SetupPreview({.Kind = RecipientType::Letter,
                           .Caption = labels ? "Preview Labels" : "Preview Letters",
@@ -638,7 +647,7 @@ bool LetterPrinting::Preview()
                           .SenderAddress = profiles.GetSenderAddress(SendingRole::Administrator),
                           .RecipientText = chooser.GetRecipientsDescription(true),
                           .Labels = labels,
-                          .Letter = &run.Editor.Letter()});
+                          .Letter = &shown});
     QListWidget& statistics = preview.Statistics();
     statistics.clear();
     if (labels) {

@@ -22,6 +22,7 @@
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
@@ -649,6 +650,12 @@ void WordProcessor::keyPressEvent(QKeyEvent* event)
             f.setFontPointSize(std::max<qreal>(1, size + step));
         });
     }
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && cursor.currentTable()) {
+        MoveToNeighbourCell(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) &&
         !(event->modifiers() & Qt::ControlModifier)) {
         // A window's height at a time, across pages.
@@ -665,6 +672,44 @@ void WordProcessor::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void WordProcessor::MoveToNeighbourCell(bool back)
+{
+    QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    const QTextTableCell cell = table->cellAt(cursor);
+    // Cells in reading order; a merged cell counts once, where it starts.
+    int row = cell.row();
+    int column = cell.column() + (back ? -1 : cell.columnSpan());
+    for (;;) {
+        if (column >= table->columns()) {
+            ++row;
+            column = 0;
+        } else if (column < 0) {
+            --row;
+            column = table->columns() - 1;
+        }
+        if (row < 0)
+            return;  // Before the first cell: nowhere to go.
+        if (row >= table->rows()) {
+            // After the last cell, as in every word processor: a new row.
+            cursor.beginEditBlock();
+            table->appendRows(1);
+            cursor.endEditBlock();
+            row = table->rows() - 1;
+            column = 0;
+        }
+        const QTextTableCell next = table->cellAt(row, column);
+        if (next.row() == row && next.column() == column)
+            break;
+        column += back ? -1 : 1;
+    }
+    // The next cell's text selected, so that typing replaces it.
+    const QTextTableCell next = table->cellAt(row, column);
+    QTextCursor moved = next.firstCursorPosition();
+    moved.setPosition(next.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    setTextCursor(moved);
 }
 
 std::unique_ptr<QMouseEvent> WordProcessor::MappedEvent(const QMouseEvent& event) const
@@ -741,7 +786,7 @@ void WordProcessor::mousePressEvent(QMouseEvent* event)
             event->accept();
             return;
         }
-        if (const PlacedPicture* picture = PlacedPictureAt(event->position().toPoint())) {
+        if (const PlacedPicture* picture = isReadOnly() ? nullptr : PlacedPictureAt(event->position().toPoint())) {
             SelectPicture(picture->Position);
             const QPointF desk = event->position() + DeskOffset();
             const QPointF paper = (desk - PageOrigin(picture->Page)) / m_scale;
@@ -751,7 +796,7 @@ void WordProcessor::mousePressEvent(QMouseEvent* event)
         }
     }
     if (event->button() == Qt::RightButton) {
-        if (const PlacedPicture* picture = PlacedPictureAt(event->position().toPoint())) {
+        if (const PlacedPicture* picture = isReadOnly() ? nullptr : PlacedPictureAt(event->position().toPoint())) {
             SelectPicture(picture->Position);
             event->accept();
             return;

@@ -2,6 +2,7 @@
 
 #include "app/main_window_services.h"
 #include "compose/letter_document.h"
+#include "compose/letter_pages.h"
 #include "compose/personalization.h"
 #include "compose/personalization_tokens.h"
 #include "compose/rtf_format.h"
@@ -14,6 +15,7 @@
 #include "platform/program_state.h"
 #include "ui/controls/form_placement.h"
 #include "ui/editor/html_control.h"
+#include "ui/letters/word_processor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +44,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -185,11 +189,17 @@ TdlgPreview::TdlgPreview(TRecipientChooser& chooser, QWidget* owner) : QDialog(o
     tabHtmlSource = Page(pgcBody, "tabHtmlSource", "HTML Source", memHTMLSource);
     tabPlain = Page(pgcBody, "tabPlain", "Plain Text", memPreviewPlain);
     tabPreviewWP = Page(pgcBody, "tabPreviewWP", "Preview-WP", wpPreview);
+    wpLetterPages = new WordProcessor(tabPreviewWP);
+    wpLetterPages->setObjectName("wpLetterPages");
+    wpLetterPages->setReadOnly(true);
+    wpLetterPages->SetRulersShown(false);
+    wpLetterPages->SetZoom(1);
+    tabPreviewWP->layout()->addWidget(wpLetterPages);
     tabRaw = Page(pgcBody, "tabRaw", "Raw View", raw);
     tabStatistics = Page(pgcBody, "tabStatistics", "Statistics", lbxStatistics);
     pgcBody->setTabVisible(pgcBody->indexOf(tabRaw), false);
 
-    for (QWidget* control : std::initializer_list<QWidget*>{memHTMLSource, memPreviewPlain, wpPreview}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{memHTMLSource, memPreviewPlain, wpPreview, wpLetterPages}) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(control, &QWidget::customContextMenuRequested, this,
                 [this, control](const QPoint& position) { ShowContextMenu(*control, control->mapToGlobal(position)); });
@@ -318,6 +328,9 @@ void TdlgPreview::SetupPreview(const PreviewSetup& setup)
             m_letter->SetHtml(setup.Message.Body);
         ShowLetter({});
     }
+    // A letter shows on its pages; labels, which the caller lays out, and a letter's text for saving, in the text.
+    wpLetterPages->setVisible(m_letter != nullptr);
+    wpPreview->setVisible(m_letter == nullptr);
     lblSender->setVisible(!letters);
     edtSender->setVisible(!letters);
     lblSubject->setVisible(setup.Kind == RecipientType::Email);
@@ -435,9 +448,23 @@ void TdlgPreview::ShowCurrentRecipient()
 
 namespace {
 
-/// The preview shows a letter as it prints: the fields' markers go, their text stays.
+/// The preview shows a letter as it prints: the fields' markers go, their text stays, no longer a field's.
 void RemoveFieldMarkers(QTextDocument& document)
 {
+    QList<std::pair<int, int>> fieldText;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(LetterFormat::MergeFieldName) &&
+                it.fragment().charFormat().objectType() == 0)
+                fieldText.append({it.fragment().position(), it.fragment().length()});
+    for (const auto& [position, length] : fieldText) {
+        QTextCursor run(&document);
+        run.setPosition(position);
+        run.setPosition(position + length, QTextCursor::KeepAnchor);
+        QTextCharFormat format = run.charFormat();
+        format.clearProperty(LetterFormat::MergeFieldName);
+        run.setCharFormat(format);
+    }
     QList<int> markers;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -457,6 +484,31 @@ void RemoveFieldMarkers(QTextDocument& document)
     }
 }
 
+bool HasPictures(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                return true;
+    return false;
+}
+
+/// The pictures of a part of the letter, given to the preview's document under their names.
+void CopyPictures(const QTextDocument& from, QTextDocument& to)
+{
+    for (QTextBlock block = from.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextCharFormat format = it.fragment().charFormat(); format.isImageFormat()) {
+                const QUrl name(format.toImageFormat().name());
+                const QVariant picture = from.resource(QTextDocument::ImageResource, name);
+                if (picture.isValid())
+                    to.addResource(QTextDocument::ImageResource, name,
+                                   picture.typeId() == QMetaType::QByteArray
+                                       ? QVariant(QImage::fromData(picture.toByteArray()))
+                                       : picture);
+            }
+}
+
 }  // namespace
 
 void TdlgPreview::ShowLetter(const QStringList& values)
@@ -465,13 +517,24 @@ void TdlgPreview::ShowLetter(const QStringList& values)
         return;
     LetterDocument shown;
     shown.CopyFrom(*m_letter);
-    if (m_setup.Personalize)
-        MergeDocument(shown.Body(), [&](const QString& field) { return Personalized(field, false, values); });
-    RemoveFieldMarkers(shown.Body());
     QTextDocument& page = *wpPreview->document();
     page.clear();
     page.setDefaultFont(shown.Body().defaultFont());
-    QTextCursor(&page).insertFragment(QTextDocumentFragment(&shown.Body()));
+    QTextCursor cursor(&page);
+    // Header, body and footer, as each page prints them, with the pictures they show.
+    for (QTextDocument* part : {&shown.Header(), &shown.Body(), &shown.Footer()}) {
+        if (m_setup.Personalize)
+            MergeDocument(*part, [&](const QString& field) { return Personalized(field, false, values); });
+        RemoveFieldMarkers(*part);
+        if (part != &shown.Body() && part->toPlainText().trimmed().isEmpty() && !HasPictures(*part))
+            continue;
+        CopyPictures(*part, page);
+        if (!page.isEmpty())
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertFragment(QTextDocumentFragment(part));
+    }
+    wpLetterPages->Letter().CopyFrom(shown);
+    wpLetterPages->Reformat();
 }
 
 void TdlgPreview::ShowHtml(const QString& source)
@@ -548,8 +611,9 @@ void TdlgPreview::EditMember()
 bool TdlgPreview::ContentHasFocus() const
 {
     const QWidget* focus = QApplication::focusWidget();
-    for (const QWidget* control : std::initializer_list<const QWidget*>{
-             webPreviewHTML, memHTMLSource, memPreviewPlain, wpPreview, memRawPlain, memRawHTML, lbxStatistics})
+    for (const QWidget* control :
+         std::initializer_list<const QWidget*>{webPreviewHTML, memHTMLSource, memPreviewPlain, wpPreview, wpLetterPages,
+                                               memRawPlain, memRawHTML, lbxStatistics})
         if (focus && (focus == control || control->isAncestorOf(focus)))
             return true;
     return false;
@@ -591,6 +655,12 @@ void TdlgPreview::PrintPreview()
         QWidget* page = pgcBody->currentWidget();
         if (page == tabPreview) {
             webPreviewHTML->Print(printer);
+        } else if (page == tabPreviewWP && m_letter) {
+            // The letter's pages as they print from the editor.
+            SetLetterPageLayout(printer, wpLetterPages->Letter().Page);
+            QPainter painter(&printer);
+            bool firstPage = true;
+            PrintLetterPages(wpLetterPages->Letter(), printer, painter, firstPage);
         } else if (page == tabPreviewWP) {
             wpPreview->document()->print(&printer);
         } else {

@@ -19,6 +19,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QToolButton;
+class WordProcessor;
 
 /// What the preview shows and how. The kinds are the chooser's recipient types.
 struct PreviewSetup {
@@ -70,8 +71,10 @@ public:
     QString PictureFolder() const { return m_folder; }
     /// The recipient shown now.
     QString CurrentAddress() const { return m_currentAddress; }
-    /// The page that shows letters and labels.
+    /// The page that shows labels, and a letter's text for saving.
     QTextEdit& LetterPreview() const { return *wpPreview; }
+    /// A letter's pages as the editor shows them and the printer prints them: header, body, footer and pictures.
+    WordProcessor& LetterPages() const { return *wpLetterPages; }
 
     void ShowCurrentRecipient();
     void FirstRecipient();
@@ -124,6 +127,7 @@ private:
     QPlainTextEdit* memHTMLSource;
     QTextEdit* memPreviewPlain;
     QTextEdit* wpPreview;
+    WordProcessor* wpLetterPages;
     QPlainTextEdit* memRawPlain;
     QPlainTextEdit* memRawHTML;
     QListWidget* lbxStatistics;

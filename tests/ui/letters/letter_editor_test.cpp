@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/program_state.h"
 #include "tests/sending/sending_fixture.h"
+#include "tests/support/pdf_reader.h"
 #include "tests/support/word_documents.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/connect_windows.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -485,6 +487,77 @@ TEST_F(LetterEditorTest, APrintedLetterOpensAgainFromTheRecentListAndFromTheSend
         dialog.Close();
     });
     OpenSendLogMessage();
+}
+
+TEST_F(LetterEditorTest, APrintedLetterOpensFromTheRecentListWithItsFormatsAndFields)
+{
+    qreal unit = 0;  // Of the indent, in pixels.
+    {
+        TdlgLetterEditor window;
+        window.SetLabelMode(false);
+        WindowDriver driver(window);
+        window.Editor().clear();
+        TypeInto(window, "Dear %FirstName% of %Field:City%");
+        {
+            const ExpectedDialog paragraph([&](WindowDriver& dialog) {
+                unit = dialog.Find<QDoubleSpinBox>("edtIndentLeft").suffix() == " in" ? 96 : 96 / 2.54;
+                dialog.Type("edtIndentLeft", "2");
+                dialog.Type("edtSpaceBefore", "12");
+                dialog.Accept();
+            });
+            driver.Trigger("actParagraph");
+        }
+        window.Editor().moveCursor(QTextCursor::End);
+        {
+            const ExpectedDialog insert([](WindowDriver& dialog) { dialog.Accept(); });
+            driver.Trigger("actInsertTable");
+        }
+        TypeInto(window, "Name");
+        QTest::keyClick(&window.Editor(), Qt::Key_Tab);
+        TypeInto(window, "City");
+        {
+            const ExpectedDialog properties([](WindowDriver& dialog) {
+                dialog.Type("edtTableWidth", "80");
+                dialog.Pick("cmbTableAlignment", "Center");
+                dialog.Accept();
+            });
+            driver.Trigger("actTableProperties");
+        }
+        window.Printing().Printer().setOutputFormat(QPrinter::PdfFormat);
+        window.Printing().Printer().setOutputFileName(Path("all.pdf"));
+        const ExpectedDialog range([](WindowDriver& dialog) { dialog.Accept(); });
+        driver.Trigger("actPrintLetters");
+        EXPECT_FALSE(window.isVisible()) << "printing all closes the editor";
+    }
+    // The typed fields were merged for each member.
+    const QList<PdfPage> pages = ReadPdf(Path("all.pdf"));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].Text().contains("Dear Ann of Leeds")) << pages[0].Text().toStdString();
+    EXPECT_TRUE(pages[2].Text().contains("Dear Cy of Hull")) << pages[2].Text().toStdString();
+
+    TdlgLetterEditor window;
+    window.SetLabelMode(false);
+    WindowDriver driver(window);
+    RibbonApplicationMenu& menu = *static_cast<Ribbon&>(driver.Find<QWidget>("ribbon")).FileMenu();
+    menu.PopUpBelow(*static_cast<Ribbon&>(driver.Find<QWidget>("ribbon")).FileButton());
+    ASSERT_EQ(menu.RecentItems().size(), 1);
+    menu.hide();
+    menu.RecentItems().first()->trigger();
+    const QTextDocument& body = window.Editor().Letter().Body();
+    const QTextBlockFormat paragraph = body.begin().blockFormat();
+    EXPECT_EQ(body.begin().text(), "Dear %FirstName% of %Field:City%");
+    EXPECT_NEAR(paragraph.leftMargin(), 2 * unit, 0.5);
+    EXPECT_NEAR(paragraph.topMargin(), 12 / 72.0 * 96, 0.5);
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : body.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable*>(frame);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->format().width(), QTextLength(QTextLength::PercentageLength, 80));
+    EXPECT_EQ(table->format().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), "City");
+    SaveScreenshot(window,
+                   ScreenshotPath(Path(), QString("letter-editor-reopened@%1x.png").arg(window.devicePixelRatio())));
+    driver.Close();
 }
 
 TEST_F(LetterEditorTest, TheSpellingSkipsMergeFieldsAndCorrectsTheWordsAroundThem)

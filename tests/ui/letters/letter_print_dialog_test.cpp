@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -16,6 +17,12 @@ class LetterPrintDialogTest : public ProgramTest {
 protected:
     QPrinter printer;
     TdlgLetterPrint dialog{printer};
+
+    LetterPrintDialogTest()
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("letters.pdf"));
+    }
 
     QString Screenshot(const QString& name) const
     {
@@ -95,6 +102,34 @@ TEST_F(LetterPrintDialogTest, ASelectionIsCheckedAndGivenAsZeroBasedNumbersAndNa
     EXPECT_EQ(dialog.GetTestCount(), 3);
     EXPECT_EQ(dialog.GetPrintStart().Kind, PrintExtentKind::Open);
     EXPECT_FALSE(dialog.IsPrintAll());
+}
+
+TEST_F(LetterPrintDialogTest, WithoutAPrinterTheListOffersAPdfFileAndAsksForItsName)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "This machine has a printer";
+    QPrinter plain;
+    TdlgLetterPrint noPrinter(plain);
+    const ExpectedDialog script([&](WindowDriver& window) {
+        const QComboBox& printers = window.Find<QComboBox>("cmbPrinter");
+        EXPECT_EQ(printers.count(), 1);
+        EXPECT_EQ(printers.currentText(), "Print to PDF file");
+        SaveScreenshot(window.Window(), Screenshot("letter-print-dialog-pdf.png"));
+        // No file chosen: the dialog stays.
+        prompts.ExpectChoice("Print to PDF file", std::nullopt);
+        window.Accept();
+        EXPECT_TRUE(window.Window().isVisible());
+        prompts.ExpectChoice("Print to PDF file", Path("spring letters"));
+        window.Accept();
+    });
+    ASSERT_EQ(noPrinter.ShowPrintRangeDialog(3, false, ""), QDialog::Accepted);
+    EXPECT_EQ(plain.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(plain.outputFileName(), Path("spring letters.pdf"));
+
+    // The next print goes to the same file without asking again.
+    const ExpectedDialog again([](WindowDriver& window) { window.Accept(); });
+    ASSERT_EQ(noPrinter.ShowPrintRangeDialog(3, false, ""), QDialog::Accepted);
+    EXPECT_EQ(plain.outputFileName(), Path("spring letters.pdf"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "compose/compose_services.h"
 #include "compose/label_sheets.h"
 #include "compose/letter_document.h"
 #include "members/history_codes.h"
@@ -21,8 +22,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -188,6 +192,43 @@ TEST_F(LetterPrintingTest, LettersForEachRecipientPrintInOneJobWithHistoryOnlyOn
     EXPECT_EQ(History(HistoryCode::AdminPrintedLetterForMember), 3);
     EXPECT_EQ(Rows("SELECT count(*) FROM qvn_sent"), 1) << "the window's second print reuses its row";
     recipients.Chooser().File = nullptr;
+}
+
+TEST_F(LetterPrintingTest, TypedFieldsAreMergedInBodyHeaderAndFooterAndAnAddressStaysOneParagraph)
+{
+    ConnectComposeServices();
+    AddMembers({"Ann Lee"});
+    QTextCursor body(&editor.Letter().Body());
+    body.insertText("Dear %FullName%, from %field:City%. ");
+    InsertMergeField(body, "%Email%");
+    body.insertText(" %CONDITION:City=Leeds%Welcome to %Field:City%!%CONDITION:ELSE%Welcome!%CONDITION:END%");
+    body.insertBlock();
+    InsertMergeField(body, "%PostalAddress%");
+    QTextCursor(&editor.Letter().Header()).insertText("For %FULLNAME.UPCASE%");
+    QTextCursor(&editor.Letter().Footer()).insertText("Sent to %Email%");
+    Open(false, Path("typed.pdf"));
+    {
+        const ExpectedDialog dialog(RangeDialog());
+        EXPECT_TRUE(printing->PrintLetters());
+    }
+    const QList<PdfPage> pages = ReadPdf(Path("typed.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0].Text();
+    for (const char* merged : {"Dear Ann Lee, from Leeds. annlee@example.org Welcome to Leeds!", "For ANN LEE",
+                               "Sent to annlee@example.org"})
+        EXPECT_TRUE(text.contains(merged)) << merged << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains('%')) << text.toStdString();
+
+    // The address's lines are lines of one paragraph, not paragraphs of their own.
+    const QTextDocument& merged = printing->PrintCopy().Body();
+    EXPECT_EQ(merged.blockCount(), 2);
+    const QString address = merged.lastBlock().text().remove(QChar::ObjectReplacementCharacter);
+    EXPECT_TRUE(address.startsWith(QString("Ann Lee") + QChar::LineSeparator + "1 High Street" + QChar::LineSeparator))
+        << address.toStdString();
+
+    // The template keeps what was typed.
+    EXPECT_TRUE(editor.Letter().PlainText().startsWith("Dear %FullName%, from %field:City%."));
+    EXPECT_EQ(MergeFieldNames(editor.Letter().Header()), QStringList());
 }
 
 TEST_F(LetterPrintingTest, ATestPrintRecordsNothingAndKeepsTheEditorOpen)
@@ -468,10 +509,41 @@ TEST_F(LetterPrintingTest, TheLetterPreviewShowsEachRecipientsLetter)
 {
     AddMembers({"Ann Lee", "Bob Ray"});
     WriteLetter();
+    // A picture beside the text, and the recipient in the footer.
+    QTextCursor body(&editor.Letter().Body());
+    body.movePosition(QTextCursor::End);
+    QImage red(24, 24, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QTextImageFormat picture;
+    picture.setName(AddLetterPicture(editor.Letter().Body(), {}, red));
+    picture.setProperty(LetterFormat::ObjectPositionMode, int(ObjectPosition::Paragraph));
+    picture.setProperty(LetterFormat::ObjectWrapMode, int(ObjectWrap::BesideText));
+    body.insertImage(picture);
+    QTextCursor footer(&editor.Letter().Footer());
+    footer.movePosition(QTextCursor::End);
+    footer.insertText(" for %FullName%");
     Open(false, Path("unused.pdf"));
     const ExpectedDialog dialog([&](WindowDriver& preview) {
-        const auto shown = [&] { return preview.Find<QTextEdit>("wpPreview").toPlainText(); };
+        // The letter's pages, laid out as the editor and the printer lay them out.
+        WordProcessor& pages = preview.Find<WordProcessor>("wpLetterPages");
+        EXPECT_TRUE(pages.isVisible());
+        EXPECT_FALSE(preview.Find<QTextEdit>("wpPreview").isVisible());
+        EXPECT_TRUE(pages.isReadOnly());
+        const auto shown = [&] { return pages.Letter().PlainText(); };
         EXPECT_TRUE(shown().startsWith("Dear Ann Lee,")) << shown();
+        EXPECT_EQ(pages.Letter().Header().toPlainText(), "Spring Letter");
+        EXPECT_EQ(pages.Letter().Footer().toPlainText(), "Kind regards for Ann Lee");
+        EXPECT_EQ(MergeFieldNames(pages.Letter().Body()), QStringList()) << "what shows is text, not fields";
+        const QImage view = pages.viewport()->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                red += view.pixelColor(x, y) == QColor(Qt::red);
+        EXPECT_GT(red, 0) << "the picture beside the text shows";
+        // The text, for saving, holds the three parts.
+        const QString text = preview.Find<QTextEdit>("wpPreview").toPlainText();
+        EXPECT_TRUE(text.startsWith("Spring Letter\nDear Ann Lee,")) << text;
+        EXPECT_TRUE(text.endsWith("Kind regards for Ann Lee")) << text;
         preview.Click("btnNext");
         EXPECT_TRUE(shown().startsWith("Dear Bob Ray,")) << shown();
         EXPECT_EQ(preview.Find<QListWidget>("lbxStatistics").item(1)->text(), "Printed Pages (Estimated): |2");

@@ -1,11 +1,16 @@
+#include "compose/letter_pages.h"
 #include "tests/support/printers.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/letters/word_processor.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +336,80 @@ TEST(WordProcessor, TextFlowsBesideAPictureThatADragTakesAcross)
     EXPECT_GT(back.cursorToX(1) - back.cursorToX(0), 50);
 }
 
+/// Where a colour shows on a picture of a page, as fractions of the page's width and height.
+QRectF ColourBox(const QImage& page, const QRect& paper, QColor colour)
+{
+    QRect box;
+    const QRect shown = paper.intersected(page.rect());
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) < 40 && qAbs(pixel.green() - colour.green()) < 40 &&
+                qAbs(pixel.blue() - colour.blue()) < 40)
+                box |= QRect(x, y, 1, 1);
+        }
+    const QRectF moved = QRectF(box).translated(-paper.topLeft());
+    return QRectF(moved.x() / paper.width(), moved.y() / paper.height(), moved.width() / paper.width(),
+                  moved.height() / paper.height());
+}
+
+TEST(WordProcessor, APictureBesideTheTextAndOneInTheHeaderShowAsTheyPrint)
+{
+    QTemporaryDir folder;
+    Editor editor(2);
+    WordProcessor& control = editor.Control;
+    QTextCursor cursor(control.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    for (int i = 0; i < 30; ++i)
+        cursor.insertText(QString(" and then word %1").arg(i));
+    editor.MoveTo(control.document()->findBlockByNumber(1).position());
+    ASSERT_TRUE(control.InsertPicture(WritePicture(folder, "green.png", QColor(0, 160, 0))));
+    control.PlaceSelectedPicture(ObjectPosition::Paragraph, ObjectWrap::BesideText, false);
+    // A blue picture in the header, at its own place on the page.
+    QTextDocument& header = control.Letter().Header();
+    QImage blue(60, 40, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 200));
+    QTextImageFormat logo;
+    logo.setName(AddLetterPicture(header, {}, blue));
+    logo.setProperty(LetterFormat::ObjectPositionMode, int(ObjectPosition::Page));
+    logo.setProperty(LetterFormat::ObjectWrapMode, int(ObjectWrap::NoWrap));
+    logo.setProperty(LetterFormat::ObjectOffsetX, 8000);
+    logo.setProperty(LetterFormat::ObjectOffsetY, 300);
+    QTextCursor(&header).insertImage(logo);
+    control.SetZoom(100);
+    control.Reformat();
+    QApplication::processEvents();
+
+    const QImage shown = control.viewport()->grab().toImage();
+    const QRect paper = control.PageRect(0);
+    const QString pdf = folder.filePath("letter.pdf");
+    {
+        QPdfWriter writer(pdf);
+        SetLetterPageLayout(writer, control.Letter().Page);
+        QPainter painter(&writer);
+        bool firstPage = true;
+        PrintLetterPages(control.Letter(), writer, painter, firstPage);
+    }
+    QProcess::execute("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, pdf});
+    const QImage printed(pdf + ".png");
+    ASSERT_FALSE(printed.isNull());
+    for (const QColor colour : {QColor(0, 160, 0), QColor(0, 0, 200)}) {
+        const QRectF onScreen = ColourBox(shown, paper, colour);
+        const QRectF onPaper = ColourBox(printed, printed.rect(), colour);
+        SCOPED_TRACE(colour.name().toStdString());
+        ASSERT_FALSE(onScreen.isEmpty());
+        ASSERT_FALSE(onPaper.isEmpty());
+        // The editor shows the picture where the paper has it.
+        EXPECT_NEAR(onScreen.left(), onPaper.left(), 0.01);
+        EXPECT_NEAR(onScreen.width(), onPaper.width(), 0.01);
+        EXPECT_NEAR(onScreen.top(), onPaper.top(), 0.01);
+    }
+    if (const QString path = ScreenshotPath("word-processor-as-printed.png"); !path.isEmpty()) {
+        SaveScreenshot(control, path);
+        printed.save(QFileInfo(path).path() + "/word-processor-printed-page.png");
+    }
+}
+
 TEST(WordProcessor, KeysOfTheControlFormatTheSelection)
 {
     Editor editor;
@@ -358,6 +438,46 @@ TEST(WordProcessor, KeysOfTheControlFormatTheSelection)
     }
     QTest::keyClick(control.viewport(), Qt::Key_BracketLeft, Qt::ControlModifier);
     EXPECT_EQ(control.textCursor().charFormat().fontPointSize(), size);
+}
+
+TEST(WordProcessor, TabMovesThroughATablesCellsAndAddsARowAfterTheLast)
+{
+    Editor editor;
+    WordProcessor& control = editor.Control;
+    QTextCursor cursor = control.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    QTextTable* table = cursor.insertTable(2, 2);
+    table->mergeCells(1, 0, 1, 2);  // The second row is one cell across.
+    table->cellAt(0, 1).firstCursorPosition().insertText("B1");
+    control.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    const auto at = [&] {
+        const QTextTableCell cell = table->cellAt(control.textCursor());
+        return std::pair{cell.row(), cell.column()};
+    };
+
+    QTest::keyClick(control.viewport(), Qt::Key_Tab);
+    EXPECT_EQ(at(), std::pair(0, 1));
+    EXPECT_EQ(control.textCursor().selectedText(), "B1") << "the cell's text is selected";
+    QTest::keyClick(control.viewport(), Qt::Key_Tab);
+    EXPECT_EQ(at(), std::pair(1, 0)) << "a merged cell is one stop";
+    QTest::keyClicks(control.viewport(), "across");
+    QTest::keyClick(control.viewport(), Qt::Key_Tab);
+    EXPECT_EQ(table->rows(), 3) << "Tab in the last cell adds a row";
+    EXPECT_EQ(at(), std::pair(2, 0));
+    QTest::keyClick(control.viewport(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), std::pair(1, 0));
+    QTest::keyClick(control.viewport(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(control.viewport(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(control.viewport(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), std::pair(0, 0)) << "Shift+Tab stops at the first cell";
+    EXPECT_FALSE(control.document()->toPlainText().contains('\t')) << "no tab typed";
+    EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().block().text(), "across");
+
+    // Outside a table Tab types a tab.
+    cursor.movePosition(QTextCursor::End);
+    control.setTextCursor(cursor);
+    QTest::keyClick(control.viewport(), Qt::Key_Tab);
+    EXPECT_TRUE(control.document()->toPlainText().endsWith('\t'));
 }
 
 TEST(WordProcessor, ACtrlClickOnALinkOpensItAndAPlainClickEdits)
