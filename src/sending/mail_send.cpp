@@ -16,6 +16,7 @@
 #include "foundation/text_patterns.h"
 #include "foundation/version_info.h"
 #include "net/email_text.h"
+#include "net/socket_errors.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/events.h"
@@ -715,7 +716,7 @@ void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
 {
     ++FailureCount;
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendFailure to: %d", FailureCount);
-    if (errorText.contains("10060"))
+    if (IsTimedOutText(errorText))
         ++ConsecutiveTimeouts;
     if (ConsecutiveTimeouts > kTimeoutWarningCount && !TimeoutWarningShown) {
         TimeoutWarningShown = true;
