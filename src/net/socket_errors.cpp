@@ -123,7 +123,8 @@ SocketFailure TimedOut(const SocketPeer& peer, std::chrono::milliseconds limit)
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
     if (seconds <= 0)
         return {kSocketTimedOut, QStringLiteral("No answer from %1: %2").arg(where, reason)};
-    return {kSocketTimedOut, QStringLiteral("No answer from %1 within %2 seconds: %3").arg(where).arg(seconds).arg(reason)};
+    return {kSocketTimedOut,
+            QStringLiteral("No answer from %1 within %2 seconds: %3").arg(where).arg(seconds).arg(reason)};
 }
 
 SocketFailure NotConnected(const SocketPeer& peer)

@@ -268,8 +268,7 @@ TEST_F(Pop3ClientTest, ReportsEachFailureWithTheServersTextOrTheSocketErrorNumbe
         EXPECT_FALSE(Open(client)) << what;
         EXPECT_EQ(client.LastError(), error) << what;
         const QString expected = QString(text).contains("%1") ? QString(text).arg(client.Server.Port) : QString(text);
-        EXPECT_TRUE(client.LastErrorText().contains(expected))
-            << what << ": " << client.LastErrorText().toStdString();
+        EXPECT_TRUE(client.LastErrorText().contains(expected)) << what << ": " << client.LastErrorText().toStdString();
     }
 
     // A refused command leaves the session usable.

@@ -149,7 +149,8 @@ TEST_F(SmtpClientTest, ReportsEachFailureWithTheReplyCodeOrTheSocketErrorNumber)
         {"unknown@example.org", 550, "550 5.1.1 No such user"},
         {"later@example.org", 451, "451 4.7.1 Try later"},
         {"drop@example.org", kSocketConnectionAborted, "port %1 closed the connection"},
-        {"silent@example.org", kSocketTimedOut, "No answer from localhost port %1 within 2 seconds: Connection timed out"},
+        {"silent@example.org", kSocketTimedOut,
+         "No answer from localhost port %1 within 2 seconds: Connection timed out"},
     };
     for (const auto& [recipient, code, text] : cases) {
         SmtpClient client;
@@ -164,7 +165,8 @@ TEST_F(SmtpClientTest, ReportsEachFailureWithTheReplyCodeOrTheSocketErrorNumber)
         EXPECT_EQ(failed, static_cast<int>(SmtpRequest::RcptTo)) << recipient;
         EXPECT_EQ(client.LastError(), code) << recipient;
         const QString expected = QString(text).contains("%1") ? QString(text).arg(client.Server.Port) : QString(text);
-        EXPECT_TRUE(client.LastErrorText().contains(expected)) << recipient << ": " << client.LastErrorText().toStdString();
+        EXPECT_TRUE(client.LastErrorText().contains(expected))
+            << recipient << ": " << client.LastErrorText().toStdString();
     }
     EXPECT_EQ(servers->StoredMessages(), QStringList());
 
