@@ -105,11 +105,13 @@ void RetrievalTimer::OnTick()
         m_timer.start(std::max(settings.SecondsToPauseAfterActivity * 1000, kShortestIntervalMs));
         return;
     }
-    StopAutomaticTimers();
     if (!Instance<ParameterServices>().MainWindowActive() || Window().MemberEditInProgress()) {
+        // Only the check waits. Stopping both timers here left a due sending task without its tick until the next
+        // check had run, however long that was.
         m_timer.start(std::max(m_timer.interval(), kDialogOpenIntervalMs));
         return;
     }
+    StopAutomaticTimers();
     Window().EndMemberPropertiesEdit(true);
     if (daily) {
         PerformDailyTasks(false, false);
