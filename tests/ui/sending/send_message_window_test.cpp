@@ -258,6 +258,25 @@ TEST_F(SendMessageWindowTest, AWrongPortComesUpInTheErrorWindowInTheSystemsWords
     EXPECT_EQ(servers->StoredMessages(), QStringList());
 }
 
+TEST_F(SendMessageWindowTest, NoToSwitchingFromAnUnverifiedSesAddressSaysTheMessageWasNotSent)
+{
+    UseSmtpServer();
+    profile.SendingMethod = MethodNumber(SendingMethod::AmazonSes);
+    profile.AmazonApiSettings = {"AKIDEXAMPLE12", "secret-key-1234", "old@example.org"};
+    ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(profile));
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "Unverified", "<p>Kept.</p>");
+    prompts.Expect("You have not verified your reply address with the Amazon SES service.", Answer::No);
+    prompts.Expect("Your message has not been sent.  You have not verified your reply address with the Amazon SES "
+                   "service.");
+    window.btnSendClick(EditorSendKind::Now);
+    EXPECT_FALSE(window.TaskStored());
+    EXPECT_TRUE(window.isVisible()) << "the message stays in its window";
+    EXPECT_EQ(tasks.RecordCount(), 0);
+    prompts.Allow("Do you want to save changes?", Answer::No);
+}
+
 TEST_F(SendMessageWindowTest, EditorOptionsOpenOnlyTheEditorPageOfTheOtherSendingOptions)
 {
     TdlgSendMessage window;
