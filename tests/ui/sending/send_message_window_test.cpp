@@ -219,6 +219,25 @@ TEST_F(SendMessageWindowTest, AFailedSendAndACancelledSaveKeepTheWindowAndItsTex
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(SendMessageWindowTest, EditorOptionsOpenOnlyTheEditorPageOfTheOtherSendingOptions)
+{
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the editor"));
+    int pages = 0;
+    const ExpectedDialog options([&pages](WindowDriver& dialog) {
+        const auto& tabs = dialog.Find<QTabWidget>("pgcSending");
+        pages = tabs.count();
+        EXPECT_EQ(tabs.tabText(0), "Message Editor");
+        dialog.Cancel();
+    });
+    const auto* editorOptions = window.findChild<QAction*>("actEditorOptions");
+    ASSERT_TRUE(editorOptions);
+    EXPECT_TRUE(editorOptions->isVisible()) << "the dialog is there without the Options dialog";
+    driver.Trigger("actEditorOptions");
+    EXPECT_EQ(pages, 1);
+}
+
 TEST_F(SendMessageWindowTest, AWrongPortComesUpInTheErrorWindowInTheSystemsWordsAndMeasuresNoSpeed)
 {
     UseSmtpServer();
@@ -275,25 +294,6 @@ TEST_F(SendMessageWindowTest, NoToSwitchingFromAnUnverifiedSesAddressSaysTheMess
     EXPECT_TRUE(window.isVisible()) << "the message stays in its window";
     EXPECT_EQ(tasks.RecordCount(), 0);
     prompts.Allow("Do you want to save changes?", Answer::No);
-}
-
-TEST_F(SendMessageWindowTest, EditorOptionsOpenOnlyTheEditorPageOfTheOtherSendingOptions)
-{
-    TdlgSendMessage window;
-    WindowDriver driver(window);
-    ASSERT_TRUE(driver.WaitFor([&] { return window.Editor().IsDocumentReady(); }, "the editor"));
-    int pages = 0;
-    const ExpectedDialog options([&pages](WindowDriver& dialog) {
-        const auto& tabs = dialog.Find<QTabWidget>("pgcSending");
-        pages = tabs.count();
-        EXPECT_EQ(tabs.tabText(0), "Message Editor");
-        dialog.Cancel();
-    });
-    const auto* editorOptions = window.findChild<QAction*>("actEditorOptions");
-    ASSERT_TRUE(editorOptions);
-    EXPECT_TRUE(editorOptions->isVisible()) << "the dialog is there without the Options dialog";
-    driver.Trigger("actEditorOptions");
-    EXPECT_EQ(pages, 1);
 }
 
 TEST_F(SendMessageWindowTest, PersonalizingAMessageToSeveralAsksOnceForAMessageEach)
