@@ -106,9 +106,9 @@ void RetrievalTimer::OnTick()
         return;
     }
     if (!Instance<ParameterServices>().MainWindowActive() || Window().MemberEditInProgress()) {
-        // Only the check waits. Stopping both timers here left a due sending task without its tick until the next
-        // check had run, however long that was.
-        m_timer.start(std::max(m_timer.interval(), kDialogOpenIntervalMs));
+        // Only the check waits, and only until the window is free: stopping both timers left a due sending task
+        // without its tick until the next check had run, and the old interval made a due check wait a whole one more.
+        m_timer.start(kDialogOpenIntervalMs);
         return;
     }
     StopAutomaticTimers();

@@ -472,7 +472,8 @@ void SendingTimer::OnTick()
         return;
     }
     if (!Instance<ParameterServices>().MainWindowActive() || Instance<AutomaticWorkWindow>().MemberEditInProgress()) {
-        m_timer.start(requested ? kWindowWaitIntervalMs : std::clamp(m_timer.interval(), kWindowWaitIntervalMs, 60000));
+        // The task is due: it looks again soon, not after the interval it had been armed with.
+        m_timer.start(kWindowWaitIntervalMs);
         AddToDebugLog(kTimerTag, "frmmain not active");
         return;
     }

@@ -157,10 +157,10 @@ TEST_F(RetrievalTimerTest, ACheckThatWaitsForAnotherWindowLeavesADueMailingItsTi
     ASSERT_EQ(sending.Interval(), 100);
     // Another window of the program is in front when the check falls due: the check waits, the mailing does not.
     window.Active = false;
-    retrieval.Start(1000, RetrievalTick::Check);
+    retrieval.Start(15 * 60'000, RetrievalTick::Check);
     retrieval.OnTick();
     EXPECT_TRUE(retrieval.IsEnabled());
-    EXPECT_EQ(retrieval.Interval(), 2000);
+    EXPECT_EQ(retrieval.Interval(), 2000) << "the due check looks again soon, not a whole interval later";
     EXPECT_TRUE(sending.IsEnabled()) << "the due mailing keeps its tick";
     EXPECT_EQ(sending.Interval(), 100);
 }

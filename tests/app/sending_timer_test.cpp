@@ -159,7 +159,8 @@ TEST_F(SendingTimerTest, ASendNowWaitsForTheWindowButNotForTheUsersOwnActivity)
         return task;
     };
 
-    // Automatic work waits while the user is at work.
+    // Automatic work waits while the user is at work, and while another window is in front; that wait is short,
+    // whatever the timer was armed with.
     const int automatic = dueTask();
     CommenceTimer(false, false);
     NoteUserActivity();
@@ -167,6 +168,11 @@ TEST_F(SendingTimerTest, ASendNowWaitsForTheWindowButNotForTheUsersOwnActivity)
     EXPECT_EQ(TaskStatusOf(automatic), static_cast<int>(TaskStatus::Active));
     EXPECT_EQ(sending.Interval(), 30'000);
     ForgetUserActivity();
+    window.Active = false;
+    sending.OnTick();
+    EXPECT_EQ(sending.Interval(), 500);
+    EXPECT_EQ(TaskStatusOf(automatic), static_cast<int>(TaskStatus::Active));
+    window.Active = true;
     sending.OnTick();
     ASSERT_EQ(TaskStatusOf(automatic), static_cast<int>(TaskStatus::Completed));
 
