@@ -105,11 +105,13 @@ void RetrievalTimer::OnTick()
         m_timer.start(std::max(settings.SecondsToPauseAfterActivity * 1000, kShortestIntervalMs));
         return;
     }
-    StopAutomaticTimers();
     if (!Instance<ParameterServices>().MainWindowActive() || Window().MemberEditInProgress()) {
-        m_timer.start(std::max(m_timer.interval(), kDialogOpenIntervalMs));
+        // Only the check waits, and only until the window is free: stopping both timers left a due sending task
+        // without its tick until the next check had run, and the old interval made a due check wait a whole one more.
+        m_timer.start(kDialogOpenIntervalMs);
         return;
     }
+    StopAutomaticTimers();
     Window().EndMemberPropertiesEdit(true);
     if (daily) {
         PerformDailyTasks(false, false);

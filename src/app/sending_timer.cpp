@@ -42,6 +42,8 @@
 namespace {
 
 constexpr int kDueNowIntervalMs = 100;
+/// How often a tick looks again while another window of the program is active.
+constexpr int kWindowWaitIntervalMs = 500;
 constexpr int kLongestWaitSeconds = 2'147'484;
 constexpr int kOutlookMethod = 3;
 constexpr int kAmazonMethod = 6;
@@ -461,23 +463,27 @@ void SendingTimer::OnTick()
 {
     const int rights = Instance<TProgramSettings>().MachineSendingRights;
     AddToDebugLog(kTimerTag, "Start: %d", rights);
+    // The user's Send Now lasts until a tick can act on it. Read once and cleared, it was lost to a tick that found
+    // the window not yet active again, and the next one held the send back as if it were automatic work.
     const bool requested = SendNowRequested;
-    SendNowRequested = false;
     if (!requested && rights == kNoSendingRights) {
         AddToDebugLog(kTimerTag, "No sending rights");
         Stop();
         return;
     }
     if (!Instance<ParameterServices>().MainWindowActive() || Instance<AutomaticWorkWindow>().MemberEditInProgress()) {
-        m_timer.start(std::clamp(m_timer.interval(), 500, 60000));
+        // The task is due: it looks again soon, not after the interval it had been armed with.
+        m_timer.start(kWindowWaitIntervalMs);
         AddToDebugLog(kTimerTag, "frmmain not active");
         return;
     }
-    if (UserRecentlyActive()) {
+    // The pause after the user's activity keeps automatic work out of the way; what the user asked for goes now.
+    if (!requested && UserRecentlyActive()) {
         const int pause = Instance<TAutoCheckingSettings>().SecondsToPauseAfterActivity;
         m_timer.start(pause == 0 ? 1000 : pause * 1000);
         return;
     }
+    SendNowRequested = false;
     LifeCycle().NewFormPreparation();
     try {
         if (rights == 0)

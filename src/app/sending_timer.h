@@ -76,7 +76,8 @@ public:
     /// The tick: the queued automated messages, then the due administrator mailing.
     void OnTick();
 
-    /// The user asked to send now and a task was due: read once by the next tick.
+    /// The user asked to send now and a task was due: kept until a tick finds the main window active, which then
+    /// delivers without the pause after the user's activity.
     bool SendNowRequested = false;
 
 private:

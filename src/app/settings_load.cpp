@@ -207,7 +207,8 @@ bool LoadSettingsFile(bool checkFirstRun, const ListsLoaded& lists, SettingsLoad
         if (lists.AccountsRead)
             MarkRead(GetSettingsFilePath(kAccountsIni));
 
-        LoadSettingsRecords(ini, {.ProfilesFound = profilesFound});
+        // Only profiles built from older settings tell of an upgrade; a first start has none to find or build.
+        LoadSettingsRecords(ini, {.ProfilesFromOlderSettings = !profilesFound && profilesPresent});
         LoadSendingLayerSettings(ini);
         for (const QString& name : kMemberSendingFiles)
             if (!IsUnreadable(GetSettingsFilePath(name)))

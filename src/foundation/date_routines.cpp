@@ -133,6 +133,8 @@ QString MinutesToText(int minutes)
 
 QString FriendlyDateText(DateTime moment, FriendlyDate options)
 {
+    if (moment.DayNumber() < 1)
+        return {};
     const QLocale locale;
     const bool hasTime = TimeOfDay(moment) != 0;
     const QString time = hasTime ? locale.toString(moment.Time(), QLocale::ShortFormat) + ' ' : QString();

@@ -38,7 +38,7 @@ struct FriendlyDate {
     bool UseAtOn = false;       ///< "at " before a time and "on " before a date, when the moment has a time.
 };
 /// The moment relative to today for lists and status lines: "10:30 AM today", "at 10:30 AM tomorrow", "yesterday",
-/// or the short date for any other day. Times and dates are in the locale's short formats.
+/// or the short date for any other day. Times and dates are in the locale's short formats. No date gives "".
 QString FriendlyDateText(DateTime moment, FriendlyDate options = {});
 
 /// "yyyy-mm-dd", whatever the locale.

@@ -155,7 +155,8 @@ enum class DateTextKind {
     MonthNumber = 14,
     Year = 15
 };
-/// Mode 1 turns colons and slashes into hyphens, 2 removes them, 0 leaves them.
+/// Mode 1 turns colons and slashes into hyphens, 2 removes them, 0 leaves them. A value without a date (day 0 or
+/// before) gives "" for every kind but Time.
 QString DateTimeText(DateTextKind kind, int mode, QStringView separator, DateTime value, bool longTime);
 
 // The fixed forms of files, whatever the locale: "yyyy-mm-dd hh:nn:ss" and a full stop before decimals.

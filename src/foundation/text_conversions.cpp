@@ -402,6 +402,9 @@ QString FormatDecimals(int decimals, bool stripZeros, double value)
 
 QString DateTimeText(DateTextKind kind, int mode, QStringView separator, DateTime value, bool longTime)
 {
+    // A stored date that is empty reads as day 0, 30 Dec 1899: it is shown as nothing. A time of day alone stays.
+    if (kind != DateTextKind::Time && value.DayNumber() < 1)
+        return {};
     QString timeFormat = TimeFormat(longTime);
     if (mode != 0)
         timeFormat = WithoutAmPm(timeFormat);

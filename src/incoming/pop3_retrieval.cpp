@@ -230,8 +230,8 @@ void EndSession(Pop3Client& client, int deletions)
 void ReportConnectionError(const TRetrievalRun& run, const QString& message)
 {
     AddToDebugLog("RetrievePopMessages", "ERROR: %s", message);
-    if (message.toUpper().contains(u"GRACEFULLY"))
-        ShowPopConnectionError(run, "An error was encountered connecting to your POP Server: " + run.Account.Pop.Host);
+    if (IsClosedByPeerText(message))
+        ShowPopConnectionError(run, "An error was encountered connecting to your POP Server: " + message);
     else if (message != EPopDisconnected::kDisconnectedText)
         ShowPopConnectionError(run, "An error was encountered accessing your POP Server: " + message);
 }

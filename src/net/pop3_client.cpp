@@ -75,6 +75,7 @@ bool Pop3Client::Connect()
     m_failedDeletions.clear();
     m_pipelining = false;
     m_closedByPeer = false;
+    m_greeted = false;
 
     m_socket = new QSslSocket;
     // Only a secure connection needs the trusted authorities, whose loading takes a noticeable moment: a plain
@@ -116,6 +117,7 @@ bool Pop3Client::Connect()
         DropConnection();
         return false;
     }
+    m_greeted = true;
     static const QRegularExpression timestamp("<[^<>\\s]+@[^<>\\s]+>");
     m_apopTimestamp = timestamp.match(greeting->Status).captured().toUtf8();
     // Nothing of the caller's, and no password above all, goes out before the server has shown a valid certificate.
@@ -379,7 +381,7 @@ Pop3Client::ExchangePtr Pop3Client::Expect(bool multiLine)
 Pop3Client::ExchangePtr Pop3Client::Send(const QByteArray& line, bool multiLine)
 {
     if (!IsConnected()) {
-        Fail(m_closedByPeer ? ClosedGracefully() : NotConnected());
+        Fail(m_closedByPeer ? ClosedGracefully(Peer()) : NotConnected(Peer()));
         return nullptr;
     }
     // Without PIPELINING a command waits until every answer before it is in.
@@ -402,12 +404,12 @@ bool Pop3Client::WaitFor(const std::function<bool()>& done)
             return true;
         if (!m_socket) {
             if (m_lastError == 0)
-                Fail(NotConnected());  // Aborted by whoever ran in the meantime.
+                Fail(NotConnected(Peer()));  // Aborted by whoever ran in the meantime.
             return false;
         }
         const quint64 seen = m_activity;
         if (!WaitUntil([&] { return done() || !m_socket || m_activity != seen; }, Server.Timeout)) {
-            FailConnection(TimedOut());
+            FailConnection(TimedOut(Peer(), Server.Timeout));
             return false;
         }
     }
@@ -482,7 +484,12 @@ void Pop3Client::OnSocketError(QAbstractSocket::SocketError error)
         if (!m_socket)
             return;
     }
-    FailConnection(MapSocketError(error, m_sslErrors.isEmpty() ? m_socket->errorString() : m_sslErrors));
+    FailConnection(MapSocketError(error, m_sslErrors.isEmpty() ? m_socket->errorString() : m_sslErrors, Peer()));
+}
+
+SocketPeer Pop3Client::Peer() const
+{
+    return {.Host = Server.Host, .Port = Server.Port, .Connecting = !m_greeted};
 }
 
 void Pop3Client::Fail(int code, const QString& text)

@@ -137,6 +137,8 @@ private:
     void Fail(const SocketFailure& failure);
     void FailConnection(const SocketFailure& failure);
     void DropConnection();
+    /// The server, as the texts of the socket's failures name it.
+    SocketPeer Peer() const;
     bool Pipelining() const { return m_pipelining; }
 
     QPointer<QSslSocket> m_socket;
@@ -149,6 +151,7 @@ private:
     QByteArray m_apopTimestamp;
     QString m_sslErrors;
     bool m_pipelining = false;
+    bool m_greeted = false;  ///< The server's greeting has come: the connection is made.
     bool m_encrypted = false;
     bool m_closedByPeer = false;
     int m_lastError = 0;

@@ -285,7 +285,7 @@ void SmtpClient::Queue(QList<Step> steps)
         m_lastErrorText.clear();
     }
     if (!m_socket || (m_socket->state() != QAbstractSocket::ConnectedState && m_awaiting.isEmpty())) {
-        const SocketFailure failure = m_closedByPeer ? ClosedGracefully() : NotConnected();
+        const SocketFailure failure = m_closedByPeer ? ClosedGracefully(Peer(false)) : NotConnected(Peer(false));
         FailNow(steps.first().Request, failure.Code, failure.Text);
         return;
     }
@@ -460,7 +460,11 @@ void SmtpClient::OnSocketError(QAbstractSocket::SocketError error)
         StartConnecting();
         return;
     }
-    SocketFailure failure = MapSocketError(error, m_sslErrors.isEmpty() ? m_socket->errorString() : m_sslErrors);
+    // Before the greeting, a TLS handshake included, the connection is still being made.
+    const bool beforeGreeting =
+        !m_awaiting.isEmpty() && m_awaiting.first().Request == SmtpRequest::Connect && m_lastReply.Code == 0;
+    SocketFailure failure =
+        MapSocketError(error, m_sslErrors.isEmpty() ? m_socket->errorString() : m_sslErrors, Peer(beforeGreeting));
     m_closedByPeer = error == QAbstractSocket::RemoteHostClosedError;
     const SmtpRequest request = !m_awaiting.isEmpty() ? m_awaiting.first().Request
                                 : !m_queued.isEmpty() ? m_queued.first().Request
@@ -486,11 +490,17 @@ void SmtpClient::OnTimeout()
     if (!IsBusy())
         return;
     const SmtpRequest request = !m_awaiting.isEmpty() ? m_awaiting.first().Request : m_queued.first().Request;
-    const SocketFailure failure = TimedOut();
+    const bool connecting = !m_socket || m_socket->state() != QAbstractSocket::ConnectedState;
+    const SocketFailure failure = TimedOut(Peer(connecting), Server.Timeout);
     DropConnection();
     m_queued.clear();
     m_awaiting.clear();
     Fail(request, failure.Code, failure.Text);
+}
+
+SocketPeer SmtpClient::Peer(bool connecting) const
+{
+    return {.Host = Server.Host, .Port = Server.Port, .Connecting = connecting};
 }
 
 void SmtpClient::ParseExtensions(const SmtpReply& reply)
@@ -508,7 +518,7 @@ bool SmtpClient::WaitForDone()
     if (!self)
         return false;
     if (IsBusy()) {
-        const SocketFailure failure = TimedOut();
+        const SocketFailure failure = TimedOut(Peer(false), Server.Timeout);
         Abort();
         m_lastError = failure.Code;
         m_lastErrorText = failure.Text;

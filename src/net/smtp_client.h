@@ -132,6 +132,8 @@ private:
     void StartConnecting();
     void Done(SmtpRequest request);
     void ParseExtensions(const SmtpReply& reply);
+    /// The server, as the texts of the socket's failures name it.
+    SocketPeer Peer(bool connecting) const;
     QString EffectiveHeloName() const;
     void DropConnection();
 

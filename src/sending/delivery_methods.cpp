@@ -268,12 +268,11 @@ bool TdmMailSend::AuthenticateViaPOP(const TPopSettings& settings, bool ask)
         return true;
     }
     AddToSendLog("Error encountered authenticating sending via POP: " + error);
-    const QString shown = error.toUpper().contains("GRACEFULLY") ? QStringLiteral("Unknown connection error") : error;
     if (!ask)
         return true;
     return MessageDialog({.Text = "An error was encountered connecting to your POP Server to authenticate sending via "
                                   "SMTP: \r\n\r\n" +
-                                  shown + "\r\n\r\n" + "Do you still want to commence delivery of your messages?",
+                                  error + "\r\n\r\n" + "Do you still want to commence delivery of your messages?",
                           .Type = MessageType::Error}) == Answer::Yes;
 }
 
@@ -363,11 +362,10 @@ bool TdmMailSend::SMTPSend(const MailCall& call)
         const QString text = m_smtp->ErrorText.isEmpty() ? QStringLiteral("Unexpected error") : m_smtp->ErrorText;
         SetLastError(text);
         AddToSendLog("SEND FAILURE: " + text);
+        // The text says what failed, with the server and port, in the system's own words.
         QString shown = text;
         if (text == u"Error connecting with SSL(-1)")
             shown = "Unable to connect with SSL.  Check that your ISP requires SSL authentication.";
-        else if (text.contains("Socket Error"))
-            shown = "Error connecting to the Internet (or Server)";
         ShowError("Error encountered while sending with SMTP: \r\n\r\n" + shown, call.ErrorMode);
     }
     if (call.ConnectPerMessage)

@@ -2,6 +2,7 @@
 
 #include "foundation/debug_log.h"
 #include "net/dns_resolver.h"
+#include "net/socket_errors.h"
 #include "platform/clock.h"
 
 #include <QHash>
@@ -135,6 +136,9 @@ QString RotationEntry(const QStringList& list, int index)
 
 QString GetErrorText(int code)
 {
+    // A socket's failure reads as this system says it, not as the numbers' old table.
+    if (const QString system = SocketErrorCodeText(code); !system.isEmpty())
+        return system;
     for (const CodeText& entry : kCodeTexts)
         if (entry.Code == code)
             return entry.Text;

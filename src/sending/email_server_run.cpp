@@ -21,6 +21,7 @@
 #include "net/email_text.h"
 #include "net/mail_network.h"
 #include "net/mime_encoding.h"
+#include "net/socket_errors.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/program_state.h"
@@ -1025,7 +1026,10 @@ void TEmailServerRun::ProcessThreadAsError(int rowIndex, int code, const QString
     if (row.Caption.isEmpty())
         return;
     const QString hostText = host.isEmpty() ? QString() : " on " + host;
-    const QString message = GetErrorText(code) + " (" + QString::number(code) + ")";
+    // A server's reply code means something to its reader; a socket's number does not.
+    const QString message = SocketErrorCodeText(code).isEmpty()
+                                ? GetErrorText(code) + " (" + QString::number(code) + ")"
+                                : GetErrorText(code);
     row.Status = "Send Error: " + message;
     row.Icon = RunRowIcon::Error;
     NotifyRow(rowIndex);

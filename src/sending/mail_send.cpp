@@ -16,6 +16,7 @@
 #include "foundation/text_patterns.h"
 #include "foundation/version_info.h"
 #include "net/email_text.h"
+#include "net/socket_errors.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/events.h"
@@ -322,9 +323,12 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
             // A run that could not start is an error, so that its task does not fall due again at once; a pause,
             // an abort or a reached limit is none.
             const bool stopped = ProcessingState() != RunState::Running || LimitReached;
-            if (AttemptedCount == 0 && !LastError.isEmpty() && !stopped)
+            if (AttemptedCount == 0 && !LastError.isEmpty() && !stopped) {
                 result = false;
-            else if (LastError.isEmpty())
+                // The bulk sender kept silent in mode 0; the run that never started is shown all the same.
+                if (errorMode == 0)
+                    ::ShowSendError("An error was encountered sending your e-mail: \r\n\r\n" + LastError, true);
+            } else if (LastError.isEmpty())
                 LastError = errorBefore;
         } else {
             SendMessages(maximumCount, profile, recipientsPerMessage);
@@ -332,8 +336,13 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
     } catch (const std::exception& error) {
         LastError = ErrorText(error);
         AddToSendLog("Error while sending your e-mail: " + LastError);
-        if (errorMode != 0)
-            ShowInformation("An error was encountered sending your e-mail: \r\n\r\n" + LastError);
+        // Shown even where the caller asked for no dialogs (a task's run): the error display decides, by "Always
+        // show sending errors" and "Don't show for this task", whether the user sees it.
+        const QString text = "An error was encountered sending your e-mail: \r\n\r\n" + LastError;
+        if (errorMode == 2)
+            ShowInformation(text);
+        else
+            ::ShowSendError(text, true);
         result = false;
     }
     CommitWrites();
@@ -715,7 +724,7 @@ void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
 {
     ++FailureCount;
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendFailure to: %d", FailureCount);
-    if (errorText.contains("10060"))
+    if (IsTimedOutText(errorText))
         ++ConsecutiveTimeouts;
     if (ConsecutiveTimeouts > kTimeoutWarningCount && !TimeoutWarningShown) {
         TimeoutWarningShown = true;

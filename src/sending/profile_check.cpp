@@ -117,8 +117,11 @@ bool CheckSendingProfile(TSendingProfile& profile, bool interactive, bool& chang
             ShowCheckMessage(problem.Message);
             return false;
         }
-        if (!Confirm(problem.Question, MessageType::Information))
+        if (!Confirm(problem.Question, MessageType::Information)) {
+            // The message stays unsent in its window: the user is told so, and why.
+            ShowCheckMessage("Your message has not been sent.  " + problem.Message);
             return false;
+        }
         SwitchToEmailSoftware(profile, changed);
         return true;
     }

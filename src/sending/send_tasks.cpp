@@ -644,7 +644,11 @@ QString SendTaskStatusText(const Table& task, bool fromGrid, int sendingMethod)
         const QString error = TrimTrailingBreaks(task.Get(SendTask::LastError));
         return error.isEmpty() ? QString("Error encountered") : "Error: " + error;
     }
-    case 11: return "Paused since " + FriendlyDateText(task.Get(SendTask::SendingLastDate));
+    case 11: {
+        // A task held before it ever ran has no date to be paused since.
+        const DateTime last = task.Get(SendTask::SendingLastDate);
+        return last.Days() > 0 ? "Paused since " + FriendlyDateText(last) : QString("Paused");
+    }
     default: return {};
     }
 }

@@ -261,7 +261,8 @@ bool SmtpDelivery::Send(const QString& from, const QStringList& recipients, cons
 {
     ConnectionLost = false;
     if (!IsConnected()) {
-        const SocketFailure failure = NotConnected();
+        const SocketFailure failure =
+            m_client ? NotConnected({.Host = m_client->Server.Host, .Port = m_client->Server.Port}) : NotConnected();
         ErrorCode = failure.Code;
         ErrorText = failure.Text;
         ConnectionLost = true;
@@ -279,7 +280,7 @@ bool SmtpDelivery::Send(const QString& from, const QStringList& recipients, cons
     ErrorText = m_client->LastErrorText();
     if (ErrorText.isEmpty())
         ErrorText = m_client->LastReply().Text();
-    ConnectionLost = !m_client->IsConnected() || ErrorText.contains("gracefully", Qt::CaseInsensitive);
+    ConnectionLost = !m_client->IsConnected() || IsClosedByPeerText(ErrorText);
     if (!ConnectionLost) {
         // A refused recipient or message leaves the server inside the transaction.
         m_client->Reset();
@@ -316,17 +317,19 @@ public:
 
     QString Failure() const
     {
-        if (m_socket.error() == QAbstractSocket::UnknownSocketError &&
-            m_socket.state() == QAbstractSocket::ConnectedState)
-            return TimedOut().Text;
-        if (!m_sslErrors.isEmpty())
-            return m_sslErrors;
+        if (m_socket.error() == QAbstractSocket::UnknownSocketError) {
+            // Nothing failed on the socket: the wait ran out.
+            return TimedOut(m_peer, m_timeout).Text;
+        }
         if (m_socket.error() == QAbstractSocket::RemoteHostClosedError)
-            return ClosedGracefully().Text;
-        return MapSocketError(m_socket.error(), m_socket.errorString()).Text;
+            return ClosedGracefully(m_peer).Text;
+        return MapSocketError(m_socket.error(), m_sslErrors.isEmpty() ? m_socket.errorString() : m_sslErrors, m_peer)
+            .Text;
     }
 
     QString m_sslErrors;
+    /// The server, named in the texts of failures; connecting until its greeting has come.
+    SocketPeer m_peer;
 
 private:
     QSslSocket& m_socket;
@@ -345,10 +348,11 @@ QString PopLogOn(const TPopSettings& settings, int timeoutSeconds)
         QStringList texts;
         for (const QSslError& error : errors)
             texts.append(error.errorString());
-        pop.m_sslErrors = "SSL negotiation failed: " + texts.join("; ");
+        pop.m_sslErrors = texts.join("; ");
     });
     const QString host = settings.Host.trimmed();
     const quint16 port = static_cast<quint16>(settings.Port);
+    pop.m_peer = {.Host = host, .Port = port, .Connecting = true};
     // The POP3 port turns to TLS by STLS; any other port speaks TLS from the start. Never a fall-back to plain.
     const bool startTls = settings.UseSSL && port == 110;
     if (settings.UseSSL && !startTls)
@@ -365,6 +369,7 @@ QString PopLogOn(const TPopSettings& settings, int timeoutSeconds)
         return failure;
     }
     QString error = pop.Expect();
+    pop.m_peer.Connecting = false;
     if (error.isEmpty() && startTls) {
         error = pop.Command("STLS");
         if (error.isEmpty()) {

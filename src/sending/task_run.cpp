@@ -482,7 +482,9 @@ bool SendBatchMessageTask(int taskIndex, bool interactive)
         task.Set(SendTask::RecipientSentFailure, TaskInt(SendTask::RecipientSentFailure) + engine.FailureCount);
         task.Set(SendTask::RemainingInBatch, std::max(batchRemainder - engine.AttemptedCount, 0));
         task.Set(SendTask::SendingLastDate, Now());
-        task.Set(SendTask::SendingSpeed, engine.TaskSecondsPerRecipient);
+        // A run that sent nothing measured nothing: the method's average it started from is no speed of this task.
+        if (engine.AttemptedCount > 0)
+            task.Set(SendTask::SendingSpeed, engine.TaskSecondsPerRecipient);
         task.Post();
         AddToDebugLog(kTag, "Task Counts: %d/%d/%d", TaskInt(SendTask::RecipientSent),
                       TaskInt(SendTask::RecipientSentSuccess), TaskInt(SendTask::RecipientSentFailure));

@@ -1,4 +1,6 @@
+#include "app/parameter_services.h"
 #include "app/retrieval_timer.h"
+#include "app/sending_timer.h"
 #include "foundation/format.h"
 #include "foundation/progress.h"
 #include "foundation/settings/database_settings.h"
@@ -21,6 +23,13 @@ class RetrievalTimerTest : public TimersTest {
 protected:
     static DateTime At(int hour, int minute, int second = 0) { return DateTime(2025, 3, 12, hour, minute, second); }
     static DateTime TimeOfDay(int hour, int minute = 0) { return DateTime::FromMSecs((hour * 60 + minute) * 60'000); }
+};
+
+/// The main window, active or not.
+class MainWindowServices : public ParameterServices {
+public:
+    bool Active = true;
+    bool MainWindowActive() override { return Active; }
 };
 
 }  // namespace
@@ -137,6 +146,23 @@ TEST_F(RetrievalTimerTest, TheUsersActivityPausesAutomaticWork)
     NoteUserActivity();
     CommenceTimer(false, true);
     EXPECT_FALSE(UserRecentlyActive());
+}
+
+TEST_F(RetrievalTimerTest, ACheckThatWaitsForAnotherWindowLeavesADueMailingItsTick)
+{
+    MainWindowServices& window = Provide<ParameterServices, MainWindowServices>();
+    AddTask({.NextSend = kTestTime - 1min, .Profile = SaveProfile(TestEngineProfile())});
+    CommenceTimer(false, true);
+    ASSERT_TRUE(sending.IsEnabled());
+    ASSERT_EQ(sending.Interval(), 100);
+    // Another window of the program is in front when the check falls due: the check waits, the mailing does not.
+    window.Active = false;
+    retrieval.Start(15 * 60'000, RetrievalTick::Check);
+    retrieval.OnTick();
+    EXPECT_TRUE(retrieval.IsEnabled());
+    EXPECT_EQ(retrieval.Interval(), 2000) << "the due check looks again soon, not a whole interval later";
+    EXPECT_TRUE(sending.IsEnabled()) << "the due mailing keeps its tick";
+    EXPECT_EQ(sending.Interval(), 100);
 }
 
 TEST_F(RetrievalTimerTest, ADeclinedCheckLeavesBothTimersOff)

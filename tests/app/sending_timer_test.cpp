@@ -1,3 +1,5 @@
+#include "app/parameter_services.h"
+#include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "foundation/date_routines.h"
 #include "foundation/settings/sending_settings.h"
@@ -23,6 +25,13 @@ protected:
 };
 
 class OutboxTexts : public ProgramTest {};
+
+/// The main window, active or not.
+class MainWindowServices : public ParameterServices {
+public:
+    bool Active = true;
+    bool MainWindowActive() override { return Active; }
+};
 
 }  // namespace
 
@@ -137,6 +146,51 @@ TEST_F(SendingTimerTest, TheTickDeliversTheDueMailing)
     sending.Start(100);
     sending.OnTick();
     EXPECT_EQ(TaskStatusOf(task), static_cast<int>(TaskStatus::Completed));
+}
+
+TEST_F(SendingTimerTest, ASendNowWaitsForTheWindowButNotForTheUsersOwnActivity)
+{
+    MainWindowServices& window = Provide<ParameterServices, MainWindowServices>();
+    AddMember("ann@example.org");
+    const auto dueTask = [&] {
+        const int task = AddTask({.NextSend = kTestTime - 1min, .Profile = testProfile});
+        dm.DBQV.Execute(R"(UPDATE "qvn_task" SET "SendTableFile"=?, "RecipientTotal"=-1 WHERE "Index"=?)",
+                        {MakeSendTableSpec({}, false), task});
+        return task;
+    };
+
+    // Automatic work waits while the user is at work, and while another window is in front; that wait is short,
+    // whatever the timer was armed with.
+    const int automatic = dueTask();
+    CommenceTimer(false, false);
+    NoteUserActivity();
+    sending.OnTick();
+    EXPECT_EQ(TaskStatusOf(automatic), static_cast<int>(TaskStatus::Active));
+    EXPECT_EQ(sending.Interval(), 30'000);
+    ForgetUserActivity();
+    window.Active = false;
+    sending.OnTick();
+    EXPECT_EQ(sending.Interval(), 500);
+    EXPECT_EQ(TaskStatusOf(automatic), static_cast<int>(TaskStatus::Active));
+    window.Active = true;
+    sending.OnTick();
+    ASSERT_EQ(TaskStatusOf(automatic), static_cast<int>(TaskStatus::Completed));
+
+    // The user's Send Now, as the window that asked for it closes: the first tick finds another window active, the
+    // user clicks on in the main window, and the next tick sends all the same.
+    const int requested = dueTask();
+    CommenceTimer(true, true);
+    ASSERT_TRUE(sending.SendNowRequested);
+    window.Active = false;
+    sending.OnTick();
+    EXPECT_TRUE(sending.SendNowRequested) << "kept for the tick that can act on it";
+    EXPECT_EQ(sending.Interval(), 500);
+    EXPECT_EQ(TaskStatusOf(requested), static_cast<int>(TaskStatus::Active));
+    window.Active = true;
+    NoteUserActivity();
+    sending.OnTick();
+    EXPECT_FALSE(sending.SendNowRequested);
+    EXPECT_EQ(TaskStatusOf(requested), static_cast<int>(TaskStatus::Completed));
 }
 
 TEST_F(SendingTimerTest, ADeclinedDeliveryPausesTheDueTaskAndNoOther)

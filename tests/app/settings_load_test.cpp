@@ -122,6 +122,20 @@ TEST_F(SettingsLoad, AStartWithEmailSoftwareAndAProfileKeepsTheSavedMode)
     EXPECT_TRUE(Instance<TSendingSettings>().UseApiForAmazonSending) << "the profiles were in their own file";
 }
 
+TEST_F(SettingsLoad, OnlyAnUpgradeSendsThroughTheSesSmtpServersByDefault)
+{
+    // A first start has no profiles to find or build: the SES wizard asks for the access keys.
+    LoadAllSettings(true);
+    EXPECT_TRUE(Instance<TSendingSettings>().UseApiForAmazonSending) << "a new install";
+
+    // An older version's settings, whose profiles are built from them.
+    WriteFile(SettingsIni(), "[Settings]\nEmailSoftware=0\n[Sending]\nAdminSendMethod=4\n"
+                             "AdminReplyAddress=list@example.org\n");
+    QFile::remove(InSettings("Accounts.ini"));
+    LoadAllSettings(true);
+    EXPECT_FALSE(Instance<TSendingSettings>().UseApiForAmazonSending) << "an upgrade";
+}
+
 TEST_F(SettingsLoad, TheConversionsOfTheLoadAndTheSave)
 {
     const QString kScrambled = ScrambleText("plain secret");

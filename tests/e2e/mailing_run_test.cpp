@@ -51,6 +51,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -276,6 +277,23 @@ TEST_F(MailingRun, AMessageScheduledInBatchesIsPausedEditedAndFinished)
     }
     EXPECT_THAT(received[2].toStdString(), testing::HasSubstr("Now with times."));
     EXPECT_EQ(Scalar("SELECT Status FROM qvn_task"), "5");
+}
+
+TEST_F(MailingRun, AWrongSmtpPortComesUpInTheErrorWindowInTheSystemsWords)
+{
+    quint16 unused = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        unused = probe.serverPort();
+    }
+    ChangeSetting("SMTP_Port=" + QString::number(servers->SmtpsPort), "SMTP_Port=" + QString::number(unused),
+                  "Accounts.ini");
+    qputenv("MAILING_RUN_UNUSED_PORT", QByteArray::number(unused));
+    ASSERT_TRUE(RunStart("WrongPortShowsTheError"));
+    EXPECT_EQ(Received(), QStringList());
+    EXPECT_EQ(Scalar("SELECT Status FROM qvn_task"), "9");
+    EXPECT_EQ(Scalar("SELECT SendingSpeed FROM qvn_task").toDouble(), 0.0) << "nothing sent, no speed";
 }
 
 // The child: one start of the program, as its main does it, in the parent's home and on the parent's screen.
@@ -657,6 +675,40 @@ TEST_F(MailingStart, DISABLED_WriteAndSendToAGroup)
         },
         "the mailing in the list's history"));
     Screenshot(*window, "mailing-04-sent-history");
+}
+
+TEST_F(MailingStart, DISABLED_WrongPortShowsTheError)
+{
+    Start();
+    CheckGroup(MemberListGroupName(1), 3);
+    QString shown;
+    ExpectedDialog dialogs([&](WindowDriver& dialog) {
+        auto& messageWindow = dynamic_cast<TdlgSendMessage&>(dialog.Window());
+        dialog.Type("edtSubject", "Wrong port");
+        TypeIntoBody(dialog, messageWindow.Editor(), "Never sent.");
+        dialog.Trigger("actSend");
+        dialog.WaitFor([&] { return !dialog.Window().isVisible(); }, "the window closed after sending");
+    });
+    // The run that cannot connect comes up in the sending-error window, as "Always show sending errors" asks.
+    dialogs.Then([&](WindowDriver& box) {
+        shown = box.Find<QPlainTextEdit>("lblError").toPlainText();
+        Screenshot(box.Window(), "mailing-20-wrong-port-error");
+        box.Click("btnContinue");
+    });
+    driver->Trigger("actNewEmail");
+    ASSERT_TRUE(driver->WaitFor([&] { return dialogs.Handled() == 2; }, "the error window", std::chrono::seconds(60)));
+    const QString port = qEnvironmentVariable("MAILING_RUN_UNUSED_PORT");
+    EXPECT_THAT(
+        shown.toStdString(),
+        testing::HasSubstr(("Could not connect to localhost port " + port + ": Connection refused").toStdString()));
+    EXPECT_THAT(shown.toStdString(), testing::Not(testing::HasSubstr("Socket Error")));
+    ClickMode(dmOutbox);
+    auto& tasks = driver->Find<DataGrid>("dxgSendTasks");
+    ASSERT_TRUE(driver->WaitFor([&] { return tasks.RowCount() == 1; }, "the task in the Outbox"));
+    const QString status = tasks.CellText(0, tasks.ColumnIndex("dxgSendTasksStatus"));
+    EXPECT_THAT(status.toStdString(), testing::HasSubstr(("localhost port " + port).toStdString()));
+    EXPECT_EQ(tasks.CellText(0, tasks.ColumnIndex("dxgSendTasksSendingSpeed")), "");
+    Screenshot(*window, "mailing-21-wrong-port-outbox");
 }
 
 TEST_F(MailingStart, DISABLED_CancelAndFailKeepTheText)

@@ -159,4 +159,7 @@ TEST_F(DateRoutinesNow, TellsDatesRelativeToToday)
     EXPECT_EQ(friendly(today.AddDays(-1), false, true), "yesterday");
     EXPECT_EQ(friendly(nextMonth, false, true), "on " + locale.toString(nextMonth.Date(), QLocale::ShortFormat));
     EXPECT_EQ(friendly(nextMonth.StartOfDay(), false, true), locale.toString(nextMonth.Date(), QLocale::ShortFormat));
+    // A stored date that is empty is no date, not 30 Dec 1899.
+    EXPECT_EQ(friendly(DateTime(), true, true), "");
+    EXPECT_EQ(friendly(DateTime::FromDays(0.5), true, true), "");
 }

@@ -278,8 +278,10 @@ TEST_F(SettingsRecords, OlderFilesKeepOneSecureSocketMethodForBoth)
         EXPECT_EQ(sending.SSLMethodForPOP, pop) << file;
     }
     TSendingSettings sending;
-    sending.Load(IniFile(), false);
+    sending.Load(IniFile(), true);
     EXPECT_FALSE(sending.UseApiForAmazonSending) << "profiles built from older settings";
+    sending.Load(IniFile());
+    EXPECT_TRUE(sending.UseApiForAmazonSending) << "a new install";
 }
 
 TEST_F(SettingsRecords, TheRemoteAdministrationPasswordIsKeptScrambled)

@@ -326,6 +326,12 @@ TEST(Text, WritesDatesAndTimesForTheScreen)
     for (const auto& [kind, mode, longTime, expected] : cases)
         EXPECT_EQ(DateTimeText(kind, mode, u" ", value, longTime), QString::fromUtf16(expected)) << int(kind);
     EXPECT_EQ(DateTimeText(DateTextKind::IsoDateTime, 2, u"-", value, true), u"2025-03-12-14-05-09");
+
+    // An empty stored date shows nothing; a time of day alone still shows its time.
+    for (const DateTextKind kind : {DateTextKind::ShortDate, DateTextKind::ShortDateTime, DateTextKind::LongDate,
+                                    DateTextKind::IsoDate, DateTextKind::Year})
+        EXPECT_EQ(DateTimeText(kind, 0, u" ", DateTime(), false), u"") << int(kind);
+    EXPECT_EQ(DateTimeText(DateTextKind::Time, 2, u" ", DateTime::FromDays(0.5), false), u"1200");
 }
 
 class TextDates : public ProgramTest {};

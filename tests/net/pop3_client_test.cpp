@@ -213,8 +213,8 @@ TEST_F(Pop3ClientTest, RefusesAWrongCertificateOrAMissingStlsBeforeThePasswordIs
         quint16 scriptedPort;
         const char* text;
     } cases[] = {
-        {"STLS, an authority that the store does not know", false, false, 0, "SSL"},
-        {"TLS from the start, the same", true, false, 0, "SSL"},
+        {"STLS, an authority that the store does not know", false, false, 0, "Could not make a secure connection"},
+        {"TLS from the start, the same", true, false, 0, "Could not make a secure connection to localhost port"},
         {"a server that refuses STLS", false, true, noStls.Port(), "STLS"},
     };
     for (const auto& [why, tlsFromStart, trustTheCa, scriptedPort, text] : cases) {
@@ -249,9 +249,12 @@ TEST_F(Pop3ClientTest, ReportsEachFailureWithTheServersTextOrTheSocketErrorNumbe
         const char* text;
     } cases[] = {
         {"a wrong password", 0, "wrong", kPop3Refused, "Authentication failed"},
-        {"nothing listens", FreeUnusedPort(), "secret", kSocketConnectionRefused, "Socket Error # 10061"},
-        {"the server closes the connection", closing.Port(), "secret", kSocketConnectionAborted, "Gracefully"},
-        {"the server says nothing", silent.Port(), "secret", kSocketTimedOut, "Socket Error # 10060"},
+        {"nothing listens", FreeUnusedPort(), "secret", kSocketConnectionRefused,
+         "Could not connect to localhost port %1: Connection refused"},
+        {"the server closes the connection", closing.Port(), "secret", kSocketConnectionAborted,
+         "localhost port %1 closed the connection"},
+        {"the server says nothing", silent.Port(), "secret", kSocketTimedOut,
+         "No answer from localhost port %1: Connection timed out"},
         {"the server turns the client away", refusing.Port(), "secret", kPop3Refused, "go away"},
     };
     for (const auto& [what, port, password, error, text] : cases) {
@@ -264,7 +267,8 @@ TEST_F(Pop3ClientTest, ReportsEachFailureWithTheServersTextOrTheSocketErrorNumbe
                          .Timeout = 500ms};
         EXPECT_FALSE(Open(client)) << what;
         EXPECT_EQ(client.LastError(), error) << what;
-        EXPECT_TRUE(client.LastErrorText().contains(text)) << what << ": " << client.LastErrorText().toStdString();
+        const QString expected = QString(text).contains("%1") ? QString(text).arg(client.Server.Port) : QString(text);
+        EXPECT_TRUE(client.LastErrorText().contains(expected)) << what << ": " << client.LastErrorText().toStdString();
     }
 
     // A refused command leaves the session usable.

@@ -114,8 +114,8 @@ TEST_F(SmtpClientTest, RefusesAWrongCertificateOrAMissingStartTlsBeforeThePasswo
         bool sink;
         const char* text;
     } cases[] = {
-        {"an authority that the store does not know", "localhost", false, false, "SSL"},
-        {"a certificate for another name", "mx1.example.test", true, false, "SSL"},
+        {"an authority that the store does not know", "localhost", false, false, "Could not make a secure connection"},
+        {"a certificate for another name", "mx1.example.test", true, false, "Could not make a secure connection"},
         {"a server that offers no STARTTLS", "localhost", true, true, "STARTTLS"},
     };
     for (const auto& [why, host, trustTheCa, sink, text] : cases) {
@@ -148,8 +148,9 @@ TEST_F(SmtpClientTest, ReportsEachFailureWithTheReplyCodeOrTheSocketErrorNumber)
     } cases[] = {
         {"unknown@example.org", 550, "550 5.1.1 No such user"},
         {"later@example.org", 451, "451 4.7.1 Try later"},
-        {"drop@example.org", kSocketConnectionAborted, "Gracefully"},
-        {"silent@example.org", kSocketTimedOut, "Socket Error # 10060"},
+        {"drop@example.org", kSocketConnectionAborted, "port %1 closed the connection"},
+        {"silent@example.org", kSocketTimedOut,
+         "No answer from localhost port %1 within 2 seconds: Connection timed out"},
     };
     for (const auto& [recipient, code, text] : cases) {
         SmtpClient client;
@@ -163,7 +164,8 @@ TEST_F(SmtpClientTest, ReportsEachFailureWithTheReplyCodeOrTheSocketErrorNumber)
         EXPECT_FALSE(Send(client, {{recipient}})) << recipient;
         EXPECT_EQ(failed, static_cast<int>(SmtpRequest::RcptTo)) << recipient;
         EXPECT_EQ(client.LastError(), code) << recipient;
-        EXPECT_TRUE(client.LastErrorText().contains(text, Qt::CaseInsensitive))
+        const QString expected = QString(text).contains("%1") ? QString(text).arg(client.Server.Port) : QString(text);
+        EXPECT_TRUE(client.LastErrorText().contains(expected))
             << recipient << ": " << client.LastErrorText().toStdString();
     }
     EXPECT_EQ(servers->StoredMessages(), QStringList());
@@ -173,7 +175,8 @@ TEST_F(SmtpClientTest, ReportsEachFailureWithTheReplyCodeOrTheSocketErrorNumber)
     refused.Server.Port = FreeUnusedPort();
     EXPECT_FALSE(Send(refused, {{"ann@example.org"}}));
     EXPECT_EQ(refused.LastError(), kSocketConnectionRefused);
-    EXPECT_TRUE(refused.LastErrorText().startsWith("Socket Error # 10061"));
+    EXPECT_EQ(refused.LastErrorText(),
+              QString("Could not connect to localhost port %1: Connection refused").arg(refused.Server.Port));
 }
 
 TEST_F(SmtpClientTest, ARefusedRecipientInAPipelineLeavesTheConnectionFitForTheNextMessage)
@@ -306,23 +309,41 @@ TEST(DotStuffed, DoublesALeadingDotEndsLinesWithCrLfAndAddsTheFinalDot)
         EXPECT_EQ(DotStuffed(message), expected) << message;
 }
 
-TEST(SocketErrors, GiveTheNumbersAndTextsThatTheSendingRulesLookFor)
+TEST(SocketErrors, KeepTheNumbersOfTheRulesAndSayWhatFailedInTheSystemsWords)
 {
+    const SocketPeer connecting{.Host = "127.0.0.1", .Port = 2599, .Connecting = true};
+    const SocketPeer connected{.Host = "mail.example.org", .Port = 25};
     const struct {
         QAbstractSocket::SocketError error;
+        SocketPeer peer;
         int code;
         const char* text;
     } cases[] = {
-        {QAbstractSocket::SocketTimeoutError, 10060, "Socket Error # 10060"},
-        {QAbstractSocket::ConnectionRefusedError, 10061, "Socket Error # 10061"},
-        {QAbstractSocket::HostNotFoundError, 11001, "Socket Error # 11001"},
-        {QAbstractSocket::RemoteHostClosedError, 10053, "Gracefully"},
-        {QAbstractSocket::NetworkError, 10051, "Socket Error"},
+        {QAbstractSocket::ConnectionRefusedError, connecting, 10061,
+         "Could not connect to 127.0.0.1 port 2599: Connection refused"},
+        {QAbstractSocket::SocketTimeoutError, connecting, 10060,
+         "Could not connect to 127.0.0.1 port 2599: Connection timed out"},
+        {QAbstractSocket::HostNotFoundError, connecting, 11001,
+         "Could not connect to 127.0.0.1 port 2599: Name or service not known"},
+        {QAbstractSocket::RemoteHostClosedError, connected, 10053, "mail.example.org port 25 closed the connection"},
+        {QAbstractSocket::NetworkError, connected, 10051,
+         "The connection to mail.example.org port 25 failed: Network is unreachable"},
+        {QAbstractSocket::ConnectionRefusedError, {}, 10061, "Connection refused"},
     };
-    for (const auto& [error, code, text] : cases) {
-        const SocketFailure failure = MapSocketError(error);
+    for (const auto& [error, peer, code, text] : cases) {
+        const SocketFailure failure = MapSocketError(error, {}, peer);
         EXPECT_EQ(failure.Code, code) << text;
-        EXPECT_TRUE(failure.Text.contains(text, Qt::CaseInsensitive)) << failure.Text.toStdString();
+        EXPECT_EQ(failure.Text, text);
+        EXPECT_FALSE(failure.Text.contains("Socket Error")) << text;
     }
+    // The rules that have only a text still tell a time-out and a closed connection from the rest.
+    EXPECT_TRUE(IsTimedOutText(TimedOut(connected, 60s).Text));
+    EXPECT_EQ(TimedOut(connected, 60s).Text,
+              "No answer from mail.example.org port 25 within 60 seconds: Connection timed out");
+    EXPECT_TRUE(IsClosedByPeerText(ClosedGracefully(connected).Text));
+    EXPECT_FALSE(IsClosedByPeerText(NotConnected(connected).Text));
+    EXPECT_FALSE(IsTimedOutText(MapSocketError(QAbstractSocket::ConnectionRefusedError, {}, connecting).Text));
+    EXPECT_EQ(SocketErrorCodeText(10061), "Connection refused");
+    EXPECT_EQ(SocketErrorCodeText(550), "");
 }
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(EmailServerRunTest, DeliversDirectlyOnSeveralConnectionsAtOnce)
     for (const QString& line : servers->SinkLog())
         viaSecond |= line.startsWith("127.0.0.2 list@example.org bob@fallback.test ");
     EXPECT_TRUE(viaSecond) << servers->SinkLog().join('\n').toStdString();
-    EXPECT_EQ(host.LogCount("Mail Delivery Error for x@missing.test: Sender address INVALID (11001)"), 1);
+    EXPECT_EQ(host.LogCount("Mail Delivery Error for x@missing.test: Name or service not known"), 1);
     // Whatever the window's pace let through during the run, it ends on the exact counts.
     EXPECT_EQ(view.Shown.ProgressText, "100% (7 of 7)");
     EXPECT_EQ(view.Shown.SuccessRate, "86% (1 failures)");
@@ -170,9 +170,7 @@ TEST_F(EmailServerRunTest, RetryRulesDecideBetweenTheSameAndTheNextExchanger)
         RunToEnd(*run);
         EXPECT_EQ(Statuses(), QStringList{"bob@fallback.test " + QString::number(status)}) << connectRetry << mxRetry;
         if (status == 9) {
-            EXPECT_EQ(host.LogCount("Mail Delivery Error for bob@fallback.test: Connection attempt was forcefully "
-                                    "rejected (10061)"),
-                      1);
+            EXPECT_EQ(host.LogCount("Mail Delivery Error for bob@fallback.test: Connection refused"), 1);
         }
         CloseSendMailTable(true);
     }
@@ -187,7 +185,7 @@ TEST_F(EmailServerRunTest, ARowThatHearsNothingTimesOutAndTheRunGoesOn)
     RunToEnd(*run, 20s);
     EXPECT_FALSE(run->Result());
     EXPECT_EQ(Statuses(), (QStringList{"a@example.org 9", "b@example.org 9"}));
-    EXPECT_EQ(host.LogCount("Delivery Error for a@example.org: Connection attempt timed out (10060)"), 1);
+    EXPECT_EQ(host.LogCount("Delivery Error for a@example.org: Connection timed out"), 1);
     EXPECT_EQ(silent.Connections, 2);
 }
 

@@ -40,8 +40,9 @@ public:
 TEST(EmailServerCodes, TextsAndKinds)
 {
     EXPECT_EQ(GetErrorText(-140), "MailSent OK");
-    EXPECT_EQ(GetErrorText(10061), "Connection attempt was forcefully rejected");
-    EXPECT_EQ(GetErrorText(11004), "Name valid but no data of requested type");
+    EXPECT_EQ(GetErrorText(10061), "Connection refused");
+    EXPECT_EQ(GetErrorText(11004), "No address associated with hostname");
+    EXPECT_EQ(GetErrorText(10044), "Mailbox FULL!");
     EXPECT_EQ(GetErrorText(499), "Error #499");
     const struct {
         int code;

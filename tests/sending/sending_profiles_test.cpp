@@ -334,6 +334,7 @@ TEST_F(SendingProfiles, TheInteractiveCheckSwitchesToTheEmailSoftwareOrTakesANew
     profile.Sender = MakeSmtpAddress("news@example.org");
     bool changed = false;
     prompts.Expect("You have not specified an SMTP Server", Answer::No);
+    prompts.Expect("Your message has not been sent.  You have not specified your SMTP Server.");
     EXPECT_FALSE(CheckSendingProfile(profile, true, changed));
     EXPECT_FALSE(changed);
 

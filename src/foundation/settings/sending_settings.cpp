@@ -47,10 +47,10 @@ QString TSendingSettings::GetXMailer() const
     return ReplaceAllText(SMTPXMailerApp, u"%VERSION%", AppFileVersionText());
 }
 
-void TSendingSettings::Load(const IniFile& ini, bool profilesFound)
+void TSendingSettings::Load(const IniFile& ini, bool profilesFromOlderSettings)
 {
     SS defaults;
-    defaults.UseApiForAmazonSending = profilesFound;
+    defaults.UseApiForAmazonSending = !profilesFromOlderSettings;
     const UnreadKeys unread = LoadKeys<SS>(ini, *this, kSendingKeys, defaults);
     MinutesDelayBetweenAutomatedResendAttempts = std::max(MinutesDelayBetweenAutomatedResendAttempts, 1);
     if (unread.contains("SSLMethodForPOP")) {

@@ -33,9 +33,9 @@ struct TSendingSettings {
     /// The X-Mailer header of sent messages; empty for none.
     QString GetXMailer() const;
 
-    /// The sending profiles decide the default of UseApiForAmazonSending: on when they were found in their own file,
-    /// off when they had to be built from the settings of an older version.
-    void Load(const IniFile& ini, bool profilesFound = true);
+    /// The sending profiles decide the default of UseApiForAmazonSending: off when they had to be built from the
+    /// settings of an older version, which sent through SES's SMTP servers; on otherwise, a new install included.
+    void Load(const IniFile& ini, bool profilesFromOlderSettings = false);
     void Save(IniFile& ini) const;
 };
 

@@ -15,7 +15,7 @@ void LoadSettingsRecords(const IniFile& ini, const SettingsLoadOptions& options)
     Instance<TDatabaseSettings>().Load(ini);
     Instance<TDatabaseUsageSettings>().Load(ini);
     Instance<TDatabaseBackup>().Load(ini);
-    Instance<TSendingSettings>().Load(ini, options.ProfilesFound);
+    Instance<TSendingSettings>().Load(ini, options.ProfilesFromOlderSettings);
     Instance<TSendingRestrictions>().Load(ini);
     Instance<TSendExclusionSettings>().Load(ini);
     Instance<TAverageDeliveryTimes>().Load(ini);

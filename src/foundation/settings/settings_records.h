@@ -6,8 +6,9 @@
 // the settings file together.
 
 struct SettingsLoadOptions {
-    /// The sending profiles were found in their own file, not built from older settings.
-    bool ProfilesFound = true;
+    /// The sending profiles had to be built from an older version's settings: the program was upgraded. A new
+    /// install, which has no profiles at all, is no upgrade.
+    bool ProfilesFromOlderSettings = false;
 };
 
 void LoadSettingsRecords(const IniFile& ini, const SettingsLoadOptions& options = {});

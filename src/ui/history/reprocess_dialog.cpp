@@ -186,7 +186,9 @@ bool TdlgReprocess::LoadCurrentError()
             btnNext->setEnabled(!IsLastGridNode(*m_errorGrid));
         }
         const ErrorReprocessing& error = *m_error;
-        lblDate->setText(QLocale().toString(error.ErrorDate.ToQDateTime(), QLocale::ShortFormat));
+        lblDate->setText(error.ErrorDate.IsZero()
+                             ? QString()
+                             : QLocale().toString(error.ErrorDate.ToQDateTime(), QLocale::ShortFormat));
         SetErrorType(error.ErrorType);
         cmbEmail->clear();
         cmbEmail->setEditText(error.Email);

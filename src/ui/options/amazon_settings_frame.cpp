@@ -259,9 +259,10 @@ bool TfraAmazonSettings::CheckAmazonKeys(bool withVerification)
     }
     if (!withVerification || SameEmailAddress(edtVerifiedAddress->text(), m_replyAddress.GetAddress()))
         return true;
+    // No leaves the address unverified: the settings are kept all the same, and a send asks again before it starts.
     if (!Confirm("You have not verified your current reply address. Click the \"Verify\" button and then check your "
                  "email software to complete verification. Do you want to do this now?"))
-        return false;
+        return true;
     if (!m_replyAddress.HasAddress())
         return false;
     VerifyAddress();
@@ -277,12 +278,14 @@ void TfraAmazonSettings::VerifyAddress()
         return;
     const SesCall call = MakeCall();
     QString response;
-    bool verified = false;
+    QStringList verifiedAddresses;
     {
         const Busy busy(*this);
-        verified = SesIsEmailAddressVerified(call, address, response);
+        // A failed look-up has shown its error: asking the service again would only show it a second time.
+        if (!SesGetVerifiedEmailAddresses(call, verifiedAddresses, response))
+            return;
     }
-    if (verified) {
+    if (verifiedAddresses.contains(ExtractEmailAddress(address), Qt::CaseInsensitive)) {
         ShowNotice(Format("The email address, %s, has been verified by Amazon.  You can now use it for your sending.",
                           address));
         edtVerifiedAddress->setText(address);

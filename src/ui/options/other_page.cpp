@@ -23,6 +23,7 @@
 #include "ui/options/outlook_options_dialog.h"
 #include "ui/options/sending_page.h"
 #include "ui/options/setup_wizard.h"
+#include "ui/sending/sms_options_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,10 +105,20 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
     tracking->addWidget(chkRequestReadReceipts, 2, 0, 1, 4);
     tracking->setColumnStretch(3, 1);
 
+    grpSms = Named(new QGroupBox("SMS", this), "grpSms");
+    chkSMSSending_ =
+        Named(new QCheckBox("Enable sending of &SMS text messages to mobile phones", grpSms), "chkSMSSending_");
+    btnSMSSending = Named(new QPushButton("Se&ttings...", grpSms), "btnSMSSending");
+    auto* sms = new QHBoxLayout(grpSms);
+    sms->addWidget(chkSMSSending_);
+    sms->addStretch(1);
+    sms->addWidget(btnSMSSending);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grpEmailSoftware);
     layout->addWidget(grpInterface);
     layout->addWidget(grpTracking);
+    layout->addWidget(grpSms);
     layout->addStretch(1);
 
     TProgramSettings& program = Instance<TProgramSettings>();
@@ -142,6 +153,7 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
             Instance<TDeliverySettings>().ReadReceipt = on;
         });
     Bindings().Bind(cmbResponseMethod, tracked.AutoSetResponseMethod);
+    Bindings().Bind(chkSMSSending_, program.EnableSMSSending);
     Bindings().Bind(
         [this, &tracked] {
             if (tracked.AutoSetResponseMethod == kResponseGroupsMethod)
@@ -158,6 +170,12 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
     connect(lblProcessResponse, &TLinkLabel::Clicked, this,
             [this] { ShowHelpTopic(Context().Window(), "Remote_Administration_Commands.htm#RAC_List"); });
     connect(chkRequestReadReceipts, &QCheckBox::clicked, this, [this] { ReadReceiptsClicked(); });
+    connect(chkSMSSending_, &QCheckBox::toggled, btnSMSSending, &QWidget::setEnabled);
+    connect(btnSMSSending, &QPushButton::clicked, this, [this] {
+        // The gateway alone: its settings are stored at once, as the SMS window's own button does.
+        DateTime unused;
+        PromptToEditSMSSendingOptions(Context().Window(), true, false, unused);
+    });
 }
 
 void OtherPage::FillEmailSoftwareCombo()
@@ -206,6 +224,7 @@ void OtherPage::Load()
     ShowStoredEmailSoftware();
     OptionsPage::Load();
     ResponseMethodChanged();
+    btnSMSSending->setEnabled(chkSMSSending_->isChecked());
 }
 
 CheckResult OtherPage::Check(OptionsCheck check)
@@ -226,7 +245,7 @@ void OtherPage::WriteBack(OptionsWriteBack piece)
 
 QList<QWidget*> OtherPage::WidthFollowers() const
 {
-    return {grpEmailSoftware, grpInterface, grpTracking};
+    return {grpEmailSoftware, grpInterface, grpTracking, grpSms};
 }
 
 void OtherPage::EmailSoftwareChosen()

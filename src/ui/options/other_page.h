@@ -10,7 +10,7 @@ class QPushButton;
 class TLinkLabel;
 class TVtjvCheckTreeViewComboBox;
 
-/// "Other": the e-mail software, the interface, the confirmation of deletions and message tracking.
+/// "Other": the e-mail software, the interface, the confirmation of deletions, message tracking and SMS sending.
 class OtherPage : public OptionsPage {
 public:
     explicit OtherPage(OptionsDialogContext& context);
@@ -42,6 +42,9 @@ public:
     TVtjvCheckTreeViewComboBox* cmbResponseGroup;
     TLinkLabel* lblProcessResponse;
     QCheckBox* chkRequestReadReceipts;
+    QGroupBox* grpSms;
+    QCheckBox* chkSMSSending_;
+    QPushButton* btnSMSSending;
 
 private:
     void ShowStoredEmailSoftware();

@@ -146,6 +146,8 @@ TdlgOptionsSending::TdlgOptionsSending(QWidget* owner, int pages) : QDialog(owne
     cmbXMailer->addItems({kOwnXMailer, "Microsoft Office Outlook, Build 11.0.5510", kNoneText});
     cmbSendTasksFIFO = Named(new QComboBox, "cmbSendTasksFIFO");
     cmbSendTasksFIFO->addItems({"In the order they were created", "In turn"});
+    cmbAmazon = Named(new QComboBox, "cmbAmazon");
+    cmbAmazon->addItems({"Web API", "SMTP"});
     edtTempImageFolder = Named(new QLineEdit, "edtTempImageFolder");
     btnTempImageFolder = Named(new QPushButton("Select..."), "btnTempImageFolder");
     btnViewImagesFolder = Named(new QPushButton("View..."), "btnViewImagesFolder");
@@ -167,18 +169,20 @@ TdlgOptionsSending::TdlgOptionsSending(QWidget* owner, int pages) : QDialog(owne
     other->addWidget(cmbXMailer, 3, 1, 1, 3);
     other->addWidget(Buddy("Send active &tasks:", cmbSendTasksFIFO), 4, 0);
     other->addWidget(cmbSendTasksFIFO, 4, 1, 1, 3, Qt::AlignLeft);
-    other->addWidget(Buddy("Save &images to:", edtTempImageFolder), 5, 0);
-    other->addWidget(edtTempImageFolder, 5, 1);
-    other->addWidget(btnTempImageFolder, 5, 2);
-    other->addWidget(btnViewImagesFolder, 5, 3);
-    other->addWidget(chkCopyAllImages, 6, 1, 1, 3);
-    other->addWidget(chkConvertImagesToHTMLFormat, 7, 0);
-    other->addWidget(edtHTMLImageFormats, 7, 1);
-    other->addWidget(btnResetFormats, 7, 2);
-    other->addWidget(chkResizeLargeImages, 8, 0, 1, 4);
-    other->addLayout(row({Buddy("&Quality for JPEG saving:", spnJPEGQuality), spnJPEGQuality}), 9, 0, 1, 4);
+    other->addWidget(Buddy("Amazon SES Sending &Method:", cmbAmazon), 5, 0);
+    other->addWidget(cmbAmazon, 5, 1, 1, 3, Qt::AlignLeft);
+    other->addWidget(Buddy("Save &images to:", edtTempImageFolder), 6, 0);
+    other->addWidget(edtTempImageFolder, 6, 1);
+    other->addWidget(btnTempImageFolder, 6, 2);
+    other->addWidget(btnViewImagesFolder, 6, 3);
+    other->addWidget(chkCopyAllImages, 7, 1, 1, 3);
+    other->addWidget(chkConvertImagesToHTMLFormat, 8, 0);
+    other->addWidget(edtHTMLImageFormats, 8, 1);
+    other->addWidget(btnResetFormats, 8, 2);
+    other->addWidget(chkResizeLargeImages, 9, 0, 1, 4);
+    other->addLayout(row({Buddy("&Quality for JPEG saving:", spnJPEGQuality), spnJPEGQuality}), 10, 0, 1, 4);
     other->setColumnStretch(1, 1);
-    other->setRowStretch(10, 1);
+    other->setRowStretch(11, 1);
 
     pgcSending->addTab(tabEditor, "Message Editor");
     if (pages == 0) {
@@ -259,6 +263,7 @@ void TdlgOptionsSending::FormShow()
     chkAddUserIDToHeader->setChecked(sending.AddUserIDToHeader);
     chkUseOutlookTextureBackgrounds->setChecked(sending.UseOutlookTextureBackgrounds);
     cmbSendTasksFIFO->setCurrentIndex(sending.SendTasksFIFO ? 0 : 1);
+    cmbAmazon->setCurrentIndex(sending.UseApiForAmazonSending ? 0 : 1);
     m_shownImagesFolder = images.GetTemporaryImagesFolder();
     edtTempImageFolder->setText(m_shownImagesFolder);
     chkConvertImagesToHTMLFormat->setChecked(images.ConvertUnsupportedImages);
@@ -347,6 +352,7 @@ void TdlgOptionsSending::accept()
         sending.AddUserIDToHeader = chkAddUserIDToHeader->isChecked();
         sending.UseOutlookTextureBackgrounds = chkUseOutlookTextureBackgrounds->isChecked();
         sending.SendTasksFIFO = cmbSendTasksFIFO->currentIndex() == 0;
+        sending.UseApiForAmazonSending = cmbAmazon->currentIndex() == 0;
         if (edtTempImageFolder->text() != m_shownImagesFolder)
             images.TemporaryImagesFolder = edtTempImageFolder->text();
         images.ConvertUnsupportedImages = chkConvertImagesToHTMLFormat->isChecked();

@@ -49,6 +49,7 @@ public:
     QCheckBox* chkUseOutlookTextureBackgrounds;
     QComboBox* cmbXMailer;
     QComboBox* cmbSendTasksFIFO;
+    QComboBox* cmbAmazon;
     QLineEdit* edtTempImageFolder;
     QPushButton* btnTempImageFolder;
     QPushButton* btnViewImagesFolder;

@@ -278,8 +278,8 @@ bool TestPopConnection(QWidget* /*owner*/, const TPopSettings& settings, int tim
             SetProgressError();
             AddToDebugLog(tag, "ERROR: %s", error);
             hourglass.reset();
-            if (error.toUpper().contains(u"GRACEFULLY"))
-                ShowError("An unexpected error was encountered connecting to your POP Server");
+            if (IsClosedByPeerText(error))
+                ShowError("An error was encountered connecting to your POP Server: " + error);
             else
                 ShowError("An error was encountered accessing your POP Server: " + error);
         }

@@ -86,7 +86,7 @@ TEST_F(AmazonSettingsFrameTest, KeysOfElevenCharactersAreRefusedAndTwelvePass)
     }
 }
 
-TEST_F(AmazonSettingsFrameTest, WithVerificationAnUnverifiedReplyAddressMustBeVerifiedNow)
+TEST_F(AmazonSettingsFrameTest, WithVerificationAnUnverifiedReplyAddressIsVerifiedNowOrLeftForLater)
 {
     frame.SetAmazonSettings({"AKIDEXAMPLE12", "secret-key-1234", "news@example.org"});
     frame.SetReplyAddress(MakeSmtpAddress("news@example.org"));
@@ -97,7 +97,8 @@ TEST_F(AmazonSettingsFrameTest, WithVerificationAnUnverifiedReplyAddressMustBeVe
     EXPECT_FALSE(frame.CheckAmazonKeys(true)) << "no reply address to verify";
     frame.SetReplyAddress(MakeSmtpAddress("other@example.org"));
     prompts.Expect("You have not verified your current reply address.", Answer::No);
-    EXPECT_FALSE(frame.CheckAmazonKeys(true));
+    EXPECT_TRUE(frame.CheckAmazonKeys(true)) << "the settings are kept; a send asks again";
+    EXPECT_EQ(frame.edtVerifiedAddress->text(), "None");
 }
 
 /// The same against the tests' SES server, which knows one pair of keys.
@@ -146,11 +147,11 @@ TEST_F(AmazonServiceFrameTest, VerifyingSendsTheRequestOnceAndThenFindsTheAddres
 TEST_F(AmazonServiceFrameTest, AFailedRequestIsReportedAndChangesNothing)
 {
     frame.SetAmazonSettings({kSesTestAccessKeyId, "not-the-secret-key", ""});
-    prompts.Expect("An error was encountered connecting to Amazon SES: ");
+    // Shown once: the service is not asked again after its first refusal.
     prompts.Expect("An error was encountered connecting to Amazon SES: ");
     box->Click("btnVerifyAddress");
     EXPECT_EQ(frame.edtVerifiedAddress->text(), "None");
-    EXPECT_EQ(Requests(), QStringList({"ListVerifiedEmailAddresses 403", "VerifyEmailAddress 403"}));
+    EXPECT_EQ(Requests(), QStringList({"ListVerifiedEmailAddresses 403"}));
 
     prompts.Expect("An error was encountered connecting to Amazon SES: ");
     box->Click("btnCheckSendingLimits");
@@ -161,7 +162,7 @@ TEST_F(AmazonServiceFrameTest, AFailedRequestIsReportedAndChangesNothing)
     frame.SetAmazonSettings({"AKIDEXAMPLE", kSesTestSecretAccessKey, ""});
     prompts.Expect("You do not appear to have specified a valid Access Key ID.");
     box->Click("btnVerifyAddress");
-    EXPECT_EQ(Requests().size(), 3);
+    EXPECT_EQ(Requests().size(), 2);
 }
 
 TEST_F(AmazonServiceFrameTest, TheQuotaBecomesTheLimitsOnlyWhenTheUserSaysYes)

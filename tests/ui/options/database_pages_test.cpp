@@ -373,6 +373,32 @@ TEST_F(DatabasePages, ReadReceiptsKeepBothSettingsWhileGrayed)
     EXPECT_TRUE(tracking.AutomaticallyProcessReadReceipts);
 }
 
+TEST_F(DatabasePages, SmsSendingIsTurnedOnInTheOptionsAndItsGatewayIsSetThere)
+{
+    ASSERT_FALSE(Instance<TProgramSettings>().EnableSMSSending) << "off on a new install";
+    TestOptionsDialog host;
+    host.Open();
+    auto& page = host.Get<OtherPage>(OptionsPageIndex::Other);
+    WindowDriver window(host.Dialog());
+    host.Tabs().setCurrentWidget(&page);
+    EXPECT_FALSE(page.chkSMSSending_->isChecked());
+    EXPECT_FALSE(page.btnSMSSending->isEnabled());
+    window.Click("chkSMSSending_");
+    EXPECT_TRUE(page.btnSMSSending->isEnabled());
+    window.SaveScreenshot(qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/options-other-sms.png");
+    bool gateway = false;
+    {
+        const ExpectedDialog settings([&](WindowDriver& dialog) {
+            gateway = dialog.Find<QWidget>("grpHost").isVisible() && !dialog.Find<QWidget>("grpSchedule").isVisible();
+            dialog.Cancel();
+        });
+        window.Click("btnSMSSending");
+    }
+    EXPECT_TRUE(gateway) << "the gateway's settings, without a schedule";
+    ASSERT_TRUE(host.Ok());
+    EXPECT_TRUE(Instance<TProgramSettings>().EnableSMSSending);
+}
+
 TEST_F(DatabasePages, ChoosingEmailSoftwareTakesEffectAtOnce)
 {
     Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Other);

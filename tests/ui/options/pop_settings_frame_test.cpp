@@ -60,7 +60,7 @@ TEST_F(PopSettingsTest, TheConnectionTestLogsOnAndSaysWhatWentWrong)
         {"refused", MakePopSettings("localhost", "list", "secret", false, PortWhereNothingListens()), false,
          "Connection refused"},
         {"unknown name", MakePopSettings("no-such-host.invalid", "list", "secret", false, 110), false,
-         "Host not found"},
+         "Could not connect to no-such-host.invalid port 110: Name or service not known"},
     };
     for (const auto& [why, pop, succeeds, said] : cases) {
         prompts.Shown.clear();
@@ -81,7 +81,7 @@ TEST_F(PopSettingsTest, AServerWithAnUntrustedCertificateNeverSeesThePassword)
     prompts.Expect("An error was encountered accessing your POP Server: ");
     EXPECT_FALSE(
         TestPopConnection(nullptr, MakePopSettings("localhost", "list", "secret", true, servers->Pop3sPort), 10));
-    EXPECT_THAT(prompts.Shown.value(0).toStdString(), testing::HasSubstr("SSL"));
+    EXPECT_THAT(prompts.Shown.value(0).toStdString(), testing::HasSubstr("Could not make a secure connection"));
     EXPECT_EQ(servers->Pop3Logons(), QStringList());
 }
 

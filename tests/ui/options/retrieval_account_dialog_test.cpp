@@ -5,8 +5,8 @@
 #include "mailstore/recent_folder_list.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/spin_edit.h"
-#include "ui/exchange/outlook_folder_picker.h"
 #include "ui/exchange/outlook_folder_combo.h"
+#include "ui/exchange/outlook_folder_picker.h"
 #include "ui/options/pop_settings_frame.h"
 #include "ui/options/retrieval_account_dialog.h"
 

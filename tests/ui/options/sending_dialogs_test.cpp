@@ -200,6 +200,8 @@ TEST_F(SendingDialogsTest, EveryValueSurvivesOkAndARestartAndAMissingStationeryI
         window.Tick("chkAlwaysShowSendingErrors", false);
         window.Tick("chkAddUserIDToHeader");
         window.Pick("cmbSendTasksFIFO", "In turn");
+        EXPECT_EQ(dialog.cmbAmazon->currentText(), "Web API") << "a new install sends through the web service";
+        window.Pick("cmbAmazon", "SMTP");
         window.Tick("chkConvertImagesToHTMLFormat");
         EXPECT_FALSE(dialog.btnResetFormats->isEnabled());
         window.Type("edtHTMLImageFormats", "*.png;");
@@ -229,6 +231,7 @@ TEST_F(SendingDialogsTest, EveryValueSurvivesOkAndARestartAndAMissingStationeryI
     EXPECT_FALSE(sending.ShowSendingErrors);
     EXPECT_TRUE(sending.AddUserIDToHeader);
     EXPECT_FALSE(sending.SendTasksFIFO);
+    EXPECT_FALSE(sending.UseApiForAmazonSending);
     EXPECT_EQ(sending.SMTPXMailerApp, "Our Mailer %VERSION%");
     const auto& images = Instance<TImageSettings>();
     EXPECT_EQ(images.ImageFormatsOfHTML, "*.png;*.jpg;");

@@ -482,9 +482,6 @@ TEST_F(SendingProfileEditorTest, TheAmazonSesPageChecksTheKeysAndTheVerifiedRepl
         box.Accept();
         box.Type("edtAccessKeyID", "AKIDEXAMPLE1");
         box.Type("edtSecretAccessKey", "0123456789ab");
-        prompts.Expect("You have not verified your current reply address.", Answer::No);
-        box.Accept();
-        EXPECT_EQ(editor.ActivePage(), TdlgSendingProfileEdit::kAmazonApi);
 
         // Without a reply address "Verify Address..." asks for one first; cancelled, nothing is verified.
         editor.SetActivePage(TdlgSendingProfileEdit::kDetails);
@@ -504,6 +501,18 @@ TEST_F(SendingProfileEditorTest, TheAmazonSesPageChecksTheKeysAndTheVerifiedRepl
     EXPECT_FALSE(EditSendingProfile(profile));
     EXPECT_EQ(limits.MaxRecipPerSecond, 3) << "a cancelled editor leaves the program's limits";
     EXPECT_EQ(profile.AmazonApiSettings.AccessKeyId, "AKIDEXAMPLE");
+
+    // No to verifying now keeps the keys all the same: the address is verified later, and a send asks first.
+    const ExpectedDialog unverified([this](WindowDriver& box) {
+        Editor(box).SetActivePage(TdlgSendingProfileEdit::kAmazonApi);
+        box.Type("edtAccessKeyID", "AKIDEXAMPLE1");
+        box.Type("edtSecretAccessKey", "0123456789ab");
+        prompts.Expect("You have not verified your current reply address.", Answer::No);
+        box.Accept();
+    });
+    EXPECT_TRUE(EditSendingProfile(profile));
+    EXPECT_EQ(profile.AmazonApiSettings.AccessKeyId, "AKIDEXAMPLE1");
+    EXPECT_NE(profile.AmazonApiSettings.LastVerifiedSenderAddress, "news@example.org");
 }
 
 TEST_F(SendingProfileEditorTest, TheAmazonSesPageVerifiesTheReplyAddressWithTheServiceBeforeTheProfileIsKept)

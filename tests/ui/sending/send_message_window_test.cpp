@@ -20,6 +20,7 @@
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_recipients_dialog.h"
+#include "ui/sending/sending_run_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,8 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTextEdit>
 
 namespace {
@@ -266,6 +269,64 @@ TEST_F(SendMessageWindowTest, EditorOptionsOpenOnlyTheEditorPageOfTheOtherSendin
     EXPECT_TRUE(editorOptions->isVisible()) << "the dialog is there without the Options dialog";
     driver.Trigger("actEditorOptions");
     EXPECT_EQ(pages, 1);
+}
+
+TEST_F(SendMessageWindowTest, AWrongPortComesUpInTheErrorWindowInTheSystemsWordsAndMeasuresNoSpeed)
+{
+    UseSmtpServer();
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    profile.SmtpSettings.Port = port;
+    ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(profile));
+    Instance<TSendingSettings>().ShowSendingErrors = true;
+    Provide<SendingRunObserver, SendingRunWindows>().MainWindowIsHidden = [] { return false; };
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "Wrong port", "<p>Never sent.</p>");
+    window.btnSendClick(EditorSendKind::Now);
+    ASSERT_TRUE(window.TaskStored());
+    EXPECT_FALSE(window.isVisible());
+    const int task = tasks.Get(SendTask::Index);
+
+    QString shown;
+    const ExpectedDialog error([&](WindowDriver& dialog) {
+        shown = dialog.Find<QPlainTextEdit>("lblError").toPlainText();
+        SaveScreenshot(dialog.Window(), ScreenshotPath(qEnvironmentVariable("HOME"), "send-error-wrong-port.png"));
+        dialog.Click("btnContinue");
+    });
+    PrepareSendBatchMessageTask(task, false);
+    EXPECT_EQ(error.Handled(), 1);
+    EXPECT_TRUE(shown.contains(QString("Could not connect to localhost port %1: Connection refused").arg(port)))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Socket Error")) << shown.toStdString();
+    ASSERT_TRUE(LocateSendTask(task));
+    EXPECT_EQ(tasks.Get(SendTask::Status), static_cast<int>(TaskStatus::Failed));
+    EXPECT_TRUE(tasks.Get(SendTask::LastError).contains(QString("localhost port %1").arg(port)));
+    EXPECT_EQ(tasks.Get(SendTask::SendingSpeed), 0.0) << "nothing was sent, so no speed was measured";
+    EXPECT_EQ(servers->StoredMessages(), QStringList());
+}
+
+TEST_F(SendMessageWindowTest, NoToSwitchingFromAnUnverifiedSesAddressSaysTheMessageWasNotSent)
+{
+    UseSmtpServer();
+    profile.SendingMethod = MethodNumber(SendingMethod::AmazonSes);
+    profile.AmazonApiSettings = {"AKIDEXAMPLE12", "secret-key-1234", "old@example.org"};
+    ASSERT_TRUE(Instance<TSendingProfiles>().SaveChangesToProfile(profile));
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "Unverified", "<p>Kept.</p>");
+    prompts.Expect("You have not verified your reply address with the Amazon SES service.", Answer::No);
+    prompts.Expect("Your message has not been sent.  You have not verified your reply address with the Amazon SES "
+                   "service.");
+    window.btnSendClick(EditorSendKind::Now);
+    EXPECT_FALSE(window.TaskStored());
+    EXPECT_TRUE(window.isVisible()) << "the message stays in its window";
+    EXPECT_EQ(tasks.RecordCount(), 0);
+    prompts.Allow("Do you want to save changes?", Answer::No);
 }
 
 TEST_F(SendMessageWindowTest, PersonalizingAMessageToSeveralAsksOnceForAMessageEach)

@@ -177,6 +177,40 @@ TEST_F(SendTasksGridTest, TheCsvExportHasACaptionLineAndALineOfEveryTask)
     EXPECT_TRUE(lines[1].startsWith("\"First, with a comma subject\","));
 }
 
+TEST_F(SendTasksGridTest, ATaskWithoutADateOrASpeedShowsNeitherInItsCellsAndTooltip)
+{
+    ProvideSendTaskPages();
+    AddTask({.Name = "Held", .Status = 11, .Total = 3, .NextSend = NextSendMoment(NextSendMarker::Paused)});
+    const int failed = AddTask({.Name = "Broken", .Status = 9, .Total = 1});
+    ASSERT_TRUE(LocateSendTask(failed));
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::LastError,
+                        "Unable to connect to your SMTP Server: Could not connect to 127.0.0.1 port 2599: "
+                        "Connection refused");
+    dm.tblSendTasks.Post();
+    dm.tblSendTasks_Display.Refresh();
+    MainWindow window;
+    WindowDriver driver(window);
+    ClickNode(window.Tree(), dmOutbox);
+    auto& grid = driver.Find<DataGrid>("dxgSendTasks");
+    ASSERT_EQ(grid.RowCount(), 2);
+    QMap<QString, QString> hints;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        EXPECT_FALSE(Cell(grid, row, "dxgSendTasksStatus").contains("1899"));
+        EXPECT_EQ(Cell(grid, row, "dxgSendTasksSendingSpeed"), "");
+        hints[Cell(grid, row, "dxgSendTasksTaskName")] = grid.RowHint({&grid, row});
+    }
+    EXPECT_TRUE(hints["Held"].contains("Status: Paused\n")) << hints["Held"].toStdString();
+    EXPECT_TRUE(hints["Broken"].contains("Status: Error: Unable to connect to your SMTP Server: Could not connect to "
+                                         "127.0.0.1 port 2599: Connection refused"))
+        << hints["Broken"].toStdString();
+    for (const QString& hint : hints) {
+        EXPECT_FALSE(hint.contains("Speed")) << hint.toStdString();
+        EXPECT_FALSE(hint.contains("1899")) << hint.toStdString();
+    }
+    driver.SaveScreenshot(Screenshot("outbox-no-dates.png"));
+}
+
 TEST_F(SendTasksGridTest, ThePropertiesFrameListsTheTaskAndDrawsItsProgress)
 {
     const int task = AddTask({.Name = "Spring", .Status = 1, .Total = 80, .Sent = 80, .Success = 60, .Failure = 20});
