@@ -1,0 +1,142 @@
+#include "database/engine_locks.h"
+#include "foundation/debug_logger.h"
+#include "platform/file_locks.h"
+#include "platform/folders.h"
+#include "tests/support/list_test.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/controls/browse_folder.h"
+#include "ui/controls/common_dialogs.h"
+#include "ui/controls/file_chooser.h"
+#include "ui/controls/shell_tree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+
+// The choosers must leave the engine's locks on the open list alone while they show its folder.
+
+namespace {
+
+class FileChooserTest : public ListTest {
+protected:
+    FileChooserTest() { Provide<Prompts, DialogPrompts>(); }
+
+    QString MainFile() const { return ListFolder() + "qvn_main.dat"; }
+};
+
+/// Shows the list's folder in a chooser, as a user who goes there does, waits until the chooser has listed it with
+/// every icon and type, and cancels.
+void ShowFolderAndCancel(WindowDriver& box, const QString& folder)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(&box.Window());
+    ASSERT_NE(dialog, nullptr);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                     [&](const QString& path) { loaded = loaded || QDir(path) == QDir(folder); });
+    dialog->setDirectory(folder);
+    box.WaitFor([&] { return loaded; }, "the folder listed");
+    const QModelIndex shm = model->index(folder + "qvn_main.dat-shm");
+    if (shm.isValid())
+        box.WaitFor([&] { return !model->type(shm).isEmpty() && !model->fileIcon(shm).isNull(); }, "its types");
+    box.Cancel();
+}
+
+}  // namespace
+
+TEST_F(FileChooserTest, EveryKindOfChooserLeavesTheListLockedAfterShowingItsFolder)
+{
+    ASSERT_TRUE(ProcessHoldsLockOn(MainFile()));
+    ASSERT_TRUE(ProcessHoldsLockOn(MainFile() + "-shm"));
+    const QString folder = ListFolder();
+    const struct {
+        const char* kind;
+        std::function<void()> open;
+    } cases[] = {
+        {"open", [] { PromptForOpenFile({.Title = "Open"}); }},
+        {"open several", [] { PromptForOpenFiles({.Title = "Attach File"}); }},
+        {"save", [] { PromptForSaveFile({.Title = "Save", .SuggestedName = "x.csv"}); }},
+        {"folder", [] { PromptForFolder({.Caption = "Specify your Backup Folder"}); }},
+        {"folder browser", [] { BrowseFolder().Execute(); }},
+    };
+    for (const auto& [kind, open] : cases) {
+        {
+            const ExpectedDialog dialog([&](WindowDriver& box) { ShowFolderAndCancel(box, folder); });
+            open();
+        }
+        EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList()) << kind;
+        EXPECT_TRUE(ProcessHoldsLockOn(MainFile())) << kind;
+    }
+}
+
+TEST_F(FileChooserTest, AChooserGivenNoFolderStartsInTheDocumentsThenInTheLastFolderChosen)
+{
+    // The program works in the list's folder; a chooser never starts there by itself.
+    QDir::setCurrent(ListFolder());
+    const QString documents = QDir(DocumentsFolder()).absolutePath();
+    QDir().mkpath(documents);
+    const QString chosen = WriteFile("exports/members.csv", "Email\r\n");
+    const auto startsIn = [](const QString& expected, bool choose, const QString& file = {}) {
+        return [=](WindowDriver& box) {
+            auto& dialog = dynamic_cast<QFileDialog&>(box.Window());
+            EXPECT_EQ(dialog.directory().absolutePath(), QDir(expected).absolutePath());
+            if (!choose)
+                return box.Cancel();
+            box.Type("fileNameEdit", file);
+            box.Accept();
+        };
+    };
+    {
+        const ExpectedDialog dialog(startsIn(documents, true, chosen));
+        EXPECT_EQ(PromptForOpenFile({.Title = "Select an Import File"}), chosen);
+    }
+    {
+        const ExpectedDialog dialog(startsIn(Path("exports"), false));
+        PromptForOpenFile({.Title = "Select an Import File"});
+    }
+    // A folder that the caller names still comes first.
+    {
+        const ExpectedDialog dialog(startsIn(ListFolder(), false));
+        PromptForOpenFile({.Title = "Import Members from Backup", .InitialPath = ListFolder()});
+    }
+}
+
+TEST_F(FileChooserTest, TheFolderTreeListsTheListsFolderWithoutTakingItsLocks)
+{
+    QWidget window;
+    auto* tree = new ShellTree(&window);
+    tree->SetOptions(ShellTreeOption::Folders | ShellTreeOption::NonFolders | ShellTreeOption::Hidden);
+    tree->resize(400, 400);
+    WindowDriver driver(window);
+    auto* model = tree->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, tree,
+                     [&](const QString& path) { loaded = loaded || QDir(path) == QDir(ListFolder()); });
+    tree->SetPath(ListFolder());
+    tree->expand(tree->currentIndex());
+    driver.WaitFor([&] { return loaded; }, "the list's folder listed");
+    const QModelIndex shm = model->index(MainFile() + "-shm");
+    ASSERT_TRUE(shm.isValid());
+    driver.WaitFor([&] { return !model->type(shm).isEmpty(); }, "its types");
+    EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList());
+}
+
+TEST_F(FileChooserTest, TheGuardTellsOfAListThatLostItsLocks)
+{
+    EXPECT_TRUE(CheckDatabaseLocks("nothing"));
+    // What a reader of the file's content did before: open, read, close.
+    QFile shm(MainFile() + "-shm");
+    ASSERT_TRUE(shm.open(QIODevice::ReadOnly));
+    shm.read(16);
+    shm.close();
+    EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList{MainFile() + "-shm"});
+    EXPECT_FALSE(CheckDatabaseLocks("the dialog \"Open\""));
+    QFile log(ErrorLogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_THAT(QString::fromUtf8(log.readAll()).toStdString(),
+                testing::HasSubstr("After the dialog \"Open\" this program holds no lock on " +
+                                   (MainFile() + "-shm").toStdString()));
+}
