@@ -9,6 +9,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/settings_folder.h"
+#include "platform/file_locks.h"
 #include "platform/program_state.h"
 
 #include <QDir>
@@ -38,6 +39,9 @@ bool IsDatabaseFileName(const QString& name, bool includeSendTasks)
 /// Whether the file holds a database of the engine rather than a marker or a side file.
 bool HoldsDatabase(const QString& fileName)
 {
+    // Only the engine opens a list's files, and a descriptor of our own would drop its locks when it closes.
+    if (ProcessHasFileOpen(fileName))
+        return true;
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
