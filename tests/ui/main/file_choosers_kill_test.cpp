@@ -81,7 +81,8 @@ void WaitForListing(WindowDriver& box, QFileSystemModel& model, const QString& f
     const QMetaObject::Connection watch = QObject::connect(
         &model, &QFileSystemModel::directoryLoaded, [&](const QString& path) { loaded |= QDir(path) == QDir(folder); });
     go();
-    box.WaitFor([&] { return loaded; }, "the list's folder listed");
+    // A chooser that starts there may have listed it already.
+    box.WaitFor([&] { return loaded || model.rowCount(model.index(folder)) > 0; }, "the list's folder listed");
     QObject::disconnect(watch);
     const QModelIndex shm = model.index(folder + "qvn_main.dat-shm");
     if (shm.isValid())
@@ -93,7 +94,12 @@ ExpectedDialog::Script ShowListFolderAndCancel(const QString& folder)
 {
     return [folder](WindowDriver& box) {
         auto& dialog = dynamic_cast<QFileDialog&>(box.Window());
-        WaitForListing(box, *dialog.findChild<QFileSystemModel*>(), folder, [&] { dialog.setDirectory(folder); });
+        WaitForListing(box, *dialog.findChild<QFileSystemModel*>(), folder, [&] {
+            // Every file shows, whatever the chooser looks for.
+            if (!dialog.nameFilters().isEmpty())
+                dialog.selectNameFilter(dialog.nameFilters().constLast());
+            dialog.setDirectory(folder);
+        });
         box.Cancel();
     };
 }
