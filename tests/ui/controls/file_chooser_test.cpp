@@ -23,11 +23,15 @@ protected:
     FileChooserTest() { Provide<Prompts, DialogPrompts>(); }
 
     QString MainFile() const { return ListFolder() + "qvn_main.dat"; }
+    QString Screenshot(const QString& name) const
+    {
+        return qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + '/' + name;
+    }
 };
 
 /// Shows the list's folder in a chooser, as a user who goes there does, waits until the chooser has listed it with
 /// every icon and type, and cancels.
-void ShowFolderAndCancel(WindowDriver& box, const QString& folder)
+void ShowFolderAndCancel(WindowDriver& box, const QString& folder, const QString& screenshot = {})
 {
     auto* dialog = qobject_cast<QFileDialog*>(&box.Window());
     ASSERT_NE(dialog, nullptr);
@@ -41,6 +45,10 @@ void ShowFolderAndCancel(WindowDriver& box, const QString& folder)
     const QModelIndex shm = model->index(folder + "qvn_main.dat-shm");
     if (shm.isValid())
         box.WaitFor([&] { return !model->type(shm).isEmpty() && !model->fileIcon(shm).isNull(); }, "its types");
+    if (!screenshot.isEmpty()) {
+        dialog->setViewMode(QFileDialog::Detail);
+        box.SaveScreenshot(screenshot);
+    }
     box.Cancel();
 }
 
@@ -63,7 +71,9 @@ TEST_F(FileChooserTest, EveryKindOfChooserLeavesTheListLockedAfterShowingItsFold
     };
     for (const auto& [kind, open] : cases) {
         {
-            const ExpectedDialog dialog([&](WindowDriver& box) { ShowFolderAndCancel(box, folder); });
+            const ExpectedDialog dialog([&](WindowDriver& box) {
+                ShowFolderAndCancel(box, folder, kind == std::string("open") ? Screenshot("file-chooser.png") : "");
+            });
             open();
         }
         EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList()) << kind;
