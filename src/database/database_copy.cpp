@@ -130,6 +130,24 @@ private:
 
 }  // namespace
 
+QString ReadableCopyOf(const QString& fileName, const QString& copyFolder)
+{
+    if (!ProcessHasFileOpen(fileName))
+        return fileName;
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        if (fileName.endsWith(side))
+            return {};
+    const QString copy = WithSlash(copyFolder) + QFileInfo(fileName).fileName();
+    try {
+        QFile::remove(copy);
+        CopyDatabaseFile(fileName, copy);
+        return copy;
+    } catch (const std::exception& error) {
+        AddToDebugLog("ReadableCopyOf", "%s: %s", fileName, ErrorText(error));
+        return {};
+    }
+}
+
 int ListDatabaseFiles(QStringList& list, const QString& folder, bool includeSendTasks)
 {
     list.clear();
