@@ -84,6 +84,7 @@ TEST_F(FileChooserTest, EveryKindOfChooserLeavesTheListLockedAfterShowingItsFold
 TEST_F(FileChooserTest, AChooserGivenNoFolderStartsInTheDocumentsThenInTheLastFolderChosen)
 {
     // The program works in the list's folder; a chooser never starts there by itself.
+    const QString before = QDir::currentPath();
     QDir::setCurrent(ListFolder());
     const QString documents = QDir(DocumentsFolder()).absolutePath();
     QDir().mkpath(documents);
@@ -111,6 +112,7 @@ TEST_F(FileChooserTest, AChooserGivenNoFolderStartsInTheDocumentsThenInTheLastFo
         const ExpectedDialog dialog(startsIn(ListFolder(), false));
         PromptForOpenFile({.Title = "Import Members from Backup", .InitialPath = ListFolder()});
     }
+    QDir::setCurrent(before);
 }
 
 TEST_F(FileChooserTest, TheFolderTreeListsTheListsFolderWithoutTakingItsLocks)
