@@ -4,9 +4,8 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(FileLocks, TellWhatThisProcessHoldsOfAFileUnderAnyOfItsNames)
 {
