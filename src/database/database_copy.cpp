@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -146,6 +149,33 @@ QString ReadableCopyOf(const QString& fileName, const QString& copyFolder)
         AddToDebugLog("ReadableCopyOf", "%s: %s", fileName, ErrorText(error));
         return {};
     }
+}
+
+QStringList ReadableFiles(const QStringList& files, const QString& copyParent)
+{
+    std::optional<QTemporaryDir> copies;
+    QStringList readable;
+    for (const QString& file : files) {
+        if (file.isEmpty())
+            continue;
+        if (!ProcessHasFileOpen(file)) {
+            readable << file;
+            continue;
+        }
+        if (!copies) {
+            // Never a folder relative to the working folder, which is the list's own.
+            if (copyParent.isEmpty() || !QFileInfo(copyParent).isDir())
+                continue;
+            copies.emplace(WithSlash(copyParent) + "copies-XXXXXX");
+            copies->setAutoRemove(false);
+        }
+        if (copies->isValid())
+            if (const QString copy = ReadableCopyOf(file, copies->path()); !copy.isEmpty())
+                readable << copy;
+    }
+    if (copies && copies->isValid())
+        QDir().rmdir(copies->path());
+    return readable;
 }
 
 int ListDatabaseFiles(QStringList& list, const QString& folder, bool includeSendTasks)

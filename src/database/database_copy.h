@@ -30,6 +30,9 @@ bool CopyDatabaseToFolder(const DatabaseCopy& copy);
 /// connection holds it; empty for the engine's own log and shared-memory files, whose content the copy of their
 /// database carries, and when the copy fails.
 QString ReadableCopyOf(const QString& fileName, const QString& copyFolder);
+/// ReadableCopyOf for each file, the copies in a new folder below copyParent that is made only when a copy is needed
+/// (and then left for whoever reads them later); empty names and the files without a readable form are left out.
+QStringList ReadableFiles(const QStringList& files, const QString& copyParent);
 /// Asks for a folder and copies the open database there, with its settings and the recipient tables.
 void PromptToCopyDatabase(bool showDone);
 

@@ -1,8 +1,10 @@
 #include "ui/controls/common_dialogs.h"
 
+#include "database/database_copy.h"
 #include "foundation/debug_log.h"
 #include "foundation/files.h"
 #include "foundation/splash_screen.h"
+#include "platform/folders.h"
 #include "ui/controls/file_chooser.h"
 #include "ui/controls/message_box.h"
 
@@ -86,7 +88,8 @@ QString DialogPrompts::ChooseFileToOpen(const FileChoice& choice)
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
-    return ChosenFile(chooser);
+    // A queued message's attachments wait where the copy is made.
+    return ReadableFiles({ChosenFile(chooser)}, UserTempFolder()).value(0);
 }
 
 QStringList DialogPrompts::ChooseFilesToOpen(const FileChoice& choice)
@@ -103,7 +106,7 @@ QStringList DialogPrompts::ChooseFilesToOpen(const FileChoice& choice)
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
-    return chooser.Run() ? dialog.selectedFiles() : QStringList();
+    return chooser.Run() ? ReadableFiles(dialog.selectedFiles(), UserTempFolder()) : QStringList();
 }
 
 QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)

@@ -44,7 +44,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -148,13 +147,10 @@ void SendFilesOfFolder()
     if (!folder.endsWith('/'))
         folder += '/';
     // A file of the open list goes as a copy that the engine makes; its log and shared memory are in that copy.
-    QTemporaryDir copies(UserTempFolder() + "folder-files-XXXXXX");
-    copies.setAutoRemove(false);
     QStringList files;
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-        if (const QString readable = ReadableCopyOf(folder + name, copies.path()); !readable.isEmpty())
-            files << readable;
-    QDir().rmdir(copies.path());
+        files << folder + name;
+    files = ReadableFiles(files, UserTempFolder());
     if (files.isEmpty()) {
         ShowError("No files were found.");
         return;

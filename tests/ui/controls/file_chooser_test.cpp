@@ -2,6 +2,7 @@
 #include "foundation/debug_logger.h"
 #include "platform/file_locks.h"
 #include "platform/folders.h"
+#include "store/database.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/browse_folder.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 
 // The choosers must leave the engine's locks on the open list alone while they show its folder.
@@ -113,6 +115,42 @@ TEST_F(FileChooserTest, AChooserGivenNoFolderStartsInTheDocumentsThenInTheLastFo
         PromptForOpenFile({.Title = "Import Members from Backup", .InitialPath = ListFolder()});
     }
     QDir::setCurrent(before);
+}
+
+TEST_F(FileChooserTest, AFileOfTheOpenListIsGivenAsACopyThatTheEngineMade)
+{
+    dm.DBQV.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES ('ann@example.org'))");
+    const auto choose = [](const QString& file) {
+        return [file](WindowDriver& box) {
+            box.Type("fileNameEdit", file);
+            box.Accept();
+        };
+    };
+    QString chosen;
+    {
+        const ExpectedDialog dialog(choose(MainFile()));
+        chosen = PromptForOpenFile({.Title = "Attach File", .InitialPath = ListFolder()});
+    }
+    EXPECT_FALSE(chosen.startsWith(ListFolder())) << chosen.toStdString();
+    EXPECT_EQ(QFileInfo(chosen).fileName(), "qvn_main.dat");
+    EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList());
+    {
+        Database copy;
+        copy.OpenFile(chosen, true);
+        EXPECT_EQ(copy.QueryValue(R"(SELECT "Email" FROM "qvn_main")").AsString(), "ann@example.org");
+    }
+    // The engine's shared memory has no form that another reader could use.
+    {
+        const ExpectedDialog dialog(choose(MainFile() + "-shm"));
+        EXPECT_EQ(PromptForOpenFiles({.Title = "Attach File", .InitialPath = ListFolder()}), QStringList());
+    }
+    EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList());
+    // Any other file comes back as it is.
+    const QString notes = WriteFile("notes.txt", "x");
+    {
+        const ExpectedDialog dialog(choose(notes));
+        EXPECT_EQ(PromptForOpenFiles({.Title = "Attach File"}), QStringList{notes});
+    }
 }
 
 TEST_F(FileChooserTest, TheFolderTreeListsTheListsFolderWithoutTakingItsLocks)
