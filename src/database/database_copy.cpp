@@ -9,11 +9,15 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/settings_folder.h"
+#include "platform/file_locks.h"
 #include "platform/program_state.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -38,6 +42,9 @@ bool IsDatabaseFileName(const QString& name, bool includeSendTasks)
 /// Whether the file holds a database of the engine rather than a marker or a side file.
 bool HoldsDatabase(const QString& fileName)
 {
+    // Only the engine opens a list's files, and a descriptor of our own would drop its locks when it closes.
+    if (ProcessHasFileOpen(fileName))
+        return true;
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
@@ -125,6 +132,51 @@ private:
 };
 
 }  // namespace
+
+QString ReadableCopyOf(const QString& fileName, const QString& copyFolder)
+{
+    if (!ProcessHasFileOpen(fileName))
+        return fileName;
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        if (fileName.endsWith(side))
+            return {};
+    const QString copy = WithSlash(copyFolder) + QFileInfo(fileName).fileName();
+    try {
+        QFile::remove(copy);
+        CopyDatabaseFile(fileName, copy);
+        return copy;
+    } catch (const std::exception& error) {
+        AddToDebugLog("ReadableCopyOf", "%s: %s", fileName, ErrorText(error));
+        return {};
+    }
+}
+
+QStringList ReadableFiles(const QStringList& files, const QString& copyParent)
+{
+    std::optional<QTemporaryDir> copies;
+    QStringList readable;
+    for (const QString& file : files) {
+        if (file.isEmpty())
+            continue;
+        if (!ProcessHasFileOpen(file)) {
+            readable << file;
+            continue;
+        }
+        if (!copies) {
+            // Never a folder relative to the working folder, which is the list's own.
+            if (copyParent.isEmpty() || !QFileInfo(copyParent).isDir())
+                continue;
+            copies.emplace(WithSlash(copyParent) + "copies-XXXXXX");
+            copies->setAutoRemove(false);
+        }
+        if (copies->isValid())
+            if (const QString copy = ReadableCopyOf(file, copies->path()); !copy.isEmpty())
+                readable << copy;
+    }
+    if (copies && copies->isValid())
+        QDir().rmdir(copies->path());
+    return readable;
+}
 
 int ListDatabaseFiles(QStringList& list, const QString& folder, bool includeSendTasks)
 {

@@ -24,6 +24,15 @@ struct DatabaseCopy {
 /// Copies a database's files into a folder. A file that is a database is copied as one consistent state, also while
 /// it is open and written. A failed or cancelled copy removes what it copied, unless overwriting was allowed.
 bool CopyDatabaseToFolder(const DatabaseCopy& copy);
+/// The file to read in place of one that a connection of this program holds open, such as a file of the open list
+/// that goes out as an attachment: a copy in the folder given, made through the engine with everything committed.
+/// Reading the file itself would drop the engine's locks on it (platform/file_locks.h). The file itself when no
+/// connection holds it; empty for the engine's own log and shared-memory files, whose content the copy of their
+/// database carries, and when the copy fails.
+QString ReadableCopyOf(const QString& fileName, const QString& copyFolder);
+/// ReadableCopyOf for each file, the copies in a new folder below copyParent that is made only when a copy is needed
+/// (and then left for whoever reads them later); empty names and the files without a readable form are left out.
+QStringList ReadableFiles(const QStringList& files, const QString& copyParent);
 /// Asks for a folder and copies the open database there, with its settings and the recipient tables.
 void PromptToCopyDatabase(bool showDone);
 

@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "foundation/format.h"
+#include "platform/file_locks.h"
 #include "store/case_folding.h"
 #include "store/database_private.h"
 #include "store/statement.h"
@@ -143,18 +144,31 @@ void Database::Data::Exec(const QString& sql)
     CheckSqlite(connection, rc);
 }
 
+bool HoldsForeignFormat(const QString& path, bool& unreadable)
+{
+    unreadable = false;
+    // A file that a connection of this process has open is the engine's; opening and closing a descriptor of our
+    // own would drop every lock that the engine holds on it.
+    QFile file(path);
+    if (!file.exists() || file.size() == 0 || ProcessHasFileOpen(path))
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        unreadable = true;
+        return false;
+    }
+    return file.read(16) != QByteArray("SQLite format 3\0", 16);
+}
+
 void Database::Data::CheckFormat() const
 {
     // SQLite would take a foreign file for a database only to fail on reading it, but it might create its journal
     // files beside it first. Looking at the header ourselves leaves such a file entirely alone.
-    QFile file(path);
-    if (!file.exists() || file.size() == 0)
-        return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError(EngineError::General, Format("Cannot open the database file '%s'", path));
-    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
+    bool unreadable = false;
+    if (HoldsForeignFormat(path, unreadable))
         throw EDatabaseError(EngineError::ForeignFormat,
                              Format("'%s' is in a foreign format and is no database of this program", path));
+    if (unreadable)
+        throw EDatabaseError(EngineError::General, Format("Cannot open the database file '%s'", path));
 }
 
 void Database::Data::OpenConnection()

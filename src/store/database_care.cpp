@@ -63,8 +63,8 @@ Database::Attachment::Attachment(Database& database, const QString& fileName, co
     if (!plainName.match(alias).hasMatch() || alias.compare("main", Qt::CaseInsensitive) == 0 ||
         alias.compare("mem", Qt::CaseInsensitive) == 0 || alias.compare("temp", Qt::CaseInsensitive) == 0)
         throw EDatabaseError(EngineError::General, Format("'%s' cannot name an attached database", alias));
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.read(16) != QByteArray("SQLite format 3\0", 16))
+    bool unreadable = false;
+    if (HoldsForeignFormat(fileName, unreadable))
         throw EDatabaseError(EngineError::ForeignFormat,
                              Format("'%s' is in a foreign format and is no database of this program", fileName));
     Statement statement(database, "ATTACH DATABASE ? AS " + alias);

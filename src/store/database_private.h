@@ -13,6 +13,11 @@
 
 #include <sqlite3.h>
 
+/// Whether a file that is there holds something other than a database of the engine, judged by its header. A file
+/// that this process has open already counts as the engine's and is not opened again. unreadable tells a file that
+/// could not be opened.
+bool HoldsForeignFormat(const QString& path, bool& unreadable);
+
 struct Database::Data {
     sqlite3* connection = nullptr;
     std::unique_ptr<StatementCache> statements;

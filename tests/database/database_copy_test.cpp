@@ -1,6 +1,8 @@
 #include "database/data_module.h"
 #include "database/database_copy.h"
+#include "database/engine_locks.h"
 #include "foundation/format.h"
+#include "platform/file_locks.h"
 #include "tests/support/list_test.h"
 
 #include <QDir>
@@ -70,6 +72,36 @@ TEST_F(DatabaseCopyTest, AnOpenDatabaseIsCopiedWithEveryCommittedRow)
     // Deleting the copy leaves no folder.
     EXPECT_TRUE(DeleteDatabaseFilesInFolder(Path("copy")));
     EXPECT_FALSE(QFileInfo::exists(Path("copy")));
+}
+
+TEST_F(DatabaseCopyTest, WhatReadsTheOpenListLeavesItsLocksInPlace)
+{
+    // A close() of any other descriptor of the list's files would drop the engine's locks on them.
+    ASSERT_TRUE(ProcessHoldsLockOn(ListFolder() + "qvn_main.dat"));
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"a second connection",
+         [&] {
+             Database other;
+             other.Open({.Folder = ListFolder()});
+             other.QueryValue(R"(SELECT count(*) FROM "qvn_main")");
+         }},
+        {"an attachment",
+         [&] {
+             Database other;
+             other.OpenInMemory();
+             const Database::Attachment list(other, ListFolder() + "qvn_main.dat", "list");
+             other.QueryValue(R"(SELECT count(*) FROM list."qvn_main")");
+         }},
+        {"a copy", [&] { ASSERT_TRUE(CopyDatabaseToFolder(CopyTo(Path("copy")))); }},
+        {"a repair", [&] { EXPECT_TRUE(dm.DBQV.Repair().Ok); }},
+    };
+    for (const auto& [what, run] : cases) {
+        run();
+        EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList()) << what;
+    }
 }
 
 TEST_F(DatabaseCopyTest, ADatabaseInTheTargetIsReplacedOnlyAfterOneQuestion)

@@ -1,13 +1,15 @@
 #include "ui/controls/common_dialogs.h"
 
+#include "database/database_copy.h"
 #include "foundation/debug_log.h"
 #include "foundation/files.h"
 #include "foundation/splash_screen.h"
+#include "platform/folders.h"
+#include "ui/controls/file_chooser.h"
 #include "ui/controls/message_box.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -34,9 +36,9 @@ QString ExistingFolderOf(const QString& path)
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
-QString ChosenFile(QFileDialog& dialog)
+QString ChosenFile(FileChooser& chooser)
 {
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return chooser.Run() ? chooser.Dialog().selectedFiles().value(0) : QString();
 }
 
 }  // namespace
@@ -75,7 +77,8 @@ QString DialogPrompts::ChooseFileToOpen(const FileChoice& choice)
 {
     if (RunIsUnattended())
         return Prompts::ChooseFileToOpen(choice);
-    QFileDialog dialog(Owner(), choice.Title, ExistingFolderOf(choice.InitialPath));
+    FileChooser chooser(Owner(), choice.Title, ExistingFolderOf(choice.InitialPath));
+    QFileDialog& dialog = chooser.Dialog();
     dialog.setObjectName("dlgOpenFile");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -85,14 +88,16 @@ QString DialogPrompts::ChooseFileToOpen(const FileChoice& choice)
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
-    return ChosenFile(dialog);
+    // A queued message's attachments wait where the copy is made.
+    return ReadableFiles({ChosenFile(chooser)}, UserTempFolder()).value(0);
 }
 
 QStringList DialogPrompts::ChooseFilesToOpen(const FileChoice& choice)
 {
     if (RunIsUnattended())
         return Prompts::ChooseFilesToOpen(choice);
-    QFileDialog dialog(Owner(), choice.Title, ExistingFolderOf(choice.InitialPath));
+    FileChooser chooser(Owner(), choice.Title, ExistingFolderOf(choice.InitialPath));
+    QFileDialog& dialog = chooser.Dialog();
     dialog.setObjectName("dlgOpenFiles");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -101,7 +106,7 @@ QStringList DialogPrompts::ChooseFilesToOpen(const FileChoice& choice)
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    return chooser.Run() ? ReadableFiles(dialog.selectedFiles(), UserTempFolder()) : QStringList();
 }
 
 QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
@@ -111,7 +116,8 @@ QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
     QString folder = ExistingFolderOf(QFileInfo(choice.SuggestedName).path());
     if (folder.isEmpty() || !choice.SuggestedName.contains('/'))
         folder = ExistingFolderOf(choice.InitialPath);
-    QFileDialog dialog(Owner(), choice.Title, folder);
+    FileChooser chooser(Owner(), choice.Title, folder);
+    QFileDialog& dialog = chooser.Dialog();
     dialog.setObjectName("dlgSaveFile");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -124,7 +130,7 @@ QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)
     if (!choice.SuggestedName.isEmpty())
         dialog.selectFile(QFileInfo(choice.SuggestedName).fileName());
 
-    const QString chosen = ChosenFile(dialog);
+    const QString chosen = ChosenFile(chooser);
     const qsizetype index = names.indexOf(dialog.selectedNameFilter());
     if (choice.ChosenFilter)
         *choice.ChosenFilter = static_cast<int>(index + 1);
@@ -135,13 +141,14 @@ QString DialogPrompts::ChooseFolder(const FolderChoice& choice)
 {
     if (RunIsUnattended())
         return Prompts::ChooseFolder(choice);
-    QFileDialog dialog(Owner(), choice.Caption, choice.InitialFolder);
+    FileChooser chooser(Owner(), choice.Caption, choice.InitialFolder);
+    QFileDialog& dialog = chooser.Dialog();
     dialog.setObjectName("dlgChooseFolder");
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     // A read-only dialog offers no new folder.
     dialog.setOption(QFileDialog::ReadOnly, !choice.NewFolderButton);
-    return ChosenFile(dialog);
+    return ChosenFile(chooser);
 }
 
 std::optional<QString> DialogPrompts::EnterText(const TextChoice& choice)

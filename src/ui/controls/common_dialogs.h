@@ -15,7 +15,8 @@ class DialogPrompts : public Prompts {
 public:
     PromptReply Show(const Prompt& prompt) override;
     /// Starts in the folder of the initial path when that exists, with the first filter chosen; only an existing
-    /// file can be chosen.
+    /// file can be chosen. A file of the open list comes back as a copy that the engine made, so that whoever reads
+    /// it leaves the engine's locks alone; its log and shared-memory files cannot be chosen.
     QString ChooseFileToOpen(const FileChoice& choice) override;
     QStringList ChooseFilesToOpen(const FileChoice& choice) override;
     /// Starts in the folder of the suggested name when that exists, else in that of the initial path. The chosen

@@ -1,6 +1,7 @@
 #include "ui/controls/shell_tree.h"
 
 #include "foundation/file_masks.h"
+#include "ui/controls/file_chooser.h"
 #include "ui/controls/shell_item_menu.h"
 
 #include <QContextMenuEvent>
@@ -191,8 +192,10 @@ private:
 };
 
 ShellTree::ShellTree(QWidget* parent)
-    : QTreeView(parent), m_model(new QFileSystemModel(this)), m_filter(new ShellTreeFilter(*this, *m_model))
+    : QTreeView(parent), m_icons(std::make_unique<NameOnlyIconProvider>()), m_model(new QFileSystemModel(this)),
+      m_filter(new ShellTreeFilter(*this, *m_model))
 {
+    m_model->setIconProvider(m_icons.get());
     m_model->setReadOnly(false);
     m_model->setRootPath("/");
     setModel(m_filter);
@@ -211,7 +214,13 @@ ShellTree::ShellTree(QWidget* parent)
     Rebuild(false);
 }
 
-ShellTree::~ShellTree() = default;
+ShellTree::~ShellTree()
+{
+    // The model goes before the icons that it uses, also from its gathering thread.
+    setModel(nullptr);
+    delete m_filter;
+    delete m_model;
+}
 
 void ShellTree::SetRootDir(const QString& folder)
 {

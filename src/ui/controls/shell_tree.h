@@ -4,7 +4,9 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 
+class NameOnlyIconProvider;
 class QFileSystemModel;
 class QMenu;
 class ShellTreeFilter;
@@ -152,6 +154,8 @@ private:
     void ShowMenuAt(const QModelIndex& index, const QPoint& globalPos);
     void ApplyFilter();
 
+    /// Icons and types by name alone: the model must not open the files it lists (ui/controls/file_chooser.h).
+    std::unique_ptr<NameOnlyIconProvider> m_icons;
     QFileSystemModel* m_model;
     ShellTreeFilter* m_filter;
     QString m_rootDir = "/";

@@ -3,6 +3,7 @@
 #include "database/data_module.h"
 #include "database/database_folder_description.h"
 #include "database/database_info.h"
+#include "database/engine_locks.h"
 #include "database/list_open_services.h"
 #include "database/recent_databases.h"
 #include "foundation/files.h"
@@ -200,7 +201,10 @@ bool PromptForDatabaseFolder(const DatabaseFolderPrompt& prompt, QString& folder
     dialog.btnNewFolder->setVisible(prompt.ShowNewFolder);
     if (!folder.isEmpty())
         dialog.ShellTree1->SetPath(folder);
-    if (dialog.exec() != QDialog::Accepted)
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // Its tree shows the list's own folder (ui/controls/file_chooser.h says why that needs watching).
+    CheckDatabaseLocks("the dialog \"" + dialog.windowTitle() + '"');
+    if (!accepted)
         return false;
     folder = dialog.edtpath->currentText();
     return true;

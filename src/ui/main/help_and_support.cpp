@@ -5,6 +5,7 @@
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/data_module.h"
+#include "database/database_copy.h"
 #include "database/database_info.h"
 #include "database/record_accessors.h"
 #include "database/schema_update.h"
@@ -145,7 +146,11 @@ void SendFilesOfFolder()
         return;
     if (!folder.endsWith('/'))
         folder += '/';
-    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    // A file of the open list goes as a copy that the engine makes; its log and shared memory are in that copy.
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        files << folder + name;
+    files = ReadableFiles(files, UserTempFolder());
     if (files.isEmpty()) {
         ShowError("No files were found.");
         return;
@@ -163,7 +168,7 @@ void SendFilesOfFolder()
     const ProgressScope progress;
     const int count = static_cast<int>(files.size());
     for (int i = 0; i < count; ++i) {
-        const QString& file = files[i];
+        const QString file = QFileInfo(files[i]).fileName();
         if (!UpdateProgress({.Caption = "Sending Files",
                              .Message = "Sending File: " + file,
                              .Position = i,
@@ -174,7 +179,7 @@ void SendFilesOfFolder()
             {.TaskName = "Forwarded Email to " + recipient->trimmed(),
              .Message = MakePlainVtMessage(*subject, Format("File %d of %d: %s", i + 1, count, file)),
              .Recipient = {.Name = {}, .Address = ExtractEmailAddress(*recipient)},
-             .Attachments = {folder + file}});
+             .Attachments = {files[i]}});
         if (!sent) {
             ShowError("Send message error.");
             return;

@@ -1,6 +1,8 @@
 #include "database/database_info.h"
+#include "database/engine_locks.h"
 #include "database/tables.h"
 #include "foundation/debug_logger.h"
+#include "foundation/format.h"
 #include "foundation/settings_folder.h"
 #include "platform/folders.h"
 #include "sending/send_tasks.h"
@@ -117,6 +119,27 @@ TEST_F(HelpAndSupportTest, EachFileOfAFolderGoesOutInAMessageOfItsOwn)
     EXPECT_EQ(names, (QStringList{"Forwarded Email to Ann <ann@example.org>|Reports",
                                   "Forwarded Email to Ann <ann@example.org>|Reports"}));
     EXPECT_EQ(progress.Messages.value(0), "Sending File: a.txt");
+
+    // The open list's own folder: its database goes as a copy of the engine's, its log and shared memory not at all,
+    // and the engine keeps its locks.
+    const QStringList listFiles = QDir(ListFolder()).entryList(QDir::Files, QDir::Name);
+    ASSERT_TRUE(listFiles.contains("qvn_main.dat-shm"));
+    const qsizetype sent = listFiles.size() - 2;
+    prompts.Expect("FOLDER SENDING UTILITY");
+    prompts.ExpectChoice("Select the folder containing files you want to email:", ListFolder());
+    prompts.ExpectChoice(Format("Specify the recipient for these %d files", int(sent)), "ann@example.org");
+    prompts.ExpectChoice("Specify the subject for the messages", "The list");
+    SendFilesOfFolder();
+    EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList());
+    tasks.Refresh();
+    QStringList attached;
+    for (tasks.First(); !tasks.Eof(); tasks.Next())
+        if (tasks.Get(SendTask::Subject) == "The list")
+            attached << tasks.Get(SendTask::Attachments);
+    ASSERT_EQ(attached.size(), sent);
+    const QString main = attached.filter("qvn_main.dat").value(0);
+    EXPECT_FALSE(main.startsWith(ListFolder())) << main.toStdString();
+    EXPECT_EQ(attached.filter("-shm").size() + attached.filter("-wal").size(), 0);
 }
 
 TEST_F(HelpAndSupportTest, CheckingAFolderWithoutAListCreatesNoList)
