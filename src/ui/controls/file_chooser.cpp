@@ -4,8 +4,12 @@
 #include "platform/folders.h"
 #include "platform/program_state.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
@@ -56,6 +60,23 @@ FileChooser::FileChooser(QWidget* owner, const QString& title, const QString& fo
     // Qt's own dialog everywhere: a desktop's dialog inside this process reads the files it shows.
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
     m_dialog->setIconProvider(&m_icons);
+    // Qt's dialog opens small enough to cut its sizes and dates short; room for them at any font.
+    const QFontMetrics metrics(m_dialog->font());
+    m_dialog->resize(m_dialog->sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 130, metrics.height() * 30)));
+    if (auto* details = m_dialog->findChild<QTreeView*>("treeView")) {
+        // The detail view's columns by what they show, measured once (measuring every row would cost a large
+        // folder its speed); the name takes what is left.
+        QHeaderView& header = *details->header();
+        const int margin = metrics.averageCharWidth() * 3;
+        header.setStretchLastSection(false);
+        header.setSectionResizeMode(0, QHeaderView::Stretch);
+        header.resizeSection(1, metrics.horizontalAdvance(QStringLiteral("999.9 KiB")) + margin);
+        header.resizeSection(2, metrics.horizontalAdvance(QStringLiteral("OpenDocument Text")) + margin);
+        const QDateTime late(QDate(2000, 12, 30), QTime(23, 59, 59));
+        header.resizeSection(3, std::max(metrics.horizontalAdvance(QLocale().toString(late, QLocale::ShortFormat)),
+                                         metrics.horizontalAdvance(QLocale().toString(late, "dd MMM yyyy hh:mm:ss"))) +
+                                    margin);
+    }
     QString start = ExistingFolder(folder);
     if (start.isEmpty())
         start = DefaultFolder();
