@@ -186,6 +186,28 @@ TEST_F(BouncesTest, DeliveryStatusReportsCountEachFailedRecipientOnce)
     EXPECT_FALSE(ProcessRfc3464Report("Action: failed\r\n", {}));
 }
 
+TEST_F(BouncesTest, ARecipientLineGivesItsAddressInEveryFormThatServersWrite)
+{
+    options.BounceMax = -1;
+    options.BounceDays = 0;
+    AddMember("ann@example.org");
+    const char* lines[] = {
+        "Final-Recipient: RFC822; <ann@example.org>",
+        "Final-Recipient: rfc822;\"Ann Smith\" <ann@example.org>",
+        "Final-Recipient: ann@example.org",
+        "Final-Recipient: <ann@example.org> (Ann Smith)",
+        "Final-Recipient: LOCAL;ann@example.org",
+        "Final-Recipient: rfc822; ann@example.org (Ann Smith)",
+        "Final-Recipient: rfc822;\r\n\t<ann@example.org>",
+        "Original-Recipient: rfc822;ann@example.org",
+    };
+    int expected = 0;
+    for (const char* line : lines) {
+        EXPECT_TRUE(ProcessRfc3464Report(QString(line) + "\r\nAction: failed\r\n", DateTime(2025, 3, 1))) << line;
+        EXPECT_EQ(BounceCountOf("ann@example.org"), ++expected) << line;
+    }
+}
+
 TEST_F(BouncesTest, AReportDatedAfterNowCountsAsDatedNow)
 {
     options.BounceMax = -1;
