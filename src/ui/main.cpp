@@ -3,6 +3,7 @@
 #include "app/program_start.h"
 #include "imaging/library_startup.h"
 #include "platform/command_line.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 #include "ui/connect_windows.h"
 #include "ui/controls/application_look.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char* argv[])
 {
+    PrepareRuntimeFolder();
     PrepareHtmlEngine();
     QuorvaneApplication application(argc, argv);
     SetUpApplicationLook();
