@@ -256,6 +256,9 @@ TEST_F(HostSessionTest, AMessageWithoutADateShowsNone)
 {
     WriteFile("Mail/cur/1741773602.1_3.quorvane:2,S",
               "From: Cy <cy@example.org>\r\nTo: list@example.org\r\nSubject: Undated\r\n\r\nNo date\r\n");
+    session.reset();
+    store = std::make_unique<MailStore>(settings);
+    session = std::make_unique<HostSession>(*store, settings);
     StartWithAddIn();
     ASSERT_EQ(Items().topLevelItemCount(), 3);
     QTreeWidgetItem* undated = Items().findItems("Undated", Qt::MatchExactly, 1).value(0);

@@ -12,6 +12,7 @@
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 
+#include <QFileInfo>
 #include <QUdpSocket>
 
 using namespace std::chrono_literals;
@@ -376,6 +377,7 @@ TEST_F(EmailServerRunTest, AValidationThatReachesNoNameServerSaysTheAddressesCou
     EXPECT_EQ(run->Failures(), 0);
     EXPECT_EQ(run->Unchecked(), 2);
     // Neither domain is taken for one that does not exist.
-    EXPECT_EQ(ReadFile(GetSettingsFilePath("ValidateInvalidDomains.txt")), "");
+    const QString invalid = GetSettingsFilePath("ValidateInvalidDomains.txt");
+    EXPECT_TRUE(!QFileInfo::exists(invalid) || ReadFile(invalid).isEmpty());
 }
 }  // namespace
