@@ -11,8 +11,28 @@
 #include "ui/main/main_window.h"
 #include "ui/main/quorvane_application.h"
 
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+/// The offscreen platform, which a run from cron or a timer uses, can neither raise nor size a window, and says so on
+/// standard error at each attempt: cron would mail those lines to the user after every run. Every other message goes
+/// out as the toolkit's own handler writes it.
+void LeaveOutPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(u"This plugin does not support "))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    qInstallMessageHandler(LeaveOutPlatformNotes);
     PrepareRuntimeFolder();
     PrepareHtmlEngine();
     QuorvaneApplication application(argc, argv);
