@@ -499,8 +499,10 @@ bool ProcessRecipientPhraseReport(const UndeliverableMessage& message)
                 counted << address;
                 BounceAddressFromText(address, details, message.Date);
             }
-            // A phrase that names recipients has been read, also when none of them is a member.
-            return true;
+            // A phrase that names an address has been read, also when it is no member's; one whose names lead to no
+            // address leaves the report to the other ways.
+            if (!counted.isEmpty())
+                return true;
         }
     }
     return false;
