@@ -1,6 +1,7 @@
 #include "addin/toolbar_addin_module.h"
 
 #include "addin/addin_controls.h"
+#include "addin/addin_host.h"
 #include "addin/addin_prompts.h"
 #include "addin/main_program_launch.h"
 #include "addin/toolbar_options_dialog.h"
@@ -257,7 +258,7 @@ void ToolbarAddInModule::ShowToolbarOptions()
         SetToolbarInInspector(dialog.chkInspectorsToolbar->isChecked());
         if (!m_toolbarInExplorer && !m_toolbarInInspector)
             RegisterAddInServer(AddInModulePath(), false);
-        ShowInformation("Your changes will take effect when you restart Outlook");
+        ShowInformation(QStringLiteral("Your changes will take effect when you restart %1").arg(kHostProgramName));
     } catch (const std::exception&) {
         ShowError("An error was encountered setting your toolbar display options.");
     }

@@ -64,8 +64,7 @@ void TellOutcome(const RegistrationCount& count, int flags, bool registering)
     else if (flags != RegisterToolbarAddIn)
         ShowInformation("All of the DLL files that QVN uses have been registered.  You may need to restart Quorvane.");
     else if (registering && count.Successes > 0)
-        ShowInformation("The Quorvane toolbar has been registered with Outlook.  You will need to restart Outlook to "
-                        "access it");
+        ShowInformation("The Quorvane toolbar has been registered.  You will need to restart addin-host to access it");
 }
 
 }  // namespace

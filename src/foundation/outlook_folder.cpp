@@ -4,9 +4,14 @@
 
 namespace {
 
+/// A path as it was shown, its names apart by "\\" (as older versions wrote it) or by "/", in the stored form. No
+/// name of a folder holds either.
 QString BackslashesToPath(const QString& text)
 {
-    return QString(text).replace(u'\\', QStringLiteral("//"));
+    QString path = QString(text).replace(u'\\', u'/');
+    if (!path.contains(QStringLiteral("//")))
+        path.replace(u'/', QStringLiteral("//"));
+    return path;
 }
 
 }  // namespace
@@ -65,7 +70,7 @@ QString GetOutlookFolderDisplayName(const TOutlookFolder& folder)
 {
     if (folder.Path.isEmpty())
         return folder.EntryID;
-    return QString(folder.Path).replace(QStringLiteral("//"), QStringLiteral("\\"));
+    return QString(folder.Path).replace(QStringLiteral("//"), QStringLiteral("/"));
 }
 
 QString OutlookFolderToString(const TOutlookFolder& folder)

@@ -27,11 +27,12 @@ bool IsContactsDefaultFolder(const TOutlookFolder& folder);
 bool SameOutlookFolder(const TOutlookFolder& a, const TOutlookFolder& b);
 /// Kind when it is known; else 8 for the Inbox, 2 for a path holding "Contacts", 11 for any other.
 int GetOutlookFolderKind(const TOutlookFolder& folder);
-/// The path written with "\", or the entry ID when there is no path.
+/// The path written with "/", or the entry ID when there is no path.
 QString GetOutlookFolderDisplayName(const TOutlookFolder& folder);
 /// Empty for the default folder, else "OL:" entry ID "~" kind "~" path.
 QString OutlookFolderToString(const TOutlookFolder& folder);
-/// Reads the stored form and the older ones: a bare name, a path with "\", and a path followed by "(EID: id)".
+/// Reads the stored form and the older ones: a bare name, a path with "/" or "\" as shown, and a path followed by
+/// "(EID: id)".
 /// Blanks and line breaks at either end do not count; "Inbox" and "Outlook Contacts" are the named folders only in
 /// exactly that case.
 TOutlookFolder ParseOutlookFolderString(const QString& text);

@@ -235,6 +235,7 @@ bool ProcessOutlookItem(TRetrievalRun& run, const MailItem& item, MailItemClass 
 {
     const bool extended = Instance<TOutlookSettings>().GetUseExtendedMAPI();
     run.ReportParts.clear();
+    run.ReturnedHeaders.clear();
     run.HeaderIDAddress.Clear();
     if (run.ProcessListMessages && extended) {
         try {
@@ -249,6 +250,7 @@ bool ProcessOutlookItem(TRetrievalRun& run, const MailItem& item, MailItemClass 
     const bool failedMail = run.ProcessListMessages && Instance<TBounceOptions>().FailedMail;
     const MessageTexts texts = TextsOf(item.Mime(), failedMail);
     run.ReportParts = texts.ReportParts;
+    run.ReturnedHeaders = texts.ReturnedHeaders;
     const QString reportText = texts.ReportText;
     if (failedMail)
         ReadReportAttachments(run, item);
@@ -460,6 +462,7 @@ void RetrieveEmailSoftwareMessages(TRetrievalRun& run)
     run.CharSet.clear();
     run.ToRecipients.clear();
     run.ReportParts.clear();
+    run.ReturnedHeaders.clear();
     run.Busy = true;
     const EmailSoftwareLogon& logon = Instance<EmailSoftwareLogon>();
     SimpleMapiRetrieval retrieval{

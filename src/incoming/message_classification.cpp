@@ -275,6 +275,7 @@ bool ProcessMailingListMessage(TRetrievalRun& run, const QString& storedFile, co
                                          .Body = run.PlainBody.join("\r\n"),
                                          .ReportParts = run.ReportParts.join("\r\n"),
                                          .ReportText = reportText,
+                                         .ReturnedHeaders = run.ReturnedHeaders,
                                          .Date = run.MessageDate,
                                          .Sender = run.Sender,
                                          .HeaderIdAddress = run.HeaderIDAddress,

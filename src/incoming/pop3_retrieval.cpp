@@ -143,6 +143,7 @@ void ClearMessageFields(TRetrievalRun& run)
     run.PlainBody.clear();
     run.HtmlBody.clear();
     run.ReportParts.clear();
+    run.ReturnedHeaders.clear();
     run.ToRecipients.clear();
     run.Attachments.clear();
     run.HeaderIDAddress.Clear();
@@ -265,6 +266,7 @@ void RetrievePopMessages(TRetrievalRun& run)
     run.Busy = true;
     const auto hourglass = ShowHourglass();
     run.ReportParts.clear();
+    run.ReturnedHeaders.clear();
 
     const TPopSettings& pop = run.Account.Pop;
     TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
@@ -425,6 +427,8 @@ bool ProcessPopMessage(TRetrievalRun& run, const QByteArray& data, bool saveAtta
         run.HtmlBody = Lines(texts.HtmlBody);
         run.IsHTML = texts.IsHtml;
         run.ReportParts = texts.ReportParts;
+        run.ReturnedHeaders = texts.ReturnedHeaders;
+        run.ReturnedHeaders = texts.ReturnedHeaders;
 
         if (run.ProcessListMessages && Instance<TDatabaseSettings>().SaveSubscribeMessages)
             storedFile = StoreMessageFile(data);

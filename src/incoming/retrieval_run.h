@@ -119,6 +119,8 @@ public:
     bool IsHTML = false;
     /// The texts of attached reports: text attachments, delivery-status and header parts, embedded messages.
     QStringList ReportParts;
+    /// The headers of the message that a report returns (MessageTexts::ReturnedHeaders).
+    QString ReturnedHeaders;
     /// The message's attachments saved to files, each as an inline-image reference.
     QStringList Attachments;
     /// The To recipients as display texts.

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -57,7 +58,18 @@ qint64 NowNanoseconds()
         .count();
 }
 
+/// A folder's name that is no step of a path: not empty, "." or "..".
+bool IsFolderNameOnDisk(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u"..";
+}
+
 }  // namespace
+
+bool MailStore::IsBelowRoot(const QString& path) const
+{
+    return QDir::cleanPath(path).startsWith(QDir::cleanPath(m_root) + '/');
+}
 
 MailStore::MailStore(const TOutlookSettings& settings) : m_root(MailStoreRootFolder(settings))
 {
@@ -119,8 +131,11 @@ MailFolder MailStore::GetFolderFromID(const QString& entryID) const
     if (entryID == kInboxEntryID)
         return Inbox();
     if (entryID.startsWith(u"FS/")) {
-        const MailFolder folder(*this, MailFolder::Kind::Sub, entryID.mid(3).split(u'/'));
-        if (folder.Exists() || !folder.Folders().isEmpty())
+        // The ID comes from settings and the add-in: its names must lead to a folder of this store, never above it.
+        const QStringList names = entryID.mid(3).split(u'/');
+        const MailFolder folder(*this, MailFolder::Kind::Sub, names);
+        if (std::all_of(names.begin(), names.end(), IsFolderNameOnDisk) && IsBelowRoot(folder.DiskPath()) &&
+            (folder.Exists() || !folder.Folders().isEmpty()))
             return folder;
     } else if (entryID.startsWith(u"FH")) {
         for (const MailFolder& folder : AllFolders())

@@ -77,6 +77,8 @@ private:
     std::optional<MailItem> FromIndex(const QString& entryID) const;
     /// The folder whose Maildir that is.
     std::optional<MailFolder> FolderAt(const QString& diskPath) const;
+    /// Whether a path, once its "." and ".." steps are taken, lies inside the root.
+    bool IsBelowRoot(const QString& path) const;
 
     QString m_root;
     QHash<int, QStringList> m_specialFolders;  ///< By default number: the names below the top folder.

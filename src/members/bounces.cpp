@@ -21,6 +21,8 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kReturnedMessageStatistic = 9;
@@ -64,6 +66,30 @@ constexpr QuotedMarker kQuotedMarkers[] = {{"--- Original message follows.", 1},
                                            {"Included is a copy of the message header:", 4},
                                            {"----- Original message -----", 5}};
 
+/// How a report without a machine-readable part names its failed recipients after a phrase of its server's own.
+enum class PhraseLayout {
+    FollowingLines,  ///< Each address opens a line of the block below the phrase, its reasons indented under it.
+    SameLine,        ///< The address follows the phrase on its line.
+    GroupName,       ///< The group's name follows in brackets; its address is one the returned message went to.
+};
+
+struct RecipientPhrase {
+    const char* Text;
+    PhraseLayout Layout;
+};
+constexpr RecipientPhrase kRecipientPhrases[] = {
+    {"did not reach the following recipient(s):", PhraseLayout::FollowingLines},
+    {"Delivery to the following recipients failed permanently:", PhraseLayout::FollowingLines},
+    {"Delivery to the following recipient failed permanently:", PhraseLayout::FollowingLines},
+    {"The following address(es) failed:", PhraseLayout::FollowingLines},
+    {"Unknown user: ", PhraseLayout::SameLine},
+    {"the group you tried to contact (", PhraseLayout::GroupName},
+};
+
+/// The fields of a returned message that name its senders and the list, never a recipient that failed.
+constexpr QStringView kSenderFields[] = {u"From", u"Reply-To", u"Sender", u"Return-Path"};
+constexpr QStringView kRecipientFields[] = {u"To", u"Cc"};
+
 TBounceOptions& Options()
 {
     return Instance<TBounceOptions>();
@@ -94,22 +120,37 @@ QString After(const QString& text, QStringView marker)
     return at < 0 ? text : text.mid(at + marker.size());
 }
 
+bool IsContinuationLine(const QString& line)
+{
+    return !line.isEmpty() && (line.front() == u' ' || line.front() == u'\t');
+}
+
 bool IsRecipientLine(const QString& line)
 {
     const QString upper = line.toUpper();
     return upper.startsWith("FINAL-RECIPIENT:") || upper.startsWith("ORIGINAL-RECIPIENT:");
 }
 
-QString GetRecipientFromLine(const QString& line)
+/// The recipient of a recipient line, with the lines that continue it. Servers write the address with its type
+/// ("rfc822;"), another type or none, in angle brackets or not, and some with a name or a comment beside it.
+QString GetRecipientFromLine(const QStringList& lines, qsizetype i)
 {
-    QString address;
-    if (line.contains(u"FINAL-RECIPIENT:", Qt::CaseInsensitive))
-        address = After(line, u"FINAL-RECIPIENT:");
+    QString value;
+    if (lines[i].contains(u"FINAL-RECIPIENT:", Qt::CaseInsensitive))
+        value = After(lines[i], u"FINAL-RECIPIENT:");
     else
-        address = After(line, u"ORIGINAL-RECIPIENT:");
-    if (address.contains(u"RFC822;", Qt::CaseInsensitive))
-        address = After(address, u"RFC822;");
-    return StripEnds(address, u"\r\n ,:<>");
+        value = After(lines[i], u"ORIGINAL-RECIPIENT:");
+    for (qsizetype k = i + 1; k < lines.size() && IsContinuationLine(lines[k]); ++k)
+        value += u' ' + lines[k].trimmed();
+    if (const qsizetype type = value.indexOf(u';'); type >= 0 && !value.left(type).contains(u'@'))
+        value = value.mid(type + 1);
+    const qsizetype open = value.indexOf(u'<');
+    const qsizetype close = value.indexOf(u'>', open + 1);
+    if (open >= 0 && close > open)
+        value = value.mid(open + 1, close - open - 1);
+    else if (const qsizetype comment = value.indexOf(u'('); comment >= 0)
+        value = value.left(comment);
+    return StripEnds(value, u"\r\n\t ,:<>\"");
 }
 
 /// The line of a field among the six from start on, within the block of one recipient.
@@ -162,6 +203,165 @@ QString GetDiagnosticCode(const QStringList& lines, qsizetype start)
         if (code.contains(type, Qt::CaseInsensitive))
             code = After(code, type);
     return code.trimmed();
+}
+
+/// Whether the line opens a header field of one of these names, such as "Reply-To:".
+bool IsFieldLine(const QString& line, const auto& names)
+{
+    for (const QStringView name : names)
+        if (line.size() > name.size() && line.startsWith(name, Qt::CaseInsensitive) && line[name.size()] == u':')
+            return true;
+    return false;
+}
+
+/// The text without the header fields of these names, their continuation lines included.
+QString WithoutFields(const QString& text, const auto& names)
+{
+    QStringList kept;
+    bool inField = false;
+    for (const QString& line : TextToLines(text)) {
+        inField = IsFieldLine(line, names) || (inField && IsContinuationLine(line));
+        if (!inField)
+            kept << line;
+    }
+    return kept.join("\r\n");
+}
+
+/// The addresses in the header fields of these names, their continuation lines included.
+QStringList AddressesInFields(const QString& text, const auto& names)
+{
+    QStringList addresses;
+    bool inField = false;
+    for (const QString& line : TextToLines(text)) {
+        inField = IsFieldLine(line, names) || (inField && IsContinuationLine(line));
+        if (inField)
+            ExtractEmailAddressesFromText(line, addresses, false);
+    }
+    return addresses;
+}
+
+/// The addresses that the returned message was sent to: its To and Cc, from the headers that the report holds apart
+/// or, where it holds none, from the copy that it quotes.
+QStringList ReturnedRecipients(const UndeliverableMessage& message)
+{
+    QStringList recipients = AddressesInFields(message.ReturnedHeaders, kRecipientFields);
+    if (recipients.isEmpty())
+        recipients = AddressesInFields(message.Body, kRecipientFields);
+    return recipients;
+}
+
+/// A returned recipient of that local part; empty when there is none.
+QString AddressOfLocalPart(const QString& localPart, const QStringList& recipients)
+{
+    for (const QString& address : recipients)
+        if (address.section(u'@', 0, 0).compare(localPart, Qt::CaseInsensitive) == 0)
+            return address;
+    return {};
+}
+
+qsizetype Indent(const QString& line)
+{
+    qsizetype indent = 0;
+    for (const QChar c : line) {
+        if (c == u' ')
+            ++indent;
+        else if (c == u'\t')
+            indent += 8;
+        else
+            break;
+    }
+    return indent;
+}
+
+/// The address or local part that opens a line of a server's list of failed recipients, without the bullet,
+/// brackets and quotes around it; empty for a line that is no such entry. A local part must stand alone.
+QString ListedRecipient(const QString& line)
+{
+    QString entry = line.trimmed();
+    while (!entry.isEmpty() && (entry.front() == u'*' || entry.front() == u'-'))
+        entry = entry.mid(1).trimmed();
+    const qsizetype blank = entry.indexOf(u' ');
+    QString word = StripEnds(blank < 0 ? entry : entry.left(blank), u"<>\"'`,;:.()[]");
+    if (word.contains(u'@'))
+        return word.section(u'@', 1).contains(u'.') ? word : QString();
+    static constexpr QStringView kLocalPartCharacters = u"._%+-=";
+    const bool localPart = blank < 0 && !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+                               return c.isLetterOrNumber() || kLocalPartCharacters.contains(c);
+                           });
+    return localPart ? word : QString();
+}
+
+struct FailedRecipient {
+    QString Address;  ///< An address, or a local part still to be completed.
+    QString Details;
+};
+
+/// The paragraph that starts at line k, joined into one line.
+QString Paragraph(const QStringList& lines, qsizetype k)
+{
+    QStringList paragraph;
+    for (; k < lines.size() && !lines[k].trimmed().isEmpty(); ++k)
+        paragraph << lines[k].trimmed();
+    return paragraph.join(u' ');
+}
+
+bool IsQuotedMarker(const QString& line)
+{
+    for (const auto& marker : kQuotedMarkers)
+        if (line.contains(QLatin1String(marker.Text)))
+            return true;
+    return false;
+}
+
+/// The block of failed recipients below a phrase that ends at line `start`: each entry with the lines indented below
+/// it as its reasons. Entries without reasons of their own take the paragraph that follows the block.
+QList<FailedRecipient> RecipientsBelow(const QStringList& lines, qsizetype start)
+{
+    QList<FailedRecipient> failed;
+    qsizetype k = start;
+    while (k < lines.size()) {
+        if (lines[k].trimmed().isEmpty()) {
+            ++k;
+            continue;
+        }
+        const QString recipient = ListedRecipient(lines[k]);
+        if (recipient.isEmpty() || IsQuotedMarker(lines[k]))
+            break;
+        const qsizetype indent = Indent(lines[k]);
+        QStringList reasons;
+        for (++k; k < lines.size() && !lines[k].trimmed().isEmpty() && Indent(lines[k]) > indent; ++k)
+            reasons << lines[k].trimmed();
+        failed.append({recipient, reasons.join(u' ')});
+    }
+    const QString after = k < lines.size() && !IsQuotedMarker(lines[k]) ? Paragraph(lines, k) : QString();
+    for (FailedRecipient& recipient : failed)
+        if (recipient.Details.isEmpty())
+            recipient.Details = after;
+    return failed;
+}
+
+/// The failed recipients that a phrase on line i names, in the phrase's layout.
+QList<FailedRecipient> RecipientsOfPhrase(const QStringList& lines, qsizetype i, qsizetype at,
+                                          const RecipientPhrase& phrase)
+{
+    const QString rest = lines[i].mid(at + qsizetype(qstrlen(phrase.Text)));
+    switch (phrase.Layout) {
+    case PhraseLayout::FollowingLines: return RecipientsBelow(lines, i + 1);
+    case PhraseLayout::SameLine: {
+        const QString address = ListedRecipient(rest.trimmed().section(u' ', 0, 0));
+        if (address.contains(u'@'))
+            return {{address, lines[i].trimmed()}};
+        return {};
+    }
+    case PhraseLayout::GroupName: {
+        const qsizetype close = rest.indexOf(u')');
+        const QString name = close > 0 ? ListedRecipient(rest.left(close)) : QString();
+        if (!name.isEmpty() && !name.contains(u'@'))
+            return {{name, Paragraph(lines, i)}};
+        return {};
+    }
+    }
+    return {};
 }
 
 int HistoryCodeOf(BounceKind kind, bool byHand)
@@ -239,6 +439,10 @@ bool ProcessUndeliverableMessage(const UndeliverableMessage& message)
         if (ProcessRfc3464Report(message.ReportText, message.Date))
             return true;
     }
+    if (ProcessRecipientPhraseReport(message)) {
+        AddToDebugLog(kTag, "Process recipients named after a known phrase");
+        return true;
+    }
     if (ProcessQuotedOriginalReport(message.Body, message.Date)) {
         AddToDebugLog(kTag, "Process known undeliverable format message");
         return true;
@@ -260,7 +464,7 @@ bool ProcessRfc3464Report(const QString& report, DateTime date)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!IsRecipientLine(lines[i]))
             continue;
-        const QString address = GetRecipientFromLine(lines[i]);
+        const QString address = GetRecipientFromLine(lines, i);
         if (address.isEmpty())
             continue;
         // A report that names its recipients has been read, also when none of them failed: it is no message of
@@ -272,6 +476,36 @@ bool ProcessRfc3464Report(const QString& report, DateTime date)
         BounceAddressFromText(address, GetDiagnosticCode(lines, i + 1), date);
     }
     return found;
+}
+
+bool ProcessRecipientPhraseReport(const UndeliverableMessage& message)
+{
+    const QStringList lines = TextToLines(message.Body);
+    for (qsizetype i = 0; i < lines.size() && i < kQuotedLines && !IsQuotedMarker(lines[i]); ++i) {
+        for (const RecipientPhrase& phrase : kRecipientPhrases) {
+            const qsizetype at = lines[i].indexOf(QLatin1String(phrase.Text), 0, Qt::CaseInsensitive);
+            if (at < 0)
+                continue;
+            const QList<FailedRecipient> failed = RecipientsOfPhrase(lines, i, at, phrase);
+            if (failed.isEmpty())
+                continue;
+            const QStringList returnedTo = ReturnedRecipients(message);
+            QStringList counted;
+            for (const auto& [named, details] : failed) {
+                const QString address = named.contains(u'@') ? named : AddressOfLocalPart(named, returnedTo);
+                AddToDebugLog("ProcessRecipientPhraseReport", "Failed recipient: %s (%s)", named, address);
+                if (address.isEmpty() || counted.contains(address, Qt::CaseInsensitive))
+                    continue;
+                counted << address;
+                BounceAddressFromText(address, details, message.Date);
+            }
+            // A phrase that names an address has been read, also when it is no member's; one whose names lead to no
+            // address leaves the report to the other ways.
+            if (!counted.isEmpty())
+                return true;
+        }
+    }
+    return false;
 }
 
 bool ProcessQuotedOriginalReport(const QString& body, DateTime date)
@@ -313,11 +547,12 @@ bool ExtractEmailsInUnknownUndeliverableMessage(const UndeliverableMessage& mess
 {
     constexpr char kTag[] = "ExtractEmailsInUnknownUndeliverableMessage";
     AddToDebugLog(kTag, "Process: %s", message.Subject);
+    // The report's own sender and addressees, and the senders in the copy that it returns, are never the recipient
+    // that failed: the report goes back to the list, and the copy names who wrote to the list. They count only where
+    // the text names them elsewhere.
     QStringList found;
-    if (message.To)
-        found << *message.To;
-    ExtractEmailAddressesFromText(message.ReportParts, found, true);
-    ExtractEmailAddressesFromText(message.Subject + "\r\n" + message.Body, found, true);
+    ExtractEmailAddressesFromText(WithoutFields(message.ReportParts, kSenderFields), found, true);
+    ExtractEmailAddressesFromText(message.Subject + "\r\n" + WithoutFields(message.Body, kSenderFields), found, true);
     if (message.HeaderIdAddress.IsValid())
         found << message.HeaderIdAddress.GetDisplayText();
 
@@ -342,7 +577,8 @@ bool ExtractEmailsInUnknownUndeliverableMessage(const UndeliverableMessage& mess
             continue;
         BounceAddressFromText(candidate, {}, message.Date);
     }
-    return !candidates.isEmpty();
+    // The report's addressees are not counted, but a report that names them has been read as well as it can be.
+    return !candidates.isEmpty() || (message.To && !message.To->isEmpty());
 }
 
 void BounceAddressFromText(const QString& text, const QString& details, DateTime date)

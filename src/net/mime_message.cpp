@@ -240,6 +240,15 @@ bool IsReturnedHeaders(const MimePart& part)
     return part.ContentType.endsWith(u"/rfc822-headers") || part.ContentType == u"message/global-headers";
 }
 
+/// The header lines of a message's text: those before its first empty line.
+QString HeaderBlockOf(const QString& message)
+{
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const qsizetype end = text.indexOf(QStringLiteral("\n\n"));
+    return end < 0 ? text : text.left(end);
+}
+
 /// Parts one after the other, an empty line between them, as the blocks of a report stand.
 QString JoinedTexts(const QStringList& texts)
 {
@@ -292,6 +301,12 @@ MessageTexts TextsOf(const MimeMessage& message, bool withAttachments)
 {
     MessageTexts texts;
     for (const MimePart& part : message.Parts) {
+        if (texts.ReturnedHeaders.isEmpty() && !part.Text.isEmpty()) {
+            if (part.ContentType == u"message/rfc822" || part.ContentType == u"message/global")
+                texts.ReturnedHeaders = HeaderBlockOf(part.Text);
+            else if (IsReturnedHeaders(part))
+                texts.ReturnedHeaders = part.Text;
+        }
         if (part.Kind == MimePartKind::Attachment) {
             if (!withAttachments || part.Text.isEmpty())
                 continue;

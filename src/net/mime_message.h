@@ -82,6 +82,9 @@ struct MessageTexts {
     QStringList ReportParts;
     /// ReportTextOf the message.
     QString ReportText;
+    /// The headers of the message that a report returns, from its embedded copy or its header part; empty when it
+    /// holds neither. They tell whom the message was sent to and who sent it.
+    QString ReturnedHeaders;
 
     /// Takes one text part as the plain or the HTML body: a later part of the same kind replaces an earlier one. An
     /// empty text changes nothing; a virus scanner's certificate after a body and an HTML text of fewer than five

@@ -27,3 +27,8 @@ QString UserTempFolder();
 QString DocumentsFolder();
 /// Makes a folder and each missing folder above it with mode 0700. True when the folder exists afterwards.
 bool MakePrivateFolder(const QString& folder);
+/// Names a runtime folder of the user's own, when the session gives none, before the application object exists. A run
+/// from cron or a timer has no session, and the toolkit would otherwise fall back to a folder of its own and say so on
+/// standard error at every run, which cron mails to the user. The folder is $TMPDIR/runtime-UID, mode 0700: one that
+/// is a link, another user's or open to others is not taken, and is left to the toolkit's own checks.
+void PrepareRuntimeFolder();

@@ -250,6 +250,38 @@ SesSignature SignSesRequest(const QString& accessKeyId, const QString& secretAcc
     return signature;
 }
 
+namespace {
+
+/// The post's parameters as the logs show them: a raw message by its length alone, since it holds the address of
+/// every recipient, the hidden copies too.
+QByteArray LoggedParameters(const QByteArray& body)
+{
+    constexpr QByteArrayView kRawMessage = "RawMessage.Data=";
+    QList<QByteArray> shown;
+    for (const QByteArray& parameter : body.split('&'))
+        shown << (parameter.startsWith(kRawMessage)
+                      ? kRawMessage.toByteArray() + "(" + QByteArray::number(parameter.size() - kRawMessage.size()) +
+                            " characters)"
+                      : parameter);
+    return shown.join('&');
+}
+
+/// The header lines of a raw message, without its Bcc field.
+QString HeadersWithoutBcc(const QByteArray& message)
+{
+    QStringList shown;
+    bool inBcc = false;
+    for (const QString& line : QString::fromUtf8(message).section(QStringLiteral("\r\n\r\n"), 0, 0).split("\r\n")) {
+        const bool continued = line.startsWith(u' ') || line.startsWith(u'\t');
+        inBcc = line.startsWith(u"Bcc:", Qt::CaseInsensitive) || (inBcc && continued);
+        if (!inBcc)
+            shown << line;
+    }
+    return shown.join("\r\n");
+}
+
+}  // namespace
+
 SesPostResult PerformAmazonSesPost(const SesCall& call, QStringList parameters, QString& response)
 {
     AddToDebugLog("PerformAmazonSesPost", "Start");
@@ -262,10 +294,10 @@ SesPostResult PerformAmazonSesPost(const SesCall& call, QStringList parameters, 
         SignSesRequest(call.AccessKeyId, call.SecretAccessKey, endpoint, body, Now().ToQDateTime().toUTC());
     const QByteArray logged = "X-Amz-Date: " + signature.AmzDate + "\r\nAuthorization: " + signature.Masked;
     AddToDebugLog("PerformAmazonSesPost", "Headers: %s", QString::fromLatin1(logged));
-    AddToDebugLog("PerformAmazonSesPost", "Posting, Params: %s", QString::fromUtf8(body));
+    AddToDebugLog("PerformAmazonSesPost", "Posting, Params: %s", QString::fromUtf8(LoggedParameters(body)));
     if (call.DataSent)
         call.DataSent("POST " + CanonicalPath(endpoint) + "\r\nHost: " + HostHeader(endpoint) +
-                      "\r\nContent-Type: " + kContentType + "\r\n" + logged + "\r\n\r\n" + body);
+                      "\r\nContent-Type: " + kContentType + "\r\n" + logged + "\r\n\r\n" + LoggedParameters(body));
 
     HttpReply reply;
     if (call.SecretAccessKey.isEmpty() || call.AccessKeyId.trimmed().isEmpty())
@@ -355,6 +387,8 @@ qint64 GetAmazonRequiredWaitMS()
 bool SesSendRawEmail(const SesCall& call, const SesRawEmail& email, QString& response)
 {
     AddToDebugLog("SesSendRawEmail", "Start");
+    AddToDebugLog("SesSendRawEmail", "Message of %d bytes:\r\n%s", static_cast<int>(email.RawMessage.size()),
+                  HeadersWithoutBcc(email.RawMessage));
     const QStringList parameters{"Action=SendRawEmail", "Source=" + SesEncodeValue(email.Source.trimmed().toLower()),
                                  "RawMessage.Data=" + SesEncodeValue(SesBase64(email.RawMessage, true))};
     // Events go on while the pacing holds the send back; the pause and abort buttons are read after it.

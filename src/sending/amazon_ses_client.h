@@ -18,7 +18,8 @@ struct SesCall {
     QString SecretAccessKey;
     /// A failure is also shown to the user, as "An error was encountered connecting to Amazon SES: " and its text.
     bool ShowErrors = false;
-    /// What went out and what came back, for the caller's logs. What went out never holds the signature.
+    /// What went out and what came back, for the caller's logs. What went out never holds the signature, nor the
+    /// raw message of a send: only its length.
     std::function<void(const QByteArray&)> DataSent;
     std::function<void(const QByteArray&)> DataReceived;
 };
@@ -52,7 +53,8 @@ bool SesGetSendingQuota(const SesCall& call, SesSendingQuota& quota, QString& re
 // HttpPost: TLS 1.2 or later, the server verified, no redirect followed, a status outside 2xx a failure.
 //
 // Neither the secret nor the signature is ever written anywhere: the logs and the DataSent callback get the
-// Authorization header with its signature masked.
+// Authorization header with its signature masked. Nor are a message's hidden copies: the debug log shows a raw
+// message by its header lines without the Bcc field and by its size.
 //
 // Pacing: the account allows so many recipients a second. A raw send records when the next may start (now plus the
 // interval for each of its recipients), and the next send waits until then. That moment is program-wide, shared by

@@ -183,7 +183,7 @@ TAmazonSesRun::Built TAmazonSesRun::BuildEmailMultipartBody(const QString& html,
         built.ContentTransferEncoding = ComposerHeader(m_composer, "Content-Transfer-Encoding");
     }
     AddToDebugLog("BuildEmailMultipartBody", "Boundary: %s", built.Boundary);
-    AddToDebugLog("BuildEmailMultipartBody", "End: \r\n%s", QString::fromLatin1(built.Body));
+    AddToDebugLog("BuildEmailMultipartBody", "End: %d bytes", static_cast<int>(built.Body.size()));
     return built;
 }
 

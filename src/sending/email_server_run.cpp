@@ -498,7 +498,7 @@ void TEmailServerRun::StartSending()
         m_engine.DomainCheckByMx = m_options.UseMXLookUpForDomainValidation;
 
         m_host.ResetRunVars();
-        m_taken = m_messageNumber = m_processed = m_successes = m_failures = 0;
+        m_taken = m_messageNumber = m_processed = m_successes = m_failures = m_unchecked = 0;
         m_secondsPerMessage = 0;
         m_pace.Reset();
         if (m_direct || m_validation || m_personalized)
@@ -976,7 +976,8 @@ void TEmailServerRun::EMailProcessed(int mailIndex, const QString&, int code, in
             AddDomain(m_invalidDomains, domain);
             RecordValidation(address, false, kDomainNotFound);
         } else {
-            ++m_failures;
+            // A name server that fails or does not answer says nothing about the address.
+            ++m_unchecked;
             m_host.AddToSendLog(Format("Delivery Error for %s: %s", row.Caption, GetErrorText(code)));
         }
         RefreshDisplay();
@@ -1043,7 +1044,7 @@ void TEmailServerRun::ProcessThreadAsError(int rowIndex, int code, const QString
     const bool permanent = IsPermanentError(code, false) && !(m_validation && code == kSocketConnectionRefused);
     if (IsFatalError(code)) {
         if (m_validation)
-            ++m_failures;
+            ++m_unchecked;
         if (m_errorMode != 0)
             m_host.ShowSendError("Error encountered sending your email: \r\n\r\n" + message, m_errorMode);
         m_host.AddToSendLog(Format("Major Sending Error for %s: %s", where, message));
@@ -1057,8 +1058,9 @@ void TEmailServerRun::ProcessThreadAsError(int rowIndex, int code, const QString
         else if (m_direct && m_processUndeliverable)
             MarkAddressUndeliverableByReport(MakeSmtpAddress(address), message, Now());
     } else {
+        // A temporary failure, or a server that could not be reached, says nothing about the address.
         if (m_validation)
-            ++m_failures;
+            ++m_unchecked;
         m_host.AddToSendLog(Format("Delivery Error for %s: %s", where, message));
         if (m_errorMode == 2)
             m_host.ShowSendError(Format("Sending of message to %s failed: %s", where, message), m_errorMode);
@@ -1257,18 +1259,29 @@ void TEmailServerRun::Finished(bool)
     m_host.AddToSendLog("Completed sending");
     m_host.AddToSendLog("Success Count: " + QString::number(m_successes));
     m_host.AddToSendLog("Failure Count: " + QString::number(m_failures));
+    if (m_validation)
+        m_host.AddToSendLog("Not Checked Count: " + QString::number(m_unchecked));
     if (m_done)
         return;
+    if (m_validation && m_successes + m_failures == 0 && m_unchecked > 0 && m_host.SendCancelled() == 0) {
+        ShowError(Format("None of the %s addresses could be checked: no name server or mail server answered.  Check "
+                         "your Internet connection and try again.",
+                         FormatThousands(m_unchecked)));
+        Close(false);
+        return;
+    }
     if (m_validation && m_successes + m_failures > 0 && m_host.SendCancelled() == 0) {
-        const int checked = m_successes + m_failures;
-        const QString text = "Validation has completed:\r\n\r\n" +
-                             Format("%s (%d%%) addresses were validated", FormatThousands(m_successes),
-                                    PercentDone(m_successes, checked)) +
-                             "\r\n" +
-                             Format("%s (%d%%) addresses failed validation", FormatThousands(m_failures),
-                                    PercentDone(m_failures, checked)) +
-                             "\r\n\r\nDo you want to view the validated addresses?";
-        Close(Confirm(text));
+        const int checked = m_successes + m_failures + m_unchecked;
+        QString text = "Validation has completed:\r\n\r\n" +
+                       Format("%s (%d%%) addresses were validated", FormatThousands(m_successes),
+                              PercentDone(m_successes, checked)) +
+                       "\r\n" +
+                       Format("%s (%d%%) addresses failed validation", FormatThousands(m_failures),
+                              PercentDone(m_failures, checked));
+        if (m_unchecked > 0)
+            text += "\r\n" + Format("%s (%d%%) addresses could not be checked", FormatThousands(m_unchecked),
+                                    PercentDone(m_unchecked, checked));
+        Close(Confirm(text + "\r\n\r\nDo you want to view the validated addresses?"));
         return;
     }
     Close(m_successes > 0);

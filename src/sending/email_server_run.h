@@ -214,6 +214,9 @@ public:
     const QList<TEmailServerRunRow>& Rows() const { return m_rows; }
     int Successes() const { return m_successes; }
     int Failures() const { return m_failures; }
+    /// In validation, the addresses that could not be checked: no name server or mail server gave an answer that
+    /// tells about the address (offline, refused, timed out, busy).
+    int Unchecked() const { return m_unchecked; }
     int Processed() const { return m_processed; }
     int TakenCount() const { return m_taken; }
     int TotalMessages() const { return m_totalMessages; }
@@ -315,6 +318,7 @@ private:
     int m_taken = 0;
     int m_successes = 0;
     int m_failures = 0;
+    int m_unchecked = 0;
     int m_processed = 0;
     int m_messageNumber = 0;
     int m_refreshes = 0;

@@ -240,6 +240,11 @@ QStringList MaskedPostParameters(const QStringList& parameters)
     for (const QString& line : parameters) {
         if (line.trimmed().isEmpty())
             continue;
+        // A line without "=" is posted whole as a field's name, and some gateways take their key so.
+        if (!line.contains(u'=')) {
+            masked << kMask;
+            continue;
+        }
         const auto [name, value] = SplitParameter(line);
         masked << name + u'=' + (value.isEmpty() || IsPlaceholder(value) ? value : kMask);
     }
@@ -253,9 +258,12 @@ QString MaskedPostUrl(const QString& url)
         return kMask;
     const bool hadQuery = parsed.hasQuery();
     const bool hadUser = !parsed.userInfo().isEmpty();
+    // Some gateways take the key as a step of the path: only the host is shown.
+    const bool hadPath = !parsed.path().isEmpty() && parsed.path() != u"/";
     parsed.setQuery(QString());
     parsed.setUserInfo(QString());
     parsed.setFragment(QString());
+    parsed.setPath(hadPath ? u'/' + kMask : QString());
     QString shown = parsed.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
     if (hadUser) {
         const qsizetype authority = shown.indexOf(u"//");

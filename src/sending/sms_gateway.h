@@ -10,8 +10,9 @@
 // and the post itself. The program's gateway is Instance<TSmsHostSettings>(), loaded and saved with its settings.
 //
 // The post parameters hold the user's log-on at the gateway (a password or key as a literal value, or in the URL's
-// query), and the debug and send logs travel: they are mailed to support and forwarded. So no log shows a literal
-// value or the query: only the parameters' names and their placeholders (MaskedPostParameters, MaskedPostUrl).
+// query or path), and the debug and send logs travel: they are mailed to support and forwarded. So no log shows a
+// literal value, a line without "=", the query or the path: only the parameters' names, their placeholders and the
+// gateway's host (MaskedPostParameters, MaskedPostUrl).
 //
 // The post goes through HttpPost: an https gateway is reached over TLS 1.2 or later and verified, whatever the
 // program's SSL setting for mail servers says; an http address is posted as the user wrote it.

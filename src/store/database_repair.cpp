@@ -143,7 +143,8 @@ private:
             highest = std::max(highest, id);
         for (const qint64 id : std::as_const(copied))
             highest = std::max(highest, id);
-        Walk(selected + " WHERE rowid<? ORDER BY rowid DESC", std::numeric_limits<qint64>::max(), highest + 1, -1, copy,
+        const qint64 above = highest == std::numeric_limits<qint64>::max() ? highest : highest + 1;
+        Walk(selected + " WHERE rowid<? ORDER BY rowid DESC", std::numeric_limits<qint64>::max(), above, -1, copy,
              damaged);
         qint64 lost = 0;
         for (const qint64 id : indexed) {
@@ -197,15 +198,19 @@ private:
                 return;
             ++damaged;
             ++failures;
-            jump = moved ? 1 : jump * 2;
-            const qint64 limit =
-                direction > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-            if ((direction > 0 && position > limit - jump) || (direction < 0 && position < limit + jump))
+            // IDs may lie anywhere in their range, and a damaged file may let the walk read nothing at all: it ends
+            // where the next jump would leave the range, without any step overflowing.
+            if (moved)
+                jump = 1;
+            else if (jump > std::numeric_limits<qint64>::max() / 2)
                 return;
+            else
+                jump *= 2;
             // Nothing read yet: the jumps start from where the IDs are known to begin or end.
             if (position == from)
                 position = restart;
-            position += direction * jump;
+            if (__builtin_add_overflow(position, direction > 0 ? jump : -jump, &position))
+                return;
         }
     }
 

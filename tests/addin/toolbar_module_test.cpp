@@ -198,7 +198,7 @@ TEST_F(ToolbarModule, OptionsChangeTheWishesForTheNextStart)
         options.Tick("chkInspectorsToolbar", false);
         options.Click("btnOK");
     });
-    prompts.Expect("Your changes will take effect when you restart Outlook");
+    prompts.Expect("Your changes will take effect when you restart addin-host");
     module.RibbonClick(RibbonTabKind::ContactInspector, "adxRibbonDialogBoxLauncherAE8AE7FB4745442993FE097CBC08A731");
     EXPECT_TRUE(module.ToolbarInExplorer());
     EXPECT_FALSE(module.ToolbarInInspector());
@@ -215,7 +215,7 @@ TEST_F(ToolbarModule, ClearingBothBoxesUnregistersTheAddIn)
         options.Tick("chkInspectorsToolbar", false);
         options.Click("btnOK");
     });
-    prompts.Expect("Your changes will take effect when you restart Outlook");
+    prompts.Expect("Your changes will take effect when you restart addin-host");
     module.ExplorerButtonClick(static_cast<int>(AddInAction::Options));
 
     ASSERT_EQ(starts.Runs.size(), 1);

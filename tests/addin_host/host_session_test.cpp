@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -249,6 +250,31 @@ TEST_F(HostSessionTest, TheBarsAndGroupsFollowTheTablesAndTheFolder)
     EXPECT_FALSE(bar.isVisibleTo(&Explorer()));
     session->Group(RibbonTabKind::ContactsExplorer)->SetVisible(false);
     EXPECT_FALSE(contactsGroup->isVisibleTo(&Explorer()));
+}
+
+TEST_F(HostSessionTest, AMessageWithoutADateShowsNone)
+{
+    WriteFile("Mail/cur/1741773602.1_3.quorvane:2,S",
+              "From: Cy <cy@example.org>\r\nTo: list@example.org\r\nSubject: Undated\r\n\r\nNo date\r\n");
+    session.reset();
+    store = std::make_unique<MailStore>(settings);
+    session = std::make_unique<HostSession>(*store, settings);
+    StartWithAddIn();
+    ASSERT_EQ(Items().topLevelItemCount(), 3);
+    QTreeWidgetItem* undated = Items().findItems("Undated", Qt::MatchExactly, 1).value(0);
+    ASSERT_NE(undated, nullptr);
+    EXPECT_EQ(undated->text(2), "");
+    EXPECT_EQ(Items().findItems("First", Qt::MatchExactly, 1).value(0)->text(2).left(10), "2025-03-12");
+    Items().setCurrentItem(undated);
+    ASSERT_TRUE(session->Open(*Explorer().SelectionItem(1)));
+    auto* window = static_cast<InspectorWindow*>(session->ActiveInspector());
+    ASSERT_NE(window, nullptr);
+    QStringList texts;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_FALSE(texts.join(' ').contains("1899")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Sent:")) << texts.join('|').toStdString();
+    Screenshot(*window, "undated-message");
 }
 
 TEST_F(HostSessionTest, AnOpenMessageIsSavedAsItsHtmlBodyIntoTheFileGiven)

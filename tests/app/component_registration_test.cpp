@@ -18,7 +18,7 @@
 namespace {
 
 constexpr char kRegisteredText[] =
-    "The Quorvane toolbar has been registered with Outlook.  You will need to restart Outlook to access it";
+    "The Quorvane toolbar has been registered.  You will need to restart addin-host to access it";
 
 class ComponentRegistration : public ProgramTest {
 protected:

@@ -135,9 +135,11 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         for (const auto& [name, value] : ExtraEnvironment.asKeyValueRange())
             environment.insert(name, value);
+        for (const QString& name : std::as_const(UnsetEnvironment))
+            environment.remove(name);
         m_program.setProcessEnvironment(environment);
         m_program.setWorkingDirectory(Path());
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.setProcessChannelMode(KeepOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         EndWithTestProcess(m_program);
         m_program.start(QCoreApplication::applicationDirPath() + "/quorapp", arguments);
         ASSERT_TRUE(m_program.waitForStarted()) << m_program.errorString().toStdString();
@@ -169,8 +171,11 @@ protected:
         return true;
     }
 
-    /// Set before Start: variables of the child's own.
+    /// Set before Start: variables of the child's own, and those that it does not get.
     QMap<QString, QString> ExtraEnvironment;
+    QStringList UnsetEnvironment;
+    /// Set before Start: what the child writes on its standard output and error is kept for the test to read.
+    bool KeepOutput = false;
     std::unique_ptr<MailServers> servers;
     QProcess m_program;
     int m_dropped = 0;

@@ -92,6 +92,27 @@ TEST_F(UnattendedRun, CheckAndAutoCloseAnswersTheMailImportsTheWatchedFolderAndE
         << servers.Envelopes().join('\n').toStdString();
 }
 
+// As cron starts it: no session, so neither a display nor a runtime folder. A run that succeeds prints nothing, since
+// cron mails every line of it to the user.
+TEST_F(UnattendedRun, ARunFromCronThatSucceedsPrintsNothing)
+{
+    StartServers();
+    ASSERT_TRUE(servers->DropMessage("From: Ann Lee <ann@example.org>\r\nTo: news@example.org\r\nSubject: subscribe\r\n"
+                                     "Date: Wed, 12 Mar 2025 10:00:00 +0000\r\nMessage-ID: <s2@example.org>\r\n\r\n"
+                                     "subscribe\r\n"));
+    WriteCompleteSettings();
+    ChangeSetting("SubscribeDoubleOptIn=True", "SubscribeDoubleOptIn=False");
+    UnsetEnvironment = {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+    KeepOutput = true;
+    Start({"/C", "/AUTOCLOSE"});
+    ASSERT_TRUE(m_program.waitForFinished(kRunTimeoutMs));
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0);
+    EXPECT_EQ(m_program.readAllStandardError(), "");
+    EXPECT_EQ(m_program.readAllStandardOutput(), "");
+    EXPECT_EQ(Members("ann@example.org"), 1);
+}
+
 // The replies go out through the mail program: each is put into the desktop store's Outbox, handed to msmtp as the
 // user set it up, and filed in Sent.
 TEST_F(UnattendedRun, RepliesThroughTheMailProgramGoOutThroughMsmtpAndAreFiledInSent)

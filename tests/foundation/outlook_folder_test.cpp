@@ -23,6 +23,9 @@ TEST(OutlookFolder, ParsesTheStoredFormAndTheOlderOnes)
         {"Top\\Sub (EID: 0001)", -1, "Top//Sub", "0001"},
         {"Top\\Sub (EID:  0001 ) ", -1, "Top//Sub", "0001"},
         {"Mailbox\\Lists\\News", -1, "Mailbox//Lists//News", ""},
+        // A path as the program shows it now.
+        {"Mailbox/Lists/News", -1, "Mailbox//Lists//News", ""},
+        {"Top/Sub (EID: 0001)", -1, "Top//Sub", "0001"},
         {"inbox", -1, "inbox", ""},
     };
     for (const auto& [text, kind, path, entryId] : cases) {
@@ -71,6 +74,6 @@ TEST(OutlookFolder, RecordRoutines)
     EXPECT_EQ(GetOutlookFolderKind(InitOutlookFolder("Shared//my contacts")), 2);
     EXPECT_EQ(GetOutlookFolderKind(InitOutlookFolder("Mailbox//News")), 11);
     EXPECT_EQ(GetOutlookFolderKind({.Kind = 0, .Path = "Mailbox", .EntryID = {}}), 0);
-    EXPECT_EQ(GetOutlookFolderDisplayName(InitOutlookFolder("Mailbox//Lists//News")), "Mailbox\\Lists\\News");
+    EXPECT_EQ(GetOutlookFolderDisplayName(InitOutlookFolder("Mailbox//Lists//News")), "Mailbox/Lists/News");
     EXPECT_EQ(GetOutlookFolderDisplayName({.Kind = 11, .Path = {}, .EntryID = "E9"}), "E9");
 }

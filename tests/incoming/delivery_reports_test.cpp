@@ -13,12 +13,15 @@ namespace {
 /// some of its members, classified and counted as a retrieval does on a real list.
 class DeliveryReportsTest : public ListTest {
 protected:
-    static inline const QStringList kMembers{"ann",   "bob",   "carol", "dan",  "erin",
-                                             "frank", "grace", "heidi", "ivan", "judy"};
+    /// The last is a group of the members' own mail service, a member of the list like any other.
+    static inline const QStringList kMembers{"ann",   "bob",   "carol", "dan",  "erin", "frank",
+                                             "grace", "heidi", "ivan",  "judy", "club"};
     TBounceOptions& options = Instance<TBounceOptions>();
 
     DeliveryReportsTest()
     {
+        // The shipped subjects of reports, as the program loads them: a report from a postmaster is known by them.
+        options.LoadLists();
         options.BounceMax = -1;
         // Every report counts, so that each shows what it counts on its own.
         options.BounceDays = 0;
@@ -80,6 +83,27 @@ TEST_F(DeliveryReportsTest, EachReportCountsItsFailedRecipientsAndNobodyElse)
         {"content_filter.eml", {{"judy", 1}}, "554 5.7.0 Reject, id=12345-01 - BANNED: report.exe"},
         {"quoted_original_names_members.eml", {{"bob", 3}}, "550 5.1.1 <bob@example.org>: Recipient address rejected"},
         {"unknown_layout.eml", {{"ann", 1}}, ""},
+        // The status part writes its recipient in angle brackets, or without its type.
+        {"angle_brackets.eml", {{"ann", 3}}, "550 5.1.1 Mailbox unknown"},
+        {"status_without_type.eml", {{"frank", 3}}, "550 5.1.1 No such user here"},
+        // No status part: the server names the recipient after a phrase of its own. The copy of the message that
+        // comes back names members who wrote to the list, in its From, Reply-To, Sender or Return-Path, and the
+        // report may go to one of them: none of them failed.
+        {"exchange_2003.eml",
+         {{"bob", 3}},
+         "The e-mail account does not exist at the organization this message was sent to.  Check the e-mail "
+         "address, or contact..."},
+        {"gmail_permanent_failure.eml",
+         {{"carol", 3}},
+         "Technical details of permanent failure: Google tried to deliver your message, but it was rejected by the "
+         "recipient do..."},
+        {"imail.eml", {{"dan", 3}}, "Unknown user: dan@example.org"},
+        {"exim_local_part.eml", {{"erin", 3}}, "unknown user"},
+        {"google_groups.eml",
+         {{"club", 1}},
+         "We're writing to let you know that the group you tried to contact (club) may not exist, or you may not "
+         "have permissio..."},
+        {"unknown_layout_quoted_headers.eml", {{"grace", 1}}, ""},
     };
     for (const auto& [fixture, counted, detail] : cases) {
         const QHash<QString, int> before = Counts();

@@ -57,7 +57,7 @@ TEST_F(RetrievalAccountsTest, TheEmailSoftwareDecidesTheEffectiveMethod)
     UseEmailSoftware(Outlook);
     TRetrievalAccount folder = Account(3);
     folder.OutlookFolder = ParseOutlookFolderString("OL:AB~11~Mailbox//Lists");
-    EXPECT_EQ(GetRetrievalAccountDescription(folder), "Outlook Folder: Mailbox\\Lists");
+    EXPECT_EQ(GetRetrievalAccountDescription(folder), "Outlook Folder: Mailbox/Lists");
     EXPECT_FALSE(RetrievalMethodAvailable(GetRetrievalMethod(folder)));
     EXPECT_TRUE(RetrievalMethodAvailable(GetRetrievalMethod(Account(2))));
 

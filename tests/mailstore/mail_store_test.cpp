@@ -189,6 +189,21 @@ TEST_F(MailStoreTest, ReadsTheFolderTreeOfBothLayouts)
     }
 }
 
+TEST_F(MailStoreTest, AFolderIDLeadsToNoFolderOutsideTheRoot)
+{
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.club);
+        const auto store = MakeStore(layout);
+        // A Maildir beside the root, with a message in it.
+        for (const char* part : {"cur", "new", "tmp"})
+            ASSERT_TRUE(QDir().mkpath(Path("Elsewhere/") + part));
+        WriteFile(Path("Elsewhere/cur/1741680000.M1P1.host:2,S"), "Subject: Private\n\nNot the store's\n");
+        for (const char* id : {"FS/../Elsewhere", "FS/Lists/../../Elsewhere", "FS/./../Elsewhere", "FS/..", "FS/"})
+            EXPECT_THROW(store->GetFolderFromID(id), EError) << id;
+        EXPECT_EQ(store->GetFolderFromID(store->TopFolder().FindFolder("Lists")->Folder(1).EntryID()).Name(), "Club");
+    }
+}
+
 TEST_F(MailStoreTest, SpecialFoldersMayLieDeeperAsTheServerNamesThem)
 {
     settings.MailStoreSent = "[Mail]/Sent Mail";

@@ -179,7 +179,7 @@ TEST_P(OutlookFoldersTest, CountsTheItemsOfFoldersAndDefaultFolders)
 
     prompts.Expect("It contains 3 messages.");
     EXPECT_TRUE(TestOutlookFolderConnection(InitOutlookFolder("Lists//Club"), true));
-    prompts.Expect("Unable to navigate to the folder, Lists\\Gone.");
+    prompts.Expect("Unable to navigate to the folder, Lists/Gone.");
     EXPECT_FALSE(TestOutlookFolderConnection(InitOutlookFolder("Lists//Gone"), true));
 
     Instance<TOutlookSettings>().MailStoreRoot = Path("NoMail");

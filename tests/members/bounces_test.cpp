@@ -186,6 +186,49 @@ TEST_F(BouncesTest, DeliveryStatusReportsCountEachFailedRecipientOnce)
     EXPECT_FALSE(ProcessRfc3464Report("Action: failed\r\n", {}));
 }
 
+TEST_F(BouncesTest, ARecipientLineGivesItsAddressInEveryFormThatServersWrite)
+{
+    options.BounceMax = -1;
+    options.BounceDays = 0;
+    AddMember("ann@example.org");
+    const char* lines[] = {
+        "Final-Recipient: RFC822; <ann@example.org>",
+        "Final-Recipient: rfc822;\"Ann Smith\" <ann@example.org>",
+        "Final-Recipient: ann@example.org",
+        "Final-Recipient: <ann@example.org> (Ann Smith)",
+        "Final-Recipient: LOCAL;ann@example.org",
+        "Final-Recipient: rfc822; ann@example.org (Ann Smith)",
+        "Final-Recipient: rfc822;\r\n\t<ann@example.org>",
+        "Original-Recipient: rfc822;ann@example.org",
+    };
+    int expected = 0;
+    for (const char* line : lines) {
+        EXPECT_TRUE(ProcessRfc3464Report(QString(line) + "\r\nAction: failed\r\n", DateTime(2025, 3, 1))) << line;
+        EXPECT_EQ(BounceCountOf("ann@example.org"), ++expected) << line;
+    }
+}
+
+TEST_F(BouncesTest, AStatusPartThatNamesNobodyLeavesTheReportToTheServersOwnWords)
+{
+    options.BounceMax = -1;
+    options.BounceDays = 0;
+    AddMember("ann@example.org");
+    AddMember("bob@example.org");
+    const UndeliverableMessage message{
+        .Subject = "Undeliverable: News",
+        .Body = "Your message did not reach the following recipient(s):\r\n\r\n"
+                "ann@example.org on 3/11/2025 10:12 AM\r\n"
+                "    The e-mail account does not exist.\r\n"
+                "    <mx.example.net #5.1.1>\r\n\r\nFrom: bob@example.org\r\n",
+        .ReportText = "Reporting-MTA: dns; mx.example.net\r\nArrival-Date: Tue, 11 Mar 2025 10:12:03 +0100\r\n",
+        .Date = DateTime(2025, 3, 11)};
+    EXPECT_TRUE(ProcessUndeliverableMessage(message));
+    EXPECT_EQ(BounceCountOf("ann@example.org"), 3);
+    EXPECT_EQ(BounceCountOf("bob@example.org"), 0);
+    dm.tblHistory.First();
+    EXPECT_EQ(dm.tblHistory.Get(History::Detail), "The e-mail account does not exist. <mx.example.net #5.1.1>");
+}
+
 TEST_F(BouncesTest, AReportDatedAfterNowCountsAsDatedNow)
 {
     options.BounceMax = -1;

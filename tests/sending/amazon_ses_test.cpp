@@ -444,6 +444,33 @@ TEST_F(SesDeliveryTest, NeitherTheDebugLogNorTheSendLogHoldsASignatureOrTheSecre
     }
 }
 
+TEST_F(SesDeliveryTest, TheDebugLogShowsAMessageByItsHeadersAndSizeWithoutItsHiddenCopies)
+{
+    DebugLogger& logger = Instance<DebugLogger>();
+    logger.SetEnabled(true);
+    AddRecipients(Addresses(3));
+    ASSERT_TRUE(PrepareSes(3, MakePlainVtMessage("News", "Hello")));
+    EXPECT_TRUE(engine.Batch_SendMessages(0, SesProfile(), 0, 3));
+    logger.SetEnabled(false);
+
+    // The three went as hidden copies of one message.
+    const QList<SesServerRequest> sends = Sends();
+    ASSERT_EQ(sends.size(), 1);
+    const QByteArray raw = FileText(sends[0].MessageFile).toUtf8();
+    ASSERT_TRUE(raw.contains("\r\nBcc: r001@example.org")) << raw.toStdString();
+    // The send log, which the debug log repeats, names each recipient with its result: the lines of its own do not.
+    QStringList lines = FileText(logger.LogFileName()).split("\n");
+    lines.removeIf([](const QString& line) { return line.contains("[SEND LOG]"); });
+    const QString debug = lines.join("\n");
+    EXPECT_TRUE(debug.contains("Subject: News")) << debug.toStdString();
+    EXPECT_TRUE(debug.contains(QString("Message of %1 bytes").arg(raw.size()))) << debug.toStdString();
+    EXPECT_TRUE(debug.contains("RawMessage.Data=(")) << debug.toStdString();
+    for (const QString& address : Addresses(3))
+        EXPECT_FALSE(debug.contains(address)) << address.toStdString();
+    EXPECT_FALSE(debug.contains(SesEncodeValue(SesBase64(raw, true)).left(40))) << debug.toStdString();
+    EXPECT_FALSE(debug.contains("Hello")) << debug.toStdString();
+}
+
 TEST_F(SesDeliveryTest, TheSettingsActionsVerifyListAndReadTheQuota)
 {
     const SesCall call{.AccessKeyId = kSesTestAccessKeyId, .SecretAccessKey = kSesTestSecretAccessKey};

@@ -12,6 +12,9 @@
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 
+#include <QFileInfo>
+#include <QUdpSocket>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -348,5 +351,31 @@ TEST_F(EmailServerRunTest, DomainChecksUseTheCachesAndSettleEachRowOnce)
     // Validation changes no delivery status.
     EXPECT_EQ(Statuses(), (QStringList{"a@example.test 0", "b@example.test 0", "c@nomx.test 0", "d@missing.test 0"}));
     EXPECT_EQ(ReadFile(GetSettingsFilePath("ValidateValidDomains.txt")), "Example.test\nNomx.test\nOther.test\n");
+}
+
+TEST_F(EmailServerRunTest, AValidationThatReachesNoNameServerSaysTheAddressesCouldNotBeChecked)
+{
+    // Offline: the name server's port is closed.
+    QUdpSocket closed;
+    ASSERT_TRUE(closed.bind(QHostAddress::LocalHost, 0));
+    Instance<MailNetwork>().DnsPort = closed.localPort();
+    closed.close();
+    MakeTable({{"a@example.test"}, {"b@other.test"}});
+    auto run = std::make_unique<TEmailServerRun>(host, &view);
+    run->SetValidationMode(true);
+    run->SetValidateMethod(0);
+    run->InitializeSettings({.Direct = true, .Sender = MakeSmtpAddress("list@example.org"), .ConnectTimeOut = 20});
+    run->SetRecipients({.TaskMode = true});
+    run->SetMessage(MakePlainVtMessage("", ""), {}, false);
+    prompts.Expect("None of the 2 addresses could be checked: no name server or mail server answered.  Check your "
+                   "Internet connection and try again.");
+    RunToEnd(*run, 60s);
+    EXPECT_FALSE(run->Result());
+    EXPECT_EQ(run->Successes(), 0);
+    EXPECT_EQ(run->Failures(), 0);
+    EXPECT_EQ(run->Unchecked(), 2);
+    // Neither domain is taken for one that does not exist.
+    const QString invalid = GetSettingsFilePath("ValidateInvalidDomains.txt");
+    EXPECT_TRUE(!QFileInfo::exists(invalid) || ReadFile(invalid).isEmpty());
 }
 }  // namespace

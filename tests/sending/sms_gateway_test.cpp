@@ -160,12 +160,13 @@ TEST(SmsAnswers, ErrorWordsFailThePost)
 
 TEST(SmsLogs, ShowNamesAndPlaceholdersOnly)
 {
-    EXPECT_EQ(
-        MaskedPostParameters({"user=ann", " password = s3cret ", "api_id=", "to = %recipient% ", "text=%Text%", ""}),
-        QStringList({"user=****", "password=****", "api_id=", "to=%recipient%", "text=%Text%"}));
-    EXPECT_EQ(MaskedPostUrl("https://gw.example/send?user=ann&password=s3cret"), "https://gw.example/send?****");
-    EXPECT_EQ(MaskedPostUrl("https://ann:s3cret@gw.example:8443/send"), "https://****@gw.example:8443/send");
-    EXPECT_EQ(MaskedPostUrl("http://gw.example/send"), "http://gw.example/send");
+    EXPECT_EQ(MaskedPostParameters(
+                  {"user=ann", " password = s3cret ", "api_id=", "to = %recipient% ", "text=%Text%", "", "k3y-alone"}),
+              QStringList({"user=****", "password=****", "api_id=", "to=%recipient%", "text=%Text%", "****"}));
+    EXPECT_EQ(MaskedPostUrl("https://gw.example/send?user=ann&password=s3cret"), "https://gw.example/****?****");
+    EXPECT_EQ(MaskedPostUrl("https://ann:s3cret@gw.example:8443/send"), "https://****@gw.example:8443/****");
+    EXPECT_EQ(MaskedPostUrl("http://gw.example/api/k3y-in-the-path/send"), "http://gw.example/****");
+    EXPECT_EQ(MaskedPostUrl("http://gw.example"), "http://gw.example");
 }
 
 }  // namespace

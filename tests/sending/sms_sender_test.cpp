@@ -8,6 +8,7 @@
 #include "sending/sms_sender.h"
 #include "tests/sending/delivery_fixture.h"
 
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -120,6 +121,29 @@ TEST_F(SmsDelivery, TwelveRecipientsAtFiveAPostMakeThreePostsOverTlsAndNoLogHold
     EXPECT_TRUE(logs.contains("to=%recipient%"));
     EXPECT_FALSE(logs.contains(kPassword));
     EXPECT_FALSE(logs.contains(kApiKey));
+}
+
+TEST_F(SmsDelivery, AKeyInTheUrlsPathOrOnALineOfItsOwnStaysOutOfTheLogs)
+{
+    constexpr char kPathKey[] = "p4th-k3y-77";
+    constexpr char kLineKey[] = "l1ne-k3y-88";
+    gateway.PostURL = servers->SmsGatewayUrl(QString("/v2/") + kPathKey + "/send");
+    gateway.PostParameters.append(kLineKey);
+    AddRecipients({"0044 20 7946 0001"});
+    EXPECT_TRUE(Send(1));
+
+    const QList<GatewayPost> posts = Posts();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].Path, QString("/v2/") + kPathKey + "/send?");
+    EXPECT_TRUE(posts[0].Form.hasQueryItem(kLineKey));
+    const QByteArray logs = Logs();
+    EXPECT_TRUE(QRegularExpression("Posting to: https://[a-z0-9.]+:[0-9]+/\\*\\*\\*\\*\\s")
+                    .match(QString::fromUtf8(logs))
+                    .hasMatch())
+        << logs.toStdString();
+    EXPECT_FALSE(logs.contains(kPathKey)) << logs.toStdString();
+    EXPECT_FALSE(logs.contains(kLineKey)) << logs.toStdString();
+    EXPECT_FALSE(logs.contains(kPassword));
 }
 
 TEST_F(SmsDelivery, AnErrorAnswerToAPostOfFiveFailsEachOfItsRows)

@@ -165,6 +165,35 @@ TEST_F(DatabaseCareTest, RepairSalvagesTheReadableRowsAndKeepsTheDamagedFile)
     EXPECT_EQ(database.QueryValue(R"(SELECT count(*) FROM "qvn_main")").AsInt(), 3000);
 }
 
+TEST_F(DatabaseCareTest, RepairEndsItsWalkWhenNoRowOfATableCanBeRead)
+{
+    OpenFolder();
+    database.CreateTable(MembersDef());
+    FillMembers(300);
+    const qint64 root = database.QueryValue("SELECT rootpage FROM sqlite_master WHERE name='qvn_main'").AsInteger();
+    database.Close();
+    // The table's first page is overwritten: every read of its rows fails, wherever the walk looks for them, while
+    // its index still names them all.
+    {
+        QFile file(Path("list/qvn_main.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek((root - 1) * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    try {
+        database.Open({.Folder = Path("list")});
+    } catch (const EDatabaseError& error) {
+        ASSERT_EQ(error.Code(), EngineError::TableDamaged);
+    }
+    const IntegrityReport report = database.Repair();
+    EXPECT_FALSE(report.Ok);
+    EXPECT_EQ(report.RowsSalvaged, 0);
+    EXPECT_EQ(report.RowsLost, 300);
+    ASSERT_TRUE(database.IsOpen());
+    EXPECT_TRUE(database.CheckIntegrity().Ok);
+    EXPECT_EQ(database.QueryValue(R"(SELECT count(*) FROM "qvn_main")").AsInt(), 0);
+}
+
 TEST_F(DatabaseCareTest, CopiesAnOpenDatabaseAndCompactsIt)
 {
     OpenFolder();

@@ -27,6 +27,12 @@ using namespace AddInHostInterface;
 
 namespace {
 
+/// A message's date as the windows show it; nothing for a message without one, which has no date to show.
+QString ShownDate(const DateTime& date)
+{
+    return date.IsZero() ? QString() : date.ToQDateTime().toString("yyyy-MM-dd hh:mm");
+}
+
 enum Role { kEntryIDRole = Qt::UserRole, kClassRole, kDefaultItemTypeRole, kPathRole };
 
 /// The ribbon strip: the host's one tab, on which the add-in's groups stand.
@@ -226,8 +232,7 @@ void ExplorerWindow::FillItems()
                 try {
                     const MailItem item = items.Item(i);
                     const QString sender = item.SenderName().isEmpty() ? item.SenderEmailAddress() : item.SenderName();
-                    auto* row = new QTreeWidgetItem(
-                        m_items, {sender, item.Subject(), item.SentOn().ToQDateTime().toString("yyyy-MM-dd hh:mm")});
+                    auto* row = new QTreeWidgetItem(m_items, {sender, item.Subject(), ShownDate(item.SentOn())});
                     row->setData(0, kEntryIDRole, item.EntryID());
                     row->setData(0, kClassRole, int(item.Class()));
                     if (item.UnRead()) {
@@ -338,7 +343,7 @@ InspectorWindow::InspectorWindow(const MailStore& store, const QString& entryID,
     Build({{QStringLiteral("From:"), from},
            {QStringLiteral("To:"), to},
            {QStringLiteral("Subject:"), message.Subject()},
-           {QStringLiteral("Sent:"), message.SentOn().ToQDateTime().toString("yyyy-MM-dd hh:mm")}},
+           {QStringLiteral("Sent:"), ShownDate(message.SentOn())}},
           m_html, message.Body());
     if (m_html.isEmpty())
         m_html = Qt::convertFromPlainText(message.Body(), Qt::WhiteSpaceNormal);

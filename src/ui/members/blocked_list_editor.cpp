@@ -237,6 +237,7 @@ void BlockedListEditor::BuildGrid()
     constexpr int hitDate = 3;
     grid.AddColumn({.Name = "dxgBlockedListHitCount",
                     .FieldName = "HitCount",
+                    .Caption = "Occurrences",
                     .Width = 200,
                     .GetText = [&grid](const GridNode& node, QString& text) {
                         bool isNumber = false;
@@ -251,7 +252,11 @@ void BlockedListEditor::BuildGrid()
                         if (!last.IsZero())
                             text += ", last " + QLocale().toString(last.ToQDateTime(), QLocale::ShortFormat);
                     }});
-    grid.AddColumn({.Name = "dxgBlockedListHitDate", .FieldName = "HitDate", .Visible = false, .Width = 140});
+    grid.AddColumn({.Name = "dxgBlockedListHitDate",
+                    .FieldName = "HitDate",
+                    .Caption = "Last Occurrence",
+                    .Visible = false,
+                    .Width = 140});
     grid.SetIncrementalSearchField("Email");
     grid.SetAutoFitColumns(true);
 

@@ -83,8 +83,8 @@ TdlgOptionsOutlook::TdlgOptionsOutlook(QWidget* owner) : QDialog(owner)
         {"No Toolbar", "Only add to Main Outlook Window", "Add to Main, Email and Contact Windows"});
     lblOutlookToolbar =
         Named(Buddy("Quorvane &Toolbar in Outlook:", cmbOutlookToolbar, integration), "lblOutlookToolbar");
-    chkUseRedemption =
-        Named(new QCheckBox("Use &Extended MAPI to enhance Outlook functionality", integration), "chkUseRedemption");
+    chkUseRedemption = Named(new QCheckBox("Read &headers and sender addresses from the stored messages", integration),
+                             "chkUseRedemption");
     chkRetrieveExchangeAddresses = Named(new QCheckBox("Outlook is connected to Microsoft E&xchange", integration),
                                          "chkRetrieveExchangeAddresses");
     // The two combos of the upper boxes stand one above the other, of one width.

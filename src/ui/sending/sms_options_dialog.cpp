@@ -95,6 +95,9 @@ TdlgOptionsSMS::TdlgOptionsSMS(QWidget* owner) : QDialog(owner)
     edtPostParameters->setMinimumHeight(fontMetrics().lineSpacing() * 7);
     auto* parametersLabel = new QLabel("SMS Sending &Parameters:", grpHost);
     parametersLabel->setBuddy(edtPostParameters);
+    chkShowParameterValues = Named(new QCheckBox("Sh&ow and edit the values", grpHost), "chkShowParameterValues",
+                                   "The values may hold your password or key at the gateway: they stay hidden until "
+                                   "you ask to see them");
     auto* note = Named(new QLabel("Note: Your parameters must contain the fields %RECIPIENT% and %TEXT%", grpHost),
                        "lblParametersNote");
     // One line: a wrapped label in the grid could be laid over the memo above it.
@@ -144,7 +147,10 @@ TdlgOptionsSMS::TdlgOptionsSMS(QWidget* owner) : QDialog(owner)
     host->addWidget(edtPostURL, 0, 1);
     host->addWidget(parametersLabel, 1, 0, Qt::AlignTop);
     host->addWidget(edtPostParameters, 1, 1);
-    host->addWidget(note, 2, 1);
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(note, 1);
+    noteRow->addWidget(chkShowParameterValues);
+    host->addLayout(noteRow, 2, 1);
     host->addWidget(countryLabel, 3, 0);
     host->addWidget(cmbCountryPrefix, 3, 1);
     host->addLayout(batchRow, 4, 1);
@@ -174,7 +180,8 @@ TdlgOptionsSMS::TdlgOptionsSMS(QWidget* owner) : QDialog(owner)
     setTabOrder(dtSendTime, rdbStartManual);
     setTabOrder(rdbStartManual, edtPostURL);
     setTabOrder(edtPostURL, edtPostParameters);
-    setTabOrder(edtPostParameters, cmbCountryPrefix);
+    setTabOrder(edtPostParameters, chkShowParameterValues);
+    setTabOrder(chkShowParameterValues, cmbCountryPrefix);
     setTabOrder(cmbCountryPrefix, chkBatchRecipients);
     setTabOrder(chkBatchRecipients, spnBatchRecipients);
     setTabOrder(spnBatchRecipients, edtSender);
@@ -192,6 +199,11 @@ TdlgOptionsSMS::TdlgOptionsSMS(QWidget* owner) : QDialog(owner)
     connect(btnSendTest, &QPushButton::clicked, this, [this] { SendTestMessage(); });
     connect(edtPostParameters, &QPlainTextEdit::textChanged, this, [this] { UpdateControls(); });
     connect(chkBatchRecipients, &QCheckBox::toggled, this, [this] { UpdateControls(); });
+    connect(chkShowParameterValues, &QCheckBox::toggled, this, [this](bool shown) {
+        if (!shown)
+            m_parameters = edtPostParameters->toPlainText().split('\n');
+        ShowParameters();
+    });
     connect(dtSendDate, &QDateEdit::dateChanged, rdbStartDate, [this] { rdbStartDate->setChecked(true); });
     connect(dtSendTime, &QTimeEdit::timeChanged, rdbStartDate, [this] { rdbStartDate->setChecked(true); });
 
@@ -240,7 +252,8 @@ void TdlgOptionsSMS::ShowGroups(bool host, bool schedule)
 void TdlgOptionsSMS::LoadFromSettings(const TSmsHostSettings& settings, bool keepSenderAndCountry)
 {
     edtPostURL->setText(settings.PostURL);
-    edtPostParameters->setPlainText(settings.PostParameters.join('\n'));
+    m_parameters = settings.PostParameters;
+    ShowParameters();
     chkIncludePlusPrefix->setChecked(settings.IncludePlusPrefix);
     chkBatchRecipients->setChecked(settings.RecipientsPerPost > 1);
     if (settings.RecipientsPerPost > 1)
@@ -260,9 +273,17 @@ void TdlgOptionsSMS::LoadFromSettings(const TSmsHostSettings& settings, bool kee
     UpdateControls();
 }
 
+void TdlgOptionsSMS::ShowParameters()
+{
+    const bool shown = chkShowParameterValues->isChecked();
+    edtPostParameters->setReadOnly(!shown);
+    edtPostParameters->setPlainText((shown ? m_parameters : MaskedPostParameters(m_parameters)).join('\n'));
+}
+
 QStringList TdlgOptionsSMS::Parameters() const
 {
-    QStringList lines = edtPostParameters->toPlainText().split('\n');
+    QStringList lines =
+        chkShowParameterValues->isChecked() ? edtPostParameters->toPlainText().split('\n') : m_parameters;
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     return lines;

@@ -51,7 +51,10 @@ public:
 
     QGroupBox* grpHost;
     QLineEdit* edtPostURL;
+    /// The parameters hold the log-on at the gateway: they show their names and placeholders only, and cannot be
+    /// changed, until chkShowParameterValues shows the values.
     QPlainTextEdit* edtPostParameters;
+    QCheckBox* chkShowParameterValues;
     QComboBox* cmbCountryPrefix;
     QCheckBox* chkBatchRecipients;
     TVtSpinEdit* spnBatchRecipients;
@@ -72,4 +75,9 @@ private:
     void LoadSettingsFile();
     void SendTestMessage();
     QStringList Parameters() const;
+    /// Shows the parameters whole or masked, as the box says.
+    void ShowParameters();
+
+    /// The parameters as they stand while their values are hidden.
+    QStringList m_parameters;
 };

@@ -43,9 +43,9 @@ TEST_F(OutlookFolderComboTest, ShowsTheRecentListWithTheFolderOnTopAndOtherFolde
 
     ASSERT_EQ(combo.count(), 12);
     EXPECT_EQ(combo.currentIndex(), 0);
-    EXPECT_EQ(combo.currentText(), "Lists\\Club") << "shown by its display name";
+    EXPECT_EQ(combo.currentText(), "Lists/Club") << "shown by its display name";
     EXPECT_EQ(GetOutlookFolderFromCombo(&combo).EntryID, "FS/Lists/Club");
-    EXPECT_EQ(combo.itemText(10), "Lists\\Folder10");
+    EXPECT_EQ(combo.itemText(10), "Lists/Folder10");
     EXPECT_EQ(combo.itemText(11), kOtherFolderEntry);
     EXPECT_TRUE(combo.itemIcon(11).isNull());
     EXPECT_FALSE(combo.itemIcon(0).isNull());

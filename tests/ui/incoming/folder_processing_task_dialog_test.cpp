@@ -127,15 +127,15 @@ TEST_F(FolderTaskEditor, OkChecksTheTaskInOrderAndStaysOpenAtTheFirstThatFails)
              AccountReading(kLists, false);
              AccountReading(kLists, true);
              prompts.Expect("checking of mailing list messages", Answer::Yes);
-             e.Pick("cmbProcessFolder", "Personal Folders\\Lists");
+             e.Pick("cmbProcessFolder", "Personal Folders/Lists");
              e.window.Tick("rdbMove");
          },
          "checking for messages sent by members", Answer::No},
         {"moving to the processed folder",
          [this](NewEditor& e) {
-             e.Pick("cmbProcessFolder", "Personal Folders\\Lists");
+             e.Pick("cmbProcessFolder", "Personal Folders/Lists");
              e.window.Tick("rdbMove");
-             e.Pick("cmbMoveFolder", "Personal Folders\\Lists");
+             e.Pick("cmbMoveFolder", "Personal Folders/Lists");
              e.window.Type("cmbGroup", "ALL GROUPS");
          },
          "You have specified the same folder to process and to move"},
@@ -247,7 +247,7 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         EXPECT_FALSE(editor.chkFromAttachments->isChecked());
         EXPECT_EQ(editor.cmbProcessFolder->currentText(), "Inbox");
         dialog.Click("btnSelectProcessFolder");
-        EXPECT_EQ(editor.cmbProcessFolder->currentText(), "Personal Folders\\Lists");
+        EXPECT_EQ(editor.cmbProcessFolder->currentText(), "Personal Folders/Lists");
         EXPECT_EQ(editor.cmbProcessFolder->count(), 4) << "the picked folder goes on top, once";
         EXPECT_EQ(StringToOutlookFolder(editor.cmbProcessFolder->itemData(0).toString()).Path,
                   "Personal Folders//Lists");
@@ -265,7 +265,7 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         });
         dialog.Click("btnSettings");
         dialog.Tick("rdbMove");
-        dialog.Pick("cmbMoveFolder", "Personal Folders\\Processed");
+        dialog.Pick("cmbMoveFolder", "Personal Folders/Processed");
         dialog.Click("btnOK");
     });
     EXPECT_TRUE(EditFolderProcessingTask(nullptr, "Task_1", false, {}));
@@ -277,8 +277,8 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         QString value;
     } expected[] = {
         {"Action", "77"},
-        {"FolderName", "Personal Folders\\Lists"},
-        {"DisplayName", "Export messages found in folder, Personal Folders\\Lists"},
+        {"FolderName", "Personal Folders/Lists"},
+        {"DisplayName", "Export messages found in folder, Personal Folders/Lists"},
         {"DisplayImage", "114"},
         {"AfterMessageProcessing", "2"},
         {"SelectedRetrievalFields", "1110"},
@@ -364,12 +364,12 @@ TEST_F(FolderTaskEditor, TheTaskListAddsAFolderTaskThroughTheEditor)
     WindowDriver window(list);
     list.show();
     const ExpectedDialog edit([](WindowDriver& dialog) {
-        dialog.Pick("cmbProcessFolder", "Personal Folders\\Lists");
+        dialog.Pick("cmbProcessFolder", "Personal Folders/Lists");
         dialog.Click("btnOK");
     });
     window.Click("btnAdd");
     ASSERT_EQ(list.lstTasks->count(), 1);
-    EXPECT_EQ(list.lstTasks->item(0)->text(), "Add members found in folder, Personal Folders\\Lists");
+    EXPECT_EQ(list.lstTasks->item(0)->text(), "Add members found in folder, Personal Folders/Lists");
     EXPECT_EQ(list.lstTasks->item(0)->checkState(), Qt::Checked);
     EXPECT_FALSE(list.lstTasks->item(0)->icon().isNull()) << "the task's picture";
     window.Click("btnOK");

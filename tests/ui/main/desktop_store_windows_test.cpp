@@ -141,7 +141,7 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
         const ExpectedDialog taskList([&](WindowDriver& list) {
             const ExpectedDialog editor([&](WindowDriver& task) {
                 auto& folders = task.Find<QComboBox>("cmbProcessFolder");
-                EXPECT_TRUE(ComboTexts(folders).contains("Personal Folders\\Lists\\Club Committee"))
+                EXPECT_TRUE(ComboTexts(folders).contains("Personal Folders/Lists/Club Committee"))
                     << ComboTexts(folders).join(", ");
                 EXPECT_EQ(folders.currentIndex(), -1);
                 EXPECT_FALSE(task.Find<QComboBox>("cmbMoveFolder").isEnabled());
@@ -163,7 +163,7 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
                     tree.Click("btnOK");
                 });
                 task.Click("btnSelectProcessFolder");
-                EXPECT_EQ(folders.currentText(), "Lists\\Club");
+                EXPECT_EQ(folders.currentText(), "Lists/Club");
 
                 // The web-form action shows its schema; the export action its settings.
                 task.Pick("cmbAction", "Process messages as web forms");
@@ -189,7 +189,7 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
                 });
                 task.Click("btnSettings");
                 task.Tick("rdbMove");
-                task.Pick("cmbMoveFolder", "Personal Folders\\Trash");
+                task.Pick("cmbMoveFolder", "Personal Folders/Trash");
                 EXPECT_EQ(SharedAccessKeys(task.Window()), QStringList());
                 Shoot(task, "store-task-editor-export");
                 task.Accept();
@@ -197,7 +197,7 @@ TEST_F(DesktopStoreWindows, ANewFolderTaskOffersTheStoresFoldersAndPicksOneInThe
             list.Click("btnAdd");
             ASSERT_EQ(list.Find<QListWidget>("lstTasks").count(), 1);
             EXPECT_EQ(list.Find<QListWidget>("lstTasks").item(0)->text(),
-                      "Export messages found in folder, Lists\\Club");
+                      "Export messages found in folder, Lists/Club");
             Shoot(list, "store-task-list");
             list.Cancel();
         });
@@ -280,6 +280,6 @@ TEST_F(DesktopStoreWindows, AnAccountAddedInOptionsChecksAFolderOfTheStore)
         EXPECT_EQ(account.Handled(), 1);
         auto& accounts = options.Find<QListWidget>("cbxRetrievalAccounts");
         ASSERT_EQ(accounts.count(), 1);
-        EXPECT_EQ(accounts.item(0)->text(), "Outlook Folder: Lists\\Club Committee");
+        EXPECT_EQ(accounts.item(0)->text(), "Outlook Folder: Lists/Club Committee");
     });
 }

@@ -52,10 +52,12 @@ TEST_F(BlockedListEditorTest, ShowsTheEntriesWithTheirPicturesAndHits)
     EXPECT_EQ(grid.Column(0).ImageIndex({&grid, 1}), 73);
     EXPECT_TRUE(grid.CellText(0, 2).startsWith("1, last 3/12/25 2:05")) << grid.CellText(0, 2);
     EXPECT_EQ(grid.CellText(1, 2), "0");
+    EXPECT_EQ(grid.ColumnCaption(2), "Occurrences");
+    EXPECT_EQ(grid.ColumnCaption(3), "Last Occurrence");
     EXPECT_FALSE(window.Find<QPushButton>("btnAdd").isEnabled());
     EXPECT_FALSE(window.Find<QPushButton>("btnFind").isEnabled());
     EXPECT_TRUE(window.Find<QPushButton>("btnExport").isEnabled());
-    SaveScreenshot(editor, Path("blocked-list.png"));
+    SaveScreenshot(editor, qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + "/blocked-list.png");
     window.Close();
 }
 

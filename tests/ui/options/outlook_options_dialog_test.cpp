@@ -119,6 +119,7 @@ TEST_F(OutlookOptions, TheOtherPageOpensItAndCancellingTheOptionsKeepsItsChanges
             EXPECT_FALSE(dialog.chkAfterSendDelete->isChecked());
             EXPECT_EQ(dialog.cmbOutlookDelete->currentText(), "Permanently delete");
             EXPECT_TRUE(dialog.chkUseRedemption->isChecked());
+            EXPECT_EQ(dialog.chkUseRedemption->text(), "Read &headers and sender addresses from the stored messages");
             EXPECT_FALSE(dialog.chkRetrieveExchangeAddresses->isChecked());
             EXPECT_EQ(dialog.edtMailStoreRoot->text(), "");
             EXPECT_EQ(dialog.edtMailStoreRoot->placeholderText(), QDir::homePath() + "/Mail");

@@ -283,7 +283,7 @@ TEST_F(RetrievalAccountDialogTest, AnOutlookAccountReadsAStoreFolderAndMovesWhat
         EXPECT_TRUE(box.SaveScreenshot(Screenshot("retrieval_account_3_outlook_processing.png")));
         box.Click("btnFinish");
     });
-    prompts.Expect("Unable to navigate to the folder, Lists\\Gone.");
+    prompts.Expect("Unable to navigate to the folder, Lists/Gone.");
     prompts.Expect("The folder that you have specified does not appear to be valid.", Answer::No);
     prompts.Expect("You have specified the same source and destination folder");
     TRetrievalAccount account;
@@ -353,7 +353,7 @@ TEST_F(RetrievalAccountDialogTest, WithOutlookAnAccountChecksAStoreFolderAndMove
             const ExpectedDialog picker([](WindowDriver& tree) { PickFolder(tree, {"Lists", "Club"}); });
             box.Click("btnSelectFolder");
         }
-        EXPECT_EQ(dialog.cmbOutlookFolder->currentText(), "Lists\\Club");
+        EXPECT_EQ(dialog.cmbOutlookFolder->currentText(), "Lists/Club");
         prompts.Expect("It contains 0 messages.");
         box.Click("btnTestFolder");
         EXPECT_TRUE(box.SaveScreenshot(Screenshot("retrieval_account_2_outlook_folder.png")));
@@ -382,7 +382,7 @@ TEST_F(RetrievalAccountDialogTest, WithOutlookAnAccountChecksAStoreFolderAndMove
     const ExpectedDialog again([](WindowDriver& box) {
         Dialog& dialog = Editor(box);
         EXPECT_EQ(dialog.CurrentPage(), Dialog::kFolderPage);
-        EXPECT_EQ(dialog.cmbOutlookFolder->currentText(), "Lists\\Club");
+        EXPECT_EQ(dialog.cmbOutlookFolder->currentText(), "Lists/Club");
         box.Click("btnNext");
         EXPECT_TRUE(dialog.rdbOLMarkRead->isChecked());
         EXPECT_EQ(dialog.cmbOLMoveFolder->currentText(), "Processed");

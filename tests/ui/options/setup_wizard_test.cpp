@@ -231,7 +231,7 @@ TEST_F(SetupWizardTest, OutlookIsOfferedOverTheDesktopStoreAndItsFolderBecomesTh
     window.Tick("rbRetrieveEmail");
     EXPECT_EQ(Next(window, wizard), SetupPage::OutlookFolder);
     auto& folder = window.Find<QComboBox>("cmbOutlookFolder");
-    folder.setCurrentIndex(folder.findText("Lists\\Club"));
+    folder.setCurrentIndex(folder.findText("Lists/Club"));
     window.SaveScreenshot(ScreenshotPath(Path(), "tabOLFolder"));
     EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
     EXPECT_FALSE(window.Find<QRadioButton>("rbSendEmail").isVisible()) << "msmtp has no account to send through";
@@ -549,7 +549,7 @@ TEST_F(SetupWizardTest, WithOutlookTheListIsReadFromAStoreFolderAndSentThroughTh
         });
         window.Click("btnSelectFolder");
     }
-    EXPECT_EQ(window.Find<QComboBox>("cmbOutlookFolder").currentText(), "Lists\\Club");
+    EXPECT_EQ(window.Find<QComboBox>("cmbOutlookFolder").currentText(), "Lists/Club");
     prompts.Expect("It contains 0 messages.");
     window.Click("btnTestFolder");
     window.SaveScreenshot(ScreenshotPath(Path(), "tabOLFolder"));

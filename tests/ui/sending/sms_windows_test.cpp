@@ -77,6 +77,21 @@ TEST_F(SmsWindows, TheOptionsShowTheGatewayAndRefuseWhatCannotBePosted)
     // The reply number only counts while the parameters send it.
     EXPECT_FALSE(dialog.edtSender->isEnabled());
     EXPECT_FALSE(dialog.spnBatchRecipients->isEnabled());
+    // The password shows only when asked for, and only then can the parameters be changed.
+    EXPECT_EQ(dialog.edtPostParameters->toPlainText(), "user=****\npassword=****\nto=%Recipient%\ntext=%Text%");
+    EXPECT_TRUE(dialog.edtPostParameters->isReadOnly());
+    window.Tick("chkShowParameterValues");
+    EXPECT_EQ(dialog.edtPostParameters->toPlainText(), "user=list\npassword=secret\nto=%Recipient%\ntext=%Text%");
+    EXPECT_FALSE(dialog.edtPostParameters->isReadOnly());
+    dialog.edtPostParameters->setPlainText("user=list\npassword=n3w\nto=%Recipient%\ntext=%Text%");
+    window.Tick("chkShowParameterValues", false);
+    EXPECT_EQ(dialog.edtPostParameters->toPlainText(), "user=****\npassword=****\nto=%Recipient%\ntext=%Text%");
+    {
+        TSmsHostSettings hidden;
+        dialog.SaveToSettings(hidden);
+        EXPECT_EQ(hidden.PostParameters, QStringList({"user=list", "password=n3w", "to=%Recipient%", "text=%Text%"}));
+    }
+    window.Tick("chkShowParameterValues");
 
     const struct {
         const char* url;
@@ -127,7 +142,7 @@ TEST_F(SmsWindows, LoadSettingsKeepsTheReplyNumberAndCountryAndOffersTheSignUpPa
     TSmsHostSettings shipped;
     ASSERT_TRUE(shipped.LoadFromFile(SharedDataFolder() + "SMSHosts/Clickatell.vtsms"));
     EXPECT_EQ(dialog.edtPostURL->text(), shipped.PostURL);
-    EXPECT_EQ(dialog.edtPostParameters->toPlainText(), shipped.PostParameters.join('\n'));
+    EXPECT_EQ(dialog.edtPostParameters->toPlainText(), MaskedPostParameters(shipped.PostParameters).join('\n'));
     EXPECT_EQ(dialog.edtSender->text(), "+44 7700 900999");
     EXPECT_EQ(dialog.cmbCountryPrefix->currentText(), "United Kingdom (+44)");
     EXPECT_EQ(prompts.OpenedIn, SharedDataFolder() + "SMSHosts/");
