@@ -245,8 +245,12 @@ void SmtpClient::Data(const QByteArray& message)
             .Accepted = {354},
             .EndsRequest = false,
             .Pipelined = true},
-           // Not pipelined: it waits for the 354. The final dot goes out in the same write as the text.
-           {.Request = SmtpRequest::Data, .Line = [text = DotStuffed(message)] { return text; }, .Accepted = {250}}});
+           // Not pipelined: it waits for the 354. The final dot goes out in the same write as the text, and so do the
+           // next message's commands when they are queued already.
+           {.Request = SmtpRequest::Data,
+            .Line = [text = DotStuffed(message)] { return text; },
+            .Accepted = {250},
+            .EndsData = true}});
 }
 
 void SmtpClient::Reset()
@@ -306,9 +310,10 @@ void SmtpClient::Pump()
             continue;
         }
         const Step& next = m_queued.first();
-        const bool mayGoAhead =
-            next.Pipelined && Offers("PIPELINING") &&
-            std::all_of(m_awaiting.begin(), m_awaiting.end(), [](const Step& step) { return step.Pipelined; });
+        // The end of a message's data may be followed by the next message's commands in the same group.
+        const bool mayGoAhead = next.Pipelined && Offers("PIPELINING") &&
+                                std::all_of(m_awaiting.begin(), m_awaiting.end(),
+                                            [](const Step& step) { return step.Pipelined || step.EndsData; });
         if (!m_awaiting.isEmpty() && !mayGoAhead)
             break;
         Step step = m_queued.takeFirst();

@@ -277,7 +277,7 @@ bool TdmMailSend::AuthenticateViaPOP(const TPopSettings& settings, bool ask)
                           .Type = MessageType::Error}) == Answer::Yes;
 }
 
-bool TdmMailSend::SMTPSend(const MailCall& call)
+bool TdmMailSend::ComposeSmtpCall(const MailCall& call, QByteArray& bytes, QStringList& recipients)
 {
     const QString encoding = Instance<TDebugSettings>().OverrideContentTransferEncoding;
     AddToDebugLog("SMTPSend", "ContentTransferEncoding: %s", encoding);
@@ -285,9 +285,6 @@ bool TdmMailSend::SMTPSend(const MailCall& call)
     AddToSendLog("Sending Message with SMTP");
     const TSendingSettings& sending = Instance<TSendingSettings>();
     const TDeliverySettings& settings = Instance<TDeliverySettings>();
-
-    QByteArray bytes;
-    QStringList recipients;
     try {
         SmtpMessageParts parts;
         parts.From = call.Sender;
@@ -329,6 +326,15 @@ bool TdmMailSend::SMTPSend(const MailCall& call)
             ShowInformation("SMTP Sending Error: " + error.Message() + "\r\n\r\n" + kChangeMethodText);
         return false;
     }
+    return true;
+}
+
+bool TdmMailSend::SMTPSend(const MailCall& call)
+{
+    QByteArray bytes;
+    QStringList recipients;
+    if (!ComposeSmtpCall(call, bytes, recipients))
+        return false;
 
     const TSmtpSettings& smtp = call.Profile.SmtpSettings;
     if (call.ConnectPerMessage) {

@@ -21,6 +21,7 @@
 #include "platform/events.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
+#include "sending/mail_send_loop.h"
 #include "sending/recipient_table.h"
 #include "sending/run_observer.h"
 #include "sending/sending_limits.h"
@@ -64,29 +65,6 @@ QString BareAddress(const QString& text)
 }
 
 }  // namespace
-
-/// The loop's own state, for the length of one run.
-struct TdmMailSend::LoopState {
-    int MaximumCount = 0;
-    TSendingProfile Profile;
-    int Method = 0;
-    int RecipientsPerMessage = 1;
-    int Total = 0;
-    int Processed = 0;
-    int BatchCounter = 0;
-    bool FirstMessage = true;
-    int CurrentBatch = 0;
-    /// Rows of the batch being filled, which no method has been given yet.
-    QList<qint64> BatchRows;
-    QString Address;
-    QString Name;
-    QStringList Values;
-    bool Stopped = false;
-    /// What the progress window is to show next: the recipient of the status line and the measured speed.
-    QString Recipient;
-    double SecondsPerMessage = 0;
-    DisplayPace Pace;
-};
 
 TdmMailSend& dmMailSend()
 {
@@ -297,10 +275,10 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
             m_list = OpenSendListCursor();
             m_list->First();
         }
-        const bool bulk = method == MethodNumber(SendingMethod::Sms) ||
-                          method == MethodNumber(SendingMethod::BuiltInSmtpServer) ||
-                          method == MethodNumber(SendingMethod::AmazonSes) ||
-                          (IsSmtpMethod(method) && UsesMultiConnectionSMTP(profile));
+        const bool bulk =
+            method == MethodNumber(SendingMethod::Sms) || method == MethodNumber(SendingMethod::BuiltInSmtpServer) ||
+            method == MethodNumber(SendingMethod::AmazonSes) ||
+            (IsSmtpMethod(method) && UsesMultiConnectionSMTP(profile) && !UsesPipeline(profile, recipientsPerMessage));
         if (bulk) {
             m_run = std::make_unique<LoopState>();
             m_run->MaximumCount = maximumCount;
@@ -350,6 +328,13 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
 
 // The recipient loop
 
+bool TdmMailSend::UsesPipeline(const TSendingProfile& profile, int recipientsPerMessage) const
+{
+    // A message to several, and a pause between messages, go one at a time on one connection.
+    return IsSmtpMethod(profile.GetSendingMethod()) && recipientsPerMessage == 1 && m_list &&
+           Instance<TSendingSettings>().StaggerDelay <= 0;
+}
+
 void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile, int recipientsPerMessage)
 {
     Batch_ResetVars();
@@ -388,6 +373,10 @@ void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile,
         }
     } cleanup{*this};
 
+    if (UsesPipeline(profile, recipientsPerMessage)) {
+        SendPipelined(run);
+        return;
+    }
     if (IsSmtpMethod(run.Method)) {
         UpdateProgress(run, {});
         const TSmtpSettings& smtp = profile.SmtpSettings;
@@ -595,6 +584,13 @@ bool TdmMailSend::SendCurrentMessage(const QString& address, const QStringList* 
                                      bool connectPerMessage, const TSendingProfile& profile)
 {
     ProcessingState() = RunState::Running;
+    const std::optional<MailCall> call = PersonalizedCall(address, values, errorMode, connectPerMessage, profile);
+    return call && SendMail(*call);
+}
+
+std::optional<MailCall> TdmMailSend::PersonalizedCall(const QString& address, const QStringList* values, int errorMode,
+                                                      bool connectPerMessage, const TSendingProfile& profile)
+{
     ResetRandomFieldValue();
     const TSmtpAddress recipient = MakeSmtpAddress(address, m_run ? m_run->Name : QString());
 
@@ -642,22 +638,22 @@ bool TdmMailSend::SendCurrentMessage(const QString& address, const QStringList* 
         AddToSendLog("Check Sending Format failed - SendCancelled");
         LastError = LastMessageError = "Cancelled - Sending Format does not support HTML";
         ProcessingState() = RunState::Cancel;
-        return false;
+        return std::nullopt;
     }
     TVtMessage message = Message;
     message.Subject = personalized(Message.Subject, false);
     message.Body = personalized(Message.Body, Message.HTML);
     message.PlainTextBody = personalized(Message.PlainTextBody, false);
-    return SendMail({.To = To,
-                     .Cc = Cc,
-                     .Bcc = Bcc,
-                     .RecipientsPerMessage = 1,
-                     .ConnectPerMessage = connectPerMessage,
-                     .ErrorMode = errorMode,
-                     .Sender = sender,
-                     .Profile = profile,
-                     .Attachments = attachments,
-                     .Message = message});
+    return MailCall{.To = To,
+                    .Cc = Cc,
+                    .Bcc = Bcc,
+                    .RecipientsPerMessage = 1,
+                    .ConnectPerMessage = connectPerMessage,
+                    .ErrorMode = errorMode,
+                    .Sender = sender,
+                    .Profile = profile,
+                    .Attachments = attachments,
+                    .Message = message};
 }
 
 // Recording results
@@ -697,21 +693,31 @@ void TdmMailSend::RecordResultOnCurrent(bool success, const QString& errorText)
 
 void TdmMailSend::SetCurrentRecipientSendSucceeded()
 {
+    RecordSucceeded(*m_list);
+}
+
+void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
+{
+    RecordFailed(*m_list, errorText);
+}
+
+void TdmMailSend::RecordSucceeded(Table& list)
+{
     ++SuccessCount;
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendSuccess to: %d", SuccessCount);
     ConsecutiveTimeouts = 0;
-    const QString address = m_list->Get(SendList::Email);
+    const QString address = list.Get(SendList::Email);
     AddToSendLog(Format("%s: SUCCESS at %s", address, NowText()));
     WriteStatusLine(address, true, {});
     try {
         BeginWrites();
-        SetRecipientStatus(*m_list, SendStatus::Sent, 0);
+        SetRecipientStatus(list, SendStatus::Sent, 0);
     } catch (const EError& error) {
         throw EError("Error recording sent status: " + error.Message());
     }
 }
 
-void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
+void TdmMailSend::RecordFailed(Table& list, const QString& errorText)
 {
     ++FailureCount;
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendFailure to: %d", FailureCount);
@@ -726,14 +732,14 @@ void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
                    kTimeoutWarningCount),
             true);
     }
-    const QString address = m_list->Get(SendList::Email);
+    const QString address = list.Get(SendList::Email);
     const QString trimmed = errorText.trimmed();
     AddToSendLog(
         Format("%s: FAILURE at %s%s", address, NowText(), trimmed.isEmpty() ? QString() : " (" + trimmed + ")"));
     WriteStatusLine(address, false, errorText);
     try {
         BeginWrites();
-        SetRecipientStatus(*m_list, SendStatus::Failed, 0);
+        SetRecipientStatus(list, SendStatus::Failed, 0);
     } catch (const EError& error) {
         throw EError("Error recording sent status: " + error.Message());
     }

@@ -196,6 +196,10 @@ public:
 
     bool SendMail(const MailCall& call);
     bool UsesMultiConnectionSMTP(const TSendingProfile& profile) const;
+    /// Whether a run from the recipient table goes over kept connections that carry several messages at once: SMTP,
+    /// one recipient a message, no pause between messages. Then the profile's connection count is used whatever
+    /// its encryption.
+    bool UsesPipeline(const TSendingProfile& profile, int recipientsPerMessage) const;
     bool ConnectSMTP(const TSmtpSettings& settings);
     void DisconnectSMTP();
     bool AuthenticateViaPOP(const TPopSettings& settings, bool ask);
@@ -208,6 +212,15 @@ private:
     void SendBatch(LoopState& run);
     bool SendCurrentMessage(const QString& address, const QStringList* values, int errorMode, bool connectPerMessage,
                             const TSendingProfile& profile);
+    /// The current recipient's message, personalized; none when the profile cannot send it (the run is cancelled).
+    std::optional<MailCall> PersonalizedCall(const QString& address, const QStringList* values, int errorMode,
+                                             bool connectPerMessage, const TSendingProfile& profile);
+    /// The run over kept connections that carry several messages at once (see smtp_pipeline.h).
+    void SendPipelined(LoopState& run);
+    /// Takes the next pending row within the run's limits into a message for the pipeline; false when none is left.
+    bool TakePipelinedMessage(LoopState& run, struct PipelinedMessage& message);
+    void RecordSucceeded(Table& list);
+    void RecordFailed(Table& list, const QString& errorText);
     void ReturnUnsentBatch(LoopState& run);
     /// Measures the run's speed and shows its figures when the window's pace lets them through.
     void UpdateProgress(LoopState& run, const QString& recipient);
@@ -219,6 +232,9 @@ private:
     bool SendWithMailProgram(const MailCall& call);
     bool SMTPSend(const MailCall& call);
     bool SendOverSmtp(const QByteArray& message, const QString& from, const QStringList& recipients);
+    /// The message of an SMTP call and its envelope's recipients; false, with the error logged and set, when it
+    /// cannot be made.
+    bool ComposeSmtpCall(const MailCall& call, QByteArray& bytes, QStringList& recipients);
     bool TestSend(const MailCall& call);
     bool OutlookSend(const MailCall& call);
     bool BulkSend(const MailCall& call, int method);
