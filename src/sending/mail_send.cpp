@@ -22,6 +22,7 @@
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "sending/mail_send_loop.h"
+#include "sending/recipient_list_build.h"
 #include "sending/recipient_table.h"
 #include "sending/run_observer.h"
 #include "sending/sending_limits.h"
@@ -109,6 +110,27 @@ void TdmMailSend::CommitWrites()
     if (db.IsOpen() && TickCount() - m_lastFlush >= kDurableEveryMs) {
         FlushSendList();
         m_lastFlush = TickCount();
+    }
+    if (!m_unstamped.isEmpty() && TickCount() - m_lastStamp >= kDurableEveryMs)
+        StampSentMembers();
+}
+
+void TdmMailSend::NoteSent(const QString& address)
+{
+    if (m_stamp)
+        m_unstamped.append(address);
+}
+
+void TdmMailSend::StampSentMembers()
+{
+    m_lastStamp = TickCount();
+    if (m_unstamped.isEmpty() || !m_stamp)
+        return;
+    const QStringList addresses = std::exchange(m_unstamped, {});
+    try {
+        StampMembersSentTo(addresses, m_stamp->MessageId, m_stamp->HistoryCode);
+    } catch (const std::exception& error) {
+        AddToSendLog("Error recording the members' sent messages: " + ErrorText(error));
     }
 }
 
@@ -274,6 +296,9 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
         if (SendListActive()) {
             m_list = OpenSendListCursor();
             m_list->First();
+            const auto stamp = TableStamps.constFind(SendListFileName());
+            if (stamp != TableStamps.cend())
+                m_stamp = *stamp;
         }
         const bool bulk =
             method == MethodNumber(SendingMethod::Sms) || method == MethodNumber(SendingMethod::BuiltInSmtpServer) ||
@@ -315,6 +340,8 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
         result = false;
     }
     CommitWrites();
+    StampSentMembers();
+    m_stamp.reset();
     m_run.reset();
     AddToSendLog({});
     AddToSendLog(QString(72, '*'));
@@ -707,6 +734,7 @@ void TdmMailSend::RecordSucceeded(Table& list)
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendSuccess to: %d", SuccessCount);
     ConsecutiveTimeouts = 0;
     const QString address = list.Get(SendList::Email);
+    NoteSent(address);
     AddToSendLog(Format("%s: SUCCESS at %s", address, NowText()));
     WriteStatusLine(address, true, {});
     try {

@@ -5,6 +5,7 @@
 #include "platform/date_time.h"
 #include "sending/sending_profile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -102,6 +103,13 @@ struct SendingSummary {
     DateTime CreateDate;
 };
 
+/// What a member gets once a server accepted a message of a mailing to them: the count and date of the last message
+/// and, with a message ID, the history note.
+struct SentStamp {
+    int MessageId = -1;
+    int HistoryCode = 0;
+};
+
 /// The sending engine: delivers one prepared message to the recipients of the open recipient table, one message or
 /// one batch at a time, or hands the whole delivery to a bulk sender, and records every result. The program's one
 /// engine is dmMailSend().
@@ -146,6 +154,9 @@ public:
     qint64 StartTick = 0;
     qint64 SpeedTick = 0;
     int SpeedCount = 0;
+    /// The stamp of the members of each recipient table, by the table's file, set when the table is built. A member
+    /// is stamped only once a server accepted the message to them, no later than a second after.
+    QHash<QString, SentStamp> TableStamps;
 
     // The run
 
@@ -175,6 +186,8 @@ public:
     bool GetPersonalizationFieldsForRecipient(const QString& address, qint64 recordHint, QStringList& values);
     void SetLastError(const QString& text);
     void FlushSendList();
+    /// A server accepted the message to this recipient of the run's table: the member is stamped.
+    void NoteSent(const QString& address);
 
     /// The next pending row within the run's maximum count, marked attempted and committed; false when none is left.
     bool TakeNextRecipient(BulkRecipient& recipient);
@@ -241,6 +254,7 @@ private:
 
     void BeginWrites();
     void CommitWrites();
+    void StampSentMembers();
 
     std::unique_ptr<Table> m_list;
     std::unique_ptr<SmtpDelivery> m_smtp;
@@ -253,6 +267,9 @@ private:
     bool m_logIsTestSend = false;
     qint64 m_transactionStart = 0;
     TSendingProfile m_profile;
+    std::optional<SentStamp> m_stamp;
+    QStringList m_unstamped;  ///< Accepted since the members were last stamped.
+    qint64 m_lastStamp = 0;
 };
 
 /// What the summary window after a task shows.
