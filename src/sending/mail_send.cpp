@@ -688,8 +688,10 @@ std::optional<MailCall> TdmMailSend::PersonalizedCall(const QString& address, co
 int TdmMailSend::NewBatchID()
 {
     auto* random = QRandomGenerator::global();
-    if (m_list && m_list->Active() && !m_list->IsEmpty())
-        return static_cast<int>(m_list->RecNo() * 100 + random->bounded(1, 99));
+    // The row's ID, not its position: counting the rows before the current one reads the table up to it, for every
+    // message of a run.
+    if (m_list && m_list->Active() && !m_list->IsEmpty() && !m_list->Eof())
+        return static_cast<int>(m_list->Get(SendList::Index) * 100 + random->bounded(1, 99));
     return 3 + static_cast<int>(random->bounded(2147483637));
 }
 
@@ -730,13 +732,7 @@ void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
 
 void TdmMailSend::RecordSucceeded(Table& list)
 {
-    ++SuccessCount;
-    AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendSuccess to: %d", SuccessCount);
-    ConsecutiveTimeouts = 0;
-    const QString address = list.Get(SendList::Email);
-    NoteSent(address);
-    AddToSendLog(Format("%s: SUCCESS at %s", address, NowText()));
-    WriteStatusLine(address, true, {});
+    CountSucceeded(list.Get(SendList::Email));
     try {
         BeginWrites();
         SetRecipientStatus(list, SendStatus::Sent, 0);
@@ -746,6 +742,27 @@ void TdmMailSend::RecordSucceeded(Table& list)
 }
 
 void TdmMailSend::RecordFailed(Table& list, const QString& errorText)
+{
+    CountFailed(list.Get(SendList::Email), errorText);
+    try {
+        BeginWrites();
+        SetRecipientStatus(list, SendStatus::Failed, 0);
+    } catch (const EError& error) {
+        throw EError("Error recording sent status: " + error.Message());
+    }
+}
+
+void TdmMailSend::CountSucceeded(const QString& address)
+{
+    ++SuccessCount;
+    AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendSuccess to: %d", SuccessCount);
+    ConsecutiveTimeouts = 0;
+    NoteSent(address);
+    AddToSendLog(Format("%s: SUCCESS at %s", address, NowText()));
+    WriteStatusLine(address, true, {});
+}
+
+void TdmMailSend::CountFailed(const QString& address, const QString& errorText)
 {
     ++FailureCount;
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendFailure to: %d", FailureCount);
@@ -760,17 +777,10 @@ void TdmMailSend::RecordFailed(Table& list, const QString& errorText)
                    kTimeoutWarningCount),
             true);
     }
-    const QString address = list.Get(SendList::Email);
     const QString trimmed = errorText.trimmed();
     AddToSendLog(
         Format("%s: FAILURE at %s%s", address, NowText(), trimmed.isEmpty() ? QString() : " (" + trimmed + ")"));
     WriteStatusLine(address, false, errorText);
-    try {
-        BeginWrites();
-        SetRecipientStatus(list, SendStatus::Failed, 0);
-    } catch (const EError& error) {
-        throw EError("Error recording sent status: " + error.Message());
-    }
 }
 
 int TdmMailSend::SetRecipientSendSuccessOrFailure(int batchId, const QString& address, const QString& errorText,

@@ -230,10 +230,14 @@ private:
                                              bool connectPerMessage, const TSendingProfile& profile);
     /// The run over kept connections that carry several messages at once (see smtp_pipeline.h).
     void SendPipelined(LoopState& run);
-    /// Takes the next pending row within the run's limits into a message for the pipeline; false when none is left.
-    bool TakePipelinedMessage(LoopState& run, struct PipelinedMessage& message);
+    /// Takes the next pending row within the run's limits and makes its message ready to be composed; false when
+    /// none is left. The row stays pending until its message goes to a connection.
+    bool TakePipelinedMessage(LoopState& run, struct AheadMessage& message);
     void RecordSucceeded(Table& list);
     void RecordFailed(Table& list, const QString& errorText);
+    /// A result's counters and log lines, without the row.
+    void CountSucceeded(const QString& address);
+    void CountFailed(const QString& address, const QString& errorText);
     void ReturnUnsentBatch(LoopState& run);
     /// Measures the run's speed and shows its figures when the window's pace lets them through.
     void UpdateProgress(LoopState& run, const QString& recipient);
@@ -248,6 +252,10 @@ private:
     /// The message of an SMTP call and its envelope's recipients; false, with the error logged and set, when it
     /// cannot be made.
     bool ComposeSmtpCall(const MailCall& call, QByteArray& bytes, QStringList& recipients);
+    /// The same in two halves: what the message is made of, read from the settings and the list here, and then
+    /// ComposeSmtpMessage, which needs nothing else and may run on a worker thread.
+    bool PrepareSmtpCall(const MailCall& call, struct SmtpMessageParts& parts, QStringList& recipients);
+    void ReportSmtpCallError(const MailCall& call, const QString& text);
     bool TestSend(const MailCall& call);
     bool OutlookSend(const MailCall& call);
     bool BulkSend(const MailCall& call, int method);

@@ -13,6 +13,8 @@ struct TdmMailSend::LoopState {
     int RecipientsPerMessage = 1;
     int Total = 0;
     int Processed = 0;
+    /// Rows taken ahead of the connections (the pipelined run), whether they went out yet or not.
+    int Taken = 0;
     int BatchCounter = 0;
     bool FirstMessage = true;
     int CurrentBatch = 0;

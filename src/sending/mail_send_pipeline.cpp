@@ -1,9 +1,11 @@
 // The sending engine's run over kept SMTP connections that carry several messages at once.
 //
-// Each turn records the outcomes that came in, takes as many pending rows as the connections have room for, marks
-// them attempted, commits once, and only then hands their messages to the connections. So a row is marked before
-// its message leaves, a member counts as sent only once the server accepted the message, and after a kill the rows
-// in doubt are those whose messages were on a connection at the time.
+// The rows are read and their messages personalized here, a few hundred ahead of the connections, and composed on
+// worker threads: a composing job gets the message's parts, with the clock already read, and touches nothing else.
+// The messages go to the connections in the order of the rows. Each time the connections have room for a group, the
+// group's rows are marked attempted and committed together with the results that came in, and only then do their
+// messages go. So a member counts as sent only once the server accepted the message, and after a kill the rows in
+// doubt are those whose messages were on a connection at the time.
 
 #include "database/data_module.h"
 #include "foundation/address_list_entries.h"
@@ -23,68 +25,119 @@
 #include "sending/smtp_pipeline.h"
 #include "store/table.h"
 
-bool TdmMailSend::TakePipelinedMessage(LoopState& run, PipelinedMessage& message)
+#include <QHash>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+
+namespace {
+
+/// Messages personalized and handed to the workers ahead of the connections, at most.
+constexpr int kComposedAhead = 256;
+/// Rows taken in one turn, so that the connections are not kept waiting while many are read.
+constexpr int kTakenPerTurn = 32;
+
+/// One message composed on a worker: the parts go in, the text or the reason it failed comes out.
+struct ComposeJob {
+    SmtpMessageParts Parts;
+    QByteArray Text;
+    QString Error;
+    std::atomic<bool> Done = false;
+};
+
+/// The run's workers. Each job touches only its own parts; the pool is joined before the jobs and the waker go.
+class ComposeWorkers {
+public:
+    ComposeWorkers() { m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4)); }
+    ~ComposeWorkers() { m_pool.waitForDone(); }
+    ComposeWorkers(const ComposeWorkers&) = delete;
+    ComposeWorkers& operator=(const ComposeWorkers&) = delete;
+
+    void Submit(const std::shared_ptr<ComposeJob>& job)
+    {
+        m_pool.start([job, waker = &m_waker] {
+            try {
+                job->Text = ComposeSmtpMessage(job->Parts);
+            } catch (const EError& error) {
+                job->Error = error.Message();
+            } catch (const std::exception& error) {
+                job->Error = QString::fromLocal8Bit(error.what());
+            }
+            job->Done.store(true, std::memory_order_release);
+            // Wakes the main thread's wait: an event for an object that lives there.
+            QMetaObject::invokeMethod(
+                waker, [] {}, Qt::QueuedConnection);
+        });
+    }
+
+private:
+    QObject m_waker;
+    QThreadPool m_pool;
+};
+
+}  // namespace
+
+/// A row taken ahead of the connections: still pending in the table.
+struct AheadMessage {
+    qint64 RowId = 0;
+    QString Address;
+    PipelinedMessage Message;
+    std::shared_ptr<ComposeJob> Job;  ///< None when the row fails without a message.
+    QString Refusal;
+
+    bool Ready() const { return !Job || Job->Done.load(std::memory_order_acquire); }
+};
+
+bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead)
 {
     Table& list = *m_list;
-    for (;;) {
-        if (run.MaximumCount > 0 && run.Processed >= run.MaximumCount)
-            return false;
-        if (ExceededMaximumSendingCountForPeriod(run.Method)) {
-            LimitReached = true;
-            AddToDebugLog("_SendMessages", "Exceeded ISP Sending Limit of: %d",
-                          Instance<TSendingRestrictions>().CountRestrictionMaxRecipients);
-            return false;
-        }
-        while (!list.Eof() && list.Get(SendList::SendStatus) != static_cast<int>(SendStatus::Pending))
-            list.Next();
-        if (list.Eof())
-            return false;
-
-        run.Address = list.Get(SendList::Email);
-        run.Name = list.Get(SendList::FullName);
-        run.Values = list.Get(SendList::PersonalizedFields).split("\r\n", Qt::SkipEmptyParts);
-        const qint64 rowId = list.Get(SendList::Index);
-        const TSmtpAddress recipient = MakeSmtpAddress(run.Address, run.Name);
-        run.Recipient = recipient.GetDisplayText();
-        ++run.Processed;
-        SetCurrentRecipientSendAttempted(NewBatchID());
-        if (!IsSafeEnvelopeAddress(run.Address.trimmed()) || !IsSafeEnvelopeAddress(recipient.GetAddress())) {
-            // An address that would end the command it goes into is never given to a server.
-            RecordFailed(list, "Invalid recipient address");
-            list.Next();
-            continue;
-        }
-
-        To = FixedTo;
-        To.append(recipient.GetDisplayText());
-        Cc = FixedCc;
-        Bcc = FixedBcc;
-        LastMessageError.clear();
-        const std::optional<MailCall> call = PersonalizedCall(run.Address, &run.Values, 1, false, run.Profile);
-        To = FixedTo;
-        if (!call) {
-            // The profile cannot send the message at all: the row goes back, and the run ends.
-            SetRecipientStatus(list, SendStatus::Pending, 0);
-            --AttemptedCount;
-            --run.Processed;
-            run.Stopped = true;
-            return false;
-        }
-        message = {.Tag = rowId, .From = call->Sender.GetAddress()};
-        QString refusal;
-        if (Instance<AddressPromptServices>().IsRestrictedAddress(call->Sender.GetAddress()))
-            refusal = "Restricted Sender Address";
-        else if (!ComposeSmtpCall(*call, message.Text, message.Recipients))
-            refusal = LastMessageError;
-        if (!refusal.isEmpty()) {
-            RecordFailed(list, refusal);
-            list.Next();
-            continue;
-        }
-        IncrementSendingCountForCurrentRestrictedPeriod(run.Method, 1);
+    if (run.MaximumCount > 0 && run.Taken >= run.MaximumCount)
+        return false;
+    while (!list.Eof() && list.Get(SendList::SendStatus) != static_cast<int>(SendStatus::Pending))
         list.Next();
+    if (list.Eof())
+        return false;
+
+    run.Address = list.Get(SendList::Email);
+    run.Name = list.Get(SendList::FullName);
+    run.Values = list.Get(SendList::PersonalizedFields).split("\r\n", Qt::SkipEmptyParts);
+    ahead = {.RowId = list.Get(SendList::Index), .Address = run.Address};
+    list.Next();
+    ++run.Taken;
+    const TSmtpAddress recipient = MakeSmtpAddress(run.Address, run.Name);
+    if (!IsSafeEnvelopeAddress(run.Address.trimmed()) || !IsSafeEnvelopeAddress(recipient.GetAddress())) {
+        // An address that would end the command it goes into is never given to a server.
+        ahead.Refusal = "Invalid recipient address";
         return true;
     }
+
+    To = FixedTo;
+    To.append(recipient.GetDisplayText());
+    Cc = FixedCc;
+    Bcc = FixedBcc;
+    LastMessageError.clear();
+    const std::optional<MailCall> call = PersonalizedCall(run.Address, &run.Values, 1, false, run.Profile);
+    To = FixedTo;
+    if (!call) {
+        // The profile cannot send the message at all: the row stays pending, and the run ends.
+        --run.Taken;
+        run.Stopped = true;
+        return false;
+    }
+    ahead.Message = {.Tag = ahead.RowId, .From = call->Sender.GetAddress()};
+    auto job = std::make_shared<ComposeJob>();
+    if (Instance<AddressPromptServices>().IsRestrictedAddress(call->Sender.GetAddress()))
+        ahead.Refusal = "Restricted Sender Address";
+    else if (!PrepareSmtpCall(*call, job->Parts, ahead.Message.Recipients))
+        ahead.Refusal = LastMessageError;
+    else
+        ahead.Job = std::move(job);
+    run.Recipient = recipient.GetDisplayText();
+    return true;
 }
 
 void TdmMailSend::SendPipelined(LoopState& run)
@@ -108,56 +161,106 @@ void TdmMailSend::SendPipelined(LoopState& run)
         throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
     }
 
-    // Results are written through a cursor of their own, so that the walk never moves back.
-    const std::unique_ptr<Table> results = OpenSendListCursor();
+    // Statuses are written by the row's ID, so that no cursor has to find the row again.
+    Database& db = dmQV().SendListDB;
+    const QString setStatus =
+        "UPDATE \"" + SendListTableName() + "\" SET \"SendStatus\"=?, \"BatchID\"=? WHERE \"Index\"=?";
+    const auto writeStatus = [&](qint64 rowId, SendStatus status, int batchId) {
+        BeginWrites();
+        db.Execute(setStatus, {static_cast<int>(status), batchId, rowId});
+    };
+    QHash<qint64, QString> onConnections;  ///< The address of each row whose message is on a connection.
     const auto record = [&](const QList<PipelineOutcome>& outcomes) {
         for (const PipelineOutcome& outcome : outcomes) {
-            if (!results->FindId(outcome.Tag))
-                continue;
+            const QString address = onConnections.take(outcome.Tag);
             if (outcome.Accepted) {
                 AddToSendLog("SEND OK");
-                RecordSucceeded(*results);
+                CountSucceeded(address);
+                writeStatus(outcome.Tag, SendStatus::Sent, 0);
             } else {
                 const QString text = outcome.Text.isEmpty() ? QStringLiteral("Unexpected error") : outcome.Text;
                 AddToSendLog("SEND FAILURE: " + text);
                 LastError = LastMessageError = text;
-                RecordFailed(*results, text);
+                CountFailed(address, text);
+                writeStatus(outcome.Tag, SendStatus::Failed, 0);
             }
         }
     };
 
+    ComposeWorkers workers;
+    std::deque<AheadMessage> ahead;
+    // Rows go to the connections in groups of half their room, so that one commit serves several messages while
+    // the other half keeps the connections busy.
+    const auto groupDue = [&] {
+        return pipeline.Room() > 0 &&
+               (pipeline.Room() * 2 >= pipeline.LiveConnections() * SmtpPipeline::kMessagesPerConnection ||
+                pipeline.InFlight() == 0);
+    };
     m_list->First();
     AddToDebugLog("_SendMessages", "SendList Count: %d", m_list->RecordCount());
     bool more = true;
-    QList<PipelinedMessage> batch;
+    QList<PipelinedMessage> group;
     for (;;) {
         record(pipeline.TakeOutcomes());
         if (more && ProcessingState() != RunState::Running) {
             AddToDebugLog("_SendMessages", "Sending Cancelled: %d", static_cast<int>(ProcessingState()));
             run.Stopped = true;
             more = false;
+            ahead.clear();
         }
-        batch.clear();
-        while (more && pipeline.Room() > batch.size()) {
-            PipelinedMessage message;
+        for (int taken = 0; more && taken < kTakenPerTurn && ahead.size() < kComposedAhead; ++taken) {
+            AheadMessage message;
             if (!TakePipelinedMessage(run, message)) {
                 more = false;
                 break;
             }
-            batch.append(std::move(message));
+            if (message.Job)
+                workers.Submit(message.Job);
+            ahead.push_back(std::move(message));
+        }
+
+        group.clear();
+        while (groupDue() && pipeline.Room() > group.size() && !ahead.empty() && ahead.front().Ready()) {
+            if (ExceededMaximumSendingCountForPeriod(run.Method)) {
+                LimitReached = true;
+                AddToDebugLog("_SendMessages", "Exceeded ISP Sending Limit of: %d",
+                              Instance<TSendingRestrictions>().CountRestrictionMaxRecipients);
+                more = false;
+                ahead.clear();
+                break;
+            }
+            AheadMessage message = std::move(ahead.front());
+            ahead.pop_front();
+            ++AttemptedCount;
+            ++run.Processed;
+            writeStatus(message.RowId, SendStatus::Attempted,
+                        static_cast<int>(message.RowId * 100 + QRandomGenerator::global()->bounded(1, 99)));
+            const QString refusal = message.Job && !message.Job->Error.isEmpty() ? message.Job->Error : message.Refusal;
+            if (!refusal.isEmpty()) {
+                CountFailed(message.Address, refusal);
+                writeStatus(message.RowId, SendStatus::Failed, 0);
+                continue;
+            }
+            IncrementSendingCountForCurrentRestrictedPeriod(run.Method, 1);
+            message.Message.Text = std::move(message.Job->Text);
+            onConnections.insert(message.RowId, message.Address);
+            group.append(std::move(message.Message));
         }
         // One commit for the results that came in and the rows that go out now, before they go.
         CommitWrites();
-        for (PipelinedMessage& message : batch)
+        for (PipelinedMessage& message : group)
             pipeline.Offer(std::move(message));
         UpdateProgress(run, run.Recipient);
-        if (!more && pipeline.InFlight() == 0)
+        if (!more && ahead.empty() && pipeline.InFlight() == 0)
             break;
-        if (more && pipeline.LiveConnections() == 0) {
+        if (pipeline.LiveConnections() == 0) {
             record(pipeline.TakeOutcomes());
             throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
         }
-        pipeline.WaitForProgress();
+        pipeline.WaitForProgress([&] {
+            return (!ahead.empty() && ahead.front().Ready() && groupDue()) ||
+                   (more && ahead.size() < kComposedAhead / 2);
+        });
     }
     pipeline.Close();
     record(pipeline.TakeOutcomes());

@@ -136,7 +136,7 @@ QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts)
         }
     }
     // One reading of the clock for the Date header and the message ID: each reading costs a time-zone conversion.
-    const QDateTime now = Now().ToQDateTime();
+    const QDateTime now = parts.Date.isValid() ? parts.Date : Now().ToQDateTime();
     mime.SetMessageId(parts.From.GetAddress().section('@', 1).isEmpty() ? QStringLiteral("localhost")
                                                                         : parts.From.GetAddress().section('@', 1),
                       now);

@@ -4,6 +4,7 @@
 #include "foundation/smtp_address.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -35,10 +36,13 @@ struct SmtpMessageParts {
     QString TransferEncoding;
     /// Files; inline pictures as content-ID markers.
     QStringList Attachments;
+    /// The Date header's moment, and the message ID's; invalid reads the clock.
+    QDateTime Date;
 };
 
 /// The whole message, lines ended by CR LF. CR and LF inside header values become blanks; display names, the
-/// subject and file names are quoted or encoded where they need it. Raises EError when a file cannot be read.
+/// subject and file names are quoted or encoded where they need it. Raises EError when a file cannot be read. With
+/// a Date it reads nothing of the program, so that it may run on a worker thread.
 QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts);
 
 /// "Name <address>" as it goes into a header: the name quoted or encoded in the character set, the address outside.

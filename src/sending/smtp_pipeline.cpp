@@ -248,14 +248,14 @@ void SmtpPipeline::Fail(Connection& connection, int code, const QString& text)
     Dispatch();
 }
 
-void SmtpPipeline::WaitForProgress()
+void SmtpPipeline::WaitForProgress(const std::function<bool()>& alsoWhen)
 {
     const qsizetype before = m_outcomes.size();
     const int room = Room();
     WaitUntil(
         [&] {
             Dispatch();
-            return m_outcomes.size() > before || Room() > room || InFlight() == 0;
+            return m_outcomes.size() > before || Room() > room || InFlight() == 0 || alsoWhen();
         },
         m_server.Timeout + std::chrono::seconds(5));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,8 +38,9 @@ struct PipelineOutcome {
 class SmtpPipeline {
 public:
     /// Messages that one connection carries at once: one waiting for the reply to its end of data, one whose
-    /// commands went out with it, and one queued to go out with the next end of data.
-    static constexpr int kMessagesPerConnection = 3;
+    /// commands went out with it, and the others queued to go out with the next ends of data, so that a caller can
+    /// hand over several at a time while the connection stays busy.
+    static constexpr int kMessagesPerConnection = 8;
 
     SmtpPipeline(const SmtpServer& server, int connections);
     ~SmtpPipeline();
@@ -58,8 +60,8 @@ public:
     int InFlight() const;
     /// Connections that are ready or carrying messages.
     int LiveConnections() const;
-    /// Lets events through until an outcome or room comes, or the time-out of one reply passes.
-    void WaitForProgress();
+    /// Lets events through until an outcome or room comes, the condition holds, or the time-out of one reply passes.
+    void WaitForProgress(const std::function<bool()>& alsoWhen);
     /// Ends every connection with QUIT, after the messages on it; what is still unanswered then fails.
     void Close();
 
