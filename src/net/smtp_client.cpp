@@ -340,6 +340,9 @@ void SmtpClient::Pump()
     }
     if (!out.isEmpty() && m_socket) {
         m_socket->write(out);
+        // Out now, not when the event loop next looks at the socket: whoever heard the reply may keep the thread
+        // busy for a while first, and the server waits for these lines.
+        m_socket->flush();
         m_timer.start(Server.Timeout);
     }
 }

@@ -38,8 +38,9 @@ namespace {
 
 /// Messages personalized and handed to the workers ahead of the connections, at most.
 constexpr int kComposedAhead = 256;
-/// Rows taken in one turn, so that the connections are not kept waiting while many are read.
-constexpr int kTakenPerTurn = 32;
+/// Rows taken in one turn: the connections' replies are handled between turns, and a connection waits for the
+/// reply to its last message's data before it can send the next one, however many are queued on it.
+constexpr int kTakenPerTurn = 4;
 
 /// One message composed on a worker: the parts go in, the text or the reason it failed comes out.
 struct ComposeJob {
@@ -161,13 +162,35 @@ void TdmMailSend::SendPipelined(LoopState& run)
         throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
     }
 
-    // Statuses are written by the row's ID, so that no cursor has to find the row again.
+    // Statuses are written by the rows' IDs, so that no cursor has to find a row again, and a turn's rows of one
+    // status in one statement.
     Database& db = dmQV().SendListDB;
-    const QString setStatus =
-        "UPDATE \"" + SendListTableName() + "\" SET \"SendStatus\"=?, \"BatchID\"=? WHERE \"Index\"=?";
-    const auto writeStatus = [&](qint64 rowId, SendStatus status, int batchId) {
+    const QString table = SendListTableName();
+    QHash<int, QList<qint64>> statusRows;
+    const auto writeStatus = [&](qint64 rowId, SendStatus status) {
+        statusRows[static_cast<int>(status)].append(rowId);
+    };
+    const auto writeStatuses = [&] {
+        if (statusRows.isEmpty())
+            return;
         BeginWrites();
-        db.Execute(setStatus, {static_cast<int>(status), batchId, rowId});
+        // Attempted first: a row that failed at once is marked both ways within the turn.
+        for (const int status : {static_cast<int>(SendStatus::Attempted), static_cast<int>(SendStatus::Sent),
+                                 static_cast<int>(SendStatus::Failed)}) {
+            const QList<qint64> rows = statusRows.take(status);
+            if (rows.isEmpty())
+                continue;
+            QStringList ids;
+            for (const qint64 id : rows)
+                ids.append(QString::number(id));
+            // A row's batch is its ID times 100 and a small random number while it is attempted, else none.
+            const QString batch = status == static_cast<int>(SendStatus::Attempted)
+                                      ? QString("\"Index\"*100+%1").arg(QRandomGenerator::global()->bounded(1, 99))
+                                      : QStringLiteral("0");
+            db.Execute("UPDATE \"" + table + "\" SET \"SendStatus\"=?, \"BatchID\"=" + batch + " WHERE \"Index\" IN (" +
+                           ids.join(',') + ')',
+                       {status});
+        }
     };
     QHash<qint64, QString> onConnections;  ///< The address of each row whose message is on a connection.
     const auto record = [&](const QList<PipelineOutcome>& outcomes) {
@@ -176,13 +199,13 @@ void TdmMailSend::SendPipelined(LoopState& run)
             if (outcome.Accepted) {
                 AddToSendLog("SEND OK");
                 CountSucceeded(address);
-                writeStatus(outcome.Tag, SendStatus::Sent, 0);
+                writeStatus(outcome.Tag, SendStatus::Sent);
             } else {
                 const QString text = outcome.Text.isEmpty() ? QStringLiteral("Unexpected error") : outcome.Text;
                 AddToSendLog("SEND FAILURE: " + text);
                 LastError = LastMessageError = text;
                 CountFailed(address, text);
-                writeStatus(outcome.Tag, SendStatus::Failed, 0);
+                writeStatus(outcome.Tag, SendStatus::Failed);
             }
         }
     };
@@ -233,12 +256,11 @@ void TdmMailSend::SendPipelined(LoopState& run)
             ahead.pop_front();
             ++AttemptedCount;
             ++run.Processed;
-            writeStatus(message.RowId, SendStatus::Attempted,
-                        static_cast<int>(message.RowId * 100 + QRandomGenerator::global()->bounded(1, 99)));
+            writeStatus(message.RowId, SendStatus::Attempted);
             const QString refusal = message.Job && !message.Job->Error.isEmpty() ? message.Job->Error : message.Refusal;
             if (!refusal.isEmpty()) {
                 CountFailed(message.Address, refusal);
-                writeStatus(message.RowId, SendStatus::Failed, 0);
+                writeStatus(message.RowId, SendStatus::Failed);
                 continue;
             }
             IncrementSendingCountForCurrentRestrictedPeriod(run.Method, 1);
@@ -247,6 +269,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
             group.append(std::move(message.Message));
         }
         // One commit for the results that came in and the rows that go out now, before they go.
+        writeStatuses();
         CommitWrites();
         for (PipelinedMessage& message : group)
             pipeline.Offer(std::move(message));
@@ -255,6 +278,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
             break;
         if (pipeline.LiveConnections() == 0) {
             record(pipeline.TakeOutcomes());
+            writeStatuses();
             throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
         }
         pipeline.WaitForProgress([&] {
@@ -264,6 +288,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
     }
     pipeline.Close();
     record(pipeline.TakeOutcomes());
+    writeStatuses();
     CommitWrites();
     AddToSendLog("Disconnecting from SMTP Server");
     if (!run.Stopped)
