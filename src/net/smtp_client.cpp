@@ -240,6 +240,11 @@ void SmtpClient::RcptTo(const QStringList& addresses)
 
 void SmtpClient::Data(const QByteArray& message)
 {
+    StuffedData(DotStuffed(message));
+}
+
+void SmtpClient::StuffedData(const QByteArray& stuffed)
+{
     Queue({{.Request = SmtpRequest::Data,
             .Line = [] { return QByteArray("DATA"); },
             .Accepted = {354},
@@ -247,10 +252,7 @@ void SmtpClient::Data(const QByteArray& message)
             .Pipelined = true},
            // Not pipelined: it waits for the 354. The final dot goes out in the same write as the text, and so do the
            // next message's commands when they are queued already.
-           {.Request = SmtpRequest::Data,
-            .Line = [text = DotStuffed(message)] { return text; },
-            .Accepted = {250},
-            .EndsData = true}});
+           {.Request = SmtpRequest::Data, .Line = [stuffed] { return stuffed; }, .Accepted = {250}, .EndsData = true}});
 }
 
 void SmtpClient::Reset()

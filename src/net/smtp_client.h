@@ -71,6 +71,8 @@ public:
     /// Sends the message (header, empty line, body) with its lines dot-stuffed and ended by CR LF, and the final
     /// dot in the same write.
     void Data(const QByteArray& message);
+    /// The same for a message that DotStuffed has made ready already, on a worker thread for instance.
+    void StuffedData(const QByteArray& stuffed);
     void Reset();
     void Quit();
     /// Drops the connection and every request at once, without RequestDone.

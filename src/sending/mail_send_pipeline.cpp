@@ -15,6 +15,8 @@
 #include "foundation/text.h"
 #include "foundation/text_patterns.h"
 #include "net/email_text.h"
+#include "net/smtp_client.h"
+#include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/program_state.h"
 #include "sending/mail_send.h"
@@ -41,6 +43,8 @@ constexpr int kComposedAhead = 256;
 /// Rows taken in one turn: the connections' replies are handled between turns, and a connection waits for the
 /// reply to its last message's data before it can send the next one, however many are queued on it.
 constexpr int kTakenPerTurn = 4;
+/// How long the results that came in may wait for the next group's commit.
+constexpr qint64 kResultsWaitAtMostMs = 1000;
 
 /// One message composed on a worker: the parts go in, the text or the reason it failed comes out.
 struct ComposeJob {
@@ -62,7 +66,7 @@ public:
     {
         m_pool.start([job, waker = &m_waker] {
             try {
-                job->Text = ComposeSmtpMessage(job->Parts);
+                job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
             } catch (const EError& error) {
                 job->Error = error.Message();
             } catch (const std::exception& error) {
@@ -223,6 +227,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
     AddToDebugLog("_SendMessages", "SendList Count: %d", m_list->RecordCount());
     bool more = true;
     QList<PipelinedMessage> group;
+    qint64 lastCommit = TickCount();
     for (;;) {
         record(pipeline.TakeOutcomes());
         if (more && ProcessingState() != RunState::Running) {
@@ -265,12 +270,17 @@ void TdmMailSend::SendPipelined(LoopState& run)
             }
             IncrementSendingCountForCurrentRestrictedPeriod(run.Method, 1);
             message.Message.Text = std::move(message.Job->Text);
+            message.Message.Stuffed = true;
             onConnections.insert(message.RowId, message.Address);
             group.append(std::move(message.Message));
         }
-        // One commit for the results that came in and the rows that go out now, before they go.
-        writeStatuses();
-        CommitWrites();
+        // One commit for the results that came in and the rows that go out now, before they go. Results alone wait
+        // for the next group, or a second.
+        if (!group.isEmpty() || TickCount() - lastCommit >= kResultsWaitAtMostMs) {
+            writeStatuses();
+            CommitWrites();
+            lastCommit = TickCount();
+        }
         for (PipelinedMessage& message : group)
             pipeline.Offer(std::move(message));
         UpdateProgress(run, run.Recipient);
@@ -281,9 +291,12 @@ void TdmMailSend::SendPipelined(LoopState& run)
             writeStatuses();
             throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
         }
+        // Woken for a group to hand over, rows to take, the results to record once a second, the end, or a pause.
         pipeline.WaitForProgress([&] {
             return (!ahead.empty() && ahead.front().Ready() && groupDue()) ||
-                   (more && ahead.size() < kComposedAhead / 2);
+                   (more && ahead.size() < kComposedAhead / 2) || TickCount() - lastCommit >= kResultsWaitAtMostMs ||
+                   (!more && ahead.empty() && pipeline.HasOutcomes()) ||
+                   (more && ProcessingState() != RunState::Running) || pipeline.LiveConnections() == 0;
         });
     }
     pipeline.Close();

@@ -150,7 +150,10 @@ void SmtpPipeline::Dispatch()
         SmtpClient& client = *target->Client;
         client.MailFrom(message.From);
         client.RcptTo(message.Recipients);
-        client.Data(message.Text);
+        if (message.Stuffed)
+            client.StuffedData(message.Text);
+        else
+            client.Data(message.Text);
         target->Messages.append(std::move(message));
     }
     if (LiveConnections() == 0) {
@@ -248,14 +251,12 @@ void SmtpPipeline::Fail(Connection& connection, int code, const QString& text)
     Dispatch();
 }
 
-void SmtpPipeline::WaitForProgress(const std::function<bool()>& alsoWhen)
+void SmtpPipeline::WaitForProgress(const std::function<bool()>& condition)
 {
-    const qsizetype before = m_outcomes.size();
-    const int room = Room();
     WaitUntil(
         [&] {
             Dispatch();
-            return m_outcomes.size() > before || Room() > room || InFlight() == 0 || alsoWhen();
+            return InFlight() == 0 || condition();
         },
         m_server.Timeout + std::chrono::seconds(5));
 }

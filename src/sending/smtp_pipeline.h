@@ -22,7 +22,8 @@ struct PipelinedMessage {
     qint64 Tag = 0;
     QString From;
     QStringList Recipients;
-    QByteArray Text;  ///< Header, empty line and body; dot-stuffed on the way out.
+    QByteArray Text;  ///< Header, empty line and body; dot-stuffed on the way out unless Stuffed.
+    bool Stuffed = false;
     int Attempts = 0;
 };
 
@@ -60,8 +61,10 @@ public:
     int InFlight() const;
     /// Connections that are ready or carrying messages.
     int LiveConnections() const;
-    /// Lets events through until an outcome or room comes, the condition holds, or the time-out of one reply passes.
-    void WaitForProgress(const std::function<bool()>& alsoWhen);
+    /// Outcomes wait to be taken.
+    bool HasOutcomes() const { return !m_outcomes.isEmpty(); }
+    /// Lets events through until the condition holds, nothing is in flight, or the time-out of one reply passes.
+    void WaitForProgress(const std::function<bool()>& condition);
     /// Ends every connection with QUIT, after the messages on it; what is still unanswered then fails.
     void Close();
 

@@ -41,7 +41,7 @@ TEST_F(SmtpPipelineTest, EveryMessageEndsInOneOutcomeWhenRefusalsBreakThePipelin
             ++offered;
         }
         if (outcomes.size() < kMessages)
-            pipeline.WaitForProgress([] { return false; });
+            pipeline.WaitForProgress([&] { return pipeline.HasOutcomes(); });
         ASSERT_GT(pipeline.LiveConnections(), 0);
     }
     pipeline.Close();
