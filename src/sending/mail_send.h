@@ -110,9 +110,9 @@ struct SentStamp {
     int HistoryCode = 0;
 };
 
-/// The sending engine: delivers one prepared message to the recipients of the open recipient table, one message or
-/// one batch at a time, or hands the whole delivery to a bulk sender, and records every result. The program's one
-/// engine is dmMailSend().
+/// The sending engine: delivers one prepared message to the recipients of the open recipient table, over kept SMTP
+/// connections that carry several messages at once (mail_send_pipeline.cpp), one message or one batch at a time, or
+/// hands the whole delivery to a bulk sender, and records every result. The program's one engine is dmMailSend().
 ///
 /// The engine walks the table with a cursor of its own, which no window can move or filter. A row's status 1 is
 /// committed before its message leaves, and its result no later than the next message's status 1; the file is made
