@@ -160,7 +160,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
     AddToSendLog("Connecting to SMTP Server: " + smtp.Host.section(',', 0, 0).trimmed());
     if (connections > 1)
         AddToSendLog(Format("Connections: %d", connections));
-    SmtpPipeline pipeline(SmtpServerOf(smtp), connections);
+    SmtpPipeline pipeline(SmtpServersOf(smtp), connections);
     if (!pipeline.Open()) {
         AddToSendLog("SMTP Connection Error: " + pipeline.ErrorText);
         throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
@@ -169,7 +169,10 @@ void TdmMailSend::SendPipelined(LoopState& run)
     // Statuses are written by the rows' IDs, so that no cursor has to find a row again, and a turn's rows of one
     // status in one statement.
     Database& db = dmQV().SendListDB;
-    const QString table = SendListTableName();
+    const QString setStatuses =
+        "UPDATE \"" + SendListTableName() +
+        "\" SET \"SendStatus\"=?, \"BatchID\"=\"Index\"*?+? WHERE \"Index\" IN (SELECT value FROM "
+        "json_each(?))";
     QHash<int, QList<qint64>> statusRows;
     const auto writeStatus = [&](qint64 rowId, SendStatus status) {
         statusRows[static_cast<int>(status)].append(rowId);
@@ -187,13 +190,12 @@ void TdmMailSend::SendPipelined(LoopState& run)
             QStringList ids;
             for (const qint64 id : rows)
                 ids.append(QString::number(id));
-            // A row's batch is its ID times 100 and a small random number while it is attempted, else none.
-            const QString batch = status == static_cast<int>(SendStatus::Attempted)
-                                      ? QString("\"Index\"*100+%1").arg(QRandomGenerator::global()->bounded(1, 99))
-                                      : QStringLiteral("0");
-            db.Execute("UPDATE \"" + table + "\" SET \"SendStatus\"=?, \"BatchID\"=" + batch + " WHERE \"Index\" IN (" +
-                           ids.join(',') + ')',
-                       {status});
+            // A row's batch is its ID times 100 and a small random number while it is attempted, else none. The IDs
+            // go in as one bound list, so that the statement is made once for the run.
+            const bool attempted = status == static_cast<int>(SendStatus::Attempted);
+            db.Execute(setStatuses, {status, attempted ? 100 : 0,
+                                     attempted ? static_cast<int>(QRandomGenerator::global()->bounded(1, 99)) : 0,
+                                     '[' + ids.join(',') + ']'});
         }
     };
     QHash<qint64, QString> onConnections;  ///< The address of each row whose message is on a connection.

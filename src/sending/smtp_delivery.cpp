@@ -215,6 +215,29 @@ SmtpServer SmtpServerOf(const TSmtpSettings& settings, const QString& heloName)
             .Timeout = std::chrono::seconds(std::max(settings.TimeOut, 1))};
 }
 
+QList<SmtpServer> SmtpServersOf(const TSmtpSettings& settings)
+{
+    const QStringList hosts = settings.Host.split(',', Qt::SkipEmptyParts);
+    if (hosts.size() < 2)
+        return {SmtpServerOf(settings)};
+    // "host1,host2" with "user1,user2" and "password1,password2" beside them; "-" stands for an empty part.
+    const QStringList users = settings.Username.split(',');
+    const QStringList passwords = settings.Password.split(',');
+    const auto part = [](const QStringList& parts, qsizetype i) {
+        const QString text = parts.value(i).trimmed();
+        return text == u"-" ? QString() : text;
+    };
+    QList<SmtpServer> servers;
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+        SmtpServer server = SmtpServerOf(settings);
+        server.Host = hosts[i].trimmed();
+        server.UserName = part(users, i);
+        server.Password = part(passwords, i);
+        servers.append(server);
+    }
+    return servers;
+}
+
 bool SmtpDelivery::Connect(const TSmtpSettings& settings, const QString& heloName)
 {
     m_client = std::make_unique<SmtpClient>();

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,9 @@ QByteArray HeaderMailbox(const TSmtpAddress& address, const QString& charset);
 /// The server that the settings name, as the client talks to it: the first host of "host,user,password" with its
 /// log-on.
 SmtpServer SmtpServerOf(const TSmtpSettings& settings, const QString& heloName = {});
+/// Every server that the settings name, "host1,host2" with the log-ons beside them, for connections that take them
+/// in turn; the one server otherwise.
+QList<SmtpServer> SmtpServersOf(const TSmtpSettings& settings);
 
 /// One connection to an SMTP server, opened once for a run or once for a message.
 class SmtpDelivery {

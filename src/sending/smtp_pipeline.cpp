@@ -14,6 +14,7 @@ constexpr int kReconnects = 3;
 }  // namespace
 
 struct SmtpPipeline::Connection {
+    SmtpServer Server;
     std::unique_ptr<SmtpClient> Client;
     /// The messages handed to the client, oldest first; the oldest is the one the next reply is about.
     QList<PipelinedMessage> Messages;
@@ -27,10 +28,20 @@ struct SmtpPipeline::Connection {
     QString Error;
 };
 
-SmtpPipeline::SmtpPipeline(const SmtpServer& server, int connections) : m_server(server)
+SmtpPipeline::SmtpPipeline(const QList<SmtpServer>& servers, int connections)
 {
-    for (int i = 0; i < std::max(connections, 1); ++i)
+    for (int i = 0; i < std::max(connections, 1); ++i) {
         m_connections.push_back(std::make_unique<Connection>());
+        m_connections.back()->Server = servers.value(i % std::max<qsizetype>(servers.size(), 1));
+    }
+}
+
+std::chrono::milliseconds SmtpPipeline::Timeout() const
+{
+    std::chrono::milliseconds longest{0};
+    for (const auto& connection : m_connections)
+        longest = std::max(longest, connection->Server.Timeout);
+    return longest;
 }
 
 SmtpPipeline::~SmtpPipeline()
@@ -50,7 +61,7 @@ void SmtpPipeline::Start(Connection& connection)
     }
     connection.Client = std::make_unique<SmtpClient>();
     SmtpClient& client = *connection.Client;
-    client.Server = m_server;
+    client.Server = connection.Server;
     QObject::connect(&client, &SmtpClient::RequestDone, &client, [this, &connection](SmtpRequest request, int error) {
         OnRequestDone(connection, request, error);
     });
@@ -59,7 +70,7 @@ void SmtpPipeline::Start(Connection& connection)
     connection.Resetting = false;
     client.Connect();
     client.Ehlo();
-    if (m_server.Auth != SmtpAuthType::None)
+    if (connection.Server.Auth != SmtpAuthType::None)
         client.Auth();
 }
 
@@ -72,7 +83,7 @@ bool SmtpPipeline::Open()
             return std::none_of(m_connections.begin(), m_connections.end(),
                                 [](const auto& connection) { return connection->Opening; });
         },
-        m_server.Timeout * 3 + std::chrono::seconds(5));
+        Timeout() * 3 + std::chrono::seconds(5));
     ErrorText.clear();
     for (const auto& connection : m_connections) {
         if (connection->Opening) {
@@ -193,7 +204,7 @@ void SmtpPipeline::OnRequestDone(Connection& connection, SmtpRequest request, in
             c.Error = c.Client->LastErrorText();
             c.Client->Abort();
         } else if (request == SmtpRequest::Auth ||
-                   (request == SmtpRequest::Ehlo && m_server.Auth == SmtpAuthType::None)) {
+                   (request == SmtpRequest::Ehlo && c.Server.Auth == SmtpAuthType::None)) {
             c.Opening = false;
             c.Ready = true;
             c.Reconnects = 0;
@@ -258,7 +269,7 @@ void SmtpPipeline::WaitForProgress(const std::function<bool()>& condition)
             Dispatch();
             return InFlight() == 0 || condition();
         },
-        m_server.Timeout + std::chrono::seconds(5));
+        Timeout() + std::chrono::seconds(5));
 }
 
 void SmtpPipeline::Close()
@@ -268,7 +279,7 @@ void SmtpPipeline::Close()
             Dispatch();
             return InFlight() == 0;
         },
-        m_server.Timeout * 2);
+        Timeout() * 2);
     for (const auto& connection : m_connections) {
         Connection& c = *connection;
         if (c.Client && c.Client->IsConnected())
@@ -280,7 +291,7 @@ void SmtpPipeline::Close()
                 return connection->Client && connection->Client->IsBusy();
             });
         },
-        m_server.Timeout);
+        Timeout());
     for (const auto& connection : m_connections) {
         Connection& c = *connection;
         for (const PipelinedMessage& message : std::as_const(c.Messages))

@@ -43,7 +43,8 @@ public:
     /// hand over several at a time while the connection stays busy.
     static constexpr int kMessagesPerConnection = 8;
 
-    SmtpPipeline(const SmtpServer& server, int connections);
+    /// The connections take the servers in turn.
+    SmtpPipeline(const QList<SmtpServer>& servers, int connections);
     ~SmtpPipeline();
     SmtpPipeline(const SmtpPipeline&) = delete;
     SmtpPipeline& operator=(const SmtpPipeline&) = delete;
@@ -78,8 +79,8 @@ private:
     void Dispatch();
     void Reconnect(Connection& connection);
     void Start(Connection& connection);
+    std::chrono::milliseconds Timeout() const;
 
-    SmtpServer m_server;
     std::vector<std::unique_ptr<Connection>> m_connections;
     QList<PipelinedMessage> m_waiting;
     QList<PipelineOutcome> m_outcomes;
