@@ -6,6 +6,7 @@
 // Then the same mailing as a user has the program do it: the program itself, started with "/C /AUTOCLOSE" in a home
 // of its own, over a list of 20,000 members and a message file in its watched send folder, with its run window shown
 // (offscreen). That figure holds everything the program does on the way: its start, the recipient list, the windows.
+// Its references are smtp-source on one kept connection and on eight kept sessions, each the median of three runs.
 //
 //     bench_mail_send [LARGE]   also runs a mailing to LARGE members (200000 for the full figures), on one connection
 //     bench_mail_send program   only the program's figures
@@ -39,6 +40,7 @@
 #include "tests/support/member_list.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -49,8 +51,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -299,12 +304,11 @@ bool WaitForPort(quint16 port)
     return false;
 }
 
-std::optional<double> SourceSeconds(const Tools& tools, quint16 port, int messages, bool keepConnection)
+std::optional<double> SourceSeconds(const Tools& tools, quint16 port, int messages, bool keepConnection,
+                                    int sessions = 1)
 {
-    QStringList arguments{"-s", "1",
-                          "-l", QString::number(kMessageBytes),
-                          "-m", QString::number(messages),
-                          "-f", "club@example.org",
+    QStringList arguments{"-s", QString::number(sessions), "-l", QString::number(kMessageBytes),
+                          "-m", QString::number(messages), "-f", "club@example.org",
                           "-t", "member@host1.example.com"};
     if (keepConnection)
         arguments.prepend("-d");
@@ -321,6 +325,32 @@ std::optional<double> SourceSeconds(const Tools& tools, quint16 port, int messag
         return std::nullopt;
     }
     return seconds;
+}
+
+/// The median of three runs of the reference, so that one slow run on a busy machine does not move the marks.
+std::optional<double> MedianSeconds(const std::function<std::optional<double>()>& run)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double> one = run();
+        if (!one)
+            return std::nullopt;
+        seconds.push_back(*one);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[1];
+}
+
+/// The peak memory of a running process so far, from the kernel's high-water mark.
+long ProcessPeakKilobytes(qint64 pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 std::optional<MailingResult> ChildMailing(int members, int connections, quint16 port)
@@ -362,6 +392,7 @@ QProcessEnvironment HomeEnvironment(const QString& home)
 struct ProgramResult {
     double Seconds = 0;  ///< The program's whole run, from its start to its end.
     int Received = 0;    ///< The messages that the sink took.
+    long PeakKilobytes = 0;
 };
 
 /// The program's run in a fresh home, against a sink of its own that counts what it takes.
@@ -396,9 +427,14 @@ std::optional<ProgramResult> ProgramMailing(const Tools& tools, const QString& h
     program.setWorkingDirectory(home);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bool finished = false;
+    long peak = 0;
     const double seconds = Seconds([&] {
         program.start(QCoreApplication::applicationDirPath() + "/quorapp", {"/C", "/AUTOCLOSE"});
-        finished = program.waitForFinished(1'800'000);
+        // Its peak memory is read while it runs: the high-water mark only grows, and goes with the process.
+        QDeadlineTimer deadline(1'800'000);
+        while (!(finished = program.waitForFinished(50)) && program.state() == QProcess::Running &&
+               !deadline.hasExpired())
+            peak = std::max(peak, ProcessPeakKilobytes(program.processId()));
     });
     if (!finished || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
         std::printf("The program on %d connections did not end well\n", connections);
@@ -417,12 +453,13 @@ std::optional<ProgramResult> ProgramMailing(const Tools& tools, const QString& h
         if (at >= 0)
             received = std::max(received, line.mid(at + 5).trimmed().toInt());
     }
-    return ProgramResult{.Seconds = seconds, .Received = received};
+    return ProgramResult{.Seconds = seconds, .Received = received, .PeakKilobytes = peak};
 }
 
 void PrintProgram(const char* what, const ProgramResult& result)
 {
-    std::printf("%-44s %8.2f s  %7.0f msg/s\n", what, result.Seconds, kMembers / result.Seconds);
+    std::printf("%-44s %8.2f s  %7.0f msg/s  peak %.0f MB\n", what, result.Seconds, kMembers / result.Seconds,
+                result.PeakKilobytes / 1024.0);
     if (result.Received != kMembers)
         std::printf("  MISSED: the sink took %d of %d messages\n", result.Received, kMembers);
     std::fflush(stdout);
@@ -500,14 +537,18 @@ int main(int argc, char** argv)
 
     int status = 0;
     const auto reference = SourceSeconds(tools, port, kMembers, false);
-    const auto kept = SourceSeconds(tools, port, kMembers, true);
+    const auto kept = MedianSeconds([&] { return SourceSeconds(tools, port, kMembers, true); });
+    const auto eightSessions = MedianSeconds([&] { return SourceSeconds(tools, port, kMembers, true, 8); });
     const auto one = programOnly ? std::nullopt : ChildMailing(kMembers, 1, port);
     const auto eight = programOnly ? std::nullopt : ChildMailing(kMembers, 8, port);
     if (reference && kept) {
         std::printf("smtp-source, a connection a message          %8.2f s  %7.0f msg/s\n", *reference,
                     kMembers / *reference);
-        std::printf("smtp-source, one kept connection             %8.2f s  %7.0f msg/s\n", *kept, kMembers / *kept);
+        std::printf("smtp-source, one kept connection (median)    %8.2f s  %7.0f msg/s\n", *kept, kMembers / *kept);
     }
+    if (eightSessions)
+        std::printf("smtp-source, eight kept sessions (median)    %8.2f s  %7.0f msg/s\n", *eightSessions,
+                    kMembers / *eightSessions);
     if (!reference || !kept || (!programOnly && (!one || !eight))) {
         status = 1;
     } else if (!programOnly) {
@@ -530,15 +571,18 @@ int main(int argc, char** argv)
     } else {
         std::printf("The mailbox server did not start: %s\n", qUtf8Printable(mailbox.Error()));
     }
-    if (!programOne || !programEight || !kept) {
+    if (!programOne || !programEight || !kept || !eightSessions) {
         status = 1;
     } else {
         PrintProgram("the program, one connection", *programOne);
         PrintProgram("the program, eight kept connections", *programEight);
-        PrintMark("the program's rate on one / smtp-source's on one kept connection", *kept / programOne->Seconds,
-                  0.35);
-        std::printf("%-62s %6.2f\n", "the program's rate on eight kept connections / rate on one",
-                    programOne->Seconds / programEight->Seconds);
+        PrintMark("the program's rate on one / smtp-source's on one kept connection", *kept / programOne->Seconds, 0.6);
+        PrintMark("the program's rate on eight kept connections / rate on one",
+                  programOne->Seconds / programEight->Seconds, 3.0);
+        PrintMark("the program's rate on eight / smtp-source's with eight sessions",
+                  *eightSessions / programEight->Seconds, 0.8);
+        PrintMemory("the program's peak memory on one connection, MB", programOne->PeakKilobytes);
+        PrintMemory("the program's peak memory on eight connections, MB", programEight->PeakKilobytes);
     }
     if (large > 0 && one) {
         if (const auto big = ChildMailing(large, 1, port)) {

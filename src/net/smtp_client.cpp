@@ -240,13 +240,19 @@ void SmtpClient::RcptTo(const QStringList& addresses)
 
 void SmtpClient::Data(const QByteArray& message)
 {
+    StuffedData(DotStuffed(message));
+}
+
+void SmtpClient::StuffedData(const QByteArray& stuffed)
+{
     Queue({{.Request = SmtpRequest::Data,
             .Line = [] { return QByteArray("DATA"); },
             .Accepted = {354},
             .EndsRequest = false,
             .Pipelined = true},
-           // Not pipelined: it waits for the 354. The final dot goes out in the same write as the text.
-           {.Request = SmtpRequest::Data, .Line = [text = DotStuffed(message)] { return text; }, .Accepted = {250}}});
+           // Not pipelined: it waits for the 354. The final dot goes out in the same write as the text, and so do the
+           // next message's commands when they are queued already.
+           {.Request = SmtpRequest::Data, .Line = [stuffed] { return stuffed; }, .Accepted = {250}, .EndsData = true}});
 }
 
 void SmtpClient::Reset()
@@ -306,9 +312,10 @@ void SmtpClient::Pump()
             continue;
         }
         const Step& next = m_queued.first();
-        const bool mayGoAhead =
-            next.Pipelined && Offers("PIPELINING") &&
-            std::all_of(m_awaiting.begin(), m_awaiting.end(), [](const Step& step) { return step.Pipelined; });
+        // The end of a message's data may be followed by the next message's commands in the same group.
+        const bool mayGoAhead = next.Pipelined && Offers("PIPELINING") &&
+                                std::all_of(m_awaiting.begin(), m_awaiting.end(),
+                                            [](const Step& step) { return step.Pipelined || step.EndsData; });
         if (!m_awaiting.isEmpty() && !mayGoAhead)
             break;
         Step step = m_queued.takeFirst();
@@ -335,6 +342,9 @@ void SmtpClient::Pump()
     }
     if (!out.isEmpty() && m_socket) {
         m_socket->write(out);
+        // Out now, not when the event loop next looks at the socket: whoever heard the reply may keep the thread
+        // busy for a while first, and the server waits for these lines.
+        m_socket->flush();
         m_timer.start(Server.Timeout);
     }
 }

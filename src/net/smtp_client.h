@@ -48,7 +48,8 @@ struct SmtpServer {
 
 /// An asynchronous SMTP client on one connection. Requests are queued and each ends in RequestDone, with error 0 or
 /// the server's reply code or the socket error's number. MAIL FROM, RCPT TO and DATA may be queued back to back:
-/// where the server offers PIPELINING they go out together. After a failure the requests queued behind it are
+/// where the server offers PIPELINING they go out together, and the next message's go out with the previous
+/// message's end of data, so that a message costs one round trip. After a failure the requests queued behind it are
 /// dropped without a RequestDone of their own. Several clients run side by side on the one thread.
 class SmtpClient : public QObject {
     Q_OBJECT
@@ -70,6 +71,8 @@ public:
     /// Sends the message (header, empty line, body) with its lines dot-stuffed and ended by CR LF, and the final
     /// dot in the same write.
     void Data(const QByteArray& message);
+    /// The same for a message that DotStuffed has made ready already, on a worker thread for instance.
+    void StuffedData(const QByteArray& stuffed);
     void Reset();
     void Quit();
     /// Drops the connection and every request at once, without RequestDone.
@@ -113,6 +116,8 @@ private:
         bool EndsRequest = true;
         /// May be written before the replies to the steps before it, where the server offers PIPELINING.
         bool Pipelined = false;
+        /// The end of a message's data: pipelined steps may follow it before its reply.
+        bool EndsData = false;
         /// Waits for the TLS handshake rather than for a reply.
         bool AwaitsTls = false;
         /// Its reply is only eaten: an earlier step of the pipeline failed.

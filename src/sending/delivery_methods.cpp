@@ -276,7 +276,29 @@ bool TdmMailSend::AuthenticateViaPOP(const TPopSettings& settings, bool ask)
                           .Type = MessageType::Error}) == Answer::Yes;
 }
 
-bool TdmMailSend::SMTPSend(const MailCall& call)
+bool TdmMailSend::ComposeSmtpCall(const MailCall& call, QByteArray& bytes, QStringList& recipients)
+{
+    SmtpMessageParts parts;
+    if (!PrepareSmtpCall(call, parts, recipients))
+        return false;
+    try {
+        bytes = ComposeSmtpMessage(parts);
+    } catch (const EError& error) {
+        ReportSmtpCallError(call, error.Message());
+        return false;
+    }
+    return true;
+}
+
+void TdmMailSend::ReportSmtpCallError(const MailCall& call, const QString& text)
+{
+    SetLastError(text);
+    AddToSendLog("SMTP Sending Error: " + text);
+    if (call.ErrorMode != 0)
+        ShowInformation("SMTP Sending Error: " + text + "\r\n\r\n" + kChangeMethodText);
+}
+
+bool TdmMailSend::PrepareSmtpCall(const MailCall& call, SmtpMessageParts& parts, QStringList& recipients)
 {
     const QString encoding = Instance<TDebugSettings>().OverrideContentTransferEncoding;
     AddToDebugLog("SMTPSend", "ContentTransferEncoding: %s", encoding);
@@ -284,11 +306,7 @@ bool TdmMailSend::SMTPSend(const MailCall& call)
     AddToSendLog("Sending Message with SMTP");
     const TSendingSettings& sending = Instance<TSendingSettings>();
     const TDeliverySettings& settings = Instance<TDeliverySettings>();
-
-    QByteArray bytes;
-    QStringList recipients;
     try {
-        SmtpMessageParts parts;
         parts.From = call.Sender;
         const TSmtpAddress replyTo = TextToSmtpAddress(settings.OverrideReplyToAddress);
         if (replyTo.IsValid())
@@ -316,18 +334,25 @@ bool TdmMailSend::SMTPSend(const MailCall& call)
             AddToDebugLog("SMTPSend", "Plain Text body count: %d", LineCount(call.Message.PlainTextBody));
             AddToDebugLog("SMTPSend", "HTML body count: %d", LineCount(call.Message.Body));
         }
-        bytes = ComposeSmtpMessage(parts);
+        // The clock is read here, once, so that composing needs nothing of the program.
+        parts.Date = Now().ToQDateTime();
         recipients = BareAddresses(call.To + call.Cc + call.Bcc);
         for (const QString& address : std::as_const(recipients))
             if (!IsSafeEnvelopeAddress(address))
                 throw EError("Invalid recipient address: " + OneLine(address));
     } catch (const EError& error) {
-        SetLastError(error.Message());
-        AddToSendLog("SMTP Sending Error: " + error.Message());
-        if (call.ErrorMode != 0)
-            ShowInformation("SMTP Sending Error: " + error.Message() + "\r\n\r\n" + kChangeMethodText);
+        ReportSmtpCallError(call, error.Message());
         return false;
     }
+    return true;
+}
+
+bool TdmMailSend::SMTPSend(const MailCall& call)
+{
+    QByteArray bytes;
+    QStringList recipients;
+    if (!ComposeSmtpCall(call, bytes, recipients))
+        return false;
 
     const TSmtpSettings& smtp = call.Profile.SmtpSettings;
     if (call.ConnectPerMessage) {

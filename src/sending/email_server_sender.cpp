@@ -42,6 +42,7 @@ void MailSendRunHost::RecipientSucceeded(const QString& address)
     TdmMailSend& engine = dmMailSend();
     ++engine.SuccessCount;
     engine.ConsecutiveTimeouts = 0;
+    engine.NoteSent(address);
     engine.AddToSendLog(Format("%s: SUCCESS at %s", address, DateTimeToFileText(Now())));
 }
 

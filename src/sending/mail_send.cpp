@@ -22,6 +22,8 @@
 #include "platform/events.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
+#include "sending/mail_send_loop.h"
+#include "sending/recipient_list_build.h"
 #include "sending/recipient_table.h"
 #include "sending/run_observer.h"
 #include "sending/sending_limits.h"
@@ -66,29 +68,6 @@ QString BareAddress(const QString& text)
 
 }  // namespace
 
-/// The loop's own state, for the length of one run.
-struct TdmMailSend::LoopState {
-    int MaximumCount = 0;
-    TSendingProfile Profile;
-    int Method = 0;
-    int RecipientsPerMessage = 1;
-    int Total = 0;
-    int Processed = 0;
-    int BatchCounter = 0;
-    bool FirstMessage = true;
-    int CurrentBatch = 0;
-    /// Rows of the batch being filled, which no method has been given yet.
-    QList<qint64> BatchRows;
-    QString Address;
-    QString Name;
-    QStringList Values;
-    bool Stopped = false;
-    /// What the progress window is to show next: the recipient of the status line and the measured speed.
-    QString Recipient;
-    double SecondsPerMessage = 0;
-    DisplayPace Pace;
-};
-
 TdmMailSend& dmMailSend()
 {
     return Instance<TdmMailSend>();
@@ -132,6 +111,27 @@ void TdmMailSend::CommitWrites()
     if (db.IsOpen() && TickCount() - m_lastFlush >= kDurableEveryMs) {
         FlushSendList();
         m_lastFlush = TickCount();
+    }
+    if (!m_unstamped.isEmpty() && TickCount() - m_lastStamp >= kDurableEveryMs)
+        StampSentMembers();
+}
+
+void TdmMailSend::NoteSent(const QString& address)
+{
+    if (m_stamp)
+        m_unstamped.append(address);
+}
+
+void TdmMailSend::StampSentMembers()
+{
+    m_lastStamp = TickCount();
+    if (m_unstamped.isEmpty() || !m_stamp)
+        return;
+    const QStringList addresses = std::exchange(m_unstamped, {});
+    try {
+        StampMembersSentTo(addresses, m_stamp->MessageId, m_stamp->HistoryCode);
+    } catch (const std::exception& error) {
+        AddToSendLog("Error recording the members' sent messages: " + ErrorText(error));
     }
 }
 
@@ -297,11 +297,14 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
         if (SendListActive()) {
             m_list = OpenSendListCursor();
             m_list->First();
+            const auto stamp = TableStamps.constFind(SendListFileName());
+            if (stamp != TableStamps.cend())
+                m_stamp = *stamp;
         }
-        const bool bulk = method == MethodNumber(SendingMethod::Sms) ||
-                          method == MethodNumber(SendingMethod::BuiltInSmtpServer) ||
-                          method == MethodNumber(SendingMethod::AmazonSes) ||
-                          (IsSmtpMethod(method) && UsesMultiConnectionSMTP(profile));
+        const bool bulk =
+            method == MethodNumber(SendingMethod::Sms) || method == MethodNumber(SendingMethod::BuiltInSmtpServer) ||
+            method == MethodNumber(SendingMethod::AmazonSes) ||
+            (IsSmtpMethod(method) && UsesMultiConnectionSMTP(profile) && !UsesPipeline(profile, recipientsPerMessage));
         if (bulk) {
             m_run = std::make_unique<LoopState>();
             m_run->MaximumCount = maximumCount;
@@ -346,6 +349,8 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
         result = false;
     }
     CommitWrites();
+    StampSentMembers();
+    m_stamp.reset();
     m_run.reset();
     AddToSendLog({});
     AddToSendLog(QString(72, '*'));
@@ -358,6 +363,13 @@ bool TdmMailSend::Batch_SendMessages(int maximumCount, const TSendingProfile& pr
 }
 
 // The recipient loop
+
+bool TdmMailSend::UsesPipeline(const TSendingProfile& profile, int recipientsPerMessage) const
+{
+    // A message to several, and a pause between messages, go one at a time on one connection.
+    return IsSmtpMethod(profile.GetSendingMethod()) && recipientsPerMessage == 1 && m_list &&
+           Instance<TSendingSettings>().StaggerDelay <= 0;
+}
 
 void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile, int recipientsPerMessage)
 {
@@ -397,6 +409,10 @@ void TdmMailSend::SendMessages(int maximumCount, const TSendingProfile& profile,
         }
     } cleanup{*this};
 
+    if (UsesPipeline(profile, recipientsPerMessage)) {
+        SendPipelined(run);
+        return;
+    }
     if (IsSmtpMethod(run.Method)) {
         UpdateProgress(run, {});
         const TSmtpSettings& smtp = profile.SmtpSettings;
@@ -604,6 +620,13 @@ bool TdmMailSend::SendCurrentMessage(const QString& address, const QStringList* 
                                      bool connectPerMessage, const TSendingProfile& profile)
 {
     ProcessingState() = RunState::Running;
+    const std::optional<MailCall> call = PersonalizedCall(address, values, errorMode, connectPerMessage, profile);
+    return call && SendMail(*call);
+}
+
+std::optional<MailCall> TdmMailSend::PersonalizedCall(const QString& address, const QStringList* values, int errorMode,
+                                                      bool connectPerMessage, const TSendingProfile& profile)
+{
     ResetRandomFieldValue();
     const TSmtpAddress recipient = MakeSmtpAddress(address, m_run ? m_run->Name : QString());
 
@@ -651,22 +674,22 @@ bool TdmMailSend::SendCurrentMessage(const QString& address, const QStringList* 
         AddToSendLog("Check Sending Format failed - SendCancelled");
         LastError = LastMessageError = "Cancelled - Sending Format does not support HTML";
         ProcessingState() = RunState::Cancel;
-        return false;
+        return std::nullopt;
     }
     TVtMessage message = Message;
     message.Subject = personalized(Message.Subject, false);
     message.Body = personalized(Message.Body, Message.HTML);
     message.PlainTextBody = personalized(Message.PlainTextBody, false);
-    return SendMail({.To = To,
-                     .Cc = Cc,
-                     .Bcc = Bcc,
-                     .RecipientsPerMessage = 1,
-                     .ConnectPerMessage = connectPerMessage,
-                     .ErrorMode = errorMode,
-                     .Sender = sender,
-                     .Profile = profile,
-                     .Attachments = attachments,
-                     .Message = message});
+    return MailCall{.To = To,
+                    .Cc = Cc,
+                    .Bcc = Bcc,
+                    .RecipientsPerMessage = 1,
+                    .ConnectPerMessage = connectPerMessage,
+                    .ErrorMode = errorMode,
+                    .Sender = sender,
+                    .Profile = profile,
+                    .Attachments = attachments,
+                    .Message = message};
 }
 
 // Recording results
@@ -674,8 +697,10 @@ bool TdmMailSend::SendCurrentMessage(const QString& address, const QStringList* 
 int TdmMailSend::NewBatchID()
 {
     auto* random = QRandomGenerator::global();
-    if (m_list && m_list->Active() && !m_list->IsEmpty())
-        return static_cast<int>(m_list->RecNo() * 100 + random->bounded(1, 99));
+    // The row's ID, not its position: counting the rows before the current one reads the table up to it, for every
+    // message of a run.
+    if (m_list && m_list->Active() && !m_list->IsEmpty() && !m_list->Eof())
+        return static_cast<int>(m_list->Get(SendList::Index) * 100 + random->bounded(1, 99));
     return 3 + static_cast<int>(random->bounded(2147483637));
 }
 
@@ -706,21 +731,47 @@ void TdmMailSend::RecordResultOnCurrent(bool success, const QString& errorText)
 
 void TdmMailSend::SetCurrentRecipientSendSucceeded()
 {
-    ++SuccessCount;
-    AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendSuccess to: %d", SuccessCount);
-    ConsecutiveTimeouts = 0;
-    const QString address = m_list->Get(SendList::Email);
-    AddToSendLog(Format("%s: SUCCESS at %s", address, NowText()));
-    WriteStatusLine(address, true, {});
+    RecordSucceeded(*m_list);
+}
+
+void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
+{
+    RecordFailed(*m_list, errorText);
+}
+
+void TdmMailSend::RecordSucceeded(Table& list)
+{
+    CountSucceeded(list.Get(SendList::Email));
     try {
         BeginWrites();
-        SetRecipientStatus(*m_list, SendStatus::Sent, 0);
+        SetRecipientStatus(list, SendStatus::Sent, 0);
     } catch (const EError& error) {
         throw EError("Error recording sent status: " + error.Message());
     }
 }
 
-void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
+void TdmMailSend::RecordFailed(Table& list, const QString& errorText)
+{
+    CountFailed(list.Get(SendList::Email), errorText);
+    try {
+        BeginWrites();
+        SetRecipientStatus(list, SendStatus::Failed, 0);
+    } catch (const EError& error) {
+        throw EError("Error recording sent status: " + error.Message());
+    }
+}
+
+void TdmMailSend::CountSucceeded(const QString& address)
+{
+    ++SuccessCount;
+    AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendSuccess to: %d", SuccessCount);
+    ConsecutiveTimeouts = 0;
+    NoteSent(address);
+    AddToSendLog(Format("%s: SUCCESS at %s", address, NowText()));
+    WriteStatusLine(address, true, {});
+}
+
+void TdmMailSend::CountFailed(const QString& address, const QString& errorText)
 {
     ++FailureCount;
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendFailure to: %d", FailureCount);
@@ -735,17 +786,10 @@ void TdmMailSend::SetCurrentRecipientSendFailed(const QString& errorText)
                    kTimeoutWarningCount),
             true);
     }
-    const QString address = m_list->Get(SendList::Email);
     const QString trimmed = errorText.trimmed();
     AddToSendLog(
         Format("%s: FAILURE at %s%s", address, NowText(), trimmed.isEmpty() ? QString() : " (" + trimmed + ")"));
     WriteStatusLine(address, false, errorText);
-    try {
-        BeginWrites();
-        SetRecipientStatus(*m_list, SendStatus::Failed, 0);
-    } catch (const EError& error) {
-        throw EError("Error recording sent status: " + error.Message());
-    }
 }
 
 int TdmMailSend::SetRecipientSendSuccessOrFailure(int batchId, const QString& address, const QString& errorText,

@@ -5,6 +5,7 @@
 #include "platform/date_time.h"
 #include "sending/sending_profile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -102,9 +103,16 @@ struct SendingSummary {
     DateTime CreateDate;
 };
 
-/// The sending engine: delivers one prepared message to the recipients of the open recipient table, one message or
-/// one batch at a time, or hands the whole delivery to a bulk sender, and records every result. The program's one
-/// engine is dmMailSend().
+/// What a member gets once a server accepted a message of a mailing to them: the count and date of the last message
+/// and, with a message ID, the history note.
+struct SentStamp {
+    int MessageId = -1;
+    int HistoryCode = 0;
+};
+
+/// The sending engine: delivers one prepared message to the recipients of the open recipient table, over kept SMTP
+/// connections that carry several messages at once (mail_send_pipeline.cpp), one message or one batch at a time, or
+/// hands the whole delivery to a bulk sender, and records every result. The program's one engine is dmMailSend().
 ///
 /// The engine walks the table with a cursor of its own, which no window can move or filter. A row's status 1 is
 /// committed before its message leaves, and its result no later than the next message's status 1; the file is made
@@ -146,6 +154,9 @@ public:
     qint64 StartTick = 0;
     qint64 SpeedTick = 0;
     int SpeedCount = 0;
+    /// The stamp of the members of each recipient table, by the table's file, set when the table is built. A member
+    /// is stamped only once a server accepted the message to them, no later than a second after.
+    QHash<QString, SentStamp> TableStamps;
 
     // The run
 
@@ -175,6 +186,8 @@ public:
     bool GetPersonalizationFieldsForRecipient(const QString& address, qint64 recordHint, QStringList& values);
     void SetLastError(const QString& text);
     void FlushSendList();
+    /// A server accepted the message to this recipient of the run's table: the member is stamped.
+    void NoteSent(const QString& address);
 
     /// The next pending row within the run's maximum count, marked attempted and committed; false when none is left.
     bool TakeNextRecipient(BulkRecipient& recipient);
@@ -196,6 +209,10 @@ public:
 
     bool SendMail(const MailCall& call);
     bool UsesMultiConnectionSMTP(const TSendingProfile& profile) const;
+    /// Whether a run from the recipient table goes over kept connections that carry several messages at once: SMTP,
+    /// one recipient a message, no pause between messages. Then the profile's connection count is used whatever
+    /// its encryption.
+    bool UsesPipeline(const TSendingProfile& profile, int recipientsPerMessage) const;
     bool ConnectSMTP(const TSmtpSettings& settings);
     void DisconnectSMTP();
     bool AuthenticateViaPOP(const TPopSettings& settings, bool ask);
@@ -208,6 +225,19 @@ private:
     void SendBatch(LoopState& run);
     bool SendCurrentMessage(const QString& address, const QStringList* values, int errorMode, bool connectPerMessage,
                             const TSendingProfile& profile);
+    /// The current recipient's message, personalized; none when the profile cannot send it (the run is cancelled).
+    std::optional<MailCall> PersonalizedCall(const QString& address, const QStringList* values, int errorMode,
+                                             bool connectPerMessage, const TSendingProfile& profile);
+    /// The run over kept connections that carry several messages at once (see smtp_pipeline.h).
+    void SendPipelined(LoopState& run);
+    /// Takes the next pending row within the run's limits and makes its message ready to be composed; false when
+    /// none is left. The row stays pending until its message goes to a connection.
+    bool TakePipelinedMessage(LoopState& run, struct AheadMessage& message);
+    void RecordSucceeded(Table& list);
+    void RecordFailed(Table& list, const QString& errorText);
+    /// A result's counters and log lines, without the row.
+    void CountSucceeded(const QString& address);
+    void CountFailed(const QString& address, const QString& errorText);
     void ReturnUnsentBatch(LoopState& run);
     /// Measures the run's speed and shows its figures when the window's pace lets them through.
     void UpdateProgress(LoopState& run, const QString& recipient);
@@ -219,12 +249,20 @@ private:
     bool SendWithMailProgram(const MailCall& call);
     bool SMTPSend(const MailCall& call);
     bool SendOverSmtp(const QByteArray& message, const QString& from, const QStringList& recipients);
+    /// The message of an SMTP call and its envelope's recipients; false, with the error logged and set, when it
+    /// cannot be made.
+    bool ComposeSmtpCall(const MailCall& call, QByteArray& bytes, QStringList& recipients);
+    /// The same in two halves: what the message is made of, read from the settings and the list here, and then
+    /// ComposeSmtpMessage, which needs nothing else and may run on a worker thread.
+    bool PrepareSmtpCall(const MailCall& call, struct SmtpMessageParts& parts, QStringList& recipients);
+    void ReportSmtpCallError(const MailCall& call, const QString& text);
     bool TestSend(const MailCall& call);
     bool OutlookSend(const MailCall& call);
     bool BulkSend(const MailCall& call, int method);
 
     void BeginWrites();
     void CommitWrites();
+    void StampSentMembers();
 
     std::unique_ptr<Table> m_list;
     std::unique_ptr<SmtpDelivery> m_smtp;
@@ -237,6 +275,9 @@ private:
     bool m_logIsTestSend = false;
     qint64 m_transactionStart = 0;
     TSendingProfile m_profile;
+    std::optional<SentStamp> m_stamp;
+    QStringList m_unstamped;  ///< Accepted since the members were last stamped.
+    qint64 m_lastStamp = 0;
 };
 
 /// What the summary window after a task shows.

@@ -19,6 +19,7 @@
 #include "members/vacation.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
+#include "sending/mail_send.h"
 #include "sending/recipient_table.h"
 #include "sending/sending_links.h"
 #include "sending/sms_address.h"
@@ -125,6 +126,30 @@ QString MemberProgressText(ContactKind kind, bool validation)
 
 }  // namespace
 
+void StampMembersSentTo(const QStringList& addresses, int messageId, int historyCode)
+{
+    const MemberViewKeeper keeper;
+    TdmQV& dm = dmQV();
+    const bool own = !dm.DBQV.InTransaction();
+    if (own)
+        StartTransaction();
+    try {
+        for (const QString& address : addresses) {
+            const bool found = historyCode == kAdminSentSms
+                                   ? LocateMobilePhone(MobileDigits(address), true)
+                                   : LocateMemberByAddress(TextToSmtpAddress(address), AddressMatch::EmailOnly, true);
+            if (found)
+                RecordAdminSentToCurrentMember(messageId, historyCode, Now());
+        }
+        if (own)
+            CommitTransaction();
+    } catch (...) {
+        if (own)
+            RollbackTransaction();
+        throw;
+    }
+}
+
 bool BuildRecipientList(const MemberRecipientBuild& build)
 {
     AddToDebugLog(kTag, "Start");
@@ -177,12 +202,8 @@ bool BuildRecipientList(const MemberRecipientBuild& build)
                                                                         build.Interactive && done == 0))
                         throw EError("Invalid Personalization Field Specified");
                     AddToDebugLog(kTag, "Appending Record: %s", key);
-                    if (!key.isEmpty()) {
-                        if (!AppendRecipient(*rows, key, name, values))
-                            AddToDebugLog(kTag, "Skipping duplicate...");
-                        else if (!build.ValidationList && build.Kind != ContactKind::Postal)
-                            RecordAdminSentToCurrentMember(build.HistoryDetailId, historyCode, Now());
-                    }
+                    if (!key.isEmpty() && !AppendRecipient(*rows, key, name, values))
+                        AddToDebugLog(kTag, "Skipping duplicate...");
                 }
 
                 ++done;
@@ -207,6 +228,9 @@ bool BuildRecipientList(const MemberRecipientBuild& build)
             } else {
                 AddToDebugLog(kTag, "Count: %d, EOF: %s", rows->RecordCount(), members.Eof() ? "True" : "False");
                 CommitTransaction();
+                // The members are stamped as the servers accept their messages, not now.
+                if (!build.ValidationList && build.Kind != ContactKind::Postal)
+                    dmMailSend().TableStamps.insert(SendListFileName(), {build.HistoryDetailId, historyCode});
                 result = true;
             }
         } catch (...) {
@@ -285,10 +309,11 @@ bool BuildRecipientList(const LineRecipientBuild& build)
                                                    build.Interactive && count == 1))
                     return false;
             }
-            if (AppendRecipient(*rows, address, name, values) && isMember)
-                RecordAdminSentToCurrentMember(build.HistoryDetailId,
-                                               build.MobileNumbers ? kAdminSentSms : kAdminSentMessage, Now());
+            AppendRecipient(*rows, address, name, values);
         }
+        // The members among them are stamped as the servers accept their messages.
+        dmMailSend().TableStamps.insert(
+            SendListFileName(), {build.HistoryDetailId, build.MobileNumbers ? kAdminSentSms : kAdminSentMessage});
         HideProgress();
         return true;
     } catch (const std::exception& error) {

@@ -27,9 +27,9 @@ struct MemberRecipientBuild {
     bool Personalized = false;
 };
 
-/// Walks the members table in its current filter and order and appends every member who is not excluded. The
-/// members' history notes are written in one transaction with the build (committed every 10000 members): a cancel
-/// or an error rolls them back, while the rows appended so far stay in the table. False on a cancel or an error.
+/// Walks the members table in its current filter and order and appends every member who is not excluded. A member
+/// is stamped (count, date, history note) only once a server accepted the message to them: the build leaves the
+/// stamp with the sending engine, for the table. False on a cancel or an error.
 bool BuildRecipientList(const MemberRecipientBuild& build);
 
 struct LineRecipientBuild {
@@ -47,7 +47,7 @@ struct LineRecipientBuild {
     QStringList Tokens;
 };
 
-/// Appends the typed or pasted recipients; those who are members are noted in their history.
+/// Appends the typed or pasted recipients; those who are members are stamped as their messages are accepted.
 bool BuildRecipientList(const LineRecipientBuild& build);
 
 /// The rows of an open recipients file, as the import reads them. Its columns personalize the messages to its rows.
@@ -80,3 +80,7 @@ bool BuildRecipientList(const FileRecipientBuild& build);
 /// The members that the members table shows with a contact of the kind: an address, a mobile number, or (with
 /// checkPostal) street and city; every member for letters without it. -1 on an error.
 int CountMembersWithContact(ContactKind kind, bool checkPostal);
+
+/// Stamps the members of these addresses for a message that a server accepted: the count and date of the last
+/// message, and with a message ID the history note. Members of no address are skipped.
+void StampMembersSentTo(const QStringList& addresses, int messageId, int historyCode);

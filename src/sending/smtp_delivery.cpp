@@ -136,7 +136,7 @@ QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts)
         }
     }
     // One reading of the clock for the Date header and the message ID: each reading costs a time-zone conversion.
-    const QDateTime now = Now().ToQDateTime();
+    const QDateTime now = parts.Date.isValid() ? parts.Date : Now().ToQDateTime();
     mime.SetMessageId(parts.From.GetAddress().section('@', 1).isEmpty() ? QStringLiteral("localhost")
                                                                         : parts.From.GetAddress().section('@', 1),
                       now);
@@ -213,6 +213,29 @@ SmtpServer SmtpServerOf(const TSmtpSettings& settings, const QString& heloName)
             .Password = password,
             .HeloName = heloName,
             .Timeout = std::chrono::seconds(std::max(settings.TimeOut, 1))};
+}
+
+QList<SmtpServer> SmtpServersOf(const TSmtpSettings& settings)
+{
+    const QStringList hosts = settings.Host.split(',', Qt::SkipEmptyParts);
+    if (hosts.size() < 2)
+        return {SmtpServerOf(settings)};
+    // "host1,host2" with "user1,user2" and "password1,password2" beside them; "-" stands for an empty part.
+    const QStringList users = settings.Username.split(',');
+    const QStringList passwords = settings.Password.split(',');
+    const auto part = [](const QStringList& parts, qsizetype i) {
+        const QString text = parts.value(i).trimmed();
+        return text == u"-" ? QString() : text;
+    };
+    QList<SmtpServer> servers;
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+        SmtpServer server = SmtpServerOf(settings);
+        server.Host = hosts[i].trimmed();
+        server.UserName = part(users, i);
+        server.Password = part(passwords, i);
+        servers.append(server);
+    }
+    return servers;
 }
 
 bool SmtpDelivery::Connect(const TSmtpSettings& settings, const QString& heloName)

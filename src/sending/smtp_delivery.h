@@ -4,6 +4,8 @@
 #include "foundation/smtp_address.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,10 +37,13 @@ struct SmtpMessageParts {
     QString TransferEncoding;
     /// Files; inline pictures as content-ID markers.
     QStringList Attachments;
+    /// The Date header's moment, and the message ID's; invalid reads the clock.
+    QDateTime Date;
 };
 
 /// The whole message, lines ended by CR LF. CR and LF inside header values become blanks; display names, the
-/// subject and file names are quoted or encoded where they need it. Raises EError when a file cannot be read.
+/// subject and file names are quoted or encoded where they need it. Raises EError when a file cannot be read. With
+/// a Date it reads nothing of the program, so that it may run on a worker thread.
 QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts);
 
 /// "Name <address>" as it goes into a header: the name quoted or encoded in the character set, the address outside.
@@ -47,6 +52,9 @@ QByteArray HeaderMailbox(const TSmtpAddress& address, const QString& charset);
 /// The server that the settings name, as the client talks to it: the first host of "host,user,password" with its
 /// log-on.
 SmtpServer SmtpServerOf(const TSmtpSettings& settings, const QString& heloName = {});
+/// Every server that the settings name, "host1,host2" with the log-ons beside them, for connections that take them
+/// in turn; the one server otherwise.
+QList<SmtpServer> SmtpServersOf(const TSmtpSettings& settings);
 
 /// One connection to an SMTP server, opened once for a run or once for a message.
 class SmtpDelivery {

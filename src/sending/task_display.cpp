@@ -135,13 +135,17 @@ int TaskProgressPercent(const std::optional<int>& sent, int total)
     return std::clamp(PercentDone(*sent, total == -1 ? 1 : total, true), 0, 100);
 }
 
-QString TaskProgressText(const std::optional<int>& sent, int total)
+QString TaskProgressText(const std::optional<int>& sent, int total, int failures)
 {
     if (!sent)
         return {};
     if (total == -1)
         return Format("%d%%", PercentDone(*sent, 1, true));
-    return Format("%d%% (%s of %s)", PercentDone(*sent, total, true), FormatThousands(*sent), FormatThousands(total));
+    const QString text =
+        Format("%d%% (%s of %s", PercentDone(*sent, total, true), FormatThousands(*sent), FormatThousands(total));
+    if (failures <= 0)
+        return text + ')';
+    return text + Format(", %s failed)", FormatThousands(std::min(failures, *sent)));
 }
 
 int TaskSendingMethod(int sendMethod, bool automated)

@@ -66,7 +66,8 @@ QString TaskBatchText(int sendCountPerBatch, const std::optional<int>& frequency
 /// "75% (60 of 80)", "100%", or empty before the first success.
 QString TaskSuccessRateText(int successes, int failures);
 /// "50% (5 of 10)", or for a list built when sending starts the share of one; empty for an unreadable sent count.
-QString TaskProgressText(const std::optional<int>& sent, int total);
+/// With failures it says how many of them failed: "100% (2 of 2, 2 failed)"; the bar shows that share in red.
+QString TaskProgressText(const std::optional<int>& sent, int total, int failures = 0);
 /// The share of the progress bar, 0 to 100.
 int TaskProgressPercent(const std::optional<int>& sent, int total);
 /// The moment of the next send, "Overdue", the end of a pause or restriction, or empty.

@@ -470,6 +470,14 @@ bool SendBatchMessageTask(int taskIndex, bool interactive)
         if (admin && TaskInt(SendTask::RecipientSent) == 0)
             gDatabaseProperties().LastMessageSentDate = Now();
 
+        // A table built before the program started has left no stamp: its members get their count and date as
+        // their messages are accepted, without the note of the message.
+        if (!engine.TableStamps.contains(SendListFileName()))
+            engine.TableStamps.insert(SendListFileName(),
+                                      {.MessageId = -1,
+                                       .HistoryCode = IsCurrentTaskSMS() ? HistoryCode::AdminSentSmsToMember
+                                                      : admin            ? HistoryCode::AdminSentToMember
+                                                                         : HistoryCode::MemberSentToMember});
         const bool sent = engine.Batch_SendMessages(maximum, profile, 0, perMessage);
         AddSendingStatistic(admin ? 1 : 2, engine.SuccessCount);
         AddToDebugLog(kTag, "Task Success (%d/%d/%d): %s", engine.AttemptedCount, engine.SuccessCount,

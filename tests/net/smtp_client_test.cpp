@@ -347,3 +347,68 @@ TEST(SocketErrors, KeepTheNumbersOfTheRulesAndSayWhatFailedInTheSystemsWords)
     EXPECT_EQ(SocketErrorCodeText(550), "");
 }
 }  // namespace
+
+TEST_F(SmtpClientTest, WithPipeliningTheNextMessageGoesOutBeforeTheReplyToTheLastOnesData)
+{
+    // The server answers a message's end of data only once the next message's commands have come: a client that
+    // waited for that reply before going on would wait in vain.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QByteArray input;
+    QByteArray held;
+    bool inData = false;
+    int messages = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        socket->write("220 ready\r\n");
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            input += socket->readAll();
+            for (qsizetype end; (end = input.indexOf("\r\n")) >= 0;) {
+                const QByteArray line = input.left(end);
+                input.remove(0, end + 2);
+                if (inData) {
+                    if (line == ".") {
+                        inData = false;
+                        held += "250 accepted\r\n";
+                        if (++messages == 3) {
+                            // The last one: nothing more is to come.
+                            socket->write(held);
+                            held.clear();
+                        }
+                    }
+                    continue;
+                }
+                const QByteArray verb = line.left(4);
+                if (verb == "EHLO")
+                    socket->write("250-here\r\n250 PIPELINING\r\n");
+                else if (verb == "MAIL" || verb == "RCPT")
+                    held += "250 ok\r\n";
+                else if (verb == "QUIT")
+                    held += "221 bye\r\n";
+                if (verb == "DATA") {
+                    held += "354 go on\r\n";
+                    inData = true;
+                }
+                if (verb == "QUIT" || verb == "DATA") {
+                    socket->write(held);
+                    held.clear();
+                }
+            }
+        });
+    });
+    SmtpClient client;
+    client.Server = {.Host = "127.0.0.1", .Port = server.serverPort(), .Timeout = 5s};
+    client.Connect();
+    client.Ehlo();
+    int accepted = 0;
+    QObject::connect(&client, &SmtpClient::RequestDone,
+                     [&](SmtpRequest request, int error) { accepted += request == SmtpRequest::Data && error == 0; });
+    for (int message = 0; message < 3; ++message) {
+        client.MailFrom("list@example.org");
+        client.RcptTo({"ann@example.org"});
+        client.Data(kMessage);
+    }
+    client.Quit();
+    EXPECT_TRUE(client.WaitForDone()) << client.LastErrorText().toStdString();
+    EXPECT_EQ(accepted, 3);
+}

@@ -314,3 +314,53 @@ TEST_F(DeliveryTest, ATestMessageGoesToTheDestinationTheUserGivesAndIsRemembered
     const QByteArray written = ReadFile(GetSettingsFolder() + "TestSend.txt");
     EXPECT_TRUE(written.contains("To: Ann Lee <ann@example.org>")) << written.toStdString();
 }
+
+namespace {
+
+/// Asks for a pause once the run has logged its fifth accepted message.
+class PauseAfterFive : public SendingRunObserver {
+public:
+    void AddSendLogLine(const QString& line) override
+    {
+        if (line == u"SEND OK" && ++m_accepted == 5)
+            ProcessingState() = RunState::Pause;
+    }
+
+private:
+    int m_accepted = 0;
+};
+
+}  // namespace
+
+TEST_F(DeliveryTest, APauseOnKeptConnectionsLetsTheMessagesOnTheWireFinishAndLeavesTheRestPending)
+{
+    StartServers({.Sink = true});
+    QStringList addresses;
+    for (int i = 1; i <= 200; ++i)
+        addresses.append(QString("member%1@example.org").arg(i));
+    AddRecipients(addresses);
+    Provide<SendingRunObserver, PauseAfterFive>();
+    TSendingProfile profile = SmtpProfile();
+    profile.SmtpSettings =
+        MakeSmtpSettings({.Host = "127.0.0.1", .Port = servers->SinkPort, .TimeOut = 10, .ThreadCount = 2});
+    ASSERT_TRUE(Prepare(200));
+
+    EXPECT_TRUE(engine.Batch_SendMessages(0, profile, 0, 1)) << "a pause is no error";
+
+    QStringList sent;
+    for (const auto& [address, status] : Statuses().asKeyValueRange()) {
+        EXPECT_TRUE(status == 0 || status == 5) << address.toStdString() << " " << status;
+        if (status == 5)
+            sent.append(address);
+    }
+    EXPECT_GE(sent.size(), 5);
+    EXPECT_LT(sent.size(), 200);
+    EXPECT_EQ(engine.SuccessCount, sent.size());
+    ASSERT_TRUE(servers->WaitForSink(sent.size()));
+    QStringList received;
+    for (const QString& line : servers->SinkLog())
+        received.append(line.section(' ', 2, 2));
+    received.sort();
+    sent.sort();
+    EXPECT_EQ(received, sent);
+}

@@ -1,6 +1,8 @@
 #include "foundation/progress.h"
 #include "foundation/settings/database_settings.h"
+#include "sending/mail_send.h"
 #include "sending/recipient_list_build.h"
+#include "sending/recipient_table.h"
 #include "tests/sending/sending_fixture.h"
 
 #include <QMap>
@@ -22,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(RecipientListBuild, TakesTheMembersThatTheFilterShowsAndNotesEachSending)
+TEST_F(RecipientListBuild, TakesTheMembersThatTheFilterShowsAndStampsThemOnlyWhenSent)
 {
     AddMember({.Email = "ann@example.org", .Name = "Ann", .Address = "1 Main St", .City = "Leeds"});
     const int bob = AddMember({.Email = "bob@example.org", .Name = "Bob"});
@@ -38,8 +40,16 @@ TEST_F(RecipientListBuild, TakesTheMembersThatTheFilterShowsAndNotesEachSending)
     ASSERT_TRUE(BuildRecipientList(
         MemberRecipientBuild{.HistoryDetailId = 12, .Tokens = {"%FullName%"}, .Personalized = true}));
     EXPECT_EQ(RecipientAddresses(), (QStringList{"bob@example.org", "cy@example.org"}));
+    // Nobody is stamped before a server took the message; the stamp waits with the engine.
+    EXPECT_EQ(HistoryRowCount(), 0);
+    const SentStamp stamp = dmMailSend().TableStamps.value(SendListFileName());
+    EXPECT_EQ(stamp.MessageId, 12);
+    EXPECT_EQ(stamp.HistoryCode, 6005);
+    StampMembersSentTo({"bob@example.org", "Cy <cy@example.org>", "stranger@example.org"}, stamp.MessageId,
+                       stamp.HistoryCode);
     EXPECT_EQ(NotedMembers(), (QList<int>{bob, cy}));
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT DISTINCT HistoryCode FROM qvn_hist").AsInt(), 6005);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main WHERE AdminSentCount = 1").AsInt(), 2);
     EXPECT_EQ(dm.SendListDB.QueryValue("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='bob@example.org'")
                   .AsString(),
               "FULLNAME=Bob\r\nTOKENS=%FullName%");
@@ -65,7 +75,10 @@ TEST_F(RecipientListBuild, MembersWhomTheNoteTakesOutOfTheViewAreNotSkipped)
 
     ASSERT_TRUE(BuildRecipientList(MemberRecipientBuild{}));
     EXPECT_EQ(RecipientAddresses().size(), 5);
+    EXPECT_EQ(Notes(), 0);
+    StampMembersSentTo(RecipientAddresses(), 0, 6005);
     EXPECT_EQ(Notes(), 5);
+    EXPECT_TRUE(dm.tblMain.Filtered());
 }
 
 TEST_F(RecipientListBuild, ACancelKeepsTheRowsSoFarAndRollsTheMembersNotesBack)
@@ -95,7 +108,6 @@ TEST_F(RecipientListBuild, AnAddressIsTakenOnceUnlessBothDuplicateSettingsAllowI
 
     ASSERT_TRUE(BuildRecipientList(MemberRecipientBuild{}));
     EXPECT_EQ(RecipientAddresses(), QStringList{"same@example.org"});
-    EXPECT_EQ(Notes(), 1);
 
     settings.SendToDuplicateEmailAddresses = true;
     CloseSendMailTable(true);
@@ -123,6 +135,8 @@ TEST_F(RecipientListBuild, TypedLinesFindTheirMembersAndLeaveOutTheExcluded)
         .Excluded = {"Skip@Example.org"},
         .HistoryDetailId = 3}));
     EXPECT_EQ(RecipientAddresses(), (QStringList{"ANN@example.org", "bob@example.org"}));
+    EXPECT_TRUE(NotedMembers().isEmpty());
+    StampMembersSentTo(RecipientAddresses(), 3, 6005);
     EXPECT_EQ(NotedMembers(), QList<int>{ann});
     EXPECT_EQ(dm.SendListDB.QueryValue("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='bob@example.org'")
                   .AsString(),

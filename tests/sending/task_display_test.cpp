@@ -67,6 +67,9 @@ TEST_F(TaskDisplay, ComputedColumnTexts)
     EXPECT_EQ(TaskProgressText(5, 10), "50% (5 of 10)");
     EXPECT_EQ(TaskProgressText(9999, 10000), "99% (9,999 of 10,000)") << "an unfinished task never shows 100";
     EXPECT_EQ(TaskProgressText(std::nullopt, 10), "");
+    // A task whose every message was refused is no success.
+    EXPECT_EQ(TaskProgressText(2, 2, 2), "100% (2 of 2, 2 failed)");
+    EXPECT_EQ(TaskProgressText(14, 20, 4), "70% (14 of 20, 4 failed)");
     EXPECT_EQ(TaskStatusImageIndex(9, false), 218);
     EXPECT_EQ(TaskStatusImageIndex(9, true), 177);
     EXPECT_EQ(TaskStatusImageIndex(3, false), -1);

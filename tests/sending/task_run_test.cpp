@@ -1,4 +1,7 @@
 #include "database/tables.h"
+#include "members/group_editing.h"
+#include "members/history_codes.h"
+#include "members/membership.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_limits.h"
 #include "sending/sending_profiles.h"
@@ -102,4 +105,57 @@ TEST_F(TaskRun, TheLocalPicturesOfAnHtmlTaskGoOutUnderTheirContentIds)
     const QByteArray written = ReadFile(Path("list/SendLogs/TestSend.txt"));
     EXPECT_TRUE(written.contains("cid:my_photo.png")) << written.toStdString();
     EXPECT_FALSE(written.contains("/home/ann/")) << written.toStdString();
+}
+
+TEST_F(TaskRun, AMemberIsStampedOnlyForAMessageTheServerAccepted)
+{
+    StartServers({.Sink = true});
+    WriteFile("Accounts.ini",
+              QString("[Settings]\nSendingProfileCount=1\n[Sending_Profile_1]\nID=7002\nSendingMethod=4\n"
+                      "EmailAddress=list@example.org\nSMTP_Host=127.0.0.1\nSMTP_Port=%1\n"
+                      "SMTP_Authentication=0\nSMTP_UseSSL=0\nSMTP_TimeOut=10\nSMTP_ThreadCount=2\n")
+                  .arg(servers->SinkPort)
+                  .toUtf8());
+    Instance<TSendingProfiles>().LoadFromIni(Path("Accounts.ini"));
+    // The sink refuses every address that starts with "unknown".
+    const int news = CreateGroup({.Name = "News"});
+    const QStringList addresses{"ann@example.org", "unknown.bob@example.org", "cy@example.org",
+                                "unknown.di@example.org"};
+    for (const QString& address : addresses) {
+        Table& members = dm.tblMain;
+        members.Append();
+        members.Set(Member::Email, address);
+        members.Set(Member::GroupMembership, 0);
+        members.Set(Member::LastGroupJoined, -1);
+        members.Post();
+        ASSERT_EQ(AddUserToGroup(static_cast<int>(members.LastInsertId()), news), MembershipDone);
+    }
+    const int task = AddTask(0);
+    dm.tblSendTasks.Edit();
+    dm.tblSendTasks.Set(SendTask::SendMethod, 7002);
+    dm.tblSendTasks.Set(SendTask::MessageType, 0);
+    dm.tblSendTasks.Set(SendTask::DisplayRecipients, "News");
+    dm.tblSendTasks.Set(SendTask::SendTableFile, MakeSendTableSpec("News", false));
+    dm.tblSendTasks.Post();
+
+    PrepareSendBatchMessageTask(task, false);
+
+    EXPECT_EQ(TaskValue(task, SendTask::RecipientSentSuccess), 2);
+    EXPECT_EQ(TaskValue(task, SendTask::RecipientSentFailure), 2);
+    for (const QString& address : addresses) {
+        const bool accepted = !address.startsWith("unknown");
+        EXPECT_EQ(dm.DBQV.QueryValue("SELECT AdminSentCount FROM qvn_main WHERE Email = ?", {address}).AsInt(),
+                  accepted ? 1 : 0)
+            << address.toStdString();
+        EXPECT_EQ(
+            dm.DBQV.QueryValue("SELECT AdminSentDate IS NOT NULL FROM qvn_main WHERE Email = ?", {address}).AsInt(),
+            accepted ? 1 : 0)
+            << address.toStdString();
+        EXPECT_EQ(dm.DBQV
+                      .QueryValue("SELECT count(*) FROM qvn_hist WHERE Email = ? AND HistoryCode = ?",
+                                  {address, HistoryCode::AdminSentToMember})
+                      .AsInt(),
+                  accepted ? 1 : 0)
+            << address.toStdString();
+    }
 }

@@ -180,33 +180,42 @@ void TrfmSendTasksGrid::BuildColumns()
                          cell.clear();
                      }
                  }});
-    g.AddColumn({.Name = "dxgSendTasksSendingProgress",
-                 .FieldName = "RecipientSent",
-                 .Caption = "Progress",
-                 .MinimumWidth = 90,
-                 .GetText = text(
-                     [](const TaskRow& r) { return TaskProgressText(r.RecipientSent, r.RecipientTotal.value_or(0)); }),
-                 .DrawCell = [this](const CellPaint& cell, const GridNode& node) {
-                     if (cell.Rect.width() <= 80)
-                         return false;
-                     const TaskRow row = RowAt(node.Row);
-                     const QString shown = TaskProgressText(row.RecipientSent, row.RecipientTotal.value_or(0));
-                     QPainter& p = cell.Painter;
-                     p.save();
-                     if (cell.Selected)
-                         p.fillRect(cell.Rect, cell.Palette.highlight());
-                     const QRect box(cell.Rect.left() + 2, cell.Rect.center().y() - 6, 30, 12);
-                     p.setPen(Qt::gray);
-                     p.setBrush(Qt::white);
-                     p.drawRect(box);
-                     const int inner =
-                         28 * TaskProgressPercent(row.RecipientSent, row.RecipientTotal.value_or(0)) / 100;
-                     p.fillRect(QRect(box.left() + 1, box.top() + 1, inner, box.height() - 1), QColor(95, 222, 98));
-                     p.setPen(cell.Selected ? cell.Palette.highlightedText().color() : cell.Palette.text().color());
-                     p.drawText(cell.Rect.adjusted(36, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
-                     p.restore();
-                     return true;
-                 }});
+    g.AddColumn(
+        {.Name = "dxgSendTasksSendingProgress",
+         .FieldName = "RecipientSent",
+         .Caption = "Progress",
+         .Width = 170,
+         .MinimumWidth = 90,
+         .GetText = text([](const TaskRow& r) {
+             return TaskProgressText(r.RecipientSent, r.RecipientTotal.value_or(0), r.Failure.value_or(0));
+         }),
+         .DrawCell = [this](const CellPaint& cell, const GridNode& node) {
+             if (cell.Rect.width() <= 80)
+                 return false;
+             const TaskRow row = RowAt(node.Row);
+             const int failures = row.Failure.value_or(0);
+             const QString shown = TaskProgressText(row.RecipientSent, row.RecipientTotal.value_or(0), failures);
+             QPainter& p = cell.Painter;
+             p.save();
+             if (cell.Selected)
+                 p.fillRect(cell.Rect, cell.Palette.highlight());
+             const QRect box(cell.Rect.left() + 2, cell.Rect.center().y() - 6, 30, 12);
+             p.setPen(Qt::gray);
+             p.setBrush(Qt::white);
+             p.drawRect(box);
+             const int inner = 28 * TaskProgressPercent(row.RecipientSent, row.RecipientTotal.value_or(0)) / 100;
+             // The failed share is red at the end of the bar; the rest is what was delivered.
+             const int sent = std::max(row.RecipientSent.value_or(0), 1);
+             const int failed = std::clamp(failures, 0, sent) * inner / sent;
+             p.fillRect(QRect(box.left() + 1, box.top() + 1, inner - failed, box.height() - 1), QColor(95, 222, 98));
+             if (failed > 0)
+                 p.fillRect(QRect(box.left() + 1 + inner - failed, box.top() + 1, failed, box.height() - 1),
+                            QColor(222, 80, 70));
+             p.setPen(cell.Selected ? cell.Palette.highlightedText().color() : cell.Palette.text().color());
+             p.drawText(cell.Rect.adjusted(36, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
+             p.restore();
+             return true;
+         }});
     g.AddColumn({.Name = "dxgSendTasksNextSendDate",
                  .FieldName = "NextSend",
                  .Caption = "Next Send",
@@ -799,7 +808,7 @@ QString TrfmSendTasksGrid::TaskRowHintText(const GridNode& node) const
     add(type, name);
     add("To", CellText(node, "dxgSendTasksDisplayRecipients"));
     if (!row.IsAutomated() && TaskProgressPercent(row.RecipientSent, row.RecipientTotal.value_or(0)) < 100)
-        add("Progress", TaskProgressText(row.RecipientSent, row.RecipientTotal.value_or(0)));
+        add("Progress", TaskProgressText(row.RecipientSent, row.RecipientTotal.value_or(0), row.Failure.value_or(0)));
     add("Status", CellText(node, "dxgSendTasksStatus"));
     if (!row.IsAutomated()) {
         hint += "\n";

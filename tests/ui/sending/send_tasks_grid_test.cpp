@@ -54,7 +54,7 @@ TEST_F(SendTasksGridTest, TheRealMainWindowShowsTheTaskListsAndSetsTheCommandsBy
     auto& grid = driver.Find<DataGrid>("dxgSendTasks");
     ASSERT_EQ(grid.RowCount(), 1);
     EXPECT_EQ(Cell(grid, 0, "dxgSendTasksTaskName"), "Spring news");
-    EXPECT_EQ(Cell(grid, 0, "dxgSendTasksSendingProgress"), "50% (40 of 80)");
+    EXPECT_EQ(Cell(grid, 0, "dxgSendTasksSendingProgress"), "50% (40 of 80, 10 failed)");
     EXPECT_EQ(Cell(grid, 0, "dxgSendTasksSuccessRate"), "75% (30 of 40)");
     EXPECT_EQ(Cell(grid, 0, "dxgSendTasksSendCountPerBatch"), "50 recipients (manual start)");
     grid.SetFocusedRow(0);

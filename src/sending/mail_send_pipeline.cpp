@@ -1,0 +1,311 @@
+// The sending engine's run over kept SMTP connections that carry several messages at once.
+//
+// The rows are read and their messages personalized here, a few hundred ahead of the connections, and composed on
+// worker threads: a composing job gets the message's parts, with the clock already read, and touches nothing else.
+// The messages go to the connections in the order of the rows. Each time the connections have room for a group, the
+// group's rows are marked attempted and committed together with the results that came in, and only then do their
+// messages go. So a member counts as sent only once the server accepted the message, and after a kill the rows in
+// doubt are those whose messages were on a connection at the time.
+
+#include "database/data_module.h"
+#include "foundation/address_list_entries.h"
+#include "foundation/debug_log.h"
+#include "foundation/errors.h"
+#include "foundation/format.h"
+#include "foundation/text.h"
+#include "foundation/text_patterns.h"
+#include "net/email_text.h"
+#include "net/smtp_client.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/program_state.h"
+#include "sending/mail_send.h"
+#include "sending/mail_send_loop.h"
+#include "sending/recipient_table.h"
+#include "sending/sending_limits.h"
+#include "sending/smtp_delivery.h"
+#include "sending/smtp_pipeline.h"
+#include "store/table.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+
+namespace {
+
+/// Messages personalized and handed to the workers ahead of the connections, at most.
+constexpr int kComposedAhead = 256;
+/// Rows taken in one turn: the connections' replies are handled between turns, and a connection waits for the
+/// reply to its last message's data before it can send the next one, however many are queued on it.
+constexpr int kTakenPerTurn = 4;
+/// How long the results that came in may wait for the next group's commit.
+constexpr qint64 kResultsWaitAtMostMs = 1000;
+
+/// One message composed on a worker: the parts go in, the text or the reason it failed comes out.
+struct ComposeJob {
+    SmtpMessageParts Parts;
+    QByteArray Text;
+    QString Error;
+    std::atomic<bool> Done = false;
+};
+
+/// The run's workers. Each job touches only its own parts; the pool is joined before the jobs and the waker go.
+class ComposeWorkers {
+public:
+    ComposeWorkers() { m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4)); }
+    ~ComposeWorkers() { m_pool.waitForDone(); }
+    ComposeWorkers(const ComposeWorkers&) = delete;
+    ComposeWorkers& operator=(const ComposeWorkers&) = delete;
+
+    void Submit(const std::shared_ptr<ComposeJob>& job)
+    {
+        m_pool.start([job, waker = &m_waker] {
+            try {
+                job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
+            } catch (const EError& error) {
+                job->Error = error.Message();
+            } catch (const std::exception& error) {
+                job->Error = QString::fromLocal8Bit(error.what());
+            }
+            job->Done.store(true, std::memory_order_release);
+            // Wakes the main thread's wait: an event for an object that lives there.
+            QMetaObject::invokeMethod(
+                waker, [] {}, Qt::QueuedConnection);
+        });
+    }
+
+private:
+    QObject m_waker;
+    QThreadPool m_pool;
+};
+
+}  // namespace
+
+/// A row taken ahead of the connections: still pending in the table.
+struct AheadMessage {
+    qint64 RowId = 0;
+    QString Address;
+    PipelinedMessage Message;
+    std::shared_ptr<ComposeJob> Job;  ///< None when the row fails without a message.
+    QString Refusal;
+
+    bool Ready() const { return !Job || Job->Done.load(std::memory_order_acquire); }
+};
+
+bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead)
+{
+    Table& list = *m_list;
+    if (run.MaximumCount > 0 && run.Taken >= run.MaximumCount)
+        return false;
+    while (!list.Eof() && list.Get(SendList::SendStatus) != static_cast<int>(SendStatus::Pending))
+        list.Next();
+    if (list.Eof())
+        return false;
+
+    run.Address = list.Get(SendList::Email);
+    run.Name = list.Get(SendList::FullName);
+    run.Values = list.Get(SendList::PersonalizedFields).split("\r\n", Qt::SkipEmptyParts);
+    ahead = {.RowId = list.Get(SendList::Index), .Address = run.Address};
+    list.Next();
+    ++run.Taken;
+    const TSmtpAddress recipient = MakeSmtpAddress(run.Address, run.Name);
+    if (!IsSafeEnvelopeAddress(run.Address.trimmed()) || !IsSafeEnvelopeAddress(recipient.GetAddress())) {
+        // An address that would end the command it goes into is never given to a server.
+        ahead.Refusal = "Invalid recipient address";
+        return true;
+    }
+
+    To = FixedTo;
+    To.append(recipient.GetDisplayText());
+    Cc = FixedCc;
+    Bcc = FixedBcc;
+    LastMessageError.clear();
+    const std::optional<MailCall> call = PersonalizedCall(run.Address, &run.Values, 1, false, run.Profile);
+    To = FixedTo;
+    if (!call) {
+        // The profile cannot send the message at all: the row stays pending, and the run ends.
+        --run.Taken;
+        run.Stopped = true;
+        return false;
+    }
+    ahead.Message = {.Tag = ahead.RowId, .From = call->Sender.GetAddress()};
+    auto job = std::make_shared<ComposeJob>();
+    if (Instance<AddressPromptServices>().IsRestrictedAddress(call->Sender.GetAddress()))
+        ahead.Refusal = "Restricted Sender Address";
+    else if (!PrepareSmtpCall(*call, job->Parts, ahead.Message.Recipients))
+        ahead.Refusal = LastMessageError;
+    else
+        ahead.Job = std::move(job);
+    run.Recipient = recipient.GetDisplayText();
+    return true;
+}
+
+void TdmMailSend::SendPipelined(LoopState& run)
+{
+    UpdateProgress(run, {});
+    const TSmtpSettings& smtp = run.Profile.SmtpSettings;
+    if (smtp.Authentication == SmtpAuthentication::PopBeforeSmtp && !AuthenticateViaPOP(smtp.AuthPOP, false))
+        throw EError("Unable to authenticate sending via POP");
+    if (!m_list)
+        throw EError("No recipient table is open");
+
+    const int connections = std::max(smtp.ThreadCount, 1);
+    if (smtp.UseSSL)
+        AddToSendLog(Format("Enabling SSL: %d", Instance<TSendingSettings>().SSLMethodForSMTP));
+    AddToSendLog("Connecting to SMTP Server: " + smtp.Host.section(',', 0, 0).trimmed());
+    if (connections > 1)
+        AddToSendLog(Format("Connections: %d", connections));
+    SmtpPipeline pipeline(SmtpServersOf(smtp), connections);
+    if (!pipeline.Open()) {
+        AddToSendLog("SMTP Connection Error: " + pipeline.ErrorText);
+        throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
+    }
+
+    // Statuses are written by the rows' IDs, so that no cursor has to find a row again, and a turn's rows of one
+    // status in one statement.
+    Database& db = dmQV().SendListDB;
+    const QString setStatuses =
+        "UPDATE \"" + SendListTableName() +
+        "\" SET \"SendStatus\"=?, \"BatchID\"=\"Index\"*?+? WHERE \"Index\" IN (SELECT value FROM "
+        "json_each(?))";
+    QHash<int, QList<qint64>> statusRows;
+    const auto writeStatus = [&](qint64 rowId, SendStatus status) {
+        statusRows[static_cast<int>(status)].append(rowId);
+    };
+    const auto writeStatuses = [&] {
+        if (statusRows.isEmpty())
+            return;
+        BeginWrites();
+        // Attempted first: a row that failed at once is marked both ways within the turn.
+        for (const int status : {static_cast<int>(SendStatus::Attempted), static_cast<int>(SendStatus::Sent),
+                                 static_cast<int>(SendStatus::Failed)}) {
+            const QList<qint64> rows = statusRows.take(status);
+            if (rows.isEmpty())
+                continue;
+            QStringList ids;
+            for (const qint64 id : rows)
+                ids.append(QString::number(id));
+            // A row's batch is its ID times 100 and a small random number while it is attempted, else none. The IDs
+            // go in as one bound list, so that the statement is made once for the run.
+            const bool attempted = status == static_cast<int>(SendStatus::Attempted);
+            db.Execute(setStatuses, {status, attempted ? 100 : 0,
+                                     attempted ? static_cast<int>(QRandomGenerator::global()->bounded(1, 99)) : 0,
+                                     '[' + ids.join(',') + ']'});
+        }
+    };
+    QHash<qint64, QString> onConnections;  ///< The address of each row whose message is on a connection.
+    const auto record = [&](const QList<PipelineOutcome>& outcomes) {
+        for (const PipelineOutcome& outcome : outcomes) {
+            const QString address = onConnections.take(outcome.Tag);
+            if (outcome.Accepted) {
+                AddToSendLog("SEND OK");
+                CountSucceeded(address);
+                writeStatus(outcome.Tag, SendStatus::Sent);
+            } else {
+                const QString text = outcome.Text.isEmpty() ? QStringLiteral("Unexpected error") : outcome.Text;
+                AddToSendLog("SEND FAILURE: " + text);
+                LastError = LastMessageError = text;
+                CountFailed(address, text);
+                writeStatus(outcome.Tag, SendStatus::Failed);
+            }
+        }
+    };
+
+    ComposeWorkers workers;
+    std::deque<AheadMessage> ahead;
+    // Rows go to the connections in groups of half their room, so that one commit serves several messages while
+    // the other half keeps the connections busy.
+    const auto groupDue = [&] {
+        return pipeline.Room() > 0 &&
+               (pipeline.Room() * 2 >= pipeline.LiveConnections() * SmtpPipeline::kMessagesPerConnection ||
+                pipeline.InFlight() == 0);
+    };
+    m_list->First();
+    AddToDebugLog("_SendMessages", "SendList Count: %d", m_list->RecordCount());
+    bool more = true;
+    QList<PipelinedMessage> group;
+    qint64 lastCommit = TickCount();
+    for (;;) {
+        record(pipeline.TakeOutcomes());
+        if (more && ProcessingState() != RunState::Running) {
+            AddToDebugLog("_SendMessages", "Sending Cancelled: %d", static_cast<int>(ProcessingState()));
+            run.Stopped = true;
+            more = false;
+            ahead.clear();
+        }
+        for (int taken = 0; more && taken < kTakenPerTurn && ahead.size() < kComposedAhead; ++taken) {
+            AheadMessage message;
+            if (!TakePipelinedMessage(run, message)) {
+                more = false;
+                break;
+            }
+            if (message.Job)
+                workers.Submit(message.Job);
+            ahead.push_back(std::move(message));
+        }
+
+        group.clear();
+        while (groupDue() && pipeline.Room() > group.size() && !ahead.empty() && ahead.front().Ready()) {
+            if (ExceededMaximumSendingCountForPeriod(run.Method)) {
+                LimitReached = true;
+                AddToDebugLog("_SendMessages", "Exceeded ISP Sending Limit of: %d",
+                              Instance<TSendingRestrictions>().CountRestrictionMaxRecipients);
+                more = false;
+                ahead.clear();
+                break;
+            }
+            AheadMessage message = std::move(ahead.front());
+            ahead.pop_front();
+            ++AttemptedCount;
+            ++run.Processed;
+            writeStatus(message.RowId, SendStatus::Attempted);
+            const QString refusal = message.Job && !message.Job->Error.isEmpty() ? message.Job->Error : message.Refusal;
+            if (!refusal.isEmpty()) {
+                CountFailed(message.Address, refusal);
+                writeStatus(message.RowId, SendStatus::Failed);
+                continue;
+            }
+            IncrementSendingCountForCurrentRestrictedPeriod(run.Method, 1);
+            message.Message.Text = std::move(message.Job->Text);
+            message.Message.Stuffed = true;
+            onConnections.insert(message.RowId, message.Address);
+            group.append(std::move(message.Message));
+        }
+        // One commit for the results that came in and the rows that go out now, before they go. Results alone wait
+        // for the next group, or a second.
+        if (!group.isEmpty() || TickCount() - lastCommit >= kResultsWaitAtMostMs) {
+            writeStatuses();
+            CommitWrites();
+            lastCommit = TickCount();
+        }
+        for (PipelinedMessage& message : group)
+            pipeline.Offer(std::move(message));
+        UpdateProgress(run, run.Recipient);
+        if (!more && ahead.empty() && pipeline.InFlight() == 0)
+            break;
+        if (pipeline.LiveConnections() == 0) {
+            record(pipeline.TakeOutcomes());
+            writeStatuses();
+            throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
+        }
+        // Woken for a group to hand over, rows to take, the results to record once a second, the end, or a pause.
+        pipeline.WaitForProgress([&] {
+            return (!ahead.empty() && ahead.front().Ready() && groupDue()) ||
+                   (more && ahead.size() < kComposedAhead / 2) || TickCount() - lastCommit >= kResultsWaitAtMostMs ||
+                   (!more && ahead.empty() && pipeline.HasOutcomes()) ||
+                   (more && ProcessingState() != RunState::Running) || pipeline.LiveConnections() == 0;
+        });
+    }
+    pipeline.Close();
+    record(pipeline.TakeOutcomes());
+    writeStatuses();
+    CommitWrites();
+    AddToSendLog("Disconnecting from SMTP Server");
+    if (!run.Stopped)
+        AddToSendLog(Format("Send to %d recipients has been completed", run.Processed));
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "net/smtp_client.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Messages over one or more kept connections to one SMTP server. Each connection carries a few messages at once:
+// where the server offers PIPELINING, the next message's MAIL, RCPT and DATA go out in one group with the previous
+// message's end of data, so that a message costs one round trip. A message counts as accepted only on the server's
+// reply to its end of data; the messages behind a failed one on its connection are offered again (on a new
+// connection when the old one was lost), so that each message ends in exactly one outcome.
+
+/// One message for the pipeline; Tag is the caller's, handed back with its outcome.
+struct PipelinedMessage {
+    qint64 Tag = 0;
+    QString From;
+    QStringList Recipients;
+    QByteArray Text;  ///< Header, empty line and body; dot-stuffed on the way out unless Stuffed.
+    bool Stuffed = false;
+    int Attempts = 0;
+};
+
+struct PipelineOutcome {
+    qint64 Tag = 0;
+    bool Accepted = false;
+    int Code = 0;  ///< The server's reply code or the socket error's number when it failed.
+    QString Text;
+    /// The connection went with it: the message may or may not have arrived.
+    bool ConnectionLost = false;
+};
+
+class SmtpPipeline {
+public:
+    /// Messages that one connection carries at once: one waiting for the reply to its end of data, one whose
+    /// commands went out with it, and the others queued to go out with the next ends of data, so that a caller can
+    /// hand over several at a time while the connection stays busy.
+    static constexpr int kMessagesPerConnection = 8;
+
+    /// The connections take the servers in turn.
+    SmtpPipeline(const QList<SmtpServer>& servers, int connections);
+    ~SmtpPipeline();
+    SmtpPipeline(const SmtpPipeline&) = delete;
+    SmtpPipeline& operator=(const SmtpPipeline&) = delete;
+
+    /// Connects, greets and logs on every connection. True when at least one is ready; else ErrorText says why the
+    /// first failed.
+    bool Open();
+    /// How many more messages the ready connections take now.
+    int Room() const;
+    /// Hands a message to the connection with the fewest messages on it. A message offered without room waits.
+    void Offer(PipelinedMessage message);
+    /// The outcomes since the last call, in the order they came.
+    QList<PipelineOutcome> TakeOutcomes();
+    /// Messages offered whose outcome has not been taken.
+    int InFlight() const;
+    /// Connections that are ready or carrying messages.
+    int LiveConnections() const;
+    /// Outcomes wait to be taken.
+    bool HasOutcomes() const { return !m_outcomes.isEmpty(); }
+    /// Lets events through until the condition holds, nothing is in flight, or the time-out of one reply passes.
+    void WaitForProgress(const std::function<bool()>& condition);
+    /// Ends every connection with QUIT, after the messages on it; what is still unanswered then fails.
+    void Close();
+
+    QString ErrorText;
+
+private:
+    struct Connection;
+
+    void OnRequestDone(Connection& connection, SmtpRequest request, int error);
+    void Fail(Connection& connection, int code, const QString& text);
+    void Dispatch();
+    void Reconnect(Connection& connection);
+    void Start(Connection& connection);
+    std::chrono::milliseconds Timeout() const;
+
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    QList<PipelinedMessage> m_waiting;
+    QList<PipelineOutcome> m_outcomes;
+};
