@@ -163,7 +163,7 @@ bool ReadBmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     params.FrameCount = 1;
     if (paramsOnly || !bitmap)
         return true;
-    if (header.CutShort)
+    if (header.CutShort || !CheckFilePictureSize(size.width(), size.height(), progress))
         return false;
     const QImage image = reader.read();
     if (image.isNull() || progress.Stopped())

@@ -150,6 +150,8 @@ int Decode(Context& context, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
     }
     if (paramsOnly || !bitmap)
         return 0;
+    if (!CheckFilePictureSize(params.Width, params.Height, progress))
+        return 2;
 
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool palette = colourType == PNG_COLOR_TYPE_PALETTE;

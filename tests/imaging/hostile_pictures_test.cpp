@@ -1,0 +1,205 @@
+// Small damaged or hostile files that declare far more than they hold. Each is read in a child process that reports
+// what the read left, how long it took and how much memory it took beyond what the process held before; a read that
+// runs away is stopped after some seconds, so that a failing case fails the test and not the machine.
+#include "imaging/bitmap.h"
+#include "imaging/file_formats.h"
+#include "imaging/global_settings.h"
+#include "imaging/image_annotations.h"
+#include "imaging/io_params.h"
+#include "imaging/picture_io.h"
+#include "imaging/stream.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct ReadOutcome {
+    bool Finished = false;  ///< The child ended by itself.
+    bool Loaded = false;
+    int Width = 0;
+    int Height = 0;
+    int AnnotationItems = 0;
+    bool AnnotationPicture = false;
+    double Seconds = 0;
+    std::int64_t ExtraBytes = 0;  ///< The peak of the child's resident memory above what it held at the start.
+    QString Error;
+};
+
+std::int64_t ResidentBytes()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+void WriteAllTo(int handle, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(handle, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (wrote <= 0)
+            return;
+        done += wrote;
+    }
+}
+
+/// Reads the file as the format (by its content when 0) in a child process, through TPictavoIO's stream form.
+ReadOutcome ReadInChild(const QByteArray& file, int fileType = 0, bool paramsOnly = false)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        ::alarm(20);
+        const std::int64_t before = ResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        TPictavoIO io;
+        TPVMemStream stream(file.constData(), file.size());
+        bool loaded = false;
+        if (paramsOnly) {
+            const TPVFileFormatInfo* format = FindFileFormatByType(fileType);
+            loaded = format && format->ReadFunction(nullptr, stream, io.Params, {}, true);
+        } else {
+            loaded = fileType ? io.LoadFromStreamFormat(stream, fileType) : io.LoadFromStream(stream);
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const TPVImagingAnnot* annotations = io.Params.ImagingAnnot.get();
+        bool picture = false;
+        if (annotations)
+            for (const auto& item : annotations->Items)
+                picture = picture || item->Image;
+        const QByteArray report = QStringLiteral("%1\n%2\n%3\n%4\n%5\n%6\n%7\n%8")
+                                      .arg(loaded)
+                                      .arg(paramsOnly ? io.Params.Width : io.AttachedBitmap().GetWidth())
+                                      .arg(paramsOnly ? io.Params.Height : io.AttachedBitmap().GetHeight())
+                                      .arg(annotations ? static_cast<int>(annotations->Items.size()) : 0)
+                                      .arg(picture)
+                                      .arg(seconds)
+                                      .arg(std::max<std::int64_t>(0, usage.ru_maxrss * 1024 - before))
+                                      .arg(io.ErrorText())
+                                      .toUtf8();
+        WriteAllTo(pipeEnds[1], report);
+        ::close(pipeEnds[1]);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray report;
+    char piece[4096];
+    for (ssize_t got = 0; (got = ::read(pipeEnds[0], piece, sizeof piece)) > 0;)
+        report.append(piece, got);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ReadOutcome outcome;
+    const QList<QByteArray> lines = report.split('\n');
+    if (!WIFEXITED(status) || lines.size() < 8)
+        return outcome;
+    outcome.Finished = true;
+    outcome.Loaded = lines[0] == "1";
+    outcome.Width = lines[1].toInt();
+    outcome.Height = lines[2].toInt();
+    outcome.AnnotationItems = lines[3].toInt();
+    outcome.AnnotationPicture = lines[4] == "1";
+    outcome.Seconds = lines[5].toDouble();
+    outcome.ExtraBytes = lines[6].toLongLong();
+    qsizetype errorAt = 0;
+    for (int line = 0; line < 7; ++line)
+        errorAt = report.indexOf('\n', errorAt) + 1;
+    outcome.Error = QString::fromUtf8(report.mid(errorAt));
+    return outcome;
+}
+
+constexpr std::int64_t kMostExtraBytes = 64LL << 20;
+
+void ExpectQuickAndSmall(const ReadOutcome& outcome)
+{
+    ASSERT_TRUE(outcome.Finished) << "the read crashed or ran past its time";
+    EXPECT_LT(outcome.Seconds, 1.0);
+    EXPECT_LT(outcome.ExtraBytes, kMostExtraBytes);
+}
+
+// Little-endian building blocks of the hand-made files.
+class Bytes {
+public:
+    Bytes& U8(int value)
+    {
+        bytes.append(static_cast<char>(value));
+        return *this;
+    }
+    Bytes& U16(int value)
+    {
+        const auto little = qToLittleEndian(static_cast<std::uint16_t>(value));
+        bytes.append(reinterpret_cast<const char*>(&little), 2);
+        return *this;
+    }
+    Bytes& U32(std::uint32_t value)
+    {
+        const auto little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&little), 4);
+        return *this;
+    }
+    Bytes& Raw(const QByteArray& raw)
+    {
+        bytes.append(raw);
+        return *this;
+    }
+    Bytes& Zeros(int count) { return Raw(QByteArray(count, '\0')); }
+    QByteArray bytes;
+};
+
+class HostilePicturesTest : public testing::Test {
+protected:
+    void TearDown() override { FreeGlobalSettings(); }
+};
+
+// A picture larger than the settings allow is refused before anything is allocated for it, with a text that gives
+// both figures; the parameters alone still give its size, and raising the limit lets it load.
+TEST_F(HostilePicturesTest, PicturesAboveTheLimitAreRefusedWithTheirSize)
+{
+    EXPECT_EQ(GetGlobalSettings().MaxFilePixels, 1'000'000'000);
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "png").write(image));
+
+    GetGlobalSettings().MaxFilePixels = 59'999;
+    const ReadOutcome refused = ReadInChild(png, kFileTypePNG);
+    ExpectQuickAndSmall(refused);
+    EXPECT_FALSE(refused.Loaded);
+    EXPECT_EQ(refused.Error,
+              "The picture is 300 × 200 pixels, more than the 59999 pixels that a picture file may ask for.");
+    const ReadOutcome header = ReadInChild(png, kFileTypePNG, true);
+    EXPECT_TRUE(header.Loaded);
+    EXPECT_EQ(header.Width, 300);
+
+    GetGlobalSettings().MaxFilePixels = 60'000;
+    const ReadOutcome loaded = ReadInChild(png, kFileTypePNG);
+    EXPECT_TRUE(loaded.Loaded);
+    EXPECT_EQ(loaded.Width, 300);
+    EXPECT_EQ(loaded.Error, "");
+}
+
+}  // namespace
