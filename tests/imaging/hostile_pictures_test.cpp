@@ -168,6 +168,58 @@ public:
     QByteArray bytes;
 };
 
+/// A packed bitmap of 8-bit run-length data that declares width x height: with coded rows, each row one run of at
+/// most 255 pixels and its end; without, only the end-of-bitmap mark.
+QByteArray RunLengthDib(int width, int height, bool codedRows = false)
+{
+    Bytes data;
+    for (int y = 0; codedRows && y < height; ++y)
+        data.U8(std::min(width, 255)).U8(1).U8(0).U8(0);
+    data.U8(0).U8(1);
+    Bytes dib;
+    dib.U32(40).U32(static_cast<std::uint32_t>(width)).U32(static_cast<std::uint32_t>(height)).U16(1).U16(8).U32(1);
+    dib.U32(static_cast<std::uint32_t>(data.bytes.size())).U32(2835).U32(2835).U32(2).U32(0);
+    dib.U32(0x00FFFFFF).U32(0).Raw(data.bytes);
+    return dib.bytes;
+}
+
+/// An imaging-annotation tag with one embedded-picture item that holds the packed bitmap.
+QByteArray PictureAnnotation(const QByteArray& dib)
+{
+    Bytes tag;
+    tag.U32(0).U32(1);
+    QByteArray attributes(164, '\0');
+    qToLittleEndian<std::uint32_t>(1, attributes.data());
+    tag.U32(5).U32(164).Raw(attributes);
+    QByteArray name("OiDIB\0\0\0", 8);
+    tag.U32(6).U32(12).Raw(name).U32(static_cast<std::uint32_t>(dib.size())).Raw(dib);
+    return tag.bytes;
+}
+
+/// A TIFF file of one grey pixel whose directory also holds the tag's bytes.
+QByteArray TiffWithTag(std::uint16_t tagNumber, const QByteArray& tagBytes)
+{
+    struct Entry {
+        std::uint16_t Tag, Type;
+        std::uint32_t Count, Value;
+    };
+    constexpr std::uint32_t kEntries = 10;
+    const std::uint32_t pixelAt = 8 + 2 + kEntries * 12 + 4;
+    const std::uint32_t tagAt = pixelAt + 2;
+    const Entry entries[kEntries] = {
+        {256, 3, 1, 1}, {257, 3, 1, 1},
+        {258, 3, 1, 8}, {259, 3, 1, 1},
+        {262, 3, 1, 1}, {273, 4, 1, pixelAt},
+        {277, 3, 1, 1}, {278, 3, 1, 1},
+        {279, 4, 1, 1}, {tagNumber, 7, static_cast<std::uint32_t>(tagBytes.size()), tagAt}};
+    Bytes tiff;
+    tiff.Raw("II").U16(42).U32(8).U16(kEntries);
+    for (const Entry& entry : entries)
+        tiff.U16(entry.Tag).U16(entry.Type).U32(entry.Count).U32(entry.Value);
+    tiff.U32(0).U8(0x80).U8(0).Raw(tagBytes);
+    return tiff.bytes;
+}
+
 class HostilePicturesTest : public testing::Test {
 protected:
     void TearDown() override { FreeGlobalSettings(); }
@@ -200,6 +252,29 @@ TEST_F(HostilePicturesTest, PicturesAboveTheLimitAreRefusedWithTheirSize)
     EXPECT_TRUE(loaded.Loaded);
     EXPECT_EQ(loaded.Width, 300);
     EXPECT_EQ(loaded.Error, "");
+}
+
+// A TIFF file whose annotation bitmap declares 40000 x 40000 pixels of run-length data that hold nothing: a read of
+// the parameters decodes no annotation, and a load keeps the item without its picture.
+TEST_F(HostilePicturesTest, AnAnnotationBitmapOfNoDataIsNotDecoded)
+{
+    const QByteArray tiff = TiffWithTag(32932, PictureAnnotation(RunLengthDib(40000, 40000)));
+    const ReadOutcome header = ReadInChild(tiff, kFileTypeTIFF, true);
+    ExpectQuickAndSmall(header);
+    EXPECT_TRUE(header.Loaded);
+    EXPECT_EQ(header.AnnotationItems, 0);
+
+    const ReadOutcome loaded = ReadInChild(tiff, kFileTypeTIFF);
+    ExpectQuickAndSmall(loaded);
+    EXPECT_TRUE(loaded.Loaded);
+    EXPECT_EQ(loaded.Width, 1);
+    EXPECT_EQ(loaded.AnnotationItems, 1);
+    EXPECT_FALSE(loaded.AnnotationPicture);
+
+    // A small bitmap of the same kind is read.
+    const ReadOutcome small =
+        ReadInChild(TiffWithTag(32932, PictureAnnotation(RunLengthDib(40, 30, true))), kFileTypeTIFF);
+    EXPECT_TRUE(small.AnnotationPicture);
 }
 
 }  // namespace
