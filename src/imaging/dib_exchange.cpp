@@ -185,11 +185,12 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
 }
 
 // Whether the data holds as many rows as the picture has: uncompressed at their stated depth, or for run-length data
-// the rows that a stream of its length can reach, whose furthest move goes 255 rows up in four bytes.
+// the rows that a stream of its length can reach, whose furthest move goes 255 rows up in four bytes, and as many again
+// after its end, which stay in the first colour.
 bool RowsFit(const PackedBitmap& packed)
 {
     if (packed.IsRunLength())
-        return packed.height - 1 <= packed.dataSize / 4 * 255;
+        return packed.height <= (packed.dataSize / 4 + 1) * 255;
     return packed.rowSize <= packed.dataSize / packed.height;
 }
 

@@ -277,4 +277,59 @@ TEST_F(HostilePicturesTest, AnAnnotationBitmapOfNoDataIsNotDecoded)
     EXPECT_TRUE(small.AnnotationPicture);
 }
 
+/// A PCX header of the size, depth and planes, run-length coded, followed by the data.
+QByteArray Pcx(int width, int height, int bits, int planes, int bytesPerLine, const QByteArray& data)
+{
+    Bytes pcx;
+    pcx.U8(10).U8(5).U8(1).U8(bits).U16(0).U16(0).U16(width - 1).U16(height - 1).U16(72).U16(72).Zeros(48);
+    pcx.U8(0).U8(planes).U16(bytesPerLine).U16(1).Zeros(58);
+    return pcx.Raw(data).bytes;
+}
+
+// PCX files whose rows are not there: no planes at all, and rows that the bytes after the header cannot hold.
+TEST_F(HostilePicturesTest, PcxRowsMustBeInTheFile)
+{
+    const ReadOutcome noPlanes = ReadInChild(Pcx(65535, 65535, 1, 0, 8192, QByteArray(1, '\0')), kFileTypePCX);
+    ExpectQuickAndSmall(noPlanes);
+    EXPECT_FALSE(noPlanes.Loaded);
+
+    const ReadOutcome cutShort = ReadInChild(Pcx(8000, 8000, 8, 1, 8000, QByteArray(10, '\xFF')), kFileTypePCX);
+    ExpectQuickAndSmall(cutShort);
+    EXPECT_FALSE(cutShort.Loaded);
+    EXPECT_EQ(cutShort.Error, "The PCX picture's 8000 rows do not fit in the file.");
+
+    // Two planes of one bit, each row one run of its 2 bytes and one literal byte.
+    const ReadOutcome twoPlanes =
+        ReadInChild(Pcx(16, 2, 1, 2, 2, QByteArray("\xC3\x0F\xC3\x0F\xC3\xF0\xC3\xF0", 8)), kFileTypePCX);
+    EXPECT_TRUE(twoPlanes.Loaded);
+    EXPECT_EQ(twoPlanes.Width, 16);
+}
+
+/// A GIF file of one frame without colour tables, its coded data one sub-block.
+QByteArray Gif(int screenWidth, int screenHeight, int left, int top, int width, int height, const QByteArray& data)
+{
+    Bytes gif;
+    gif.Raw("GIF89a").U16(screenWidth).U16(screenHeight).U8(0).U8(0).U8(0);
+    gif.Raw(",").U16(left).U16(top).U16(width).U16(height).U8(0).U8(2);
+    gif.U8(static_cast<int>(data.size())).Raw(data).U8(0).Raw(";");
+    return gif.bytes;
+}
+
+// GIF files that declare a screen or a frame far larger than their coded data can fill: refused before the screen is
+// made. A small frame on a screen of modest size still reads.
+TEST_F(HostilePicturesTest, GifSizesMustFitTheirData)
+{
+    const QByteArray clearAndEnd("\x44\x01", 2);  // the clear code, one pixel of colour 0, the end code
+    for (const QByteArray& gif : {Gif(8000, 8000, 0, 0, 1, 1, clearAndEnd), Gif(1, 1, 7999, 7999, 1, 1, clearAndEnd),
+                                  Gif(8000, 8000, 0, 0, 8000, 8000, clearAndEnd)}) {
+        const ReadOutcome outcome = ReadInChild(gif, kFileTypeGIF);
+        ExpectQuickAndSmall(outcome);
+        EXPECT_FALSE(outcome.Loaded);
+        EXPECT_EQ(outcome.Error, "The GIF picture of 8000 × 8000 pixels holds too few bytes for its size.");
+    }
+    const ReadOutcome small = ReadInChild(Gif(640, 480, 10, 10, 1, 1, clearAndEnd), kFileTypeGIF);
+    EXPECT_TRUE(small.Loaded);
+    EXPECT_EQ(small.Width, 640);
+}
+
 }  // namespace
