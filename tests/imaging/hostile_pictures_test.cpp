@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -330,6 +331,80 @@ TEST_F(HostilePicturesTest, GifSizesMustFitTheirData)
     const ReadOutcome small = ReadInChild(Gif(640, 480, 10, 10, 1, 1, clearAndEnd), kFileTypeGIF);
     EXPECT_TRUE(small.Loaded);
     EXPECT_EQ(small.Width, 640);
+}
+
+std::uint32_t Crc32(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+    }
+    return ~crc;
+}
+
+/// A PNG file of 8-bit RGB, each row filter 0 and white; interlaced or not, with a pHYs chunk of the resolution in
+/// pixels a metre when it is not 0. Rows are only written for a picture of at most a million pixels.
+QByteArray Png(std::uint32_t width, std::uint32_t height, bool interlaced, std::uint32_t perMetre = 0)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&png](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type, 4) + data;
+        png += QByteArray(4, '\0');
+        qToBigEndian(static_cast<std::uint32_t>(data.size()), png.data() + png.size() - 4);
+        png += body;
+        png += QByteArray(4, '\0');
+        qToBigEndian(Crc32(body), png.data() + png.size() - 4);
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8;
+    header[9] = 2;
+    header[12] = interlaced ? 1 : 0;
+    chunk("IHDR", header);
+    if (perMetre) {
+        QByteArray physical(9, '\0');
+        qToBigEndian(perMetre, physical.data());
+        qToBigEndian(perMetre, physical.data() + 4);
+        physical[8] = 1;
+        chunk("pHYs", physical);
+    }
+    QByteArray rows;
+    if (std::uint64_t{width} * height <= 1'000'000 && !interlaced)
+        for (std::uint32_t y = 0; y < height; ++y)
+            rows += '\0' + QByteArray(static_cast<qsizetype>(width) * 3, '\xFF');
+    chunk("IDAT", qCompress(rows).mid(4));
+    chunk("IEND", {});
+    return png;
+}
+
+// An interlaced PNG that declares more pixels than the limit is refused before either of its buffers is made.
+TEST_F(HostilePicturesTest, AnInterlacedPngAboveTheLimitIsRefused)
+{
+    const ReadOutcome outcome = ReadInChild(Png(40000, 40000, true), kFileTypePNG);
+    ExpectQuickAndSmall(outcome);
+    EXPECT_FALSE(outcome.Loaded);
+    EXPECT_EQ(outcome.Error,
+              "The picture is 40000 × 40000 pixels, more than the 1000000000 pixels that a picture file may ask for.");
+}
+
+// A PNG whose resolution is 0xFFFFFFFF pixels a metre loads without it, and then saves as BMP; a real one is kept.
+TEST_F(HostilePicturesTest, ImpossibleResolutionsAreDroppedOnReading)
+{
+    for (const auto& [perMetre, dpi] : {std::pair{0xFFFFFFFFu, 0}, std::pair{11811u, 300}}) {
+        SCOPED_TRACE(perMetre);
+        const QByteArray png = Png(4, 3, false, perMetre);
+        TPictavoIO io;
+        TPVMemStream stream(png.constData(), png.size());
+        ASSERT_TRUE(io.LoadFromStreamFormat(stream, kFileTypePNG));
+        EXPECT_EQ(io.Params.DpiX, dpi);
+        EXPECT_EQ(io.AttachedBitmap().GetPixelAsRGB(3, 2), (TPVRGB{255, 255, 255}));
+        TNulStream bmp;
+        ASSERT_TRUE(io.SaveToStreamFormat(bmp, kFileTypeBMP));
+        EXPECT_GT(bmp.StreamSize, 54);
+    }
 }
 
 }  // namespace
