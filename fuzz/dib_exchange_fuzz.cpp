@@ -5,6 +5,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/dib_exchange.h"
 #include "imaging/frame_converters.h"
+#include "imaging/global_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,18 +47,6 @@ void ConvertFrame(const std::uint8_t* data, TPVBitmap& target, bool topDown)
     }
 }
 
-// A run-length stream of a few bytes may describe a picture of any size; the run keeps to pictures of at most 4 Mpx.
-bool TooLarge(const uint8_t* data, size_t size)
-{
-    if (size < 12)
-        return false;
-    std::int32_t width = 0, height = 0;
-    std::memcpy(&width, data + 4, 4);
-    std::memcpy(&height, data + 8, 4);
-    const std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
-    return width > 0 && std::int64_t{width} * rows > (std::int64_t{1} << 22);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -68,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)registered;
-    if (TooLarge(data, size))
-        return 0;
+    // The run keeps to pictures of at most 4 Mpx through the library's own limit.
+    GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 22;
     // An exact copy, so that the sanitizer sees a read past the end.
     const auto block = std::make_unique<std::uint8_t[]>(size);
     if (size)

@@ -1,5 +1,6 @@
 // The DICOM reader through the loader's stream form. The first byte chooses the frame and whether the file's own
-// pixel format is kept; the rest is the file. A frame of more than a million pixels is not decoded.
+// pixel format is kept; the rest is the file. The library refuses a frame of more than a million pixels, its limit
+// lowered for the run.
 #include "fuzz/fuzz_program.h"
 #include "fuzz/picture_reading.h"
 
@@ -10,6 +11,7 @@ using namespace picture_reading;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    LowerPixelLimit();
     if (size < 2)
         return 0;
     const std::uint8_t choice = data[0];
@@ -29,8 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     format.FrameCounter(counted);
     TPVIOParams params(io.Params);
     if (!ReadHeader(format, file, length, params))
-        return 0;
-    if (TooLarge(params.OriginalWidth, params.OriginalHeight))
         return 0;
     // The elements read travel with the parameters.
     TPVIOParams copy(params);

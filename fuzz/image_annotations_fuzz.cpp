@@ -1,6 +1,8 @@
 // The data of an imaging-annotation tag read into items, and the library's annotation block read from a stream.
-// Checked: what a read gives saves to a tag that reads back to the same tag.
+// Checked: what a read gives saves to a tag that reads back to the same tag. The packed bitmaps of embedded pictures
+// are kept to a million pixels by the library's limit, lowered for the run.
 #include "fuzz/fuzz_program.h"
+#include "imaging/global_settings.h"
 #include "imaging/image_annotations.h"
 #include "imaging/stream.h"
 
@@ -24,6 +26,7 @@ void Check(bool holds, int line = __builtin_LINE())
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    GetGlobalSettings().MaxFilePixels = 1'000'000;
     // An exact copy, so that the sanitizer sees a read past the end.
     const auto block = std::make_unique<std::uint8_t[]>(size);
     if (size)

@@ -1,10 +1,9 @@
 // The JPEG 2000 readers, of the JP2 file and of the bare code stream, through the loader's stream form. The first byte
-// chooses the reader and the native pixel format; the rest is the file. As for the other formats, a picture of more
-// than a million pixels (here samples of all components, counted four to a pixel) is not decoded.
+// chooses the reader and the native pixel format; the rest is the file. As for the other formats, the library refuses
+// a picture of more than a million pixels, its limit lowered for the run.
 #include "fuzz/fuzz_program.h"
 #include "fuzz/picture_reading.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 using namespace picture_reading;
@@ -12,6 +11,7 @@ using namespace picture_reading;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    LowerPixelLimit();
     if (size < 2)
         return 0;
     const std::uint8_t choice = data[0];
@@ -27,8 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TPVFileFormatInfo& format = ReaderOf(fileType);
     TPVIOParams params(io.Params);
     if (!ReadHeader(format, file, length, params))
-        return 0;
-    if (static_cast<double>(params.Width) * params.Height * std::max(params.SamplesPerPixel, 1) > 4'000'000)
         return 0;
 
     const bool loaded = LoadAndCheck(io, bitmap, file, length, fileType);

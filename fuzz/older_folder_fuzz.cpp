@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TdmLegacyDB older;
     try {
-        if (older.Open(path)) {
+        if (older.OpenLegacyDatabase(path)) {
             older.ReadRows(OldMember::kTable, R"("Item")", [](const QList<Value>& row) {
                 for (const Value& value : row)
                     (void)value.AsString();

@@ -1,8 +1,8 @@
 // The readers of the further picture formats (icons, cursors, the portable maps, Targa, wireless and raw bitmaps, PCX,
 // multi-page PCX and both kinds of metafile)
 // through the loader's stream form, and the EXIF orientation reset of the lossless JPEG transforms. The first byte
-// chooses the reader, the frame read and the size asked; the rest is the file. As for the main formats, a picture of
-// more than a million pixels is not decoded.
+// chooses the reader, the frame read and the size asked; the rest is the file. As for the main formats, the library
+// refuses a picture of more than a million pixels, its limit lowered for the run.
 #include "fuzz/fuzz_program.h"
 #include "fuzz/picture_reading.h"
 #include "imaging/jpeg_transform.h"
@@ -15,6 +15,7 @@ using namespace picture_reading;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    LowerPixelLimit();
     if (size < 2)
         return 0;
     static constexpr int kReaders[] = {kFileTypeICO,  kFileTypeCUR,       kFileTypePXM, kFileTypeTarga,
@@ -46,8 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TPVFileFormatInfo& format = ReaderOf(fileType);
     TPVIOParams params(io.Params);
     if (!ReadHeader(format, file, length, params))
-        return 0;
-    if (TooLarge(params.OriginalWidth, params.OriginalHeight) || TooLarge(params.Width, params.Height))
         return 0;
 
     LoadAndCheck(io, bitmap, file, length, fileType);

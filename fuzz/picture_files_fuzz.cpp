@@ -1,7 +1,7 @@
 // The picture file readers: JPEG, PNG, BMP, GIF and TIFF through the loader's stream form. The first byte chooses the
 // reader (or detection by content), the native pixel format, the JPEG scale and the frame read; the rest is the file.
-// The parameters are read first, and a picture of more than a million pixels is not decoded, so that a short input
-// cannot make the run ask for gigabytes.
+// The parameters are read first; the library refuses a picture of more than a million pixels, its limit lowered for
+// the run, so that a short input cannot make the run ask for gigabytes.
 #include "fuzz/fuzz_program.h"
 #include "fuzz/picture_reading.h"
 
@@ -10,6 +10,7 @@ using namespace picture_reading;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    LowerPixelLimit();
     if (size < 2)
         return 0;
     static constexpr int kReaders[8] = {kFileTypeNone, kFileTypeJPEG, kFileTypePNG,  kFileTypeBMP,
@@ -40,8 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     TPVIOParams params(io.Params);
     if (!ReadHeader(*format, file, length, params))
-        return 0;
-    if (TooLarge(params.OriginalWidth, params.OriginalHeight) || TooLarge(params.Width, params.Height))
         return 0;
 
     LoadAndCheck(io, bitmap, file, length, fileType);

@@ -4,6 +4,7 @@
 // alone, and the load through the loader's stream form with the checks that every result must pass.
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
+#include "imaging/global_settings.h"
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
@@ -13,8 +14,15 @@
 
 namespace picture_reading {
 
-/// Pictures larger than this are not decoded, so that a short input cannot make the run ask for gigabytes.
+/// The library's limit on the pixels a file may ask for, lowered for the run from a gigapixel, so that a short input
+/// cannot make it ask for gigabytes while the readers' own checks of that limit are run.
 constexpr std::int64_t kMostPixels = 1'000'000;
+
+/// Lowers the limit; called on every input, since a reader's test of settings may have made new ones.
+inline void LowerPixelLimit()
+{
+    GetGlobalSettings().MaxFilePixels = kMostPixels;
+}
 
 /// The registry's entry of the type; aborts when it has no reader, for every type a target names must have one.
 inline const TPVFileFormatInfo& ReaderOf(int fileType)
@@ -30,11 +38,6 @@ inline bool ReadHeader(const TPVFileFormatInfo& format, const char* file, qint64
 {
     TPVMemStream header(file, length);
     return format.ReadFunction(nullptr, header, params, {}, true);
-}
-
-inline bool TooLarge(std::int64_t width, std::int64_t height)
-{
-    return width * height > kMostPixels;
 }
 
 /// Loads the file through the loader's stream form and answers whether it loaded. Aborts when the result contradicts

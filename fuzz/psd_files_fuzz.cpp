@@ -1,5 +1,6 @@
 // The Photoshop reader through the loader's stream form. The first byte chooses whether the file's own pixel format
-// is kept; the rest is the file. A picture of more than a million pixels is not decoded.
+// is kept; the rest is the file. The library refuses a picture of more than a million pixels, its limit lowered for the
+// run.
 #include "fuzz/fuzz_program.h"
 #include "fuzz/picture_reading.h"
 
@@ -8,6 +9,7 @@ using namespace picture_reading;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    LowerPixelLimit();
     if (size < 2)
         return 0;
     const char* file = reinterpret_cast<const char*>(data) + 1;
@@ -21,8 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TPVFileFormatInfo& format = ReaderOf(kFileTypePSD);
     TPVIOParams params(io.Params);
     if (!ReadHeader(format, file, length, params))
-        return 0;
-    if (TooLarge(params.OriginalWidth, params.OriginalHeight))
         return 0;
 
     LoadAndCheck(io, bitmap, file, length, kFileTypePSD);

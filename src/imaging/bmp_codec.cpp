@@ -163,12 +163,14 @@ bool ReadBmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     params.FrameCount = 1;
     if (paramsOnly || !bitmap)
         return true;
-    if (header.CutShort)
+    if (header.CutShort || !CheckFilePictureSize(size.width(), size.height(), progress))
         return false;
     const QImage image = reader.read();
     if (image.isNull() || progress.Stopped())
         return false;
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+    // As the TIFF reader does, a resolution of a million pixels an inch or more is dropped.
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0 && image.dotsPerMeterX() * 0.0254 < 1e6 &&
+        image.dotsPerMeterY() * 0.0254 < 1e6) {
         params.DpiX = static_cast<int>(image.dotsPerMeterX() * 0.0254 + 0.5);
         params.DpiY = static_cast<int>(image.dotsPerMeterY() * 0.0254 + 0.5);
     }

@@ -106,6 +106,8 @@ bool ReadCameraRaw(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, co
     params.FrameCount = 1;
     if (paramsOnly || !bitmap)
         return true;
+    if (!CheckFilePictureSize(params.OriginalWidth, params.OriginalHeight, progress))
+        return false;
 
     if (params.UseEmbeddedThumbnail && ReadThumbnail(*raw, *bitmap, params, progress)) {
         params.Width = bitmap->GetWidth();

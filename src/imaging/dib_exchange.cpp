@@ -3,6 +3,7 @@
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
 #include "imaging/dib_run_length.h"
+#include "imaging/file_formats.h"
 #include "imaging/frame_converters.h"
 #include "imaging/library_debug_log.h"
 #include "imaging/memory_helpers.h"
@@ -23,9 +24,10 @@
 // The reader bounds every field by the bytes given before it allocates anything, so that a damaged bitmap can neither
 // read past its block nor ask for a picture larger than its rows describe: a bitmap whose rows, at its stated depth,
 // do not fit in the bytes is refused, whatever its compression, except for the two whose data is smaller by design.
-// A run-length stream is bounded as it is decoded, and a video frame must hold the bytes that its converter asks
-// for. Sixteen-bit masks are read from where each is, so any arrangement of up to eight bits a channel gives its full
-// range; the usual 5-5-5 and 5-6-5 layouts read as the top bits of each byte.
+// A run-length stream is bounded as it is decoded, and its picture by the rows a stream of its length can reach, and a
+// video frame must hold the bytes that its converter asks for. Sixteen-bit masks are read from where each is, so any
+// arrangement of up to eight bits a channel gives its full range; the usual 5-5-5 and 5-6-5 layouts read as the top
+// bits of each byte.
 //
 // Run-length pixels that no run reaches take the table's first colour, as if the stream had decoded into indices
 // that start at 0, and so do the rows after an early end. A frame converter gets a pv24RGB picture whatever the
@@ -182,9 +184,13 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
     return true;
 }
 
-// Whether the data holds as many rows as the picture has, uncompressed at its stated depth.
+// Whether the data holds as many rows as the picture has: uncompressed at their stated depth, or for run-length data
+// the rows that a stream of its length can reach, whose furthest move goes 255 rows up in four bytes, and as many again
+// after its end, which stay in the first colour.
 bool RowsFit(const PackedBitmap& packed)
 {
+    if (packed.IsRunLength())
+        return packed.height <= (packed.dataSize / 4 + 1) * 255;
     return packed.rowSize <= packed.dataSize / packed.height;
 }
 
@@ -398,9 +404,11 @@ int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void
         const qint64 frameBytes = frame->FrameBytes(packed.width, packed.height);
         if (frameBytes < 0 || frameBytes > packed.dataSize)
             return 0;
-    } else if (!packed.IsRunLength() && !RowsFit(packed)) {
+    } else if (!RowsFit(packed)) {
         return 0;
     }
+    if (!CheckFilePictureSize(packed.width, packed.height, {}))
+        return 0;
     if (!target.Allocate(packed.width, packed.height, packed.bitCount == 1 && !frame ? pv1g : pv24RGB))
         return 0;
     if (frame) {

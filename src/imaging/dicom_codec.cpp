@@ -464,6 +464,8 @@ bool ReadDicom(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
     CopyElements(dataset, params.DICOMTags, 0);
     if (paramsOnly || !bitmap)
         return true;
+    if (!CheckFilePictureSize(columns, rows, progress))
+        return false;
 
     const std::int64_t frameSamples = std::int64_t{rows} * columns * std::max<Uint16>(samples, 1);
     if (!FrameFitsData(dataset, frameSamples, bitsAllocated) ||

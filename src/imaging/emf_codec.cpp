@@ -1,7 +1,7 @@
 // Enhanced metafiles are turned into an SVG document by the EMF converter library, which Qt's SVG renderer then draws
 // on the parameters' background colour into a pv24RGB picture. The header is checked here first (the record type, its
-// size and the " EMF" signature), and a picture larger than 64 million pixels is refused, whatever size the file or the
-// caller asks.
+// size and the " EMF" signature, and every header record holding what the converter reads of it), and a picture larger
+// than 64 million pixels is refused, whatever size the file or the caller asks.
 #include "imaging/emf_codec.h"
 
 #include "imaging/bitmap.h"
@@ -18,6 +18,7 @@
 
 #include <emf2svg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,31 +35,50 @@ std::int32_t Long(const QByteArray& bytes, int at)
     return qFromLittleEndian(value);
 }
 
-// The converter reads the description text of every header record (a count of UTF-16 units and its offset from the
-// record's start; with no count, up to a zero unit) without checking that it lies in the file; a file whose description
-// does not is refused.
-bool DescriptionsInFile(const QByteArray& file)
+// Whether a text of UTF-16 units from start ends with a zero unit inside the file; end takes the position after it.
+bool EndsInFile(const QByteArray& file, std::uint64_t start, std::uint64_t& end)
 {
     const auto size = static_cast<std::uint64_t>(file.size());
-    for (std::uint64_t at = 0; at + 8 <= size && at + 68 <= INT32_MAX;) {
+    for (end = start; end + 2 <= size; end += 2)
+        if (!file[static_cast<qsizetype>(end)] && !file[static_cast<qsizetype>(end + 1)]) {
+            end += 2;
+            return true;
+        }
+    return false;
+}
+
+// The converter reads every header record as the largest header there is (108 bytes, whatever the record's size
+// says), its description as two texts that each run to a zero unit (the program's name, then the picture's), after
+// the count of units and its offset from the record's start, and the pixel format that the record names; it checks
+// none of that against the file. A file whose header records do not hold all of it is refused.
+constexpr std::uint64_t kLargestHeader = 108;
+constexpr std::uint64_t kPixelFormatSize = 40;
+
+bool HeadersInFile(const QByteArray& file)
+{
+    const auto size = static_cast<std::uint64_t>(file.size());
+    for (std::uint64_t at = 0; at + 8 <= size && at + kLargestHeader <= INT32_MAX;) {
         const auto type = static_cast<std::uint32_t>(Long(file, static_cast<int>(at)));
         const auto length = static_cast<std::uint32_t>(Long(file, static_cast<int>(at + 4)));
         if (length < 8)
             break;
         if (type == 1) {
-            if (at + 68 > size)
+            if (at + std::max<std::uint64_t>(length, kLargestHeader) > size || length < kHeaderSize)
                 return false;
             const auto units = static_cast<std::uint32_t>(Long(file, static_cast<int>(at + 60)));
             const auto offset = static_cast<std::uint32_t>(Long(file, static_cast<int>(at + 64)));
             const std::uint64_t start = at + offset;
             if (units > 0 && start + 2ULL * units > size)
                 return false;
-            // Without a count the text runs to its first zero unit, which must then be in the file.
-            if (units == 0 && offset != 0) {
-                std::uint64_t end = start;
-                while (end + 2 <= size && (file[static_cast<qsizetype>(end)] || file[static_cast<qsizetype>(end + 1)]))
-                    end += 2;
-                if (end + 2 > size)
+            std::uint64_t end = 0;
+            if ((units > 0 || offset != 0) &&
+                (!EndsInFile(file, start, end) || (units > 0 && !EndsInFile(file, end, end))))
+                return false;
+            if (length >= 100) {
+                const auto formatSize = static_cast<std::uint32_t>(Long(file, static_cast<int>(at + 88)));
+                const auto formatOffset = static_cast<std::uint32_t>(Long(file, static_cast<int>(at + 92)));
+                if (formatSize > 0 && formatOffset > 0 &&
+                    at + formatOffset + std::max<std::uint64_t>(formatSize, kPixelFormatSize) > size)
                     return false;
             }
         }
@@ -77,7 +97,7 @@ bool ReadEmf(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     if (file.size() < kHeaderSize || Long(file, 0) != 1 || Long(file, 4) < kHeaderSize || Long(file, 4) > file.size() ||
         std::memcmp(file.constData() + 40, " EMF", 4) != 0)
         return false;
-    if (!DescriptionsInFile(file))
+    if (!HeadersInFile(file))
         return false;
     const std::int64_t ownWidth = static_cast<std::int64_t>(Long(file, 16)) - Long(file, 8) + 1;
     const std::int64_t ownHeight = static_cast<std::int64_t>(Long(file, 20)) - Long(file, 12) + 1;

@@ -101,16 +101,17 @@ std::int64_t TPVTemporaryFileStream::Size() const
 
 bool TPVTemporaryFileStream::SetSize(std::int64_t size)
 {
-    if (size < 0 || ::ftruncate(handle_, size) != 0)
-        return false;
-    // Reserve the blocks now, so that a full disk shows here and not as a fault on a mapped page. A file system
-    // without the call keeps its sparse file.
-    if (size > 0) {
-        const int result = ::posix_fallocate(handle_, 0, size);
-        if (result != 0 && result != EOPNOTSUPP && result != EINVAL)
-            return false;
-    }
-    return true;
+    // The file stays sparse: its blocks are taken as its ranges are mapped or written, so that a picture of which a
+    // reader fills only the start costs the disk no more than that.
+    return size >= 0 && ::ftruncate(handle_, size) == 0;
+}
+
+bool TPVTemporaryFileStream::Reserve(std::int64_t position, std::int64_t length)
+{
+    if (length <= 0)
+        return true;
+    const int result = ::posix_fallocate(handle_, position, length);
+    return result == 0 || result == EOPNOTSUPP || result == EINVAL;
 }
 
 std::int64_t TPVTemporaryFileStream::Read(void* buffer, std::int64_t count)
@@ -239,6 +240,10 @@ TPVFileBuffer::Window* TPVFileBuffer::WindowFor(std::int64_t position, std::int6
     const std::int64_t start = position / kWindowGranule * kWindowGranule;
     const std::int64_t end =
         std::min(fileSize, (position + length + kWindowGranule - 1) / kWindowGranule * kWindowGranule);
+    // The window's blocks are reserved before it is mapped, so that a full disk fails here and not as a fault on a
+    // mapped page; a file system without the call keeps its sparse file.
+    if (!stream_->Reserve(start, end - start))
+        return nullptr;
     void* address = ::mmap(nullptr, end - start, PROT_READ | PROT_WRITE, MAP_SHARED, stream_->Handle(), start);
     if (address == MAP_FAILED)
         return nullptr;

@@ -48,7 +48,11 @@ public:
 
     int Handle() const { return handle_; }
     std::int64_t Size() const;
+    /// Sets the size without taking the blocks: the file grows on disk as it is written.
     bool SetSize(std::int64_t size);
+    /// Takes the blocks of the range, so that writing it through a mapping cannot meet a full disk; false when the
+    /// disk has no room. A file system without the call answers true.
+    bool Reserve(std::int64_t position, std::int64_t length);
     std::int64_t Position() const { return position_; }
     void Seek(std::int64_t position) { position_ = position; }
     /// Reads or writes at the position and moves it on; the bytes moved, or -1 on an error.

@@ -76,6 +76,26 @@ QString TPVFileFormatInfo::Extension(int index) const
     return index >= 0 && index < parts.size() ? parts[index] : QString();
 }
 
+bool CheckFilePictureSize(std::int64_t width, std::int64_t height, const TPVProgressContext& progress)
+{
+    const std::int64_t most = GetGlobalSettings().MaxFilePixels;
+    if (width <= 0 || height <= 0) {
+        progress.Refuse(QStringLiteral("The picture's size, %1 × %2 pixels, is not one a picture can have.")
+                            .arg(width)
+                            .arg(height));
+        return false;
+    }
+    if (width > most / height) {
+        progress.Refuse(QStringLiteral("The picture is %1 × %2 pixels, more than the %3 pixels that a picture file may "
+                                       "ask for.")
+                            .arg(width)
+                            .arg(height)
+                            .arg(most));
+        return false;
+    }
+    return true;
+}
+
 bool TPVFileFormatInfo::HasExtension(const QString& extension) const
 {
     QString bare = extension.startsWith('.') ? extension.mid(1) : extension;

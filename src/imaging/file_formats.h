@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 class TPVBitmap;
@@ -61,10 +62,20 @@ struct TPVProgressContext {
     std::atomic<bool>* Aborting = nullptr;
 
     bool Stopped() const { return Aborting && Aborting->load(std::memory_order_relaxed); }
+    /// Where a reader says why it refused a file; null when nobody asks.
+    QString* Error = nullptr;
+
     void Fail() const
     {
         if (Aborting)
             Aborting->store(true);
+    }
+    /// Fails with the reason, which the caller's Error takes.
+    void Refuse(const QString& reason) const
+    {
+        if (Error)
+            *Error = reason;
+        Fail();
     }
     void Report(int percent) const
     {
@@ -72,6 +83,11 @@ struct TPVProgressContext {
             OnProgress(Sender, percent);
     }
 };
+
+/// Whether a file may ask for a picture of width x height pixels: both sides positive and no more pixels than the
+/// settings' MaxFilePixels. When not, the context is refused with a text that gives the size and the limit. Readers
+/// call it with the size that the file declares, before they allocate anything for its pixels.
+bool CheckFilePictureSize(std::int64_t width, std::int64_t height, const TPVProgressContext& progress);
 
 /// Reads the picture at the stream's position. bitmap is null, or paramsOnly set, when only the parameters are asked.
 using TPVFormatReader = bool (*)(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params,

@@ -18,7 +18,9 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -114,12 +116,40 @@ void SetPalette(TPVBitmap& bitmap, const ColorMapObject* map)
     }
 }
 
+// The most pixels that the coded data of the given length can give. Each code takes at least the first code size
+// plus one bits, and gives at most one pixel more than the longest string before it, up to the table's 4096.
+std::int64_t MostCodedPixels(qint64 bytes, int firstCodeSize)
+{
+    const std::int64_t codes = std::max<qint64>(bytes, 0) * 8 / (std::clamp(firstCodeSize, 1, 11) + 1);
+    constexpr std::int64_t kTable = 4096;
+    if (codes <= kTable)
+        return codes * (codes + 1) / 2;
+    return kTable * (kTable + 1) / 2 + (codes - kTable) * kTable;
+}
+
+/// The screen around the frame that a file may ask for beyond what its data can code: its background alone.
+constexpr std::int64_t kMostBackgroundPixels = 1 << 20;
+
 bool DecodeFrame(GifFileType* gif, TPVBitmap& bitmap, const ControlBlock& control, const TPVProgressContext& progress)
 {
     const GifImageDesc& desc = gif->Image;
     const int screenWidth = std::max<int>(gif->SWidth, desc.Left + desc.Width);
     const int screenHeight = std::max<int>(gif->SHeight, desc.Top + desc.Height);
-    if (screenWidth <= 0 || screenHeight <= 0 || !bitmap.Allocate(screenWidth, screenHeight, pv8p))
+    if (!CheckFilePictureSize(screenWidth, screenHeight, progress))
+        return false;
+    // What the file declares has to fit what its bytes can code: the frame's pixels in the bytes left, and the screen,
+    // which the first frame of a file usually covers, in the whole file but for a background of modest size. The
+    // bound takes the smallest code size, so that no valid file is refused.
+    auto* stream = static_cast<TPVStream*>(gif->UserData);
+    const std::int64_t framePixels = std::int64_t{desc.Width} * desc.Height;
+    if (framePixels > MostCodedPixels(stream->Remaining(), 1) ||
+        std::int64_t{screenWidth} * screenHeight > MostCodedPixels(stream->Size(), 1) + kMostBackgroundPixels) {
+        progress.Refuse(QStringLiteral("The GIF picture of %1 × %2 pixels holds too few bytes for its size.")
+                            .arg(screenWidth)
+                            .arg(screenHeight));
+        return false;
+    }
+    if (!bitmap.Allocate(screenWidth, screenHeight, pv8p))
         return false;
     bitmap.AlphaChannel.reset();
     SetPalette(bitmap, desc.ColorMap ? desc.ColorMap : gif->SColorMap);

@@ -55,6 +55,10 @@ struct TPVPictavoGlobalSettings {
     bool AllowSplitMemory = true;
     /// The folder of the library's temporary files, ending in "/"; empty for the system's temporary folder.
     QString TemporaryFolder;
+    /// The most pixels (width times height) of a picture that a file may ask for. A reader refuses a larger picture
+    /// before it allocates anything for it, so that a small damaged or hostile file cannot take the machine over; a
+    /// gigapixel, more than the largest scan of a user.
+    std::int64_t MaxFilePixels = 1'000'000'000;
 
     // Colour.
 

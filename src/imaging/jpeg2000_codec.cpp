@@ -289,6 +289,8 @@ bool Read(TPVBitmap* bitmap, TPVStream& original, TPVIOParams& params, const TPV
     FillParams(header, params);
     if (paramsOnly || !bitmap)
         return true;
+    if (!CheckFilePictureSize(params.OriginalWidth, params.OriginalHeight, progress))
+        return false;
     bool decoded = false;
     if (WithinLimits(header)) {
         progress.Report(0);

@@ -221,6 +221,8 @@ int Decode(Decoder& decoder, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
     params.FrameCount = 1;
     if (paramsOnly || !bitmap)
         return 0;
+    if (!CheckFilePictureSize(params.Width, params.Height, progress))
+        return 2;
 
     if (!bitmap->Allocate(params.Width, params.Height, format))
         return 2;

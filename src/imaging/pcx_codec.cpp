@@ -53,7 +53,17 @@ struct Header {
             return false;
         if (Planes == 1)
             return Bits == 1 || Bits == 2 || Bits == 4 || Bits == 8;
-        return (Bits == 1 && Planes <= 4) || (Bits == 8 && (Planes == 3 || Planes == 4));
+        return (Bits == 1 && Planes >= 2 && Planes <= 4) || (Bits == 8 && (Planes == 3 || Planes == 4));
+    }
+
+    /// Whether the bytes after the header can hold every row: a row takes its own length unencoded, and encoded at
+    /// least two bytes for each run of up to 63 (or one byte for a row of one byte).
+    bool RowsFit(qsizetype dataBytes) const
+    {
+        const std::int64_t rowBytes = static_cast<std::int64_t>(BytesPerLine) * Planes;
+        const std::int64_t least =
+            Encoding == 1 ? std::min<std::int64_t>(rowBytes, 2 * ((rowBytes + 62) / 63)) : rowBytes;
+        return least > 0 && Height <= dataBytes / least;
     }
 };
 
@@ -187,6 +197,12 @@ bool ReadPcxBytes(const QByteArray& file, TPVBitmap* bitmap, TPVIOParams& params
     params.Compressed = header.Encoding == 1;
     if (paramsOnly || !bitmap)
         return true;
+    if (!CheckFilePictureSize(header.Width, header.Height, progress))
+        return false;
+    if (!header.RowsFit(file.size() - kHeaderSize)) {
+        progress.Refuse(QStringLiteral("The PCX picture's %1 rows do not fit in the file.").arg(header.Height));
+        return false;
+    }
     if (!Decode(file, header, *bitmap, params, progress)) {
         bitmap->FreeImage(true);
         return false;

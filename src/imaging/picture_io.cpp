@@ -53,7 +53,7 @@ bool TPictavoIO::Finish(bool result)
 
 TPVProgressContext TPictavoIO::Context()
 {
-    return {OnProgress, this, &aborting_};
+    return {OnProgress, this, &aborting_, &errorText_};
 }
 
 bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly)

@@ -59,6 +59,9 @@ public:
     bool Aborting() const { return aborting_.load(); }
     /// Stops the load or save under way (from any thread), or marks the last one failed.
     void SetAborting(bool value) { aborting_.store(value); }
+    /// Why the last load refused its file, when the reader said (a picture larger than the settings allow, say); empty
+    /// otherwise. Cleared when an operation starts.
+    const QString& ErrorText() const { return errorText_; }
 
     // Raster pictures, the named readers, frames and the options around a load
     /// Works on the caller's raster image, which must outlive it: a picture of its own keeps its pixels there.
@@ -159,6 +162,7 @@ private:
     TPVBitmap* bitmap_;
     RasterImage* raster_ = nullptr;
     std::atomic<bool> aborting_{false};
+    QString errorText_;
 
     // Asynchronous reads and the link to a view
     /// Clears Aborting when an operation starts, after waiting for a read on the component's thread; the reads an

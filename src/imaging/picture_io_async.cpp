@@ -11,8 +11,10 @@
 TPictavoIO::WorkScope::WorkScope(TPictavoIO& io) : io_(io)
 {
     io_.WaitForRead();
-    if (io_.workDepth_++ == 0)
+    if (io_.workDepth_++ == 0) {
         io_.aborting_.store(false);
+        io_.errorText_.clear();
+    }
 }
 
 TPictavoIO::WorkScope::~WorkScope()

@@ -144,12 +144,16 @@ int Decode(Context& context, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
     params.FrameCount = 1;
     png_uint_32 resX = 0, resY = 0;
     int unit = 0;
-    if (png_get_pHYs(png, info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER) {
+    // A resolution of a million pixels an inch or more is no real one, and is dropped as the TIFF reader drops it.
+    if (png_get_pHYs(png, info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER && resX > 0 && resY > 0 &&
+        resX * 0.0254 < 1e6 && resY * 0.0254 < 1e6) {
         params.DpiX = static_cast<int>(resX * 0.0254 + 0.5);
         params.DpiY = static_cast<int>(resY * 0.0254 + 0.5);
     }
     if (paramsOnly || !bitmap)
         return 0;
+    if (!CheckFilePictureSize(params.Width, params.Height, progress))
+        return 2;
 
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool palette = colourType == PNG_COLOR_TYPE_PALETTE;

@@ -10,6 +10,7 @@
 
 #include <wand/MagickWand.h>
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -88,6 +89,18 @@ bool ReadPsd(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     const QByteArray file = ReadStreamRest(stream);
     if (!IsPsd(file.constData(), file.size()))
         return false;
+    // The header's size is checked before the library sees the file: it decodes the whole composite at once.
+    if (!paramsOnly && bitmap) {
+        if (file.size() < 26)  // the whole header
+            return false;
+        const auto* at = reinterpret_cast<const std::uint8_t*>(file.constData());
+        const auto big = [at](int offset) {
+            return std::uint32_t{at[offset]} << 24 | std::uint32_t{at[offset + 1]} << 16 |
+                   std::uint32_t{at[offset + 2]} << 8 | at[offset + 3];
+        };
+        if (!CheckFilePictureSize(big(18), big(14), progress))
+            return false;
+    }
     StartLibrary();
     Wand wand(NewMagickWand());
     // The format is named, so the library's own detection never picks another decoder; scene 0 is the composite,

@@ -96,6 +96,8 @@ bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const 
         SetDepth(reader.imageFormat(), params);
         return true;
     }
+    if (size.isValid() && !CheckFilePictureSize(size.width(), size.height(), progress))
+        return false;
     const QImage image = reader.read();
     if (image.isNull() || progress.Stopped())
         return false;

@@ -60,11 +60,13 @@ void SetByteTag(TIFF* tif, std::uint32_t tag, const QByteArray& bytes)
 
 }  // namespace
 
-void ReadTiffAnnotationTags(TIFF* tif, TPVIOParams& params)
+void ReadTiffAnnotationTags(TIFF* tif, TPVIOParams& params, bool withImaging)
 {
-    const QByteArray imaging = ByteTag(tif, kImagingAnnotationTag);
-    if (!imaging.isEmpty())
-        params.GetImagingAnnot().LoadFromBuffer(imaging.constData(), imaging.size());
+    if (withImaging) {
+        const QByteArray imaging = ByteTag(tif, kImagingAnnotationTag);
+        if (!imaging.isEmpty())
+            params.GetImagingAnnot().LoadFromBuffer(imaging.constData(), imaging.size());
+    }
     const QByteArray library = ByteTag(tif, static_cast<std::uint32_t>(GetGlobalSettings().LibraryAnnotationTiffTag));
     if (!library.isEmpty())
         params.PictavoAnnot.SetFromBuffer(library.constData(), library.size());

@@ -9,8 +9,9 @@ class TPVIOParams;
 
 /// Reads the annotation tags of the current directory into the parameters. An imaging-annotation tag is appended to
 /// the parameters' imaging annotations (made when the tag is there); a library block replaces theirs. A tag of a type
-/// that does not hold bytes is ignored.
-void ReadTiffAnnotationTags(TIFF* tif, TPVIOParams& params);
+/// that does not hold bytes is ignored. Without withImaging the imaging annotations are left alone: a read of the
+/// parameters alone decodes none of their pictures.
+void ReadTiffAnnotationTags(TIFF* tif, TPVIOParams& params, bool withImaging);
 /// Sets the annotation tags of the directory being written from the parameters: each one only when it holds
 /// something.
 void WriteTiffAnnotationTags(TIFF* tif, TPVIOParams& params);

@@ -354,9 +354,11 @@ bool ReadTiff(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const T
     std::uint16_t orientation = 1;
     if (TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation))
         params.SetOrientation(orientation);
-    ReadTiffAnnotationTags(tif, params);
+    ReadTiffAnnotationTags(tif, params, !paramsOnly && bitmap);
     if (paramsOnly || !bitmap)
         return true;
+    if (!CheckFilePictureSize(layout.Width, layout.Height, progress))
+        return false;
 
     const TPVPixelFormat format = RowFormat(layout);
     bool read = false;

@@ -273,10 +273,17 @@ TEST_F(DibRunLengthTest, RunsMovesAndEndsAsTheFormatDefines)
     EXPECT_EQ(DIBToPVBitmap(header.data(), static_cast<qint64>(header.size()), *apart, stream.data(), 4), 8);
     ExpectColours(*apart, {{5, 5, 6, 6, 0, 0}});
 
-    // A picture far larger than its few bytes of stream, its rows in a temporary file.
+    // A picture far larger than its few bytes of stream, its rows in a temporary file. The stream moves up to its
+    // last rows; one that could not reach them is refused.
     TPVBitmap large;
     large.MemoryThreshold = 0;
-    const Bytes tiny = Dib(3000, 2000, 8, 1, 16, {0, 2, 5, 1, 3, 7, 0, 1});
+    Bytes moves{0, 2, 5, 1, 3, 7};
+    for (int i = 0; i < 7; ++i)
+        moves.insert(moves.end(), {0, 2, 0, 255});
+    moves.insert(moves.end(), {0, 1});
+    const Bytes tiny = Dib(3000, 2000, 8, 1, 16, moves);
+    const Bytes unreached = Dib(3000, 2000, 8, 1, 16, {0, 2, 5, 1, 3, 7, 0, 1});
+    EXPECT_EQ(DIBToPVBitmap(unreached.data(), static_cast<qint64>(unreached.size()), large), 0);
     ASSERT_EQ(DIBToPVBitmap(tiny.data(), static_cast<qint64>(tiny.size()), large), 8);
     EXPECT_EQ(large.GetPixelAsRGB(0, 0), Colour(0));
     EXPECT_EQ(large.GetPixelAsRGB(5, 1998), Colour(7));

@@ -62,12 +62,19 @@ TEST_F(EmfFiles, DamagedFilesAreRefused)
     QByteArray unendedDescription = kRectangle;  // no count, and no zero unit after offset 0xB2
     unendedDescription.replace(60, 8, QByteArray::fromHex("00000000b2000000"));
     unendedDescription[kRectangle.size() - 1] = 1;
+    // A description of one unit at the header's end: its first text ends there, its second does not.
+    QByteArray oneText = kRectangle.left(88) + QByteArray(2, '\0');
+    oneText.replace(60, 8, QByteArray::fromHex("0100000058000000"));
+    QByteArray farPixelFormat = kRectangle;  // a header of 100 bytes that names a pixel format past the end
+    farPixelFormat.replace(4, 4, QByteArray::fromHex("64000000"));
+    farPixelFormat.replace(88, 8, QByteArray::fromHex("28000000a0000000"));
     const struct {
         const char* name;
         QByteArray bytes;
     } cases[] = {{"short.emf", kRectangle.left(60)},  {"unsigned.emf", unsigned_},
                  {"bounds.emf", hugeBounds},          {"description.emf", farDescription},
-                 {"unended.emf", unendedDescription}, {"noise.emf", QByteArray(200, '\x01')}};
+                 {"unended.emf", unendedDescription}, {"noise.emf", QByteArray(200, '\x01')},
+                 {"one-text.emf", oneText},           {"pixel-format.emf", farPixelFormat}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TPVBitmap picture;

@@ -57,6 +57,25 @@ TEST_F(FileBufferTest, MakesAPrivateFileThatNoNameReaches)
     EXPECT_TRUE(Entries().isEmpty());
 }
 
+// A file of a size no disk here holds is made at once and takes its blocks only as its ranges are mapped.
+TEST_F(FileBufferTest, TheFileGrowsAsItIsWritten)
+{
+    constexpr std::int64_t kHuge = 40LL << 30;
+    TPVFileBuffer buffer;
+    ASSERT_TRUE(buffer.AllocateFile("IMG", true, kHuge));
+    EXPECT_EQ(buffer.DataStream()->Size(), kHuge);
+    EXPECT_LT(StatusOf(buffer).st_blocks * 512, 1LL << 20);
+
+    std::uint8_t* row = buffer.Map(kAccessReadWrite, 4096, kHuge - 8192);
+    ASSERT_NE(row, nullptr);
+    std::memset(row, 7, 4096);
+    buffer.Unmap(row);
+    EXPECT_LT(StatusOf(buffer).st_blocks * 512, 16LL << 20);
+    std::uint8_t* back = buffer.Map(kAccessRead, 2, kHuge - 8192 + 4094);
+    EXPECT_EQ(back[0], 7);
+    EXPECT_EQ(back[1], 7);
+}
+
 TEST_F(FileBufferTest, DrawsAgainWhenTheNameIsTakenAndLeavesThatFileAlone)
 {
     QFile taken(folder.path() + "/IMG-00001234.tmp");
