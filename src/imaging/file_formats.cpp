@@ -15,6 +15,7 @@
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
+#include "imaging/targa_codec.h"
 #include "imaging/video_playback.h"
 #include "imaging/wmf_codec.h"
 

@@ -1,5 +1,4 @@
-// Formats read through Qt's image plugins; Targa's run-length coded files are expanded first, since Qt reads only
-// uncompressed ones. The file's bytes from the stream's position are handed to a QImageReader of
+// Formats read through Qt's image plugins. The file's bytes from the stream's position are handed to a QImageReader of
 // the format, whose own allocation limit bounds what a damaged header can ask for; the image is then copied into the
 // picture. With NativePixelFormat a black and white image stays pv1g and a grey one pv8g; everything else becomes
 // pv24RGB, with its alpha channel when the image has one.
@@ -168,48 +167,6 @@ bool WriteWithQt(const QImage& image, TPVStream& stream, const char* qtFormat, c
     return WriteAll(stream, bytes.constData(), bytes.size());
 }
 
-// A run-length coded Targa file (types 9, 10 and 11) as the uncompressed one (1, 2, 3) that Qt's reader takes; the
-// file itself when it is not run-length coded, and an empty array for a damaged one. The runs are expanded up to the
-// picture's size and never beyond Qt's own allocation limit.
-QByteArray ExpandTargaRuns(const QByteArray& file)
-{
-    if (file.size() < 18)
-        return {};
-    const auto byte = [&](qsizetype at) { return static_cast<std::uint8_t>(file[at]); };
-    const int type = byte(2);
-    if (type < 9 || type > 11)
-        return file;
-    const qsizetype mapLength = byte(5) | byte(6) << 8;
-    const qsizetype mapBytes = mapLength * ((byte(7) + 7) / 8);
-    const qsizetype pixelBytes = (byte(16) + 7) / 8;
-    const qint64 pixels = static_cast<qint64>(byte(12) | byte(13) << 8) * (byte(14) | byte(15) << 8);
-    const qsizetype start = 18 + byte(0) + mapBytes;
-    if (pixelBytes < 1 || pixelBytes > 4 || start > file.size() ||
-        pixels * pixelBytes > static_cast<qint64>(QImageReader::allocationLimit()) << 20)
-        return {};
-    QByteArray expanded = file.left(start);
-    expanded[2] = static_cast<char>(type - 8);
-    expanded.reserve(start + static_cast<qsizetype>(pixels * pixelBytes));
-    qsizetype at = start;
-    for (qint64 done = 0; done < pixels;) {
-        if (at >= file.size())
-            return {};
-        const int packet = byte(at++);
-        const int count = std::min<qint64>((packet & 0x7F) + 1, pixels - done);
-        const qsizetype needed = packet & 0x80 ? pixelBytes : count * pixelBytes;
-        if (at + needed > file.size())
-            return {};
-        if (packet & 0x80)
-            for (int i = 0; i < count; ++i)
-                expanded.append(file.constData() + at, pixelBytes);
-        else
-            expanded.append(file.constData() + at, needed);
-        at += needed;
-        done += count;
-    }
-    return expanded;
-}
-
 bool Writable(TPVBitmap& bitmap)
 {
     return !bitmap.IsEmpty() && !bitmap.IsVirtual() && bitmap.GetPixelFormat() != pvNone;
@@ -255,22 +212,6 @@ bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgr
     if (format == pv8g)
         return WriteWithQt(ToImage(bitmap, false, true), stream, "pgm", progress);
     return WriteWithQt(ToImage(bitmap, false, false), stream, "ppm", progress);
-}
-
-bool ReadTarga(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-               bool paramsOnly)
-{
-    // Qt's reader takes only files that end in the signature of the format's second version; older files, which lack
-    // it, are given one that points at no extension or developer area, which is what their absence means.
-    static const QByteArray kSignature("TRUEVISION-XFILE.\0", 18);
-    QByteArray bytes = ReadStreamRest(stream);
-    // Types 9 to 11 are the run-length encoded forms of the colour-mapped, true-colour and grey-level pictures.
-    params.Compressed =
-        bytes.size() > 2 && static_cast<std::uint8_t>(bytes[2]) >= 9 && static_cast<std::uint8_t>(bytes[2]) <= 11;
-    bytes = ExpandTargaRuns(bytes);
-    if (!bytes.isEmpty() && !bytes.endsWith(kSignature))
-        bytes += QByteArray(8, '\0') + kSignature;
-    return ReadWithQt(std::move(bytes), bitmap, params, progress, paramsOnly, kFileTypeTarga, "tga", false);
 }
 
 bool ReadWbmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,

@@ -3,7 +3,7 @@
 #include "imaging/file_formats.h"
 
 // The readers and writers of the formats that Qt's image plugins decode: icons and cursors, the portable bit, grey and
-// pixel maps, Targa and wireless bitmaps.
+// pixel maps and wireless bitmaps.
 
 bool ReadIco(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
              bool paramsOnly);
@@ -16,8 +16,6 @@ bool ReadPxm(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
              bool paramsOnly);
 /// Black and white pictures as a bit map, grey ones as a grey map, the rest as a pixel map.
 bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress);
-bool ReadTarga(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-               bool paramsOnly);
 bool ReadWbmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
               bool paramsOnly);
 /// Wireless bitmaps hold black and white only: other pictures are reduced to it at the middle grey.
