@@ -196,12 +196,6 @@ int CountCurImages(TPVStream& stream)
     return CountWithQt(stream, "cur");
 }
 
-bool ReadPxm(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-             bool paramsOnly)
-{
-    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypePXM, "ppm", false);
-}
-
 bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)
 {
     if (!Writable(bitmap))

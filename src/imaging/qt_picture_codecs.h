@@ -12,8 +12,6 @@ bool ReadCur(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
 /// The images of an icon file; 0 when it cannot be read.
 int CountIcoImages(TPVStream& stream);
 int CountCurImages(TPVStream& stream);
-bool ReadPxm(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-             bool paramsOnly);
 /// Black and white pictures as a bit map, grey ones as a grey map, the rest as a pixel map.
 bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress);
 bool ReadWbmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
