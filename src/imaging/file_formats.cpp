@@ -4,6 +4,7 @@
 #include "imaging/dicom_codec.h"
 #include "imaging/emf_codec.h"
 #include "imaging/global_settings.h"
+#include "imaging/icon_codec.h"
 #include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
 #include "imaging/jpeg2000_codec.h"

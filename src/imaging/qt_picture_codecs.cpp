@@ -73,7 +73,7 @@ void SetDepth(QImage::Format format, TPVIOParams& params)
 }
 
 bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const TPVProgressContext& progress,
-                bool paramsOnly, int fileType, const char* qtFormat, bool frames)
+                bool paramsOnly, int fileType, const char* qtFormat)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -82,11 +82,10 @@ bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const 
     params.FileType = fileType;
     if (!reader.canRead())
         return false;
-    const int count = frames ? std::max(1, reader.imageCount()) : 1;
-    const int index = std::max(0, params.FrameIndex);
-    if (index >= count || (index > 0 && !reader.jumpToImage(index)))
+    // The formats left here hold one picture a file.
+    if (params.FrameIndex > 0)
         return false;
-    params.FrameCount = count;
+    params.FrameCount = 1;
     // The header's size and format answer a parameters-only read without decoding the pixels.
     const QSize size = reader.size();
     if ((paramsOnly || !bitmap) && size.isValid() && reader.imageFormat() != QImage::Format_Invalid) {
@@ -109,16 +108,6 @@ bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const 
     }
     progress.Report(100);
     return true;
-}
-
-int CountWithQt(TPVStream& stream, const char* qtFormat)
-{
-    QByteArray bytes = ReadStreamRest(stream);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, qtFormat);
-    reader.setDecideFormatFromContent(false);
-    return reader.canRead() ? std::max(1, reader.imageCount()) : 0;
 }
 
 // A Qt image of the picture in one of the given depths: black and white, grey or colour.
@@ -174,28 +163,6 @@ bool Writable(TPVBitmap& bitmap)
 
 }  // namespace
 
-bool ReadIco(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-             bool paramsOnly)
-{
-    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeICO, "ico", true);
-}
-
-bool ReadCur(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-             bool paramsOnly)
-{
-    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeCUR, "cur", true);
-}
-
-int CountIcoImages(TPVStream& stream)
-{
-    return CountWithQt(stream, "ico");
-}
-
-int CountCurImages(TPVStream& stream)
-{
-    return CountWithQt(stream, "cur");
-}
-
 bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)
 {
     if (!Writable(bitmap))
@@ -211,7 +178,7 @@ bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgr
 bool ReadWbmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
               bool paramsOnly)
 {
-    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeWBMP, "wbmp", false);
+    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeWBMP, "wbmp");
 }
 
 bool WriteWbmp(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)
