@@ -127,7 +127,7 @@ struct Colour {
 
 std::uint8_t FiveBits(int value)
 {
-    return static_cast<std::uint8_t>((value * 255 + 15) / 31);
+    return static_cast<std::uint8_t>(value * 255 / 31);
 }
 
 Colour ColourOf(const std::uint8_t* at, int bytes)

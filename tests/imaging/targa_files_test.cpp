@@ -136,13 +136,13 @@ TEST_F(TargaFiles, HandWrittenFilesMatchAnotherProgramsDecode)
         TPVRGB bottomLeft;  // what the first stored pixel must give
         bool editor;        // the converter cannot read it right: the image editor's decode is the reference
     } cases[] = {
-        // Five-bit values widened to eight bits: (21, 0, 31) is (172, 0, 255) or next to it.
+        // Five-bit values widened to eight bits: (21, 0, 31) is (172, 0, 255).
         {"sixteen.tga",
          Header(2, 16, 0, 3, 2) + Pixel16(21, 0, 31) + Pixel16(0, 31, 0) + Pixel16(31, 31, 31, false) +
              Pixel16(10, 20, 30) + Pixel16(1, 2, 3) + Pixel16(31, 0, 0),
-         {255, 0, 173},
+         {255, 0, 172},
          false},
-        {"fifteen-rle.tga", Header(10, 15, 0, 3, 2) + "\x85" + Pixel16(21, 0, 31, false), {255, 0, 173}, false},
+        {"fifteen-rle.tga", Header(10, 15, 0, 3, 2) + "\x85" + Pixel16(21, 0, 31, false), {255, 0, 172}, false},
         // The image ID field comes before the pixels and is skipped whole.
         {"id.tga",
          Header(2, 24, 0, 3, 2, 30) + id + QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xA0\xB0\xC0", 12) +
