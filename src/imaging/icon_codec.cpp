@@ -3,7 +3,7 @@
 // two words that are planes and bits in an icon and the hot spot in a cursor, then the image's length and offset in
 // the file. An image is a PNG file or a packed bitmap whose header gives twice the height, for its colour rows are
 // followed by as many rows of the AND mask, one bit a pixel, 1 where the icon is transparent, each row padded to
-// four bytes like the colour rows.
+// four bytes like the colour rows; both run from the bottom row up.
 //
 // The colour rows are read by the packed-bitmap reader and PNG images by the PNG reader, each bounded by the image's
 // bytes; an image's length is cut to the end of the file.
@@ -108,7 +108,6 @@ bool ApplyMask(const Image& image, TPVBitmap& bitmap)
     const qint64 colourStart = headerSize + masks + colours * 4;
     const std::int64_t colourRow = RowBytes(image.Width, image.Bits), maskRow = RowBytes(image.Width, 1);
     const qint64 maskStart = colourStart + colourRow * image.Height;
-    const bool topDown = static_cast<std::int32_t>(Long(header + 8)) < 0;
 
     if (maskStart + maskRow * image.Height > image.Size)
         return false;
@@ -125,7 +124,7 @@ bool ApplyMask(const Image& image, TPVBitmap& bitmap)
                 return false;
             for (int row = 0; row < image.Height; ++row) {
                 const std::uint8_t* at = image.Data + colourStart + row * colourRow;
-                std::uint8_t* target = bitmap.AlphaChannel->Scanline(topDown ? row : image.Height - 1 - row);
+                std::uint8_t* target = bitmap.AlphaChannel->Scanline(image.Height - 1 - row);
                 for (int x = 0; x < image.Width; ++x)
                     target[x] = at[x * 4 + 3];
             }
@@ -144,7 +143,7 @@ bool ApplyMask(const Image& image, TPVBitmap& bitmap)
         return false;
     for (int row = 0; row < image.Height; ++row) {
         const std::uint8_t* at = image.Data + maskStart + row * maskRow;
-        std::uint8_t* target = bitmap.AlphaChannel->Scanline(topDown ? row : image.Height - 1 - row);
+        std::uint8_t* target = bitmap.AlphaChannel->Scanline(image.Height - 1 - row);
         for (int x = 0; x < image.Width; ++x)
             target[x] = at[x / 8] >> (7 - x % 8) & 1 ? 0 : 255;
     }
