@@ -204,11 +204,18 @@ TEST_F(TargaFiles, EveryOriginIsRead)
         for (int stored = 0; stored < 2; ++stored)
             for (int i = 0; i < 3; ++i)
                 pixels += static_cast<char>(grid[top ? stored : 1 - stored][right ? 2 - i : i]);
-        // The run-length form as one raw packet that runs on over both rows.
-        for (int type : {3, 11})
+        // Grey and colour-mapped (a map of greys, index i giving grey i), raw and run-length coded as one raw packet
+        // that runs on over both rows.
+        QByteArray greys;
+        for (int i = 0; i < 64; ++i)
+            greys += QByteArray(3, static_cast<char>(i));
+        for (int type : {3, 11, 1, 9}) {
+            const bool mapped = type == 1 || type == 9;
             names.append(Write(QStringLiteral("origin-%1-%2.tga").arg(descriptor).arg(type),
-                               Header(type, 8, descriptor, 3, 2) + (type == 11 ? QByteArray(1, '\x05') : QByteArray()) +
-                                   pixels));
+                               Header(type, 8, descriptor, 3, 2, 0, 0, mapped ? 64 : 0, mapped ? 24 : 0) +
+                                   (mapped ? greys : QByteArray()) +
+                                   (type >= 9 ? QByteArray(1, '\x05') : QByteArray()) + pixels));
+        }
     }
     ASSERT_TRUE(SaveAsPngWithEditor(names));
     for (const QString& name : names) {
