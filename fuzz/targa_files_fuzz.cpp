@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.Params.NativePixelFormat = (data[0] & 1) != 0;
     const TPVFileFormatInfo& format = ReaderOf(kFileTypeTarga);
     TPVIOParams params(io.Params);
-    if (!ReadHeader(format, file, length, params) || TooLarge(params.OriginalWidth, params.OriginalHeight))
+    if (!ReadHeader(format, file, length, params) ||
+        std::int64_t{params.OriginalWidth} * params.OriginalHeight > kMostPixels)
         return 0;
     LoadAndCheck(io, bitmap, file, length, kFileTypeTarga);
     return 0;
