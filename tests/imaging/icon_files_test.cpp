@@ -158,7 +158,7 @@ TEST_F(IconFiles, DamagedFilesAreRefused)
     qToLittleEndian<quint32>(1u << 30, farOffset.data() + 18);
     qToLittleEndian<quint16>(0, noImages.data() + 4);
     qToLittleEndian<quint16>(7, badDepth.data() + 22 + 14);
-    hugePng += QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\x7F\xFF\xFF\xFF\x7F\xFF\xFF\xFF\x08\x06\0\0\0", 33);
+    hugePng += QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\x7F\xFF\xFF\xFF\x7F\xFF\xFF\xFF\x08\x06\0\0\0\0\0\0\0", 33);
     qToLittleEndian<quint32>(33, hugePng.data() + 14);
     const struct {
         const char* name;

@@ -84,7 +84,7 @@ TEST_F(PxmFiles, HandWrittenFilesMatchAnotherProgramsDecode)
         // Digits without white space between them, rows that do not end at a byte, and a comment right after "P1".
         {"packed.pbm", "P1\n5 2\n01010\n10101\n", 1},
         {"run-on.pbm", "P1#a comment\n3 3 011100111", 1},
-        {"odd-width.pbm", QByteArray("P4 10 2\n\x80\x40\x7F\xC0", 15), 1},
+        {"odd-width.pbm", QByteArray("P4 10 2\n\x80\x40\x7F\xC0", 12), 1},
         {"comments.pgm", "P2 # kind\n3 # width\n2\n# the maximum\n15\n0 # first\n 7 15\n1 2 3\n", 4},
         {"three-bits.ppm", QByteArray("P6 2 1 7\n\x07\x00\x03\x01\x02\x07", 15), 3},
         {"thousand.pgm", QByteArray("P5 3 1 1000\n\x00\x00\x01\xF4\x03\xE8", 18), 10},
