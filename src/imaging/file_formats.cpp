@@ -4,6 +4,7 @@
 #include "imaging/dicom_codec.h"
 #include "imaging/emf_codec.h"
 #include "imaging/global_settings.h"
+#include "imaging/icon_codec.h"
 #include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
 #include "imaging/jpeg2000_codec.h"
@@ -12,9 +13,11 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/postscript_codec.h"
 #include "imaging/psd_codec.h"
+#include "imaging/pxm_codec.h"
 #include "imaging/qt_picture_codecs.h"
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
+#include "imaging/targa_codec.h"
 #include "imaging/video_playback.h"
 #include "imaging/wmf_codec.h"
 
@@ -190,7 +193,7 @@ int DetectStreamFormat(TPVStream& stream)
     if (got >= 44 && head[0] == 1 && head[1] == 0 && head[2] == 0 && head[3] == 0 &&
         std::memcmp(head + 40, " EMF", 4) == 0)
         return kFileTypeEMF;
-    if (got >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && std::isspace(head[2]))
+    if (got >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && (std::isspace(head[2]) || head[2] == '#'))
         return kFileTypePXM;
     // The PCX maker byte, a known version and run-length or no encoding.
     if (got >= 4 && head[0] == 0x0A && (head[1] <= 5 && head[1] != 1) && head[2] <= 1 &&

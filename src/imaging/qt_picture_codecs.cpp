@@ -1,5 +1,4 @@
-// Formats read through Qt's image plugins; Targa's run-length coded files are expanded first, since Qt reads only
-// uncompressed ones. The file's bytes from the stream's position are handed to a QImageReader of
+// Formats read through Qt's image plugins. The file's bytes from the stream's position are handed to a QImageReader of
 // the format, whose own allocation limit bounds what a damaged header can ask for; the image is then copied into the
 // picture. With NativePixelFormat a black and white image stays pv1g and a grey one pv8g; everything else becomes
 // pv24RGB, with its alpha channel when the image has one.
@@ -74,7 +73,7 @@ void SetDepth(QImage::Format format, TPVIOParams& params)
 }
 
 bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const TPVProgressContext& progress,
-                bool paramsOnly, int fileType, const char* qtFormat, bool frames)
+                bool paramsOnly, int fileType, const char* qtFormat)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -83,11 +82,10 @@ bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const 
     params.FileType = fileType;
     if (!reader.canRead())
         return false;
-    const int count = frames ? std::max(1, reader.imageCount()) : 1;
-    const int index = std::max(0, params.FrameIndex);
-    if (index >= count || (index > 0 && !reader.jumpToImage(index)))
+    // The formats left here hold one picture a file.
+    if (params.FrameIndex > 0)
         return false;
-    params.FrameCount = count;
+    params.FrameCount = 1;
     // The header's size and format answer a parameters-only read without decoding the pixels.
     const QSize size = reader.size();
     if ((paramsOnly || !bitmap) && size.isValid() && reader.imageFormat() != QImage::Format_Invalid) {
@@ -112,16 +110,6 @@ bool ReadWithQt(QByteArray bytes, TPVBitmap* bitmap, TPVIOParams& params, const 
     }
     progress.Report(100);
     return true;
-}
-
-int CountWithQt(TPVStream& stream, const char* qtFormat)
-{
-    QByteArray bytes = ReadStreamRest(stream);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, qtFormat);
-    reader.setDecideFormatFromContent(false);
-    return reader.canRead() ? std::max(1, reader.imageCount()) : 0;
 }
 
 // A Qt image of the picture in one of the given depths: black and white, grey or colour.
@@ -170,82 +158,12 @@ bool WriteWithQt(const QImage& image, TPVStream& stream, const char* qtFormat, c
     return WriteAll(stream, bytes.constData(), bytes.size());
 }
 
-// A run-length coded Targa file (types 9, 10 and 11) as the uncompressed one (1, 2, 3) that Qt's reader takes; the
-// file itself when it is not run-length coded, and an empty array for a damaged one. The runs are expanded up to the
-// picture's size and never beyond Qt's own allocation limit.
-QByteArray ExpandTargaRuns(const QByteArray& file)
-{
-    if (file.size() < 18)
-        return {};
-    const auto byte = [&](qsizetype at) { return static_cast<std::uint8_t>(file[at]); };
-    const int type = byte(2);
-    if (type < 9 || type > 11)
-        return file;
-    const qsizetype mapLength = byte(5) | byte(6) << 8;
-    const qsizetype mapBytes = mapLength * ((byte(7) + 7) / 8);
-    const qsizetype pixelBytes = (byte(16) + 7) / 8;
-    const qint64 pixels = static_cast<qint64>(byte(12) | byte(13) << 8) * (byte(14) | byte(15) << 8);
-    const qsizetype start = 18 + byte(0) + mapBytes;
-    if (pixelBytes < 1 || pixelBytes > 4 || start > file.size() ||
-        pixels * pixelBytes > static_cast<qint64>(QImageReader::allocationLimit()) << 20)
-        return {};
-    QByteArray expanded = file.left(start);
-    expanded[2] = static_cast<char>(type - 8);
-    expanded.reserve(start + static_cast<qsizetype>(pixels * pixelBytes));
-    qsizetype at = start;
-    for (qint64 done = 0; done < pixels;) {
-        if (at >= file.size())
-            return {};
-        const int packet = byte(at++);
-        const int count = std::min<qint64>((packet & 0x7F) + 1, pixels - done);
-        const qsizetype needed = packet & 0x80 ? pixelBytes : count * pixelBytes;
-        if (at + needed > file.size())
-            return {};
-        if (packet & 0x80)
-            for (int i = 0; i < count; ++i)
-                expanded.append(file.constData() + at, pixelBytes);
-        else
-            expanded.append(file.constData() + at, needed);
-        at += needed;
-        done += count;
-    }
-    return expanded;
-}
-
 bool Writable(TPVBitmap& bitmap)
 {
     return !bitmap.IsEmpty() && !bitmap.IsVirtual() && bitmap.GetPixelFormat() != pvNone;
 }
 
 }  // namespace
-
-bool ReadIco(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-             bool paramsOnly)
-{
-    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeICO, "ico", true);
-}
-
-bool ReadCur(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-             bool paramsOnly)
-{
-    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeCUR, "cur", true);
-}
-
-int CountIcoImages(TPVStream& stream)
-{
-    return CountWithQt(stream, "ico");
-}
-
-int CountCurImages(TPVStream& stream)
-{
-    return CountWithQt(stream, "cur");
-}
-
-bool ReadPxm(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-             bool paramsOnly)
-{
-    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypePXM, "ppm", false);
-}
 
 bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)
 {
@@ -259,26 +177,10 @@ bool WritePxm(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgr
     return WriteWithQt(ToImage(bitmap, false, false), stream, "ppm", progress);
 }
 
-bool ReadTarga(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
-               bool paramsOnly)
-{
-    // Qt's reader takes only files that end in the signature of the format's second version; older files, which lack
-    // it, are given one that points at no extension or developer area, which is what their absence means.
-    static const QByteArray kSignature("TRUEVISION-XFILE.\0", 18);
-    QByteArray bytes = ReadStreamRest(stream);
-    // Types 9 to 11 are the run-length encoded forms of the colour-mapped, true-colour and grey-level pictures.
-    params.Compressed =
-        bytes.size() > 2 && static_cast<std::uint8_t>(bytes[2]) >= 9 && static_cast<std::uint8_t>(bytes[2]) <= 11;
-    bytes = ExpandTargaRuns(bytes);
-    if (!bytes.isEmpty() && !bytes.endsWith(kSignature))
-        bytes += QByteArray(8, '\0') + kSignature;
-    return ReadWithQt(std::move(bytes), bitmap, params, progress, paramsOnly, kFileTypeTarga, "tga", false);
-}
-
 bool ReadWbmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
               bool paramsOnly)
 {
-    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeWBMP, "wbmp", false);
+    return ReadWithQt(ReadStreamRest(stream), bitmap, params, progress, paramsOnly, kFileTypeWBMP, "wbmp");
 }
 
 bool WriteWbmp(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams&, const TPVProgressContext& progress)
