@@ -1,5 +1,6 @@
 // The Targa reader through the loader's stream form. The first byte asks for the file's own pixel format or colour;
-// the rest is the file. As for the other formats, a picture of more than a million pixels is not decoded.
+// the rest is the file.
+// As for the other formats, the limit on a file's pixels is lowered to a million.
 #include "fuzz/fuzz_program.h"
 #include "fuzz/picture_reading.h"
 
@@ -8,6 +9,7 @@ using namespace picture_reading;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    LowerPixelLimit();
     if (size < 2)
         return 0;
     const char* file = reinterpret_cast<const char*>(data) + 1;
@@ -19,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.Params.NativePixelFormat = (data[0] & 1) != 0;
     const TPVFileFormatInfo& format = ReaderOf(kFileTypeTarga);
     TPVIOParams params(io.Params);
-    if (!ReadHeader(format, file, length, params) ||
-        std::int64_t{params.OriginalWidth} * params.OriginalHeight > kMostPixels)
+    if (!ReadHeader(format, file, length, params))
         return 0;
     LoadAndCheck(io, bitmap, file, length, kFileTypeTarga);
     return 0;

@@ -237,7 +237,7 @@ bool ReadPxm(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TP
     params.SamplesPerPixel = h.Samples();
     if (paramsOnly || !bitmap)
         return true;
-    if (!SamplesFitData(h, file.size()))
+    if (!SamplesFitData(h, file.size()) || !CheckFilePictureSize(h.Width, h.Height, progress))
         return false;
     if (!Decode(file, h, *bitmap, params, progress)) {
         bitmap->FreeImage(true);

@@ -317,7 +317,7 @@ bool ReadTarga(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const 
     }
     if (paramsOnly || !bitmap)
         return true;
-    if (!PixelsFitData(h, file.size()))
+    if (!PixelsFitData(h, file.size()) || !CheckFilePictureSize(h.Width, h.Height, progress))
         return false;
     if (!Decode(file, h, alpha, *bitmap, params, progress)) {
         bitmap->FreeImage(true);

@@ -12,6 +12,7 @@
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "sending/recipient_table.h"
+#include "sending/smtp_pipeline.h"
 #include "tests/e2e/program_run.h"
 #include "tests/support/member_list.h"
 #include "tests/support/virtual_screen.h"
@@ -274,9 +275,10 @@ TEST_F(MailingKillRun, ACheckpointingProgramAndAKillLeaveTheSentRecipientsExact)
     std::printf("Killed after %lld messages at the server: %d rows sent, %lld in doubt, %d checkpoints meanwhile\n",
                 static_cast<long long>(accepted.size()), sentRows, static_cast<long long>(inDoubt.size()),
                 checkpointsWhileSending);
-    EXPECT_LE(inDoubt.size(), 1) << inDoubt.join(' ').toStdString();
+    // In doubt are at most the messages that were on the wire of the one connection when the program was killed.
+    EXPECT_LE(inDoubt.size(), SmtpPipeline::kMessagesPerConnection) << inDoubt.join(' ').toStdString();
     EXPECT_GE(sentRows + inDoubt.size(), accepted.size());
-    EXPECT_GE(sentRows, kKillAfter - 1);
+    EXPECT_GE(sentRows, kKillAfter - SmtpPipeline::kMessagesPerConnection);
     EXPECT_EQ(RowsOf(table, "PRAGMA integrity_check"), QStringList{"ok"});
     EXPECT_EQ(Scalar("SELECT count(*) FROM qvn_main"), QString::number(kMembers));
     EXPECT_EQ(Rows("PRAGMA integrity_check"), QStringList{"ok"});

@@ -65,7 +65,8 @@ TEST_F(SmtpPipelineTest, WithoutAServerNothingOpens)
     nowhere.Port = 1;
     SmtpPipeline pipeline({nowhere}, 3);
     EXPECT_FALSE(pipeline.Open());
-    EXPECT_TRUE(pipeline.ErrorText.startsWith("Socket Error # 10061")) << pipeline.ErrorText.toStdString();
+    EXPECT_TRUE(pipeline.ErrorText.startsWith("Could not connect to 127.0.0.1 port 1: "))
+        << pipeline.ErrorText.toStdString();
     EXPECT_EQ(pipeline.LiveConnections(), 0);
 }
 
