@@ -2,6 +2,7 @@
 // decodes from the same file, over white and within two levels.
 #include "imaging/bitmap.h"
 #include "imaging/io_params.h"
+#include "imaging/picture_io.h"
 #include "tools_and_files.h"
 
 #include <QFile>
@@ -120,6 +121,13 @@ protected:
         return PictureDifference(ours, reference);
     }
 
+    /// Writes the bytes as the folder's file of that name, and answers its path.
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        WriteFileBytes(Path(name), bytes);
+        return Path(name);
+    }
+
     QTemporaryDir folder_;
 };
 
@@ -158,6 +166,62 @@ TEST_F(OtherWriters, CmykJpegsReadAsTheirWritersDecodeThem)
         TPVBitmap ours;
         ASSERT_TRUE(ours.LoadFromFile(Path(name)));
         EXPECT_LE(PictureDifference(ours, source, true), 3) << name;
+    }
+}
+
+TEST_F(OtherWriters, DamagedGifsKeepTheFramesBeforeTheDamage)
+{
+    TPVBitmap source;
+    FillColours(source, 40, 30);
+    WritePpm(Path("source.ppm"), source);
+    Convert({Path("source.ppm"), "-colors", "64", Path("one.gif")});
+    Convert({Path("source.ppm"), "-colors", "64", "(", Path("source.ppm"), "-negate", "-colors", "32", ")", "(",
+             Path("source.ppm"), "-flop", "-colors", "16", ")", "-loop", "0", Path("three.gif")});
+    const QByteArray one = ReadFileBytes(Path("one.gif")), three = ReadFileBytes(Path("three.gif"));
+    ASSERT_TRUE(one.endsWith(QByteArray("\0;", 2)));
+    ASSERT_TRUE(three.endsWith(QByteArray("\0;", 2)));
+    // Where the third frame's control block starts.
+    const qsizetype third = three.lastIndexOf(QByteArray("\x21\xF9\x04", 3));
+    ASSERT_GT(third, 0);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int frames;
+    } cases[] = {
+        {"no-trailer.gif", one.chopped(1), 1},
+        {"no-terminator.gif", one.chopped(2), 1},
+        // A comment whose block runs past the end of the file.
+        {"cut-comment.gif",
+         one.chopped(1) + QByteArray("\x21\xFE\x40"
+                                     "abc",
+                                     6),
+         1},
+        // A control block cut short, then nothing.
+        {"cut-control.gif", one.chopped(1) + QByteArray("\x21\xF9\x04\x00", 4), 1},
+        // An extension of a kind nobody knows, with a block that says more than follows.
+        {"odd-extension.gif", one.chopped(1) + QByteArray("\x21\x77\xFF\x01\x02", 5), 1},
+        // Three frames, the third one's control block cut short: the two before it stay.
+        {"cut-third.gif", three.left(third + 5), 2},
+    };
+    // A frame whose pixels run out stays refused.
+    const QString cut = Write("cut-pixels.gif", one.left(one.size() / 2));
+    TPVBitmap refused;
+    EXPECT_FALSE(refused.LoadFromFile(cut));
+    for (const auto& [name, bytes, frames] : cases) {
+        const QString file = Write(name, bytes);
+        EXPECT_EQ(GetFrameCount(file), frames) << name;
+        for (int frame = 0; frame < frames; ++frame) {
+            const QString reference = file + ".ref" + QString::number(frame) + ".ppm";
+            Convert({file + "[" + QString::number(frame) + "]", "-depth", "8", reference});
+            const auto decoded = ReadNetpbm(reference);
+            ASSERT_EQ(decoded->GetWidth(), 40) << name;
+            TPVIOParams params;
+            params.SetFrameIndex(frame);
+            TPVBitmap ours;
+            ASSERT_TRUE(ours.LoadFromFile(file, &params)) << name << " frame " << frame;
+            OverWhite(ours);
+            EXPECT_LE(PictureDifference(ours, *decoded), 2) << name << " frame " << frame;
+        }
     }
 }
 
