@@ -225,4 +225,166 @@ TEST_F(OtherWriters, DamagedGifsKeepTheFramesBeforeTheDamage)
     }
 }
 
+std::uint32_t Get32(const QByteArray& b, int at)
+{
+    return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
+           static_cast<std::uint8_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
+}
+
+void Put32(QByteArray& b, int at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// Bitmap files changed as other writers lay them out, with the same pixels. Each keeps the file's sizes right.
+QByteArray Resized(QByteArray file, int removedOrAdded)
+{
+    Put32(file, 2, static_cast<std::uint32_t>(file.size()));
+    Put32(file, 10, Get32(file, 10) + static_cast<std::uint32_t>(removedOrAdded));
+    return file;
+}
+
+// A 40-byte header's file of 5-5-5 bit fields, the masks after the header, as plain 16-bit rows, which are 5-5-5
+// without masks.
+QByteArray WithoutMasks(QByteArray file)
+{
+    file.remove(54, 12);
+    Put32(file, 30, 0);
+    return Resized(file, -12);
+}
+
+// A 16-bit file that carries a colour table, which its pixels do not use.
+QByteArray WithTable(QByteArray file, int entries)
+{
+    QByteArray table;
+    for (int i = 0; i < entries; ++i)
+        table.append(char(i * 16)).append(char(255 - i * 16)).append(char(i * 7)).append('\0');
+    // After the masks, where a 40-byte header has them.
+    file.insert(Get32(file, 30) == 3 ? 66 : 54, table);
+    Put32(file, 46, static_cast<std::uint32_t>(entries));
+    return Resized(file, static_cast<int>(table.size()));
+}
+
+// The rows stored top row first, as a negative height says.
+QByteArray TopDown(QByteArray file)
+{
+    const int width = static_cast<int>(Get32(file, 18)), height = static_cast<int>(Get32(file, 22));
+    const int bits = static_cast<std::uint8_t>(file[28]);
+    const int rowSize = (width * bits + 31) / 32 * 4, offset = static_cast<int>(Get32(file, 10));
+    QByteArray rows;
+    for (int y = height - 1; y >= 0; --y)
+        rows.append(file.mid(offset + y * rowSize, rowSize));
+    file.replace(offset, rows.size(), rows);
+    Put32(file, 22, static_cast<std::uint32_t>(-height));
+    return file;
+}
+
+// The header cut to its first `kept` bytes, which say they are a header of `size`: an OS/2 2.x header shortened (the
+// fields after it are taken as 0), or a newer header cut to 40 bytes with its masks after it.
+QByteArray Shortened(QByteArray file, int kept, int size)
+{
+    const int removed = static_cast<int>(Get32(file, 14)) - kept;
+    file.remove(14 + kept, removed);
+    Put32(file, 14, static_cast<std::uint32_t>(size));
+    return Resized(file, -removed);
+}
+
+TEST_F(OtherWriters, BitmapFilesOfEveryLayoutReadAsTheirWritersDecodeThem)
+{
+    TPVBitmap source;
+    FillColours(source, 37, 23);
+    const QString ppm = Path("source.ppm");
+    WritePpm(ppm, source);
+    Convert({ppm, "-colors", "200", Path("c200.ppm")});
+    Convert({ppm, "-colors", "16", Path("c16.ppm")});
+    Convert({ppm, "-colors", "2", Path("c2.ppm")});
+    Convert({ppm, "-alpha", "set", "-channel", "A", "-fx", "i/w", "+channel", Path("alpha.png")});
+    // netpbm's writer, of each depth and header that it has.
+    const auto netpbm = [&](const QString& input, const QStringList& options, const QString& name) {
+        const ToolRun run =
+            RunTool("sh", {"-c", "ppmtobmp " + options.join(' ') + " \"$1\" > \"$2\"", "sh", input, Path(name)});
+        EXPECT_EQ(run.ExitCode, 0) << name.toStdString() << ": " << run.Errors.toStdString();
+    };
+    netpbm(Path("c200.ppm"), {"-os2"}, "os2-8.bmp");
+    netpbm(ppm, {"-os2"}, "os2-24.bmp");
+    netpbm(Path("c200.ppm"), {"-windows", "-bpp=8"}, "win-8.bmp");
+    netpbm(Path("c16.ppm"), {"-windows", "-bpp=4"}, "win-4.bmp");
+    netpbm(Path("c2.ppm"), {"-windows", "-bpp=1"}, "win-1.bmp");
+    // ImageMagick's, of each header version, the 16-bit layouts, run-length rows, alpha and the packed form.
+    Convert({ppm, "BMP3:" + Path("v3-24.bmp")});
+    Convert({ppm, "BMP2:" + Path("core-24.bmp")});
+    Convert({ppm, "BMP:" + Path("v5-24.bmp")});
+    Convert({ppm, "-define", "bmp:subtype=RGB565", "BMP:" + Path("v5-565.bmp")});
+    Convert({ppm, "-define", "bmp:subtype=RGB555", "BMP:" + Path("v5-555.bmp")});
+    Convert({Path("c200.ppm"), "-compress", "RLE", "BMP3:" + Path("rle-8.bmp")});
+    Convert({Path("alpha.png"), "BMP:" + Path("v5-alpha.bmp")});
+    Convert({ppm, "DIB:" + Path("packed.dib")});
+    // The same files laid out as others write them.
+    Write("v3-565.bmp", Shortened(ReadFileBytes(Path("v5-565.bmp")), 52, 40));
+    const QByteArray v3555 = Write("v3-555.bmp", Shortened(ReadFileBytes(Path("v5-555.bmp")), 52, 40)).isEmpty()
+                                 ? QByteArray()
+                                 : ReadFileBytes(Path("v3-555.bmp"));
+    ASSERT_EQ(Get32(v3555, 30), 3u);
+    Write("plain-555.bmp", WithoutMasks(v3555));
+    Write("plain-555-table.bmp", WithTable(WithoutMasks(v3555), 16));
+    Write("masks-555-table.bmp", WithTable(v3555, 3));
+    Write("top-down-24.bmp", TopDown(ReadFileBytes(Path("v3-24.bmp"))));
+    Write("top-down-8.bmp", TopDown(ReadFileBytes(Path("win-8.bmp"))));
+    Write("os2-16-8.bmp", Shortened(ReadFileBytes(Path("win-8.bmp")), 16, 16));
+    Write("os2-20-4.bmp", Shortened(ReadFileBytes(Path("win-4.bmp")), 20, 20));
+    Write("os2-36-24.bmp", Shortened(ReadFileBytes(Path("v3-24.bmp")), 36, 36));
+
+    const struct {
+        const char* name;
+        const char* decodedFrom;  // the file whose decode is the reference: the file itself or the one it was made of
+    } cases[] = {
+        {"os2-8.bmp", "os2-8.bmp"},
+        {"os2-24.bmp", "os2-24.bmp"},
+        {"win-8.bmp", "win-8.bmp"},
+        {"win-4.bmp", "win-4.bmp"},
+        {"win-1.bmp", "win-1.bmp"},
+        {"v3-24.bmp", "v3-24.bmp"},
+        {"core-24.bmp", "core-24.bmp"},
+        {"v5-24.bmp", "v5-24.bmp"},
+        {"v5-565.bmp", "v5-565.bmp"},
+        {"v5-555.bmp", "v5-555.bmp"},
+        {"v3-555.bmp", "v5-555.bmp"},
+        {"v3-565.bmp", "v5-565.bmp"},
+        {"rle-8.bmp", "rle-8.bmp"},
+        {"v5-alpha.bmp", "v5-alpha.bmp"},
+        {"packed.dib", "v3-24.bmp"},
+        {"plain-555.bmp", "v5-555.bmp"},
+        {"plain-555-table.bmp", "v5-555.bmp"},
+        {"masks-555-table.bmp", "v5-555.bmp"},
+        {"top-down-24.bmp", "v3-24.bmp"},
+        {"top-down-8.bmp", "win-8.bmp"},
+        {"os2-16-8.bmp", "win-8.bmp"},
+        {"os2-20-4.bmp", "win-4.bmp"},
+        {"os2-36-24.bmp", "v3-24.bmp"},
+    };
+    for (const auto& [name, decodedFrom] : cases) {
+        const auto reference = ConvertDecode(Path(decodedFrom));
+        ASSERT_EQ(reference->GetWidth(), 37) << name;
+        EXPECT_LE(CompareWith(Path(name), *reference), 2) << name;
+    }
+    // Sixteen bits widen to the full range: the full red of the top right corner is 255.
+    TPVBitmap wide;
+    ASSERT_TRUE(wide.LoadFromFile(Path("v5-565.bmp")));
+    EXPECT_EQ(wide.GetPixelAsRGB(36, 0).r, 255);
+    EXPECT_EQ(wide.GetPixelAsRGB(36, 0).g, 0);
+    // A palette file keeps its palette.
+    TPVIOParams native;
+    native.NativePixelFormat = true;
+    TPVBitmap indexed;
+    ASSERT_TRUE(indexed.LoadFromFile(Path("os2-8.bmp"), &native));
+    EXPECT_EQ(indexed.GetPixelFormat(), pv8p);
+    EXPECT_EQ(native.BmpVersion, 10);
+    // A file whose rows are cut short is refused.
+    const QByteArray whole = ReadFileBytes(Path("top-down-24.bmp"));
+    TPVBitmap cut;
+    EXPECT_FALSE(cut.LoadFromFile(Write("cut.bmp", whole.left(whole.size() - 200))));
+}
+
 }  // namespace
