@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -385,6 +386,64 @@ TEST_F(OtherWriters, BitmapFilesOfEveryLayoutReadAsTheirWritersDecodeThem)
     const QByteArray whole = ReadFileBytes(Path("top-down-24.bmp"));
     TPVBitmap cut;
     EXPECT_FALSE(cut.LoadFromFile(Write("cut.bmp", whole.left(whole.size() - 200))));
+}
+
+TEST_F(OtherWriters, TiffLayoutsThatLibtiffsOwnConversionMisreadsReadAsAnotherDecoderReadsThem)
+{
+    TPVBitmap source;
+    FillColours(source, 37, 23);
+    const QString ppm = Path("source.ppm");
+    WritePpm(ppm, source);
+    // Alpha that rises from left to right, so that nearly every pixel is partly clear.
+    Convert({ppm, "-alpha", "set", "-channel", "A", "-fx", "(i+1)/w", "+channel", Path("alpha.png")});
+    Convert({Path("alpha.png"), "-depth", "16", "-define", "tiff:alpha=associated", "-compress", "lzw",
+             Path("rgba16-associated.tif")});
+    Convert({Path("alpha.png"), "-depth", "8", "-define", "tiff:alpha=associated", "-compress", "lzw",
+             Path("rgba8-associated.tif")});
+    Convert({Path("alpha.png"), "-depth", "8", "-define", "tiff:alpha=unassociated", "-compress", "lzw",
+             Path("rgba8-unassociated.tif")});
+    Convert({ppm, "-colorspace", "Lab", Path("lab8.tif")});
+    Convert({ppm, "-colorspace", "Lab", "-depth", "16", "-compress", "lzw", Path("lab16.tif")});
+    Convert({ppm, "-colorspace", "gray", "-depth", "12", "-compress", "lzw", Path("grey12.tif")});
+    Convert({ppm, "-colorspace", "CMYK", "-depth", "16", "-compress", "lzw", Path("cmyk16.tif")});
+    // The same pixels in planes, and (by libtiff's own tool) in tiles.
+    Convert({Path("alpha.png"), "-depth", "16", "-define", "tiff:alpha=associated", "-interlace", "plane",
+             Path("rgba16-associated-planar.tif")});
+    Convert({ppm, "-colorspace", "CMYK", "-depth", "16", "-interlace", "plane", Path("cmyk16-planar.tif")});
+    const auto tiffcp = [&](const QStringList& options, const QString& from, const QString& to) {
+        const ToolRun run = RunTool("tiffcp", options + QStringList{Path(from), Path(to)}, {.MergeErrors = true});
+        EXPECT_EQ(run.ExitCode, 0) << to.toStdString() << ": " << run.Out.toStdString();
+    };
+    for (const char* name : {"rgba16-associated", "rgba8-associated", "rgba8-unassociated"}) {
+        if (std::string(name) != "rgba16-associated")
+            tiffcp({"-p", "separate"}, QString(name) + ".tif", QString(name) + "-planar.tif");
+        tiffcp({"-c", "lzw", "-t", "-w", "16", "-l", "16"}, QString(name) + ".tif", QString(name) + "-tiled.tif");
+    }
+    tiffcp({"-c", "lzw", "-t", "-w", "16", "-l", "16"}, "grey12.tif", "grey12-tiled.tif");
+
+    for (const char* name : {"rgba16-associated.tif", "rgba16-associated-planar.tif", "rgba16-associated-tiled.tif",
+                             "rgba8-associated.tif", "rgba8-associated-planar.tif", "rgba8-associated-tiled.tif",
+                             "rgba8-unassociated.tif", "rgba8-unassociated-planar.tif", "rgba8-unassociated-tiled.tif",
+                             "grey12.tif", "grey12-tiled.tif", "cmyk16.tif", "cmyk16-planar.tif"}) {
+        const auto reference = ConvertDecode(Path(name));
+        EXPECT_EQ(reference->GetWidth(), 37) << name;
+        EXPECT_LE(CompareWith(Path(name), *reference), 2) << name;
+    }
+    // CIELab: ImageMagick's own decode does not invert its encoding of the a* and b* samples exactly, which in the
+    // steep dark part of sRGB's curve shows as several levels. So these files are compared with the sRGB pixels that
+    // it encoded: on average within a level (or two, with eight-bit samples, whose steps of a* and b* are coarse),
+    // and with 16-bit samples everywhere within a few levels. (libtiff's own conversion was 13 to 49 levels off.)
+    for (const auto& [name, mean, most] : {std::tuple{"lab8.tif", 2, 255}, std::tuple{"lab16.tif", 1, 8}}) {
+        TPVBitmap ours;
+        ASSERT_TRUE(ours.LoadFromFile(Path(name))) << name;
+        EXPECT_LE(PictureDifference(ours, source, true), mean) << name;
+        EXPECT_LE(PictureDifference(ours, source), most) << name;
+    }
+    // A CIELab white is white.
+    TPVBitmap lab;
+    Convert({"-size", "4x4", "xc:white", "-colorspace", "Lab", Path("white.tif")});
+    ASSERT_TRUE(lab.LoadFromFile(Path("white.tif")));
+    EXPECT_EQ(lab.GetPixelAsRGB(1, 1), (TPVRGB{255, 255, 255}));
 }
 
 }  // namespace
