@@ -1,101 +1,192 @@
-// BMP pictures (with the DIB and RLE names) through Qt's reader and writer.
+// BMP pictures (with the DIB and RLE names): read by the library's packed-bitmap reader, written through Qt's writer.
 //
-// Qt reads every BMP kind: one- to 32-bit, the run-length ones and the OS/2 headers, into a QImage that is moved into
-// the picture: a palette picture as pv8p (one-bit black and white as pv1g), everything else as pv24RGB with its alpha
-// channel when the file has one. Qt writes one-bit, eight-bit and 24-bit files: pv1g, pv8p and pv8g keep their depth
-// (grey as a grey-ramp palette), other formats are written from pv24RGB.
+// The reader takes every kind that bitmap files come in: one- to 32-bit, top-down, bit fields, the run-length ones,
+// the OS/2 headers of every length, and a packed bitmap without the file header (a .dib file). Every part must lie
+// within the file's bytes, or nothing is read. A palette picture is pv8p (one-bit black and white pv1g), everything
+// else pv24RGB, with an alpha channel when a 32-bit file's header has an alpha mask. Qt writes one-bit, eight-bit and
+// 24-bit files: pv1g, pv8p and pv8g keep their depth (grey as a grey-ramp palette), other formats are written from
+// pv24RGB.
 #include "imaging/bitmap.h"
+#include "imaging/dib_exchange.h"
 #include "imaging/io_params.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
+#include <QList>
 
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The whole stream from its position; Qt's reader wants to seek in it.
-struct Header {
-    int Version = 0;  ///< As TPVIOParams.BmpVersion gives it.
-    int Bits = 0;
-    bool CutShort = false;
+std::uint32_t U32(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+std::uint16_t U16(const std::uint8_t* at)
+{
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
+// Where a file's packed bitmap is, and what its header says.
+struct Layout {
+    const std::uint8_t* Dib = nullptr;
+    qint64 DibSize = 0;                  ///< the header, masks and colour table, or all that follows them
+    const std::uint8_t* Bits = nullptr;  ///< the pixel data when the file header says where it is
+    qint64 BitsSize = 0;
+    qint64 HeaderSize = 0;
+    int Version = 3;  ///< As TPVIOParams.BmpVersion gives it.
+    int Width = 0;
+    int Height = 0;  ///< negative for a top-down file
+    int BitCount = 0;
+    std::uint32_t Compression = 0;
+    std::uint32_t ColoursUsed = 0;
+    int DpiX = 0, DpiY = 0;
 };
 
-template <typename T>
-T Field(const QByteArray& bytes, int offset)
+// A bitmap file starts with its 14-byte header, whose offset of the pixels is used when it lies past the information
+// header; a packed bitmap (a .dib file, as the clipboard gives it) starts with its information header.
+bool ReadLayout(const QByteArray& bytes, Layout& l)
 {
-    T value{};
-    if (offset + static_cast<int>(sizeof(T)) <= bytes.size())
-        std::memcpy(&value, bytes.constData() + offset, sizeof(T));
-    return value;
-}
-
-// What Qt's reader does not tell: the header's version, the depth, and whether the rows of an uncompressed file are
-// all there (Qt fills the missing ones and reports success).
-Header ReadHeader(const QByteArray& bytes)
-{
-    Header header;
-    const auto size = Field<std::uint32_t>(bytes, 14);
-    std::int64_t width = 0, height = 0;
-    std::uint32_t compression = 0;
-    if (size == 12) {
-        header.Version = 10;
-        width = Field<std::uint16_t>(bytes, 18);
-        height = Field<std::uint16_t>(bytes, 20);
-        header.Bits = Field<std::uint16_t>(bytes, 24);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const qint64 size = bytes.size();
+    const bool fileHeader = size >= 2 && data[0] == 'B' && data[1] == 'M';
+    l.Dib = fileHeader ? data + 14 : data;
+    l.DibSize = fileHeader ? size - 14 : size;
+    if (l.DibSize < 12)
+        return false;
+    l.HeaderSize = U32(l.Dib);
+    if (l.HeaderSize > l.DibSize || (l.HeaderSize != 12 && l.HeaderSize < 16))
+        return false;
+    if (fileHeader) {
+        const qint64 offset = U32(data + 10);
+        if (offset >= 14 + l.HeaderSize && offset <= size) {
+            l.Bits = data + offset;
+            l.BitsSize = size - offset;
+            l.DibSize = offset - 14;
+        }
+    }
+    const auto field = [&](qint64 at) { return at + 4 <= l.HeaderSize ? U32(l.Dib + at) : 0u; };
+    if (l.HeaderSize == 12) {
+        l.Version = 10;
+        l.Width = U16(l.Dib + 4);
+        l.Height = U16(l.Dib + 6);
+        l.BitCount = U16(l.Dib + 10);
     } else {
-        header.Version = size == 64 ? 20 : size == 108 ? 4 : size == 124 ? 5 : 3;
-        width = Field<std::int32_t>(bytes, 18);
-        height = std::abs(static_cast<std::int64_t>(Field<std::int32_t>(bytes, 22)));
-        header.Bits = Field<std::uint16_t>(bytes, 28);
-        compression = Field<std::uint32_t>(bytes, 30);
+        l.Version = l.HeaderSize < 40 || l.HeaderSize == 64 ? 20
+                    : l.HeaderSize >= 124                   ? 5
+                    : l.HeaderSize >= 108                   ? 4
+                                                            : 3;
+        l.Width = static_cast<std::int32_t>(field(4));
+        l.Height = static_cast<std::int32_t>(field(8));
+        l.BitCount = U16(l.Dib + 14);
+        l.Compression = field(16);
+        l.ColoursUsed = field(32);
+        const auto perInch = [](std::uint32_t perMetre) {
+            return static_cast<int>(std::min<double>(static_cast<std::int32_t>(perMetre), 1e7) * 0.0254 + 0.5);
+        };
+        l.DpiX = perInch(field(24));
+        l.DpiY = perInch(field(28));
     }
-    // Uncompressed (0) and bit-field (3) rows have a fixed length; the run-length ones do not.
-    if ((compression == 0 || compression == 3) && width > 0 && header.Bits > 0) {
-        const std::int64_t stride = (width * header.Bits + 31) / 32 * 4;
-        const std::int64_t available = bytes.size() - static_cast<std::int64_t>(Field<std::uint32_t>(bytes, 10));
-        header.CutShort = available < 0 || height > available / stride;
+    if (l.Width <= 0 || l.Height == 0 || l.Height == INT32_MIN)
+        return false;
+    // The depths and compressions of bitmap files: the run-length ones at four and eight bits, bit fields at 16 and
+    // 32. (An OS/2 file's compression 3 is Huffman coding and 4 run-length 24-bit rows, which are not read.)
+    switch (l.BitCount) {
+    case 1:
+    case 24: return l.Compression == 0;
+    case 4: return l.Compression == 0 || l.Compression == 2;
+    case 8: return l.Compression == 0 || l.Compression == 1;
+    case 16:
+    case 32: return l.Compression == 0 || (l.Compression == 3 && l.HeaderSize >= 40);
+    default: return false;
     }
-    return header;
 }
 
-bool IsBlackAndWhite(const QImage& image)
+// The file's colour table, as many entries as its header or its depth says and its bytes hold.
+QList<TPVRGB> ColourTable(const Layout& l)
 {
-    const QList<QRgb> table = image.colorTable();
-    return table.size() == 2 && (table[0] & 0xFFFFFF) == 0 && (table[1] & 0xFFFFFF) == 0xFFFFFF;
+    QList<TPVRGB> table;
+    if (l.BitCount > 8)
+        return table;
+    const qint64 stride = l.HeaderSize == 12 ? 3 : 4;
+    qint64 count = l.ColoursUsed ? l.ColoursUsed : qint64{1} << l.BitCount;
+    count = std::min({count, qint64{256}, (l.DibSize - l.HeaderSize) / stride});
+    for (qint64 i = 0; i < count; ++i) {
+        const std::uint8_t* entry = l.Dib + l.HeaderSize + stride * i;
+        table.append({entry[0], entry[1], entry[2]});
+    }
+    return table;
 }
 
-bool FromImage(const QImage& loaded, TPVBitmap& bitmap)
+// The pixels read as colours, given back their places in the table, as pv8p; false (the picture as it was) when a
+// pixel has a colour that the table lacks. A one-bit picture of black and white stays pv1g.
+bool ToPalette(TPVBitmap& bitmap, const QList<TPVRGB>& table)
 {
-    const int width = loaded.width();
-    const int height = loaded.height();
-    if (loaded.format() == QImage::Format_Mono && IsBlackAndWhite(loaded)) {
-        if (!bitmap.Allocate(width, height, pv1g))
-            return false;
-        bitmap.AlphaChannel.reset();
-        for (int y = 0; y < height; ++y)
-            std::memcpy(bitmap.Scanline(y), loaded.constScanLine(y), static_cast<std::size_t>((width + 7) / 8));
+    const bool oneBit = bitmap.GetPixelFormat() == pv1g;
+    const TPVRGB black{}, white{255, 255, 255};
+    if (oneBit && table.size() == 2 && table[0] == black && table[1] == white)
         return true;
+    const int width = bitmap.GetWidth(), height = bitmap.GetHeight();
+    TPVBitmap indexed;
+    if (table.isEmpty() || !indexed.Allocate(width, height, pv8p))
+        return false;
+    for (int i = 0; i < indexed.GetPaletteLength(); ++i) {
+        const TPVRGB c = i < table.size() ? table[i] : black;
+        indexed.SetPaletteColor(i, c.b | c.g << 8 | static_cast<std::uint32_t>(c.r) << 16);
     }
-    if (loaded.format() == QImage::Format_Mono || loaded.format() == QImage::Format_MonoLSB ||
-        loaded.format() == QImage::Format_Indexed8) {
-        const QImage image = loaded.convertToFormat(QImage::Format_Indexed8);
-        if (!bitmap.Allocate(width, height, pv8p))
-            return false;
-        bitmap.AlphaChannel.reset();
-        const QList<QRgb> table = image.colorTable();
-        for (int i = 0; i < table.size() && i < bitmap.GetPaletteLength(); ++i)
-            bitmap.SetPaletteColor(i, qBlue(table[i]) | qGreen(table[i]) << 8 | qRed(table[i]) << 16);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(bitmap.Scanline(y), image.constScanLine(y), static_cast<std::size_t>(width));
+    // The one-bit reader inverts the bits when the first entry is white, so that set bits are white.
+    const bool inverted = oneBit && table[0].r == 255;
+    QHash<std::uint32_t, int> places;
+    for (int i = static_cast<int>(table.size()) - 1; i >= 0; --i)
+        places.insert(table[i].r << 16 | table[i].g << 8 | table[i].b, i);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* to = indexed.Scanline(y);
+        const std::uint8_t* from = bitmap.Scanline(y);
+        for (int x = 0; x < width; ++x) {
+            if (oneBit) {
+                to[x] = static_cast<std::uint8_t>(((from[x / 8] >> (7 - x % 8)) & 1) ^ (inverted ? 1 : 0));
+                continue;
+            }
+            const auto place = places.constFind(from[3 * x + 2] << 16 | from[3 * x + 1] << 8 | from[3 * x]);
+            if (place == places.constEnd())
+                return false;
+            to[x] = static_cast<std::uint8_t>(*place);
+        }
+    }
+    bitmap.Assign(indexed);
+    return true;
+}
+
+// A 32-bit file whose header has an alpha mask gives the picture its alpha channel.
+bool ReadAlpha(const Layout& l, TPVBitmap& bitmap)
+{
+    const std::uint32_t mask = l.HeaderSize >= 56 && l.BitCount == 32 ? U32(l.Dib + 52) : 0;
+    if (mask == 0 || l.Compression != 3)
         return true;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t top = mask >> shift;
+    const int width = l.Width, height = std::abs(l.Height);
+    const std::uint8_t* rows = l.Bits ? l.Bits : l.Dib + l.HeaderSize + 4 * static_cast<qint64>(l.ColoursUsed);
+    if (!bitmap.GetAlphaChannel())
+        return false;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = rows + static_cast<qint64>(width) * 4 * (l.Height < 0 ? y : height - 1 - y);
+        std::uint8_t* to = bitmap.AlphaChannel->Scanline(y);
+        for (int x = 0; x < width; ++x)
+            to[x] = static_cast<std::uint8_t>((U32(from + 4 * x) >> shift & top) * 255 / top);
     }
-    return ColourImageToBitmap(loaded, bitmap);
+    bitmap.AlphaChannel->UpdateOpaqueFlag();
+    return true;
 }
 
 QImage ToImage(TPVBitmap& picture)
@@ -142,39 +233,31 @@ QImage ToImage(TPVBitmap& picture)
 bool ReadBmp(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
              bool paramsOnly)
 {
-    QByteArray bytes = ReadStreamRest(stream);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    // Only the BMP reader: left to itself Qt would take a GIF or PNG handed in as BMP, and the picture would not be
-    // the one the header described.
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
+    const QByteArray bytes = ReadStreamRest(stream);
     params.FileType = kFileTypeBMP;
-    const Header header = ReadHeader(bytes);
-    params.BmpVersion = header.Version;
-    const QSize size = reader.size();
-    if (!size.isValid())
+    Layout l;
+    if (!ReadLayout(bytes, l))
         return false;
-    params.Width = params.OriginalWidth = size.width();
-    params.Height = params.OriginalHeight = size.height();
-    params.BitsPerSample = header.Bits <= 8 ? header.Bits : 8;
-    params.SamplesPerPixel = header.Bits <= 8 ? 1 : header.Bits == 32 ? 4 : 3;
+    params.BmpVersion = l.Version;
+    params.Width = params.OriginalWidth = l.Width;
+    params.Height = params.OriginalHeight = std::abs(l.Height);
+    params.BitsPerSample = l.BitCount <= 8 ? l.BitCount : 8;
+    params.SamplesPerPixel = l.BitCount <= 8 ? 1 : l.BitCount == 32 ? 4 : 3;
     params.FrameCount = 1;
     if (paramsOnly || !bitmap)
         return true;
-    if (header.CutShort || !CheckFilePictureSize(size.width(), size.height(), progress))
+    if (DIBToPVBitmap(l.Dib, l.DibSize, *bitmap, l.Bits, l.BitsSize) == 0 || progress.Stopped()) {
+        bitmap->FreeImage(true);
         return false;
-    const QImage image = reader.read();
-    if (image.isNull() || progress.Stopped())
-        return false;
-    // As the TIFF reader does, a resolution of a million pixels an inch or more is dropped.
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0 && image.dotsPerMeterX() * 0.0254 < 1e6 &&
-        image.dotsPerMeterY() * 0.0254 < 1e6) {
-        params.DpiX = static_cast<int>(image.dotsPerMeterX() * 0.0254 + 0.5);
-        params.DpiY = static_cast<int>(image.dotsPerMeterY() * 0.0254 + 0.5);
     }
-    if (!FromImage(image, *bitmap)) {
+    bitmap->AlphaChannel.reset();
+    if (l.DpiX > 0 && l.DpiY > 0) {
+        params.DpiX = l.DpiX;
+        params.DpiY = l.DpiY;
+    }
+    if (l.BitCount <= 8)
+        ToPalette(*bitmap, ColourTable(l));
+    if (!ReadAlpha(l, *bitmap)) {
         bitmap->FreeImage(true);
         return false;
     }

@@ -25,9 +25,12 @@
 // read past its block nor ask for a picture larger than its rows describe: a bitmap whose rows, at its stated depth,
 // do not fit in the bytes is refused, whatever its compression, except for the two whose data is smaller by design.
 // A run-length stream is bounded as it is decoded, and its picture by the rows a stream of its length can reach, and a
-// video frame must hold the bytes that its converter asks for. Sixteen-bit masks are read from where each is, so any
-// arrangement of up to eight bits a channel gives its full range; the usual 5-5-5 and 5-6-5 layouts read as the top
-// bits of each byte.
+// video frame must hold the bytes that its converter asks for. Sixteen-bit masks are read from where each is, and a
+// channel of fewer than eight bits is widened by repeating its high bits below it, so that its largest value is 255
+// (31 of five bits is 255, not 248).
+//
+// The older headers of bitmap files are read too: the 12-byte one, with 16-bit sizes and a table of three bytes an
+// entry, and the shortened ones of 16 to 36 bytes, whose missing fields are 0.
 //
 // Run-length pixels that no run reaches take the table's first colour, as if the stream had decoded into indices
 // that start at 0, and so do the rows after an early end. A frame converter gets a pv24RGB picture whatever the
@@ -36,6 +39,8 @@
 namespace {
 
 constexpr qint64 kInfoHeaderSize = 40;
+constexpr qint64 kCoreHeaderSize = 12;
+constexpr qint64 kShortestHeaderSize = 16;
 constexpr qint64 kWriterSlack = 4;
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRunLength8 = 1;
@@ -90,7 +95,12 @@ struct Channel {
         if (bits == 0)
             return 0;
         const std::uint32_t value = (pixel & mask) >> shift;
-        return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+        if (bits >= 8)
+            return static_cast<std::uint8_t>(value >> (bits - 8));
+        std::uint32_t wide = value << (8 - bits);
+        for (int filled = bits; filled < 8; filled += bits)
+            wide |= wide >> bits;
+        return static_cast<std::uint8_t>(wide);
     }
 };
 
@@ -103,6 +113,7 @@ struct PackedBitmap {
     std::uint32_t compression = 0;
     const std::uint8_t* table = nullptr;
     qint64 tableCount = 0;
+    qint64 tableStride = 4;  // three in the 12-byte header's table
     Channel red{0x7C00}, green{0x03E0}, blue{0x001F};
     const std::uint8_t* rows = nullptr;  // the pixel data, however it is stored
     qint64 dataSize = 0;
@@ -119,7 +130,7 @@ struct PackedBitmap {
     {
         if (index >= tableCount)
             return {};
-        const std::uint8_t* entry = table + 4 * index;
+        const std::uint8_t* entry = table + tableStride * index;
         return {entry[0], entry[1], entry[2]};
     }
 };
@@ -128,16 +139,20 @@ struct PackedBitmap {
 bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bitsSize, bool isFrame,
            PackedBitmap& packed)
 {
-    if (!dib || dibSize < kInfoHeaderSize)
+    if (!dib || dibSize < kCoreHeaderSize)
         return false;
     const qint64 headerSize = ReadU32(dib);
-    if (headerSize < kInfoHeaderSize || headerSize > dibSize)
+    const bool core = headerSize == kCoreHeaderSize;
+    if ((!core && headerSize < kShortestHeaderSize) || headerSize > dibSize)
         return false;
-    const auto width = static_cast<std::int32_t>(ReadU32(dib + 4));
-    const auto height = static_cast<std::int32_t>(ReadU32(dib + 8));
-    packed.bitCount = ReadU16(dib + 14);
-    packed.compression = ReadU32(dib + 16);
-    const std::uint32_t colorsUsed = ReadU32(dib + 32);
+    // A field that a shortened header leaves out is 0.
+    const auto field = [&](qint64 at) { return at + 4 <= headerSize ? ReadU32(dib + at) : 0u; };
+    const auto width = core ? static_cast<std::int32_t>(ReadU16(dib + 4)) : static_cast<std::int32_t>(field(4));
+    const auto height = core ? static_cast<std::int32_t>(ReadU16(dib + 6)) : static_cast<std::int32_t>(field(8));
+    packed.bitCount = ReadU16(dib + (core ? 10 : 14));
+    packed.compression = core ? kRgb : field(16);
+    const std::uint32_t colorsUsed = core ? 0 : field(32);
+    packed.tableStride = core ? 3 : 4;
     if (width <= 0 || height == 0 || packed.bitCount == 0)
         return false;
     const qint64 rows = height < 0 ? -static_cast<qint64>(height) : height;
@@ -151,7 +166,7 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
     const bool masked = packed.compression == kBitFields && (packed.bitCount == 16 || packed.bitCount == 32);
     if (masked) {
         // The three masks follow a 40-byte header and stand at the same place inside a longer one.
-        if (dibSize < kInfoHeaderSize + 12)
+        if (headerSize < kInfoHeaderSize || dibSize < kInfoHeaderSize + 12)
             return false;
         packed.red = Channel(ReadU32(dib + 40));
         packed.green = Channel(ReadU32(dib + 44));
@@ -160,13 +175,18 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
             offset += 12;
     }
     qint64 tableCount = colorsUsed;
-    if (tableCount == 0 && !isFrame)
+    const qint64 tableRoom = (dibSize - offset) / packed.tableStride;
+    if (tableCount == 0 && !isFrame) {
         tableCount = packed.bitCount == 1 ? 2 : packed.bitCount == 4 ? 16 : packed.bitCount == 8 ? 256 : 0;
-    if (tableCount > (dibSize - offset) / 4)
+        // With the pixels elsewhere, a full table need not be there: a file may keep only the entries it uses.
+        if (bits)
+            tableCount = std::min(tableCount, tableRoom);
+    }
+    if (tableCount > tableRoom)
         return false;
     packed.table = dib + offset;
     packed.tableCount = tableCount;
-    offset += 4 * tableCount;
+    offset += packed.tableStride * tableCount;
 
     const qint64 rowSize = RowBytes(width, packed.bitCount, 32);
     if (rowSize <= 0)
@@ -395,7 +415,7 @@ int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void
 {
     const auto* start = static_cast<const std::uint8_t*>(dib);
     std::optional<TPVFrameConverter> frame;
-    if (start && dibSize >= kInfoHeaderSize && ReadU32(start + 16) > kBitFields)
+    if (start && dibSize >= kInfoHeaderSize && ReadU32(start) >= kInfoHeaderSize && ReadU32(start + 16) > kBitFields)
         frame = FindFrameConverter(ReadU32(start + 16));
     PackedBitmap packed;
     if (!Parse(start, dibSize, bits, bitsSize, frame.has_value(), packed))

@@ -7,7 +7,8 @@ class TPVBitmap;
 // Pictures to and from packed device-independent bitmaps: a 40-byte (or longer) information header, a colour table of
 // four bytes an entry (blue, green, red, reserved), then the rows, each padded to four bytes, the bottom row first
 // unless the height is negative. This is the clipboard's bitmap form, and a bitmap file holds one after its 14-byte
-// file header.
+// file header. The reader also takes the older headers that bitmap files may have: the 12-byte one (16-bit sizes and
+// a table of three bytes an entry) and the shortened ones of 16 to 36 bytes.
 //
 // A packed bitmap comes from other programs, so the reader trusts none of its fields: the header, the colour masks,
 // the colour table and every row must lie within the bytes given, or nothing is read. A colour index beyond the table
@@ -48,8 +49,9 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
 
 /// Reads a packed bitmap of dibSize bytes into target: pv1g for one bit a pixel, pv24RGB for every other depth and
 /// for video frames. The pixel data is at bits (bitsSize bytes) when bits is given, else after the header, masks and
-/// colour table. Returns the bit count; 0 when the bitmap is damaged or cut short (target unchanged) or the picture
-/// cannot be allocated.
+/// colour table; with bits given and no count of colours in the header, the table is what lies between the header and
+/// dibSize, up to the depth's full table. Returns the bit count; 0 when the bitmap is damaged or cut short (target
+/// unchanged) or the picture cannot be allocated.
 int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void* bits = nullptr, qint64 bitsSize = 0);
 /// The same for a packed bitmap held in a block.
 int DIBToPVBitmap(const GlobalMemoryBlock& dib, TPVBitmap& target, const void* bits = nullptr, qint64 bitsSize = 0);

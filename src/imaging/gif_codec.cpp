@@ -2,10 +2,11 @@
 //
 // The reader walks the file's records itself rather than have giflib read every frame into memory: the frame asked
 // for (FrameIndex) is decoded into its place on the logical screen and the others are skipped block by block, so a
-// file of many frames costs one frame's memory. The picture is the screen: pv8p with the frame's palette (its own or
-// the file's), the area outside the frame in the background entry. A frame with a transparent entry gives an alpha
-// channel, 0 at its transparent pixels and outside the frame. Earlier frames are not drawn under it. The result is
-// pv24RGB unless the caller asked for the native format.
+// file of many frames costs one frame's memory. Damage after a frame (an extension cut short or garbled, a missing
+// trailer or last block terminator) ends the walk and keeps the frames before it. The picture is the screen: pv8p with
+// the frame's palette (its own or the file's), the area outside the frame in the background entry. A frame with a
+// transparent entry gives an alpha channel, 0 at its transparent pixels and outside the frame. Earlier frames are not
+// drawn under it. The result is pv24RGB unless the caller asked for the native format.
 //
 // The writer reduces the picture to at most 256 colours with the library's quantizer (255 when it has an alpha
 // channel: the last entry then stands for the pixels whose alpha is below 128) and writes one frame, with a control
@@ -26,11 +27,28 @@
 
 namespace {
 
+struct ReadState {
+    TPVStream* Stream;
+    bool Ended = false;
+};
+
+// Where the file ends, the reader gets a block terminator and a trailer in place of what is missing, once, as other
+// decoders end such a file: a frame whose pixels are all there but whose last block or the file's trailer is not
+// reads whole. The decoder still refuses a frame whose pixels run out, since a terminator amid the data is a defect.
 int ReadInput(GifFileType* gif, GifByteType* data, int length)
 {
-    auto* stream = static_cast<TPVStream*>(gif->UserData);
-    const qint64 got = stream->Read(data, length);
-    return got < 0 ? 0 : static_cast<int>(got);
+    auto* state = static_cast<ReadState*>(gif->UserData);
+    if (state->Ended)
+        return 0;
+    const qint64 read = state->Stream->Read(data, length);
+    int got = read < 0 ? 0 : static_cast<int>(read);
+    if (got < length) {
+        state->Ended = true;
+        for (const GifByteType end : {GifByteType(0), GifByteType(';')})
+            if (got < length)
+                data[got++] = end;
+    }
+    return got;
 }
 
 struct WriteState {
@@ -50,10 +68,11 @@ int WriteOutput(GifFileType* gif, const GifByteType* data, int length)
 
 struct Reader {
     GifFileType* Gif = nullptr;
-    explicit Reader(TPVStream& stream)
+    ReadState State;
+    explicit Reader(TPVStream& stream) : State{&stream}
     {
         int error = 0;
-        Gif = DGifOpen(&stream, ReadInput, &error);
+        Gif = DGifOpen(&State, ReadInput, &error);
     }
     ~Reader()
     {

@@ -228,7 +228,6 @@ int Decode(Decoder& decoder, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
         return 2;
     bitmap->AlphaChannel.reset();
     jpeg_start_decompress(&info);
-    const bool adobeInverted = format == pvCMYK && info.saw_Adobe_marker;
     const int height = params.Height;
     int reported = -1;
     while (info.output_scanline < info.output_height) {
@@ -236,12 +235,9 @@ int Decode(Decoder& decoder, TPVBitmap* bitmap, TPVIOParams& params, const TPVPr
             return 2;
         const int row = static_cast<int>(info.output_scanline);
         JSAMPROW target = bitmap->Scanline(row);
+        // CMYK files store 255 - ink (the writers that mark them with an Adobe segment all do, and libjpeg writes
+        // that segment for every CMYK file), which is what this library's own CMYK pixels hold: the rows are kept.
         jpeg_read_scanlines(&info, &target, 1);
-        // The library's CMYK rows hold 255 - ink, as this library's own CMYK pixels do; an Adobe file stores them
-        // inverted.
-        if (adobeInverted)
-            for (int i = 0; i < params.Width * 4; ++i)
-                target[i] = static_cast<JSAMPLE>(255 - target[i]);
         const int percent = static_cast<int>(static_cast<std::int64_t>(row + 1) * 100 / height);
         if (percent != reported && progress.OnProgress) {
             reported = percent;

@@ -7,10 +7,12 @@
 //
 // Reading keeps the common layouts in their own kind: one-bit and 8-bit grey (either polarity) as pv1g and pv8g,
 // 16-bit grey as pv16g, 8-bit palettes as pv8p, 8-bit colour with or without an alpha sample as pv24RGB and its alpha
-// channel, 16-bit colour as pvRGB48 and 8-bit CMYK as pvCMYK, in strips or tiles. Every other layout (separate planes,
-// YCbCr, JPEG, odd depths...) goes through libtiff's own conversion to 8-bit RGBA. (That conversion also reads tiles,
-// but libtiff 4.5 refuses uncompressed tiles in it when the file is not memory-mapped, as ours never is.) The result is
-// pv24RGB unless the caller asked for the native format.
+// channel, 16-bit colour as pvRGB48 and 8- or 16-bit CMYK as pvCMYK, 12-bit grey widened to pv16g, and CIELab (8 or 16
+// bits, relative to the file's white point) converted through LittleCMS to sRGB, in strips or tiles. Associated alpha
+// is divided out of the colours. Every other layout (separate planes, YCbCr, JPEG, odd depths...) goes through
+// libtiff's own conversion to 8-bit RGBA, whose colours come premultiplied and are divided by their alpha. (That
+// conversion also reads tiles, but libtiff 4.5 refuses uncompressed tiles in it when the file is not memory-mapped, as
+// ours never is.) The result is pv24RGB unless the caller asked for the native format.
 //
 // Writing takes the parameters' bits and samples as PNG does, and their TIFFCompression; pvCMYK is written as it is.
 // A compression that libtiff lacks or that does not suit the pixels fails the save.
@@ -20,10 +22,12 @@
 #include "imaging/stream.h"
 #include "imaging/tiff_annotation_tags.h"
 
+#include <lcms2.h>
 #include <tiffio.h>
 
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -116,12 +120,87 @@ private:
     TIFF* tif_ = nullptr;
 };
 
+class LabConversion;
+
 struct Layout {
     std::uint32_t Width = 0, Height = 0;
     std::uint16_t Bits = 1, Samples = 1, Photometric = 0, Planar = PLANARCONFIG_CONTIG, Compression = 1;
     std::uint16_t ExtraCount = 0;
     const std::uint16_t* Extra = nullptr;
     bool Tiled = false;
+    /// For a CIELab file read by rows: the conversion of its rows to sRGB.
+    LabConversion* Lab = nullptr;
+};
+
+// The colour-managed conversion of CIELab rows, made for one read. The samples are relative to the file's white
+// point (D50 when it names none, as the format's writers take it): each becomes XYZ under that white, is adapted to
+// D50 (Bradford, as LittleCMS adapts), and goes from there through LittleCMS to sRGB.
+class LabConversion {
+public:
+    explicit LabConversion(const cmsCIExyY& white)
+    {
+        cmsxyY2XYZ(&white_, &white);
+        cmsHPROFILE xyz = cmsCreateXYZProfile();
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        if (xyz && srgb)
+            transform_ = cmsCreateTransform(xyz, TYPE_XYZ_DBL, srgb, TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+        if (xyz)
+            cmsCloseProfile(xyz);
+        if (srgb)
+            cmsCloseProfile(srgb);
+        // The adaptation is linear: its matrix is made once, from the three unit colours.
+        const cmsCIEXYZ units[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int column = 0; column < 3; ++column) {
+            cmsCIEXYZ adapted{};
+            if (!cmsAdaptToIlluminant(&adapted, &white_, cmsD50_XYZ(), &units[column]))
+                adapted = units[column];
+            adaptation_[0][column] = adapted.X;
+            adaptation_[1][column] = adapted.Y;
+            adaptation_[2][column] = adapted.Z;
+        }
+    }
+    ~LabConversion()
+    {
+        if (transform_)
+            cmsDeleteTransform(transform_);
+    }
+    LabConversion(const LabConversion&) = delete;
+    LabConversion& operator=(const LabConversion&) = delete;
+    bool IsValid() const { return transform_ != nullptr; }
+
+    /// Converts count pixels of samples (L* from 0 to 255 or 65535, a* and b* signed, the pixel's first three of
+    /// step samples of bits each) into blue, green, red bytes.
+    void Row(const std::uint8_t* source, int bits, int step, int count, std::uint8_t* target)
+    {
+        xyz_.resize(static_cast<std::size_t>(count));
+        const auto* words = reinterpret_cast<const std::uint16_t*>(source);
+        for (int x = 0; x < count; ++x) {
+            cmsCIELab lab;
+            if (bits == 8) {
+                const std::uint8_t* p = source + x * step;
+                lab = {p[0] * 100.0 / 255, static_cast<double>(static_cast<std::int8_t>(p[1])),
+                       static_cast<double>(static_cast<std::int8_t>(p[2]))};
+            } else {
+                const std::uint16_t* p = words + x * step;
+                lab = {p[0] * 100.0 / 65535, static_cast<std::int16_t>(p[1]) / 256.0,
+                       static_cast<std::int16_t>(p[2]) / 256.0};
+            }
+            cmsCIEXYZ xyz;
+            cmsLab2XYZ(&white_, &xyz, &lab);
+            const double v[3] = {xyz.X, xyz.Y, xyz.Z};
+            double d50[3];
+            for (int i = 0; i < 3; ++i)
+                d50[i] = adaptation_[i][0] * v[0] + adaptation_[i][1] * v[1] + adaptation_[i][2] * v[2];
+            xyz_[static_cast<std::size_t>(x)] = {d50[0], d50[1], d50[2]};
+        }
+        cmsDoTransform(transform_, xyz_.data(), target, static_cast<cmsUInt32Number>(count));
+    }
+
+private:
+    cmsCIEXYZ white_{};
+    double adaptation_[3][3] = {};
+    cmsHTRANSFORM transform_ = nullptr;
+    std::vector<cmsCIEXYZ> xyz_;
 };
 
 Layout ReadLayout(TIFF* tif)
@@ -149,6 +228,15 @@ TPVPixelFormat RowFormat(const Layout& l)
     const bool grey = l.Photometric == PHOTOMETRIC_MINISWHITE || l.Photometric == PHOTOMETRIC_MINISBLACK;
     if (grey && l.Samples == 1 && l.Bits == 1)
         return pv1g;
+    // Twelve bits a sample are widened to 16.
+    if (grey && l.Samples == 1 && l.Bits == 12)
+        return pv16g;
+    // CIELab and 16-bit CMYK, which libtiff's own conversion gets wrong or refuses.
+    if (l.Photometric == PHOTOMETRIC_CIELAB && (l.Bits == 8 || l.Bits == 16) &&
+        (l.Samples == 3 || (l.Samples == 4 && l.ExtraCount == 1)))
+        return pv24RGB;
+    if (l.Photometric == PHOTOMETRIC_SEPARATED && l.Bits == 16 && l.Samples == 4)
+        return pvCMYK;
     if (grey && l.Samples == 1 && l.Bits == 8)
         return pv8g;
     if (l.Photometric == PHOTOMETRIC_MINISBLACK && l.Samples == 1 && l.Bits == 16)
@@ -170,6 +258,12 @@ bool HasAlphaSample(const Layout& l)
            (l.Extra[0] == EXTRASAMPLE_ASSOCALPHA || l.Extra[0] == EXTRASAMPLE_UNASSALPHA);
 }
 
+// A colour sample premultiplied by its alpha, as it was before.
+std::uint8_t Unpremultiplied(int colour, int alpha)
+{
+    return static_cast<std::uint8_t>(std::min(255, (colour * 255 + alpha / 2) / alpha));
+}
+
 void StoreRow(const std::uint8_t* source, TPVBitmap& bitmap, int y, const Layout& l, TPVPixelFormat format)
 {
     const int width = static_cast<int>(l.Width);
@@ -184,15 +278,45 @@ void StoreRow(const std::uint8_t* source, TPVBitmap& bitmap, int y, const Layout
         break;
     }
     case pv16g:
+        if (l.Bits == 12) {
+            // Two samples in three bytes, the first one's high bits first; 4095 becomes 65535.
+            auto* to = reinterpret_cast<std::uint16_t*>(row);
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = source + x / 2 * 3;
+                const int v = x % 2 == 0 ? p[0] << 4 | p[1] >> 4 : (p[1] & 0x0F) << 8 | p[2];
+                const auto wide = static_cast<std::uint16_t>(v << 4 | v >> 8);
+                to[x] = invert ? static_cast<std::uint16_t>(65535 - wide) : wide;
+            }
+            break;
+        }
+        [[fallthrough]];
     case pvRGB48: std::memcpy(row, source, static_cast<std::size_t>(width) * (format == pv16g ? 2 : 6)); break;
     case pv8p: std::memcpy(row, source, static_cast<std::size_t>(width)); break;
     case pvCMYK:
+        if (l.Bits == 16) {
+            const auto* words = reinterpret_cast<const std::uint16_t*>(source);
+            for (int i = 0; i < width * 4; ++i)
+                row[i] = static_cast<std::uint8_t>(255 - (words[i] * 255 + 32767) / 65535);
+            break;
+        }
         for (int i = 0; i < width * 4; ++i)
             row[i] = static_cast<std::uint8_t>(255 - source[i]);
         break;
     case pv24RGB: {
         const int step = l.Samples;
         const bool alpha = bitmap.HasAlphaChannel();
+        if (l.Lab) {
+            const int bytes = l.Bits / 8;
+            l.Lab->Row(source, l.Bits, step, width, row);
+            if (alpha) {
+                std::uint8_t* alphaRow = bitmap.AlphaChannel->Scanline(y);
+                for (int x = 0; x < width; ++x)
+                    alphaRow[x] = bytes == 1 ? source[x * step + 3]
+                                             : static_cast<std::uint8_t>(
+                                                   reinterpret_cast<const std::uint16_t*>(source)[x * step + 3] >> 8);
+            }
+            break;
+        }
         const bool associated = alpha && l.Extra[0] == EXTRASAMPLE_ASSOCALPHA;
         std::uint8_t* alphaRow = alpha ? bitmap.AlphaChannel->Scanline(y) : nullptr;
         for (int x = 0; x < width; ++x) {
@@ -202,9 +326,9 @@ void StoreRow(const std::uint8_t* source, TPVBitmap& bitmap, int y, const Layout
                 const std::uint8_t a = p[3];
                 alphaRow[x] = a;
                 if (associated && a > 0 && a < 255) {
-                    r = static_cast<std::uint8_t>(std::min(255, r * 255 / a));
-                    g = static_cast<std::uint8_t>(std::min(255, g * 255 / a));
-                    b = static_cast<std::uint8_t>(std::min(255, b * 255 / a));
+                    r = Unpremultiplied(r, a);
+                    g = Unpremultiplied(g, a);
+                    b = Unpremultiplied(b, a);
                 }
             }
             row[x * 3] = b;
@@ -295,17 +419,26 @@ bool ReadThroughRgba(TIFF* tif, TPVBitmap& bitmap, const Layout& l)
     const bool alpha = HasAlphaSample(l);
     if (alpha && !bitmap.GetAlphaChannel())
         return false;
+    // libtiff's conversion gives colours premultiplied by their alpha, whichever kind of alpha the file has.
     for (std::uint32_t y = 0; y < l.Height; ++y) {
         const std::uint32_t* source = raster.data() + static_cast<std::size_t>(y) * l.Width;
         std::uint8_t* row = bitmap.Scanline(static_cast<int>(y));
         std::uint8_t* alphaRow = alpha ? bitmap.AlphaChannel->Scanline(static_cast<int>(y)) : nullptr;
         for (std::uint32_t x = 0; x < l.Width; ++x) {
             const std::uint32_t p = source[x];
-            row[x * 3] = static_cast<std::uint8_t>(TIFFGetB(p));
-            row[x * 3 + 1] = static_cast<std::uint8_t>(TIFFGetG(p));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(TIFFGetR(p));
-            if (alphaRow)
-                alphaRow[x] = static_cast<std::uint8_t>(TIFFGetA(p));
+            int r = static_cast<int>(TIFFGetR(p)), g = static_cast<int>(TIFFGetG(p)), b = static_cast<int>(TIFFGetB(p));
+            if (alphaRow) {
+                const int a = static_cast<int>(TIFFGetA(p));
+                alphaRow[x] = static_cast<std::uint8_t>(a);
+                if (a > 0 && a < 255) {
+                    r = Unpremultiplied(r, a);
+                    g = Unpremultiplied(g, a);
+                    b = Unpremultiplied(b, a);
+                }
+            }
+            row[x * 3] = static_cast<std::uint8_t>(b);
+            row[x * 3 + 1] = static_cast<std::uint8_t>(g);
+            row[x * 3 + 2] = static_cast<std::uint8_t>(r);
         }
     }
     return true;
@@ -338,7 +471,7 @@ bool ReadTiff(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const T
     params.FrameCount = static_cast<int>(TIFFNumberOfDirectories(tif));
     if (params.FrameIndex >= params.FrameCount || !TIFFSetDirectory(tif, static_cast<tdir_t>(params.FrameIndex)))
         return false;
-    const Layout layout = ReadLayout(tif);
+    Layout layout = ReadLayout(tif);
     if (layout.Width == 0 || layout.Height == 0 || layout.Width > 0x7FFFFFFF || layout.Height > 0x7FFFFFFF)
         return false;
     params.Width = params.OriginalWidth = static_cast<int>(layout.Width);
@@ -361,6 +494,18 @@ bool ReadTiff(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const T
         return false;
 
     const TPVPixelFormat format = RowFormat(layout);
+    std::unique_ptr<LabConversion> lab;
+    if (format != pvNone && layout.Photometric == PHOTOMETRIC_CIELAB) {
+        float* whitePoint = nullptr;
+        cmsCIExyY white = *cmsD50_xyY();
+        if (TIFFGetField(tif, TIFFTAG_WHITEPOINT, &whitePoint) && whitePoint && whitePoint[0] > 0 &&
+            whitePoint[1] > 0 && whitePoint[0] + whitePoint[1] < 1)
+            white = {whitePoint[0], whitePoint[1], 1.0};
+        lab = std::make_unique<LabConversion>(white);
+        if (!lab->IsValid())
+            return false;
+        layout.Lab = lab.get();
+    }
     bool read = false;
     try {
         read = format != pvNone ? ReadByRows(tif, *bitmap, layout, format, progress)

@@ -87,8 +87,9 @@ Bytes Header(int width, int height, int bitCount, std::uint32_t compression, std
     return b;
 }
 
-// Every pixel of the picture equals the image's colour there.
-void ExpectPixels(TPVBitmap& picture, const QImage& image)
+// Every pixel of the picture equals the image's colour there. Qt reads a channel of fewer than eight bits as its top
+// bits; with redBits and the rest given, the image's channels of those widths are widened by repeating their high bits.
+void ExpectPixels(TPVBitmap& picture, const QImage& image, int redBits = 8, int greenBits = 8, int blueBits = 8)
 {
     ASSERT_FALSE(image.isNull());
     ASSERT_EQ(picture.GetWidth(), image.width());
@@ -97,8 +98,9 @@ void ExpectPixels(TPVBitmap& picture, const QImage& image)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb expected = image.pixel(x, y);
             const TPVRGB got = picture.GetPixelAsRGB(x, y);
-            ASSERT_EQ((TPVRGB{static_cast<std::uint8_t>(qBlue(expected)), static_cast<std::uint8_t>(qGreen(expected)),
-                              static_cast<std::uint8_t>(qRed(expected))}),
+            const auto wide = [](int value, int bits) { return static_cast<std::uint8_t>(value | value >> bits); };
+            ASSERT_EQ((TPVRGB{wide(qBlue(expected), blueBits), wide(qGreen(expected), greenBits),
+                              wide(qRed(expected), redBits)}),
                       got)
                 << x << ", " << y;
         }
@@ -180,24 +182,27 @@ TEST_F(DibExchangeTest, MaskedTopDownAndSeparatePixelData)
         const Bytes& dib;
         std::uint32_t pixelOffset;
         int bitCount;
+        int greenBits;  // and five for red and blue in the 16-bit cases
     };
     const Case cases[] = {
-        {"5-6-5 masks", masked, 52, 16},
-        {"5-5-5 without masks", plain, 40, 16},
-        {"32 bits, top-down", wide, 40, 32},
-        {"32 bits with masks", wideMasked, 52, 32},
+        {"5-6-5 masks", masked, 52, 16, 6},
+        {"5-5-5 without masks", plain, 40, 16, 5},
+        {"32 bits, top-down", wide, 40, 32, 8},
+        {"32 bits with masks", wideMasked, 52, 32, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TPVBitmap target;
         target.MemoryThreshold = 0;  // the rows in a temporary file
         EXPECT_EQ(DIBToPVBitmap(c.dib.data(), static_cast<qint64>(c.dib.size()), target), c.bitCount);
-        ExpectPixels(target, QtRead(c.dib, c.pixelOffset));
+        const int fiveOrEight = c.bitCount == 16 ? 5 : 8;
+        ExpectPixels(target, QtRead(c.dib, c.pixelOffset), fiveOrEight, c.greenBits, fiveOrEight);
     }
     auto red = MakePicture(1, 1, pv8g);
     DIBToPVBitmap(masked.data(), static_cast<qint64>(masked.size()), *red);
-    EXPECT_EQ(red->GetPixelAsRGB(0, 0), (TPVRGB{0, 0, 248}));
-    EXPECT_EQ(red->GetPixelAsRGB(1, 0), (TPVRGB{0, 252, 0}));
+    // Five and six bits widen to the full range.
+    EXPECT_EQ(red->GetPixelAsRGB(0, 0), (TPVRGB{0, 0, 255}));
+    EXPECT_EQ(red->GetPixelAsRGB(1, 0), (TPVRGB{0, 255, 0}));
 
     // The pixels elsewhere: the header and table alone, the rows at bits.
     const Bytes header(masked.begin(), masked.begin() + 52);
