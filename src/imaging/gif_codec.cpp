@@ -159,7 +159,7 @@ bool DecodeFrame(GifFileType* gif, TPVBitmap& bitmap, const ControlBlock& contro
     // What the file declares has to fit what its bytes can code: the frame's pixels in the bytes left, and the screen,
     // which the first frame of a file usually covers, in the whole file but for a background of modest size. The
     // bound takes the smallest code size, so that no valid file is refused.
-    auto* stream = static_cast<TPVStream*>(gif->UserData);
+    TPVStream* stream = static_cast<ReadState*>(gif->UserData)->Stream;
     const std::int64_t framePixels = std::int64_t{desc.Width} * desc.Height;
     if (framePixels > MostCodedPixels(stream->Remaining(), 1) ||
         std::int64_t{screenWidth} * screenHeight > MostCodedPixels(stream->Size(), 1) + kMostBackgroundPixels) {
