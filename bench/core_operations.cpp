@@ -182,8 +182,36 @@ int main(int argc, char* argv[])
                 });
             if (ours.GetPixelFormat() != pv24RGB)
                 Fail("The L*a*b* round trip failed.");
-            Agreement("L*a*b* round trip: ours against theirs", Compare(ours, back, 3, [](int, int) { return true; }),
-                      3);
+            // An 8-bit L*a*b* pixel loses up to twenty levels of a dark colour on either side, each in its own way, so
+            // the round trips are compared half by half: our L*a*b* pixels against theirs (the same L* scale; a* and
+            // b* signed on our side, offset by 128 on theirs), then their way back from our pixels against ours.
+            const std::size_t pixels = static_cast<std::size_t>(width) * height;
+            load(ours);
+            ours.SetPixelFormat(pvCIELab);
+            cv::Mat ourLab(height, width, CV_8UC3);
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* from = ours.Scanline(y);
+                std::uint8_t* to = ourLab.ptr<std::uint8_t>(y);
+                for (int i = 0; i < width * 3; i += 3) {
+                    to[i] = from[i];
+                    to[i + 1] = static_cast<std::uint8_t>(static_cast<std::int8_t>(from[i + 1]) + 128);
+                    to[i + 2] = static_cast<std::uint8_t>(static_cast<std::int8_t>(from[i + 2]) + 128);
+                }
+            }
+            Difference forward;
+            double total = 0;
+            for (std::size_t i = 0; i < pixels * 3; ++i) {
+                const int d = std::abs(ourLab.data[i] - lab.data[i]);
+                total += d;
+                forward.Largest = std::max(forward.Largest, d);
+            }
+            forward.Mean = total / static_cast<double>(pixels * 3);
+            Agreement("Colour to L*a*b*: ours against theirs", forward, 2);
+            ours.SetPixelFormat(pv24RGB);
+            cv::Mat theirsBack;
+            cv::cvtColor(ourLab, theirsBack, cv::COLOR_Lab2BGR);
+            Agreement("L*a*b* to colour, from our pixels: ours against theirs",
+                      Compare(ours, theirsBack, 3, [](int, int) { return true; }), 2);
             Report({.Name = "L*a*b* round trip at " + setup.Label,
                     .Seconds = seconds,
                     .ReferenceSeconds = reference,
