@@ -14,7 +14,7 @@
 // - the linear X, Y and Z factors of each lightness byte and each a or b byte (two tables of 256 × 256);
 // - for the gamma step, the smallest linear value that reaches each output byte. Encoding, scaling, rounding and
 //   clamping together never decrease as the linear value grows, so the output byte of a value is the number of
-//   thresholds it reaches, found by a binary search instead of a power.
+//   thresholds it reaches, counted from a table of the count at evenly spaced values instead of a power.
 // The tables are made once, on first use, and never change.
 
 namespace {
@@ -116,6 +116,12 @@ struct LabToRGBTables {
         }
         for (int k = 1; k < 256; ++k)
             thresholds[k - 1] = SmallestReaching(k);
+        // A bucket's count may fall short of a value's in it, never exceed it: the search then steps up from there.
+        for (int i = 0; i <= kBuckets + 1; ++i) {
+            const double floor = (i - 1.0) / kBuckets;
+            counts[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+                std::upper_bound(thresholds.begin(), thresholds.end(), floor) - thresholds.begin());
+        }
     }
 
     // The smallest double in 0 … 1 whose encoded byte is at least k, by bisection over the ordered doubles: between
@@ -134,16 +140,26 @@ struct LabToRGBTables {
         return std::bit_cast<double>(hi);
     }
 
+    // The number of thresholds that c reaches: from the count of its bucket, then up past the few thresholds
+    // left below c.
     std::uint8_t Encode(double c) const
     {
-        return static_cast<std::uint8_t>(std::upper_bound(thresholds.begin(), thresholds.end(), c) -
-                                         thresholds.begin());
+        const double scaled = c * kBuckets;
+        const int bucket = scaled < 0 ? 0 : scaled >= kBuckets ? kBuckets + 1 : static_cast<int>(scaled);
+        unsigned n = counts[static_cast<std::size_t>(bucket)];
+        while (n < thresholds.size() && thresholds[n] <= c)
+            ++n;
+        return static_cast<std::uint8_t>(n);
     }
 
     std::array<double, 256> y;
     std::unique_ptr<double[]> x = std::make_unique<double[]>(256 * 256);
     std::unique_ptr<double[]> z = std::make_unique<double[]>(256 * 256);
     std::array<double, 255> thresholds;
+    // Bucket i holds the linear values from (i - 1) / kBuckets up; counts[i] is the number of thresholds at or below
+    // that value.
+    static constexpr int kBuckets = 8192;
+    std::array<std::uint8_t, kBuckets + 2> counts;
 };
 
 const RGBToLabTables& RGBTables()
