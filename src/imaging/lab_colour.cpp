@@ -11,6 +11,8 @@
 // The row routines read three kinds of table, each made from the very functions the single-colour routines call, so
 // that both give identical bytes:
 // - the linear value of each of the 256 sRGB levels;
+// - a cube root at each of a few thousand points, from which a close root is had in one step; where the close roots
+//   leave a result too near a whole number to be sure of its byte, the exact ones decide;
 // - the linear X, Y and Z factors of each lightness byte and each a or b byte (two tables of 256 × 256);
 // - for the gamma step, the smallest linear value that reaches each output byte. Encoding, scaling, rounding and
 //   clamping together never decrease as the linear value grows, so the output byte of a value is the number of
@@ -99,9 +101,61 @@ struct RGBToLabTables {
     {
         for (int i = 0; i < 256; ++i)
             linear[i] = LinearFromLevel(i);
+        for (std::uint64_t k = 0; k < kRoots; ++k) {
+            // The cube root at the middle of the values that share the key k.
+            const double low = std::bit_cast<double>((kFirstKey + k) << kKeyShift);
+            const double high = std::bit_cast<double>((kFirstKey + k + 1) << kKeyShift);
+            roots[k] = std::cbrt((low + high) / 2);
+        }
     }
+
+    // A close cube root of t, for t above kEpsilon and below 2: the root at the middle of t's part of the doubles
+    // (the exponent and the eight leading bits of the fraction), off by at most a part in 1,500, then one step of
+    // Halley's iteration, which cubes that error.
+    double Root(double t) const
+    {
+        const std::uint64_t key = (std::bit_cast<std::uint64_t>(t) >> kKeyShift) - kFirstKey;
+        const double y = roots[std::min<std::uint64_t>(key, kRoots - 1)];
+        const double cube = y * y * y;
+        return y * (cube + 2 * t) / (2 * cube + t);
+    }
+
+    double Curve(double t) const { return t > kEpsilon ? Root(t) : 7.787 * t + 16.0 / 116.0; }
+
+    static constexpr int kKeyShift = 44;
+    static constexpr std::uint64_t kFirstKey = std::bit_cast<std::uint64_t>(0.0078125) >> kKeyShift;  // 2^-7
+    static constexpr std::uint64_t kRoots = 8 * 256;                                                  // up to 2
     std::array<double, 256> linear;
+    std::array<double, kRoots> roots;
 };
+
+// Whether value is so near a whole number that the close cube roots could truncate it to another byte than the
+// exact ones: their error moves the three results by far less than this.
+bool NearWhole(double value)
+{
+    // The results stay far inside 64 bits, so the conversion truncates them without a library call.
+    const double part = std::fabs(value - static_cast<double>(static_cast<std::int64_t>(value)));
+    return part < 1e-6 || part > 1 - 1e-6;
+}
+
+// LabFromLinear with the close cube roots; false, with lab unchanged, where a result is too near a whole number.
+bool QuickLabFromLinear(const RGBToLabTables& tables, double r, double g, double b, std::uint8_t* lab)
+{
+    // Multiplied by the whites' reciprocals: a last bit apart from the exact division, which the margin covers.
+    const double x = (0.412453 * r + 0.35758 * g + 0.180423 * b) * (1 / kWhiteX);
+    const double y = 0.212671 * r + 0.71516 * g + 0.072169 * b;
+    const double z = (0.019334 * r + 0.119193 * g + 0.950227 * b) * (1 / kWhiteZ);
+    const double fx = tables.Curve(x), fy = tables.Curve(y), fz = tables.Curve(z);
+    const double lightness = 2.55 * (y > kEpsilon ? 116 * fy - 16 : 903.3 * y);
+    const double a = 500 * (fx - fy);
+    const double bValue = 200 * (fy - fz);
+    if (NearWhole(lightness) || NearWhole(a) || NearWhole(bValue))
+        return false;
+    lab[0] = LowByte(lightness);
+    lab[1] = LowByte(a);
+    lab[2] = LowByte(bValue);
+    return true;
+}
 
 struct LabToRGBTables {
     LabToRGBTables()
@@ -201,7 +255,9 @@ void RGBRowToLab(const std::uint8_t* rgb, std::uint8_t* lab, int width)
     for (int x = 0; x < width; ++x, rgb += 3, lab += 3) {
         const int colour = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
         if (colour != last) {
-            LabFromLinear(tables.linear[rgb[2]], tables.linear[rgb[1]], tables.linear[rgb[0]], result);
+            const double r = tables.linear[rgb[2]], g = tables.linear[rgb[1]], b = tables.linear[rgb[0]];
+            if (!QuickLabFromLinear(tables, r, g, b, result))
+                LabFromLinear(r, g, b, result);
             last = colour;
         }
         lab[0] = result[0];
