@@ -4,6 +4,7 @@
 #include "imaging/number_helpers.h"
 #include "imaging/processor_cores.h"
 #include "imaging/resampling_support.h"
+#include "imaging/row_bands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,13 +124,6 @@ struct BlurArea {
     int X2 = 0;
     int Y2 = 0;
 };
-
-/// Whether the picture's rows may be read and written from several threads at once: a temporary file maps one row at
-/// a time, and a virtual picture builds each row in one shared buffer.
-bool RowsSafeFromThreads(TPVBitmap& bitmap)
-{
-    return !bitmap.IsVirtual() && bitmap.Location() != pvFile;
-}
 
 /// Calls report(0), report(1) ... up to report(total - 1) once each and in order, as the share done grows.
 template <class Report>
