@@ -18,9 +18,10 @@ void ShareRowsOut(TPVBitmap& source, TPVBitmap& dest, int height, int minimumRow
     int bands = 1;
     if (RowsSafeFromThreads(source) && RowsSafeFromThreads(dest)) {
         bands = std::clamp(height / std::max(1, minimumRows), 1, GetProcessorCoreCount());
-        for (int y = 0; y < height && bands > 1; ++y)
-            if (!source.Scanline(y) || !dest.Scanline(y))
-                bands = 1;
+        for (TPVBitmap* picture : {&source, &dest})
+            for (int y = 0; y < picture->GetHeight() && bands > 1; ++y)
+                if (!picture->Scanline(y))
+                    bands = 1;
     }
     if (bands == 1) {
         work(0, height);

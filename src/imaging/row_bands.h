@@ -11,9 +11,10 @@ class TPVBitmap;
 /// a time, and a virtual picture builds each row in one shared buffer.
 bool RowsSafeFromThreads(const TPVBitmap& bitmap);
 
-/// Calls work(first, end) for bands of the rows 0 .. height - 1 of source and dest: on the calling thread and on
+/// Calls work(first, end) for bands of the rows 0 .. height - 1 of the work (most often the rows of dest, which may
+/// differ in size from source): on the calling thread and on
 /// helpers, at most one band a core and none of fewer than minimumRows rows, when both pictures' rows are safe from
-/// threads and every one of them is there. Otherwise it calls work(0, height) once on the calling thread. Returns
+/// threads and every row of both is there. Otherwise it calls work(0, height) once on the calling thread. Returns
 /// when every band is done; an exception of a helper is raised again here.
 void ShareRowsOut(TPVBitmap& source, TPVBitmap& dest, int height, int minimumRows,
                   const std::function<void(int first, int end)>& work);
