@@ -210,10 +210,11 @@ void BlurArea2D(TPVBitmap& bitmap, const BlurArea& area, const TGaussianKernel& 
     const int height = area.Y2 - area.Y1 + 1;
     const int r = kernel.Radius;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
-    // A band of fewer rows than this costs more in copies of its neighbours' rows than it saves.
-    constexpr int kRowsABand = 32;
+    // A band keeps a window of 2 r + 1 rows and copies of 2 r rows around it: at four times the radius or more rows a
+    // band, the work memory of all bands stays below twice the area's own, and the copies cost less than they save.
+    const int rowsABand = std::max(32, 4 * r);
     const int bands =
-        RowsSafeFromThreads(bitmap) ? std::clamp(height / kRowsABand, 1, std::max(1, GetProcessorCoreCount())) : 1;
+        RowsSafeFromThreads(bitmap) ? std::clamp(height / rowsABand, 1, std::max(1, GetProcessorCoreCount())) : 1;
     std::vector<int> starts(static_cast<std::size_t>(bands) + 1);
     for (int b = 0; b <= bands; ++b)
         starts[static_cast<std::size_t>(b)] = static_cast<int>(static_cast<std::int64_t>(height) * b / bands);
