@@ -109,19 +109,6 @@ struct RGBToLabTables {
         }
     }
 
-    // A close cube root of t, for t above kEpsilon and below 2: the root at the middle of t's part of the doubles
-    // (the exponent and the eight leading bits of the fraction), off by at most a part in 1,500, then one step of
-    // Halley's iteration, which cubes that error.
-    double Root(double t) const
-    {
-        const std::uint64_t key = (std::bit_cast<std::uint64_t>(t) >> kKeyShift) - kFirstKey;
-        const double y = roots[std::min<std::uint64_t>(key, kRoots - 1)];
-        const double cube = y * y * y;
-        return y * (cube + 2 * t) / (2 * cube + t);
-    }
-
-    double Curve(double t) const { return t > kEpsilon ? Root(t) : 7.787 * t + 16.0 / 116.0; }
-
     static constexpr int kKeyShift = 44;
     static constexpr std::uint64_t kFirstKey = std::bit_cast<std::uint64_t>(0.0078125) >> kKeyShift;  // 2^-7
     static constexpr std::uint64_t kRoots = 8 * 256;                                                  // up to 2
@@ -136,25 +123,6 @@ bool NearWhole(double value)
     // The results stay far inside 64 bits, so the conversion truncates them without a library call.
     const double part = std::fabs(value - static_cast<double>(static_cast<std::int64_t>(value)));
     return part < 1e-6 || part > 1 - 1e-6;
-}
-
-// LabFromLinear with the close cube roots; false, with lab unchanged, where a result is too near a whole number.
-bool QuickLabFromLinear(const RGBToLabTables& tables, double r, double g, double b, std::uint8_t* lab)
-{
-    // Multiplied by the whites' reciprocals: a last bit apart from the exact division, which the margin covers.
-    const double x = (0.412453 * r + 0.35758 * g + 0.180423 * b) * (1 / kWhiteX);
-    const double y = 0.212671 * r + 0.71516 * g + 0.072169 * b;
-    const double z = (0.019334 * r + 0.119193 * g + 0.950227 * b) * (1 / kWhiteZ);
-    const double fx = tables.Curve(x), fy = tables.Curve(y), fz = tables.Curve(z);
-    const double lightness = 2.55 * (y > kEpsilon ? 116 * fy - 16 : 903.3 * y);
-    const double a = 500 * (fx - fy);
-    const double bValue = 200 * (fy - fz);
-    if (NearWhole(lightness) || NearWhole(a) || NearWhole(bValue))
-        return false;
-    lab[0] = LowByte(lightness);
-    lab[1] = LowByte(a);
-    lab[2] = LowByte(bValue);
-    return true;
 }
 
 struct LabToRGBTables {
@@ -228,6 +196,53 @@ const LabToRGBTables& LabTables()
     return tables;
 }
 
+// The L*, a* and b* values, before truncation, of count pixels (at most kQuickBlock) by close cube roots: the root at
+// the middle of t's part of the doubles (the exponent and the eight leading bits of the fraction), off by at most a
+// part in 1,500, then one step of Halley's iteration, which cubes that error. The loops hold no branch, so that the
+// compiler can make vector instructions of them.
+constexpr int kQuickBlock = 64;
+
+__attribute__((target_clones("avx2", "default"))) void QuickLabValues(const RGBToLabTables& tables,
+                                                                      const std::uint8_t* rgb, int count,
+                                                                      double* lightness, double* a, double* b)
+{
+    double fx[kQuickBlock], fy[kQuickBlock], fz[kQuickBlock], ys[kQuickBlock];
+    const double* linear = tables.linear.data();
+    // Multiplied by the whites' reciprocals: a last bit apart from the exact division, which the margin covers.
+    for (int j = 0; j < count; ++j) {
+        const double r = linear[rgb[3 * j + 2]], g = linear[rgb[3 * j + 1]], bl = linear[rgb[3 * j]];
+        fx[j] = (0.412453 * r + 0.35758 * g + 0.180423 * bl) * (1 / kWhiteX);
+        ys[j] = 0.212671 * r + 0.71516 * g + 0.072169 * bl;
+        fz[j] = (0.019334 * r + 0.119193 * g + 0.950227 * bl) * (1 / kWhiteZ);
+    }
+    for (int j = 0; j < count; ++j)
+        fy[j] = ys[j];
+    const double* roots = tables.roots.data();
+    const auto curve = [&](double* values) {
+        for (int j = 0; j < count; ++j) {
+            const double t = values[j];
+            std::int64_t key = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(t) >> RGBToLabTables::kKeyShift) -
+                               static_cast<std::int64_t>(RGBToLabTables::kFirstKey);
+            key = std::max<std::int64_t>(0, std::min<std::int64_t>(key, RGBToLabTables::kRoots - 1));
+            const double y = roots[key];
+            const double cube = y * y * y;
+            const double root = y * (cube + 2 * t) / (2 * cube + t);
+            const double line = 7.787 * t + 16.0 / 116.0;
+            values[j] = t > kEpsilon ? root : line;
+        }
+    };
+    curve(fx);
+    curve(fy);
+    curve(fz);
+    for (int j = 0; j < count; ++j) {
+        const double curved = 116 * fy[j] - 16;
+        const double straight = 903.3 * ys[j];
+        lightness[j] = 2.55 * (ys[j] > kEpsilon ? curved : straight);
+        a[j] = 500 * (fx[j] - fy[j]);
+        b[j] = 200 * (fy[j] - fz[j]);
+    }
+}
+
 }  // namespace
 
 std::uint32_t RGBToLab(TPVRGB rgb)
@@ -249,20 +264,20 @@ TPVRGB LabToRGB(std::uint32_t lab)
 void RGBRowToLab(const std::uint8_t* rgb, std::uint8_t* lab, int width)
 {
     const RGBToLabTables& tables = RGBTables();
-    // Neighbouring pixels are often alike, so the last colour's result is kept.
-    int last = -1;
-    std::uint8_t result[3] = {};
-    for (int x = 0; x < width; ++x, rgb += 3, lab += 3) {
-        const int colour = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
-        if (colour != last) {
-            const double r = tables.linear[rgb[2]], g = tables.linear[rgb[1]], b = tables.linear[rgb[0]];
-            if (!QuickLabFromLinear(tables, r, g, b, result))
-                LabFromLinear(r, g, b, result);
-            last = colour;
+    double lightness[kQuickBlock], a[kQuickBlock], b[kQuickBlock];
+    for (int first = 0; first < width; first += kQuickBlock, rgb += 3 * kQuickBlock) {
+        const int count = std::min(kQuickBlock, width - first);
+        QuickLabValues(tables, rgb, count, lightness, a, b);
+        for (int j = 0; j < count; ++j, lab += 3) {
+            if (NearWhole(lightness[j]) || NearWhole(a[j]) || NearWhole(b[j])) {
+                LabFromLinear(tables.linear[rgb[3 * j + 2]], tables.linear[rgb[3 * j + 1]], tables.linear[rgb[3 * j]],
+                              lab);
+            } else {
+                lab[0] = LowByte(lightness[j]);
+                lab[1] = LowByte(a[j]);
+                lab[2] = LowByte(b[j]);
+            }
         }
-        lab[0] = result[0];
-        lab[1] = result[1];
-        lab[2] = result[2];
     }
 }
 
