@@ -5,8 +5,10 @@
 //
 // Before a ratio is printed, the two outputs are compared: the mean and largest difference of a byte, so that no ratio
 // compares two different pictures. The formulas differ a little on purpose (the blur's kernel weights are rounded
-// apart, grey and L*a*b* round where ours truncates, the rotation's weights are fixed point on the other side), and
-// the rotation is compared only where both sample within the picture: the borders are filled by different rules.
+// apart, grey and L*a*b* round where ours truncates, the rotation's weights are fixed point on the other side). The
+// rotation is compared only where both sample within the picture, since the borders are filled by different rules,
+// and the L*a*b* round trip half by half, since an 8-bit L*a*b* pixel loses dark colours on either side in its own
+// way. The grey conversion takes the peer's weights for the length of the run.
 //
 //     bench_core_operations [megapixels]     24 unless given
 
