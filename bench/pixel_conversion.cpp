@@ -1,12 +1,13 @@
 // A colour picture of 24 million pixels turned into 8-bit grey by the library's own weighted formula, against Qt's
-// conversion of the same pixels to its grey format. Our conversion runs on the calling thread. Qt shares a large
-// conversion out among the threads of its global pool, so its time is measured twice: with the pool as it comes, and
-// with the pool held to one thread, which compares the row loops themselves.
+// conversion of the same pixels to its grey format. Both share a large conversion out among threads (ours among the
+// processor's cores, Qt among the threads of its global pool), so each time is measured twice: as they come, and held
+// to one thread, which compares the row loops themselves.
 //
 //     bench_pixel_conversion [megapixels]     24 unless given
 
 #include "bench/support/bench.h"
 #include "imaging/bitmap.h"
+#include "imaging/global_settings.h"
 
 #include <QImage>
 #include <QThreadPool>
@@ -64,13 +65,15 @@ int main(int argc, char* argv[])
         return 1;
     }
     const double ours = BestSeconds(5, [&] { grey.CopyFromPVBitmap(source); });
+    GetGlobalSettings().ProcessorCoreCount = 1;
+    const double oneThreadOurs = BestSeconds(5, [&] { grey.CopyFromPVBitmap(source); });
 
     Report({.Name = QString("Colour to 8-bit grey against Qt's, its pool at %1 threads").arg(poolThreads),
             .Seconds = ours,
             .ReferenceSeconds = reference,
             .AtMost = 1.5});
-    Report({.Name = "Colour to 8-bit grey against Qt's, its pool at 1 thread",
-            .Seconds = ours,
+    Report({.Name = "Colour to 8-bit grey against Qt's, both at 1 thread",
+            .Seconds = oneThreadOurs,
             .ReferenceSeconds = oneThreadReference,
             .AtMost = 1.5});
     return 0;

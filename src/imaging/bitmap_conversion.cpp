@@ -24,6 +24,7 @@
 #include "imaging/grey_row.h"
 #include "imaging/ordered_dither.h"
 #include "imaging/raster_image.h"
+#include "imaging/row_bands.h"
 #include "imaging/selection_mask.h"
 
 #include <algorithm>
@@ -411,7 +412,7 @@ void ColourRowToGrey(const std::uint8_t* s, std::uint8_t* d, int width, const Gr
         d[x] = grey(s[2], s[1], s[0]);
 }
 
-// pv24RGB to pv8g, the conversion that readers and the views ask for most, row by row on the calling thread.
+// pv24RGB to pv8g, the conversion that readers and the views ask for most, row by row, in bands among the cores.
 void ConvertColourToGreyRows(TPVBitmap& dest, TPVBitmap& source)
 {
     const int width = source.GetWidth();
@@ -419,13 +420,17 @@ void ConvertColourToGreyRows(TPVBitmap& dest, TPVBitmap& source)
     const GreyTable grey;
     const bool plain = grey.red[1] >= 0 && grey.green[1] >= 0 && grey.blue[1] >= 0 &&
                        grey.red[1] + grey.green[1] + grey.blue[1] <= 100;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* s = source.Scanline(y);
-        std::uint8_t* d = dest.Scanline(y);
-        if (!s || !d)
-            return;
-        ColourRowToGrey(s, d, width, grey, plain);
-    }
+    // A band of fewer rows costs more to start than it saves.
+    constexpr int kRowsABand = 64;
+    ShareRowsOut(source, dest, height, kRowsABand, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const std::uint8_t* s = source.Scanline(y);
+            std::uint8_t* d = dest.Scanline(y);
+            if (!s || !d)
+                return;
+            ColourRowToGrey(s, d, width, grey, plain);
+        }
+    });
 }
 
 // pv24RGB to pv8p: the quantizer's palette for PaletteUsed colours, the rest of the 256 entries black, and each

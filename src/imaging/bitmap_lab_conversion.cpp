@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/lab_colour.h"
+#include "imaging/row_bands.h"
 
 void ConvertLabRows(TPVBitmap& dest, TPVBitmap& source)
 {
@@ -12,14 +13,16 @@ void ConvertLabRows(TPVBitmap& dest, TPVBitmap& source)
     if (!toLab && !fromLab)
         return;
     const int width = source.GetWidth();
-    for (int y = 0; y < source.GetHeight(); ++y) {
-        const std::uint8_t* s = source.Scanline(y);
-        std::uint8_t* d = dest.Scanline(y);
-        if (!s || !d)
-            return;
-        if (toLab)
-            RGBRowToLab(s, d, width);
-        else
-            LabRowToRGB(s, d, width, to == pv32RGB ? 4 : 3);
-    }
+    ShareRowsOut(source, dest, source.GetHeight(), 16, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const std::uint8_t* s = source.Scanline(y);
+            std::uint8_t* d = dest.Scanline(y);
+            if (!s || !d)
+                return;
+            if (toLab)
+                RGBRowToLab(s, d, width);
+            else
+                LabRowToRGB(s, d, width, to == pv32RGB ? 4 : 3);
+        }
+    });
 }

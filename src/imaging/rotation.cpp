@@ -4,6 +4,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/cubic_convolution.h"
 #include "imaging/number_helpers.h"
+#include "imaging/row_bands.h"
 
 #include <algorithm>
 #include <climits>
@@ -171,10 +172,20 @@ public:
     // columns (rows) 0 and 1, taken at the fraction x + 1.
     void Bilinear(double x, double y, std::uint8_t* out) const
     {
-        const auto x0 = static_cast<long long>(std::trunc(x));
-        const auto y0 = static_cast<long long>(std::trunc(y));
-        const double fx = x - std::floor(x);
-        const double fy = y - std::floor(y);
+        long long x0 = 0, y0 = 0;
+        double fx = 0, fy = 0;
+        if (x >= 0 && y >= 0) {
+            // Truncation and floor agree here, and the conversion to an integer is the truncation itself.
+            x0 = static_cast<long long>(x);
+            y0 = static_cast<long long>(y);
+            fx = x - static_cast<double>(x0);
+            fy = y - static_cast<double>(y0);
+        } else {
+            x0 = static_cast<long long>(std::trunc(x));
+            y0 = static_cast<long long>(std::trunc(y));
+            fx = x - std::floor(x);
+            fy = y - std::floor(y);
+        }
         const std::uint8_t *p00, *p10, *p01, *p11;
         if (x0 >= 0 && x0 + 1 < width_ && y0 >= 0 && y0 + 1 < height_) {
             p00 = rows_[static_cast<int>(y0)] + x0 * Channels;
@@ -190,7 +201,8 @@ public:
         for (int c = 0; c < Channels; ++c) {
             const double top = p00[c] + (p10[c] - p00[c]) * fx;
             const double bottom = p01[c] + (p11[c] - p01[c]) * fx;
-            out[c] = static_cast<std::uint8_t>(std::clamp(std::trunc(top + (bottom - top) * fy), 0.0, 255.0));
+            // Between the corners' values, so far inside an int: the conversion truncates as std::trunc would.
+            out[c] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(top + (bottom - top) * fy), 0, 255));
         }
     }
 
@@ -252,23 +264,27 @@ void RotateInterpolated(TPVBitmap& source, TPVBitmap& target, const std::uint8_t
     if (!rows.Complete())
         return;
     const Samples<Channels, RepeatBorder> samples(rows, width, height, background);
-    for (int j = 0; j < newHeight; ++j) {
-        const double rowSin = (j - targetY) * turn.sin;
-        const double rowCos = (j - targetY) * turn.cos;
-        std::uint8_t* out = target.Scanline(j);
-        if (out && (mode == kRotateBilinear || mode == kRotateBicubic)) {
-            for (int i = 0; i < newWidth; ++i, out += Channels) {
-                const double x = columnX[static_cast<std::size_t>(i)] - rowSin;
-                const double y = columnY[static_cast<std::size_t>(i)] + rowCos;
-                if (mode == kRotateBilinear)
-                    samples.Bilinear(x, y, out);
-                else
-                    samples.Bicubic(x, y, out);
+    // Each target row is computed alone, so bands of them are shared out among the cores; the calling thread reports
+    // the progress of its own band, which stands for all of them.
+    ShareRowsOut(source, target, newHeight, 32, [&](int first, int end) {
+        for (int j = first; j < end; ++j) {
+            const double rowSin = (j - targetY) * turn.sin;
+            const double rowCos = (j - targetY) * turn.cos;
+            std::uint8_t* out = target.Scanline(j);
+            if (out && (mode == kRotateBilinear || mode == kRotateBicubic)) {
+                for (int i = 0; i < newWidth; ++i, out += Channels) {
+                    const double x = columnX[static_cast<std::size_t>(i)] - rowSin;
+                    const double y = columnY[static_cast<std::size_t>(i)] + rowCos;
+                    if (mode == kRotateBilinear)
+                        samples.Bilinear(x, y, out);
+                    else
+                        samples.Bicubic(x, y, out);
+                }
             }
+            if (progress && first == 0)
+                progress->Report(static_cast<int>(static_cast<std::int64_t>(j) * 100 / end));
         }
-        if (progress)
-            progress->Report(static_cast<int>(static_cast<std::int64_t>(j) * 100 / newHeight));
-    }
+    });
     FinishTarget(target);
 }
 

@@ -389,7 +389,8 @@ TEST_F(BitmapConversionTest, StoredRowsConvertInEveryPlace)
 TEST_F(BitmapConversionTest, ALargeColourPictureGivesTheSameGreyAsEachPixelAlone)
 {
     // Large enough to be shared out among threads; every byte combination of a row pattern against the formula.
-    const int width = 1500, height = 800;
+    GetGlobalSettings().ProcessorCoreCount = 7;
+    const int width = 1500, height = 801;
     TPVBitmap bitmap(width, height, pv24RGB);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = bitmap.Scanline(y);

@@ -71,6 +71,31 @@ TEST_F(BitmapLabConversionTest, ColourPicturesGoToLabAndBackInEveryStorage)
     }
 }
 
+TEST_F(BitmapLabConversionTest, ATallPictureSharedOutAmongCoresGivesEveryRowItsOwnPixels)
+{
+    // Tall enough for bands of rows on several threads, with an odd height that the bands do not divide.
+    GetGlobalSettings().ProcessorCoreCount = 7;
+    const int width = 29, height = 301;
+    TPVBitmap bitmap;
+    bitmap.SetLocationField(pvMemory);
+    ASSERT_TRUE(bitmap.Allocate(width, height, pv24RGB));
+    const auto colourAt = [](int x, int y) {
+        return static_cast<std::uint32_t>(x * 0x0B1A07 + y * 0x010305) & 0xFFFFFF;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel24(x, y, colourAt(x, y));
+    bitmap.SetPixelFormat(pvCIELab);
+    ASSERT_EQ(bitmap.GetPixelFormat(), pvCIELab);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(LabAt(bitmap, x, y), RGBToLab(UnpackRGB(colourAt(x, y)))) << x << ", " << y;
+    bitmap.SetPixelFormat(pv24RGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(bitmap.GetPixelAsRGB(x, y), LabToRGB(RGBToLab(UnpackRGB(colourAt(x, y))))) << x << ", " << y;
+}
+
 TEST_F(BitmapLabConversionTest, OtherFormatsGoThroughColour)
 {
     // Grey to Lab and Lab to grey each go through pv24RGB, and a source handed over is left in that format.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -148,7 +149,7 @@ TEST_F(GaussianBlurTest, OtherFormatsAndNoSigmaLeaveThePictureAlone)
 
 TEST_F(GaussianBlurTest, AFileStoredPictureBlursAsOneInMemory)
 {
-    // Wider than a strip of columns, so that the columns are fetched in more than one pass.
+    // A file-stored picture is blurred a row at a time on one thread, through rows that are mapped one at a time.
     TPVBitmap memory(150, 40, pv8g);
     TPVBitmap file;
     file.SetLocationField(pvFile);
@@ -189,6 +190,73 @@ TEST_F(GaussianBlurTest, ARectangleBlursAsAPictureOfItsOwnAndNothingAroundIt)
     GaussianBlur(whole, nullptr, {}, 1.5);
     GaussianBlurRect8(clamped, -20, -3, 1.5, 400, 90);
     EXPECT_EQ(Pixels(clamped), Pixels(whole));
+}
+
+/// The blur by its definition: each tap read through a clamped index, rows first, then columns.
+std::vector<std::uint8_t> PlainBlur(const std::vector<std::uint8_t>& pixels, int width, int height, int channels,
+                                    double sigma)
+{
+    TGaussianKernel kernel;
+    BuildGaussianKernel(kernel, sigma);
+    const int r = kernel.Radius;
+    std::vector<std::uint8_t> rows(pixels.size()), out(pixels.size());
+    const auto at = [&](int x, int y, int c) { return (static_cast<std::size_t>(y) * width + x) * channels + c; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                std::int32_t sum = 32768;
+                for (int k = -r; k <= r; ++k)
+                    sum += kernel.Weight(k) * pixels[at(std::clamp(x + k, 0, width - 1), y, c)];
+                rows[at(x, y, c)] = static_cast<std::uint8_t>(sum >> 16);
+            }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                std::int32_t sum = 32768;
+                for (int k = -r; k <= r; ++k)
+                    sum += kernel.Weight(k) * rows[at(x, std::clamp(y + k, 0, height - 1), c)];
+                out[at(x, y, c)] = static_cast<std::uint8_t>(sum >> 16);
+            }
+    return out;
+}
+
+TEST_F(GaussianBlurTest, EverySizeAndEdgeBlursAsTheDefinitionAtAnyNumberOfThreads)
+{
+    // Single pixels, single rows and columns, a kernel wider than the picture, rows longer than one block of sums,
+    // and pictures tall enough to be shared out in bands.
+    const struct {
+        int width;
+        int height;
+        double sigma;
+    } cases[] = {{1, 1, 2},   {1, 9, 1.5},  {13, 1, 0.5},   {3, 5, 9},
+                 {37, 23, 1}, {221, 67, 5}, {700, 97, 2.5}, {5, 301, 3}};
+    for (const TPVPixelFormat format : {pv8g, pv24RGB}) {
+        const int channels = format == pv8g ? 1 : 3;
+        for (const auto& [width, height, sigma] : cases) {
+            TPVBitmap bitmap(width, height, format);
+            FillPattern(bitmap);
+            const auto expected = PlainBlur(Pixels(bitmap), width, height, channels, sigma);
+            for (const int cores : {1, 7}) {
+                GetGlobalSettings().ProcessorCoreCount = cores;
+                TPVBitmap blurred(width, height, format);
+                FillPattern(blurred);
+                GaussianBlur(blurred, nullptr, {}, sigma);
+                ASSERT_EQ(Pixels(blurred), expected)
+                    << width << " x " << height << ", " << channels << " bytes, sigma " << sigma << ", " << cores;
+            }
+        }
+    }
+
+    // A rectangle tall enough for bands, away from the picture's edges, blurs as the definition on its pixels alone.
+    GetGlobalSettings().ProcessorCoreCount = 7;
+    TPVBitmap bitmap(160, 200, pv8g);
+    FillPattern(bitmap);
+    TPVBitmap alone(101, 150, pv8g);
+    bitmap.CopyRectTo(alone, 30, 20, 0, 0, 101, 150);
+    const auto expected = PlainBlur(Pixels(alone), 101, 150, 1, 4);
+    GaussianBlurRect8(bitmap, 30, 20, 4, 169, 130);
+    bitmap.CopyRectTo(alone, 30, 20, 0, 0, 101, 150);
+    EXPECT_EQ(Pixels(alone), expected);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -334,6 +336,66 @@ TEST_F(RotationTest, SmoothRotationLeavesOtherFormatsAlone)
     TPVBitmap colour(4, 4, pv24RGB);
     RotateSmoothInto8(colour, target, 0, kRotateBilinear, 10);
     EXPECT_EQ(target.GetWidth(), 2);
+}
+
+// The bilinear rotation by its definition: the backward map about the two centres, corners at the truncated position
+// and one on with fractions from the floor, the border repeated one pixel out and the background beyond.
+std::vector<std::uint8_t> PlainBilinear(TPVBitmap& source, int newWidth, int newHeight, const std::uint8_t* background,
+                                        double angle)
+{
+    const int width = source.GetWidth(), height = source.GetHeight();
+    const auto radians = static_cast<double>(angle * 3.141592653589793238462643383279502884L / 180);
+    const double sine = std::sin(radians), cosine = std::cos(radians);
+    const double sx = (width - 1) / 2.0, sy = (height - 1) / 2.0;
+    const double tx = (newWidth - 1) / 2.0, ty = (newHeight - 1) / 2.0;
+    const auto at = [&](long long a, long long b, int c) -> int {
+        if (a < -1 || a > width || b < -1 || b > height)
+            return background[c];
+        return source.Scanline(
+            static_cast<int>(std::clamp<long long>(b, 0, height - 1)))[std::clamp<long long>(a, 0, width - 1) * 3 + c];
+    };
+    std::vector<std::uint8_t> out;
+    for (int j = 0; j < newHeight; ++j)
+        for (int i = 0; i < newWidth; ++i) {
+            const double x = ((i - tx) * cosine + sx) - (j - ty) * sine;
+            const double y = ((i - tx) * sine + sy) + (j - ty) * cosine;
+            const auto x0 = static_cast<long long>(std::trunc(x)), y0 = static_cast<long long>(std::trunc(y));
+            const double fx = x - std::floor(x), fy = y - std::floor(y);
+            for (int c = 0; c < 3; ++c) {
+                const double top = at(x0, y0, c) + (at(x0 + 1, y0, c) - at(x0, y0, c)) * fx;
+                const double bottom = at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * fx;
+                out.push_back(static_cast<std::uint8_t>(std::clamp(std::trunc(top + (bottom - top) * fy), 0.0, 255.0)));
+            }
+        }
+    return out;
+}
+
+TEST_F(RotationTest, ABilinearTurnOfAnySizeAndAngleIsItsDefinitionAtAnyNumberOfThreads)
+{
+    // Odd sizes, a single row, a turn past the half, and a picture tall enough for bands of rows on several threads.
+    const struct {
+        int width;
+        int height;
+        double angle;
+    } cases[] = {{1, 7, 30}, {9, 1, -12.5}, {37, 23, 17.5}, {20, 31, 200}, {61, 211, -73}};
+    const std::uint8_t background[3] = {0x11, 0x33, 0x66};  // blue, green, red of the colour 0x113366, red lowest
+    for (const auto& [width, height, angle] : cases) {
+        TPVBitmap source(width, height, pv24RGB);
+        for (int y = 0; y < height; ++y)
+            for (int i = 0; i < width * 3; ++i)
+                source.Scanline(y)[i] = static_cast<std::uint8_t>(i * 37 + y * 91 + i * y);
+        for (const int cores : {1, 7}) {
+            GetGlobalSettings().ProcessorCoreCount = cores;
+            TPVBitmap target;
+            RotateSmoothInto(source, target, 0x113366, nullptr, {}, kRotateBilinear, angle);
+            ASSERT_FALSE(target.IsEmpty());
+            std::vector<std::uint8_t> pixels;
+            for (int y = 0; y < target.GetHeight(); ++y)
+                pixels.insert(pixels.end(), target.Scanline(y), target.Scanline(y) + target.GetWidth() * 3);
+            ASSERT_EQ(pixels, PlainBilinear(source, target.GetWidth(), target.GetHeight(), background, angle))
+                << width << " x " << height << " by " << angle << " at " << cores;
+        }
+    }
 }
 
 }  // namespace
