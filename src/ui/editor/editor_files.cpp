@@ -43,7 +43,7 @@
 namespace {
 
 constexpr auto kRecentFilesName = "RecentFiles.ddt";
-constexpr auto kRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
+constexpr auto kRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;*.vtscript";
 
 bool IsHtmlFile(const QString& fileName)
 {
@@ -100,9 +100,8 @@ QString MessageFileFilter(bool withRecipientLists)
     filter += "Windows Mail Messages (*.eml)|*.eml|Outlook Express Messages (*.eml)|*.eml|";
     filter += "Text Files (*.txt)|*.txt|CSS Style Files (*.css)|*.css|";
     if (withRecipientLists)
-        filter +=
-            "Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;"
-            "*.adt;*.vtscript|";
+        filter += "Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;"
+                  "*.vtscript|";
     filter += "All Files (*.*)|*.*";
     return filter;
 }
