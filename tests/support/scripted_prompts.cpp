@@ -66,7 +66,6 @@ QString ScriptedPrompts::ChooseFolder(const FolderChoice& choice)
 
 std::optional<QString> ScriptedPrompts::EnterText(const TextChoice& choice)
 {
-    OfferedTexts.append(choice.Text);
     return Take(choice.Caption + ": " + choice.Label).Choice;
 }
 

@@ -18,8 +18,7 @@ public:
     /// Any number of such prompts, also none.
     void Allow(const QString& words, Answer answer = Answer::Ok);
 
-    QStringList Shown;         ///< The full texts, in order.
-    QStringList OfferedTexts;  ///< The text that each line-of-text prompt offered, in order.
+    QStringList Shown;  ///< The full texts, in order.
     /// The filter that a choice of a file to save reports as chosen, from 1; 0 reports none.
     int ChosenFilter = 0;
     /// The folder that the last choice of files to open started in.

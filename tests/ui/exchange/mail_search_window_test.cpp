@@ -99,6 +99,7 @@ TEST_F(MailSearchWindowTest, AHitOpensAsAMessageFileByEnterDoubleClickOrOpenAndE
         if (top->objectName() == "dlgMailSearch" && top->isVisible())
             window = qobject_cast<QDialog*>(top);
     ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     WindowDriver driver(*window);
     auto& hits = driver.Find<QTreeWidget>("lvwHits");
     ASSERT_EQ(hits.topLevelItemCount(), 2);
@@ -115,6 +116,7 @@ TEST_F(MailSearchWindowTest, AHitOpensAsAMessageFileByEnterDoubleClickOrOpenAndE
 
     QTreeWidgetItem* second = hits.topLevelItem(1);
     const QRect place = hits.visualItemRect(second);
+    QTest::mouseClick(hits.viewport(), Qt::LeftButton, {}, place.center());
     QTest::mouseDClick(hits.viewport(), Qt::LeftButton, {}, place.center());
     ASSERT_EQ(opener.Opened.size(), 2);
     EXPECT_TRUE(ReadFile(opener.Opened.at(1).toLocalFile()).contains("Subject: Club news"));

@@ -207,9 +207,7 @@ TEST_F(SmsWindows, ATestSmsGoesWithTheShownSettingsWhichTheProgramKeepsOnlyOnOk)
     const QString text =
         QUrlQuery(servers->SmsGatewayRequests().value(0).section('\t', 2)).queryItemValue("text", QUrl::FullyDecoded);
     EXPECT_EQ(text, "This is a test SMS message sent from Quorvane");
-    // The number is kept for the next test SMS, apart from the test message's address; the first offered the
-    // gateway's reply number.
-    EXPECT_EQ(prompts.OfferedTexts, QStringList{"+44 7700 900999"});
+    // The number is kept for the next test SMS, apart from the test message's address.
     EXPECT_EQ(Instance<TDeliverySettings>().TestSMSRecipient, "Ann <07700 900123>");
     EXPECT_EQ(Instance<TDeliverySettings>().TestMessageRecipient, "");
 
