@@ -88,6 +88,8 @@ DayRange BirthdayGreetingDays(int lastGreetingDay, int lastDailyDay, int today);
 bool BackupMailingList(bool report, bool reportFailure, bool remoteCommand);
 /// The folder of the backup files, ending in "/": the setting, or the list's own folder.
 QString BackupFolder();
+/// The same for a folder as the user typed it: empty, "DB" or "%DB-FOLDER%" stand for the open list's folder.
+QString BackupFolderFor(const QString& folder);
 /// "Backup-<list name>-yyyy-mm-dd.csv" in the backup folder; the list's name cannot reach another folder.
 QString BackupFileName(const QString& databaseName, DateTime today);
 
