@@ -1,10 +1,12 @@
 // The member commands of the main window that go through the member windows, in the real window with the program's
 // own connections: the capitals of several members' names by Shift+F3, history added to several members, the add and
-// remove addresses window in the Groups mode, and the contact synchronisation that the add-in starts with "/X".
+// remove addresses window in the Groups mode, the contact synchronisation that the add-in starts with "/X", and the
+// group tree's picture of a group made meanwhile.
 
 #include "app/parameter_processor.h"
 #include "database/tables.h"
 #include "tests/ui/main/connected_window.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/group_picker.h"
 #include "ui/main/group_panel.h"
 
@@ -92,6 +94,24 @@ TEST_F(MemberWindowDialogsTest, TheAddInsSyncContactsOpensTheSynchronisationWiza
         box.Cancel();
     });
     ProcessParams({.P1 = "/X"});
+}
+
+TEST_F(MemberWindowDialogsTest, AGroupMadeMeanwhileHasItsPictureInTheGroupTreeAtOnce)
+{
+    window->Groups().ReloadGroupTree();
+    NewGroup("Book Club");
+    const TVtjvCheckTreeView& tree = *window->Groups().TreeView();
+    const TVtjvTreeNode* added = nullptr;
+    const TVtjvTreeNode* filled = nullptr;
+    for (TVtjvTreeNode* node : tree.Nodes()) {
+        if (node->Text() == u"Book Club")
+            added = node;
+        if (node->Text() == u"News")
+            filled = node;
+    }
+    ASSERT_TRUE(added && filled);
+    EXPECT_FALSE(filled->icon(0).isNull());
+    EXPECT_FALSE(added->icon(0).isNull());
 }
 
 }  // namespace
