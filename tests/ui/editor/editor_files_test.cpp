@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -256,6 +257,9 @@ TEST_F(EditorFilesTest, AWordDocumentOpensAsHtmlWithItsTableAndPicture)
     for (const char* part : {"<table", "North", "West", "Bold words", "<img"})
         EXPECT_TRUE(body.contains(part)) << part;
     EXPECT_TRUE(Html().BodyText().contains("West"));
+    // The picture goes out under the document's name.
+    EXPECT_TRUE(body.contains(QFileInfo(docx).completeBaseName() + "_html_")) << body.toStdString();
+    EXPECT_FALSE(body.contains("Doc2HTML"));
 }
 
 TEST_F(EditorFilesTest, TheSourceAndThePlainBodyAreEditedInTheirDialogs)
