@@ -191,7 +191,7 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
     auto* layout = new QVBoxLayout;
     layout->addWidget(Wrapped("Quorvane can hand the messages it sends to the e-mail program of this computer, or do "
                               "all of the mailing list's mail work by itself."));
-    EmailNone = Named(new QRadioButton("No&ne"), "rbEmailNone");
+    EmailNone = Named(new QRadioButton("Non&e"), "rbEmailNone");
     AddChoice(layout, EmailNone,
               "Quorvane sends and retrieves the mailing list's mail itself, through your mail servers.",
               "lblEmailNone");
@@ -337,7 +337,7 @@ QWidget* TdlgSetupWizard::Controls::BuildSendingPage()
               "Quorvane delivers each message itself to the mail server of its recipient. Your Internet connection "
               "must allow outgoing connections to port 25.",
               "lblSendServer");
-    SendNone = Named(new QRadioButton("No&ne"), "rbSendNone");
+    SendNone = Named(new QRadioButton("Non&e"), "rbSendNone");
     AddChoice(layout, SendNone,
               "Quorvane sends nothing until you choose a way of sending under File > Options, Sending.", "lblSendNone");
     layout->addStretch(1);

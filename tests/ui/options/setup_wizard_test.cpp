@@ -236,7 +236,7 @@ TEST_F(SetupWizardTest, TheEmailSoftwareChoiceSetsTheOtherChoicesWhereAMailProgr
     Next(window, wizard);
     ASSERT_EQ(wizard.CurrentPage(), SetupPage::Sending);
     EXPECT_TRUE(window.Find<QRadioButton>("rbSendEmail").isChecked());
-    EXPECT_EQ(window.Find<QRadioButton>("rbSendEmail").text(), "Using my &E-mail Software (Recommended)");
+    EXPECT_EQ(window.Find<QRadioButton>("rbSendEmail").text(), "Using my E-&mail Software (Recommended)");
     EXPECT_EQ(SendingMethodOf(wizard.CurrentChoices()), MethodNumber(SendingMethod::DefaultEmailSoftware));
 }
 
