@@ -48,8 +48,7 @@ ContentWidths ColumnContentWidths(ColumnContent content, const QFontMetrics& met
                              .Rank = rank};
     };
     switch (content) {
-    // Most addresses are whole at 28 letters; the floor keeps a long one readable up to its domain.
-    case ColumnContent::Address: return text(30, 28, 12, kIdentities);
+    case ColumnContent::Address: return text(30, 22, 12, kIdentities);
     case ColumnContent::Name: return text(20, 12, 8, kIdentities);
     case ColumnContent::Sentence: return text(60, 30, 16, kIdentities);
     case ColumnContent::ShortText: {

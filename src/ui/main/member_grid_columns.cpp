@@ -139,10 +139,8 @@ ColumnContent ContentOf(const DesignedColumn& designed)
     const QLatin1StringView field(designed.Field);
     if (field == QLatin1StringView("Email"))
         return ColumnContent::Address;
-    // A town or a country tells the rows apart as a name does, and is as short.
     if (field == QLatin1StringView("FullName") || field == QLatin1StringView("FirstName") ||
-        field == QLatin1StringView("LastName") || field == QLatin1StringView("City") ||
-        field == QLatin1StringView("Country"))
+        field == QLatin1StringView("LastName"))
         return ColumnContent::Name;
     return ColumnContent::ShortText;
 }

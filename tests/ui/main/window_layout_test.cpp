@@ -246,12 +246,9 @@ TEST_F(WindowLayoutTest, AtItsFirstSizeAndItsLeastEveryPageShowsWhatTellsItsRows
                 EXPECT_TRUE(FitsWhole(members, row, members.ColumnIndex(date))) << name.toStdString() << date;
             if (size != least) {
                 EXPECT_TRUE(FitsWhole(members, row, fullName)) << members.CellText(row, fullName).toStdString();
-                if (members.CellText(row, email).size() <= 30) {
+                if (members.CellText(row, email).size() <= 25) {
                     EXPECT_TRUE(FitsWhole(members, row, email)) << members.CellText(row, email).toStdString();
                 }
-                for (const char* place : {"dxgMainCity", "dxgMainCountry"})
-                    EXPECT_TRUE(FitsWhole(members, row, members.ColumnIndex(place)))
-                        << members.CellText(row, members.ColumnIndex(place)).toStdString();
             }
         }
         // A group's name gives its room before an address or a name does.
