@@ -189,7 +189,11 @@ void PerformDailyTasks(bool closing, bool force)
 
 QString BackupFolder()
 {
-    const QString folder = Instance<TDatabaseBackup>().BackUpFolder;
+    return BackupFolderFor(Instance<TDatabaseBackup>().BackUpFolder);
+}
+
+QString BackupFolderFor(const QString& folder)
+{
     const QString keyword = FolderKeyword(folder);
     if (keyword.isEmpty() || keyword == u"DB" || keyword == u"DB-FOLDER")
         return WithSlash(dmQV().DBQV.Folder());

@@ -68,24 +68,24 @@ bool IsMemberEditFollowUp(int result)
 
 }  // namespace
 
-MemberEditResult MainWindowDialogs::ShowMemberEditDialog(int, bool)
+MemberEditResult WindowlessDialogs::ShowMemberEditDialog(int, bool)
 {
     NotAvailable("The member edit window");
     return {};
 }
 
-void MainWindowDialogs::RunMemberEditFollowUp(int result)
+void WindowlessDialogs::RunMemberEditFollowUp(int result)
 {
     AddToDebugLog("RunMemberEditFollowUp", "Not available: %d", result);
 }
 
-AddHistoryChoice MainWindowDialogs::ShowAddHistoryDialog(const QString&, const QString&, int)
+AddHistoryChoice WindowlessDialogs::ShowAddHistoryDialog(const QString&, const QString&, int)
 {
     NotAvailable("Adding history by hand");
     return {};
 }
 
-bool MainWindowDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest& request)
+bool ShowProcessAddressesWindow(const ProcessAddressesRequest& request)
 {
     if (const auto& show = Instance<ProcessAddressesWindow>().Show)
         return show(request);
@@ -93,17 +93,22 @@ bool MainWindowDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest
     return false;
 }
 
-bool MainWindowDialogs::ProvidesProcessAddresses() const
+bool WindowlessDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest& request)
+{
+    return ShowProcessAddressesWindow(request);
+}
+
+bool WindowlessDialogs::ProvidesProcessAddresses() const
 {
     return bool(Instance<ProcessAddressesWindow>().Show);
 }
 
-int MainWindowDialogs::SelectedMemberCount()
+int WindowlessDialogs::SelectedMemberCount()
 {
     return Instance<MainWindowView>().SelectedMemberCount();
 }
 
-void MainWindowDialogs::RunMemberBatchAction(int action, const AddHistoryChoice&)
+void WindowlessDialogs::RunMemberBatchAction(int action, const AddHistoryChoice&)
 {
     AddToDebugLog("RunMemberBatchAction", "Not available: %d", action);
 }

@@ -42,8 +42,8 @@ struct ProcessAddressesRequest {
     bool PasteFromClipboard = false;  ///< The dialog pastes the clipboard's addresses at once.
 };
 
-/// The add/remove addresses dialog, which its window fills; MainWindowDialogs opens it by default, so that it shows
-/// whichever window provides the member dialogs.
+/// The add/remove addresses dialog, which its window fills; the member dialogs open it through
+/// ShowProcessAddressesWindow, so that it shows whichever window provides the member dialogs.
 struct ProcessAddressesWindow {
     std::function<bool(const ProcessAddressesRequest& request)> Show;
 };
@@ -56,35 +56,64 @@ struct AddHistoryChoice {
     DateTime Date;
 };
 
+class WindowlessDialogs;
+
 /// The member windows and batch operations that the main window's routines open; ProvideMemberWindows
-/// (ui/members/member_windows.h) puts the real ones in place. The defaults tell the user that the window is not
-/// available and change nothing.
+/// (ui/members/member_windows.h) puts the real ones in place. Every entry is for the implementation to give, so that a
+/// window that leaves one out does not build; until a window is provided, WindowlessDialogs stands in.
 class MainWindowDialogs {
 public:
+    /// What Instance<MainWindowDialogs>() gives before a window provides the dialogs.
+    using Standby = WindowlessDialogs;
+
     virtual ~MainWindowDialogs() = default;
 
     /// Mode 1 a blank new member, 2 one prefilled from the current member; printAndClose prints and closes.
-    virtual MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose);
+    virtual MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose) = 0;
     /// The follow-up that the member edit dialog asked for.
-    virtual void RunMemberEditFollowUp(int result);
+    virtual void RunMemberEditFollowUp(int result) = 0;
     /// The add-history dialog with its caption, heading and default history code.
-    virtual AddHistoryChoice ShowAddHistoryDialog(const QString& caption, const QString& heading, int defaultCode);
-    virtual bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request);
+    virtual AddHistoryChoice ShowAddHistoryDialog(const QString& caption, const QString& heading, int defaultCode) = 0;
+    virtual bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request) = 0;
     /// Whether a window provides the dialogs above; the commands that open one that is missing are hidden.
-    virtual bool ProvidesMemberEdit() const { return false; }
-    virtual bool ProvidesAddHistory() const { return false; }
-    virtual bool ProvidesProcessAddresses() const;
+    virtual bool ProvidesMemberEdit() const = 0;
+    virtual bool ProvidesAddHistory() const = 0;
+    virtual bool ProvidesProcessAddresses() const = 0;
 
-    /// The member grid: the number of selected rows (the main window's count by default) and one of the selected
-    /// members' names.
-    virtual int SelectedMemberCount();
-    virtual QString SelectedMemberName() { return {}; }
-    /// The checked groups of the group tree.
-    virtual QStringList CheckedGroups() { return {}; }
+    /// The member grid: the number of selected rows and one of the selected members' names (empty when the member
+    /// has none).
+    virtual int SelectedMemberCount() = 0;
+    virtual QString SelectedMemberName() = 0;
+    /// The checked groups of the main window's group tree, by name.
+    virtual QStringList CheckedGroups() = 0;
     /// A numbered member batch action over the selected members: 13 capitalise names, 21 add history.
-    virtual void RunMemberBatchAction(int action, const AddHistoryChoice& history);
-    virtual void RefreshMemberProperties() {}
+    virtual void RunMemberBatchAction(int action, const AddHistoryChoice& history) = 0;
+    /// Shows the current member again in the main window's properties panel.
+    virtual void RefreshMemberProperties() = 0;
 };
+
+/// The program without member windows, that nobody watches: a window that is asked for tells the user that it is
+/// not available and changes nothing; the add and remove addresses dialog opens when a window fills
+/// ProcessAddressesWindow; the selection is the main window's count, without names or checked groups.
+class WindowlessDialogs : public MainWindowDialogs {
+public:
+    MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose) override;
+    void RunMemberEditFollowUp(int result) override;
+    AddHistoryChoice ShowAddHistoryDialog(const QString& caption, const QString& heading, int defaultCode) override;
+    bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request) override;
+    bool ProvidesMemberEdit() const override { return false; }
+    bool ProvidesAddHistory() const override { return false; }
+    bool ProvidesProcessAddresses() const override;
+    int SelectedMemberCount() override;
+    QString SelectedMemberName() override { return {}; }
+    QStringList CheckedGroups() override { return {}; }
+    void RunMemberBatchAction(int action, const AddHistoryChoice& history) override;
+    void RefreshMemberProperties() override {}
+};
+
+/// The add and remove addresses dialog as ProcessAddressesWindow gives it; false, after telling the user, when no
+/// window fills it.
+bool ShowProcessAddressesWindow(const ProcessAddressesRequest& request);
 
 /// The folder of a named list: the per-user data folder + the name + "/". A name other than "DB" loses the
 /// characters that a file name cannot hold, and the apostrophe.

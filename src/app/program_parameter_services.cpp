@@ -29,6 +29,7 @@ public:
     QString GetOpenMessageFileMask() override { return ::GetOpenMessageFileMask(); }
 
     void CheckForNewEntries() override { ::CheckForNewEntries(); }
+    void OutlookSynchronisationWizard() override { View().RunContactSyncWizard(); }
     /// The message window, or its default that says it is not there.
     void PromptToSendMessage(const QString& fileName) override { ::PromptToSendMessage(fileName); }
     void ForwardOutlookMessage(const QString& entryID) override { ::ForwardOutlookMessage(entryID); }

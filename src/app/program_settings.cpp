@@ -62,7 +62,6 @@ const SettingKey<PS> kProgramKeys[] = {
     {"Defaults", "ImportingDefaultToUpdate", &PS::ImportingDefaultToUpdate},
     {"Defaults", "DefaultFontSize", &PS::DefaultFontSize},
     {"Defaults", "DefaultFontName", &PS::DefaultFontName},
-    {"Defaults", "TestSmsRecipient", &PS::TestSMSRecipient},
     {"Defaults", "EnabledQuickButtons", &PS::EnabledQuickButtons},
     {"Sending", "EnableSMSSending", &PS::EnableSMSSending},
     {"Sending", "PhoneDialingAddHistory", &PS::PhoneDialingAddHistory},

@@ -81,7 +81,6 @@ struct TProgramSettings {
     bool ImportingDefaultToUpdate = false;
     int DefaultFontSize = 0;
     QString DefaultFontName;
-    QString TestSMSRecipient;  ///< An SMS recipient's text: the name and the number in angle brackets.
     QString EnabledQuickButtons;
 
     // Sending

@@ -171,6 +171,11 @@ void MainWindowView::RunSetUpWizard()
     AddToDebugLog("SetUpWizard", "Not available");
 }
 
+void MainWindowView::RunContactSyncWizard()
+{
+    AddToDebugLog("OutlookSynchronisationWizard", "Not available without the main window");
+}
+
 bool SplashScreenWanted()
 {
     const QString first = CommandLineParameters().value(0);

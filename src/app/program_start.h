@@ -81,6 +81,9 @@ public:
     virtual void ShowOptionsDialog(int pageIndex, bool onlyThatPage);
     /// The first-run set-up wizard.
     virtual void RunSetUpWizard();
+    /// The wizard of the synchronisation of the members with the mail program's contacts, which the add-in's
+    /// "Sync Contacts" asks for.
+    virtual void RunContactSyncWizard();
     /// The automatic update check, which decides by its stored dates whether to ask the server.
     virtual void CheckForUpdates() {}
     /// The expanded state of the mode tree's four parent nodes, written to the registry when the window goes.

@@ -88,6 +88,8 @@ DayRange BirthdayGreetingDays(int lastGreetingDay, int lastDailyDay, int today);
 bool BackupMailingList(bool report, bool reportFailure, bool remoteCommand);
 /// The folder of the backup files, ending in "/": the setting, or the list's own folder.
 QString BackupFolder();
+/// The same for a folder as the user typed it: empty, "DB" or "%DB-FOLDER%" stand for the open list's folder.
+QString BackupFolderFor(const QString& folder);
 /// "Backup-<list name>-yyyy-mm-dd.csv" in the backup folder; the list's name cannot reach another folder.
 QString BackupFileName(const QString& databaseName, DateTime today);
 
@@ -110,7 +112,7 @@ void NoteUserActivityFollowing(qint64 inputTick);
 void ForgetUserActivity();
 bool UserRecentlyActive();
 
-/// What automatic work asks of the main window and of features that later work builds. The main window provides it
+/// What automatic work asks of the main window and of the features behind it. The main window provides it
 /// (Provide<AutomaticWorkWindow, ...>); the defaults stand for a program that nobody watches.
 class AutomaticWorkWindow {
 public:
@@ -124,7 +126,7 @@ public:
     virtual void CloseMainWindow() {}
     /// The sending-task and history grids show what the daily tasks changed.
     virtual void RefreshTaskAndHistoryViews() {}
-    /// The automatic Outlook contact synchronisation, which later work builds.
+    /// The daily synchronisation of the members with the mail program's contacts, as the user set it up.
     virtual void SynchroniseOutlookContacts() {}
     /// Every active retrieval task (RunRetrievalTasks of retrieval_tasks.h), which switches the tasks off when none
     /// is active or the user disables them after an error.

@@ -105,8 +105,8 @@ public:
     virtual void DeliverNow() {}
 };
 
-/// The main window's message window, recipients dialog and SMS and letter windows, which later work builds. The
-/// defaults say that they are not available.
+/// The main window's message window, recipients dialog and SMS and letter windows, which the windows provide
+/// (ProvideMessageWindows). The defaults, for a program without them, say that they are not available.
 class MessageWindows {
 public:
     virtual ~MessageWindows() = default;

@@ -25,12 +25,11 @@ void WriteBool(IniFile& ini, const char* key, bool value)
 
 }  // namespace
 
-const char* const kLetterRecipientListMasks =
-    "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
+const char* const kLetterRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;*.vtscript";
 
 const char* const kLetterOpenFilter =
     "All Supported Formats|*.rtf;*.doc;*.docx;*.html;*.htm;*.mht;*.txt;*.msg|Recipient Lists (*.xls, *.xlsx, *.csv, "
-    "*.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript|Rich Text Files "
+    "*.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;*.vtscript|Rich Text Files "
     "(*.rtf)|*.rtf|Word Documents (*.doc, *.docx)|*.doc;*.docx|HTML Files (*.html, *.mht)|*.html;*.htm;*.mht|Text "
     "Files (*.txt)|*.txt|Quorvane Messages (*.qvn)|*.qvn|Outlook Messages (*.msg)|*.msg|All Files (*.*)|*.*";
 

@@ -51,18 +51,17 @@ QString MaskConnectionPassword(const QString& source)
 
 QString ImportFileFilter(bool includeUnformatted)
 {
-    QString masks =
-        "*.csv;*.txt;*.prn;*.tab;*.asc;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.ods;*.vtscript;*.adt;"
-        "*.htm;*.html;*.doc;*.docx";
+    QString masks = "*.csv;*.txt;*.prn;*.tab;*.asc;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;*.ods;*.vtscript;"
+                    "*.htm;*.html;*.doc;*.docx";
     QString unformatted;
     if (includeUnformatted) {
         masks += ";*.txt;*.htm;*.html;*.xml;*.rtf";
         unformatted = "Unformatted Files (*.txt, *.xml, *.html, *.rtf)|*.txt;*.htm;*.html;*.xml;*.rtf|";
     }
     return Format("All Supported Formats|%s|Comma-delimited files (*.csv)|*.csv|Excel Spreadsheets (*.xls, "
-                  "*.xlsx)|*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm|Access Databases (*.mdb)|*.mdb|Quorvane Script "
-                  "(*.vtscript)|*.vtscript|OpenOffice spreadsheets (*.odt)|*.odt;*.ods|Advantage Databases "
-                  "(*.adt)|*.adt|HTML files (*.htm, *.html)|*.htm;*.html|Word Documents (*.doc, "
+                  "*.xlsx)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm|Access Databases (*.mdb)|*.mdb|Quorvane Script "
+                  "(*.vtscript)|*.vtscript|OpenOffice spreadsheets (*.odt)|*.odt;*.ods|HTML files (*.htm, "
+                  "*.html)|*.htm;*.html|Word Documents (*.doc, "
                   "*.docx)|*.doc;*.docx|Text files (*.txt)|*.txt;*.prn;*.tab;*.asc|%sAll Files (*.*)|*.*",
                   masks, unformatted);
 }

@@ -162,9 +162,10 @@ QString RetrievalMethodUnavailableText(const TRetrievalAccount& account)
 {
     const int method = GetRetrievalMethod(account);
     if (method == int(RetrievalMethod::OutlookFolder) || method == int(RetrievalMethod::EmailSoftware))
-        return Format("The retrieval account \"%s\" reads the mail of Outlook or of the e-mail program, which this "
-                      "version cannot do yet.  Use a POP account instead under File > Options, Email Processing.",
-                      GetRetrievalAccountName(account));
+        return Format("The retrieval account \"%s\" reads the mail of Outlook or of the e-mail program, but its mail "
+                      "folder %s cannot be found.  Check the mail folder under File > Options, or use a POP account "
+                      "under File > Options, Email Processing.",
+                      GetRetrievalAccountName(account), MailStore(Instance<TOutlookSettings>()).Root());
     return Format("The retrieval account \"%s\" has no retrieval method.  You can choose one under File > Options, "
                   "Email Processing.",
                   GetRetrievalAccountName(account));

@@ -64,7 +64,8 @@ bool SameRetrievalSource(const TRetrievalAccount& a, const TRetrievalAccount& b)
 /// A POP account names a server; every other account is complete.
 bool RetrievalAccountComplete(const TRetrievalAccount& account);
 
-/// Whether this version can retrieve by the method. Only POP3 can: the desktop mail program's folders come later.
+/// Whether the method can retrieve now: POP3 always; the desktop mail program's folders when a window provides their
+/// retrieval and the mail store's folder is there.
 bool RetrievalMethodAvailable(int method);
 /// The message of a run that meets an account whose method is not available.
 QString RetrievalMethodUnavailableText(const TRetrievalAccount& account);

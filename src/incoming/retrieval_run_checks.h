@@ -11,6 +11,6 @@ enum class AccountRunDecision { Run, Skip, Stop };
 
 /// A run needs at least one listed account; tells the user so when there is none.
 bool CheckRetrievalAccountsExist(const TRetrievalAccounts& accounts);
-/// An account whose method this version cannot retrieve by is reported and skipped; a POP account without a
-/// server asks whether the run goes on with the other accounts.
+/// An account whose method cannot retrieve now (RetrievalMethodAvailable) is reported and skipped; a POP account
+/// without a server asks whether the run goes on with the other accounts.
 AccountRunDecision CheckAccountBeforeRun(const TRetrievalAccount& account);

@@ -2,14 +2,16 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 /// Owns every program-wide object: the data module, the settings records, the caches, and the interfaces through
 /// which a lower layer reaches a higher one. The application has one; each test makes its own and so starts afresh.
 ///
-/// An object is made on first use, and objects are destroyed in the reverse order of their making. One whose
-/// destructor needs another asks for that other in its constructor.
+/// An object is made on first use: an interface whose entries are all for an implementation to give names the one
+/// that stands in until another is provided (`using Standby = ...;`). Objects are destroyed in the reverse order of
+/// their making. One whose destructor needs another asks for that other in its constructor.
 class ProgramState {
 public:
     /// Becomes the current state until it is destroyed.
@@ -26,8 +28,12 @@ public:
     T& Get()
     {
         const std::size_t slot = SlotOf<T>();
-        if (slot >= m_slots.size() || !m_slots[slot]) [[unlikely]]
-            Put(slot, std::make_shared<T>());
+        if (slot >= m_slots.size() || !m_slots[slot]) [[unlikely]] {
+            if constexpr (std::is_abstract_v<T>)
+                Put(slot, std::shared_ptr<T>(std::make_shared<typename T::Standby>()));
+            else
+                Put(slot, std::make_shared<T>());
+        }
         return *static_cast<T*>(m_slots[slot]);
     }
 

@@ -13,6 +13,7 @@ void TDeliverySettings::Load(const IniFile& ini)
     OutputSendingStatusFile = IniReadBool(ini, "Sending", "OutputSendingStatusFile", defaults.OutputSendingStatusFile);
     LastUsedLogFile = ini.ReadString("Sending", "LastUsedLogFile");
     TestMessageRecipient = ini.ReadString("Defaults", "TestMessageRecipient");
+    TestSMSRecipient = ini.ReadString("Defaults", "TestSMSRecipient");
     OverrideCharSet = ini.ReadString("Servers", "OverrideCharSet");
     AlwaysSpecifyCharSet = IniReadBool(ini, "Sending", "AlwaysSpecifyCharSet", defaults.AlwaysSpecifyCharSet);
     ReadReceipt = IniReadBool(ini, "Settings", "ReadReceipt", defaults.ReadReceipt);
@@ -31,6 +32,8 @@ void TDeliverySettings::Save(IniFile& ini) const
     IniWriteBool(ini, "Sending", "OutputSendingStatusFile", OutputSendingStatusFile);
     ini.WriteString("Sending", "LastUsedLogFile", LastUsedLogFile);
     ini.WriteString("Defaults", "TestMessageRecipient", TestMessageRecipient);
+    // Read under the older capitals, which the file's keys ignore, and written in these.
+    ini.WriteString("Defaults", "TestSmsRecipient", TestSMSRecipient);
     ini.WriteString("Servers", "OverrideCharSet", OverrideCharSet);
     IniWriteBool(ini, "Sending", "AlwaysSpecifyCharSet", AlwaysSpecifyCharSet);
     IniWriteBool(ini, "Settings", "ReadReceipt", ReadReceipt);

@@ -15,7 +15,9 @@ struct TDeliverySettings {
     /// Every result also goes to a ".csv" beside the send log.
     bool OutputSendingStatusFile = false;
     QString LastUsedLogFile;
+    /// The last destination of a test message, and of a test SMS: the name and the mobile number in angle brackets.
     QString TestMessageRecipient;
+    QString TestSMSRecipient;
     QString OverrideCharSet;
     bool AlwaysSpecifyCharSet = true;
     bool ReadReceipt = false;

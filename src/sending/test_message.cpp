@@ -9,6 +9,7 @@
 #include "sending/mail_send.h"
 #include "sending/run_observer.h"
 #include "sending/sending_profiles.h"
+#include "sending/sms_gateway.h"
 
 namespace {
 
@@ -27,8 +28,12 @@ bool TdmMailSend::SendTestMessage(const TestMessage& test)
 {
     TDeliverySettings& settings = Instance<TDeliverySettings>();
     const bool sms = test.Profile.GetSendingMethod() == MethodNumber(SendingMethod::Sms);
-    const QString fallback =
-        settings.TestMessageRecipient.isEmpty() ? test.Profile.Sender.GetDisplayText() : settings.TestMessageRecipient;
+    // A test SMS goes to the last test number, else to the gateway's own reply number; a test message to the last
+    // test address, else to the sender.
+    QString& remembered = sms ? settings.TestSMSRecipient : settings.TestMessageRecipient;
+    const QString fallback = !remembered.isEmpty() ? remembered
+                             : sms                 ? Instance<TSmsHostSettings>().Sender
+                                                   : test.Profile.Sender.GetDisplayText();
     const std::optional<QString> answer =
         PromptForText({.Caption = "Test Message",
                        .Label = sms ? "Specify a mobile number for your test message:"
@@ -36,7 +41,7 @@ bool TdmMailSend::SendTestMessage(const TestMessage& test)
                        .Text = fallback});
     if (!answer || answer->trimmed().isEmpty())
         return false;
-    settings.TestMessageRecipient = answer->trimmed();
+    remembered = answer->trimmed();
     const TSmtpAddress destination = TextToSmtpAddress(answer->trimmed());
 
     QStringList to = test.To;

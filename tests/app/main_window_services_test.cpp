@@ -133,7 +133,7 @@ TEST_F(MainWindowServicesTest, ControlHasValidEmailAddressAsksWhetherToUseAFaili
 }
 
 /// The member windows as a test sees them.
-class RecordedDialogs : public MainWindowDialogs {
+class RecordedDialogs : public WindowlessDialogs {
 public:
     QStringList Checked;
     MemberEditResult EditResult;

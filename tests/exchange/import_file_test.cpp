@@ -1,6 +1,9 @@
 #include "database/failure_codes.h"
 #include "database/tables/member_table.h"
 #include "database/transactions.h"
+#include "exchange/import_engine.h"
+#include "exchange/import_readers.h"
+#include "exchange/import_session.h"
 #include "foundation/errors.h"
 #include "foundation/settings/database_settings.h"
 #include "members/member_links.h"
@@ -200,6 +203,24 @@ TEST_F(ImportFileTest, TheImportFilePickerOffersTheFormatsAndFallsBackOnTheDefau
     EXPECT_TRUE(ImportFileFilter(true).contains("|Unformatted Files (*.txt, *.xml, *.html, *.rtf)|"));
     EXPECT_FALSE(ImportFileFilter(false).contains("Unformatted"));
     EXPECT_TRUE(ImportFileFilter(false).endsWith("*.asc|All Files (*.*)|*.*"));
+}
+
+TEST(ImportFileFilter, EveryFormatThatThePickerOffersHasAReader)
+{
+    // The filter is "caption|masks|caption|masks|...": every mask but "*.*" must reach a reader or the text import.
+    const QStringList parts = ImportFileFilter(true).split('|');
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        for (const QString& mask : parts.at(i).split(';')) {
+            if (mask == u"*.*")
+                continue;
+            const QString name = "list" + mask.mid(1);
+            const ImportSourceType type = GetImportSourceType(name, false);
+            const bool read = type == ImportSourceType::Text || type == ImportSourceType::Script ||
+                              !IsImportEngineFile(name) || MakeImportReader(type, name) != nullptr;
+            EXPECT_TRUE(read) << mask.toStdString();
+        }
+    for (const char* refused : {"*.adt", "*.xlsb"})
+        EXPECT_FALSE(ImportFileFilter(true).contains(refused)) << refused;
 }
 
 TEST(ImportSummary, TheFirstRuleThatAppliesGivesTheMessage)

@@ -1,4 +1,5 @@
 #include "foundation/debug_log.h"
+#include "ui/controls/column_widths.h"
 #include "ui/controls/grid_cell_painting.h"
 #include "ui/controls/grid_parts.h"
 
@@ -436,12 +437,27 @@ bool GridView::viewportEvent(QEvent* event)
                 AddToDebugLog("DataGrid.RowHint", "Error: %s", QString::fromUtf8(error.what()));
             }
         }
+        QRect place(0, row >= 0 ? rowViewportPosition(row) : 0, viewport()->width(), row >= 0 ? rowHeight(row) : 0);
+        if (hint.isEmpty() && row >= 0) {
+            // Without a hint of the row, a text that its column cuts shows whole.
+            const int viewColumn = columnAt(help->pos().x());
+            const int column = viewColumn >= 0 ? m_grid.GridColumnOf(viewColumn) : -1;
+            if (column >= 0 && column < m_grid.ColumnCount() && !m_grid.IsGroupRow(row) &&
+                m_grid.Column(column).Kind == ColumnKind::Text) {
+                const QString text = m_grid.CellText(row, column).trimmed();
+                const QRect cell = visualRect(model()->index(row, viewColumn));
+                if (!text.isEmpty() &&
+                    fontMetrics().horizontalAdvance(text) + CellPadding(fontMetrics()) > cell.width()) {
+                    hint = text;
+                    place = cell;
+                }
+            }
+        }
         if (hint.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            const QRect rowRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
-            QToolTip::showText(help->globalPos(), HintHtml(hint), viewport(), rowRect);
+            QToolTip::showText(help->globalPos(), HintHtml(hint), viewport(), place);
         }
         return true;
     }

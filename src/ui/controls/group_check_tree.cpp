@@ -2,6 +2,7 @@
 
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
+#include "members/group_information.h"
 #include "members/group_tree.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -122,6 +123,9 @@ void CheckTreeGroupView::AddGroupNode(const QString& name, int groupId, int pare
                 break;
             }
     TVtjvTreeNode* node = m_tree.AddNode(parent, name, groupId);
+    // The picture that a filling of the tree gives the group, so that it looks the same before the next one.
+    if (TGroupDisplayInfo info; GetLiveGroupDisplayInfo(name, info) && info.ImageIndex >= 0)
+        node->setIcon(0, ListIcon(ImageList::Toolbar16, info.ImageIndex));
     if (checked)
         m_tree.SetNodeStateCascade(node, kChecked, m_tree.CascadeLevels);
     m_tree.sortItems(0, Qt::AscendingOrder);

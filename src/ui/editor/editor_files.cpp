@@ -9,6 +9,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/file_masks.h"
+#include "foundation/file_names.h"
 #include "foundation/files.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
@@ -43,7 +44,7 @@
 namespace {
 
 constexpr auto kRecentFilesName = "RecentFiles.ddt";
-constexpr auto kRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
+constexpr auto kRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;*.vtscript";
 
 bool IsHtmlFile(const QString& fileName)
 {
@@ -100,9 +101,8 @@ QString MessageFileFilter(bool withRecipientLists)
     filter += "Windows Mail Messages (*.eml)|*.eml|Outlook Express Messages (*.eml)|*.eml|";
     filter += "Text Files (*.txt)|*.txt|CSS Style Files (*.css)|*.css|";
     if (withRecipientLists)
-        filter +=
-            "Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;"
-            "*.adt;*.vtscript|";
+        filter += "Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;"
+                  "*.vtscript|";
     filter += "All Files (*.*)|*.*";
     return filter;
 }
@@ -246,7 +246,11 @@ bool EditorFiles::OpenMessageFile(const QString& fileName, QLineEdit* subjectEdi
     try {
         QString file = fileName;
         if (IsWordFile(file)) {
-            const QString html = UniqueFileName(TempFolder() + "~Doc2HTML.html");
+            // The pictures take the converted file's name, and keep it in the messages that they go out with.
+            QString name = CleanFileName(QFileInfo(file).completeBaseName(), true, 60).trimmed();
+            if (name.isEmpty())
+                name = "Document";
+            const QString html = UniqueFileName(TempFolder() + name + ".html");
             QString error;
             if (!WordFiles().ConvertWordFile(file, html, error)) {
                 ShowError(error);

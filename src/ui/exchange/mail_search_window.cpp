@@ -2,11 +2,15 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
+#include "foundation/file_names.h"
+#include "foundation/files.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/outlook_items.h"
+#include "platform/desktop.h"
+#include "platform/folders.h"
 #include "platform/program_state.h"
 
 #include <QApplication>
@@ -62,8 +66,24 @@ MailSearchWindow::MailSearchWindow(QWidget* parent) : QDialog(parent)
     m_count = new QLabel;
     m_count->setObjectName("lblCount");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->button(QDialogButtonBox::Close)->setObjectName("btnClose");
+    QPushButton* close = buttons->button(QDialogButtonBox::Close);
+    close->setObjectName("btnClose");
+    close->setAutoDefault(false);
+    // Enter opens the current hit; only Escape and Close close the window.
+    m_open = buttons->addButton("&Open", QDialogButtonBox::ActionRole);
+    m_open->setObjectName("btnOpen");
+    m_open->setDefault(true);
+    m_open->setEnabled(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    connect(m_open, &QPushButton::clicked, this, [this] {
+        if (QTreeWidgetItem* current = m_hits->currentItem())
+            OpenHit(m_hits->indexOfTopLevelItem(current));
+    });
+    // Enter reaches the default button by itself; activation would open the hit a second time.
+    connect(m_hits, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenHit(m_hits->indexOfTopLevelItem(item)); });
+    connect(m_hits, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { m_open->setEnabled(current != nullptr); });
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_count, 1);
     bottom->addWidget(buttons);
@@ -78,6 +98,7 @@ void MailSearchWindow::Search(const QString& query, int /*scope*/)
 {
     m_query->setText("Search: " + query);
     m_hits->clear();
+    m_items.clear();
     const MailStore store(Instance<TOutlookSettings>());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<MailItem> hits;
@@ -97,7 +118,10 @@ void MailSearchWindow::Search(const QString& query, int /*scope*/)
              sent.IsZero() ? QString() : DateTimeText(DateTextKind::ShortDateTime, 0, u" ", sent, false), folder});
         row->setToolTip(ColumnFrom, item.SenderEmailAddress());
         m_hits->addTopLevelItem(row);
+        m_items.append(item);
     }
+    if (m_hits->topLevelItemCount() > 0)
+        m_hits->setCurrentItem(m_hits->topLevelItem(0));
     // Fitted to the names, dates and folders found, with room between the columns.
     const int padding = m_hits->fontMetrics().averageCharWidth() * 2;
     for (int column : {ColumnFrom, ColumnSent, ColumnFolder}) {
@@ -110,6 +134,30 @@ void MailSearchWindow::Search(const QString& query, int /*scope*/)
 int MailSearchWindow::HitCount() const
 {
     return m_hits->topLevelItemCount();
+}
+
+bool MailSearchWindow::OpenHit(int row)
+{
+    if (row < 0 || row >= m_items.size())
+        return false;
+    const MailItem& item = m_items.at(row);
+    const QString folder = UserTempFolder();
+    try {
+        if (folder.isEmpty())
+            throw EError("The temporary folder cannot be made.");
+        QString name = CleanFileName(item.Subject().trimmed(), false, 60);
+        if (name.isEmpty())
+            name = "Message";
+        const QString fileName = UniqueFileName(folder + name + ".eml");
+        item.SaveAs(fileName);
+        if (!OpenWithDesktop(fileName))
+            throw EError("No program of the desktop opens " + fileName + ".");
+        return true;
+    } catch (const std::exception& error) {
+        AddToDebugLog("MailSearchOpen", "Error: %s", ErrorText(error));
+        ShowError("The message cannot be opened: " + ErrorText(error));
+        return false;
+    }
 }
 
 bool MailSearchWindow::IsPaneVisible(OutlookPane /*pane*/) const

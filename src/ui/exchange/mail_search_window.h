@@ -1,16 +1,19 @@
 #pragma once
 
+#include "mailstore/mail_item.h"
 #include "mailstore/outlook_explorers.h"
 
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 // The search of the mail program: the messages of every folder of the desktop store that hold a query's terms, in a
 // simple list of hits, newest first. Each search window is one of the application's windows (outlook_explorers.h):
 // it shows no navigation pane, so a search "in the window opened for searching before" finds it, and its bars hold
-// the store's commands. The window stays open beside the main window.
+// the store's commands. The window stays open beside the main window. A hit opens (double-click, Enter or Open) as
+// a message file in the desktop's mail program: a copy, so that the program cannot change the store's file.
 
 class MailSearchWindow : public QDialog, public OutlookExplorer {
 public:
@@ -21,6 +24,8 @@ public:
     /// scope.
     void Search(const QString& query, int scope) override;
     int HitCount() const;
+    /// Opens the hit of that row; false, after telling the user, when its copy cannot be written or opened.
+    bool OpenHit(int row);
 
     bool IsPaneVisible(OutlookPane pane) const override;
     void Display() override;
@@ -31,6 +36,8 @@ private:
     QLabel* m_query;
     QTreeWidget* m_hits;
     QLabel* m_count;
+    QPushButton* m_open;
+    QList<MailItem> m_items;  ///< In the order of the rows.
     OutlookCommandBars m_bars;
 };
 

@@ -57,21 +57,24 @@ QString SelectionStatusText(const SelectionStatus& status)
 {
     const int percent = PercentDone(status.Shown, status.Total, true);
     const QString total = FormatThousands(status.Total);
+    // "1 member", "2 members".
+    const auto members = [](qint64 count) {
+        return FormatThousands(count) + (count == 1 ? QStringLiteral(" member") : QStringLiteral(" members"));
+    };
     if (status.Mode == dmGroups) {
         if (status.GroupCount == 0 && status.Shown == 0)
             return "No groups are selected";
         if (status.GroupCount == 1)
-            return Format("Selected group contains %s members (%d%% of the total membership of %s)",
-                          FormatThousands(status.Shown), percent, total);
-        return Format("%s selected groups contain %s members (%d%% of the total membership of %s)",
-                      FormatThousands(status.GroupCount), FormatThousands(status.Shown), percent, total);
+            return Format("Selected group contains %s (%d%% of the total membership of %s)", members(status.Shown),
+                          percent, total);
+        return Format("%s selected groups contain %s (%d%% of the total membership of %s)",
+                      FormatThousands(status.GroupCount), members(status.Shown), percent, total);
     }
     if (status.Mode == dmOtherFilters && status.Detached)
         return "A valid filter is not selected";
     if (status.Filtered)
-        return Format("Found %s members (%d%% of the total membership of %s)", FormatThousands(status.Shown), percent,
-                      total);
-    return Format("Mailing list contains %s unique members", total);
+        return Format("Found %s (%d%% of the total membership of %s)", members(status.Shown), percent, total);
+    return Format("Mailing list contains %s unique %s", total, status.Total == 1 ? "member" : "members");
 }
 
 bool ParseDisplayModeText(const QString& text, int& mode, QString& extra)

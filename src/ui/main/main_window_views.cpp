@@ -85,6 +85,11 @@ public:
         else
             MainWindowView::RunSetUpWizard();
     }
+    void RunContactSyncWizard() override
+    {
+        if (MainWindow* window = Window())
+            window->State().SynchronizeWithOutlook(0);
+    }
     void CheckForUpdates() override
     {
         if (MainWindow* window = Window())

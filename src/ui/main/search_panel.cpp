@@ -421,8 +421,14 @@ void SearchPanel::FillSearchFieldCombo()
         items << QStringLiteral("!") + category;
         if (QLatin1String(category) == QLatin1String("History"))
             FillHistoryFilterItems(items);
-        else
-            FillMemberFieldList(items, kSearchFieldOptions, category);
+        else {
+            // A field of two categories is listed under the first.
+            QStringList fields;
+            FillMemberFieldList(fields, kSearchFieldOptions, category);
+            for (const QString& field : std::as_const(fields))
+                if (!items.contains(field))
+                    items << field;
+        }
     }
     QStringList kept;
     for (const QString& name : recent)

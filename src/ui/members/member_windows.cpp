@@ -5,10 +5,13 @@
 #include "app/program_start.h"
 #include "app/sending_timer.h"
 #include "database/data_module.h"
+#include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
 #include "incoming/remote_admin.h"
+#include "members/batch_operations.h"
+#include "members/group_tree_view.h"
 #include "members/history_codes.h"
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
@@ -71,6 +74,49 @@ public:
         return ::ShowAddHistoryDialog(DialogOwner(), caption, heading, defaultCode);
     }
     bool ProvidesAddHistory() const override { return true; }
+    bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request) override
+    {
+        return ShowProcessAddressesWindow(request);
+    }
+    bool ProvidesProcessAddresses() const override { return bool(Instance<ProcessAddressesWindow>().Show); }
+
+    int SelectedMemberCount() override { return Instance<MainWindowView>().SelectedMemberCount(); }
+    QString SelectedMemberName() override
+    {
+        // The grid keeps the members cursor on the row that the user selected last.
+        const Table& members = dmQV().tblMain;
+        if (!dmQV().DatabaseOpen || !members.Active() || members.IsEmpty())
+            return {};
+        const QString fullName = members.Get(Member::FullName).trimmed();
+        if (!fullName.isEmpty())
+            return fullName;
+        return (members.Get(Member::FirstName).trimmed() + ' ' + members.Get(Member::LastName).trimmed()).trimmed();
+    }
+    QStringList CheckedGroups() override
+    {
+        QStringList names;
+        if (const GroupTreeView* tree = Instance<MainGroupTree>().View)
+            for (const GroupTreeNode& node : tree->Nodes())
+                if (node.State == GroupCheckState::Checked)
+                    names.append(node.Text);
+        return names;
+    }
+    void RunMemberBatchAction(int action, const AddHistoryChoice& history) override
+    {
+        switch (static_cast<BatchAction>(action)) {
+        case BatchAction::CapitalizeNames: BatchProcessSelectedMembers(BatchAction::CapitalizeNames); break;
+        case BatchAction::AddHistory:
+            BatchProcessSelectedMembers(BatchAction::AddHistory,
+                                        {.Text = history.Comment, .IntParam = history.Code, .Date = history.Date});
+            break;
+        default: AddToDebugLog("RunMemberBatchAction", "Unknown action: %d", action); break;
+        }
+    }
+    void RefreshMemberProperties() override
+    {
+        if (const auto& refresh = BatchState().Window.RefreshMemberProperties)
+            refresh();
+    }
 };
 
 /// The compact frame of the main window's properties panel.

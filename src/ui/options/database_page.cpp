@@ -1,6 +1,7 @@
 #include "ui/options/database_page.h"
 
 #include "app/program_settings.h"
+#include "app/retrieval_timer.h"
 #include "database/data_module.h"
 #include "database/database_copy.h"
 #include "foundation/debug_log.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -117,9 +119,24 @@ DatabasePage::DatabasePage(OptionsDialogContext& context) : OptionsPage(context,
     backUp->addWidget(chkBackUpToFolder_, 1, 0);
     backUp->addWidget(edtBackUpFolder_, 1, 1);
     backUp->addWidget(btnFileBackUp, 1, 2);
-    backUp->addWidget(chkBackUpToEmail_, 2, 0);
-    backUp->addWidget(edtEmailBackUp_, 2, 1);
-    backUp->addWidget(btnSpecifyBackUpEmail, 2, 2);
+    // The placeholder of the list's folder is what the setting keeps; the user sees where the files go.
+    auto* shownFolder = Named(new QLabel(grpBackUp), "lblBackUpFolderShown");
+    shownFolder->setTextFormat(Qt::PlainText);
+    shownFolder->setWordWrap(true);
+    shownFolder->setForegroundRole(QPalette::PlaceholderText);
+    const auto showFolder = [this, shownFolder] {
+        const QString text = edtBackUpFolder_->text();
+        const bool listFolder = text.contains("DB-FOLDER", Qt::CaseInsensitive) || text.trimmed().isEmpty();
+        shownFolder->setVisible(listFolder);
+        shownFolder->setText(dmQV().DatabaseOpen ? "The mailing list's folder: " + BackupFolderFor(text)
+                                                 : QString("The folder of the mailing list that is open"));
+    };
+    connect(edtBackUpFolder_, &QLineEdit::textChanged, this, showFolder);
+    showFolder();
+    backUp->addWidget(shownFolder, 2, 1, 1, 2);
+    backUp->addWidget(chkBackUpToEmail_, 3, 0);
+    backUp->addWidget(edtEmailBackUp_, 3, 1);
+    backUp->addWidget(btnSpecifyBackUpEmail, 3, 2);
     backUp->setColumnStretch(1, 1);
 
     btnDBAdvanced = Named(new QPushButton("Advanced Database &Options...", this), "btnDBAdvanced");
@@ -195,9 +212,13 @@ DatabasePage::DatabasePage(OptionsDialogContext& context) : OptionsPage(context,
             [] { Instance<DatabaseOptimisationDialogs>().PromptToEditOptimizeSettings(); });
     connect(btnDBAdvanced, &QPushButton::clicked, this, [this] { ShowDatabaseAdvancedOptions(Context().Window()); });
     connect(btnFileBackUp, &QPushButton::clicked, this, [this] {
-        edtBackUpFolder_->setText(
-            PromptForFolder({.Caption = "Specify your Backup Folder", .InitialFolder = edtBackUpFolder_->text()},
-                            edtBackUpFolder_->text()));
+        const QString current = edtBackUpFolder_->text();
+        const QString start = dmQV().DatabaseOpen ? BackupFolderFor(current) : current;
+        const QString chosen =
+            PromptForFolder({.Caption = "Specify your Backup Folder", .InitialFolder = start}, current);
+        // The list's own folder stays the placeholder, so that it follows the list.
+        if (chosen != current && !(dmQV().DatabaseOpen && QDir(chosen) == QDir(BackupFolderFor(current))))
+            edtBackUpFolder_->setText(chosen);
     });
     connect(btnSpecifyBackUpEmail, &QPushButton::clicked, this, [this] {
         QString addresses;

@@ -42,7 +42,7 @@ TfraPOPSettings::TfraPOPSettings(QWidget* parent)
       lnkCopySettings(new TLinkLabel("Copy from...", this)), popCopySettings(new QMenu(this)),
       spnPOPPort(new TVtSpinEdit(this)), edtUsername(new QLineEdit(this)), edtPassword(new QLineEdit(this)),
       chkUseSSL(new QCheckBox("Server requires an encrypted connection (SSL)", this)),
-      lblPopTimeOut(new QLabel("&Time-out:", this)), spnPopTimeOut(new TVtSpinEdit(this)),
+      lblPopTimeOut(new QLabel("T&ime-out:", this)), spnPopTimeOut(new TVtSpinEdit(this)),
       lblSeconds(new QLabel("seconds", this)), chkPOPShowErrors(new QCheckBox("Show connection errors", this)),
       d(new Private)
 {
@@ -99,7 +99,7 @@ TfraPOPSettings::TfraPOPSettings(QWidget* parent)
         form->addRow(label, field);
     };
     addRow("POP &Server:", edtPOPServer, serverRow);
-    addRow("&Port:", spnPOPPort, portRow);
+    addRow("P&ort:", spnPOPPort, portRow);
     addRow("&Username:", edtUsername, edtUsername);
     addRow("Pass&word:", edtPassword, edtPassword);
     form->addRow(QString(), chkUseSSL);

@@ -191,7 +191,7 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
     auto* layout = new QVBoxLayout;
     layout->addWidget(Wrapped("Quorvane can hand the messages it sends to the e-mail program of this computer, or do "
                               "all of the mailing list's mail work by itself."));
-    EmailNone = Named(new QRadioButton("&None"), "rbEmailNone");
+    EmailNone = Named(new QRadioButton("Non&e"), "rbEmailNone");
     AddChoice(layout, EmailNone,
               "Quorvane sends and retrieves the mailing list's mail itself, through your mail servers.",
               "lblEmailNone");
@@ -223,7 +223,7 @@ QWidget* TdlgSetupWizard::Controls::BuildEmailSoftwarePage()
     for (const QString& kind : kinds)
         EmailSoftware->addItem(EmailSoftwareName(kind.toInt()), kind.toInt());
     auto* row = new QHBoxLayout;
-    auto* label = Named(new QLabel("&Program:"), "lblEmailSoftware");
+    auto* label = Named(new QLabel("P&rogram:"), "lblEmailSoftware");
     label->setBuddy(EmailSoftware);
     row->addSpacing(EmailOther->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                     EmailOther->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
@@ -255,7 +255,7 @@ QWidget* TdlgSetupWizard::Controls::BuildRetrievalPage()
     auto* layout = new QVBoxLayout;
     RetrieveEmail = Named(new QRadioButton, "rbRetrieveEmail");
     RetrieveEmailText = AddChoice(layout, RetrieveEmail, {}, "lblRetrieveEmail");
-    RetrievePop = Named(new QRadioButton("Directly from a &POP Server (Requires Configuration)"), "rbRetrievePOP");
+    RetrievePop = Named(new QRadioButton("Directly from a POP &Server (Requires Configuration)"), "rbRetrievePOP");
     AddChoice(layout, RetrievePop,
               "Quorvane logs on to the mailing list's own mailbox and processes the messages that arrive there. Use "
               "a mailbox that receives only the mailing list's mail.",
@@ -337,7 +337,7 @@ QWidget* TdlgSetupWizard::Controls::BuildSendingPage()
               "Quorvane delivers each message itself to the mail server of its recipient. Your Internet connection "
               "must allow outgoing connections to port 25.",
               "lblSendServer");
-    SendNone = Named(new QRadioButton("&None"), "rbSendNone");
+    SendNone = Named(new QRadioButton("Non&e"), "rbSendNone");
     AddChoice(layout, SendNone,
               "Quorvane sends nothing until you choose a way of sending under File > Options, Sending.", "lblSendNone");
     layout->addStretch(1);
@@ -363,7 +363,7 @@ QWidget* TdlgSetupWizard::Controls::BuildSmtpPage()
     auto* portLabel = Named(new QLabel("P&ort:"), "lblSMTPPort");
     portLabel->setBuddy(SmtpPort);
     form->addRow(portLabel, portRow);
-    SmtpSecure = Named(new QCheckBox("Use a s&ecure connection (TLS)"), "chkSMTPSSL");
+    SmtpSecure = Named(new QCheckBox("Use a s&ecure connection (SSL)"), "chkSMTPSSL");
     form->addRow(SmtpSecure);
     SmtpLogon = Named(new QCheckBox("The server requires me to &log on"), "chkSMTPLogon");
     form->addRow(SmtpLogon);
@@ -405,7 +405,7 @@ QWidget* TdlgSetupWizard::Controls::BuildSendingOptionsPage()
 {
     auto* form = new QFormLayout;
     SenderName = Named(new QLineEdit, "edtSenderName");
-    form->addRow("Your &name:", SenderName);
+    form->addRow("Yo&ur name:", SenderName);
     ReplyAddress = Named(new QLineEdit, "edtReplyAddress");
     ReplyAddress->setPlaceholderText("list@example.com");
     form->addRow("&Reply e-mail address:", ReplyAddress);
@@ -524,7 +524,7 @@ void TdlgSetupWizard::Controls::ShowEmailSoftwareChoices(const SetupChoices& cho
     RetrieveEmailText->setText(
         outlook ? "Quorvane will automatically process any relevant messages in an Outlook message folder"
                 : "Quorvane will automatically process any relevant messages in your Inbox");
-    SendEmail->setText(outlook ? "Using Microsoft &Outlook (Recommended)" : "Using my &E-mail Software (Recommended)");
+    SendEmail->setText(outlook ? "Using Microsoft &Outlook (Recommended)" : "Using my E-&mail Software (Recommended)");
     SendEmailText->setText(outlook ? "Quorvane will send messages from the Outlook Outbox"
                                    : "Quorvane will send messages from the Outbox of your e-mail software");
     const bool kind = choices.EmailSoftware != int(EmailSoftwareKind::None);

@@ -89,7 +89,7 @@ constexpr int kFileFields = 33;
 constexpr int kEditorOptionsOnly = 1;  ///< The other sending options with only their editor page.
 constexpr int kSendingOptionsPage = 4;
 
-const char* const kRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
+const char* const kRecipientListMasks = "*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;*.vtscript";
 const char* const kDroppedPictureMasks = "*.GIF;*.JPEG;*.JPG;";
 
 /// The ribbon's groups: each names the editor's commands it shows; a command that no part of the editor adds is

@@ -27,9 +27,9 @@
 namespace {
 
 constexpr char kOpenFilter[] =
-    "Text Files (*.txt)|*.txt|Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;"
-    "*.xltm;*.mdb;*.odt;*.adt;*.vtscript|All Files (*.*)|*.*";
-constexpr char kRecipientListMasks[] = "*.csv;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xltx;*.xltm;*.mdb;*.odt;*.adt;*.vtscript";
+    "Text Files (*.txt)|*.txt|Recipient Lists (*.xls, *.xlsx, *.csv, *.mdb)|*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;"
+    "*.xltm;*.mdb;*.odt;*.vtscript|All Files (*.*)|*.*";
+constexpr char kRecipientListMasks[] = "*.csv;*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.mdb;*.odt;*.vtscript";
 
 bool HasTextExtension(const QString& fileName)
 {

@@ -480,8 +480,12 @@ void TfraStatistics::BuildActivityGrid(DataGrid& grid, bool sending)
     grid.SetAutoFitColumns(true);
     const int dateColumn = grid.AddColumn(
         {.Name = prefix + "Date", .FieldName = "Date", .Caption = "Date", .Content = ColumnContent::Date});
+    // A row is a day or a week: the time of day of its stored date means nothing.
     grid.Column(dateColumn).GetText = [dateColumn](const GridNode& node, QString& text) {
         GridDateColumnGetText(dateColumn, node, text);
+        if (const DateTime day = node.Grid->RowValue(node.Row, dateColumn).AsDateTime();
+            !text.isEmpty() && !day.IsZero())
+            text = DateTimeText(DateTextKind::ShortDate, 0, {}, day, false);
     };
     const int month = grid.AddColumn(
         {.Name = prefix + "Month", .FieldName = "Month", .Caption = "Month", .Content = ColumnContent::ShortText});

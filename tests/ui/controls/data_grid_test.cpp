@@ -7,10 +7,13 @@
 #include "ui/controls/grid_layouts.h"
 #include "ui/controls/row_ranges.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -495,4 +498,26 @@ TEST_F(GridTest, ADateAndTimeColumnShowsTheTimeApartFromTheDate)
     const QString date = DateTimeText(DateTextKind::ShortDate, 0, {}, DateTime(2026, 12, 30), false);
     ASSERT_TRUE(text.startsWith(date)) << text;
     EXPECT_EQ(text.mid(date.size(), 1), " ") << text;
+}
+
+TEST_F(GridTest, ATextThatItsColumnCutsShowsWholeAsTheHintOfItsCell)
+{
+    AddMembers(1);
+    Show();
+    QTableView& view = grid.View();
+    const auto hintAt = [&](int column) {
+        QToolTip::hideText();
+        QModelIndex index;
+        for (int modelColumn = 0; modelColumn < view.model()->columnCount(); ++modelColumn)
+            if (view.model()->headerData(modelColumn, Qt::Horizontal, Qt::ToolTipRole) == grid.ColumnCaption(column))
+                index = view.model()->index(0, modelColumn);
+        const QPoint point = view.visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    grid.SetColumnWidth(email, 300);
+    EXPECT_EQ(hintAt(email), "");
+    grid.SetColumnWidth(email, 40);
+    EXPECT_TRUE(hintAt(email).contains("m0000@example.org")) << hintAt(email).toStdString();
 }

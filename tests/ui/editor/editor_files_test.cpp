@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -285,6 +286,10 @@ TEST_F(EditorFilesTest, AWordDocumentOpensAsHtmlWithItsTableAndPicture)
     const QString body = frame->GetMessageBody(false, false);
     for (const char* part : {"<table", "North", "West", "Bold words", "<img"})
         EXPECT_TRUE(body.contains(part)) << part;
+    EXPECT_TRUE(Html().BodyText().contains("West"));
+    // The picture goes out under the document's name.
+    EXPECT_TRUE(body.contains(QFileInfo(docx).completeBaseName() + "_html_")) << body.toStdString();
+    EXPECT_FALSE(body.contains("Doc2HTML"));
     // Its plain text keeps the paragraphs apart and each row of the table on one line.
     const QString plain = frame->GetPlainTextBody();
     EXPECT_TRUE(plain.startsWith("Dear member,\n\nBold words follow.\n\nNorth\tSouth\nEast\tWest"))

@@ -3,6 +3,7 @@
 #include "mailstore/mail_store.h"
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
+#include "platform/desktop.h"
 #include "platform/program_state.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/exchange/mail_search_window.h"
@@ -10,9 +11,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace {
+
+class RecordingOpener : public DesktopOpener {
+public:
+    QList<QUrl> Opened;
+    bool Open(const QUrl& url) override
+    {
+        Opened << url;
+        return true;
+    }
+};
 
 class MailSearchWindowTest : public ProgramTest {
 protected:
@@ -74,6 +88,42 @@ TEST_F(MailSearchWindowTest, AMemberSearchListsTheMessagesOfEveryFolderThatNameT
     OutlookVersion("11.0");
     prompts.Expect("Error encountered launching your search: Searching is only available in Outlook 2007 or newer");
     SearchInOutlook("\"Carol\"", SearchWindowPlace::New);
+}
+
+TEST_F(MailSearchWindowTest, AHitOpensAsAMessageFileByEnterDoubleClickOrOpenAndEnterLeavesTheWindowOpen)
+{
+    auto& opener = Provide<DesktopOpener, RecordingOpener>();
+    SearchInOutlook("\"ann@example.org\"", SearchWindowPlace::New);
+    QDialog* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "dlgMailSearch" && top->isVisible())
+            window = qobject_cast<QDialog*>(top);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    WindowDriver driver(*window);
+    auto& hits = driver.Find<QTreeWidget>("lvwHits");
+    ASSERT_EQ(hits.topLevelItemCount(), 2);
+    EXPECT_TRUE(driver.Find<QPushButton>("btnOpen").isEnabled());
+
+    hits.setFocus();
+    QTest::keyClick(&hits, Qt::Key_Return);
+    ASSERT_EQ(opener.Opened.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    const QString first = opener.Opened.at(0).toLocalFile();
+    EXPECT_TRUE(first.endsWith("/Re the meeting on Friday.eml")) << first.toStdString();
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(ReadFile(first).contains("Subject: Re: the meeting on Friday"));
+
+    QTreeWidgetItem* second = hits.topLevelItem(1);
+    const QRect place = hits.visualItemRect(second);
+    QTest::mouseClick(hits.viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseDClick(hits.viewport(), Qt::LeftButton, {}, place.center());
+    ASSERT_EQ(opener.Opened.size(), 2);
+    EXPECT_TRUE(ReadFile(opener.Opened.at(1).toLocalFile()).contains("Subject: Club news"));
+
+    driver.Click("btnOpen");
+    EXPECT_EQ(opener.Opened.size(), 3);
+    driver.Close();
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(ActionCatalogueTest, EveryCommandHasOneEntryAndItsShortcut)
 }
 
 /// The member dialogs and the message window, as later work provides them.
-class ProvidedDialogs : public MainWindowDialogs {
+class ProvidedDialogs : public WindowlessDialogs {
 public:
     QList<int> EditModes;
 

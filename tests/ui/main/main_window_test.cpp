@@ -392,8 +392,11 @@ TEST(MainWindowRules, TheStatusTellsWhatTheMemberModesShow)
          "3 selected groups contain 1,999 members (99% of the total membership of 2,000)"},
         {{.Mode = dmOtherFilters, .Shown = 7, .Total = 50, .Detached = true}, "A valid filter is not selected"},
         {{.Mode = dmFilterSearch, .Shown = 1, .Total = 1000, .Filtered = true},
-         "Found 1 members (1% of the total membership of 1,000)"},
+         "Found 1 member (1% of the total membership of 1,000)"},
+        {{.Mode = dmGroups, .GroupCount = 1, .Shown = 1, .Total = 50},
+         "Selected group contains 1 member (2% of the total membership of 50)"},
         {{.Mode = dmAllMembers, .Shown = 1234, .Total = 1234}, "Mailing list contains 1,234 unique members"},
+        {{.Mode = dmAllMembers, .Shown = 1, .Total = 1}, "Mailing list contains 1 unique member"},
     };
     for (const auto& [status, expected] : cases)
         EXPECT_EQ(SelectionStatusText(status), expected);

@@ -18,7 +18,7 @@
 namespace {
 
 /// Keeps what the member windows were asked to show.
-class RecordedDialogs : public MainWindowDialogs {
+class RecordedDialogs : public WindowlessDialogs {
 public:
     QList<ProcessAddressesRequest> AddressDialogs;
     QList<bool> EditDialogs;  ///< Each one's print flag.

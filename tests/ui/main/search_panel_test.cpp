@@ -128,6 +128,8 @@ TEST_F(SearchPanelTest, TheFieldListHoldsTheCategoriesAndTheRecentlyUsedFields)
         EXPECT_TRUE(items.contains(heading)) << heading;
     EXPECT_TRUE(items.contains("Join Date"));
     EXPECT_FALSE(items.contains("History"));
+    // A field of two categories comes once.
+    EXPECT_EQ(items.count("Last Reminder"), 1);
 
     // What the list shows: headings without their mark, the legacy field as any custom field, history captions;
     // separators cannot be chosen.

@@ -24,8 +24,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 
 namespace {
@@ -196,6 +198,27 @@ TEST_F(DatabasePages, EveryControlSurvivesOkAndARestart)
     EXPECT_EQ(other2.chkRequestReadReceipts->checkState(), Qt::Checked);
     EXPECT_TRUE(Instance<TMessageTrackingSettings>().AutomaticallyProcessReadReceipts);
     EXPECT_TRUE(Instance<TDeliverySettings>().ReadReceipt);
+}
+
+TEST_F(DatabasePages, TheBackUpFolderOfTheListShowsWhereTheFilesGoAndKeepsItsPlaceholder)
+{
+    TestOptionsDialog host;
+    host.Open();
+    auto& database = host.Get<DatabasePage>(OptionsPageIndex::Database);
+    auto* shown = database.findChild<QLabel*>("lblBackUpFolderShown");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(database.edtBackUpFolder_->text(), "%DB-FOLDER%/");
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->text(), "The mailing list's folder: " + ListFolder());
+    EXPECT_TRUE(SaveScreenshot(database, Screenshot("options-database-back-up.png")));
+
+    // Browse starts in that folder, and choosing it again keeps the placeholder.
+    prompts.ExpectChoice("Specify your Backup Folder", ListFolder());
+    database.btnFileBackUp->click();
+    EXPECT_EQ(database.edtBackUpFolder_->text(), "%DB-FOLDER%/");
+
+    database.edtBackUpFolder_->setText(Path("backups/"));
+    EXPECT_TRUE(shown->isHidden());
 }
 
 TEST_F(DatabasePages, MemberRulesTellOfWhatWasSwitchedOff)

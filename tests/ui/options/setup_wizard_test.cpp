@@ -25,7 +25,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -152,6 +154,49 @@ TEST_F(SetupWizardTest, PagesFollowTheChoicesWithTheirStepCount)
     EXPECT_FALSE(window.Find<QAbstractButton>("btnSendTest").isVisible());
 }
 
+/// The access key of a text: the letter after a single "&", lower case; none without one.
+QChar AccessKey(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) != u'&')
+            return text.at(i + 1).toLower();
+        ++i;
+    }
+    return {};
+}
+
+TEST_F(SetupWizardTest, NoTwoControlsOfAPageShareAnAccessKeyWithEachOtherOrTheWizardsButtons)
+{
+    TdlgSetupWizard wizard(nullptr, true, {.EmailSoftware = true, .Outlook = true});
+    QMap<QChar, QString> buttons;
+    for (QWizard::WizardButton which :
+         {QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton, QWizard::HelpButton})
+        if (const QChar key = AccessKey(wizard.button(which)->text()); !key.isNull())
+            buttons.insert(key, wizard.button(which)->text());
+    for (SetupPage page : {SetupPage::Intro, SetupPage::EmailSoftware, SetupPage::Retrieval, SetupPage::OutlookFolder,
+                           SetupPage::PopServer, SetupPage::Sending, SetupPage::SmtpServer, SetupPage::SendingOptions,
+                           SetupPage::Finish}) {
+        QWidget* content = wizard.findChild<QWidget*>(PageName(page));
+        ASSERT_TRUE(content) << PageName(page);
+        QMap<QChar, QString> taken = buttons;
+        const auto note = [&](const QString& text) {
+            const QChar key = AccessKey(text);
+            if (key.isNull())
+                return;
+            EXPECT_FALSE(taken.contains(key)) << PageName(page) << ": \"" << text.toStdString() << "\" and \""
+                                              << taken.value(key).toStdString() << "\"";
+            taken.insert(key, text);
+        };
+        for (const QAbstractButton* button : content->findChildren<QAbstractButton*>())
+            note(button->text());
+        for (const QLabel* label : content->findChildren<QLabel*>())
+            if (label->buddy())
+                note(label->text());
+    }
+}
+
 TEST_F(SetupWizardTest, TheEmailSoftwareChoiceSetsTheOtherChoicesWhereAMailProgramTakesMessages)
 {
     // Without e-mail software the e-mail software's choices are off, and its sending becomes the SMTP server.
@@ -191,7 +236,7 @@ TEST_F(SetupWizardTest, TheEmailSoftwareChoiceSetsTheOtherChoicesWhereAMailProgr
     Next(window, wizard);
     ASSERT_EQ(wizard.CurrentPage(), SetupPage::Sending);
     EXPECT_TRUE(window.Find<QRadioButton>("rbSendEmail").isChecked());
-    EXPECT_EQ(window.Find<QRadioButton>("rbSendEmail").text(), "Using my &E-mail Software (Recommended)");
+    EXPECT_EQ(window.Find<QRadioButton>("rbSendEmail").text(), "Using my E-&mail Software (Recommended)");
     EXPECT_EQ(SendingMethodOf(wizard.CurrentChoices()), MethodNumber(SendingMethod::DefaultEmailSoftware));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
+#include "sending/delivery_settings.h"
 #include "sending/mail_send.h"
 #include "sending/sms_gateway.h"
 #include "sending/sms_sender.h"
@@ -204,6 +205,7 @@ TEST_F(SmsWindows, ATestSmsGoesWithTheShownSettingsWhichTheProgramKeepsOnlyOnOk)
 {
     StartGateway();
     Instance<BulkSenders>().Sms = std::make_shared<SmsSender>();
+    gateway.Sender = "+44 7700 900999";
     const TSmsHostSettings before = gateway;
     DateTime start = NextSendMoment(NextSendMarker::DueAtOnce);
     const ExpectedDialog script([&](WindowDriver& dialog) {
@@ -220,6 +222,9 @@ TEST_F(SmsWindows, ATestSmsGoesWithTheShownSettingsWhichTheProgramKeepsOnlyOnOk)
     const QString text =
         QUrlQuery(servers->SmsGatewayRequests().value(0).section('\t', 2)).queryItemValue("text", QUrl::FullyDecoded);
     EXPECT_EQ(text, "This is a test SMS message sent from Quorvane");
+    // The number is kept for the next test SMS, apart from the test message's address.
+    EXPECT_EQ(Instance<TDeliverySettings>().TestSMSRecipient, "Ann <07700 900123>");
+    EXPECT_EQ(Instance<TDeliverySettings>().TestMessageRecipient, "");
 
     const ExpectedDialog accept([&](WindowDriver& dialog) {
         dialog.Tick("chkIncludePlusPrefix");

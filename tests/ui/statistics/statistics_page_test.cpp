@@ -136,6 +136,11 @@ TEST_F(StatisticsPageTest, EveryChartsFiguresEqualADirectCountOfTheSameData)
     for (int row = 0; row < grid.RowCount(); ++row)
         subscribes += grid.RowValue(row, column).AsInteger();
     EXPECT_EQ(subscribes, Count("SELECT SUM(Subscribes) FROM qvn_stat WHERE \"Group\" = -1"));
+    // A week shows as a date, without a time of day, however wide its column.
+    grid.SetColumnWidth(grid.ColumnIndex("dxGrpActivityDate"), 400);
+    const QString week = grid.CellText(0, grid.ColumnIndex("dxGrpActivityDate"));
+    EXPECT_FALSE(week.isEmpty());
+    EXPECT_FALSE(week.contains(':')) << week.toStdString();
     EXPECT_TRUE(grid.CellText(0, grid.ColumnIndex("dxGrpActivityMovement")).startsWith('+') ||
                 grid.CellText(0, grid.ColumnIndex("dxGrpActivityMovement")).startsWith('-'));
     Shot(driver, "statistics-activity-grid.png");
