@@ -19,7 +19,7 @@ struct RandomFieldValue {
 
 qint64 Draw()
 {
-    return qint64(QRandomGenerator::global()->bounded(0x3FFFFFFF)) + 100;
+    return DrawRandomFieldValue(*QRandomGenerator::global());
 }
 
 QString TokenArgument(const QString& token, qsizetype prefixLength)
@@ -39,18 +39,26 @@ void ResetRandomFieldValue()
     Instance<RandomFieldValue>().Value = Draw();
 }
 
+qint64 DrawRandomFieldValue(QRandomGenerator& generator)
+{
+    return qint64(generator.bounded(0x3FFFFFFF)) + 100;
+}
+
 QString GetRandomFieldValue(const QString& token)
 {
+    RandomFieldValue& shared = Instance<RandomFieldValue>();
+    if (shared.Value < 100 && !TrimCharsBoth(token.mid(8), u" %").startsWith(u'?'))
+        shared.Value = Draw();
+    return RandomFieldValueFrom(token, shared.Value, *QRandomGenerator::global());
+}
+
+QString RandomFieldValueFrom(const QString& token, qint64 shared, QRandomGenerator& generator)
+{
     QString text = TrimCharsBoth(token.mid(8), u" %");
-    qint64 random = 0;
+    qint64 random = shared;
     if (text.startsWith(u'?')) {
         text.remove(0, 1);
-        random = Draw();
-    } else {
-        RandomFieldValue& shared = Instance<RandomFieldValue>();
-        if (shared.Value < 100)
-            shared.Value = Draw();
-        random = shared.Value;
+        random = DrawRandomFieldValue(generator);
     }
     bool isNumber = false;
     const qint64 n = text.toLongLong(&isNumber);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QRandomGenerator;
+
 #include <optional>
 
 // The tokens whose value is made while personalizing rather than read from a record: random numbers and the
@@ -14,6 +16,10 @@ bool IsRandomToken(const QString& token);
 void ResetRandomFieldValue();
 /// Empty for a number that is no whole number or is 0.
 QString GetRandomFieldValue(const QString& token);
+/// The same with the message's shared value and a generator of the caller for the tokens that draw afresh.
+QString RandomFieldValueFrom(const QString& token, qint64 shared, QRandomGenerator& generator);
+/// A shared value as the program draws it.
+qint64 DrawRandomFieldValue(QRandomGenerator& generator);
 
 /// "%Read_From_File:" followed by a path: the token stands for the file's text.
 bool IsReadFromFileToken(const QString& token);

@@ -21,6 +21,7 @@
 #include "platform/program_state.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -177,17 +178,110 @@ struct TokenInfoCache {
     }
 };
 
+}  // namespace
+
+struct PersonalizationRun::State {
+    QHash<QString, TokenInfo> Tokens;
+    QHash<QString, QString> Defaults;  ///< By token, for the tokens that fall back to the default files.
+    QHash<QString, QString> PlainFiles;
+    QHash<QString, QString> HtmlFiles;
+    QSet<QString> DateValueTokens;
+    QString DefaultGroup;
+};
+
+PersonalizationRun::PersonalizationRun(const QStringList& tokens, const std::optional<QStringList>& defaults)
+    : m_random(QRandomGenerator::global()->generate())
+{
+    auto state = std::make_unique<State>();
+    state->DefaultGroup = Instance<TDatabaseSettings>().GetDefaultGroup();
+    for (const QString& entry : tokens) {
+        if (IsConditionField(entry))
+            continue;
+        const TokenInfo info = AnalyseToken(entry);
+        state->Tokens.insert(entry, info);
+        if (info.Token.isEmpty())
+            continue;
+        if (info.Kind == TokenInfo::File) {
+            state->PlainFiles.insert(info.Token, ReadFromFileFieldValue(info.Token, false));
+            state->HtmlFiles.insert(info.Token, ReadFromFileFieldValue(info.Token, true));
+        } else if (!defaults && (info.Kind == TokenInfo::Field || info.Kind == TokenInfo::FirstName ||
+                                 info.Kind == TokenInfo::LastName || info.Kind == TokenInfo::FullName ||
+                                 info.Kind == TokenInfo::Email || info.Kind == TokenInfo::Group ||
+                                 info.Kind == TokenInfo::EmailUserName || info.Kind == TokenInfo::EmailDomainName)) {
+            state->Defaults.insert(info.Token, GetPersonalizationDefault(info.Token));
+        }
+        if (IsDateValueToken(info.Token))
+            state->DateValueTokens.insert(info.Token);
+    }
+    m_state = std::move(state);
+}
+
+PersonalizationRun::~PersonalizationRun() = default;
+
+MessagePersonalization PersonalizationRun::NextMessage()
+{
+    const qint64 shared = DrawRandomFieldValue(m_random);
+    return MessagePersonalization(*this, ::Now(), shared, m_random.generate());
+}
+
+namespace {
+
+TokenInfo InfoOf(const Personalization& input, const QString& entry)
+{
+    if (input.Message) {
+        const QHash<QString, TokenInfo>& tokens = input.Message->Run->Taken().Tokens;
+        if (const auto found = tokens.constFind(entry); found != tokens.cend())
+            return *found;
+        // A token that the run was not made for is analysed here; what it would read of the program stays empty.
+        return AnalyseToken(entry);
+    }
+    return Instance<TokenInfoCache>().Get(entry);
+}
+
+QString RunDefaultGroup(const PersonalizationRun::State& run)
+{
+    return run.DefaultGroup;
+}
+
+QString RunFileText(const PersonalizationRun::State& run, const QString& token, bool isHtml)
+{
+    return (isHtml ? run.HtmlFiles : run.PlainFiles).value(token);
+}
+
+QString RunDefault(const PersonalizationRun::State& run, const QString& token)
+{
+    return run.Defaults.value(token);
+}
+
+bool RunIsDateValue(const PersonalizationRun::State& run, const QString& token)
+{
+    return run.DateValueTokens.contains(token);
+}
+
+void ReportFailure(const Personalization& input, const std::exception& error)
+{
+    if (input.Message)
+        input.Message->Error = ErrorText(error);
+    else
+        AddToDebugLog("ReplacePersonalizationFields", "ERROR: %s", ErrorText(error));
+}
+
 /// Works out the text of one field token for the recipient.
+/// The analysis of a token: the run's when the text is personalized for one, else the program's cache.
+TokenInfo InfoOf(const Personalization& input, const QString& entry);
+
 Replacement MakeReplacement(const Personalization& input, const PersonalizationValues& values,
                             const std::optional<PersonalizationValues>& defaults, const QString& entry)
 {
-    const TokenInfo& info = Instance<TokenInfoCache>().Get(entry);
+    const TokenInfo info = InfoOf(input, entry);
+    const PersonalizationRun::State* run = input.Message ? &input.Message->Run->Taken() : nullptr;
     Replacement result{.Target = entry};
     TokenSuffixes modifiers = info.Modifiers;
     if (!input.IsHTML)
         modifiers &= ~TokenSuffixes(TokenSuffix::Link);
     const QString& token = info.Token;
     const QString& offset = info.Offset;
+    const DateTime now = input.Message ? input.Message->Now : Now();
 
     QString value = values.Value(info.Key);
     if (value.isEmpty()) {
@@ -196,7 +290,9 @@ Replacement MakeReplacement(const Personalization& input, const PersonalizationV
         case TokenInfo::LastName: value = ExtractLastName(input.Recipient.Name); break;
         case TokenInfo::FullName: value = input.Recipient.Name; break;
         case TokenInfo::Email: value = input.Recipient.GetAddress(); break;
-        case TokenInfo::Group: value = Instance<TDatabaseSettings>().GetDefaultGroup(); break;
+        case TokenInfo::Group:
+            value = run ? RunDefaultGroup(*run) : Instance<TDatabaseSettings>().GetDefaultGroup();
+            break;
         default: break;
         }
     }
@@ -215,27 +311,30 @@ Replacement MakeReplacement(const Personalization& input, const PersonalizationV
         literal = true;
         switch (info.DateKind) {
         case DateTokenKind::Date:
-            alternative = FormatPersonalizationDate(input.DateFormat, input.CurrentYearText, offset);
+            alternative = FormatPersonalizationDateAt(input.DateFormat, input.CurrentYearText, offset, {}, now);
             break;
-        case DateTokenKind::CurrentDay: alternative = FormatPersonalizationDate("d", {}, offset); break;
-        case DateTokenKind::CurrentMonth: alternative = FormatPersonalizationDate("mmmm", {}, offset); break;
-        case DateTokenKind::CurrentYear: alternative = FormatPersonalizationDate("yyyy", {}, offset); break;
-        case DateTokenKind::DateCode: alternative = MakeDateCode(offset); break;
+        case DateTokenKind::CurrentDay: alternative = FormatPersonalizationDateAt("d", {}, offset, {}, now); break;
+        case DateTokenKind::CurrentMonth: alternative = FormatPersonalizationDateAt("mmmm", {}, offset, {}, now); break;
+        case DateTokenKind::CurrentYear: alternative = FormatPersonalizationDateAt("yyyy", {}, offset, {}, now); break;
+        case DateTokenKind::DateCode: alternative = MakeDateCode(offset, now); break;
         }
         break;
     case TokenInfo::File:
-        alternative = ReadFromFileFieldValue(token, input.IsHTML);
+        alternative = run ? RunFileText(*run, token, input.IsHTML) : ReadFromFileFieldValue(token, input.IsHTML);
         decode = false;  // A file is inserted as it is.
         break;
     case TokenInfo::Random:
-        alternative = GetRandomFieldValue(token);
+        alternative = input.Message ? RandomFieldValueFrom(token, input.Message->SharedRandom, input.Message->Random)
+                                    : GetRandomFieldValue(token);
         literal = true;
         break;
     default:
         // Only an empty value falls back to the default, and without the task's own list that means reading the
         // defaults files: not for every token of every message.
         if (value.isEmpty())
-            alternative = defaults ? defaults->Value(info.Key) : GetPersonalizationDefault(token);
+            alternative = defaults ? defaults->Value(info.Key)
+                          : run    ? RunDefault(*run, token)
+                                   : GetPersonalizationDefault(token);
         break;
     }
 
@@ -248,10 +347,10 @@ Replacement MakeReplacement(const Personalization& input, const PersonalizationV
         literal = decode = true;
     }
 
-    if (!value.isEmpty() && IsDateValueToken(token)) {
+    if (!value.isEmpty() && (run ? RunIsDateValue(*run, token) : IsDateValueToken(token))) {
         const DateTime date = TextToTimeDef(value, DateTime());
         if (date.DayNumber() >= 1)
-            value = FormatPersonalizationDate(input.DateFormat, input.CurrentYearText, offset, date);
+            value = FormatPersonalizationDateAt(input.DateFormat, input.CurrentYearText, offset, date, now);
     }
 
     QString text;
@@ -629,7 +728,7 @@ QString ReplacePersonalizationFields(const Personalization& input)
                     list.append(plain);
                 continue;
             }
-            if (Instance<TokenInfoCache>().Get(entry).Token.isEmpty())
+            if (InfoOf(input, entry).Token.isEmpty())
                 continue;
             if (!inText.Holds(entry)) {
                 // Stands in its place, and matches nothing.
@@ -641,7 +740,7 @@ QString ReplacePersonalizationFields(const Personalization& input)
         }
     } catch (const std::exception& error) {
         // The text keeps the replacements worked out so far.
-        AddToDebugLog("ReplacePersonalizationFields", "ERROR: %s", ErrorText(error));
+        ReportFailure(input, error);
         failed = true;
     }
     const auto goesInWithAnother = [&] {
@@ -660,7 +759,7 @@ QString ReplacePersonalizationFields(const Personalization& input)
             try {
                 replacements[place] = MakeReplacement(input, values, defaults, *entry);
             } catch (const std::exception& error) {
-                AddToDebugLog("ReplacePersonalizationFields", "ERROR: %s", ErrorText(error));
+                ReportFailure(input, error);
                 failed = true;
                 replacements.resize(place);
                 break;

@@ -4,9 +4,11 @@
 #include "foundation/smtp_address.h"
 #include "platform/date_time.h"
 
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // Personalizing a text for one recipient. When a message is composed or a task is prepared its tokens are listed
@@ -47,6 +49,50 @@ bool GetPersonalizationFieldsFromRecipientsFile(QStringList& values, const QStri
 void GetPersonalizationFieldsForAddress(QStringList& values, const QString& address, const QString& displayName,
                                         const QStringList& tokens, bool fillUnknown);
 
+class MessagePersonalization;
+
+/// What personalizing the messages of one run needs of the program, taken once at its start on the main thread: the
+/// analyses of the run's tokens, their defaults (from the task's own list, else from the default files), the texts
+/// of the files that tokens name, which tokens name a custom field of type date, and the default group. Once made it
+/// is only read, so that the messages of the run may be personalized on other threads; the clock and the random
+/// values come to each message from NextMessage, in the order of the messages.
+class PersonalizationRun {
+public:
+    PersonalizationRun(const QStringList& tokens, const std::optional<QStringList>& defaults);
+    ~PersonalizationRun();
+    PersonalizationRun(const PersonalizationRun&) = delete;
+    PersonalizationRun& operator=(const PersonalizationRun&) = delete;
+
+    /// The next message's share of the run: the clock read once for it, and its random values drawn from the run's
+    /// own generator.
+    MessagePersonalization NextMessage();
+
+    struct State;
+    const State& Taken() const { return *m_state; }
+
+private:
+    std::unique_ptr<const State> m_state;
+    QRandomGenerator m_random;
+};
+
+/// One message's share of a run. The texts of one message are personalized with it in turn, on one thread.
+class MessagePersonalization {
+public:
+    MessagePersonalization(const PersonalizationRun& run, DateTime now, qint64 sharedRandom, quint32 seed)
+        : Run(&run), Now(now), SharedRandom(sharedRandom), Random(seed)
+    {
+    }
+
+    const PersonalizationRun* Run;
+    DateTime Now;
+    /// The value that the message's "%Random:n%" tokens share.
+    qint64 SharedRandom;
+    /// Draws afresh for the "%Random:?n%" tokens.
+    QRandomGenerator Random;
+    /// Why a text of the message was left part done, if one was; the program's log is not written from here.
+    QString Error;
+};
+
 struct Personalization {
     QString Text;
     bool IsHTML = false;
@@ -59,6 +105,9 @@ struct Personalization {
     std::optional<QStringList> Defaults;
     QStringList Values;
     QStringList Tokens;
+    /// The message's share of a run, whose tokens these are: with it nothing of the program is read. Without it the
+    /// program's clock, random values, settings and files are read as the text needs them.
+    MessagePersonalization* Message = nullptr;
 };
 /// The text for one recipient. Never raises: an error ends the work, is logged, and the text keeps what was done.
 QString ReplacePersonalizationFields(const Personalization& input);

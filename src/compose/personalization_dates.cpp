@@ -195,14 +195,20 @@ QString FormatDateText(const QString& format, DateTime value)
 QString FormatPersonalizationDate(const QString& format, const QString& currentYearText, const QString& offset,
                                   DateTime date)
 {
+    return FormatPersonalizationDateAt(format, currentYearText, offset, date, Now());
+}
+
+QString FormatPersonalizationDateAt(const QString& format, const QString& currentYearText, const QString& offset,
+                                    DateTime date, DateTime now)
+{
     if (date < DateTime())
         return DefaultDateTimeText(date);
-    const DateTime shifted = ApplyDateOffset(offset, date >= DateTime::FromDays(1) ? date : Now());
+    const DateTime shifted = ApplyDateOffset(offset, date >= DateTime::FromDays(1) ? date : now);
     if (format.isEmpty())
         return DefaultDateTimeText(shifted);
 
     QString effective = format;
-    if (!currentYearText.isEmpty() && shifted.Date().year() == Today().Date().year()) {
+    if (!currentYearText.isEmpty() && shifted.Date().year() == now.Date().year()) {
         const QString text = currentYearText == u"-" ? QString() : currentYearText;
         const QChar quote = text.contains(u'"') ? u'\'' : u'"';
         const QString literal = quote + text + quote;

@@ -42,6 +42,9 @@ QString FormatDateText(const QString& format, DateTime value);
 /// year shows the current-year text in place of its year ("-" for no year at all), when that text is set.
 QString FormatPersonalizationDate(const QString& format, const QString& currentYearText, const QString& offset,
                                   DateTime date = {});
+/// The same with the clock as the caller read it.
+QString FormatPersonalizationDateAt(const QString& format, const QString& currentYearText, const QString& offset,
+                                    DateTime date, DateTime now);
 
 /// The eight-character code of a date (now when below 1), shifted by the offset. Raises EError "Unexpected date
 /// code: " and the code for a date whose code comes out at another length.

@@ -44,9 +44,10 @@ QList<std::pair<qsizetype, qsizetype>> Parameters(const QString& line)
     return found;
 }
 
-QString RandomHex(int digits = 0)
+QString RandomHex(QRandomGenerator* generator, int digits = 0)
 {
-    const QString hex = QString::number(QRandomGenerator::global()->bounded(99999999), 16).toUpper();
+    const QString hex =
+        QString::number((generator ? generator : QRandomGenerator::global())->bounded(99999999), 16).toUpper();
     return digits ? hex.rightJustified(digits, '0') : hex;
 }
 
@@ -198,7 +199,7 @@ void TEmailServerMime::SetMessageId(const QString& domain, const QDateTime& at)
     const QTime time = at.time();
     const QString stamp = QString::asprintf("%04d%02d%02d%02d%02d%02d", date.year(), date.month(), date.day(),
                                             time.hour(), time.minute(), time.second());
-    SetHeaderValue("Message-ID", '<' + stamp + '.' + RandomHex() + '.' + RandomHex() + '@' + domain + '>');
+    SetHeaderValue("Message-ID", '<' + stamp + '.' + RandomHex(Random) + '.' + RandomHex(Random) + '@' + domain + '>');
 }
 
 void TEmailServerMime::SetPlainText(const QString& text)
@@ -281,7 +282,7 @@ TEmailServerPart2* TEmailServerMime::MakeContainer(TEmailServerPart2* parent, co
         parent->Parts.push_back(container);
     }
     container->SetHeaderValue("Content-Type", "multipart/" + kind);
-    container->SetHeaderParameter("Content-Type", "boundary", Quoted("boundary" + RandomHex(8) + '_' + kind));
+    container->SetHeaderParameter("Content-Type", "boundary", Quoted("boundary" + RandomHex(Random, 8) + '_' + kind));
     return container;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+class QRandomGenerator;
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -86,6 +88,9 @@ public:
 
     QStringList PlainLines;
     QStringList HtmlLines;
+
+    /// The generator of the message ID's and the boundaries' random parts; none: the program's.
+    QRandomGenerator* Random = nullptr;
 
 private:
     void SetText(const QString& text, bool html);

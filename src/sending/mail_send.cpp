@@ -625,7 +625,8 @@ bool TdmMailSend::SendCurrentMessage(const QString& address, const QStringList* 
 }
 
 std::optional<MailCall> TdmMailSend::PersonalizedCall(const QString& address, const QStringList* values, int errorMode,
-                                                      bool connectPerMessage, const TSendingProfile& profile)
+                                                      bool connectPerMessage, const TSendingProfile& profile,
+                                                      bool texts)
 {
     ResetRandomFieldValue();
     const TSmtpAddress recipient = MakeSmtpAddress(address, m_run ? m_run->Name : QString());
@@ -677,9 +678,11 @@ std::optional<MailCall> TdmMailSend::PersonalizedCall(const QString& address, co
         return std::nullopt;
     }
     TVtMessage message = Message;
-    message.Subject = personalized(Message.Subject, false);
-    message.Body = personalized(Message.Body, Message.HTML);
-    message.PlainTextBody = personalized(Message.PlainTextBody, false);
+    if (texts) {
+        message.Subject = personalized(Message.Subject, false);
+        message.Body = personalized(Message.Body, Message.HTML);
+        message.PlainTextBody = personalized(Message.PlainTextBody, false);
+    }
     return MailCall{.To = To,
                     .Cc = Cc,
                     .Bcc = Bcc,

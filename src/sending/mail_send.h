@@ -226,13 +226,14 @@ private:
     bool SendCurrentMessage(const QString& address, const QStringList* values, int errorMode, bool connectPerMessage,
                             const TSendingProfile& profile);
     /// The current recipient's message, personalized; none when the profile cannot send it (the run is cancelled).
+    /// Without texts the message's subject and bodies are left for the caller to personalize.
     std::optional<MailCall> PersonalizedCall(const QString& address, const QStringList* values, int errorMode,
-                                             bool connectPerMessage, const TSendingProfile& profile);
+                                             bool connectPerMessage, const TSendingProfile& profile, bool texts = true);
     /// The run over kept connections that carry several messages at once (see smtp_pipeline.h).
     void SendPipelined(LoopState& run);
     /// Takes the next pending row within the run's limits and makes its message ready to be composed; false when
     /// none is left. The row stays pending until its message goes to a connection.
-    bool TakePipelinedMessage(LoopState& run, struct AheadMessage& message);
+    bool TakePipelinedMessage(LoopState& run, struct AheadMessage& message, const struct RunTexts& texts);
     void RecordSucceeded(Table& list);
     void RecordFailed(Table& list, const QString& errorText);
     /// A result's counters and log lines, without the row.

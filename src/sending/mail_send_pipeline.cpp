@@ -1,12 +1,15 @@
 // The sending engine's run over kept SMTP connections that carry several messages at once.
 //
-// The rows are read and their messages personalized here, a few hundred ahead of the connections, and composed on
-// worker threads: a composing job gets the message's parts, with the clock already read, and touches nothing else.
+// The rows are read here, a few hundred ahead of the connections, and their messages personalized and composed on
+// worker threads: a job gets the message's parts and the member's values, the run's personalization state taken at
+// its start, and the message's share of the run (the clock read once for it and its random values, drawn here in
+// the order of the rows), and touches nothing else.
 // The messages go to the connections in the order of the rows. Each time the connections have room for a group, the
 // group's rows are marked attempted and committed together with the results that came in, and only then do their
 // messages go. So a member counts as sent only once the server accepted the message, and after a kill the rows in
 // doubt are those whose messages were on a connection at the time.
 
+#include "compose/personalization.h"
 #include "database/data_module.h"
 #include "foundation/address_list_entries.h"
 #include "foundation/debug_log.h"
@@ -46,13 +49,59 @@ constexpr int kTakenPerTurn = 4;
 /// How long the results that came in may wait for the next group's commit.
 constexpr qint64 kResultsWaitAtMostMs = 1000;
 
-/// One message composed on a worker: the parts go in, the text or the reason it failed comes out.
+}  // namespace
+
+/// What the messages of a run share for personalizing their texts, taken once at its start.
+struct RunTexts {
+    bool Personalize = false;
+    QStringList Tokens;
+    std::optional<QStringList> Defaults;
+    QString CurrentYearText;
+    QString DateFormat;
+    QString PlainSignature;
+    QString HtmlSignature;
+    TSmtpAddress Sender;
+    std::unique_ptr<PersonalizationRun> Run;
+};
+
+namespace {
+
+/// One message personalized and composed on a worker: the parts with the texts as the task holds them, the member's
+/// values and the message's share of the run go in; the text or the reason it failed comes out.
 struct ComposeJob {
     SmtpMessageParts Parts;
+    const RunTexts* Texts = nullptr;
+    std::optional<MessagePersonalization> Moment;  ///< None when the texts need no personalizing.
+    TSmtpAddress Recipient;
+    QStringList Values;
     QByteArray Text;
     QString Error;
     std::atomic<bool> Done = false;
 };
+
+/// Personalizes the job's subject and bodies with nothing but the job and the run's texts.
+void PersonalizeTexts(ComposeJob& job)
+{
+    const RunTexts& texts = *job.Texts;
+    const auto personalized = [&](const QString& text, bool html) {
+        return ReplacePersonalizationFields({.Text = text,
+                                             .IsHTML = html,
+                                             .Recipient = job.Recipient,
+                                             .CurrentYearText = texts.CurrentYearText,
+                                             .DateFormat = texts.DateFormat,
+                                             .Signature = html ? texts.HtmlSignature : texts.PlainSignature,
+                                             .Sender = texts.Sender,
+                                             .Defaults = texts.Defaults,
+                                             .Values = job.Values,
+                                             .Tokens = texts.Tokens,
+                                             .Message = &*job.Moment});
+    };
+    TVtMessage& message = job.Parts.Message;
+    message.Subject = personalized(message.Subject, false);
+    message.Body = personalized(message.Body, message.HTML);
+    message.PlainTextBody = personalized(message.PlainTextBody, false);
+    job.Parts.Subject = message.Subject;
+}
 
 /// The run's workers. Each job touches only its own parts; the pool is joined before the jobs and the waker go.
 class ComposeWorkers {
@@ -66,6 +115,8 @@ public:
     {
         m_pool.start([job, waker = &m_waker] {
             try {
+                if (job->Moment)
+                    PersonalizeTexts(*job);
                 job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
             } catch (const EError& error) {
                 job->Error = error.Message();
@@ -97,7 +148,7 @@ struct AheadMessage {
     bool Ready() const { return !Job || Job->Done.load(std::memory_order_acquire); }
 };
 
-bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead)
+bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead, const RunTexts& texts)
 {
     Table& list = *m_list;
     if (run.MaximumCount > 0 && run.Taken >= run.MaximumCount)
@@ -125,7 +176,7 @@ bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead)
     Cc = FixedCc;
     Bcc = FixedBcc;
     LastMessageError.clear();
-    const std::optional<MailCall> call = PersonalizedCall(run.Address, &run.Values, 1, false, run.Profile);
+    const std::optional<MailCall> call = PersonalizedCall(run.Address, &run.Values, 1, false, run.Profile, false);
     To = FixedTo;
     if (!call) {
         // The profile cannot send the message at all: the row stays pending, and the run ends.
@@ -139,8 +190,19 @@ bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead)
         ahead.Refusal = "Restricted Sender Address";
     else if (!PrepareSmtpCall(*call, job->Parts, ahead.Message.Recipients))
         ahead.Refusal = LastMessageError;
-    else
+    else {
+        // The clock and the random values of the message are taken here, in the order of the rows.
+        MessagePersonalization moment = texts.Run->NextMessage();
+        job->Parts.Date = moment.Now.ToQDateTime();
+        job->Parts.RandomSeed = moment.Random.generate();
+        if (texts.Personalize) {
+            job->Texts = &texts;
+            job->Moment.emplace(std::move(moment));
+            job->Recipient = recipient;
+            job->Values = run.Values;
+        }
         ahead.Job = std::move(job);
+    }
     run.Recipient = recipient.GetDisplayText();
     return true;
 }
@@ -216,6 +278,16 @@ void TdmMailSend::SendPipelined(LoopState& run)
         }
     };
 
+    // Taken before the workers, so that they are joined before it goes.
+    RunTexts texts{.Personalize = Personalized && !TokenList.isEmpty(),
+                   .Tokens = TokenList,
+                   .Defaults = DefaultsList.isEmpty() ? std::nullopt : std::optional<QStringList>(DefaultsList),
+                   .CurrentYearText = DateCurrentYear,
+                   .DateFormat = DateFormat,
+                   .PlainSignature = GetSendingSignatureText(run.Profile.Signature, false, false),
+                   .HtmlSignature = GetSendingSignatureText(run.Profile.Signature, true, false),
+                   .Sender = Sender};
+    texts.Run = std::make_unique<PersonalizationRun>(texts.Tokens, texts.Defaults);
     ComposeWorkers workers;
     std::deque<AheadMessage> ahead;
     // Rows go to the connections in groups of half their room, so that one commit serves several messages while
@@ -240,7 +312,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
         }
         for (int taken = 0; more && taken < kTakenPerTurn && ahead.size() < kComposedAhead; ++taken) {
             AheadMessage message;
-            if (!TakePipelinedMessage(run, message)) {
+            if (!TakePipelinedMessage(run, message, texts)) {
                 more = false;
                 break;
             }
@@ -264,6 +336,8 @@ void TdmMailSend::SendPipelined(LoopState& run)
             ++AttemptedCount;
             ++run.Processed;
             writeStatus(message.RowId, SendStatus::Attempted);
+            if (message.Job && message.Job->Moment && !message.Job->Moment->Error.isEmpty())
+                AddToDebugLog("ReplacePersonalizationFields", "ERROR: %s", message.Job->Moment->Error);
             const QString refusal = message.Job && !message.Job->Error.isEmpty() ? message.Job->Error : message.Refusal;
             if (!refusal.isEmpty()) {
                 CountFailed(message.Address, refusal);

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 
+#include <QRandomGenerator>
 #include <QSslSocket>
 
 #include <chrono>
@@ -111,6 +112,9 @@ QByteArray ComposeSmtpMessage(const SmtpMessageParts& parts)
     const TVtMessage& message = parts.Message;
 
     TEmailServerMime mime;
+    std::optional<QRandomGenerator> random;
+    if (parts.RandomSeed)
+        mime.Random = &random.emplace(*parts.RandomSeed);
     mime.Charset = charset;
     const bool override = !parts.TransferEncoding.trimmed().isEmpty();
     if (message.HTML) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SmtpClient;
 struct SmtpServer;
@@ -39,6 +40,8 @@ struct SmtpMessageParts {
     QStringList Attachments;
     /// The Date header's moment, and the message ID's; invalid reads the clock.
     QDateTime Date;
+    /// Seeds the random parts of the message ID and the boundaries; none draws them from the program's generator.
+    std::optional<quint32> RandomSeed;
 };
 
 /// The whole message, lines ended by CR LF. CR and LF inside header values become blanks; display names, the

@@ -4,9 +4,15 @@
 #include "compose/personalization_sources.h"
 #include "compose/personalization_tokens.h"
 #include "foundation/ini_file.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
 #include "tests/support/program_test.h"
 
 #include <QMap>
+#include <QSet>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -231,6 +237,91 @@ TEST_F(PersonalizationTest, RandomTokensShareOneDrawPerMessage)
         const int fresh = GetRandomFieldValue("%Random:?3%").toInt();
         EXPECT_TRUE(fresh >= 1 && fresh <= 3) << fresh;
     }
+}
+
+}  // namespace
+
+namespace {
+
+/// Personalizes for the member as ForMember does, but through a run taken for the tokens.
+class PersonalizationRunTest : public PersonalizationTest {
+protected:
+    QString ForMessage(const QString& text, MessagePersonalization& message, const QStringList& tokens,
+                       const QStringList& values)
+    {
+        return ReplacePersonalizationFields({.Text = text,
+                                             .Recipient = MakeSmtpAddress("ann@example.org", "Ann Lee"),
+                                             .DateFormat = "yyyy-mm-dd",
+                                             .Signature = "Best|Bob %FirstName%",
+                                             .Sender = MakeSmtpAddress("list@example.org", "The List"),
+                                             .Values = values,
+                                             .Tokens = tokens,
+                                             .Message = &message});
+    }
+};
+
+TEST_F(PersonalizationRunTest, ARunGivesTheProgramsTextsAndReadsNothingAfterItsStart)
+{
+    sources.Fields = {{"FIRSTNAME", ""}, {"CITY", "Paris"}, {"COLOUR", ""}};
+    IniFile user(UserDefaultsFileName());
+    user.WriteString("Defaults", "Colour", "blue");
+    ASSERT_TRUE(user.UpdateFile());
+    const QString file = WriteFile("note.txt", "from a file");
+    Instance<Clock>().Set(DateTime(2025, 3, 12, 10, 30));
+    const QString text = "%FirstName% %Field:Colour% %Field:City.UPCASE% %Group% %Date% %CurrentYear-1y% %DateCode% "
+                         "%Read_From_File:" +
+                         file + "% %Signature%";
+    QStringList tokens;
+    GetPersonalizationFieldsUsedInMessage(text, tokens);
+    QStringList values;
+    ASSERT_TRUE(GetPersonalizationFieldsForCurrentMember(values, tokens, "News"));
+    const QString expected = ReplacePersonalizationFields({.Text = text,
+                                                           .Recipient = MakeSmtpAddress("ann@example.org", "Ann Lee"),
+                                                           .DateFormat = "yyyy-mm-dd",
+                                                           .Signature = "Best|Bob %FirstName%",
+                                                           .Values = values,
+                                                           .Tokens = tokens});
+    EXPECT_TRUE(expected.startsWith("Ann blue PARIS News 2025-03-12 2024 ")) << expected.toStdString();
+    EXPECT_TRUE(expected.contains("from a file Best|Bob")) << expected.toStdString();
+
+    PersonalizationRun run(tokens, std::nullopt);
+    MessagePersonalization message = run.NextMessage();
+    // What the run took at its start holds: the clock as read for the message, the defaults, the file.
+    Instance<Clock>().Set(DateTime(2030, 1, 1));
+    user.WriteString("Defaults", "Colour", "changed");
+    ASSERT_TRUE(user.UpdateFile());
+    WriteFile("note.txt", "changed");
+    EXPECT_EQ(ForMessage(text, message, tokens, values), expected);
+    EXPECT_TRUE(message.Error.isEmpty());
+    MessagePersonalization next = run.NextMessage();
+    EXPECT_TRUE(ForMessage("%Date%", next, tokens, values).startsWith("2030"));
+}
+
+TEST_F(PersonalizationRunTest, MessagesOfARunShareADrawEachAndComeOutAlikeOnAnyThread)
+{
+    const QString text = "%Random:1000000% %Random:1000000% %Random:?1000000%";
+    QStringList tokens;
+    GetPersonalizationFieldsUsedInMessage(text, tokens);
+    PersonalizationRun run(tokens, QStringList{});
+    std::vector<MessagePersonalization> messages;
+    for (int i = 0; i < 8; ++i)
+        messages.push_back(run.NextMessage());
+    std::vector<MessagePersonalization> copies = messages;
+    std::vector<QString> onThreads(messages.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < messages.size(); ++i)
+        threads.emplace_back([&, i] { onThreads[i] = ForMessage(text, messages[i], tokens, {}); });
+    for (std::thread& thread : threads)
+        thread.join();
+    QSet<QString> shared;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(ForMessage(text, copies[i], tokens, {}), onThreads[i]);
+        const QStringList numbers = onThreads[i].split(' ');
+        ASSERT_EQ(numbers.size(), 3);
+        EXPECT_EQ(numbers[0], numbers[1]);
+        shared.insert(numbers[0]);
+    }
+    EXPECT_GT(shared.size(), 1);
 }
 
 }  // namespace
