@@ -98,6 +98,9 @@ ExpectedDialog::Script ShowListFolderAndCancel(const QString& folder)
             // Every file shows, whatever the chooser looks for.
             if (!dialog.nameFilters().isEmpty())
                 dialog.selectNameFilter(dialog.nameFilters().constLast());
+            // A folder chooser that starts there lists no files to count: the user goes up and back.
+            if (QDir(dialog.directory()) == QDir(folder))
+                dialog.setDirectory(QDir(folder).filePath(".."));
             dialog.setDirectory(folder);
         });
         box.Cancel();
