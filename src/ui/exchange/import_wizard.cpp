@@ -587,13 +587,7 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
     int tall = least + kMoreMappingRows * c.Grid->verticalHeader()->defaultSectionSize();
     if (const QScreen* shown = screen())
         tall = std::min(tall, shown->availableGeometry().height() * 9 / 10);
-    // The file page needs little height; the window grows once the mapping shows.
-    resize(std::max(em * 66, sizeHint().width()), least);
-    const int mappingHeight = std::max(least, tall);
-    QObject::connect(c.Frame, &QWizard::currentIdChanged, this, [this, &c, mappingHeight](int id) {
-        if (id == c.MappingStep && height() < mappingHeight)
-            resize(width(), mappingHeight);
-    });
+    resize(std::max(em * 66, sizeHint().width()), std::max(least, tall));
 }
 
 ImportWizard::~ImportWizard()

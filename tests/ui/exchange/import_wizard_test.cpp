@@ -58,13 +58,9 @@ TEST_F(ImportWizardTest, ACommaFileIsMappedByItsHeaderAndTheGroupPageFollows)
     EXPECT_TRUE(window.Find<QRadioButton>("rdbMultipleColumns_").isChecked());
     EXPECT_FALSE(window.Find<QWidget>("cmbTableName").isVisible());
     SaveScreenshot(wizard, Screenshot("import-file.png"));
-    // The file page is no taller than its controls need; the mapping gets the room for the columns.
-    const int fileHeight = wizard.height();
-    EXPECT_LE(fileHeight, std::max(wizard.sizeHint().height(), wizard.fontMetrics().horizontalAdvance('M') * 41));
 
     window.Click("btnNext");
     EXPECT_EQ(wizard.windowTitle(), "Import Contacts (Step 2 of 3)");
-    EXPECT_GT(wizard.height(), fileHeight);
     auto& grid = window.Find<QTableWidget>("grdFieldMap");
     ASSERT_EQ(grid.rowCount(), 3);
     ASSERT_EQ(grid.columnCount(), 3);
