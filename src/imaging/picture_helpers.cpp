@@ -281,8 +281,7 @@ void SetBitmapSizeAndFill(RasterImage& bitmap, int width, int height, TColor col
 {
     if (bitmap.Bits() == 0)
         bitmap.SetBits(24);
-    bitmap.SetSize(width, bitmap.Height());
-    bitmap.SetSize(bitmap.Width(), height);
+    bitmap.SetSize(width, height);
     if (color == kColourNone)
         return;
     RasterCanvas& canvas = bitmap.Canvas();
