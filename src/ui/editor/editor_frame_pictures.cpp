@@ -166,7 +166,7 @@ void TfraEditor::InsertPictureFromFile()
     QString& folder = Instance<TProgramSettings>().DefaultImageFolder;
     const QString chosen =
         PromptForOpenFile({.Title = tr("Insert Image"),
-                           .Filter = tr("Pictures|*.jpg;*.jpeg;*.gif;*.png;*.bmp;*.webp;*.tif;*.tiff|All files|*"),
+                           .Filter = tr("Pictures") + u'|' + ReadablePictureMasks() + tr("|All files|*"),
                            .InitialPath = FolderExists(folder) ? AddSlash(folder) : QString()});
     if (chosen.isEmpty())
         return;
