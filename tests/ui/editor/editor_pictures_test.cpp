@@ -14,7 +14,10 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
+#include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -204,6 +207,48 @@ TEST_F(EditorPicturesTest, BitmapsAndPngsOfOtherProgramsArePastedAsJpegWorkingCo
     broken->setData("image/bmp", "BM not a bitmap");
     QApplication::clipboard()->setMimeData(broken);
     EXPECT_FALSE(frame->PastePicture(true));
+}
+
+TEST_F(EditorPicturesTest, APictureTurnedByItsExifOrientationShowsAsStored)
+{
+    // 60 × 40 as stored, with an EXIF block that says "turn right to stand upright" (6): upright it would be 40 × 60.
+    const QString plain = WritePicture("plain.jpg", 60, 40, kFileTypeJPEG);
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray jpeg = file.readAll();
+    jpeg.insert(2, QByteArray("\xFF\xE1\x00\x22"
+                              "Exif\0\0"
+                              "MM\x00\x2A\x00\x00\x00\x08"
+                              "\x00\x01"
+                              "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                              "\x00\x00\x00\x00",
+                              36));
+    const QString turned = WriteFile("pics/turned.jpg", jpeg);
+    Initialize();
+    frame->SetHTMLBasePath(Path("pics/"));
+    // By its name in the base folder, by its full path, and as a file address.
+    frame->SetHTMLBody(QString("<html><body><p>Turned:</p><img src=\"turned.jpg\"><img src=\"%1\"><img src=\"%2\">"
+                               "</body></html>")
+                           .arg(turned, QUrl::fromLocalFile(turned).toString()));
+    WaitForDocument("Turned:");
+    ASSERT_TRUE(Show().WaitFor(
+        [&] {
+            const QList<HtmlPicture> shown = Html().Pictures();
+            return shown.size() == 3 && std::all_of(shown.begin(), shown.end(),
+                                                    [](const HtmlPicture& p) { return p.Width > 0 && p.Height > 0; });
+        },
+        "the three pictures loaded"));
+    const QList<HtmlPicture> shown = Html().Pictures();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(shown[i].Width, 60) << shown[i].Source.toStdString();
+        EXPECT_EQ(shown[i].Height, 40) << shown[i].Source.toStdString();
+    }
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    const QRect area(Html().mapTo(&window, QPoint(0, 0)), Html().size());
+    painter.drawImage(area.topLeft(), Html().Snapshot());
+    painter.end();
+    EXPECT_TRUE(picture.save(Screenshot("editor_orientation.png"), "PNG"));
 }
 
 }  // namespace
