@@ -128,6 +128,29 @@ TEST_F(PictureHelpers, APictureTwoPixelsThinOrAFailedReadIsAFailedLoad)
     EXPECT_TRUE(damaged.Aborting());
 }
 
+TEST_F(PictureHelpers, TheReaderComesFromTheNameOrTheContentAndAFrameByItsIndex)
+{
+    const QString misnamed = Path("really-a-png.jpg");
+    ASSERT_TRUE(QFile::copy(WritePicture("source.png", 40, 30, kFileTypePNG), misnamed));
+    TPictavoIO byName, byContent;
+    EXPECT_FALSE(LoadImageWithOptions(byName, misnamed, -1, -1, false, -1, true));
+    EXPECT_TRUE(LoadImageWithOptions(byContent, misnamed, -1, -1, false, -1, false));
+    EXPECT_EQ(IOAttachedImageSize(byContent), QSize(40, 30));
+
+    // A TIFF of two pages: the second by its index, the first without one.
+    const QString tiff = WritePicture("pages.tif", 40, 30, kFileTypeTIFF);
+    TPVBitmap second;
+    Paint(second, 20, 10);
+    const auto writer = TPictavoIO::CreateForBitmap(second);
+    writer->Params.TIFFAppend = true;
+    ASSERT_TRUE(writer->SaveToFile(tiff, kFileTypeTIFF));
+    TPictavoIO first, page;
+    ASSERT_TRUE(LoadImageFrameFromFile(first, tiff, false, -1));
+    EXPECT_EQ(IOAttachedImageSize(first), QSize(40, 30));
+    ASSERT_TRUE(LoadImageFrameFromFile(page, tiff, false, 1));
+    EXPECT_EQ(IOAttachedImageSize(page), QSize(20, 10));
+}
+
 TEST_F(PictureHelpers, RasterImagesLoadSaveAndResample)
 {
     // A bitmap file ignores the size hint; a JPEG takes it.
