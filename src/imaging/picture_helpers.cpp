@@ -37,6 +37,17 @@ constexpr int kRawHalfSizeWidth = 1800, kRawHalfSizeHeight = 1400;
 constexpr int kRawThumbnailWidth = 150, kRawThumbnailHeight = 100;
 constexpr char kJpegExtensions[] = "*.jpeg;*.jpg;*.jpe;";
 
+/// The work's answer; false when it throws, as every Boolean routine here answers failure.
+template <typename Work>
+bool Guarded(Work work)
+{
+    try {
+        return work();
+    } catch (...) {
+        return false;
+    }
+}
+
 bool IsBmpName(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().compare(u"bmp", Qt::CaseInsensitive) == 0;
@@ -198,23 +209,26 @@ QSize IOAttachedImageSize(TPictavoIO& io)
 bool LoadImageWithOptions(TPictavoIO& io, const QString& fileName, int wantedWidth, int wantedHeight,
                           bool adjustOrientation, int frameIndex, bool byExtension)
 {
-    const bool hinted = wantedWidth > 0 && wantedHeight > 0;
-    if (hinted && (FileMatchesFormat(fileName, kFileTypeCameraRAW) || FileMatchesFormat(fileName, kCameraRawExtraType)))
-        return LoadCameraRaw(io, fileName, wantedWidth, wantedHeight);
-    if (hinted && IsJpegName(fileName))
-        return LoadJpegReduced(io, fileName, wantedWidth, wantedHeight, adjustOrientation);
-    io.Params.JpegScale = 1;
-    io.Params.JpegDCTMethod = 0;
-    io.Params.SetAdjustOrientation(adjustOrientation);
-    io.Params.RawHalfSize = false;
-    io.Params.SetUseEmbeddedThumbnail(false);
-    if (frameIndex != -1)
-        io.Params.SetFrameIndex(frameIndex);
-    if (byExtension)
-        io.LoadFromFile(fileName);
-    else
-        io.LoadFromFileAuto(fileName);
-    return !io.Aborting() && !IOImageIsEmpty(io);
+    return Guarded([&] {
+        const bool hinted = wantedWidth > 0 && wantedHeight > 0;
+        if (hinted &&
+            (FileMatchesFormat(fileName, kFileTypeCameraRAW) || FileMatchesFormat(fileName, kCameraRawExtraType)))
+            return LoadCameraRaw(io, fileName, wantedWidth, wantedHeight);
+        if (hinted && IsJpegName(fileName))
+            return LoadJpegReduced(io, fileName, wantedWidth, wantedHeight, adjustOrientation);
+        io.Params.JpegScale = 1;
+        io.Params.JpegDCTMethod = 0;
+        io.Params.SetAdjustOrientation(adjustOrientation);
+        io.Params.RawHalfSize = false;
+        io.Params.SetUseEmbeddedThumbnail(false);
+        if (frameIndex != -1)
+            io.Params.SetFrameIndex(frameIndex);
+        if (byExtension)
+            io.LoadFromFile(fileName);
+        else
+            io.LoadFromFileAuto(fileName);
+        return !io.Aborting() && !IOImageIsEmpty(io);
+    });
 }
 
 bool LoadImageFromFile(TPictavoIO& io, const QString& fileName, int wantedWidth, int wantedHeight,
@@ -230,25 +244,29 @@ bool LoadImageFrameFromFile(TPictavoIO& io, const QString& fileName, bool adjust
 
 bool SaveImageToFile(TPictavoIO& io, const QString& fileName, int quality)
 {
-    if (quality > 0)
-        io.Params.JpegQuality = quality;
-    io.SaveToFile(fileName);
-    return !io.Aborting();
+    return Guarded([&] {
+        if (quality > 0)
+            io.Params.JpegQuality = quality;
+        io.SaveToFile(fileName);
+        return !io.Aborting();
+    });
 }
 
 bool LoadBitmapFromFile(RasterImage& bitmap, const QString& fileName, int wantedWidth, int wantedHeight,
                         bool adjustOrientation)
 {
-    const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(bitmap);
-    if (IsBmpName(fileName)) {
-        // Read whole, as stored.
-        io->Params.SetAdjustOrientation(false);
-        io->LoadFromFile(fileName, kFileTypeBMP);
-        return !io->Aborting() && bitmap.Width() > 0 && bitmap.Height() > 0;
-    }
-    if (bitmap.Width() > 0 && bitmap.Height() > 0)
-        io->SetBackground(TopLeftColour(bitmap));
-    return LoadImageFromFile(*io, fileName, wantedWidth, wantedHeight, adjustOrientation);
+    return Guarded([&] {
+        const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(bitmap);
+        if (IsBmpName(fileName)) {
+            // Read whole, as stored.
+            io->Params.SetAdjustOrientation(false);
+            io->LoadFromFile(fileName, kFileTypeBMP);
+            return !io->Aborting() && bitmap.Width() > 0 && bitmap.Height() > 0;
+        }
+        if (bitmap.Width() > 0 && bitmap.Height() > 0)
+            io->SetBackground(TopLeftColour(bitmap));
+        return LoadImageFromFile(*io, fileName, wantedWidth, wantedHeight, adjustOrientation);
+    });
 }
 
 bool LoadBitmapFromFileDefault(RasterImage& bitmap, const QString& fileName)
@@ -258,23 +276,27 @@ bool LoadBitmapFromFileDefault(RasterImage& bitmap, const QString& fileName)
 
 bool SaveBitmapToFile(RasterImage& bitmap, const QString& fileName, int quality)
 {
-    if (IsBmpName(fileName)) {
+    return Guarded([&] {
+        if (IsBmpName(fileName)) {
+            const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(bitmap);
+            io->SaveToFile(fileName, kFileTypeBMP);
+            return !io->Aborting();
+        }
+        if (bitmap.Bits() == 32 && !bitmap.SetBits(24))
+            return false;
         const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(bitmap);
-        io->SaveToFile(fileName, kFileTypeBMP);
-        return !io->Aborting();
-    }
-    if (bitmap.Bits() == 32 && !bitmap.SetBits(24))
-        return false;
-    const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(bitmap);
-    return SaveImageToFile(*io, fileName, quality);
+        return SaveImageToFile(*io, fileName, quality);
+    });
 }
 
 bool SavePVBitmapToFile(TPVBitmap& bitmap, const QString& fileName, int quality)
 {
-    if (!FileExtensionInList(QFile::encodeName(fileName), kJpegExtensions))
-        return bitmap.SaveToFile(fileName);
-    const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForBitmap(bitmap);
-    return SaveImageToFile(*io, fileName, quality);
+    return Guarded([&] {
+        if (!FileExtensionInList(QFile::encodeName(fileName), kJpegExtensions))
+            return bitmap.SaveToFile(fileName);
+        const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForBitmap(bitmap);
+        return SaveImageToFile(*io, fileName, quality);
+    });
 }
 
 void SetBitmapSizeAndFill(RasterImage& bitmap, int width, int height, TColor color)
@@ -313,29 +335,33 @@ void ResampleBitmap(RasterImage& bitmap, int newWidth, int newHeight, TResampleF
 
 bool ConvertImageFile(const QString& sourceName, const QString& destName, int quality, bool adjustOrientation)
 {
-    if (sourceName == destName)
-        return true;
-    const auto hourglass = ShowHourglass();
-    TPVBitmap bitmap;
-    const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForBitmap(bitmap);
-    if (!LoadImageFromFile(*io, sourceName, -1, -1, adjustOrientation))
-        return false;
-    if (adjustOrientation)
-        io->Params.SetOrientation(1);
-    return SaveImageToFile(*io, destName, quality);
+    return Guarded([&] {
+        if (sourceName == destName)
+            return true;
+        const auto hourglass = ShowHourglass();
+        TPVBitmap bitmap;
+        const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForBitmap(bitmap);
+        if (!LoadImageFromFile(*io, sourceName, -1, -1, adjustOrientation))
+            return false;
+        if (adjustOrientation)
+            io->Params.SetOrientation(1);
+        return SaveImageToFile(*io, destName, quality);
+    });
 }
 
 bool GetImageFileInfo(const QString& fileName, int& width, int& height, int& bitDepth)
 {
-    width = height = bitDepth = 0;
-    TPictavoIO io;
-    io.ParamsFromFile(fileName);
-    if (io.Aborting() || io.Params.Width <= 0)
-        return false;
-    width = io.Params.Width;
-    height = io.Params.Height;
-    bitDepth = io.Params.BitsPerSample * io.Params.SamplesPerPixel;
-    return true;
+    return Guarded([&] {
+        width = height = bitDepth = 0;
+        TPictavoIO io;
+        io.ParamsFromFile(fileName);
+        if (io.Aborting() || io.Params.Width <= 0)
+            return false;
+        width = io.Params.Width;
+        height = io.Params.Height;
+        bitDepth = io.Params.BitsPerSample * io.Params.SamplesPerPixel;
+        return true;
+    });
 }
 
 QPoint GetImageFileSize(const QString& fileName)
@@ -352,29 +378,27 @@ bool RotateImageFile(const QString& sourceName, const QString& destName, int qua
     if (angle == 0)
         return SameFile(sourceName, destName);
     angle %= 360;
-    if (angle == 0)
+    // A whole turn leaves the picture: the file is copied when it stays in its format.
+    if (angle == 0 && QFileInfo(sourceName).suffix().compare(QFileInfo(destName).suffix(), Qt::CaseInsensitive) == 0)
         return CopyWholeFile(sourceName, destName);
     if (allowLossless && IsJpegName(sourceName) && IsJpegName(destName) && angle % 90 == 0)
         return LosslessRotateJpegFile(sourceName, destName, angle, quality);
-    try {
+    return Guarded([&] {
         return ChangeByDecoding(sourceName, destName, quality, [&](TPVBitmap& bitmap) {
-            bitmap.Rotate(static_cast<std::uint8_t>(antiAlias), background, angle);
+            if (angle != 0)
+                bitmap.Rotate(static_cast<std::uint8_t>(antiAlias), background, angle);
         });
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool FlipImageFile(const QString& sourceName, const QString& destName, int quality, int direction, bool allowLossless)
 {
     if (allowLossless && IsJpegName(sourceName) && IsJpegName(destName))
         return LosslessFlipJpegFile(sourceName, destName, direction, quality);
-    try {
+    return Guarded([&] {
         return ChangeByDecoding(sourceName, destName, quality,
                                 [&](TPVBitmap& bitmap) { FlipBitmap(bitmap, direction == 1 ? 1 : 0); });
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool LosslessRotateJpegFile(const QString& sourceName, const QString& destName, int angle, int quality)
@@ -384,24 +408,20 @@ bool LosslessRotateJpegFile(const QString& sourceName, const QString& destName, 
     angle %= 360;
     if (angle == 0)
         return CopyWholeFile(sourceName, destName);
-    try {
+    return Guarded([&] {
         return LosslessTransform(sourceName, destName, RotationTransform(angle), quality,
                                  [&](TPVBitmap& bitmap) { bitmap.Rotate(0, 0, angle); });
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool LosslessFlipJpegFile(const QString& sourceName, const QString& destName, int direction, int quality)
 {
     const int flip = direction == 1 ? 1 : 0;
-    try {
+    return Guarded([&] {
         return LosslessTransform(sourceName, destName,
                                  flip == 1 ? kJpegTransformFlipTopBottom : kJpegTransformFlipLeftRight, quality,
                                  [&](TPVBitmap& bitmap) { FlipBitmap(bitmap, flip); });
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 int CounterClockwiseAngle(int angle)

@@ -78,7 +78,8 @@ bool GetImageFileInfo(const QString& fileName, int& width, int& height, int& bit
 QPoint GetImageFileSize(const QString& fileName);
 
 /// Turns the source by angle into destName; antiAlias is the quality 0 to 3 of TPVBitmap::Rotate. A non-zero angle
-/// counts modulo 360: a whole turn copies the file, or does nothing when both names are the same file. Angle 0 answers
+/// counts modulo 360: a whole turn copies the file (when both names have one extension; otherwise it is written in
+/// the destination's format), or does nothing when both names are the same file. Angle 0 answers
 /// whether both names are the same file. Two JPEG names with allowLossless and a quarter turn go through
 /// LosslessRotateJpegFile.
 bool RotateImageFile(const QString& sourceName, const QString& destName, int quality, int angle, int antiAlias,

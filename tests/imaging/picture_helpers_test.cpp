@@ -238,6 +238,11 @@ TEST_F(PictureHelpers, TurnsAndFlipsOfOtherPicturesDecode)
     const QImage source(png), flipped(Path("flipped.png"));
     EXPECT_EQ(flipped.pixel(0, 5), source.pixel(39, 5));
     EXPECT_FALSE(RotateImageFile(Path("missing.png"), Path("never.png"), 80, 45, 3, true, 0));
+
+    // A whole turn into another format writes that format.
+    ASSERT_TRUE(RotateImageFile(png, Path("whole.bmp"), 80, 360, 3, true, 0));
+    EXPECT_EQ(DetectFileFormat(Path("whole.bmp")), kFileTypeBMP);
+    EXPECT_EQ(QImage(Path("whole.bmp")).pixel(7, 3), source.pixel(7, 3));
 }
 
 // The JPEG library's transformer on the same input: the oracle of the block turns.
