@@ -47,6 +47,20 @@ protected:
         return Path(name);
     }
 
+    /// The JPEG file with an EXIF block whose one entry says "turn right to stand upright" (6).
+    static void AddOrientation6(const QString& path)
+    {
+        QByteArray jpeg = ReadFileBytes(path);
+        jpeg.insert(2, QByteArray("\xFF\xE1\x00\x22"
+                                  "Exif\0\0"
+                                  "MM\x00\x2A\x00\x00\x00\x08"
+                                  "\x00\x01"
+                                  "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                                  "\x00\x00\x00\x00",
+                                  36));
+        tools_and_files::WriteFileBytes(path, jpeg);
+    }
+
     static std::unique_ptr<TPVBitmap> Decode(const QString& path)
     {
         auto picture = std::make_unique<TPVBitmap>();
@@ -256,6 +270,8 @@ QString Jpegtran(const QString& source, const QString& target, const QStringList
 TEST_F(PictureHelpers, QuarterTurnsOfWholeBlocksAreTheBlockTransformAndFourOfThemGiveTheOriginal)
 {
     const QString original = WritePicture("original.jpg", 1024, 768, kFileTypeJPEG);
+    AddOrientation6(original);
+    ASSERT_EQ(ReadExif(original).Orientation, 6);
     const auto originalPixels = Decode(original);
     const QString photo = Path("photo.jpg");
     ASSERT_TRUE(QFile::copy(original, photo));
@@ -287,6 +303,7 @@ TEST_F(PictureHelpers, QuarterTurnsOfWholeBlocksAreTheBlockTransformAndFourOfThe
 TEST_F(PictureHelpers, QuarterTurnsOfPartialBlocksKeepEveryPixelByReEncoding)
 {
     const QString photo = WritePicture("odd.jpg", 1023, 767, kFileTypeJPEG);
+    AddOrientation6(photo);
     const auto originalPixels = Decode(photo);
     for (int turn = 1; turn <= 4; ++turn) {
         // Each turn is the picture before it turned exactly, and only re-encoded: the detail of the test picture is
