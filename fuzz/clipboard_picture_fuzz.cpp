@@ -4,6 +4,7 @@
 #include "compose/picture_files.h"
 #include "fuzz/fuzz_program.h"
 #include "imaging/bitmap.h"
+#include "imaging/global_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,9 @@ void Check(bool holds, int line = __builtin_LINE())
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    // A few bytes of run-length rows may claim a picture of any size: the run keeps to 4 Mpx through the library's own
+    // limit.
+    GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 22;
     if (size < 1)
         return 0;
     const ClipboardPictureKind kind = data[0] % 2 ? ClipboardPictureKind::Png : ClipboardPictureKind::Bitmap;
