@@ -94,6 +94,17 @@ protected:
         ASSERT_TRUE(Show().WaitFor([&] { return frame->EmbeddedImages() != before; }, "the compressed pictures"));
     }
 
+    /// The window as it looks, with the document that the engine draws painted in.
+    bool SaveScreenshot(const QString& name)
+    {
+        QPixmap picture = window.grab();
+        QPainter painter(&picture);
+        const QRect area(Html().mapTo(&window, QPoint(0, 0)), Html().size());
+        painter.drawImage(area.topLeft(), Html().Snapshot());
+        painter.end();
+        return picture.save(Screenshot(name), "PNG");
+    }
+
     void StartEditing()
     {
         Initialize();
@@ -129,6 +140,8 @@ TEST_F(EditorPicturesTest, ALargePhotoIsCompressedToItsShownSizeAsTheLibraryResa
     EXPECT_TRUE(SamePixels(*shrunk, *Decode(Path("reference.jpg"))));
     ASSERT_TRUE(Html().WaitForMirror());
     EXPECT_TRUE(frame->GetMessageBody(false, false).contains(QFileInfo(working).fileName()));
+    ASSERT_TRUE(Show().WaitFor([&] { return Html().Pictures().value(0).Width == 600; }, "the working copy shown"));
+    EXPECT_TRUE(SaveScreenshot("editor_compressed.png"));
 }
 
 TEST_F(EditorPicturesTest, PcxMetafileAndCameraRawPicturesBecomeJpegWorkingCopies)
@@ -243,12 +256,7 @@ TEST_F(EditorPicturesTest, APictureTurnedByItsExifOrientationShowsAsStored)
         EXPECT_EQ(shown[i].Width, 60) << shown[i].Source.toStdString();
         EXPECT_EQ(shown[i].Height, 40) << shown[i].Source.toStdString();
     }
-    QPixmap picture = window.grab();
-    QPainter painter(&picture);
-    const QRect area(Html().mapTo(&window, QPoint(0, 0)), Html().size());
-    painter.drawImage(area.topLeft(), Html().Snapshot());
-    painter.end();
-    EXPECT_TRUE(picture.save(Screenshot("editor_orientation.png"), "PNG"));
+    EXPECT_TRUE(SaveScreenshot("editor_orientation.png"));
 }
 
 }  // namespace
