@@ -148,11 +148,15 @@ template <typename Change>
 bool LosslessTransform(const QString& sourceName, const QString& destName, int transform, int quality, Change change)
 {
     const auto hourglass = ShowHourglass();
-    const bool done =
-        InPlace(sourceName, destName)
-            ? JpegLosslessTransformInPlace(sourceName, transform, false, kJpegCopyAll, QRect(), true, true)
-            : JpegLosslessTransformFile(sourceName, destName, transform, false, kJpegCopyAll, QRect(), true, true);
-    return done || TransformByDecoding(sourceName, destName, quality, change);
+    if (!InPlace(sourceName, destName))
+        return JpegLosslessTransformFile(sourceName, destName, transform, false, kJpegCopyAll, QRect(), true, true) ||
+               TransformByDecoding(sourceName, destName, quality, change);
+    // In place, the file itself is rewritten, not a link that names it.
+    const QString file = QFileInfo(sourceName).canonicalFilePath();
+    if (file.isEmpty())
+        return false;
+    return JpegLosslessTransformInPlace(file, transform, false, kJpegCopyAll, QRect(), true, true) ||
+           TransformByDecoding(file, file, quality, change);
 }
 
 /// Steps 3 of the turn and the flip: the picture decoded, changed and written in the format of the extension.

@@ -363,12 +363,21 @@ TEST_F(PictureHelpers, NamesThatDifferOnlyInCaseStayTwoFiles)
     ASSERT_TRUE(LosslessRotateJpegFile(lower, upper, 180));
     EXPECT_EQ(ReadFileBytes(lower), bytes);
 
-    // A second name of the same file is the same file.
+    // A second name of the same file is the same file, and the file is what is turned, through either name.
     const QString link = Path("link.jpg");
     ASSERT_TRUE(QFile::link(lower, link));
     ASSERT_TRUE(RotateImageFile(lower, link, 80, 90, 3, true, 0));
     EXPECT_EQ(Decode(lower)->GetWidth(), 48);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+    ASSERT_TRUE(LosslessRotateJpegFile(link, QString(), 270));
+    EXPECT_EQ(Decode(lower)->GetWidth(), 64);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QString odd = WritePicture("odd.jpg", 61, 45, kFileTypeJPEG);
+    const QString oddLink = Path("odd-link.jpg");
+    ASSERT_TRUE(QFile::link(odd, oddLink));
+    ASSERT_TRUE(RotateImageFile(oddLink, odd, 80, 90, 3, true, 0));  // re-encoded: 61 is no whole block
+    EXPECT_EQ(Decode(odd)->GetWidth(), 45);
+    EXPECT_TRUE(QFileInfo(oddLink).isSymLink());
 }
 
 }  // namespace
