@@ -164,10 +164,10 @@ QString TfraEditor::GetSelectedPicturePath() const
 void TfraEditor::InsertPictureFromFile()
 {
     QString& folder = Instance<TProgramSettings>().DefaultImageFolder;
-    const QString chosen =
-        PromptForOpenFile({.Title = tr("Insert Image"),
-                           .Filter = tr("Pictures") + u'|' + ReadablePictureMasks() + tr("|All files|*"),
-                           .InitialPath = FolderExists(folder) ? AddSlash(folder) : QString()});
+    const QString chosen = PromptForOpenFile(
+        {.Title = tr("Insert Image"),
+         .Filter = tr("Pictures") + u'|' + ReadablePictureMasks() + u'|' + tr("All files") + QStringLiteral("|*"),
+         .InitialPath = FolderExists(folder) ? AddSlash(folder) : QString()});
     if (chosen.isEmpty())
         return;
     const QStringList files = {chosen};
