@@ -100,7 +100,7 @@ public:
                 QUrl served;
                 served.setScheme(kScheme);
                 served.setHost(kWithoutFolder);
-                served.setPath(url.toLocalFile());
+                served.setPath(url.toLocalFile(), QUrl::DecodedMode);
                 info.redirect(served);
             }
             return;

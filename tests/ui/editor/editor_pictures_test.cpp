@@ -237,22 +237,24 @@ TEST_F(EditorPicturesTest, APictureTurnedByItsExifOrientationShowsAsStored)
                               "\x00\x00\x00\x00",
                               36));
     const QString turned = WriteFile("pics/turned.jpg", jpeg);
+    const QString oddName = WriteFile("pics/turned%20as named #2.jpg", jpeg);
     Initialize();
     frame->SetHTMLBasePath(Path("pics/"));
-    // By its name in the base folder, by its full path, and as a file address.
+    // By its name in the base folder, by its full path, and as a file address, also of a name that addresses encode.
     frame->SetHTMLBody(QString("<html><body><p>Turned:</p><img src=\"turned.jpg\"><img src=\"%1\"><img src=\"%2\">"
-                               "</body></html>")
-                           .arg(turned, QUrl::fromLocalFile(turned).toString()));
+                               "<img src=\"%3\"></body></html>")
+                           .arg(turned, QUrl::fromLocalFile(turned).toString(QUrl::FullyEncoded),
+                                QUrl::fromLocalFile(oddName).toString(QUrl::FullyEncoded)));
     WaitForDocument("Turned:");
     ASSERT_TRUE(Show().WaitFor(
         [&] {
             const QList<HtmlPicture> shown = Html().Pictures();
-            return shown.size() == 3 && std::all_of(shown.begin(), shown.end(),
+            return shown.size() == 4 && std::all_of(shown.begin(), shown.end(),
                                                     [](const HtmlPicture& p) { return p.Width > 0 && p.Height > 0; });
         },
-        "the three pictures loaded"));
+        "the four pictures loaded"));
     const QList<HtmlPicture> shown = Html().Pictures();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(shown[i].Width, 60) << shown[i].Source.toStdString();
         EXPECT_EQ(shown[i].Height, 40) << shown[i].Source.toStdString();
     }
