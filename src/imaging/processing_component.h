@@ -185,6 +185,14 @@ public:
     // ---- Convolution, morphology, lens, wave and bump-map effects; the filter registry (processing_filters.cpp)
 
     // ---- Fourier transform (processing_fourier.cpp)
+    //
+    // The preview dialog's FFT page shows a transform's spectrum and the picture transformed back through these. Both
+    // replace the work bitmap (of any format) with a pv24RGB picture, save no undo step, refresh the view and finish.
+
+    /// The work bitmap becomes the transform's N x N spectrum picture.
+    void FTDisplayFrom(class TPVFtImage& ftImage);
+    /// The work bitmap becomes the picture transformed back, at the size it had when the transform was built.
+    void FTConvertFrom(class TPVFtImage& ftImage);
 
     // ---- Soft shadows (processing_geometry.cpp)
 

@@ -1,6 +1,8 @@
 #include "imaging/bitmap.h"
 #include "imaging/fourier_image.h"
+#include "imaging/processing_component.h"
 #include "imaging/selection_mask.h"
+#include "tests/imaging/support/test_processing_view.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +278,42 @@ TEST(FourierImageTest, ThePreviewIsAThirdOfTheLongerSideAndAtLeast128)
         TPVFtImage::FFTSizeFor(s.a, s.b, n);
         EXPECT_EQ(n, s.n) << s.a << ", " << s.b;
     }
+}
+
+TEST(FourierImageTest, TheComponentShowsTheSpectrumAndThePictureBackWithoutAnUndoStep)
+{
+    TestProcessingView view(TestProcessingView::Image, 20, 13, pv8g);
+    auto picture = Picture(20, 13);
+    TPVFtImage ft;
+    ft.BuildFT(*picture, TPVFtImage::kColour);
+    TPictavoProc proc;
+    proc.SetAttachedPictavo(&view);
+    std::vector<int> progress;
+    int finished = 0;
+    proc.OnProgress = [&](void*, int percent) { progress.push_back(percent); };
+    proc.OnFinishWork = [&](TPictavoProc&) { ++finished; };
+
+    proc.FTDisplayFrom(ft);
+    TPVBitmap spectrum;
+    ft.GetSpectrumImage(spectrum);
+    TPVBitmap& shown = *proc.WorkBitmap();
+    ASSERT_EQ(shown.GetPixelFormat(), pv24RGB);
+    ASSERT_EQ(shown.GetWidth(), 32);
+    for (int y = 0; y < 32; ++y)
+        EXPECT_TRUE(std::equal(spectrum.Scanline(y), spectrum.Scanline(y) + 96, shown.Scanline(y)));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(progress, (std::vector<int>{100}));
+    EXPECT_GE(view.UpdateCount, 1);
+
+    proc.FTConvertFrom(ft);
+    TPVBitmap back;
+    ft.GetInverseImage(back);
+    ASSERT_EQ(proc.WorkBitmap()->GetWidth(), 20);
+    ASSERT_EQ(proc.WorkBitmap()->GetHeight(), 13);
+    for (int y = 0; y < 13; ++y)
+        EXPECT_TRUE(std::equal(back.Scanline(y), back.Scanline(y) + 60, proc.WorkBitmap()->Scanline(y)));
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(proc.UndoCount(), 0);
 }
 
 }  // namespace
