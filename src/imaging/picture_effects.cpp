@@ -210,7 +210,6 @@ void BumpMapRect(TPVBitmap& bitmap, int lightX, int lightY, int lightWidth, int 
     const auto g = [&](int x, int y) { return grey[static_cast<std::size_t>(y - y1) * columns + (x - x1)]; };
     const double lightChannel[3] = {static_cast<double>(lightColor & 0xFF), static_cast<double>(lightColor >> 8 & 0xFF),
                                     static_cast<double>(lightColor >> 16 & 0xFF)};
-    int last = -1;
     for (int y = y1; y <= lastY; ++y) {
         std::uint8_t* line = bitmap.Scanline(y);
         for (int x = x1; x <= lastX; ++x) {
@@ -227,6 +226,6 @@ void BumpMapRect(TPVBitmap& bitmap, int lightX, int lightY, int lightWidth, int 
                     ClampToByte(static_cast<int>(std::clamp<long long>(Round(value), -1, 256))));
             }
         }
-        ReportOnce(progress, static_cast<int>(std::trunc((y - y1 + 1) * 100 / (rows - 0.5))), last);
+        progress.Report(static_cast<int>(std::trunc((y - y1 + 1) * 100 / (rows - 0.5))));
     }
 }
