@@ -206,7 +206,8 @@ void TPVFtImage::GetSpectrumImage(TPVBitmap& bitmap)
     const std::array<int, 3> channels = Channels(count);
     if (count == 0 || n_ == 0)
         return;
-    bitmap.Allocate(n_, n_, pv24RGB);
+    if (!bitmap.Allocate(n_, n_, pv24RGB))
+        return;
     const std::size_t elements = static_cast<std::size_t>(n_) * n_;
     for (int c = 0; c < count; ++c) {
         const std::complex<float>* matrix = matrices_[channels[c]].get();
@@ -247,7 +248,8 @@ void TPVFtImage::GetInverseImage(TPVBitmap& bitmap)
     const std::array<int, 3> channels = Channels(count);
     if (count == 0 || n_ == 0)
         return;
-    bitmap.Allocate(width_, height_, pv24RGB);
+    if (!bitmap.Allocate(width_, height_, pv24RGB))
+        return;
     passCount_ = count;
     passIndex_ = 0;
     const std::size_t elements = static_cast<std::size_t>(n_) * n_;

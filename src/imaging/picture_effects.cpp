@@ -117,6 +117,8 @@ void WaveEffect(TPVBitmap& bitmap, int amplitude, int waveLength, int phase, boo
     const int h = bitmap.GetHeight();
     const PixelCopy copy(bitmap);
     TPVBitmap result(w, h, pv24RGB);
+    if (result.IsEmpty())
+        return;
     const double cx = (w - 1) / 2.0;
     const double cy = (h - 1) / 2.0;
     const double hw = w / 2.0;
