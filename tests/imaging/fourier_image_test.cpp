@@ -11,6 +11,7 @@
 #include <complex>
 #include <cstdint>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -257,6 +258,33 @@ TEST(FourierImageTest, ClearingAZoneSetsTheMaskedElementsOnlyAndAnEmptyMaskChang
                 EXPECT_EQ(*parts.Im[c], masked ? -1.0f : *original.Im[c]) << x << ", " << y;
             }
         }
+}
+
+TEST(FourierImageTest, TransformsOnSeveralThreadsAtOnceGiveTheSameSpectrum)
+{
+    auto picture = Picture(60, 50);
+    TPVFtImage alone;
+    alone.BuildFT(*picture, TPVFtImage::kColour);
+    TPVBitmap expected;
+    alone.GetSpectrumImage(expected);
+    std::vector<std::unique_ptr<TPVBitmap>> spectra;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        spectra.push_back(std::make_unique<TPVBitmap>());
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            auto own = Picture(60, 50);
+            for (int round = 0; round < 5; ++round) {
+                TPVFtImage ft;
+                ft.BuildFT(*own, TPVFtImage::kColour);
+                ft.GetSpectrumImage(*spectra[i]);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& spectrum : spectra)
+        for (int y = 0; y < 64; ++y)
+            ASSERT_TRUE(std::equal(expected.Scanline(y), expected.Scanline(y) + 3 * 64, spectrum->Scanline(y)));
 }
 
 TEST(FourierImageTest, ThePreviewIsAThirdOfTheLongerSideAndAtLeast128)
