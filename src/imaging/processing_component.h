@@ -117,7 +117,8 @@ public:
     void ClearAllUndo();
     void ClearAllRedo();
 
-    /// Re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n stands for
+    /// False while an operation lets events through, so that no handler starts another one on the same picture.
+    /// Otherwise re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n stands for
     /// format n, 0 allows any) when AutoConvertFormat allows; false without a work bitmap or when the format stays
     /// refused.
     bool MakeConsistentBitmap(std::uint16_t allowed);
@@ -243,7 +244,10 @@ private:
     void ViewBitmapChanged(bool destroying);
     void TakeViewPicture();
     void UseOwnBitmap();
-    /// The ProgressRec that hands the component's OnProgress to a routine, with the component as sender.
+    /// What the operations hand their routines as progress: OnProgress, after which waiting events are let through
+    /// so that a progress bar repaints. Empty when OnProgress is, so that routines do not count for nobody.
+    TPVProgressEvent ProgressEvent();
+    /// The same in a ProgressRec, with the component as sender.
     ProgressRec Progress();
 
     TPVProcessingView* view_ = nullptr;
@@ -259,4 +263,6 @@ private:
     std::uint8_t previewsParams_ = prppShowResetButton | prppHardReset;
     QFont previewFont_;
     bool previewFontEnabled_ = false;
+    /// Set while events are let through during an operation: nothing may start an operation or apply a step then.
+    bool lettingEventsThrough_ = false;
 };

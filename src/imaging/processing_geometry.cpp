@@ -31,7 +31,7 @@ void TPictavoProc::Rotate(double angle, std::uint8_t antialiasMode, TColor backg
         SaveUndoCaptioned(QString::asprintf("Rotate %.2f", angle), pvuImage);
     if (background == kComponentBackground)
         background = GetBackground();
-    work_->RotateEx(antialiasMode, background, angle, this, OnProgress);
+    work_->RotateEx(antialiasMode, background, angle, this, ProgressEvent());
     Update();
     DoFinishWork();
 }
@@ -58,7 +58,7 @@ bool TPictavoProc::ResampleTo(TPVBitmap& target, int newWidth, int newHeight, TR
 {
     if (!MakeConsistentBitmap(0) || work_->IsEmpty())
         return false;
-    if (!ResampleBitmapTo(*work_, target, newWidth, newHeight, filter, fit, OnProgress, this))
+    if (!ResampleBitmapTo(*work_, target, newWidth, newHeight, filter, fit, ProgressEvent(), this))
         return false;
     DoFinishWork();
     return true;
@@ -103,7 +103,7 @@ void TPictavoProc::AddSoftShadow(double radius, int offsetX, int offsetY, bool a
     shadow.ShadowColor = TColorToRGB(shadowColor);
     shadow.Intensity = intensity;
     shadow.AdaptSize = adaptSize;
-    AddSoftShadowToBitmap(*work_, shadow, this, OnProgress);
+    AddSoftShadowToBitmap(*work_, shadow, this, ProgressEvent());
     Update();
     DoFinishWork();
 }

@@ -5,6 +5,9 @@
 #include "imaging/filtered_resampling.h"
 #include "imaging/processing_component.h"
 #include "tests/imaging/support/test_processing_view.h"
+#include "tests/support/program_test.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +251,40 @@ TEST(ProcessingResampling, ReportsEveryProgressOnTheComponentsThread)
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(values.back(), 100);
     EXPECT_EQ(std::count(values.begin(), values.end(), 100), 2);
+}
+
+// While an operation lets events through, a handler that starts another operation or applies a step is refused.
+class ProcessingInTheProgram : public ProgramTest {};
+
+TEST_F(ProcessingInTheProgram, LetsEventsThroughWithoutBeingEnteredAgain)
+{
+    // Long enough for the event loop's interval to pass more than once.
+    auto picture = PatternBitmap(6000, 4000);
+    auto expected = TPVBitmap::CreateCopy(*picture);
+    TPictavoProc::CreateForBitmap(expected.get())->Resample(1500, 1000, rfTriangle);
+
+    auto proc = TPictavoProc::CreateForBitmap(picture.get());
+    proc->AutoUndo = true;
+    proc->SetUndoLimit(5);
+    bool running = true;
+    bool scheduled = false;
+    bool ranDuringTheOperation = false;
+    proc->OnProgress = [&](void*, int) {
+        if (scheduled)
+            return;
+        scheduled = true;
+        QTimer::singleShot(0, [&] {
+            ranDuringTheOperation = running;
+            proc->Flip(0);
+            proc->Undo();
+            proc->Clear();
+        });
+    };
+    proc->Resample(1500, 1000, rfTriangle);
+    running = false;
+    ASSERT_TRUE(ranDuringTheOperation) << "the events went through while the picture was being resampled";
+    EXPECT_TRUE(SamePixels(*picture, *expected));
+    EXPECT_EQ(proc->UndoCount(), 1);
 }
 
 // From a reduction of 512 to 1 on, the stated weights all round to 0: such pictures keep their colour.
