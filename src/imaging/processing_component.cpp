@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/memory_helpers.h"
+#include "imaging/preview_dialog_params.h"
 #include "imaging/processing_view.h"
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
@@ -69,7 +70,8 @@ QUuid GUIDFromRecord(const std::array<std::uint8_t, 16>& b)
 }  // namespace
 
 TPictavoProc::TPictavoProc(bool autoUndo)
-    : AutoUndo(autoUndo), UndoMemoryBudget(DefaultUndoBudget()), own_(std::make_unique<TPVBitmap>()), work_(own_.get())
+    : AutoUndo(autoUndo), UndoMemoryBudget(DefaultUndoBudget()), own_(std::make_unique<TPVBitmap>()), work_(own_.get()),
+      dialogParams_(std::make_unique<TIPDialogParams>())
 {
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 class RasterImage;
+class TIPDialogParams;
 class TPVBitmap;
 class TPVMask;
 class TPVProcessingView;
@@ -167,6 +168,8 @@ public:
     /// Bytes that the picture steps of both lists may take in memory together; by default an eighth of the
     /// machine's memory, at most 256 MiB.
     std::int64_t UndoMemoryBudget;
+    /// The preview dialog's kept settings, made with the component.
+    TIPDialogParams& DialogParams() { return *dialogParams_; }
     /// The folder that the preview dialog's filter file dialogs open in.
     QString FilterFolder;
     /// The preview dialog's list of texts.
@@ -263,6 +266,7 @@ private:
     std::uint8_t previewsParams_ = prppShowResetButton | prppHardReset;
     QFont previewFont_;
     bool previewFontEnabled_ = false;
+    std::unique_ptr<TIPDialogParams> dialogParams_;
     /// Set while events are let through during an operation: nothing may start an operation or apply a step then.
     bool lettingEventsThrough_ = false;
 };
