@@ -267,6 +267,8 @@ private:
     QFont previewFont_;
     bool previewFontEnabled_ = false;
     std::unique_ptr<TIPDialogParams> dialogParams_;
+    /// Counts the steps stored, so that a caller can tell whether a save stored one.
+    std::uint64_t stepsStored_ = 0;
     /// Set while events are let through during an operation: nothing may start an operation or apply a step then.
     bool lettingEventsThrough_ = false;
 };
