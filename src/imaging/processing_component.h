@@ -119,9 +119,9 @@ public:
     void ClearAllRedo();
 
     /// False while an operation lets events through, so that no handler starts another one on the same picture.
-    /// Otherwise re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n stands for
-    /// format n, 0 allows any) when AutoConvertFormat allows; false without a work bitmap or when the format stays
-    /// refused.
+    /// Otherwise re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n
+    /// stands for format n, 0 allows any) when AutoConvertFormat allows; false without a work bitmap or when the
+    /// format stays refused.
     bool MakeConsistentBitmap(std::uint16_t allowed);
     /// The rectangle to process (x2, y2 exclusive): the whole picture, or the bounding box of the view's selection.
     /// mask is the view's selection mask whenever an image view is attached, and polyPoints its polygon. True when a
