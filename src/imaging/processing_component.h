@@ -248,7 +248,8 @@ private:
     void TakeViewPicture();
     void UseOwnBitmap();
     /// What the operations hand their routines as progress: OnProgress, after which waiting events are let through
-    /// so that a progress bar repaints. Empty when OnProgress is, so that routines do not count for nobody.
+    /// so that a progress bar repaints. Empty when OnProgress is, so that routines do not count for nobody. A routine
+    /// calls it on the component's thread only, never from a helper thread.
     TPVProgressEvent ProgressEvent();
     /// The same in a ProgressRec, with the component as sender.
     ProgressRec Progress();
