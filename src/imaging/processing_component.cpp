@@ -2,10 +2,13 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/memory_helpers.h"
+#include "imaging/preview_dialog_params.h"
 #include "imaging/processing_view.h"
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
 #include "imaging/stream.h"
+#include "platform/events.h"
+#include "platform/program_state.h"
 
 #include <QBuffer>
 
@@ -67,7 +70,8 @@ QUuid GUIDFromRecord(const std::array<std::uint8_t, 16>& b)
 }  // namespace
 
 TPictavoProc::TPictavoProc(bool autoUndo)
-    : AutoUndo(autoUndo), UndoMemoryBudget(DefaultUndoBudget()), own_(std::make_unique<TPVBitmap>()), work_(own_.get())
+    : AutoUndo(autoUndo), UndoMemoryBudget(DefaultUndoBudget()), own_(std::make_unique<TPVBitmap>()), work_(own_.get()),
+      dialogParams_(std::make_unique<TIPDialogParams>())
 {
 }
 
@@ -204,10 +208,31 @@ QString TPictavoProc::GetPictavoVersion()
     return QStringLiteral("Quorvane picture library 1.0");
 }
 
+TPVProgressEvent TPictavoProc::ProgressEvent()
+{
+    if (!OnProgress)
+        return {};
+    return [this](void* sender, int percent) {
+        OnProgress(sender, percent);
+        // The program's event loop keeps its clock in the program's state; code that runs without one (a tool, a
+        // test of the pictures alone) has no loop to serve.
+        if (!ProgramState::Find())
+            return;
+        lettingEventsThrough_ = true;
+        try {
+            LetEventsThrough();
+        } catch (...) {
+            lettingEventsThrough_ = false;
+            throw;
+        }
+        lettingEventsThrough_ = false;
+    };
+}
+
 ProgressRec TPictavoProc::Progress()
 {
     ProgressRec progress;
-    progress.OnProgress = OnProgress;
+    progress.OnProgress = ProgressEvent();
     progress.Sender = this;
     return progress;
 }
@@ -314,6 +339,7 @@ bool TPictavoProc::SaveStep(StepList& list, TPVUndoSource source)
     }
     step->Tag = UndoTag;
     list.push_back(std::move(step));
+    ++stepsStored_;
     return true;
 }
 
@@ -339,9 +365,9 @@ void TPictavoProc::SaveUndoCaptioned(const QString& caption, TPVUndoSource sourc
 {
     if (!MakeConsistentBitmap(0) || work_->GetWidth() < 2 || work_->GetHeight() < 2)
         return;
-    const Step* before = undo_.empty() ? nullptr : undo_.back().get();
+    const std::uint64_t before = stepsStored_;
     SaveUndo(source);
-    if (!undo_.empty() && undo_.back().get() != before)
+    if (stepsStored_ != before)
         undo_.back()->Caption = caption;
 }
 
@@ -349,9 +375,9 @@ void TPictavoProc::SaveRedoCaptioned(const QString& caption, TPVUndoSource sourc
 {
     if (!MakeConsistentBitmap(0) || work_->GetWidth() < 2 || work_->GetHeight() < 2)
         return;
-    const Step* before = redo_.empty() ? nullptr : redo_.back().get();
+    const std::uint64_t before = stepsStored_;
     SaveRedo(source);
-    if (!redo_.empty() && redo_.back().get() != before)
+    if (stepsStored_ != before)
         redo_.back()->Caption = caption;
 }
 
@@ -361,9 +387,9 @@ void TPictavoProc::UndoAt(int position, bool saveRedo)
         return;
     Step& step = *undo_[undo_.size() - 1 - position];
     if (saveRedo) {
-        const Step* before = redo_.empty() ? nullptr : redo_.back().get();
+        const std::uint64_t before = stepsStored_;
         SaveRedo(step.Kind);
-        if (!redo_.empty() && redo_.back().get() != before)
+        if (stepsStored_ != before)
             redo_.back()->Tag = step.Tag;
     }
     ApplyStep(step, true);
@@ -500,7 +526,7 @@ void TPictavoProc::ClearAllRedo()
 
 bool TPictavoProc::MakeConsistentBitmap(std::uint16_t allowed)
 {
-    if (!work_)
+    if (!work_ || lettingEventsThrough_)
         return false;
     if (raster_)
         work_->AttachTBitmap(raster_, false);
@@ -540,6 +566,8 @@ bool TPictavoProc::BeginImageProcessing(std::uint16_t allowed, int& x1, int& y1,
 {
     procBitmap = nullptr;
     mask = nullptr;
+    if (lettingEventsThrough_)
+        return false;
     if (AutoUndo)
         SaveUndoCaptioned(caption, pvuImage);
     if (!MakeConsistentBitmap(allowed))

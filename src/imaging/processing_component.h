@@ -12,6 +12,7 @@
 #include "imaging/colour_helpers.h"
 #include "imaging/pixel_formats.h"
 #include "imaging/progress_record.h"
+#include "imaging/resample_filter.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -26,6 +27,7 @@
 #include <vector>
 
 class RasterImage;
+class TIPDialogParams;
 class TPVBitmap;
 class TPVMask;
 class TPVProcessingView;
@@ -116,9 +118,10 @@ public:
     void ClearAllUndo();
     void ClearAllRedo();
 
-    /// Re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n stands for
-    /// format n, 0 allows any) when AutoConvertFormat allows; false without a work bitmap or when the format stays
-    /// refused.
+    /// False while an operation lets events through, so that no handler starts another one on the same picture.
+    /// Otherwise re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n
+    /// stands for format n, 0 allows any) when AutoConvertFormat allows; false without a work bitmap or when the
+    /// format stays refused.
     bool MakeConsistentBitmap(std::uint16_t allowed);
     /// The rectangle to process (x2, y2 exclusive): the whole picture, or the bounding box of the view's selection.
     /// mask is the view's selection mask whenever an image view is attached, and polyPoints its polygon. True when a
@@ -165,6 +168,8 @@ public:
     /// Bytes that the picture steps of both lists may take in memory together; by default an eighth of the
     /// machine's memory, at most 256 MiB.
     std::int64_t UndoMemoryBudget;
+    /// The preview dialog's kept settings, made with the component.
+    TIPDialogParams& DialogParams() { return *dialogParams_; }
     /// The folder that the preview dialog's filter file dialogs open in.
     QString FilterFolder;
     /// The preview dialog's list of texts.
@@ -179,8 +184,32 @@ public:
     // ---- Colour adjustments, equalisation and histograms (processing_colour.cpp)
 
     // ---- Colour reduction (processing_colour_reduction.cpp)
+    /// Reduces the whole picture's colours: fewer than 3 to black and white (by the mean grey level with useThreshold,
+    /// else by ordered dithering), 3 to 1024 through the quantizer; more leaves the picture. Saves the step
+    /// "ConvertTo <colors>".
+    void ConvertTo(int colors, bool useThreshold = false);
+    /// ConvertTo, and palette receives the colours used: black and white for fewer than 3, the quantizer's palette
+    /// (as many entries as fit) for 3 to 1024. Nothing for 0 colours.
+    void ConvertToPalette(int colors, std::span<TRGB> palette, bool useThreshold = false);
 
     // ---- Geometry: flip, rotation, canvas size, resampling (processing_geometry.cpp)
+    /// The background colour argument that stands for the component's Background.
+    static constexpr TColor kComponentBackground = 0xFFFFFFFFu;
+    /// Mirrors the whole picture: direction 0 left-right ("Flip H"), 1 top-bottom ("Flip V").
+    void Flip(int direction);
+    /// Turns the whole picture by angle degrees counter-clockwise as TPVBitmap::RotateEx does with the mode as its
+    /// quality; nothing for angle 0.
+    void Rotate(double angle, std::uint8_t antialiasMode = 1, TColor background = kComponentBackground);
+    /// Sets the canvas size, the picture kept at the alignment (0 left or top, 1 centre, 2 right or bottom); new areas
+    /// take Background and, in the alpha channel, fillAlpha (below 255 the picture gets an alpha channel).
+    void ImageResize(int newWidth, int newHeight, std::uint8_t horizAlign = 0, std::uint8_t vertAlign = 0,
+                     int fillAlpha = 255);
+    /// Scales the whole picture to the size that ComputeNewSize gives; a size that is no picture (two negative sides)
+    /// leaves it. OnProgress(100) and OnFinishWork come twice, from ResampleTo and from this call.
+    void Resample(int newWidth, int newHeight, TResampleFilter filter = rfNone, bool fit = false);
+    /// Scales the picture into target, allocated here; the picture stays. False, with no finishing events, when there
+    /// is nothing to scale or no such size.
+    bool ResampleTo(TPVBitmap& target, int newWidth, int newHeight, TResampleFilter filter = rfNone, bool fit = false);
 
     // ---- Convolution, morphology, lens, wave and bump-map effects; the filter registry (processing_filters.cpp)
 
@@ -195,6 +224,9 @@ public:
     void FTConvertFrom(class TPVFtImage& ftImage);
 
     // ---- Soft shadows (processing_geometry.cpp)
+    /// Adds a soft drop shadow made from the alpha channel; the picture is made pv24RGB or pv1g first.
+    void AddSoftShadow(double radius = 3, int offsetX = 3, int offsetY = 3, bool adaptSize = true,
+                       TColor shadowColor = 0, int intensity = 100);
 
     // ---- Fill, gamma, histogram matching and channel order (processing_fill.cpp)
 
@@ -223,7 +255,11 @@ private:
     void ViewBitmapChanged(bool destroying);
     void TakeViewPicture();
     void UseOwnBitmap();
-    /// The ProgressRec that hands the component's OnProgress to a routine, with the component as sender.
+    /// What the operations hand their routines as progress: OnProgress, after which waiting events are let through
+    /// so that a progress bar repaints. Empty when OnProgress is, so that routines do not count for nobody. A routine
+    /// calls it on the component's thread only, never from a helper thread.
+    TPVProgressEvent ProgressEvent();
+    /// The same in a ProgressRec, with the component as sender.
     ProgressRec Progress();
 
     TPVProcessingView* view_ = nullptr;
@@ -239,4 +275,9 @@ private:
     std::uint8_t previewsParams_ = prppShowResetButton | prppHardReset;
     QFont previewFont_;
     bool previewFontEnabled_ = false;
+    std::unique_ptr<TIPDialogParams> dialogParams_;
+    /// Counts the steps stored, so that a caller can tell whether a save stored one.
+    std::uint64_t stepsStored_ = 0;
+    /// Set while events are let through during an operation: nothing may start an operation or apply a step then.
+    bool lettingEventsThrough_ = false;
 };
