@@ -1,11 +1,18 @@
 #include "imaging/bitmap.h"
 #include "imaging/colour_adjustments.h"
 #include "imaging/colour_models.h"
+#include "imaging/fill_gamma_channels.h"
+#include "imaging/global_settings.h"
 #include "imaging/selection_mask.h"
+#include "imaging/sharpen_crop_corners.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -68,6 +75,66 @@ TEST(ColourAdjustmentsTest, GreyUsesTheWeightsAndStaysInsideTheRectangle)
     EXPECT_EQ(bitmap->GetPixel24(0, 1), CreateRGB(255, 0, 0));
     EXPECT_EQ(bitmap->GetPixel24(3, 1), CreateRGB(255, 0, 0));
     EXPECT_EQ(bitmap->GetPixel24(1, 0), CreateRGB(255, 0, 0));
+}
+
+// The settings' weights and temporary folder of a test, forgotten after it.
+class ColourSettingsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+    }
+    void TearDown() override { FreeGlobalSettings(); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ColourSettingsTest, GreyLevelsFollowTheSettingsWeights)
+{
+    GetGlobalSettings().GreyWeightRed = 50;
+    GetGlobalSettings().GreyWeightGreen = 50;
+    GetGlobalSettings().GreyWeightBlue = 0;
+    auto bitmap = Filled(2, 2, CreateRGB(100, 60, 255));
+    TPVHistogram histogram;
+    CalcHistogram(*bitmap, 0, 0, 2, 2, nullptr, histogram);
+    ConvertRectToGray(*bitmap, 0, 0, 2, 2);
+    EXPECT_EQ(histogram[80].Gray, 4u);
+    EXPECT_EQ(bitmap->GetPixel24(1, 1), CreateRGB(80, 80, 80));
+}
+
+TEST_F(ColourSettingsTest, PicturesKeptInAFileGiveTheSameBytes)
+{
+    const struct {
+        const char* name;
+        std::function<void(TPVBitmap&)> run;
+    } cases[] = {
+        {"HSVShift", [](TPVBitmap& b) { HSVShift(b, 30, 10, -5, 0, 0, 50, 300); }},
+        {"HSLShift", [](TPVBitmap& b) { HSLShift(b, 30, 10, -5, 3, 3, 40, 290); }},
+        {"HistAutoEqualizeRect", [](TPVBitmap& b) { HistAutoEqualizeRect(b, 0, 0, 50, 300); }},
+        {"AdjustContrast", [](TPVBitmap& b) { AdjustContrast(b, 25, 100, 120, 140, 0, 0, 50, 300); }},
+        {"GammaCorrect24", [](TPVBitmap& b) { GammaCorrect24(b, 7, nullptr, {}, 1.8); }},
+        {"ReorderChannels", [](TPVBitmap& b) { ReorderChannels(b, "RGB"); }},
+        {"SharpenRect", [](TPVBitmap& b) { SharpenRect(b, 0, 0, nullptr, {}, 5, 20, 300, 50); }},
+    };
+    for (const auto& [name, run] : cases) {
+        auto memory = Noise(50, 300);
+        TPVBitmap file;
+        file.SetLocationField(pvFile);
+        file.MemoryThreshold = 0;
+        ASSERT_TRUE(file.Allocate(50, 300, pv24RGB));
+        ASSERT_EQ(file.Location(), pvFile);
+        for (int y = 0; y < 300; ++y)
+            std::memcpy(file.Scanline(y), memory->Scanline(y), 150);
+        file.ReleaseAllMappedRows();
+        run(*memory);
+        run(file);
+        ASSERT_EQ(file.GetWidth(), 50);
+        bool same = true;
+        for (int y = 0; y < 300 && same; ++y)
+            same = std::memcmp(file.Scanline(y), memory->Scanline(y), 150) == 0;
+        EXPECT_TRUE(same) << name;
+    }
 }
 
 TEST(ColourAdjustmentsTest, HsvAndHslShiftsGiveTheModelsBytesFromEveryRowAndReportOnTheCallersThread)
