@@ -4,7 +4,7 @@
 #include "imaging/colour_models.h"
 #include "imaging/global_settings.h"
 #include "imaging/number_helpers.h"
-#include "imaging/processor_cores.h"
+#include "imaging/row_band_blocks.h"
 #include "imaging/row_bands.h"
 #include "imaging/selection_mask.h"
 
@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -77,27 +78,22 @@ void ApplyTables(TPVBitmap& bitmap, const Area& area, const ByteTable& red, cons
     });
 }
 
-// Shares the rows of the area out among the cores in blocks; after each block the calling thread reports its rows, so
-// that the reports come in the order and with the values of a row-by-row pass, and only from the caller's thread.
+// The pixels of the area with the rows shared out among the cores; the reports come from the caller's thread.
 template <class Pixel>
 void ForEachPixelShared(TPVBitmap& bitmap, const Area& area, const TPVProgressEvent& onProgress, void* sender,
                         const Pixel& pixel)
 {
-    constexpr int kRowsABand = 8;
-    const int block = std::max(64, kRowsABand * 2 * GetProcessorCoreCount());
-    for (int first = area.y1; first < area.y2; first += block) {
-        const int count = IntMin(block, area.y2 - first);
-        ShareRowsOut(bitmap, bitmap, count, kRowsABand, [&](int bandFirst, int bandEnd) {
-            for (int y = first + bandFirst; y < first + bandEnd; ++y)
+    ShareRowsOutInBlocks(
+        bitmap, bitmap, area.y1, area.y2, 8,
+        [&](int first, int end) {
+            for (int y = first; y < end; ++y)
                 if (std::uint8_t* row = bitmap.Scanline(y)) {
                     TRGB* p = reinterpret_cast<TRGB*>(row) + area.x1;
                     for (int x = area.x1; x < area.x2; ++x, ++p)
                         pixel(*p);
                 }
-        });
-        for (int y = first; y < first + count; ++y)
-            ReportRow(onProgress, sender, y - area.y1 + 1, area.Rows());
-    }
+        },
+        [&](int done) { ReportRow(onProgress, sender, done, area.Rows()); });
     if (bitmap.Location() == pvFile)
         bitmap.ReleaseAllMappedRows();
 }
@@ -320,65 +316,71 @@ void HistAutoEqualizeRect(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, con
         }
         high[i] = static_cast<std::uint8_t>(ClampToByte(static_cast<int>(std::min<long long>(level, 256))));
     }
-    if (area.Empty()) {
-        for (int k = 1; k <= area.Rows(); ++k)
-            ReportRow(onProgress, sender, k, area.Rows());
+    if (area.Empty())
         return;
-    }
 
-    TPVBitmap result(width, height, pv24RGB);
+    // The results go into a picture of the rectangle's size and are copied back at the end, since every pixel's
+    // neighbourhood is read from the unchanged picture.
+    const int areaWidth = area.x2 - area.x1;
+    TPVBitmap result(areaWidth, area.Rows(), pv24RGB);
     if (result.IsEmpty())
         return;
-    // Three source rows at a time, copied so that file-stored rows stay valid; the row above and below are the
-    // picture's own edge rows at the top and bottom.
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
-    std::vector<std::uint8_t> rows[3];
-    const auto load = [&](std::vector<std::uint8_t>& buffer, int y) {
-        buffer.assign(rowBytes, 0);
-        if (const std::uint8_t* row = bitmap.Scanline(IntClamp(y, 0, height - 1)))
-            std::memcpy(buffer.data(), row, rowBytes);
-    };
     const Grey grey;
-    std::vector<TRGB> out(static_cast<std::size_t>(area.x2 - area.x1));
-    for (int y = area.y1; y < area.y2; ++y) {
-        load(rows[0], y - 1);
-        load(rows[1], y);
-        load(rows[2], y + 1);
-        const TRGB* above = reinterpret_cast<const TRGB*>(rows[0].data());
-        const TRGB* here = reinterpret_cast<const TRGB*>(rows[1].data());
-        const TRGB* below = reinterpret_cast<const TRGB*>(rows[2].data());
-        for (int x = area.x1; x < area.x2; ++x) {
-            const int columns[3] = {std::max(x - 1, 0), x, IntMin(x + 1, width - 1)};
-            int r = 0, g = 0, b = 0;
-            for (const TRGB* row : {above, here, below})
-                for (const int c : columns) {
-                    r += row[c].r;
-                    g += row[c].g;
-                    b += row[c].b;
-                }
-            const TRGB mean{static_cast<std::uint8_t>(ClampToByte(b / 9)),
-                            static_cast<std::uint8_t>(ClampToByte(g / 9)),
-                            static_cast<std::uint8_t>(ClampToByte(r / 9))};
-            const TRGB p = here[x];
-            const int gN = grey(mean);
-            const int gP = grey(p);
-            TRGB& o = out[static_cast<std::size_t>(x - area.x1)];
-            if (low[gP] == high[gP] || gN < low[gP])
-                o = {low[p.b], low[p.g], low[p.r]};
-            else if (gN > high[gP])
-                o = {high[p.b], high[p.g], high[p.r]};
-            else
-                o = mean;
+    const auto band = [&](int first, int end) {
+        // The rows above, at and below the pixel (the picture's edge rows repeated beyond it), copied so that
+        // file-stored rows stay valid, and their sums down each column.
+        std::vector<std::uint8_t> rows[3];
+        const auto load = [&](std::vector<std::uint8_t>& buffer, int y) {
+            buffer.assign(rowBytes, 0);
+            if (const std::uint8_t* row = bitmap.Scanline(IntClamp(y, 0, height - 1)))
+                std::memcpy(buffer.data(), row, rowBytes);
+        };
+        load(rows[0], first - 1);
+        load(rows[1], first);
+        load(rows[2], first + 1);
+        const int left = std::max(area.x1 - 1, 0);
+        const int right = IntMin(area.x2, width - 1);
+        std::vector<int> columns(rowBytes);
+        std::vector<TRGB> out(static_cast<std::size_t>(areaWidth));
+        for (int y = first; y < end; ++y) {
+            if (y > first) {
+                std::swap(rows[0], rows[1]);
+                std::swap(rows[1], rows[2]);
+                load(rows[2], y + 1);
+            }
+            for (std::size_t i = 3 * static_cast<std::size_t>(left); i < 3 * static_cast<std::size_t>(right + 1); ++i)
+                columns[i] = rows[0][i] + rows[1][i] + rows[2][i];
+            const TRGB* here = reinterpret_cast<const TRGB*>(rows[1].data());
+            for (int x = area.x1; x < area.x2; ++x) {
+                const int* a = &columns[3 * static_cast<std::size_t>(std::max(x - 1, 0))];
+                const int* b = &columns[3 * static_cast<std::size_t>(x)];
+                const int* c = &columns[3 * static_cast<std::size_t>(IntMin(x + 1, width - 1))];
+                const TRGB mean{static_cast<std::uint8_t>(ClampToByte((a[0] + b[0] + c[0]) / 9)),
+                                static_cast<std::uint8_t>(ClampToByte((a[1] + b[1] + c[1]) / 9)),
+                                static_cast<std::uint8_t>(ClampToByte((a[2] + b[2] + c[2]) / 9))};
+                const TRGB p = here[x];
+                const int gN = grey(mean);
+                const int gP = grey(p);
+                TRGB& o = out[static_cast<std::size_t>(x - area.x1)];
+                if (low[gP] == high[gP] || gN < low[gP])
+                    o = {low[p.b], low[p.g], low[p.r]};
+                else if (gN > high[gP])
+                    o = {high[p.b], high[p.g], high[p.r]};
+                else
+                    o = mean;
+            }
+            if (std::uint8_t* row = result.Scanline(y - area.y1))
+                std::memcpy(row, out.data(), out.size() * 3);
         }
-        if (std::uint8_t* row = result.Scanline(y))
-            std::memcpy(row + static_cast<std::size_t>(area.x1) * 3, out.data(), out.size() * 3);
-        ReportRow(onProgress, sender, y - area.y1 + 1, area.Rows());
-    }
+    };
+    ShareRowsOutInBlocks(bitmap, result, area.y1, area.y2, 16, band,
+                         [&](int done) { ReportRow(onProgress, sender, done, area.Rows()); });
     if (bitmap.Location() == pvFile)
         bitmap.ReleaseAllMappedRows();
     if (result.Location() == pvFile)
         result.ReleaseAllMappedRows();
-    result.CopyRectTo(bitmap, area.x1, area.y1, area.x1, area.y1, area.x2 - area.x1, area.y2 - area.y1);
+    result.CopyRectTo(bitmap, 0, 0, area.x1, area.y1, areaWidth, area.Rows());
 }
 
 void CalcHistogram(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, TPVMask* mask, TPVHistogram& histogram)
@@ -386,43 +388,71 @@ void CalcHistogram(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, TPVMask* m
     histogram.clear();
     const int channels = std::max(bitmap.GetChannels(), 1);
     const int bits = std::clamp(bitmap.GetBitCount() / channels, 0, 16);
-    histogram.assign(std::size_t{1} << bits, TPVHistogramItem{});
+    const std::size_t size = std::size_t{1} << bits;
+    histogram.assign(size, TPVHistogramItem{});
     const TPVPixelFormat format = bitmap.GetPixelFormat();
     if (bitmap.IsEmpty() || (format != pv8g && format != pv16g && format != pv24RGB))
         return;
     const Area area = Clamped(bitmap, x1, y1, x2, y2);
+    if (area.Empty())
+        return;
     const bool everyPixel = mask == nullptr || mask->IsEmpty();
-    const Grey grey;
-    for (int y = area.y1; y < area.y2; ++y) {
-        const std::uint8_t* row = bitmap.Scanline(y);
-        if (!row)
-            continue;
-        for (int x = area.x1; x < area.x2; ++x) {
-            if (!everyPixel && !mask->IsPixelSet(x, y))
-                continue;
-            if (format == pv24RGB) {
-                const TRGB& p = reinterpret_cast<const TRGB*>(row)[x];
-                ++histogram[p.r].R;
-                ++histogram[p.g].G;
-                ++histogram[p.b].B;
-                ++histogram[static_cast<std::size_t>(grey(p))].Gray;
-                continue;
-            }
-            std::size_t v = 0;
-            if (format == pv8g) {
-                v = row[x];
-            } else {
-                std::uint16_t word = 0;
-                std::memcpy(&word, row + 2 * static_cast<std::size_t>(x), 2);
-                v = word;
-            }
-            TPVHistogramItem& item = histogram[v];
-            ++item.R;
-            ++item.G;
-            ++item.B;
-            ++item.Gray;
-        }
+    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    std::array<int, 256> red{}, green{}, blue{};
+    for (int i = 0; i < 256; ++i) {
+        red[i] = settings.GreyWeightRed * i;
+        green[i] = settings.GreyWeightGreen * i;
+        blue[i] = settings.GreyWeightBlue * i;
     }
+
+    // Each band counts into planes of its own, added to the histogram at its end.
+    std::mutex adding;
+    ShareRowsOut(bitmap, bitmap, area.Rows(), 64, [&](int first, int end) {
+        std::vector<std::uint32_t> counts(4 * size, 0);
+        std::uint32_t* r = counts.data();
+        std::uint32_t* g = r + size;
+        std::uint32_t* b = g + size;
+        std::uint32_t* grey = b + size;
+        for (int y = area.y1 + first; y < area.y1 + end; ++y) {
+            const std::uint8_t* row = bitmap.Scanline(y);
+            if (!row)
+                continue;
+            for (int x = area.x1; x < area.x2; ++x) {
+                if (!everyPixel && !mask->IsPixelSet(x, y))
+                    continue;
+                if (format == pv24RGB) {
+                    const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
+                    ++b[p[0]];
+                    ++g[p[1]];
+                    ++r[p[2]];
+                    ++grey[ClampToByte((red[p[2]] + green[p[1]] + blue[p[0]]) / 100)];
+                } else {
+                    std::size_t v = row[x];
+                    if (format == pv16g) {
+                        std::uint16_t word = 0;
+                        std::memcpy(&word, row + 2 * static_cast<std::size_t>(x), 2);
+                        v = word;
+                    }
+                    ++grey[v];
+                }
+            }
+        }
+        const std::lock_guard lock(adding);
+        for (std::size_t i = 0; i < size; ++i) {
+            TPVHistogramItem& item = histogram[i];
+            if (format == pv24RGB) {
+                item.R += r[i];
+                item.G += g[i];
+                item.B += b[i];
+                item.Gray += grey[i];
+            } else {
+                item.R += grey[i];
+                item.G += grey[i];
+                item.B += grey[i];
+                item.Gray += grey[i];
+            }
+        }
+    });
     if (bitmap.Location() == pvFile)
         bitmap.ReleaseAllMappedRows();
 }

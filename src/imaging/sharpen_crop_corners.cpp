@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/number_helpers.h"
 #include "imaging/picture_geometry.h"
+#include "imaging/row_band_blocks.h"
 
 #include <QPoint>
 
@@ -21,13 +22,74 @@ void ReleaseRows(TPVBitmap& bitmap)
 }
 
 // Adds (sign 1) or takes away (sign −1) a source row from the column sums.
-void AddRow(TPVBitmap& bitmap, int y, int width, int sign, std::vector<std::int64_t>& sums)
+template <class Sum>
+void AddRow(TPVBitmap& bitmap, int y, std::size_t bytes, int sign, std::vector<Sum>& sums)
 {
     const std::uint8_t* row = bitmap.Scanline(y);
     if (!row)
         return;
-    for (int i = 0; i < 3 * width; ++i)
-        sums[static_cast<std::size_t>(i)] += sign * row[i];
+    for (std::size_t i = 0; i < bytes; ++i)
+        sums[i] += sign * row[i];
+}
+
+// The unsharp mask of the rows first .. end − 1 into result. Column sums over the box's rows slide down the band; per
+// row, running sums along the column sums and along the row itself give the box's sum less its row and its column in
+// four lookups, whatever the neighbourhood. Sum is wide enough for a row's running sum of column sums.
+template <class Sum>
+void SharpenBand(TPVBitmap& bitmap, TPVBitmap& result, int x1, int x2, int first, int end, int h, double amount)
+{
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
+    const auto rowBytes = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> line(rowBytes);
+    std::vector<Sum> columns(rowBytes, 0);
+    std::vector<Sum> boxPrefix(rowBytes + 3, 0);
+    std::vector<Sum> rowPrefix(rowBytes + 3, 0);
+    int top = 0;
+    int bottom = -1;
+    for (int y = first; y < end; ++y) {
+        const int wantTop = std::max(0, y - h);
+        const int wantBottom = static_cast<int>(std::min<long long>(height - 1, static_cast<long long>(y) + h));
+        if (y == first) {
+            for (int r = wantTop; r <= wantBottom; ++r)
+                AddRow(bitmap, r, rowBytes, 1, columns);
+        } else {
+            for (int r = bottom + 1; r <= wantBottom; ++r)
+                AddRow(bitmap, r, rowBytes, 1, columns);
+            for (int r = top; r < wantTop; ++r)
+                AddRow(bitmap, r, rowBytes, -1, columns);
+        }
+        top = wantTop;
+        bottom = wantBottom;
+        const Sum boxRows = bottom - top;
+
+        if (const std::uint8_t* source = bitmap.Scanline(y))
+            std::memcpy(line.data(), source, rowBytes);
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            boxPrefix[i + 3] = boxPrefix[i] + columns[i];
+            rowPrefix[i + 3] = rowPrefix[i] + line[i];
+        }
+        for (int x = x1; x < x2; ++x) {
+            const int left = std::max(0, x - h);
+            const int right = static_cast<int>(std::min<long long>(width - 1, static_cast<long long>(x) + h));
+            const Sum count = static_cast<Sum>(right - left) * boxRows;
+            if (count == 0)
+                continue;
+            const std::size_t firstByte = 3 * static_cast<std::size_t>(left);
+            const std::size_t endByte = 3 * static_cast<std::size_t>(right + 1);
+            const std::size_t at = 3 * static_cast<std::size_t>(x);
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int p = line[at + c];
+                const Sum sum = (boxPrefix[endByte + c] - boxPrefix[firstByte + c]) -
+                                (rowPrefix[endByte + c] - rowPrefix[firstByte + c]) - columns[at + c] + p;
+                const auto mean = static_cast<int>(sum / count);
+                const double v = std::clamp((p - mean) * amount + p, -1.0, 256.0);
+                line[at + c] = static_cast<std::uint8_t>(ClampToByte(static_cast<int>(std::trunc(v))));
+            }
+        }
+        if (std::uint8_t* target = result.Scanline(y))
+            std::memcpy(target, line.data(), rowBytes);
+    }
 }
 
 }  // namespace
@@ -51,7 +113,6 @@ void SharpenRect(TPVBitmap& bitmap, int x1, int y1, void* sender, const TPVProgr
     if (result.IsEmpty())
         return;
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
-    std::vector<std::uint8_t> line(rowBytes);
     const auto copyRow = [&](int y) {
         const std::uint8_t* source = bitmap.Scanline(y);
         std::uint8_t* target = result.Scanline(y);
@@ -63,59 +124,21 @@ void SharpenRect(TPVBitmap& bitmap, int x1, int y1, void* sender, const TPVProgr
     for (int y = std::max(y2, y1); y < height; ++y)
         copyRow(y);
 
-    // Column sums over the box's rows, and per row the running sums along the column sums and along the row itself:
-    // the box's sum less its row and its column is then four lookups, whatever the neighbourhood.
-    std::vector<std::int64_t> columns(rowBytes, 0);
-    std::vector<std::int64_t> boxPrefix(rowBytes + 3, 0);
-    std::vector<std::int64_t> rowPrefix(rowBytes + 3, 0);
-    int top = 0;
-    int bottom = -1;
-    for (int y = y1; y < y2; ++y) {
-        const int wantTop = std::max(0, y - h);
-        const int wantBottom = static_cast<int>(std::min<long long>(height - 1, static_cast<long long>(y) + h));
-        if (y == y1 || wantTop > bottom) {
-            std::fill(columns.begin(), columns.end(), 0);
-            for (int r = wantTop; r <= wantBottom; ++r)
-                AddRow(bitmap, r, width, 1, columns);
-        } else {
-            for (int r = bottom + 1; r <= wantBottom; ++r)
-                AddRow(bitmap, r, width, 1, columns);
-            for (int r = top; r < wantTop; ++r)
-                AddRow(bitmap, r, width, -1, columns);
-        }
-        top = wantTop;
-        bottom = wantBottom;
-        const int boxRows = bottom - top;
-
-        if (const std::uint8_t* source = bitmap.Scanline(y))
-            std::memcpy(line.data(), source, rowBytes);
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            boxPrefix[i + 3] = boxPrefix[i] + columns[i];
-            rowPrefix[i + 3] = rowPrefix[i] + line[i];
-        }
-        for (int x = x1; x < x2; ++x) {
-            const int left = std::max(0, x - h);
-            const int right = static_cast<int>(std::min<long long>(width - 1, static_cast<long long>(x) + h));
-            const std::int64_t count = static_cast<std::int64_t>(right - left) * boxRows;
-            if (count == 0)
-                continue;
-            for (int c = 0; c < 3; ++c) {
-                const std::size_t first = 3 * static_cast<std::size_t>(left) + c;
-                const std::size_t end = 3 * static_cast<std::size_t>(right + 1) + c;
-                const std::size_t at = 3 * static_cast<std::size_t>(x) + c;
-                const int p = line[at];
-                const std::int64_t sum =
-                    (boxPrefix[end] - boxPrefix[first]) - (rowPrefix[end] - rowPrefix[first]) - columns[at] + p;
-                const auto mean = static_cast<int>(sum / count);
-                const double v = std::clamp((p - mean) * amount + p, -1.0, 256.0);
-                line[at] = static_cast<std::uint8_t>(ClampToByte(static_cast<int>(std::trunc(v))));
-            }
-        }
-        if (std::uint8_t* target = result.Scanline(y))
-            std::memcpy(target, line.data(), rowBytes);
-        if (onProgress)
-            onProgress(sender, static_cast<int>((y - y1 + 1) * 100 / (rows - 0.5)));
-    }
+    // 32-bit sums while a row's running sum of column sums stays below 2^31.
+    const long long boxHeight = std::min<long long>(2LL * h + 1, height);
+    const bool narrow = static_cast<long long>(width) * boxHeight * 255 < (1LL << 31) - 1;
+    ShareRowsOutInBlocks(
+        bitmap, result, y1, y2, std::max(16, IntMin(2 * h, 1024)),
+        [&](int first, int end) {
+            if (narrow)
+                SharpenBand<std::int32_t>(bitmap, result, x1, x2, first, end, h, amount);
+            else
+                SharpenBand<std::int64_t>(bitmap, result, x1, x2, first, end, h, amount);
+        },
+        [&](int done) {
+            if (onProgress)
+                onProgress(sender, static_cast<int>(done * 100 / (rows - 0.5)));
+        });
     ReleaseRows(bitmap);
     ReleaseRows(result);
     bitmap.AssignImage(result);

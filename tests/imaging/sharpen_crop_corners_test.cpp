@@ -65,20 +65,21 @@ TEST(SharpenCropCornersTest, SharpenTakesTheMeanWithoutThePixelsRowAndColumnInsi
 {
     const struct {
         int x1, y1, x2, y2, window, intensity;
-    } cases[] = {{0, 0, 23, 17, 3, 20},
-                 {0, 0, 99, 99, 5, 7},
-                 {4, 3, 15, 11, 8, 35},
-                 {0, 0, 23, 17, 64, 10},
+    } cases[] = {{0, 0, 23, 170, 3, 20},
+                 {0, 0, 99, 999, 5, 7},
+                 {4, 3, 15, 111, 8, 35},
+                 {0, 0, 23, 170, 64, 10},
                  {2, 2, 3, 3, 2, -15}};
     for (const auto& [x1, y1, x2, y2, window, intensity] : cases) {
-        auto bitmap = Noise(23, 17);
+        // Tall enough that the rows are shared out among the cores.
+        auto bitmap = Noise(23, 170);
         const std::vector<std::uint8_t> expected = SharpenedByHand(*bitmap, x1, y1, x2, y2, window, intensity);
         std::vector<int> reports;
         SharpenRect(
             *bitmap, x1, y1, nullptr, [&](void*, int percent) { reports.push_back(percent); }, window, intensity, y2,
             x2);
         EXPECT_TRUE(Bytes(*bitmap) == expected) << x1 << ", " << y1 << ", " << x2 << ", " << y2 << " window " << window;
-        const int rows = std::min(y2, 17) - y1;
+        const int rows = std::min(y2, 170) - y1;
         ASSERT_EQ(static_cast<int>(reports.size()), rows);
         EXPECT_EQ(reports.back(), static_cast<int>(rows * 100 / (rows - 0.5)));
     }
