@@ -6,6 +6,8 @@
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
 #include "imaging/stream.h"
+#include "platform/events.h"
+#include "platform/program_state.h"
 
 #include <QBuffer>
 
@@ -204,10 +206,31 @@ QString TPictavoProc::GetPictavoVersion()
     return QStringLiteral("Quorvane picture library 1.0");
 }
 
+TPVProgressEvent TPictavoProc::ProgressEvent()
+{
+    if (!OnProgress)
+        return {};
+    return [this](void* sender, int percent) {
+        OnProgress(sender, percent);
+        // The program's event loop keeps its clock in the program's state; code that runs without one (a tool, a
+        // test of the pictures alone) has no loop to serve.
+        if (!ProgramState::Find())
+            return;
+        lettingEventsThrough_ = true;
+        try {
+            LetEventsThrough();
+        } catch (...) {
+            lettingEventsThrough_ = false;
+            throw;
+        }
+        lettingEventsThrough_ = false;
+    };
+}
+
 ProgressRec TPictavoProc::Progress()
 {
     ProgressRec progress;
-    progress.OnProgress = OnProgress;
+    progress.OnProgress = ProgressEvent();
     progress.Sender = this;
     return progress;
 }
@@ -500,7 +523,7 @@ void TPictavoProc::ClearAllRedo()
 
 bool TPictavoProc::MakeConsistentBitmap(std::uint16_t allowed)
 {
-    if (!work_)
+    if (!work_ || lettingEventsThrough_)
         return false;
     if (raster_)
         work_->AttachTBitmap(raster_, false);
@@ -540,6 +563,8 @@ bool TPictavoProc::BeginImageProcessing(std::uint16_t allowed, int& x1, int& y1,
 {
     procBitmap = nullptr;
     mask = nullptr;
+    if (lettingEventsThrough_)
+        return false;
     if (AutoUndo)
         SaveUndoCaptioned(caption, pvuImage);
     if (!MakeConsistentBitmap(allowed))

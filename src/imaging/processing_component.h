@@ -13,6 +13,7 @@
 #include "imaging/colour_helpers.h"
 #include "imaging/pixel_formats.h"
 #include "imaging/progress_record.h"
+#include "imaging/resample_filter.h"
 #include "imaging/sharpen_crop_corners.h"
 
 #include <QByteArray>
@@ -118,7 +119,8 @@ public:
     void ClearAllUndo();
     void ClearAllRedo();
 
-    /// Re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n stands for
+    /// False while an operation lets events through, so that no handler starts another one on the same picture.
+    /// Otherwise re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n stands for
     /// format n, 0 allows any) when AutoConvertFormat allows; false without a work bitmap or when the format stays
     /// refused.
     bool MakeConsistentBitmap(std::uint16_t allowed);
@@ -198,14 +200,41 @@ public:
     void GetHistogram(TPVHistogram& histogram);
 
     // ---- Colour reduction (processing_colour_reduction.cpp)
+    /// Reduces the whole picture's colours: fewer than 3 to black and white (by the mean grey level with useThreshold,
+    /// else by ordered dithering), 3 to 1024 through the quantizer; more leaves the picture. Saves the step
+    /// "ConvertTo <colors>".
+    void ConvertTo(int colors, bool useThreshold = false);
+    /// ConvertTo, and palette receives the colours used: black and white for fewer than 3, the quantizer's palette
+    /// (as many entries as fit) for 3 to 1024. Nothing for 0 colours.
+    void ConvertToPalette(int colors, std::span<TRGB> palette, bool useThreshold = false);
 
     // ---- Geometry: flip, rotation, canvas size, resampling (processing_geometry.cpp)
+    /// The background colour argument that stands for the component's Background.
+    static constexpr TColor kComponentBackground = 0xFFFFFFFFu;
+    /// Mirrors the whole picture: direction 0 left-right ("Flip H"), 1 top-bottom ("Flip V").
+    void Flip(int direction);
+    /// Turns the whole picture by angle degrees counter-clockwise as TPVBitmap::RotateEx does with the mode as its
+    /// quality; nothing for angle 0.
+    void Rotate(double angle, std::uint8_t antialiasMode = 1, TColor background = kComponentBackground);
+    /// Sets the canvas size, the picture kept at the alignment (0 left or top, 1 centre, 2 right or bottom); new areas
+    /// take Background and, in the alpha channel, fillAlpha (below 255 the picture gets an alpha channel).
+    void ImageResize(int newWidth, int newHeight, std::uint8_t horizAlign = 0, std::uint8_t vertAlign = 0,
+                     int fillAlpha = 255);
+    /// Scales the whole picture to the size that ComputeNewSize gives; a size that is no picture (two negative sides)
+    /// leaves it. OnProgress(100) and OnFinishWork come twice, from ResampleTo and from this call.
+    void Resample(int newWidth, int newHeight, TResampleFilter filter = rfNone, bool fit = false);
+    /// Scales the picture into target, allocated here; the picture stays. False, with no finishing events, when there
+    /// is nothing to scale or no such size.
+    bool ResampleTo(TPVBitmap& target, int newWidth, int newHeight, TResampleFilter filter = rfNone, bool fit = false);
 
     // ---- Convolution, morphology, lens, wave and bump-map effects; the filter registry (processing_filters.cpp)
 
     // ---- Fourier transform (processing_fourier.cpp)
 
     // ---- Soft shadows (processing_geometry.cpp)
+    /// Adds a soft drop shadow made from the alpha channel; the picture is made pv24RGB or pv1g first.
+    void AddSoftShadow(double radius = 3, int offsetX = 3, int offsetY = 3, bool adaptSize = true,
+                       TColor shadowColor = 0, int intensity = 100);
 
     // ---- Fill, gamma, histogram matching and channel order (processing_fill.cpp)
 
@@ -250,7 +279,10 @@ private:
     void ViewBitmapChanged(bool destroying);
     void TakeViewPicture();
     void UseOwnBitmap();
-    /// The ProgressRec that hands the component's OnProgress to a routine, with the component as sender.
+    /// What the operations hand their routines as progress: OnProgress, after which waiting events are let through
+    /// so that a progress bar repaints. Empty when OnProgress is, so that routines do not count for nobody.
+    TPVProgressEvent ProgressEvent();
+    /// The same in a ProgressRec, with the component as sender.
     ProgressRec Progress();
 
     TPVProcessingView* view_ = nullptr;
@@ -266,4 +298,6 @@ private:
     std::uint8_t previewsParams_ = prppShowResetButton | prppHardReset;
     QFont previewFont_;
     bool previewFontEnabled_ = false;
+    /// Set while events are let through during an operation: nothing may start an operation or apply a step then.
+    bool lettingEventsThrough_ = false;
 };
