@@ -29,7 +29,7 @@ void TPictavoProc::ConvertToGray()
     TPVMask* mask = nullptr;
     if (!BeginImageProcessing(Formats({pv24RGB}), x1, y1, x2, y2, QStringLiteral("ConvertToGray"), picture, mask))
         return;
-    ConvertRectToGray(*picture, x1, y1, x2, y2, OnProgress, this);
+    ConvertRectToGray(*picture, x1, y1, x2, y2, ProgressEvent(), this);
     EndImageProcessing(picture, mask);
     DoFinishWork();
 }
@@ -42,7 +42,7 @@ void TPictavoProc::HSVvar(int hueShift, int satShift, int valShift)
     const QString caption = QStringLiteral("HSVvar %1, %2, %3").arg(hueShift).arg(satShift).arg(valShift);
     if (!BeginImageProcessing(Formats({pv24RGB}), x1, y1, x2, y2, caption, picture, mask))
         return;
-    HSVShift(*picture, hueShift, satShift, valShift, x1, y1, x2, y2, OnProgress, this);
+    HSVShift(*picture, hueShift, satShift, valShift, x1, y1, x2, y2, ProgressEvent(), this);
     EndImageProcessing(picture, mask);
     DoFinishWork();
 }
@@ -54,7 +54,7 @@ void TPictavoProc::HistAutoEqualize()
     TPVMask* mask = nullptr;
     if (!BeginImageProcessing(Formats({pv24RGB}), x1, y1, x2, y2, QStringLiteral("HistAutoEqualize"), picture, mask))
         return;
-    HistAutoEqualizeRect(*picture, x1, y1, x2, y2, OnProgress, this);
+    HistAutoEqualizeRect(*picture, x1, y1, x2, y2, ProgressEvent(), this);
     EndImageProcessing(picture, mask);
     DoFinishWork();
 }
@@ -68,9 +68,9 @@ void TPictavoProc::GammaCorrect(double gamma, int channels)
                               mask))
         return;
     if (picture->GetPixelFormat() == pvRGB48)
-        GammaCorrect48(*picture, channels, this, OnProgress, gamma);
+        GammaCorrect48(*picture, channels, this, ProgressEvent(), gamma);
     else
-        GammaCorrect24(*picture, channels, this, OnProgress, gamma);
+        GammaCorrect24(*picture, channels, this, ProgressEvent(), gamma);
     EndImageProcessing(picture, mask);
     DoFinishWork();
 }

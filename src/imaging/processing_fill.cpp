@@ -13,7 +13,7 @@ void TPictavoProc::Fill(std::uint32_t color)
         QStringLiteral("Fill (%1, %2, %3)").arg(color >> 16 & 0xFF).arg(color >> 8 & 0xFF).arg(color & 0xFF);
     if (!BeginImageProcessing(0, x1, y1, x2, y2, caption, picture, mask))
         return;
-    FillRectColor(*picture, x1, y1, x2, y2, color, OnProgress, this);
+    FillRectColor(*picture, x1, y1, x2, y2, color, ProgressEvent(), this);
     EndImageProcessing(picture, mask);
     DoFinishWork();
 }

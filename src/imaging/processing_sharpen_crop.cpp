@@ -12,7 +12,7 @@ void TPictavoProc::Sharpen(int intensity, int neighbourhood)
     const QString caption = QStringLiteral("Sharpen %1, %2").arg(intensity).arg(neighbourhood);
     if (!BeginImageProcessing(1u << pv24RGB, x1, y1, x2, y2, caption, picture, mask))
         return;
-    SharpenRect(*picture, x1, y1, this, OnProgress, neighbourhood, intensity, y2, x2);
+    SharpenRect(*picture, x1, y1, this, ProgressEvent(), neighbourhood, intensity, y2, x2);
     EndImageProcessing(picture, mask);
     DoFinishWork();
 }
