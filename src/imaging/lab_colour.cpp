@@ -1,5 +1,6 @@
 #include "imaging/lab_colour.h"
 
+#include "imaging/processor_cores.h"
 #include "imaging/run_time.h"
 
 #include <algorithm>
@@ -202,9 +203,8 @@ const LabToRGBTables& LabTables()
 // compiler can make vector instructions of them.
 constexpr int kQuickBlock = 64;
 
-__attribute__((target_clones("avx2", "default"))) void QuickLabValues(const RGBToLabTables& tables,
-                                                                      const std::uint8_t* rgb, int count,
-                                                                      double* lightness, double* a, double* b)
+WITH_WIDE_VECTOR_COPY void QuickLabValues(const RGBToLabTables& tables, const std::uint8_t* rgb, int count,
+                                          double* lightness, double* a, double* b)
 {
     double fx[kQuickBlock], fy[kQuickBlock], fz[kQuickBlock], ys[kQuickBlock];
     const double* linear = tables.linear.data();

@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/memory_helpers.h"
+#include "imaging/preview_dialog_params.h"
 #include "imaging/processing_view.h"
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
@@ -69,7 +70,8 @@ QUuid GUIDFromRecord(const std::array<std::uint8_t, 16>& b)
 }  // namespace
 
 TPictavoProc::TPictavoProc(bool autoUndo)
-    : AutoUndo(autoUndo), UndoMemoryBudget(DefaultUndoBudget()), own_(std::make_unique<TPVBitmap>()), work_(own_.get())
+    : AutoUndo(autoUndo), UndoMemoryBudget(DefaultUndoBudget()), own_(std::make_unique<TPVBitmap>()), work_(own_.get()),
+      dialogParams_(std::make_unique<TIPDialogParams>())
 {
 }
 
@@ -337,6 +339,7 @@ bool TPictavoProc::SaveStep(StepList& list, TPVUndoSource source)
     }
     step->Tag = UndoTag;
     list.push_back(std::move(step));
+    ++stepsStored_;
     return true;
 }
 
@@ -362,9 +365,9 @@ void TPictavoProc::SaveUndoCaptioned(const QString& caption, TPVUndoSource sourc
 {
     if (!MakeConsistentBitmap(0) || work_->GetWidth() < 2 || work_->GetHeight() < 2)
         return;
-    const Step* before = undo_.empty() ? nullptr : undo_.back().get();
+    const std::uint64_t before = stepsStored_;
     SaveUndo(source);
-    if (!undo_.empty() && undo_.back().get() != before)
+    if (stepsStored_ != before)
         undo_.back()->Caption = caption;
 }
 
@@ -372,9 +375,9 @@ void TPictavoProc::SaveRedoCaptioned(const QString& caption, TPVUndoSource sourc
 {
     if (!MakeConsistentBitmap(0) || work_->GetWidth() < 2 || work_->GetHeight() < 2)
         return;
-    const Step* before = redo_.empty() ? nullptr : redo_.back().get();
+    const std::uint64_t before = stepsStored_;
     SaveRedo(source);
-    if (!redo_.empty() && redo_.back().get() != before)
+    if (stepsStored_ != before)
         redo_.back()->Caption = caption;
 }
 
@@ -384,9 +387,9 @@ void TPictavoProc::UndoAt(int position, bool saveRedo)
         return;
     Step& step = *undo_[undo_.size() - 1 - position];
     if (saveRedo) {
-        const Step* before = redo_.empty() ? nullptr : redo_.back().get();
+        const std::uint64_t before = stepsStored_;
         SaveRedo(step.Kind);
-        if (!redo_.empty() && redo_.back().get() != before)
+        if (stepsStored_ != before)
             redo_.back()->Tag = step.Tag;
     }
     ApplyStep(step, true);

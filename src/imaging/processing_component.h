@@ -29,6 +29,7 @@
 #include <vector>
 
 class RasterImage;
+class TIPDialogParams;
 class TPVBitmap;
 class TPVMask;
 class TPVProcessingView;
@@ -120,9 +121,9 @@ public:
     void ClearAllRedo();
 
     /// False while an operation lets events through, so that no handler starts another one on the same picture.
-    /// Otherwise re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n stands for
-    /// format n, 0 allows any) when AutoConvertFormat allows; false without a work bitmap or when the format stays
-    /// refused.
+    /// Otherwise re-reads a raster-image storage, then converts the work bitmap to the first allowed format (bit n
+    /// stands for format n, 0 allows any) when AutoConvertFormat allows; false without a work bitmap or when the
+    /// format stays refused.
     bool MakeConsistentBitmap(std::uint16_t allowed);
     /// The rectangle to process (x2, y2 exclusive): the whole picture, or the bounding box of the view's selection.
     /// mask is the view's selection mask whenever an image view is attached, and polyPoints its polygon. True when a
@@ -169,6 +170,8 @@ public:
     /// Bytes that the picture steps of both lists may take in memory together; by default an eighth of the
     /// machine's memory, at most 256 MiB.
     std::int64_t UndoMemoryBudget;
+    /// The preview dialog's kept settings, made with the component.
+    TIPDialogParams& DialogParams() { return *dialogParams_; }
     /// The folder that the preview dialog's filter file dialogs open in.
     QString FilterFolder;
     /// The preview dialog's list of texts.
@@ -280,7 +283,8 @@ private:
     void TakeViewPicture();
     void UseOwnBitmap();
     /// What the operations hand their routines as progress: OnProgress, after which waiting events are let through
-    /// so that a progress bar repaints. Empty when OnProgress is, so that routines do not count for nobody.
+    /// so that a progress bar repaints. Empty when OnProgress is, so that routines do not count for nobody. A routine
+    /// calls it on the component's thread only, never from a helper thread.
     TPVProgressEvent ProgressEvent();
     /// The same in a ProgressRec, with the component as sender.
     ProgressRec Progress();
@@ -298,6 +302,9 @@ private:
     std::uint8_t previewsParams_ = prppShowResetButton | prppHardReset;
     QFont previewFont_;
     bool previewFontEnabled_ = false;
+    std::unique_ptr<TIPDialogParams> dialogParams_;
+    /// Counts the steps stored, so that a caller can tell whether a save stored one.
+    std::uint64_t stepsStored_ = 0;
     /// Set while events are let through during an operation: nothing may start an operation or apply a step then.
     bool lettingEventsThrough_ = false;
 };
