@@ -9,10 +9,12 @@
 // nothing of the component. The component adds the frame around them: the undo step, the format check, the
 // selection's rectangle and mask, the write-back through the mask, the refresh and the finishing events.
 
+#include "imaging/colour_adjustments.h"
 #include "imaging/colour_helpers.h"
 #include "imaging/pixel_formats.h"
 #include "imaging/progress_record.h"
 #include "imaging/resample_filter.h"
+#include "imaging/sharpen_crop_corners.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -182,6 +184,23 @@ public:
     UndoRedoEvent OnUndoRedo;
 
     // ---- Colour adjustments, equalisation and histograms (processing_colour.cpp)
+    //
+    // Operations in the frame, on the processed picture and rectangle (a selection's box); each ends with
+    // DoFinishWork.
+
+    /// Every pixel becomes grey at its grey level (pv24RGB). Undo caption "ConvertToGray".
+    void ConvertToGray();
+    /// Shifts hue, saturation and value on the HSV model's 0 … 99 scale (pv24RGB). Undo caption "HSVvar h, s, v".
+    void HSVvar(int hueShift, int satShift, int valShift);
+    /// The editor's "Auto-Fix": equalises by the grey histogram (pv24RGB). Undo caption "HistAutoEqualize".
+    void HistAutoEqualize();
+    /// Corrects the chosen channels (bit 1 red, 2 green, 4 blue) of the whole processed picture, pv24RGB or
+    /// pvRGB48. Undo caption "GammaCorrect".
+    void GammaCorrect(double gamma, int channels = 7);
+    /// The histogram of the selection (or the whole picture) of a pv8g, pv16g or pv24RGB work bitmap, counting only
+    /// where the mask is set; other formats are converted first when AutoConvertFormat allows, or the histogram is
+    /// left as it was. No undo step, no finishing event.
+    void GetHistogram(TPVHistogram& histogram);
 
     // ---- Colour reduction (processing_colour_reduction.cpp)
     /// Reduces the whole picture's colours: fewer than 3 to black and white (by the mean grey level with useThreshold,
@@ -230,7 +249,23 @@ public:
 
     // ---- Fill, gamma, histogram matching and channel order (processing_fill.cpp)
 
+    /// Fills the selection (or the whole picture) with an RGB-order colour, in any format. Undo caption
+    /// "Fill (r, g, b)".
+    void Fill(std::uint32_t color);
+
     // ---- Sharpen, crop and rounded corners (processing_sharpen_crop.cpp)
+
+    /// Unsharp mask of the selection (pv24RGB) over a box of neighbourhood pixels. Undo caption
+    /// "Sharpen intensity, neighbourhood". The editor calls Sharpen(5, 2).
+    void Sharpen(int intensity, int neighbourhood);
+    /// Keeps the inclusive rectangle, clipped to the picture, in any format with its palette and alpha channel.
+    /// Nothing, and no undo step, when it is the whole picture or nothing of it lies inside. Undo caption
+    /// "Crop x1, y1, x2, y2".
+    void Crop(int x1, int y1, int x2, int y2);
+    void CropToRect(const InclusiveBox& rect) { Crop(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    /// Crops to the box of the pixels whose alpha is not 0, without an undo step; a picture without an alpha channel
+    /// or whose every pixel is transparent stays as it is.
+    void CropTransparentBorder();
 
     // ---- Magic wand and projective drawing (processing_regions.cpp)
 
