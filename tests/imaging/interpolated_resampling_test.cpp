@@ -184,6 +184,19 @@ TEST(InterpolatedResamplingTest, BicubicOvershootIsClampedAtBothDepths)
     }
 }
 
+TEST(InterpolatedResamplingTest, BicubicRowPassIsClampedBeforeTheColumnPass)
+{
+    // A bright bar two pixels long on one row: across the bar the row pass gives 318.75, clamped to the top; down,
+    // the column pass weights that row with 0.625 at the half, so the clamp before it shows in the result.
+    for (const auto& [format, top, expected] : {std::tuple{pv8g, 255, 159}, std::tuple{pv16g, 65535, 40959}}) {
+        Rows bar(6, std::vector<int>(6, 0));
+        bar[2][2] = bar[2][3] = top;
+        const Rows result = Resampled(*FromRows(bar, format), 24, 24, kBicubic);
+        // Target pixel 9 ends at source position 2.5 along both directions.
+        EXPECT_EQ(result[9][9], expected) << format;
+    }
+}
+
 TEST(InterpolatedResamplingTest, ReportsEachRowAndRefusesOtherFormats)
 {
     auto source = Random(5, 3, pv24RGB, 2);
