@@ -80,8 +80,19 @@ void ReadAsFrame(const PackedPicture& picture, const std::uint8_t* table, std::s
     const auto block = Copy(whole.data(), whole.size());
     TPVDibbitmap drawn;
     const int bitCount = DrawDIBToDibbitmap(block.get(), static_cast<qint64>(whole.size()), drawn);
-    if (bitCount != 0)
-        Check(drawn.GetWidth() == header.Width && (drawn.GetBitCount() == 1 || drawn.GetBitCount() == 24));
+    if (bitCount != 0) {
+        // The drawing picture holds what the reader reads.
+        TPVBitmap read;
+        read.SetLocationField(pvMemory);
+        read.MemoryThreshold = std::int64_t{1} << 40;
+        Check(DIBToPVBitmap(block.get(), static_cast<qint64>(whole.size()), read) == bitCount);
+        Check(drawn.GetWidth() == read.GetWidth() && drawn.GetHeight() == read.GetHeight());
+        const bool oneBit = read.GetPixelFormat() == pv1g;
+        Check(drawn.GetBitCount() == (oneBit ? 1 : 24));
+        const auto bytes = static_cast<std::size_t>(oneBit ? (read.GetWidth() + 7) / 8 : 3 * read.GetWidth());
+        for (int y = 0; y < read.GetHeight(); ++y)
+            Check(std::memcmp(drawn.Scanline(y), read.Scanline(y), bytes) == 0);
+    }
 
     const auto headerOnly = Copy(whole.data(), sizeof header);
     const auto rows = Copy(picture.Bits.data(), picture.Bits.size());
