@@ -242,45 +242,67 @@ std::vector<QPoint> MagicWandPolygon(TPVBitmap& bitmap, int x, int y, int tolera
     const int boxWidth = region.Right - region.Left + 1;
     const int boxHeight = region.Bottom - region.Top + 1;
 
-    // Each box pixel fills a 4 x 4 block of cells, two cells in from the grid's edges.
-    CellGrid grid(boxWidth * 4 + 4, boxHeight * 4 + 4);
+    // The region (after the maximum filter) on a bit grid of its box; each box pixel then fills a 4 x 4 block of
+    // cells, two cells in from the grid's edges.
+    BitRows cover(boxWidth, boxHeight);
     for (int by = 0; by < boxHeight; ++by)
         for (int bx = 0; bx < boxWidth; ++bx)
             if (Covered(region, region.Left + bx, region.Top + by, maxFilter, region.Left, region.Top, region.Right,
                         region.Bottom))
+                cover.Set(bx, by);
+    auto covered = [&](int bx, int by) {
+        return bx >= 0 && by >= 0 && bx < boxWidth && by < boxHeight && cover.Get(bx, by);
+    };
+    CellGrid grid(boxWidth * 4 + 4, boxHeight * 4 + 4);
+    for (int by = 0; by < boxHeight; ++by)
+        for (int bx = 0; bx < boxWidth; ++bx)
+            if (covered(bx, by))
                 for (int r = 4 * by + 2; r < 4 * by + 6; ++r)
                     for (int c = 4 * bx + 2; c < 4 * bx + 6; ++c)
                         grid.Set(c, r, 1);
 
-    // The outline: every cell beside a region cell, to its left, right, top or bottom.
+    // The outline is every cell beside a region cell, to its left, right, top or bottom: the four cells just across
+    // each side of a covered block whose neighbour there is not covered. visit(c, r) is called for each of them, once
+    // or (at an inner corner) twice.
+    auto eachOutlineCell = [&](auto visit) {
+        for (int by = 0; by < boxHeight; ++by)
+            for (int bx = 0; bx < boxWidth; ++bx) {
+                if (!covered(bx, by))
+                    continue;
+                for (int i = 2; i < 6; ++i) {
+                    if (!covered(bx - 1, by))
+                        visit(4 * bx + 1, 4 * by + i);
+                    if (!covered(bx + 1, by))
+                        visit(4 * bx + 6, 4 * by + i);
+                    if (!covered(bx, by - 1))
+                        visit(4 * bx + i, 4 * by + 1);
+                    if (!covered(bx, by + 1))
+                        visit(4 * bx + i, 4 * by + 6);
+                }
+            }
+    };
     int outlineLeft = grid.Columns();
     int outlineTop = grid.Rows();
-    for (int r = 0; r < grid.Rows(); ++r)
-        for (int c = 0; c < grid.Columns(); ++c)
-            if (grid.Get(c, r) == 0 && (grid.Get(c - 1, r) == 1 || grid.Get(c + 1, r) == 1 || grid.Get(c, r - 1) == 1 ||
-                                        grid.Get(c, r + 1) == 1)) {
-                grid.Set(c, r, 3);
-                outlineLeft = std::min(outlineLeft, c);
-                outlineTop = std::min(outlineTop, r);
-            }
+    eachOutlineCell([&](int c, int r) {
+        grid.Set(c, r, 3);
+        outlineLeft = std::min(outlineLeft, c);
+        outlineTop = std::min(outlineTop, r);
+    });
 
     // The start: the outline cell nearest to the top-left corner of the outline's box, the first in row order on ties.
     int startC = -1;
     int startR = -1;
     long long nearest = -1;
-    for (int r = 0; r < grid.Rows(); ++r)
-        for (int c = 1; c < grid.Columns(); ++c) {
-            if (grid.Get(c, r) != 3)
-                continue;
-            const long long dc = c - outlineLeft;
-            const long long dr = r - outlineTop;
-            const long long distance = dc * dc + dr * dr;
-            if (nearest < 0 || distance < nearest) {
-                nearest = distance;
-                startC = c;
-                startR = r;
-            }
+    eachOutlineCell([&](int c, int r) {
+        const long long dc = c - outlineLeft;
+        const long long dr = r - outlineTop;
+        const long long distance = dc * dc + dr * dr;
+        if (nearest < 0 || distance < nearest || (distance == nearest && (r < startR || (r == startR && c < startC)))) {
+            nearest = distance;
+            startC = c;
+            startR = r;
         }
+    });
     if (startC < 0)
         return {};
 

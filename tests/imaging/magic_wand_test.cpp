@@ -3,6 +3,8 @@
 #include "imaging/selection_mask.h"
 #include "resampling_pictures.h"
 
+#include <QPolygon>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -155,14 +157,20 @@ TEST(MagicWandTest, FillMatchesAPlainFloodFillOnNoise)
         }
         auto picture = Drawn(rows);
         ASSERT_EQ(Fill(*picture, sx, sy, 0, false), expected) << "round " << round;
-        // The outline's vertices all lie on the region's box.
+        // The outline runs along pixel edges and encloses every pixel of the region.
         const Points outline = MagicWandPolygon(*picture, sx, sy, 0, false);
         ASSERT_GE(outline.size(), 8u);
-        for (const QPoint& p : outline) {
-            EXPECT_GE(p.x(), 0);
-            EXPECT_LE(p.x(), width);
-            EXPECT_GE(p.y(), 0);
-            EXPECT_LE(p.y(), height);
+        QPolygon doubled;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const QPoint step = outline[(i + 1) % outline.size()] - outline[i];
+            EXPECT_TRUE(step.x() == 0 || step.y() == 0) << "round " << round << " vertex " << i;
+            doubled << outline[i] * 2;
         }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (expected[y][x] == 'x') {
+                    ASSERT_TRUE(doubled.containsPoint(QPoint(2 * x + 1, 2 * y + 1), Qt::WindingFill))
+                        << "round " << round << " pixel " << x << ", " << y;
+                }
     }
 }
