@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -113,7 +114,10 @@ qint64 PackedBytes(int width, int height)
 {
     if (width < 1 || height < 1)
         return -1;
-    return Groups(width, PixelsPerGroup) * BytesPerGroup * height;
+    const qint64 rowBytes = Groups(width, PixelsPerGroup) * BytesPerGroup;
+    if (rowBytes > std::numeric_limits<qint64>::max() / height)
+        return -1;
+    return rowBytes * height;
 }
 
 template <int Block>

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -278,6 +279,12 @@ TEST(YuvFramesTest, PackedBitmapReaderFindsEachCodeAndChecksTheFrameSize)
     EXPECT_EQ(FindFrameConverter(Code("I420"))->FrameBytes(1, 9), -1);
     EXPECT_EQ(FindFrameConverter(Code("YVU9"))->FrameBytes(9, 3), -1);
     EXPECT_EQ(FindFrameConverter(Code("YUY2"))->FrameBytes(0, 3), -1);
+    // A size whose byte count would not fit has no frame either; the largest others still fit.
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    EXPECT_EQ(FindFrameConverter(Code("IYU2"))->FrameBytes(kLargest, kLargest), -1);
+    for (const char* code : {"YUY2", "Y41P", "IYU1", "I420", "YVU9"})
+        EXPECT_GT(FindFrameConverter(Code(code))->FrameBytes(kLargest, kLargest), 0) << code;
+    EXPECT_GT(NV12FrameBytes(kLargest, kLargest), 0);
 }
 
 TEST(YuvFramesTest, DrawingPictureTakesOneBitBitmapsAtOneBit)
