@@ -59,16 +59,19 @@ public:
         // The colour of the more opaque corner is used only by the 24-bit bilinear enlargement.
         useAlpha_ = alpha_ && channels_ == 3 && !bicubic_ && walk_ == Walk::EnlargeBoth && alpha_->GetWidth() >= sw_ &&
                     alpha_->GetHeight() >= sh_;
+        rowCubic_ = bicubic_ && walk_ == Walk::EnlargeBoth;
     }
 
     void Run(void* sender, const TPVProgressEvent& onProgress)
     {
-        const std::vector<double> segments = ColumnSegments(sw_, tw_, xr_);
+        WalkColumns();
         const std::size_t rowSamples = static_cast<std::size_t>(sw_) * channels_;
         for (int i = 0; i < 4; ++i) {
             rows_[i].assign(rowSamples, T{});
             if (useAlpha_)
                 alphas_[i].assign(static_cast<std::size_t>(sw_), 1.0);
+            if (rowCubic_)
+                rowPass_[i].assign(steps_.size() * channels_, 0.0);
         }
         std::vector<double> accumulators(static_cast<std::size_t>(tw_) * channels_, 0.0);
         std::vector<T> targetRow(static_cast<std::size_t>(tw_) * channels_);
@@ -99,13 +102,12 @@ public:
             }
             ay += height;
 
-            const T* r = rows_[slot[1]].data();
-            const T* s = n == 0 ? r : rows_[slot[0]].data();
-            const T* u = n >= sh_ - 1 ? r : rows_[slot[2]].data();
-            const T* v = n + 1 >= sh_ - 1 ? u : rows_[slot[3]].data();
-            const double* ar = useAlpha_ ? alphas_[slot[1]].data() : nullptr;
-            const double* au = useAlpha_ ? (n >= sh_ - 1 ? ar : alphas_[slot[2]].data()) : nullptr;
-            AddRow(segments, height, fy, s, r, u, v, ar, au, accumulators);
+            // The rows S, R, U and V of the window, by slot.
+            const int r = slot[1];
+            const int s = n == 0 ? r : slot[0];
+            const int u = n >= sh_ - 1 ? r : slot[2];
+            const int v = n + 1 >= sh_ - 1 ? u : slot[3];
+            AddRow(height, fy, s, r, u, v, accumulators);
 
             if (rowComplete) {
                 for (std::size_t i = 0; i < accumulators.size(); ++i) {
@@ -140,6 +142,48 @@ private:
             for (int x = 0; x < sw_; ++x)
                 alphas_[into][x] = from[x] / 255.0;
         }
+        if (rowCubic_) {
+            // The bicubic row pass of a row depends on nothing else, so it is done once, when the row comes in.
+            const T* row = rows_[into].data();
+            double* out = rowPass_[into].data();
+            for (const Step& step : steps_) {
+                for (int ch = 0; ch < channels_; ++ch) {
+                    const int p = step.At + ch;
+                    *out++ = static_cast<double>(
+                        Round(Cubic(row[p + step.Left], row[p], row[p + step.Right], row[p + step.Right2], step.Fx)));
+                }
+            }
+        }
+    }
+
+    // The overlap segments along a row, walked once: each with its source pixel, its neighbour offsets, its sample
+    // position and whether it completes a target pixel. The walk stops when the last target pixel is complete.
+    void WalkColumns()
+    {
+        const std::vector<double> segments = ColumnSegments(sw_, tw_, xr_);
+        const int c = channels_;
+        int k = 0;
+        long double dx = 0;
+        int complete = 0;
+        for (std::size_t seg = 0; seg < segments.size() && complete < tw_; ++seg) {
+            Step step;
+            step.Width = segments[seg];
+            if (k + 1 + kTouch >= dx + xr_) {
+                dx += xr_;
+                step.Fx = static_cast<double>(dx) - k;
+                step.Completes = true;
+            }
+            step.K = k;
+            step.At = k * c;
+            step.Left = k == 0 ? 0 : -c;
+            step.Right = k >= sw_ - 1 ? 0 : c;
+            step.Right2 = k + 1 < sw_ - 1 ? 2 * c : step.Right;
+            steps_.push_back(step);
+            if (step.Completes)
+                ++complete;
+            else
+                k = std::min(k + 1, sw_ - 1);
+        }
     }
 
     double Cubic(double a, double b, double c, double d, double t) const
@@ -147,43 +191,40 @@ private:
         return CubicInterpolate(a, b, c, d, t, 0, max_);
     }
 
-    void AddRow(const std::vector<double>& segments, double height, double fy, const T* s, const T* r, const T* u,
-                const T* v, const double* ar, const double* au, std::vector<double>& accumulators) const
+    void AddRow(double height, double fy, int sSlot, int rSlot, int uSlot, int vSlot,
+                std::vector<double>& accumulators) const
     {
         const int c = channels_;
-        int k = 0;
-        long double dx = 0;
+        const T* s = rows_[sSlot].data();
+        const T* r = rows_[rSlot].data();
+        const T* u = rows_[uSlot].data();
+        const T* v = rows_[vSlot].data();
+        const double* ar = useAlpha_ ? alphas_[rSlot].data() : nullptr;
+        const double* au = useAlpha_ ? alphas_[uSlot].data() : nullptr;
         double* acc = accumulators.data();
-        double* const accEnd = acc + accumulators.size();
-        for (std::size_t seg = 0; seg < segments.size() && acc < accEnd; ++seg) {
-            bool pixelComplete = false;
-            double fx = 1.0;
-            if (k + 1 + kTouch >= dx + xr_) {
-                dx += xr_;
-                fx = static_cast<double>(dx) - k;
-                pixelComplete = true;
-            }
-            const double area = segments[seg] * height;
-            const int left = k == 0 ? 0 : -c;
-            const int right = k >= sw_ - 1 ? 0 : c;
-            const int right2 = k + 1 < sw_ - 1 ? 2 * c : right;
-            const int at = k * c;
+        for (std::size_t index = 0; index < steps_.size(); ++index) {
+            const Step& step = steps_[index];
+            const double fx = step.Fx;
+            const double area = step.Width * height;
+            const int at = step.At;
+            const int left = step.Left;
+            const int right = step.Right;
+            const int right2 = step.Right2;
             switch (walk_) {
             case Walk::EnlargeBoth:
                 if (bicubic_) {
+                    const std::size_t passAt = index * static_cast<std::size_t>(c);
                     for (int ch = 0; ch < c; ++ch) {
-                        const int p = at + ch;
-                        auto h = [&](const T* row) {
-                            return static_cast<double>(
-                                Round(Cubic(row[p + left], row[p], row[p + right], row[p + right2], fx)));
-                        };
-                        acc[ch] += area * Cubic(h(s), h(r), h(u), h(v), fy);
+                        const std::size_t h = passAt + ch;
+                        acc[ch] += area * Cubic(rowPass_[sSlot][h], rowPass_[rSlot][h], rowPass_[uSlot][h],
+                                                rowPass_[vSlot][h], fy);
                     }
                 } else {
                     // The colour of the more opaque corner, where the corners' alphas differ.
                     int corner[4] = {at, at + right, at, at + right};
                     const T* rowOf[4] = {r, r, u, u};
                     if (ar) {
+                        const int k = step.K;
                         const double alphas[4] = {ar[k], ar[k + right / c], au[k], au[k + right / c]};
                         int chosen = -1;
                         for (int i = 0; i < 4; ++i)
@@ -222,12 +263,21 @@ private:
                     acc[ch] += area * r[at + ch];
                 break;
             }
-            if (pixelComplete)
+            if (step.Completes)
                 acc += c;
-            else
-                k = std::min(k + 1, sw_ - 1);
         }
     }
+
+    struct Step {
+        double Width = 0;
+        int K = 0;
+        int At = 0;
+        int Left = 0;
+        int Right = 0;
+        int Right2 = 0;
+        double Fx = 1.0;
+        bool Completes = false;
+    };
 
     TPVBaseBitmap& source_;
     TPVBaseBitmap& target_;
@@ -243,8 +293,12 @@ private:
     double yr_ = 1;
     Walk walk_ = Walk::ReduceBoth;
     bool useAlpha_ = false;
+    bool rowCubic_ = false;
+    std::vector<Step> steps_;
     std::vector<T> rows_[4];
     std::vector<double> alphas_[4];
+    // The bicubic row pass of each row of the window, a value a segment and channel.
+    std::vector<double> rowPass_[4];
 };
 
 bool Usable(TPVBaseBitmap& source, TPVBaseBitmap& target)
