@@ -18,10 +18,11 @@ class TPVMask;
 // bytes a pixel of that box).
 
 /// The outline of the seed's region as a polygon on pixel edges, enclosing the region: it starts at the top-left of
-/// the region's outer outline and runs first to the right along the top edge; a vertex is placed wherever the outline
-/// turns, corners where the outline cuts diagonally on the finer grid giving two vertices (a single pixel gives its
-/// four corners, each twice). Holes are not outlined. With maxFilter the growth stays within the region's bounding
-/// box. Empty for a seed outside the bitmap or a region without pixels.
+/// the region's outer outline and runs first to the right along the top edge. A vertex stands wherever the outline
+/// turns; an outer corner, which the outline cuts diagonally on its finer grid, gives the same vertex twice (a single
+/// pixel gives its four corners, each twice), an inner corner once. Holes are not outlined. With maxFilter the growth
+/// stays within the region's bounding box, so it changes nothing of the outline. Empty for a seed outside the bitmap
+/// or a region without pixels.
 std::vector<QPoint> MagicWandPolygon(TPVBitmap& bitmap, int x, int y, int tolerance, bool maxFilter);
 
 /// Sets the mask's value of every pixel of the seed's region (with maxFilter also of its neighbours inside the
