@@ -20,9 +20,8 @@ class TPVMask;
 /// The outline of the seed's region as a polygon on pixel edges, enclosing the region: it starts at the top-left of
 /// the region's outer outline and runs first to the right along the top edge. A vertex stands wherever the outline
 /// turns; an outer corner, which the outline cuts diagonally on its finer grid, gives the same vertex twice (a single
-/// pixel gives its four corners, each twice), an inner corner once. Holes are not outlined. With maxFilter the growth
-/// stays within the region's bounding box, so it changes nothing of the outline. Empty for a seed outside the bitmap
-/// or a region without pixels.
+/// pixel gives its four corners, each twice), an inner corner once. Holes are not outlined. With maxFilter the region
+/// grows by a pixel only within its bounding box. Empty for a seed outside the bitmap or a region without pixels.
 std::vector<QPoint> MagicWandPolygon(TPVBitmap& bitmap, int x, int y, int tolerance, bool maxFilter);
 
 /// Sets the mask's value of every pixel of the seed's region (with maxFilter also of its neighbours inside the
