@@ -77,6 +77,9 @@ TEST(MagicWandTest, OutlineEnclosesTheRegionOnPixelEdges)
     auto picture = Drawn({"......", ".#....", ".##...", "......"});
     EXPECT_EQ(MagicWandPolygon(*picture, 1, 1, 0, false),
               (Points{{1, 1}, {2, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 2}, {3, 3}, {3, 3}, {1, 3}, {1, 3}, {1, 1}}));
+    // The maximum filter grows the region within its box only: the L becomes its box.
+    EXPECT_EQ(MagicWandPolygon(*picture, 1, 1, 0, true),
+              (Points{{1, 1}, {3, 1}, {3, 1}, {3, 3}, {3, 3}, {1, 3}, {1, 3}, {1, 1}}));
     // A ring: its hole is not outlined, and the outline runs over the whole picture's edge.
     auto ring = Drawn({"###", "#.#", "###"});
     const Points outline = MagicWandPolygon(*ring, 0, 0, 0, false);
