@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 void SafeFocus(QWidget* control)
 {
     if (control && control->isEnabled() && control->isVisible())
@@ -142,6 +144,22 @@ void FitFormToWorkArea(QWidget& window)
     size = size.boundedTo(area.size());
     window.resize(size - frame);
     window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+void GrowWithinWorkArea(QWidget& window, int height)
+{
+    const QScreen* screen = window.screen();
+    const QRect area =
+        screen && screen->availableGeometry().bottom() >= 10 ? screen->availableGeometry() : DesktopWorkArea();
+    const QRect frame = window.frameGeometry();
+    const int border = frame.height() - window.height();
+    const int grown = std::min(height, area.height() - border);
+    if (grown <= window.height())
+        return;
+    window.resize(window.width(), grown);
+    const int top = std::max(std::min(frame.top(), area.top() + area.height() - (grown + border)), area.top());
+    if (top != frame.top())
+        window.move(frame.left(), top);
 }
 
 void RestoreFormSize(QWidget& window, const QSize& size, int minWidth, int minHeight)

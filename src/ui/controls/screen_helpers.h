@@ -48,6 +48,9 @@ QString ShortenPath(const QString& folder);
 QRect DesktopWorkArea();
 /// Makes the window no larger than the work area and centres it there.
 void FitFormToWorkArea(QWidget& window);
+/// Makes the window taller, to the height or as tall as its screen's work area allows, and moves it up as far as
+/// it must to stay inside the work area.
+void GrowWithinWorkArea(QWidget& window, int height);
 /// Takes a stored width and height when they reach the minimums, then fits the window to the work area.
 void RestoreFormSize(QWidget& window, const QSize& size, int minWidth, int minHeight);
 int VScrollBarWidth();
