@@ -448,7 +448,7 @@ TEST_F(SendMessageWindowTest, TheTaskCommandsOpenTheMessageAndTheScheduleOfTheCu
     EXPECT_FALSE(EditCurrentSendTaskSchedule());
 }
 
-TEST_F(SendMessageWindowTest, InsertFieldsButtonOpensThePickerAndItsArrowTheFields)
+TEST_F(SendMessageWindowTest, TheInsertFieldButtonOpensThePickerAndItsArrowTheFields)
 {
     TdlgSendMessage window;
     WindowDriver driver(window);
