@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -591,11 +592,18 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
     // The file page needs little height; the window grows once the mapping shows, upwards where the screen ends
     // below it, and the mapping scrolls in what the screen allows.
     resize(std::max(em * 66, sizeHint().width()), least);
-    const int mappingHeight = std::max(least, tall);
-    QObject::connect(c.Frame, &QWizard::currentIdChanged, this, [this, &c, mappingHeight](int id) {
+    m_mappingHeight = std::max(least, tall);
+    QObject::connect(c.Frame, &QWizard::currentIdChanged, this, [this, &c](int id) {
         if (id == c.MappingStep)
-            GrowWithinWorkArea(*this, mappingHeight);
+            GrowWithinWorkArea(*this, m_mappingHeight);
     });
+}
+
+void ImportWizard::showEvent(QShowEvent* event)
+{
+    WizardFrame::showEvent(event);
+    if (!event->spontaneous())
+        PlaceForGrowth(*this, m_mappingHeight);
 }
 
 ImportWizard::~ImportWizard()
