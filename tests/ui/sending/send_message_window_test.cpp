@@ -476,6 +476,11 @@ TEST_F(SendMessageWindowTest, TheInsertFieldButtonOpensThePickerAndItsArrowTheFi
     driver.ChooseFromArrow("btnPersonalize", "First Name (%FirstName%)");
     EXPECT_TRUE(driver.WaitFor([&] { return body().contains("%FirstName%"); }, "the field of the menu"))
         << body().toStdString();
+    // Other recipients build the menu anew.
+    window.Chooser().NotifyChange();
+    driver.ChooseFromArrow("btnPersonalize", "Last Name (%LastName%)");
+    EXPECT_TRUE(driver.WaitFor([&] { return body().contains("%LastName%"); }, "the field after the change"))
+        << body().toStdString();
     SaveScreenshot(window, ScreenshotPath(Path(), "new-message-fields.png"));
 }
 
