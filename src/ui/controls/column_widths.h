@@ -38,5 +38,5 @@ struct FittedColumn {
 };
 
 /// The widths of the columns in a width: wider than their natural widths in proportion to them when there is room,
-/// else narrower in the order above. Never narrower than 8 pixels.
+/// else narrower in the order above, the widest of each step first. Never narrower than 8 pixels.
 QList<int> FitColumnWidths(const QList<FittedColumn>& columns, int available);

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace {
 
 /// How often a shown grid looks whether its cursor moved or its table changed.
@@ -154,6 +156,7 @@ int DataGrid::AddColumn(GridColumn column)
     m_model->BeginColumns();
     m_columns.push_back(std::move(column));
     m_naturalWidths.push_back(m_columns.back().Width);
+    m_programWidths.push_back(m_columns.back().Width);
     m_sorting.push_back(ColumnSort::None);
     m_model->EndReset();
     ApplyHeader();
@@ -321,31 +324,74 @@ void DataGrid::ApplyAutoFit()
     const QFontMetrics metrics(m_view->font());
     QList<int> shared;
     QList<FittedColumn> fitted;
+    QList<int> holds;
     m_adjustingWidths = true;
     for (int column = 0; column < ColumnCount(); ++column) {
         if (m_header->isSectionHidden(ModelColumn(column)))
             continue;
-        const int natural = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
+        const int designed = std::max(m_naturalWidths[static_cast<size_t>(column)], 1);
         // A check box or a picture needs no more room on a wider grid.
         if (Column(column).Kind != ColumnKind::Text) {
-            m_header->resizeSection(ModelColumn(column), natural);
-            available -= natural;
+            m_header->resizeSection(ModelColumn(column), designed);
+            available -= designed;
             continue;
         }
         const ContentWidths widths = ColumnContentWidths(Column(column).Content, metrics, ColumnCaption(column));
         const int least = Column(column).MinimumWidth > 0 ? Column(column).MinimumWidth : widths.Least;
+        FittedColumn fit{.Natural = designed,
+                         .Least = std::min(least, designed),
+                         .Last = std::min(widths.Whole ? least : widths.Last, designed),
+                         .Rank = widths.Rank};
+        int holding = designed;
+        if (!widths.Whole && designed == m_programWidths[static_cast<size_t>(column)] && RowCount() > 0) {
+            const int caption = metrics.horizontalAdvance(ColumnCaption(column)) + CellPadding(metrics);
+            holding = std::clamp(std::max(SampledTextWidth(column, metrics), caption), fit.Least, 3 * designed);
+        }
         shared.append(column);
-        fitted.append({.Natural = natural,
-                       .Least = std::min(least, natural),
-                       .Last = std::min(widths.Whole ? least : widths.Last, natural),
-                       .Rank = widths.Rank});
+        fitted.append(fit);
+        holds.append(holding);
     }
     if (!shared.isEmpty() && available > 0) {
+        // What the rows hold, where all of it fits. Else each column starts from its own width or, when that is
+        // less, from what it holds; the room that this leaves goes to those that hold more than their own width.
+        const int wanted = std::accumulate(holds.begin(), holds.end(), 0);
+        int base = 0;
+        qint64 missing = 0;
+        for (qsizetype i = 0; i < fitted.size(); ++i) {
+            if (wanted > available)
+                fitted[i].Natural = std::min(fitted[i].Natural, holds[i]);
+            else
+                fitted[i].Natural = holds[i];
+            base += fitted[i].Natural;
+            missing += holds[i] - fitted[i].Natural;
+        }
+        if (base < available && missing > 0) {
+            const qint64 spare = available - base;
+            for (qsizetype i = 0; i < fitted.size(); ++i)
+                fitted[i].Natural += static_cast<int>(spare * (holds[i] - fitted[i].Natural) / missing);
+        }
+        for (FittedColumn& fit : fitted) {
+            fit.Least = std::min(fit.Least, fit.Natural);
+            fit.Last = std::min(fit.Last, fit.Natural);
+        }
         const QList<int> widths = FitColumnWidths(fitted, available);
         for (qsizetype i = 0; i < shared.size(); ++i)
             m_header->resizeSection(ModelColumn(shared[i]), widths[i]);
     }
     m_adjustingWidths = false;
+}
+
+int DataGrid::SampledTextWidth(int column, const QFontMetrics& metrics) const
+{
+    // The rows on screen at most: reading further would cost a large list its speed.
+    constexpr int kSampledRows = 60;
+    int widest = 0;
+    const int first = std::max(TopRow(), 0);
+    const int end = std::min(RowCount(), first + kSampledRows);
+    for (int row = first; row < end; ++row)
+        if (!IsGroupRow(row))
+            widest = std::max(widest, metrics.horizontalAdvance(CellText(row, column)));
+    return widest + CellPadding(metrics);
 }
 
 void DataGrid::ApplyHeader()
@@ -370,6 +416,7 @@ void DataGrid::ApplyHeader()
                     : std::max(metrics.horizontalAdvance(ColumnCaption(column)) + 4 * metrics.averageCharWidth(),
                                2 * metrics.height());
             m_naturalWidths[static_cast<size_t>(column)] = width;
+            m_programWidths[static_cast<size_t>(column)] = width;
             Column(column).Width = width;
             m_header->resizeSection(section, width);
         } else if (!m_autoFit && m_header->sectionSize(section) != m_naturalWidths[static_cast<size_t>(column)]) {
