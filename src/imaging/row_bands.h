@@ -5,7 +5,9 @@
 class TPVBitmap;
 
 // Row work shared out among the processor's cores. Each band of rows is done alone, so the bytes are the same however
-// many bands there are; only pictures whose rows may be reached from several threads at once are shared out.
+// many bands there are; only pictures whose rows may be reached from several threads at once are shared out. The
+// helper threads are started once and wait between calls, so that a call costs no thread starts; a call made while
+// they work for another (from another thread, or from inside a band) starts threads of its own.
 
 /// Whether the picture's rows may be read and written from several threads at once: a temporary file maps one row at
 /// a time, and a virtual picture builds each row in one shared buffer.
