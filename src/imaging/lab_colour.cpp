@@ -243,15 +243,22 @@ __attribute__((target_clones("avx2", "default"))) void QuickLabValues(const RGBT
     constexpr auto kFirst = static_cast<std::int32_t>(RGBToLabTables::kFirstKey);
     constexpr auto kLast = static_cast<std::int32_t>(RGBToLabTables::kRoots - 1);
     double close[3][kQuickBlock], numerators[3][kQuickBlock], denominators[3][kQuickBlock];
+    std::int32_t keys[3][kQuickBlock];
     double* values[3] = {fx, fy, fz};
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < count; ++j) {
+            const auto high = static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(values[k][j]) >> 32);
+            keys[k][j] = std::max(0, std::min((high >> kHighShift) - kFirst, kLast));
+        }
+    // The look-ups alone, which vector instructions would only take apart again.
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < count; ++j)
+            close[k][j] = roots[keys[k][j]];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < count; ++j) {
             const double t = values[k][j];
-            const auto high = static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(t) >> 32);
-            const std::int32_t key = std::max(0, std::min((high >> kHighShift) - kFirst, kLast));
-            const double y = roots[key];
+            const double y = close[k][j];
             const double cube = y * y * y;
-            close[k][j] = y;
             numerators[k][j] = cube + 2 * t;
             denominators[k][j] = 2 * cube + t;
         }
