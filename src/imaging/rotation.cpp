@@ -9,9 +9,11 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -332,15 +334,17 @@ void RotateInterpolated(TPVBitmap& source, TPVBitmap& target, const std::uint8_t
         return;
     const Samples<Channels, RepeatBorder> samples(rows, width, height, background);
     // Each target pixel is computed alone, so bands of rows are shared out among the cores; the calling thread reports
-    // the progress of its own band, which stands for all of them. A target row crosses the source on a slant, through
-    // more source rows than a core's cache holds, so a picture in memory is done in tiles of kTileRows by
-    // kTileColumns, whose samples stay in the cache from one row of the tile to the next. A file-stored target maps
-    // one row at a time, and goes row by row.
+    // the progress, by the rows that all threads have done, after each row of its own. A target row crosses the source
+    // on a slant, through more source rows than a core's cache holds, so a picture in memory is done in tiles of
+    // kTileRows by kTileColumns, whose samples stay in the cache from one row of the tile to the next. A file-stored
+    // target maps one row at a time, and goes row by row.
     const bool tiled = RowsSafeFromThreads(target);
     const int tileRows = tiled ? kTileRows : 1;
     const int tileColumns = tiled ? kTileColumns : std::max(newWidth, 1);
     const bool interpolating = mode == kRotateBilinear || mode == kRotateBicubic;
     static const bool vectors = __builtin_cpu_supports("avx2");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> rowsDone = 0;
     ShareRowsOut(source, target, newHeight, 32, [&](int first, int end) {
         std::uint8_t* outs[kTileRows] = {};
         for (int top = first; top < end; top += tileRows) {
@@ -373,9 +377,10 @@ void RotateInterpolated(TPVBitmap& source, TPVBitmap& target, const std::uint8_t
                     }
                 }
             }
-            if (progress && first == 0)
-                for (int j = top; j < bottom; ++j)
-                    progress->Report(static_cast<int>(static_cast<std::int64_t>(j) * 100 / end));
+            const int before = rowsDone.fetch_add(bottom - top);
+            if (progress && std::this_thread::get_id() == caller)
+                for (int k = 0; k < bottom - top; ++k)
+                    progress->Report(static_cast<int>(static_cast<std::int64_t>(before + k) * 100 / newHeight));
         }
     });
     FinishTarget(target);

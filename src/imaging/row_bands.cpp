@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -28,17 +29,17 @@ public:
         return *helpers;
     }
 
-    // Runs band(b) for b in 1 .. bands - 1 on the helpers and on the calling thread, which has run band 0 first, and
-    // returns when all are done; an exception of a band is raised again here. False, with nothing run, when the
-    // helpers are busy.
-    bool TryRun(int bands, const std::function<void(int)>& band)
+    // Runs band(b) for b in 0 .. bands - 1 on threads - 1 helpers and on the calling thread, which starts with band 0,
+    // each band taken by the first thread free; returns when all are done, and raises again an exception of a band.
+    // False, with nothing run, when the helpers are busy.
+    bool TryRun(int threads, int bands, const std::function<void(int)>& band)
     {
         Job job{.band = &band, .bands = bands};
         {
             const std::lock_guard lock(mutex_);
             if (current_)
                 return false;
-            while (static_cast<int>(threads_.size()) < bands - 1)
+            while (static_cast<int>(threads_.size()) < threads - 1)
                 threads_.emplace_back([this] { Serve(); });
             current_ = &job;
             ++generation_;
@@ -96,6 +97,12 @@ private:
         std::uint64_t seen = 0;
         for (;;) {
             Job* job = nullptr;
+            // Calls often come one after another (a filter's passes, a run of pictures): for a short while a helper
+            // watches for the next one before it sleeps, which saves waking it.
+            const auto watchEnd = std::chrono::steady_clock::now() + kWatch;
+            for (int turn = 0; generation_.load(std::memory_order_relaxed) == seen; ++turn)
+                if (turn % 64 == 63 && std::chrono::steady_clock::now() > watchEnd)
+                    break;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return generation_ != seen && current_; });
@@ -120,7 +127,9 @@ private:
     std::condition_variable done_;
     std::vector<std::thread> threads_;
     Job* current_ = nullptr;
-    std::uint64_t generation_ = 0;
+    // Changed under the lock, read without it while watching.
+    std::atomic<std::uint64_t> generation_ = 0;
+    static constexpr std::chrono::microseconds kWatch{200};
 };
 
 void BandHelpers::Job::Claim()
@@ -135,6 +144,8 @@ void BandHelpers::Job::Claim()
     }
     BandHelpers::Get().Finished(*this, done, false);
 }
+
+constexpr int kPiecesAShare = 4;
 
 }  // namespace
 
@@ -158,12 +169,19 @@ void ShareRowsOut(TPVBitmap& source, TPVBitmap& dest, int height, int minimumRow
         work(0, height);
         return;
     }
+    // On the helpers, each thread's share is cut into a few pieces taken by whichever thread is free, so that a core
+    // that other work holds up leaves its share to the others.
+    const int pieces = std::clamp(height / std::max(1, minimumRows), bands, bands * kPiecesAShare);
+    const auto piece = [&](int p) {
+        work(static_cast<int>(static_cast<std::int64_t>(height) * p / pieces),
+             static_cast<int>(static_cast<std::int64_t>(height) * (p + 1) / pieces));
+    };
+    if (BandHelpers::Get().TryRun(bands, pieces, piece))
+        return;
     const auto band = [&](int b) {
         work(static_cast<int>(static_cast<std::int64_t>(height) * b / bands),
              static_cast<int>(static_cast<std::int64_t>(height) * (b + 1) / bands));
     };
-    if (BandHelpers::Get().TryRun(bands, band))
-        return;
     ThreadGroup helpers;
     for (int b = 1; b < bands; ++b)
         helpers.Start([&band, b] { band(b); });

@@ -14,9 +14,10 @@ class TPVBitmap;
 bool RowsSafeFromThreads(const TPVBitmap& bitmap);
 
 /// Calls work(first, end) for bands of the rows 0 .. height - 1 of the work (most often the rows of dest, which may
-/// differ in size from source): on the calling thread and on
-/// helpers, at most one band a core and none of fewer than minimumRows rows, when both pictures' rows are safe from
-/// threads and every row of both is there. Otherwise it calls work(0, height) once on the calling thread. Returns
-/// when every band is done; an exception of a helper is raised again here.
+/// differ in size from source): on the calling thread and on helpers, at most one thread a core and no band of fewer
+/// than minimumRows rows, when both pictures' rows are safe from threads and every row of both is there. The bands
+/// are a few for each thread, each taken by the first thread free; the calling thread takes the first, from row 0.
+/// Otherwise it calls work(0, height) once on the calling thread. Returns when every band is done; an exception of a
+/// band is raised again here.
 void ShareRowsOut(TPVBitmap& source, TPVBitmap& dest, int height, int minimumRows,
                   const std::function<void(int first, int end)>& work);

@@ -38,6 +38,21 @@ TEST_F(RowBandsTest, EveryRowIsDoneOnceCallAfterCall)
     }
 }
 
+TEST_F(RowBandsTest, TheCallingThreadTakesTheFirstBandAndTheBandsAreAFewForEachThread)
+{
+    TPVBitmap picture(5, 700, pv8g);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> bands = 0;
+    std::atomic<bool> firstOnCaller = false;
+    ShareRowsOut(picture, picture, 700, 10, [&](int first, int) {
+        ++bands;
+        if (first == 0)
+            firstOnCaller = std::this_thread::get_id() == caller;
+    });
+    EXPECT_TRUE(firstOnCaller);
+    EXPECT_GT(bands, 7);
+}
+
 TEST_F(RowBandsTest, ABandsExceptionReachesTheCallerAndTheNextCallRuns)
 {
     TPVBitmap picture(5, 200, pv8g);
