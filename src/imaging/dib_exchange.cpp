@@ -198,7 +198,7 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
     packed.rows = bits ? static_cast<const std::uint8_t*>(bits) : dib + offset;
     packed.dataSize = available;
     // A compressed bitmap states the size of its data; where that is beyond the bytes, they bound it.
-    const qint64 imageSize = ReadU32(dib + 20);
+    const qint64 imageSize = core ? 0 : field(20);
     if (packed.IsRunLength() && imageSize > 0 && imageSize < available)
         packed.dataSize = imageSize;
     return true;

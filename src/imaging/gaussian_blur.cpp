@@ -26,8 +26,8 @@ constexpr int kMax = TGaussianKernel::kMaxRadius;
 constexpr int kBlock = 512;
 
 /// target[j] = (32768 + sum of weight(k) x taps[j + (r + k) x stride] for k = -r .. r) >> 16, for j below count.
-__attribute__((target_clones("avx2", "default"))) void
-ConvolveTaps(const std::int32_t* weight, int r, const std::uint8_t* taps, int stride, std::uint8_t* target, int count)
+WITH_WIDE_VECTOR_COPY void ConvolveTaps(const std::int32_t* weight, int r, const std::uint8_t* taps, int stride,
+                                        std::uint8_t* target, int count)
 {
     alignas(32) std::int32_t sums[kBlock];
     for (int first = 0; first < count; first += kBlock) {
@@ -49,8 +49,8 @@ ConvolveTaps(const std::int32_t* weight, int r, const std::uint8_t* taps, int st
 }
 
 /// The same over rows: target[j] = (32768 + sum of weight(k) x rows[r + k][j]) >> 16.
-__attribute__((target_clones("avx2", "default"))) void
-ConvolveRows(const std::int32_t* weight, int r, const std::uint8_t* const* rows, std::uint8_t* target, int count)
+WITH_WIDE_VECTOR_COPY void ConvolveRows(const std::int32_t* weight, int r, const std::uint8_t* const* rows,
+                                        std::uint8_t* target, int count)
 {
     alignas(32) std::int32_t sums[kBlock];
     for (int first = 0; first < count; first += kBlock) {

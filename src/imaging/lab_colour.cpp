@@ -1,5 +1,6 @@
 #include "imaging/lab_colour.h"
 
+#include "imaging/processor_cores.h"
 #include "imaging/run_time.h"
 
 #include <algorithm>
@@ -221,9 +222,8 @@ const LabToRGBTables& LabTables()
 // compiler can make vector instructions of them.
 constexpr int kQuickBlock = 64;
 
-__attribute__((target_clones("avx2", "default"))) void QuickLabValues(const RGBToLabTables& tables,
-                                                                      const std::uint8_t* rgb, int count,
-                                                                      std::int32_t* bytes, std::int32_t* unsure)
+WITH_WIDE_VECTOR_COPY void QuickLabValues(const RGBToLabTables& tables, const std::uint8_t* rgb, int count,
+                                          std::int32_t* bytes, std::int32_t* unsure)
 {
     double lightness[kQuickBlock], a[kQuickBlock], b[kQuickBlock];
     double fx[kQuickBlock], fy[kQuickBlock], fz[kQuickBlock], ys[kQuickBlock];
@@ -303,8 +303,8 @@ __attribute__((target_clones("avx2", "default"))) void QuickLabValues(const RGBT
 // FactorY, FactorZ and LinearFromXYZ on doubles, from tables of 256: all of a block's pixels are read before its
 // colours are written, so that a row may be converted where it is. The loops hold no branch, so that the compiler can
 // make vector instructions of them.
-__attribute__((target_clones("avx2", "default"))) void
-LinearBlock(const LabToRGBTables& tables, const std::uint8_t* lab, int count, double* r, double* g, double* b)
+WITH_WIDE_VECTOR_COPY void LinearBlock(const LabToRGBTables& tables, const std::uint8_t* lab, int count, double* r,
+                                       double* g, double* b)
 {
     double xs[kQuickBlock], ys[kQuickBlock], zs[kQuickBlock];
     for (int j = 0; j < count; ++j) {
