@@ -39,6 +39,9 @@ THistogramBox::~THistogramBox()
 
 const QImage& THistogramBox::Picture() const
 {
+    // A hidden box is resized without a resize event; it is drawn at its new size when it is next looked at.
+    if (picture_->Width() != width() || picture_->Height() != height())
+        const_cast<THistogramBox*>(this)->Update();
     picture_->Canvas().FinishDrawing();
     return picture_->Image();
 }
@@ -102,6 +105,10 @@ void THistogramBox::SetHistogramStyle(THistogramStyle style)
 
 void THistogramBox::Update()
 {
+    if (picture_->Width() != width() || picture_->Height() != height()) {
+        picture_->Canvas().FinishDrawing();
+        picture_->SetSize(width(), height());
+    }
     RasterCanvas& canvas = picture_->Canvas();
     canvas.BeginDraw();
     canvas.Brush = {background_, bsSolid};
@@ -228,11 +235,8 @@ void THistogramBox::paintEvent(QPaintEvent*)
 void THistogramBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (picture_->Width() == width() && picture_->Height() == height())
-        return;
-    picture_->Canvas().FinishDrawing();
-    picture_->SetSize(width(), height());
-    Update();
+    if (picture_->Width() != width() || picture_->Height() != height())
+        Update();
 }
 
 void THistogramBox::changeEvent(QEvent* event)

@@ -31,8 +31,19 @@ THSVBox::~THSVBox() = default;
 
 const QImage& THSVBox::Picture() const
 {
+    // A hidden box is resized without a resize event; it is drawn at its new size when it is next looked at.
+    if (picture_->Width() != width() || picture_->Height() != height())
+        const_cast<THSVBox*>(this)->RedrawAll();
     picture_->Canvas().FinishDrawing();
     return picture_->Image();
+}
+
+void THSVBox::FollowSize()
+{
+    if (picture_->Width() == width() && picture_->Height() == height())
+        return;
+    picture_->Canvas().FinishDrawing();
+    picture_->SetSize(width(), height());
 }
 
 int THSVBox::SquareWidth() const
@@ -103,6 +114,7 @@ void THSVBox::DrawIndicators()
 
 void THSVBox::RedrawAll()
 {
+    FollowSize();
     DrawHueBar();
     DrawSatValArea();
     DrawIndicators();
@@ -207,10 +219,8 @@ void THSVBox::paintEvent(QPaintEvent*)
 void THSVBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (picture_->Width() == width() && picture_->Height() == height())
-        return;
-    picture_->SetSize(width(), height());
-    RedrawAll();
+    if (picture_->Width() != width() || picture_->Height() != height())
+        RedrawAll();
 }
 
 void THSVBox::mousePressEvent(QMouseEvent* event)

@@ -62,6 +62,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// Gives the picture the box's size.
+    void FollowSize();
     int SquareWidth() const;
     void ComputeColour();
     void DrawSatValArea();

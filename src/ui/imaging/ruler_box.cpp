@@ -46,6 +46,9 @@ TRulerBox::~TRulerBox() = default;
 
 const QImage& TRulerBox::Picture() const
 {
+    // A hidden box is resized without a resize event; it is drawn at its new size when it is next looked at.
+    if (picture_->Width() != width() || picture_->Height() != height())
+        const_cast<TRulerBox*>(this)->Update();
     picture_->Canvas().FinishDrawing();
     return picture_->Image();
 }
@@ -341,6 +344,10 @@ void TRulerBox::ClampView()
 
 void TRulerBox::Update()
 {
+    if (picture_->Width() != width() || picture_->Height() != height()) {
+        picture_->Canvas().FinishDrawing();
+        picture_->SetSize(width(), height());
+    }
     if (fitInView_ && viewMax_ != viewMin_) {
         dotPerUnit_ = Length() / (viewMax_ - viewMin_);
         ClampView();
@@ -480,11 +487,8 @@ void TRulerBox::paintEvent(QPaintEvent*)
 void TRulerBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (picture_->Width() == width() && picture_->Height() == height())
-        return;
-    picture_->Canvas().FinishDrawing();
-    picture_->SetSize(width(), height());
-    Update();
+    if (picture_->Width() != width() || picture_->Height() != height())
+        Update();
 }
 
 void TRulerBox::changeEvent(QEvent* event)
