@@ -425,11 +425,17 @@ void TRulerBox::DrawTicks(double frequency, int length, bool labelled)
             continue;
         const QString text = LabelText(value);
         const QSize extent = canvas.TextExtent(text);
+        // The label's start along the ruler, centred on its tick; the label of a tick that is in view is kept whole
+        // inside the picture at either end, so that the first and last value can be read.
+        int start = p - extent.width() / 2;
+        if (p >= 0 && p <= along)
+            start = std::max(0, std::min(start, along - extent.width()));
         if (rulerDir_ == rdHorizontal) {
-            canvas.TextOut(p - extent.width() / 2, gripsDir_ == gdUp ? 0 : h - fontHeight, text);
+            canvas.TextOut(start, gripsDir_ == gdUp ? 0 : h - fontHeight, text);
             continue;
         }
-        // Turned a quarter: reading upwards beside a ruler on the left, downwards beside one on the right.
+        // Turned a quarter: reading upwards beside a ruler on the left, downwards beside one on the right, each centred
+        // on its tick.
         canvas.BeginDraw();
         if (canvas.CanPaint()) {
             QPainter& painter = canvas.Painter();
@@ -439,10 +445,11 @@ void TRulerBox::DrawTicks(double frequency, int length, bool labelled)
             painter.setFont(turned);
             painter.setPen(QtColour(canvas.FontColor));
             if (gripsDir_ == gdUp) {
-                painter.translate(0, p - extent.height() / 2);
+                // Centred on the tick, as beside a ruler on the right.
+                painter.translate(0, start + extent.width());
                 painter.rotate(-90);
             } else {
-                painter.translate(w, p - extent.width() / 2);
+                painter.translate(w, start);
                 painter.rotate(90);
             }
             painter.drawText(QPointF(0, QFontMetrics(turned).ascent()), text);
