@@ -125,6 +125,8 @@ TEST(HSVBox, PressesAndDragsChooseInTheSquareAndTheBar)
     EXPECT_EQ(box.Hue(), 359 - 180);
     EXPECT_EQ(box.Sat(), 99) << "the square was not chosen in";
     QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(10, 52));
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(104, 104));
+    EXPECT_EQ(box.Hue(), 0) << "the bar's bottom";
     const int afterDrags = changes;
 
     // The gap and other buttons choose nothing.

@@ -207,6 +207,17 @@ TEST(RulerBox, DraggingPastAnEndScrollsUntilThePointerComesBack)
     EXPECT_EQ(ruler.GripsPos(0), 0) << "held at pixel 0, and clamped to the grip's Min";
     QTest::mouseRelease(&ruler, Qt::LeftButton, {}, QPoint(-20, 35));
     EXPECT_EQ(ruler.ViewPos(), 0);
+
+    // A ruler that runs backwards has its higher values past the left end.
+    ruler.SetInverted(true);
+    ruler.SetGripsPos(0, 100);
+    ASSERT_EQ(ruler.GetGripPixelPos(0), 200);
+    QTest::mousePress(&ruler, Qt::LeftButton, {}, QPoint(200, 35));
+    QTest::mouseMove(&ruler, QPoint(-20, 35));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ruler.ViewPos() >= 20; }));
+    EXPECT_EQ(ruler.GetGripPixelPos(0), 0);
+    EXPECT_DOUBLE_EQ(ruler.GripsPos(0), 300 + ruler.ViewPos());
+    QTest::mouseRelease(&ruler, Qt::LeftButton, {}, QPoint(-20, 35));
 }
 
 TEST(RulerBox, AVerticalRulerTakesTheYCoordinate)
