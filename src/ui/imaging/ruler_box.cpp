@@ -527,13 +527,19 @@ void TRulerBox::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     Press(event, false);
+    pressedSinceRelease_ = true;
 }
 
 void TRulerBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click comes here in place of a press.
-    QWidget::mouseDoubleClickEvent(event);
-    Press(event, true);
+    // The window system sends the second press of a double click and then this event; a synthetic double click may
+    // come without that press. Either way the second press counts once, as a double click.
+    if (!pressedSinceRelease_) {
+        Press(event, true);
+        pressedSinceRelease_ = true;
+    } else if (event->button() == Qt::LeftButton && pressedGrip_ >= 0 && OnRulerGripDblClick) {
+        OnRulerGripDblClick(*this, pressedGrip_);
+    }
 }
 
 void TRulerBox::mouseMoveEvent(QMouseEvent* event)
@@ -583,6 +589,7 @@ void TRulerBox::ScrollStepOnce()
 void TRulerBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
+    pressedSinceRelease_ = false;
     scrollTimer_.stop();
     scrollSide_ = 0;
     if (event->button() != Qt::LeftButton)

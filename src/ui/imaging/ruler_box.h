@@ -161,6 +161,8 @@ private:
     int pressedGrip_ = -1;
     int gripPixelAtPress_ = 0;
     QPoint pressPoint_;
+    /// Whether a press came since the last release: the second press of a double click is then already handled.
+    bool pressedSinceRelease_ = false;
     /// Auto-scroll: the timer's steps, the side the pointer passed (-1 before the start, 1 beyond the end).
     QTimer scrollTimer_;
     int scrollSide_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/imaging/ruler_box.h"
 
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -163,8 +164,16 @@ TEST(RulerBox, PressingAndDraggingGrips)
     EXPECT_EQ(rulerClicks, std::vector<double>{250});
     QTest::mouseClick(&ruler, Qt::RightButton, {}, QPoint(200, 10));
     EXPECT_EQ(rulerClicks.size(), 1u);
-    QTest::mouseDClick(&ruler, Qt::LeftButton, {}, QPoint(140, 35));
+    // Double clicks through the window, so that the window system makes the events: press, release, press, double
+    // click, release.
+    QWindow* window = hosted.host.windowHandle();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, ruler.mapTo(&hosted.host, QPoint(140, 35)));
     EXPECT_EQ(doubleClicks, std::vector<int>{1});
+    EXPECT_EQ(clicks.size(), 4u) << "each press and release on the spot is a click too";
+    // Off the grips both presses of a double click are clicks on the ruler.
+    QTest::mouseDClick(window, Qt::LeftButton, {}, ruler.mapTo(&hosted.host, QPoint(200, 10)));
+    EXPECT_EQ(rulerClicks, (std::vector<double>{250, 200, 200}));
+    EXPECT_EQ(doubleClicks.size(), 1u);
 
     // Inverted, values grow from the right.
     ruler.SetInverted(true);
