@@ -532,8 +532,8 @@ void TRulerBox::mousePressEvent(QMouseEvent* event)
 
 void TRulerBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The window system sends the second press of a double click and then this event; a synthetic double click may
-    // come without that press. Either way the second press counts once, as a double click.
+    // The second press of a double click comes as this event in place of a press (and, from some sources, after a
+    // plain press as well). Either way it counts once, as a double click.
     if (!pressedSinceRelease_) {
         Press(event, true);
         pressedSinceRelease_ = true;

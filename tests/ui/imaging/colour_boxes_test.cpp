@@ -5,6 +5,7 @@
 #include "ui/imaging/hsv_box.h"
 
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,11 @@ TEST(HSVBox, PressesAndDragsChooseInTheSquareAndTheBar)
     QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(82, 40));
     QTest::mouseClick(&box, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(changes, afterDrags);
+
+    // A double click through the window chooses once for each of its two presses.
+    QTest::mouseDClick(hosted.host.windowHandle(), Qt::LeftButton, {}, box.mapTo(&hosted.host, QPoint(40, 40)));
+    EXPECT_EQ(changes, afterDrags + 2);
+    EXPECT_EQ(box.MouseArea(), 0);
 }
 
 TEST(HSVBox, ABoxNoWiderThanBarAndGapHasNoSquare)

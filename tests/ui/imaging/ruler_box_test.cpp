@@ -164,8 +164,7 @@ TEST(RulerBox, PressingAndDraggingGrips)
     EXPECT_EQ(rulerClicks, std::vector<double>{250});
     QTest::mouseClick(&ruler, Qt::RightButton, {}, QPoint(200, 10));
     EXPECT_EQ(rulerClicks.size(), 1u);
-    // Double clicks through the window, so that the window system makes the events: press, release, press, double
-    // click, release.
+    // Double clicks through the window, so that the events are the ones a real double click makes.
     QWindow* window = hosted.host.windowHandle();
     QTest::mouseDClick(window, Qt::LeftButton, {}, ruler.mapTo(&hosted.host, QPoint(140, 35)));
     EXPECT_EQ(doubleClicks, std::vector<int>{1});
