@@ -155,6 +155,14 @@ TEST(HSVBox, ABoxNoWiderThanBarAndGapHasNoSquare)
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(box.Hue(), 0);
     EXPECT_EQ(box.Sat(), 0);
+
+    // A box one pixel high has only its top row: the highest value and hue, and no division by its height less 1.
+    box.resize(105, 1);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(40, 0));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(box.Val(), 99);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(100, 0));
+    EXPECT_EQ(box.Hue(), 359);
 }
 
 /// A picture of one grey level with a single pixel of another.
