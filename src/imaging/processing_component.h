@@ -12,6 +12,7 @@
 #include "imaging/colour_adjustments.h"
 #include "imaging/colour_helpers.h"
 #include "imaging/pixel_formats.h"
+#include "imaging/processing_watchers.h"
 #include "imaging/progress_record.h"
 #include "imaging/resample_filter.h"
 #include "imaging/sharpen_crop_corners.h"
@@ -269,6 +270,11 @@ public:
 
     // ---- Magic wand and projective drawing (processing_regions.cpp)
 
+    // ---- Watchers of the component's lifetime (processing_watchers.cpp)
+    /// The watcher is told when the component is destroyed, unless it was removed first; adding it twice is once.
+    void FreeNotification(TPVProcessingWatcher& watcher);
+    void RemoveFreeNotification(TPVProcessingWatcher& watcher);
+
 private:
     // ---- The component's own state (processing_component.cpp)
     struct Step {
@@ -315,4 +321,7 @@ private:
     std::uint64_t stepsStored_ = 0;
     /// Set while events are let through during an operation: nothing may start an operation or apply a step then.
     bool lettingEventsThrough_ = false;
+
+    // The watchers (processing_watchers.cpp): the last member, so that they are told before anything else goes.
+    TPVProcessingWatchers watchers_{*this};
 };
