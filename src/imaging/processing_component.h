@@ -30,6 +30,7 @@
 
 class RasterImage;
 class TIPDialogParams;
+class TPVImageControl;
 class TPVBitmap;
 class TPVMask;
 class TPVProcessingView;
@@ -90,6 +91,12 @@ public:
     /// Works on a bitmap of its own whose storage is the caller's raster image. Null while a view is attached only
     /// stops following the view; otherwise it leaves an empty bitmap of the component's own.
     void SetAttachedTBitmap(RasterImage* image);
+    /// Works on a bitmap of its own whose storage is the control's picture, and has the control repaint after every
+    /// change; a view attached so far is let go. Null, or the control's going, leaves an empty bitmap of the
+    /// component's own and the control's picture as it is. Attaching a view, a bitmap or a raster image lets the
+    /// control go.
+    void SetAttachedTImage(TPVImageControl* control);
+    TPVImageControl* AttachedTImage() const { return imageControl_; }
     /// The picture that operations change; null only while an attached view has none.
     TPVBitmap* WorkBitmap() const { return work_; }
 
@@ -287,6 +294,7 @@ private:
     void ApplyLayerRecords(QByteArray& data);
     std::int64_t PictureStepBytesInMemory() const;
     void DetachView();
+    void DetachImageControl();
     void ViewBitmapChanged(bool destroying);
     void TakeViewPicture();
     void UseOwnBitmap();
@@ -300,6 +308,8 @@ private:
     TPVProcessingView* view_ = nullptr;
     const void* viewHandle_ = nullptr;
     RasterImage* raster_ = nullptr;
+    TPVImageControl* imageControl_ = nullptr;
+    const void* imageControlHandle_ = nullptr;
     std::unique_ptr<TPVBitmap> own_;
     TPVBitmap* work_ = nullptr;
     std::unique_ptr<TPVBitmap> procCopy_;
