@@ -157,6 +157,18 @@ void TPictavoProc::SetAttachedPictavo(TPVProcessingView* view)
     viewHandle_ = view->AddBitmapChangeEvent([this](TPVViewLink*, bool destroying) { ViewBitmapChanged(destroying); });
 }
 
+void TPictavoProc::HearOnlyOfViewsEnd()
+{
+    if (!view_)
+        return;
+    // The view stays attached without its picture changes being followed. Its end must still reach the component,
+    // which would otherwise keep the freed view and its picture.
+    viewHandle_ = view_->AddBitmapChangeEvent([this](TPVViewLink*, bool destroying) {
+        if (destroying)
+            ViewBitmapChanged(true);
+    });
+}
+
 void TPictavoProc::ViewBitmapChanged(bool destroying)
 {
     if (destroying) {
@@ -173,8 +185,10 @@ void TPictavoProc::ViewBitmapChanged(bool destroying)
 void TPictavoProc::SetAttachedBitmap(TPVBitmap* bitmap)
 {
     DetachView();
-    if (!bitmap && (view_ || imageControl_))
+    if (!bitmap && (view_ || imageControl_)) {
+        HearOnlyOfViewsEnd();
         return;
+    }
     DetachImageControl();
     if (!bitmap) {
         UseOwnBitmap();
@@ -190,8 +204,10 @@ void TPictavoProc::SetAttachedBitmap(TPVBitmap* bitmap)
 void TPictavoProc::SetAttachedTBitmap(RasterImage* image)
 {
     DetachView();
-    if (!image && (view_ || imageControl_))
+    if (!image && (view_ || imageControl_)) {
+        HearOnlyOfViewsEnd();
         return;
+    }
     DetachImageControl();
     // A bitmap of the component's own takes the raster image, so that the storage of a bitmap that belongs to a view
     // or a caller is never replaced.

@@ -295,6 +295,8 @@ private:
     std::int64_t PictureStepBytesInMemory() const;
     void DetachView();
     void DetachImageControl();
+    /// Registers with the attached view for its end only.
+    void HearOnlyOfViewsEnd();
     void ViewBitmapChanged(bool destroying);
     void TakeViewPicture();
     void UseOwnBitmap();
