@@ -30,8 +30,8 @@
 
 class RasterImage;
 class TIPDialogParams;
-class TPVImageControl;
 class TPVBitmap;
+class TPVImageControl;
 class TPVMask;
 class TPVProcessingView;
 class TPVStream;
@@ -86,10 +86,12 @@ public:
     /// Works on the view's picture from now on; null gives a new empty bitmap of the component's own.
     void SetAttachedPictavo(TPVProcessingView* view);
     TPVProcessingView* AttachedPictavo() const { return view_; }
-    /// Works on the caller's bitmap. Null while a view is attached only stops following the view's picture changes.
+    /// Works on the caller's bitmap. Null while a view is attached only stops following the view's picture changes
+    /// (the view's end still reaches the component); null while an image control is attached does nothing.
     void SetAttachedBitmap(TPVBitmap* bitmap);
     /// Works on a bitmap of its own whose storage is the caller's raster image. Null while a view is attached only
-    /// stops following the view; otherwise it leaves an empty bitmap of the component's own.
+    /// stops following the view, and while an image control is attached does nothing; otherwise it leaves an empty
+    /// bitmap of the component's own.
     void SetAttachedTBitmap(RasterImage* image);
     /// Works on a bitmap of its own whose storage is the control's picture, and has the control repaint after every
     /// change; a view attached so far is let go. Null, or the control's going, leaves an empty bitmap of the
