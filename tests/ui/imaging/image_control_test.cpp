@@ -70,6 +70,9 @@ TEST(ImageControlTest, TheComponentProcessesTheControlsPictureAndTheControlRepai
     EXPECT_EQ(control->GetPictureBitmap().Image().pixel(39, 29), qRgb(255, 0, 0)) << "in place";
     EXPECT_EQ(Shown(*control, 20, 15), qRgb(255, 0, 0));
     EXPECT_EQ(Shown(*control, 50, 40), control->palette().window().color().rgb()) << "beside the picture";
+    if (const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !folder.isEmpty()) {
+        EXPECT_TRUE(control->grab().save(folder + "/image_control.png"));
+    }
 
     // A step of the picture goes back into the control's pixels, and a change of size reaches the control too.
     ASSERT_EQ(proc.UndoCount(), 1);
