@@ -1,6 +1,7 @@
 #include "imaging/processing_component.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/image_control.h"
 #include "imaging/memory_helpers.h"
 #include "imaging/preview_dialog_params.h"
 #include "imaging/processing_view.h"
@@ -78,6 +79,7 @@ TPictavoProc::TPictavoProc(bool autoUndo)
 TPictavoProc::~TPictavoProc()
 {
     DetachView();
+    DetachImageControl();
 }
 
 std::unique_ptr<TPictavoProc> TPictavoProc::CreateForBitmap(TPVBitmap* bitmap)
@@ -101,6 +103,14 @@ void TPictavoProc::DetachView()
     if (view_ && viewHandle_)
         view_->RemoveBitmapChangeEvent(viewHandle_);
     viewHandle_ = nullptr;
+}
+
+void TPictavoProc::DetachImageControl()
+{
+    if (imageControl_ && imageControlHandle_)
+        imageControl_->RemoveFreeNotification(imageControlHandle_);
+    imageControl_ = nullptr;
+    imageControlHandle_ = nullptr;
 }
 
 void TPictavoProc::UseOwnBitmap()
@@ -137,6 +147,7 @@ void TPictavoProc::TakeViewPicture()
 void TPictavoProc::SetAttachedPictavo(TPVProcessingView* view)
 {
     DetachView();
+    DetachImageControl();
     view_ = view;
     if (!view) {
         UseOwnBitmap();
@@ -144,6 +155,18 @@ void TPictavoProc::SetAttachedPictavo(TPVProcessingView* view)
     }
     TakeViewPicture();
     viewHandle_ = view->AddBitmapChangeEvent([this](TPVViewLink*, bool destroying) { ViewBitmapChanged(destroying); });
+}
+
+void TPictavoProc::HearOnlyOfViewsEnd()
+{
+    if (!view_)
+        return;
+    // The view stays attached without its picture changes being followed. Its end must still reach the component,
+    // which would otherwise keep the freed view and its picture.
+    viewHandle_ = view_->AddBitmapChangeEvent([this](TPVViewLink*, bool destroying) {
+        if (destroying)
+            ViewBitmapChanged(true);
+    });
 }
 
 void TPictavoProc::ViewBitmapChanged(bool destroying)
@@ -162,8 +185,11 @@ void TPictavoProc::ViewBitmapChanged(bool destroying)
 void TPictavoProc::SetAttachedBitmap(TPVBitmap* bitmap)
 {
     DetachView();
-    if (!bitmap && view_)
+    if (!bitmap && (view_ || imageControl_)) {
+        HearOnlyOfViewsEnd();
         return;
+    }
+    DetachImageControl();
     if (!bitmap) {
         UseOwnBitmap();
         return;
@@ -178,8 +204,11 @@ void TPictavoProc::SetAttachedBitmap(TPVBitmap* bitmap)
 void TPictavoProc::SetAttachedTBitmap(RasterImage* image)
 {
     DetachView();
-    if (!image && view_)
+    if (!image && (view_ || imageControl_)) {
+        HearOnlyOfViewsEnd();
         return;
+    }
+    DetachImageControl();
     // A bitmap of the component's own takes the raster image, so that the storage of a bitmap that belongs to a view
     // or a caller is never replaced.
     UseOwnBitmap();
@@ -188,6 +217,30 @@ void TPictavoProc::SetAttachedTBitmap(RasterImage* image)
         own_->AttachTBitmap(image, false);
         raster_ = image;
     }
+}
+
+void TPictavoProc::SetAttachedTImage(TPVImageControl* control)
+{
+    DetachView();
+    DetachImageControl();
+    // Whatever the work bitmap was (a view's picture, a caller's bitmap, another raster image), a bitmap of the
+    // component's own takes its place before anything is attached or freed, so that nobody else's pixels go. Without a
+    // control the view is let go as well: its registration is gone, so the component would not hear of its end.
+    UseOwnBitmap();
+    view_ = nullptr;
+    if (!control)
+        return;
+    imageControl_ = control;
+    raster_ = &control->GetPictureBitmap();
+    own_->AttachTBitmap(raster_, false);
+    imageControlHandle_ = control->AddFreeNotification([this](TPVImageControl* sender) {
+        if (sender != imageControl_)
+            return;
+        // The control frees its picture right after this call: the work bitmap must not keep it as its storage.
+        imageControl_ = nullptr;
+        imageControlHandle_ = nullptr;
+        UseOwnBitmap();
+    });
 }
 
 TColor TPictavoProc::GetBackground() const
@@ -644,6 +697,8 @@ void TPictavoProc::Update()
         view_->ImageChange();
     } else if (raster_) {
         raster_->Changed();
+        if (imageControl_)
+            imageControl_->PictureModified();
     }
 }
 

@@ -32,6 +32,7 @@
 class RasterImage;
 class TIPDialogParams;
 class TPVBitmap;
+class TPVImageControl;
 class TPVMask;
 class TPVProcessingView;
 class TPVStream;
@@ -86,11 +87,19 @@ public:
     /// Works on the view's picture from now on; null gives a new empty bitmap of the component's own.
     void SetAttachedPictavo(TPVProcessingView* view);
     TPVProcessingView* AttachedPictavo() const { return view_; }
-    /// Works on the caller's bitmap. Null while a view is attached only stops following the view's picture changes.
+    /// Works on the caller's bitmap. Null while a view is attached only stops following the view's picture changes
+    /// (the view's end still reaches the component); null while an image control is attached does nothing.
     void SetAttachedBitmap(TPVBitmap* bitmap);
     /// Works on a bitmap of its own whose storage is the caller's raster image. Null while a view is attached only
-    /// stops following the view; otherwise it leaves an empty bitmap of the component's own.
+    /// stops following the view, and while an image control is attached does nothing; otherwise it leaves an empty
+    /// bitmap of the component's own.
     void SetAttachedTBitmap(RasterImage* image);
+    /// Works on a bitmap of its own whose storage is the control's picture, and has the control repaint after every
+    /// change; a view attached so far is let go. Null, or the control's going, leaves an empty bitmap of the
+    /// component's own and the control's picture as it is. Attaching a view, a bitmap or a raster image lets the
+    /// control go.
+    void SetAttachedTImage(TPVImageControl* control);
+    TPVImageControl* AttachedTImage() const { return imageControl_; }
     /// The picture that operations change; null only while an attached view has none.
     TPVBitmap* WorkBitmap() const { return work_; }
 
@@ -293,6 +302,9 @@ private:
     void ApplyLayerRecords(QByteArray& data);
     std::int64_t PictureStepBytesInMemory() const;
     void DetachView();
+    void DetachImageControl();
+    /// Registers with the attached view for its end only.
+    void HearOnlyOfViewsEnd();
     void ViewBitmapChanged(bool destroying);
     void TakeViewPicture();
     void UseOwnBitmap();
@@ -306,6 +318,8 @@ private:
     TPVProcessingView* view_ = nullptr;
     const void* viewHandle_ = nullptr;
     RasterImage* raster_ = nullptr;
+    TPVImageControl* imageControl_ = nullptr;
+    const void* imageControlHandle_ = nullptr;
     std::unique_ptr<TPVBitmap> own_;
     TPVBitmap* work_ = nullptr;
     std::unique_ptr<TPVBitmap> procCopy_;

@@ -269,13 +269,25 @@ TEST(ProcessingComponent, FollowsTheViewAndLetsGoOfIt)
     EXPECT_TRUE(proc.WorkBitmap()->IsEmpty());
     EXPECT_EQ(proc.GetBackground(), 0u) << "the component's own colour again";
 
-    // A bitmap set to none while a view is attached keeps the view but stops following it.
-    proc.SetAttachedPictavo(view.get());
-    proc.SetAttachedBitmap(nullptr);
-    EXPECT_EQ(proc.AttachedPictavo(), view.get());
-    EXPECT_EQ(view->Registered(), 0);
-    view->SetCurrentLayer(0);
-    EXPECT_EQ(proc.WorkBitmap(), view->Layers[second].Picture.get());
+    // A bitmap or raster image set to none while a view is attached keeps the view but stops following it; the
+    // view's end still reaches the component, which is then left with an empty bitmap of its own.
+    for (const bool raster : {false, true}) {
+        auto going = std::make_unique<TestProcessingView>();
+        const int other = going->AddLayer(12, 9, pv24RGB);
+        proc.SetAttachedPictavo(going.get());
+        if (raster)
+            proc.SetAttachedTBitmap(nullptr);
+        else
+            proc.SetAttachedBitmap(nullptr);
+        EXPECT_EQ(proc.AttachedPictavo(), going.get());
+        going->SetCurrentLayer(other);
+        EXPECT_EQ(proc.WorkBitmap(), going->Layers[0].Picture.get()) << raster;
+        going.reset();
+        EXPECT_EQ(proc.AttachedPictavo(), nullptr) << raster;
+        ASSERT_NE(proc.WorkBitmap(), nullptr);
+        EXPECT_TRUE(proc.WorkBitmap()->IsEmpty()) << raster;
+        proc.Clear();
+    }
 }
 
 TEST(ProcessingComponent, AViewThatGoesLeavesAnEmptyBitmapOfTheComponentsOwn)

@@ -7,6 +7,8 @@
 #include "imaging/picture_io.h"
 #include "imaging/raster_image.h"
 #include "tests/imaging/camera_raw_file.h"
+#include "tests/support/program_test.h"
+#include "tests/support/virtual_screen.h"
 #include "tests/ui/editor/editor_test_window.h"
 
 #include <QApplication>
@@ -15,9 +17,12 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -181,45 +186,121 @@ TEST_F(EditorPicturesTest, PcxMetafileAndCameraRawPicturesBecomeJpegWorkingCopie
         EXPECT_EQ(DetectFileFormat(path), kFileTypeJPEG) << path.toStdString();
 }
 
-TEST_F(EditorPicturesTest, BitmapsAndPngsOfOtherProgramsArePastedAsJpegWorkingCopies)
+// On the tests' screen, xclip owns the clipboard with a PNG that ImageMagick wrote, with a bitmap file as programs here
+// put one, and with the packed bitmap behind its 14-byte file header; the editor, started on that screen in a child,
+// pastes each with the Paste command or with Ctrl+V.
+TEST(EditorPicturesOfOtherPrograms, ArePastedFromTheClipboardAsJpegWorkingCopies)
 {
-    const QString png = WritePicture("clip.png", 90, 60, kFileTypePNG);
-    const QString bmp = WritePicture("clip.bmp", 70, 50, kFileTypeBMP);
-    QFile bmpFile(bmp), pngFile(png);
-    ASSERT_TRUE(bmpFile.open(QIODevice::ReadOnly) && pngFile.open(QIODevice::ReadOnly));
-    const QByteArray bitmapFile = bmpFile.readAll();
+    const VirtualScreen screen({1280, 800});
+    ASSERT_EQ(screen.Error(), "");
+    QProcess child;
+    child.setProcessEnvironment(screen.Environment());
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    EndWithTestProcess(child);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=EditorPicturesTest.DISABLED_PastesWhatAnotherProgramOwnsOnTheClipboard"});
+    const bool finished = child.waitForFinished(120'000 * kTimeOutScale);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QByteArray output = child.readAll();
+    std::fputs(output.constData(), stdout);
+    std::fflush(stdout);
+    EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                output.contains("[  PASSED  ] 1 test."));
+}
+
+// The child of the test above, on the tests' screen.
+TEST_F(EditorPicturesTest, DISABLED_PastesWhatAnotherProgramOwnsOnTheClipboard)
+{
+    // Smooth ramps that tell the rows, the columns and the channels apart, as a PPM that ImageMagick turns into the
+    // other programs' files.
+    constexpr int kWidth = 64, kHeight = 48;
+    const auto expected = [](int x, int y) { return TPVRGB{.b = 60, .g = uint8_t(y * 255 / 47), .r = uint8_t(x * 4)}; };
+    QByteArray ppm = QStringLiteral("P6\n%1 %2\n255\n").arg(kWidth).arg(kHeight).toLatin1();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const TPVRGB pixel = expected(x, y);
+            ppm.append(char(pixel.r)).append(char(pixel.g)).append(char(pixel.b));
+        }
+    const QString source = WriteFile("pics/source.ppm", ppm);
+    const auto convert = [&](const QString& target) {
+        QProcess run;
+        run.start("convert", {source, "-type", "TrueColor", target});
+        return run.waitForFinished(30'000) && run.exitCode() == 0;
+    };
+    ASSERT_TRUE(convert(Path("pics/clip.png")));
+    ASSERT_TRUE(convert("BMP3:" + Path("pics/clip.bmp")));
+    const QByteArray bitmapFile = ReadFile("pics/clip.bmp");
+    ASSERT_TRUE(bitmapFile.startsWith("BM"));
+    const QString packed = WriteFile("pics/clip.dib", bitmapFile.mid(14));
+
+    StartEditing();
     struct Case {
         const char* type;
-        QByteArray data;
-        int width;
+        QString file;
+        bool byCommand;
     };
-    // A whole bitmap file, as programs here put it, and the packed bitmap behind its 14-byte header.
-    const Case cases[] = {
-        {"image/png", pngFile.readAll(), 90}, {"image/bmp", bitmapFile, 70}, {"image/bmp", bitmapFile.mid(14), 70}};
-    StartEditing();
+    const Case cases[] = {{"image/png", Path("pics/clip.png"), true},
+                          {"image/bmp", Path("pics/clip.bmp"), false},
+                          {"image/bmp", packed, false}};
     for (const Case& c : cases) {
+        const std::string what = QFileInfo(c.file).fileName().toStdString();
+        QProcess owner;
+        EndWithTestProcess(owner);
+        owner.start("xclip", {"-quiet", "-selection", "clipboard", "-t", c.type, "-i", c.file});
+        ASSERT_TRUE(owner.waitForStarted()) << what;
+        QClipboard& clipboard = *QApplication::clipboard();
+        ASSERT_TRUE(Show().WaitFor(
+            [&] {
+                const QMimeData* data = clipboard.mimeData();
+                return !clipboard.ownsClipboard() && data && data->hasFormat(c.type);
+            },
+            "the other program's clipboard"))
+            << what;
+
         const qsizetype before = frame->EmbeddedImages().size();
-        auto* data = new QMimeData;
-        data->setData(c.type, c.data);
-        QApplication::clipboard()->setMimeData(data);
-        ASSERT_TRUE(frame->PastePicture(false)) << c.type;
-        frame->UpdateEditorButtons();
-        ASSERT_TRUE(Action("actPaste").isEnabled());
-        Action("actPaste").trigger();
+        if (c.byCommand) {
+            frame->UpdateEditorButtons();
+            ASSERT_TRUE(Action("actPaste").isEnabled()) << what;
+            Action("actPaste").trigger();
+        } else {
+            HtmlInput().setFocus();
+            Show().Press(Qt::Key_V, Qt::ControlModifier);
+        }
         ASSERT_TRUE(Show().WaitFor([&] { return frame->EmbeddedImages().size() == before + 1; }, "the pasted picture"))
-            << c.type;
+            << what;
+        owner.terminate();
+        owner.waitForFinished();
+
         const QString pasted = frame->EmbeddedImages().last();
         EXPECT_TRUE(QFileInfo(pasted).fileName().startsWith("image")) << pasted.toStdString();
-        EXPECT_EQ(DetectFileFormat(pasted), kFileTypeJPEG);
-        EXPECT_EQ(Decode(pasted)->GetWidth(), c.width) << c.type;
+        ASSERT_EQ(DetectFileFormat(pasted), kFileTypeJPEG) << what;
+        const auto picture = Decode(pasted);
+        ASSERT_EQ(picture->GetWidth(), kWidth) << what;
+        ASSERT_EQ(picture->GetHeight(), kHeight) << what;
+        int worst = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const TPVRGB got = picture->GetPixelAsRGB(x, y), want = expected(x, y);
+                worst = std::max({worst, std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+            }
+        EXPECT_LE(worst, 8) << what << ": the picture's pixels, within the loss of JPEG";
     }
     ASSERT_TRUE(Show().WaitFor([&] { return Html().Pictures().size() == 3; }, "three pictures in the document"));
+    EXPECT_TRUE(SaveScreenshot("editor_pasted.png"));
+}
 
-    // Data that holds no picture is no picture to paste.
+TEST_F(EditorPicturesTest, DataThatHoldsNoPictureIsNoPictureToPaste)
+{
+    StartEditing();
     auto* broken = new QMimeData;
     broken->setData("image/bmp", "BM not a bitmap");
     QApplication::clipboard()->setMimeData(broken);
     EXPECT_FALSE(frame->PastePicture(true));
+    EXPECT_TRUE(frame->EmbeddedImages().isEmpty());
 }
 
 TEST_F(EditorPicturesTest, APictureTurnedByItsExifOrientationShowsAsStored)
