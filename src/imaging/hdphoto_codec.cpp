@@ -184,8 +184,10 @@ bool TakeFile(TPVStream& stream, std::vector<U8>& bytes)
 /// Whether the container's main directory holds nothing that the codec would trust unchecked: every entry of a type
 /// it knows with its data inside the file, a pixel format the codec knows, a transformation it has, and coded data
 /// inside the file. The codec asserts on some of these and reads past its buffers on others. Every entry is checked,
-/// a repeated one too, since the codec takes each.
-bool ContainerLooksSound(const std::vector<U8>& bytes)
+/// a repeated one too, since the codec takes each. The directory of the copy is then cut to the codec's own entries
+/// (0xBC00 to 0xBCFF): the tags are read apart from it (ReadParamsTags), and the codec would only report every other
+/// tag as one it does not know, on the program's standard output.
+bool PrepareContainer(std::vector<U8>& bytes)
 {
     constexpr std::uint16_t kPixelFormat = 0xBC01;
     constexpr std::uint16_t kTransformation = 0xBC02;
@@ -242,7 +244,21 @@ bool ContainerLooksSound(const std::vector<U8>& bytes)
     const auto inside = [&](std::int64_t at, std::int64_t length) {
         return at > 0 && length > 0 && at <= size && length <= size - at;
     };
-    return hasFormat && inside(imageAt, imageBytes) && ((alphaAt < 0 && alphaBytes < 0) || inside(alphaAt, alphaBytes));
+    if (!hasFormat || !inside(imageAt, imageBytes) || !((alphaAt < 0 && alphaBytes < 0) || inside(alphaAt, alphaBytes)))
+        return false;
+    std::int64_t kept = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t entry = first + 2 + 12 * i;
+        if ((word(entry) & 0xFF00) != 0xBC00)
+            continue;
+        std::memmove(bytes.data() + first + 2 + 12 * kept, bytes.data() + entry, 12);
+        ++kept;
+    }
+    // The next directory's offset follows the entries kept.
+    std::memmove(bytes.data() + first + 2 + 12 * kept, bytes.data() + first + 2 + 12 * count, 4);
+    bytes[first] = static_cast<U8>(kept & 0xFF);
+    bytes[first + 1] = static_cast<U8>(kept >> 8);
+    return true;
 }
 
 }  // namespace
@@ -312,7 +328,7 @@ bool TPVWICReader::Open(TPVStream& stream, int fileType)
     }
     stream.Seek(impl_->Start, SeekOrigin::Beginning);
     impl_->File.Position = 0;
-    if (!ContainerLooksSound(impl_->File.Bytes))
+    if (!PrepareContainer(impl_->File.Bytes))
         return false;
     PKImageDecode* decoder = nullptr;
     if (Failed(PKImageDecode_Create_WMP(&decoder)) || !decoder)

@@ -78,31 +78,6 @@ protected:
                                      : bitmap.GetPixelFormat() == pv24RGB || bitmap.GetPixelFormat() == pvRGB48 ? 3
                                                                                                                 : 1;
         ASSERT_TRUE(io->SaveToFile(Path(name))) << name.toStdString();
-        if (bitmap.GetPixelFormat() == pvCMYK)
-            DropInkSet(Path(name));
-    }
-
-    // The other program's TIFF reader refuses the ink set tag (332) that a CMYK file carries: the entry is taken out
-    // of the little-endian file's one directory.
-    static void DropInkSet(const QString& path)
-    {
-        QByteArray bytes = ReadFileBytes(path);
-        auto word = [&](qsizetype at) {
-            return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
-        };
-        const qsizetype first = word(4) | word(6) << 16;
-        const int count = word(first);
-        for (int i = 0; i < count; ++i) {
-            const qsizetype entry = first + 2 + 12 * i;
-            if (word(entry) != 332)
-                continue;
-            bytes.remove(entry, 12);
-            bytes.insert(first + 2 + 12 * (count - 1) + 4, QByteArray(12, '\0'));
-            bytes[first] = static_cast<char>(count - 1);
-            bytes[first + 1] = static_cast<char>((count - 1) >> 8);
-            WriteFileBytes(path, bytes);
-            return;
-        }
     }
 
     // The file read natively through the registry.
@@ -136,10 +111,14 @@ protected:
     QTemporaryDir folder_;
 };
 
+// Every format that the other encoder's inputs allow: it takes no CMYK input at all (it refuses a CMYK TIFF, its own
+// decoder's too), so CMYK files are those of our writer that its decoder reads, below.
 TEST_F(HDPhotoFiles, TheOtherEncodersFilesReadWithTheirDecodersPixels)
 {
     for (const Format& f : kFormats)
         for (const char* quality : {"1", "0.8"}) {
+            if (f.Pixels == pvCMYK)
+                continue;
             SCOPED_TRACE(std::string(f.Name) + " at " + quality);
             TPVBitmap source;
             FillPicture(source, f.Pixels, 37, 21);
