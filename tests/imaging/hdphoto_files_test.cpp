@@ -330,6 +330,65 @@ TEST_F(HDPhotoFiles, TheRegistryNamesCodeTwentyNine)
     EXPECT_EQ(loaded.GetWidth(), 10);
 }
 
+// The writer's options make files that the other decoder reads as we do: tiles, spatial order, the codec's own
+// quantization, overlap and chroma format, and the coarser defaults of a low quality.
+TEST_F(HDPhotoFiles, TheWritersOptionsMakeFilesThatBothDecodersRead)
+{
+    struct Case {
+        const char* Name;
+        void (*Set)(TPVWICWriter&);
+        bool Exact;
+    };
+    const Case cases[] = {
+        {"tiles",
+         [](TPVWICWriter& w) {
+             w.HorizontalTileSlices = w.VerticalTileSlices = 2;
+             w.Lossless = true;
+         },
+         true},
+        {"spatial",
+         [](TPVWICWriter& w) {
+             w.FrequencyOrder = false;
+             w.Lossless = true;
+         },
+         true},
+        {"codec options",
+         [](TPVWICWriter& w) {
+             w.UseCodecOptions = true;
+             w.Quality = 20;
+             w.Overlap = 0;
+             w.Subsampling = 1;
+         },
+         false},
+        {"low quality", [](TPVWICWriter& w) { w.ImageQuality = 0.2; }, false},
+    };
+    TPVBitmap photo;
+    FillPhoto(photo, 100, 70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QString("%1.wdp").arg(c.Name).replace(' ', '-');
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        TPVDeviceStream stream(file);
+        {
+            TPVWICWriter writer;
+            c.Set(writer);
+            ASSERT_TRUE(writer.Open(stream, kFileTypeHDPhoto));
+            ASSERT_TRUE(writer.WriteFrame(photo, nullptr));
+            ASSERT_TRUE(writer.Close());
+        }
+        file.close();
+        TPVBitmap theirs, ours;
+        Decode(name, "0", theirs);
+        ASSERT_TRUE(Load(name, ours));
+        EXPECT_TRUE(SamePixels(ours, theirs));
+        if (c.Exact)
+            EXPECT_TRUE(SamePixels(ours, photo));
+        else
+            EXPECT_LE(PictureDifference(ours, photo, true), 12);
+    }
+}
+
 // Formats the codec does not write go from a 24-bit copy; the picture itself is left as it was.
 TEST_F(HDPhotoFiles, OtherFormatsAreWrittenFromATwentyFourBitCopy)
 {
