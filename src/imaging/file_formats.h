@@ -128,7 +128,7 @@ int DetectStreamFormat(TPVStream& stream);
 /// readable format of its extension. 0 when the file is missing or not recognised.
 int DetectFileFormat(const QString& fileName, bool checkExtension = false);
 /// The pictures in the file: those of the formats with a counter (GIF frames, TIFF pages, icons, multi-page
-/// PCX pages, DICOM images) counted, 1 for other formats, 0 for a file that is missing or of a counted format that
+/// PCX pages, DICOM images, HD Photo frames) counted, 1 for other formats, 0 for a file that is missing or of a counted format that
 /// cannot be read (a video file among them, here).
 int GetFrameCount(const QString& fileName);
 /// The description of the parameters' file type, its default extension in capitals in brackets, and the format's

@@ -641,8 +641,9 @@ bool TPVWICWriter::WriteFrame(TPVBitmap& bitmap, const TPVIOParams* params)
         done = !Failed(encoder->Initialize(encoder, &d.File.Base, &options, sizeof options)) &&
                !Failed(encoder->SetPixelFormat(encoder, *CodecFormat(format))) &&
                !Failed(encoder->SetSize(encoder, width, height)) &&
-               !Failed(encoder->SetResolution(encoder, static_cast<Float>(ResolutionX > 0 ? ResolutionX : 300),
-                                              static_cast<Float>(ResolutionY > 0 ? ResolutionY : 300))) &&
+               !Failed(encoder->SetResolution(
+                   encoder, static_cast<Float>(ResolutionX > 0 ? ResolutionX : GetGlobalSettings().DefaultDpiX),
+                   static_cast<Float>(ResolutionY > 0 ? ResolutionY : GetGlobalSettings().DefaultDpiY))) &&
                !Failed(encoder->WritePixelsBandedBegin(encoder, nullptr));
         const std::size_t rowBytes = (static_cast<std::size_t>(width) * PixelFormatBits(format) + 7) / 8;
         const std::size_t stride = (rowBytes + 15) / 16 * 16;

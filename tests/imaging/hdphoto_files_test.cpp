@@ -145,6 +145,21 @@ TEST_F(HDPhotoFiles, TheOtherEncodersFilesReadWithTheirDecodersPixels)
         }
 }
 
+// A format the library does not keep (24-bit RGB order here) comes through the codec's converter as 24-bit colour.
+TEST_F(HDPhotoFiles, OtherFormatsAreReadThroughTheConverter)
+{
+    TPVBitmap source;
+    FillPicture(source, pv24RGB, 33, 17);
+    WriteInput(source, "rgb.tif");
+    ASSERT_EQ(RunTool("JxrEncApp", {"-i", Path("rgb.tif"), "-o", Path("rgb.jxr"), "-c", "9"}).ExitCode, 0);
+    TPVBitmap theirs, ours;
+    Decode("rgb.jxr", "0", theirs);
+    ASSERT_TRUE(Load("rgb.jxr", ours));
+    EXPECT_EQ(ours.GetPixelFormat(), pv24RGB);
+    EXPECT_TRUE(SamePixels(ours, theirs));
+    EXPECT_TRUE(SamePixels(ours, source));
+}
+
 TEST_F(HDPhotoFiles, OurFilesDecodeInTheOtherDecoderToOurPixels)
 {
     for (const Format& f : kFormats) {
