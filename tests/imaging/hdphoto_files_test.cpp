@@ -227,6 +227,8 @@ TPVIOParams TaggedParams()
     params.Exif.HasData = true;
     params.Exif.Tags.insert(271, {tftAscii, QByteArray("Quorvane camera", 16)});
     params.Exif.Tags.insert(315, {tftAscii, QByteArray("A. Photographer", 16)});
+    // The exposure time, 1/250 s, which goes into the EXIF directory.
+    params.Exif.Tags.insert(33434, {tftRational, QByteArray("\x01\0\0\0\xFA\0\0\0", 8)});
     return params;
 }
 
@@ -256,6 +258,7 @@ TEST_F(HDPhotoFiles, DefaultParametersAreLossyAndCarryTheResolutionAndTags)
     EXPECT_EQ(read.ImageDescription, "Harbour at dusk");
     EXPECT_EQ(read.Exif.Tags.value(271).Data, QByteArray("Quorvane camera", 16));
     EXPECT_EQ(read.Exif.Tags.value(315).Data, QByteArray("A. Photographer", 16));
+    EXPECT_EQ(read.Exif.Tags.value(33434).Data, QByteArray("\x01\0\0\0\xFA\0\0\0", 8));
     EXPECT_EQ(read.Width, 96);
     EXPECT_EQ(read.OriginalHeight, 64);
     EXPECT_EQ(read.BitsPerSample, 8);
