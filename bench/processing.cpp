@@ -26,7 +26,10 @@
 //
 // The 100-megapixel load and resample, with its peak memory, is measured by bench_picture_helpers.
 //
-//     bench_processing [threads...]     1 and the machine's threads unless given
+//     bench_processing [threads...] [operation...]
+//
+// The thread counts are 1 and the machine's unless given; the operations (resample, rotate, blur, filter, sharpen,
+// equalize, morph) all unless named.
 
 #include "bench/support/bench.h"
 #include "imaging/bitmap.h"
@@ -52,6 +55,7 @@
 #include <limits>
 #include <numbers>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -331,8 +335,8 @@ Pixels EqualizeReference(const Pixels& source)
                 int sum = 0;
                 for (int j = -1; j <= 1; ++j)
                     for (int i = -1; i <= 1; ++i)
-                        sum += source.Row(std::clamp(y + j, 0, source.Height - 1))
-                                   [3 * std::clamp(x + i, 0, source.Width - 1) + c];
+                        sum += source.Row(
+                            std::clamp(y + j, 0, source.Height - 1))[3 * std::clamp(x + i, 0, source.Width - 1) + c];
                 mean[c] = static_cast<std::uint8_t>(sum / 9);
             }
             const std::uint8_t* p = source.Row(y) + 3 * x;
@@ -371,14 +375,18 @@ public:
         vips_concurrency_set(threads);
         label_ = QString("%1 thread%2").arg(threads).arg(threads == 1 ? "" : "s");
         std::printf("\n-- both sides at %s\n", qUtf8Printable(label_));
-        Resample();
-        Rotate();
-        Blur();
-        Filter();
-        Sharpen();
-        Equalize();
-        Morphology();
+        const std::pair<const char*, void (ProcessingBench::*)()> operations[] = {
+            {"resample", &ProcessingBench::Resample}, {"rotate", &ProcessingBench::Rotate},
+            {"blur", &ProcessingBench::Blur},         {"filter", &ProcessingBench::Filter},
+            {"sharpen", &ProcessingBench::Sharpen},   {"equalize", &ProcessingBench::Equalize},
+            {"morph", &ProcessingBench::Morphology}};
+        for (const auto& [name, operation] : operations)
+            if (only_.isEmpty() || only_.contains(QString::fromLatin1(name)))
+                (this->*operation)();
     }
+
+    /// Runs only the named operations from now on; none named runs them all.
+    void Only(const QStringList& names) { only_ = names; }
 
 private:
     /// The source picture into bitmap, at the source's size.
@@ -433,9 +441,8 @@ private:
         constexpr double angle = 17;
         VipsInterpolate* bicubic = vips_interpolate_new("bicubic");
         // The peer turns clockwise for a positive angle, ours counter-clockwise.
-        const double reference = BestPeer([&](VipsImage** out) {
-            return vips_rotate(image_, out, -angle, "interpolate", bicubic, nullptr);
-        });
+        const double reference = BestPeer(
+            [&](VipsImage** out) { return vips_rotate(image_, out, -angle, "interpolate", bicubic, nullptr); });
         TPVBitmap picture;
         const auto processor = TPictavoProc::CreateForBitmap(&picture);
         const double seconds = Best([&] { Load(picture); }, [&] { processor->Rotate(angle, kRotateBicubic, 0); });
@@ -449,8 +456,8 @@ private:
         const double tx = (ours.Width - 1) / 2.0, ty = (ours.Height - 1) / 2.0;
         VipsImage* turned = nullptr;
         VipsArrayInt* area = vips_array_int_newv(4, 0, 0, ours.Width, ours.Height);
-        if (vips_affine(image_, &turned, cosine, sine, -sine, cosine, "interpolate", bicubic, "oarea", area, "idx",
-                        -sx, "idy", -sy, "odx", tx, "ody", ty, nullptr))
+        if (vips_affine(image_, &turned, cosine, sine, -sine, cosine, "interpolate", bicubic, "oarea", area, "idx", -sx,
+                        "idy", -sy, "odx", tx, "ody", ty, nullptr))
             Fail(nullptr);
         vips_area_unref(VIPS_AREA(area));
         const Pixels theirs = FromImage(turned);
@@ -493,8 +500,8 @@ private:
             &theirs);
         g_object_unref(mask);
         TPVBitmap picture;
-        const double seconds = Best([&] { Load(picture); },
-                                    [&] { ApplyFilter24(picture, filter, 0, 0, source_.Width, source_.Height); });
+        const double seconds =
+            Best([&] { Load(picture); }, [&] { ApplyFilter24(picture, filter, 0, 0, source_.Width, source_.Height); });
         const Pixels ours = FromBitmap(picture);
         const Pixels expected = FilterReference(source_, filter);
         Agreement("High Pass 1: ours against the formula", CompareAll(ours, expected), 0);
@@ -510,8 +517,7 @@ private:
     void Sharpen()
     {
         Pixels theirs;
-        const double reference =
-            BestPeer([&](VipsImage** out) { return vips_sharpen(image_, out, nullptr); }, &theirs);
+        const double reference = BestPeer([&](VipsImage** out) { return vips_sharpen(image_, out, nullptr); }, &theirs);
         TPVBitmap picture;
         const auto processor = TPictavoProc::CreateForBitmap(&picture);
         const double component = Best([&] { Load(picture); }, [&] { processor->Sharpen(5, 2); });
@@ -523,16 +529,14 @@ private:
         double windows[2] = {};
         const int sizes[2] = {3, 64};
         for (int k = 0; k < 2; ++k) {
-            windows[k] = Best([&] { Load(picture); },
-                              [&] {
-                                  SharpenRect(picture, 0, 0, nullptr, {}, sizes[k], 5, source_.Height, source_.Width);
-                              });
+            windows[k] =
+                Best([&] { Load(picture); },
+                     [&] { SharpenRect(picture, 0, 0, nullptr, {}, sizes[k], 5, source_.Height, source_.Width); });
             Agreement(k ? "SharpenRect, window 64: ours against the formula, sampled"
                         : "SharpenRect, window 3: ours against the formula, sampled",
-                      CompareSampled(FromBitmap(picture),
-                                     [&](int x, int y, std::uint8_t* out) {
-                                         SharpenedPixel(source_, x, y, sizes[k], 5, out);
-                                     }),
+                      CompareSampled(
+                          FromBitmap(picture),
+                          [&](int x, int y, std::uint8_t* out) { SharpenedPixel(source_, x, y, sizes[k], 5, out); }),
                       0);
         }
         PrintOnly("Sharpen(5, 2) against vips_sharpen", component, reference);
@@ -564,17 +568,16 @@ private:
         double seconds[3] = {};
         for (int k = 0; k < 3; ++k) {
             const int radius = radii[k];
-            seconds[k] = Best([&] { Load(picture); },
-                              [&] {
-                                  MorphFilter(picture, radius, kMorphMaximum, 0, 0, source_.Width, source_.Height);
-                              });
-            const QByteArray name = QString("MorphFilter, radius %1: ours against the search, sampled")
-                                        .arg(radius)
-                                        .toUtf8();
-            Agreement(name.constData(),
-                      CompareSampled(FromBitmap(picture),
-                                     [&](int x, int y, std::uint8_t* out) { MaximumPixel(source_, x, y, radius, out); }),
-                      0);
+            seconds[k] =
+                Best([&] { Load(picture); },
+                     [&] { MorphFilter(picture, radius, kMorphMaximum, 0, 0, source_.Width, source_.Height); });
+            const QByteArray name =
+                QString("MorphFilter, radius %1: ours against the search, sampled").arg(radius).toUtf8();
+            Agreement(
+                name.constData(),
+                CompareSampled(FromBitmap(picture),
+                               [&](int x, int y, std::uint8_t* out) { MaximumPixel(source_, x, y, radius, out); }),
+                0);
             if (radius == 1)
                 Agreement("MorphFilter, radius 1: ours against theirs", CompareAll(FromBitmap(picture), theirs), -1);
         }
@@ -585,6 +588,7 @@ private:
     const Pixels& source_;
     VipsImage* image_ = nullptr;
     QString label_;
+    QStringList only_;
 };
 
 }  // namespace
@@ -599,8 +603,15 @@ int main(int argc, char* argv[])
     InitFilterRegistry();
 
     std::vector<int> threads;
-    for (int i = 1; i < argc; ++i)
-        threads.push_back(std::max(1, std::atoi(argv[i])));
+    QStringList only;
+    for (int i = 1; i < argc; ++i) {
+        bool number = false;
+        const int count = QString::fromLocal8Bit(argv[i]).toInt(&number);
+        if (number)
+            threads.push_back(std::max(1, count));
+        else
+            only << QString::fromLocal8Bit(argv[i]);
+    }
     if (threads.empty())
         threads = {1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))};
 
@@ -609,6 +620,7 @@ int main(int argc, char* argv[])
         FillPattern(&source.Bytes[static_cast<std::size_t>(y) * kWidth * 3], kWidth, y);
     {
         ProcessingBench bench(source);
+        bench.Only(only);
         for (const int count : threads)
             bench.Run(count);
     }
