@@ -10,11 +10,20 @@
 //   - TPictavoProc::HistAutoEqualize against vips_hist_equal;
 //   - MorphFilter (maximum) of radius 1 against a 3 x 3 vips_rank, and radius 64 against radius 2.
 //
+// The two sides' thread counts are set together (the library's ProcessorCoreCount and the peer's concurrency); the
+// figures of several threads vary more on a busy machine.
+//
 // Before a ratio is printed, the two outputs are compared (the mean and largest difference of a byte), so that no
 // ratio compares two different pictures. Where the formulas differ on purpose, the operation is compared with a
-// reference written here on the same grid instead, and the peer's difference is printed for information:
-//   - the rotation: the peer's rotate places its canvas by its own rule, so its affine transform, on our canvas and
-//     our backward map, is the reference, inside the picture only (the borders are filled by different rules);
+// reference on the same grid instead, and the peer's difference is printed for information:
+//   - the resample: our grid puts the first and last target pixels on the first and last source pixels, the peer's
+//     the middle of each target pixel on the middle of its source pixels: compared with the kernel summed here, on
+//     a grid of sampled pixels;
+//   - the blur: the peer's byte pictures take coarse integer weights; its floating-point blur is the reference;
+//   - the rotation: the peer's bicubic curve is another one (its kernel parameter is -0.5, ours -1) and its rotate
+//     places its canvas by its own rule: its affine transform on our canvas and backward map is printed, inside the
+//     picture only (the borders are filled by different rules), and ours is compared with our curve summed here, on
+//     a grid of sampled pixels;
 //   - the 3 x 3 filter: ours takes the absolute value of the sum, the peer clips it at 0, so the two agree wherever the
 //     sum is not negative; the whole result is compared with the formula computed here;
 //   - sharpening: the peer sharpens the lightness of a colour space of its own, ours each channel by the mean of a
@@ -24,12 +33,12 @@
 //   - morphology: the peer ranks each channel alone, ours takes the whole pixel of the extreme grey level: compared
 //     with a search of the whole window, on a grid of sampled pixels.
 //
-// The 100-megapixel load and resample, with its peak memory, is measured by bench_picture_helpers.
+// At the end it runs bench_picture_helpers, built beside it: the 100-megapixel load and resample, with its peak memory.
 //
 //     bench_processing [threads...] [operation...]
 //
 // The thread counts are 1 and the machine's unless given; the operations (resample, rotate, blur, filter, sharpen,
-// equalize, morph) all unless named.
+// equalize, morph, and load for the 100-megapixel load) all unless named.
 
 #include "bench/support/bench.h"
 #include "imaging/bitmap.h"
@@ -43,6 +52,7 @@
 #include "imaging/sharpen_crop_corners.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <vips/vips.h>
 
@@ -204,6 +214,25 @@ double BestPeer(Operation operation, Pixels* result = nullptr)
         g_object_unref(out);
     }
     return best;
+}
+
+/// The peer's operation on the picture in floating point, rounded to bytes at the end only: the same formula without
+/// its fixed-point weights and its bytes between passes.
+template <class Operation>
+Pixels PeerInFloat(VipsImage* image, Operation operation)
+{
+    VipsImage* wide = nullptr;
+    VipsImage* done = nullptr;
+    VipsImage* rounded = nullptr;
+    VipsImage* bytes = nullptr;
+    if (vips_cast(image, &wide, VIPS_FORMAT_FLOAT, nullptr) || operation(wide, &done) ||
+        vips_round(done, &rounded, VIPS_OPERATION_ROUND_RINT, nullptr) ||
+        vips_cast(rounded, &bytes, VIPS_FORMAT_UCHAR, nullptr))
+        Fail(nullptr);
+    Pixels pixels = FromImage(bytes);
+    for (VipsImage* made : {wide, done, rounded, bytes})
+        g_object_unref(made);
+    return pixels;
 }
 
 int GreyLevel(const std::uint8_t* bgr)
@@ -432,7 +461,49 @@ private:
         const auto processor = TPictavoProc::CreateForBitmap(&picture);
         const double seconds =
             Best([&] { Load(picture); }, [&] { processor->Resample(targetWidth, targetHeight, rfLanczos3, false); });
-        Agreement("Lanczos 3 resample: ours against theirs", CompareAll(FromBitmap(picture), theirs), 3);
+        const Pixels ours = FromBitmap(picture);
+        // Our first and last target pixels fall on the first and last source pixels (target pixel i at source
+        // position i × 5999 / 1499), the peer's target pixel i on the middle of its four source pixels (4 i + 1.5),
+        // so the grids part by up to a pixel and a half; ours is also compared with the kernel summed here in
+        // floating point on its own grid, at sampled pixels that need no edge.
+        Agreement("Lanczos 3 resample: ours against theirs", CompareAll(ours, theirs), -1);
+        const auto lanczos = [](double x) {
+            if (x == 0)
+                return 1.0;
+            if (std::fabs(x) >= 3)
+                return 0.0;
+            const double px = std::numbers::pi * x;
+            return 3 * std::sin(px) * std::sin(px / 3) / (px * px);
+        };
+        const double scaleX = (targetWidth - 1.0) / (source_.Width - 1);
+        const double scaleY = (targetHeight - 1.0) / (source_.Height - 1);
+        const int reach = static_cast<int>(std::ceil(3 / std::min(scaleX, scaleY))) + 1;
+        Difference sampled;
+        for (int j = 0; j < targetHeight; j += 5)
+            for (int i = 0; i < targetWidth; i += 7) {
+                const double px = i / scaleX, py = j / scaleY;
+                const int cx = static_cast<int>(px), cy = static_cast<int>(py);
+                if (cx < reach || cy < reach || cx + reach >= source_.Width || cy + reach >= source_.Height)
+                    continue;
+                for (int c = 0; c < 3; ++c) {
+                    double sum = 0, total = 0;
+                    for (int y = cy - reach; y <= cy + reach; ++y) {
+                        const double wy = lanczos((py - y) * scaleY);
+                        double row = 0, rowTotal = 0;
+                        for (int x = cx - reach; x <= cx + reach; ++x) {
+                            const double wx = lanczos((px - x) * scaleX);
+                            row += wx * source_.Row(y)[3 * x + c];
+                            rowTotal += wx;
+                        }
+                        sum += wy * row / rowTotal;
+                        total += wy;
+                    }
+                    sampled.Add(ours.Row(j)[3 * i + c],
+                                static_cast<int>(std::clamp(std::nearbyint(sum / total), 0.0, 255.0)));
+                }
+            }
+        // Ours weights in 8-bit fixed point and truncates the sums of each pass to bytes, so it lies up to 2 below.
+        Agreement("Lanczos 3 resample: ours against the kernel, sampled", sampled.Done(), 2);
         Print("Resample, Lanczos 3, to 1500 x 1000", seconds, reference, 2);
     }
 
@@ -469,7 +540,32 @@ private:
             const double y = sine * (i - tx) + cosine * (j - ty) + sy;
             return x >= 2 && y >= 2 && x <= source_.Width - 3 && y <= source_.Height - 3;
         };
-        Agreement("Bicubic rotation: ours against their affine, inside", Compare(ours, theirs, inside), 3);
+        // The peer's bicubic curve is another one (its kernel parameter is -0.5, ours -1), so the rotation is also
+        // compared with our curve computed here, sample by sample.
+        Agreement("Bicubic rotation: ours against their affine, inside", Compare(ours, theirs, inside), -1);
+        Difference sampled;
+        for (int j = 0; j < ours.Height; j += 7)
+            for (int i = 0; i < ours.Width; i += 5) {
+                if (!inside(i, j))
+                    continue;
+                const double x = cosine * (i - tx) - sine * (j - ty) + sx;
+                const double y = sine * (i - tx) + cosine * (j - ty) + sy;
+                const double fx = std::floor(x), fy = std::floor(y);
+                const auto weights = [](double t) {
+                    return std::array<double, 4>{-t + 2 * t * t - t * t * t, 1 - 2 * t * t + t * t * t,
+                                                 t + t * t - t * t * t, -t * t + t * t * t};
+                };
+                const auto wx = weights(x - fx), wy = weights(y - fy);
+                for (int c = 0; c < 3; ++c) {
+                    double sum = 0;
+                    for (int n = 0; n < 4; ++n)
+                        for (int m = 0; m < 4; ++m)
+                            sum += wy[n] * wx[m] *
+                                   source_.Row(static_cast<int>(fy) - 1 + n)[3 * (static_cast<int>(fx) - 1 + m) + c];
+                    sampled.Add(ours.Row(j)[3 * i + c], static_cast<int>(std::clamp(std::nearbyint(sum), 0.0, 255.0)));
+                }
+            }
+        Agreement("Bicubic rotation: ours against our curve, sampled inside", sampled.Done(), 0);
         Print("Rotate by 17 degrees, bicubic", seconds, reference, 4);
     }
 
@@ -481,7 +577,17 @@ private:
             BestPeer([&](VipsImage** out) { return vips_gaussblur(image_, out, sigma, nullptr); }, &theirs);
         TPVBitmap picture;
         const double seconds = Best([&] { Load(picture); }, [&] { GaussianBlur(picture, nullptr, {}, sigma); });
-        Agreement("Gaussian blur: ours against theirs", CompareAll(FromBitmap(picture), theirs), 2);
+        const Pixels ours = FromBitmap(picture);
+        // The peer's byte pictures take integer weights of a coarse scale; in floating point it computes the formula
+        // (its kernel ends a few taps before ours, where the weights are below 1 / 1000 of the centre's).
+        Agreement("Gaussian blur: ours against theirs", CompareAll(ours, theirs), -1);
+        Agreement("Gaussian blur: ours against theirs in floating point",
+                  CompareAll(ours, PeerInFloat(image_,
+                                               [&](VipsImage* in, VipsImage** out) {
+                                                   return vips_gaussblur(in, out, sigma, "precision",
+                                                                         VIPS_PRECISION_FLOAT, nullptr);
+                                               })),
+                  1);
         Print("Gaussian blur, sigma 3", seconds, reference, 3);
     }
 
@@ -624,7 +730,18 @@ int main(int argc, char* argv[])
         for (const int count : threads)
             bench.Run(count);
     }
-    std::printf("\nThe 100-megapixel load and resample, with its peak memory, is printed by bench_picture_helpers.\n");
     vips_shutdown();
+
+    // The 100-megapixel load and resample, with its peak memory, measured by its own benchmark beside this one.
+    if (only.isEmpty() || only.contains("load")) {
+        std::printf("\n-- the 100-megapixel load and resample (bench_picture_helpers)\n");
+        std::fflush(stdout);
+        QProcess helpers;
+        helpers.setProcessChannelMode(QProcess::ForwardedChannels);
+        helpers.start(QCoreApplication::applicationDirPath() + "/bench_picture_helpers", QStringList{});
+        if (!helpers.waitForFinished(-1) || helpers.exitStatus() != QProcess::NormalExit)
+            Fail("The load-and-resample benchmark did not run.");
+        return helpers.exitCode();
+    }
     return 0;
 }
