@@ -489,39 +489,10 @@ void CalcHistogram(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, TPVMask* m
         std::uint32_t* g = r + size;
         std::uint32_t* b = g + size;
         std::uint32_t* grey = b + size;
-        // Neighbouring pixels of a smooth picture often share their values; counting even and odd columns apart
-        // keeps one count from waiting for the one before it.
-        std::vector<std::uint32_t> oddCounts(format == pv24RGB && everyPixel ? 4 * size : 0, 0);
         for (int y = area.y1 + first; y < area.y1 + end; ++y) {
             const std::uint8_t* row = bitmap.Scanline(y);
             if (!row)
                 continue;
-            if (format == pv24RGB && everyPixel) {
-                std::uint32_t* r2 = oddCounts.data();
-                std::uint32_t* g2 = r2 + size;
-                std::uint32_t* b2 = g2 + size;
-                std::uint32_t* grey2 = b2 + size;
-                int x = area.x1;
-                for (; x + 1 < area.x2; x += 2) {
-                    const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
-                    ++b[p[0]];
-                    ++g[p[1]];
-                    ++r[p[2]];
-                    ++grey[ClampToByte((red[p[2]] + green[p[1]] + blue[p[0]]) / 100)];
-                    ++b2[p[3]];
-                    ++g2[p[4]];
-                    ++r2[p[5]];
-                    ++grey2[ClampToByte((red[p[5]] + green[p[4]] + blue[p[3]]) / 100)];
-                }
-                if (x < area.x2) {
-                    const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
-                    ++b[p[0]];
-                    ++g[p[1]];
-                    ++r[p[2]];
-                    ++grey[ClampToByte((red[p[2]] + green[p[1]] + blue[p[0]]) / 100)];
-                }
-                continue;
-            }
             for (int x = area.x1; x < area.x2; ++x) {
                 if (!everyPixel && !mask->IsPixelSet(x, y))
                     continue;
@@ -542,8 +513,6 @@ void CalcHistogram(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, TPVMask* m
                 }
             }
         }
-        for (std::size_t i = 0; i < oddCounts.size(); ++i)
-            counts[i] += oddCounts[i];
         const std::lock_guard lock(adding);
         for (std::size_t i = 0; i < size; ++i) {
             TPVHistogramItem& item = histogram[i];
