@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/colour_models.h"
 #include "imaging/global_settings.h"
+#include "imaging/grey_row.h"
 #include "imaging/number_helpers.h"
 #include "imaging/row_band_blocks.h"
 #include "imaging/row_bands.h"
@@ -175,6 +176,78 @@ std::uint32_t RgbOrder(const TRGB& p)
     return static_cast<std::uint32_t>(p.r) << 16 | static_cast<std::uint32_t>(p.g) << 8 | p.b;
 }
 
+// The steps of the equalisation's row, each a loop of its own over whole rows so that it runs on whole vectors.
+
+struct GreyWeightsOf {
+    int Red, Green, Blue;
+};
+
+/// The sums down each column of three rows.
+void SumColumns(const std::uint8_t* __restrict above, const std::uint8_t* __restrict at,
+                const std::uint8_t* __restrict below, int* __restrict sums, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        sums[i] = above[i] + at[i] + below[i];
+}
+
+/// The mean of each byte's 3 x 3 neighbourhood from its column sums (the neighbours' three bytes apart).
+void MeansOfThree(const int* __restrict sums, std::uint8_t* __restrict means, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        means[i] = static_cast<std::uint8_t>(ClampToByte((sums[i - 3] + sums[i] + sums[i + 3]) / 9));
+}
+
+/// The grey level of each pixel of a row, as Grey gives it.
+void GreyLevels(const std::uint8_t* __restrict pixels, std::uint8_t* __restrict greys, std::size_t count,
+                GreyWeightsOf weights)
+{
+    // Weights that are not negative and add up to at most 100 never leave 0 .. 255.
+    if (weights.Red >= 0 && weights.Green >= 0 && weights.Blue >= 0 &&
+        weights.Red + weights.Green + weights.Blue <= 100) {
+        ColourRowToGrey8(pixels, greys, static_cast<int>(count), weights.Red, weights.Green, weights.Blue);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        greys[i] = static_cast<std::uint8_t>(ClampToByte(
+            (weights.Red * pixels[3 * i + 2] + weights.Green * pixels[3 * i + 1] + weights.Blue * pixels[3 * i]) /
+            100));
+}
+
+/// The grey histogram of a whole pv24RGB picture, counted as CalcHistogram counts it: row by row, each row's levels
+/// first, then counted into four planes in turn (neighbouring pixels often share a level, and one count need not
+/// wait for the one before it).
+std::array<std::uint64_t, 256> GreyHistogram(TPVBitmap& bitmap, GreyWeightsOf weights)
+{
+    std::array<std::uint64_t, 256> histogram{};
+    const int width = bitmap.GetWidth();
+    std::mutex adding;
+    ShareRowsOut(bitmap, bitmap, bitmap.GetHeight(), 64, [&](int first, int end) {
+        std::vector<std::uint32_t> counts(4 * 256, 0);
+        std::vector<std::uint8_t> greys(static_cast<std::size_t>(width));
+        for (int y = first; y < end; ++y) {
+            const std::uint8_t* row = bitmap.Scanline(y);
+            if (!row)
+                continue;
+            GreyLevels(row, greys.data(), greys.size(), weights);
+            std::size_t x = 0;
+            for (; x + 4 <= greys.size(); x += 4) {
+                ++counts[greys[x]];
+                ++counts[256 + greys[x + 1]];
+                ++counts[512 + greys[x + 2]];
+                ++counts[768 + greys[x + 3]];
+            }
+            for (; x < greys.size(); ++x)
+                ++counts[greys[x]];
+        }
+        const std::lock_guard lock(adding);
+        for (std::size_t i = 0; i < 256; ++i)
+            histogram[i] += std::uint64_t{counts[i]} + counts[256 + i] + counts[512 + i] + counts[768 + i];
+    });
+    if (bitmap.Location() == pvFile)
+        bitmap.ReleaseAllMappedRows();
+    return histogram;
+}
+
 bool Is24(TPVBitmap& bitmap)
 {
     return bitmap.GetPixelFormat() == pv24RGB && !bitmap.IsEmpty();
@@ -301,15 +374,16 @@ void HistAutoEqualizeRect(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, con
     const int height = bitmap.GetHeight();
     const Area area = Clamped(bitmap, x1, y1, x2, y2);
 
-    TPVHistogram histogram;
-    CalcHistogram(bitmap, 0, 0, width, height, nullptr, histogram);
+    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const GreyWeightsOf weights{settings.GreyWeightRed, settings.GreyWeightGreen, settings.GreyWeightBlue};
+    const std::array<std::uint64_t, 256> greyCounts = GreyHistogram(bitmap, weights);
     const double target = static_cast<double>(width) * height / 256;
     ByteTable low{}, high{};
     double accumulated = 0;
     long long level = 0;
     for (int i = 0; i < 256; ++i) {
         low[i] = static_cast<std::uint8_t>(ClampToByte(static_cast<int>(std::min<long long>(level, 256))));
-        accumulated += histogram[i].Gray;
+        accumulated += static_cast<double>(greyCounts[i]);
         while (accumulated > target) {
             accumulated -= target;
             ++level;
@@ -326,49 +400,51 @@ void HistAutoEqualizeRect(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, con
     if (result.IsEmpty())
         return;
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
-    const Grey grey;
+    const auto columnsWide = static_cast<std::size_t>(areaWidth);
     const auto band = [&](int first, int end) {
-        // The rows above, at and below the pixel (the picture's edge rows repeated beyond it), copied so that
-        // file-stored rows stay valid, and their sums down each column.
+        // The rows above, at and below the pixel (the picture's edge rows repeated beyond it, and each row's edge
+        // pixels at either end), copied so that file-stored rows stay valid, and their sums down each column.
         std::vector<std::uint8_t> rows[3];
         const auto load = [&](std::vector<std::uint8_t>& buffer, int y) {
-            buffer.assign(rowBytes, 0);
-            if (const std::uint8_t* row = bitmap.Scanline(IntClamp(y, 0, height - 1)))
-                std::memcpy(buffer.data(), row, rowBytes);
+            buffer.assign(rowBytes + 6, 0);
+            if (const std::uint8_t* row = bitmap.Scanline(IntClamp(y, 0, height - 1))) {
+                std::memcpy(buffer.data() + 3, row, rowBytes);
+                std::memcpy(buffer.data(), row, 3);
+                std::memcpy(buffer.data() + 3 + rowBytes, row + rowBytes - 3, 3);
+            }
         };
         load(rows[0], first - 1);
         load(rows[1], first);
         load(rows[2], first + 1);
-        const int left = std::max(area.x1 - 1, 0);
-        const int right = IntMin(area.x2, width - 1);
-        std::vector<int> columns(rowBytes);
-        std::vector<TRGB> out(static_cast<std::size_t>(areaWidth));
+        // Column x of the picture is at 3 × (x + 1) in the copies; the area's columns and one on either side count.
+        const std::size_t from = 3 * static_cast<std::size_t>(area.x1);
+        const std::size_t to = 3 * (static_cast<std::size_t>(area.x2) + 2);
+        std::vector<int> columns(rowBytes + 6);
+        std::vector<std::uint8_t> means(3 * columnsWide), meanGreys(columnsWide), ownGreys(columnsWide);
+        std::vector<TRGB> out(columnsWide);
         for (int y = first; y < end; ++y) {
             if (y > first) {
                 std::swap(rows[0], rows[1]);
                 std::swap(rows[1], rows[2]);
                 load(rows[2], y + 1);
             }
-            for (std::size_t i = 3 * static_cast<std::size_t>(left); i < 3 * static_cast<std::size_t>(right + 1); ++i)
-                columns[i] = rows[0][i] + rows[1][i] + rows[2][i];
-            const TRGB* here = reinterpret_cast<const TRGB*>(rows[1].data());
-            for (int x = area.x1; x < area.x2; ++x) {
-                const int* a = &columns[3 * static_cast<std::size_t>(std::max(x - 1, 0))];
-                const int* b = &columns[3 * static_cast<std::size_t>(x)];
-                const int* c = &columns[3 * static_cast<std::size_t>(IntMin(x + 1, width - 1))];
-                const TRGB mean{static_cast<std::uint8_t>(ClampToByte((a[0] + b[0] + c[0]) / 9)),
-                                static_cast<std::uint8_t>(ClampToByte((a[1] + b[1] + c[1]) / 9)),
-                                static_cast<std::uint8_t>(ClampToByte((a[2] + b[2] + c[2]) / 9))};
-                const TRGB p = here[x];
-                const int gN = grey(mean);
-                const int gP = grey(p);
-                TRGB& o = out[static_cast<std::size_t>(x - area.x1)];
+            SumColumns(rows[0].data() + from, rows[1].data() + from, rows[2].data() + from, columns.data() + from,
+                       to - from);
+            MeansOfThree(columns.data() + from + 3, means.data(), 3 * columnsWide);
+            const std::uint8_t* here = rows[1].data() + from + 3;
+            GreyLevels(means.data(), meanGreys.data(), columnsWide, weights);
+            GreyLevels(here, ownGreys.data(), columnsWide, weights);
+            for (std::size_t i = 0; i < columnsWide; ++i) {
+                const TRGB p{here[3 * i], here[3 * i + 1], here[3 * i + 2]};
+                const int gN = meanGreys[i];
+                const int gP = ownGreys[i];
+                TRGB& o = out[i];
                 if (low[gP] == high[gP] || gN < low[gP])
                     o = {low[p.b], low[p.g], low[p.r]};
                 else if (gN > high[gP])
                     o = {high[p.b], high[p.g], high[p.r]};
                 else
-                    o = mean;
+                    o = {means[3 * i], means[3 * i + 1], means[3 * i + 2]};
             }
             if (std::uint8_t* row = result.Scanline(y - area.y1))
                 std::memcpy(row, out.data(), out.size() * 3);

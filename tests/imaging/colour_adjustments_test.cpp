@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -89,6 +91,76 @@ protected:
 
     QTemporaryDir folder;
 };
+
+TEST_F(ColourSettingsTest, AutoEqualizeAndTheHistogramMatchTheirRulesWrittenOutForAnyWeights)
+{
+    // Odd widths, and tall enough that the rows are shared out among the cores; weights that keep every grey level
+    // within a byte, and weights that a clamp must hold.
+    const struct {
+        int Red, Green, Blue;
+    } weights[] = {{21, 71, 8}, {60, 60, 20}, {-10, 80, 30}};
+    for (const auto& w : weights)
+        for (const int width : {1, 2, 61}) {
+            GetGlobalSettings().GreyWeightRed = w.Red;
+            GetGlobalSettings().GreyWeightGreen = w.Green;
+            GetGlobalSettings().GreyWeightBlue = w.Blue;
+            const int height = 300;
+            auto bitmap = Noise(width, height, 11);
+            const std::vector<TRGB> source = Pixels(*bitmap);
+            const auto at = [&](int x, int y) {
+                return source[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width +
+                              std::clamp(x, 0, width - 1)];
+            };
+            const auto grey = [&](TRGB p) {
+                return std::clamp((w.Red * p.r + w.Green * p.g + w.Blue * p.b) / 100, 0, 255);
+            };
+            std::vector<std::uint64_t> counts(256, 0);
+            for (const TRGB& p : source)
+                ++counts[grey(p)];
+            TPVHistogram histogram;
+            CalcHistogram(*bitmap, 0, 0, width, height, nullptr, histogram);
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ(histogram[i].Gray, counts[i]) << i << ", width " << width << ", red " << w.Red;
+
+            std::array<int, 256> low{}, high{};
+            double accumulated = 0;
+            const double target = static_cast<double>(width) * height / 256;
+            int level = 0;
+            for (int i = 0; i < 256; ++i) {
+                low[i] = std::min(level, 255);
+                for (accumulated += static_cast<double>(counts[i]); accumulated > target; accumulated -= target)
+                    ++level;
+                high[i] = std::min(level, 255);
+            }
+            HistAutoEqualizeRect(*bitmap, 0, 0, width, height);
+            const std::vector<TRGB> result = Pixels(*bitmap);
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    int sums[3] = {};
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const TRGB n = at(x + dx, y + dy);
+                            sums[0] += n.b;
+                            sums[1] += n.g;
+                            sums[2] += n.r;
+                        }
+                    const TRGB mean{static_cast<std::uint8_t>(sums[0] / 9), static_cast<std::uint8_t>(sums[1] / 9),
+                                    static_cast<std::uint8_t>(sums[2] / 9)};
+                    const TRGB p = at(x, y);
+                    const int own = grey(p), around = grey(mean);
+                    TRGB expected = mean;
+                    if (low[own] == high[own] || around < low[own])
+                        expected = {static_cast<std::uint8_t>(low[p.b]), static_cast<std::uint8_t>(low[p.g]),
+                                    static_cast<std::uint8_t>(low[p.r])};
+                    else if (around > high[own])
+                        expected = {static_cast<std::uint8_t>(high[p.b]), static_cast<std::uint8_t>(high[p.g]),
+                                    static_cast<std::uint8_t>(high[p.r])};
+                    wrong += result[static_cast<std::size_t>(y) * width + x] != expected;
+                }
+            EXPECT_EQ(wrong, 0) << "width " << width << ", red " << w.Red;
+        }
+}
 
 TEST_F(ColourSettingsTest, GreyLevelsFollowTheSettingsWeights)
 {

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -88,6 +90,34 @@ TEST(ConvolutionFilterTest, TheIdentityLeavesThePictureAndEveryFilterMatchesTheD
             EXPECT_EQ(Bytes(*subject), expected) << "filter " << i << ", format " << format;
         }
     }
+}
+
+TEST(ConvolutionFilterTest, WideSumsNegativeDivisorsAndRowsSharedAmongCoresMatchTheDirectSum)
+{
+    const TFilter3x3 filters[] = {
+        {{0, -1, 0, -1, 5, -1, 0, -1, 0}, 1},                          // "High Pass 1", on 32-bit sums
+        {{1, 2, 1, 2, 4, 2, 1, 2, 1}, -3},                             // a negative quotient clamps to 0
+        {{1 << 24, 0, -(1 << 24), 0, 1 << 23, 0, 3, 0, -7}, 1 << 20},  // sums beyond 32 bits
+        {{-(1 << 30), 1 << 30, 0, 0, 1, 0, 0, 0, 0}, std::numeric_limits<std::int32_t>::min()},
+    };
+    // Tall enough that the rows are shared out among the cores, a rectangle that leaves a border untouched, and
+    // pictures one pixel wide or high.
+    const struct {
+        int Width, Height, X1, Y1, X2, Y2;
+    } shapes[] = {{97, 400, 3, 5, 90, 397}, {1, 40, 0, 0, 1, 40}, {40, 1, 0, 0, 40, 1}};
+    for (const TPVPixelFormat format : {pv24RGB, pv8g})
+        for (const auto& shape : shapes)
+            for (std::size_t i = 0; i < std::size(filters); ++i) {
+                auto subject = Pattern(shape.Width, shape.Height, format);
+                const std::vector<std::uint8_t> expected =
+                    Reference(*subject, filters[i], shape.X1, shape.Y1, shape.X2, shape.Y2);
+                if (format == pv24RGB)
+                    ApplyFilter24(*subject, filters[i], shape.X1, shape.Y1, shape.X2, shape.Y2);
+                else
+                    ApplyFilter8(*subject, filters[i], shape.X1, shape.Y1, shape.X2, shape.Y2);
+                EXPECT_EQ(Bytes(*subject), expected)
+                    << "filter " << i << ", format " << format << ", " << shape.Width << " x " << shape.Height;
+            }
 }
 
 TEST(ConvolutionFilterTest, AnEdgeFilterGivesAbsoluteValuesAndDivisorZeroActsAsOne)
