@@ -457,7 +457,9 @@ TEST_F(GridTest, FittedColumnsShareTheWidthOrScrollWhileCheckBoxesKeepTheirs)
         fitted.AddColumn({.Name = "Tagged", .FieldName = "Tagged", .Kind = ColumnKind::CheckBox, .Width = 30});
     fitted.SetAutoFitColumns(true);
     WindowDriver shown(fitted);
-    // What the grid's frame, scroll bar and row indicator take.
+    fitted.resize(2000, 200);
+    QApplication::processEvents();
+    // What the grid's frame, scroll bar and row indicator take, where the columns fill it.
     const int overhead = fitted.width() - (fitted.ColumnWidth(address) + fitted.ColumnWidth(date) +
                                            fitted.ColumnWidth(place) + fitted.ColumnWidth(check));
     const QScrollBar& sideways = *fitted.View().horizontalScrollBar();

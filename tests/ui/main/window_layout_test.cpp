@@ -141,6 +141,9 @@ TEST_F(WindowLayoutTest, TheMemberColumnsShowTheirCaptionsAndDatesWholeAndShareT
     const int city = grid.ColumnIndex("dxgMainCity");
     const int designedCity = grid.DesignedColumnWidth(city);
     grid.SetColumnWidth(email, 333);
+    QApplication::processEvents();
+    ASSERT_GT(grid.View().horizontalScrollBar()->maximum(), 0) << "the columns are wider than the grid";
+    EXPECT_EQ(grid.ColumnWidth(email), 333) << "a grid short of room leaves the user's width";
     SaveGridLayout(grid, {email});
     driver.reset();
     window = std::make_unique<MainWindow>();
