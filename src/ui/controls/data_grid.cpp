@@ -302,7 +302,6 @@ void DataGrid::BestFitColumn(int column)
 void DataGrid::SetAutoFitColumns(bool autoFit)
 {
     m_autoFit = autoFit;
-    m_view->setHorizontalScrollBarPolicy(autoFit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (!autoFit) {
         const QSignalBlocker blocker(m_header);
         m_adjustingWidths = true;
@@ -352,31 +351,23 @@ void DataGrid::ApplyAutoFit()
         holds.append(holding);
     }
     if (!shared.isEmpty() && available > 0) {
-        // What the rows hold, where all of it fits. Else each column starts from its own width or, when that is
-        // less, from what it holds; the room that this leaves goes to those that hold more than their own width.
         const int wanted = std::accumulate(holds.begin(), holds.end(), 0);
-        int base = 0;
-        qint64 missing = 0;
-        for (qsizetype i = 0; i < fitted.size(); ++i) {
-            if (wanted > available)
-                fitted[i].Natural = std::min(fitted[i].Natural, holds[i]);
-            else
+        if (wanted > available) {
+            // Short of room, every column keeps what its rows need and the grid scrolls sideways: a cut address or
+            // sentence tells nothing, and a wide grid that scrolls is what users know from their spreadsheets.
+            for (qsizetype i = 0; i < shared.size(); ++i)
+                m_header->resizeSection(ModelColumn(shared[i]), holds[i]);
+        } else {
+            // The room to spare goes to the columns in the proportions of what they hold.
+            for (qsizetype i = 0; i < fitted.size(); ++i) {
                 fitted[i].Natural = holds[i];
-            base += fitted[i].Natural;
-            missing += holds[i] - fitted[i].Natural;
+                fitted[i].Least = std::min(fitted[i].Least, holds[i]);
+                fitted[i].Last = std::min(fitted[i].Last, holds[i]);
+            }
+            const QList<int> widths = FitColumnWidths(fitted, available);
+            for (qsizetype i = 0; i < shared.size(); ++i)
+                m_header->resizeSection(ModelColumn(shared[i]), widths[i]);
         }
-        if (base < available && missing > 0) {
-            const qint64 spare = available - base;
-            for (qsizetype i = 0; i < fitted.size(); ++i)
-                fitted[i].Natural += static_cast<int>(spare * (holds[i] - fitted[i].Natural) / missing);
-        }
-        for (FittedColumn& fit : fitted) {
-            fit.Least = std::min(fit.Least, fit.Natural);
-            fit.Last = std::min(fit.Last, fit.Natural);
-        }
-        const QList<int> widths = FitColumnWidths(fitted, available);
-        for (qsizetype i = 0; i < shared.size(); ++i)
-            m_header->resizeSection(ModelColumn(shared[i]), widths[i]);
     }
     m_adjustingWidths = false;
 }

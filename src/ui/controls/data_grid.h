@@ -84,7 +84,8 @@ public:
     /// The shown columns share the grid's width in the proportions of their own widths; check-box and picture
     /// columns keep theirs. A text column at the width the program gave it takes, in place of it, the width of the
     /// longest text of the rows on screen, within its least and three times its own: short texts leave their room to
-    /// long ones. A width that the user set stands.
+    /// long ones. A width that the user set stands. A grid too narrow for what its columns hold cuts none of them:
+    /// each keeps that width and the grid scrolls sideways.
     void SetAutoFitColumns(bool autoFit);
     bool AutoFitColumns() const { return m_autoFit; }
 
