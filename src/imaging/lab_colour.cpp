@@ -8,14 +8,16 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // The row routines read three kinds of table, each made from the very functions the single-colour routines call, so
 // that both give identical bytes:
 // - the linear value of each of the 256 sRGB levels;
 // - a cube root at each of a few thousand points, from which a close root is had in one step; where the close roots
 //   leave a result too near a whole number to be sure of its byte, the exact ones decide;
-// - the terms of the X, Y and Z factors for each lightness byte and each a or b byte, from which the factors are
-//   computed by the same operations as FactorX, FactorY and FactorZ;
+// - the X, Y and Z factors themselves: Y for each lightness byte, X for each pair of a lightness byte and an a byte,
+//   Z for each pair of a lightness byte and a b byte (half a megabyte each, and a picture's neighbouring pixels
+//   mostly read the same few lines of them);
 // - for the gamma step, the smallest linear value that reaches each output byte. Encoding, scaling, rounding and
 //   clamping together never decrease as the linear value grows, so the output byte of a value is the number of
 //   thresholds it reaches, counted from a table of the count at the lowest value of each bucket of the doubles
@@ -126,13 +128,16 @@ constexpr double kSureMargin = 1e-6;
 struct LabToRGBTables {
     LabToRGBTables()
     {
-        for (int i = 0; i < 256; ++i) {
-            const int signedValue = static_cast<std::int8_t>(i);
+        for (int i = 0; i < 256; ++i)
             y[i] = FactorY(i);
-            fy[i] = FY(i);
-            aTerm[i] = signedValue / 500.0;
-            bTerm[i] = signedValue / 200.0;
-        }
+        x.resize(65536);
+        z.resize(65536);
+        for (int lightness = 0; lightness < 256; ++lightness)
+            for (int i = 0; i < 256; ++i) {
+                const int signedValue = static_cast<std::int8_t>(i);
+                x[static_cast<std::size_t>(lightness << 8 | i)] = FactorX(lightness, signedValue);
+                z[static_cast<std::size_t>(lightness << 8 | i)] = FactorZ(lightness, signedValue);
+            }
         for (int k = 1; k < 256; ++k)
             thresholds[k - 1] = SmallestReaching(k);
         // Past the last threshold, ones that no value reaches end every search.
@@ -187,8 +192,10 @@ struct LabToRGBTables {
         return static_cast<std::uint8_t>(n);
     }
 
-    // FactorY of each lightness byte, FY of it, and the terms that FactorX and FactorZ add to FY for each a or b byte.
-    std::array<double, 256> y, fy, aTerm, bTerm;
+    // FactorY of each lightness byte, and FactorX and FactorZ of each lightness byte (the high byte of the index)
+    // with each a or b byte (the low one).
+    std::array<double, 256> y;
+    std::vector<double> x, z;
     static constexpr std::size_t kThresholds = 255;
     std::array<double, kThresholds + 2> thresholds;
     // The buckets split each power of two from 2^-13 up to 1 into 128 by the leading bits of the value (every
@@ -299,24 +306,19 @@ WITH_WIDE_VECTOR_COPY void QuickLabValues(const RGBToLabTables& tables, const st
     }
 }
 
-// The linear red, green and blue of count L*a*b* pixels (at most kQuickBlock), by the very operations of FactorX,
-// FactorY, FactorZ and LinearFromXYZ on doubles, from tables of 256: all of a block's pixels are read before its
-// colours are written, so that a row may be converted where it is. The loops hold no branch, so that the compiler can
-// make vector instructions of them.
+// The linear red, green and blue of count L*a*b* pixels (at most kQuickBlock), by LinearFromXYZ on the tabled
+// factors: all of a block's pixels are read before its colours are written, so that a row may be converted where it
+// is. The loops hold no branch, so that the compiler can make vector instructions of them.
 WITH_WIDE_VECTOR_COPY void LinearBlock(const LabToRGBTables& tables, const std::uint8_t* lab, int count, double* r,
                                        double* g, double* b)
 {
     double xs[kQuickBlock], ys[kQuickBlock], zs[kQuickBlock];
+    const double* x = tables.x.data();
+    const double* z = tables.z.data();
     for (int j = 0; j < count; ++j) {
-        const double f = tables.fy[lab[3 * j]];
-        const double fx = f + tables.aTerm[lab[3 * j + 1]];
-        const double fz = f - tables.bTerm[lab[3 * j + 2]];
-        const double cubeX = fx * fx * fx;
-        const double cubeZ = fz * fz * fz;
-        const double lineX = (fx - 0.13793103448) / 7.787;
-        const double lineZ = (fz - 0.13793103448) / 7.787;
-        xs[j] = (cubeX > kEpsilon ? cubeX : lineX) * kWhiteX;
-        zs[j] = (cubeZ > kEpsilon ? cubeZ : lineZ) * kWhiteZ;
+        const unsigned high = static_cast<unsigned>(lab[3 * j]) << 8;
+        xs[j] = x[high | lab[3 * j + 1]];
+        zs[j] = z[high | lab[3 * j + 2]];
         ys[j] = tables.y[lab[3 * j]];
     }
     for (int j = 0; j < count; ++j) {
