@@ -152,6 +152,8 @@ struct LabToRGBTables {
             const auto count =
                 static_cast<std::size_t>(std::lower_bound(thresholds.begin(), last, lowest) - thresholds.begin());
             buckets[static_cast<std::size_t>(i)] = {thresholds[count], static_cast<std::uint32_t>(count)};
+            bucketNext[static_cast<std::size_t>(i)] = thresholds[count];
+            bucketCount[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(count);
             // Whether a second threshold lies below the next bucket's lowest value (the last bucket has none above).
             const double beyond = i >= kBuckets
                                       ? std::numeric_limits<double>::infinity()
@@ -208,6 +210,9 @@ struct LabToRGBTables {
     static constexpr std::int64_t kLowKey = std::bit_cast<std::uint64_t>(0x1p-13) >> kBucketShift;
     static constexpr int kBuckets = 13 * 128;
     std::array<Bucket, kBuckets + 2> buckets;
+    // The same buckets' next thresholds and counts apart, for look-ups made by vector instructions.
+    std::array<double, kBuckets + 2> bucketNext;
+    std::array<std::int32_t, kBuckets + 2> bucketCount;
     bool crowded = false;
 };
 
@@ -329,6 +334,25 @@ WITH_WIDE_VECTOR_COPY void LinearBlock(const LabToRGBTables& tables, const std::
     }
 }
 
+// The output bytes of count linear values (at most kQuickBlock), as LabToRGBTables::Encode gives them when no bucket
+// is crowded, the bucket's key taken from the upper half of the value's bits.
+WITH_WIDE_VECTOR_COPY void EncodeBlock(const LabToRGBTables& tables, const double* c, int count, std::int32_t* bytes)
+{
+    constexpr int kHighShift = LabToRGBTables::kBucketShift - 32;
+    constexpr auto kLow = static_cast<std::int32_t>(LabToRGBTables::kLowKey);
+    constexpr std::int32_t kLast = LabToRGBTables::kBuckets + 1;
+    const double* next = tables.bucketNext.data();
+    const std::int32_t* counts = tables.bucketCount.data();
+    std::int32_t keys[kQuickBlock];
+    for (int j = 0; j < count; ++j) {
+        const double above = std::max(c[j], 0.0);
+        const auto high = static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(above) >> 32);
+        keys[j] = std::max(0, std::min((high >> kHighShift) - kLow + 1, kLast));
+    }
+    for (int j = 0; j < count; ++j)
+        bytes[j] = counts[keys[j]] + (next[keys[j]] <= c[j] ? 1 : 0);
+}
+
 }  // namespace
 
 std::uint32_t RGBToLab(TPVRGB rgb)
@@ -374,6 +398,20 @@ void LabRowToRGB(const std::uint8_t* lab, std::uint8_t* rgb, int width, int byte
     for (int first = 0; first < width; first += kQuickBlock, lab += 3 * kQuickBlock) {
         const int count = std::min(kQuickBlock, width - first);
         LinearBlock(tables, lab, count, r, g, b);
+        if (!tables.crowded) {
+            std::int32_t red[kQuickBlock], green[kQuickBlock], blue[kQuickBlock];
+            EncodeBlock(tables, r, count, red);
+            EncodeBlock(tables, g, count, green);
+            EncodeBlock(tables, b, count, blue);
+            for (int j = 0; j < count; ++j, rgb += bytesPerPixel) {
+                rgb[0] = static_cast<std::uint8_t>(blue[j]);
+                rgb[1] = static_cast<std::uint8_t>(green[j]);
+                rgb[2] = static_cast<std::uint8_t>(red[j]);
+                if (bytesPerPixel == 4)
+                    rgb[3] = 255;
+            }
+            continue;
+        }
         for (int j = 0; j < count; ++j, rgb += bytesPerPixel) {
             rgb[0] = tables.Encode(b[j]);
             rgb[1] = tables.Encode(g[j]);
