@@ -145,7 +145,8 @@ void BandHelpers::Job::Claim()
     BandHelpers::Get().Finished(*this, done, false);
 }
 
-constexpr int kPiecesAShare = 4;
+// Small enough pieces that the last ones taken leave the other threads little to wait for when one core is held up.
+constexpr int kPiecesAShare = 16;
 
 }  // namespace
 
