@@ -137,33 +137,10 @@ public:
 private:
     void Store(TRGB& pixel, int h, int s, int v) const
     {
-        h %= 360;
-        if (h < 0)
-            h += 360;
-        s = IntClamp(s, 0, 99);
-        v = IntClamp(v, 0, 99);
-        const auto store = [&](int r, int g, int b) {
-            pixel.r = toByte_[r];
-            pixel.g = toByte_[g];
-            pixel.b = toByte_[b];
-        };
-        if (s == 0) {
-            store(v, v, v);
-            return;
-        }
-        const int f = h % 60;
-        const int t = s * v;
-        const int low = v - t / 99;
-        const int falling = v - t * f / 5940;
-        const int rising = v - t * (60 - f) / 5940;
-        switch (h / 60) {
-        case 0: store(v, rising, low); break;
-        case 1: store(falling, v, low); break;
-        case 2: store(low, v, rising); break;
-        case 3: store(low, falling, v); break;
-        case 4: store(rising, low, v); break;
-        default: store(v, low, falling); break;
-        }
+        const HSVChannels channels = HSVToChannels(h, s, v);
+        pixel.r = toByte_[channels.R];
+        pixel.g = toByte_[channels.G];
+        pixel.b = toByte_[channels.B];
     }
 
     int hue_, sat_, val_;
