@@ -74,14 +74,14 @@ bool SourceZoomsOn(int number)
 /// The page makers by page number; a page not built yet has none and is never offered.
 using PageMaker = std::unique_ptr<TPreviewPage> (*)(TfPreviews&);
 constexpr std::array<PageMaker, TfPreviews::kPageCount> kPageMakers = {
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    MakeContrastPage,
+    MakeHslPage,
+    MakeRgbPage,
+    MakeUserFilterPage,
+    MakeHsvPage,
+    MakeEqualizationPage,
+    MakeBumpMapPage,
+    MakeLensPage,
     // Pages 8 to 15
     nullptr,
     nullptr,
