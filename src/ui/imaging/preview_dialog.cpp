@@ -529,9 +529,13 @@ void TfPreviews::ApplyToSource()
 
 void TfPreviews::ResultToSourceClicked()
 {
+    // The history takes the description of what went to the source: with Lock Preview off the last preview may be
+    // older than the settings.
+    ApplyEffect(*pictavo1_, false);
     if (!description_.isEmpty())
         setup_.History.append(description_);
-    ApplyToSource();
+    pictavo1_->Update();
+    RefreshPreview();
     InitPage(true);
     RefreshPreview();
     undoCaption_ += PageUndoCaption(ActivePageNumber()) + ",";
