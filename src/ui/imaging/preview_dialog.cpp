@@ -164,6 +164,8 @@ void TfPreviews::BuildForm()
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName("PageControl1");
     pageControl_->tabBar()->setMouseTracking(true);
+    // The pages keep the height they need; the views take the rest.
+    pageControl_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     okButton_ = new QPushButton(this);
     okButton_->setObjectName("OkButton");
     okButton_->setDefault(true);

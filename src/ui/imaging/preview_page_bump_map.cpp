@@ -51,6 +51,8 @@ public:
         edits->addWidget(colourBox_, 1, 2, 4, 1, Qt::AlignTop);
         edits->setColumnStretch(3, 1);
         grid->addWidget(group_, 0, 0);
+        grid->setRowStretch(1, 1);
+        grid->setColumnStretch(1, 1);
     }
 
     QWidget& Widget() override { return *widget_; }

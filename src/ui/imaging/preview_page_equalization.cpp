@@ -77,25 +77,22 @@ public:
             values_[i] = new QLabel("0", group_);
             values_[i]->setObjectName(QString("Label%1").arg(std::array{16, 17, 20, 21}[i]));
         }
-        auto* eqRow = new QHBoxLayout;
-        eqRow->addWidget(eqLabel_);
-        eqRow->addStretch(1);
-        eqRow->addWidget(values_[2]);
-        eqRow->addWidget(new QLabel("–", group_));
-        eqRow->addWidget(values_[3]);
-        graph->addLayout(eqRow);
-        graph->addWidget(eqRuler_);
-        graph->addWidget(histogram_, 1);
+        // The labels beside their rulers; the threshold ruler starts where the graph starts (AlignThresholdRuler).
+        auto* graphGrid = new QGridLayout;
+        graphGrid->setHorizontalSpacing(6);
+        graphGrid->setVerticalSpacing(0);
+        graph->addLayout(graphGrid);
+        graphGrid->addWidget(eqLabel_, 0, 0);
+        graphGrid->addWidget(eqRuler_, 0, 1);
+        graphGrid->addLayout(ValuesRow(values_[2], values_[3]), 0, 2);
+        graphGrid->addWidget(histogram_, 1, 1);
         thresholdRow_ = new QHBoxLayout;
         thresholdRow_->addWidget(thresholdRuler_);
-        graph->addLayout(thresholdRow_);
-        auto* thresholdText = new QHBoxLayout;
-        thresholdText->addWidget(thresholdLabel_);
-        thresholdText->addStretch(1);
-        thresholdText->addWidget(values_[0]);
-        thresholdText->addWidget(new QLabel("–", group_));
-        thresholdText->addWidget(values_[1]);
-        graph->addLayout(thresholdText);
+        graphGrid->addWidget(thresholdLabel_, 2, 0);
+        graphGrid->addLayout(thresholdRow_, 2, 1);
+        graphGrid->addLayout(ValuesRow(values_[0], values_[1]), 2, 2);
+        graphGrid->setColumnStretch(1, 1);
+        histogram_->setFixedHeight(96);
 
         for (TRulerBox* ruler : {eqRuler_, thresholdRuler_}) {
             ruler->SetViewMin(0);
@@ -125,6 +122,7 @@ public:
             item->setCheckState(Qt::Unchecked);
         }
         channels_->setMaximumHeight(channels_->sizeHintForRow(0) * 4 + 2 * channels_->frameWidth() + 4);
+        channels_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         QObject::connect(channels_, &QListWidget::itemChanged, channels_, [this] { ChannelsChanged(); });
         equalize_ = new QToolButton(widget_);
         equalize_->setObjectName("SpeedButton3");
@@ -137,6 +135,7 @@ public:
         side->addStretch(1);
         grid->addWidget(group_, 0, 0);
         grid->addLayout(side, 0, 1);
+        grid->setRowStretch(1, 1);
         grid->setColumnStretch(0, 1);
     }
 
@@ -152,6 +151,8 @@ public:
         const std::array words{15, 16, 17, 27};
         for (int i = 0; i < 4; ++i)
             channels_->item(i)->setText(GetLanguageWord(words[i]));
+        channels_->setFixedWidth(std::max(channels_->sizeHintForColumn(0), equalize_->sizeHint().width()) +
+                                 2 * channels_->frameWidth() + 8);
         return GetLanguageWord(23);
     }
 
@@ -217,6 +218,20 @@ public:
     void PreviewMouse(QPoint) override {}
 
 private:
+    QHBoxLayout* ValuesRow(QLabel* low, QLabel* high)
+    {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(low);
+        row->addWidget(new QLabel("–", group_));
+        row->addWidget(high);
+        for (QLabel* label : {low, high}) {
+            label->setMinimumWidth(label->fontMetrics().horizontalAdvance("888"));
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        return row;
+    }
+
     static QString Text(const TRGB& triple) { return QString::fromLatin1(RGBToText(triple)); }
 
     std::array<bool, 4> Checked() const

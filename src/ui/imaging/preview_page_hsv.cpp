@@ -13,8 +13,10 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -26,7 +28,7 @@ public:
         widget_ = MakePageWidget("TabSheet2", grid);
         auto* bars = new QGridLayout;
         bars_.emplace(dialog, *bars);
-        grid->addLayout(bars, 0, 0, 2, 1);
+        grid->addLayout(bars, 0, 0);
         bars_->Add("Label10", "TrackBar9", "Edit19", -180, 180);
         bars_->Add("Label11", "TrackBar10", "Edit18", -100, 100);
         bars_->Add("Label12", "TrackBar11", "Edit17", -100, 100);
@@ -45,10 +47,14 @@ public:
         }
         baseLabel_->setBuddy(baseBox_);
         newLabel_->setBuddy(newBox_);
-        grid->addWidget(baseLabel_, 0, 1);
-        grid->addWidget(newLabel_, 0, 2);
-        grid->addWidget(baseBox_, 1, 1, Qt::AlignTop);
-        grid->addWidget(newBox_, 1, 2, Qt::AlignTop);
+        int column = 1;
+        for (const auto& [label, box] : {std::pair{baseLabel_, baseBox_}, {newLabel_, newBox_}}) {
+            auto* stack = new QVBoxLayout;
+            stack->addWidget(label);
+            stack->addWidget(box);
+            stack->addStretch(1);
+            grid->addLayout(stack, 0, column++);
+        }
         grid->setColumnStretch(0, 1);
     }
 

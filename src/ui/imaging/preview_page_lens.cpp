@@ -41,6 +41,8 @@ public:
         edits_->Add("Label31", "Edit31", 0, 32767, 1);
         edits->setColumnStretch(2, 1);
         grid->addWidget(group_, 0, 0);
+        grid->setRowStretch(1, 1);
+        grid->setColumnStretch(1, 1);
     }
 
     QWidget& Widget() override { return *widget_; }

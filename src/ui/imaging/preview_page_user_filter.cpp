@@ -72,9 +72,11 @@ public:
         QObject::connect(loadButton_, &QPushButton::clicked, loadButton_, [this] { LoadClicked(); });
         QObject::connect(saveButton_, &QPushButton::clicked, saveButton_, [this] { SaveClicked(); });
 
-        grid->addWidget(values_, 0, 0);
+        grid->addWidget(values_, 0, 0, Qt::AlignTop);
         grid->addWidget(presets_, 0, 1);
         grid->setColumnStretch(1, 1);
+        list_->setMinimumHeight(list_->sizeHintForRow(0) * 5);
+        list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     }
 
     QWidget& Widget() override { return *widget_; }
