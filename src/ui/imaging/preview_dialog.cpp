@@ -31,6 +31,8 @@ namespace {
 
 /// The deferred preview waits this long after the last change.
 constexpr int kPreviewDelayMs = 250;
+/// How often a resize by a held button looks whether the button was let go.
+constexpr int kReleasePollMs = 50;
 /// The form's size at 96 dots per inch.
 constexpr int kFormWidth = 548;
 constexpr int kFormHeight = 454;
@@ -183,6 +185,9 @@ void TfPreviews::BuildForm()
     tmrUpdatePreview_ = new QTimer(this);
     tmrUpdatePreview_->setObjectName("tmrUpdatePreview");
     tmrUpdatePreview_->setInterval(kPreviewDelayMs);
+    fitTimer_ = new QTimer(this);
+    fitTimer_->setInterval(kReleasePollMs);
+    connect(fitTimer_, &QTimer::timeout, this, [this] { FitWhenReleased(); });
 
     // Views and their labels over two equal columns that take all the extra space, the copy button between them,
     // the buttons on the right: OK and Cancel at the top, Preview and Reset level with the views' bottom.
@@ -608,14 +613,19 @@ void TfPreviews::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (!activated_)
         return;
-    // The source is fitted again once the user lets go of the frame.
+    // The source is fitted again at once, or, while a button holds the frame, once the user lets go.
     if (QGuiApplication::mouseButtons() == Qt::NoButton)
         pictavo1_->Fit();
     else
-        QTimer::singleShot(50, this, [this] {
-            if (QGuiApplication::mouseButtons() == Qt::NoButton)
-                pictavo1_->Fit();
-        });
+        fitTimer_->start();
+}
+
+void TfPreviews::FitWhenReleased()
+{
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    fitTimer_->stop();
+    pictavo1_->Fit();
 }
 
 void ProvidePreviewDialogs()
