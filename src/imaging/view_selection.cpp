@@ -678,6 +678,11 @@ bool TPVSelection::LoadFromStream(TPVStream& stream, int mode, QPoint layerPos)
                     Polygon.UpdateBox();
                 }
             }
+            // The outline stays on the picture, in step with the mask.
+            for (QPoint& p : Polygon.Points)
+                if (!TPVSelectionPolygon::IsSeparator(p))
+                    p = QPoint(std::clamp(p.x(), 0, w), std::clamp(p.y(), 0, h));
+            Polygon.UpdateBox();
             if (Mask.IsEmpty()) {
                 Mask.AllocateBits(w, h, bits);
             } else {
