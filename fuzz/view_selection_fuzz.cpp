@@ -88,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QByteArray again = Saved(selection, current.Pos);
     TPVSelection copy;
+    copy.MaskDepth = selection.MaskDepth;
     copy.SetImageSize(current.Width, current.Height);
     TPVMemStream copyStream(again.constData(), again.size());
     if (!copy.LoadFromStream(copyStream, 0, current.Pos) || Saved(copy, current.Pos) != again)

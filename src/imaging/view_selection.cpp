@@ -165,8 +165,9 @@ bool TPVSelection::SetAspectRatio(double value)
 
 void TPVSelection::EnsureMaskSize()
 {
+    // A new depth takes effect once the mask holds nothing; a selection loaded at another depth keeps its own.
     const int depth = MaskDepth == 8 ? 8 : 1;
-    if (Mask.BitsPerPixel != depth) {
+    if (Mask.BitsPerPixel != depth && (Mask.IsEmpty() || (Mask.BitsPerPixel != 1 && Mask.BitsPerPixel != 8))) {
         Mask.AllocateBits(m_width, m_height, depth);
         return;
     }
@@ -179,8 +180,8 @@ void TPVSelection::EnsureMaskSize()
 
 void TPVSelection::ClearMask()
 {
-    EnsureMaskSize();
     Mask.Clear();
+    EnsureMaskSize();
 }
 
 void TPVSelection::ClearPolygons()
