@@ -213,6 +213,7 @@ void TfPreviews::BuildForm()
     form->addWidget(chkLockPreview_);
 
     // The views' own settings, as the form makes them.
+    pictavo1_->SetMouseInteract(miZoom | miScroll);
     auto* callersView = dynamic_cast<TPictavoView*>(setup_.AttachedView);
     for (TPictavoView* view : {pictavo1_, pictavo2_}) {
         view->SetZoomFilter(GetGlobalSettings().PreviewResampleFilter);
@@ -407,8 +408,13 @@ void TfPreviews::InitPage(bool resetAll)
 
 void TfPreviews::UpdateMouseInteract()
 {
-    if (!SourceZoomsOn(ActivePageNumber()))
+    const TPVMouseInteract interact = pictavo1_->MouseInteract();
+    if (SourceZoomsOn(ActivePageNumber())) {
+        pictavo1_->SetMouseInteract(interact | miZoom);
+    } else {
+        pictavo1_->SetMouseInteract(interact & ~miZoom);
         pictavo1_->Fit();
+    }
 }
 
 void TfPreviews::SourceViewChanged()

@@ -334,3 +334,22 @@ TEST_F(PreviewDialogTest, ScreenshotsOfTheFirstEightPages)
                            QString("preview-dialog-%1@%2x.png").arg(names[tab]).arg(dialog->devicePixelRatio()))));
     }
 }
+
+// The source view zooms and scrolls on the colour pages; on the pages that place an effect on the picture it only
+// scrolls and is fitted, so that a point chosen in the preview maps straight to the picture.
+TEST_F(PreviewDialogTest, TheSourceZoomsOnColourPagesAndIsFittedOnPlacedEffects)
+{
+    auto dialog = Open(ppeAllPages, 900, 700);
+    TPictavoView& source = dialog->SourceView();
+    EXPECT_EQ(source.MouseInteract(), miZoom | miScroll);
+    // A click in zoom mode zooms in, and the preview follows the newly visible part.
+    const double fitted = source.Zoom();
+    const int previews = dialog->PreviewCount();
+    QTest::mouseClick(source.viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+    EXPECT_GT(source.Zoom(), fitted);
+    EXPECT_GT(dialog->PreviewCount(), previews);
+    auto* tabs = dialog->findChild<QTabWidget*>("PageControl1");
+    tabs->setCurrentIndex(7);  // Lens
+    EXPECT_EQ(source.MouseInteract(), unsigned{miScroll});
+    EXPECT_EQ(source.Zoom(), fitted);
+}
