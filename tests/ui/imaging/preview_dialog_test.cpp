@@ -7,12 +7,15 @@
 #include "imaging/preview_dialog_params.h"
 #include "imaging/processing_component.h"
 #include "tests/ui/support/window_test.h"
+#include "ui/imaging/hsv_box.h"
 #include "ui/imaging/pictavo_view.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/ruler_box.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -25,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -98,6 +102,21 @@ void FireTimer(QTimer& timer)
     ASSERT_EQ(timer.interval(), 250);
     timer.stop();
     ASSERT_TRUE(QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection));
+}
+
+/// Drags the grip of a horizontal ruler with the left button to the pixel along the ruler.
+void DragGrip(TRulerBox& ruler, int grip, int toPixel)
+{
+    QPoint from;
+    for (int y = 0; y < ruler.height() && from.isNull(); ++y)
+        if (ruler.GetGripAt(ruler.GetGripPixelPos(grip), y) == grip)
+            from = {ruler.GetGripPixelPos(grip), y};
+    ASSERT_FALSE(from.isNull());
+    QTest::mousePress(&ruler, Qt::LeftButton, {}, from);
+    const QPoint to(toPixel, from.y());
+    QMouseEvent move(QEvent::MouseMove, to, ruler.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&ruler, &move);
+    QTest::mouseRelease(&ruler, Qt::LeftButton, {}, to);
 }
 
 }  // namespace
@@ -269,14 +288,19 @@ TEST_F(PreviewDialogTest, EqualizationGripsNeverCrossAndRedAloneChangesOnlyRed)
     channels.item(0)->setCheckState(Qt::Checked);
     auto& threshold = static_cast<TRulerBox&>(window.Find<QWidget>("RulerBox1"));
     threshold.SetGripsPos(0, 150);
-    threshold.SetGripsPos(1, 100);
-    EXPECT_EQ(threshold.GripsPos(0), 100);
-    EXPECT_EQ(window.Find<QLabel>("Label16").text(), "100");
+    // The upper grip dragged by the mouse to the left of the lower one.
+    DragGrip(threshold, 1, threshold.GetGripPixelPos(0) - 20);
+    ASSERT_LT(threshold.GripsPos(1), 150);
+    EXPECT_EQ(threshold.GripsPos(0), threshold.GripsPos(1));
+    const int limit = static_cast<int>(threshold.GripsPos(1));
+    EXPECT_EQ(window.Find<QLabel>("Label16").text(), QString::number(limit));
+    EXPECT_EQ(window.Find<QLabel>("Label17").text(), QString::number(limit));
     window.Click("OkButton");
     const TIPDialogParams& params = component.DialogParams();
-    EXPECT_EQ(params.EQUALIZATION_THRESHOLDDOWN, CreateRGB(100, 0, 0));
-    EXPECT_EQ(params.EQUALIZATION_THRESHOLDUP, CreateRGB(100, 255, 255));
-    EXPECT_EQ(history.value(0), "Threshold 100,0,0 100,255,255 HistEqualize 0,0,0 255,255,255");
+    const auto red = static_cast<std::uint8_t>(limit);
+    EXPECT_EQ(params.EQUALIZATION_THRESHOLDDOWN, CreateRGB(red, 0, 0));
+    EXPECT_EQ(params.EQUALIZATION_THRESHOLDUP, CreateRGB(red, 255, 255));
+    EXPECT_EQ(history.value(0), QString("Threshold %1,0,0 %1,255,255 HistEqualize 0,0,0 255,255,255").arg(limit));
 }
 
 // A file without the filter header, or cut short, leaves the current filter and says so; a filter file loads.
@@ -352,4 +376,49 @@ TEST_F(PreviewDialogTest, TheSourceZoomsOnColourPagesAndIsFittedOnPlacedEffects)
     tabs->setCurrentIndex(7);  // Lens
     EXPECT_EQ(source.MouseInteract(), unsigned{miScroll});
     EXPECT_EQ(source.Zoom(), fitted);
+}
+
+// Cancel after results went to the dialog's source leaves the caller's picture and its undo list.
+TEST_F(PreviewDialogTest, CancelAfterCopyingResultsLeavesThePictureAndTheUndoList)
+{
+    TPictavoView view;
+    FillPattern(*view.GetPVBitmap(), 60, 40);
+    view.Update();
+    TPictavoProc& proc = view.GetProc();
+    const auto before = TPVBitmap::CreateCopy(*view.GetPVBitmap());
+    int finished = 0;
+    proc.OnFinishWork = [&](TPictavoProc&) { ++finished; };
+    const ExpectedDialog script([](WindowDriver& dialog) {
+        dialog.Find<QSlider>("TrackBar1").setValue(60);
+        dialog.Click("ResultToSourceButton");
+        dialog.Click("CancelButton");
+    });
+    EXPECT_FALSE(proc.DoPreviews(ppeContrast, true, -1, -1, -1, -1));
+    EXPECT_TRUE(SamePicture(*view.GetPVBitmap(), *before));
+    EXPECT_EQ(proc.UndoCount(), 0);
+    EXPECT_EQ(proc.DialogParams().CONTRAST_CONTRAST, 0);
+    EXPECT_EQ(finished, 1);
+}
+
+// A click in the preview takes a colour or a position from it: the HSV page's base colour, the bump map's light and
+// the lens.
+TEST_F(PreviewDialogTest, AClickInThePreviewTakesTheBaseColourOrPlacesTheEffect)
+{
+    auto dialog = Open(ppeAllPages, 300, 200);
+    WindowDriver window(*dialog);
+    auto* tabs = dialog->findChild<QTabWidget*>("PageControl1");
+    TPictavoView& preview = dialog->PreviewView();
+    const QPoint click(preview.BitmapToClientX(30), preview.BitmapToClientY(20));
+    for (const auto& [tab, left, top] : {std::tuple{6, "Edit22", "Edit23"}, {7, "Edit27", "Edit28"}}) {
+        tabs->setCurrentIndex(tab);
+        QTest::mouseClick(preview.viewport(), Qt::LeftButton, {}, click);
+        const QPoint expected = dialog->SourcePointAt(click);
+        EXPECT_EQ(window.Find<QSpinBox>(left).value(), expected.x()) << tab;
+        EXPECT_EQ(window.Find<QSpinBox>(top).value(), expected.y()) << tab;
+    }
+    tabs->setCurrentIndex(1);  // HSV
+    QTest::mouseClick(preview.viewport(), Qt::LeftButton, {}, click);
+    const TRGB colour = Preview(*dialog).GetPixelAsRGB(30, 20);
+    auto& base = static_cast<THSVBox&>(window.Find<QWidget>("HSVBox3"));
+    EXPECT_EQ(CreateRGB(base.Red(), base.Green(), base.Blue()), colour);
 }
