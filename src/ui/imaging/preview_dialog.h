@@ -90,6 +90,8 @@ public:
     /// The preview view's processing component, which keeps the preview's starting picture as its undo step.
     TPictavoProc& PreviewProc();
     TIPDialogParams& Params() { return setup_.Params; }
+    /// What the dialog was made with (the caller's background, its view, the filter folder).
+    const TPVPreviewDialogSetup& Setup() const { return setup_; }
     const QString& FilterFolder() const { return setup_.FilterFolder; }
     /// The number of the active page, -1 when none.
     int ActivePageNumber() const;
