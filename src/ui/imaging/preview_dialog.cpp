@@ -239,6 +239,13 @@ void TfPreviews::BuildForm()
     });
     pictavo1_->OnViewChange = [this](TPictavoView&, int) { SourceViewChanged(); };
     pictavo2_->viewport()->installEventFilter(this);
+
+    setTabOrder(pageControl_, chkLockPreview_);
+    setTabOrder(chkLockPreview_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
+    setTabOrder(cancelButton_, previewButton_);
+    setTabOrder(previewButton_, resetButton_);
+    setTabOrder(resetButton_, resultToSourceButton_);
 }
 
 void TfPreviews::BuildPages()
@@ -310,7 +317,6 @@ void TfPreviews::showEvent(QShowEvent* event)
 void TfPreviews::Activate()
 {
     setup_.History.clear();
-    okPressed_ = false;
     handlersActive_ = true;
     InitPage(true);
     if (!GetGlobalSettings().UseButtonGlyphs) {
@@ -566,12 +572,10 @@ void TfPreviews::ResultToSourceClicked()
 
 void TfPreviews::OkClicked()
 {
-    okPressed_ = true;
     ApplyEffect(*pictavo1_, false);
     pictavo1_->Update();
     undoCaption_ += PageUndoCaption(ActivePageNumber());
     SaveParams();
-    lockPreview_ = chkLockPreview_->isChecked();
     if (!description_.isEmpty())
         setup_.History.append(description_);
     accept();

@@ -158,10 +158,7 @@ private:
     /// The combined undo caption being built.
     QString undoCaption_;
     bool handlersActive_ = false;
-    /// Set by OK: the final application reports progress.
-    bool okPressed_ = false;
     bool activated_ = false;
-    bool lockPreview_ = false;
     int previewCount_ = 0;
 };
 

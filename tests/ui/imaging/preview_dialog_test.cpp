@@ -422,3 +422,22 @@ TEST_F(PreviewDialogTest, AClickInThePreviewTakesTheBaseColourOrPlacesTheEffect)
     auto& base = static_cast<THSVBox&>(window.Find<QWidget>("HSVBox3"));
     EXPECT_EQ(CreateRGB(base.Red(), base.Green(), base.Blue()), colour);
 }
+
+// Previews report no progress; the final application reports to the progress event of the component that opened the
+// dialog, with that component as the sender.
+TEST_F(PreviewDialogTest, OnlyTheFinalApplicationReportsProgressToTheCaller)
+{
+    std::vector<int> reported;
+    component.OnProgress = [&](void* sender, int percent) {
+        EXPECT_EQ(sender, &component);
+        reported.push_back(percent);
+    };
+    auto dialog = Open(ppeHSL, 200, 150, [](TPVPreviewDialogSetup& s) { s.LockPreview = true; });
+    WindowDriver window(*dialog);
+    window.Find<QSlider>("TrackBar2").setValue(40);
+    FireTimer(dialog->PreviewTimer());
+    EXPECT_TRUE(reported.empty());
+    window.Click("OkButton");
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), 100);
+}
