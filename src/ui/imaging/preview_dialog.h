@@ -90,6 +90,8 @@ public:
     /// The preview view's processing component, which keeps the preview's starting picture as its undo step.
     TPictavoProc& PreviewProc();
     TIPDialogParams& Params() { return setup_.Params; }
+    /// The caller's background colour, which the Rotate page's colour panel starts at.
+    TColor ComponentBackground() const { return setup_.Background; }
     const QString& FilterFolder() const { return setup_.FilterFolder; }
     /// The number of the active page, -1 when none.
     int ActivePageNumber() const;
