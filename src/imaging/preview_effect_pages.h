@@ -43,6 +43,7 @@ struct TWavePageSettings {
     int Phase = 0;
     bool Reflective = false;
 
+    friend bool operator==(const TWavePageSettings&, const TWavePageSettings&) = default;
     static TWavePageSettings FromParams(const TIPDialogParams& params);
     void ToParams(TIPDialogParams& params) const;
     /// "Wave amplitude length phase reflective".
@@ -58,6 +59,7 @@ struct TMorphPageSettings {
     int Filter = 0;
     int WindowSize = 1;
 
+    friend bool operator==(const TMorphPageSettings&, const TMorphPageSettings&) = default;
     static TMorphPageSettings FromParams(const TIPDialogParams& params);
     void ToParams(TIPDialogParams& params) const;
     /// "Morph size filter".
@@ -131,6 +133,7 @@ struct TSharpenPageSettings {
     int Amount = 1;
     int WindowSize = 4;
 
+    friend bool operator==(const TSharpenPageSettings&, const TSharpenPageSettings&) = default;
     static TSharpenPageSettings FromParams(const TIPDialogParams& params);
     void ToParams(TIPDialogParams& params) const;
     /// "Sharpen amount size".

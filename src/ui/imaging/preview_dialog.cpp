@@ -83,14 +83,14 @@ constexpr std::array<PageMaker, TfPreviews::kPageCount> kPageMakers = {
     nullptr,
     nullptr,
     // Pages 8 to 15
+    MakeWavePage,
+    MakeMorphPage,
+    MakeRotatePage,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    MakeGammaPage,
+    MakeSharpenPage,
+    MakeResizePage,
+    MakeSoftShadowPage,
 };
 
 /// The views' background style for the library's brush style of preview views.

@@ -1,0 +1,190 @@
+// The preview dialog's wave, morph, rotate, FFT, gamma, sharpen, resize and soft-shadow pages in the real dialog:
+// each opens and applies, and their controls follow each other as the user types.
+#include "imaging/bitmap.h"
+#include "imaging/preview_dialog_call.h"
+#include "imaging/preview_dialog_params.h"
+#include "imaging/processing_component.h"
+#include "ui/imaging/pictavo_view.h"
+#include "ui/imaging/preview_dialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+std::uint32_t PatternColour(int x, int y)
+{
+    return (static_cast<std::uint32_t>((x * 3) & 0xFF) << 16) | (static_cast<std::uint32_t>((y * 5) & 0xFF) << 8) |
+           static_cast<std::uint32_t>((x * 7 + y * 13) & 0xFF);
+}
+
+/// The dialog offering the pages of effects for a pattern picture, shown.
+struct OpenDialog {
+    /// The picture's pixels are the pattern; prepare may give it more, such as an alpha channel.
+    OpenDialog(std::uint32_t effects, int width, int height, const std::function<void(TPVBitmap&)>& prepare = {})
+    {
+        dialog = std::make_unique<TfPreviews>(TPVPreviewDialogSetup{
+            .Component = component, .Params = params, .History = history, .Effects = effects, .Size = {548, 454}});
+        TPVBitmap& source = dialog->SourcePicture();
+        source.Allocate(width, height, pv24RGB);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                source.SetPixel24(x, y, PatternColour(x, y));
+        if (prepare)
+            prepare(source);
+        dialog->SourcePictureChanged();
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    template <typename T>
+    T& Control(const char* name)
+    {
+        T* control = dialog->findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return *control;
+    }
+
+    /// Presses OK; answers the source picture, which then holds the result.
+    TPVBitmap& Ok()
+    {
+        QTest::mouseClick(&Control<QPushButton>("OkButton"), Qt::LeftButton);
+        return dialog->SourcePicture();
+    }
+
+    TPictavoProc component;
+    TIPDialogParams params;
+    QStringList history;
+    std::unique_ptr<TfPreviews> dialog;
+};
+
+bool IsPattern(TPVBitmap& picture, int width, int height)
+{
+    if (picture.GetWidth() != width || picture.GetHeight() != height)
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (const TPVRGB p = picture.GetPixel24(x, y);
+                (static_cast<std::uint32_t>(p.r) << 16 | p.g << 8 | p.b) != PatternColour(x, y))
+                return false;
+    return true;
+}
+
+void SaveScreenshot(QWidget& window, const QString& name)
+{
+    static QTemporaryDir scratch;
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS", scratch.path());
+    EXPECT_TRUE(window.grab().save(folder + '/' + QString("%1@%2x.png").arg(name).arg(window.devicePixelRatio())));
+}
+
+TEST(PreviewEffectPagesDialog, EachPageOpensAppliesAndDescribesWhatItDid)
+{
+    const struct {
+        std::uint32_t effect;
+        const char* page;
+        const char* description;  ///< Empty: nothing applied.
+        bool changes;
+    } cases[] = {{ppeWave, "WavePage", "Wave 10 10 0 0", true},
+                 {ppeMorphFilters, "MorphPage", "Morph 1 0", true},
+                 {ppeRotate, "RotatePage", "Rotate 0", false},
+                 {ppeGammaCorrection, "GammaPage", "GammaCorrection 1 RGB", false},
+                 {ppeSharpen, "SharpenPage", "Sharpen 1 4", true},
+                 {ppeResize, "ResizePage", "Resize 50%", true},
+                 {ppeSoftShadow, "SoftShadowPage", "", false}};
+    for (const auto& [effect, page, description, changes] : cases) {
+        OpenDialog open(effect, 120, 90);
+        auto& tabs = open.Control<QTabWidget>("PageControl1");
+        ASSERT_NE(tabs.currentWidget(), nullptr) << page;
+        EXPECT_EQ(tabs.currentWidget()->objectName(), page);
+        SaveScreenshot(*open.dialog, QString("preview-page-%1").arg(page));
+        TPVBitmap& result = open.Ok();
+        EXPECT_EQ(open.dialog->result(), QDialog::Accepted) << page;
+        EXPECT_EQ(!IsPattern(result, 120, 90), changes) << page;
+        if (*description)
+            EXPECT_EQ(open.history, QStringList{description}) << page;
+        else
+            EXPECT_TRUE(open.history.isEmpty()) << page << ": " << open.history.join('|').toStdString();
+    }
+}
+
+TEST(PreviewEffectPagesDialog, TheRotationEditTurnsByWholeDegreesAndShowsTheBackgroundForOddTurns)
+{
+    OpenDialog open(ppeRotate, 80, 60);
+    auto& edit = open.Control<QLineEdit>("edtRotate");
+    auto& panel = open.Control<QWidget>("pnlBackgroundColor");
+    EXPECT_TRUE(panel.isHidden());
+    edit.selectAll();
+    QTest::keyClicks(&edit, "90");
+    EXPECT_EQ(open.Control<QSlider>("TrackBarRotate").value(), 9000);
+    EXPECT_TRUE(panel.isHidden()) << "a quarter turn uncovers nothing";
+    edit.selectAll();
+    QTest::keyClicks(&edit, "45");
+    EXPECT_FALSE(panel.isHidden());
+    SaveScreenshot(*open.dialog, "preview-page-RotatePage-45");
+    edit.selectAll();
+    QTest::keyClicks(&edit, "12.6");
+    EXPECT_EQ(edit.text(), "13");
+    EXPECT_EQ(open.Control<QSlider>("TrackBarRotate").value(), 1260);
+    TPVBitmap& result = open.Ok();
+    EXPECT_EQ(open.history, QStringList{"Rotate 13"});
+    EXPECT_GT(result.GetHeight(), 60);
+    EXPECT_EQ(open.params.ROTATE_ANGLE, 13);
+}
+
+TEST(PreviewEffectPagesDialog, ResizeOfHalfAPictureKeepingItsAspect)
+{
+    OpenDialog open(ppeResize, 400, 300);
+    auto& percent = open.Control<QSpinBox>("edtNewWidthPercent");
+    // From 100 % back to 50 %, as the user types it.
+    percent.selectAll();
+    QTest::keyClicks(&percent, "100");
+    EXPECT_EQ(open.Control<QSpinBox>("edtNewHeight").value(), 300);
+    percent.selectAll();
+    QTest::keyClicks(&percent, "50");
+    EXPECT_EQ(open.Control<QSpinBox>("edtNewWidth").value(), 200);
+    EXPECT_EQ(open.Control<QSpinBox>("edtNewHeight").value(), 150);
+    EXPECT_EQ(open.Control<QSpinBox>("edtNewHeightPercent").value(), 50);
+    TPVBitmap& result = open.Ok();
+    EXPECT_EQ(result.GetWidth(), 200);
+    EXPECT_EQ(result.GetHeight(), 150);
+    EXPECT_EQ(open.history, QStringList{"Resize 50%"});
+}
+
+TEST(PreviewEffectPagesDialog, SoftShadowWithoutAnAlphaChannelOffersNothing)
+{
+    OpenDialog open(ppeSoftShadow, 80, 60);
+    EXPECT_FALSE(open.Control<QSpinBox>("edtShadowRadius").isEnabled());
+    EXPECT_FALSE(open.Control<QWidget>("cmbShadowPosition").isEnabled());
+    EXPECT_FALSE(open.Control<QSpinBox>("edtShadowOffset").isEnabled());
+    TPVBitmap& result = open.Ok();
+    EXPECT_TRUE(IsPattern(result, 80, 60));
+    EXPECT_TRUE(open.history.isEmpty());
+}
+
+TEST(PreviewEffectPagesDialog, SoftShadowOfATransparentPictureCastsItTowardsThePosition)
+{
+    // A picture with a transparent border: its shadow falls to the bottom right and widens the picture.
+    OpenDialog open(ppeSoftShadow, 60, 40, [](TPVBitmap& source) {
+        TPVBitmap* alpha = source.GetAlphaChannel();
+        alpha->Fill(0);
+        alpha->FillRect(10, 10, 49, 29, 255);
+        alpha->Full = false;
+    });
+    EXPECT_TRUE(open.Control<QSpinBox>("edtShadowOffset").isEnabled());
+    SaveScreenshot(*open.dialog, "preview-page-SoftShadowPage-alpha");
+    TPVBitmap& result = open.Ok();
+    EXPECT_EQ(open.history, QStringList{"Add Soft Shadow 3 3"});
+    EXPECT_GT(result.GetWidth(), 60);
+}
+
+}  // namespace
