@@ -42,10 +42,11 @@ public:
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
         }
-        channels_->setMaximumWidth(channels_->fontMetrics().horizontalAdvance("Green") * 3);
         curve_ = new TPictavoView(widget_);
         curve_->setObjectName("PictavoView2");
-        curve_->setMinimumSize(96, 64);
+        // The curve keeps a small square-ish box, so that the page leaves the views their room.
+        curve_->setMinimumSize(128, 96);
+        curve_->setMaximumHeight(128);
         curve_->SetScrollBars(TPictavoView::ssNone);
         curve_->viewport()->installEventFilter(&resizeWatch_);
         resizeWatch_.Resized = [this] { DrawCurve(); };
@@ -53,11 +54,10 @@ public:
         grid->addWidget(gammaLabel_, 0, 0);
         grid->addWidget(trackBar_, 0, 1);
         grid->addWidget(edit_, 0, 2);
-        grid->addWidget(channels_, 1, 0, 1, 2);
-        grid->addWidget(curve_, 1, 2, 1, 2);
+        grid->addWidget(channels_, 1, 0, Qt::AlignTop);
+        grid->addWidget(curve_, 1, 1, 2, 2);
         grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(3, 1);
-        grid->setRowStretch(1, 1);
+        grid->setRowStretch(2, 1);
 
         QObject::connect(trackBar_, &QSlider::valueChanged, widget_, [this] { TrackBarMoved(); });
         QObject::connect(channels_, &QListWidget::itemChanged, widget_, [this] {
@@ -76,6 +76,8 @@ public:
         const int words[] = {15, 16, 17};
         for (int row = 0; row < 3; ++row)
             channels_->item(row)->setText(GetLanguageWord(static_cast<std::uint16_t>(words[row])));
+        channels_->setFixedHeight(channels_->sizeHintForRow(0) * 3 + 2 * channels_->frameWidth());
+        channels_->setFixedWidth(channels_->sizeHintForColumn(0) + 2 * channels_->frameWidth() + 8);
         return GetLanguageWord(102);
     }
 

@@ -24,6 +24,7 @@ public:
         group_ = new QGroupBox(widget_);
         group_->setObjectName("GroupBox7");
         outer->addWidget(group_);
+        outer->addStretch();
         auto* grid = new QGridLayout(group_);
         filterLabel_ = new QLabel(group_);
         filter_ = new QListWidget(group_);
@@ -38,7 +39,7 @@ public:
         grid->addWidget(filter_, 0, 1, 2, 1);
         grid->addWidget(windowLabel_, 0, 2, Qt::AlignTop);
         grid->addWidget(windowSize_, 0, 3, Qt::AlignTop);
-        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(4, 1);
         grid->setRowStretch(1, 1);
         QObject::connect(filter_, &QListWidget::currentRowChanged, widget_, [this] { Changed(); });
         QObject::connect(windowSize_, &QSpinBox::valueChanged, widget_, [this] { Changed(); });
@@ -58,6 +59,9 @@ public:
         for (int word : {75, 76, 77, 78})
             filter_->addItem(GetLanguageWord(static_cast<std::uint16_t>(word)));
         filter_->setCurrentRow(row < 0 ? 0 : row);
+        // Four rows and no more, so that the page leaves the views their room.
+        filter_->setFixedHeight(filter_->sizeHintForRow(0) * filter_->count() + 2 * filter_->frameWidth());
+        filter_->setMaximumWidth(filter_->sizeHintForColumn(0) * 3);
         return GetLanguageWord(73);
     }
 

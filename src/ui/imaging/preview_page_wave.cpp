@@ -26,6 +26,7 @@ public:
         outer->addWidget(group_);
         outer->addStretch();
         auto* form = new QFormLayout(group_);
+        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         amplitude_ = AddSpin(form, "Edit32", 0, 32767, amplitudeLabel_);
         waveLength_ = AddSpin(form, "Edit33", 0, 32767, waveLengthLabel_);
         phase_ = AddSpin(form, "Edit34", 0, 359, phaseLabel_);
