@@ -86,7 +86,7 @@ constexpr std::array<PageMaker, TfPreviews::kPageCount> kPageMakers = {
     MakeWavePage,
     MakeMorphPage,
     MakeRotatePage,
-    nullptr,
+    MakeFftPage,
     MakeGammaPage,
     MakeSharpenPage,
     MakeResizePage,

@@ -4,6 +4,7 @@
 #include "imaging/preview_dialog_call.h"
 #include "imaging/preview_dialog_params.h"
 #include "imaging/processing_component.h"
+#include "tests/imaging/support/test_processing_view.h"
 #include "ui/imaging/pictavo_view.h"
 #include "ui/imaging/preview_dialog.h"
 
@@ -31,8 +32,12 @@ std::uint32_t PatternColour(int x, int y)
 /// The dialog offering the pages of effects for a pattern picture, shown.
 struct OpenDialog {
     /// The picture's pixels are the pattern; prepare may give it more, such as an alpha channel.
-    OpenDialog(std::uint32_t effects, int width, int height, const std::function<void(TPVBitmap&)>& prepare = {})
+    /// kept: the settings that an earlier opening left.
+    OpenDialog(std::uint32_t effects, int width, int height, const std::function<void(TPVBitmap&)>& prepare = {},
+               const TIPDialogParams* kept = nullptr)
     {
+        if (kept)
+            params = *kept;
         dialog = std::make_unique<TfPreviews>(TPVPreviewDialogSetup{
             .Component = component, .Params = params, .History = history, .Effects = effects, .Size = {548, 454}});
         TPVBitmap& source = dialog->SourcePicture();
@@ -97,6 +102,7 @@ TEST(PreviewEffectPagesDialog, EachPageOpensAppliesAndDescribesWhatItDid)
     } cases[] = {{ppeWave, "WavePage", "Wave 10 10 0 0", true},
                  {ppeMorphFilters, "MorphPage", "Morph 1 0", true},
                  {ppeRotate, "RotatePage", "Rotate 0", false},
+                 {ppeFFT, "FftPage", "FFT  GRAYSCALE  (-1,-1,-1,-1)", true},
                  {ppeGammaCorrection, "GammaPage", "GammaCorrection 1 RGB", false},
                  {ppeSharpen, "SharpenPage", "Sharpen 1 4", true},
                  {ppeResize, "ResizePage", "Resize 50%", true},
@@ -185,6 +191,40 @@ TEST(PreviewEffectPagesDialog, SoftShadowOfATransparentPictureCastsItTowardsTheP
     TPVBitmap& result = open.Ok();
     EXPECT_EQ(open.history, QStringList{"Add Soft Shadow 3 3"});
     EXPECT_GT(result.GetWidth(), 60);
+}
+
+TEST(PreviewEffectPagesDialog, AZoneDraggedOnTheSpectrumIsClearedAndKeptForTheNextOpening)
+{
+    OpenDialog open(ppeFFT, 160, 120);
+    auto& spectrum = open.Control<TPictavoView>("PictavoView1");
+    TPVBitmap& preview = *open.dialog->PreviewView().GetPVBitmap();
+    auto before = TPVBitmap::CreateCopy(preview);
+    // A drag around the centre of the spectrum, where its low frequencies lie, selects them.
+    const int n = spectrum.GetPVBitmap()->GetWidth();
+    const QPoint from(spectrum.BitmapToClientX(n / 2 - 6), spectrum.BitmapToClientY(n / 2 - 6));
+    const QPoint to(spectrum.BitmapToClientX(n / 2 + 6), spectrum.BitmapToClientY(n / 2 + 6));
+    QTest::mousePress(spectrum.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(spectrum.viewport(), (from + to) / 2);
+    QTest::mouseMove(spectrum.viewport(), to);
+    QTest::mouseRelease(spectrum.viewport(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(spectrum.IsSelected());
+    QTest::mouseClick(&open.Control<QPushButton>("Clear"), Qt::LeftButton);
+    EXPECT_FALSE(SamePixels(preview, *before)) << "the preview lost its low frequencies";
+    EXPECT_TRUE(spectrum.IsSelected()) << "showing the spectrum keeps the zone";
+    SaveScreenshot(*open.dialog, "preview-page-FftPage-zone");
+
+    open.Ok();
+    ASSERT_EQ(open.history.size(), 1);
+    EXPECT_TRUE(open.history[0].startsWith("FFT  GRAYSCALE  (")) << open.history[0].toStdString();
+    EXPECT_FALSE(open.history[0].contains("-1"));
+    EXPECT_GE(open.params.FFT_LEFT(), n / 2 - 8);
+    EXPECT_FALSE(open.params.SelectionStream().isEmpty());
+
+    // The next opening shows the same zone.
+    OpenDialog again(ppeFFT, 160, 120, {}, &open.params);
+    auto& kept = again.Control<TPictavoView>("PictavoView1");
+    EXPECT_TRUE(kept.IsSelected());
+    EXPECT_EQ(kept.GetSelectionMask().X1, open.params.FFT_LEFT());
 }
 
 }  // namespace
