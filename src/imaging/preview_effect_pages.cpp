@@ -43,6 +43,23 @@ int Scaled(int value, const TPreviewApplication& how)
     return how.Preview ? static_cast<int>(value * how.Zoom / 100) : value;
 }
 
+/// Lends the component the progress of a final application while an operation of the component runs.
+class LentProgress {
+public:
+    LentProgress(TPictavoProc& proc, const TPreviewApplication& how) : proc_(proc), own_(proc.OnProgress)
+    {
+        if (!how.Preview)
+            proc_.OnProgress = how.Progress.OnProgress;
+    }
+    ~LentProgress() { proc_.OnProgress = own_; }
+    LentProgress(const LentProgress&) = delete;
+    LentProgress& operator=(const LentProgress&) = delete;
+
+private:
+    TPictavoProc& proc_;
+    TPVProgressEvent own_;
+};
+
 /// The text as a number, in the current locale or with a point.
 std::optional<double> ParseNumber(const QString& text)
 {
@@ -91,6 +108,9 @@ void TWavePageSettings::Apply(TPictavoProc& proc, const TPreviewApplication& how
         return;
     WaveEffect(*picture, Scaled(Amplitude, how), Scaled(WaveLength, how), Phase, Reflective, ProgressOf(how));
     proc.Update();
+    // The component's operations end on 100 as well, which a progress bar needs to show the work done.
+    if (!how.Preview)
+        how.Progress.Report(100);
 }
 
 // ---- Morph filters
@@ -120,6 +140,9 @@ void TMorphPageSettings::Apply(TPictavoProc& proc, const TPreviewApplication& ho
     MorphFilter(*picture, WindowSize, Filter, 0, 0, picture->GetWidth(), picture->GetHeight(), progress.OnProgress,
                 progress.Sender);
     proc.Update();
+    // The component's operations end on 100 as well, which a progress bar needs to show the work done.
+    if (!how.Preview)
+        how.Progress.Report(100);
 }
 
 // ---- Rotate
@@ -172,6 +195,7 @@ bool TRotatePageModel::BackgroundShows(const QString& editText, bool alphaShown)
 
 QString TRotatePageModel::Apply(TPictavoProc& proc, const TPreviewApplication& how) const
 {
+    const LentProgress progress(proc, how);
     QString description = QStringLiteral("Rotate ") + PreviewFloatText(Angle);
     if (FlipHorizontal) {
         proc.Flip(0);
@@ -237,6 +261,7 @@ void ApplyFftToSource(TPictavoProc& sourceProc, TPVMask* spectrumMask, bool grey
         return;
     TPVFtImage transform;
     transform.OnProgress = progress.OnProgress;
+    const LentProgress lent(sourceProc, {.Preview = false, .Progress = progress});
     transform.BuildFT(*picture, grey ? TPVFtImage::kGrey : TPVFtImage::kColour);
     if (transform.GetKind() == TPVFtImage::kNone)
         return;
@@ -307,10 +332,13 @@ int GammaTrackBarPosition(double gamma)
     return static_cast<int>(gamma * 10);
 }
 
-QString ApplyGammaPage(TPictavoProc& proc, int position, int channels)
+QString ApplyGammaPage(TPictavoProc& proc, int position, int channels, const TPreviewApplication& how)
 {
     const double gamma = position / 10.0;
-    proc.GammaCorrect(gamma, channels);
+    {
+        const LentProgress progress(proc, how);
+        proc.GammaCorrect(gamma, channels);
+    }
     QString description = QStringLiteral("GammaCorrection ") + PreviewFloatText(gamma) + QStringLiteral(" ");
     if (channels & 1)
         description += QStringLiteral("R");
@@ -348,6 +376,9 @@ void TSharpenPageSettings::Apply(TPictavoProc& proc, const TPreviewApplication& 
     SharpenRect(*picture, 0, 0, progress.Sender, progress.OnProgress, WindowSize, Amount, picture->GetHeight(),
                 picture->GetWidth());
     proc.Update();
+    // The component's operations end on 100 as well, which a progress bar needs to show the work done.
+    if (!how.Preview)
+        how.Progress.Report(100);
 }
 
 // ---- Resize
@@ -453,6 +484,7 @@ QString TResizePageModel::Apply(TPictavoProc& proc, const TPreviewApplication& h
             QStringLiteral("Resize ") + WidthPercent + QStringLiteral("% / ") + HeightPercent + QStringLiteral("%");
     }
     const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const LentProgress progress(proc, how);
     proc.Resample(w, h, how.Preview ? settings.PreviewResampleFilter : settings.DefaultResampleFilter, false);
     return description;
 }
@@ -493,13 +525,14 @@ void TShadowPageSettings::Offsets(int& offsetX, int& offsetY) const
     offsetY = top ? -Offset : Offset;
 }
 
-QString TShadowPageSettings::Apply(TPictavoProc& proc, bool alphaOn) const
+QString TShadowPageSettings::Apply(TPictavoProc& proc, bool alphaOn, const TPreviewApplication& how) const
 {
     if (!alphaOn)
         return {};
     int offsetX = 0;
     int offsetY = 0;
     Offsets(offsetX, offsetY);
+    const LentProgress progress(proc, how);
     proc.AddSoftShadow(Radius, offsetX, offsetY, true, Color, 100);
     return QStringLiteral("Add Soft Shadow %1 %2").arg(Radius).arg(Position == kShadowGlow ? 0 : Offset);
 }

@@ -22,7 +22,8 @@ class TPVMask;
 //
 // A page applies through the component of the view whose picture it changes (the preview's or the source's). On the
 // preview it reports no progress and scales what is measured in pixels to the source view's zoom, since the preview
-// shows the source at that zoom; on the source it reports to the progress given.
+// shows the source at that zoom; on the source it reports to the progress given, also from the operations of the
+// view's component, whose own progress event is lent the given one meanwhile.
 
 /// How a page applies: to the preview (with the source view's zoom in per cent) or to the source picture.
 struct TPreviewApplication {
@@ -125,7 +126,7 @@ void DrawGammaCurve(TPVBitmap& picture, int width, int height, double gamma);
 /// The track bar's position (tenths) for a gamma.
 int GammaTrackBarPosition(double gamma);
 /// The channels (1 red, 2 green, 4 blue) corrected by position / 10; the description "GammaCorrection g RGB".
-QString ApplyGammaPage(TPictavoProc& proc, int position, int channels);
+QString ApplyGammaPage(TPictavoProc& proc, int position, int channels, const TPreviewApplication& how);
 
 // ---- Sharpen
 
@@ -201,5 +202,5 @@ struct TShadowPageSettings {
     void Offsets(int& offsetX, int& offsetY) const;
     /// The shadow, only when the view's alpha channel is on; the description "Add Soft Shadow radius offset", or
     /// empty when nothing was applied.
-    QString Apply(TPictavoProc& proc, bool alphaOn) const;
+    QString Apply(TPictavoProc& proc, bool alphaOn, const TPreviewApplication& how) const;
 };

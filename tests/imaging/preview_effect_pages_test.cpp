@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -139,11 +141,11 @@ TEST(PreviewShadowPage, AppliesNothingWithoutAnAlphaChannel)
     auto picture = PatternBitmap(20, 10);
     auto before = TPVBitmap::CreateCopy(*picture);
     auto proc = TPictavoProc::CreateForBitmap(picture.get());
-    EXPECT_EQ(page.Apply(*proc, false), "");
+    EXPECT_EQ(page.Apply(*proc, false, {}), "");
     EXPECT_TRUE(SamePixels(*picture, *before));
 
     picture->GetAlphaChannel()->Fill(255);
-    EXPECT_EQ(page.Apply(*proc, true), "Add Soft Shadow 3 3");
+    EXPECT_EQ(page.Apply(*proc, true, {}), "Add Soft Shadow 3 3");
     EXPECT_GT(picture->GetWidth(), 20) << "the shadow widens the picture";
 }
 
@@ -289,11 +291,56 @@ TEST(PreviewGammaPage, CurveAndCorrectionOfTheCheckedChannels)
     picture.Fill(static_cast<double>(0x404040));
     auto proc = TPictavoProc::CreateForBitmap(&picture);
     EXPECT_EQ(GammaTrackBarPosition(2.2), 22);
-    EXPECT_EQ(ApplyGammaPage(*proc, 22, 1 | 4), "GammaCorrection 2.2 RB");
+    EXPECT_EQ(ApplyGammaPage(*proc, 22, 1 | 4, {}), "GammaCorrection 2.2 RB");
     const TPVRGB p = picture.GetPixel24(1, 1);
     EXPECT_GT(p.r, 0x40);
     EXPECT_EQ(p.g, 0x40);
     EXPECT_GT(p.b, 0x40);
+}
+
+TEST(PreviewEffectPages, OnlyTheFinalApplicationReportsProgressToTheGivenEvent)
+{
+    // Each page on the source reports, through plain routines or the component's operations, and the component's own
+    // event is back afterwards; on the preview nothing reports.
+    using Apply = std::function<void(TPictavoProc&, const TPreviewApplication&)>;
+    const Apply pages[] = {
+        [](TPictavoProc& proc, const TPreviewApplication& how) { TWavePageSettings{}.Apply(proc, how); },
+        [](TPictavoProc& proc, const TPreviewApplication& how) { TSharpenPageSettings{}.Apply(proc, how); },
+        [](TPictavoProc& proc, const TPreviewApplication& how) {
+            TRotatePageModel page;
+            page.Angle = 30;
+            page.Apply(proc, how);
+        },
+        [](TPictavoProc& proc, const TPreviewApplication& how) { ApplyGammaPage(proc, 22, 7, how); },
+        [](TPictavoProc& proc, const TPreviewApplication& how) {
+            TResizePageModel page;
+            page.Load(TIPDialogParams(), 40, 30);
+            page.Apply(proc, how);
+        },
+    };
+    int index = 0;
+    for (const Apply& apply : pages) {
+        for (const bool preview : {false, true}) {
+            auto picture = PatternBitmap(40, 30);
+            auto proc = TPictavoProc::CreateForBitmap(picture.get());
+            int own = 0;
+            proc->OnProgress = [&own](void*, int) { ++own; };
+            std::vector<int> reported;
+            apply(*proc, {.Preview = preview, .Zoom = 100, .Progress = {.OnProgress = [&reported](void*, int percent) {
+                                                               reported.push_back(percent);
+                                                           }}});
+            if (preview) {
+                EXPECT_TRUE(reported.empty()) << index;
+            } else {
+                ASSERT_FALSE(reported.empty()) << index;
+                EXPECT_EQ(reported.back(), 100) << index;
+            }
+            own = 0;
+            proc->Flip(0);
+            EXPECT_GT(own, 0) << index << ": the component's own event is back";
+        }
+        ++index;
+    }
 }
 
 }  // namespace

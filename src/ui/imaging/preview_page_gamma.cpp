@@ -93,9 +93,10 @@ public:
             trackBar_->setValue(position);
     }
 
-    void Apply(TPictavoProc& target, bool) override
+    void Apply(TPictavoProc& target, bool preview) override
     {
-        description_ = ApplyGammaPage(target, trackBar_->value(), Channels());
+        description_ = ApplyGammaPage(target, trackBar_->value(), Channels(),
+                                      {.Preview = preview, .Progress = dialog_.FinalProgress(preview)});
     }
 
     QString Description() override { return description_; }

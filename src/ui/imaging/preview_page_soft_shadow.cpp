@@ -104,7 +104,8 @@ public:
     void Apply(TPictavoProc& target, bool preview) override
     {
         settings_.Color = colour_->Colour();
-        description_ = settings_.Apply(target, ShowsTransparency(dialog_.SourceView()));
+        description_ = settings_.Apply(target, ShowsTransparency(dialog_.SourceView()),
+                                       {.Preview = preview, .Progress = dialog_.FinalProgress(preview)});
         if (preview && !description_.isEmpty())
             dialog_.FitPreview();
     }
