@@ -38,6 +38,9 @@ public:
         heightPercent_ = Spin("edtNewHeightPercent", 1, 10000, 5);
         widthLabel_->setBuddy(newWidth_);
         heightLabel_->setBuddy(newHeight_);
+        // The present size reads as narrow as the new one beside it.
+        oldWidth_->setMaximumWidth(newWidth_->sizeHint().width());
+        oldHeight_->setMaximumWidth(newHeight_->sizeHint().width());
         maintainAspect_ = new QCheckBox(widget_);
         maintainAspect_->setObjectName("chkMaintainAR");
 
