@@ -90,8 +90,8 @@ public:
     /// The preview view's processing component, which keeps the preview's starting picture as its undo step.
     TPictavoProc& PreviewProc();
     TIPDialogParams& Params() { return setup_.Params; }
-    /// The caller's background colour, which the Rotate page's colour panel starts at.
-    TColor ComponentBackground() const { return setup_.Background; }
+    /// What the dialog was made with (the caller's background, its view, the filter folder).
+    const TPVPreviewDialogSetup& Setup() const { return setup_; }
     const QString& FilterFolder() const { return setup_.FilterFolder; }
     /// The number of the active page, -1 when none.
     int ActivePageNumber() const;
@@ -128,6 +128,7 @@ private:
     void PreviewTimerFired();
     void SourceViewChanged();
     void PreviewMouse(QPoint clientPoint);
+    void FitWhenReleased();
     /// The page number of a tab, -1 for none.
     int PageNumberAt(int tabIndex) const;
 
@@ -144,6 +145,7 @@ private:
     QPushButton* resetButton_ = nullptr;
     QCheckBox* chkLockPreview_ = nullptr;
     QTimer* tmrUpdatePreview_ = nullptr;
+    QTimer* fitTimer_ = nullptr;
 
     struct PageSlot {
         std::unique_ptr<TPreviewPage> Page;

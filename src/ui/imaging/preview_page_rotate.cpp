@@ -101,7 +101,7 @@ public:
     void InitFromParams(const TIPDialogParams& params) override
     {
         if (!backgroundTaken_) {
-            background_->SetColour(dialog_.ComponentBackground());
+            background_->SetColour(dialog_.Setup().Background);
             backgroundTaken_ = true;
         }
         model_.Load(params);
