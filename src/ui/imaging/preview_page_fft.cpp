@@ -10,6 +10,7 @@
 #include "ui/imaging/pictavo_view.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/preview_page.h"
+#include "ui/imaging/preview_page_controls.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -97,8 +98,8 @@ public:
 
     QString Localize() override
     {
-        regionGroup_->setTitle(" " + GetLanguageWord(84) + " ");
-        channelsGroup_->setTitle(" " + GetLanguageWord(138) + " ");
+        regionGroup_->setTitle(FramedWord(84));
+        channelsGroup_->setTitle(FramedWord(138));
         clear_->setText(GetLanguageWord(85));
         reset_->setText(GetLanguageWord(86));
         grey_->setText(GetLanguageWord(41));

@@ -5,6 +5,7 @@
 #include "ui/imaging/pictavo_view.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/preview_page.h"
+#include "ui/imaging/preview_page_controls.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -72,7 +73,7 @@ public:
 
     QString Localize() override
     {
-        gammaLabel_->setText(GetLanguageWord(102) + ":");
+        gammaLabel_->setText(WordWithColon(102));
         const int words[] = {15, 16, 17};
         for (int row = 0; row < 3; ++row)
             channels_->item(row)->setText(GetLanguageWord(static_cast<std::uint16_t>(words[row])));

@@ -2,6 +2,7 @@
 #include "imaging/preview_effect_pages.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/preview_page.h"
+#include "ui/imaging/preview_page_controls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,9 +50,9 @@ public:
 
     QString Localize() override
     {
-        group_->setTitle(" " + GetLanguageWord(73) + " ");
-        filterLabel_->setText(GetLanguageWord(66) + ":");
-        windowLabel_->setText(GetLanguageWord(74) + ":");
+        group_->setTitle(FramedWord(73));
+        filterLabel_->setText(WordWithColon(66));
+        windowLabel_->setText(WordWithColon(74));
         // The list is rebuilt in the language; the chosen row stays.
         const int row = filter_->currentRow();
         const QSignalBlocker quiet(filter_);

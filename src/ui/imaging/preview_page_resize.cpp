@@ -5,6 +5,7 @@
 #include "ui/imaging/pictavo_view.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/preview_page.h"
+#include "ui/imaging/preview_page_controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -72,7 +73,7 @@ public:
 
     QString Localize() override
     {
-        resizeLabel_->setText(GetLanguageWord(385) + ":");
+        resizeLabel_->setText(WordWithColon(385));
         widthLabel_->setText(QStringLiteral("%1 (%2):").arg(GetLanguageWord(31), GetLanguageWord(139)));
         heightLabel_->setText(QStringLiteral("%1 (%2):").arg(GetLanguageWord(32), GetLanguageWord(139)));
         currentLabel_->setText(GetLanguageWord(388));

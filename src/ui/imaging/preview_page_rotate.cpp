@@ -5,6 +5,7 @@
 #include "ui/imaging/preview_colour_panel.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/preview_page.h"
+#include "ui/imaging/preview_page_controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -90,9 +91,9 @@ public:
 
     QString Localize() override
     {
-        rotateLabel_->setText(GetLanguageWord(79) + ":");
-        flipLabel_->setText(GetLanguageWord(80) + ":");
-        backgroundLabel_->setText(GetLanguageWord(62) + ":");
+        rotateLabel_->setText(WordWithColon(79));
+        flipLabel_->setText(WordWithColon(80));
+        backgroundLabel_->setText(WordWithColon(62));
         horizontal_->setText(GetLanguageWord(81));
         vertical_->setText(GetLanguageWord(82));
         return GetLanguageWord(79);

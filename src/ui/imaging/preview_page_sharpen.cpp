@@ -2,6 +2,7 @@
 #include "imaging/preview_effect_pages.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/preview_page.h"
+#include "ui/imaging/preview_page_controls.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -53,8 +54,8 @@ public:
 
     QString Localize() override
     {
-        amountLabel_->setText(GetLanguageWord(68) + ":");
-        windowLabel_->setText(GetLanguageWord(74) + ":");
+        amountLabel_->setText(WordWithColon(68));
+        windowLabel_->setText(WordWithColon(74));
         return GetLanguageWord(137);
     }
 

@@ -5,6 +5,7 @@
 #include "ui/imaging/preview_colour_panel.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/preview_page.h"
+#include "ui/imaging/preview_page_controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -76,11 +77,11 @@ public:
 
     QString Localize() override
     {
-        titleLabel_->setText(GetLanguageWord(427) + ":");
-        radiusLabel_->setText(GetLanguageWord(428) + ":");
-        offsetLabel_->setText(GetLanguageWord(429) + ":");
-        colourLabel_->setText(GetLanguageWord(33) + ":");
-        positionLabel_->setText(GetLanguageWord(96) + ":");
+        titleLabel_->setText(WordWithColon(427));
+        radiusLabel_->setText(WordWithColon(428));
+        offsetLabel_->setText(WordWithColon(429));
+        colourLabel_->setText(WordWithColon(33));
+        positionLabel_->setText(WordWithColon(96));
         const int words[] = {110, 112, 116, 118, 430};
         for (int row = 0; row < 5; ++row)
             position_->setItemText(row, GetLanguageWord(static_cast<std::uint16_t>(words[row])));

@@ -2,6 +2,7 @@
 #include "imaging/preview_effect_pages.h"
 #include "ui/imaging/preview_dialog.h"
 #include "ui/imaging/preview_page.h"
+#include "ui/imaging/preview_page_controls.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -40,10 +41,10 @@ public:
 
     QString Localize() override
     {
-        group_->setTitle(" " + GetLanguageWord(67) + " ");
-        amplitudeLabel_->setText(GetLanguageWord(68) + ":");
-        waveLengthLabel_->setText(GetLanguageWord(69) + ":");
-        phaseLabel_->setText(GetLanguageWord(70) + ":");
+        group_->setTitle(FramedWord(67));
+        amplitudeLabel_->setText(WordWithColon(68));
+        waveLengthLabel_->setText(WordWithColon(69));
+        phaseLabel_->setText(WordWithColon(70));
         reflective_->setText(GetLanguageWord(71));
         return GetLanguageWord(67);
     }

@@ -5,6 +5,7 @@
 #include "imaging/preview_dialog_params.h"
 #include "imaging/processing_component.h"
 #include "tests/imaging/support/test_processing_view.h"
+#include "tests/ui/support/window_driver.h"
 #include "ui/imaging/pictavo_view.h"
 #include "ui/imaging/preview_dialog.h"
 
@@ -48,22 +49,19 @@ struct OpenDialog {
         if (prepare)
             prepare(source);
         dialog->SourcePictureChanged();
-        dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        window = std::make_unique<WindowDriver>(*dialog);
     }
 
     template <typename T>
     T& Control(const char* name)
     {
-        T* control = dialog->findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return *control;
+        return window->Find<T>(name);
     }
 
     /// Presses OK; answers the source picture, which then holds the result.
     TPVBitmap& Ok()
     {
-        QTest::mouseClick(&Control<QPushButton>("OkButton"), Qt::LeftButton);
+        window->Click("OkButton");
         return dialog->SourcePicture();
     }
 
@@ -71,6 +69,7 @@ struct OpenDialog {
     TIPDialogParams params;
     QStringList history;
     std::unique_ptr<TfPreviews> dialog;
+    std::unique_ptr<WindowDriver> window;
 };
 
 bool IsPattern(TPVBitmap& picture, int width, int height)
@@ -129,16 +128,13 @@ TEST(PreviewEffectPagesDialog, TheRotationEditTurnsByWholeDegreesAndShowsTheBack
     auto& edit = open.Control<QLineEdit>("edtRotate");
     auto& panel = open.Control<QWidget>("pnlBackgroundColor");
     EXPECT_TRUE(panel.isHidden());
-    edit.selectAll();
-    QTest::keyClicks(&edit, "90");
+    open.window->Type("edtRotate", "90");
     EXPECT_EQ(open.Control<QSlider>("TrackBarRotate").value(), 9000);
     EXPECT_TRUE(panel.isHidden()) << "a quarter turn uncovers nothing";
-    edit.selectAll();
-    QTest::keyClicks(&edit, "45");
+    open.window->Type("edtRotate", "45");
     EXPECT_FALSE(panel.isHidden());
     SaveScreenshot(*open.dialog, "preview-page-RotatePage-45");
-    edit.selectAll();
-    QTest::keyClicks(&edit, "12.6");
+    open.window->Type("edtRotate", "12.6");
     EXPECT_EQ(edit.text(), "13");
     EXPECT_EQ(open.Control<QSlider>("TrackBarRotate").value(), 1260);
     TPVBitmap& result = open.Ok();
@@ -150,13 +146,10 @@ TEST(PreviewEffectPagesDialog, TheRotationEditTurnsByWholeDegreesAndShowsTheBack
 TEST(PreviewEffectPagesDialog, ResizeOfHalfAPictureKeepingItsAspect)
 {
     OpenDialog open(ppeResize, 400, 300);
-    auto& percent = open.Control<QSpinBox>("edtNewWidthPercent");
     // From 100 % back to 50 %, as the user types it.
-    percent.selectAll();
-    QTest::keyClicks(&percent, "100");
+    open.window->Type("edtNewWidthPercent", "100");
     EXPECT_EQ(open.Control<QSpinBox>("edtNewHeight").value(), 300);
-    percent.selectAll();
-    QTest::keyClicks(&percent, "50");
+    open.window->Type("edtNewWidthPercent", "50");
     EXPECT_EQ(open.Control<QSpinBox>("edtNewWidth").value(), 200);
     EXPECT_EQ(open.Control<QSpinBox>("edtNewHeight").value(), 150);
     EXPECT_EQ(open.Control<QSpinBox>("edtNewHeightPercent").value(), 50);
@@ -196,7 +189,7 @@ TEST(PreviewEffectPagesDialog, SoftShadowOfATransparentPictureCastsItTowardsTheP
 TEST(PreviewEffectPagesDialog, AZoneDraggedOnTheSpectrumIsClearedAndKeptForTheNextOpening)
 {
     OpenDialog open(ppeFFT, 160, 120);
-    auto& spectrum = open.Control<TPictavoView>("PictavoView1");
+    auto& spectrum = static_cast<TPictavoView&>(open.Control<QAbstractScrollArea>("PictavoView1"));
     TPVBitmap& preview = *open.dialog->PreviewView().GetPVBitmap();
     auto before = TPVBitmap::CreateCopy(preview);
     // A drag around the centre of the spectrum, where its low frequencies lie, selects them.
@@ -208,7 +201,7 @@ TEST(PreviewEffectPagesDialog, AZoneDraggedOnTheSpectrumIsClearedAndKeptForTheNe
     QTest::mouseMove(spectrum.viewport(), to);
     QTest::mouseRelease(spectrum.viewport(), Qt::LeftButton, {}, to);
     ASSERT_TRUE(spectrum.IsSelected());
-    QTest::mouseClick(&open.Control<QPushButton>("Clear"), Qt::LeftButton);
+    open.window->Click("Clear");
     EXPECT_FALSE(SamePixels(preview, *before)) << "the preview lost its low frequencies";
     EXPECT_TRUE(spectrum.IsSelected()) << "showing the spectrum keeps the zone";
     SaveScreenshot(*open.dialog, "preview-page-FftPage-zone");
@@ -222,7 +215,7 @@ TEST(PreviewEffectPagesDialog, AZoneDraggedOnTheSpectrumIsClearedAndKeptForTheNe
 
     // The next opening shows the same zone.
     OpenDialog again(ppeFFT, 160, 120, {}, &open.params);
-    auto& kept = again.Control<TPictavoView>("PictavoView1");
+    auto& kept = static_cast<TPictavoView&>(again.Control<QAbstractScrollArea>("PictavoView1"));
     EXPECT_TRUE(kept.IsSelected());
     EXPECT_EQ(kept.GetSelectionMask().X1, open.params.FFT_LEFT());
 }
