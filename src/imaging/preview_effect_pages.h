@@ -33,7 +33,7 @@ struct TPreviewApplication {
     ProgressRec Progress;
 };
 
-/// Delphi's FloatToStr: the shortest text of up to 15 significant digits, in the current locale.
+/// A number as the pages write it: the shortest text of up to 15 significant digits, in the current locale.
 QString PreviewFloatText(double value);
 
 // ---- Wave
