@@ -196,15 +196,24 @@ TEST(PreviewEffectPagesDialog, AZoneDraggedOnTheSpectrumIsClearedAndKeptForTheNe
     const int n = spectrum.GetPVBitmap()->GetWidth();
     const QPoint from(spectrum.BitmapToClientX(n / 2 - 6), spectrum.BitmapToClientY(n / 2 - 6));
     const QPoint to(spectrum.BitmapToClientX(n / 2 + 6), spectrum.BitmapToClientY(n / 2 + 6));
-    QTest::mousePress(spectrum.viewport(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(spectrum.viewport(), (from + to) / 2);
-    QTest::mouseMove(spectrum.viewport(), to);
-    QTest::mouseRelease(spectrum.viewport(), Qt::LeftButton, {}, to);
+    const auto drag = [&] {
+        QTest::mousePress(spectrum.viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(spectrum.viewport(), (from + to) / 2);
+        QTest::mouseMove(spectrum.viewport(), to);
+        QTest::mouseRelease(spectrum.viewport(), Qt::LeftButton, {}, to);
+    };
+    drag();
     ASSERT_TRUE(spectrum.IsSelected());
     open.window->Click("Clear");
     EXPECT_FALSE(SamePixels(preview, *before)) << "the preview lost its low frequencies";
     EXPECT_TRUE(spectrum.IsSelected()) << "showing the spectrum keeps the zone";
     SaveScreenshot(*open.dialog, "preview-page-FftPage-zone");
+    // Reset removes the zone and shows the picture as it was before; a zone drawn again is what OK keeps.
+    open.window->Click("Button7");
+    EXPECT_FALSE(spectrum.IsSelected());
+    EXPECT_TRUE(SamePixels(preview, *before));
+    drag();
+    ASSERT_TRUE(spectrum.IsSelected());
 
     open.Ok();
     ASSERT_EQ(open.history.size(), 1);
