@@ -123,10 +123,10 @@ public:
 TfPreviews::TfPreviews(const TPVPreviewDialogSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup)
 {
     setObjectName("fPreviews");
+    setFont(setup_.Font);
     BuildForm();
     BuildPages();
     Localize();
-    setFont(setup_.Font);
     const double scale = logicalDpiX() / 96.0;
     setMinimumSize(static_cast<int>(kFormWidth * scale), static_cast<int>(kFormHeight * scale));
     resize(setup_.Size.expandedTo(minimumSize()));
@@ -213,6 +213,7 @@ void TfPreviews::BuildForm()
     form->addWidget(chkLockPreview_);
 
     // The views' own settings, as the form makes them.
+    pictavo1_->SetLegacyBitmap(false);
     pictavo1_->SetMouseInteract(miZoom | miScroll);
     auto* callersView = dynamic_cast<TPictavoView*>(setup_.AttachedView);
     for (TPictavoView* view : {pictavo1_, pictavo2_}) {
@@ -253,6 +254,15 @@ void TfPreviews::BuildPages()
 
 void TfPreviews::Localize()
 {
+    // The form's font takes the face of the library's language, where it names one.
+    std::uint8_t language = GetGlobalSettings().Language;
+    if (language == kLanguageFromLocale)
+        language = LanguageFromLocale(QLocale::system());
+    if (language < kLanguageCount && !LanguageCharInfo[language].FontName.isEmpty()) {
+        QFont face = font();
+        face.setFamily(QString::fromLatin1(LanguageCharInfo[language].FontName));
+        setFont(face);
+    }
     setWindowTitle(GetLanguageWord(0));
     previewButton_->setText(GetLanguageWord(0));
     label1_->setText(WordWithColon(1));
