@@ -45,6 +45,8 @@ public:
         spectrum_->setMinimumSize(128, 96);
         spectrum_->setMaximumHeight(140);
         spectrum_->SetMouseInteract(miZoom | miSelect);
+        // The zones are kept and cleared as pixels of the spectrum, whatever its zoom.
+        spectrum_->SelectionBase = pvsbBitmap;
         progress_ = new QProgressBar(regionGroup_);
         progress_->setObjectName("pbrFFT");
         progress_->setRange(0, 100);

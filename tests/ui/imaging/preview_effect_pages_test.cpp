@@ -229,4 +229,22 @@ TEST(PreviewEffectPagesDialog, AZoneDraggedOnTheSpectrumIsClearedAndKeptForTheNe
     EXPECT_EQ(kept.GetSelectionMask().X1, open.params.FFT_LEFT());
 }
 
+TEST(PreviewEffectPagesDialog, AKeptRectangleOfTheSpectrumIsSelectedExactly)
+{
+    // Kept bounds are inclusive; the selection made from them has the same bounds, not one pixel less.
+    TIPDialogParams kept;
+    kept.SetFFTLeft(20);
+    kept.SetFFTTop(30);
+    kept.SetFFTRight(40);
+    kept.SetFFTBottom(50);
+    OpenDialog open(ppeFFT, 160, 120, {}, &kept);
+    auto& spectrum = static_cast<TPictavoView&>(open.Control<QAbstractScrollArea>("PictavoView1"));
+    ASSERT_TRUE(spectrum.IsSelected());
+    TPVMask& zone = spectrum.GetSelectionMask();
+    EXPECT_EQ(QRect(QPoint(zone.X1, zone.Y1), QPoint(zone.X2, zone.Y2)), QRect(QPoint(20, 30), QPoint(40, 50)));
+    open.Ok();
+    EXPECT_EQ(open.params.FFT_RIGHT(), 40);
+    EXPECT_EQ(open.params.FFT_BOTTOM(), 50);
+}
+
 }  // namespace
