@@ -33,6 +33,7 @@ public:
     void SetFFTBottom(int value);
     /// The FFT page's selection of the spectrum, as the spectrum view saved it; empty for none.
     QByteArray& SelectionStream() { return selection_; }
+    const QByteArray& SelectionStream() const { return selection_; }
 
     std::int32_t CONTRAST_CONTRAST = 0;
     std::int32_t CONTRAST_BRIGHTNESS = 0;

@@ -85,14 +85,14 @@ constexpr std::array<PageMaker, TfPreviews::kPageCount> kPageMakers = {
     MakeBumpMapPage,
     MakeLensPage,
     // Pages 8 to 15
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    MakeWavePage,
+    MakeMorphPage,
+    MakeRotatePage,
+    MakeFftPage,
+    MakeGammaPage,
+    MakeSharpenPage,
+    MakeResizePage,
+    MakeSoftShadowPage,
 };
 
 /// The views' background style for the library's brush style of preview views.

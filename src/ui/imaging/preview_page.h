@@ -53,3 +53,11 @@ std::unique_ptr<TPreviewPage> MakeHsvPage(TfPreviews& dialog);           // 4
 std::unique_ptr<TPreviewPage> MakeEqualizationPage(TfPreviews& dialog);  // 5
 std::unique_ptr<TPreviewPage> MakeBumpMapPage(TfPreviews& dialog);       // 6
 std::unique_ptr<TPreviewPage> MakeLensPage(TfPreviews& dialog);          // 7
+std::unique_ptr<TPreviewPage> MakeWavePage(TfPreviews& dialog);          // 8
+std::unique_ptr<TPreviewPage> MakeMorphPage(TfPreviews& dialog);         // 9
+std::unique_ptr<TPreviewPage> MakeRotatePage(TfPreviews& dialog);        // 10
+std::unique_ptr<TPreviewPage> MakeFftPage(TfPreviews& dialog);           // 11
+std::unique_ptr<TPreviewPage> MakeGammaPage(TfPreviews& dialog);         // 12
+std::unique_ptr<TPreviewPage> MakeSharpenPage(TfPreviews& dialog);       // 13
+std::unique_ptr<TPreviewPage> MakeResizePage(TfPreviews& dialog);        // 14
+std::unique_ptr<TPreviewPage> MakeSoftShadowPage(TfPreviews& dialog);    // 15
