@@ -561,7 +561,7 @@ private:
     QRect outlineBounds_;
     QRect selectionScreenRect_;
     TColor gripPenColor_ = 0x000000;
-    TColor gripBrushColor_ = 0xFFFFBA;
+    TColor gripBrushColor_ = 0xBAFFFF;
     Qt::BrushStyle gripBrushStyle_ = Qt::SolidPattern;
     int gripSize_ = 5;
     bool sideGrips_ = true;

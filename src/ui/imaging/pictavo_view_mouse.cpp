@@ -616,8 +616,11 @@ void TPictavoView::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool TPictavoView::event(QEvent* event)
 {
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish) {
         viewport()->setCursor(ViewCursor(cursor_));
+        // The cursor follows the grips and the selection without a button held.
+        viewport()->setMouseTracking(true);
+    }
     // Tab would move the focus before the view sees it: the special-key query decides first.
     if (event->type() == QEvent::KeyPress && OnSpecialKey) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -709,10 +709,17 @@ void TPictavoView::DrawSelectionOverlay(QPainter& painter)
                 QPen solid(colorA, 1);
                 QPen dashes(colorB, 1, Qt::CustomDashLine, Qt::FlatCap);
                 dashes.setDashPattern({4, 4});
+                const int phase = maskOutlinePhase_ % 8;
                 for (const QLine& line : outline_) {
+                    if (line.p1() == line.p2()) {
+                        // A dash pattern draws nothing along a line of no length: one pixel takes its colour.
+                        painter.setPen(QPen((line.x1() + line.y1() + 8 - phase) % 8 < 4 ? colorB : colorA, 1));
+                        painter.drawPoint(line.p1());
+                        continue;
+                    }
                     painter.setPen(solid);
                     painter.drawLine(line);
-                    dashes.setDashOffset((line.x1() + line.y1() + 8 - maskOutlinePhase_ % 8) % 8);
+                    dashes.setDashOffset((line.x1() + line.y1() + 8 - phase) % 8);
                     painter.setPen(dashes);
                     painter.drawLine(line);
                 }
