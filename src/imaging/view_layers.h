@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class TPictavoIO;
 class TPVBitmap;
 class TPVStream;
 
@@ -225,10 +224,8 @@ struct TPVLayersRender {
     TPVLayerDrawHooks* Hooks = nullptr;  ///< May be null.
     TPVLayerRect Clip{};                 ///< Left, top, right, bottom (exclusive) in client pixels.
     TResampleFilter ZoomFilter = rfNone;
-    bool DelayFilter = false;        ///< The view's delay counter runs: no filter, plain rotation.
-    bool FirstOverSolid = false;     ///< The first layer lies over a solid background.
-    bool ResizingByGrip = false;     ///< A magnifier keeps its bitmap size while a grip drags.
-    bool SelectTransparent = false;  ///< Hit tests ignore the alpha channel.
+    bool DelayFilter = false;     ///< The view's delay counter runs: no filter, plain rotation.
+    bool ResizingByGrip = false;  ///< A magnifier keeps its bitmap size while a grip drags.
     /// The view's visible bitmap rectangle and where it is drawn, for the single plain layer.
     std::array<int, 4> VisibleBitmapRect{};
     std::array<int, 4> DrawnRect{};  ///< x, y, width, height.
@@ -287,14 +284,14 @@ public:
     void FreeCaches();
 
     /// Writes the layers stream. Compression -1 compresses raw pictures with zlib, -2 keeps them raw, another value
-    /// writes each picture in that file format (1 is written as 8). io writes those pictures; null makes one.
-    bool SaveLayersToStream(TPVStream& stream, int compression, TPictavoIO* io = nullptr);
+    /// writes each picture in that file format (1 is written as 8). False when a write failed.
+    bool SaveLayersToStream(TPVStream& stream, int compression);
     /// Replaces every layer by the stream's. False, with the list unchanged, for a stream that is damaged, cut short
-    /// or of version 0. io reads pictures in file formats; null makes one.
-    bool LoadLayersFromStream(TPVStream& stream, TPictavoIO* io = nullptr);
+    /// or of version 0 (the stream is then left where it was). After a load the stream stands past the last picture.
+    bool LoadLayersFromStream(TPVStream& stream);
     /// Writes a sibling temporary file and renames it over fileName, so that a failed write leaves the old file.
-    bool SaveLayersToFile(const QString& fileName, int compression, TPictavoIO* io = nullptr);
-    bool LoadLayersFromFile(const QString& fileName, TPictavoIO* io = nullptr);
+    bool SaveLayersToFile(const QString& fileName, int compression);
+    bool LoadLayersFromFile(const QString& fileName);
     /// Whether the next 25 bytes hold the signature and a version above 0; the position is kept.
     static bool IsLayersStream(TPVStream& stream);
 
