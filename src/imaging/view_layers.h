@@ -226,9 +226,14 @@ struct TPVLayersRender {
     TResampleFilter ZoomFilter = rfNone;
     bool DelayFilter = false;     ///< The view's delay counter runs: no filter, plain rotation.
     bool ResizingByGrip = false;  ///< A magnifier keeps its bitmap size while a grip drags.
+    bool EnableAlpha = true;      ///< Layers blend through their alpha channels.
     /// The view's visible bitmap rectangle and where it is drawn, for the single plain layer.
     std::array<int, 4> VisibleBitmapRect{};
     std::array<int, 4> DrawnRect{};  ///< x, y, width, height.
+    /// The view's own column and row tables and filtered picture for the single plain layer; may be null.
+    std::vector<std::int32_t>* XLUT = nullptr;
+    std::vector<std::int32_t>* YLUT = nullptr;
+    class TPVFilteredRenderCache* FilteredCache = nullptr;
 };
 
 class TPVLayerList {

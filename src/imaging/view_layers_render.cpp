@@ -240,7 +240,7 @@ int ClientEdgeY(TPVLayerViewGeometry& g, int bitmapY)
 }
 
 void Draw(const TPVLayersRender& render, TPVBitmap& source, const TPVLayer& layer, TResampleFilter filter,
-          const std::array<int, 4>& dst, const std::array<int, 4>& src)
+          const std::array<int, 4>& dst, const std::array<int, 4>& src, bool viewTables = false)
 {
     if (dst[2] <= 0 || dst[3] <= 0 || src[2] <= 0 || src[3] <= 0)
         return;
@@ -256,7 +256,13 @@ void Draw(const TPVLayersRender& render, TPVBitmap& source, const TPVLayer& laye
     request.SrcY = src[1];
     request.SrcWidth = src[2];
     request.SrcHeight = src[3];
-    request.EnableAlpha = true;
+    request.EnableAlpha = render.EnableAlpha;
+    if (viewTables) {
+        request.XLUT = render.XLUT;
+        request.YLUT = render.YLUT;
+        request.FreeTables = false;
+        request.FilteredCache = render.FilteredCache;
+    }
     request.Transparency = std::clamp(layer.Transparency, 0, 255);
     request.Filter = filter;
     request.Operation = static_cast<TPVRenderOperation>(layer.Operation);
@@ -321,7 +327,7 @@ void TPVLayerList::Render(const TPVLayersRender& render)
                             (Count() == 1 && !displaySized && layer.PosX == 0 && layer.PosY == 0 && !layer.IsRotated());
         if (simple) {
             const auto& d = render.DrawnRect;
-            Draw(render, bitmap, layer, filter, d, render.VisibleBitmapRect);
+            Draw(render, bitmap, layer, filter, d, render.VisibleBitmapRect, i == 0);
             layer.ScreenRect = {d[0], d[1], d[0] + d[2], d[1] + d[3]};
             const auto& s = render.VisibleBitmapRect;
             layer.DrawGeometry = {d[0], d[1], d[2], d[3], s[0], s[1], s[2], s[3]};
