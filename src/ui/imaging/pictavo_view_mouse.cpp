@@ -669,21 +669,32 @@ void TPictavoView::keyReleaseEvent(QKeyEvent* event)
         OnVirtualKey(*this, event->key(), event->modifiers(), false);
 }
 
-// ---- The layer modes until the layers group gives them their bodies: the view holds one picture, which does not
-// move ----
+// ---- The layer modes, through the layers group ----
 
-bool TPictavoView::LayerMouseDown(QPoint, Qt::MouseButton, Qt::KeyboardModifiers)
+bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModifiers)
 {
-    return false;
+    if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
+        return false;
+    SetTempCursor(crViewMove, true);
+    return true;
 }
 
-void TPictavoView::LayerMouseMove(QPoint, Qt::KeyboardModifiers) {}
-
-void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool) {}
-
-int TPictavoView::LayerCursorAt(QPoint, Qt::KeyboardModifiers)
+void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers)
 {
-    return -1;
+    LayerMoveTo(raw.x(), raw.y());
+}
+
+void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool)
+{
+    if (!layerTaken_)
+        return;
+    EndLayerMove();
+    RestoreCursor();
+}
+
+int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)
+{
+    return (mouseInteract_ & miMoveLayers) && CanMoveLayerAt(raw.x(), raw.y()) ? crViewMove : -1;
 }
 
 void TPictavoView::LayerModesChanged(TPVMouseInteract) {}

@@ -41,8 +41,8 @@ TPVBitmap* TPictavoView::SelectionBitmap()
 
 QPoint TPictavoView::SelectionLayerPos()
 {
-    // Layer 0 lies at the origin; the layers group moves the others.
-    return {};
+    const TPVLayer& layer = GetCurrentLayer();
+    return {layer.PosX, layer.PosY};
 }
 
 void TPictavoView::SyncSelectionSize()
