@@ -497,7 +497,9 @@ void TPictavoView::mouseReleaseEvent(QMouseEvent* event)
         selection.RectDrag = false;
         RestoreSelection(true, 1);
     } else if (button == Qt::LeftButton && (mouseInteract_ & miSelect)) {
-        if (moved || selection.GripDrag != pvNoGrip || selection.MoveState == 0) {
+        // A fixed-size rectangle is made by the press itself, so a click keeps it (as a click keeps a fixed ellipse).
+        const bool fixedMade = selection.RectDrag && selection.AspectRatio == 0;
+        if (moved || selection.GripDrag != pvNoGrip || selection.MoveState == 0 || fixedMade) {
             if (selection.RectDrag || selection.GripDrag != pvNoGrip) {
                 selection.RectDrag = false;
                 selection.GripDrag = pvNoGrip;

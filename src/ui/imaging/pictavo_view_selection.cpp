@@ -51,24 +51,25 @@ void TPictavoView::SyncSelectionSize()
     Selection().SetImageSize(bitmap ? bitmap->GetWidth() : 0, bitmap ? bitmap->GetHeight() : 0);
 }
 
+// The current layer's own conversions: its position, and its display size when that differs from its bitmap's.
 int TPictavoView::ClientToLayerX(int x)
 {
-    return ClientToBitmapX(x) - SelectionLayerPos().x();
+    return LayerClientToBitmapX(GetLayersCurrent(), x);
 }
 
 int TPictavoView::ClientToLayerY(int y)
 {
-    return ClientToBitmapY(y) - SelectionLayerPos().y();
+    return LayerClientToBitmapY(GetLayersCurrent(), y);
 }
 
 int TPictavoView::LayerToClientX(int x)
 {
-    return BitmapToClientX(x + SelectionLayerPos().x());
+    return LayerBitmapToClientX(GetLayersCurrent(), x);
 }
 
 int TPictavoView::LayerToClientY(int y)
 {
-    return BitmapToClientY(y + SelectionLayerPos().y());
+    return LayerBitmapToClientY(GetLayersCurrent(), y);
 }
 
 void TPictavoView::SelectionChangedRepaint()

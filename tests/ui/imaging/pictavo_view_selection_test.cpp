@@ -2,6 +2,7 @@
 // selections the getters report, clicks zoom and deselect, drags scroll and scroll on their own at the edge, and the
 // selection stream and the ants work on the view.
 #include "imaging/bitmap.h"
+#include "imaging/processing_component.h"
 #include "imaging/stream.h"
 #include "ui/imaging/pictavo_view.h"
 #include "ui/imaging/view_cursors.h"
@@ -125,6 +126,19 @@ TEST(PictavoViewSelection, DraggingTheSelectionMovesItAndItsGripsResizeIt)
     EXPECT_EQ(Edges(*view), (std::array<int, 4>{50, 30, 120, 65}));
 }
 
+TEST(PictavoViewSelection, WithAspectRatioZeroAClickMakesAFixedSizeSelectionAroundIt)
+{
+    auto view = ShownView(240, 180, 240, 180);
+    view->SetMouseInteract(miSelect);
+    view->SetSelectionAspectRatio(0);
+    view->Selection().FixedWidth = 60;
+    view->Selection().FixedHeight = 40;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    EXPECT_TRUE(view->IsSelected());
+    EXPECT_EQ(Edges(*view), (std::array<int, 4>{70, 60, 129, 99}));
+    EXPECT_FALSE(view->SelectionOptions() & pvsoSizeable) << "a fixed size has no grips";
+}
+
 TEST(PictavoViewSelection, ClicksInZoomModeStepTheZoom)
 {
     auto view = ShownView(200, 150, 400, 300);
@@ -243,6 +257,63 @@ TEST(PictavoViewSelection, TheStreamLoadsIntoASmallerPictureAndRefusesDamage)
     TPVMemStream cut(bytes.constData(), bytes.size() - 3);
     EXPECT_FALSE(smaller->LoadSelection(cut, 0));
     EXPECT_EQ(SavedSelection(*smaller), before);
+}
+
+TEST(PictavoViewSelection, TheStreamConvertsBetweenLayersOfDifferentPositions)
+{
+    auto view = ShownView(200, 150, 200, 150);
+    const int second = view->LayersAddSized(80, 60, pv24RGB, 30, 20);
+    view->SetLayersCurrent(0);
+    view->SelectionBase = pvsbBitmap;
+    view->Select(40, 30, 60, 50);
+    const QByteArray bytes = SavedSelection(*view);
+
+    view->SetLayersCurrent(second);
+    TPVMemStream stream(bytes.constData(), bytes.size());
+    ASSERT_TRUE(view->LoadSelection(stream, 2));
+    EXPECT_EQ(view->GetSelectionMask().Width, 80);
+    EXPECT_EQ(view->GetSelectionMask().Height, 60);
+    EXPECT_EQ(Edges(*view), (std::array<int, 4>{10, 10, 29, 29}));
+    EXPECT_EQ(view->GetPolySelCount(), 0);
+}
+
+TEST(PictavoViewSelection, UndoAndRedoOfTheSelectionGoThroughTheViewsOwnComponent)
+{
+    auto view = ShownView(200, 150, 200, 150);
+    view->SelectionBase = pvsbBitmap;
+    view->Select(10, 20, 50, 60);
+    TPictavoProc& proc = view->GetProc();
+    proc.SaveUndo(pvuSelection);
+    view->Select(100, 100, 120, 130);
+    proc.Undo(true);
+    EXPECT_EQ(Edges(*view), (std::array<int, 4>{10, 20, 49, 59}));
+    EXPECT_TRUE(view->IsSelected());
+    proc.Redo();
+    EXPECT_EQ(Edges(*view), (std::array<int, 4>{100, 100, 119, 129}));
+
+    // Undone onto no selection, the view has none.
+    view->DeSelect();
+    proc.SaveUndo(pvuSelection);
+    view->Select(1, 1, 9, 9);
+    proc.Undo();
+    EXPECT_FALSE(view->IsSelected());
+}
+
+TEST(PictavoViewSelection, AMoveLayersDragMovesTheLayerByTheDraggedBitmapPixels)
+{
+    auto view = ShownView(240, 180, 120, 90);
+    const int layer = view->LayersAddSized(40, 30, pv24RGB, 30, 20);
+    view->SetZoom(200);
+    view->SetViewXY(0, 0);
+    view->SetMouseInteract(miMoveLayers);
+    view->viewport()->repaint();
+    const QPoint from(view->BitmapToClientX(40), view->BitmapToClientY(30));
+    Move(view->viewport(), from, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(view->ShownCursor(), crViewMove);
+    Drag(*view, from, from + QPoint(20, 10));
+    EXPECT_EQ(view->GetLayersCurrent(), layer);
+    EXPECT_EQ(view->GetCurrentLayer().PosX, 40);
+    EXPECT_EQ(view->GetCurrentLayer().PosY, 25);
 }
 
 TEST(PictavoViewSelection, TheAntsMoveWithoutRebuildingTheOutline)
