@@ -225,6 +225,25 @@ TEST(PictavoViewSelection, PolygonsEndOnADoubleClickAndEllipsesFollowTheDrag)
     EXPECT_EQ(Edges(*view), (std::array<int, 4>{90, 70, 149, 109}));
 }
 
+TEST(PictavoViewSelection, ALassoFollowsTheDragAndAZoomRectangleZoomsToIt)
+{
+    auto view = ShownView(240, 180, 480, 360);
+    view->SetMouseInteract(miSelectLasso);
+    QWidget* target = view->viewport();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    for (const QPoint& p : {QPoint(100, 20), QPoint(100, 80), QPoint(20, 80)})
+        Move(target, p, Qt::LeftButton, Qt::NoModifier);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(20, 80));
+    EXPECT_EQ(view->GetPolySelCount(), 4);
+    EXPECT_EQ(Edges(*view), (std::array<int, 4>{20, 20, 99, 79}));
+
+    // The zoom rectangle zooms so that it fills the view, and the lasso's selection comes back.
+    view->SetMouseInteract(miSelectZoom);
+    Drag(*view, QPoint(40, 30), QPoint(100, 75));
+    EXPECT_EQ(view->Zoom(), 400);
+    EXPECT_EQ(Edges(*view), (std::array<int, 4>{20, 20, 99, 79}));
+}
+
 TEST(PictavoViewSelection, AMagicWandClickOutsideThePictureDoesNothing)
 {
     auto view = ShownView(100, 100, 40, 30);
