@@ -83,6 +83,18 @@ void TPictavoView::SelectionChangedRepaint()
         viewport()->update();
 }
 
+void TPictavoView::RaiseSelectionEvent(const ViewNotifyEvent& event)
+{
+    if (!event)
+        return;
+    // While the mouse code works in client pixels, the handler sees the coordinates the application chose.
+    const TPVSelectionBase current = SelectionBase;
+    if (mouseBaseSwitched_)
+        SelectionBase = savedSelectionBase_;
+    event(*this);
+    SelectionBase = current;
+}
+
 // ---- What the processing component asks ----
 
 bool TPictavoView::IsSelected()
@@ -213,8 +225,7 @@ void TPictavoView::SelectRectAt(int x, int y, bool shift)
     const bool alt = QApplication::keyboardModifiers() & Qt::AltModifier;
     selection.BuildRect(ClientToLayerX(x1), ClientToLayerY(y1), ClientToLayerX(x2), ClientToLayerY(y2), operation,
                         alt || selection.ForceSquare, !(selection.Options & pvsoSizeable));
-    if (OnSelectionChanging)
-        OnSelectionChanging(*this);
+    RaiseSelectionEvent(OnSelectionChanging);
     SelectionChangedRepaint();
 }
 
@@ -250,8 +261,7 @@ void TPictavoView::SelectEllipseAt(int x, int y, bool shift)
     }
     selection.AddEllipse(ClientToLayerX(start.x()), ClientToLayerY(start.y()), static_cast<int>(rx * 100 / ZoomX()),
                          static_cast<int>(ry * 100 / ZoomY()));
-    if (OnSelectionChanging)
-        OnSelectionChanging(*this);
+    RaiseSelectionEvent(OnSelectionChanging);
     SelectionChangedRepaint();
 }
 
@@ -287,8 +297,7 @@ void TPictavoView::EndPolygonSelection(bool shift, bool dropLast)
     SelectionChangedRepaint();
     SetUpdateReason(3);
     Update();
-    if (OnSelectionChange)
-        OnSelectionChange(*this);
+    RaiseSelectionEvent(OnSelectionChange);
 }
 
 void TPictavoView::SelectMagicWand(int x, int y, int operation)
