@@ -565,10 +565,19 @@ void TPictavoView::BuildMaskOutline()
     const auto cell = [&](int i, int j) -> std::uint8_t& {
         return cells[static_cast<size_t>(j + 1) * (w + 2) + i + 1];
     };
+    if (!mask.HasBits())
+        return;
+    const bool bytes = mask.BitsPerPixel == 8;
     for (int j = -1; j <= h; ++j) {
         const int by = rows[clampRow(j) + 1];
-        for (int i = -1; i <= w; ++i)
-            cell(i, j) = mask.IsPixelSet(columns[clampColumn(i) + 1], by) ? 1 : 0;
+        if (by < 0 || by >= imageH)
+            continue;
+        const std::uint8_t* row = mask.GetScanline(by);
+        for (int i = -1; i <= w; ++i) {
+            const int bx = columns[clampColumn(i) + 1];
+            if (bx >= 0 && bx < imageW)
+                cell(i, j) = (bytes ? row[bx] : row[bx >> 3] & (0x80 >> (bx & 7))) != 0;
+        }
     }
     // Each edge between a set and an unset cell is drawn on the set side; runs along a line join into one segment.
     for (int j = 0; j <= h; ++j) {
