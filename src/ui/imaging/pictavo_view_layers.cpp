@@ -168,17 +168,19 @@ void TPictavoView::LayersClear()
     ShowCurrentLayer();
 }
 
-void TPictavoView::LayersMergeAll()
+bool TPictavoView::LayersMergeAll()
 {
     SyncLayers();
-    Layers().LayersMergeAll(Background());
+    if (!Layers().LayersMergeAll(Background()))
+        return false;
     ShowCurrentLayer();
+    return true;
 }
 
-void TPictavoView::LayersDrawTo(TPVBitmap& dest)
+bool TPictavoView::LayersDrawTo(TPVBitmap& dest)
 {
     SyncLayers();
-    Layers().LayersDrawTo(dest, Background());
+    return Layers().LayersDrawTo(dest, Background());
 }
 
 // ---- Applying sizes, rotations and transparent borders to the pictures ----
