@@ -981,20 +981,3 @@ void TPictavoView::LoadFromStream(TPVStream&) {}
 
 // ---- The selection until its group holds it: no selection ----
 
-bool TPictavoView::IsSelected()
-{
-    return false;
-}
-
-TPVMask& TPictavoView::GetSelectionMask()
-{
-    return emptyMask_;
-}
-
-std::span<const QPoint> TPictavoView::GetPolySelPoints()
-{
-    return noPoints_;
-}
-
-void TPictavoView::SaveSelectionToStream(TPVStream&) {}
-void TPictavoView::LoadSelectionFromStream(TPVStream&, int) {}
