@@ -7,6 +7,7 @@
 #include "imaging/sharpen_crop_corners.h"
 #include "imaging/stream.h"
 #include "ui/imaging/pictavo_view.h"
+#include "ui/imaging/view_cursors.h"
 
 #include <QFile>
 
@@ -225,6 +226,11 @@ void TPictavoView::LayersFixRotations(int index)
     SyncLayers();
     TPVLayerList& list = Layers();
     const auto [first, end] = ChosenLayers(index, list.Count());
+    bool any = false;
+    for (int i = first; i < end; ++i)
+        any = any || list.Layer(i).IsRotated();
+    if (!any)
+        return;
     TPictavoProc proc(false);
     for (int i = first; i < end; ++i) {
         if (!list.Layer(i).IsRotated())
@@ -658,4 +664,43 @@ void TPictavoView::EndLayerMove()
     movingLayer_ = false;
     DoLayerNotify(Layers().Current(), pvlMoved);
     InvalidateRectDirty(viewport()->rect());
+}
+
+// ---- The layer modes of the mouse ----
+
+bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModifiers)
+{
+    if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
+        return false;
+    SetTempCursor(crViewMove, true);
+    return true;
+}
+
+void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers)
+{
+    LayerMoveTo(raw.x(), raw.y());
+}
+
+void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool)
+{
+    if (!layerTaken_)
+        return;
+    EndLayerMove();
+    RestoreCursor();
+}
+
+int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)
+{
+    return (mouseInteract_ & miMoveLayers) && CanMoveLayerAt(raw.x(), raw.y()) ? crViewMove : -1;
+}
+
+void TPictavoView::LayerModesChanged(TPVMouseInteract value)
+{
+    const bool rotating = value & miRotateLayers;
+    SetLayerGadgets(value & (miMoveLayers | miResizeLayers | miRotateLayers), value & miResizeLayers, rotating);
+    // Out of the rotating mode the turns go into the pictures; into it, the transparent borders go.
+    if (!rotating)
+        LayersFixRotations(-1);
+    else if (Layers().Settings.CropTransparentOnRotate)
+        LayersCropTransparentBorders(-1);
 }

@@ -7,10 +7,13 @@
 #include "imaging/view_layers.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/imaging/pictavo_view.h"
+#include "ui/imaging/view_cursors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +67,22 @@ QRgb ShownAt(TPictavoView& view, int x, int y)
     const QImage shot = view.viewport()->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
     return shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) & 0xFFFFFF;
+}
+
+void Move(QWidget* target, QPoint p, Qt::MouseButtons buttons)
+{
+    QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+}
+
+// Presses at from, moves there in steps with the button held, and releases.
+void Drag(TPictavoView& view, QPoint from, QPoint to)
+{
+    QWidget* target = view.viewport();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        Move(target, from + (to - from) * step / 4, Qt::LeftButton);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 bool SamePixels(TPVBitmap& a, TPVBitmap& b)
@@ -203,4 +222,47 @@ TEST(PictavoViewLayers, ThreeLayersShowTheirFramesAndTheCurrentOneItsGrips)
     EXPECT_EQ(view->GetLayerGripAt(corner.x(), corner.y()), 1);
     EXPECT_EQ(view->GetLayerGripAt(grips[8].center().x(), grips[8].center().y()), 9);
     EXPECT_TRUE(SaveScreenshot(*view, ScreenshotPath(QString("view-layers@%1x.png").arg(view->devicePixelRatio()))));
+}
+
+TEST(PictavoViewLayers, ALockedLayerNeitherMovesNorShowsTheMoveCursorAndAnUnlockedOneFollowsTheDrag)
+{
+    auto view = ShownView(240, 180, 120, 90);
+    const int layer = AddColourLayer(*view, 40, 30, 30, 20, kGreen);
+    view->GetLayer(layer).Locked = true;
+    view->SetZoom(200);
+    view->SetViewXY(0, 0);
+    view->SetMouseInteract(miMoveLayers);
+    view->viewport()->repaint();
+    const QPoint from(view->BitmapToClientX(40), view->BitmapToClientY(30));
+    Move(view->viewport(), from, Qt::NoButton);
+    EXPECT_NE(view->ShownCursor(), crViewMove);
+    Drag(*view, from, from + QPoint(20, 10));
+    EXPECT_EQ(view->GetLayer(layer).PosX, 30);
+    EXPECT_EQ(view->GetLayer(layer).PosY, 20);
+
+    view->GetLayer(layer).Locked = false;
+    Move(view->viewport(), from, Qt::NoButton);
+    EXPECT_EQ(view->ShownCursor(), crViewMove);
+    int moves = 0;
+    view->OnLayerNotify = [&](TPictavoView&, int, TPVLayerEvent event) { moves += event == pvlMoving; };
+    Drag(*view, from, from + QPoint(20, 10));
+    EXPECT_EQ(view->GetLayer(layer).PosX, 40) << "20 client pixels at 200 %";
+    EXPECT_EQ(view->GetLayer(layer).PosY, 25);
+    EXPECT_EQ(moves, 4);
+    EXPECT_EQ(ShownAt(*view, view->BitmapToClientX(41), view->BitmapToClientY(26)), kGreen);
+}
+
+TEST(PictavoViewLayers, LeavingTheRotatingModePutsTheTurnIntoThePicture)
+{
+    auto view = ShownView(240, 180, 120, 90);
+    const int layer = AddColourLayer(*view, 40, 30, 30, 20, kGreen);
+    view->SetMouseInteract(miRotateLayers);
+    view->GetLayer(layer).SetRotate(90);
+    view->Update();
+    view->SetMouseInteract(miMoveLayers);
+    TPVLayer& turned = view->GetLayer(layer);
+    EXPECT_EQ(turned.GetRotate(), 0);
+    EXPECT_EQ(turned.Bitmap->GetWidth(), 30);
+    EXPECT_EQ(turned.Bitmap->GetHeight(), 40);
+    EXPECT_EQ(turned.Bitmap->GetPixel24(15, 20).g, 0xC0);
 }
