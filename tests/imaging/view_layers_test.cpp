@@ -277,6 +277,32 @@ TEST(ViewLayerList, MergingOneLayerKeepsItsSizeAndManyGiveOnePicture)
     EXPECT_EQ(list.Layer(0).Bitmap->GetPixel24(16, 8).g, 255);
 }
 
+TEST(ViewLayerList, ATurnedLayerKeepsItsTurnedPictureUntilItsAngleOrPictureChanges)
+{
+    TPVLayerList list;
+    list.Layer(0).Bitmap->Allocate(40, 30, pv24RGB);
+    list.AddSized(10, 6, pv24RGB, 5, 5);
+    TPVLayer& layer = list.CurrentLayer();
+    layer.Bitmap->Fill(0x00FF00);
+    layer.SetRotate(30);
+    TPVBitmap dest;
+    ASSERT_TRUE(list.LayersDrawTo(dest, kWhite));
+    TPVBitmap* turned = layer.Turned.Bitmap.get();
+    ASSERT_NE(turned, nullptr);
+    EXPECT_GT(turned->GetWidth(), 10);
+    list.LayersDrawTo(dest, kWhite);
+    EXPECT_EQ(layer.Turned.Bitmap.get(), turned) << "drawn again without turning again";
+
+    layer.SetRotate(45);
+    list.LayersDrawTo(dest, kWhite);
+    EXPECT_EQ(layer.Turned.Angle, 45);
+    layer.Bitmap->Allocate(12, 6, pv24RGB);
+    list.LayersDrawTo(dest, kWhite);
+    EXPECT_EQ(layer.Turned.SourceWidth, 12);
+    list.FreeCaches();
+    EXPECT_EQ(layer.Turned.Bitmap, nullptr);
+}
+
 TEST_F(ViewLayersTest, TheLayersStreamRoundTripsEverySavedFieldInEachCompression)
 {
     for (const int compression : {-1, -2, 8}) {

@@ -133,9 +133,24 @@ QUuid TPictavoView::GetLayerGUID(int index)
 
 void TPictavoView::SetLayersCurrent(int index)
 {
+    if (index < 0 || index >= Layers().Count() || index == Layers().Current())
+        return;
     SyncLayers();
-    if (Layers().SetCurrent(index))
-        ShowCurrentLayer();
+    // A shown selection stays over the same pixels of the background: it goes on the stack with the old layer's
+    // position and comes back converted to the new one's.
+    const bool selected = IsSelected();
+    if (selected)
+        SaveSelection();
+    LockUpdate();
+    Layers().SetCurrent(index);
+    TPVBitmap* shown = Layers().CurrentLayer().Bitmap;
+    const bool changed = shown != current_;
+    current_ = shown;
+    if (selected)
+        RestoreSelection(true, 2);
+    if (changed)
+        CallBitmapChangeEvents();
+    UnlockUpdate();
 }
 
 int TPictavoView::LayersAdd()

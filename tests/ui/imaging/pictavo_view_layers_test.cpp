@@ -266,3 +266,22 @@ TEST(PictavoViewLayers, LeavingTheRotatingModePutsTheTurnIntoThePicture)
     EXPECT_EQ(turned.Bitmap->GetHeight(), 40);
     EXPECT_EQ(turned.Bitmap->GetPixel24(15, 20).g, 0xC0);
 }
+
+TEST(PictavoViewLayers, AShownSelectionStaysOverTheSamePixelsWhenAnotherLayerBecomesCurrent)
+{
+    auto view = ShownView(200, 150, 200, 150);
+    const int second = view->LayersAddSized(80, 60, pv24RGB, 30, 20);
+    view->SetLayersCurrent(0);
+    view->SelectionBase = pvsbBitmap;
+    view->Select(40, 30, 60, 50);
+    ASSERT_TRUE(view->IsSelected());
+
+    view->SetLayersCurrent(second);
+    EXPECT_EQ(view->GetPVBitmap(), view->GetLayer(second).Bitmap);
+    EXPECT_TRUE(view->IsSelected());
+    EXPECT_EQ(view->GetSelectionLeft(), 10);
+    EXPECT_EQ(view->GetSelectionTop(), 10);
+    view->SetLayersCurrent(0);
+    EXPECT_EQ(view->GetSelectionLeft(), 40);
+    EXPECT_EQ(view->GetSelectionTop(), 30);
+}
