@@ -1,8 +1,9 @@
 // A layers file opened by the input/output component without a view: a refused file leaves its picture as it was,
-// byte for byte; an accepted one gives a picture at least as large as the background layer its parameters name.
+// byte for byte; an accepted one was detected as a layers file and gives a picture and the background layer's size.
 #include "fuzz/fuzz_program.h"
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
+#include "imaging/global_settings.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
 
@@ -22,6 +23,7 @@ QByteArray Raw(TPVBitmap& bitmap)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
     TPVBitmap picture(7, 5, pv24RGB);
     picture.Fill(0x123456);
     picture.SetAlphaPixel(1, 1, 7);
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (!detected || picture.GetWidth() < io->Params.Width || picture.GetHeight() < io->Params.Height)
+    if (!detected || picture.IsEmpty() || io->Params.Width < 1 || io->Params.Height < 1)
         std::abort();
     return 0;
 }

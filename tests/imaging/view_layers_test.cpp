@@ -277,6 +277,32 @@ TEST(ViewLayerList, MergingOneLayerKeepsItsSizeAndManyGiveOnePicture)
     EXPECT_EQ(list.Layer(0).Bitmap->GetPixel24(16, 8).g, 255);
 }
 
+TEST(ViewLayerList, ATurnedLayerKeepsItsTurnedPictureUntilItsAngleOrPictureChanges)
+{
+    TPVLayerList list;
+    list.Layer(0).Bitmap->Allocate(40, 30, pv24RGB);
+    list.AddSized(10, 6, pv24RGB, 5, 5);
+    TPVLayer& layer = list.CurrentLayer();
+    layer.Bitmap->Fill(0x00FF00);
+    layer.SetRotate(30);
+    TPVBitmap dest;
+    ASSERT_TRUE(list.LayersDrawTo(dest, kWhite));
+    TPVBitmap* turned = layer.Turned.Bitmap.get();
+    ASSERT_NE(turned, nullptr);
+    EXPECT_GT(turned->GetWidth(), 10);
+    list.LayersDrawTo(dest, kWhite);
+    EXPECT_EQ(layer.Turned.Bitmap.get(), turned) << "drawn again without turning again";
+
+    layer.SetRotate(45);
+    list.LayersDrawTo(dest, kWhite);
+    EXPECT_EQ(layer.Turned.Angle, 45);
+    layer.Bitmap->Allocate(12, 6, pv24RGB);
+    list.LayersDrawTo(dest, kWhite);
+    EXPECT_EQ(layer.Turned.SourceWidth, 12);
+    list.FreeCaches();
+    EXPECT_EQ(layer.Turned.Bitmap, nullptr);
+}
+
 TEST_F(ViewLayersTest, TheLayersStreamRoundTripsEverySavedFieldInEachCompression)
 {
     for (const int compression : {-1, -2, 8}) {
@@ -380,6 +406,7 @@ TEST_F(ViewLayersTest, EveryCutOrDamagedLayersStreamIsRefusedWithTheLayersUnchan
     EXPECT_FALSE(Load(list, damaged(21, 0x7FFFFFFF)));       // layer count
     EXPECT_FALSE(Load(list, damaged(21, -1)));               // negative count
     EXPECT_FALSE(Load(list, damaged(25 + 46, 0x7FFFFFF0)));  // the first name's length
+    EXPECT_FALSE(Load(list, damaged(25 + 36, 0x7FFFFFF0)));  // the first display width, beyond a picture's pixels
     QByteArray signature = bytes;
     signature[0] = 'X';
     EXPECT_FALSE(Load(list, signature));
@@ -482,6 +509,11 @@ TEST_F(ViewLayersTest, TheInputOutputComponentKnowsLayersFilesAndMergesThemWitho
     EXPECT_EQ(io.Params.Width, 40);
     EXPECT_EQ(io.Params.Height, 30);
     EXPECT_EQ(io.Params.FileType, kFileTypeLayers);
+    EXPECT_EQ(Pixels(io.AttachedBitmap()), Pixels(expected));
+
+    // A merged picture beyond what a picture file may ask for is refused, and the picture stays.
+    GetGlobalSettings().MaxFilePixels = 40 * 30 - 1;
+    EXPECT_FALSE(io.LoadFromFileAuto(name));
     EXPECT_EQ(Pixels(io.AttachedBitmap()), Pixels(expected));
 }
 

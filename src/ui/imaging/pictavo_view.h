@@ -300,10 +300,10 @@ public:
     /// Removes the layer and a mask layer above it, and answers which went, so that an override can follow.
     virtual TPVLayersRemoved LayersRemove(int index);
     void LayersClear();
-    /// Every layer drawn into one picture that becomes the only layer.
-    void LayersMergeAll();
+    /// Every layer drawn into one picture that becomes the only layer; false when that picture cannot be had.
+    bool LayersMergeAll();
     /// Every layer at 100 % into dest, widened by layers at negative positions.
-    void LayersDrawTo(TPVBitmap& dest);
+    bool LayersDrawTo(TPVBitmap& dest);
     /// Display sizes, rotations or transparent borders applied to the pictures of one layer, or of all with -1.
     void LayersFixSizes(int index);
     void LayersFixRotations(int index);

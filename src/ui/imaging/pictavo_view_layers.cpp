@@ -7,6 +7,7 @@
 #include "imaging/sharpen_crop_corners.h"
 #include "imaging/stream.h"
 #include "ui/imaging/pictavo_view.h"
+#include "ui/imaging/view_cursors.h"
 
 #include <QFile>
 
@@ -132,9 +133,24 @@ QUuid TPictavoView::GetLayerGUID(int index)
 
 void TPictavoView::SetLayersCurrent(int index)
 {
+    if (index < 0 || index >= Layers().Count() || index == Layers().Current())
+        return;
     SyncLayers();
-    if (Layers().SetCurrent(index))
-        ShowCurrentLayer();
+    // A shown selection stays over the same pixels of the background: it goes on the stack with the old layer's
+    // position and comes back converted to the new one's.
+    const bool selected = IsSelected();
+    if (selected)
+        SaveSelection();
+    LockUpdate();
+    Layers().SetCurrent(index);
+    TPVBitmap* shown = Layers().CurrentLayer().Bitmap;
+    const bool changed = shown != current_;
+    current_ = shown;
+    if (selected)
+        RestoreSelection(true, 2);
+    if (changed)
+        CallBitmapChangeEvents();
+    UnlockUpdate();
 }
 
 int TPictavoView::LayersAdd()
@@ -168,17 +184,19 @@ void TPictavoView::LayersClear()
     ShowCurrentLayer();
 }
 
-void TPictavoView::LayersMergeAll()
+bool TPictavoView::LayersMergeAll()
 {
     SyncLayers();
-    Layers().LayersMergeAll(Background());
+    if (!Layers().LayersMergeAll(Background()))
+        return false;
     ShowCurrentLayer();
+    return true;
 }
 
-void TPictavoView::LayersDrawTo(TPVBitmap& dest)
+bool TPictavoView::LayersDrawTo(TPVBitmap& dest)
 {
     SyncLayers();
-    Layers().LayersDrawTo(dest, Background());
+    return Layers().LayersDrawTo(dest, Background());
 }
 
 // ---- Applying sizes, rotations and transparent borders to the pictures ----
@@ -223,6 +241,11 @@ void TPictavoView::LayersFixRotations(int index)
     SyncLayers();
     TPVLayerList& list = Layers();
     const auto [first, end] = ChosenLayers(index, list.Count());
+    bool any = false;
+    for (int i = first; i < end; ++i)
+        any = any || list.Layer(i).IsRotated();
+    if (!any)
+        return;
     TPictavoProc proc(false);
     for (int i = first; i < end; ++i) {
         if (!list.Layer(i).IsRotated())
@@ -423,6 +446,20 @@ void TPictavoView::DrawLayerObjects(int, TPVBitmap&, const std::array<int, 4>&) 
 
 void TPictavoView::DrawLayerGadgets(TPVBitmap& dest, const TPVViewGeometry&, const std::array<int, 4>*)
 {
+    // The gadgets are placed in the buffer's own pixels: its figures must not be scaled by the screen's ratio.
+    RasterImage* image = dest.GetVclBitmap();
+    const qreal screenRatio = image ? image->Image().devicePixelRatio() : 1;
+    if (image)
+        image->Image().setDevicePixelRatio(1);
+    struct Restore {
+        RasterImage* image;
+        qreal ratio;
+        ~Restore()
+        {
+            if (image)
+                image->Image().setDevicePixelRatio(ratio);
+        }
+    } restore{image, screenRatio};
     TPVLayerList& list = Layers();
     for (int i = 0; i < list.Count(); ++i) {
         TPVLayer& layer = list.Layer(i);
@@ -642,4 +679,43 @@ void TPictavoView::EndLayerMove()
     movingLayer_ = false;
     DoLayerNotify(Layers().Current(), pvlMoved);
     InvalidateRectDirty(viewport()->rect());
+}
+
+// ---- The layer modes of the mouse ----
+
+bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModifiers)
+{
+    if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
+        return false;
+    SetTempCursor(crViewMove, true);
+    return true;
+}
+
+void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers)
+{
+    LayerMoveTo(raw.x(), raw.y());
+}
+
+void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool)
+{
+    if (!layerTaken_)
+        return;
+    EndLayerMove();
+    RestoreCursor();
+}
+
+int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)
+{
+    return (mouseInteract_ & miMoveLayers) && CanMoveLayerAt(raw.x(), raw.y()) ? crViewMove : -1;
+}
+
+void TPictavoView::LayerModesChanged(TPVMouseInteract value)
+{
+    const bool rotating = value & miRotateLayers;
+    SetLayerGadgets(value & (miMoveLayers | miResizeLayers | miRotateLayers), value & miResizeLayers, rotating);
+    // Out of the rotating mode the turns go into the pictures; into it, the transparent borders go.
+    if (!rotating)
+        LayersFixRotations(-1);
+    else if (Layers().Settings.CropTransparentOnRotate)
+        LayersCropTransparentBorders(-1);
 }

@@ -675,33 +675,3 @@ void TPictavoView::keyReleaseEvent(QKeyEvent* event)
     if (OnVirtualKey)
         OnVirtualKey(*this, event->key(), event->modifiers(), false);
 }
-
-// ---- The layer modes, through the layers group ----
-
-bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModifiers)
-{
-    if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
-        return false;
-    SetTempCursor(crViewMove, true);
-    return true;
-}
-
-void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers)
-{
-    LayerMoveTo(raw.x(), raw.y());
-}
-
-void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool)
-{
-    if (!layerTaken_)
-        return;
-    EndLayerMove();
-    RestoreCursor();
-}
-
-int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)
-{
-    return (mouseInteract_ & miMoveLayers) && CanMoveLayerAt(raw.x(), raw.y()) ? crViewMove : -1;
-}
-
-void TPictavoView::LayerModesChanged(TPVMouseInteract) {}
