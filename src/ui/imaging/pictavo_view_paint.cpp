@@ -133,7 +133,17 @@ TPVViewGeometry TPictavoView::RenderGeometry(double ratio) const
     g.ViewX = RoundInt(geometry_.ViewX * ratio);
     g.ViewY = RoundInt(geometry_.ViewY * ratio);
     g.SetZooms(geometry_.ZoomX * ratio, geometry_.ZoomY * ratio);
-    CalcGeometry(g);
+    CalcExtents(g);
+    // The picture starts where it starts on the logical pixels, so that a client pixel shows the bitmap pixel that the
+    // conversions name; the device extents round on their own only at the far edge.
+    g.OffsetX = RoundInt(geometry_.OffsetX * ratio);
+    g.OffsetY = RoundInt(geometry_.OffsetY * ratio);
+    CalcVisibleRect(g);
+    // And it covers the device pixels of the logical pixels it covers: none when nothing is drawn.
+    g.DrawnWidth = std::min(RoundInt(geometry_.DrawnWidth * ratio), g.ViewWidth - g.OffsetX);
+    g.DrawnHeight = std::min(RoundInt(geometry_.DrawnHeight * ratio), g.ViewHeight - g.OffsetY);
+    if (g.DrawnWidth <= 0 || g.DrawnHeight <= 0)
+        g.DrawnWidth = g.DrawnHeight = 0;
     return g;
 }
 

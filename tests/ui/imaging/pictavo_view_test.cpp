@@ -67,7 +67,9 @@ QImage Shown(TPictavoView& view)
 
 QRgb ShownAt(TPictavoView& view, int x, int y)
 {
-    return Shown(view).pixel(x, y) & 0xFFFFFF;
+    const QImage image = Shown(view);
+    const double ratio = image.devicePixelRatio();
+    return image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) & 0xFFFFFF;
 }
 
 /// Whether the client points show the bitmap pixels that the view's conversions name.
