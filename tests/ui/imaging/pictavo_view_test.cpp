@@ -11,14 +11,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGridLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -72,17 +76,24 @@ QRgb ShownAt(TPictavoView& view, int x, int y)
     return image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) & 0xFFFFFF;
 }
 
-/// Whether the client points show the bitmap pixels that the view's conversions name.
+/// Whether the client points show the bitmap pixels that the view's conversions name. At twice the scale and below
+/// 100 % a device pixel shows finer detail than its logical pixel: one of the bitmap pixels that the logical pixel
+/// covers.
 void ExpectShowsPattern(TPictavoView& view, const std::vector<QPoint>& points)
 {
     const QImage image = Shown(view);
     const double ratio = image.devicePixelRatio();
+    const int slack = ratio > 1 && view.Zoom() < 100 ? static_cast<int>(std::ceil(100 / view.Zoom())) : 0;
     for (const QPoint& p : points) {
         const int bx = view.ClientToBitmapX(p.x()), by = view.ClientToBitmapY(p.y());
-        EXPECT_EQ(image.pixel(static_cast<int>(p.x() * ratio), static_cast<int>(p.y() * ratio)) & 0xFFFFFF,
-                  PatternColour(bx, by))
-            << "client " << p.x() << "," << p.y() << " zoom " << view.Zoom() << " origin " << view.ViewX() << ","
-            << view.ViewY();
+        const QRgb shown = image.pixel(static_cast<int>(p.x() * ratio), static_cast<int>(p.y() * ratio)) & 0xFFFFFF;
+        bool found = false;
+        for (int dy = -slack; dy <= slack && !found; ++dy)
+            for (int dx = -slack; dx <= slack && !found; ++dx)
+                found = shown == PatternColour(bx + dx, by + dy);
+        EXPECT_TRUE(found) << "client " << p.x() << "," << p.y() << " shows " << shown << " for bitmap " << bx << ","
+                           << by << " (" << PatternColour(bx, by) << ") at zoom " << view.Zoom() << " origin "
+                           << view.ViewX() << "," << view.ViewY();
     }
 }
 
@@ -439,4 +450,138 @@ TEST(PictavoViewTest, ClearImageLeavesAOnePixelPictureOfTheBackground)
     EXPECT_EQ(view->GetPVBitmap()->GetWidth(), 1);
     EXPECT_EQ(view->Transitions(), nullptr);
     EXPECT_EQ(ShownAt(*view, 10, 70), 0xFFFF00u);
+}
+
+// ---- Screenshots and the 100-megapixel picture ----
+
+namespace {
+
+// A picture of bright, distinct pixels: bands of colour that change every pixel.
+void FillColourful(TPVBitmap& bitmap, int width, int height)
+{
+    bitmap.Allocate(width, height, pv24RGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel24(x, y,
+                              (static_cast<std::uint32_t>(40 + x * 37 % 200) << 16) |
+                                  (static_cast<std::uint32_t>(60 + y * 53 % 180) << 8) |
+                                  static_cast<std::uint32_t>(90 + (x + y) * 29 % 160));
+}
+
+}  // namespace
+
+TEST(PictavoViewTest, ScreenshotsOfTheBackgroundStylesAndThePixelGrid)
+{
+    QWidget sheet;
+    auto* layout = new QGridLayout(&sheet);
+    const struct {
+        TPVBackgroundStyle Style;
+        const char* Name;
+    } styles[] = {
+        {pvbsSolid, "Solid"},           {pvbsHorizontal, "Horizontal"}, {pvbsVertical, "Vertical"},
+        {pvbsFDiagonal, "FDiagonal"},   {pvbsBDiagonal, "BDiagonal"},   {pvbsCross, "Cross"},
+        {pvbsDiagCross, "DiagCross"},   {pvbsDiagonals, "Diagonals"},   {pvbsCropped, "Cropped"},
+        {pvbsCropShadow, "CropShadow"}, {pvbsGradient, "Gradient"},     {pvbsSoftShadow, "SoftShadow"},
+        {pvbsChessboard, "Chessboard"}, {pvbsPhotoLike, "PhotoLike"},
+    };
+    std::vector<TPictavoView*> views;
+    int i = 0;
+    for (const auto& s : styles) {
+        auto* cell = new QWidget;
+        auto* column = new QVBoxLayout(cell);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new QLabel(QString::fromLatin1(s.Name)));
+        auto* view = new TPictavoView;
+        view->setFixedSize(150, 110);
+        FillColourful(*view->GetPVBitmap(), 70, 50);
+        view->SetBackground(0xC08040);
+        view->SetBackgroundStyle(s.Style);
+        column->addWidget(view);
+        layout->addWidget(cell, i / 5, i % 5);
+        views.push_back(view);
+        ++i;
+    }
+    // A cleared picture shows the tiled wallpaper over the whole view.
+    {
+        auto* cell = new QWidget;
+        auto* column = new QVBoxLayout(cell);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new QLabel(QStringLiteral("Tiled wallpaper")));
+        auto* view = new TPictavoView;
+        view->setFixedSize(150, 110);
+        QImage paper(24, 16, QImage::Format_RGB32);
+        paper.fill(QColor(230, 230, 200));
+        QPainter painter(&paper);
+        painter.setPen(QColor(150, 120, 60));
+        painter.drawEllipse(2, 2, 19, 11);
+        painter.end();
+        view->SetWallPaper(paper);
+        view->SetWallPaperStyle(pvwoTile);
+        view->ClearImage();
+        column->addWidget(view);
+        layout->addWidget(cell, i / 5, i % 5);
+    }
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    for (TPictavoView* view : views)
+        view->Update();
+    SaveScreenshotOf(sheet, "image-view-backgrounds");
+
+    auto grid = ShownView(320, 240, 60, 40);
+    FillColourful(*grid->GetPVBitmap(), 60, 40);
+    grid->SetPixelGrid(true);
+    grid->HighlightedPixel = {4, 3};
+    grid->SetZoom(800);
+    grid->SetViewXY(0, 0);
+    SaveScreenshotOf(*grid, "image-view-pixel-grid-800");
+}
+
+TEST(PictavoViewTest, AHundredMegapixelPictureZoomsAndScrollsToEveryCornerShowingTheRightPixels)
+{
+    auto view = std::make_unique<TPictavoView>();
+    view->SetBorderStyle(TPVView::bsNone);
+    view->resize(640, 480);
+    FillPattern(*view->GetPVBitmap(), 12000, 8400);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->Update();
+    view->MouseWheelParams.ZoomAtCursor = true;
+
+    const auto check = [&] {
+        const TPVViewGeometry& g = view->Geometry();
+        const int right = std::min(g.OffsetX + g.DrawnWidth, g.ViewWidth) - 1;
+        const int bottom = std::min(g.OffsetY + g.DrawnHeight, g.ViewHeight) - 1;
+        ExpectShowsPattern(*view, {{g.OffsetX, g.OffsetY},
+                                   {right, bottom},
+                                   {(g.OffsetX + right) / 2, (g.OffsetY + bottom) / 2},
+                                   {g.OffsetX, bottom},
+                                   {right, g.OffsetY}});
+    };
+    // ZoomAt from 1 % to 1,600 %.
+    for (double zoom : {1.0, 5.0, 25.0, 100.0, 400.0, 1600.0}) {
+        view->ZoomAt(300, 200, zoom, false);
+        ASSERT_EQ(view->Zoom(), zoom);
+        check();
+    }
+    // The wheel, out from 1,600 % to below 1 % (the view stops at the smallest zoom the wheel proposes).
+    while (view->Zoom() > 1.5) {
+        Wheel(*view->viewport(), {200, 150}, 120);
+        if (view->Zoom() > 40 && view->Zoom() < 60)
+            check();
+    }
+    check();
+    // The four corners at 100 % and 1,600 %.
+    for (double zoom : {100.0, 1600.0}) {
+        view->SetZoom(zoom);
+        const QPoint max = view->GetMaxViewXY();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(max.x(), 0), QPoint(0, max.y()), max}) {
+            view->SetViewXY(corner.x(), corner.y());
+            ASSERT_EQ(QPoint(view->ViewX(), view->ViewY()), corner);
+            check();
+        }
+        // At the far corner the last drawn pixel is the picture's bottom-right one.
+        const TPVViewGeometry& g = view->Geometry();
+        EXPECT_EQ(view->ClientToBitmapX(g.OffsetX + g.DrawnWidth - 1), 11999);
+        EXPECT_EQ(view->ClientToBitmapY(g.OffsetY + g.DrawnHeight - 1), 8399);
+    }
 }
