@@ -155,7 +155,6 @@ void TPictavoView::EnsureBackBuffer()
         backBuffer_->FreeImage(true);
         backImage_->SetSize(w, h);
         backBuffer_->AttachTBitmap(backImage_.get(), false);
-        backImage_->Image().setDevicePixelRatio(ratio);
         renderedRatio_ = ratio;
         backDirty_ = true;
     }
@@ -372,9 +371,14 @@ void TPictavoView::DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g,
     bool handled = false;
     if (OnDrawBackground)
         OnDrawBackground(*this, canvas, rect, handled);
-    if (!handled)
-        DrawBackground(canvas, true, false, background_, Background(), 0, 0, rect.width(), rect.height(), g.OffsetX,
+    if (!handled) {
+        // The squares keep their size on the screen at any scale.
+        TPVViewBackground background = background_;
+        if (&g != &geometry_ && renderedRatio_ > 0)
+            background.ChessSize = std::max(RoundInt(background.ChessSize * renderedRatio_), 1);
+        DrawBackground(canvas, true, false, background, Background(), 0, 0, rect.width(), rect.height(), g.OffsetX,
                        g.OffsetY, g.OffsetX + g.DrawnWidth, g.OffsetY + g.DrawnHeight);
+    }
     canvas.FinishDrawing();
     canvas.SetClipRect(QRect());
 }

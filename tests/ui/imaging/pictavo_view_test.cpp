@@ -272,9 +272,11 @@ TEST(PictavoViewTest, AViewThatNeverHadAPictureShowsItsBackground)
     EXPECT_EQ(ShownAt(*view, 5, 5), 0xFF0000u);
     EXPECT_EQ(ShownAt(*view, 95, 75), 0xFF0000u);
     view->SetBackgroundStyle(pvbsChessboard);
-    const QImage chess = Shown(*view);
-    EXPECT_EQ(chess.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(chess.pixel(16, 0) & 0xFFFFFF, 0x00FFFFu);
+    // Squares of 16 logical pixels at any scale, the first in the background colour.
+    EXPECT_EQ(ShownAt(*view, 0, 0), 0xFF0000u);
+    EXPECT_EQ(ShownAt(*view, 15, 15), 0xFF0000u);
+    EXPECT_EQ(ShownAt(*view, 16, 0), 0x00FFFFu);
+    EXPECT_EQ(ShownAt(*view, 16, 16), 0xFF0000u);
     SaveScreenshotOf(*view, "image-view-fresh");
 }
 
