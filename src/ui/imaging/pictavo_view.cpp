@@ -65,6 +65,8 @@ TPictavoView::TPictavoView(QWidget* parent) : TPVView(parent)
             [this] { ScrollBarMoved(true, horizontalScrollBar()->value()); });
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
             [this] { ScrollBarMoved(false, verticalScrollBar()->value()); });
+    SetUpGestures();
+    SetUpPlayback();
     UnlockUpdate();
 }
 
@@ -74,6 +76,8 @@ TPictavoView::~TPictavoView()
     StopTransition();
     SyncLayers();
     transitions_.reset();
+    StopPlayTimer();
+    ReleaseNavigatorLinks();
     // The components go before the view tells the others that it goes.
     proc_.reset();
     io_.reset();
@@ -86,6 +90,7 @@ TPictavoView::~TPictavoView()
 void TPictavoView::ClearImage()
 {
     StopTransition();
+    StopPlayTimer();
     current_->Allocate(1, 1, current_->GetPixelFormat() == pvNone ? pv24RGB : current_->GetPixelFormat());
     FillWithBackground();
     imageChanged_ = false;
@@ -197,6 +202,8 @@ void TPictavoView::ImageChange()
 {
     if (OnImageChange)
         OnImageChange(*this);
+    if (playing_)
+        StartPlayTimer();
     if (updateReason_ != 4)
         imageChanged_ = true;
     filteredCache_.Clear();
@@ -453,6 +460,7 @@ void TPictavoView::Update()
     CalcGeometry(g);
     backDirty_ = screenDirty_ = true;
     viewport()->update();
+    NavigatorFollowUpdate(updateReason_);
 }
 
 void TPictavoView::LayoutScrollBars()
@@ -558,6 +566,7 @@ void TPictavoView::DoViewChange(int change)
 {
     if (OnViewChange)
         OnViewChange(*this, change);
+    UpdateNavigator();
 }
 
 void TPictavoView::DoViewChanging(int change, double newValue)
@@ -908,6 +917,10 @@ void TPictavoView::wheelEvent(QWheelEvent* event)
         return;
     }
     const QPoint p = event->position().toPoint();
+    if (NavigatorMouseWheel(delta, p)) {
+        event->accept();
+        return;
+    }
     DoMouseWheel(delta, p.x(), p.y(), event->modifiers() & Qt::ControlModifier);
     event->accept();
 }
