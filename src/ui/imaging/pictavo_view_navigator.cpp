@@ -40,6 +40,7 @@ void TPictavoView::SetNavigator(TPictavoView* view, int options)
         TPictavoView& old = *navigator_;
         navigator_ = nullptr;
         old.mainView_ = nullptr;
+        old.OnSelectionChanging = nullptr;
         old.SetExternalBitmap(nullptr);
     }
     if (!view || view == this)
@@ -53,7 +54,11 @@ void TPictavoView::SetNavigator(TPictavoView* view, int options)
     nav.navigatorOptions_ = options;
     nav.SetEnableAlphaChannel(EnableAlphaChannel());
     nav.AutoFit = true;
+    nav.SetMouseInteract(miSelect);
+    nav.SelectionBase = pvsbBitmap;
+    nav.SetSelectionOptions(pvsoMoveable | pvsoCanScroll);
     nav.SetExternalBitmap(GetPVBitmap());
+    nav.OnSelectionChanging = [this](TPictavoView&) { NavigatorSelectionChanging(); };
     UpdateNavigator();
 }
 
@@ -66,7 +71,11 @@ void TPictavoView::UpdateNavigator()
     const int left = ClientToBitmapX(g.OffsetX), top = ClientToBitmapY(g.OffsetY);
     const int right = ClientToBitmapX(g.OffsetX + g.VisibleWidth);
     const int bottom = ClientToBitmapY(g.OffsetY + g.VisibleHeight);
-    (void)left, (void)top, (void)right, (void)bottom;  // SELECTION
+    TPictavoView& nav = *navigator_;
+    nav.Selection().FixedWidth = right - left;
+    nav.Selection().FixedHeight = bottom - top;
+    nav.SetSelectionAspectRatio(0);
+    nav.Select(left, top, right, bottom, 0);
 }
 
 void TPictavoView::NavigatorSelectionChanging()
@@ -74,7 +83,9 @@ void TPictavoView::NavigatorSelectionChanging()
     if (!navigator_ || navigatorGuard_)
         return;
     const GuardScope guard(navigatorGuard_);
-    // SELECTION
+    const QPoint origin =
+        NavigatorOrigin(navigator_->GetSelectionLeft(), navigator_->GetSelectionTop(), ZoomX(), ZoomY());
+    SetViewXY(origin.x(), origin.y());
 }
 
 bool TPictavoView::NavigatorMouseWheel(int delta, QPoint at)
@@ -108,7 +119,14 @@ void TPictavoView::NavigatorFollowUpdate(int reason)
 void TPictavoView::PaintNavigatorFrame(QPainter& painter)
 {
     PaintVideo(painter);
-    // SELECTION
+    if (!mainView_ || !(navigatorOptions_ & kNavigatorDimOutside) || !IsSelected())
+        return;
+    const TPVViewGeometry& g = Geometry();
+    const QRect image(g.OffsetX, g.OffsetY, g.DrawnWidth, g.DrawnHeight);
+    const QRect inner(
+        QPoint(BitmapToClientX(GetSelectionLeft()), BitmapToClientY(GetSelectionTop())),
+        QPoint(BitmapToClientX(GetSelectionRight() + 1) - 1, BitmapToClientY(GetSelectionBottom() + 1) - 1));
+    DimOutsideRect(painter, image, inner);
 }
 
 void TPictavoView::ReleaseNavigatorLinks()

@@ -26,17 +26,16 @@ TPVGestureFlags FlagsOf(const QGesture& gesture)
 
 void TPictavoView::SetUpGestures()
 {
-    setAttribute(Qt::WA_AcceptTouchEvents);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-    grabGesture(Qt::PinchGesture);
-    grabGesture(Qt::PanGesture);
+    viewport()->grabGesture(Qt::PinchGesture);
+    viewport()->grabGesture(Qt::PanGesture);
 }
 
-bool TPictavoView::event(QEvent* event)
+bool TPictavoView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Gesture && GestureEvent(*static_cast<QGestureEvent*>(event)))
         return true;
-    return TPVView::event(event);
+    return TPVView::viewportEvent(event);
 }
 
 bool TPictavoView::GestureEvent(QGestureEvent& event)
@@ -46,7 +45,7 @@ bool TPictavoView::GestureEvent(QGestureEvent& event)
     bool handled = false;
     if (auto* pinch = static_cast<QPinchGesture*>(event.gesture(Qt::PinchGesture))) {
         const TPVGestureFlags flags = FlagsOf(*pinch);
-        const QPointF at = mapFromGlobal(pinch->centerPoint());
+        const QPointF at = viewport()->mapFromGlobal(pinch->centerPoint());
         // A gesture that the view does not take at its start never comes back to it, so it takes every pinch
         // while the zoom or the rotation is on; the begin messages themselves are left unhandled as the arithmetic
         // says.
