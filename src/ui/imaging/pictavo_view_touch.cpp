@@ -95,8 +95,16 @@ bool TPictavoView::DoGesture(const TPVGestureInput& input)
 
 TPVGestureViewState TPictavoView::GestureViewState()
 {
-    // LAYERS: the current layer's place comes with the layer list.
-    return {.ZoomX = ZoomX(), .ZoomY = ZoomY(), .ViewX = ViewX(), .ViewY = ViewY()};
+    TPVGestureViewState state{.ZoomX = ZoomX(), .ZoomY = ZoomY(), .ViewX = ViewX(), .ViewY = ViewY()};
+    if (Layers().Count() > 0) {
+        const TPVLayer& layer = GetCurrentLayer();
+        // A locked layer stays where it is, as it does under the mouse.
+        state.HasLayer = !layer.Locked;
+        state.PosX = layer.PosX;
+        state.PosY = layer.PosY;
+        state.Rotate = layer.GetRotate();
+    }
+    return state;
 }
 
 void TPictavoView::ApplyGesture(const TPVGestureResult& result)
@@ -107,4 +115,14 @@ void TPictavoView::ApplyGesture(const TPVGestureResult& result)
         SetViewX(*result.ViewX);
     if (result.ViewY)
         SetViewY(*result.ViewY);
+    if (!result.LayerPosX && !result.LayerPosY && !result.LayerRotate)
+        return;
+    TPVLayer& layer = GetCurrentLayer();
+    if (result.LayerPosX)
+        layer.PosX = *result.LayerPosX;
+    if (result.LayerPosY)
+        layer.PosY = *result.LayerPosY;
+    if (result.LayerRotate)
+        layer.SetRotate(*result.LayerRotate);
+    Update();
 }

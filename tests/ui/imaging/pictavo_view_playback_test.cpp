@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -200,6 +201,26 @@ protected:
         QTest::touchEvent(target, device).release(0, a).release(1, b);
     }
 
+    /// Two fingers 140 pixels apart about the view's centre, pressed level, then turned counter-clockwise on the screen
+    /// to each angle in degrees. The toolkit may count the angle from the press or from the first move, and the
+    /// fingers land on whole pixels, so the angle turned is known to about a degree.
+    void Turn(std::initializer_list<double> angles)
+    {
+        QWidget* target = view->viewport();
+        const QPointF centre(100, 75);
+        const auto at = [&](double degrees, int side) {
+            const double a = qDegreesToRadians(degrees);
+            return (centre + side * QPointF(70 * std::cos(a), -70 * std::sin(a))).toPoint();
+        };
+        QTest::touchEvent(target, device).press(0, at(0, -1)).press(1, at(0, 1));
+        double last = 0;
+        for (double d : angles) {
+            QTest::touchEvent(target, device).move(0, at(d, -1)).move(1, at(d, 1));
+            last = d;
+        }
+        QTest::touchEvent(target, device).release(0, at(last, -1)).release(1, at(last, 1));
+    }
+
     std::unique_ptr<TPictavoView> view;
     QPointingDevice* device = QTest::createTouchDevice();
 };
@@ -237,6 +258,41 @@ TEST_F(PictavoViewTouch, ATwoFingerPanScrollsAgainstTheFingers)
     EXPECT_FALSE(view->Gestures.Pan.Enabled);
     Pan({10, 5}, 4);
     EXPECT_EQ(view->ViewX(), 260);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PictavoViewTouch, APanMovesTheCurrentLayerByPicturePixelsWhenLayerMoveIsOn)
+{
+    view->SetZoom(200);
+    view->SetViewXY(0, 0);
+    view->SetLayersCurrent(view->LayersAddSized(100, 80, pv24RGB, 50, 40));
+    view->Gestures.LayerMove.SetEnabled(true);
+    Pan({10, 5}, 4);
+    EXPECT_EQ(view->GetCurrentLayer().PosX, 70);  // 40 screen pixels at 200 %
+    EXPECT_EQ(view->GetCurrentLayer().PosY, 50);
+    EXPECT_EQ(view->ViewX(), 0);
+    view->GetCurrentLayer().Locked = true;
+    Pan({10, 5}, 4);
+    EXPECT_EQ(view->GetCurrentLayer().PosX, 70) << "a locked layer stays";
+}
+
+TEST_F(PictavoViewTouch, TurningTheFingersTurnsTheLayerAndSnapsToWholeTurns)
+{
+    view->SetLayersCurrent(view->LayersAddSized(100, 80, pv24RGB, 50, 40));
+    TPVLayer& layer = view->GetCurrentLayer();
+    layer.SetRotate(350);
+    Turn({1, 4, 8});
+    EXPECT_DOUBLE_EQ(layer.GetRotate(), 350) << "the rotation gesture is off";
+
+    view->Gestures.LayerRotate.SetEnabled(true);
+    Turn({1, 4, 8});
+    EXPECT_DOUBLE_EQ(layer.GetRotate(), 0) << "about 358 snaps to 360, kept as 0";
+    view->Gestures.LayerRotate.Snap = false;
+    Turn({1, 10, 20});
+    EXPECT_NEAR(layer.GetRotate(), 19.5, 1.5) << "counter-clockwise on the screen is positive";
 }
 
 }  // namespace
