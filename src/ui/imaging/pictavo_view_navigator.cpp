@@ -1,6 +1,7 @@
 #include "imaging/frame_playback.h"
 #include "imaging/picture_io.h"
 #include "imaging/view_navigator.h"
+#include "imaging/view_transitions.h"
 #include "ui/imaging/pictavo_view.h"
 
 #include <QMetaObject>
@@ -193,6 +194,51 @@ void TPictavoView::PlayNextFrame()
     }
     if (!io.Aborting())
         StartPlayTimer();
+}
+
+// ---- The transition engine's events
+
+// The engine raises them without a sender; the view's handlers get the view. The engine's own handler is the
+// wrapper, so the getters hand back one that calls it.
+
+void TPictavoView::SetOnTransitionStop(ViewNotifyEvent handler)
+{
+    if (TPVTransitions* engine = Transitions())
+        engine->SetOnStop(handler ? [this, handler] { handler(*this); } : std::function<void()>());
+}
+
+TPictavoView::ViewNotifyEvent TPictavoView::GetOnTransitionStop()
+{
+    const std::function<void()> stop = transitions_ ? transitions_->OnStop() : nullptr;
+    return stop ? [stop](TPictavoView&) { stop(); } : ViewNotifyEvent();
+}
+
+void TPictavoView::SetOnTransitionStep(TransitionStepEvent handler)
+{
+    if (TPVTransitions* engine = Transitions())
+        engine->SetOnStep(handler ? [this, handler](int step) { handler(*this, step); } : TPVTransitions::StepEvent());
+}
+
+TPictavoView::TransitionStepEvent TPictavoView::GetOnTransitionStep()
+{
+    const TPVTransitions::StepEvent step = transitions_ ? transitions_->OnStep() : nullptr;
+    return step ? [step](TPictavoView&, int n) { step(n); } : TransitionStepEvent();
+}
+
+void TPictavoView::SetOnTransitionPaint(TransitionPaintEvent handler)
+{
+    if (TPVTransitions* engine = Transitions())
+        engine->SetOnPaint(handler ? [this, handler](TPVBitmap& bitmap, int transition,
+                                                     int step) { handler(*this, bitmap, transition, step); }
+                                   : TPVTransitions::PaintEvent());
+}
+
+TPictavoView::TransitionPaintEvent TPictavoView::GetOnTransitionPaint()
+{
+    const TPVTransitions::PaintEvent paint = transitions_ ? transitions_->OnPaint() : nullptr;
+    return paint ? [paint](TPictavoView&, TPVBitmap& bitmap, int transition,
+                           int step) { paint(bitmap, transition, step); }
+                 : TransitionPaintEvent();
 }
 
 // ---- Calls from other threads and media objects

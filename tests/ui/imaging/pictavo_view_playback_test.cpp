@@ -1,7 +1,9 @@
-// The image view's frame playback, its queued calls from other threads and media objects, and its touch gestures,
-// on a real view: frames come from a file the image converter writes, touches from the test's touch screen.
+// The image view's frame playback, its queued calls from other threads and media objects, the transition engine's
+// events and its touch gestures, on a real view: frames come from a file the image converter writes, touches from the
+// test's touch screen.
 #include "imaging/bitmap.h"
 #include "imaging/picture_io.h"
+#include "imaging/view_transitions.h"
 #include "tests/imaging/tools_and_files.h"
 #include "ui/imaging/pictavo_view.h"
 
@@ -161,6 +163,69 @@ TEST(PictavoViewQueuedCalls, RunLaterOnTheViewsThreadInTheOrderPosted)
     EXPECT_EQ(calls, QStringList({"progress 40", "media 2", "finish"}));
     EXPECT_TRUE(video.NewFrameNotify);
     EXPECT_FALSE(video.EndOfStream);
+}
+
+// An engine that keeps the events and plays nothing.
+class KeptEvents : public TPVTransitions {
+public:
+    bool Running() override { return false; }
+    void Stop() override {}
+    void SetOnStop(std::function<void()> handler) override { stop = std::move(handler); }
+    std::function<void()> OnStop() const override { return stop; }
+    void SetOnStep(StepEvent handler) override { step = std::move(handler); }
+    StepEvent OnStep() const override { return step; }
+    void SetOnPaint(PaintEvent handler) override { paint = std::move(handler); }
+    PaintEvent OnPaint() const override { return paint; }
+
+    std::function<void()> stop;
+    StepEvent step;
+    PaintEvent paint;
+};
+
+TEST(PictavoViewTransitionEvents, AreKeptInTheEngineWhichTheFirstSetterMakes)
+{
+    auto view = ShownView();
+    int stops = 0;
+    view->SetOnTransitionStop([&](TPictavoView&) { ++stops; });
+    EXPECT_FALSE(view->GetOnTransitionStop()) << "no maker, no engine";
+    EXPECT_EQ(view->Transitions(), nullptr);
+
+    int made = 0;
+    KeptEvents* engine = nullptr;
+    view->SetTransitionMaker([&](TPictavoView&) {
+        ++made;
+        auto created = std::make_unique<KeptEvents>();
+        engine = created.get();
+        return created;
+    });
+    EXPECT_FALSE(view->GetOnTransitionStep()) << "a getter makes no engine";
+    EXPECT_EQ(made, 0);
+    view->SetOnTransitionStop([&](TPictavoView& sender) {
+        EXPECT_EQ(&sender, view.get());
+        ++stops;
+    });
+    QList<int> steps;
+    view->SetOnTransitionStep([&](TPictavoView&, int step) { steps << step; });
+    view->SetOnTransitionPaint([&](TPictavoView&, TPVBitmap& bitmap, int transition, int step) {
+        steps << transition << step << bitmap.GetWidth();
+    });
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(engine);
+    engine->stop();
+    engine->step(3);
+    TPVBitmap bitmap;
+    bitmap.Allocate(7, 1, pv24RGB);
+    engine->paint(bitmap, 12, 4);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(steps, QList<int>({3, 12, 4, 7}));
+    view->GetOnTransitionStop()(*view);
+    view->GetOnTransitionStep()(*view, 5);
+    view->GetOnTransitionPaint()(*view, bitmap, 1, 2);
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(steps, QList<int>({3, 12, 4, 7, 5, 1, 2, 7}));
+    view->SetOnTransitionStop(nullptr);
+    EXPECT_FALSE(engine->stop);
+    EXPECT_FALSE(view->GetOnTransitionStop());
 }
 
 class PictavoViewTouch : public testing::Test {
