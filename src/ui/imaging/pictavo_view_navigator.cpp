@@ -41,6 +41,7 @@ void TPictavoView::SetNavigator(TPictavoView* view, int options)
         TPictavoView& old = *navigator_;
         navigator_ = nullptr;
         old.mainView_ = nullptr;
+        old.navigatorOptions_ = 0;
         old.OnSelectionChanging = nullptr;
         old.SetExternalBitmap(nullptr);
     }
@@ -110,7 +111,13 @@ bool TPictavoView::NavigatorMouseWheel(int delta, QPoint at)
 
 void TPictavoView::NavigatorFollowUpdate(int reason)
 {
-    if (!navigator_ || navigator_->PaintLockCount() > 0)
+    if (!navigator_)
+        return;
+    // The navigator shows the current layer's picture object, which another layer or a new picture replaces: it
+    // must never show one that this view has freed.
+    if (navigator_->GetPVBitmap() != GetPVBitmap())
+        navigator_->SetExternalBitmap(GetPVBitmap());
+    if (navigator_->PaintLockCount() > 0)
         return;
     if (reason == 0)
         navigator_->Update();

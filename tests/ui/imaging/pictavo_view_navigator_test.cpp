@@ -186,6 +186,26 @@ TEST_F(PictavoViewNavigator, ItsWheelZoomsTheViewAndItDimsAroundItsRectangle)
     EXPECT_DOUBLE_EQ(nav->Zoom(), 20);
     EXPECT_EQ(Rectangle(), Visible());
 
+    // With the navigator's zoom at the cursor, the picture point under its mouse keeps its place in the view.
+    nav->MouseWheelParams.ZoomAtCursor = true;
+    main->SetViewXY(300, 200);
+    const QPoint bitmap(350, 250), client(main->BitmapToClientX(350), main->BitmapToClientY(250));
+    QWheelEvent atCursor(QPointF(OnNavigator(bitmap)), nav->viewport()->mapToGlobal(QPointF(OnNavigator(bitmap))), {},
+                         {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(nav->viewport(), &atCursor);
+    EXPECT_DOUBLE_EQ(main->Zoom(), 150);
+    EXPECT_NEAR(main->ClientToBitmapX(client.x()), bitmap.x(), 1);
+    EXPECT_NEAR(main->ClientToBitmapY(client.y()), bitmap.y(), 1);
+
+    // Another layer made current is what the navigator shows.
+    main->SetLayersCurrent(main->LayersAddSized(30, 20, pv24RGB, 0, 0));
+    main->Update();
+    EXPECT_EQ(nav->GetPVBitmap(), main->GetPVBitmap());
+    main->SetLayersCurrent(0);
+    main->Update();
+    EXPECT_EQ(nav->GetPVBitmap(), main->GetPVBitmap());
+
+    main->SetZoom(125);
     main->SetViewXY(250, 250);
     const QImage shown = nav->viewport()->grab().toImage();
     const QPoint inside = OnNavigator(Rectangle().center()), outside = OnNavigator({40, 40});

@@ -9,6 +9,7 @@
 
 #include <QPointingDevice>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -136,6 +138,7 @@ TEST(PictavoViewQueuedCalls, RunLaterOnTheViewsThreadInTheOrderPosted)
     QStringList calls;
     view->SetOnProgress([&](void* sender, int percent) {
         EXPECT_EQ(sender, view.get());
+        EXPECT_EQ(QThread::currentThread(), view->thread());
         calls << QStringLiteral("progress %1").arg(percent);
     });
     view->SetOnFinishWork([&] { calls << "finish"; });
@@ -149,8 +152,8 @@ TEST(PictavoViewQueuedCalls, RunLaterOnTheViewsThreadInTheOrderPosted)
     TPVDirectShow& video = view->GetIO().DShow;
     video.NewFrameNotify = true;
 
-    view->PostProgress(40);
-    view->PostMediaNotify(nullptr, 1);  // no object: nothing
+    std::thread([&] { view->PostProgress(40); }).join();  // from a worker, as the components post it
+    view->PostMediaNotify(nullptr, 1);                    // no object: nothing
     view->PostMediaNotify(&media, 0x102);
     // The video object has no graph in this build: its calls end at once and leave its flags as they were.
     view->PostVideoFrame(&video);
