@@ -48,7 +48,13 @@ TPVFramePlayer::TPVFrameStep TPVFramePlayer::Advance(TPictavoIO& io)
         type = DetectStreamFormat(*stream_);
     }
     stream_->Seek(0, SeekOrigin::Beginning);
-    if (!io.LoadFromStreamFormat(*stream_, type) || io.Aborting())
+    // The frame is read on this thread even by a component in asynchronous mode: the caller shows it as soon as the
+    // call returns.
+    const bool asynchronous = io.Asynchronous();
+    io.SetAsynchronous(false);
+    const bool loaded = io.LoadFromStreamFormat(*stream_, type) && !io.Aborting();
+    io.SetAsynchronous(asynchronous);
+    if (!loaded)
         return TPVFrameStep::Failed;
     return last ? TPVFrameStep::First : TPVFrameStep::Next;
 }

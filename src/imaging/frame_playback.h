@@ -33,7 +33,8 @@ public:
         First,   ///< The one shown was the last, and the first was loaded.
         Failed,  ///< Nothing was loaded: the file cannot be read again, or the read failed (Aborting is set).
     };
-    /// Loads the frame after the one the component read last, or the first after the last one, into its picture.
+    /// Loads the frame after the one the component read last, or the first after the last one, into its picture, on
+    /// this thread whatever the component's mode.
     TPVFrameStep Advance(TPictavoIO& io);
     /// Lets the file go; the next Advance opens it again.
     void Close();

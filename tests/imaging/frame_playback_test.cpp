@@ -86,7 +86,10 @@ TEST_F(FramePlayback, ASingleFramePictureHasNoDelayAndAnotherFileIsOpenedAnew)
     EXPECT_TRUE(Shows(io, 1));
 
     ASSERT_TRUE(io.LoadFromFile(gif));
+    // A component that reads on a thread of its own reads the frames of a playback at once.
+    io.SetAsynchronous(true);
     EXPECT_EQ(player.Advance(io), TPVFrameStep::Next);
+    EXPECT_TRUE(io.Asynchronous());
     EXPECT_TRUE(Shows(io, 1));
     EXPECT_EQ(FramePlayDelay(io.Params), 500);
 }

@@ -44,6 +44,9 @@ void TPictavoView::SetNavigator(TPictavoView* view, int options)
         old.navigatorOptions_ = 0;
         old.OnSelectionChanging = nullptr;
         old.SetExternalBitmap(nullptr);
+        // Its components let go of this view's picture, and it shows its own.
+        old.CallBitmapChangeEvents();
+        old.Update();
     }
     if (!view || view == this)
         return;
@@ -140,8 +143,13 @@ void TPictavoView::PaintNavigatorFrame(QPainter& painter)
 void TPictavoView::ReleaseNavigatorLinks()
 {
     SetNavigator(nullptr);
-    if (mainView_)
-        mainView_->SetNavigator(nullptr);
+    // A navigator that goes needs no picture of its own back: it only stops its main view from reaching it. It never
+    // owned the picture it showed.
+    if (mainView_) {
+        mainView_->navigator_ = nullptr;
+        mainView_ = nullptr;
+        OnSelectionChanging = nullptr;
+    }
 }
 
 // ---- Frame playback

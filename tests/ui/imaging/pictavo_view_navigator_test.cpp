@@ -2,6 +2,7 @@
 // scrolls the view once for each move, and either view may be freed or detached first.
 #include "imaging/bitmap.h"
 #include "imaging/number_helpers.h"
+#include "imaging/picture_io.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/imaging/pictavo_view.h"
 
@@ -138,7 +139,10 @@ TEST_F(PictavoViewNavigator, DraggingTheRectangleScrollsTheViewOncePerMove)
 TEST_F(PictavoViewNavigator, DetachingOrFreeingEitherViewEndsTheLink)
 {
     main->SetNavigator(nav, TPictavoView::kNavigatorWheelZoom);
+    TPictavoIO& io = nav->GetIO();
+    EXPECT_EQ(&io.AttachedBitmap(), main->GetPVBitmap());
     main->SetNavigator(nullptr);
+    EXPECT_EQ(&io.AttachedBitmap(), nav->GetPVBitmap()) << "the navigator's component follows it to its own picture";
     EXPECT_FALSE(nav->IsNavigator());
     EXPECT_FALSE(nav->OnSelectionChanging);
     EXPECT_NE(nav->GetPVBitmap(), main->GetPVBitmap());
