@@ -147,6 +147,11 @@ TEST(ViewGeometryTest, ZoomAtKeepsThePointUnderTheMouseOnEachAxisWithItsOwnZoom)
     CalcGeometry(g);
     EXPECT_EQ(ClientToBitmapX(g, 70), bx);
     EXPECT_EQ(ClientToBitmapY(g, 50), by);
+    // The last pixel and the one past it answer too (the right edge of the picture at a high zoom).
+    TPVViewGeometry edge = Geometry(100, 100, 1600, 200, 200, 1400, 0);
+    EXPECT_EQ(ZoomAtOrigin(edge, 99, 0, 199, 0, false).x(), 99 * 16 + 7 - 199);
+    // Past the drawn part the formula rounds its inner value first: rnd(-1400 / 16 + 100) = rnd(12.5) = 12.
+    EXPECT_EQ(BitmapToClientX(edge, 100), 12 * 16);
     // Centred: the point comes to the middle of the view.
     const QPoint centred = ZoomAtOrigin(g, bx, by, 70, 50, true);
     g.ViewX = centred.x();
