@@ -2,6 +2,7 @@
 // layer and the stream's position as they were; an accepted one writes a record that reads back to the same bytes.
 #include "fuzz/fuzz_program.h"
 #include "fuzz/layers_model.h"
+#include "imaging/global_settings.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ QByteArray Record(TPVLayer& layer)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
     static TPVLayerList list;
     static QByteArray before;
     if (before.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "fuzz/fuzz_program.h"
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
+#include "imaging/global_settings.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
 
@@ -22,6 +23,7 @@ QByteArray Raw(TPVBitmap& bitmap)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
     TPVBitmap picture(7, 5, pv24RGB);
     picture.Fill(0x123456);
     picture.SetAlphaPixel(1, 1, 7);

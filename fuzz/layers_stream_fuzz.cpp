@@ -2,10 +2,12 @@
 // one writes a stream that reads back.
 #include "fuzz/fuzz_program.h"
 #include "fuzz/layers_model.h"
+#include "imaging/global_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
+    GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
     static TPVLayerList list;
     static QByteArray before;
     if (before.isEmpty()) {

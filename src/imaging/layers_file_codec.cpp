@@ -7,7 +7,6 @@
 bool ReadLayersFile(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const TPVProgressContext& progress,
                     bool paramsOnly)
 {
-    (void)progress;
     TPVLayerList layers;
     if (!layers.LoadLayersFromStream(stream))
         return false;
@@ -19,7 +18,10 @@ bool ReadLayersFile(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, c
     params.FileType = kFileTypeLayers;
     if (paramsOnly)
         return true;
-    layers.LayersMergeAll(static_cast<TColor>(params.Background));
+    const TPVLayerList::Extent extent = layers.DrawToExtent();
+    if (!CheckFilePictureSize(extent.Width, extent.Height, progress) ||
+        !layers.LayersMergeAll(static_cast<TColor>(params.Background)))
+        return false;
     bitmap->FreeImage(true);
     layers.Layer(0).Bitmap->MoveStorageTo(*bitmap);
     return true;

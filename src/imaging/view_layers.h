@@ -280,11 +280,20 @@ public:
 
     /// Draws the visible layers into the render's destination.
     void Render(const TPVLayersRender& render);
+    /// The size LayersDrawTo gives (width, height) and how far layers reach left of and above layer 0.
+    struct Extent {
+        std::int64_t Width = 0;
+        std::int64_t Height = 0;
+        std::int64_t Left = 0;
+        std::int64_t Top = 0;
+    };
+    Extent DrawToExtent();
     /// All layers at 100 % into dest, which grows to cover every layer that is not cropped (negative positions
-    /// widen it to the left and top).
-    void LayersDrawTo(TPVBitmap& dest, TColor background);
-    /// Draws every layer into one 24-bit picture that becomes the only layer.
-    void LayersMergeAll(TColor background);
+    /// widen it to the left and top). False, with dest unchanged, when that picture cannot be had.
+    bool LayersDrawTo(TPVBitmap& dest, TColor background);
+    /// Draws every layer into one 24-bit picture that becomes the only layer; false, changing nothing, when that
+    /// picture cannot be had.
+    bool LayersMergeAll(TColor background);
     /// Forgets what every layer keeps between renders.
     void FreeCaches();
 
@@ -292,7 +301,8 @@ public:
     /// writes each picture in that file format (1 is written as 8). False when a write failed.
     bool SaveLayersToStream(TPVStream& stream, int compression);
     /// Replaces every layer by the stream's. False, with the list unchanged, for a stream that is damaged, cut short
-    /// or of version 0 (the stream is then left where it was). After a load the stream stands past the last picture.
+    /// or of version 0 (the stream is then left where it was), and for a layer whose display size asks for more
+    /// pixels than a picture file may. After a load the stream stands past the last picture.
     bool LoadLayersFromStream(TPVStream& stream);
     /// Writes a sibling temporary file and renames it over fileName, so that a failed write leaves the old file.
     bool SaveLayersToFile(const QString& fileName, int compression);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 // Drawing the layers into a 24-bit destination: the masks, the magnifier, turned layers, cropping to the background
 // and the marking of what lies outside the background layer.
@@ -64,23 +65,24 @@ std::unique_ptr<TPVBitmap> CombineWithMask(TPVLayer& layer, TPVLayer& mask, bool
     TPVBitmap* alpha = bitmap.HasAlphaChannel() ? bitmap.GetAlphaChannel() : nullptr;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* out = combined->Scanline(y);
-        const int by = layer.PosY + static_cast<int>(std::trunc(y * layerScaleY));
+        const std::int64_t by = std::int64_t{layer.PosY} + static_cast<std::int64_t>(std::trunc(y * layerScaleY));
         const bool rowOutside = outside && (by < 0 || by >= backgroundHeight);
         if (rowOutside) {
             std::fill(out, out + width, amount);
             continue;
         }
-        const int my = static_cast<int>(std::floor((by - mask.PosY) * maskScaleY));
+        const double my = std::floor(static_cast<double>(by - mask.PosY) * maskScaleY);
         const std::uint8_t* alphaRow = alpha ? alpha->Scanline(y) : nullptr;
-        const std::uint8_t* maskRow = my >= 0 && my < maskHeight ? maskBitmap.Scanline(my) : nullptr;
+        const std::uint8_t* maskRow = my >= 0 && my < maskHeight ? maskBitmap.Scanline(static_cast<int>(my)) : nullptr;
         for (int x = 0; x < width; ++x) {
-            const int bx = layer.PosX + static_cast<int>(std::trunc(x * layerScaleX));
+            const std::int64_t bx = std::int64_t{layer.PosX} + static_cast<std::int64_t>(std::trunc(x * layerScaleX));
             if (outside && (bx < 0 || bx >= backgroundWidth)) {
                 out[x] = amount;
                 continue;
             }
-            const int mx = static_cast<int>(std::floor((bx - mask.PosX) * maskScaleX));
-            const std::uint8_t value = maskRow && mx >= 0 && mx < maskWidth ? maskRow[mx] : 0;
+            const double mx = std::floor(static_cast<double>(bx - mask.PosX) * maskScaleX);
+            const std::uint8_t value =
+                maskRow && mx >= 0 && mx < maskWidth ? maskRow[static_cast<std::ptrdiff_t>(mx)] : 0;
             out[x] = std::min<std::uint8_t>(alphaRow ? alphaRow[x] : 255, value);
         }
     }
@@ -216,9 +218,18 @@ void FillMagnifier(TPVLayer& layer, TPVLayer& background, const TPVLayersRender&
     layer.FreeCaches();
 }
 
-/// Client edge of a bitmap coordinate, moved one pixel towards it when the conversion back misses it.
-int ClientEdgeX(TPVLayerViewGeometry& g, int bitmapX)
+/// Bitmap coordinates far outside any view, kept where the conversions cannot overflow.
+constexpr std::int64_t kFarOut = 1 << 26;
+
+int Near(std::int64_t v)
 {
+    return static_cast<int>(std::clamp(v, -kFarOut, kFarOut));
+}
+
+/// Client edge of a bitmap coordinate, moved one pixel towards it when the conversion back misses it.
+int ClientEdgeX(TPVLayerViewGeometry& g, std::int64_t far)
+{
+    const int bitmapX = Near(far);
     int x = g.BitmapToClientX(bitmapX);
     const int back = g.ClientToBitmapX(x);
     if (back < bitmapX)
@@ -228,8 +239,9 @@ int ClientEdgeX(TPVLayerViewGeometry& g, int bitmapX)
     return x;
 }
 
-int ClientEdgeY(TPVLayerViewGeometry& g, int bitmapY)
+int ClientEdgeY(TPVLayerViewGeometry& g, std::int64_t far)
 {
+    const int bitmapY = Near(far);
     int y = g.BitmapToClientY(bitmapY);
     const int back = g.ClientToBitmapY(y);
     if (back < bitmapY)
@@ -351,13 +363,14 @@ void TPVLayerList::Render(const TPVLayersRender& render)
                 }
                 for (int c = 0; c < 4; ++c) {
                     const QPointF& p = turned.Corners[c];
-                    layer.ScreenCorners[c] = QPoint(
-                        static_cast<int>(std::trunc((p.x() + layer.PosX) * g.ZoomX() / 100)) + g.OffsetX() - g.ViewX(),
-                        static_cast<int>(std::trunc((p.y() + layer.PosY) * g.ZoomY() / 100)) + g.OffsetY() - g.ViewY());
+                    const double cx = std::trunc((p.x() + layer.PosX) * g.ZoomX() / 100) + g.OffsetX() - g.ViewX();
+                    const double cy = std::trunc((p.y() + layer.PosY) * g.ZoomY() / 100) + g.OffsetY() - g.ViewY();
+                    layer.ScreenCorners[c] = QPoint(static_cast<int>(std::clamp<double>(cx, -kFarOut, kFarOut)),
+                                                    static_cast<int>(std::clamp<double>(cy, -kFarOut, kFarOut)));
                 }
                 source = turned.Bitmap.get();
-                posX = layer.PosX + static_cast<int>(minX);
-                posY = layer.PosY + static_cast<int>(minY);
+                posX = Near(std::int64_t{layer.PosX} + static_cast<std::int64_t>(minX));
+                posY = Near(std::int64_t{layer.PosY} + static_cast<std::int64_t>(minY));
                 width = source->GetWidth();
                 height = source->GetHeight();
             } else if (i > 0 && layer.Magnifier.Enabled && layer.Magnifier.Rate >= 1) {
@@ -367,32 +380,32 @@ void TPVLayerList::Render(const TPVLayersRender& render)
             }
             int x1 = ClientEdgeX(g, posX);
             int y1 = ClientEdgeY(g, posY);
-            int x2 = ClientEdgeX(g, posX + width);
-            int y2 = ClientEdgeY(g, posY + height);
+            int x2 = ClientEdgeX(g, std::int64_t{posX} + width);
+            int y2 = ClientEdgeY(g, std::int64_t{posY} + height);
             std::array<int, 4> src{0, 0, source->GetWidth(), source->GetHeight()};
             if (layer.Cropped && width > 0 && height > 0) {
                 const double scaleX = static_cast<double>(source->GetWidth()) / width;
                 const double scaleY = static_cast<double>(source->GetHeight()) / height;
+                const std::int64_t right = std::int64_t{posX} + width;
+                const std::int64_t bottom = std::int64_t{posY} + height;
                 if (posX < 0) {
-                    const int cut = static_cast<int>(std::trunc(scaleX * -posX));
-                    src[0] += cut;
-                    src[2] -= cut;
+                    src[0] += static_cast<int>(std::min<double>(std::trunc(scaleX * -double(posX)), src[2]));
+                    src[2] = source->GetWidth() - src[0];
                     x1 = g.BitmapToClientX(0);
                 }
                 if (posY < 0) {
-                    const int cut = static_cast<int>(std::trunc(scaleY * -posY));
-                    src[1] += cut;
-                    src[3] -= cut;
+                    src[1] += static_cast<int>(std::min<double>(std::trunc(scaleY * -double(posY)), src[3]));
+                    src[3] = source->GetHeight() - src[1];
                     y1 = g.BitmapToClientY(0);
                 }
-                if (posX + width > backgroundWidth) {
-                    const int over = posX + width - backgroundWidth;
-                    src[2] -= static_cast<int>(std::trunc(scaleX * over));
+                if (right > backgroundWidth) {
+                    src[2] -= static_cast<int>(
+                        std::min<double>(std::trunc(scaleX * double(right - backgroundWidth)), src[2]));
                     x2 = g.BitmapToClientX(backgroundWidth);
                 }
-                if (posY + height > backgroundHeight) {
-                    const int over = posY + height - backgroundHeight;
-                    src[3] -= static_cast<int>(std::trunc(scaleY * over));
+                if (bottom > backgroundHeight) {
+                    src[3] -= static_cast<int>(
+                        std::min<double>(std::trunc(scaleY * double(bottom - backgroundHeight)), src[3]));
                     y2 = g.BitmapToClientY(backgroundHeight);
                 }
             }
@@ -434,33 +447,42 @@ void TPVLayerList::Render(const TPVLayersRender& render)
     }
 }
 
-void TPVLayerList::LayersDrawTo(TPVBitmap& dest, TColor background)
+TPVLayerList::Extent TPVLayerList::DrawToExtent()
 {
-    int right = Layer(0).GetWidth();
-    int bottom = Layer(0).GetHeight();
-    int ex = 0;
-    int ey = 0;
+    std::int64_t right = Layer(0).GetWidth();
+    std::int64_t bottom = Layer(0).GetHeight();
+    std::int64_t left = 0;
+    std::int64_t top = 0;
     for (auto& layer : layers_) {
         if (layer->Cropped)
             continue;
-        right = std::max(right, layer->PosX + layer->GetWidth());
-        bottom = std::max(bottom, layer->PosY + layer->GetHeight());
-        ex = std::max(ex, -layer->PosX);
-        ey = std::max(ey, -layer->PosY);
+        right = std::max<std::int64_t>(right, std::int64_t{layer->PosX} + layer->GetWidth());
+        bottom = std::max<std::int64_t>(bottom, std::int64_t{layer->PosY} + layer->GetHeight());
+        left = std::max<std::int64_t>(left, -std::int64_t{layer->PosX});
+        top = std::max<std::int64_t>(top, -std::int64_t{layer->PosY});
     }
-    if (dest.GetPixelFormat() != pv24RGB || dest.IsEmpty())
-        dest.Allocate(right + ex, bottom + ey, pv24RGB);
-    else
-        dest.Resize(right + ex, bottom + ey, static_cast<double>(background), 255, 0, 0);
-    dest.Fill(static_cast<double>(background));
-    if (dest.HasAlphaChannel())
-        dest.GetAlphaChannel()->Fill(255);
+    return {right + left, bottom + top, left, top};
+}
+
+bool TPVLayerList::LayersDrawTo(TPVBitmap& dest, TColor background)
+{
+    const Extent extent = DrawToExtent();
+    // Client coordinates of the drawing are ints: the whole picture and its offsets must be too.
+    constexpr std::int64_t kMostSide = std::numeric_limits<int>::max() / 2;
+    if (extent.Width < 1 || extent.Height < 1 || extent.Width > kMostSide || extent.Height > kMostSide)
+        return false;
+    TPVBitmap drawn;
+    if (!drawn.Allocate(static_cast<int>(extent.Width), static_cast<int>(extent.Height), pv24RGB))
+        return false;
+    drawn.Fill(static_cast<double>(background));
+    const int ex = static_cast<int>(extent.Left);
+    const int ey = static_cast<int>(extent.Top);
 
     PlainGeometry geometry(ex, ey);
     TPVLayersRender render;
-    render.Dest = &dest;
+    render.Dest = &drawn;
     render.Geometry = &geometry;
-    render.Clip = {0, 0, dest.GetWidth(), dest.GetHeight()};
+    render.Clip = {0, 0, drawn.GetWidth(), drawn.GetHeight()};
     const int width = Layer(0).Bitmap->GetWidth();
     const int height = Layer(0).Bitmap->GetHeight();
     render.VisibleBitmapRect = {0, 0, width, height};
@@ -478,15 +500,20 @@ void TPVLayerList::LayersDrawTo(TPVBitmap& dest, TColor background)
         Layer(i).DrawGeometry = kept[i].second;
         Layer(i).ScreenCorners = keptCorners[i];
     }
+    dest.FreeImage(true);
+    drawn.MoveStorageTo(dest);
+    return true;
 }
 
-void TPVLayerList::LayersMergeAll(TColor background)
+bool TPVLayerList::LayersMergeAll(TColor background)
 {
     TPVBitmap merged;
-    LayersDrawTo(merged, background);
+    if (!LayersDrawTo(merged, background))
+        return false;
     Clear(background);
     TPVBitmap& target = *Layer(0).Bitmap;
     target.FreeImage(true);
     merged.MoveStorageTo(target);
     Layer(0).FreeCaches();
+    return true;
 }

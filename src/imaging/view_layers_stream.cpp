@@ -1,4 +1,5 @@
 #include "imaging/bitmap.h"
+#include "imaging/global_settings.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
@@ -471,6 +472,14 @@ bool TPVLayer::LoadFromStream(TPVStream& stream)
         if (!read.Bitmap->LoadRawFromStream(in.Here(), in.Left(), nullptr) || read.Bitmap->RawRecordSize() != in.Left())
             in.Fail();
     }
+    if (in.Ok()) {
+        // A display size asks for a picture of that size wherever the layer is resized or turned.
+        TPVBitmap& picture = hasBitmap == 1 ? *read.Bitmap : *Bitmap;
+        const std::int64_t width = read.Width != 0 ? read.Width : picture.GetWidth();
+        const std::int64_t height = read.Height != 0 ? read.Height : picture.GetHeight();
+        if (width > 0 && height > GetGlobalSettings().MaxFilePixels / width)
+            in.Fail();
+    }
     if (!in.Ok()) {
         stream.Seek(start, SeekOrigin::Beginning);
         return false;
@@ -608,6 +617,15 @@ bool TPVLayerList::LoadLayersFromStream(TPVStream& stream)
             !ReadLayerImage(stream, *entry.Layer->Bitmap, compression, entry.Layer->IsMask))
             return fail();
         end = std::max(end, stream.Position());
+    }
+
+    // A display size asks for a picture of that size wherever the layer is resized or turned.
+    const std::int64_t most = GetGlobalSettings().MaxFilePixels;
+    for (auto& entry : read) {
+        const std::int64_t width = entry.Layer->GetWidth();
+        const std::int64_t height = entry.Layer->GetHeight();
+        if (width > 0 && height > most / width)
+            return fail();
     }
 
     // Layer 0 keeps its objects, so that whoever holds its picture keeps a valid one.

@@ -380,6 +380,7 @@ TEST_F(ViewLayersTest, EveryCutOrDamagedLayersStreamIsRefusedWithTheLayersUnchan
     EXPECT_FALSE(Load(list, damaged(21, 0x7FFFFFFF)));       // layer count
     EXPECT_FALSE(Load(list, damaged(21, -1)));               // negative count
     EXPECT_FALSE(Load(list, damaged(25 + 46, 0x7FFFFFF0)));  // the first name's length
+    EXPECT_FALSE(Load(list, damaged(25 + 36, 0x7FFFFFF0)));  // the first display width, beyond a picture's pixels
     QByteArray signature = bytes;
     signature[0] = 'X';
     EXPECT_FALSE(Load(list, signature));
@@ -482,6 +483,11 @@ TEST_F(ViewLayersTest, TheInputOutputComponentKnowsLayersFilesAndMergesThemWitho
     EXPECT_EQ(io.Params.Width, 40);
     EXPECT_EQ(io.Params.Height, 30);
     EXPECT_EQ(io.Params.FileType, kFileTypeLayers);
+    EXPECT_EQ(Pixels(io.AttachedBitmap()), Pixels(expected));
+
+    // A merged picture beyond what a picture file may ask for is refused, and the picture stays.
+    GetGlobalSettings().MaxFilePixels = 40 * 30 - 1;
+    EXPECT_FALSE(io.LoadFromFileAuto(name));
     EXPECT_EQ(Pixels(io.AttachedBitmap()), Pixels(expected));
 }
 

@@ -304,10 +304,10 @@ public:
     /// Removes the layer and a mask layer above it, and answers which went, so that an override can follow.
     virtual TPVLayersRemoved LayersRemove(int index);
     void LayersClear();
-    /// Every layer drawn into one picture that becomes the only layer.
-    void LayersMergeAll();
+    /// Every layer drawn into one picture that becomes the only layer; false when that picture cannot be had.
+    bool LayersMergeAll();
     /// Every layer at 100 % into dest, widened by layers at negative positions.
-    void LayersDrawTo(TPVBitmap& dest);
+    bool LayersDrawTo(TPVBitmap& dest);
     /// Display sizes, rotations or transparent borders applied to the pictures of one layer, or of all with -1.
     void LayersFixSizes(int index);
     void LayersFixRotations(int index);
@@ -570,9 +570,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
-    // The layer modes (miMoveLayers, miResizeLayers, miRotateLayers) are the layers group's: it gives these their
-    // bodies in pictavo_view_layers.cpp, and the mouse code calls them where those modes act. Points are raw client
-    // pixels.
+    // The layer modes (miMoveLayers, miResizeLayers, miRotateLayers): the mouse code calls these where those modes
+    // act, and they reach the layers group (BeginLayerMove, LayerMoveTo, EndLayerMove, CanMoveLayerAt). Points are
+    // raw client pixels.
     /// A press in a layer mode: answers whether it took a layer, one of its grips or its rotation.
     virtual bool LayerMouseDown(QPoint raw, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     /// A move with the button held after LayerMouseDown took something.
@@ -723,7 +723,7 @@ private:
     QRect outlineBounds_;
     QRect selectionScreenRect_;
     TColor gripPenColor_ = 0x000000;
-    TColor gripBrushColor_ = 0xFFFFBA;
+    TColor gripBrushColor_ = 0xBAFFFF;
     Qt::BrushStyle gripBrushStyle_ = Qt::SolidPattern;
     int gripSize_ = 5;
     bool sideGrips_ = true;

@@ -168,17 +168,19 @@ void TPictavoView::LayersClear()
     ShowCurrentLayer();
 }
 
-void TPictavoView::LayersMergeAll()
+bool TPictavoView::LayersMergeAll()
 {
     SyncLayers();
-    Layers().LayersMergeAll(Background());
+    if (!Layers().LayersMergeAll(Background()))
+        return false;
     ShowCurrentLayer();
+    return true;
 }
 
-void TPictavoView::LayersDrawTo(TPVBitmap& dest)
+bool TPictavoView::LayersDrawTo(TPVBitmap& dest)
 {
     SyncLayers();
-    Layers().LayersDrawTo(dest, Background());
+    return Layers().LayersDrawTo(dest, Background());
 }
 
 // ---- Applying sizes, rotations and transparent borders to the pictures ----
@@ -423,6 +425,20 @@ void TPictavoView::DrawLayerObjects(int, TPVBitmap&, const std::array<int, 4>&) 
 
 void TPictavoView::DrawLayerGadgets(TPVBitmap& dest, const TPVViewGeometry&, const std::array<int, 4>*)
 {
+    // The gadgets are placed in the buffer's own pixels: its figures must not be scaled by the screen's ratio.
+    RasterImage* image = dest.GetVclBitmap();
+    const qreal screenRatio = image ? image->Image().devicePixelRatio() : 1;
+    if (image)
+        image->Image().setDevicePixelRatio(1);
+    struct Restore {
+        RasterImage* image;
+        qreal ratio;
+        ~Restore()
+        {
+            if (image)
+                image->Image().setDevicePixelRatio(ratio);
+        }
+    } restore{image, screenRatio};
     TPVLayerList& list = Layers();
     for (int i = 0; i < list.Count(); ++i) {
         TPVLayer& layer = list.Layer(i);

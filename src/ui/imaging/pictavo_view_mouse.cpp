@@ -497,7 +497,9 @@ void TPictavoView::mouseReleaseEvent(QMouseEvent* event)
         selection.RectDrag = false;
         RestoreSelection(true, 1);
     } else if (button == Qt::LeftButton && (mouseInteract_ & miSelect)) {
-        if (moved || selection.GripDrag != pvNoGrip || selection.MoveState == 0) {
+        // A fixed-size rectangle is made by the press itself, so a click keeps it (as a click keeps a fixed ellipse).
+        const bool fixedMade = selection.RectDrag && selection.AspectRatio == 0;
+        if (moved || selection.GripDrag != pvNoGrip || selection.MoveState == 0 || fixedMade) {
             if (selection.RectDrag || selection.GripDrag != pvNoGrip) {
                 selection.RectDrag = false;
                 selection.GripDrag = pvNoGrip;
@@ -616,8 +618,11 @@ void TPictavoView::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool TPictavoView::event(QEvent* event)
 {
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish) {
         viewport()->setCursor(ViewCursor(cursor_));
+        // The cursor follows the grips and the selection without a button held.
+        viewport()->setMouseTracking(true);
+    }
     // Tab would move the focus before the view sees it: the special-key query decides first.
     if (event->type() == QEvent::KeyPress && OnSpecialKey) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -666,21 +671,32 @@ void TPictavoView::keyReleaseEvent(QKeyEvent* event)
         OnVirtualKey(*this, event->key(), event->modifiers(), false);
 }
 
-// ---- The layer modes until the layers group gives them their bodies: the view holds one picture, which does not
-// move ----
+// ---- The layer modes, through the layers group ----
 
-bool TPictavoView::LayerMouseDown(QPoint, Qt::MouseButton, Qt::KeyboardModifiers)
+bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModifiers)
 {
-    return false;
+    if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
+        return false;
+    SetTempCursor(crViewMove, true);
+    return true;
 }
 
-void TPictavoView::LayerMouseMove(QPoint, Qt::KeyboardModifiers) {}
-
-void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool) {}
-
-int TPictavoView::LayerCursorAt(QPoint, Qt::KeyboardModifiers)
+void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers)
 {
-    return -1;
+    LayerMoveTo(raw.x(), raw.y());
+}
+
+void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool)
+{
+    if (!layerTaken_)
+        return;
+    EndLayerMove();
+    RestoreCursor();
+}
+
+int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)
+{
+    return (mouseInteract_ & miMoveLayers) && CanMoveLayerAt(raw.x(), raw.y()) ? crViewMove : -1;
 }
 
 void TPictavoView::LayerModesChanged(TPVMouseInteract) {}

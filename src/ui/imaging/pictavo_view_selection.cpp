@@ -41,8 +41,8 @@ TPVBitmap* TPictavoView::SelectionBitmap()
 
 QPoint TPictavoView::SelectionLayerPos()
 {
-    // Layer 0 lies at the origin; the layers group moves the others.
-    return {};
+    const TPVLayer& layer = GetCurrentLayer();
+    return {layer.PosX, layer.PosY};
 }
 
 void TPictavoView::SyncSelectionSize()
@@ -51,24 +51,25 @@ void TPictavoView::SyncSelectionSize()
     Selection().SetImageSize(bitmap ? bitmap->GetWidth() : 0, bitmap ? bitmap->GetHeight() : 0);
 }
 
+// The current layer's own conversions: its position, and its display size when that differs from its bitmap's.
 int TPictavoView::ClientToLayerX(int x)
 {
-    return ClientToBitmapX(x) - SelectionLayerPos().x();
+    return LayerClientToBitmapX(GetLayersCurrent(), x);
 }
 
 int TPictavoView::ClientToLayerY(int y)
 {
-    return ClientToBitmapY(y) - SelectionLayerPos().y();
+    return LayerClientToBitmapY(GetLayersCurrent(), y);
 }
 
 int TPictavoView::LayerToClientX(int x)
 {
-    return BitmapToClientX(x + SelectionLayerPos().x());
+    return LayerBitmapToClientX(GetLayersCurrent(), x);
 }
 
 int TPictavoView::LayerToClientY(int y)
 {
-    return BitmapToClientY(y + SelectionLayerPos().y());
+    return LayerBitmapToClientY(GetLayersCurrent(), y);
 }
 
 void TPictavoView::SelectionChangedRepaint()
@@ -709,10 +710,17 @@ void TPictavoView::DrawSelectionOverlay(QPainter& painter)
                 QPen solid(colorA, 1);
                 QPen dashes(colorB, 1, Qt::CustomDashLine, Qt::FlatCap);
                 dashes.setDashPattern({4, 4});
+                const int phase = maskOutlinePhase_ % 8;
                 for (const QLine& line : outline_) {
+                    if (line.p1() == line.p2()) {
+                        // A dash pattern draws nothing along a line of no length: one pixel takes its colour.
+                        painter.setPen(QPen((line.x1() + line.y1() + 8 - phase) % 8 < 4 ? colorB : colorA, 1));
+                        painter.drawPoint(line.p1());
+                        continue;
+                    }
                     painter.setPen(solid);
                     painter.drawLine(line);
-                    dashes.setDashOffset((line.x1() + line.y1() + 8 - maskOutlinePhase_ % 8) % 8);
+                    dashes.setDashOffset((line.x1() + line.y1() + 8 - phase) % 8);
                     painter.setPen(dashes);
                     painter.drawLine(line);
                 }

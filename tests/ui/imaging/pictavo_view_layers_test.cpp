@@ -1,0 +1,206 @@
+// The image view's layers on a real window: they are drawn and found where they lie, their undo steps go through the
+// view's own processing component, a layers file opens into the view, and the current layer follows a drag.
+#include "imaging/bitmap.h"
+#include "imaging/file_formats.h"
+#include "imaging/picture_io.h"
+#include "imaging/processing_component.h"
+#include "imaging/view_layers.h"
+#include "tests/ui/support/window_driver.h"
+#include "ui/imaging/pictavo_view.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kGreen = 0x00C000;
+constexpr std::uint32_t kBlue = 0x2040E0;
+
+QString ScreenshotPath(const QString& name)
+{
+    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()) + '/' + name;
+}
+
+void FillPattern(TPVBitmap& bitmap, int width, int height)
+{
+    bitmap.Allocate(width, height, pv24RGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel24(x, y, static_cast<std::uint32_t>(0xA0A0A0 + ((x / 8 + y / 8) % 2) * 0x202020));
+}
+
+std::unique_ptr<TPictavoView> ShownView(int width, int height, int pictureWidth, int pictureHeight)
+{
+    auto view = std::make_unique<TPictavoView>();
+    view->SetBorderStyle(TPVView::bsNone);
+    view->resize(width, height);
+    FillPattern(*view->GetPVBitmap(), pictureWidth, pictureHeight);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->Update();
+    return view;
+}
+
+/// Adds a layer of one colour at the position and answers its index.
+int AddColourLayer(TPictavoView& view, int width, int height, int x, int y, std::uint32_t rgb)
+{
+    const int index = view.LayersAddSized(width, height, pv24RGB, x, y);
+    view.GetCurrentLayer().Bitmap->Fill(static_cast<double>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)));
+    view.Update();
+    return index;
+}
+
+/// The colour at a client point, in the screen's own pixels at any scale.
+QRgb ShownAt(TPictavoView& view, int x, int y)
+{
+    const QImage shot = view.viewport()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    return shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) & 0xFFFFFF;
+}
+
+bool SamePixels(TPVBitmap& a, TPVBitmap& b)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetPixelFormat() != b.GetPixelFormat())
+        return false;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        if (std::memcmp(a.Scanline(y), b.Scanline(y), static_cast<std::size_t>(a.GetWidth()) * 3) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(PictavoViewLayers, LayersAreDrawnAndFoundWhereTheyLieAndAHiddenOneNeither)
+{
+    auto view = ShownView(200, 150, 120, 90);
+    const QPoint origin(view->BitmapToClientX(0), view->BitmapToClientY(0));
+    AddColourLayer(*view, 30, 20, 10, 10, kGreen);
+    const int hidden = AddColourLayer(*view, 20, 20, 60, 40, kBlue);
+    EXPECT_EQ(ShownAt(*view, origin.x() + 15, origin.y() + 15), kGreen);
+    EXPECT_EQ(view->FindLayerAt(origin.x() + 65, origin.y() + 45), hidden);
+
+    view->GetLayer(hidden).Visible = false;
+    view->Update();
+    EXPECT_NE(ShownAt(*view, origin.x() + 65, origin.y() + 45), kBlue);
+    EXPECT_EQ(view->FindLayerAt(origin.x() + 65, origin.y() + 45), 0);
+    EXPECT_EQ(view->FindLayerAt(origin.x() + 15, origin.y() + 15), 1);
+
+    // At 200 % the layer covers twice the client pixels from twice its position.
+    view->SetZoom(200);
+    view->SetViewXY(0, 0);
+    const int x = view->BitmapToClientX(10) + 1, y = view->BitmapToClientY(10) + 1;
+    EXPECT_EQ(ShownAt(*view, x, y), kGreen);
+    EXPECT_EQ(ShownAt(*view, view->BitmapToClientX(39) + 1, view->BitmapToClientY(29) + 1), kGreen);
+    EXPECT_NE(ShownAt(*view, view->BitmapToClientX(41), y), kGreen);
+}
+
+TEST(PictavoViewLayers, LayerUndoStepsGoThroughTheViewsOwnComponentAndFindTheirLayersByGuid)
+{
+    auto view = ShownView(200, 150, 60, 40);
+    AddColourLayer(*view, 20, 10, 5, 5, kGreen);
+    AddColourLayer(*view, 10, 10, 30, 20, kBlue);
+    view->GetLayer(2).Name = QStringLiteral("top");
+    TPictavoProc& proc = view->GetProc();
+
+    // pvuLayer: the properties of every layer, matched by GUID after a layer below went.
+    proc.SaveUndo(pvuLayer);
+    view->GetLayer(2).Name = QStringLiteral("renamed");
+    view->GetLayer(2).PosX = 1;
+    view->GetLayer(1).Opacity = 0.25;
+    const TPVLayersRemoved removed = view->LayersRemove(1);
+    EXPECT_EQ(removed.First, 1);
+    EXPECT_EQ(removed.Count, 1);
+    proc.Undo();
+    ASSERT_EQ(view->GetLayersCount(), 2);
+    EXPECT_EQ(view->GetLayer(1).Name, "top");
+    EXPECT_EQ(view->GetLayer(1).PosX, 30);
+
+    // pvuFullLayer: the current layer's picture as well.
+    view->SetLayersCurrent(1);
+    TPVBitmap before;
+    before.Assign(*view->GetLayer(1).Bitmap);
+    proc.SaveUndo(pvuFullLayer);
+    view->GetLayer(1).Bitmap->Fill(0);
+    proc.Undo();
+    EXPECT_TRUE(SamePixels(*view->GetLayer(1).Bitmap, before));
+
+    // pvuObjectsAndLayers: the whole stack, pictures and all.
+    TPVBitmap background;
+    background.Assign(*view->GetLayer(0).Bitmap);
+    proc.SaveUndo(pvuObjectsAndLayers);
+    AddColourLayer(*view, 4, 4, 0, 0, kGreen);
+    view->GetLayer(0).Bitmap->Fill(0);
+    view->LayersRemove(1);
+    proc.Undo();
+    ASSERT_EQ(view->GetLayersCount(), 2);
+    EXPECT_TRUE(SamePixels(*view->GetLayer(0).Bitmap, background));
+    EXPECT_TRUE(SamePixels(*view->GetLayer(1).Bitmap, before));
+    EXPECT_EQ(view->GetPVBitmap(), view->GetLayer(view->GetLayersCurrent()).Bitmap);
+
+    // Redo gives the changes back.
+    proc.Redo();
+    EXPECT_EQ(view->GetLayersCount(), 2);
+}
+
+TEST(PictavoViewLayers, ALayersFileOpensIntoTheAttachedViewWithTheBackgroundsSize)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("stack.lyr");
+    {
+        TPVLayerList list;
+        FillPattern(*list.Layer(0).Bitmap, 50, 30);
+        list.AddSized(10, 10, pv24RGB, -5, 4);
+        list.CurrentLayer().Bitmap->Fill(0x00FF00);
+        list.AddSized(8, 8, pv24RGB, 30, 20);
+        ASSERT_TRUE(list.SaveLayersToFile(name, -1));
+    }
+    auto view = ShownView(120, 90, 7, 7);
+    ASSERT_TRUE(view->GetIO().LoadFromFile(name));
+    EXPECT_EQ(view->GetLayersCount(), 3);
+    EXPECT_EQ(view->GetIO().Params.Width, 50);
+    EXPECT_EQ(view->GetIO().Params.Height, 30);
+    EXPECT_EQ(view->Geometry().BitmapWidth, 50);
+    EXPECT_EQ(view->GetLayer(1).PosX, -5);
+    EXPECT_EQ(&view->GetIO().AttachedBitmap(), view->GetPVBitmap()) << "the component follows the current layer";
+
+    // A damaged file leaves the layers as they were.
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() - 9);
+    file.close();
+    EXPECT_FALSE(view->GetIO().LoadFromFile(name));
+    EXPECT_EQ(view->GetLayersCount(), 3);
+}
+
+TEST(PictavoViewLayers, ThreeLayersShowTheirFramesAndTheCurrentOneItsGrips)
+{
+    auto view = ShownView(320, 240, 240, 180);
+    view->Layers().Settings.DrawAllBoxes = true;
+    AddColourLayer(*view, 70, 50, 20, 20, kGreen);
+    const int turned = AddColourLayer(*view, 60, 40, 120, 90, kBlue);
+    view->GetLayer(turned).SetRotate(30);
+    AddColourLayer(*view, 50, 50, 150, 15, 0xE08020);
+    view->SetLayersCurrent(turned);
+    view->SetLayerGadgets(true, true, true);
+    view->Update();
+
+    // The grips sit on the turned layer's corners, which the frame joins.
+    const QImage shot = view->viewport()->grab().toImage();
+    const auto grips = view->GetLayerGripRects(turned);
+    const QPoint corner = grips[0].center();
+    const qreal ratio = shot.devicePixelRatio();
+    EXPECT_EQ(shot.pixel(static_cast<int>(corner.x() * ratio), static_cast<int>(corner.y() * ratio)) & 0xFFFFFF,
+              0xFFFFBAu)
+        << "the grip's brush";
+    EXPECT_EQ(view->GetLayerGripAt(corner.x(), corner.y()), 1);
+    EXPECT_EQ(view->GetLayerGripAt(grips[8].center().x(), grips[8].center().y()), 9);
+    EXPECT_TRUE(SaveScreenshot(*view, ScreenshotPath(QString("view-layers@%1x.png").arg(view->devicePixelRatio()))));
+}
