@@ -703,6 +703,8 @@ private:
     int LayerToClientY(int y);
     /// The selection changed: the kept outline is made again at the next paint, and the view repaints.
     void SelectionChangedRepaint();
+    /// Raises a selection event with SelectionBase as the application set it.
+    void RaiseSelectionEvent(const ViewNotifyEvent& event);
     void UpdateAntsTimer();
     void AntsTick();
     void BuildMaskOutline();
@@ -754,6 +756,8 @@ private:
     Qt::MouseButton downButton_ = Qt::NoButton;
     TResampleFilter savedZoomFilter_ = rfNone;
     TPVSelectionBase savedSelectionBase_ = pvsbClientArea;
+    /// SelectionBase is switched to client pixels for the mouse code, savedSelectionBase_ holding the application's.
+    bool mouseBaseSwitched_ = false;
     bool mouseCaptured_ = false;
     bool mouseMoved_ = false;
     bool selectionChanged_ = false;

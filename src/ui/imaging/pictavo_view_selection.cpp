@@ -83,6 +83,18 @@ void TPictavoView::SelectionChangedRepaint()
         viewport()->update();
 }
 
+void TPictavoView::RaiseSelectionEvent(const ViewNotifyEvent& event)
+{
+    if (!event)
+        return;
+    // While the mouse code works in client pixels, the handler sees the coordinates the application chose.
+    const TPVSelectionBase current = SelectionBase;
+    if (mouseBaseSwitched_)
+        SelectionBase = savedSelectionBase_;
+    event(*this);
+    SelectionBase = current;
+}
+
 // ---- What the processing component asks ----
 
 bool TPictavoView::IsSelected()
@@ -213,8 +225,7 @@ void TPictavoView::SelectRectAt(int x, int y, bool shift)
     const bool alt = QApplication::keyboardModifiers() & Qt::AltModifier;
     selection.BuildRect(ClientToLayerX(x1), ClientToLayerY(y1), ClientToLayerX(x2), ClientToLayerY(y2), operation,
                         alt || selection.ForceSquare, !(selection.Options & pvsoSizeable));
-    if (OnSelectionChanging)
-        OnSelectionChanging(*this);
+    RaiseSelectionEvent(OnSelectionChanging);
     SelectionChangedRepaint();
 }
 
@@ -250,8 +261,7 @@ void TPictavoView::SelectEllipseAt(int x, int y, bool shift)
     }
     selection.AddEllipse(ClientToLayerX(start.x()), ClientToLayerY(start.y()), static_cast<int>(rx * 100 / ZoomX()),
                          static_cast<int>(ry * 100 / ZoomY()));
-    if (OnSelectionChanging)
-        OnSelectionChanging(*this);
+    RaiseSelectionEvent(OnSelectionChanging);
     SelectionChangedRepaint();
 }
 
@@ -287,8 +297,7 @@ void TPictavoView::EndPolygonSelection(bool shift, bool dropLast)
     SelectionChangedRepaint();
     SetUpdateReason(3);
     Update();
-    if (OnSelectionChange)
-        OnSelectionChange(*this);
+    RaiseSelectionEvent(OnSelectionChange);
 }
 
 void TPictavoView::SelectMagicWand(int x, int y, int operation)
@@ -556,10 +565,19 @@ void TPictavoView::BuildMaskOutline()
     const auto cell = [&](int i, int j) -> std::uint8_t& {
         return cells[static_cast<size_t>(j + 1) * (w + 2) + i + 1];
     };
+    if (!mask.HasBits())
+        return;
+    const bool bytes = mask.BitsPerPixel == 8;
     for (int j = -1; j <= h; ++j) {
         const int by = rows[clampRow(j) + 1];
-        for (int i = -1; i <= w; ++i)
-            cell(i, j) = mask.IsPixelSet(columns[clampColumn(i) + 1], by) ? 1 : 0;
+        if (by < 0 || by >= imageH)
+            continue;
+        const std::uint8_t* row = mask.GetScanline(by);
+        for (int i = -1; i <= w; ++i) {
+            const int bx = columns[clampColumn(i) + 1];
+            if (bx >= 0 && bx < imageW)
+                cell(i, j) = (bytes ? row[bx] : row[bx >> 3] & (0x80 >> (bx & 7))) != 0;
+        }
     }
     // Each edge between a set and an unset cell is drawn on the set side; runs along a line join into one segment.
     for (int j = 0; j <= h; ++j) {

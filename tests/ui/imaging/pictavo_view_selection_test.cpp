@@ -73,8 +73,14 @@ TEST(PictavoViewSelection, ADragMakesTheRectangleTheGettersReport)
 {
     auto view = ShownView(240, 180, 240, 180);
     view->SetMouseInteract(miSelect);
+    // The handlers see the coordinates the application chose, although the mouse code works in client pixels.
+    view->SelectionBase = pvsbBitmap;
     int changes = 0;
-    view->OnSelectionChange = [&](TPictavoView&) { ++changes; };
+    view->OnSelectionChange = [&](TPictavoView& sender) {
+        ++changes;
+        EXPECT_EQ(sender.SelectionBase, pvsbBitmap);
+    };
+    view->OnSelectionChanging = [&](TPictavoView& sender) { EXPECT_EQ(sender.SelectionBase, pvsbBitmap); };
 
     QWidget* target = view->viewport();
     QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
