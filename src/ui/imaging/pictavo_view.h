@@ -462,7 +462,8 @@ public:
 
     // The toolkit's pinch and pan gestures drive the view; GesturesAvailable answers true for them (see
     // imaging/system_services.h). A pinch zooms (Gestures.Zoom) and turns the current layer (Gestures.LayerRotate), a
-    // pan scrolls (Gestures.Pan) or moves the current layer (Gestures.LayerMove); the arithmetic is ProcessGesture's.
+    // pan of two fingers scrolls (Gestures.Pan) or moves the current layer (Gestures.LayerMove); one finger stays the
+    // mouse. The toolkit reports no inertia after the fingers lift. The arithmetic is ProcessGesture's.
     using PictavoGestureEvent = std::function<void(TPictavoView& sender, TPVGestureFlags flags, TPVGestureID id,
                                                    QPoint location, double value)>;
     /// Which gestures act on the view and how; all off.
