@@ -321,6 +321,15 @@ TEST_F(PictavoViewTouch, ATwoFingerPanScrollsAgainstTheFingers)
     Pan({10, 5}, 4);
     EXPECT_EQ(view->ViewX(), 260);
     EXPECT_EQ(view->ViewY(), 180);
+    // One finger stays the mouse: it draws a selection.
+    view->SetMouseInteract(miSelect);
+    QTest::touchEvent(view->viewport(), device).press(0, {20, 20});
+    for (int i = 1; i <= 4; ++i)
+        QTest::touchEvent(view->viewport(), device).move(0, QPoint(20, 20) + i * QPoint(15, 10));
+    QTest::touchEvent(view->viewport(), device).release(0, {80, 60});
+    EXPECT_TRUE(view->IsSelected());
+    EXPECT_EQ(view->ViewX(), 260);
+
     // Moving the layer instead switches panning off.
     view->Gestures.LayerMove.SetEnabled(true);
     EXPECT_FALSE(view->Gestures.Pan.Enabled);
