@@ -289,8 +289,10 @@ protected:
         QTest::touchEvent(target, device).release(0, at(last, -1)).release(1, at(last, 1));
     }
 
+    // The test's touch screen, which the test owns; it goes after the view.
+    std::unique_ptr<QPointingDevice> screen{QTest::createTouchDevice()};
+    QPointingDevice* device = screen.get();
     std::unique_ptr<TPictavoView> view;
-    QPointingDevice* device = QTest::createTouchDevice();
 };
 
 TEST_F(PictavoViewTouch, APinchZoomsByTheFingersDistanceAndSnapsNearOneHundred)
