@@ -79,5 +79,5 @@ void UnloadGestureFunctions() {}
 
 bool GesturesAvailable()
 {
-    return false;
+    return true;
 }

@@ -17,8 +17,9 @@ class RasterCanvas;
 //   row, when vertical) i of the n covered gets, per channel, first + (second - first) x i / n, truncated, so the first
 //   colour lies on the first column and the second is approached but not reached on the last, as a linear ramp
 //   between two vertex colours covers a half-open rectangle.
-// - No touch gesture entry points are loaded: the views take their gestures, when they do, from the toolkit's own
-//   gesture events, so GesturesAvailable stays false.
+// - No touch gesture entry points are loaded: the image view takes its gestures from the toolkit's own pinch and pan
+//   gestures, which need nothing loaded, so GesturesAvailable answers true whether or not the start-up has run. A
+//   machine without a touch screen simply sends no gesture.
 
 /// Whether the settings' system-version code names one of the newer desktops (7 up to 10, the latest or unknown).
 bool IsNewerWindowsVersion();
@@ -47,5 +48,5 @@ bool GradientFillRect(const TPVRect& rect, RasterCanvas& canvas, TColor firstCol
 /// The touch gestures' start and end, run by the library's start-up and shutdown.
 void LoadGestureFunctions();
 void UnloadGestureFunctions();
-/// Whether the touch gesture entry points are loaded.
+/// Whether the views may act on touch gestures; always, since they come from the toolkit (see above).
 bool GesturesAvailable();

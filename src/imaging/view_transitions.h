@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+class TPVBitmap;
+
 // What an image view asks of the transition engine that plays an effect from one picture to the next on it. A view
 // makes its engine on first need, through the maker its program gives it, and stops a running effect when its
 // picture is cleared, its size changes or it is freed. A view without a maker has no engine, and no effect starts.
@@ -11,4 +15,17 @@ public:
     virtual bool Running() = 0;
     /// Ends the effect at once, showing the final picture.
     virtual void Stop() = 0;
+
+    // The events the application sets on the view, which the engine keeps and raises; empty ones are not called.
+    using StepEvent = std::function<void(int step)>;
+    using PaintEvent = std::function<void(TPVBitmap& bitmap, int transition, int step)>;
+    /// The effect has ended.
+    virtual void SetOnStop(std::function<void()> handler) = 0;
+    virtual std::function<void()> OnStop() const = 0;
+    /// A step of the effect has been shown.
+    virtual void SetOnStep(StepEvent handler) = 0;
+    virtual StepEvent OnStep() const = 0;
+    /// The picture of a step, to be drawn on before it is shown.
+    virtual void SetOnPaint(PaintEvent handler) = 0;
+    virtual PaintEvent OnPaint() const = 0;
 };

@@ -96,13 +96,13 @@ TEST_F(SystemServices, VersionCodesFromSevenOnAreTheNewerDesktops)
     settings.WindowsVersion = kept;
 }
 
-TEST_F(SystemServices, NoButtonIsDownAndNoGesturesAreLoaded)
+TEST_F(SystemServices, NoButtonIsDownAndGesturesComeFromTheToolkit)
 {
     EXPECT_FALSE(IsMouseButtonDown());
     LoadGestureFunctions();
-    EXPECT_FALSE(GesturesAvailable());
+    EXPECT_TRUE(GesturesAvailable());
     UnloadGestureFunctions();
-    EXPECT_FALSE(GesturesAvailable());
+    EXPECT_TRUE(GesturesAvailable());
 }
 
 // The system's own listing of processors, their cores and packages is the oracle, over the processors this process may

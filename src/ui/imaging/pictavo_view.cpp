@@ -66,6 +66,8 @@ TPictavoView::TPictavoView(QWidget* parent) : TPVView(parent)
             [this] { ScrollBarMoved(true, horizontalScrollBar()->value()); });
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
             [this] { ScrollBarMoved(false, verticalScrollBar()->value()); });
+    SetUpGestures();
+    SetUpPlayback();
     UnlockUpdate();
 }
 
@@ -75,6 +77,8 @@ TPictavoView::~TPictavoView()
     StopTransition();
     SyncLayers();
     transitions_.reset();
+    StopPlayTimer();
+    ReleaseNavigatorLinks();
     // The components go before the view tells the others that it goes.
     proc_.reset();
     io_.reset();
@@ -87,6 +91,7 @@ TPictavoView::~TPictavoView()
 void TPictavoView::ClearImage()
 {
     StopTransition();
+    StopPlayTimer();
     current_->Allocate(1, 1, current_->GetPixelFormat() == pvNone ? pv24RGB : current_->GetPixelFormat());
     FillWithBackground();
     imageChanged_ = false;
@@ -205,6 +210,8 @@ void TPictavoView::ImageChange()
 {
     if (OnImageChange)
         OnImageChange(*this);
+    if (playing_)
+        StartPlayTimer();
     if (updateReason_ != 4)
         imageChanged_ = true;
     filteredCache_.Clear();
@@ -461,6 +468,7 @@ void TPictavoView::Update()
     CalcGeometry(g);
     backDirty_ = screenDirty_ = true;
     viewport()->update();
+    NavigatorFollowUpdate(updateReason_);
 }
 
 void TPictavoView::LayoutScrollBars()
@@ -573,6 +581,7 @@ void TPictavoView::DoViewChange(int change)
 {
     if (OnViewChange)
         OnViewChange(*this, change);
+    UpdateNavigator();
 }
 
 void TPictavoView::DoViewChanging(int change, double newValue)
@@ -923,6 +932,10 @@ void TPictavoView::wheelEvent(QWheelEvent* event)
         return;
     }
     const QPoint p = event->position().toPoint();
+    if (NavigatorMouseWheel(delta, p)) {
+        event->accept();
+        return;
+    }
     DoMouseWheel(delta, p.x(), p.y(), event->modifiers() & Qt::ControlModifier);
     event->accept();
 }

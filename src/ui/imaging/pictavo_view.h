@@ -1,11 +1,13 @@
 #pragma once
 
+#include "imaging/frame_playback.h"
 #include "imaging/processing_view.h"
 #include "imaging/progress_record.h"
 #include "imaging/raster_canvas.h"
 #include "imaging/resample_filter.h"
 #include "imaging/view_backgrounds.h"
 #include "imaging/view_geometry.h"
+#include "imaging/view_gestures.h"
 #include "imaging/view_interaction.h"
 #include "imaging/view_layers.h"
 #include "imaging/view_options.h"
@@ -25,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+class QGestureEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
@@ -32,6 +35,7 @@ class QTimer;
 class TPictavoIO;
 class TPictavoProc;
 class TPVTransitions;
+class TPVDirectShow;
 
 // TPictavoView, the image library's main view: a scroll area whose viewport shows a picture made of layers at any
 // zoom, with scroll bars, selections, mouse and touch interaction, a navigator and frame playback. It hands its picture
@@ -456,7 +460,79 @@ public:
 
     // ==== Touch (pictavo_view_touch.cpp) ====
 
+    // The toolkit's pinch and pan gestures drive the view; GesturesAvailable answers true for them (see
+    // imaging/system_services.h). A pinch zooms (Gestures.Zoom) and turns the current layer (Gestures.LayerRotate), a
+    // pan of two fingers scrolls (Gestures.Pan) or moves the current layer (Gestures.LayerMove); one finger stays the
+    // mouse. The toolkit reports no inertia after the fingers lift. The arithmetic is ProcessGesture's.
+    using PictavoGestureEvent = std::function<void(TPictavoView& sender, TPVGestureFlags flags, TPVGestureID id,
+                                                   QPoint location, double value)>;
+    /// Which gestures act on the view and how; all off.
+    TPVViewerGestures Gestures;
+    /// Raised for each gesture message while a gesture is on, before the view acts on it; location in client pixels,
+    /// value as TPVGestureInput has it.
+    PictavoGestureEvent OnPictavoGesture;
+    /// Acts on one gesture message as the toolkit's gestures are turned into; answers whether it was handled.
+    bool DoGesture(const TPVGestureInput& input);
+
     // ==== Navigator and playback (pictavo_view_navigator.cpp) ====
+
+    // A navigator is a second view that shows this view's picture whole, without owning it, and selects the part that
+    // this view shows; dragging its rectangle scrolls this view. A guard stops the two from following each other in a
+    // loop. Either view may go first: this view gives the navigator its own picture back, and a navigator that goes
+    // drops the link.
+    /// Options of SetNavigator: the navigator's wheel zooms this view; the navigator dims the picture outside its
+    /// rectangle.
+    static constexpr int kNavigatorWheelZoom = 1;
+    static constexpr int kNavigatorDimOutside = 2;
+    /// Attaches view as the navigator (null detaches the one attached).
+    void SetNavigator(TPictavoView* view, int options = 0);
+    TPictavoView* Navigator() const { return navigator_; }
+    bool IsNavigator() const { return mainView_ != nullptr; }
+    /// Shows the visible area as the navigator's selection.
+    void UpdateNavigator();
+
+    // Frame playback of a file of several pictures, through GetIO: each frame stays for its own delay (100 ms when it
+    // gives none); the file is kept open from one frame to the next.
+    bool Playing() const { return playing_; }
+    void SetPlaying(bool value);
+    bool PlayLoop = true;
+    void StartPlayTimer();
+    void StopPlayTimer();
+    /// The frame timer, armed with the current frame's delay while playing.
+    const QTimer& PlayTimer() const;
+
+    // Work on other threads and media objects reach the view through queued calls, which run on the view's thread.
+    // This build opens no video: the video objects have no graph, so their calls end at once, as they do without one.
+    enum TPVMediaFountationNotifyType { pvmfnFRAME, pvmfnSTARTINGCAPTURE, pvmfnENDOFSTREAM };
+    using MediaNotifyEvent =
+        std::function<void(TPictavoView& sender, void* mediaObject, TPVMediaFountationNotifyType type)>;
+    ViewNotifyEvent OnDShowNewFrame;
+    ViewNotifyEvent OnDShowEvent;
+    MediaNotifyEvent OnMediaFoundationNotify;
+    /// Update.
+    void PostUpdate();
+    /// A new frame of the video object.
+    void PostVideoFrame(TPVDirectShow* video);
+    /// An event of the video object's graph.
+    void PostVideoEvent(TPVDirectShow* video);
+    /// OnProgress with the percentage.
+    void PostProgress(int percent);
+    /// OnFinishWork.
+    void PostFinishWork();
+    /// OnMediaFoundationNotify with the object and the low byte of type, when the object is not null.
+    void PostMediaNotify(void* mediaObject, int type);
+
+    // The transition engine's events, kept in the engine (Transitions): a setter makes the engine when the program
+    // gives the view a maker, and does nothing without one; a getter answers none while there is no engine.
+    using TransitionStepEvent = std::function<void(TPictavoView& sender, int step)>;
+    using TransitionPaintEvent =
+        std::function<void(TPictavoView& sender, TPVBitmap& bitmap, int transition, int step)>;
+    void SetOnTransitionStop(ViewNotifyEvent handler);
+    ViewNotifyEvent GetOnTransitionStop();
+    void SetOnTransitionStep(TransitionStepEvent handler);
+    TransitionStepEvent GetOnTransitionStep();
+    void SetOnTransitionPaint(TransitionPaintEvent handler);
+    TransitionPaintEvent GetOnTransitionPaint();
 
 protected:
     // ==== Core and geometry (pictavo_view.cpp) ====
@@ -692,6 +768,35 @@ private:
     QTimer* autoScrollTimer_ = nullptr;
 
     // ==== Touch (pictavo_view_touch.cpp) ====
+    void SetUpGestures();
+    bool viewportEvent(QEvent* event) override;
+    bool GestureEvent(QGestureEvent& event);
+    TPVGestureViewState GestureViewState();
+    void ApplyGesture(const TPVGestureResult& result);
+    TPVGestureState gestureState_;
 
     // ==== Navigator and playback (pictavo_view_navigator.cpp) ====
+    /// The navigator's rectangle moved.
+    void NavigatorSelectionChanging();
+    /// The navigator's wheel, with the navigator's settings; false when this view is no navigator with that option.
+    bool NavigatorMouseWheel(int delta, QPoint at);
+    /// After an Update: a navigator follows the picture and the visible area.
+    void NavigatorFollowUpdate(int reason);
+    /// Over the back buffer's copy: a playing video that draws into the window, and the dimmed surround of a
+    /// navigator's rectangle.
+    void PaintNavigatorFrame(QPainter& painter);
+    void PaintVideo(QPainter& painter);
+    /// Drops the links of a view that goes: its navigator gets its own picture back, its main view forgets it.
+    void ReleaseNavigatorLinks();
+    void SetUpPlayback();
+    void PlayNextFrame();
+    void VideoFrame(TPVDirectShow* video);
+    void VideoEvent(TPVDirectShow* video);
+    TPictavoView* navigator_ = nullptr;
+    TPictavoView* mainView_ = nullptr;
+    int navigatorOptions_ = 0;
+    bool navigatorGuard_ = false;
+    bool playing_ = false;
+    std::unique_ptr<QTimer> playTimer_;
+    TPVFramePlayer framePlayer_;
 };

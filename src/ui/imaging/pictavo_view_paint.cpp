@@ -279,6 +279,7 @@ void TPictavoView::PaintRectWith(QPainter& painter, const QRect& rect)
     const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
     painter.drawImage(QRectF(area), backImage_->Image(), source);
     ++screenCopyCount_;
+    PaintNavigatorFrame(painter);
 }
 
 void TPictavoView::DrawHintAndVersion(QPainter& painter)
