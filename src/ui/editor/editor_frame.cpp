@@ -176,6 +176,7 @@ TfraEditor::TfraEditor(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
     d->AddContentActions();
     d->AddEditingActions();
     d->AddPictureActions();
+    d->AddPictureCommandActions();
     d->AddStateRules();
 
     d->Pictures.OnChanged = [this](const QString& source) { d->PictureListChanged(source); };
@@ -204,6 +205,8 @@ TfraEditor::Private::~Private() = default;
 
 TfraEditor::~TfraEditor()
 {
+    // The undo step's older file goes with the frame, unless something still needs it.
+    d->DiscardPicture(d->PictureUndo.Clear());
     // The parts go first: they may still look at the controls.
     d->Insertions.reset();
     d->Spelling.reset();

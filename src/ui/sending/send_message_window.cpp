@@ -131,10 +131,21 @@ const PageSpec kPages[] = {
     {"tabPicture",
      "&Picture",
      {{"grpInsertPicture", "Insert", {"actPictureFromFile"}, {"actPictureFromWeb", "actInsertClipArt"}},
+      {"grpPictureCrop", "Crop", {"actPictureCrop"}, {}},
+      {"grpPictureRotate",
+       "Rotate",
+       {"actRotateHeader"},
+       {"actPictureRotateLeft", "actPictureRotateRight", "actPictureFlipHorz"}},
+      {"grpPictureColors",
+       "Colors",
+       {"actPictureColorHeader"},
+       {"actPictureAutoFix", "actPictureGray", "actPictureSepia"}},
+      {"grpPictureEffects", "Effects", {"actPictureEffectsHeader"}, {"actPictureSharpen", "actPictureShadow"}},
       {"grpPictureSize",
        "Size",
        {"actPictureProperties"},
-       {"actEnlargePicture", "actReducePicture", "actCompressPictures"}},
+       {"actFixAspect", "actResetPictureSize", "actEnlargePicture", "actReducePicture", "actCompressPictures"}},
+      {"grpPictureLayout", "Layout", {"actPictureAlignHeader", "actPictureBorderHeader"}, {}},
       {"grpPictureReset", "Reset", {}, {"actPictureUndoLast", "actPictureReset"}}}},
     {"tabTable",
      "&Table",
@@ -446,6 +457,8 @@ void TdlgSendMessage::BuildRibbon()
             }
             for (QAction* action : large) {
                 QMenu* menu = actions.FindMenu(QString(action->objectName()).replace("act", "pop"));
+                if (!menu)
+                    menu = action->menu();
                 group->AddAction(action, RibbonButtonSize::Large, menu);
                 ui->ribbon->RegisterAction(action);
             }
