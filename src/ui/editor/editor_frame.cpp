@@ -205,8 +205,9 @@ TfraEditor::Private::~Private() = default;
 
 TfraEditor::~TfraEditor()
 {
-    // The undo step's older file goes with the frame, unless something still needs it.
-    d->DiscardPicture(d->PictureUndo.Clear());
+    // The undo step's older file goes with the frame unless the reset list needs it. The document is not asked: it
+    // goes too, and reading it would let events through into a frame half gone.
+    d->WorkingPictures.Discard(d->PictureUndo.Clear(), {}, d->PictureReset);
     // The parts go first: they may still look at the controls.
     d->Insertions.reset();
     d->Spelling.reset();
