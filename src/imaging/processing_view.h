@@ -27,7 +27,7 @@ class TPVStream;
 // by that GUID.
 //
 // Every call belongs to the view's thread, which is the component's.
-class TPVProcessingView : public TPVViewLink {
+class TPVProcessingView : public virtual TPVViewLink {
 public:
     /// Whether the view has layers and a selection (an image view).
     virtual bool HasLayers() = 0;

@@ -1,0 +1,445 @@
+#include "imaging/bitmap.h"
+#include "imaging/global_settings.h"
+#include "imaging/library_definitions.h"
+#include "imaging/number_helpers.h"
+#include "imaging/raster_image.h"
+#include "imaging/text_labels.h"
+#include "ui/imaging/pictavo_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int RoundInt(double value)
+{
+    return static_cast<int>(Round(value));
+}
+
+// The library's release date, as the version text shows it.
+constexpr int kVersionDate[3] = {2026, 12, 30};
+
+std::array<int, 4> ToClip(const QRect& r)
+{
+    return {r.left(), r.top(), r.right(), r.bottom()};
+}
+
+QRect FromClip(const std::array<int, 4>& c)
+{
+    return QRect(QPoint(c[0], c[1]), QPoint(c[2], c[3]));
+}
+
+}  // namespace
+
+QString TPictavoView::VersionText()
+{
+    return QStringLiteral("Pictavo Version %1 - %2/%3/%4")
+        .arg(QString::fromLatin1(PictavoVersionText))
+        .arg(kVersionDate[0])
+        .arg(kVersionDate[1])
+        .arg(kVersionDate[2]);
+}
+
+// ---- Settings ----
+
+void TPictavoView::SetBackgroundStyle(TPVBackgroundStyle value)
+{
+    background_.Style = value;
+    viewport()->update();
+    updateReason_ = 4;
+    Update();
+}
+
+void TPictavoView::SetWallPaper(const QImage& picture)
+{
+    background_.WallPaper = picture.isNull() ? QImage() : picture.copy();
+    updateReason_ = 4;
+    Update();
+}
+
+void TPictavoView::SetWallPaperStyle(TPVWallPaperStyle value)
+{
+    if (value == background_.WallPaperStyle)
+        return;
+    background_.WallPaperStyle = value;
+    updateReason_ = 4;
+    Update();
+}
+
+void TPictavoView::SetChessboardStyle(int size, BrushStyle brushStyle)
+{
+    background_.ChessSize = size;
+    background_.ChessBrushStyle = brushStyle;
+}
+
+void TPictavoView::SetGradientEnd(TColor value)
+{
+    background_.GradientEnd = value;
+    backDirty_ = true;
+    viewport()->update();
+}
+
+void TPictavoView::SetDrawVersion(bool value)
+{
+    drawVersion_ = value;
+    viewport()->update();
+}
+
+void TPictavoView::SetPixelGrid(bool value)
+{
+    if (value == pixelGrid_)
+        return;
+    pixelGrid_ = value;
+    backDirty_ = true;
+    viewport()->update();
+}
+
+void TPictavoView::SetInteractionHint(const QString& text, int x, int y, const QString& widthText)
+{
+    hintText_ = text;
+    hintWidthText_ = widthText;
+    hintPos_ = {x, y};
+    viewport()->update();
+}
+
+void TPictavoView::ClearInteractionHint()
+{
+    if (hintText_.isEmpty())
+        return;
+    hintText_.clear();
+    viewport()->update();
+}
+
+// ---- The back buffer ----
+
+RasterImage& TPictavoView::GetBackBufferTBitmap()
+{
+    return *backImage_;
+}
+
+TPVViewGeometry TPictavoView::RenderGeometry(double ratio) const
+{
+    TPVViewGeometry g = geometry_;
+    if (ratio == 1)
+        return g;
+    g.ViewWidth = RoundInt(geometry_.ViewWidth * ratio);
+    g.ViewHeight = RoundInt(geometry_.ViewHeight * ratio);
+    g.ControlWidth = RoundInt(geometry_.ControlWidth * ratio);
+    g.ControlHeight = RoundInt(geometry_.ControlHeight * ratio);
+    g.ViewX = RoundInt(geometry_.ViewX * ratio);
+    g.ViewY = RoundInt(geometry_.ViewY * ratio);
+    g.SetZooms(geometry_.ZoomX * ratio, geometry_.ZoomY * ratio);
+    CalcGeometry(g);
+    return g;
+}
+
+void TPictavoView::EnsureBackBuffer()
+{
+    const double ratio = viewport()->devicePixelRatioF();
+    const int w = std::max(RoundInt(GetViewWidth() * ratio), 1), h = std::max(RoundInt(GetViewHeight() * ratio), 1);
+    if (backImage_->Width() != w || backImage_->Height() != h || ratio != renderedRatio_) {
+        backBuffer_->FreeImage(true);
+        backImage_->SetSize(w, h);
+        backBuffer_->AttachTBitmap(backImage_.get(), false);
+        backImage_->Image().setDevicePixelRatio(ratio);
+        renderedRatio_ = ratio;
+        backDirty_ = true;
+    }
+}
+
+void TPictavoView::InvalidateRectDirty(const QRect& rect)
+{
+    // Only this part is rendered again unless the whole buffer already must be.
+    if (!backDirty_)
+        pendingRect_ = pendingRect_.united(rect);
+    viewport()->update(rect);
+}
+
+void TPictavoView::RenderBackBuffer(const QRect* deviceRect)
+{
+    const TPVViewGeometry g = RenderGeometry(renderedRatio_);
+    std::array<int, 4> clip{};
+    if (deviceRect)
+        clip = ToClip(*deviceRect);
+    RenderWith(*backBuffer_, g, deviceRect ? &clip : nullptr, true, true);
+    renderedGeometry_ = g;
+    renderedValid_ = true;
+    ++renderCount_;
+    if (OnDrawBackBuffer)
+        OnDrawBackBuffer(*this);
+}
+
+bool TPictavoView::ScrollBackBuffer(int dx, int dy)
+{
+    if (backDirty_ || !renderedValid_ || !pendingRect_.isEmpty() || (dx == 0 && dy == 0))
+        return false;
+    const TPVViewGeometry g = RenderGeometry(renderedRatio_);
+    const TPVViewGeometry& old = renderedGeometry_;
+    // Only a pure move of an opaque picture that covers the buffer shifts exactly: no filter resamples it, no grid
+    // or background is tied to the buffer's corner.
+    const bool filtered = zoomFilter_ != rfNone && delayCounter_ == 0;
+    if (filtered || GridShown(g) || BackgroundShows(g) || g.ZoomX != old.ZoomX || g.ZoomY != old.ZoomY ||
+        g.OffsetX != old.OffsetX || g.OffsetY != old.OffsetY || g.ViewWidth != old.ViewWidth ||
+        g.ViewHeight != old.ViewHeight || g.BitmapWidth != old.BitmapWidth || g.BitmapHeight != old.BitmapHeight)
+        return false;
+    const int ddx = g.ViewX - old.ViewX, ddy = g.ViewY - old.ViewY;
+    const int w = backImage_->Width(), h = backImage_->Height();
+    if (std::abs(ddx) >= w / 2 || std::abs(ddy) >= h / 2)
+        return false;
+    // Move the kept rows and columns by (-ddx, -ddy).
+    const int rowBytes = (w - std::abs(ddx)) * 3;
+    if (ddy >= 0) {
+        for (int y = 0; y < h - ddy; ++y) {
+            std::uint8_t* to = backImage_->Row(y);
+            const std::uint8_t* from = backImage_->Row(y + ddy);
+            std::memmove(to + std::max(-ddx, 0) * 3, from + std::max(ddx, 0) * 3, rowBytes);
+        }
+    } else {
+        for (int y = h - 1; y >= -ddy; --y) {
+            std::uint8_t* to = backImage_->Row(y);
+            const std::uint8_t* from = backImage_->Row(y + ddy);
+            std::memmove(to + std::max(-ddx, 0) * 3, from + std::max(ddx, 0) * 3, rowBytes);
+        }
+    }
+    // Render the uncovered strips.
+    if (ddx != 0) {
+        const QRect strip = ddx > 0 ? QRect(w - ddx, 0, ddx, h) : QRect(0, 0, -ddx, h);
+        RenderBackBuffer(&strip);
+    }
+    if (ddy != 0) {
+        const QRect strip = ddy > 0 ? QRect(0, h - ddy, w, ddy) : QRect(0, 0, w, -ddy);
+        RenderBackBuffer(&strip);
+    }
+    renderedGeometry_ = g;
+    return true;
+}
+
+// ---- Painting ----
+
+void TPictavoView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    try {
+        if (paintLock_ == 0) {
+            QRect rect = screenDirty_ ? viewport()->rect() : event->rect();
+            if (rect.width() == 0 || rect.height() == 0)
+                rect = viewport()->rect();
+            PaintRectWith(painter, rect);
+            if (OnDrawCanvas)
+                OnDrawCanvas(*this, painter, QRect(0, 0, GetViewWidth(), GetViewHeight()));
+        }
+        screenDirty_ = false;
+        if (OnPaint)
+            OnPaint(*this);
+    } catch (...) {
+        // A failing paint leaves the screen as it was.
+    }
+    DrawHintAndVersion(painter);
+}
+
+void TPictavoView::PaintRect(const QRect& rect)
+{
+    // Outside a paint event Qt draws nothing on the widget: ask for the rectangle to be painted now.
+    viewport()->repaint(rect);
+}
+
+void TPictavoView::PaintRectWith(QPainter& painter, const QRect& rect)
+{
+    EnsureBackBuffer();
+    const double ratio = renderedRatio_;
+    if (backDirty_) {
+        RenderBackBuffer(nullptr);
+        backDirty_ = false;
+        pendingRect_ = QRect();
+    } else if (!pendingRect_.isEmpty()) {
+        const QRect device(QPoint(static_cast<int>(std::floor(pendingRect_.left() * ratio)),
+                                  static_cast<int>(std::floor(pendingRect_.top() * ratio))),
+                           QPoint(static_cast<int>(std::ceil((pendingRect_.right() + 1) * ratio)) - 1,
+                                  static_cast<int>(std::ceil((pendingRect_.bottom() + 1) * ratio)) - 1));
+        RenderBackBuffer(&device);
+        pendingRect_ = QRect();
+    }
+    const QRect area = rect.intersected(QRect(0, 0, GetViewWidth(), GetViewHeight()));
+    if (area.isEmpty())
+        return;
+    const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+    painter.drawImage(QRectF(area), backImage_->Image(), source);
+    ++screenCopyCount_;
+}
+
+void TPictavoView::DrawHintAndVersion(QPainter& painter)
+{
+    if (drawVersion_) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(13);
+        painter.setFont(font);
+        const QString text = VersionText();
+        const QFontMetrics metrics(font);
+        const QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+        const QRect placed = box.translated(GetViewWidth() - box.width(), GetViewHeight() - box.height());
+        painter.fillRect(placed, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawText(placed, Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    if (!hintText_.isEmpty() && EnableInteractionHints) {
+        hintPos_.setX(std::max(hintPos_.x(), 0));
+        hintPos_.setY(std::max(hintPos_.y(), 0));
+        // The box is drawn by the library's own routine on a picture of its size, then put on the screen.
+        QFont font(QStringLiteral("Liberation Sans"), 9);
+        const QFontMetrics metrics(font);
+        const int w = std::max(metrics.horizontalAdvance(hintWidthText_), metrics.horizontalAdvance(hintText_)) + 12;
+        const int h = metrics.height() + 12;
+        RasterImage box;
+        box.SetBits(24);
+        box.SetSize(w + 1, h + 1);
+        box.Image().fill(Qt::transparent);
+        const QRect under(hintPos_, QSize(w + 1, h + 1));
+        const double ratio = renderedRatio_ > 0 ? renderedRatio_ : 1;
+        // What lies under the box shows through its translucent fill.
+        {
+            QPainter copy(&box.Image());
+            copy.drawImage(QRectF(0, 0, w + 1, h + 1), backImage_->Image(),
+                           QRectF(under.x() * ratio, under.y() * ratio, under.width() * ratio, under.height() * ratio));
+        }
+        int bx = 0, by = 0;
+        DrawInfoBox(box.Canvas(), bx, by, hintText_, hintWidthText_);
+        box.Canvas().FinishDrawing();
+        painter.drawImage(under.topLeft(), box.Image());
+    }
+}
+
+// ---- Rendering ----
+
+void TPictavoView::RenderTo(TPVBitmap& dest, const std::array<int, 4>* clip, bool drawBackground, bool drawGadgets)
+{
+    SyncLayers();
+    CalcGeometry(geometry_);
+    RenderWith(dest, geometry_, clip, drawBackground, drawGadgets);
+}
+
+void TPictavoView::RenderWith(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip,
+                              bool drawBackground, bool drawGadgets)
+{
+    if (dest.GetWidth() <= 0 || dest.GetHeight() <= 0)
+        return;
+    // A view that never had a picture shows its background, as one with a cleared picture does.
+    if (current_->GetWidth() <= 0 || current_->GetHeight() <= 0) {
+        if (drawBackground)
+            DrawViewBackground(dest, g, clip);
+        return;
+    }
+    TPVBitmap* alpha = current_->GetAlphaChannel();
+    if (current_->HasAlphaChannel() && alpha &&
+        (alpha->GetWidth() != current_->GetWidth() || alpha->GetHeight() != current_->GetHeight()))
+        return;
+    const bool drawn = DrawLayersTo(dest, g, clip, drawBackground);
+    if (!drawn && drawBackground)
+        DrawViewBackground(dest, g, clip);
+    if (drawGadgets && GridShown(g))
+        DrawPixelGrid(dest, g, clip);
+}
+
+bool TPictavoView::BackgroundShows(const TPVViewGeometry& g)
+{
+    const bool transparent = enableAlpha_ && current_->HasAlphaChannel() && current_->GetAlphaChannel() &&
+                             !current_->GetAlphaChannel()->Full;
+    return g.OffsetX != 0 || g.OffsetY != 0 || g.DrawnWidth < g.ViewWidth || g.DrawnHeight < g.ViewHeight ||
+           transparent;
+}
+
+void TPictavoView::DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip)
+{
+    RasterImage* image = dest.GetVclBitmap();
+    if (!image)
+        return;
+    RasterCanvas& canvas = image->Canvas();
+    canvas.SetClipRect(clip ? FromClip(*clip) : QRect());
+    const QRect rect(0, 0, dest.GetWidth(), dest.GetHeight());
+    bool handled = false;
+    if (OnDrawBackground)
+        OnDrawBackground(*this, canvas, rect, handled);
+    if (!handled)
+        DrawBackground(canvas, true, false, background_, Background(), 0, 0, rect.width(), rect.height(), g.OffsetX,
+                       g.OffsetY, g.OffsetX + g.DrawnWidth, g.OffsetY + g.DrawnHeight);
+    canvas.FinishDrawing();
+    canvas.SetClipRect(QRect());
+}
+
+bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip,
+                                bool drawBackground)
+{
+    // Layer 0 only, until the layer list draws its layers here.
+    TPVBitmap& picture = *current_;
+    if (g.DrawnWidth == 0 || g.DrawnHeight == 0 || (picture.GetWidth() < 2 && picture.GetHeight() < 2))
+        return false;
+    if (drawBackground && BackgroundShows(g))
+        DrawViewBackground(dest, g, clip);
+    xTable_ = ColumnTable(g);
+    yTable_ = RowTable(g);
+    TPVRenderRequest request;
+    request.Dest = &dest;
+    request.XLUT = &xTable_;
+    request.YLUT = &yTable_;
+    request.UpdateRect = clip;
+    request.DstX = g.OffsetX;
+    request.DstY = g.OffsetY;
+    request.DstWidth = g.DrawnWidth;
+    request.DstHeight = g.DrawnHeight;
+    request.SrcX = g.BitmapX0;
+    request.SrcY = g.BitmapY0;
+    request.SrcWidth = g.ShownWidth;
+    request.SrcHeight = g.ShownHeight;
+    request.EnableAlpha = enableAlpha_;
+    request.Filter = delayCounter_ > 0 ? rfNone : zoomFilter_;
+    request.FreeTables = false;
+    request.FilteredCache = &filteredCache_;
+    picture.RenderToPVBitmap(request);
+    return true;
+}
+
+bool TPictavoView::GridShown(const TPVViewGeometry& g) const
+{
+    // The threshold is a zoom of the logical pixels: the render geometry's zoom holds the device ratio too.
+    const double ratio = renderedRatio_ > 0 && &g != &geometry_ ? renderedRatio_ : 1;
+    const double threshold = GetGlobalSettings().PixelGridMinZoom;
+    return pixelGrid_ && (g.ZoomX / ratio >= threshold || g.ZoomY / ratio >= threshold) &&
+           (current_->GetWidth() > 1 || current_->GetHeight() > 1);
+}
+
+void TPictavoView::DrawPixelGrid(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip)
+{
+    RasterImage* image = dest.GetVclBitmap();
+    if (!image || g.ShownWidth <= 0 || g.ShownHeight <= 0)
+        return;
+    RasterCanvas& canvas = image->Canvas();
+    canvas.SetClipRect(clip ? FromClip(*clip) : QRect());
+    const auto& pen = GetGlobalSettings().PixelGridPen;
+    canvas.Pen = pen ? *pen : RasterPen{.Color = 0, .Width = 1, .Style = psSolid, .Mode = pmNot};
+    canvas.BeginDraw();
+    const int left = g.OffsetX, top = g.OffsetY;
+    for (int i = 0; i <= g.ShownWidth; ++i) {
+        const int x = RoundInt(static_cast<double>(i) * g.DrawnWidth / g.ShownWidth + left);
+        canvas.MoveTo(x, top);
+        canvas.LineTo(x, top + g.DrawnHeight);
+    }
+    for (int i = 0; i <= g.ShownHeight; ++i) {
+        const int y = RoundInt(static_cast<double>(i) * g.DrawnHeight / g.ShownHeight + top);
+        canvas.MoveTo(left, y);
+        canvas.LineTo(left + g.DrawnWidth, y);
+    }
+    if (HighlightedPixel.x() >= 0 && HighlightedPixel.y() >= 0) {
+        const int x1 = ::BitmapToClientX(g, HighlightedPixel.x()), y1 = ::BitmapToClientY(g, HighlightedPixel.y());
+        const int x2 = ::BitmapToClientX(g, HighlightedPixel.x() + 1),
+                  y2 = ::BitmapToClientY(g, HighlightedPixel.y() + 1);
+        canvas.Pen = RasterPen{.Color = HighlightColor, .Width = 2};
+        canvas.Brush = {0, bsClear};
+        canvas.RoundRect(x1, y1, x2, y2, 5, 5);
+    }
+    canvas.EndDraw();
+    canvas.FinishDrawing();
+    canvas.SetClipRect(QRect());
+}
