@@ -23,6 +23,7 @@
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
 #include "ui/editor/html_control.h"
+#include "ui/editor/picture_transform_dialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -37,9 +38,9 @@ namespace {
 constexpr char kModifyError[] = "An unexpected error was encountered modifying your image";
 constexpr TColor kWhite = 0xFFFFFF;
 
-/// The turn and mirror codes of the actions' tags and of the transform dialog's answer.
-constexpr int kFlipHorizontal = -1007;
-constexpr int kFlipVertical = -1008;
+/// The mirror codes of the actions' tags, as the transform dialog answers them.
+constexpr int kFlipHorizontal = kTransformFlipHorizontal;
+constexpr int kFlipVertical = kTransformFlipVertical;
 
 /// The filters of the actions' tags.
 enum PictureFilter { AutoFix = 1, GrayScale = 2, Sepia = 3, EditColors = 4, Sharpen = 5, Shadow = 6, Effects = 7 };
@@ -182,6 +183,12 @@ void TfraEditor::Private::TransformPicture(int code)
     if (path.isEmpty())
         return;
     TColor background = kWhite;
+    if (code == 0) {
+        code = PromptToTransformImage(path, background);
+        // A whole turn answers 0 as well, the same as Cancel: nothing to do either way.
+        if (code == kTransformCancelled)
+            return;
+    }
     const QString target = NewWorkingPicture(path);
     try {
         const bool written = code == kFlipVertical ? FlipImageFile(path, target, JpegQuality(), 1, true)
@@ -429,6 +436,7 @@ void TfraEditor::Private::AddPictureCommandActions()
         {"actPictureRotateRight", "Rotate Right 90°", "object-rotate-right", 270},
         {"actPictureFlipVertical", "Flip Vertical", "object-flip-vertical", kFlipVertical},
         {"actPictureFlipHorz", "Flip Horizontal", "object-flip-horizontal", kFlipHorizontal},
+        {"actPictureRotateOther", "Other Rotation...", "rotation-allowed", 0},
     };
     QMenu& rotateMenu = list.Menu(QStringLiteral("popRotate"));
     for (const auto& turn : turns) {
@@ -547,9 +555,9 @@ void TfraEditor::Private::AddPictureCommandActions()
             Actions->operator[](QString::fromLatin1(name)).setEnabled(selected);
         for (const char* name :
              {"actFixAspect", "actResetPictureSize", "actRotate180", "actPictureRotateLeft", "actPictureRotateRight",
-              "actPictureFlipVertical", "actPictureFlipHorz", "actPictureAutoFix", "actPictureGray", "actPictureSepia",
-              "actPictureSharpen", "actPictureShadow", "actRotateHeader", "actPictureColorHeader",
-              "actPictureEffectsHeader"})
+              "actPictureRotateOther", "actPictureFlipVertical", "actPictureFlipHorz", "actPictureAutoFix",
+              "actPictureGray", "actPictureSepia", "actPictureSharpen", "actPictureShadow", "actRotateHeader",
+              "actPictureColorHeader", "actPictureEffectsHeader"})
             Actions->operator[](QString::fromLatin1(name)).setEnabled(local);
         Actions->operator[](QStringLiteral("actPictureUndoLast")).setEnabled(PictureUndo.CanUndo());
         Actions->operator[](QStringLiteral("actPictureReset")).setEnabled(local && PictureReset.CanReset(path));

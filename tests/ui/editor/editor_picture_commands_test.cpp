@@ -6,11 +6,13 @@
 #include "imaging/colour_adjustments.h"
 #include "imaging/colour_helpers.h"
 #include "imaging/file_formats.h"
+#include "imaging/picture_helpers.h"
 #include "imaging/picture_io.h"
 #include "imaging/sharpen_crop_corners.h"
 #include "imaging/soft_shadow.h"
 #include "tests/support/program_test.h"
 #include "tests/ui/editor/editor_test_window.h"
+#include "ui/controls/color_combo_box.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -233,6 +235,48 @@ TEST_F(EditorPictureCommandsTest, TwoTurnsUndoAndResetLeaveOnlyTheFilesThatAreSh
     EXPECT_TRUE(SamePixels(*Decode(Shown()), *decoded));
     EXPECT_EQ(WorkingFiles().size(), 2) << "the undo step's older file and the one shown";
     EXPECT_EQ(Hash(original), hash);
+}
+
+TEST_F(EditorPictureCommandsTest, AnOddTurnThroughTheDialogIsWrittenAnewAtTheSettingsQualityWithItsCorners)
+{
+    Instance<TImageSettings>().JPEGQuality = 60;
+    const QString original = WritePicture("odd.jpg", 64, 48, kFileTypeJPEG, Pattern);
+    StartEditing();
+    Insert(original);
+    const struct {
+        const char* Colour;  ///< picked in the dialog; null leaves the box as it opens
+        TColor Corners;
+    } cases[] = {{"White", 0xFFFFFF}, {nullptr, 0x000000}};
+    for (const auto& c : cases) {
+        Select(0);
+        const ExpectedDialog dialog([&](WindowDriver& d) {
+            d.Type("edtDegrees", "45");
+            if (c.Colour)
+                d.Pick("cmbBackground", c.Colour);
+            d.Accept();
+        });
+        Run("actPictureRotateOther");
+        const QString turned = Shown();
+        ASSERT_NE(turned, original);
+        // The same turn by hand: the counter-clockwise 315, quality 3, re-encoded at the setting's quality.
+        ASSERT_TRUE(RotateImageFile(original, Path("reference.jpg"), 60, 315, 3, true, c.Corners));
+        const auto result = Decode(turned);
+        EXPECT_TRUE(SamePixels(*result, *Decode(Path("reference.jpg")))) << (c.Colour ? c.Colour : "as it opens");
+        const TRGB corner = Pixel(*result, 0, 0);
+        EXPECT_NEAR(corner.r, c.Corners & 0xFF, 8);
+        EXPECT_NEAR(corner.b, c.Corners >> 16 & 0xFF, 8);
+        Run("actPictureReset");
+    }
+
+    // A whole turn answers as Cancel does: nothing changes and nothing is reported.
+    const ExpectedDialog whole([](WindowDriver& d) {
+        d.Type("edtDegrees", "360");
+        d.Accept();
+    });
+    Select(0);
+    Run("actPictureRotateOther");
+    EXPECT_EQ(Shown(), original);
+    EXPECT_TRUE(WorkingFiles().isEmpty());
 }
 
 TEST_F(EditorPictureCommandsTest, APastedPictureSurvivesTwoChangesAndCanStillBeReset)
