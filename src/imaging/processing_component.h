@@ -34,6 +34,7 @@ class TIPDialogParams;
 class TPVBitmap;
 class TPVImageControl;
 class TPVMask;
+class TPVPreviewDialog;
 class TPVProcessingView;
 class TPVStream;
 
@@ -283,6 +284,21 @@ public:
     /// The watcher is told when the component is destroyed, unless it was removed first; adding it twice is once.
     void FreeNotification(TPVProcessingWatcher& watcher);
     void RemoveFreeNotification(TPVProcessingWatcher& watcher);
+
+    // ---- The preview dialog call (processing_previews.cpp)
+    //
+    // The dialog is a window: the component reaches it through the program's TPVPreviewDialogs
+    // (imaging/preview_dialog_call.h), and without one the call answers false as for a cancelled dialog.
+
+    /// Raised with the component and the dialog just before the dialog shows.
+    using PreviewEvent = std::function<void(TPictavoProc& sender, TPVPreviewDialog& dialog)>;
+    PreviewEvent OnPreview;
+    /// Shows the preview dialog with the pages of effects (TPVPreviewEffect bits; ppeAllPages offers all) for the
+    /// selection's box or the whole picture; on OK writes the result back, through the selection mask or as the whole
+    /// picture at the result's size, in one undo step. Width or height below 1 take the size the dialog last had,
+    /// else the form's own; left and top both negative centre it on the screen. True when the user chose OK.
+    /// OnProgress(100) and OnFinishWork are raised on every way out.
+    bool DoPreviews(std::uint32_t effects, bool sizeable, int width, int height, int left, int top);
 
 private:
     // ---- The component's own state (processing_component.cpp)

@@ -35,6 +35,7 @@
 #include "ui/exchange/outlook_folder_picker.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
+#include "ui/imaging/preview_dialog.h"
 #include "ui/incoming/auto_responder_edit_dialog.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
 #include "ui/incoming/email_software_addresses.h"
@@ -180,6 +181,7 @@ void ConnectWindows()
     ProvideMessageWindows();
     ProvideLetterEditor();
     ProvideRecipientsFileDialogs();
+    ProvidePreviewDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesWindowSender>();
     Instance<BulkSenders>().Sms = std::make_shared<SmsWindowSender>();
