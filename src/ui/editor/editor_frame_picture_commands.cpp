@@ -17,6 +17,7 @@
 #include "imaging/picture_geometry.h"
 #include "imaging/picture_helpers.h"
 #include "imaging/picture_io.h"
+#include "imaging/preview_dialog_call.h"
 #include "imaging/processing_component.h"
 #include "platform/program_state.h"
 #include "ui/editor/editor_action_list.h"
@@ -41,6 +42,14 @@ constexpr TColor kWhite = 0xFFFFFF;
 /// The mirror codes of the actions' tags, as the transform dialog answers them.
 constexpr int kFlipHorizontal = kTransformFlipHorizontal;
 constexpr int kFlipVertical = kTransformFlipVertical;
+
+/// The preview dialog's pages of the colour filters (contrast, HSV, HSL, RGB, equalisation, the Fourier transform
+/// and gamma) and of the effects (user filter, bump map, lens, wave, morphology, sharpen and soft shadow).
+constexpr std::uint32_t kColourPages = 12382;
+constexpr std::uint32_t kEffectPages = 83872;
+static_assert(kColourPages == (ppeContrast | ppeHSV | ppeHSL | ppeRGB | ppeEqualization | ppeFFT | ppeGammaCorrection));
+static_assert(kEffectPages ==
+              (ppeUserFilter | ppeBumpMap | ppeLens | ppeWave | ppeMorphFilters | ppeSharpen | ppeSoftShadow));
 
 /// The filters of the actions' tags.
 enum PictureFilter { AutoFix = 1, GrayScale = 2, Sepia = 3, EditColors = 4, Sharpen = 5, Shadow = 6, Effects = 7 };
@@ -227,6 +236,12 @@ void TfraEditor::Private::FilterPicture(int filter)
         case Sepia:
             proc->ConvertToGray();
             proc->HSVvar(40, 40, 0);
+            break;
+        case EditColors:
+        case Effects:
+            // Cancel ends the command without a word.
+            if (!proc->DoPreviews(filter == EditColors ? kColourPages : kEffectPages, true, 0, 0, -1, -1))
+                return;
             break;
         case Sharpen: proc->Sharpen(5, 2); break;
         case Shadow:
@@ -466,8 +481,10 @@ void TfraEditor::Private::AddPictureCommandActions()
         {"actPictureAutoFix", "Auto-Fix", "adjustlevels", AutoFix, "popPictureColors"},
         {"actPictureGray", "Gray-scale", "color-mode-black-white", GrayScale, "popPictureColors"},
         {"actPictureSepia", "Sepia", "color-picker-grey", Sepia, "popPictureColors"},
+        {"actPictureEditColors", "Edit Colors...", "color-management", EditColors, "popPictureColors"},
         {"actPictureSharpen", "Sharpen", "draw-brush", Sharpen, "popPictureEffects"},
         {"actPictureShadow", "Add Shadow", "object-to-path", Shadow, "popPictureEffects"},
+        {"actPictureAddEffects", "Other Effects...", "games-config-theme", Effects, "popPictureEffects"},
     };
     for (const auto& filter : filters) {
         QAction& action = list.Add({.Name = filter.Name,
@@ -556,8 +573,8 @@ void TfraEditor::Private::AddPictureCommandActions()
         for (const char* name :
              {"actFixAspect", "actResetPictureSize", "actRotate180", "actPictureRotateLeft", "actPictureRotateRight",
               "actPictureRotateOther", "actPictureFlipVertical", "actPictureFlipHorz", "actPictureAutoFix",
-              "actPictureGray", "actPictureSepia", "actPictureSharpen", "actPictureShadow", "actRotateHeader",
-              "actPictureColorHeader", "actPictureEffectsHeader"})
+              "actPictureGray", "actPictureSepia", "actPictureEditColors", "actPictureSharpen", "actPictureShadow",
+              "actPictureAddEffects", "actRotateHeader", "actPictureColorHeader", "actPictureEffectsHeader"})
             Actions->operator[](QString::fromLatin1(name)).setEnabled(local);
         Actions->operator[](QStringLiteral("actPictureUndoLast")).setEnabled(PictureUndo.CanUndo());
         Actions->operator[](QStringLiteral("actPictureReset")).setEnabled(local && PictureReset.CanReset(path));

@@ -13,6 +13,7 @@
 #include "tests/support/program_test.h"
 #include "tests/ui/editor/editor_test_window.h"
 #include "ui/controls/color_combo_box.h"
+#include "ui/imaging/preview_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -396,6 +397,49 @@ TEST_F(EditorPictureCommandsTest, FiltersGiveThePixelsOfTheirFormulas)
         }
         Run("actPictureReset");
         ASSERT_EQ(Shown(), original);
+    }
+}
+
+TEST_F(EditorPictureCommandsTest, EditColorsAndOtherEffectsOpenThePreviewDialogWithTheirPages)
+{
+    ProvidePreviewDialogs();
+    const QString original = WritePicture("preview.png", 60, 40, kFileTypePNG, Pattern);
+    StartEditing();
+    Insert(original);
+    const struct {
+        const char* Action;
+        std::uint32_t Pages;
+    } cases[] = {{"actPictureEditColors", 12382}, {"actPictureAddEffects", 83872}};
+    for (const auto& c : cases) {
+        // The pages offered are those of the set; Cancel changes nothing and says nothing.
+        std::uint32_t offered = 0;
+        const auto offeredPages = [&](WindowDriver& d) {
+            auto* dialog = dynamic_cast<TfPreviews*>(&d.Window());
+            ASSERT_NE(dialog, nullptr) << "the preview dialog";
+            for (int page = 0; page < TfPreviews::kPageCount; ++page)
+                if (dialog->Page(page))
+                    offered |= TfPreviews::PageEffectBit(page);
+        };
+        {
+            const ExpectedDialog cancelled([&](WindowDriver& d) {
+                offeredPages(d);
+                d.Click("CancelButton");
+            });
+            Select(0);
+            Run(c.Action);
+        }
+        EXPECT_EQ(offered & ~c.Pages, 0u) << c.Action;
+        EXPECT_EQ(Shown(), original) << c.Action;
+        EXPECT_TRUE(WorkingFiles().isEmpty()) << c.Action;
+        EXPECT_FALSE(Action("actPictureUndoLast").isEnabled()) << c.Action;
+
+        {
+            const ExpectedDialog accepted([](WindowDriver& d) { d.Click("OkButton"); });
+            Run(c.Action);
+        }
+        EXPECT_NE(Shown(), original) << c.Action;
+        EXPECT_EQ(WorkingFiles(), QStringList{Shown()}) << c.Action;
+        Run("actPictureReset");
     }
 }
 
