@@ -446,9 +446,9 @@ void TfraEditor::Private::AddPictureCommandActions()
         const char* Icon;
         int Tag;
     } turns[] = {
-        {"actPictureRotateLeft", "Rotate Left 90°", "object-rotate-left", 90},
+        {"actPictureRotateLeft", "Rotate Left", "object-rotate-left", 90},
         {"actRotate180", "Rotate 180°", "transform-rotate", 180},
-        {"actPictureRotateRight", "Rotate Right 90°", "object-rotate-right", 270},
+        {"actPictureRotateRight", "Rotate Right", "object-rotate-right", 270},
         {"actPictureFlipVertical", "Flip Vertical", "object-flip-vertical", kFlipVertical},
         {"actPictureFlipHorz", "Flip Horizontal", "object-flip-horizontal", kFlipHorizontal},
         {"actPictureRotateOther", "Other Rotation...", "rotation-allowed", 0},
@@ -484,7 +484,7 @@ void TfraEditor::Private::AddPictureCommandActions()
         {"actPictureEditColors", "Edit Colors...", "color-management", EditColors, "popPictureColors"},
         {"actPictureSharpen", "Sharpen", "draw-brush", Sharpen, "popPictureEffects"},
         {"actPictureShadow", "Add Shadow", "object-to-path", Shadow, "popPictureEffects"},
-        {"actPictureAddEffects", "Other Effects...", "games-config-theme", Effects, "popPictureEffects"},
+        {"actPictureAddEffects", "Other Effects...", "kdenlive-custom-effect", Effects, "popPictureEffects"},
     };
     for (const auto& filter : filters) {
         QAction& action = list.Add({.Name = filter.Name,
@@ -508,7 +508,7 @@ void TfraEditor::Private::AddPictureCommandActions()
     QAction& effectsHeader =
         list.Add({.Name = "actPictureEffectsHeader",
                   .Caption = TfraEditor::tr("Effects"),
-                  .Icon = "games-config-theme",
+                  .Icon = "preferences-desktop-effects",
                   .Hint = TfraEditor::tr("Sharpen the picture or give it a shadow or another effect"),
                   .Execute = [&effectsMenu](QAction&) { effectsMenu.popup(QCursor::pos()); }});
     effectsHeader.setMenu(&effectsMenu);
