@@ -138,7 +138,7 @@ public:
     bool RectMove = false;
     /// The point count at mouse-down.
     int CountAtMouseDown = 0;
-    /// The polygon's box when a grip drag started (x1, y1, x2, y2, exclusive right and bottom).
+    /// The selection's edges when a grip drag started, as the getters answer them (inclusive).
     std::array<int, 4> GripStart = {0, 0, 0, 0};
 
     /// The current layer's size; the mask takes it at the next rebuild.
@@ -215,7 +215,6 @@ public:
 
 private:
     void EnsureMaskSize();
-    void ApplyDefaults();
 
     int m_width = 0;
     int m_height = 0;

@@ -999,20 +999,3 @@ void TPictavoView::LoadLayerFromStream(int, TPVStream&) {}
 void TPictavoView::SaveLayersToStream(TPVStream&, int) {}
 void TPictavoView::LoadLayersFromStream(TPVStream&) {}
 
-bool TPictavoView::IsSelected()
-{
-    return false;
-}
-
-TPVMask& TPictavoView::GetSelectionMask()
-{
-    return emptyMask_;
-}
-
-std::span<const QPoint> TPictavoView::GetPolySelPoints()
-{
-    return noPoints_;
-}
-
-void TPictavoView::SaveSelectionToStream(TPVStream&) {}
-void TPictavoView::LoadSelectionFromStream(TPVStream&, int) {}

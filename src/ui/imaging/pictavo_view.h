@@ -6,12 +6,14 @@
 #include "imaging/resample_filter.h"
 #include "imaging/view_backgrounds.h"
 #include "imaging/view_geometry.h"
+#include "imaging/view_interaction.h"
 #include "imaging/view_options.h"
 #include "imaging/view_selection.h"
 #include "imaging/zoomed_rendering.h"
 #include "ui/imaging/pv_view.h"
 
 #include <QImage>
+#include <QLine>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -22,6 +24,9 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
+class QMouseEvent;
+class QPainter;
 class QTimer;
 class TPictavoIO;
 class TPictavoProc;
@@ -281,7 +286,112 @@ public:
     void SaveSelectionToStream(TPVStream& stream) override;
     void LoadSelectionFromStream(TPVStream& stream, int mode) override;
 
+    // The selection lives in bitmap pixels of the current layer (TPVSelection); the calls below take client pixels
+    // when SelectionBase is pvsbClientArea and bitmap pixels with pvsbBitmap. Right and bottom are exclusive in
+    // Select and inclusive in the getters. The marching ants, the grips and the rubber line are drawn by the paint
+    // event over the copy of the back buffer: the outline's segments are kept for the visible area and the ants'
+    // timer repaints only them, with the dashes moved by one phase.
+    using GripEvent = std::function<void(TPictavoView& sender, TPVGrip grip)>;
+    /// The polygon, the index of the point just drawn to, the painter and that point's client position.
+    using DrawPolygonEvent = std::function<void(TPictavoView& sender, const TPVSelectionPolygon& polygon, int point,
+                                                QPainter& painter, int x, int y)>;
+
+    TPVSelection& Selection();
+    /// LoadSelectionFromStream with its answer: false, with the selection unchanged, for a damaged stream.
+    bool LoadSelection(TPVStream& stream, int mode);
+    TPVSelectionBase SelectionBase = pvsbClientArea;
+    TPVSelectionOptions SelectionOptions() { return Selection().Options; }
+    void SetSelectionOptions(TPVSelectionOptions value);
+    double SelectionAspectRatio() { return Selection().AspectRatio; }
+    void SetSelectionAspectRatio(double value);
+    void SetAntsColor1(TColor color);
+    void SetAntsColor2(TColor color);
+    void SetSelectionGripStyle(TColor penColor, TColor brushColor, Qt::BrushStyle brushStyle, int size, bool sideGrips,
+                               int shape);
+    int SelectionGripSize() const { return gripSize_; }
+    /// Columns and rows of the grid inside a rectangle selection (none when both are 1).
+    int SelectionGridColumns = 1;
+    int SelectionGridRows = 1;
+    bool SkipMaskOutlineWhileScrolling = true;
+    /// Negative: the ants' timer slows so that drawing the outline takes at most that percentage of its period.
+    int AntsTiming = -20;
+    bool ZoomSelectionKeepsAspect = true;
+
+    bool Select(int x1, int y1, int x2, int y2, int operation = 0);
+    void SelectRectAt(int x, int y, bool shift);
+    void SelectEllipseAt(int x, int y, bool shift);
+    void AddSelectionPoint(int x, int y);
+    void BreakSelection();
+    void EndPolygonSelection(bool shift, bool dropLast);
+    void SelectMagicWand(int x, int y, int operation);
+    void SelectionToMask();
+    void DeSelect();
+    void MoveSelectionBy(int dx, int dy);
+    int GetSelectionLeft();
+    int GetSelectionTop();
+    int GetSelectionRight();
+    int GetSelectionBottom();
+    int GetPolySelCount();
+    /// The selected part of the picture into dest, over the background or masked; false when nothing is selected.
+    bool CopySelectionToBitmap(TPVBitmap& dest, bool fillBackground);
+    void ZoomToSelection(bool keepAspect, bool raiseZoomIn);
+    void ShowSelection(bool draw);
+    void HideSelection(bool repaint);
+    void SaveSelection();
+    bool RestoreSelection(bool pop, int mode);
+    /// Repaints the outline; from the timer the ants move on by one phase first.
+    void DrawSelection(bool fromTimer);
+    TPVGrip GetSelectionGripAt(int x, int y);
+    int GetMoveSelectionState(int x, int y, bool shift);
+    /// The rectangle selection's outline as last drawn, in client pixels (for the navigator).
+    QRect SelectionScreenRect() const { return selectionScreenRect_; }
+    int MaskOutlinePhase() const { return maskOutlinePhase_; }
+    /// The ants' timer, while it runs (null otherwise).
+    QTimer* AntsTimer() const { return antsTimer_; }
+    /// The outline segments kept for the visible area, in client pixels.
+    const std::vector<QLine>& MaskOutlineSegments() const { return outline_; }
+
+    ViewNotifyEvent OnBeforeSelectionChange;
+    ViewNotifyEvent OnSelectionChanging;
+    ViewNotifyEvent OnSelectionChange;
+    ViewNotifyEvent OnMouseInSel;
+    GripEvent OnMouseInResizingGrip;
+    DrawPolygonEvent OnDrawPolygon;
+
     // ==== Mouse and keyboard (pictavo_view_mouse.cpp) ====
+
+    using CursorEvent = std::function<void(TPictavoView& sender, int& cursor)>;
+    using SpecialKeyEvent =
+        std::function<void(TPictavoView& sender, int key, Qt::KeyboardModifiers modifiers, bool& handled)>;
+    using VirtualKeyEvent =
+        std::function<void(TPictavoView& sender, int key, Qt::KeyboardModifiers modifiers, bool keyDown)>;
+
+    TPVMouseInteract MouseInteract() const { return mouseInteract_; }
+    void SetMouseInteract(TPVMouseInteract value);
+    /// The normal cursor (a number of ui/imaging/view_cursors.h), and the one shown now.
+    int Cursor() const { return cursor_; }
+    int ShownCursor() const { return shownCursor_; }
+    void SetCursor(int value);
+    void SetTempCursor(int value, bool alsoScreen);
+    void RestoreCursor();
+    /// One step of scrolling towards the mouse when it lies outside the visible image; true when it scrolled.
+    bool AutoScrollToMouse();
+    void OffsetMouseHistory(int dx, int dy);
+    /// Whether a drag runs the automatic scroll; its timer steps it while a button is held outside the image.
+    bool AutoScroll = true;
+    QTimer* AutoScrollTimer() const { return autoScrollTimer_; }
+    double RotationStep = 45;
+    int LayerResizeAspectMode = 1;
+    bool SaveUndoOnLayerInteraction = false;
+    bool ForceSquare() { return Selection().ForceSquare; }
+    void SetForceSquare(bool value) { Selection().ForceSquare = value; }
+    bool AllowMultipleSelections() { return Selection().AllowMultiple; }
+    void SetAllowMultipleSelections(bool value) { Selection().AllowMultiple = value; }
+
+    CursorEvent OnSetCursor;
+    /// Asked for the keys a dialog would take for itself (arrows, Tab, Return, Escape); handled gives them to the view.
+    SpecialKeyEvent OnSpecialKey;
+    VirtualKeyEvent OnVirtualKey;
 
     // ==== Touch (pictavo_view_touch.cpp) ====
 
@@ -307,6 +417,28 @@ protected:
     bool DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip, bool drawBackground);
     /// The background into dest over its whole size, with the image rectangle of g.
     void DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip);
+
+    // ==== Mouse and keyboard (pictavo_view_mouse.cpp) ====
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    // The layer modes (miMoveLayers, miResizeLayers, miRotateLayers) are the layers group's: it gives these their
+    // bodies in pictavo_view_layers.cpp, and the mouse code calls them where those modes act. Points are raw client
+    // pixels.
+    /// A press in a layer mode: answers whether it took a layer, one of its grips or its rotation.
+    virtual bool LayerMouseDown(QPoint raw, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    /// A move with the button held after LayerMouseDown took something.
+    virtual void LayerMouseMove(QPoint raw, Qt::KeyboardModifiers modifiers);
+    /// The release after a press in a layer mode; moved tells whether the mouse moved since the press.
+    virtual void LayerMouseUp(QPoint raw, Qt::MouseButton button, bool moved);
+    /// The cursor over the point without a button held in a layer mode; -1 for the normal cursor.
+    virtual int LayerCursorAt(QPoint raw, Qt::KeyboardModifiers modifiers);
+    /// The modes changed: the layers apply their rotations, or crop for rotating, as the new set asks.
+    virtual void LayerModesChanged(TPVMouseInteract value);
 
 private:
     // ==== Core and geometry (pictavo_view.cpp) ====
@@ -398,8 +530,75 @@ private:
     // ==== Layers (pictavo_view_layers.cpp) ====
 
     // ==== Selection (pictavo_view_selection.cpp) ====
+    /// The current layer's bitmap and position, which the selection's coordinates are relative to.
+    TPVBitmap* SelectionBitmap();
+    QPoint SelectionLayerPos();
+    /// Gives the model the current layer's size.
+    void SyncSelectionSize();
+    int ClientToLayerX(int x);
+    int ClientToLayerY(int y);
+    int LayerToClientX(int x);
+    int LayerToClientY(int y);
+    /// The selection changed: the kept outline is made again at the next paint, and the view repaints.
+    void SelectionChangedRepaint();
+    void UpdateAntsTimer();
+    void AntsTick();
+    void BuildMaskOutline();
+    /// Draws the ants, the outlines being drawn, the grips and the rubber line over the back buffer's copy.
+    void DrawSelectionOverlay(QPainter& painter);
+    /// The inverted or marked-outside selection into the back buffer (the render's gadgets).
+    void DrawSelectionFill(TPVBitmap& dest, const TPVViewGeometry& g);
+    void DrawGrips(QPainter& painter, const QRect& box);
+    void DrawPolygonOutline(QPainter& painter);
+    void DashedLine(QPainter& painter, const QLine& line, int& dashCounter);
+    QTimer* antsTimer_ = nullptr;
+    int maskOutlinePhase_ = 0;
+    int antsInterval_ = 210;
+    bool antsRepaint_ = false;
+    bool outlineValid_ = false;
+    std::vector<QLine> outline_;
+    TPVViewGeometry outlineGeometry_;
+    QRect outlineBounds_;
+    QRect selectionScreenRect_;
+    TColor gripPenColor_ = 0x000000;
+    TColor gripBrushColor_ = 0xFFFFBA;
+    Qt::BrushStyle gripBrushStyle_ = Qt::SolidPattern;
+    int gripSize_ = 5;
+    bool sideGrips_ = true;
+    int gripShape_ = 0;
+    /// The rubber line of a polygon being drawn, in client pixels.
+    bool rubberShown_ = false;
+    QLine rubber_;
 
     // ==== Mouse and keyboard (pictavo_view_mouse.cpp) ====
+    /// What a move with a button held does at the client point (also after each automatic-scroll step).
+    void DragTo(QPoint p, Qt::KeyboardModifiers modifiers);
+    void AutoScrollStep();
+    /// Starts or stops the automatic-scroll timer by where the mouse is.
+    void FollowMouseForScroll();
+    bool IsSelectionMode() const;
+    QPoint LimitToLayer(QPoint p);
+    QPoint LimitToVisible(QPoint p);
+    TPVMouseInteract mouseInteract_ = 0;
+    int cursor_ = 1785;
+    int shownCursor_ = 1785;
+    bool screenCursorSet_ = false;
+    QPoint downRaw_;
+    QPoint downLimited_;
+    QPoint downVisible_;
+    QPoint lastRaw_;
+    QPoint lastLimited_;
+    QPoint downOrigin_;
+    Qt::MouseButton downButton_ = Qt::NoButton;
+    TResampleFilter savedZoomFilter_ = rfNone;
+    TPVSelectionBase savedSelectionBase_ = pvsbClientArea;
+    bool mouseCaptured_ = false;
+    bool mouseMoved_ = false;
+    bool selectionChanged_ = false;
+    /// The press started on a movable selection (the move state at the press).
+    bool pressOnSelection_ = false;
+    bool layerTaken_ = false;
+    QTimer* autoScrollTimer_ = nullptr;
 
     // ==== Touch (pictavo_view_touch.cpp) ====
 

@@ -229,6 +229,7 @@ void TPictavoView::paintEvent(QPaintEvent* event)
             if (rect.width() == 0 || rect.height() == 0)
                 rect = viewport()->rect();
             PaintRectWith(painter, rect);
+            DrawSelectionOverlay(painter);
             if (OnDrawCanvas)
                 OnDrawCanvas(*this, painter, QRect(0, 0, GetViewWidth(), GetViewHeight()));
         }
@@ -341,6 +342,8 @@ void TPictavoView::RenderWith(TPVBitmap& dest, const TPVViewGeometry& g, const s
         DrawViewBackground(dest, g, clip);
     if (drawGadgets && GridShown(g))
         DrawPixelGrid(dest, g, clip);
+    if (drawGadgets)
+        DrawSelectionFill(dest, g);
 }
 
 bool TPictavoView::BackgroundShows(const TPVViewGeometry& g)
