@@ -24,6 +24,7 @@
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
 #include "ui/editor/html_control.h"
+#include "ui/editor/picture_crop_dialog.h"
 #include "ui/editor/picture_transform_dialog.h"
 
 #include <QAction>
@@ -272,7 +273,7 @@ void TfraEditor::Private::CropPicture()
     if (path.isEmpty())
         return;
     const QString target = NewWorkingPicture(path);
-    if (true) {
+    if (!PromptToCropImage(path, target)) {
         QFile::remove(target);
         return;
     }
@@ -440,6 +441,12 @@ void TfraEditor::Private::AddPictureCommandActions()
         PictureReset.Add(original, working);
     };
 
+    list.Add({.Name = "actPictureCrop",
+              .Caption = TfraEditor::tr("Crop..."),
+              .Icon = "transform-crop",
+              .Hint = TfraEditor::tr("Cut the picture down to a part of it"),
+              .Execute = [this](QAction&) { CropPicture(); }});
+
     const struct {
         const char* Name;
         const char* Caption;
@@ -571,10 +578,11 @@ void TfraEditor::Private::AddPictureCommandActions()
              {"actPictureAlignHeader", "actPictureBorderHeader", "actReducePicture", "actEnlargePicture"})
             Actions->operator[](QString::fromLatin1(name)).setEnabled(selected);
         for (const char* name :
-             {"actFixAspect", "actResetPictureSize", "actRotate180", "actPictureRotateLeft", "actPictureRotateRight",
-              "actPictureRotateOther", "actPictureFlipVertical", "actPictureFlipHorz", "actPictureAutoFix",
-              "actPictureGray", "actPictureSepia", "actPictureEditColors", "actPictureSharpen", "actPictureShadow",
-              "actPictureAddEffects", "actRotateHeader", "actPictureColorHeader", "actPictureEffectsHeader"})
+             {"actFixAspect", "actResetPictureSize", "actPictureCrop", "actRotate180", "actPictureRotateLeft",
+              "actPictureRotateRight", "actPictureRotateOther", "actPictureFlipVertical", "actPictureFlipHorz",
+              "actPictureAutoFix", "actPictureGray", "actPictureSepia", "actPictureEditColors", "actPictureSharpen",
+              "actPictureShadow", "actPictureAddEffects", "actRotateHeader", "actPictureColorHeader",
+              "actPictureEffectsHeader"})
             Actions->operator[](QString::fromLatin1(name)).setEnabled(local);
         Actions->operator[](QStringLiteral("actPictureUndoLast")).setEnabled(PictureUndo.CanUndo());
         Actions->operator[](QStringLiteral("actPictureReset")).setEnabled(local && PictureReset.CanReset(path));

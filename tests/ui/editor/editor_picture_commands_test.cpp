@@ -123,6 +123,13 @@ protected:
         return files;
     }
 
+    /// The name for the scale the test runs at.
+    static QString ScaledName(const QString& name)
+    {
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+        return name + (scale.isEmpty() || scale == "1" ? QString() : "@" + scale + "x") + ".png";
+    }
+
     void StartEditing()
     {
         Initialize();
@@ -398,6 +405,40 @@ TEST_F(EditorPictureCommandsTest, FiltersGiveThePixelsOfTheirFormulas)
         Run("actPictureReset");
         ASSERT_EQ(Shown(), original);
     }
+}
+
+TEST_F(EditorPictureCommandsTest, ACropReplacesThePictureAndACancelledOneLeavesNoFile)
+{
+    const QString original = WritePicture("crop.png", 400, 300, kFileTypePNG, Pattern);
+    StartEditing();
+    Insert(original);
+    {
+        const ExpectedDialog cancelled([](WindowDriver& d) { d.Cancel(); });
+        Run("actPictureCrop");
+    }
+    EXPECT_EQ(Shown(), original);
+    EXPECT_TRUE(WorkingFiles().isEmpty()) << "the cancelled crop's file is gone";
+    EXPECT_FALSE(Action("actPictureUndoLast").isEnabled());
+
+    {
+        const ExpectedDialog accepted([&](WindowDriver& d) {
+            EXPECT_EQ(d.Window().windowTitle(), "Crop Image (80, 60, 319, 239)");
+            d.SaveScreenshot(Screenshot(ScaledName("crop-image")));
+            d.Accept();
+        });
+        Run("actPictureCrop");
+    }
+    const QString cropped = Shown();
+    EXPECT_EQ(WorkingFiles(), QStringList{cropped});
+    const auto part = Decode(cropped);
+    ASSERT_EQ(part->GetWidth(), 240);
+    ASSERT_EQ(part->GetHeight(), 180);
+    const auto whole = Decode(original);
+    for (const QPoint& p : {QPoint(0, 0), QPoint(239, 0), QPoint(120, 90), QPoint(0, 179), QPoint(239, 179)})
+        EXPECT_EQ(Pixel(*part, p.x(), p.y()), Pixel(*whole, p.x() + 80, p.y() + 60));
+    Run("actPictureUndoLast");
+    EXPECT_EQ(Shown(), original);
+    EXPECT_TRUE(WorkingFiles().isEmpty());
 }
 
 TEST_F(EditorPictureCommandsTest, EditColorsAndOtherEffectsOpenThePreviewDialogWithTheirPages)
