@@ -21,6 +21,8 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
 #include <cstring>
 #include <functional>
@@ -482,6 +484,27 @@ TEST_F(EditorPictureCommandsTest, EditColorsAndOtherEffectsOpenThePreviewDialogW
         EXPECT_EQ(WorkingFiles(), QStringList{Shown()}) << c.Action;
         Run("actPictureReset");
     }
+}
+
+TEST_F(EditorPictureCommandsTest, AddShadowShowsThePictureWithItsShadowOnWhite)
+{
+    const PixelRule pixel = [](int x, int y) {
+        return (x / 20 + y / 20) % 2 ? CreateRGB(40, 110, 200) : CreateRGB(240, 180, 40);
+    };
+    const QString original = WritePicture("shadow.png", 200, 120, kFileTypePNG, pixel);
+    StartEditing();
+    Insert(original);
+    Run("actPictureShadow");
+    const QString shadowed = Shown();
+    const auto written = Decode(shadowed);
+    const QSize size(written->GetWidth(), written->GetHeight());
+    ASSERT_TRUE(Show().WaitFor([&] { return ShownSize() == size; }, "the shadowed picture"))
+        << ShownSize().width() << "x" << ShownSize().height() << " for " << size.width() << "x" << size.height();
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawImage(Html().mapTo(&window, QPoint(0, 0)), Html().Snapshot());
+    painter.end();
+    EXPECT_TRUE(picture.save(Screenshot(ScaledName("editor-shadow")), "PNG"));
 }
 
 TEST_F(EditorPictureCommandsTest, SizesFollowTheFileTheBoxAndTheSteps)
