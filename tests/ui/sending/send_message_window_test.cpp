@@ -516,8 +516,9 @@ TEST_F(SendMessageWindowTest, ThePictureTabOffersTheCommandsOfTheSelectedPicture
     editor.UpdateEditorButtons();
     window.findChild<Ribbon*>("ribbon")->SetCurrentPage(window.findChild<RibbonPage*>("tabPicture"));
 
-    for (const char* name : {"btnRotateHeader", "btnPictureColorHeader", "btnPictureEffectsHeader", "btnFixAspect",
-                             "btnResetPictureSize", "btnPictureAlignHeader", "btnPictureBorderHeader"}) {
+    for (const char* name :
+         {"btnPictureCrop", "btnRotateHeader", "btnPictureColorHeader", "btnPictureEffectsHeader", "btnFixAspect",
+          "btnResetPictureSize", "btnPictureAlignHeader", "btnPictureBorderHeader"}) {
         const auto& button = driver.Find<QToolButton>(name);
         EXPECT_TRUE(button.isVisible()) << name;
         EXPECT_TRUE(button.isEnabled()) << name;
@@ -531,7 +532,8 @@ TEST_F(SendMessageWindowTest, ThePictureTabOffersTheCommandsOfTheSelectedPicture
         if (menu)
             painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
         painter.end();
-        EXPECT_TRUE(image.save(ScreenshotPath(Path(), name), "PNG"));
+        const QString scaled = QString(name).replace(".png", QString("@%1x.png").arg(window.devicePixelRatio()));
+        EXPECT_TRUE(image.save(ScreenshotPath(Path(), scaled), "PNG"));
     };
     shot("new-message-picture.png", nullptr);
     for (const auto& [buttonName, file] : {std::pair{"btnRotateHeader", "new-message-picture-rotate.png"},
