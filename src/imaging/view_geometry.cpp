@@ -56,7 +56,8 @@ int ForwardEntry(const Axis& a, int j)
 // The entry of the full reverse table for bitmap pixel k: the first zoomed pixel that shows it.
 int ReverseEntry(const Axis& a, int k)
 {
-    if (a.zoom <= 100)
+    // Beyond the last bitmap pixel no zoomed pixel shows it: the formula answers.
+    if (a.zoom <= 100 || k >= a.bitmapSize || k <= 0)
         return TruncInt(k * a.ratio);
     int j = std::max(TruncInt(k * a.ratio) - 1, 0);
     while (std::min(TruncInt(j * a.inverse), a.bitmapSize - 1) < k)
@@ -305,8 +306,14 @@ QPoint ZoomAtOrigin(const TPVViewGeometry& g, int bx, int by, int x, int y, bool
     const double zx = g.ZoomXRatio, zy = g.ZoomYRatio;
     if (centre)
         return {TruncInt(bx * zx - g.ViewWidth / 2), TruncInt(by * zy - g.ViewHeight / 2)};
-    // The middle of the bitmap pixel comes under the client point, so that it converts back to the same pixel.
-    return {TruncInt(bx * zx + zx / 2 - x), TruncInt(by * zy + zy / 2 - y)};
+    // The middle zoomed pixel of the bitmap pixel comes under the client point, so that the point converts back to
+    // the same bitmap pixel (below 100 %, to the first of those its screen pixel shows).
+    const auto middle = [](const Axis& a, int b) {
+        const int first = ReverseEntry(a, b);
+        const int next = std::max(ReverseEntry(a, b + 1), first + 1);
+        return first + (next - 1 - first) / 2;
+    };
+    return {middle(HorzAxis(g), bx) - x, middle(VertAxis(g), by) - y};
 }
 
 double ScrollBarScale(int viewSize, int maxOrigin)

@@ -503,6 +503,13 @@ void TPictavoView::LayoutScrollBar(bool horizontal, int maxOrigin)
     info.nPos = TruncInt(origin / scale);
     setPolicy(Qt::ScrollBarAlwaysOn);
     SetScrollInfoEx(this, bar, info, true, flatScrollBars_);
+    // An arrow moves the view by its line step: the bar counts in its own units.
+    if (QScrollBar* scrollBar = ScrollBarOf(this, bar)) {
+        const TPVScrollBarParams& params = horizontal ? HScrollBarParams : VScrollBarParams;
+        const double zoom = horizontal ? geometry_.ZoomX : geometry_.ZoomY;
+        scrollBar->setSingleStep(std::max(TruncInt(ScrollLineStep(params, zoom) / scale), 1));
+        scrollBar->setPageStep(std::max(TruncInt(ScrollPageStep(params, zoom, viewSize) / scale), 1));
+    }
     EnableScrollBarEx(this, bar, ESB_ENABLE_BOTH, flatScrollBars_);
     ShowScrollBarEx(this, bar, true, flatScrollBars_);
 }

@@ -133,7 +133,17 @@ TPVViewGeometry TPictavoView::RenderGeometry(double ratio) const
     g.ViewX = RoundInt(geometry_.ViewX * ratio);
     g.ViewY = RoundInt(geometry_.ViewY * ratio);
     g.SetZooms(geometry_.ZoomX * ratio, geometry_.ZoomY * ratio);
-    CalcGeometry(g);
+    CalcExtents(g);
+    // The picture starts where it starts on the logical pixels, so that a client pixel shows the bitmap pixel that the
+    // conversions name; the device extents round on their own only at the far edge.
+    g.OffsetX = RoundInt(geometry_.OffsetX * ratio);
+    g.OffsetY = RoundInt(geometry_.OffsetY * ratio);
+    CalcVisibleRect(g);
+    // And it covers the device pixels of the logical pixels it covers: none when nothing is drawn.
+    g.DrawnWidth = std::min(RoundInt(geometry_.DrawnWidth * ratio), g.ViewWidth - g.OffsetX);
+    g.DrawnHeight = std::min(RoundInt(geometry_.DrawnHeight * ratio), g.ViewHeight - g.OffsetY);
+    if (g.DrawnWidth <= 0 || g.DrawnHeight <= 0)
+        g.DrawnWidth = g.DrawnHeight = 0;
     return g;
 }
 
@@ -145,7 +155,6 @@ void TPictavoView::EnsureBackBuffer()
         backBuffer_->FreeImage(true);
         backImage_->SetSize(w, h);
         backBuffer_->AttachTBitmap(backImage_.get(), false);
-        backImage_->Image().setDevicePixelRatio(ratio);
         renderedRatio_ = ratio;
         backDirty_ = true;
     }
@@ -365,9 +374,14 @@ void TPictavoView::DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g,
     bool handled = false;
     if (OnDrawBackground)
         OnDrawBackground(*this, canvas, rect, handled);
-    if (!handled)
-        DrawBackground(canvas, true, false, background_, Background(), 0, 0, rect.width(), rect.height(), g.OffsetX,
+    if (!handled) {
+        // The squares keep their size on the screen at any scale.
+        TPVViewBackground background = background_;
+        if (&g != &geometry_ && renderedRatio_ > 0)
+            background.ChessSize = std::max(RoundInt(background.ChessSize * renderedRatio_), 1);
+        DrawBackground(canvas, true, false, background, Background(), 0, 0, rect.width(), rect.height(), g.OffsetX,
                        g.OffsetY, g.OffsetX + g.DrawnWidth, g.OffsetY + g.DrawnHeight);
+    }
     canvas.FinishDrawing();
     canvas.SetClipRect(QRect());
 }

@@ -2,7 +2,6 @@
 
 TPVView::TPVView(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // The view paints every pixel of its viewport itself; Qt need not clear it first.
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
