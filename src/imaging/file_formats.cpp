@@ -9,6 +9,7 @@
 #include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
 #include "imaging/jpeg2000_codec.h"
+#include "imaging/layers_file_codec.h"
 #include "imaging/pcx_codec.h"
 #include "imaging/pdf_codec.h"
 #include "imaging/picture_codecs.h"
@@ -20,6 +21,7 @@
 #include "imaging/stream.h"
 #include "imaging/targa_codec.h"
 #include "imaging/video_playback.h"
+#include "imaging/view_layers.h"
 #include "imaging/wmf_codec.h"
 
 #include <QFile>
@@ -53,6 +55,7 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
          nullptr, nullptr},
         {kFileTypeDICOM, "DICOM Bitmap", "DCM;DIC;DICOM", "dcm", ReadDicom, nullptr, CountDicomImages},
         {kFileTypePSD, "Photoshop Bitmap", "PSD;PSB", "psd", ReadPsd, nullptr, nullptr},
+        {kFileTypeLayers, "Layers", "LYR", "lyr", ReadLayersFile, nullptr, nullptr},
         {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
         {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, nullptr},
         {kFileTypeJPEG2000, "JPEG2000", "JP2;JPX", "jp2", ReadJpeg2000, WriteJpeg2000, nullptr},
@@ -207,6 +210,8 @@ int DetectStreamFormat(TPVStream& stream)
     if (got >= 4 && head[0] == 0x0A && (head[1] <= 5 && head[1] != 1) && head[2] <= 1 &&
         (head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8))
         return kFileTypePCX;
+    if (TPVLayerList::IsLayersStream(stream))
+        return kFileTypeLayers;
     if (IsPsdStream(stream))
         return kFileTypePSD;
     if (IsDicomStream(stream))

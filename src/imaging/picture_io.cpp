@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/dpi_adjustment.h"
 #include "imaging/picture_io_thread.h"
+#include "imaging/processing_view.h"
 #include "imaging/stream.h"
 
 #include <QFile>
@@ -63,6 +64,8 @@ bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool p
         return Fail();
     const int frameIndex = Params.FrameIndex;
     Params.Background = Background;
+    if (format->FileType == kFileTypeLayers && !paramsOnly && ReadLayersIntoView(stream))
+        return !aborting_.load();
     if (!format->ReadFunction(paramsOnly ? nullptr : bitmap_, stream, Params, Context(), paramsOnly))
         return Fail();
     Params.FrameIndex = frameIndex;
@@ -70,6 +73,25 @@ bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool p
         if (const auto adjusted = AdjustBitmapDPI(*bitmap_, Params, FilteredAdjustDPI))
             bitmap_->Assign(*adjusted);
     return !aborting_.load();
+}
+
+bool TPictavoIO::ReadLayersIntoView(TPVStream& stream)
+{
+    auto* view = dynamic_cast<TPVProcessingView*>(view_);
+    if (!view || !view->HasLayers())
+        return false;
+    if (!view->LoadLayersFromStream(stream)) {
+        Fail();
+        return true;
+    }
+    // The view has replaced its picture and told this component so; the parameters give the background's size.
+    TPVBitmap* background = view->GetLayerBitmap(0);
+    Params.Width = background ? background->GetWidth() : 0;
+    Params.Height = background ? background->GetHeight() : 0;
+    Params.OriginalWidth = Params.Width;
+    Params.OriginalHeight = Params.Height;
+    Params.FileType = kFileTypeLayers;
+    return true;
 }
 
 bool TPictavoIO::Write(TPVStream& stream, const TPVFileFormatInfo* format)

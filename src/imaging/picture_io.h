@@ -23,6 +23,9 @@ class TPVViewLink;
 // threads.
 //
 // A save writes the file in place: a failed one leaves what was written, and answers false.
+//
+// A layers file loads into the layers of an attached image view; without one, the picture becomes its layers merged,
+// and Params give the background layer's size in both cases.
 class TPictavoIO {
 public:
     /// Works on a picture of its own.
@@ -149,6 +152,9 @@ public:
 
 private:
     bool Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly);
+    /// A layers file read while attached to a view with layers goes into the view's layers. Answers whether it was
+    /// handed to such a view (a refused stream then marks the read failed).
+    bool ReadLayersIntoView(TPVStream& stream);
     bool Write(TPVStream& stream, const TPVFileFormatInfo* format);
     static bool ReplacesWhole(const QString& fileName);
     bool WriteBeside(const QString& fileName, const TPVFileFormatInfo* format);

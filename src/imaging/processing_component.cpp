@@ -507,7 +507,7 @@ void TPictavoProc::ApplyStep(Step& step, bool isUndo)
         if (view_->HasObjects())
             view_->LoadFromStream(stream);
         else if (view_->HasLayers())
-            view_->LoadLayersFromStream(stream);
+            view_->LoadLayersFromStream(stream);  // a damaged step is refused, the layers staying as they were
         break;
     default: break;
     }
@@ -534,9 +534,11 @@ void TPictavoProc::ApplyLayerRecords(QByteArray& data)
                 match = i;
                 break;
             }
+        // A record the view refuses is damaged, and so may be the lengths after it: the walk ends there.
         if (match >= 0) {
             stream.Seek(start, SeekOrigin::Beginning);
-            view_->LoadLayerFromStream(match, stream);
+            if (!view_->LoadLayerFromStream(match, stream))
+                break;
         }
         // A record's length counts from its length field on; a length that does not move on ends the walk, so that a
         // damaged step cannot loop.

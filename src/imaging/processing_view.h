@@ -50,11 +50,14 @@ public:
     virtual QUuid GetLayerGUID(int index) = 0;
     /// Writes the single-layer record of the layer; with withBitmap its picture goes with it.
     virtual void SaveLayerToStream(int index, TPVStream& stream, bool withBitmap) = 0;
-    /// Reads a single-layer record at the stream's position into the layer.
-    virtual void LoadLayerFromStream(int index, TPVStream& stream) = 0;
+    /// Reads a single-layer record at the stream's position into the layer. False, with the layer unchanged, for a
+    /// record that is damaged or cut short.
+    virtual bool LoadLayerFromStream(int index, TPVStream& stream) = 0;
     /// Writes the layers stream; compression -2 keeps the raw pictures uncompressed.
     virtual void SaveLayersToStream(TPVStream& stream, int compression) = 0;
-    virtual void LoadLayersFromStream(TPVStream& stream) = 0;
+    /// Replaces every layer by the stream's. False, with the layers unchanged, for a stream that is damaged or cut
+    /// short.
+    virtual bool LoadLayersFromStream(TPVStream& stream) = 0;
 
     // Selection
     /// Whether a selection is current.

@@ -601,7 +601,7 @@ bool TPVSelection::LoadFromStream(TPVStream& stream, int mode, QPoint layerPos)
     const int boxY1 = in.Int();
     const int boxX2 = in.Int();
     const int boxY2 = in.Int();
-    in.Byte();  // The full flag, which is made again from the rows.
+    in.Byte();  // The full flag, which is made again from the rows, as the box is.
     if (in.Failed || (bits != 1 && bits != 8))
         return false;
     const bool emptyBox = boxX1 == TPVMask::kEmptyBox;
@@ -625,14 +625,8 @@ bool TPVSelection::LoadFromStream(TPVStream& stream, int mode, QPoint layerPos)
         mask.AllocateBits(maskWidth, maskHeight, bits);
         if (rowBytes > 0)
             std::memcpy(mask.GetBits(), rows.constData(), static_cast<size_t>(rowBytes));
-        if (emptyBox) {
-            mask.Clear();
-        } else {
-            mask.X1 = boxX1;
-            mask.Y1 = boxY1;
-            mask.X2 = boxX2;
-            mask.Y2 = boxY2;
-        }
+        // The box must hold every set pixel, which a stored box need not promise: it is made again from the rows.
+        mask.RecalcBounds();
     };
     const int w = m_width;
     const int h = m_height;

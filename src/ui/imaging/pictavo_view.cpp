@@ -50,6 +50,7 @@ TPictavoView::TPictavoView(QWidget* parent) : TPVView(parent)
     picture_->SetLocation(pvTBitmap);
     current_ = picture_.get();
     ownsCurrent_ = false;
+    InitLayers();
     geometry_.SetZooms(100, 100);
     const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
     SetDPI(settings.DefaultDpiX, settings.DefaultDpiY);
@@ -145,13 +146,20 @@ void TPictavoView::RemoveAlphaChannel(bool merge)
 
 void TPictavoView::SetExternalBitmap(TPVBitmap* bitmap)
 {
+    // The current layer shows the outside bitmap without owning it.
+    TPVLayer& layer = Layers().CurrentLayer();
+    if (layer.OwnsBitmap)
+        delete layer.Bitmap;
     if (!bitmap) {
-        picture_ = std::make_unique<TPVBitmap>();
-        picture_->Allocate(0, 0, pv24RGB);
-        current_ = picture_.get();
+        layer.Bitmap = new TPVBitmap();
+        layer.Bitmap->Allocate(0, 0, pv24RGB);
+        layer.OwnsBitmap = true;
+        current_ = layer.Bitmap;
         return;
     }
-    picture_.reset();
+    layer.Bitmap = bitmap;
+    layer.OwnsBitmap = false;
+    layer.FreeCaches();
     current_ = bitmap;
     CallBitmapChangeEvents();
     Update();
@@ -341,8 +349,7 @@ int TPictavoView::UnlockPaintNoRefresh()
 
 void TPictavoView::SyncLayers()
 {
-    geometry_.BitmapWidth = current_->GetWidth();
-    geometry_.BitmapHeight = current_->GetHeight();
+    SyncLayerList();
 }
 
 int TPictavoView::GetViewWidth()
@@ -384,6 +391,7 @@ void TPictavoView::Update()
     } restore{this};
 
     filteredCache_.Clear();
+    Layers().FreeCaches();
     SyncLayers();
     TPVViewGeometry& g = geometry_;
     g.ViewWidth = GetViewWidth();
@@ -970,8 +978,7 @@ void TPictavoView::focusOutEvent(QFocusEvent* event)
 
 bool TPictavoView::HasLayers()
 {
-    // The layer list and the selection answer here once they are held; until then the view is a picture only.
-    return false;
+    return true;
 }
 
 void TPictavoView::SaveObjectsToStream(TPVStream&, int) {}
@@ -979,30 +986,5 @@ void TPictavoView::LoadObjectsFromStream(TPVStream&, bool) {}
 void TPictavoView::SaveToStream(TPVStream&, int) {}
 void TPictavoView::LoadFromStream(TPVStream&) {}
 
-// ---- Layers and selection until their groups hold them: one picture, no selection ----
-
-int TPictavoView::GetLayersCurrent()
-{
-    return 0;
-}
-
-int TPictavoView::GetLayersCount()
-{
-    return 0;
-}
-
-TPVBitmap* TPictavoView::GetLayerBitmap(int index)
-{
-    return index == 0 ? current_ : nullptr;
-}
-
-QUuid TPictavoView::GetLayerGUID(int)
-{
-    return {};
-}
-
-void TPictavoView::SaveLayerToStream(int, TPVStream&, bool) {}
-void TPictavoView::LoadLayerFromStream(int, TPVStream&) {}
-void TPictavoView::SaveLayersToStream(TPVStream&, int) {}
-void TPictavoView::LoadLayersFromStream(TPVStream&) {}
+// ---- The selection until its group holds it: no selection ----
 

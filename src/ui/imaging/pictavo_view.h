@@ -7,6 +7,7 @@
 #include "imaging/view_backgrounds.h"
 #include "imaging/view_geometry.h"
 #include "imaging/view_interaction.h"
+#include "imaging/view_layers.h"
 #include "imaging/view_options.h"
 #include "imaging/view_selection.h"
 #include "imaging/zoomed_rendering.h"
@@ -30,7 +31,6 @@ class QPainter;
 class QTimer;
 class TPictavoIO;
 class TPictavoProc;
-class TPVLayerList;
 class TPVTransitions;
 
 // TPictavoView, the image library's main view: a scroll area whose viewport shows a picture made of layers at any
@@ -269,14 +269,75 @@ public:
 
     // ==== Layers (pictavo_view_layers.cpp) ====
 
+    using LayerNotifyEvent = std::function<void(TPictavoView& sender, int layer, TPVLayerEvent event)>;
+    using DrawLayerEvent = std::function<void(TPictavoView& sender, TPVBitmap& dest, int layer)>;
+    using DrawLayerGripEvent =
+        std::function<void(TPictavoView& sender, TPVBitmap& dest, int layer, int grip, const QRect& rect)>;
+
     int GetLayersCurrent() override;
     int GetLayersCount() override;
     TPVBitmap* GetLayerBitmap(int index) override;
     QUuid GetLayerGUID(int index) override;
     void SaveLayerToStream(int index, TPVStream& stream, bool withBitmap) override;
-    void LoadLayerFromStream(int index, TPVStream& stream) override;
+    bool LoadLayerFromStream(int index, TPVStream& stream) override;
     void SaveLayersToStream(TPVStream& stream, int compression) override;
-    void LoadLayersFromStream(TPVStream& stream) override;
+    /// Replaces every layer by the stream's and updates the view; the input/output component's parameters then give
+    /// layer 0's size. False, with the layers unchanged, for a stream that is damaged or cut short.
+    bool LoadLayersFromStream(TPVStream& stream) override;
+    /// Through a sibling temporary file renamed over fileName.
+    bool SaveLayersToFile(const QString& fileName, int compression);
+    bool LoadLayersFromFile(const QString& fileName);
+
+    /// The layer list with the layer settings (honour-selectable, layers outside, grips, rotation and the rest).
+    TPVLayerList& Layers();
+    TPVLayer& GetLayer(int index);
+    TPVLayer& GetCurrentLayer();
+    /// Makes the layer current (past layers that cannot be selected, while they are honoured) and shows its picture.
+    void SetLayersCurrent(int index);
+    /// A layer made like the current picture and filled with the background; it becomes current.
+    int LayersAdd();
+    int LayersAddSized(int width, int height, TPVPixelFormat format, int posX, int posY);
+    /// Removes the layer and a mask layer above it, and answers which went, so that an override can follow.
+    virtual TPVLayersRemoved LayersRemove(int index);
+    void LayersClear();
+    /// Every layer drawn into one picture that becomes the only layer.
+    void LayersMergeAll();
+    /// Every layer at 100 % into dest, widened by layers at negative positions.
+    void LayersDrawTo(TPVBitmap& dest);
+    /// Display sizes, rotations or transparent borders applied to the pictures of one layer, or of all with -1.
+    void LayersFixSizes(int index);
+    void LayersFixRotations(int index);
+    void LayersCropTransparentBorders(int index);
+    /// The top-most visible layer under the client point, or -1.
+    int FindLayerAt(int x, int y, bool selectableOnly = true);
+    bool IsPointInLayer(int x, int y, int index);
+    int LayerClientToBitmapX(int index, int x);
+    int LayerClientToBitmapY(int index, int y);
+    int LayerBitmapToClientX(int index, int x);
+    int LayerBitmapToClientY(int index, int y);
+    /// The nine grip rectangles of the layer (corners, side middles, rotation centre), in client pixels.
+    std::array<QRect, 9> GetLayerGripRects(int index);
+    /// The grip of the current layer under the point, 1 to 9, or 0; 9 only while layers rotate.
+    int GetLayerGripAt(int x, int y);
+    void DoLayerNotify(int layer, TPVLayerEvent event);
+    /// Which layer gadgets the render draws: the frame for moving, resizing or rotating, the grips for resizing and the
+    /// rotation centre for rotating (the mouse modes set them).
+    void SetLayerGadgets(bool frame, bool grips, bool rotation);
+
+    // Moving the current layer with the mouse: the mouse handlers call these while layers move.
+    /// Whether a press at the client point would move a layer: a visible layer lies there and it is not locked.
+    bool CanMoveLayerAt(int x, int y);
+    /// Makes the layer under the point current and starts moving it; false when it is locked or none is there.
+    bool BeginLayerMove(int x, int y);
+    /// Moves the layer by the bitmap pixels between the press and this point.
+    void LayerMoveTo(int x, int y);
+    void EndLayerMove();
+    bool MovingLayer() const { return movingLayer_; }
+
+    LayerNotifyEvent OnLayerNotify;
+    DrawLayerEvent OnDrawLayer;
+    DrawLayerEvent OnDrawLayerBox;
+    DrawLayerGripEvent OnDrawLayerGrip;
 
     // ==== Selection (pictavo_view_selection.cpp) ====
 
@@ -418,6 +479,14 @@ protected:
     /// The background into dest over its whole size, with the image rectangle of g.
     void DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip);
 
+    // ==== Layers (pictavo_view_layers.cpp) ====
+    /// Draws the visible layers into dest with the geometry g; answers whether a layer was drawn.
+    bool DrawLayerList(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip, bool drawBackground);
+    /// The frames, grips and rotation centres of the layers, over what DrawLayerList drew.
+    void DrawLayerGadgets(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip);
+    /// After layer index was drawn: its vector objects, in the vector view.
+    virtual void DrawLayerObjects(int index, TPVBitmap& dest, const std::array<int, 4>& clip);
+
     // ==== Mouse and keyboard (pictavo_view_mouse.cpp) ====
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -426,9 +495,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
-    // The layer modes (miMoveLayers, miResizeLayers, miRotateLayers) are the layers group's: it gives these their
-    // bodies in pictavo_view_layers.cpp, and the mouse code calls them where those modes act. Points are raw client
-    // pixels.
+    // The layer modes (miMoveLayers, miResizeLayers, miRotateLayers): the mouse code calls these where those modes
+    // act, and they reach the layers group (BeginLayerMove, LayerMoveTo, EndLayerMove, CanMoveLayerAt). Points are
+    // raw client pixels.
     /// A press in a layer mode: answers whether it took a layer, one of its grips or its rotation.
     virtual bool LayerMouseDown(QPoint raw, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     /// A move with the button held after LayerMouseDown took something.
@@ -528,6 +597,24 @@ private:
     int screenCopyCount_ = 0;
 
     // ==== Layers (pictavo_view_layers.cpp) ====
+    class LayerGeometry;
+    class LayerHooks;
+    void InitLayers();
+    /// Stores the current picture into the current layer and the background's size into the geometry.
+    void SyncLayerList();
+    void ShowCurrentLayer();
+    void DrawLayerBox(TPVBitmap& dest, int index, double ratio);
+    void DrawLayerGrips(TPVBitmap& dest, int index, double ratio);
+    void DrawLayerRotationGadget(TPVBitmap& dest, int index, double ratio);
+    void DrawLayerOuter(TPVBitmap& dest, int index, double ratio);
+    bool layerFrame_ = false;
+    bool layerGrips_ = false;
+    bool layerRotation_ = false;
+    bool drawingGadgets_ = false;
+    double layerRatio_ = 1;
+    bool movingLayer_ = false;
+    QPoint moveStart_;
+    QPoint moveStartPos_;
 
     // ==== Selection (pictavo_view_selection.cpp) ====
     /// The current layer's bitmap and position, which the selection's coordinates are relative to.
@@ -541,6 +628,8 @@ private:
     int LayerToClientY(int y);
     /// The selection changed: the kept outline is made again at the next paint, and the view repaints.
     void SelectionChangedRepaint();
+    /// Raises a selection event with SelectionBase as the application set it.
+    void RaiseSelectionEvent(const ViewNotifyEvent& event);
     void UpdateAntsTimer();
     void AntsTick();
     void BuildMaskOutline();
@@ -561,7 +650,7 @@ private:
     QRect outlineBounds_;
     QRect selectionScreenRect_;
     TColor gripPenColor_ = 0x000000;
-    TColor gripBrushColor_ = 0xFFFFBA;
+    TColor gripBrushColor_ = 0xBAFFFF;
     Qt::BrushStyle gripBrushStyle_ = Qt::SolidPattern;
     int gripSize_ = 5;
     bool sideGrips_ = true;
@@ -592,6 +681,8 @@ private:
     Qt::MouseButton downButton_ = Qt::NoButton;
     TResampleFilter savedZoomFilter_ = rfNone;
     TPVSelectionBase savedSelectionBase_ = pvsbClientArea;
+    /// SelectionBase is switched to client pixels for the mouse code, savedSelectionBase_ holding the application's.
+    bool mouseBaseSwitched_ = false;
     bool mouseCaptured_ = false;
     bool mouseMoved_ = false;
     bool selectionChanged_ = false;

@@ -203,10 +203,14 @@ void TPictavoView::AutoScrollStep()
         return;
     }
     // The drag goes on at the same place of the screen, which now shows another part of the picture.
-    const TPVSelectionBase base = SelectionBase;
+    const bool switched = mouseBaseSwitched_;
+    if (!switched)
+        savedSelectionBase_ = SelectionBase;
+    mouseBaseSwitched_ = true;
     SelectionBase = pvsbClientArea;
     DragTo(p, QApplication::keyboardModifiers());
-    SelectionBase = base;
+    SelectionBase = savedSelectionBase_;
+    mouseBaseSwitched_ = switched;
 }
 
 // ---- Mouse ----
@@ -236,6 +240,7 @@ void TPictavoView::mousePressEvent(QMouseEvent* event)
         SetZoomFilter(rfNone);
     savedSelectionBase_ = SelectionBase;
     SelectionBase = pvsbClientArea;
+    mouseBaseSwitched_ = true;
     SyncSelectionSize();
     downRaw_ = p;
     downLimited_ = LimitToLayer(p);
@@ -250,14 +255,8 @@ void TPictavoView::mousePressEvent(QMouseEvent* event)
     layerTaken_ = false;
     selection.CountAtMouseDown = static_cast<int>(selection.Polygon.Points.size());
     const bool blocked = (selection.Options & pvsoDisableNewSelection) && selection.Shown;
-    const auto before = [&] {
-        if (OnBeforeSelectionChange)
-            OnBeforeSelectionChange(*this);
-    };
-    const auto changing = [&] {
-        if (OnSelectionChanging)
-            OnSelectionChanging(*this);
-    };
+    const auto before = [&] { RaiseSelectionEvent(OnBeforeSelectionChange); };
+    const auto changing = [&] { RaiseSelectionEvent(OnSelectionChanging); };
     const bool layerModes = mouseInteract_ & (miMoveLayers | miResizeLayers | miRotateLayers);
 
     if (button == Qt::LeftButton && (mouseInteract_ & (miSelectPolygon | miSelectLasso))) {
@@ -325,6 +324,7 @@ void TPictavoView::mousePressEvent(QMouseEvent* event)
     if (button == Qt::LeftButton && (mouseInteract_ & miScroll) && IsScrollable())
         SetTempCursor(crViewHand, true);
     SelectionBase = savedSelectionBase_;
+    mouseBaseSwitched_ = false;
 }
 
 void TPictavoView::DragTo(QPoint p, Qt::KeyboardModifiers modifiers)
@@ -343,8 +343,7 @@ void TPictavoView::DragTo(QPoint p, Qt::KeyboardModifiers modifiers)
         selection.GripDrag =
             selection.ResizeByGrip(selection.GripDrag, ClientToLayerX(p.x()), ClientToLayerY(p.y()), keep);
         selectionChanged_ = true;
-        if (OnSelectionChanging)
-            OnSelectionChanging(*this);
+        RaiseSelectionEvent(OnSelectionChanging);
         SelectionChangedRepaint();
     } else if (selection.MoveState == 0) {
         if (selection.Options & pvsoCanScroll)
@@ -353,8 +352,7 @@ void TPictavoView::DragTo(QPoint p, Qt::KeyboardModifiers modifiers)
         const int dy = ClientToLayerY(limited.y()) - ClientToLayerY(lastLimited_.y());
         selection.MoveSelection(dx, dy, (selection.Options & pvsoCutBorders) != 0);
         selectionChanged_ = true;
-        if (OnSelectionChanging)
-            OnSelectionChanging(*this);
+        RaiseSelectionEvent(OnSelectionChanging);
         SelectionChangedRepaint();
     } else if (selection.RectDrag) {
         FollowMouseForScroll();
@@ -363,8 +361,7 @@ void TPictavoView::DragTo(QPoint p, Qt::KeyboardModifiers modifiers)
         FollowMouseForScroll();
         rubberShown_ = false;
         AddSelectionPoint(p.x(), p.y());
-        if (OnSelectionChanging)
-            OnSelectionChanging(*this);
+        RaiseSelectionEvent(OnSelectionChanging);
     } else if (selection.EllipseDrag) {
         FollowMouseForScroll();
         SelectEllipseAt(p.x(), p.y(), shift);
@@ -382,7 +379,8 @@ void TPictavoView::mouseMoveEvent(QMouseEvent* event)
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool alt = modifiers & Qt::AltModifier;
     TPVSelection& selection = Selection();
-    const TPVSelectionBase base = SelectionBase;
+    savedSelectionBase_ = SelectionBase;
+    mouseBaseSwitched_ = true;
     SelectionBase = pvsbClientArea;
     const QPoint previous = lastRaw_;
 
@@ -394,8 +392,13 @@ void TPictavoView::mouseMoveEvent(QMouseEvent* event)
         if (!selection.DrawingPolygon || selection.DrawingLasso) {
             if (IsSelectionMode()) {
                 const TPVGrip grip = shift ? pvNoGrip : GetSelectionGripAt(p.x(), p.y());
-                if (OnMouseInResizingGrip)
+                if (OnMouseInResizingGrip) {
+                    // The application's own coordinates hold while its handler runs.
+                    const TPVSelectionBase inMouse = SelectionBase;
+                    SelectionBase = savedSelectionBase_;
                     OnMouseInResizingGrip(*this, grip);
+                    SelectionBase = inMouse;
+                }
                 if (grip != pvNoGrip)
                     SetTempCursor(GripCursor(grip), false);
                 else if (GetMoveSelectionState(p.x(), p.y(), shift) == 0)
@@ -424,8 +427,7 @@ void TPictavoView::mouseMoveEvent(QMouseEvent* event)
             rubber_ = QLine(from, QPoint(x, y));
             rubberShown_ = true;
             viewport()->update(dirty.adjusted(-1, -1, 1, 1));
-            if (OnSelectionChanging)
-                OnSelectionChanging(*this);
+            RaiseSelectionEvent(OnSelectionChanging);
         }
         if ((mouseInteract_ & miMovingScroll) && p != previous) {
             const int width = std::max(GetViewWidth(), 1);
@@ -439,9 +441,10 @@ void TPictavoView::mouseMoveEvent(QMouseEvent* event)
         lastRaw_ = p;
         lastLimited_ = LimitToLayer(p);
     }
-    if (OnMouseInSel && selection.Mask.IsPixelSet(ClientToLayerX(p.x()), ClientToLayerY(p.y())))
-        OnMouseInSel(*this);
-    SelectionBase = base;
+    if (selection.Mask.IsPixelSet(ClientToLayerX(p.x()), ClientToLayerY(p.y())))
+        RaiseSelectionEvent(OnMouseInSel);
+    SelectionBase = savedSelectionBase_;
+    mouseBaseSwitched_ = false;
 }
 
 void TPictavoView::mouseReleaseEvent(QMouseEvent* event)
@@ -459,6 +462,7 @@ void TPictavoView::mouseReleaseEvent(QMouseEvent* event)
     const QPoint limited = LimitToLayer(p);
     savedSelectionBase_ = SelectionBase;
     SelectionBase = pvsbClientArea;
+    mouseBaseSwitched_ = true;
     SyncSelectionSize();
     const bool moved = mouseMoved_;
     const bool addKeeps = shift && selection.AllowMultiple;
@@ -497,7 +501,9 @@ void TPictavoView::mouseReleaseEvent(QMouseEvent* event)
         selection.RectDrag = false;
         RestoreSelection(true, 1);
     } else if (button == Qt::LeftButton && (mouseInteract_ & miSelect)) {
-        if (moved || selection.GripDrag != pvNoGrip || selection.MoveState == 0) {
+        // A fixed-size rectangle is made by the press itself, so a click keeps it (as a click keeps a fixed ellipse).
+        const bool fixedMade = selection.RectDrag && selection.AspectRatio == 0;
+        if (moved || selection.GripDrag != pvNoGrip || selection.MoveState == 0 || fixedMade) {
             if (selection.RectDrag || selection.GripDrag != pvNoGrip) {
                 selection.RectDrag = false;
                 selection.GripDrag = pvNoGrip;
@@ -588,14 +594,15 @@ void TPictavoView::mouseReleaseEvent(QMouseEvent* event)
     selection.GripDrag = pvNoGrip;
     selection.MoveState = -1;
     SelectionChangedRepaint();
-    if (changed && OnSelectionChange)
-        OnSelectionChange(*this);
+    if (changed)
+        RaiseSelectionEvent(OnSelectionChange);
     if (button == Qt::RightButton && (selection.Options & pvsoRightButtonTerminatePolySelect) &&
         selection.DrawingPolygon)
         EndPolygonSelection(shift, false);
     if (DelayZoomFilter && ZoomFilter() != savedZoomFilter_)
         SetZoomFilter(savedZoomFilter_);
     SelectionBase = savedSelectionBase_;
+    mouseBaseSwitched_ = false;
     mouseCaptured_ = false;
     layerTaken_ = false;
     downButton_ = Qt::NoButton;
@@ -616,8 +623,11 @@ void TPictavoView::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool TPictavoView::event(QEvent* event)
 {
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish) {
         viewport()->setCursor(ViewCursor(cursor_));
+        // The cursor follows the grips and the selection without a button held.
+        viewport()->setMouseTracking(true);
+    }
     // Tab would move the focus before the view sees it: the special-key query decides first.
     if (event->type() == QEvent::KeyPress && OnSpecialKey) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -666,21 +676,32 @@ void TPictavoView::keyReleaseEvent(QKeyEvent* event)
         OnVirtualKey(*this, event->key(), event->modifiers(), false);
 }
 
-// ---- The layer modes until the layers group gives them their bodies: the view holds one picture, which does not
-// move ----
+// ---- The layer modes, through the layers group ----
 
-bool TPictavoView::LayerMouseDown(QPoint, Qt::MouseButton, Qt::KeyboardModifiers)
+bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModifiers)
 {
-    return false;
+    if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
+        return false;
+    SetTempCursor(crViewMove, true);
+    return true;
 }
 
-void TPictavoView::LayerMouseMove(QPoint, Qt::KeyboardModifiers) {}
-
-void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool) {}
-
-int TPictavoView::LayerCursorAt(QPoint, Qt::KeyboardModifiers)
+void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers)
 {
-    return -1;
+    LayerMoveTo(raw.x(), raw.y());
+}
+
+void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool)
+{
+    if (!layerTaken_)
+        return;
+    EndLayerMove();
+    RestoreCursor();
+}
+
+int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)
+{
+    return (mouseInteract_ & miMoveLayers) && CanMoveLayerAt(raw.x(), raw.y()) ? crViewMove : -1;
 }
 
 void TPictavoView::LayerModesChanged(TPVMouseInteract) {}

@@ -349,6 +349,8 @@ void TPictavoView::RenderWith(TPVBitmap& dest, const TPVViewGeometry& g, const s
     const bool drawn = DrawLayersTo(dest, g, clip, drawBackground);
     if (!drawn && drawBackground)
         DrawViewBackground(dest, g, clip);
+    if (drawn && drawGadgets)
+        DrawLayerGadgets(dest, g, clip);
     if (drawGadgets && GridShown(g))
         DrawPixelGrid(dest, g, clip);
     if (drawGadgets)
@@ -389,33 +391,7 @@ void TPictavoView::DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g,
 bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip,
                                 bool drawBackground)
 {
-    // Layer 0 only, until the layer list draws its layers here.
-    TPVBitmap& picture = *current_;
-    if (g.DrawnWidth == 0 || g.DrawnHeight == 0 || (picture.GetWidth() < 2 && picture.GetHeight() < 2))
-        return false;
-    if (drawBackground && BackgroundShows(g))
-        DrawViewBackground(dest, g, clip);
-    xTable_ = ColumnTable(g);
-    yTable_ = RowTable(g);
-    TPVRenderRequest request;
-    request.Dest = &dest;
-    request.XLUT = &xTable_;
-    request.YLUT = &yTable_;
-    request.UpdateRect = clip;
-    request.DstX = g.OffsetX;
-    request.DstY = g.OffsetY;
-    request.DstWidth = g.DrawnWidth;
-    request.DstHeight = g.DrawnHeight;
-    request.SrcX = g.BitmapX0;
-    request.SrcY = g.BitmapY0;
-    request.SrcWidth = g.ShownWidth;
-    request.SrcHeight = g.ShownHeight;
-    request.EnableAlpha = enableAlpha_;
-    request.Filter = delayCounter_ > 0 ? rfNone : zoomFilter_;
-    request.FreeTables = false;
-    request.FilteredCache = &filteredCache_;
-    picture.RenderToPVBitmap(request);
-    return true;
+    return DrawLayerList(dest, g, clip, drawBackground);
 }
 
 bool TPictavoView::GridShown(const TPVViewGeometry& g) const

@@ -41,8 +41,8 @@ TPVBitmap* TPictavoView::SelectionBitmap()
 
 QPoint TPictavoView::SelectionLayerPos()
 {
-    // Layer 0 lies at the origin; the layers group moves the others.
-    return {};
+    const TPVLayer& layer = GetCurrentLayer();
+    return {layer.PosX, layer.PosY};
 }
 
 void TPictavoView::SyncSelectionSize()
@@ -51,24 +51,25 @@ void TPictavoView::SyncSelectionSize()
     Selection().SetImageSize(bitmap ? bitmap->GetWidth() : 0, bitmap ? bitmap->GetHeight() : 0);
 }
 
+// The current layer's own conversions: its position, and its display size when that differs from its bitmap's.
 int TPictavoView::ClientToLayerX(int x)
 {
-    return ClientToBitmapX(x) - SelectionLayerPos().x();
+    return LayerClientToBitmapX(GetLayersCurrent(), x);
 }
 
 int TPictavoView::ClientToLayerY(int y)
 {
-    return ClientToBitmapY(y) - SelectionLayerPos().y();
+    return LayerClientToBitmapY(GetLayersCurrent(), y);
 }
 
 int TPictavoView::LayerToClientX(int x)
 {
-    return BitmapToClientX(x + SelectionLayerPos().x());
+    return LayerBitmapToClientX(GetLayersCurrent(), x);
 }
 
 int TPictavoView::LayerToClientY(int y)
 {
-    return BitmapToClientY(y + SelectionLayerPos().y());
+    return LayerBitmapToClientY(GetLayersCurrent(), y);
 }
 
 void TPictavoView::SelectionChangedRepaint()
@@ -80,6 +81,18 @@ void TPictavoView::SelectionChangedRepaint()
     UpdateAntsTimer();
     if (paintLock_ == 0)
         viewport()->update();
+}
+
+void TPictavoView::RaiseSelectionEvent(const ViewNotifyEvent& event)
+{
+    if (!event)
+        return;
+    // While the mouse code works in client pixels, the handler sees the coordinates the application chose.
+    const TPVSelectionBase current = SelectionBase;
+    if (mouseBaseSwitched_)
+        SelectionBase = savedSelectionBase_;
+    event(*this);
+    SelectionBase = current;
 }
 
 // ---- What the processing component asks ----
@@ -212,8 +225,7 @@ void TPictavoView::SelectRectAt(int x, int y, bool shift)
     const bool alt = QApplication::keyboardModifiers() & Qt::AltModifier;
     selection.BuildRect(ClientToLayerX(x1), ClientToLayerY(y1), ClientToLayerX(x2), ClientToLayerY(y2), operation,
                         alt || selection.ForceSquare, !(selection.Options & pvsoSizeable));
-    if (OnSelectionChanging)
-        OnSelectionChanging(*this);
+    RaiseSelectionEvent(OnSelectionChanging);
     SelectionChangedRepaint();
 }
 
@@ -249,8 +261,7 @@ void TPictavoView::SelectEllipseAt(int x, int y, bool shift)
     }
     selection.AddEllipse(ClientToLayerX(start.x()), ClientToLayerY(start.y()), static_cast<int>(rx * 100 / ZoomX()),
                          static_cast<int>(ry * 100 / ZoomY()));
-    if (OnSelectionChanging)
-        OnSelectionChanging(*this);
+    RaiseSelectionEvent(OnSelectionChanging);
     SelectionChangedRepaint();
 }
 
@@ -286,8 +297,7 @@ void TPictavoView::EndPolygonSelection(bool shift, bool dropLast)
     SelectionChangedRepaint();
     SetUpdateReason(3);
     Update();
-    if (OnSelectionChange)
-        OnSelectionChange(*this);
+    RaiseSelectionEvent(OnSelectionChange);
 }
 
 void TPictavoView::SelectMagicWand(int x, int y, int operation)
@@ -709,10 +719,17 @@ void TPictavoView::DrawSelectionOverlay(QPainter& painter)
                 QPen solid(colorA, 1);
                 QPen dashes(colorB, 1, Qt::CustomDashLine, Qt::FlatCap);
                 dashes.setDashPattern({4, 4});
+                const int phase = maskOutlinePhase_ % 8;
                 for (const QLine& line : outline_) {
+                    if (line.p1() == line.p2()) {
+                        // A dash pattern draws nothing along a line of no length: one pixel takes its colour.
+                        painter.setPen(QPen((line.x1() + line.y1() + 8 - phase) % 8 < 4 ? colorB : colorA, 1));
+                        painter.drawPoint(line.p1());
+                        continue;
+                    }
                     painter.setPen(solid);
                     painter.drawLine(line);
-                    dashes.setDashOffset((line.x1() + line.y1() + 8 - maskOutlinePhase_ % 8) % 8);
+                    dashes.setDashOffset((line.x1() + line.y1() + 8 - phase) % 8);
                     painter.setPen(dashes);
                     painter.drawLine(line);
                 }

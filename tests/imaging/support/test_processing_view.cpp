@@ -156,21 +156,30 @@ void TestProcessingView::SaveLayerToStream(int index, TPVStream& stream, bool wi
     stream.Seek(end, SeekOrigin::Beginning);
 }
 
-void TestProcessingView::LoadLayerFromStream(int index, TPVStream& stream)
+bool TestProcessingView::LoadLayerFromStream(int index, TPVStream& stream)
 {
     if (index < 0 || index >= GetLayersCount())
-        return;
+        return false;
     Layer& layer = Layers[index];
     const qint64 start = stream.Position();
     const std::int32_t length = ReadInt(stream);
     ReadGUID(stream);
-    layer.Name = ReadString(stream);
-    layer.Opacity = ReadInt(stream);
+    const QString name = ReadString(stream);
+    const std::int32_t opacity = ReadInt(stream);
     std::uint8_t flag = 0;
-    stream.Read(&flag, 1);
-    if (flag)
-        layer.Picture->LoadRawFromStream(nullptr, 0, &stream);
+    if (length < 4 || length > stream.Size() - start || stream.Read(&flag, 1) != 1)
+        return false;
+    if (flag) {
+        TPVBitmap picture;
+        if (!picture.LoadRawFromStream(nullptr, 0, &stream))
+            return false;
+        layer.Picture->FreeImage(true);
+        picture.MoveStorageTo(*layer.Picture);
+    }
+    layer.Name = name;
+    layer.Opacity = opacity;
     stream.Seek(start + length, SeekOrigin::Beginning);
+    return true;
 }
 
 void TestProcessingView::SaveLayersToStream(TPVStream& stream, int compression)
@@ -182,7 +191,7 @@ void TestProcessingView::SaveLayersToStream(TPVStream& stream, int compression)
         SaveLayerToStream(i, stream, true);
 }
 
-void TestProcessingView::LoadLayersFromStream(TPVStream& stream)
+bool TestProcessingView::LoadLayersFromStream(TPVStream& stream)
 {
     const int count = std::clamp(ReadInt(stream), 0, 1000);
     const int current = ReadInt(stream);
@@ -198,10 +207,14 @@ void TestProcessingView::LoadLayersFromStream(TPVStream& stream)
         stream.Seek(4, SeekOrigin::Current);
         Layers[i].GUID = ReadGUID(stream);
         stream.Seek(start, SeekOrigin::Beginning);
-        LoadLayerFromStream(i, stream);
+        if (!LoadLayerFromStream(i, stream)) {
+            std::swap(Layers, layers);
+            return false;
+        }
     }
     current_ = std::clamp(current, 0, std::max(count - 1, 0));
     events_.Call(this);
+    return true;
 }
 
 void TestProcessingView::SaveSelectionToStream(TPVStream& stream)

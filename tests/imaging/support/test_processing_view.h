@@ -86,9 +86,9 @@ public:
     TPVBitmap* GetLayerBitmap(int index) override;
     QUuid GetLayerGUID(int index) override;
     void SaveLayerToStream(int index, TPVStream& stream, bool withBitmap) override;
-    void LoadLayerFromStream(int index, TPVStream& stream) override;
+    bool LoadLayerFromStream(int index, TPVStream& stream) override;
     void SaveLayersToStream(TPVStream& stream, int compression) override;
-    void LoadLayersFromStream(TPVStream& stream) override;
+    bool LoadLayersFromStream(TPVStream& stream) override;
     bool IsSelected() override { return HasLayers() && Selected; }
     TPVMask& GetSelectionMask() override { return Mask; }
     std::span<const QPoint> GetPolySelPoints() override { return Polygon; }
