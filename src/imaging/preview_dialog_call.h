@@ -3,6 +3,7 @@
 #include "imaging/colour_helpers.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>

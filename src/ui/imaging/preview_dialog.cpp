@@ -31,6 +31,8 @@ namespace {
 
 /// The deferred preview waits this long after the last change.
 constexpr int kPreviewDelayMs = 250;
+/// How often a resize by a held button looks whether the button was let go.
+constexpr int kReleasePollMs = 50;
 /// The form's size at 96 dots per inch.
 constexpr int kFormWidth = 548;
 constexpr int kFormHeight = 454;
@@ -74,14 +76,14 @@ bool SourceZoomsOn(int number)
 /// The page makers by page number; a page not built yet has none and is never offered.
 using PageMaker = std::unique_ptr<TPreviewPage> (*)(TfPreviews&);
 constexpr std::array<PageMaker, TfPreviews::kPageCount> kPageMakers = {
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    MakeContrastPage,
+    MakeHslPage,
+    MakeRgbPage,
+    MakeUserFilterPage,
+    MakeHsvPage,
+    MakeEqualizationPage,
+    MakeBumpMapPage,
+    MakeLensPage,
     // Pages 8 to 15
     nullptr,
     nullptr,
@@ -121,10 +123,10 @@ public:
 TfPreviews::TfPreviews(const TPVPreviewDialogSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup)
 {
     setObjectName("fPreviews");
+    setFont(setup_.Font);
     BuildForm();
     BuildPages();
     Localize();
-    setFont(setup_.Font);
     const double scale = logicalDpiX() / 96.0;
     setMinimumSize(static_cast<int>(kFormWidth * scale), static_cast<int>(kFormHeight * scale));
     resize(setup_.Size.expandedTo(minimumSize()));
@@ -164,6 +166,8 @@ void TfPreviews::BuildForm()
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName("PageControl1");
     pageControl_->tabBar()->setMouseTracking(true);
+    // The pages keep the height they need; the views take the rest.
+    pageControl_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     okButton_ = new QPushButton(this);
     okButton_->setObjectName("OkButton");
     okButton_->setDefault(true);
@@ -181,6 +185,9 @@ void TfPreviews::BuildForm()
     tmrUpdatePreview_ = new QTimer(this);
     tmrUpdatePreview_->setObjectName("tmrUpdatePreview");
     tmrUpdatePreview_->setInterval(kPreviewDelayMs);
+    fitTimer_ = new QTimer(this);
+    fitTimer_->setInterval(kReleasePollMs);
+    connect(fitTimer_, &QTimer::timeout, this, [this] { FitWhenReleased(); });
 
     // Views and their labels over two equal columns that take all the extra space, the copy button between them,
     // the buttons on the right: OK and Cancel at the top, Preview and Reset level with the views' bottom.
@@ -206,6 +213,8 @@ void TfPreviews::BuildForm()
     form->addWidget(chkLockPreview_);
 
     // The views' own settings, as the form makes them.
+    pictavo1_->SetLegacyBitmap(false);
+    pictavo1_->SetMouseInteract(miZoom | miScroll);
     auto* callersView = dynamic_cast<TPictavoView*>(setup_.AttachedView);
     for (TPictavoView* view : {pictavo1_, pictavo2_}) {
         view->SetZoomFilter(GetGlobalSettings().PreviewResampleFilter);
@@ -230,6 +239,13 @@ void TfPreviews::BuildForm()
     });
     pictavo1_->OnViewChange = [this](TPictavoView&, int) { SourceViewChanged(); };
     pictavo2_->viewport()->installEventFilter(this);
+
+    setTabOrder(pageControl_, chkLockPreview_);
+    setTabOrder(chkLockPreview_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
+    setTabOrder(cancelButton_, previewButton_);
+    setTabOrder(previewButton_, resetButton_);
+    setTabOrder(resetButton_, resultToSourceButton_);
 }
 
 void TfPreviews::BuildPages()
@@ -245,6 +261,15 @@ void TfPreviews::BuildPages()
 
 void TfPreviews::Localize()
 {
+    // The form's font takes the face of the library's language, where it names one.
+    std::uint8_t language = GetGlobalSettings().Language;
+    if (language == kLanguageFromLocale)
+        language = LanguageFromLocale(QLocale::system());
+    if (language < kLanguageCount && !LanguageCharInfo[language].FontName.isEmpty()) {
+        QFont face = font();
+        face.setFamily(QString::fromLatin1(LanguageCharInfo[language].FontName));
+        setFont(face);
+    }
     setWindowTitle(GetLanguageWord(0));
     previewButton_->setText(GetLanguageWord(0));
     label1_->setText(WordWithColon(1));
@@ -292,7 +317,6 @@ void TfPreviews::showEvent(QShowEvent* event)
 void TfPreviews::Activate()
 {
     setup_.History.clear();
-    okPressed_ = false;
     handlersActive_ = true;
     InitPage(true);
     if (!GetGlobalSettings().UseButtonGlyphs) {
@@ -400,8 +424,13 @@ void TfPreviews::InitPage(bool resetAll)
 
 void TfPreviews::UpdateMouseInteract()
 {
-    if (!SourceZoomsOn(ActivePageNumber()))
+    const TPVMouseInteract interact = pictavo1_->MouseInteract();
+    if (SourceZoomsOn(ActivePageNumber())) {
+        pictavo1_->SetMouseInteract(interact | miZoom);
+    } else {
+        pictavo1_->SetMouseInteract(interact & ~miZoom);
         pictavo1_->Fit();
+    }
 }
 
 void TfPreviews::SourceViewChanged()
@@ -529,9 +558,13 @@ void TfPreviews::ApplyToSource()
 
 void TfPreviews::ResultToSourceClicked()
 {
+    // The history takes the description of what went to the source: with Lock Preview off the last preview may be
+    // older than the settings.
+    ApplyEffect(*pictavo1_, false);
     if (!description_.isEmpty())
         setup_.History.append(description_);
-    ApplyToSource();
+    pictavo1_->Update();
+    RefreshPreview();
     InitPage(true);
     RefreshPreview();
     undoCaption_ += PageUndoCaption(ActivePageNumber()) + ",";
@@ -539,12 +572,10 @@ void TfPreviews::ResultToSourceClicked()
 
 void TfPreviews::OkClicked()
 {
-    okPressed_ = true;
     ApplyEffect(*pictavo1_, false);
     pictavo1_->Update();
     undoCaption_ += PageUndoCaption(ActivePageNumber());
     SaveParams();
-    lockPreview_ = chkLockPreview_->isChecked();
     if (!description_.isEmpty())
         setup_.History.append(description_);
     accept();
@@ -602,14 +633,19 @@ void TfPreviews::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (!activated_)
         return;
-    // The source is fitted again once the user lets go of the frame.
+    // The source is fitted again at once, or, while a button holds the frame, once the user lets go.
     if (QGuiApplication::mouseButtons() == Qt::NoButton)
         pictavo1_->Fit();
     else
-        QTimer::singleShot(50, this, [this] {
-            if (QGuiApplication::mouseButtons() == Qt::NoButton)
-                pictavo1_->Fit();
-        });
+        fitTimer_->start();
+}
+
+void TfPreviews::FitWhenReleased()
+{
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    fitTimer_->stop();
+    pictavo1_->Fit();
 }
 
 void ProvidePreviewDialogs()

@@ -90,6 +90,8 @@ public:
     /// The preview view's processing component, which keeps the preview's starting picture as its undo step.
     TPictavoProc& PreviewProc();
     TIPDialogParams& Params() { return setup_.Params; }
+    /// What the dialog was made with (the caller's background, its view, the filter folder).
+    const TPVPreviewDialogSetup& Setup() const { return setup_; }
     const QString& FilterFolder() const { return setup_.FilterFolder; }
     /// The number of the active page, -1 when none.
     int ActivePageNumber() const;
@@ -126,6 +128,7 @@ private:
     void PreviewTimerFired();
     void SourceViewChanged();
     void PreviewMouse(QPoint clientPoint);
+    void FitWhenReleased();
     /// The page number of a tab, -1 for none.
     int PageNumberAt(int tabIndex) const;
 
@@ -142,6 +145,7 @@ private:
     QPushButton* resetButton_ = nullptr;
     QCheckBox* chkLockPreview_ = nullptr;
     QTimer* tmrUpdatePreview_ = nullptr;
+    QTimer* fitTimer_ = nullptr;
 
     struct PageSlot {
         std::unique_ptr<TPreviewPage> Page;
@@ -154,10 +158,7 @@ private:
     /// The combined undo caption being built.
     QString undoCaption_;
     bool handlersActive_ = false;
-    /// Set by OK: the final application reports progress.
-    bool okPressed_ = false;
     bool activated_ = false;
-    bool lockPreview_ = false;
     int previewCount_ = 0;
 };
 
