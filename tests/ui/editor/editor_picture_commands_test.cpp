@@ -14,6 +14,7 @@
 #include "tests/ui/editor/editor_test_window.h"
 #include "ui/controls/color_combo_box.h"
 #include "ui/imaging/preview_dialog.h"
+#include "ui/imaging/preview_page.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 
 #include <cstring>
 #include <functional>
@@ -456,12 +458,23 @@ TEST_F(EditorPictureCommandsTest, EditColorsAndOtherEffectsOpenThePreviewDialogW
     for (const auto& c : cases) {
         // The pages offered are those of the set; Cancel changes nothing and says nothing.
         std::uint32_t offered = 0;
+        std::uint32_t built = 0;
         const auto offeredPages = [&](WindowDriver& d) {
             auto* dialog = dynamic_cast<TfPreviews*>(&d.Window());
             ASSERT_NE(dialog, nullptr) << "the preview dialog";
             for (int page = 0; page < TfPreviews::kPageCount; ++page)
                 if (dialog->Page(page))
-                    offered |= TfPreviews::PageEffectBit(page);
+                    built |= TfPreviews::PageEffectBit(page);
+            const auto& tabs = d.Find<QTabWidget>("PageControl1");
+            for (int tab = 0; tab < tabs.count(); ++tab) {
+                if (!tabs.isTabVisible(tab))
+                    continue;
+                for (int page = 0; page < TfPreviews::kPageCount; ++page) {
+                    QWidget* widget = dialog->Page(page) ? &dialog->Page(page)->Widget() : nullptr;
+                    if (widget && (tabs.widget(tab) == widget || tabs.widget(tab)->isAncestorOf(widget)))
+                        offered |= TfPreviews::PageEffectBit(page);
+                }
+            }
         };
         {
             const ExpectedDialog cancelled([&](WindowDriver& d) {
@@ -471,7 +484,8 @@ TEST_F(EditorPictureCommandsTest, EditColorsAndOtherEffectsOpenThePreviewDialogW
             Select(0);
             Run(c.Action);
         }
-        EXPECT_EQ(offered & ~c.Pages, 0u) << c.Action;
+        EXPECT_NE(offered, 0u) << c.Action;
+        EXPECT_EQ(offered, c.Pages & built) << c.Action << ": the pages of the set, every one there is";
         EXPECT_EQ(Shown(), original) << c.Action;
         EXPECT_TRUE(WorkingFiles().isEmpty()) << c.Action;
         EXPECT_FALSE(Action("actPictureUndoLast").isEnabled()) << c.Action;
