@@ -119,8 +119,12 @@ QStringList TfraEditor::Private::DocumentPicturePaths() const
     QStringList paths;
     if (!Frame.IsDocumentReady())
         return paths;
+    // Pictures, and the backgrounds of the body, tables and cells.
     for (const HtmlPicture& picture : Html->Pictures())
         if (const QString path = PicturePath(picture.Source); !path.isEmpty())
+            paths.append(path);
+    for (const QString& source : FindHtmlPictureSources(Frame.GetHTMLSource()))
+        if (const QString path = PicturePath(source); !path.isEmpty())
             paths.append(path);
     if (const QString background = Frame.GetBackgroundPicture(); !background.isEmpty())
         paths.append(background);
