@@ -35,6 +35,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <exception>
+
 namespace {
 
 constexpr char kModifyError[] = "An unexpected error was encountered modifying your image";
@@ -214,7 +216,7 @@ void TfraEditor::Private::TransformPicture(int code)
         WorkingPictures.Made(target);
         if (!Frame.ReplacePicture(path, target))
             throw EError("Update Path Error");
-    } catch (const EError& error) {
+    } catch (const std::exception& error) {
         AddToDebugLog("TransformPicture", u"%s: %s", path, QString::fromUtf8(error.what()));
         ShowError(TfraEditor::tr(kModifyError));
         QFile::remove(target);
@@ -261,7 +263,7 @@ void TfraEditor::Private::FilterPicture(int filter)
             throw EError("Modify Error");
         written = true;
         WorkingPictures.Made(target);
-    } catch (const EError& error) {
+    } catch (const std::exception& error) {
         AddToDebugLog("FilterPicture", u"%s: %s", path, QString::fromUtf8(error.what()));
         ShowError(TfraEditor::tr(kModifyError));
         QFile::remove(target);
@@ -363,6 +365,10 @@ void TfraEditor::Private::ResetPicture()
     if (prepared != source)
         WorkingPictures.Made(prepared);
     if (!SetSelectedPictureSource(prepared)) {
+        // The picture stays as it is, and so does what it can be reset to.
+        PictureReset.Add(source, selected);
+        if (prepared != source)
+            QFile::remove(prepared);
         Beep();
         return;
     }
@@ -375,6 +381,7 @@ void TfraEditor::Private::ResetPicture()
 void TfraEditor::Private::FillAlignMenu(QMenu& menu)
 {
     menu.clear();
+    qDeleteAll(menu.findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     const HtmlPicture picture = Frame.IsDocumentReady() ? Html->SelectedPicture() : HtmlPicture();
     if (!picture.Selected)
         return;
@@ -406,6 +413,7 @@ void TfraEditor::Private::FillAlignMenu(QMenu& menu)
 void TfraEditor::Private::FillBorderMenu(QMenu& menu)
 {
     menu.clear();
+    qDeleteAll(menu.findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     const HtmlPicture picture = Frame.IsDocumentReady() ? Html->SelectedPicture() : HtmlPicture();
     if (!picture.Selected)
         return;
