@@ -91,6 +91,31 @@ TEST_F(PictureCropDialogTest, StartsInTheMiddleAndTheArrowKeysMoveAndWidenItByAP
     EXPECT_TRUE(SameAsPart(*Decode(Path("cropped.png")), *Decode(source), 19, 9, 62, 32));
 }
 
+TEST_F(PictureCropDialogTest, ADragWithTheMouseDrawsTheRectangleInThePicturesPixels)
+{
+    const QString source = WritePicture("source.png", kFileTypePNG);
+    const ExpectedDialog dialog([&](WindowDriver& d) {
+        TPictavoView& view = View(d);
+        QWidget* viewport = view.viewport();
+        // From picture pixel (5, 5) to (45, 30), wherever the view places the picture.
+        const QPoint from(view.BitmapToClientX(5), view.BitmapToClientY(5));
+        const QPoint to(view.BitmapToClientX(45), view.BitmapToClientY(30));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(viewport, from + (to - from) * step / 4);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        EXPECT_TRUE(d.WaitFor([&] { return d.Window().windowTitle() != "Crop Image (20, 10, 79, 39)"; }, "the drag"));
+        EXPECT_EQ(view.GetSelectionLeft(), 5);
+        EXPECT_EQ(view.GetSelectionTop(), 5);
+        d.Accept();
+    });
+    ASSERT_TRUE(PromptToCropImage(source, Path("dragged.png")));
+    const auto part = Decode(Path("dragged.png"));
+    EXPECT_TRUE(SameAsPart(*part, *Decode(source), 5, 5, part->GetWidth(), part->GetHeight()));
+    EXPECT_NEAR(part->GetWidth(), 40, 1);
+    EXPECT_NEAR(part->GetHeight(), 25, 1);
+}
+
 TEST_F(PictureCropDialogTest, NoRectangleIsRefusedAndACancelledCropWritesNothing)
 {
     const QString source = WritePicture("source.png", kFileTypePNG);
