@@ -52,13 +52,6 @@ protected:
     }
 
     static TPictavoView& View(WindowDriver& d) { return *d.Find<TdlgCropImage>("dlgCropImage").ImageView; }
-
-    static QString Shot(const QString& name)
-    {
-        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
-        return qEnvironmentVariable("QUORVANE_SCREENSHOTS", "/tmp") + '/' + name +
-               (scale.isEmpty() || scale == "1" ? QString() : "@" + scale + "x") + ".png";
-    }
 };
 
 TEST_F(PictureCropDialogTest, StartsInTheMiddleAndTheArrowKeysMoveAndWidenItByAPixel)

@@ -55,10 +55,10 @@ protected:
     }
 
     /// Named for the scale it is taken at, beside the others.
-    static QString Screenshot(const QString& name)
+    QString Screenshot(const QString& name) const
     {
         const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
-        return qEnvironmentVariable("QUORVANE_SCREENSHOTS", "/tmp") + '/' + name +
+        return qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + '/' + name +
                (scale.isEmpty() || scale == "1" ? QString() : "@" + scale + "x") + ".png";
     }
 
