@@ -536,6 +536,12 @@ TEST_F(EditorPictureCommandsTest, SizesFollowTheFileTheBoxAndTheSteps)
     Run("actReducePicture");
     EXPECT_EQ(ShownSize(), QSize(100, 100));
 
+    // The keypad's plus and minus with Ctrl, as the user presses them in the document.
+    QTest::keyClick(&HtmlInput(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    ASSERT_TRUE(Show().WaitFor([&] { return ShownSize() == QSize(110, 110); }, "the enlarged picture"));
+    QTest::keyClick(&HtmlInput(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    ASSERT_TRUE(Show().WaitFor([&] { return ShownSize() == QSize(100, 100); }, "the reduced picture"));
+
     ShowAtSize(10, 40);
     Run("actReducePicture");
     EXPECT_EQ(ShownSize(), QSize(10, 40)) << "9 pixels would be below the smallest";
