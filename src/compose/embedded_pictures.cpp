@@ -352,23 +352,27 @@ void EmbeddedPictures::GetTrueAttachmentsList(const QString& body, const QString
     EmbeddedImages = kept;
 }
 
+QString EmbeddedPictures::PrepareForMessage(const QString& fileName) const
+{
+    const TImageSettings& settings = Instance<TImageSettings>();
+    const QString cleanName = SanitizePictureName(FileNameNoExt(fileName)) + FileExtension(fileName);
+    const bool windowsPicture = FileMatchesExtList(fileName, u"*.bmp;*.dib;*.rle;*.wmf");
+    if (settings.ConvertUnsupportedImages && !InHtmlFormats(fileName) && !windowsPicture)
+        return PreparePictureForHTML(fileName, Automated);
+    if (NameOf(fileName) != cleanName && InHtmlFormats(fileName)) {
+        const QString copy = MakeTempPicturePath(fileName, Automated);
+        if (CopyFileChecked(fileName, copy))
+            return copy;
+    }
+    return fileName;
+}
+
 EmbeddedPictures::Insertion EmbeddedPictures::InsertPicture(const QString& fileName, const QString& basePath)
 {
     Insertion result{.LocalPath = fileName};
     if (fileName.isEmpty())
         return result;
-    const TImageSettings& settings = Instance<TImageSettings>();
-    const QString cleanName = SanitizePictureName(FileNameNoExt(fileName)) + FileExtension(fileName);
-    const bool windowsPicture = FileMatchesExtList(fileName, u"*.bmp;*.dib;*.rle;*.wmf");
-    if (!settings.ConvertUnsupportedImages || InHtmlFormats(fileName) || windowsPicture) {
-        if (NameOf(fileName) != cleanName && InHtmlFormats(fileName)) {
-            const QString copy = MakeTempPicturePath(fileName, Automated);
-            if (CopyFileChecked(fileName, copy))
-                result.LocalPath = copy;
-        }
-    } else {
-        result.LocalPath = PreparePictureForHTML(fileName, Automated);
-    }
+    result.LocalPath = PrepareForMessage(fileName);
     const QString name = NameOf(result.LocalPath);
     for (const QString& listed : std::as_const(EmbeddedImages))
         if (listed != result.LocalPath && SameText(NameOf(listed), name)) {

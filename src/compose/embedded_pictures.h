@@ -100,6 +100,9 @@ public:
     };
     /// Brings a picture into the message, as a working copy when it needs one.
     Insertion InsertPicture(const QString& fileName, const QString& basePath);
+    /// The file that the message shows for a picture brought in: a converted copy of a format that mail programs
+    /// cannot show, a copy under a clean name, or the file itself.
+    QString PrepareForMessage(const QString& fileName) const;
     /// InsertPicture, unless the path is empty, on the web or already listed.
     Insertion AddEmbeddedPicture(const QString& path, const QString& basePath);
 

@@ -423,6 +423,7 @@ bool EditorFiles::SaveToFile(const QString& fileName, bool compressFirst, const 
             if (!SaveQVNMessageFile(fileName, content))
                 throw EError("Save Error");
         }
+        EditorFrameAccess::Of(m_frame).PicturesKept();
         return true;
     } catch (const std::exception& error) {
         AddToDebugLog("SaveToFile", "%s: %s", fileName, error.what());

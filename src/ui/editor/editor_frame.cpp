@@ -176,6 +176,7 @@ TfraEditor::TfraEditor(QWidget* parent) : QWidget(parent), d(std::make_unique<Pr
     d->AddContentActions();
     d->AddEditingActions();
     d->AddPictureActions();
+    d->AddPictureCommandActions();
     d->AddStateRules();
 
     d->Pictures.OnChanged = [this](const QString& source) { d->PictureListChanged(source); };
@@ -204,6 +205,9 @@ TfraEditor::Private::~Private() = default;
 
 TfraEditor::~TfraEditor()
 {
+    // The undo step's older file goes with the frame unless the reset list needs it. The document is not asked: it
+    // goes too, and reading it would let events through into a frame half gone.
+    d->WorkingPictures.Discard(d->PictureUndo.Clear(), {}, d->PictureReset);
     // The parts go first: they may still look at the controls.
     d->Insertions.reset();
     d->Spelling.reset();

@@ -169,6 +169,9 @@ public:
     void SetBackgroundPicture(const QString& path);
     bool HasLocalBackgroundPicture() const;
     QString GetSelectedPicturePath() const;
+    /// Points the selected picture at the new file, as one step of picture undo; the error beep and false when the
+    /// document did not take it.
+    bool ReplacePicture(const QString& oldPath, const QString& newPath);
     static QString ImageFileNameToContentID(const QString& fileName);
     /// The body with its local pictures as "cid:" references, or as the given form.
     QString SetHTMLImageSources(const QString& body, bool contentIds);

@@ -84,6 +84,8 @@ void TfraEditor::_SetHTMLMode(bool html, bool carry)
     DropSourceCache();
     const bool wasHtml = HTMLMode;
     HTMLMode = html;
+    if (html != wasHtml)
+        d->ClearPictureUndo();
     AddToDebugLog("_SetHTMLMode", "Hide text editor");
     d->Editors->setCurrentWidget(html ? static_cast<QWidget*>(d->Html) : d->Text);
     d->EditorPanel->setFrameStyle(html ? QFrame::NoFrame : (QFrame::StyledPanel | QFrame::Sunken));
@@ -514,6 +516,9 @@ QString TfraEditor::CustomPlainTextBody() const
 void TfraEditor::SetModified(bool value)
 {
     d->Modified = value;
+    // Every save and every stored task ends here: what the message names now may be named by that copy too.
+    if (!value)
+        d->PicturesKept();
     if (!value || !HTMLMode || (d->DocumentCreated && !d->IgnoreModifies->isActive()))
         UserModified = value;
 }

@@ -2,6 +2,7 @@
 // The state of the message editor frame that its parts share. Only the frame's own files include this.
 
 #include "compose/embedded_pictures.h"
+#include "compose/picture_undo.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/html_control.h"
 
@@ -17,6 +18,7 @@ class QAction;
 class QFrame;
 class QSplitter;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTimer;
 
@@ -116,6 +118,9 @@ struct TfraEditor::Private {
     // Pictures.
     EmbeddedPictures Pictures;
     QString LastWebPicture;
+    TImageUndo PictureUndo;
+    TImageReset PictureReset;
+    PictureWorkingFiles WorkingPictures;
 
     // Parts.
     std::unique_ptr<EditorFiles> Files;
@@ -130,6 +135,7 @@ struct TfraEditor::Private {
     void AddContentActions();
     void AddEditingActions();
     void AddPictureActions();
+    void AddPictureCommandActions();
     void AddStateRules();
     void ApplyEditorFeatures();
     void ConnectHtmlControl();
@@ -160,6 +166,33 @@ struct TfraEditor::Private {
     void ShowContextMenu(const QPoint& globalPosition);
     void PasteRequested(const HtmlPasteRequest& request);
     void PictureListChanged(const QString& source);
+
+    // The picture commands (editor_frame_picture_commands.cpp).
+    enum class PictureSizing { FixAspect, ResetSize, Reduce, Enlarge };
+    /// A picture source of the document as a path: a bare name lies in the base folder; empty for the web.
+    QString PicturePath(const QString& source) const;
+    /// The selected picture when it is a local file that exists.
+    QString SelectedLocalPicture() const;
+    /// The files that the document's pictures and its background show.
+    QStringList DocumentPicturePaths() const;
+    /// Deletes a replaced working file when nothing may need it any more.
+    void DiscardPicture(const QString& path);
+    /// The undo step goes; a mode switch does this.
+    void ClearPictureUndo();
+    /// The message was saved or stored: the files it names stay.
+    void PicturesKept();
+    void PictureListEntry(const QString& oldPath, const QString& newPath);
+    /// Points the selected picture at the file; false when the document did not take it.
+    bool SetSelectedPictureSource(const QString& path);
+    QString NewWorkingPicture(const QString& path) const;
+    void TransformPicture(int code);
+    void FilterPicture(int filter);
+    void CropPicture();
+    void SizePicture(PictureSizing sizing);
+    void UndoPictureChange();
+    void ResetPicture();
+    void FillAlignMenu(QMenu& menu);
+    void FillBorderMenu(QMenu& menu);
     bool ActiveEditorCanUndo() const;
     bool ClipboardHasText() const;
     bool ClipboardHasPictureOnly() const;

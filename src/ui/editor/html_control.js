@@ -1361,6 +1361,11 @@
     document.addEventListener('selectionchange', function () {
         notify('selection');
     });
+    // A picture that finishes loading shows at its own size: the mirror's sizes follow it.
+    document.addEventListener('load', function (e) {
+        if (e.target && e.target.tagName === 'IMG')
+            notify('selection');
+    }, true);
 
     window.addEventListener('scroll', function () {
         if (markRanges.length || selectedPicture())

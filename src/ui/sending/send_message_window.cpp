@@ -131,10 +131,17 @@ const PageSpec kPages[] = {
     {"tabPicture",
      "&Picture",
      {{"grpInsertPicture", "Insert", {"actPictureFromFile"}, {"actPictureFromWeb", "actInsertClipArt"}},
+      {"grpPictureCrop", "Crop", {"actPictureCrop"}, {}},
+      {"grpPictureRotate", "Rotate", {"actRotateHeader"}, {}},
+      {"grpPictureColors", "Colors", {"actPictureColorHeader"}, {}},
+      {"grpPictureEffects", "Effects", {"actPictureEffectsHeader"}, {}},
+      {"grpPictureFit", "Fit", {}, {"actFixAspect", "actResetPictureSize"}},
       {"grpPictureSize",
        "Size",
        {"actPictureProperties"},
        {"actEnlargePicture", "actReducePicture", "actCompressPictures"}},
+      {"grpPictureAlign", "Align", {"actPictureAlignHeader"}, {}},
+      {"grpPictureBorder", "Border", {"actPictureBorderHeader"}, {}},
       {"grpPictureReset", "Reset", {}, {"actPictureUndoLast", "actPictureReset"}}}},
     {"tabTable",
      "&Table",
@@ -446,6 +453,8 @@ void TdlgSendMessage::BuildRibbon()
             }
             for (QAction* action : large) {
                 QMenu* menu = actions.FindMenu(QString(action->objectName()).replace("act", "pop"));
+                if (!menu)
+                    menu = action->menu();
                 group->AddAction(action, RibbonButtonSize::Large, menu);
                 ui->ribbon->RegisterAction(action);
             }

@@ -5,6 +5,9 @@
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/editor_settings.h"
 #include "foundation/settings/sending_settings.h"
+#include "imaging/bitmap.h"
+#include "imaging/file_formats.h"
+#include "imaging/picture_io.h"
 #include "members/group_editing.h"
 #include "net/mail_network.h"
 #include "platform/folders.h"
@@ -26,17 +29,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -482,6 +490,65 @@ TEST_F(SendMessageWindowTest, TheInsertFieldButtonOpensThePickerAndItsArrowTheFi
     EXPECT_TRUE(driver.WaitFor([&] { return body().contains("%LastName%"); }, "the field after the change"))
         << body().toStdString();
     SaveScreenshot(window, ScreenshotPath(Path(), "new-message-fields.png"));
+}
+
+TEST_F(SendMessageWindowTest, ThePictureTabOffersTheCommandsOfTheSelectedPicture)
+{
+    TPVBitmap picture;
+    ASSERT_TRUE(picture.Allocate(160, 100, pv24RGB));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x)
+            picture.SetPixel24(x, y, x < 80 ? 0xD04020u : 0x2060C0u);
+    QDir().mkpath(Path("pics"));
+    ASSERT_TRUE(TPictavoIO::CreateForBitmap(picture)->SaveToFile(Path("pics/ribbon.png"), kFileTypePNG));
+
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "Pictures", "<p>See the picture:</p>");
+    TfraEditor& editor = window.Editor();
+    HtmlControl& html = editor.HTMLEditor();
+    html.setFocus();
+    html.MoveCaretToEnd();
+    editor.InsertPicture(Path("pics/ribbon.png"), true);
+    ASSERT_TRUE(
+        driver.WaitFor([&] { return html.Pictures().size() == 1 && html.Pictures()[0].Width == 160; }, "the picture"));
+    ASSERT_TRUE(html.SelectPicture(0));
+    editor.UpdateEditorButtons();
+    window.findChild<Ribbon*>("ribbon")->SetCurrentPage(window.findChild<RibbonPage*>("tabPicture"));
+
+    for (const char* name :
+         {"btnPictureCrop", "btnRotateHeader", "btnPictureColorHeader", "btnPictureEffectsHeader", "btnFixAspect",
+          "btnResetPictureSize", "btnPictureAlignHeader", "btnPictureBorderHeader"}) {
+        const auto& button = driver.Find<QToolButton>(name);
+        EXPECT_TRUE(button.isVisible()) << name;
+        EXPECT_TRUE(button.isEnabled()) << name;
+    }
+
+    // The window as it looks, with the document that the engine draws, and a menu when one is open.
+    const auto shot = [&](const QString& name, QMenu* menu) {
+        QPixmap image = window.grab();
+        QPainter painter(&image);
+        painter.drawImage(html.mapTo(&window, QPoint(0, 0)), html.Snapshot());
+        if (menu)
+            painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+        painter.end();
+        const QString scaled = QString(name).replace(".png", QString("@%1x.png").arg(window.devicePixelRatio()));
+        EXPECT_TRUE(image.save(ScreenshotPath(Path(), scaled), "PNG"));
+    };
+    shot("new-message-picture.png", nullptr);
+    for (const auto& [buttonName, file] : {std::pair{"btnRotateHeader", "new-message-picture-rotate.png"},
+                                           std::pair{"btnPictureColorHeader", "new-message-picture-colors.png"},
+                                           std::pair{"btnPictureEffectsHeader", "new-message-picture-effects.png"}}) {
+        auto& button = driver.Find<QToolButton>(buttonName);
+        QMenu* menu = button.menu() ? button.menu() : button.defaultAction()->menu();
+        ASSERT_NE(menu, nullptr) << buttonName;
+        menu->popup(button.mapToGlobal(QPoint(0, button.height())));
+        ASSERT_TRUE(driver.WaitFor([&] { return menu->isVisible(); }, "the menu"));
+        for (QAction* item : menu->actions())
+            EXPECT_TRUE(item->isSeparator() || item->isEnabled()) << item->text().toStdString();
+        shot(file, menu);
+        menu->hide();
+    }
 }
 
 }  // namespace
