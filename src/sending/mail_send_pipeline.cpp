@@ -8,6 +8,8 @@
 // group's rows are marked attempted and committed together with the results that came in, and only then do their
 // messages go. So a member counts as sent only once the server accepted the message, and after a kill the rows in
 // doubt are those whose messages were on a connection at the time.
+// The connections run on a thread of their own (SmtpPipelineThread), which only sends and reads replies: this
+// thread hands them groups and takes their results back in groups.
 
 #include "compose/personalization.h"
 #include "database/data_module.h"
@@ -42,10 +44,9 @@
 namespace {
 
 /// Messages personalized and handed to the workers ahead of the connections, at most.
-constexpr int kComposedAhead = 256;
-/// Rows taken in one turn: the connections' replies are handled between turns, and a connection waits for the
-/// reply to its last message's data before it can send the next one, however many are queued on it.
-constexpr int kTakenPerTurn = 4;
+constexpr int kComposedAhead = 512;
+/// Rows taken in one turn: the results that came in are recorded and the next group handed over between turns.
+constexpr int kTakenPerTurn = 32;
 /// How long the results that came in may wait for the next group's commit.
 constexpr qint64 kResultsWaitAtMostMs = 1000;
 
@@ -222,7 +223,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
     AddToSendLog("Connecting to SMTP Server: " + smtp.Host.section(',', 0, 0).trimmed());
     if (connections > 1)
         AddToSendLog(Format("Connections: %d", connections));
-    SmtpPipeline pipeline(SmtpServersOf(smtp), connections);
+    SmtpPipelineThread pipeline(SmtpServersOf(smtp), connections);
     if (!pipeline.Open()) {
         AddToSendLog("SMTP Connection Error: " + pipeline.ErrorText);
         throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
@@ -262,17 +263,21 @@ void TdmMailSend::SendPipelined(LoopState& run)
     };
     QHash<qint64, QString> onConnections;  ///< The address of each row whose message is on a connection.
     const auto record = [&](const QList<PipelineOutcome>& outcomes) {
+        if (outcomes.isEmpty())
+            return;
+        // The outcomes came in one group: the log gives them the one time.
+        const QString at = NowText();
         for (const PipelineOutcome& outcome : outcomes) {
             const QString address = onConnections.take(outcome.Tag);
             if (outcome.Accepted) {
                 AddToSendLog("SEND OK");
-                CountSucceeded(address);
+                CountSucceeded(address, at);
                 writeStatus(outcome.Tag, SendStatus::Sent);
             } else {
                 const QString text = outcome.Text.isEmpty() ? QStringLiteral("Unexpected error") : outcome.Text;
                 AddToSendLog("SEND FAILURE: " + text);
                 LastError = LastMessageError = text;
-                CountFailed(address, text);
+                CountFailed(address, text, at);
                 writeStatus(outcome.Tag, SendStatus::Failed);
             }
         }
@@ -357,8 +362,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
             CommitWrites();
             lastCommit = TickCount();
         }
-        for (PipelinedMessage& message : group)
-            pipeline.Offer(std::move(message));
+        pipeline.Offer(std::exchange(group, {}));
         UpdateProgress(run, run.Recipient);
         if (!more && ahead.empty() && pipeline.InFlight() == 0)
             break;

@@ -3,8 +3,10 @@
 #include "platform/events.h"
 
 #include <QObject>
+#include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -304,4 +306,222 @@ void SmtpPipeline::Close()
     for (const PipelinedMessage& message : std::as_const(m_waiting))
         m_outcomes.append({.Tag = message.Tag, .Accepted = false, .Text = TimedOut().Text, .ConnectionLost = true});
     m_waiting.clear();
+}
+
+// The pipeline on a thread of its own
+
+SmtpPipelineThread::SmtpPipelineThread(const QList<SmtpServer>& servers, int connections)
+    : m_servers(servers), m_connections(std::max(connections, 1))
+{
+}
+
+SmtpPipelineThread::~SmtpPipelineThread()
+{
+    if (!m_thread)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_aborting = true;
+    }
+    WakeWire();
+    m_thread->wait();
+}
+
+namespace {
+
+std::chrono::milliseconds LongestTimeout(const QList<SmtpServer>& servers)
+{
+    std::chrono::milliseconds longest{0};
+    for (const SmtpServer& server : servers)
+        longest = std::max(longest, server.Timeout);
+    return longest;
+}
+
+}  // namespace
+
+bool SmtpPipelineThread::Open()
+{
+    m_thread.reset(QThread::create([this] { Run(); }));
+    m_thread->start();
+    // The thread gives up on a connection itself, within its time-outs.
+    for (;;) {
+        WaitUntil(
+            [this] {
+                const std::lock_guard lock(m_mutex);
+                return m_opened || m_finished;
+            },
+            std::chrono::hours(1));
+        const std::lock_guard lock(m_mutex);
+        if (m_opened || m_finished) {
+            ErrorText = m_error;
+            return m_openedWell;
+        }
+    }
+}
+
+int SmtpPipelineThread::Room() const
+{
+    return std::max(LiveConnections() * SmtpPipeline::kMessagesPerConnection - InFlight(), 0);
+}
+
+void SmtpPipelineThread::Offer(QList<PipelinedMessage> messages)
+{
+    if (messages.isEmpty())
+        return;
+    m_offered += static_cast<int>(messages.size());
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handed.append(std::move(messages));
+    }
+    WakeWire();
+}
+
+QList<PipelineOutcome> SmtpPipelineThread::TakeOutcomes()
+{
+    QList<PipelineOutcome> outcomes;
+    {
+        const std::lock_guard lock(m_mutex);
+        outcomes.swap(m_outcomes);
+    }
+    m_taken += static_cast<int>(outcomes.size());
+    return outcomes;
+}
+
+int SmtpPipelineThread::LiveConnections() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_live;
+}
+
+bool SmtpPipelineThread::HasOutcomes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_outcomes.isEmpty();
+}
+
+void SmtpPipelineThread::WaitForProgress(const std::function<bool()>& condition)
+{
+    WaitUntil(
+        [&] {
+            if (InFlight() == 0 || condition())
+                return true;
+            const std::lock_guard lock(m_mutex);
+            return !m_outcomes.isEmpty() || m_finished;
+        },
+        LongestTimeout(m_servers) + std::chrono::seconds(5));
+}
+
+void SmtpPipelineThread::Close()
+{
+    if (!m_thread)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    WakeWire();
+    // The thread's own close ends within the time-outs of its connections.
+    WaitUntil(
+        [this] {
+            const std::lock_guard lock(m_mutex);
+            return m_finished;
+        },
+        std::chrono::hours(1));
+    m_thread->wait();
+    m_thread.reset();
+}
+
+void SmtpPipelineThread::WakeWire()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_wireWaker)
+        QMetaObject::invokeMethod(
+            m_wireWaker, [] {}, Qt::QueuedConnection);
+}
+
+void SmtpPipelineThread::WakeCaller()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_callerWakePending)
+            return;
+        m_callerWakePending = true;
+    }
+    // The waker lives on the caller's thread; an event still queued for it goes with it.
+    QMetaObject::invokeMethod(
+        &m_callerWaker,
+        [this] {
+            const std::lock_guard lock(m_mutex);
+            m_callerWakePending = false;
+        },
+        Qt::QueuedConnection);
+}
+
+bool SmtpPipelineThread::WireHasWork() const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_handed.isEmpty() || m_closing || m_aborting;
+}
+
+void SmtpPipelineThread::Run()
+{
+    QObject waker;
+    std::optional<SmtpPipeline> pipeline(std::in_place, m_servers, m_connections);
+    const bool opened = pipeline->Open();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_opened = true;
+        m_openedWell = opened;
+        m_error = pipeline->ErrorText;
+        m_live = opened ? pipeline->LiveConnections() : 0;
+        m_wireWaker = opened ? &waker : nullptr;
+    }
+    WakeCaller();
+    // Hands what came in to the caller, in one group.
+    const auto publish = [&] {
+        QList<PipelineOutcome> outcomes = pipeline->TakeOutcomes();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_live = pipeline->LiveConnections();
+            if (outcomes.isEmpty())
+                return;
+            m_outcomes.append(std::move(outcomes));
+        }
+        WakeCaller();
+    };
+    while (opened) {
+        QList<PipelinedMessage> handed;
+        bool closing = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_aborting)
+                break;
+            handed.swap(m_handed);
+            closing = m_closing;
+        }
+        for (PipelinedMessage& message : handed)
+            pipeline->Offer(std::move(message));
+        if (closing) {
+            pipeline->Close();
+            publish();
+            break;
+        }
+        publish();
+        if (pipeline->InFlight() > 0)
+            pipeline->WaitForProgress([&] { return pipeline->HasOutcomes() || WireHasWork(); });
+        else
+            WaitUntil([&] { return WireHasWork(); }, std::chrono::hours(1));
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_wireWaker = nullptr;
+    }
+    // Its connections go on the thread that made them.
+    pipeline.reset();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_live = 0;
+        m_finished = true;
+    }
+    WakeCaller();
 }
