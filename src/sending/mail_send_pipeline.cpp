@@ -32,6 +32,7 @@
 #include "sending/smtp_pipeline.h"
 #include "store/table.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QThread>
@@ -114,7 +115,7 @@ public:
 
     void Submit(const std::shared_ptr<ComposeJob>& job)
     {
-        m_pool.start([job, waker = &m_waker] {
+        m_pool.start([job, events = m_events] {
             try {
                 if (job->Moment)
                     PersonalizeTexts(*job);
@@ -125,14 +126,13 @@ public:
                 job->Error = QString::fromLocal8Bit(error.what());
             }
             job->Done.store(true, std::memory_order_release);
-            // Wakes the main thread's wait: an event for an object that lives there.
-            QMetaObject::invokeMethod(
-                waker, [] {}, Qt::QueuedConnection);
+            // Wakes the main thread's wait, which finds the job done.
+            events->wakeUp();
         });
     }
 
 private:
-    QObject m_waker;
+    QAbstractEventDispatcher* const m_events = QAbstractEventDispatcher::instance();
     QThreadPool m_pool;
 };
 

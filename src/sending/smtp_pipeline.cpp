@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 
+#include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QThread>
 
@@ -311,7 +312,7 @@ void SmtpPipeline::Close()
 // The pipeline on a thread of its own
 
 SmtpPipelineThread::SmtpPipelineThread(const QList<SmtpServer>& servers, int connections)
-    : m_servers(servers), m_connections(std::max(connections, 1))
+    : m_servers(servers), m_connections(std::max(connections, 1)), m_callerEvents(QAbstractEventDispatcher::instance())
 {
 }
 
@@ -345,12 +346,7 @@ bool SmtpPipelineThread::Open()
     m_thread->start();
     // The thread gives up on a connection itself, within its time-outs.
     for (;;) {
-        WaitUntil(
-            [this] {
-                const std::lock_guard lock(m_mutex);
-                return m_opened || m_finished;
-            },
-            std::chrono::hours(1));
+        WaitUntil([this] { return m_opened || m_finished; }, std::chrono::hours(1));
         const std::lock_guard lock(m_mutex);
         if (m_opened || m_finished) {
             ErrorText = m_error;
@@ -389,7 +385,6 @@ QList<PipelineOutcome> SmtpPipelineThread::TakeOutcomes()
 
 int SmtpPipelineThread::LiveConnections() const
 {
-    const std::lock_guard lock(m_mutex);
     return m_live;
 }
 
@@ -421,40 +416,24 @@ void SmtpPipelineThread::Close()
     }
     WakeWire();
     // The thread's own close ends within the time-outs of its connections.
-    WaitUntil(
-        [this] {
-            const std::lock_guard lock(m_mutex);
-            return m_finished;
-        },
-        std::chrono::hours(1));
+    WaitUntil([this] { return m_finished.load(); }, std::chrono::hours(1));
     m_thread->wait();
     m_thread.reset();
 }
 
+// The wake-ups hand nothing over: what they announce waits under the mutex.
+
 void SmtpPipelineThread::WakeWire()
 {
     const std::lock_guard lock(m_mutex);
-    if (m_wireWaker)
-        QMetaObject::invokeMethod(
-            m_wireWaker, [] {}, Qt::QueuedConnection);
+    if (m_wireEvents)
+        m_wireEvents->wakeUp();
 }
 
 void SmtpPipelineThread::WakeCaller()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_callerWakePending)
-            return;
-        m_callerWakePending = true;
-    }
-    // The waker lives on the caller's thread; an event still queued for it goes with it.
-    QMetaObject::invokeMethod(
-        &m_callerWaker,
-        [this] {
-            const std::lock_guard lock(m_mutex);
-            m_callerWakePending = false;
-        },
-        Qt::QueuedConnection);
+    if (m_callerEvents)
+        m_callerEvents->wakeUp();
 }
 
 bool SmtpPipelineThread::WireHasWork() const
@@ -465,7 +444,6 @@ bool SmtpPipelineThread::WireHasWork() const
 
 void SmtpPipelineThread::Run()
 {
-    QObject waker;
     std::optional<SmtpPipeline> pipeline(std::in_place, m_servers, m_connections);
     const bool opened = pipeline->Open();
     {
@@ -474,7 +452,7 @@ void SmtpPipelineThread::Run()
         m_openedWell = opened;
         m_error = pipeline->ErrorText;
         m_live = opened ? pipeline->LiveConnections() : 0;
-        m_wireWaker = opened ? &waker : nullptr;
+        m_wireEvents = opened ? QAbstractEventDispatcher::instance() : nullptr;
     }
     WakeCaller();
     // Hands what came in to the caller, in one group.
@@ -514,7 +492,7 @@ void SmtpPipelineThread::Run()
     }
     {
         const std::lock_guard lock(m_mutex);
-        m_wireWaker = nullptr;
+        m_wireEvents = nullptr;
     }
     // Its connections go on the thread that made them.
     pipeline.reset();

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+class QAbstractEventDispatcher;
 class QThread;
 
 // Messages over one or more kept connections to one SMTP server. Each connection carries a few messages at once:
@@ -133,22 +134,21 @@ private:
     const QList<SmtpServer> m_servers;
     const int m_connections;
     std::unique_ptr<QThread> m_thread;
-    /// Lives on the caller's thread: the thread's wake-up call for it.
-    QObject m_callerWaker;
+    /// The caller's event loop, which the thread wakes when outcomes come or it ends.
+    QAbstractEventDispatcher* const m_callerEvents;
 
     mutable std::mutex m_mutex;
     // Under the mutex.
     QList<PipelinedMessage> m_handed;
     QList<PipelineOutcome> m_outcomes;
-    int m_live = 0;
-    bool m_opened = false;
+    std::atomic<int> m_live = 0;
+    std::atomic<bool> m_opened = false;
     bool m_openedWell = false;
     QString m_error;
     bool m_closing = false;
     bool m_aborting = false;
-    bool m_finished = false;
-    bool m_callerWakePending = false;
-    QObject* m_wireWaker = nullptr;  ///< Lives on the thread, while its loop runs.
+    std::atomic<bool> m_finished = false;
+    QAbstractEventDispatcher* m_wireEvents = nullptr;  ///< The thread's event loop, while it runs.
 
     // The caller's own.
     int m_offered = 0;
