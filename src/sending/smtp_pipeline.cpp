@@ -311,8 +311,22 @@ void SmtpPipeline::Close()
 
 // The pipeline on a thread of its own
 
+namespace {
+
+/// The servers with everything their clients would read from the program written into them.
+QList<SmtpServer> Settled(const QList<SmtpServer>& servers)
+{
+    QList<SmtpServer> settled;
+    for (const SmtpServer& server : servers)
+        settled.append(WithNetworkSettings(server));
+    return settled;
+}
+
+}  // namespace
+
 SmtpPipelineThread::SmtpPipelineThread(const QList<SmtpServer>& servers, int connections)
-    : m_servers(servers), m_connections(std::max(connections, 1)), m_callerEvents(QAbstractEventDispatcher::instance())
+    : m_servers(Settled(servers)), m_connections(std::max(connections, 1)),
+      m_callerEvents(QAbstractEventDispatcher::instance())
 {
 }
 

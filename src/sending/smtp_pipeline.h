@@ -137,17 +137,19 @@ private:
     /// The caller's event loop, which the thread wakes when outcomes come or it ends.
     QAbstractEventDispatcher* const m_callerEvents;
 
+    // Set by the thread, read by the caller's waits.
+    std::atomic<int> m_live = 0;
+    std::atomic<bool> m_opened = false;
+    std::atomic<bool> m_finished = false;
+
     mutable std::mutex m_mutex;
     // Under the mutex.
     QList<PipelinedMessage> m_handed;
     QList<PipelineOutcome> m_outcomes;
-    std::atomic<int> m_live = 0;
-    std::atomic<bool> m_opened = false;
     bool m_openedWell = false;
     QString m_error;
     bool m_closing = false;
     bool m_aborting = false;
-    std::atomic<bool> m_finished = false;
     QAbstractEventDispatcher* m_wireEvents = nullptr;  ///< The thread's event loop, while it runs.
 
     // The caller's own.
