@@ -8,6 +8,14 @@
 #include <cmath>
 #include <memory>
 
+// The thread sanitizer instruments the resolver that picks a clone, and the loader runs that resolver before the
+// sanitizer is set up, so that its build takes the plain function.
+#if defined(__SANITIZE_THREAD__)
+#define QUORVANE_VECTOR_CLONES
+#else
+#define QUORVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // The row routines read three kinds of table, each made from the very functions the single-colour routines call, so
 // that both give identical bytes:
 // - the linear value of each of the 256 sRGB levels;
@@ -202,9 +210,8 @@ const LabToRGBTables& LabTables()
 // compiler can make vector instructions of them.
 constexpr int kQuickBlock = 64;
 
-__attribute__((target_clones("avx2", "default"))) void QuickLabValues(const RGBToLabTables& tables,
-                                                                      const std::uint8_t* rgb, int count,
-                                                                      double* lightness, double* a, double* b)
+QUORVANE_VECTOR_CLONES void QuickLabValues(const RGBToLabTables& tables, const std::uint8_t* rgb, int count,
+                                           double* lightness, double* a, double* b)
 {
     double fx[kQuickBlock], fy[kQuickBlock], fz[kQuickBlock], ys[kQuickBlock];
     const double* linear = tables.linear.data();
