@@ -48,8 +48,9 @@ namespace {
 constexpr int kComposedAhead = 512;
 /// Rows taken in one turn: the results that came in are recorded and the next group handed over between turns.
 constexpr int kTakenPerTurn = 32;
-/// How long the results that came in may wait for the next group's commit.
-constexpr qint64 kResultsWaitAtMostMs = 1000;
+/// How long the results that came in may wait for the next group's commit: a killed run leaves unmarked at most the
+/// messages that the server took in this time, beside those on the wire.
+constexpr qint64 kResultsWaitAtMostMs = 100;
 
 }  // namespace
 
@@ -356,7 +357,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
             group.append(std::move(message.Message));
         }
         // One commit for the results that came in and the rows that go out now, before they go. Results alone wait
-        // for the next group, or a second.
+        // for the next group, or their wait's end.
         if (!group.isEmpty() || TickCount() - lastCommit >= kResultsWaitAtMostMs) {
             writeStatuses();
             CommitWrites();
@@ -371,7 +372,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
             writeStatuses();
             throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
         }
-        // Woken for a group to hand over, rows to take, the results to record once a second, the end, or a pause.
+        // Woken for a group to hand over, rows to take, the results to record within their wait, the end, or a pause.
         pipeline.WaitForProgress([&] {
             return (!ahead.empty() && ahead.front().Ready() && groupDue()) ||
                    (more && ahead.size() < kComposedAhead / 2) || TickCount() - lastCommit >= kResultsWaitAtMostMs ||
