@@ -71,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(!picture.IsEmpty());
     std::uint32_t compression = 0;
     std::memcpy(&compression, data + 16, 4);
-    const bool oneBit = bitCount == 1 && compression != kFrameCode;  // frames always read at 24 bits
+    std::uint32_t headerSize = 0;
+    std::memcpy(&headerSize, data, 4);
+    // Frames always read at 24 bits; only a full information header holds a compression code.
+    const bool frame = headerSize >= 40 && FindFrameConverter(compression);
+    const bool oneBit = bitCount == 1 && !frame;
     Check(picture.GetPixelFormat() == (oneBit ? pv1g : pv24RGB));
 
     const GlobalMemoryBlock written = _CopyBitmaptoDIBEx(picture, 0, 0, 0, 0, 96, 96);

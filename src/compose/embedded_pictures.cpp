@@ -11,10 +11,12 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/editor_settings.h"
 #include "foundation/text.h"
+#include "imaging/bitmap.h"
+#include "imaging/picture_codecs.h"
+#include "imaging/raster_image.h"
 #include "platform/program_state.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -37,10 +39,7 @@ const QString kUnquoted = R"(([^"'\s>][^\s>]*))";
 
 QString PictureFilter()
 {
-    QStringList masks;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        masks.append("*." + QString::fromLatin1(format));
-    return "All pictures|" + masks.join(u';');
+    return "All pictures|" + ReadablePictureMasks();
 }
 
 QString WithExtension(const QString& fileName, const QString& extension)
@@ -185,24 +184,43 @@ QString ResizePictureForHTML(const QString& path, int width, int height, bool sh
 {
     if (width < 2 || height < 2)
         return PreparePictureForHTML(path, automated);
-    const QImage image = LoadPictureOnWhite(path);
-    if (image.isNull())
+    RasterImage image;
+    if (!LoadPictureOnWhite(image, path))
         throw EError("Load error");
-    if (shrink && !(image.width() > 1.5 * width && image.height() > 1.5 * height))
+    if (shrink && !(image.Width() > 1.5 * width && image.Height() > 1.5 * height))
         return path;
     const QString target = MakeTempPicturePath(WithExtension(path, ".jpg"), automated);
-    if (!SavePicture(ResamplePicture(image, width, height), target, Instance<TImageSettings>().GetJPEGQuality()))
+    ResamplePicture(image, width, height);
+    if (!SavePicture(image, target, Instance<TImageSettings>().GetJPEGQuality()))
+        throw EError("Save Error");
+    return target;
+}
+
+QString SavePastedPicture(TPVBitmap& picture, bool automated)
+{
+    const QString name = Format("image%d.jpg", int(QRandomGenerator::global()->bounded(10000)));
+    const QString target = MakeTempPicturePath(name, automated);
+    if (!SavePicture(picture, target, Instance<TImageSettings>().GetJPEGQuality()))
         throw EError("Save Error");
     return target;
 }
 
 QString SavePastedPicture(const QImage& image, bool automated)
 {
-    const QString name = Format("image%d.jpg", int(QRandomGenerator::global()->bounded(10000)));
-    const QString target = MakeTempPicturePath(name, automated);
-    if (!SavePicture(image, target, Instance<TImageSettings>().GetJPEGQuality()))
+    TPVBitmap picture;
+    if (!ColourImageToBitmap(image, picture))
         throw EError("Save Error");
-    return target;
+    if (picture.HasAlphaChannel())
+        picture.RemoveAlphaChannel(true, 0xFFFFFF);
+    return SavePastedPicture(picture, automated);
+}
+
+QString SavePastedPicture(const QByteArray& data, ClipboardPictureKind kind, bool automated)
+{
+    TPVBitmap picture;
+    if (!LoadClipboardPicture(picture, data, kind))
+        throw EError("Save Error");
+    return SavePastedPicture(picture, automated);
 }
 
 QString ClipboardHtmlFragment(const QString& clipboardHtml)

@@ -1,12 +1,17 @@
 #pragma once
 
-#include <QImage>
+#include "compose/picture_files.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+
+class QImage;
+class TPVBitmap;
 
 // The local pictures of an HTML message: finding them in its source, bringing new ones in as working copies that
 // mail programs can show, shrinking them to the size they are shown at, and keeping the list to those the body
@@ -40,8 +45,12 @@ QString PreparePictureForHTML(const QString& fileName, bool automated);
 /// Resamples the picture to the size shown as a JPEG working copy; with shrink only when it is well over that size.
 /// Raises EError "Load error" or "Save Error".
 QString ResizePictureForHTML(const QString& path, int width, int height, bool shrink, bool automated);
-/// Saves a pasted picture as a JPEG working copy. Raises EError "Save Error".
+/// Saves a pasted picture as a JPEG working copy, laid on white. Raises EError "Save Error".
+QString SavePastedPicture(TPVBitmap& picture, bool automated);
+/// The same for a picture of the program's own.
 QString SavePastedPicture(const QImage& image, bool automated);
+/// The same for the clipboard's data of another program; also "Save Error" when the data holds no picture.
+QString SavePastedPicture(const QByteArray& data, ClipboardPictureKind kind, bool automated);
 
 /// The fragment of a clipboard's HTML text between its "StartFragment:" and "EndFragment:" offsets; the text
 /// itself without them.

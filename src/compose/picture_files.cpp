@@ -1,13 +1,21 @@
 #include "compose/picture_files.h"
 
+#include "imaging/bitmap.h"
+#include "imaging/dib_exchange.h"
+#include "imaging/file_formats.h"
+#include "imaging/picture_helpers.h"
+#include "imaging/picture_io.h"
+#include "imaging/raster_image.h"
+#include "imaging/stream.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QMimeDatabase>
-#include <QPainter>
+
+#include <memory>
 
 namespace {
+
+constexpr TColor kWhite = 0xFFFFFF;
 
 /// Signatures of picture formats that the system's type database may not know by content.
 bool HasPictureSignature(const QByteArray& head)
@@ -33,6 +41,15 @@ bool HasPictureSignature(const QByteArray& head)
     return head.size() >= 44 && head.mid(40, 4) == " EMF";
 }
 
+constexpr qsizetype kBitmapFileHeader = 14;
+
+/// The picture without its transparency: what showed through is white, as it looked on the page.
+void LayOnWhite(TPVBitmap& picture)
+{
+    if (picture.HasAlphaChannel())
+        picture.RemoveAlphaChannel(true, kWhite);
+}
+
 }  // namespace
 
 bool HoldsPicture(const QString& fileName)
@@ -46,60 +63,75 @@ bool HoldsPicture(const QString& fileName)
     const QMimeType type = QMimeDatabase().mimeTypeForData(&file);
     if (type.name().startsWith(u"image/"))
         return true;
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead();
+    file.close();
+    return DetectFileFormat(fileName) != 0;
 }
 
 bool IsReadablePicture(const QString& fileName)
 {
-    QImageReader reader(fileName);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead();
-}
-
-QImage LoadPictureOnWhite(const QString& fileName)
-{
-    QImageReader reader(fileName);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (image.isNull() || !image.hasAlphaChannel())
-        return image;
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    return flat;
-}
-
-bool SavePicture(const QImage& image, const QString& target, int jpegQuality)
-{
-    if (image.isNull())
+    // A camera raw file is a TIFF inside, and a metafile may have no signature: its extension decides with the
+    // content, as the reader's own choice does.
+    if (DetectFileFormat(fileName, true) == 0)
         return false;
-    QImageWriter writer(target);
-    writer.setQuality(jpegQuality);
-    const QString suffix = QFileInfo(target).suffix().toLower();
-    const bool jpeg = suffix == u"jpg" || suffix == u"jpeg";
-    // JPEG has no transparency: whatever shows through is white, as it looked on the page.
-    if (jpeg && image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        return writer.write(flat);
-    }
-    return writer.write(image);
+    TPictavoIO io;
+    return io.ParamsFromFile(fileName) && !io.Aborting() && io.Params.FileType != 0;
+}
+
+QString ReadablePictureMasks()
+{
+    return ReadableFileMasks();
+}
+
+bool LoadPictureOnWhite(RasterImage& image, const QString& fileName)
+{
+    const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(image);
+    if (!LoadImageFromFile(*io, fileName, -1, -1, false))
+        return false;
+    LayOnWhite(io->AttachedBitmap());
+    return true;
+}
+
+bool SavePicture(RasterImage& image, const QString& target, int jpegQuality)
+{
+    if (image.Width() == 0 || image.Height() == 0)
+        return false;
+    const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(image);
+    return SaveImageToFile(*io, target, jpegQuality);
 }
 
 bool ConvertPictureFile(const QString& source, const QString& target, int jpegQuality)
 {
-    QImageReader reader(source);
-    reader.setDecideFormatFromContent(true);
-    return SavePicture(reader.read(), target, jpegQuality);
+    return ConvertImageFile(source, target, jpegQuality, false);
 }
 
-QImage ResamplePicture(const QImage& image, int width, int height)
+void ResamplePicture(RasterImage& image, int width, int height)
 {
-    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ResampleBitmap(image, width, height, rfLanczos3, false);
+}
+
+bool LoadClipboardPicture(TPVBitmap& picture, const QByteArray& data, ClipboardPictureKind kind)
+{
+    TPVBitmap read;
+    if (kind == ClipboardPictureKind::Bitmap) {
+        // A whole file is its packed bitmap behind the file header.
+        const bool whole = data.startsWith("BM") && data.size() > kBitmapFileHeader;
+        const char* dib = data.constData() + (whole ? kBitmapFileHeader : 0);
+        if (DIBToPVBitmap(dib, data.size() - (whole ? kBitmapFileHeader : 0), read) == 0)
+            return false;
+    } else {
+        const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForBitmap(read);
+        TPVMemStream stream(data.constData(), data.size());
+        if (!io->LoadFromStreamFormat(stream, kFileTypePNG))
+            return false;
+    }
+    if (read.IsEmpty())
+        return false;
+    LayOnWhite(read);
+    read.MoveStorageTo(picture);
+    return true;
+}
+
+bool SavePicture(TPVBitmap& picture, const QString& target, int jpegQuality)
+{
+    return !picture.IsEmpty() && SavePVBitmapToFile(picture, target, jpegQuality);
 }

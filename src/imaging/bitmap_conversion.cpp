@@ -542,6 +542,15 @@ void TPVBitmap::ChangePixelFormat(TPVPixelFormat format)
         ChangeRasterImageFormat(format);
         return;
     }
+    if (location_ == pvMemory && !bitsExternal_ && LabConvertsInPlace(pixelFormat_, format)) {
+        // The rows keep their length: they are converted where they are, which spares the fresh pages of a second
+        // picture. As after an allocation, the pixels are not known to be at their maximum.
+        ConvertLabRowsInPlace(*this, format);
+        pixelFormat_ = format;
+        SetFormatFields();
+        Full = false;
+        return;
+    }
     TPVBitmap old(memory_);
     MoveStorageTo(old);
     if (location_ == pvTBitmap && !CanLiveInRasterImage(format))

@@ -26,3 +26,27 @@ void ConvertLabRows(TPVBitmap& dest, TPVBitmap& source)
         }
     });
 }
+
+bool LabConvertsInPlace(TPVPixelFormat from, TPVPixelFormat to)
+{
+    return (from == pv24RGB && to == pvCIELab) || (from == pvCIELab && to == pv24RGB);
+}
+
+void ConvertLabRowsInPlace(TPVBitmap& bitmap, TPVPixelFormat to)
+{
+    if (!LabConvertsInPlace(bitmap.GetPixelFormat(), to))
+        return;
+    const bool toLab = to == pvCIELab;
+    const int width = bitmap.GetWidth();
+    ShareRowsOut(bitmap, bitmap, bitmap.GetHeight(), 16, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            std::uint8_t* row = bitmap.Scanline(y);
+            if (!row)
+                return;
+            if (toLab)
+                RGBRowToLab(row, row, width);
+            else
+                LabRowToRGB(row, row, width, 3);
+        }
+    });
+}

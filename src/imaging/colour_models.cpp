@@ -133,7 +133,7 @@ void RGB2HSV(int& h, int& s, int& v, std::uint32_t color)
         h += 360;
 }
 
-void HSV2RGB(TRGB& pixel, int h, int s, int v)
+HSVChannels HSVToChannels(int h, int s, int v)
 {
     // A single turn added or taken off leaves a hue beyond −360 or 720 outside the six sectors, which would give
     // channels of no sector at all; taking the hue modulo 360 is the same for every hue within those bounds.
@@ -142,31 +142,32 @@ void HSV2RGB(TRGB& pixel, int h, int s, int v)
         h += 360;
     s = IntClamp(s, 0, 99);
     v = IntClamp(v, 0, 99);
-    const auto store = [&pixel](int r, int g, int b) {
-        const auto byte = [](int channel) {
-            return static_cast<std::uint8_t>(Round(static_cast<double>(channel) / 99 * 255));
-        };
-        pixel.r = byte(r);
-        pixel.g = byte(g);
-        pixel.b = byte(b);
-    };
-    if (s == 0) {
-        store(v, v, v);
-        return;
-    }
+    if (s == 0)
+        return {v, v, v};
     const int f = h % 60;
     const int t = s * v;
     const int low = v - t / 99;
     const int falling = v - t * f / 5940;
     const int rising = v - t * (60 - f) / 5940;
     switch (h / 60) {
-    case 0: store(v, rising, low); break;
-    case 1: store(falling, v, low); break;
-    case 2: store(low, v, rising); break;
-    case 3: store(low, falling, v); break;
-    case 4: store(rising, low, v); break;
-    default: store(v, low, falling); break;
+    case 0: return {v, rising, low};
+    case 1: return {falling, v, low};
+    case 2: return {low, v, rising};
+    case 3: return {low, falling, v};
+    case 4: return {rising, low, v};
+    default: return {v, low, falling};
     }
+}
+
+void HSV2RGB(TRGB& pixel, int h, int s, int v)
+{
+    const auto byte = [](int channel) {
+        return static_cast<std::uint8_t>(Round(static_cast<double>(channel) / 99 * 255));
+    };
+    const HSVChannels channels = HSVToChannels(h, s, v);
+    pixel.r = byte(channels.R);
+    pixel.g = byte(channels.G);
+    pixel.b = byte(channels.B);
 }
 
 void YUVToBGR(int y, int u, int v, std::uint8_t* out)

@@ -27,6 +27,11 @@ void RGB2HSV(int& h, int& s, int& v, std::uint32_t color);
 /// The pixel of a hue in degrees, a saturation and a value: saturation and value are clamped to 0 … 99, and the hue is
 /// taken modulo 360 (a hue of −30 is 330).
 void HSV2RGB(TRGB& pixel, int h, int s, int v);
+/// The three channels of HSV2RGB on the 0 … 99 scale of saturation and value, before they become bytes.
+struct HSVChannels {
+    int R, G, B;
+};
+HSVChannels HSVToChannels(int h, int s, int v);
 /// The largest and the smallest of three.
 void MinMax3(int a, int b, int c, int& max, int& min);
 

@@ -2,6 +2,7 @@
 
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
+#include "imaging/dib_bitmap.h"
 #include "imaging/dib_run_length.h"
 #include "imaging/file_formats.h"
 #include "imaging/frame_converters.h"
@@ -198,7 +199,7 @@ bool Parse(const std::uint8_t* dib, qint64 dibSize, const void* bits, qint64 bit
     packed.rows = bits ? static_cast<const std::uint8_t*>(bits) : dib + offset;
     packed.dataSize = available;
     // A compressed bitmap states the size of its data; where that is beyond the bytes, they bound it.
-    const qint64 imageSize = ReadU32(dib + 20);
+    const qint64 imageSize = core ? 0 : field(20);
     if (packed.IsRunLength() && imageSize > 0 && imageSize < available)
         packed.dataSize = imageSize;
     return true;
@@ -450,4 +451,25 @@ int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void
 int DIBToPVBitmap(const GlobalMemoryBlock& dib, TPVBitmap& target, const void* bits, qint64 bitsSize)
 {
     return DIBToPVBitmap(dib.Data(), dib.Size(), target, bits, bitsSize);
+}
+
+int DrawDIBToDibbitmap(const void* dib, qint64 dibSize, TPVDibbitmap& target, const void* bits, qint64 bitsSize)
+{
+    TPVBitmap picture;
+    const int bitCount = DIBToPVBitmap(dib, dibSize, picture, bits, bitsSize);
+    if (bitCount == 0)
+        return 0;
+    const bool oneBit = picture.GetPixelFormat() == pv1g;
+    const int width = picture.GetWidth();
+    if (!target.Allocate(width, picture.GetHeight(), oneBit ? 1 : 24))
+        return 0;
+    const auto rowBytes = static_cast<std::size_t>(oneBit ? (width + 7) / 8 : 3 * width);
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        std::memcpy(target.Scanline(y), picture.Scanline(y), rowBytes);
+    return bitCount;
+}
+
+int DrawDIBToDibbitmap(const GlobalMemoryBlock& dib, TPVDibbitmap& target, const void* bits, qint64 bitsSize)
+{
+    return DrawDIBToDibbitmap(dib.Data(), dib.Size(), target, bits, bitsSize);
 }

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class TPVBitmap;
+class TPVDibbitmap;
 
 // Pictures to and from packed device-independent bitmaps: a 40-byte (or longer) information header, a colour table of
 // four bytes an entry (blue, green, red, reserved), then the rows, each padded to four bytes, the bottom row first
@@ -55,3 +56,12 @@ GlobalMemoryBlock _CopyBitmaptoDIBEx(TPVBitmap& bitmap, int x1, int y1, int x2, 
 int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void* bits = nullptr, qint64 bitsSize = 0);
 /// The same for a packed bitmap held in a block.
 int DIBToPVBitmap(const GlobalMemoryBlock& dib, TPVBitmap& target, const void* bits = nullptr, qint64 bitsSize = 0);
+
+/// Reads a packed bitmap as DIBToPVBitmap does and puts its pixels into target, allocated at the bitmap's size with one
+/// bit a pixel for a one-bit bitmap and 24 for every other depth and for video frames. Returns the bit count; 0 when
+/// the bitmap cannot be read, target then unchanged.
+int DrawDIBToDibbitmap(const void* dib, qint64 dibSize, TPVDibbitmap& target, const void* bits = nullptr,
+                       qint64 bitsSize = 0);
+/// The same for a packed bitmap held in a block.
+int DrawDIBToDibbitmap(const GlobalMemoryBlock& dib, TPVDibbitmap& target, const void* bits = nullptr,
+                       qint64 bitsSize = 0);

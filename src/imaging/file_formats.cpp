@@ -4,6 +4,7 @@
 #include "imaging/dicom_codec.h"
 #include "imaging/emf_codec.h"
 #include "imaging/global_settings.h"
+#include "imaging/hdphoto_codec.h"
 #include "imaging/icon_codec.h"
 #include "imaging/input_output_startup.h"
 #include "imaging/io_params.h"
@@ -32,7 +33,7 @@ namespace {
 
 std::vector<TPVFileFormatInfo> BuiltInFormats()
 {
-    return {
+    std::vector<TPVFileFormatInfo> formats{
         {kFileTypeTIFF, "TIFF Bitmap", "TIF;TIFF;FAX;G3N;G3F;XIF", "tif", ReadTiff, WriteTiff, CountTiffPages},
         {kFileTypeGIF, "CompuServe Bitmap", "GIF", "gif", ReadGif, WriteGif, CountGifFrames},
         {kFileTypeJPEG, "JPEG Bitmap", "JPG;JPEG;JPE;JIF", "jpg", ReadJpeg, WriteJpeg, nullptr},
@@ -58,6 +59,10 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
         {kFileTypeJPEG2000CodeStream, "JPEG2000 code stream", "J2K;JPC;J2C", "j2k", ReadJpeg2000CodeStream,
          WriteJpeg2000CodeStream, nullptr},
     };
+    if (IsWICAvailable())
+        formats.push_back({kFileTypeHDPhoto, "Microsoft HD Photo", "WDP;HDP;JXR", "hdp", ReadHDPhoto, WriteHDPhoto,
+                           CountHDPhotoFrames});
+    return formats;
 }
 
 QString LowerExtension(const QString& fileName)
@@ -165,6 +170,9 @@ int DetectStreamFormat(TPVStream& stream)
     const qint64 got = stream.Read(head, sizeof head);
     stream.Seek(start, SeekOrigin::Beginning);
     auto starts = [&](const char* mark, int length) { return got >= length && std::memcmp(head, mark, length) == 0; };
+    // The HD Photo container is TIFF-structured, with a version of its own.
+    if (starts("II\xBC\x01", 4))
+        return kFileTypeHDPhoto;
     if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
         return kFileTypeTIFF;
     if (starts("GIF87a", 6) || starts("GIF89a", 6))

@@ -128,7 +128,7 @@ int DetectStreamFormat(TPVStream& stream);
 /// readable format of its extension. 0 when the file is missing or not recognised.
 int DetectFileFormat(const QString& fileName, bool checkExtension = false);
 /// The pictures in the file: those of the formats with a counter (GIF frames, TIFF pages, icons, multi-page
-/// PCX pages, DICOM images) counted, 1 for other formats, 0 for a file that is missing or of a counted format that
+/// PCX pages, DICOM images, HD Photo frames) counted, 1 for other formats, 0 for a file that is missing or of a counted format that
 /// cannot be read (a video file among them, here).
 int GetFrameCount(const QString& fileName);
 /// The description of the parameters' file type, its default extension in capitals in brackets, and the format's
@@ -139,14 +139,13 @@ QString ReadableFileMasks();
 
 // The formats that depend on the settings or the system: GIF and HD Photo
 //
-// HD Photo (code 29) needs the system's imaging codecs, which this system does not have, so it is not registered:
-// FindFileFormatByType and FindFileFormat give null for it, a load of code 29 or of its extensions fails like that of
-// any unknown format, IsKnownFileFormat and FileMatchesFormat say false, DescribeImageFormat gives an empty text, and
-// GetFrameCount counts such a file as the one picture of a format it does not know.
+// HD Photo (code 29, "WDP;HDP;JXR") is registered only when its codec can be made (IsWICAvailable); it always can in
+// this build. Without it FindFileFormatByType and FindFileFormat give null for it, a load of code 29 or of its
+// extensions fails like that of any unknown format, and DescribeImageFormat gives an empty text.
 
 /// Gives the GIF entry its reader only while the settings' EnableGIFRead is set and its writer only while
 /// EnableGIFWrite is, and clears them otherwise. The registry is made with the switches as they are then; call this
 /// after changing them, before other threads use the registry.
 void UpdateGifFormatCallbacks();
-/// Whether the system's imaging codecs, which read and write HD Photo, can be had; false here.
+/// Whether the HD Photo codec can be made; found on the first call and kept for the run.
 bool IsWICAvailable();

@@ -248,7 +248,7 @@ public:
         dividers_.reserve(static_cast<std::size_t>(job_.targetWidth));
         for (int x = 0; x < job_.targetWidth; ++x)
             dividers_.emplace_back(list.total[x] == 0 ? 256 : list.total[x], 255);
-        // Only the first thread reports, directly on its own thread.
+        // Only the first band reports; it runs on the calling thread.
         ProgressReporter progress(index_ == 0 ? *job_.onProgress : kNoProgress, job_.sender, true);
         auto report = [&](int r) {
             if (progress.Wanted())
@@ -374,9 +374,12 @@ void RunHorizontalBands(const HorizontalJob& job, int sourceHeight)
         threads.front()->Execute();
         return;
     }
+    // The band that reports runs on the calling thread while the helpers run the others, so that a progress handler
+    // is only ever called on the caller's thread.
     ThreadGroup running;
-    for (auto& thread : threads)
-        running.Start([&thread] { thread->Execute(); });
+    for (std::size_t k = 1; k < threads.size(); ++k)
+        running.Start([&thread = threads[k]] { thread->Execute(); });
+    threads.front()->Execute();
     running.Join();
 }
 
@@ -678,16 +681,45 @@ std::vector<std::vector<TResampleContribution>> BuildContributions(int sourceSiz
     const int helpers = std::min(GetProcessorCoreCount(), targetSize / 256) - 1;
     if (helpers <= 0) {
         fill(0, targetSize);
-        return lists;
+    } else {
+        const int chunk = (targetSize + helpers) / (helpers + 1);
+        ThreadGroup threads;
+        for (int k = 1; k <= helpers; ++k)
+            threads.Start([&fill, from = std::min(k * chunk, targetSize), to = std::min((k + 1) * chunk, targetSize)] {
+                fill(from, to);
+            });
+        fill(0, std::min(chunk, targetSize));
+        threads.Join();
     }
-    const int chunk = (targetSize + helpers) / (helpers + 1);
-    ThreadGroup threads;
-    for (int k = 1; k <= helpers; ++k)
-        threads.Start([&fill, from = std::min(k * chunk, targetSize), to = std::min((k + 1) * chunk, targetSize)] {
-            fill(from, to);
-        });
-    fill(0, std::min(chunk, targetSize));
-    threads.Join();
+
+    // From a reduction of 512 to 1 on, every weight of a list rounds to 0, and an empty list would make its pixel
+    // black. Such a list takes finer weights: the same kernel scaled to a total of about 64 x 256, which keeps the sums
+    // of 16-bit samples inside 32 bits and each weight inside 16. Where even those vanish (reductions beyond some
+    // 30,000 to 1), the nearest source pixel stands alone. Every list that has a weight keeps it.
+    if (enlarging)
+        return lists;
+    const Real finer = std::min<Real>(64, static_cast<Real>(stride));
+    for (int i = 0; i < targetSize; ++i) {
+        auto& list = lists[i];
+        if (!list.empty())
+            continue;
+        const double centre = static_cast<double>(static_cast<Real>(i) / scale);
+        const auto first = static_cast<long long>(std::floor(static_cast<Real>(centre) - width));
+        const auto last = static_cast<long long>(std::ceil(static_cast<Real>(centre) + width));
+        auto mirrored = [sourceSize](long long j) {
+            const long long pixel = j < 0 ? -j : j >= sourceSize ? 2LL * sourceSize - 1 - j : j;
+            return static_cast<int>(std::clamp<long long>(pixel, 0, sourceSize - 1));
+        };
+        for (long long j = first; j <= last; ++j) {
+            const Real offset = static_cast<Real>(centre) - j;
+            const long long weight = RoundHalfEven(static_cast<double>(
+                ResampleKernel(filter, static_cast<double>(offset / stride)) * Real{256} * finer / stride));
+            if (weight != 0)
+                list.push_back({mirrored(j), static_cast<int>(weight)});
+        }
+        if (list.empty())
+            list.push_back({mirrored(static_cast<long long>(std::llround(centre))), 256});
+    }
     return lists;
 }
 

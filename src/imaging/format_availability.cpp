@@ -12,8 +12,3 @@ void UpdateGifFormatCallbacks()
             format.WriteFunction = settings.EnableGIFWrite ? WriteGif : nullptr;
         }
 }
-
-bool IsWICAvailable()
-{
-    return false;
-}

@@ -1,5 +1,7 @@
 #include "imaging/frame_converters.h"
 
+#include "imaging/yuv_frames.h"
+
 #include <map>
 #include <mutex>
 
@@ -7,7 +9,14 @@
 
 namespace {
 
+// The registry starts with the library's own Y′UV layouts.
 struct Registry {
+    Registry()
+    {
+        for (const TPVFrameConverter& converter : YUVFrameConverters())
+            Converters[converter.FourCC] = converter;
+    }
+
     std::mutex Lock;
     std::map<std::uint32_t, TPVFrameConverter> Converters;
 };

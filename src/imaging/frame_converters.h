@@ -11,7 +11,8 @@ class TPVBitmap;
 // four-character code of its layout (the first character in the lowest byte), and the packed-bitmap reader looks the
 // code up here; a code that no converter is registered for is read as a bitmap whose pixels it cannot decode.
 //
-// A converter is registered once for each code it reads, usually at start-up, and stays until it is removed. The
+// The registry starts with the library's own Y′UV layouts (yuv_frames.h). Another converter is registered once for
+// each code it reads, in place of one registered for it before, and stays until it is removed. The
 // reader checks the frame's bytes against FrameBytes before it calls Convert, so a converter may read that many bytes
 // without checking them again.
 

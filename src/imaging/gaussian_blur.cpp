@@ -12,14 +12,6 @@
 #include <functional>
 #include <vector>
 
-// The thread sanitizer instruments the resolver that picks a clone, and the loader runs that resolver before the
-// sanitizer is set up, so that its build takes the plain function.
-#if defined(__SANITIZE_THREAD__)
-#define QUORVANE_VECTOR_CLONES
-#else
-#define QUORVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-
 namespace {
 
 constexpr int kMax = TGaussianKernel::kMaxRadius;
@@ -34,8 +26,8 @@ constexpr int kMax = TGaussianKernel::kMaxRadius;
 constexpr int kBlock = 512;
 
 /// target[j] = (32768 + sum of weight(k) x taps[j + (r + k) x stride] for k = -r .. r) >> 16, for j below count.
-QUORVANE_VECTOR_CLONES void ConvolveTaps(const std::int32_t* weight, int r, const std::uint8_t* taps, int stride,
-                                         std::uint8_t* target, int count)
+WITH_WIDE_VECTOR_COPY void ConvolveTaps(const std::int32_t* weight, int r, const std::uint8_t* taps, int stride,
+                                        std::uint8_t* target, int count)
 {
     alignas(32) std::int32_t sums[kBlock];
     for (int first = 0; first < count; first += kBlock) {
@@ -57,8 +49,8 @@ QUORVANE_VECTOR_CLONES void ConvolveTaps(const std::int32_t* weight, int r, cons
 }
 
 /// The same over rows: target[j] = (32768 + sum of weight(k) x rows[r + k][j]) >> 16.
-QUORVANE_VECTOR_CLONES void ConvolveRows(const std::int32_t* weight, int r, const std::uint8_t* const* rows,
-                                         std::uint8_t* target, int count)
+WITH_WIDE_VECTOR_COPY void ConvolveRows(const std::int32_t* weight, int r, const std::uint8_t* const* rows,
+                                        std::uint8_t* target, int count)
 {
     alignas(32) std::int32_t sums[kBlock];
     for (int first = 0; first < count; first += kBlock) {

@@ -107,8 +107,9 @@ constexpr std::uint16_t kOrientationTag = 274;
 constexpr int kThumbnailWidth = 160;
 constexpr qsizetype kLargestSegmentData = 65533;
 
-// The result with its EXIF data renewed as the header says; false when it cannot be.
-bool RenewExif(QByteArray& jpeg, bool resetOrientation)
+}  // namespace
+
+bool RenewJpegExif(QByteArray& jpeg, bool resetOrientation)
 {
     TPVBitmap picture;
     TPVIOParams params;
@@ -149,8 +150,6 @@ bool RenewExif(QByteArray& jpeg, bool resetOrientation)
     return true;
 }
 
-}  // namespace
-
 bool ResetJpegExifOrientation(QByteArray& jpeg)
 {
     bool changed = false;
@@ -188,7 +187,7 @@ bool ResetJpegExifOrientation(QByteArray& jpeg)
 }
 
 bool JpegLosslessTransformFile(const QString& sourceName, const QString& destName, int transform, bool forceGray,
-                               int copySegments, const QRect& cutRect, bool updateExif)
+                               int copySegments, const QRect& cutRect, bool updateExif, bool perfect)
 {
     const int operation = Operation(transform);
     if (operation < 0)
@@ -213,7 +212,7 @@ bool JpegLosslessTransformFile(const QString& sourceName, const QString& destNam
 
     tjtransform options{};
     options.op = operation;
-    options.options = TJXOPT_TRIM;
+    options.options = perfect ? TJXOPT_PERFECT : TJXOPT_TRIM;
     if (forceGray)
         options.options |= TJXOPT_GRAY;
     if (copySegments != kJpegCopyAll)
@@ -238,7 +237,7 @@ bool JpegLosslessTransformFile(const QString& sourceName, const QString& destNam
     QByteArray result(reinterpret_cast<const char*>(output), static_cast<qsizetype>(outputSize));
     if (copySegments == kJpegCopyComments)
         result = WithComments(source, result);
-    if (updateExif && !RenewExif(result, transform != kJpegTransformCut) && transform != kJpegTransformCut)
+    if (updateExif && !RenewJpegExif(result, transform != kJpegTransformCut) && transform != kJpegTransformCut)
         ResetJpegExifOrientation(result);
 
     QSaveFile dest(destName);
@@ -252,7 +251,7 @@ bool JpegLosslessTransformFile(const QString& sourceName, const QString& destNam
 }
 
 bool JpegLosslessTransformInPlace(const QString& fileName, int transform, bool forceGray, int copySegments,
-                                  const QRect& cutRect, bool updateExif)
+                                  const QRect& cutRect, bool updateExif, bool perfect)
 {
     if (!QFileInfo(fileName).isFile())
         return false;
@@ -264,7 +263,7 @@ bool JpegLosslessTransformInPlace(const QString& fileName, int transform, bool f
     }
     if (!QFile::rename(fileName, copy))
         return false;
-    if (JpegLosslessTransformFile(copy, fileName, transform, forceGray, copySegments, cutRect, updateExif)) {
+    if (JpegLosslessTransformFile(copy, fileName, transform, forceGray, copySegments, cutRect, updateExif, perfect)) {
         QFile::remove(copy);
         return true;
     }

@@ -1,30 +1,27 @@
 #include "imaging/lab_colour.h"
 
+#include "imaging/processor_cores.h"
 #include "imaging/run_time.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
-#include <memory>
-
-// The thread sanitizer instruments the resolver that picks a clone, and the loader runs that resolver before the
-// sanitizer is set up, so that its build takes the plain function.
-#if defined(__SANITIZE_THREAD__)
-#define QUORVANE_VECTOR_CLONES
-#else
-#define QUORVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
+#include <limits>
+#include <vector>
 
 // The row routines read three kinds of table, each made from the very functions the single-colour routines call, so
 // that both give identical bytes:
 // - the linear value of each of the 256 sRGB levels;
 // - a cube root at each of a few thousand points, from which a close root is had in one step; where the close roots
 //   leave a result too near a whole number to be sure of its byte, the exact ones decide;
-// - the linear X, Y and Z factors of each lightness byte and each a or b byte (two tables of 256 × 256);
+// - the X, Y and Z factors themselves: Y for each lightness byte, X for each pair of a lightness byte and an a byte,
+//   Z for each pair of a lightness byte and a b byte (half a megabyte each, and a picture's neighbouring pixels
+//   mostly read the same few lines of them);
 // - for the gamma step, the smallest linear value that reaches each output byte. Encoding, scaling, rounding and
 //   clamping together never decrease as the linear value grows, so the output byte of a value is the number of
-//   thresholds it reaches, counted from a table of the count at evenly spaced values instead of a power.
+//   thresholds it reaches, counted from a table of the count at the lowest value of each bucket of the doubles
+//   instead of a power.
 // The tables are made once, on first use, and never change.
 
 namespace {
@@ -124,33 +121,44 @@ struct RGBToLabTables {
     std::array<double, kRoots> roots;
 };
 
-// Whether value is so near a whole number that the close cube roots could truncate it to another byte than the
+// How near a whole number a value may come before the close cube roots could truncate it to another byte than the
 // exact ones: their error moves the three results by far less than this.
-bool NearWhole(double value)
-{
-    // The results stay far inside 64 bits, so the conversion truncates them without a library call.
-    const double part = std::fabs(value - static_cast<double>(static_cast<std::int64_t>(value)));
-    return part < 1e-6 || part > 1 - 1e-6;
-}
+constexpr double kSureMargin = 1e-6;
 
 struct LabToRGBTables {
     LabToRGBTables()
     {
-        for (int l = 0; l < 256; ++l) {
-            y[l] = FactorY(l);
-            for (int s = 0; s < 256; ++s) {
-                const int signedValue = static_cast<std::int8_t>(s);
-                x[l * 256 + s] = FactorX(l, signedValue);
-                z[l * 256 + s] = FactorZ(l, signedValue);
+        for (int i = 0; i < 256; ++i)
+            y[i] = FactorY(i);
+        x.resize(65536);
+        z.resize(65536);
+        for (int lightness = 0; lightness < 256; ++lightness)
+            for (int i = 0; i < 256; ++i) {
+                const int signedValue = static_cast<std::int8_t>(i);
+                x[static_cast<std::size_t>(lightness << 8 | i)] = FactorX(lightness, signedValue);
+                z[static_cast<std::size_t>(lightness << 8 | i)] = FactorZ(lightness, signedValue);
             }
-        }
         for (int k = 1; k < 256; ++k)
             thresholds[k - 1] = SmallestReaching(k);
-        // A bucket's count may fall short of a value's in it, never exceed it: the search then steps up from there.
+        // Past the last threshold, ones that no value reaches end every search.
+        for (std::size_t k = kThresholds; k < thresholds.size(); ++k)
+            thresholds[k] = std::numeric_limits<double>::infinity();
+        // A bucket's count is that of the thresholds below its lowest value, so it never exceeds the count of a value
+        // in it; its next threshold is the first one not below, which the value may or may not reach.
+        const auto last = thresholds.begin() + kThresholds;
         for (int i = 0; i <= kBuckets + 1; ++i) {
-            const double floor = (i - 1.0) / kBuckets;
-            counts[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
-                std::upper_bound(thresholds.begin(), thresholds.end(), floor) - thresholds.begin());
+            const double lowest =
+                i == 0 ? 0.0 : std::bit_cast<double>(static_cast<std::uint64_t>(kLowKey + i - 1) << kBucketShift);
+            const auto count =
+                static_cast<std::size_t>(std::lower_bound(thresholds.begin(), last, lowest) - thresholds.begin());
+            buckets[static_cast<std::size_t>(i)] = {thresholds[count], static_cast<std::uint32_t>(count)};
+            bucketNext[static_cast<std::size_t>(i)] = thresholds[count];
+            bucketCount[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(count);
+            // Whether a second threshold lies below the next bucket's lowest value (the last bucket has none above).
+            const double beyond = i >= kBuckets
+                                      ? std::numeric_limits<double>::infinity()
+                                      : std::bit_cast<double>(static_cast<std::uint64_t>(kLowKey + i) << kBucketShift);
+            crowded = crowded || thresholds[count + 1] < beyond;
         }
     }
 
@@ -170,26 +178,42 @@ struct LabToRGBTables {
         return std::bit_cast<double>(hi);
     }
 
-    // The number of thresholds that c reaches: from the count of its bucket, then up past the few thresholds
-    // left below c.
+    // The number of thresholds that c reaches: the count of its bucket, and one more when c reaches the bucket's next
+    // threshold. The buckets are narrower than the gaps between thresholds, so that no bucket holds a second one; were
+    // one crowded, the search would step on past the others.
     std::uint8_t Encode(double c) const
     {
-        const double scaled = c * kBuckets;
-        const int bucket = scaled < 0 ? 0 : scaled >= kBuckets ? kBuckets + 1 : static_cast<int>(scaled);
-        unsigned n = counts[static_cast<std::size_t>(bucket)];
-        while (n < thresholds.size() && thresholds[n] <= c)
-            ++n;
+        const double above = std::max(c, 0.0);
+        const std::int64_t key =
+            static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(above) >> kBucketShift) - kLowKey + 1;
+        const Bucket& bucket = buckets[static_cast<std::size_t>(std::clamp<std::int64_t>(key, 0, kBuckets + 1))];
+        unsigned n = bucket.count + (bucket.next <= c);
+        if (crowded) [[unlikely]]
+            while (thresholds[n] <= c)
+                ++n;
         return static_cast<std::uint8_t>(n);
     }
 
+    // FactorY of each lightness byte, and FactorX and FactorZ of each lightness byte (the high byte of the index)
+    // with each a or b byte (the low one).
     std::array<double, 256> y;
-    std::unique_ptr<double[]> x = std::make_unique<double[]>(256 * 256);
-    std::unique_ptr<double[]> z = std::make_unique<double[]>(256 * 256);
-    std::array<double, 255> thresholds;
-    // Bucket i holds the linear values from (i - 1) / kBuckets up; counts[i] is the number of thresholds at or below
-    // that value.
-    static constexpr int kBuckets = 8192;
-    std::array<std::uint8_t, kBuckets + 2> counts;
+    std::vector<double> x, z;
+    static constexpr std::size_t kThresholds = 255;
+    std::array<double, kThresholds + 2> thresholds;
+    // The buckets split each power of two from 2^-13 up to 1 into 128 by the leading bits of the value (every
+    // threshold is above 2^-13); bucket 0 holds the values below, the last one 1 and above.
+    struct Bucket {
+        double next;
+        std::uint32_t count;
+    };
+    static constexpr int kBucketShift = 45;
+    static constexpr std::int64_t kLowKey = std::bit_cast<std::uint64_t>(0x1p-13) >> kBucketShift;
+    static constexpr int kBuckets = 13 * 128;
+    std::array<Bucket, kBuckets + 2> buckets;
+    // The same buckets' next thresholds and counts apart, for look-ups made by vector instructions.
+    std::array<double, kBuckets + 2> bucketNext;
+    std::array<std::int32_t, kBuckets + 2> bucketCount;
+    bool crowded = false;
 };
 
 const RGBToLabTables& RGBTables()
@@ -210,9 +234,10 @@ const LabToRGBTables& LabTables()
 // compiler can make vector instructions of them.
 constexpr int kQuickBlock = 64;
 
-QUORVANE_VECTOR_CLONES void QuickLabValues(const RGBToLabTables& tables, const std::uint8_t* rgb, int count,
-                                           double* lightness, double* a, double* b)
+WITH_WIDE_VECTOR_COPY void QuickLabValues(const RGBToLabTables& tables, const std::uint8_t* rgb, int count,
+                                          std::int32_t* bytes, std::int32_t* unsure)
 {
+    double lightness[kQuickBlock], a[kQuickBlock], b[kQuickBlock];
     double fx[kQuickBlock], fy[kQuickBlock], fz[kQuickBlock], ys[kQuickBlock];
     const double* linear = tables.linear.data();
     // Multiplied by the whites' reciprocals: a last bit apart from the exact division, which the margin covers.
@@ -224,23 +249,44 @@ QUORVANE_VECTOR_CLONES void QuickLabValues(const RGBToLabTables& tables, const s
     }
     for (int j = 0; j < count; ++j)
         fy[j] = ys[j];
+    // The key from the upper half of t's bits, in 32-bit lanes: the exponent and the leading fraction bits.
     const double* roots = tables.roots.data();
-    const auto curve = [&](double* values) {
+    constexpr int kHighShift = RGBToLabTables::kKeyShift - 32;
+    constexpr auto kFirst = static_cast<std::int32_t>(RGBToLabTables::kFirstKey);
+    constexpr auto kLast = static_cast<std::int32_t>(RGBToLabTables::kRoots - 1);
+    double close[3][kQuickBlock], numerators[3][kQuickBlock], denominators[3][kQuickBlock];
+    std::int32_t keys[3][kQuickBlock];
+    double* values[3] = {fx, fy, fz};
+    for (int k = 0; k < 3; ++k)
         for (int j = 0; j < count; ++j) {
-            const double t = values[j];
-            std::int64_t key = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(t) >> RGBToLabTables::kKeyShift) -
-                               static_cast<std::int64_t>(RGBToLabTables::kFirstKey);
-            key = std::max<std::int64_t>(0, std::min<std::int64_t>(key, RGBToLabTables::kRoots - 1));
-            const double y = roots[key];
-            const double cube = y * y * y;
-            const double root = y * (cube + 2 * t) / (2 * cube + t);
-            const double line = 7.787 * t + 16.0 / 116.0;
-            values[j] = t > kEpsilon ? root : line;
+            const auto high = static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(values[k][j]) >> 32);
+            keys[k][j] = std::max(0, std::min((high >> kHighShift) - kFirst, kLast));
         }
-    };
-    curve(fx);
-    curve(fy);
-    curve(fz);
+    // The look-ups alone, which vector instructions would only take apart again.
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < count; ++j)
+            close[k][j] = roots[keys[k][j]];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < count; ++j) {
+            const double t = values[k][j];
+            const double y = close[k][j];
+            const double cube = y * y * y;
+            numerators[k][j] = cube + 2 * t;
+            denominators[k][j] = 2 * cube + t;
+        }
+    // Halley's step y (y³ + 2t) / (2y³ + t) for the three values of a pixel, with one division: each quotient is its
+    // numerator times the other two denominators over the product of all three, a few last bits from three divisions,
+    // which the margin covers. Every denominator is positive, a cube of a root of at least 2^-7 added to t >= 0.
+    for (int j = 0; j < count; ++j) {
+        const double dx = denominators[0][j], dy = denominators[1][j], dz = denominators[2][j];
+        const double inverse = 1 / (dx * dy * dz);
+        const double rx = close[0][j] * numerators[0][j] * (dy * dz) * inverse;
+        const double ry = close[1][j] * numerators[1][j] * (dx * dz) * inverse;
+        const double rz = close[2][j] * numerators[2][j] * (dx * dy) * inverse;
+        fx[j] = fx[j] > kEpsilon ? rx : 7.787 * fx[j] + 16.0 / 116.0;
+        fy[j] = fy[j] > kEpsilon ? ry : 7.787 * fy[j] + 16.0 / 116.0;
+        fz[j] = fz[j] > kEpsilon ? rz : 7.787 * fz[j] + 16.0 / 116.0;
+    }
     for (int j = 0; j < count; ++j) {
         const double curved = 116 * fy[j] - 16;
         const double straight = 903.3 * ys[j];
@@ -248,6 +294,63 @@ QUORVANE_VECTOR_CLONES void QuickLabValues(const RGBToLabTables& tables, const s
         a[j] = 500 * (fx[j] - fy[j]);
         b[j] = 200 * (fy[j] - fz[j]);
     }
+    // The three values truncated, as LowByte does it (the values stay far inside 32 bits), and whether any of the three
+    // is too near a whole number for its byte to be sure.
+    for (int j = 0; j < count; ++j) {
+        const auto l = static_cast<std::int32_t>(lightness[j]);
+        const auto ai = static_cast<std::int32_t>(a[j]);
+        const auto bi = static_cast<std::int32_t>(b[j]);
+        const double lPart = std::fabs(lightness[j] - static_cast<double>(l));
+        const double aPart = std::fabs(a[j] - static_cast<double>(ai));
+        const double bPart = std::fabs(b[j] - static_cast<double>(bi));
+        bytes[3 * j] = l;
+        bytes[3 * j + 1] = ai;
+        bytes[3 * j + 2] = bi;
+        unsure[j] = (lPart < kSureMargin) | (lPart > 1 - kSureMargin) | (aPart < kSureMargin) |
+                    (aPart > 1 - kSureMargin) | (bPart < kSureMargin) | (bPart > 1 - kSureMargin);
+    }
+}
+
+// The linear red, green and blue of count L*a*b* pixels (at most kQuickBlock), by LinearFromXYZ on the tabled
+// factors: all of a block's pixels are read before its colours are written, so that a row may be converted where it
+// is. The loops hold no branch, so that the compiler can make vector instructions of them.
+WITH_WIDE_VECTOR_COPY void LinearBlock(const LabToRGBTables& tables, const std::uint8_t* lab, int count, double* r,
+                                       double* g, double* b)
+{
+    double xs[kQuickBlock], ys[kQuickBlock], zs[kQuickBlock];
+    const double* x = tables.x.data();
+    const double* z = tables.z.data();
+    for (int j = 0; j < count; ++j) {
+        const unsigned high = static_cast<unsigned>(lab[3 * j]) << 8;
+        xs[j] = x[high | lab[3 * j + 1]];
+        zs[j] = z[high | lab[3 * j + 2]];
+        ys[j] = tables.y[lab[3 * j]];
+    }
+    for (int j = 0; j < count; ++j) {
+        const LinearRGB c = LinearFromXYZ(xs[j], ys[j], zs[j]);
+        r[j] = c.r;
+        g[j] = c.g;
+        b[j] = c.b;
+    }
+}
+
+// The output bytes of count linear values (at most kQuickBlock), as LabToRGBTables::Encode gives them when no bucket
+// is crowded, the bucket's key taken from the upper half of the value's bits.
+WITH_WIDE_VECTOR_COPY void EncodeBlock(const LabToRGBTables& tables, const double* c, int count, std::int32_t* bytes)
+{
+    constexpr int kHighShift = LabToRGBTables::kBucketShift - 32;
+    constexpr auto kLow = static_cast<std::int32_t>(LabToRGBTables::kLowKey);
+    constexpr std::int32_t kLast = LabToRGBTables::kBuckets + 1;
+    const double* next = tables.bucketNext.data();
+    const std::int32_t* counts = tables.bucketCount.data();
+    std::int32_t keys[kQuickBlock];
+    for (int j = 0; j < count; ++j) {
+        const double above = std::max(c[j], 0.0);
+        const auto high = static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(above) >> 32);
+        keys[j] = std::max(0, std::min((high >> kHighShift) - kLow + 1, kLast));
+    }
+    for (int j = 0; j < count; ++j)
+        bytes[j] = counts[keys[j]] + (next[keys[j]] <= c[j] ? 1 : 0);
 }
 
 }  // namespace
@@ -271,18 +374,18 @@ TPVRGB LabToRGB(std::uint32_t lab)
 void RGBRowToLab(const std::uint8_t* rgb, std::uint8_t* lab, int width)
 {
     const RGBToLabTables& tables = RGBTables();
-    double lightness[kQuickBlock], a[kQuickBlock], b[kQuickBlock];
+    std::int32_t bytes[3 * kQuickBlock], unsure[kQuickBlock];
     for (int first = 0; first < width; first += kQuickBlock, rgb += 3 * kQuickBlock) {
         const int count = std::min(kQuickBlock, width - first);
-        QuickLabValues(tables, rgb, count, lightness, a, b);
+        QuickLabValues(tables, rgb, count, bytes, unsure);
         for (int j = 0; j < count; ++j, lab += 3) {
-            if (NearWhole(lightness[j]) || NearWhole(a[j]) || NearWhole(b[j])) {
+            if (unsure[j]) {
                 LabFromLinear(tables.linear[rgb[3 * j + 2]], tables.linear[rgb[3 * j + 1]], tables.linear[rgb[3 * j]],
                               lab);
             } else {
-                lab[0] = LowByte(lightness[j]);
-                lab[1] = LowByte(a[j]);
-                lab[2] = LowByte(b[j]);
+                lab[0] = static_cast<std::uint8_t>(bytes[3 * j]);
+                lab[1] = static_cast<std::uint8_t>(bytes[3 * j + 1]);
+                lab[2] = static_cast<std::uint8_t>(bytes[3 * j + 2]);
             }
         }
     }
@@ -291,13 +394,30 @@ void RGBRowToLab(const std::uint8_t* rgb, std::uint8_t* lab, int width)
 void LabRowToRGB(const std::uint8_t* lab, std::uint8_t* rgb, int width, int bytesPerPixel)
 {
     const LabToRGBTables& tables = LabTables();
-    for (int x = 0; x < width; ++x, lab += 3, rgb += bytesPerPixel) {
-        const LinearRGB c =
-            LinearFromXYZ(tables.x[lab[0] * 256 + lab[1]], tables.y[lab[0]], tables.z[lab[0] * 256 + lab[2]]);
-        rgb[0] = tables.Encode(c.b);
-        rgb[1] = tables.Encode(c.g);
-        rgb[2] = tables.Encode(c.r);
-        if (bytesPerPixel == 4)
-            rgb[3] = 255;
+    double r[kQuickBlock], g[kQuickBlock], b[kQuickBlock];
+    for (int first = 0; first < width; first += kQuickBlock, lab += 3 * kQuickBlock) {
+        const int count = std::min(kQuickBlock, width - first);
+        LinearBlock(tables, lab, count, r, g, b);
+        if (!tables.crowded) {
+            std::int32_t red[kQuickBlock], green[kQuickBlock], blue[kQuickBlock];
+            EncodeBlock(tables, r, count, red);
+            EncodeBlock(tables, g, count, green);
+            EncodeBlock(tables, b, count, blue);
+            for (int j = 0; j < count; ++j, rgb += bytesPerPixel) {
+                rgb[0] = static_cast<std::uint8_t>(blue[j]);
+                rgb[1] = static_cast<std::uint8_t>(green[j]);
+                rgb[2] = static_cast<std::uint8_t>(red[j]);
+                if (bytesPerPixel == 4)
+                    rgb[3] = 255;
+            }
+            continue;
+        }
+        for (int j = 0; j < count; ++j, rgb += bytesPerPixel) {
+            rgb[0] = tables.Encode(b[j]);
+            rgb[1] = tables.Encode(g[j]);
+            rgb[2] = tables.Encode(r[j]);
+            if (bytesPerPixel == 4)
+                rgb[3] = 255;
+        }
     }
 }

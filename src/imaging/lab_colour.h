@@ -10,7 +10,8 @@
 //
 // The exact bytes are the result: RGBToLab truncates toward zero and keeps the low byte (so a* beyond ±127 wraps, as
 // stored pictures have it), LabToRGB rounds halves to even and clamps. The row routines give the same bytes as the
-// single-colour ones for every input; they only look the powers up instead of computing them for each pixel.
+// single-colour ones for every input; they only look the powers up instead of computing them for each pixel. Between
+// three-byte pixels a row may be converted where it is (the two pointers the same).
 
 /// The L*a*b* pixel of a colour; black is 0, 0, 0.
 std::uint32_t RGBToLab(TPVRGB rgb);

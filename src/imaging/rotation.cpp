@@ -6,10 +6,14 @@
 #include "imaging/number_helpers.h"
 #include "imaging/row_bands.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -144,6 +148,24 @@ void WithPixelCopy(TPVBitmap& bitmap, const Body& body)
     }
 }
 
+// The three samples of a pixel of three bytes, and their differences from the three of its right-hand neighbour, as
+// the first three lanes of two vectors, from the overlapping words at the pixel's first byte and at its third, which
+// stay inside the row.
+__attribute__((target("avx2"))) inline void Corners(const std::uint8_t* p, __m256d& nearValue, __m256d& difference)
+{
+    const __m128i nearLanes = _mm_setr_epi8(0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i farLanes = _mm_setr_epi8(5, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1);
+    std::uint32_t first = 0, third = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&third, p + 2, 4);
+    const __m128i bytes =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)), _mm_cvtsi32_si128(static_cast<int>(third)));
+    const __m128i nearSamples = _mm_shuffle_epi8(bytes, nearLanes);
+    const __m128i farSamples = _mm_shuffle_epi8(bytes, farLanes);
+    nearValue = _mm256_cvtepi32_pd(nearSamples);
+    difference = _mm256_cvtepi32_pd(_mm_sub_epi32(farSamples, nearSamples));
+}
+
 // The pixels of a source for the interpolating rotations: one byte a sample and Channels samples a pixel.
 // RepeatBorder gives positions up to one pixel outside the source the nearest border pixel; every other position
 // outside gives the background.
@@ -206,6 +228,48 @@ public:
         }
     }
 
+    // Bilinear for count target pixels of a row, whose positions are columnX[i] - rowSin and columnY[i] + rowCos. Three
+    // samples a pixel are blended at once, in the lanes of a vector, by the very operations of Bilinear on doubles
+    // (no fused multiply-add, which would round once where Bilinear rounds twice), so the bytes are Bilinear's; a
+    // pixel whose corners are not all inside the source goes through Bilinear itself.
+    __attribute__((target("avx2"))) void BilinearRun(const double* columnX, const double* columnY, double rowSin,
+                                                     double rowCos, int count, std::uint8_t* out) const
+        requires(Channels == 3)
+    {
+        for (int i = 0; i < count; ++i, out += 3) {
+            const double x = columnX[i] - rowSin;
+            const double y = columnY[i] + rowCos;
+            if (x < -3 || y < -3 || x > static_cast<double>(width_ + 1) || y > static_cast<double>(height_ + 1)) {
+                // All four corners are background, which Bilinear would blend into itself.
+                std::memcpy(out, background_, 3);
+                continue;
+            }
+            if (!(x >= 0 && y >= 0)) {
+                Bilinear(x, y, out);
+                continue;
+            }
+            const auto x0 = static_cast<long long>(x);
+            const auto y0 = static_cast<long long>(y);
+            if (!(x0 + 1 < width_ && y0 + 1 < height_)) {
+                Bilinear(x, y, out);
+                continue;
+            }
+            const __m256d fx = _mm256_set1_pd(x - static_cast<double>(x0));
+            const __m256d fy = _mm256_set1_pd(y - static_cast<double>(y0));
+            __m256d p00, d0, p01, d1;
+            Corners(rows_[static_cast<int>(y0)] + x0 * 3, p00, d0);
+            Corners(rows_[static_cast<int>(y0 + 1)] + x0 * 3, p01, d1);
+            const __m256d top = _mm256_add_pd(p00, _mm256_mul_pd(d0, fx));
+            const __m256d bottom = _mm256_add_pd(p01, _mm256_mul_pd(d1, fx));
+            const __m256d blend = _mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fy));
+            // Between the corners' values: truncated to whole numbers, then packed, which clamps as Bilinear does.
+            const __m128i whole = _mm256_cvttpd_epi32(blend);
+            const auto packed =
+                static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(whole, whole), whole)));
+            std::memcpy(out, &packed, 3);
+        }
+    }
+
     void Bicubic(double x, double y, std::uint8_t* out) const
     {
         const double floorX = std::floor(x);
@@ -236,6 +300,11 @@ private:
     const std::uint8_t* background_;
 };
 
+// The tiles of the interpolating rotations: a tile's samples, a slanted patch of the source, fit a core's first cache;
+// these sizes were the quickest on a 24-megapixel picture turned by 17.5 degrees.
+constexpr int kTileRows = 32;
+constexpr int kTileColumns = 64;
+
 // The interpolating rotation of one byte a sample, shared by the colour and the one-byte routines.
 template <int Channels, bool RepeatBorder>
 void RotateInterpolated(TPVBitmap& source, TPVBitmap& target, const std::uint8_t* background, int mode, double angle,
@@ -264,25 +333,54 @@ void RotateInterpolated(TPVBitmap& source, TPVBitmap& target, const std::uint8_t
     if (!rows.Complete())
         return;
     const Samples<Channels, RepeatBorder> samples(rows, width, height, background);
-    // Each target row is computed alone, so bands of them are shared out among the cores; the calling thread reports
-    // the progress of its own band, which stands for all of them.
+    // Each target pixel is computed alone, so bands of rows are shared out among the cores; the calling thread reports
+    // the progress, by the rows that all threads have done, after each row of its own. A target row crosses the source
+    // on a slant, through more source rows than a core's cache holds, so a picture in memory is done in tiles of
+    // kTileRows by kTileColumns, whose samples stay in the cache from one row of the tile to the next. A file-stored
+    // target maps one row at a time, and goes row by row.
+    const bool tiled = RowsSafeFromThreads(target);
+    const int tileRows = tiled ? kTileRows : 1;
+    const int tileColumns = tiled ? kTileColumns : std::max(newWidth, 1);
+    const bool interpolating = mode == kRotateBilinear || mode == kRotateBicubic;
+    static const bool vectors = __builtin_cpu_supports("avx2");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> rowsDone = 0;
     ShareRowsOut(source, target, newHeight, 32, [&](int first, int end) {
-        for (int j = first; j < end; ++j) {
-            const double rowSin = (j - targetY) * turn.sin;
-            const double rowCos = (j - targetY) * turn.cos;
-            std::uint8_t* out = target.Scanline(j);
-            if (out && (mode == kRotateBilinear || mode == kRotateBicubic)) {
-                for (int i = 0; i < newWidth; ++i, out += Channels) {
-                    const double x = columnX[static_cast<std::size_t>(i)] - rowSin;
-                    const double y = columnY[static_cast<std::size_t>(i)] + rowCos;
-                    if (mode == kRotateBilinear)
-                        samples.Bilinear(x, y, out);
-                    else
-                        samples.Bicubic(x, y, out);
+        std::uint8_t* outs[kTileRows] = {};
+        for (int top = first; top < end; top += tileRows) {
+            const int bottom = std::min(end, top + tileRows);
+            for (int j = top; j < bottom; ++j)
+                outs[j - top] = target.Scanline(j);
+            for (int left = 0; left < newWidth && interpolating; left += tileColumns) {
+                const int right = std::min(newWidth, left + tileColumns);
+                for (int j = top; j < bottom; ++j) {
+                    std::uint8_t* out = outs[j - top];
+                    if (!out)
+                        continue;
+                    const double rowSin = (j - targetY) * turn.sin;
+                    const double rowCos = (j - targetY) * turn.cos;
+                    out += static_cast<std::ptrdiff_t>(left) * Channels;
+                    if constexpr (Channels == 3) {
+                        if (mode == kRotateBilinear && vectors) {
+                            samples.BilinearRun(columnX.data() + left, columnY.data() + left, rowSin, rowCos,
+                                                right - left, out);
+                            continue;
+                        }
+                    }
+                    for (int i = left; i < right; ++i, out += Channels) {
+                        const double x = columnX[static_cast<std::size_t>(i)] - rowSin;
+                        const double y = columnY[static_cast<std::size_t>(i)] + rowCos;
+                        if (mode == kRotateBilinear)
+                            samples.Bilinear(x, y, out);
+                        else
+                            samples.Bicubic(x, y, out);
+                    }
                 }
             }
-            if (progress && first == 0)
-                progress->Report(static_cast<int>(static_cast<std::int64_t>(j) * 100 / end));
+            const int before = rowsDone.fetch_add(bottom - top);
+            if (progress && std::this_thread::get_id() == caller)
+                for (int k = 0; k < bottom - top; ++k)
+                    progress->Report(static_cast<int>(static_cast<std::int64_t>(before + k) * 100 / newHeight));
         }
     });
     FinishTarget(target);

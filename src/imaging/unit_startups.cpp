@@ -1,6 +1,7 @@
 #include "imaging/unit_startups.h"
 
 #include "imaging/clipboard_formats.h"
+#include "imaging/filter_registry.h"
 #include "imaging/global_settings.h"
 
 void CanvasStaticInit()
@@ -36,10 +37,14 @@ void RegisterTextMemoFormat()
 
 void PictavoProcStaticInit()
 {
+    InitFilterRegistry();
     GetGlobalSettings().RawClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO RAW FORMAT"));
 }
 
-void PictavoProcStaticDone() {}
+void PictavoProcStaticDone()
+{
+    FreeFilterRegistry();
+}
 
 void CodeTreesStaticInit() {}
 void CodeTreesStaticFinal() {}

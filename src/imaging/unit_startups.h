@@ -7,8 +7,8 @@
 // - The code trees and preset pictures of the picture files are read by nothing in this program, there is no
 //   JPEG 2000 codec registry to clear, and no image-processing plug-in is ever loaded, so their routines have nothing
 //   to do; they keep their places in the sequence for the units that may bring them.
-// - The processing unit's start-up registers its clipboard format; its tables are made where they are used, and its
-//   filter registry comes with the processing dialogs.
+// - The processing unit's start-up fills its registry of 3 x 3 filters and registers its clipboard format; its tables
+//   are made where they are used.
 // - The vector objects' start-up registers their clipboard format; their list of object kinds comes with the vector
 //   objects.
 
@@ -30,8 +30,10 @@ void PictavoVectDone();
 void RegisterTextMemoFormat();
 
 // Processing
-/// Registers "PICTAVO RAW FORMAT" into the settings' RawClipboardFormat.
+/// Fills the filter registry with its nine built-in filters, then registers "PICTAVO RAW FORMAT" into the settings'
+/// RawClipboardFormat.
 void PictavoProcStaticInit();
+/// Empties the filter registry.
 void PictavoProcStaticDone();
 
 // Picture files and plug-ins

@@ -6,7 +6,10 @@ namespace {
 ProgramState* current = nullptr;
 }
 
-ProgramState::ProgramState() : m_outer(std::exchange(current, this)) {}
+ProgramState::ProgramState()
+    : m_slots(std::make_unique<std::atomic<void*>[]>(kSlotCount)), m_outer(std::exchange(current, this))
+{
+}
 
 ProgramState::~ProgramState()
 {
@@ -16,8 +19,8 @@ ProgramState::~ProgramState()
         m_owned.pop_back();
         const void* address = last.Object.get();
         last.Object.reset();
-        if (m_slots[last.Slot] == address)
-            m_slots[last.Slot] = nullptr;
+        if (m_slots[last.Slot].load(std::memory_order_relaxed) == address)
+            m_slots[last.Slot].store(nullptr, std::memory_order_relaxed);
     }
     current = m_outer;
 }
@@ -36,14 +39,17 @@ ProgramState* ProgramState::Find() noexcept
 
 std::size_t ProgramState::NewSlot()
 {
-    static std::size_t slotCount = 0;
-    return slotCount++;
+    static std::atomic<std::size_t> slotCount = 0;
+    const std::size_t slot = slotCount++;
+    if (slot >= kSlotCount)
+        qFatal("More kinds of program-wide object than ProgramState has slots for.");
+    return slot;
 }
 
 void ProgramState::Put(std::size_t slot, std::shared_ptr<void> object)
 {
-    if (slot >= m_slots.size())
-        m_slots.resize(slot + 1);
-    m_slots[slot] = object.get();
+    std::lock_guard lock(m_making);
+    void* address = object.get();
     m_owned.push_back({slot, std::move(object)});
+    m_slots[slot].store(address, std::memory_order_release);
 }

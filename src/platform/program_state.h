@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -12,6 +14,10 @@
 /// An object is made on first use: an interface whose entries are all for an implementation to give names the one
 /// that stands in until another is provided (`using Standby = ...;`). Objects are destroyed in the reverse order of
 /// their making. One whose destructor needs another asks for that other in its constructor.
+///
+/// Worker threads ask for objects too (a mailing's messages are personalized on several threads). Finding an object
+/// takes no lock: the slots are a fixed array that never moves, read with acquire. Making one takes the lock, and
+/// the object made is published only after its constructor has finished; a constructor may ask for other objects.
 class ProgramState {
 public:
     /// Becomes the current state until it is destroyed.
@@ -28,13 +34,10 @@ public:
     T& Get()
     {
         const std::size_t slot = SlotOf<T>();
-        if (slot >= m_slots.size() || !m_slots[slot]) [[unlikely]] {
-            if constexpr (std::is_abstract_v<T>)
-                Put(slot, std::shared_ptr<T>(std::make_shared<typename T::Standby>()));
-            else
-                Put(slot, std::make_shared<T>());
-        }
-        return *static_cast<T*>(m_slots[slot]);
+        void* object = m_slots[slot].load(std::memory_order_acquire);
+        if (!object) [[unlikely]]
+            object = Make<T>(slot);
+        return *static_cast<T*>(object);
     }
 
     template <class T>
@@ -44,6 +47,22 @@ public:
     }
 
 private:
+    /// More kinds of object than the program has; a slot beyond it stops the program at once.
+    static constexpr std::size_t kSlotCount = 4096;
+
+    template <class T>
+    void* Make(std::size_t slot)
+    {
+        std::lock_guard lock(m_making);
+        if (void* object = m_slots[slot].load(std::memory_order_acquire))
+            return object;
+        if constexpr (std::is_abstract_v<T>)
+            Put(slot, std::shared_ptr<T>(std::make_shared<typename T::Standby>()));
+        else
+            Put(slot, std::make_shared<T>());
+        return m_slots[slot].load(std::memory_order_acquire);
+    }
+
     template <class T>
     static std::size_t SlotOf()
     {
@@ -57,7 +76,8 @@ private:
         std::size_t Slot;
         std::shared_ptr<void> Object;
     };
-    std::vector<void*> m_slots;
+    std::unique_ptr<std::atomic<void*>[]> m_slots;
+    std::recursive_mutex m_making;
     std::vector<Owned> m_owned;
     ProgramState* m_outer;
 };

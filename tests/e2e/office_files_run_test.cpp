@@ -287,6 +287,8 @@ protected:
                         continue;
                     const QPoint where = menu->actionGeometry(action).center();
                     if (step + 1 < path.size()) {
+                        // A menu that opens under the pointer hears of no move to where it already is.
+                        QTest::mouseMove(menu, where - QPoint(0, 2));
                         QTest::mouseMove(menu, where);
                         return;
                     }

@@ -118,4 +118,40 @@ TEST_F(BitmapLabConversionTest, OtherFormatsGoThroughColour)
     EXPECT_EQ(into.GetPixel8(1, 0), 0);
 }
 
+TEST_F(BitmapLabConversionTest, APictureInMemoryIsConvertedWhereItIsAsEachPixelAlone)
+{
+    // A width that the row routines' blocks of pixels do not divide, and colours from black through the darkest ones
+    // (whose L*a*b* bytes take the straight part of the curve) to white; the rows stay where they were.
+    const int width = 131, height = 19;
+    TPVBitmap bitmap;
+    bitmap.SetLocationField(pvMemory);
+    ASSERT_TRUE(bitmap.Allocate(width, height, pv24RGB));
+    const auto colourAt = [](int x, int y) {
+        const std::uint32_t level = static_cast<std::uint32_t>(x + 7 * y) % 256;
+        return y % 3 == 0 ? level * 0x010101 : static_cast<std::uint32_t>(x * 0x0B1A07 + y * 0x2F0113) & 0xFFFFFF;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel24(x, y, colourAt(x, y));
+    const std::uint8_t* rows = bitmap.Scanline(0);
+    for (const int cores : {1, 4}) {
+        GetGlobalSettings().ProcessorCoreCount = cores;
+        bitmap.SetPixelFormat(pvCIELab);
+        ASSERT_EQ(bitmap.GetPixelFormat(), pvCIELab);
+        EXPECT_EQ(bitmap.Scanline(0), rows);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(LabAt(bitmap, x, y), RGBToLab(UnpackRGB(colourAt(x, y)))) << x << ", " << y;
+        bitmap.SetPixelFormat(pv24RGB);
+        ASSERT_EQ(bitmap.GetPixelFormat(), pv24RGB);
+        EXPECT_EQ(bitmap.Scanline(0), rows);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(bitmap.GetPixel24(x, y), LabToRGB(RGBToLab(UnpackRGB(colourAt(x, y))))) << x << ", " << y;
+                // The next round starts from the colours that came back.
+                bitmap.SetPixel24(x, y, colourAt(x, y));
+            }
+    }
+}
+
 }  // namespace

@@ -261,6 +261,23 @@ TEST_F(DibExchangeTest, DamagedBitmapsAreRefusedAndTheTargetKept)
         EXPECT_EQ(Samples(*target), Samples(*Uniform(2, 2, pv8g, 77)));
     }
 
+    // The older 12-byte header states no size of data, and a small bitmap with it may end before where a longer
+    // header has that field: it is read within its own bytes.
+    Bytes core(12 + 4, 0);
+    Put32(core, 0, 12);
+    core[4] = 1;  // width
+    core[6] = 1;  // height
+    core[8] = 1;  // planes
+    core[10] = 24;
+    core[12] = 10;
+    core[13] = 20;
+    core[14] = 30;
+    const auto exact = std::make_unique<std::uint8_t[]>(core.size());
+    std::memcpy(exact.get(), core.data(), core.size());
+    TPVBitmap small;
+    ASSERT_EQ(DIBToPVBitmap(exact.get(), static_cast<qint64>(core.size()), small), 24);
+    EXPECT_EQ(small.GetWidth(), 1);
+
     // Rows at bits are bounded by their own size; no bitmap at all reads nothing.
     const Bytes header(good.begin(), good.begin() + 40 + 4 * 200);
     auto target = Uniform(2, 2, pv8g, 77);

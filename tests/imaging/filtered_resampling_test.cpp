@@ -268,21 +268,8 @@ TEST_F(FilteredResamplingTest, OnePixelFillsAndAnEmptySourceLeavesTheTarget)
     EXPECT_EQ(Samples(*target), (Rows{row, row}));
 }
 
-TEST_F(FilteredResamplingTest, InterpolatingFiltersFallBackToTheDefaultFilter)
+TEST_F(FilteredResamplingTest, InterpolatingFiltersResampleAPalettePictureInColour)
 {
-    auto source = RandomColour(9, 6, 3);
-    auto fallback = MakePicture(4, 4, pv24RGB);
-    auto fast = MakePicture(4, 4, pv24RGB);
-    ResampleWithFilter(*source, *fallback, nullptr, nullptr, {}, rfBicubic);
-    ResampleFastLinear(*source, *fast, nullptr, {});
-    EXPECT_EQ(Samples(*fallback), Samples(*fast));
-
-    GetGlobalSettings().DefaultResampleFilter = rfMitchell;
-    auto mitchell = MakePicture(4, 4, pv24RGB);
-    ResampleWithFilter(*source, *fallback, nullptr, nullptr, {}, rfBilinear);
-    ResampleWithFilter(*source, *mitchell, nullptr, nullptr, {}, rfMitchell);
-    EXPECT_EQ(Samples(*fallback), Samples(*mitchell));
-
     // A palette picture is resampled in colour, and its target becomes colour.
     auto indexed = MakePicture(4, 2, pv8p);
     indexed->SetPaletteColor(1, 0x102030);

@@ -1,5 +1,4 @@
-// The formats that depend on the settings or the system: GIF reading and writing by the settings' switches, and HD
-// Photo, which this system cannot read or write, handled as a format the registry does not have.
+// The formats that depend on the settings: GIF reading and writing by the settings' switches.
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
 #include "imaging/global_settings.h"
@@ -74,42 +73,6 @@ TEST_F(FormatAvailability, ANewRegistryFollowsTheSwitches)
     ASSERT_NE(gif, nullptr);
     EXPECT_EQ(gif->ReadFunction, nullptr);
     EXPECT_NE(gif->WriteFunction, nullptr);
-}
-
-TEST_F(FormatAvailability, HDPhotoIsNotRegistered)
-{
-    EXPECT_FALSE(IsWICAvailable());
-    EXPECT_EQ(FindFileFormatByType(kFileTypeHDPhoto), nullptr);
-    for (const char* extension : {"wdp", "HDP", ".jxr"})
-        EXPECT_EQ(FindFileFormat(extension), nullptr) << extension;
-    EXPECT_FALSE(IsKnownFileFormat("photo.wdp"));
-    EXPECT_FALSE(FileMatchesFormat("photo.hdp", kFileTypeHDPhoto));
-    TPVIOParams params;
-    params.FileType = kFileTypeHDPhoto;
-    EXPECT_EQ(DescribeImageFormat(params), "");
-
-    // A file of it, with the start of its header: not detected, counted as one picture, and not loaded.
-    QFile file(Path("photo.jxr"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("4949bc01080000000000") + QByteArray(64, '\0'));
-    file.close();
-    EXPECT_EQ(DetectFileFormat(file.fileName(), true), kFileTypeNone);
-    EXPECT_EQ(GetFrameCount(file.fileName()), 1);
-    TPVBitmap loaded;
-    auto io = TPictavoIO::CreateForBitmap(loaded);
-    for (int type : {0, static_cast<int>(kFileTypeHDPhoto)}) {
-        SCOPED_TRACE(type);
-        EXPECT_FALSE(io->LoadFromFile(file.fileName(), type));
-        EXPECT_TRUE(io->Aborting());
-        EXPECT_TRUE(loaded.IsEmpty());
-    }
-    EXPECT_FALSE(io->LoadFromFileAuto(file.fileName()));
-    EXPECT_FALSE(io->ParamsFromFile(file.fileName()));
-    EXPECT_EQ(io->Params.FileType, kFileTypeNone);
-    EXPECT_FALSE(io->SaveToFile(Path("out.hdp")));
-    io->SetAttachedBitmap(&picture_);
-    EXPECT_FALSE(io->SaveToFile(Path("out.wdp"), kFileTypeHDPhoto));
-    EXPECT_FALSE(QFile::exists(Path("out.wdp")));
 }
 
 }  // namespace

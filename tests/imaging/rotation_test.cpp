@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -395,6 +396,68 @@ TEST_F(RotationTest, ABilinearTurnOfAnySizeAndAngleIsItsDefinitionAtAnyNumberOfT
             ASSERT_EQ(pixels, PlainBilinear(source, target.GetWidth(), target.GetHeight(), background, angle))
                 << width << " x " << height << " by " << angle << " at " << cores;
         }
+    }
+}
+
+TEST_F(RotationTest, ABilinearTurnInTilesIsItsDefinitionInMemoryAndInAFile)
+{
+    // Pictures that span several tiles of rows and columns, with a last tile cut short on both sides, corners that
+    // reach the repeated border and the background just beyond it, and a file-stored target, which goes row by row.
+    const struct {
+        int width;
+        int height;
+        double angle;
+    } cases[] = {{151, 71, 17.5}, {97, 133, 45}, {203, 5, -3.25}, {66, 65, 135}};
+    const std::uint8_t background[3] = {0x11, 0x33, 0x66};
+    for (const auto& [width, height, angle] : cases) {
+        TPVBitmap source(width, height, pv24RGB);
+        for (int y = 0; y < height; ++y)
+            for (int i = 0; i < width * 3; ++i)
+                source.Scanline(y)[i] = static_cast<std::uint8_t>(i * 53 + y * 29 + i * y / 3);
+        for (const bool inFile : {false, true})
+            for (const int cores : {1, 5}) {
+                GetGlobalSettings().ProcessorCoreCount = cores;
+                TPVBitmap target;
+                if (inFile)
+                    target.MemoryThreshold = 0;
+                RotateSmoothInto(source, target, 0x113366, nullptr, {}, kRotateBilinear, angle);
+                ASSERT_FALSE(target.IsEmpty());
+                ASSERT_EQ(target.Location(), inFile ? pvFile : pvMemory);
+                std::vector<std::uint8_t> pixels;
+                for (int y = 0; y < target.GetHeight(); ++y) {
+                    const std::uint8_t* row = target.Scanline(y);
+                    pixels.insert(pixels.end(), row, row + target.GetWidth() * 3);
+                }
+                ASSERT_EQ(pixels, PlainBilinear(source, target.GetWidth(), target.GetHeight(), background, angle))
+                    << width << " x " << height << " by " << angle << " at " << cores << (inFile ? " in a file" : "");
+            }
+    }
+}
+
+TEST_F(RotationTest, ABilinearTurnIsItsDefinitionAtRandomSizesAnglesAndPixels)
+{
+    // The turn blends three samples of a pixel at once in vector lanes; the definition blends them one by one. Random
+    // sizes, angles (fractions of a degree included) and pixels, from a fixed seed, look for any byte between them.
+    std::mt19937 random(20261230);
+    const std::uint8_t background[3] = {0x11, 0x33, 0x66};
+    for (int trial = 0; trial < 24; ++trial) {
+        const int width = std::uniform_int_distribution(2, 120)(random);
+        const int height = std::uniform_int_distribution(2, 90)(random);
+        const double angle = std::uniform_real_distribution(-360.0, 360.0)(random);
+        TPVBitmap source(width, height, pv24RGB);
+        std::uniform_int_distribution<int> level(0, 255);
+        for (int y = 0; y < height; ++y)
+            for (int i = 0; i < width * 3; ++i)
+                source.Scanline(y)[i] = static_cast<std::uint8_t>(level(random));
+        GetGlobalSettings().ProcessorCoreCount = 1 + trial % 4;
+        TPVBitmap target;
+        RotateSmoothInto(source, target, 0x113366, nullptr, {}, kRotateBilinear, angle);
+        ASSERT_FALSE(target.IsEmpty());
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < target.GetHeight(); ++y)
+            pixels.insert(pixels.end(), target.Scanline(y), target.Scanline(y) + target.GetWidth() * 3);
+        ASSERT_EQ(pixels, PlainBilinear(source, target.GetWidth(), target.GetHeight(), background, angle))
+            << width << " x " << height << " by " << angle;
     }
 }
 

@@ -98,38 +98,53 @@ QList<int> FitColumnWidths(const QList<FittedColumn>& columns, int available)
         }
         return widths;
     }
-    // Short of room: each step takes from its columns, in proportion to what each can give, down to a floor.
+    // Short of room: each step takes from its columns, the widest first, down to a floor: they come down to a
+    // common width, and those narrower than it keep theirs.
     qint64 missing = total - available;
     const auto take = [&](const auto& inStep, const auto& floorOf) {
+        if (missing <= 0)
+            return;
+        qint64 before = 0;
         qint64 spare = 0;
+        int widest = 0;
         for (qsizetype i = 0; i < columns.size(); ++i)
-            if (inStep(columns[i]))
+            if (inStep(columns[i])) {
+                before += widths[i];
                 spare += std::max(widths[i] - floorOf(columns[i]), 0);
-        if (spare <= 0 || missing <= 0)
+                widest = std::max(widest, widths[i]);
+            }
+        if (spare <= 0)
             return;
         const qint64 given = std::min(spare, missing);
-        qint64 left = given;
-        qsizetype last = -1;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const int room = inStep(columns[i]) ? std::max(widths[i] - floorOf(columns[i]), 0) : 0;
-            if (room <= 0)
-                continue;
-            const qint64 part = given * room / spare;
-            widths[i] -= static_cast<int>(part);
-            left -= part;
-            last = i;
+        const qint64 target = before - given;
+        const auto at = [&](int level) {
+            qint64 sum = 0;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                if (inStep(columns[i]))
+                    sum += std::max(floorOf(columns[i]), std::min(widths[i], level));
+            return sum;
+        };
+        // The highest common width that takes enough.
+        int low = 0;
+        int high = widest;
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (at(middle) <= target)
+                low = middle;
+            else
+                high = middle - 1;
         }
-        // What the rounding left is taken from the last column that can give it.
-        for (qsizetype i = last; i >= 0 && left > 0; --i) {
+        qint64 left = target - at(low);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
             if (!inStep(columns[i]))
                 continue;
-            const int part = static_cast<int>(std::min<qint64>(left, widths[i] - floorOf(columns[i])));
-            if (part > 0) {
-                widths[i] -= part;
-                left -= part;
-            }
+            const int cut = std::max(floorOf(columns[i]), std::min(widths[i], low));
+            // What the common width leaves over goes back a pixel a column.
+            const int back = left > 0 && cut == low && widths[i] > low ? 1 : 0;
+            left -= back;
+            widths[i] = cut + back;
         }
-        missing -= given - left;
+        missing -= given;
     };
     const auto ofRank = [](int rank) { return [rank](const FittedColumn& column) { return column.Rank == rank; }; };
     const auto least = [](const FittedColumn& column) { return std::min(column.Least, column.Natural); };

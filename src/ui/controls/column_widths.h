@@ -9,10 +9,12 @@ class QFontMetrics;
 // Column widths come from what a column holds, measured in the grid's font, never from pixels: an address gets room
 // for a typical address at any font and scale, a date for the widest date that the user's date format writes.
 //
-// A grid too narrow for its columns takes the room in an order that keeps what tells the rows apart: first from the
-// short texts (a city, a group) down to their captions, from long captions over dates and counts, and from the short
-// texts again down to a few letters; only then from names and addresses, down to what keeps them readable and then
-// further. Dates and counts stay whole while anything else can give.
+// The data grid squeezes no column below what its rows hold (it scrolls sideways instead), so it uses the fitting
+// below only to share room to spare. A width given to it that is too narrow for its columns takes the room in an order
+// that keeps what tells the rows apart: first from the short texts (a city, a group) down to their captions, from long
+// captions over dates and counts, and from the short texts again down to a few letters; only then from names and
+// addresses, down to what keeps them readable and then further. Dates and counts stay whole while anything else can
+// give.
 
 /// The widths of a column of its kind, at a font.
 struct ContentWidths {
@@ -38,5 +40,5 @@ struct FittedColumn {
 };
 
 /// The widths of the columns in a width: wider than their natural widths in proportion to them when there is room,
-/// else narrower in the order above. Never narrower than 8 pixels.
+/// else narrower in the order above, the widest of each step first. Never narrower than 8 pixels.
 QList<int> FitColumnWidths(const QList<FittedColumn>& columns, int available);

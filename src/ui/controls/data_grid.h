@@ -18,6 +18,7 @@ class GridHeader;
 class GridItemModel;
 class GridView;
 class GroupByPanel;
+class QFontMetrics;
 class QKeyEvent;
 class QMenu;
 class QTableView;
@@ -81,7 +82,10 @@ public:
     /// Fits the width to the header and the cells on screen.
     void BestFitColumn(int column);
     /// The shown columns share the grid's width in the proportions of their own widths; check-box and picture
-    /// columns keep theirs.
+    /// columns keep theirs. A text column at the width the program gave it takes, in place of it, the width of the
+    /// longest text of the rows on screen, within its least and three times its own: short texts leave their room to
+    /// long ones. A width that the user set stands. A grid too narrow for what its columns hold cuts none of them:
+    /// each keeps that width and the grid scrolls sideways.
     void SetAutoFitColumns(bool autoFit);
     bool AutoFitColumns() const { return m_autoFit; }
 
@@ -255,6 +259,8 @@ private:
     void Reset(bool keepSelection);
     void ApplyHeader();
     void ApplyAutoFit();
+    /// The room that the longest text of the column takes in the rows from the top row on, caption aside.
+    int SampledTextWidth(int column, const QFontMetrics& metrics) const;
     void CheckForChanges();
     void MoveCursorTo(int row);
     void FocusRowQuietly(int row);
@@ -286,6 +292,8 @@ private:
     QString m_searchField;
     QList<int> m_groupColumns;
     std::vector<int> m_naturalWidths;
+    /// The widths that the program gave the columns; a column still at its own shares the room by what it holds.
+    std::vector<int> m_programWidths;
     std::vector<ColumnSort> m_sorting;
 
     GridView* m_view = nullptr;

@@ -154,7 +154,11 @@ QToolButton* RibbonGroup::AddAction(QAction* action, RibbonButtonSize size, QMen
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
     if (menu) {
-        button->setMenu(menu);
+        // The action's own menu stands for the action in its button's list, so setting it again would take the
+        // action off the button: a main part that does nothing and an arrow with the action alone. The button
+        // opens its action's menu by itself.
+        if (menu->menuAction() != action)
+            button->setMenu(menu);
         button->setPopupMode(menuMode == RibbonMenuMode::MenuOnly ? QToolButton::InstantPopup
                                                                   : QToolButton::MenuButtonPopup);
         for (QAction* item : menu->actions())

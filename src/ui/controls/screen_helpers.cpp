@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 void SafeFocus(QWidget* control)
 {
     if (control && control->isEnabled() && control->isVisible())
@@ -142,6 +144,46 @@ void FitFormToWorkArea(QWidget& window)
     size = size.boundedTo(area.size());
     window.resize(size - frame);
     window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+namespace {
+
+QRect WorkAreaOf(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    return screen && screen->availableGeometry().bottom() >= 10 ? screen->availableGeometry() : DesktopWorkArea();
+}
+
+}  // namespace
+
+void PlaceForGrowth(QWidget& window, int height)
+{
+    const QRect area = WorkAreaOf(window);
+    const QRect frame = window.frameGeometry();
+    // Before its first showing the window has no frame yet: a title bar's height stands for it.
+    const int border = std::max(frame.height() - window.height(),
+                                window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+    const int tall = std::min(height, area.height() - border) + border;
+    const int top = std::max(std::min(frame.top(), area.top() + area.height() - tall), area.top());
+    if (top != frame.top())
+        window.move(frame.left(), top);
+}
+
+void GrowWithinWorkArea(QWidget& window, int height)
+{
+    const QRect area = WorkAreaOf(window);
+    const QRect frame = window.frameGeometry();
+    const int border = frame.height() - window.height();
+    const int grown = std::min(height, area.height() - border);
+    if (grown <= window.height())
+        return;
+    window.resize(window.width(), grown);
+    // Where the taller window would pass the foot of the work area, it stands in the middle of it.
+    const int tall = grown + border;
+    const int top =
+        frame.top() + tall <= area.top() + area.height() ? frame.top() : area.top() + (area.height() - tall) / 2;
+    if (top != frame.top())
+        window.move(frame.left(), top);
 }
 
 void RestoreFormSize(QWidget& window, const QSize& size, int minWidth, int minHeight)

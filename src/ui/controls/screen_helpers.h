@@ -48,6 +48,12 @@ QString ShortenPath(const QString& folder);
 QRect DesktopWorkArea();
 /// Makes the window no larger than the work area and centres it there.
 void FitFormToWorkArea(QWidget& window);
+/// For a window about to show that will grow to the height later: moves it up as far as it must so that it can
+/// grow without passing the foot of its screen's work area, and no higher than the work area's top.
+void PlaceForGrowth(QWidget& window, int height);
+/// Makes the window taller, to the height or as tall as its screen's work area allows; a window that would then
+/// pass the foot of the work area moves up to its middle.
+void GrowWithinWorkArea(QWidget& window, int height);
 /// Takes a stored width and height when they reach the minimums, then fits the window to the work area.
 void RestoreFormSize(QWidget& window, const QSize& size, int minWidth, int minHeight);
 int VScrollBarWidth();

@@ -143,7 +143,11 @@ bool TfraEditor::Private::ClipboardHasText() const
 bool TfraEditor::Private::ClipboardHasPictureOnly() const
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasImage() && !(data->hasText() && !data->text().isEmpty()) && !data->hasHtml();
+    // Other programs' pictures come as the bytes of a PNG or a bitmap file, which Qt only offers as an image when it
+    // knows the program that put them there.
+    const bool picture = data && (data->hasImage() || data->hasFormat(QStringLiteral("image/png")) ||
+                                  data->hasFormat(QStringLiteral("image/bmp")));
+    return picture && !(data->hasText() && !data->text().isEmpty()) && !data->hasHtml();
 }
 
 void TfraEditor::Paste()

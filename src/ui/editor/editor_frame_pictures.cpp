@@ -98,10 +98,17 @@ bool TfraEditor::PastePicture(bool doPaste)
     if (!doPaste)
         return true;
     try {
-        const QImage image = qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData());
-        if (image.isNull())
-            return false;
-        const QString path = SavePastedPicture(image, d->Host.Kind == EditorKind::Automated);
+        // What other programs put there: a PNG, or a bitmap file (or a packed bitmap) under the bitmap's type; the
+        // program's own pictures come as Qt's image.
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        const bool automated = d->Host.Kind == EditorKind::Automated;
+        QString path;
+        if (data->hasFormat("image/png"))
+            path = SavePastedPicture(data->data("image/png"), ClipboardPictureKind::Png, automated);
+        else if (data->hasFormat("image/bmp"))
+            path = SavePastedPicture(data->data("image/bmp"), ClipboardPictureKind::Bitmap, automated);
+        else
+            path = SavePastedPicture(qvariant_cast<QImage>(data->imageData()), automated);
         return !InsertPicture(path, true).isEmpty();
     } catch (const EError& error) {
         AddToDebugLog("PastePicture", "ERROR: %s", error.Message());
@@ -157,10 +164,10 @@ QString TfraEditor::GetSelectedPicturePath() const
 void TfraEditor::InsertPictureFromFile()
 {
     QString& folder = Instance<TProgramSettings>().DefaultImageFolder;
-    const QString chosen =
-        PromptForOpenFile({.Title = tr("Insert Image"),
-                           .Filter = tr("Pictures|*.jpg;*.jpeg;*.gif;*.png;*.bmp;*.webp;*.tif;*.tiff|All files|*"),
-                           .InitialPath = FolderExists(folder) ? AddSlash(folder) : QString()});
+    const QString chosen = PromptForOpenFile(
+        {.Title = tr("Insert Image"),
+         .Filter = tr("Pictures") + u'|' + ReadablePictureMasks() + u'|' + tr("All files") + QStringLiteral("|*"),
+         .InitialPath = FolderExists(folder) ? AddSlash(folder) : QString()});
     if (chosen.isEmpty())
         return;
     const QStringList files = {chosen};

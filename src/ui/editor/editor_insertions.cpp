@@ -510,14 +510,15 @@ void EditorInsertions::InsertPersonalizationItem(int kind)
 
 void EditorInsertions::BuildPersonalizeMenu()
 {
-    if (m_personalizeMenuBuilt)
+    // A host clears the menu when its recipients change; it is built again on its next opening.
+    QMenu& menu = m_frame.Actions().Menu("popPersonalize");
+    if (!menu.isEmpty())
         return;
-    m_personalizeMenuBuilt = true;
     QStringList fields;
     int fieldSet = m_frame.PersonalizationFieldSet;
     if (m_frame.Host().OnGetPersonalizationFields)
         m_frame.Host().OnGetPersonalizationFields(m_frame, fieldSet, fields);
-    BuildPersonalizationFieldMenu(m_frame.Actions().Menu("popPersonalize"),
+    BuildPersonalizationFieldMenu(menu,
                                   {.Flags = quint8(fieldSet),
                                    .Fields = fields,
                                    .ShowConditional = true,

@@ -51,5 +51,4 @@ private:
     bool HtmlReady() const;
 
     TfraEditor& m_frame;
-    bool m_personalizeMenuBuilt = false;
 };

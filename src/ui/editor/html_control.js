@@ -1316,8 +1316,11 @@
     gridSheet.replaceSync('table:not([border]) td, table:not([border]) th, table[border="0"] td, ' +
                           'table[border="0"] th { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
     const editSheet = new CSSStyleSheet();
-    // A selected picture shows our frame and handles rather than the browser's tint.
-    editSheet.replaceSync('img { cursor: default; } img::selection { background-color: transparent; }');
+    // A selected picture shows our frame and handles rather than the browser's tint. Pictures show as they are stored,
+    // not turned by their EXIF orientation: the picture commands work on the stored pixels, and a crop or a turn must
+    // match what the user sees.
+    editSheet.replaceSync('html { image-orientation: none; } img { cursor: default; } ' +
+                          'img::selection { background-color: transparent; }');
 
     function setGrid(on) {
         document.adoptedStyleSheets = on ? [editSheet, gridSheet] : [editSheet];

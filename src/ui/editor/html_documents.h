@@ -93,8 +93,18 @@ public:
         if (scheme == QLatin1String(kScheme) || scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
             scheme == QLatin1String("about"))
             return;
-        if (scheme == QLatin1String("file") && m_rules.MayLoad(url.toLocalFile()))
+        if (scheme == QLatin1String("file") && m_rules.MayLoad(url.toLocalFile())) {
+            // A picture named by its file address comes through our scheme as a relative one does: of another origin,
+            // the engine would turn it by its EXIF orientation whatever the page says.
+            if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage) {
+                QUrl served;
+                served.setScheme(kScheme);
+                served.setHost(kWithoutFolder);
+                served.setPath(url.toLocalFile(), QUrl::DecodedMode);
+                info.redirect(served);
+            }
             return;
+        }
         AddToDebugLog(u"HtmlControl", u"Blocked: %1", url.toDisplayString());
         info.block(true);
     }

@@ -12,6 +12,7 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
+#include "ui/controls/screen_helpers.h"
 #include "ui/controls/wizard_frame.h"
 #include "ui/exchange/import_source_controls.h"
 
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -587,7 +589,21 @@ ImportWizard::ImportWizard(ImportSession& session, QWidget* parent)
     int tall = least + kMoreMappingRows * c.Grid->verticalHeader()->defaultSectionSize();
     if (const QScreen* shown = screen())
         tall = std::min(tall, shown->availableGeometry().height() * 9 / 10);
-    resize(std::max(em * 66, sizeHint().width()), std::max(least, tall));
+    // The file page needs little height; the window grows once the mapping shows, upwards where the screen ends
+    // below it, and the mapping scrolls in what the screen allows.
+    resize(std::max(em * 66, sizeHint().width()), least);
+    m_mappingHeight = std::max(least, tall);
+    QObject::connect(c.Frame, &QWizard::currentIdChanged, this, [this, &c](int id) {
+        if (id == c.MappingStep)
+            GrowWithinWorkArea(*this, m_mappingHeight);
+    });
+}
+
+void ImportWizard::showEvent(QShowEvent* event)
+{
+    WizardFrame::showEvent(event);
+    if (!event->spontaneous())
+        PlaceForGrowth(*this, m_mappingHeight);
 }
 
 ImportWizard::~ImportWizard()

@@ -13,9 +13,14 @@ public:
     /// Browse: asks for the file and loads it. False when none was chosen.
     bool Browse();
 
+protected:
+    /// The file page opens where the window has room below to grow for the mapping.
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Controls;
     Controls* m_controls;
+    int m_mappingHeight = 0;
 };
 
 /// Shows the wizard for the import command.

@@ -38,6 +38,17 @@ TEST(ColumnWidths, AGridShortOfRoomTakesFromShortTextsThenNamesAndKeepsDatesWhol
     }
 }
 
+TEST(ColumnWidths, TheWidestOfAKindGiveFirstAndTheNarrowKeepTheirWidth)
+{
+    // A city, a company and a list of groups, all short texts.
+    const QList<FittedColumn> columns = {{.Natural = 80, .Least = 30, .Last = 30, .Rank = kShort},
+                                         {.Natural = 140, .Least = 30, .Last = 30, .Rank = kShort},
+                                         {.Natural = 200, .Least = 30, .Last = 30, .Rank = kShort}};
+    EXPECT_EQ(FitColumnWidths(columns, 360), (QList<int>{80, 140, 140}));
+    EXPECT_EQ(FitColumnWidths(columns, 281), (QList<int>{80, 101, 100}));
+    EXPECT_EQ(FitColumnWidths(columns, 180), (QList<int>{60, 60, 60}));
+}
+
 TEST(ColumnWidths, WidthsFollowTheFont)
 {
     QFont small = QApplication::font();

@@ -444,7 +444,7 @@ TEST_F(GridTest, ExportsTheShownColumnsAsEscapedHtml)
     EXPECT_FALSE(grid.ExportToHtml(Path("missing/folder/out.html")));
 }
 
-TEST_F(GridTest, FittedColumnsShareTheWidthWhileCheckBoxesAndMinimumsKeepTheirs)
+TEST_F(GridTest, FittedColumnsShareTheWidthOrScrollWhileCheckBoxesKeepTheirs)
 {
     DataGrid fitted;
     const int address =
@@ -457,25 +457,32 @@ TEST_F(GridTest, FittedColumnsShareTheWidthWhileCheckBoxesAndMinimumsKeepTheirs)
         fitted.AddColumn({.Name = "Tagged", .FieldName = "Tagged", .Kind = ColumnKind::CheckBox, .Width = 30});
     fitted.SetAutoFitColumns(true);
     WindowDriver shown(fitted);
-    // What the grid's frame, scroll bar and row indicator take.
+    fitted.resize(2000, 200);
+    QApplication::processEvents();
+    // What the grid's frame, scroll bar and row indicator take, where the columns fill it.
     const int overhead = fitted.width() - (fitted.ColumnWidth(address) + fitted.ColumnWidth(date) +
                                            fitted.ColumnWidth(place) + fitted.ColumnWidth(check));
-    for (const int available : {1000, 350, 220}) {  // for the text columns, beside the check box
+    const QScrollBar& sideways = *fitted.View().horizontalScrollBar();
+    // Room to spare goes in the proportions of the widths.
+    fitted.resize(1000 + 30 + overhead, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(fitted.ColumnWidth(check), 30);
+    EXPECT_EQ(fitted.ColumnWidth(address) + fitted.ColumnWidth(date) + fitted.ColumnWidth(place), 1000);
+    EXPECT_NEAR(fitted.ColumnWidth(address), 600, 1);
+    EXPECT_EQ(fitted.ColumnWidth(date), 200);
+    EXPECT_EQ(sideways.maximum(), 0);
+    // Short of room, no column gives: the grid scrolls.
+    for (const int available : {350, 220}) {
         fitted.resize(available + 30 + overhead, 200);
         QApplication::processEvents();
         EXPECT_EQ(fitted.ColumnWidth(check), 30) << available;
-        EXPECT_EQ(fitted.ColumnWidth(date), available == 1000 ? 200 : 100) << "the date stays whole" << available;
-        EXPECT_EQ(fitted.ColumnWidth(address) + fitted.ColumnWidth(date) + fitted.ColumnWidth(place), available);
+        EXPECT_EQ(fitted.ColumnWidth(address), 300) << available;
+        EXPECT_EQ(fitted.ColumnWidth(date), 100) << available;
+        EXPECT_EQ(fitted.ColumnWidth(place), 100) << available;
+        EXPECT_TRUE(sideways.isVisible()) << available;
+        EXPECT_GT(sideways.maximum(), 0) << available;
         EXPECT_EQ(fitted.DesignedColumnWidth(address), 300) << "fitting leaves the column's own width";
     }
-    // Room to spare goes in the proportions of the widths; short of room, the city gives before the address.
-    fitted.resize(1000 + 30 + overhead, 200);
-    QApplication::processEvents();
-    EXPECT_NEAR(fitted.ColumnWidth(address), 600, 1);
-    fitted.resize(350 + 30 + overhead, 200);
-    QApplication::processEvents();
-    EXPECT_LT(fitted.ColumnWidth(place), 80);
-    EXPECT_GT(fitted.ColumnWidth(address), 350 - 100 - 80);
 
     // A layout saved without a width leaves the designed one; a saved width is the column's own, not the fitted.
     const QString file = Path("layout.ini");

@@ -146,13 +146,28 @@ TEST_F(ImportWizardTest, TheMappingShowsTheColumnsOfABackupWhereTheScreenAllows)
         WriteFile("backup.csv", "Email," + columns.mid(1).join(',').toUtf8() + "\r\nann@example.com\r\n"), true);
     ImportWizard wizard(session);
     WindowDriver window(wizard);
+    // The file page needs little height; the user has put it at the foot of the screen.
+    const QRect screen = wizard.screen()->availableGeometry();
+    const int fileHeight = wizard.height();
+    EXPECT_LE(fileHeight, std::max(wizard.sizeHint().height(), wizard.fontMetrics().horizontalAdvance('M') * 41));
+    wizard.move(wizard.frameGeometry().left(), screen.bottom() + 1 - wizard.frameGeometry().height());
+    ASSERT_TRUE(window.WaitFor([&] { return wizard.frameGeometry().bottom() == screen.bottom(); }, "the move"));
+    SaveScreenshot(wizard, Screenshot("import-file-backup.png"));
+
     window.Click("btnNext");
     auto& grid = window.Find<QTableWidget>("grdFieldMap");
     ASSERT_EQ(grid.rowCount(), 23);
+    // Grown upwards, and no further than the screen: the mapping scrolls to its last row within it.
+    EXPECT_GT(wizard.height(), fileHeight);
+    EXPECT_TRUE(screen.contains(wizard.frameGeometry()))
+        << wizard.frameGeometry().top() << " " << wizard.frameGeometry().bottom() << " in " << screen.bottom();
     // The test's screen is 800 pixels high: nine tenths of it.
     const int lastShown = grid.rowAt(grid.viewport()->height() - 1);
     EXPECT_TRUE(lastShown < 0 || lastShown >= 18) << lastShown;
-    EXPECT_LE(wizard.frameGeometry().height(), wizard.screen()->availableGeometry().height());
+    grid.scrollToBottom();
+    const QRect lastRow = grid.visualRect(grid.model()->index(grid.rowCount() - 1, 0));
+    EXPECT_TRUE(grid.viewport()->rect().contains(lastRow.center()));
+    EXPECT_TRUE(screen.contains(QRect(grid.viewport()->mapToGlobal(lastRow.topLeft()), lastRow.size())));
     SaveScreenshot(wizard, Screenshot("import-mapping-backup.png"));
     window.Cancel();
 }

@@ -238,6 +238,32 @@ TEST_F(HistoryPageTest, EveryHistoryModeShowsItsLogWithTheCommandsOfItsTab)
     EXPECT_EQ(page->GetStatusText(), "0 History Items");
 }
 
+TEST_F(HistoryPageTest, AtTheFirstSizeTheGroupOfASentMailingShowsWholeBesideShortSubjects)
+{
+    // The subjects leave room that the group's name takes.
+    AddSent("Summer", 1, true, 40, DateTime(2026, 3, 20, 9, 0));
+    dm.tblSendLog.Edit();
+    dm.tblSendLog.Set(SendLog::Recipients, QString("Special Offers"));
+    dm.tblSendLog.Post();
+    ProvideHistoryPage();
+    MainWindow window;
+    window.resize(1088, 700);
+    WindowDriver driver(window);
+    ClickNode(window.Tree(), dmSentMailHistory);
+    DataGrid& sent = driver.Find<DataGrid>("dxgSendLog");
+    ASSERT_TRUE(driver.WaitFor([&] { return sent.RowCount() == 3; }, "the sent mail"));
+    Shot(driver, "history-sent-mail-1088.png");
+    const QFontMetrics metrics(sent.View().font());
+    for (const char* name :
+         {"dxgSendLogDate", "dxgSendLogSubject", "dxgSendLogSenderEmail", "dxgSendLogRecipientStr"}) {
+        const int column = sent.ColumnIndex(name);
+        for (int row = 0; row < sent.RowCount(); ++row)
+            EXPECT_LE(metrics.horizontalAdvance(sent.CellText(row, column)) + metrics.averageCharWidth() + 4,
+                      sent.ColumnWidth(column))
+                << name << " " << sent.CellText(row, column).toStdString();
+    }
+}
+
 TEST_F(HistoryPageTest, ASentenceOfTheHistoryNamesTheAddressAsItIsWritten)
 {
     ProcessSubscribe(

@@ -139,6 +139,38 @@ TEST_F(EditAckMessageTest, AFieldTokenSwitchesReadingFieldsFromTheListOn)
     }
 }
 
+TEST_F(EditAckMessageTest, InsertFieldOpensThePickerAndItsArrowTheFields)
+{
+    const QString file = GetSettingsFolder() + "Birthday.qvn";
+    const ExpectedDialog window([&](WindowDriver& driver) {
+        WaitUntilLoaded(driver, "Hello");
+        auto* ribbon = driver.Window().findChild<Ribbon*>();
+        ASSERT_NE(ribbon, nullptr);
+        for (RibbonPage* page : ribbon->Pages())
+            if (page->objectName() == "pgInsert")
+                ribbon->SetCurrentPage(page);
+        TfraEditor& editor = Window(driver).Editor();
+        editor.HTMLEditor().setFocus();
+        editor.HTMLEditor().MoveCaretToEnd();
+        {
+            const ExpectedDialog picker([](WindowDriver& dialog) {
+                EXPECT_EQ(dialog.Window().windowTitle(), "Insert Personalization Field");
+                dialog.Cancel();
+            });
+            driver.Click("btnPersonalize");
+        }
+        driver.ChooseFromArrow("btnPersonalize", "First Name (%FirstName%)");
+        EXPECT_TRUE(driver.WaitFor(
+            [&] { return editor.HTMLEditor().WaitForMirror() && editor.GetHTMLSource().contains("%FirstName%"); },
+            "the field of the menu"));
+        driver.Trigger("actOK");
+    });
+    EXPECT_TRUE(PromptToEditMessage({.Edit = {.Caption = "Edit Birthday Greeting", .MessageFile = file},
+                                     .InitialSubject = "News",
+                                     .InitialBody = "<p>Hello</p>",
+                                     .InitialBodyIsHTML = true}));
+}
+
 TEST_F(EditAckMessageTest, AnEmptySubjectAsksAndNoKeepsTheWindowAndItsText)
 {
     const QString file = GetSettingsFolder() + "Subscribe.qvn";

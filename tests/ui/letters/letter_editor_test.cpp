@@ -31,6 +31,8 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -247,6 +249,30 @@ TEST_F(LetterEditorTest, MergeFieldsSurviveSavingAndOpeningAgain)
     prompts.Expect("Unable to load the file, " + Path("missing.rtf") + ".");
     EXPECT_FALSE(window.OpenFile(Path("missing.rtf")));
     EXPECT_EQ(Fields(window).size(), 2) << "a failed open keeps the letter";
+}
+
+TEST_F(LetterEditorTest, ThePersonalizeButtonOpensThePickerAndItsArrowTheFields)
+{
+    TdlgLetterEditor window;
+    window.SetLabelMode(false);
+    WindowDriver driver(window);
+    window.Editor().clear();
+    TypeInto(window, "Dear ");
+    {
+        const ExpectedDialog picker([](WindowDriver& dialog) {
+            EXPECT_EQ(dialog.Window().windowTitle(), "Insert Personalization Field");
+            auto& fields = dialog.Find<QListWidget>("lbxFields");
+            const QList<QListWidgetItem*> found = fields.findItems("Full Name", Qt::MatchStartsWith);
+            ASSERT_FALSE(found.isEmpty());
+            QTest::mouseClick(fields.viewport(), Qt::LeftButton, {}, fields.visualItemRect(found.first()).center());
+            dialog.WaitFor([&] { return !dialog.Find<QLineEdit>("edtSelectedField").text().isEmpty(); },
+                           "the chosen field");
+            dialog.Click("btnOK");
+        });
+        driver.Click("btnPersonalize");
+    }
+    driver.ChooseFromArrow("btnPersonalize", "First Name (%FirstName%)");
+    EXPECT_EQ(Fields(window), (QStringList{"%FullName%", "%FirstName%"}));
 }
 
 TEST_F(LetterEditorTest, AWordDocumentOpensConvertedAsAnUnchangedLetterWithoutAName)

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
@@ -130,7 +131,7 @@ TEST_F(WindowLayoutTest, TheMemberColumnsShowTheirCaptionsAndDatesWholeAndShareT
                 << grid.Column(column).Name.toStdString();
         }
     }
-    EXPECT_EQ(shown, grid.View().viewport()->width()) << "the shown columns take the grid's width";
+    EXPECT_GE(shown, grid.View().viewport()->width()) << "the shown columns take the grid's width";
     EXPECT_LT(grid.ColumnWidth(grid.ColumnIndex("dxgGlyph")), 3 * metrics.height()) << "the status picture is narrow";
     for (const char* date : {"dxgMainRecordDate", "dxgMainAdminSentDate"})
         EXPECT_FALSE(grid.CellText(0, grid.ColumnIndex(date)).contains(QChar(0x2026))) << date;
@@ -140,6 +141,9 @@ TEST_F(WindowLayoutTest, TheMemberColumnsShowTheirCaptionsAndDatesWholeAndShareT
     const int city = grid.ColumnIndex("dxgMainCity");
     const int designedCity = grid.DesignedColumnWidth(city);
     grid.SetColumnWidth(email, 333);
+    QApplication::processEvents();
+    ASSERT_GT(grid.View().horizontalScrollBar()->maximum(), 0) << "the columns are wider than the grid";
+    EXPECT_EQ(grid.ColumnWidth(email), 333) << "a grid short of room leaves the user's width";
     SaveGridLayout(grid, {email});
     driver.reset();
     window = std::make_unique<MainWindow>();
@@ -222,6 +226,26 @@ bool FitsWhole(const DataGrid& grid, int row, int column)
            grid.ColumnWidth(column);
 }
 
+/// Every text of the shown text columns fits its column whole in every row, and the grid scrolls sideways when the
+/// columns are wider than it.
+void ExpectEveryCellWhole(const DataGrid& grid, const QString& size)
+{
+    int shown = 0;
+    for (int column = 0; column < grid.ColumnCount(); ++column) {
+        if (!grid.IsColumnVisible(column))
+            continue;
+        shown += grid.ColumnWidth(column);
+        if (grid.Column(column).Kind != ColumnKind::Text)
+            continue;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            EXPECT_TRUE(FitsWhole(grid, row, column))
+                << size.toStdString() << ' ' << grid.Column(column).Name.toStdString() << ": "
+                << grid.CellText(row, column).toStdString();
+    }
+    const QScrollBar& sideways = *grid.View().horizontalScrollBar();
+    EXPECT_EQ(sideways.maximum() > 0, shown > grid.View().viewport()->width()) << size.toStdString();
+}
+
 TEST_F(WindowLayoutTest, AtItsFirstSizeAndItsLeastEveryPageShowsWhatTellsItsRowsApart)
 {
     ProvideHistoryPage();
@@ -232,8 +256,9 @@ TEST_F(WindowLayoutTest, AtItsFirstSizeAndItsLeastEveryPageShowsWhatTellsItsRows
     window->Tree().BuildModeTree();
     const QSize least = window->minimumSize();
     EXPECT_LE(least.width(), 1000);
-    // As the window first opens on a screen of 1280 x 800, and as small as it goes.
-    for (const QSize size : {QSize(1088, 700), least}) {
+    // As the window first opens here, on a screen of 1920 x 1080 and on one of 1280 x 800, and as small as it goes.
+    const QSize first = window->size();
+    for (const QSize size : {first, QSize(1632, 892), QSize(1088, 700), least}) {
         window->resize(size);
         const QString name = QString("layout-%1x%2-").arg(size.width()).arg(size.height());
         Show(dmAllMembers);
@@ -251,10 +276,7 @@ TEST_F(WindowLayoutTest, AtItsFirstSizeAndItsLeastEveryPageShowsWhatTellsItsRows
                 }
             }
         }
-        // A group's name gives its room before an address or a name does.
-        const int groups = members.ColumnIndex("dxgMainGroupMembership");
-        EXPECT_LT(members.ColumnWidth(groups), members.ColumnWidth(email)) << name.toStdString();
-        EXPECT_LT(members.ColumnWidth(groups), members.ColumnWidth(fullName)) << name.toStdString();
+        ExpectEveryCellWhole(members, name);
         // The A-Z bar leaves the grid its room: its letters stand in one column.
         QSet<int> columns;
         for (const QToolButton* button :
@@ -274,6 +296,7 @@ TEST_F(WindowLayoutTest, AtItsFirstSizeAndItsLeastEveryPageShowsWhatTellsItsRows
             EXPECT_TRUE(FitsWhole(history, row, history.ColumnIndex("dxgHistoryDate"))) << name.toStdString();
         EXPECT_GT(history.ColumnWidth(history.ColumnIndex("dxgHistoryHistoryCode")),
                   history.ColumnWidth(history.ColumnIndex("dxgHistoryDetail")));
+        ExpectEveryCellWhole(history, name);
 
         Show(dmGroupDetail);
         Screenshot(qPrintable(name + "statistics"));

@@ -17,6 +17,7 @@
 #include "ui/controls/ribbon.h"
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_frame.h"
+#include "ui/editor/html_control.h"
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_recipients_dialog.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -444,6 +446,42 @@ TEST_F(SendMessageWindowTest, TheTaskCommandsOpenTheMessageAndTheScheduleOfTheCu
         dialog.Cancel();
     });
     EXPECT_FALSE(EditCurrentSendTaskSchedule());
+}
+
+TEST_F(SendMessageWindowTest, TheInsertFieldButtonOpensThePickerAndItsArrowTheFields)
+{
+    TdlgSendMessage window;
+    WindowDriver driver(window);
+    Write(window, driver, "Hello", "<p>Dear </p>");
+    HtmlControl& html = window.Editor().HTMLEditor();
+    html.setFocus();
+    html.MoveCaretToEnd();
+    const auto body = [&] { return html.WaitForMirror() ? window.Editor().GetHTMLSource() : QString(); };
+    {
+        const ExpectedDialog picker([](WindowDriver& dialog) {
+            EXPECT_EQ(dialog.Window().windowTitle(), "Insert Personalization Field");
+            auto& fields = dialog.Find<QListWidget>("lbxFields");
+            const QList<QListWidgetItem*> found = fields.findItems("Full Name", Qt::MatchStartsWith);
+            ASSERT_FALSE(found.isEmpty());
+            QTest::mouseClick(fields.viewport(), Qt::LeftButton, {}, fields.visualItemRect(found.first()).center());
+            dialog.WaitFor([&] { return !dialog.Find<QLineEdit>("edtSelectedField").text().isEmpty(); },
+                           "the chosen field");
+            dialog.Click("btnOK");
+        });
+        driver.Click("btnPersonalize");
+    }
+    EXPECT_TRUE(driver.WaitFor([&] { return body().contains("%FullName%"); }, "the picked field"))
+        << body().toStdString();
+    // The arrow lists the fields themselves, not a lone item that holds them.
+    driver.ChooseFromArrow("btnPersonalize", "First Name (%FirstName%)");
+    EXPECT_TRUE(driver.WaitFor([&] { return body().contains("%FirstName%"); }, "the field of the menu"))
+        << body().toStdString();
+    // Other recipients build the menu anew.
+    window.Chooser().NotifyChange();
+    driver.ChooseFromArrow("btnPersonalize", "Last Name (%LastName%)");
+    EXPECT_TRUE(driver.WaitFor([&] { return body().contains("%LastName%"); }, "the field after the change"))
+        << body().toStdString();
+    SaveScreenshot(window, ScreenshotPath(Path(), "new-message-fields.png"));
 }
 
 }  // namespace

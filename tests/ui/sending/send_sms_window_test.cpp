@@ -85,6 +85,23 @@ TEST_F(SendSmsWindowTest, ACancelledScheduleKeepsTheTextAndClosingAsksToSaveIt)
     EXPECT_EQ(ReadFile("meeting.txt"), "Meeting moved to 8pm") << "the extension is added";
 }
 
+TEST_F(SendSmsWindowTest, ThePersonalizeButtonOpensThePickerAndItsArrowTheFields)
+{
+    TdlgSendSMS window;
+    WindowDriver driver(window);
+    driver.Type("memMessage", "Hi ");
+    {
+        const ExpectedDialog picker([](WindowDriver& dialog) {
+            EXPECT_EQ(dialog.Window().windowTitle(), "Insert Personalization Field");
+            dialog.Cancel();
+        });
+        driver.Click("btnPersonalize");
+    }
+    driver.ChooseFromArrow("btnPersonalize", "First Name (%FirstName%)");
+    EXPECT_EQ(driver.Find<QPlainTextEdit>("memMessage").toPlainText(), "Hi %FirstName%");
+    prompts.Allow("Do you want to save changes?", Answer::No);
+}
+
 TEST_F(SendSmsWindowTest, TheTextIsCheckedAgainstTheGatewaysLongestSmsBeforeItGoes)
 {
     {

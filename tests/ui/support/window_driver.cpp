@@ -12,13 +12,16 @@
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,47 @@ void WindowDriver::Click(const QString& buttonName)
     auto& button = Find<QAbstractButton>(buttonName);
     RequireUsable(button, buttonName);
     QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, ClickPoint(button));
+}
+
+void WindowDriver::ChooseFromArrow(const QString& buttonName, const QString& itemText)
+{
+    auto& button = Find<QToolButton>(buttonName);
+    RequireUsable(button, buttonName);
+    QStyleOptionToolButton option;
+    option.initFrom(&button);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.toolButtonStyle = button.toolButtonStyle();
+    const QRect arrow =
+        button.style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, &button);
+    // The menu runs its own loop until an item is chosen; the timer chooses it from inside that loop.
+    QStringList shown;
+    bool chosen = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        timer.stop();
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            shown << item->text();
+            if (item->text() == itemText && item->isEnabled() && !item->menu()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    timer.start(20);
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    WaitFor([&] { return !timer.isActive(); }, "the menu of " + buttonName);
+    timer.stop();
+    if (!chosen)
+        throw WindowDriverError("The menu of " + buttonName.toStdString() + " has no item \"" + itemText.toStdString() +
+                                "\" but " + shown.join(" | ").toStdString());
 }
 
 void WindowDriver::Trigger(const QString& actionName)

@@ -66,6 +66,9 @@ public:
 
     /// Clicks a button, check box, radio button or tool button with the mouse.
     void Click(const QString& buttonName);
+    /// Clicks the arrow of a tool button with a drop-down menu and, in the menu that opens, the item with exactly
+    /// this text; throws when the menu holds no such item.
+    void ChooseFromArrow(const QString& buttonName, const QString& itemText);
     /// Triggers an action of a menu, tool bar or ribbon.
     void Trigger(const QString& actionName);
     /// Replaces the text of a line edit, text edit, spin box or editable combo box by typing it.

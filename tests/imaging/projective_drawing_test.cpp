@@ -1,0 +1,145 @@
+#include "imaging/bitmap.h"
+#include "imaging/projective_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TPVBitmap> Picture(int width, int height, int seed)
+{
+    auto bitmap = std::make_unique<TPVBitmap>(width, height, pv24RGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 3 * width; ++x)
+            bitmap->Scanline(y)[x] = static_cast<std::uint8_t>((x * 29 + y * 53 + seed) % 251);
+    return bitmap;
+}
+
+std::vector<std::uint8_t> Bytes(TPVBitmap& bitmap)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < bitmap.GetHeight(); ++y)
+        bytes.insert(bytes.end(), bitmap.Scanline(y), bitmap.Scanline(y) + 3 * bitmap.GetWidth());
+    return bytes;
+}
+
+TEST(ProjectiveDrawingTest, TheSourcesOwnCornersReproduceItUpToTheRoundingOfPositions)
+{
+    // Corners on the last column and row stretch the source by W / (W − 1): target x shows source
+    // Trunc(x × W / (W − 1) + 0.5), and the last column and row fall past the source and stay.
+    constexpr int W = 8, H = 6;
+    auto source = Picture(W, H, 0);
+    auto target = Picture(W, H, 100);
+    auto before = Picture(W, H, 100);
+    DrawProjected(*source, *target, 0, 0, W - 1, 0, W - 1, H - 1, 0, H - 1, -1, -1, false, 255);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int sx = static_cast<int>(x * W / (W - 1.0) + 0.5);
+            const int sy = static_cast<int>(y * H / (H - 1.0) + 0.5);
+            const TPVRGB expected = sx < W && sy < H ? source->GetPixel24(sx, sy) : before->GetPixel24(x, y);
+            EXPECT_EQ(target->GetPixel24(x, y), expected) << x << ", " << y;
+        }
+    // Copying writes the source's alpha (opaque) into the target's.
+    EXPECT_EQ(target->GetAlphaChannel()->GetPixel8(2, 2), 255);
+}
+
+TEST(ProjectiveDrawingTest, NothingIsDrawnForOpacityZeroOrADegenerateQuadrilateral)
+{
+    auto source = Picture(10, 10, 0);
+    auto target = Picture(20, 20, 7);
+    const std::vector<std::uint8_t> before = Bytes(*target);
+    DrawProjected(*source, *target, 0, 0, 19, 0, 19, 19, 0, 19, -1, -1, true, 0);
+    DrawProjected(*source, *target, 5, 0, 5, 0, 19, 19, 0, 19, -1, -1, true, 255);       // x0 = x1
+    DrawProjected(*source, *target, 0, 3, 19, 0, 19, 3, 0, 19, -1, -1, true, 255);       // y2 = y0
+    DrawProjected(*source, *target, -5, -5, -1, -5, -1, -1, -5, -1, -1, -1, true, 255);  // largest x is −1
+    EXPECT_EQ(Bytes(*target), before);
+}
+
+TEST(ProjectiveDrawingTest, BlendingAtFullOpacityMovesEachChannelByTheFlooredShare)
+{
+    TPVBitmap source(4, 4, pv24RGB);
+    source.Fill(0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            source.Scanline(y)[3 * x] = 200;  // blue 200, green and red 0
+    TPVBitmap target(4, 4, pv24RGB);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            std::uint8_t* p = target.Scanline(y) + 3 * x;
+            p[0] = 0;
+            p[1] = 200;
+            p[2] = 200;
+        }
+    DrawProjected(source, target, 0, 0, 3, 0, 3, 3, 0, 3, -1, -1, true, 255);
+    const std::uint8_t* p = target.Scanline(1) + 3;
+    EXPECT_EQ(p[0], 199);  // 0 + floor(255 × 200 / 256)
+    EXPECT_EQ(p[1], 0);    // 200 + floor(255 × −200 / 256)
+    EXPECT_EQ(p[2], 0);
+    // Blending leaves the target's alpha alone.
+    EXPECT_FALSE(target.HasAlphaChannel());
+}
+
+TEST(ProjectiveDrawingTest, ATrapezoidNarrowsTheSourceAndLeavesTheOutsideAlone)
+{
+    auto source = Picture(40, 40, 0);
+    auto target = Picture(40, 40, 9);
+    auto before = Picture(40, 40, 9);
+    DrawProjected(*source, *target, 0, 0, 39, 10, 39, 29, 0, 39, -1, -1, false, 255);
+    // Above the slanted top edge and below the bottom one, near the right side: untouched.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{38, 2}, {38, 37}, {30, 3}})
+        EXPECT_EQ(target->GetPixel24(x, y), before->GetPixel24(x, y)) << x << ", " << y;
+    // The top-left corner is the source's; the left edge shows column 0, the right edge's middle the source's middle
+    // rows near its right side.
+    EXPECT_EQ(target->GetPixel24(0, 0), source->GetPixel24(0, 0));
+    const auto comesFrom = [&](TPVRGB colour, int firstX, int lastX, int firstY, int lastY) {
+        for (int y = firstY; y <= lastY; ++y)
+            for (int x = firstX; x <= lastX; ++x)
+                if (colour == source->GetPixel24(x, y))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(comesFrom(target->GetPixel24(0, 20), 0, 0, 18, 22));
+    const bool fromMiddleRow = comesFrom(target->GetPixel24(37, 20), 30, 39, 15, 25);
+    EXPECT_TRUE(fromMiddleRow);
+}
+
+TEST(ProjectiveDrawingTest, FadingRunsFromTheTopRowToTheBottomAndTheOtherWayForAFlippedReflection)
+{
+    constexpr int H = 10;
+    auto source = Picture(8, H, 0);
+    // Copy: the target's alpha is Trunc(k × 255), k = 1 − row / H, within Low … High.
+    auto target = Picture(8, H + 1, 3);
+    DrawProjected(*source, *target, 0, 0, 8, 0, 8, H, 0, H, 0, 255, false, 255);
+    TPVBitmap& alpha = *target->GetAlphaChannel();
+    EXPECT_EQ(alpha.GetPixel8(3, 0), 255);
+    EXPECT_EQ(alpha.GetPixel8(3, H - 1), static_cast<int>((1 - (H - 1.0) / H) * 255));
+    EXPECT_FALSE(alpha.Full);
+    // Low and High clamp it.
+    DrawProjected(*source, *target, 0, 0, 8, 0, 8, H, 0, H, 40, 200, false, 255);
+    EXPECT_EQ(alpha.GetPixel8(3, 0), 200);
+    EXPECT_EQ(alpha.GetPixel8(3, H - 1), 40);
+
+    // Flipped (corner 0 below corner 3): target row y shows source row H − y, and the source's top row lands at the
+    // bottom with alpha 0; its bottom row, on target row 1, has nearly 255.
+    auto flipped = Picture(8, H + 1, 3);
+    DrawProjected(*source, *flipped, 0, H, 8, H, 8, 0, 0, 0, 0, 255, false, 255);
+    TPVBitmap& flippedAlpha = *flipped->GetAlphaChannel();
+    EXPECT_EQ(flipped->GetPixel24(3, H), source->GetPixel24(3, 0));
+    EXPECT_EQ(flipped->GetPixel24(3, 1), source->GetPixel24(3, H - 1));
+    EXPECT_EQ(flippedAlpha.GetPixel8(3, H), 0);
+    EXPECT_EQ(flippedAlpha.GetPixel8(3, 1), static_cast<int>((H - 1.0) / H * 255));
+
+    // Blending fades the same way: the top row draws at 255 − 0, the bottom row with (row × 255) div H left.
+    TPVBitmap white(8, H, pv24RGB);
+    white.Fill(0xFFFFFF);
+    TPVBitmap black(8, H + 1, pv24RGB);
+    black.Fill(0);
+    DrawProjected(white, black, 0, 0, 8, 0, 8, H, 0, H, 0, 255, true, 255);
+    EXPECT_EQ(black.GetPixel24(3, 0).g, 254);  // 0 + floor(255 × 255 / 256)
+    const int bottom = 255 - (H - 1) * 255 / H;
+    EXPECT_EQ(black.GetPixel24(3, H - 1).g, bottom * 255 / 256);
+}
+
+}  // namespace
