@@ -41,6 +41,8 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,8 @@ namespace {
 constexpr int kComposedAhead = 512;
 /// Rows taken in one turn: the results that came in are recorded and the next group handed over between turns.
 constexpr int kTakenPerTurn = 32;
+/// Messages composed in one task of a worker, one after the other.
+constexpr size_t kJobsPerTask = 8;
 /// How long the results that came in may wait for the next group's commit: a killed run leaves unmarked at most the
 /// messages that the server took in this time, beside those on the wire.
 constexpr qint64 kResultsWaitAtMostMs = 100;
@@ -114,20 +118,26 @@ public:
     ComposeWorkers(const ComposeWorkers&) = delete;
     ComposeWorkers& operator=(const ComposeWorkers&) = delete;
 
-    void Submit(const std::shared_ptr<ComposeJob>& job)
+    /// Composes the jobs in their order on one worker, which wakes the main thread once, when the last is done: a
+    /// job a task costs a wake-up of a worker and of the main thread each, and those cost as much as a short message.
+    void Submit(std::vector<std::shared_ptr<ComposeJob>> jobs)
     {
-        m_pool.start([job, events = m_events] {
-            try {
-                if (job->Moment)
-                    PersonalizeTexts(*job);
-                job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
-            } catch (const EError& error) {
-                job->Error = error.Message();
-            } catch (const std::exception& error) {
-                job->Error = QString::fromLocal8Bit(error.what());
+        if (jobs.empty())
+            return;
+        m_pool.start([jobs = std::move(jobs), events = m_events] {
+            for (const std::shared_ptr<ComposeJob>& job : jobs) {
+                try {
+                    if (job->Moment)
+                        PersonalizeTexts(*job);
+                    job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
+                } catch (const EError& error) {
+                    job->Error = error.Message();
+                } catch (const std::exception& error) {
+                    job->Error = QString::fromLocal8Bit(error.what());
+                }
+                job->Done.store(true, std::memory_order_release);
             }
-            job->Done.store(true, std::memory_order_release);
-            // Wakes the main thread's wait, which finds the job done.
+            // Wakes the main thread's wait, which finds the jobs done.
             events->wakeUp();
         });
     }
@@ -316,16 +326,21 @@ void TdmMailSend::SendPipelined(LoopState& run)
             more = false;
             ahead.clear();
         }
+        std::vector<std::shared_ptr<ComposeJob>> jobs;
         for (int taken = 0; more && taken < kTakenPerTurn && ahead.size() < kComposedAhead; ++taken) {
             AheadMessage message;
             if (!TakePipelinedMessage(run, message, texts)) {
                 more = false;
                 break;
             }
-            if (message.Job)
-                workers.Submit(message.Job);
+            if (message.Job) {
+                jobs.push_back(message.Job);
+                if (jobs.size() == kJobsPerTask)
+                    workers.Submit(std::exchange(jobs, {}));
+            }
             ahead.push_back(std::move(message));
         }
+        workers.Submit(std::move(jobs));
 
         group.clear();
         while (groupDue() && pipeline.Room() > group.size() && !ahead.empty() && ahead.front().Ready()) {
