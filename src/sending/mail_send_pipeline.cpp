@@ -77,8 +77,8 @@ namespace {
 /// values and the message's share of the run go in; the text or the reason it failed comes out.
 struct ComposeJob {
     SmtpMessageParts Parts;
-    const RunTexts* Texts = nullptr;
-    std::optional<MessagePersonalization> Moment;  ///< None when the texts need no personalizing.
+    const RunTexts* Texts = nullptr;  ///< None when the texts need no personalizing.
+    std::optional<MessagePersonalization> Moment;
     TSmtpAddress Recipient;
     QStringList Values;
     QByteArray Text;
@@ -127,7 +127,9 @@ public:
         m_pool.start([jobs = std::move(jobs), events = m_events] {
             for (const std::shared_ptr<ComposeJob>& job : jobs) {
                 try {
-                    if (job->Moment)
+                    job->Parts.Date = job->Moment->Now.ToQDateTime();
+                    job->Parts.RandomSeed = job->Moment->Random().generate();
+                    if (job->Texts)
                         PersonalizeTexts(*job);
                     job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
                 } catch (const EError& error) {
@@ -203,13 +205,11 @@ bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead, cons
     else if (!PrepareSmtpCall(*call, job->Parts, ahead.Message.Recipients))
         ahead.Refusal = LastMessageError;
     else {
-        // The clock and the random values of the message are taken here, in the order of the rows.
-        MessagePersonalization moment = texts.Run->NextMessage();
-        job->Parts.Date = moment.Now.ToQDateTime();
-        job->Parts.RandomSeed = moment.Random.generate();
+        // The clock and the random values of the message are taken here, in the order of the rows; the worker turns
+        // them into its date and seed.
+        job->Moment.emplace(texts.Run->NextMessage());
         if (texts.Personalize) {
             job->Texts = &texts;
-            job->Moment.emplace(std::move(moment));
             job->Recipient = recipient;
             job->Values = run.Values;
         }
