@@ -324,7 +324,7 @@ Replacement MakeReplacement(const Personalization& input, const PersonalizationV
         decode = false;  // A file is inserted as it is.
         break;
     case TokenInfo::Random:
-        alternative = input.Message ? RandomFieldValueFrom(token, input.Message->SharedRandom, input.Message->Random)
+        alternative = input.Message ? RandomFieldValueFrom(token, input.Message->SharedRandom, input.Message->Random())
                                     : GetRandomFieldValue(token);
         literal = true;
         break;

@@ -79,7 +79,7 @@ private:
 class MessagePersonalization {
 public:
     MessagePersonalization(const PersonalizationRun& run, DateTime now, qint64 sharedRandom, quint32 seed)
-        : Run(&run), Now(now), SharedRandom(sharedRandom), Random(seed)
+        : Run(&run), Now(now), SharedRandom(sharedRandom), m_seed(seed)
     {
     }
 
@@ -87,10 +87,20 @@ public:
     DateTime Now;
     /// The value that the message's "%Random:n%" tokens share.
     qint64 SharedRandom;
-    /// Draws afresh for the "%Random:?n%" tokens.
-    QRandomGenerator Random;
+    /// Draws afresh for the "%Random:?n%" tokens. Made from the message's seed at its first draw, on the thread that
+    /// draws, since making a generator costs as much as composing a short message.
+    QRandomGenerator& Random()
+    {
+        if (!m_random)
+            m_random.emplace(m_seed);
+        return *m_random;
+    }
     /// Why a text of the message was left part done, if one was; the program's log is not written from here.
     QString Error;
+
+private:
+    quint32 m_seed;
+    std::optional<QRandomGenerator> m_random;
 };
 
 struct Personalization {

@@ -70,7 +70,7 @@ void SmtpClient::Connect()
     m_addressIndex = 0;
 
     QList<Step> steps{{.Request = SmtpRequest::Connect, .Accepted = {220}}};
-    if (Server.UseSsl && UsesStartTls(Server.Port)) {
+    if (Server.UseSsl && StartsTls()) {
         // The secure connection is set up before anyone asks for it, so that no command of the caller, and no
         // password above all, can go out before the server has shown a valid certificate.
         steps.first().EndsRequest = false;
@@ -103,12 +103,17 @@ void SmtpClient::Connect()
     StartConnecting();
 }
 
+bool SmtpClient::StartsTls() const
+{
+    return Server.StartTls ? *Server.StartTls : UsesStartTls(Server.Port);
+}
+
 void SmtpClient::StartConnecting()
 {
     m_socket = new QSslSocket(this);
     // Only a secure connection needs the trusted authorities, whose first loading takes a noticeable moment.
     if (Server.UseSsl) {
-        m_socket->setSslConfiguration(MailTlsConfiguration());
+        m_socket->setSslConfiguration(Server.TlsConfiguration ? *Server.TlsConfiguration : MailTlsConfiguration());
         m_socket->setPeerVerifyName(Server.Host);
     }
     m_sslErrors.clear();
@@ -133,7 +138,7 @@ void SmtpClient::StartConnecting()
     const QString target =
         m_addressIndex < Server.Addresses.size() ? Server.Addresses[m_addressIndex].toString() : Server.Host;
     m_timer.start(Server.Timeout);
-    if (Server.UseSsl && !UsesStartTls(Server.Port))
+    if (Server.UseSsl && !StartsTls())
         m_socket->connectToHostEncrypted(target, Server.Port, Server.Host);
     else
         m_socket->connectToHost(target, Server.Port);
@@ -569,4 +574,12 @@ QByteArray DotStuffed(const QByteArray& message)
     *write++ = '\n';
     out.truncate(write - out.constData());
     return out;
+}
+
+SmtpServer WithNetworkSettings(SmtpServer server)
+{
+    server.StartTls = UsesStartTls(server.Port);
+    if (server.UseSsl)
+        server.TlsConfiguration = MailTlsConfiguration();
+    return server;
 }

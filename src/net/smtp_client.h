@@ -6,12 +6,14 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringList>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 /// The requests of an SMTP client; each ends in SmtpClient::RequestDone.
 enum class SmtpRequest { None, Connect, Helo, Ehlo, Auth, MailFrom, RcptTo, Data, Reset, Quit };
@@ -44,7 +46,15 @@ struct SmtpServer {
     QString HeloName;
     /// How long the server may keep the client waiting for one reply, or a connection for its greeting.
     std::chrono::milliseconds Timeout = std::chrono::seconds(60);
+    /// Taken from the program's mail network settings when the connection is made, unless given here: a client on
+    /// another thread than the program's has them given, and touches no program-wide object.
+    std::optional<bool> StartTls;
+    std::optional<QSslConfiguration> TlsConfiguration;
 };
+
+/// The server with the program's mail network settings written into it (StartTls and TlsConfiguration), for a
+/// client that runs on a thread of its own.
+SmtpServer WithNetworkSettings(SmtpServer server);
 
 /// An asynchronous SMTP client on one connection. Requests are queued and each ends in RequestDone, with error 0 or
 /// the server's reply code or the socket error's number. MAIL FROM, RCPT TO and DATA may be queued back to back:
@@ -135,6 +145,8 @@ private:
     void Fail(SmtpRequest request, int code, const QString& text);
     void FailNow(SmtpRequest request, int code, const QString& text);
     void StartConnecting();
+    /// The server's port is one where TLS starts with STARTTLS.
+    bool StartsTls() const;
     void Done(SmtpRequest request);
     void ParseExtensions(const SmtpReply& reply);
     /// The server, as the texts of the socket's failures name it.

@@ -56,17 +56,17 @@ bool IsSmtpMethod(int method)
     return method == MethodNumber(SendingMethod::Smtp) || method == MethodNumber(SendingMethod::AmazonSmtp);
 }
 
-QString NowText()
-{
-    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", Now(), true);
-}
-
 QString BareAddress(const QString& text)
 {
     return TextToSmtpAddress(text).GetAddress();
 }
 
 }  // namespace
+
+QString NowText()
+{
+    return DateTimeText(DateTextKind::ShortDateTime, 0, u" ", Now(), true);
+}
 
 TdmMailSend& dmMailSend()
 {
@@ -766,15 +766,25 @@ void TdmMailSend::RecordFailed(Table& list, const QString& errorText)
 
 void TdmMailSend::CountSucceeded(const QString& address)
 {
+    CountSucceeded(address, NowText());
+}
+
+void TdmMailSend::CountFailed(const QString& address, const QString& errorText)
+{
+    CountFailed(address, errorText, NowText());
+}
+
+void TdmMailSend::CountSucceeded(const QString& address, const QString& at)
+{
     ++SuccessCount;
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendSuccess to: %d", SuccessCount);
     ConsecutiveTimeouts = 0;
     NoteSent(address);
-    AddToSendLog(Format("%s: SUCCESS at %s", address, NowText()));
+    AddToSendLog(Format("%s: SUCCESS at %s", address, at));
     WriteStatusLine(address, true, {});
 }
 
-void TdmMailSend::CountFailed(const QString& address, const QString& errorText)
+void TdmMailSend::CountFailed(const QString& address, const QString& errorText, const QString& at)
 {
     ++FailureCount;
     AddToDebugLog("SetCurrentRecipientSendSucceeded", "Incremented SendFailure to: %d", FailureCount);
@@ -790,8 +800,7 @@ void TdmMailSend::CountFailed(const QString& address, const QString& errorText)
             true);
     }
     const QString trimmed = errorText.trimmed();
-    AddToSendLog(
-        Format("%s: FAILURE at %s%s", address, NowText(), trimmed.isEmpty() ? QString() : " (" + trimmed + ")"));
+    AddToSendLog(Format("%s: FAILURE at %s%s", address, at, trimmed.isEmpty() ? QString() : " (" + trimmed + ")"));
     WriteStatusLine(address, false, errorText);
 }
 

@@ -236,7 +236,10 @@ private:
     bool TakePipelinedMessage(LoopState& run, struct AheadMessage& message, const struct RunTexts& texts);
     void RecordSucceeded(Table& list);
     void RecordFailed(Table& list, const QString& errorText);
-    /// A result's counters and log lines, without the row.
+    /// A result's counters and log lines, without the row. At is the time of the result as the log shows it; a group
+    /// of results shares the one read of the clock.
+    void CountSucceeded(const QString& address, const QString& at);
+    void CountFailed(const QString& address, const QString& errorText, const QString& at);
     void CountSucceeded(const QString& address);
     void CountFailed(const QString& address, const QString& errorText);
     void ReturnUnsentBatch(LoopState& run);

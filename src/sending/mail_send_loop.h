@@ -5,6 +5,9 @@
 
 // The state of the sending engine's recipient loop, shared by the files of the engine only.
 
+/// The time of a result as the send log shows it.
+QString NowText();
+
 /// The loop's own state, for the length of one run.
 struct TdmMailSend::LoopState {
     int MaximumCount = 0;

@@ -8,6 +8,8 @@
 // group's rows are marked attempted and committed together with the results that came in, and only then do their
 // messages go. So a member counts as sent only once the server accepted the message, and after a kill the rows in
 // doubt are those whose messages were on a connection at the time.
+// The connections run on a thread of their own (SmtpPipelineThread), which only sends and reads replies: this
+// thread hands them groups and takes their results back in groups.
 
 #include "compose/personalization.h"
 #include "database/data_module.h"
@@ -30,6 +32,7 @@
 #include "sending/smtp_pipeline.h"
 #include "store/table.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QThread>
@@ -38,16 +41,20 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 /// Messages personalized and handed to the workers ahead of the connections, at most.
-constexpr int kComposedAhead = 256;
-/// Rows taken in one turn: the connections' replies are handled between turns, and a connection waits for the
-/// reply to its last message's data before it can send the next one, however many are queued on it.
-constexpr int kTakenPerTurn = 4;
-/// How long the results that came in may wait for the next group's commit.
-constexpr qint64 kResultsWaitAtMostMs = 1000;
+constexpr int kComposedAhead = 512;
+/// Rows taken in one turn: the results that came in are recorded and the next group handed over between turns.
+constexpr int kTakenPerTurn = 32;
+/// Messages composed in one task of a worker, one after the other.
+constexpr size_t kJobsPerTask = 8;
+/// How long the results that came in may wait for the next group's commit: a killed run leaves unmarked at most the
+/// messages that the server took in this time, beside those on the wire.
+constexpr qint64 kResultsWaitAtMostMs = 100;
 
 }  // namespace
 
@@ -70,8 +77,8 @@ namespace {
 /// values and the message's share of the run go in; the text or the reason it failed comes out.
 struct ComposeJob {
     SmtpMessageParts Parts;
-    const RunTexts* Texts = nullptr;
-    std::optional<MessagePersonalization> Moment;  ///< None when the texts need no personalizing.
+    const RunTexts* Texts = nullptr;  ///< None when the texts need no personalizing.
+    std::optional<MessagePersonalization> Moment;
     TSmtpAddress Recipient;
     QStringList Values;
     QByteArray Text;
@@ -111,27 +118,34 @@ public:
     ComposeWorkers(const ComposeWorkers&) = delete;
     ComposeWorkers& operator=(const ComposeWorkers&) = delete;
 
-    void Submit(const std::shared_ptr<ComposeJob>& job)
+    /// Composes the jobs in their order on one worker, which wakes the main thread once, when the last is done: a
+    /// job a task costs a wake-up of a worker and of the main thread each, and those cost as much as a short message.
+    void Submit(std::vector<std::shared_ptr<ComposeJob>> jobs)
     {
-        m_pool.start([job, waker = &m_waker] {
-            try {
-                if (job->Moment)
-                    PersonalizeTexts(*job);
-                job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
-            } catch (const EError& error) {
-                job->Error = error.Message();
-            } catch (const std::exception& error) {
-                job->Error = QString::fromLocal8Bit(error.what());
+        if (jobs.empty())
+            return;
+        m_pool.start([jobs = std::move(jobs), events = m_events] {
+            for (const std::shared_ptr<ComposeJob>& job : jobs) {
+                try {
+                    job->Parts.Date = job->Moment->Now.ToQDateTime();
+                    job->Parts.RandomSeed = job->Moment->Random().generate();
+                    if (job->Texts)
+                        PersonalizeTexts(*job);
+                    job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
+                } catch (const EError& error) {
+                    job->Error = error.Message();
+                } catch (const std::exception& error) {
+                    job->Error = QString::fromLocal8Bit(error.what());
+                }
+                job->Done.store(true, std::memory_order_release);
             }
-            job->Done.store(true, std::memory_order_release);
-            // Wakes the main thread's wait: an event for an object that lives there.
-            QMetaObject::invokeMethod(
-                waker, [] {}, Qt::QueuedConnection);
+            // Wakes the main thread's wait, which finds the jobs done.
+            events->wakeUp();
         });
     }
 
 private:
-    QObject m_waker;
+    QAbstractEventDispatcher* const m_events = QAbstractEventDispatcher::instance();
     QThreadPool m_pool;
 };
 
@@ -191,13 +205,11 @@ bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead, cons
     else if (!PrepareSmtpCall(*call, job->Parts, ahead.Message.Recipients))
         ahead.Refusal = LastMessageError;
     else {
-        // The clock and the random values of the message are taken here, in the order of the rows.
-        MessagePersonalization moment = texts.Run->NextMessage();
-        job->Parts.Date = moment.Now.ToQDateTime();
-        job->Parts.RandomSeed = moment.Random.generate();
+        // The clock and the random values of the message are taken here, in the order of the rows; the worker turns
+        // them into its date and seed.
+        job->Moment.emplace(texts.Run->NextMessage());
         if (texts.Personalize) {
             job->Texts = &texts;
-            job->Moment.emplace(std::move(moment));
             job->Recipient = recipient;
             job->Values = run.Values;
         }
@@ -222,7 +234,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
     AddToSendLog("Connecting to SMTP Server: " + smtp.Host.section(',', 0, 0).trimmed());
     if (connections > 1)
         AddToSendLog(Format("Connections: %d", connections));
-    SmtpPipeline pipeline(SmtpServersOf(smtp), connections);
+    SmtpPipelineThread pipeline(SmtpServersOf(smtp), connections);
     if (!pipeline.Open()) {
         AddToSendLog("SMTP Connection Error: " + pipeline.ErrorText);
         throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
@@ -262,17 +274,21 @@ void TdmMailSend::SendPipelined(LoopState& run)
     };
     QHash<qint64, QString> onConnections;  ///< The address of each row whose message is on a connection.
     const auto record = [&](const QList<PipelineOutcome>& outcomes) {
+        if (outcomes.isEmpty())
+            return;
+        // The outcomes came in one group: the log gives them the one time.
+        const QString at = NowText();
         for (const PipelineOutcome& outcome : outcomes) {
             const QString address = onConnections.take(outcome.Tag);
             if (outcome.Accepted) {
                 AddToSendLog("SEND OK");
-                CountSucceeded(address);
+                CountSucceeded(address, at);
                 writeStatus(outcome.Tag, SendStatus::Sent);
             } else {
                 const QString text = outcome.Text.isEmpty() ? QStringLiteral("Unexpected error") : outcome.Text;
                 AddToSendLog("SEND FAILURE: " + text);
                 LastError = LastMessageError = text;
-                CountFailed(address, text);
+                CountFailed(address, text, at);
                 writeStatus(outcome.Tag, SendStatus::Failed);
             }
         }
@@ -310,16 +326,21 @@ void TdmMailSend::SendPipelined(LoopState& run)
             more = false;
             ahead.clear();
         }
+        std::vector<std::shared_ptr<ComposeJob>> jobs;
         for (int taken = 0; more && taken < kTakenPerTurn && ahead.size() < kComposedAhead; ++taken) {
             AheadMessage message;
             if (!TakePipelinedMessage(run, message, texts)) {
                 more = false;
                 break;
             }
-            if (message.Job)
-                workers.Submit(message.Job);
+            if (message.Job) {
+                jobs.push_back(message.Job);
+                if (jobs.size() == kJobsPerTask)
+                    workers.Submit(std::exchange(jobs, {}));
+            }
             ahead.push_back(std::move(message));
         }
+        workers.Submit(std::move(jobs));
 
         group.clear();
         while (groupDue() && pipeline.Room() > group.size() && !ahead.empty() && ahead.front().Ready()) {
@@ -351,14 +372,13 @@ void TdmMailSend::SendPipelined(LoopState& run)
             group.append(std::move(message.Message));
         }
         // One commit for the results that came in and the rows that go out now, before they go. Results alone wait
-        // for the next group, or a second.
+        // for the next group, or their wait's end.
         if (!group.isEmpty() || TickCount() - lastCommit >= kResultsWaitAtMostMs) {
             writeStatuses();
             CommitWrites();
             lastCommit = TickCount();
         }
-        for (PipelinedMessage& message : group)
-            pipeline.Offer(std::move(message));
+        pipeline.Offer(std::exchange(group, {}));
         UpdateProgress(run, run.Recipient);
         if (!more && ahead.empty() && pipeline.InFlight() == 0)
             break;
@@ -367,7 +387,7 @@ void TdmMailSend::SendPipelined(LoopState& run)
             writeStatuses();
             throw EError("Unable to connect to your SMTP Server: " + pipeline.ErrorText);
         }
-        // Woken for a group to hand over, rows to take, the results to record once a second, the end, or a pause.
+        // Woken for a group to hand over, rows to take, the results to record within their wait, the end, or a pause.
         pipeline.WaitForProgress([&] {
             return (!ahead.empty() && ahead.front().Ready() && groupDue()) ||
                    (more && ahead.size() < kComposedAhead / 2) || TickCount() - lastCommit >= kResultsWaitAtMostMs ||

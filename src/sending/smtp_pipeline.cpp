@@ -2,9 +2,12 @@
 
 #include "platform/events.h"
 
+#include <QAbstractEventDispatcher>
 #include <QObject>
+#include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -304,4 +307,213 @@ void SmtpPipeline::Close()
     for (const PipelinedMessage& message : std::as_const(m_waiting))
         m_outcomes.append({.Tag = message.Tag, .Accepted = false, .Text = TimedOut().Text, .ConnectionLost = true});
     m_waiting.clear();
+}
+
+// The pipeline on a thread of its own
+
+namespace {
+
+/// The servers with everything their clients would read from the program written into them.
+QList<SmtpServer> Settled(const QList<SmtpServer>& servers)
+{
+    QList<SmtpServer> settled;
+    for (const SmtpServer& server : servers)
+        settled.append(WithNetworkSettings(server));
+    return settled;
+}
+
+}  // namespace
+
+SmtpPipelineThread::SmtpPipelineThread(const QList<SmtpServer>& servers, int connections)
+    : m_servers(Settled(servers)), m_connections(std::max(connections, 1)),
+      m_callerEvents(QAbstractEventDispatcher::instance())
+{
+}
+
+SmtpPipelineThread::~SmtpPipelineThread()
+{
+    if (!m_thread)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_aborting = true;
+    }
+    WakeWire();
+    m_thread->wait();
+}
+
+namespace {
+
+std::chrono::milliseconds LongestTimeout(const QList<SmtpServer>& servers)
+{
+    std::chrono::milliseconds longest{0};
+    for (const SmtpServer& server : servers)
+        longest = std::max(longest, server.Timeout);
+    return longest;
+}
+
+}  // namespace
+
+bool SmtpPipelineThread::Open()
+{
+    m_thread.reset(QThread::create([this] { Run(); }));
+    m_thread->start();
+    // The thread gives up on a connection itself, within its time-outs.
+    for (;;) {
+        WaitUntil([this] { return m_opened || m_finished; }, std::chrono::hours(1));
+        const std::lock_guard lock(m_mutex);
+        if (m_opened || m_finished) {
+            ErrorText = m_error;
+            return m_openedWell;
+        }
+    }
+}
+
+int SmtpPipelineThread::Room() const
+{
+    return std::max(LiveConnections() * SmtpPipeline::kMessagesPerConnection - InFlight(), 0);
+}
+
+void SmtpPipelineThread::Offer(QList<PipelinedMessage> messages)
+{
+    if (messages.isEmpty())
+        return;
+    m_offered += static_cast<int>(messages.size());
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handed.append(std::move(messages));
+    }
+    WakeWire();
+}
+
+QList<PipelineOutcome> SmtpPipelineThread::TakeOutcomes()
+{
+    QList<PipelineOutcome> outcomes;
+    {
+        const std::lock_guard lock(m_mutex);
+        outcomes.swap(m_outcomes);
+    }
+    m_taken += static_cast<int>(outcomes.size());
+    return outcomes;
+}
+
+int SmtpPipelineThread::LiveConnections() const
+{
+    return m_live;
+}
+
+bool SmtpPipelineThread::HasOutcomes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_outcomes.isEmpty();
+}
+
+void SmtpPipelineThread::WaitForProgress(const std::function<bool()>& condition)
+{
+    WaitUntil(
+        [&] {
+            if (InFlight() == 0 || condition())
+                return true;
+            const std::lock_guard lock(m_mutex);
+            return !m_outcomes.isEmpty() || m_finished;
+        },
+        LongestTimeout(m_servers) + std::chrono::seconds(5));
+}
+
+void SmtpPipelineThread::Close()
+{
+    if (!m_thread)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    WakeWire();
+    // The thread's own close ends within the time-outs of its connections.
+    WaitUntil([this] { return m_finished.load(); }, std::chrono::hours(1));
+    m_thread->wait();
+    m_thread.reset();
+}
+
+// The wake-ups hand nothing over: what they announce waits under the mutex.
+
+void SmtpPipelineThread::WakeWire()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_wireEvents)
+        m_wireEvents->wakeUp();
+}
+
+void SmtpPipelineThread::WakeCaller()
+{
+    if (m_callerEvents)
+        m_callerEvents->wakeUp();
+}
+
+bool SmtpPipelineThread::WireHasWork() const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_handed.isEmpty() || m_closing || m_aborting;
+}
+
+void SmtpPipelineThread::Run()
+{
+    std::optional<SmtpPipeline> pipeline(std::in_place, m_servers, m_connections);
+    const bool opened = pipeline->Open();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_opened = true;
+        m_openedWell = opened;
+        m_error = pipeline->ErrorText;
+        m_live = opened ? pipeline->LiveConnections() : 0;
+        m_wireEvents = opened ? QAbstractEventDispatcher::instance() : nullptr;
+    }
+    WakeCaller();
+    // Hands what came in to the caller, in one group.
+    const auto publish = [&] {
+        QList<PipelineOutcome> outcomes = pipeline->TakeOutcomes();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_live = pipeline->LiveConnections();
+            if (outcomes.isEmpty())
+                return;
+            m_outcomes.append(std::move(outcomes));
+        }
+        WakeCaller();
+    };
+    while (opened) {
+        QList<PipelinedMessage> handed;
+        bool closing = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_aborting)
+                break;
+            handed.swap(m_handed);
+            closing = m_closing;
+        }
+        for (PipelinedMessage& message : handed)
+            pipeline->Offer(std::move(message));
+        if (closing) {
+            pipeline->Close();
+            publish();
+            break;
+        }
+        publish();
+        if (pipeline->InFlight() > 0)
+            pipeline->WaitForProgress([&] { return pipeline->HasOutcomes() || WireHasWork(); });
+        else
+            WaitUntil([&] { return WireHasWork(); }, std::chrono::hours(1));
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_wireEvents = nullptr;
+    }
+    // Its connections go on the thread that made them.
+    pipeline.reset();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_live = 0;
+        m_finished = true;
+    }
+    WakeCaller();
 }

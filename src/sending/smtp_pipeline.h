@@ -4,12 +4,17 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+class QAbstractEventDispatcher;
+class QThread;
 
 // Messages over one or more kept connections to one SMTP server. Each connection carries a few messages at once:
 // where the server offers PIPELINING, the next message's MAIL, RCPT and DATA go out in one group with the previous
@@ -40,8 +45,8 @@ class SmtpPipeline {
 public:
     /// Messages that one connection carries at once: one waiting for the reply to its end of data, one whose
     /// commands went out with it, and the others queued to go out with the next ends of data, so that a caller can
-    /// hand over several at a time while the connection stays busy.
-    static constexpr int kMessagesPerConnection = 8;
+    /// hand over many at a time, with one commit of their rows, while the connection stays busy with the rest.
+    static constexpr int kMessagesPerConnection = 32;
 
     /// The connections take the servers in turn.
     SmtpPipeline(const QList<SmtpServer>& servers, int connections);
@@ -84,4 +89,70 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     QList<PipelinedMessage> m_waiting;
     QList<PipelineOutcome> m_outcomes;
+};
+
+/// A pipeline on a thread of its own that only sends and reads replies, so that each reply is handled the moment it
+/// comes, whatever the caller's thread is doing. The caller hands messages over in groups and takes the outcomes back
+/// in groups. Its counts are those of the messages it handed over and the outcomes it took: a message is in flight
+/// until its outcome is taken, so that the messages in doubt at any time are at most the room of the connections.
+class SmtpPipelineThread {
+public:
+    SmtpPipelineThread(const QList<SmtpServer>& servers, int connections);
+    /// Drops the connections without waiting for what is on them, and joins the thread.
+    ~SmtpPipelineThread();
+    SmtpPipelineThread(const SmtpPipelineThread&) = delete;
+    SmtpPipelineThread& operator=(const SmtpPipelineThread&) = delete;
+
+    /// Starts the thread, which connects, greets and logs on every connection; lets the caller's events through
+    /// meanwhile. True when at least one connection is ready; else ErrorText says why the first failed.
+    bool Open();
+    /// How many more messages the live connections take now.
+    int Room() const;
+    /// Hands the messages over, to go out in their order.
+    void Offer(QList<PipelinedMessage> messages);
+    /// The outcomes that came since the last call, in the order they came.
+    QList<PipelineOutcome> TakeOutcomes();
+    /// Messages handed over whose outcome has not been taken.
+    int InFlight() const { return m_offered - m_taken; }
+    int LiveConnections() const;
+    bool HasOutcomes() const;
+    /// Lets the caller's events through until outcomes wait to be taken, nothing is in flight, the condition holds,
+    /// or the time-out of one reply passes.
+    void WaitForProgress(const std::function<bool()>& condition);
+    /// Ends every connection with QUIT after the messages on it, as SmtpPipeline::Close, and joins the thread.
+    void Close();
+
+    QString ErrorText;
+
+private:
+    /// The thread's own loop: it owns the connections.
+    void Run();
+    void WakeWire();
+    void WakeCaller();
+    bool WireHasWork() const;
+
+    const QList<SmtpServer> m_servers;
+    const int m_connections;
+    std::unique_ptr<QThread> m_thread;
+    /// The caller's event loop, which the thread wakes when outcomes come or it ends.
+    QAbstractEventDispatcher* const m_callerEvents;
+
+    // Set by the thread, read by the caller's waits.
+    std::atomic<int> m_live = 0;
+    std::atomic<bool> m_opened = false;
+    std::atomic<bool> m_finished = false;
+
+    mutable std::mutex m_mutex;
+    // Under the mutex.
+    QList<PipelinedMessage> m_handed;
+    QList<PipelineOutcome> m_outcomes;
+    bool m_openedWell = false;
+    QString m_error;
+    bool m_closing = false;
+    bool m_aborting = false;
+    QAbstractEventDispatcher* m_wireEvents = nullptr;  ///< The thread's event loop, while it runs.
+
+    // The caller's own.
+    int m_offered = 0;
+    int m_taken = 0;
 };

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <type_traits>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -21,12 +23,14 @@ protected:
 
 }  // namespace
 
-TEST_F(SmtpPipelineTest, EveryMessageEndsInOneOutcomeWhenRefusalsBreakThePipelines)
+namespace {
+
+/// Forty messages on two connections, every fourth refused, so that messages behind a refused one are on the wire
+/// already: each ends in exactly one outcome, and the server took the others.
+template <typename Pipeline>
+void ExpectOneOutcomeForEachMessage(Pipeline& pipeline, MailServers& servers)
 {
-    ASSERT_EQ(servers.Error(), "");
-    SmtpPipeline pipeline({Sink()}, 2);
     ASSERT_TRUE(pipeline.Open()) << pipeline.ErrorText.toStdString();
-    // Every fourth recipient is refused, so that messages behind a refused one are on the wire already.
     constexpr int kMessages = 40;
     QMap<qint64, PipelineOutcome> outcomes;
     int offered = 0;
@@ -35,17 +39,24 @@ TEST_F(SmtpPipelineTest, EveryMessageEndsInOneOutcomeWhenRefusalsBreakThePipelin
             EXPECT_FALSE(outcomes.contains(outcome.Tag)) << outcome.Tag;
             outcomes.insert(outcome.Tag, outcome);
         }
-        while (offered < kMessages && pipeline.Room() > 0) {
+        QList<PipelinedMessage> group;
+        for (int room = pipeline.Room(); offered < kMessages && room > 0; --room, ++offered) {
             const QString to = offered % 4 == 3 ? QString("unknown%1@example.org").arg(offered)
                                                 : QString("member%1@example.org").arg(offered);
-            pipeline.Offer(
+            group.append(
                 {.Tag = offered, .From = "list@example.org", .Recipients = {to}, .Text = "Subject: Hi\r\n\r\nHi\r\n"});
-            ++offered;
+        }
+        if constexpr (std::is_same_v<Pipeline, SmtpPipelineThread>) {
+            pipeline.Offer(group);
+        } else {
+            for (PipelinedMessage& message : group)
+                pipeline.Offer(std::move(message));
         }
         if (outcomes.size() < kMessages)
             pipeline.WaitForProgress([&] { return pipeline.HasOutcomes(); });
         ASSERT_GT(pipeline.LiveConnections(), 0);
     }
+    EXPECT_EQ(pipeline.InFlight(), 0);
     pipeline.Close();
     EXPECT_TRUE(pipeline.TakeOutcomes().isEmpty());
     for (int tag = 0; tag < kMessages; ++tag) {
@@ -57,6 +68,33 @@ TEST_F(SmtpPipelineTest, EveryMessageEndsInOneOutcomeWhenRefusalsBreakThePipelin
     }
     ASSERT_TRUE(servers.WaitForSink(30));
     EXPECT_EQ(servers.SinkLog().size(), 30);
+}
+
+}  // namespace
+
+TEST_F(SmtpPipelineTest, EveryMessageEndsInOneOutcomeWhenRefusalsBreakThePipelines)
+{
+    ASSERT_EQ(servers.Error(), "");
+    SmtpPipeline pipeline({Sink()}, 2);
+    ExpectOneOutcomeForEachMessage(pipeline, servers);
+}
+
+TEST_F(SmtpPipelineTest, OnAThreadOfItsOwnEveryMessageEndsInOneOutcome)
+{
+    ASSERT_EQ(servers.Error(), "");
+    SmtpPipelineThread pipeline({Sink()}, 2);
+    ExpectOneOutcomeForEachMessage(pipeline, servers);
+}
+
+TEST_F(SmtpPipelineTest, OnAThreadOfItsOwnWithoutAServerNothingOpens)
+{
+    SmtpServer nowhere = Sink();
+    nowhere.Port = 1;
+    SmtpPipelineThread pipeline({nowhere}, 3);
+    EXPECT_FALSE(pipeline.Open());
+    EXPECT_TRUE(pipeline.ErrorText.startsWith("Could not connect to 127.0.0.1 port 1: "))
+        << pipeline.ErrorText.toStdString();
+    EXPECT_EQ(pipeline.LiveConnections(), 0);
 }
 
 TEST_F(SmtpPipelineTest, WithoutAServerNothingOpens)
