@@ -4,6 +4,8 @@
 #include "fuzz/layers_model.h"
 #include "imaging/global_settings.h"
 
+#include <memory>
+
 namespace {
 
 QByteArray Record(TPVLayer& layer)
@@ -22,12 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
     GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
-    static TPVLayerList list;
+    static auto model = std::make_unique<TPVLayerList>();
     static QByteArray before;
     if (before.isEmpty()) {
-        FillLayersModel(list);
-        before = LayersState(list);
+        FillLayersModel(*model);
+        before = LayersState(*model);
     }
+    TPVLayerList& list = *model;
     TPVLayer& layer = list.Layer(1);
     TPVMemStream stream(data, static_cast<qint64>(size));
     if (!layer.LoadFromStream(stream)) {
@@ -40,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TPVMemStream back(record.constData(), record.size());
     if (!again.LoadFromStream(back) || Record(again) != record)
         std::abort();
-    FillLayersModel(list);
-    before = LayersState(list);
+    model = std::make_unique<TPVLayerList>();
+    FillLayersModel(*model);
+    before = LayersState(*model);
     return 0;
 }

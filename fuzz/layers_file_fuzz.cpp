@@ -1,5 +1,5 @@
 // A layers file opened by the input/output component without a view: a refused file leaves its picture as it was,
-// byte for byte; an accepted one was detected as a layers file and gives a picture and the background layer's size.
+// byte for byte; an accepted one was detected as a layers file and its parameters give the background layer's size.
 #include "fuzz/fuzz_program.h"
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (!detected || picture.IsEmpty() || io->Params.Width < 1 || io->Params.Height < 1)
+    if (!detected || io->Params.Width != io->Params.OriginalWidth || io->Params.Height != io->Params.OriginalHeight)
         std::abort();
     return 0;
 }

@@ -12,9 +12,9 @@
 // at a negative position, a mask above it and a turned layer. What they are before a read is kept as the stream they
 // write (pictures raw) with the current layer, so that a refused read can be checked byte for byte.
 
+/// Fills a new list: one that a stream was read into keeps that stream's bitmap objects, with their settings.
 inline void FillLayersModel(TPVLayerList& list)
 {
-    list.Clear(0xFFFFFF);
     list.Layer(0).Bitmap->Allocate(16, 12, pv24RGB);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x)

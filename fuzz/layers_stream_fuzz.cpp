@@ -4,16 +4,19 @@
 #include "fuzz/layers_model.h"
 #include "imaging/global_settings.h"
 
+#include <memory>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram::Get();
     GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
-    static TPVLayerList list;
+    static auto model = std::make_unique<TPVLayerList>();
     static QByteArray before;
     if (before.isEmpty()) {
-        FillLayersModel(list);
-        before = LayersState(list);
+        FillLayersModel(*model);
+        before = LayersState(*model);
     }
+    TPVLayerList& list = *model;
     TPVMemStream stream(data, static_cast<qint64>(size));
     if (!list.LoadLayersFromStream(stream)) {
         if (LayersState(list) != before || stream.Position() != 0)
@@ -32,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TPVMemStream back(saved.constData(), saved.size());
     if (!again.LoadLayersFromStream(back) || again.Count() != list.Count())
         std::abort();
-    FillLayersModel(list);
-    before = LayersState(list);
+    model = std::make_unique<TPVLayerList>();
+    FillLayersModel(*model);
+    before = LayersState(*model);
     return 0;
 }

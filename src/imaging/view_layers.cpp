@@ -1,7 +1,6 @@
 #include "imaging/view_layers.h"
 
 #include "imaging/bitmap.h"
-#include "imaging/raster_image.h"
 #include "imaging/shape_hit_tests.h"
 
 #include <algorithm>
@@ -13,14 +12,10 @@ TPVLayer::TPVLayer(TPVBitmap* bitmap, bool useGivenBitmap) : GUID(QUuid::createU
         Bitmap = bitmap;
     } else {
         Bitmap = new TPVBitmap();
+        // Made like the template: its storage place (a raster image among them), format and size.
         if (bitmap) {
-            if (bitmap->Location() == pvTBitmap) {
-                Bitmap->SetLocationField(pvTBitmap);
-                Bitmap->Allocate(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetPixelFormat());
-            } else {
-                Bitmap->SetLocationField(bitmap->Location());
-                Bitmap->Allocate(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetPixelFormat());
-            }
+            Bitmap->SetLocationField(bitmap->Location());
+            Bitmap->Allocate(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetPixelFormat());
         }
     }
     OwnsBitmap = true;

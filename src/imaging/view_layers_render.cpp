@@ -6,7 +6,6 @@
 #include "imaging/zoomed_rendering.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 

@@ -346,13 +346,17 @@ bool ReadLayerImage(TPVStream& stream, TPVBitmap& bitmap, int compression, bool 
             return false;
         if (compression == -2)
             return bitmap.LoadRawFromStream(data.constData(), data.size(), nullptr);
+        // Inflated first, so that the record's declared size is checked against the bytes that really came and a
+        // small stream cannot make the picture allocate what it claims.
         TPVMemStream packed(data.constData(), data.size());
         TZDecompressionStream unzip(packed);
+        QByteArray raw;
         try {
-            return bitmap.LoadRawFromStream(nullptr, 0, &unzip);
+            raw = ReadStreamRest(unzip);
         } catch (...) {
             return false;
         }
+        return !unzip.Damaged() && bitmap.LoadRawFromStream(raw.constData(), raw.size(), nullptr);
     }
     auto io = TPictavoIO::CreateForBitmap(bitmap);
     io->SetNativePixelFormat(isMask);

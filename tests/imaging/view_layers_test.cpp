@@ -277,6 +277,46 @@ TEST(ViewLayerList, MergingOneLayerKeepsItsSizeAndManyGiveOnePicture)
     EXPECT_EQ(list.Layer(0).Bitmap->GetPixel24(16, 8).g, 255);
 }
 
+TEST(ViewLayerList, AMaskLayerCutsTheLayerBelowAndTheOutsideModesMarkWhatLiesBeyondTheBackground)
+{
+    TPVLayerList list;
+    list.Layer(0).Bitmap->Allocate(10, 10, pv24RGB);
+    list.Layer(0).Bitmap->Fill(0x000000);
+    list.AddSized(6, 6, pv24RGB, 2, 2);
+    list.CurrentLayer().Bitmap->Fill(0x00FF00);
+    list.AddSized(3, 6, pv8g, 2, 2);  // opaque over the layer's left half only
+    list.CurrentLayer().Bitmap->Fill(255);
+    list.CurrentLayer().IsMask = true;
+    list.CurrentLayer().Visible = false;
+    list.AddSized(4, 4, pv24RGB, -2, 0);
+    list.CurrentLayer().Bitmap->Fill(0x0000FF);
+
+    TPVBitmap dest;
+    ASSERT_TRUE(list.LayersDrawTo(dest, kWhite));
+    const auto green = [&](int x, int y) { return dest.GetPixel24(x + 2, y).g; };  // 2 columns left of layer 0
+    EXPECT_GE(green(3, 4), 254) << "under the mask";
+    EXPECT_EQ(green(6, 4), 0) << "beyond the mask the background shows";
+
+    const struct {
+        int mode;
+        int outside;  ///< red at (-1, 1), outside layer 0 on the layer at -2
+        int dots[2];  ///< red at (-2, 5) and (-1, 5), outside both
+    } cases[] = {{0, 255, {255, 255}}, {2, 128, {255, 128}}, {3, 255, {255, 255}}};
+    for (const auto& c : cases) {
+        list.Settings.OutsideMode = c.mode;
+        list.FreeCaches();
+        ASSERT_TRUE(list.LayersDrawTo(dest, kWhite));
+        EXPECT_EQ(dest.GetPixel24(1, 1).r, c.outside) << c.mode;
+        EXPECT_EQ(dest.GetPixel24(0, 5).r, c.dots[0]) << c.mode;
+        EXPECT_EQ(dest.GetPixel24(1, 5).r, c.dots[1]) << c.mode;
+    }
+    list.Settings.OutsideMode = 3;
+    list.Settings.OutsideAmount = 60;
+    ASSERT_TRUE(list.LayersDrawTo(dest, 0x404040));
+    EXPECT_EQ(dest.GetPixel24(0, 5).g, 0x40 + 60) << "lightened outside layer 0";
+    EXPECT_EQ(dest.GetPixel24(10, 8).g, 0) << "inside it nothing changes";
+}
+
 TEST(ViewLayerList, ATurnedLayerKeepsItsTurnedPictureUntilItsAngleOrPictureChanges)
 {
     TPVLayerList list;

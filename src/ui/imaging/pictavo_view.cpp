@@ -160,6 +160,7 @@ void TPictavoView::SetExternalBitmap(TPVBitmap* bitmap)
         layer.Bitmap->Allocate(0, 0, pv24RGB);
         layer.OwnsBitmap = true;
         current_ = layer.Bitmap;
+        CallBitmapChangeEvents();
         return;
     }
     layer.Bitmap = bitmap;
