@@ -413,7 +413,7 @@ void TPictavoView::Update()
     if (g.BitmapWidth != lastBitmapWidth_ || g.BitmapHeight != lastBitmapHeight_) {
         lastBitmapWidth_ = g.BitmapWidth;
         lastBitmapHeight_ = g.BitmapHeight;
-        TPVBitmap* alpha = current_->GetAlphaChannel();
+        TPVBitmap* alpha = current_->AlphaChannel.get();
         if (current_->HasAlphaChannel() && alpha &&
             (alpha->GetWidth() != g.BitmapWidth || alpha->GetHeight() != g.BitmapHeight)) {
             alpha->Allocate(g.BitmapWidth, g.BitmapHeight, pv8g);
@@ -451,8 +451,9 @@ void TPictavoView::Update()
         reUpdate_ = false;
     }
     CalcGeometry(g);
-    backDirty_ = screenDirty_ = true;
-    viewport()->update();
+    // An alignment or appearance change repaints everything; otherwise the picture's own rectangle, when the layout
+    // around it stays as it was.
+    InvalidatePicture(updateReason_ == 1 || updateReason_ == 4);
 }
 
 void TPictavoView::LayoutScrollBars()
@@ -724,10 +725,13 @@ void TPictavoView::ApplyViewOrigin(int x, int y)
     geometry_.ViewY = y;
     CalcVisibleRect(geometry_);
     // A small move keeps what the back buffer already shows and renders only the strips it uncovers.
-    if (!ScrollBackBuffer(dx, dy))
-        backDirty_ = true;
-    screenDirty_ = true;
-    viewport()->update();
+    if (ScrollBackBuffer(dx, dy) && ScreenMayScroll()) {
+        // What the screen shows moves as well; only the uncovered strips are copied to it.
+        viewport()->scroll(-dx, -dy);
+    } else {
+        backDirty_ = screenDirty_ = true;
+        viewport()->update();
+    }
     DoViewChange(0);
     settingBars_ = true;
     if (hShown_ && (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth))

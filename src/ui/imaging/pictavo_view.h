@@ -369,6 +369,8 @@ private:
     void RenderBackBuffer(const QRect* deviceRect);
     bool ScrollBackBuffer(int dx, int dy);
     void PaintRectWith(QPainter& painter, const QRect& rect);
+    void InvalidatePicture(bool whole);
+    bool ScreenMayScroll() const;
     void RenderWith(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip, bool drawBackground,
                     bool drawGadgets);
     bool GridShown(const TPVViewGeometry& g) const;
@@ -381,6 +383,7 @@ private:
     TPVFilteredRenderCache filteredCache_;
     std::vector<std::int32_t> xTable_;
     std::vector<std::int32_t> yTable_;
+    std::vector<std::uint8_t*> destRows_;
     bool backDirty_ = true;
     bool screenDirty_ = true;
     QRect pendingRect_;

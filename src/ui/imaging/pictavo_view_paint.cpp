@@ -3,6 +3,7 @@
 #include "imaging/library_definitions.h"
 #include "imaging/number_helpers.h"
 #include "imaging/raster_image.h"
+#include "imaging/row_bands.h"
 #include "imaging/text_labels.h"
 #include "ui/imaging/pictavo_view.h"
 
@@ -168,6 +169,33 @@ void TPictavoView::InvalidateRectDirty(const QRect& rect)
     viewport()->update(rect);
 }
 
+void TPictavoView::InvalidatePicture(bool whole)
+{
+    const TPVViewGeometry g = RenderGeometry(renderedRatio_ > 0 ? renderedRatio_ : 1);
+    const TPVViewGeometry& old = renderedGeometry_;
+    const bool sameLayout = renderedValid_ && !backDirty_ && g.OffsetX == old.OffsetX && g.OffsetY == old.OffsetY &&
+                            g.DrawnWidth == old.DrawnWidth && g.DrawnHeight == old.DrawnHeight &&
+                            g.ViewWidth == old.ViewWidth && g.ViewHeight == old.ViewHeight &&
+                            backImage_->Width() == g.ViewWidth && backImage_->Height() == g.ViewHeight;
+    if (whole || !sameLayout || screenDirty_) {
+        backDirty_ = screenDirty_ = true;
+        viewport()->update();
+        return;
+    }
+    const QRect picture = QRect(geometry_.OffsetX, geometry_.OffsetY, geometry_.DrawnWidth, geometry_.DrawnHeight)
+                              .intersected(QRect(0, 0, GetViewWidth(), GetViewHeight()));
+    if (picture.isEmpty())
+        return;
+    pendingRect_ = pendingRect_.united(picture);
+    viewport()->update(picture);
+}
+
+bool TPictavoView::ScreenMayScroll() const
+{
+    // Only when nothing is drawn over the back buffer's copy, which would move with it.
+    return hintText_.isEmpty() && !drawVersion_ && !OnDrawCanvas && paintLock_ == 0;
+}
+
 void TPictavoView::RenderBackBuffer(const QRect* deviceRect)
 {
     const TPVViewGeometry g = RenderGeometry(renderedRatio_);
@@ -234,10 +262,12 @@ void TPictavoView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     try {
         if (paintLock_ == 0) {
-            QRect rect = screenDirty_ ? viewport()->rect() : event->rect();
-            if (rect.width() == 0 || rect.height() == 0)
-                rect = viewport()->rect();
-            PaintRectWith(painter, rect);
+            if (screenDirty_ || event->rect().isEmpty()) {
+                PaintRectWith(painter, viewport()->rect());
+            } else {
+                for (const QRect& rect : event->region())
+                    PaintRectWith(painter, rect);
+            }
             if (OnDrawCanvas)
                 OnDrawCanvas(*this, painter, QRect(0, 0, GetViewWidth(), GetViewHeight()));
         }
@@ -341,7 +371,7 @@ void TPictavoView::RenderWith(TPVBitmap& dest, const TPVViewGeometry& g, const s
             DrawViewBackground(dest, g, clip);
         return;
     }
-    TPVBitmap* alpha = current_->GetAlphaChannel();
+    TPVBitmap* alpha = current_->AlphaChannel.get();
     if (current_->HasAlphaChannel() && alpha &&
         (alpha->GetWidth() != current_->GetWidth() || alpha->GetHeight() != current_->GetHeight()))
         return;
@@ -411,7 +441,31 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     request.Filter = delayCounter_ > 0 ? rfNone : zoomFilter_;
     request.FreeTables = false;
     request.FilteredCache = &filteredCache_;
-    picture.RenderToPVBitmap(request);
+    // A filtered draw resamples once into the kept picture: it runs whole. Otherwise the rows are shared out among
+    // the cores, each band reading the tables built above; the bands give the same bytes as one draw.
+    if (request.Filter != rfNone || !RowsSafeFromThreads(picture) || !RowsSafeFromThreads(dest)) {
+        // Rows that repeat the row above are copied whole, which is right where the picture covers the whole width.
+        request.DuplicateRows = !clip && g.OffsetX == 0 && g.DrawnWidth >= dest.GetWidth() && !BackgroundShows(g);
+        picture.RenderToPVBitmap(request);
+        return true;
+    }
+    const std::array<int, 4> whole{0, 0, dest.GetWidth() - 1, dest.GetHeight() - 1};
+    const std::array<int, 4> limit = clip ? *clip : whole;
+    const int top = std::max(limit[1], 0), bottom = std::min(limit[3], dest.GetHeight() - 1);
+    if (bottom < top)
+        return true;
+    // The destination's row addresses are taken once here: the bands only read them.
+    destRows_.resize(dest.GetHeight());
+    for (int y = 0; y < dest.GetHeight(); ++y)
+        destRows_[y] = dest.Scanline(y);
+    request.RowTable = &destRows_;
+    ShareRowsOut(dest, dest, bottom - top + 1, 64, [&](int first, int end) {
+        TPVRenderRequest band = request;
+        const std::array<int, 4> rows{limit[0], top + first, limit[2], top + end - 1};
+        band.UpdateRect = &rows;
+        band.FilteredCache = nullptr;
+        picture.RenderToPVBitmap(band);
+    });
     return true;
 }
 
