@@ -128,32 +128,6 @@ int main(int argc, char* argv[])
     const QImage source = SourceImage(picture);
     QImage screen(kScreenW, kScreenH, QImage::Format_RGB32);
 
-    if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
-        view->SetZoom(5);
-        view->LockPaint();
-        std::printf("locked repaint %.4f\n", BestSeconds(5, [&] { view->viewport()->repaint(); }));
-        std::printf("locked repaint 300x200 %.4f\n",
-                    BestSeconds(5, [&] { view->viewport()->repaint(QRect(810, 440, 300, 200)); }));
-        view->UnlockPaintNoRefresh();
-        std::printf("update only %.4f\n", BestSeconds(5, [&] { view->Update(); }));
-        TPVBitmap dest(kScreenW, kScreenH, pv24RGB);
-        std::printf("renderto %.4f\n", BestSeconds(5, [&] { view->RenderTo(dest, nullptr, true, true); }));
-        view->SetZoom(100);
-        std::printf("renderto 100 %.4f\n", BestSeconds(5, [&] { view->RenderTo(dest, nullptr, true, true); }));
-        if (qEnvironmentVariableIsSet("BENCH_LOOP"))
-            for (int i = 0; i < 2000; ++i)
-                view->RenderTo(dest, nullptr, true, true);
-        QImage argb(kScreenW, kScreenH, QImage::Format_ARGB32_Premultiplied);
-        std::printf("copy to argb32pm %.4f\n", BestSeconds(5, [&] {
-                        QPainter p(&argb);
-                        p.drawImage(0, 0, view->GetBackBufferTBitmap().Image());
-                    }));
-        std::printf("copy to rgb32 %.4f\n", BestSeconds(5, [&] {
-                        QPainter p(&screen);
-                        p.drawImage(0, 0, view->GetBackBufferTBitmap().Image());
-                    }));
-    }
-
     // Whole paints without a filter, against the painter's nearest-neighbour draw.
     for (double zoom : {5.0, 25.0, 100.0, 400.0, 1600.0}) {
         view->SetZoom(zoom);

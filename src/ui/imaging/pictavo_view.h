@@ -380,6 +380,8 @@ private:
     TPVViewBackground background_;
     std::unique_ptr<TPVBitmap> backBuffer_;
     std::unique_ptr<RasterImage> backImage_;
+    /// The buffer a scroll moves the kept pixels into.
+    std::unique_ptr<RasterImage> spareImage_;
     TPVFilteredRenderCache filteredCache_;
     std::vector<std::int32_t> xTable_;
     std::vector<std::int32_t> yTable_;

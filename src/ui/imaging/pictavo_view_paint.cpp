@@ -227,21 +227,29 @@ bool TPictavoView::ScrollBackBuffer(int dx, int dy)
     const int w = backImage_->Width(), h = backImage_->Height();
     if (std::abs(ddx) >= w / 2 || std::abs(ddy) >= h / 2)
         return false;
-    // Move the kept rows and columns by (-ddx, -ddy).
-    const int rowBytes = (w - std::abs(ddx)) * 3;
-    if (ddy >= 0) {
-        for (int y = 0; y < h - ddy; ++y) {
-            std::uint8_t* to = backImage_->Row(y);
-            const std::uint8_t* from = backImage_->Row(y + ddy);
-            std::memmove(to + std::max(-ddx, 0) * 3, from + std::max(ddx, 0) * 3, rowBytes);
-        }
-    } else {
-        for (int y = h - 1; y >= -ddy; --y) {
-            std::uint8_t* to = backImage_->Row(y);
-            const std::uint8_t* from = backImage_->Row(y + ddy);
-            std::memmove(to + std::max(-ddx, 0) * 3, from + std::max(ddx, 0) * 3, rowBytes);
-        }
+    // Move the kept rows and columns by (-ddx, -ddy) into the spare buffer, on all cores, and make it the back buffer.
+    if (!spareImage_)
+        spareImage_ = std::make_unique<RasterImage>();
+    if (spareImage_->Width() != w || spareImage_->Height() != h) {
+        spareImage_->SetBits(24);
+        spareImage_->SetSize(w, h);
     }
+    const int rowBytes = (w - std::abs(ddx)) * 3;
+    const int fromX = std::max(ddx, 0) * 3, toX = std::max(-ddx, 0) * 3;
+    std::vector<std::uint8_t*> from(h), to(h);
+    for (int y = 0; y < h; ++y) {
+        from[y] = backImage_->Row(y);
+        to[y] = spareImage_->Row(y);
+    }
+    ShareRowsOut(*backBuffer_, *backBuffer_, h, 64, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const int source = y + ddy;
+            if (source >= 0 && source < h)
+                std::memcpy(to[y] + toX, from[source] + fromX, rowBytes);
+        }
+    });
+    std::swap(backImage_, spareImage_);
+    backBuffer_->AttachTBitmap(backImage_.get(), false);
     // Render the uncovered strips.
     if (ddx != 0) {
         const QRect strip = ddx > 0 ? QRect(w - ddx, 0, ddx, h) : QRect(0, 0, -ddx, h);
@@ -420,7 +428,11 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     TPVBitmap& picture = *current_;
     if (g.DrawnWidth == 0 || g.DrawnHeight == 0 || (picture.GetWidth() < 2 && picture.GetHeight() < 2))
         return false;
-    if (drawBackground && BackgroundShows(g))
+    // No background where an opaque picture covers everything that is drawn now.
+    const bool opaque = !(enableAlpha_ && current_->HasAlphaChannel() && !current_->AlphaChannel->Full);
+    const bool covered = clip && opaque && (*clip)[0] >= g.OffsetX && (*clip)[1] >= g.OffsetY &&
+                         (*clip)[2] < g.OffsetX + g.DrawnWidth && (*clip)[3] < g.OffsetY + g.DrawnHeight;
+    if (drawBackground && !covered && BackgroundShows(g))
         DrawViewBackground(dest, g, clip);
     xTable_ = ColumnTable(g);
     yTable_ = RowTable(g);
@@ -443,14 +455,16 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     request.FilteredCache = &filteredCache_;
     // A filtered draw resamples once into the kept picture: it runs whole. Otherwise the rows are shared out among
     // the cores, each band reading the tables built above; the bands give the same bytes as one draw.
-    if (request.Filter != rfNone || !RowsSafeFromThreads(picture) || !RowsSafeFromThreads(dest)) {
+    const std::array<int, 4> whole{0, 0, dest.GetWidth() - 1, dest.GetHeight() - 1};
+    const std::array<int, 4> limit = clip ? *clip : whole;
+    const long long area = static_cast<long long>(limit[2] - limit[0] + 1) * (limit[3] - limit[1] + 1);
+    // A small part is drawn quicker than the helpers wake.
+    if (request.Filter != rfNone || area < 150000 || !RowsSafeFromThreads(picture) || !RowsSafeFromThreads(dest)) {
         // Rows that repeat the row above are copied whole, which is right where the picture covers the whole width.
         request.DuplicateRows = !clip && g.OffsetX == 0 && g.DrawnWidth >= dest.GetWidth() && !BackgroundShows(g);
         picture.RenderToPVBitmap(request);
         return true;
     }
-    const std::array<int, 4> whole{0, 0, dest.GetWidth() - 1, dest.GetHeight() - 1};
-    const std::array<int, 4> limit = clip ? *clip : whole;
     const int top = std::max(limit[1], 0), bottom = std::min(limit[3], dest.GetHeight() - 1);
     if (bottom < top)
         return true;
