@@ -67,6 +67,13 @@ void FullPaint(TPictavoView& view)
     QApplication::processEvents();
 }
 
+/// The whole view rendered again, background and all, and copied to the screen.
+void WholePaint(TPictavoView& view)
+{
+    view.InvalidateRectDirty(view.viewport()->rect());
+    QApplication::processEvents();
+}
+
 /// The painter's draw of the view's visible source rectangle into a screen-sized image.
 void Reference(const QImage& source, QImage& screen, const TPVViewGeometry& g, Qt::TransformationMode mode)
 {
@@ -207,9 +214,9 @@ int main(int argc, char* argv[])
     // 1,600 % touches only the visible part: no slower than a 1,000 x 1,000 picture at 100 %.
     {
         view->SetZoom(1600);
-        const double zoomed = BestSeconds(3, [&] { FullPaint(*view); });
+        const double zoomed = BestSeconds(3, [&] { WholePaint(*view); });
         auto small = MakeView(1000, 1000);
-        const double plain = BestSeconds(3, [&] { FullPaint(*small); });
+        const double plain = BestSeconds(3, [&] { WholePaint(*small); });
         Report({.Name = QStringLiteral("A whole paint at 1,600 %, against a 1,000 x 1,000 picture at 100 %"),
                 .Seconds = zoomed,
                 .ReferenceSeconds = plain,
