@@ -386,6 +386,14 @@ private:
     std::vector<std::int32_t> xTable_;
     std::vector<std::int32_t> yTable_;
     std::vector<std::uint8_t*> destRows_;
+    struct TablesKey {
+        double ZoomX = 0, ZoomY = 0;
+        int ViewX = 0, ViewY = 0, OffsetX = 0, OffsetY = 0, DrawnWidth = 0, DrawnHeight = 0, BitmapWidth = 0,
+            BitmapHeight = 0;
+        const TPVBitmap* Picture = nullptr;
+        bool operator==(const TablesKey&) const = default;
+    };
+    TablesKey tablesKey_;
     bool backDirty_ = true;
     bool screenDirty_ = true;
     QRect pendingRect_;

@@ -434,9 +434,23 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
                          (*clip)[2] < g.OffsetX + g.DrawnWidth && (*clip)[3] < g.OffsetY + g.DrawnHeight;
     if (drawBackground && !covered && BackgroundShows(g))
         DrawViewBackground(dest, g, clip);
-    xTable_ = ColumnTable(g);
-    yTable_ = RowTable(g);
+    // The tables and the row addresses are made again only when what they follow changed.
+    const TablesKey key{g.ZoomX,      g.ZoomY,       g.ViewX,       g.ViewY,        g.OffsetX, g.OffsetY,
+                        g.DrawnWidth, g.DrawnHeight, g.BitmapWidth, g.BitmapHeight, &picture};
+    if (!(key == tablesKey_) || xTable_.empty() || yTable_.empty()) {
+        xTable_ = ColumnTable(g);
+        yTable_ = RowTable(g);
+        tablesKey_ = key;
+    }
+    const int destHeight = dest.GetHeight();
+    if (static_cast<int>(destRows_.size()) != destHeight || destRows_.front() != dest.Scanline(0) ||
+        destRows_.back() != dest.Scanline(destHeight - 1)) {
+        destRows_.resize(destHeight);
+        for (int y = 0; y < destHeight; ++y)
+            destRows_[y] = dest.Scanline(y);
+    }
     TPVRenderRequest request;
+    request.RowTable = &destRows_;
     request.Dest = &dest;
     request.XLUT = &xTable_;
     request.YLUT = &yTable_;
@@ -468,11 +482,7 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     const int top = std::max(limit[1], 0), bottom = std::min(limit[3], dest.GetHeight() - 1);
     if (bottom < top)
         return true;
-    // The destination's row addresses are taken once here: the bands only read them.
-    destRows_.resize(dest.GetHeight());
-    for (int y = 0; y < dest.GetHeight(); ++y)
-        destRows_[y] = dest.Scanline(y);
-    request.RowTable = &destRows_;
+    // The bands only read the destination's row addresses taken above.
     ShareRowsOut(dest, dest, bottom - top + 1, 64, [&](int first, int end) {
         TPVRenderRequest band = request;
         const std::array<int, 4> rows{limit[0], top + first, limit[2], top + end - 1};
