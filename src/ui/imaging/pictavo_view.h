@@ -371,6 +371,7 @@ private:
     void PaintRectWith(QPainter& painter, const QRect& rect);
     void InvalidatePicture(bool whole);
     bool ScreenMayScroll() const;
+    bool KeptPixelsMayMove() const;
     void RenderWith(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip, bool drawBackground,
                     bool drawGadgets);
     bool GridShown(const TPVViewGeometry& g) const;

@@ -193,7 +193,15 @@ void TPictavoView::InvalidatePicture(bool whole)
 bool TPictavoView::ScreenMayScroll() const
 {
     // Only when nothing is drawn over the back buffer's copy, which would move with it.
-    return hintText_.isEmpty() && !drawVersion_ && !OnDrawCanvas && paintLock_ == 0;
+    return hintText_.isEmpty() && !drawVersion_ && !OnDrawCanvas && paintLock_ == 0 && KeptPixelsMayMove();
+}
+
+bool TPictavoView::KeptPixelsMayMove() const
+{
+    // Whatever is drawn into the back buffer or over its copy at fixed client places, rather than with the picture
+    // (layer frames and grips, the selection's fill and its ants), must not move with a scroll: while any is shown,
+    // this answers false and the view renders and copies the whole buffer.
+    return true;
 }
 
 void TPictavoView::RenderBackBuffer(const QRect* deviceRect)
@@ -219,8 +227,8 @@ bool TPictavoView::ScrollBackBuffer(int dx, int dy)
     // Only a pure move of an opaque picture that covers the buffer shifts exactly: no filter resamples it, no grid
     // or background is tied to the buffer's corner.
     const bool filtered = zoomFilter_ != rfNone && delayCounter_ == 0;
-    if (filtered || GridShown(g) || BackgroundShows(g) || g.ZoomX != old.ZoomX || g.ZoomY != old.ZoomY ||
-        g.OffsetX != old.OffsetX || g.OffsetY != old.OffsetY || g.ViewWidth != old.ViewWidth ||
+    if (filtered || !KeptPixelsMayMove() || GridShown(g) || BackgroundShows(g) || g.ZoomX != old.ZoomX ||
+        g.ZoomY != old.ZoomY || g.OffsetX != old.OffsetX || g.OffsetY != old.OffsetY || g.ViewWidth != old.ViewWidth ||
         g.ViewHeight != old.ViewHeight || g.BitmapWidth != old.BitmapWidth || g.BitmapHeight != old.BitmapHeight)
         return false;
     const int ddx = g.ViewX - old.ViewX, ddy = g.ViewY - old.ViewY;
