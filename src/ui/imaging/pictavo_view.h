@@ -256,6 +256,9 @@ public:
     bool SelectionDrawingEnabled = true;
     /// The version text drawn by DrawVersion.
     static QString VersionText();
+    /// Paints the view's background style and wallpaper over (0, 0, width, height) of the canvas, with no picture's
+    /// pixels to read (so a soft shadow paints nothing); -1 for both takes the view's size.
+    static void PaintViewBackground(TPictavoView& view, RasterCanvas& canvas, int width, int height);
 
     ViewNotifyEvent OnPaint;
     DrawCanvasEvent OnDrawCanvas;

@@ -45,6 +45,19 @@ QString TPictavoView::VersionText()
         .arg(kVersionDate[2]);
 }
 
+void TPictavoView::PaintViewBackground(TPictavoView& view, RasterCanvas& canvas, int width, int height)
+{
+    if (width == -1 && height == -1) {
+        width = view.width();
+        height = view.height();
+    }
+    view.CalcVisibleRects();
+    const TPVViewGeometry& g = view.geometry_;
+    DrawBackground(canvas, false, false, view.background_, view.Background(), 0, 0, width, height, g.OffsetX, g.OffsetY,
+                   g.OffsetX + g.DrawnWidth, g.OffsetY + g.DrawnHeight);
+    canvas.FinishDrawing();
+}
+
 // ---- Settings ----
 
 void TPictavoView::SetBackgroundStyle(TPVBackgroundStyle value)

@@ -310,6 +310,22 @@ TEST(PictavoViewTest, AViewThatNeverHadAPictureShowsItsBackground)
     SaveScreenshotOf(*view, "image-view-fresh");
 }
 
+TEST(PictavoViewTest, TheViewsBackgroundPaintsIntoAnyCanvasAndASoftShadowThereNothing)
+{
+    auto view = ShownView(100, 80, 50, 40);
+    view->SetBackground(0x00FF00);
+    RasterImage image;
+    image.SetBits(24);
+    image.SetSize(30, 20);
+    image.Image().fill(Qt::black);
+    TPictavoView::PaintViewBackground(*view, image.Canvas(), 30, 20);
+    EXPECT_EQ(image.Image().pixel(29, 19) & 0xFFFFFF, 0x00FF00u);
+    image.Image().fill(Qt::black);
+    view->SetBackgroundStyle(pvbsSoftShadow);
+    TPictavoView::PaintViewBackground(*view, image.Canvas(), 30, 20);
+    EXPECT_EQ(image.Image().pixel(5, 5) & 0xFFFFFF, 0u);
+}
+
 TEST(PictavoViewTest, APaintLockCopiesNothingButStillRaisesOnPaint)
 {
     auto view = ShownView(100, 80, 50, 40);
