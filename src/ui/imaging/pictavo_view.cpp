@@ -725,11 +725,14 @@ void TPictavoView::ApplyViewOrigin(int x, int y)
     geometry_.ViewY = y;
     CalcVisibleRect(geometry_);
     // A small move keeps what the back buffer already shows and renders only the strips it uncovers.
-    if (ScrollBackBuffer(dx, dy) && ScreenMayScroll()) {
+    const bool moved = ScrollBackBuffer(dx, dy);
+    if (moved && ScreenMayScroll()) {
         // What the screen shows moves as well; only the uncovered strips are copied to it.
         viewport()->scroll(-dx, -dy);
     } else {
-        backDirty_ = screenDirty_ = true;
+        // A moved buffer is copied whole; one that could not move is rendered again.
+        backDirty_ = backDirty_ || !moved;
+        screenDirty_ = true;
         viewport()->update();
     }
     DoViewChange(0);
