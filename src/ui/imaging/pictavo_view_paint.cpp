@@ -494,7 +494,7 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     const std::array<int, 4> limit = clip ? *clip : whole;
     const long long area = static_cast<long long>(limit[2] - limit[0] + 1) * (limit[3] - limit[1] + 1);
     // A small part is drawn quicker than the helpers wake.
-    if (request.Filter != rfNone || area < 150000 || !RowsSafeFromThreads(picture) || !RowsSafeFromThreads(dest)) {
+    if (request.Filter != rfNone || area < 30000 || !RowsSafeFromThreads(picture) || !RowsSafeFromThreads(dest)) {
         // Rows that repeat the row above are copied whole, which is right where the picture covers the whole width.
         request.DuplicateRows = !clip && g.OffsetX == 0 && g.DrawnWidth >= dest.GetWidth() && !BackgroundShows(g);
         picture.RenderToPVBitmap(request);
