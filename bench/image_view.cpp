@@ -59,11 +59,19 @@ std::unique_ptr<TPictavoView> MakeView(int width, int height)
     return view;
 }
 
-/// A whole paint: the picture rendered again into the back buffer and copied to the screen.
+/// A whole paint: the picture rendered again into the back buffer and copied to the screen, as Qt paints what the
+/// view's Update asks for.
 void FullPaint(TPictavoView& view)
 {
     view.Update();
-    view.viewport()->repaint();
+    QApplication::processEvents();
+}
+
+/// The whole view rendered again, background and all, and copied to the screen.
+void WholePaint(TPictavoView& view)
+{
+    view.InvalidateRectDirty(view.viewport()->rect());
+    QApplication::processEvents();
 }
 
 /// The painter's draw of the view's visible source rectangle into a screen-sized image.
@@ -164,7 +172,7 @@ int main(int argc, char* argv[])
         const QRect update(900, 500, 100, 100);
         const double small = BestSeconds(5, [&] {
             view->InvalidateRectDirty(update);
-            view->viewport()->repaint(update);
+            QApplication::processEvents();
         });
         Report({.Name = QStringLiteral("A 100 x 100 repaint, against a whole paint"),
                 .Seconds = small,
@@ -180,10 +188,10 @@ int main(int argc, char* argv[])
         int step = 0;
         const double ours = BestSeconds(3, [&] {
             view->SetViewXY(startX, startY);
-            view->viewport()->repaint();
+            QApplication::processEvents();
             for (step = 1; step <= 100; ++step) {
                 view->SetViewXY(startX + 8 * step, startY + 4 * step);
-                view->viewport()->repaint();
+                QApplication::processEvents();
             }
         });
         TPVViewGeometry g = view->Geometry();
@@ -206,9 +214,9 @@ int main(int argc, char* argv[])
     // 1,600 % touches only the visible part: no slower than a 1,000 x 1,000 picture at 100 %.
     {
         view->SetZoom(1600);
-        const double zoomed = BestSeconds(3, [&] { FullPaint(*view); });
+        const double zoomed = BestSeconds(3, [&] { WholePaint(*view); });
         auto small = MakeView(1000, 1000);
-        const double plain = BestSeconds(3, [&] { FullPaint(*small); });
+        const double plain = BestSeconds(3, [&] { WholePaint(*small); });
         Report({.Name = QStringLiteral("A whole paint at 1,600 %, against a 1,000 x 1,000 picture at 100 %"),
                 .Seconds = zoomed,
                 .ReferenceSeconds = plain,

@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/dib_bitmap.h"
 #include "imaging/resampling_support.h"
+#include "imaging/row_bands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,41 +66,51 @@ void FastLinearVertical(TPVWorkBitmap& work, TPVBaseBitmap& target, const Sizes&
 {
     const double sy = static_cast<double>(size.targetHeight) / size.sourceHeight;
     const int samples = size.targetWidth * channels;
-    std::vector<std::int64_t> sums(static_cast<std::size_t>(samples));
-    for (int j = 0; j < size.targetHeight; ++j) {
-        auto* out = reinterpret_cast<Sample*>(target.Scanline(j));
-        if (sy > 1 || interpolateAlways) {
-            const double c = static_cast<double>(static_cast<long double>(j) / sy);
-            const int y0 = std::min(static_cast<int>(TruncExtended(c)), size.sourceHeight - 1);
-            const int fraction = static_cast<int>(TruncExtended((c - y0) * kFractionOne));
-            const int y1 = y0 + 1 < size.sourceHeight ? y0 + 1 : y0;
-            const auto* row0 = reinterpret_cast<const Sample*>(work.GetScanline(y0));
-            const auto* row1 = reinterpret_cast<const Sample*>(work.GetScanline(y1));
-            for (int x = 0; x < size.targetWidth; ++x)
-                for (int k = 0; k < channels; ++k) {
-                    const int at = x * workStride + (workStride - channels) + k;
-                    const auto value = static_cast<Sample>(Interpolate(row0[at], row1[at], fraction));
-                    for (int r = 0; r < targetRepeat; ++r)
-                        out[(x * channels + k) * targetRepeat + r] = value;
+    const auto rows = [&](int from, int to, bool report) {
+        std::vector<std::int64_t> sums(static_cast<std::size_t>(samples));
+        for (int j = from; j < to; ++j) {
+            auto* out = reinterpret_cast<Sample*>(target.Scanline(j));
+            if (sy > 1 || interpolateAlways) {
+                const double c = static_cast<double>(static_cast<long double>(j) / sy);
+                const int y0 = std::min(static_cast<int>(TruncExtended(c)), size.sourceHeight - 1);
+                const int fraction = static_cast<int>(TruncExtended((c - y0) * kFractionOne));
+                const int y1 = y0 + 1 < size.sourceHeight ? y0 + 1 : y0;
+                const auto* row0 = reinterpret_cast<const Sample*>(work.GetScanline(y0));
+                const auto* row1 = reinterpret_cast<const Sample*>(work.GetScanline(y1));
+                for (int x = 0; x < size.targetWidth; ++x)
+                    for (int k = 0; k < channels; ++k) {
+                        const int at = x * workStride + (workStride - channels) + k;
+                        const auto value = static_cast<Sample>(Interpolate(row0[at], row1[at], fraction));
+                        for (int r = 0; r < targetRepeat; ++r)
+                            out[(x * channels + k) * targetRepeat + r] = value;
+                    }
+            } else {
+                const int first =
+                    std::min(static_cast<int>(TruncExtended(static_cast<long double>(j) / sy)), size.sourceHeight - 1);
+                const int last = std::clamp(static_cast<int>(TruncExtended(
+                                                static_cast<long double>(std::min(j + 1, size.targetHeight - 1)) / sy)),
+                                            first, size.sourceHeight - 1);
+                std::fill(sums.begin(), sums.end(), 0);
+                for (int y = first; y <= last; ++y) {
+                    const auto* row = reinterpret_cast<const Sample*>(work.GetScanline(y));
+                    for (int s = 0; s < samples; ++s)
+                        sums[s] += row[s];
                 }
-        } else {
-            const int first =
-                std::min(static_cast<int>(TruncExtended(static_cast<long double>(j) / sy)), size.sourceHeight - 1);
-            const int last = std::clamp(
-                static_cast<int>(TruncExtended(static_cast<long double>(std::min(j + 1, size.targetHeight - 1)) / sy)),
-                first, size.sourceHeight - 1);
-            std::fill(sums.begin(), sums.end(), 0);
-            for (int y = first; y <= last; ++y) {
-                const auto* row = reinterpret_cast<const Sample*>(work.GetScanline(y));
+                const int count = last - first + 1;
                 for (int s = 0; s < samples; ++s)
-                    sums[s] += row[s];
+                    out[s] = static_cast<Sample>(sums[s] / count);
             }
-            const int count = last - first + 1;
-            for (int s = 0; s < samples; ++s)
-                out[s] = static_cast<Sample>(sums[s] / count);
+            if (report)
+                progress.Report(TruncExtended(factor * (size.sourceHeight + j)));
         }
-        progress.Report(TruncExtended(factor * (size.sourceHeight + j)));
-    }
+    };
+    // Without a progress event the rows are shared out among the cores; each target row is made alone, so the bytes
+    // are the same.
+    auto* shared = dynamic_cast<TPVBitmap*>(&target);
+    if (!progress.Wanted() && shared && RowsSafeFromThreads(*shared))
+        ShareRowsOut(*shared, *shared, size.targetHeight, 32, [&](int from, int to) { rows(from, to, false); });
+    else
+        rows(0, size.targetHeight, true);
 }
 
 template <typename Sample>
@@ -119,28 +130,37 @@ void FastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, cons
     TPVWorkBitmap work(size.targetWidth, size.sourceHeight, static_cast<int>(8 * sizeof(Sample)) * channels);
     ProgressReporter progress(onProgress, sender, false);
     const long double factor = static_cast<double>(100.0L / (size.sourceHeight + size.targetHeight + 0.5L));
-    for (int r = 0; r < size.sourceHeight; ++r) {
-        const auto* in = reinterpret_cast<const Sample*>(source.Scanline(r));
-        auto* out = reinterpret_cast<Sample*>(work.GetScanline(r));
-        for (int i = 0; i < size.targetWidth; ++i) {
-            const auto& column = columns[i];
-            if (sx > 1) {
-                const int x1 = std::min(column.x0 + 1, size.sourceWidth - 1);
-                for (int k = 0; k < channels; ++k)
-                    out[i * channels + k] = static_cast<Sample>(
-                        Interpolate(in[column.x0 * channels + k], in[x1 * channels + k], column.fraction));
-            } else {
-                const int count = column.x1 - column.x0 + 1;
-                for (int k = 0; k < channels; ++k) {
-                    std::int64_t sum = 0;
-                    for (int x = column.x0; x <= column.x1; ++x)
-                        sum += in[x * channels + k];
-                    out[i * channels + k] = static_cast<Sample>(sum / count);
+    const auto rows = [&](int from, int to, bool report) {
+        for (int r = from; r < to; ++r) {
+            const auto* in = reinterpret_cast<const Sample*>(source.Scanline(r));
+            auto* out = reinterpret_cast<Sample*>(work.GetScanline(r));
+            for (int i = 0; i < size.targetWidth; ++i) {
+                const auto& column = columns[i];
+                if (sx > 1) {
+                    const int x1 = std::min(column.x0 + 1, size.sourceWidth - 1);
+                    for (int k = 0; k < channels; ++k)
+                        out[i * channels + k] = static_cast<Sample>(
+                            Interpolate(in[column.x0 * channels + k], in[x1 * channels + k], column.fraction));
+                } else {
+                    const int count = column.x1 - column.x0 + 1;
+                    for (int k = 0; k < channels; ++k) {
+                        std::int64_t sum = 0;
+                        for (int x = column.x0; x <= column.x1; ++x)
+                            sum += in[x * channels + k];
+                        out[i * channels + k] = static_cast<Sample>(sum / count);
+                    }
                 }
             }
+            if (report)
+                progress.Report(TruncExtended(factor * r));
         }
-        progress.Report(TruncExtended(factor * r));
-    }
+    };
+    // Without a progress event the source rows are shared out among the cores; each work row is made alone.
+    auto* shared = dynamic_cast<TPVBitmap*>(&source);
+    if (!progress.Wanted() && shared && RowsSafeFromThreads(*shared))
+        ShareRowsOut(*shared, *shared, size.sourceHeight, 32, [&](int from, int to) { rows(from, to, false); });
+    else
+        rows(0, size.sourceHeight, true);
     FastLinearVertical<Sample>(work, target, size, channels, channels, 1, false, progress, factor);
 }
 

@@ -249,6 +249,7 @@ public:
     int Count() const { return static_cast<int>(layers_.size()); }
     /// 0 <= index < Count().
     TPVLayer& Layer(int index) { return *layers_.at(static_cast<std::size_t>(index)); }
+    const TPVLayer& Layer(int index) const { return *layers_.at(static_cast<std::size_t>(index)); }
     int Current() const { return current_; }
     TPVLayer& CurrentLayer() { return Layer(current_); }
     /// Makes index current, moving down past layers that are not selectable while honour-selectable is on. Answers

@@ -429,7 +429,7 @@ void TPictavoView::Update()
     if (g.BitmapWidth != lastBitmapWidth_ || g.BitmapHeight != lastBitmapHeight_) {
         lastBitmapWidth_ = g.BitmapWidth;
         lastBitmapHeight_ = g.BitmapHeight;
-        TPVBitmap* alpha = current_->GetAlphaChannel();
+        TPVBitmap* alpha = current_->AlphaChannel.get();
         if (current_->HasAlphaChannel() && alpha &&
             (alpha->GetWidth() != g.BitmapWidth || alpha->GetHeight() != g.BitmapHeight)) {
             alpha->Allocate(g.BitmapWidth, g.BitmapHeight, pv8g);
@@ -467,8 +467,9 @@ void TPictavoView::Update()
         reUpdate_ = false;
     }
     CalcGeometry(g);
-    backDirty_ = screenDirty_ = true;
-    viewport()->update();
+    // An alignment or appearance change repaints everything; otherwise the picture's own rectangle, when the layout
+    // around it stays as it was. Layers may lie outside that rectangle: with more than one, everything.
+    InvalidatePicture(updateReason_ == 1 || updateReason_ == 4 || Layers().Count() > 1);
     NavigatorFollowUpdate(updateReason_);
 }
 
@@ -742,10 +743,16 @@ void TPictavoView::ApplyViewOrigin(int x, int y)
     geometry_.ViewY = y;
     CalcVisibleRect(geometry_);
     // A small move keeps what the back buffer already shows and renders only the strips it uncovers.
-    if (!ScrollBackBuffer(dx, dy))
-        backDirty_ = true;
-    screenDirty_ = true;
-    viewport()->update();
+    const bool moved = ScrollBackBuffer(dx, dy);
+    if (moved && ScreenMayScroll()) {
+        // What the screen shows moves as well; only the uncovered strips are copied to it.
+        viewport()->scroll(-dx, -dy);
+    } else {
+        // A moved buffer is copied whole; one that could not move is rendered again.
+        backDirty_ = backDirty_ || !moved;
+        screenDirty_ = true;
+        viewport()->update();
+    }
     DoViewChange(0);
     settingBars_ = true;
     if (hShown_ && (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth))

@@ -265,6 +265,9 @@ public:
     bool SelectionDrawingEnabled = true;
     /// The version text drawn by DrawVersion.
     static QString VersionText();
+    /// Paints the view's background style and wallpaper over (0, 0, width, height) of the canvas, with no picture's
+    /// pixels to read (so a soft shadow paints nothing); -1 for both takes the view's size.
+    static void PaintViewBackground(TPictavoView& view, RasterCanvas& canvas, int width, int height);
 
     ViewNotifyEvent OnPaint;
     DrawCanvasEvent OnDrawCanvas;
@@ -646,6 +649,9 @@ private:
     void RenderBackBuffer(const QRect* deviceRect);
     bool ScrollBackBuffer(int dx, int dy);
     void PaintRectWith(QPainter& painter, const QRect& rect);
+    void InvalidatePicture(bool whole);
+    bool ScreenMayScroll() const;
+    bool KeptPixelsMayMove() const;
     void RenderWith(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip, bool drawBackground,
                     bool drawGadgets);
     bool GridShown(const TPVViewGeometry& g) const;
@@ -655,9 +661,20 @@ private:
     TPVViewBackground background_;
     std::unique_ptr<TPVBitmap> backBuffer_;
     std::unique_ptr<RasterImage> backImage_;
+    /// The buffer a scroll moves the kept pixels into.
+    std::unique_ptr<RasterImage> spareImage_;
     TPVFilteredRenderCache filteredCache_;
     std::vector<std::int32_t> xTable_;
     std::vector<std::int32_t> yTable_;
+    std::vector<std::uint8_t*> destRows_;
+    struct TablesKey {
+        double ZoomX = 0, ZoomY = 0;
+        int ViewX = 0, ViewY = 0, OffsetX = 0, OffsetY = 0, DrawnWidth = 0, DrawnHeight = 0, BitmapWidth = 0,
+            BitmapHeight = 0;
+        const TPVBitmap* Picture = nullptr;
+        bool operator==(const TablesKey&) const = default;
+    };
+    TablesKey tablesKey_;
     bool backDirty_ = true;
     bool screenDirty_ = true;
     QRect pendingRect_;

@@ -413,6 +413,8 @@ bool TPictavoView::DrawLayerList(TPVBitmap& dest, const TPVViewGeometry& g, cons
     drawingGadgets_ = true;
     xTable_ = ColumnTable(g);
     yTable_ = RowTable(g);
+    // The tables now follow this render, not the key that the one-layer drawing keeps them by.
+    tablesKey_ = TablesKey{};
     TPVLayersRender render;
     render.Dest = &dest;
     render.Geometry = &geometry;

@@ -3,6 +3,7 @@
 #include "imaging/library_definitions.h"
 #include "imaging/number_helpers.h"
 #include "imaging/raster_image.h"
+#include "imaging/row_bands.h"
 #include "imaging/text_labels.h"
 #include "ui/imaging/pictavo_view.h"
 
@@ -42,6 +43,19 @@ QString TPictavoView::VersionText()
         .arg(kVersionDate[0])
         .arg(kVersionDate[1])
         .arg(kVersionDate[2]);
+}
+
+void TPictavoView::PaintViewBackground(TPictavoView& view, RasterCanvas& canvas, int width, int height)
+{
+    if (width == -1 && height == -1) {
+        width = view.width();
+        height = view.height();
+    }
+    view.CalcVisibleRects();
+    const TPVViewGeometry& g = view.geometry_;
+    DrawBackground(canvas, false, false, view.background_, view.Background(), 0, 0, width, height, g.OffsetX, g.OffsetY,
+                   g.OffsetX + g.DrawnWidth, g.OffsetY + g.DrawnHeight);
+    canvas.FinishDrawing();
 }
 
 // ---- Settings ----
@@ -168,6 +182,60 @@ void TPictavoView::InvalidateRectDirty(const QRect& rect)
     viewport()->update(rect);
 }
 
+void TPictavoView::InvalidatePicture(bool whole)
+{
+    const TPVViewGeometry g = RenderGeometry(renderedRatio_ > 0 ? renderedRatio_ : 1);
+    const TPVViewGeometry& old = renderedGeometry_;
+    const bool sameLayout = renderedValid_ && !backDirty_ && g.OffsetX == old.OffsetX && g.OffsetY == old.OffsetY &&
+                            g.DrawnWidth == old.DrawnWidth && g.DrawnHeight == old.DrawnHeight &&
+                            g.ViewWidth == old.ViewWidth && g.ViewHeight == old.ViewHeight &&
+                            backImage_->Width() == g.ViewWidth && backImage_->Height() == g.ViewHeight;
+    if (whole || !sameLayout || screenDirty_) {
+        backDirty_ = screenDirty_ = true;
+        viewport()->update();
+        return;
+    }
+    const QRect picture = QRect(geometry_.OffsetX, geometry_.OffsetY, geometry_.DrawnWidth, geometry_.DrawnHeight)
+                              .intersected(QRect(0, 0, GetViewWidth(), GetViewHeight()));
+    if (picture.isEmpty())
+        return;
+    pendingRect_ = pendingRect_.united(picture);
+    viewport()->update(picture);
+}
+
+bool TPictavoView::ScreenMayScroll() const
+{
+    // Only when nothing is drawn over the back buffer's copy, which would move with it.
+    return hintText_.isEmpty() && !drawVersion_ && !OnDrawCanvas && paintLock_ == 0 && KeptPixelsMayMove();
+}
+
+bool TPictavoView::KeptPixelsMayMove() const
+{
+    // Whatever is drawn into the back buffer or over its copy at fixed client places, rather than with the picture
+    // (layer frames and grips, the selection's fill and its ants), must not move with a scroll: while any is shown,
+    // this answers false and the view renders and copies the whole buffer.
+    if (rubberShown_)
+        return false;
+    if (selection_ && SelectionDrawingEnabled &&
+        (selection_->Polygon.Shown || (selection_->Shown && (selection_->Options & (pvsoFilled | pvsoMarkOuter)))))
+        return false;
+    if (!layers_)
+        return true;
+    const TPVLayerList& list = *layers_;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TPVLayer& layer = list.Layer(i);
+        if (!layer.Visible)
+            continue;
+        const bool current = i == list.Current();
+        if (current && layer.DrawOuter)
+            return false;
+        if (layer.VisibleBox &&
+            ((current && (layerFrame_ || layerGrips_ || layerRotation_)) || (!current && list.Settings.DrawAllBoxes)))
+            return false;
+    }
+    return true;
+}
+
 void TPictavoView::RenderBackBuffer(const QRect* deviceRect)
 {
     const TPVViewGeometry g = RenderGeometry(renderedRatio_);
@@ -191,29 +259,37 @@ bool TPictavoView::ScrollBackBuffer(int dx, int dy)
     // Only a pure move of an opaque picture that covers the buffer shifts exactly: no filter resamples it, no grid
     // or background is tied to the buffer's corner.
     const bool filtered = zoomFilter_ != rfNone && delayCounter_ == 0;
-    if (filtered || GridShown(g) || BackgroundShows(g) || g.ZoomX != old.ZoomX || g.ZoomY != old.ZoomY ||
-        g.OffsetX != old.OffsetX || g.OffsetY != old.OffsetY || g.ViewWidth != old.ViewWidth ||
+    if (filtered || !KeptPixelsMayMove() || GridShown(g) || BackgroundShows(g) || g.ZoomX != old.ZoomX ||
+        g.ZoomY != old.ZoomY || g.OffsetX != old.OffsetX || g.OffsetY != old.OffsetY || g.ViewWidth != old.ViewWidth ||
         g.ViewHeight != old.ViewHeight || g.BitmapWidth != old.BitmapWidth || g.BitmapHeight != old.BitmapHeight)
         return false;
     const int ddx = g.ViewX - old.ViewX, ddy = g.ViewY - old.ViewY;
     const int w = backImage_->Width(), h = backImage_->Height();
     if (std::abs(ddx) >= w / 2 || std::abs(ddy) >= h / 2)
         return false;
-    // Move the kept rows and columns by (-ddx, -ddy).
-    const int rowBytes = (w - std::abs(ddx)) * 3;
-    if (ddy >= 0) {
-        for (int y = 0; y < h - ddy; ++y) {
-            std::uint8_t* to = backImage_->Row(y);
-            const std::uint8_t* from = backImage_->Row(y + ddy);
-            std::memmove(to + std::max(-ddx, 0) * 3, from + std::max(ddx, 0) * 3, rowBytes);
-        }
-    } else {
-        for (int y = h - 1; y >= -ddy; --y) {
-            std::uint8_t* to = backImage_->Row(y);
-            const std::uint8_t* from = backImage_->Row(y + ddy);
-            std::memmove(to + std::max(-ddx, 0) * 3, from + std::max(ddx, 0) * 3, rowBytes);
-        }
+    // Move the kept rows and columns by (-ddx, -ddy) into the spare buffer, on all cores, and make it the back buffer.
+    if (!spareImage_)
+        spareImage_ = std::make_unique<RasterImage>();
+    if (spareImage_->Width() != w || spareImage_->Height() != h) {
+        spareImage_->SetBits(24);
+        spareImage_->SetSize(w, h);
     }
+    const int rowBytes = (w - std::abs(ddx)) * 3;
+    const int fromX = std::max(ddx, 0) * 3, toX = std::max(-ddx, 0) * 3;
+    std::vector<std::uint8_t*> from(h), to(h);
+    for (int y = 0; y < h; ++y) {
+        from[y] = backImage_->Row(y);
+        to[y] = spareImage_->Row(y);
+    }
+    ShareRowsOut(*backBuffer_, *backBuffer_, h, 64, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const int source = y + ddy;
+            if (source >= 0 && source < h)
+                std::memcpy(to[y] + toX, from[source] + fromX, rowBytes);
+        }
+    });
+    std::swap(backImage_, spareImage_);
+    backBuffer_->AttachTBitmap(backImage_.get(), false);
     // Render the uncovered strips.
     if (ddx != 0) {
         const QRect strip = ddx > 0 ? QRect(w - ddx, 0, ddx, h) : QRect(0, 0, -ddx, h);
@@ -234,10 +310,12 @@ void TPictavoView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     try {
         if (paintLock_ == 0) {
-            QRect rect = screenDirty_ ? viewport()->rect() : event->rect();
-            if (rect.width() == 0 || rect.height() == 0)
-                rect = viewport()->rect();
-            PaintRectWith(painter, rect);
+            if (screenDirty_ || event->rect().isEmpty()) {
+                PaintRectWith(painter, viewport()->rect());
+            } else {
+                for (const QRect& rect : event->region())
+                    PaintRectWith(painter, rect);
+            }
             DrawSelectionOverlay(painter);
             if (OnDrawCanvas)
                 OnDrawCanvas(*this, painter, QRect(0, 0, GetViewWidth(), GetViewHeight()));
@@ -343,7 +421,7 @@ void TPictavoView::RenderWith(TPVBitmap& dest, const TPVViewGeometry& g, const s
             DrawViewBackground(dest, g, clip);
         return;
     }
-    TPVBitmap* alpha = current_->GetAlphaChannel();
+    TPVBitmap* alpha = current_->AlphaChannel.get();
     if (current_->HasAlphaChannel() && alpha &&
         (alpha->GetWidth() != current_->GetWidth() || alpha->GetHeight() != current_->GetHeight()))
         return;
@@ -392,7 +470,90 @@ void TPictavoView::DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g,
 bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip,
                                 bool drawBackground)
 {
-    return DrawLayerList(dest, g, clip, drawBackground);
+    // One plain layer, which is nearly every view, is drawn here with the kept tables and on all cores; anything
+    // more goes through the layer list's own drawing.
+    TPVLayerList& list = Layers();
+    TPVLayer& layer = list.Layer(0);
+    const bool plain = list.Count() == 1 && layer.Visible && !layer.IsMask && !layer.DrawOuter && !layer.IsRotated() &&
+                       layer.Width == 0 && layer.Height == 0 && layer.PosX == 0 && layer.PosY == 0 &&
+                       !layer.UseResampleFilter && !list.Settings.EqualiseSizes;
+    if (!plain)
+        return DrawLayerList(dest, g, clip, drawBackground);
+    TPVBitmap& picture = *layer.Bitmap;
+    if (g.DrawnWidth == 0 || g.DrawnHeight == 0 || (picture.GetWidth() < 2 && picture.GetHeight() < 2))
+        return false;
+    // No background where an opaque picture covers everything that is drawn now.
+    // The layer's place on the screen, as the layer list records it, in client pixels.
+    const double ratio = geometry_.ZoomX > 0 ? g.ZoomX / geometry_.ZoomX : 1;
+    const auto logical = [ratio](int v) { return ratio == 1 ? v : static_cast<int>(std::floor(v / ratio)); };
+    layer.ScreenRect = {logical(g.OffsetX), logical(g.OffsetY), logical(g.OffsetX + g.DrawnWidth),
+                        logical(g.OffsetY + g.DrawnHeight)};
+    layer.DrawGeometry = {g.OffsetX, g.OffsetY, g.DrawnWidth, g.DrawnHeight,
+                          g.BitmapX0, g.BitmapY0, g.ShownWidth, g.ShownHeight};
+    layerRatio_ = ratio;
+    const bool opaque = !(enableAlpha_ && picture.HasAlphaChannel() && !picture.AlphaChannel->Full);
+    const bool covered = clip && opaque && (*clip)[0] >= g.OffsetX && (*clip)[1] >= g.OffsetY &&
+                         (*clip)[2] < g.OffsetX + g.DrawnWidth && (*clip)[3] < g.OffsetY + g.DrawnHeight;
+    if (drawBackground && !covered && BackgroundShows(g))
+        DrawViewBackground(dest, g, clip);
+    // The tables and the row addresses are made again only when what they follow changed.
+    const TablesKey key{g.ZoomX,      g.ZoomY,       g.ViewX,       g.ViewY,        g.OffsetX, g.OffsetY,
+                        g.DrawnWidth, g.DrawnHeight, g.BitmapWidth, g.BitmapHeight, &picture};
+    if (!(key == tablesKey_) || xTable_.empty() || yTable_.empty()) {
+        xTable_ = ColumnTable(g);
+        yTable_ = RowTable(g);
+        tablesKey_ = key;
+    }
+    const int destHeight = dest.GetHeight();
+    if (static_cast<int>(destRows_.size()) != destHeight || destRows_.front() != dest.Scanline(0) ||
+        destRows_.back() != dest.Scanline(destHeight - 1)) {
+        destRows_.resize(destHeight);
+        for (int y = 0; y < destHeight; ++y)
+            destRows_[y] = dest.Scanline(y);
+    }
+    TPVRenderRequest request;
+    request.RowTable = &destRows_;
+    request.Dest = &dest;
+    request.XLUT = &xTable_;
+    request.YLUT = &yTable_;
+    request.UpdateRect = clip;
+    request.DstX = g.OffsetX;
+    request.DstY = g.OffsetY;
+    request.DstWidth = g.DrawnWidth;
+    request.DstHeight = g.DrawnHeight;
+    request.SrcX = g.BitmapX0;
+    request.SrcY = g.BitmapY0;
+    request.SrcWidth = g.ShownWidth;
+    request.SrcHeight = g.ShownHeight;
+    request.EnableAlpha = enableAlpha_;
+    // As the layer list draws a layer: a filter only where the picture is zoomed.
+    request.Filter = delayCounter_ > 0 || (g.ZoomX == 100 && g.ZoomY == 100) ? rfNone : zoomFilter_;
+    request.FreeTables = false;
+    request.FilteredCache = &filteredCache_;
+    // A filtered draw resamples once into the kept picture: it runs whole. Otherwise the rows are shared out among
+    // the cores, each band reading the tables built above; the bands give the same bytes as one draw.
+    const std::array<int, 4> whole{0, 0, dest.GetWidth() - 1, dest.GetHeight() - 1};
+    const std::array<int, 4> limit = clip ? *clip : whole;
+    const long long area = static_cast<long long>(limit[2] - limit[0] + 1) * (limit[3] - limit[1] + 1);
+    // A small part is drawn quicker than the helpers wake.
+    if (request.Filter != rfNone || area < 30000 || !RowsSafeFromThreads(picture) || !RowsSafeFromThreads(dest)) {
+        // Rows that repeat the row above are copied whole, which is right where the picture covers the whole width.
+        request.DuplicateRows = !clip && g.OffsetX == 0 && g.DrawnWidth >= dest.GetWidth() && !BackgroundShows(g);
+        picture.RenderToPVBitmap(request);
+        return true;
+    }
+    const int top = std::max(limit[1], 0), bottom = std::min(limit[3], dest.GetHeight() - 1);
+    if (bottom < top)
+        return true;
+    // The bands only read the destination's row addresses taken above.
+    ShareRowsOut(dest, dest, bottom - top + 1, 64, [&](int first, int end) {
+        TPVRenderRequest band = request;
+        const std::array<int, 4> rows{limit[0], top + first, limit[2], top + end - 1};
+        band.UpdateRect = &rows;
+        band.FilteredCache = nullptr;
+        picture.RenderToPVBitmap(band);
+    });
+    return true;
 }
 
 bool TPictavoView::GridShown(const TPVViewGeometry& g) const

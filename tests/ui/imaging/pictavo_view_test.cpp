@@ -262,6 +262,36 @@ TEST(PictavoViewTest, AScrollOfAFewPixelsShowsTheSamePixelsAsAWholeRender)
     }
 }
 
+TEST(PictavoViewTest, AThumbDraggedWithoutTrackingScrollsOnReleaseAndASmoothMoveReachesItsTarget)
+{
+    auto view = ShownView(320, 240, 3000, 2000);
+    view->VScrollBarParams.TrackThumb = false;
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum() / 2);
+    EXPECT_EQ(view->ViewY(), 0);
+    bar->setSliderDown(false);
+    EXPECT_NEAR(view->ViewY(), view->GetMaxViewXY().y() / 2, view->GetMaxViewXY().y() / 50);
+
+    // Each step goes an eighth of the way, rounded; the last pixels one at a time; then the move ends.
+    int finished = 0;
+    view->OnFinishSmoothTask = [&](TPictavoView&, int task) {
+        EXPECT_EQ(task, TPictavoView::pvstScroll);
+        ++finished;
+    };
+    view->SetViewXY(0, 0);
+    view->SetViewXYSmooth(800, 0);
+    EXPECT_TRUE(view->SmoothMoving());
+    EXPECT_EQ(view->ViewX(), 100);
+    view->SmoothScrollStep();
+    EXPECT_EQ(view->ViewX(), 188);  // rnd(100 + 700 / 8) = rnd(187.5)
+    for (int i = 0; i < 200 && view->SmoothMoving(); ++i)
+        view->SmoothScrollStep();
+    EXPECT_FALSE(view->SmoothMoving());
+    EXPECT_EQ(view->ViewX(), 800);
+    EXPECT_EQ(finished, 1);
+}
+
 // ---- Painting ----
 
 TEST(PictavoViewTest, AViewThatNeverHadAPictureShowsItsBackground)
@@ -278,6 +308,22 @@ TEST(PictavoViewTest, AViewThatNeverHadAPictureShowsItsBackground)
     EXPECT_EQ(ShownAt(*view, 16, 0), 0x00FFFFu);
     EXPECT_EQ(ShownAt(*view, 16, 16), 0xFF0000u);
     SaveScreenshotOf(*view, "image-view-fresh");
+}
+
+TEST(PictavoViewTest, TheViewsBackgroundPaintsIntoAnyCanvasAndASoftShadowThereNothing)
+{
+    auto view = ShownView(100, 80, 50, 40);
+    view->SetBackground(0x00FF00);
+    RasterImage image;
+    image.SetBits(24);
+    image.SetSize(30, 20);
+    image.Image().fill(Qt::black);
+    TPictavoView::PaintViewBackground(*view, image.Canvas(), 30, 20);
+    EXPECT_EQ(image.Image().pixel(29, 19) & 0xFFFFFF, 0x00FF00u);
+    image.Image().fill(Qt::black);
+    view->SetBackgroundStyle(pvbsSoftShadow);
+    TPictavoView::PaintViewBackground(*view, image.Canvas(), 30, 20);
+    EXPECT_EQ(image.Image().pixel(5, 5) & 0xFFFFFF, 0u);
 }
 
 TEST(PictavoViewTest, APaintLockCopiesNothingButStillRaisesOnPaint)
