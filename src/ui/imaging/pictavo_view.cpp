@@ -6,7 +6,6 @@
 #include "imaging/picture_io.h"
 #include "imaging/processing_component.h"
 #include "imaging/raster_image.h"
-#include "imaging/view_transitions.h"
 #include "ui/imaging/scroll_bars.h"
 
 #include <QApplication>
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -300,16 +300,50 @@ void TPictavoView::SetOnSaveUndo(std::function<void(int source)> handler)
 
 // ---- The transition engine ----
 
-void TPictavoView::SetTransitionMaker(std::function<std::unique_ptr<TPVTransitions>(TPictavoView&)> maker)
+TPVTransitionEffects& TPictavoView::CreateTransitionEffects()
 {
-    transitionMaker_ = std::move(maker);
+    if (!transitions_)
+        transitions_ = std::make_unique<TPVTransitionEffects>(static_cast<TPVTransitionHost*>(this));
+    return *transitions_;
 }
 
-TPVTransitions* TPictavoView::Transitions()
+QSize TPictavoView::TransitionDrawingSize()
 {
-    if (!transitions_ && transitionMaker_)
-        transitions_ = transitionMaker_(*this);
-    return transitions_.get();
+    return QSize(GetViewWidth(), GetViewHeight());
+}
+
+void TPictavoView::LockTransitionPaint()
+{
+    keptTransitionFrame_ = QImage();
+    LockPaint();
+}
+
+void TPictavoView::UnlockTransitionPaint(const QImage& lastFrame)
+{
+    keptTransitionFrame_ = lastFrame;
+    UnlockPaintNoRefresh();
+}
+
+void TPictavoView::UpdateAfterTransition()
+{
+    Update();
+}
+
+void TPictavoView::ShowTransitionFrame()
+{
+    viewport()->update();
+}
+
+bool TPictavoView::PaintTransitionBackground(TPVTransitionPicture& frame)
+{
+    // The view's own drawing routine may move a picture's rows; it draws into a picture of its own.
+    TPVBitmap background(frame.Width(), frame.Height(), pv24RGB);
+    if (background.GetWidth() != frame.Width() || background.GetHeight() != frame.Height())
+        return false;
+    DrawViewBackground(background, geometry_, nullptr);
+    for (int y = 0; y < frame.Height(); ++y)
+        std::memcpy(frame.Row(y), background.Scanline(y), static_cast<std::size_t>(frame.Width()) * 3);
+    return true;
 }
 
 void TPictavoView::StopTransition()
@@ -397,6 +431,7 @@ void TPictavoView::Update()
         }
     } restore{this};
 
+    keptTransitionFrame_ = QImage();
     filteredCache_.Clear();
     Layers().FreeCaches();
     SyncLayers();
@@ -1000,4 +1035,3 @@ void TPictavoView::SaveToStream(TPVStream&, int) {}
 void TPictavoView::LoadFromStream(TPVStream&) {}
 
 // ---- The selection until its group holds it: no selection ----
-

@@ -5,6 +5,7 @@
 #include "imaging/progress_record.h"
 #include "imaging/raster_canvas.h"
 #include "imaging/resample_filter.h"
+#include "imaging/transition_engine.h"
 #include "imaging/view_backgrounds.h"
 #include "imaging/view_geometry.h"
 #include "imaging/view_gestures.h"
@@ -34,7 +35,6 @@ class QPainter;
 class QTimer;
 class TPictavoIO;
 class TPictavoProc;
-class TPVTransitions;
 class TPVDirectShow;
 
 // TPictavoView, the image library's main view: a scroll area whose viewport shows a picture made of layers at any
@@ -50,14 +50,15 @@ class TPVDirectShow;
 // marching ants, the rubber shapes and hints) is state that the render or the paint event draws over the copy.
 //
 // A scroll by a few pixels moves the kept part of the back buffer and renders only the uncovered strips (the same
-// pixels as a full render). The transition engine is reached through TPVTransitions, made on first need by the maker
-// the program sets; without one no transition starts.
+// pixels as a full render). The view owns a transition engine (TPVTransitionEffects), made on first need: while a
+// transition runs the paint event shows the engine's frame instead of the picture, each step asks for a paint, and
+// after an end that does not update the view the last frame stays until the view renders its picture again.
 //
 // The class is laid out by groups, each with the source file that holds its bodies: core and geometry
 // (pictavo_view.cpp), painting and backgrounds (pictavo_view_paint.cpp), layers (pictavo_view_layers.cpp), selection
 // (pictavo_view_selection.cpp), mouse and keyboard (pictavo_view_mouse.cpp), touch (pictavo_view_touch.cpp), navigator
 // and playback (pictavo_view_navigator.cpp). Each group has its own private block at the end.
-class TPictavoView : public TPVView, public TPVProcessingView {
+class TPictavoView : public TPVView, public TPVProcessingView, private TPVTransitionHost {
 public:
     explicit TPictavoView(QWidget* parent = nullptr);
     ~TPictavoView() override;
@@ -113,10 +114,10 @@ public:
     void SetOnSaveUndo(std::function<void(int source)> handler);
 
     // The transition engine
-    /// How the view makes its engine when it first needs one; null (the default) makes none.
-    void SetTransitionMaker(std::function<std::unique_ptr<TPVTransitions>(TPictavoView&)> maker);
-    /// The engine, made now if the maker gives one; null without.
-    TPVTransitions* Transitions();
+    /// The engine, made now if there is none yet.
+    TPVTransitionEffects& CreateTransitionEffects();
+    /// The engine, or null before anything asked for one.
+    TPVTransitionEffects* Transitions() { return transitions_.get(); }
 
     // Locks and refresh
     void LockUpdate();
@@ -525,8 +526,7 @@ public:
     // The transition engine's events, kept in the engine (Transitions): a setter makes the engine when the program
     // gives the view a maker, and does nothing without one; a getter answers none while there is no engine.
     using TransitionStepEvent = std::function<void(TPictavoView& sender, int step)>;
-    using TransitionPaintEvent =
-        std::function<void(TPictavoView& sender, TPVBitmap& bitmap, int transition, int step)>;
+    using TransitionPaintEvent = std::function<void(TPictavoView& sender, TPVBitmap& bitmap, int transition, int step)>;
     void SetOnTransitionStop(ViewNotifyEvent handler);
     ViewNotifyEvent GetOnTransitionStop();
     void SetOnTransitionStep(TransitionStepEvent handler);
@@ -637,8 +637,16 @@ private:
     std::function<void()> onFinishWork_;
     std::function<void(TPVBitmap&, bool&)> onAcquireBitmap_;
     std::function<void(int)> onSaveUndo_;
-    std::function<std::unique_ptr<TPVTransitions>(TPictavoView&)> transitionMaker_;
-    std::unique_ptr<TPVTransitions> transitions_;
+    std::unique_ptr<TPVTransitionEffects> transitions_;
+    /// The last frame of a transition that ended without updating the view, shown until the view renders again.
+    QImage keptTransitionFrame_;
+    // What the engine asks of its view.
+    QSize TransitionDrawingSize() override;
+    void LockTransitionPaint() override;
+    void UnlockTransitionPaint(const QImage& lastFrame) override;
+    void UpdateAfterTransition() override;
+    void ShowTransitionFrame() override;
+    bool PaintTransitionBackground(TPVTransitionPicture& frame) override;
 
     // ==== Painting and backgrounds (pictavo_view_paint.cpp) ====
     TPVViewGeometry RenderGeometry(double ratio) const;

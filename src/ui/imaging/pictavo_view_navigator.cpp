@@ -218,8 +218,7 @@ void TPictavoView::PlayNextFrame()
 
 void TPictavoView::SetOnTransitionStop(ViewNotifyEvent handler)
 {
-    if (TPVTransitions* engine = Transitions())
-        engine->SetOnStop(handler ? [this, handler] { handler(*this); } : std::function<void()>());
+    CreateTransitionEffects().SetOnStop(handler ? [this, handler] { handler(*this); } : std::function<void()>());
 }
 
 TPictavoView::ViewNotifyEvent TPictavoView::GetOnTransitionStop()
@@ -230,8 +229,8 @@ TPictavoView::ViewNotifyEvent TPictavoView::GetOnTransitionStop()
 
 void TPictavoView::SetOnTransitionStep(TransitionStepEvent handler)
 {
-    if (TPVTransitions* engine = Transitions())
-        engine->SetOnStep(handler ? [this, handler](int step) { handler(*this, step); } : TPVTransitions::StepEvent());
+    CreateTransitionEffects().SetOnStep(handler ? [this, handler](int step) { handler(*this, step); }
+                                                : TPVTransitions::StepEvent());
 }
 
 TPictavoView::TransitionStepEvent TPictavoView::GetOnTransitionStep()
@@ -242,10 +241,10 @@ TPictavoView::TransitionStepEvent TPictavoView::GetOnTransitionStep()
 
 void TPictavoView::SetOnTransitionPaint(TransitionPaintEvent handler)
 {
-    if (TPVTransitions* engine = Transitions())
-        engine->SetOnPaint(handler ? [this, handler](TPVBitmap& bitmap, int transition,
-                                                     int step) { handler(*this, bitmap, transition, step); }
-                                   : TPVTransitions::PaintEvent());
+    CreateTransitionEffects().SetOnPaint(
+        handler
+            ? [this, handler](TPVBitmap& bitmap, int transition, int step) { handler(*this, bitmap, transition, step); }
+            : TPVTransitions::PaintEvent());
 }
 
 TPictavoView::TransitionPaintEvent TPictavoView::GetOnTransitionPaint()

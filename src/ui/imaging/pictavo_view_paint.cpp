@@ -232,6 +232,14 @@ bool TPictavoView::ScrollBackBuffer(int dx, int dy)
 void TPictavoView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    if (transitions_ && transitions_->Running()) {
+        transitions_->DrawShownFrame(painter);
+        return;
+    }
+    if (!keptTransitionFrame_.isNull() && paintLock_ == 0) {
+        painter.drawImage(0, 0, keptTransitionFrame_);
+        return;
+    }
     try {
         if (paintLock_ == 0) {
             QRect rect = screenDirty_ ? viewport()->rect() : event->rect();

@@ -3,7 +3,7 @@
 // test's touch screen.
 #include "imaging/bitmap.h"
 #include "imaging/picture_io.h"
-#include "imaging/view_transitions.h"
+#include "imaging/transition_engine.h"
 #include "tests/imaging/tools_and_files.h"
 #include "ui/imaging/pictavo_view.h"
 
@@ -168,57 +168,30 @@ TEST(PictavoViewQueuedCalls, RunLaterOnTheViewsThreadInTheOrderPosted)
     EXPECT_FALSE(video.EndOfStream);
 }
 
-// An engine that keeps the events and plays nothing.
-class KeptEvents : public TPVTransitions {
-public:
-    bool Running() override { return false; }
-    void Stop() override {}
-    void SetOnStop(std::function<void()> handler) override { stop = std::move(handler); }
-    std::function<void()> OnStop() const override { return stop; }
-    void SetOnStep(StepEvent handler) override { step = std::move(handler); }
-    StepEvent OnStep() const override { return step; }
-    void SetOnPaint(PaintEvent handler) override { paint = std::move(handler); }
-    PaintEvent OnPaint() const override { return paint; }
-
-    std::function<void()> stop;
-    StepEvent step;
-    PaintEvent paint;
-};
-
 TEST(PictavoViewTransitionEvents, AreKeptInTheEngineWhichTheFirstSetterMakes)
 {
     auto view = ShownView();
-    int stops = 0;
-    view->SetOnTransitionStop([&](TPictavoView&) { ++stops; });
-    EXPECT_FALSE(view->GetOnTransitionStop()) << "no maker, no engine";
+    EXPECT_FALSE(view->GetOnTransitionStep()) << "a getter makes no engine";
     EXPECT_EQ(view->Transitions(), nullptr);
 
-    int made = 0;
-    KeptEvents* engine = nullptr;
-    view->SetTransitionMaker([&](TPictavoView&) {
-        ++made;
-        auto created = std::make_unique<KeptEvents>();
-        engine = created.get();
-        return created;
-    });
-    EXPECT_FALSE(view->GetOnTransitionStep()) << "a getter makes no engine";
-    EXPECT_EQ(made, 0);
+    int stops = 0;
     view->SetOnTransitionStop([&](TPictavoView& sender) {
         EXPECT_EQ(&sender, view.get());
         ++stops;
     });
+    TPVTransitionEffects* engine = view->Transitions();
+    ASSERT_TRUE(engine);
     QList<int> steps;
     view->SetOnTransitionStep([&](TPictavoView&, int step) { steps << step; });
     view->SetOnTransitionPaint([&](TPictavoView&, TPVBitmap& bitmap, int transition, int step) {
         steps << transition << step << bitmap.GetWidth();
     });
-    EXPECT_EQ(made, 1);
-    ASSERT_TRUE(engine);
-    engine->stop();
-    engine->step(3);
+    EXPECT_EQ(view->Transitions(), engine) << "one engine for the view's life";
+    engine->OnStop()();
+    engine->OnStep()(3);
     TPVBitmap bitmap;
     bitmap.Allocate(7, 1, pv24RGB);
-    engine->paint(bitmap, 12, 4);
+    engine->OnPaint()(bitmap, 12, 4);
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(steps, QList<int>({3, 12, 4, 7}));
     view->GetOnTransitionStop()(*view);
@@ -227,7 +200,7 @@ TEST(PictavoViewTransitionEvents, AreKeptInTheEngineWhichTheFirstSetterMakes)
     EXPECT_EQ(stops, 2);
     EXPECT_EQ(steps, QList<int>({3, 12, 4, 7, 5, 1, 2, 7}));
     view->SetOnTransitionStop(nullptr);
-    EXPECT_FALSE(engine->stop);
+    EXPECT_FALSE(engine->OnStop());
     EXPECT_FALSE(view->GetOnTransitionStop());
 }
 
