@@ -1,6 +1,8 @@
 #include "imaging/transition_pictures.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/global_settings.h"
+#include "imaging/transition_engine.h"
 
 #include <QImage>
 #include <QPainter>
@@ -62,31 +64,16 @@ bool Clip(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int sw, int sh, in
 
 }  // namespace
 
-int TransitionMulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
+TransitionPictures PicturesOf(TPVTransitionEffects& engine)
 {
-    if (c == 0)
-        return 0;
-    const std::int64_t product = a * b;
-    const bool negative = (product < 0) != (c < 0);
-    const std::int64_t n = product < 0 ? -product : product;
-    const std::int64_t d = c < 0 ? -c : c;
-    const std::int64_t q = (n + d / 2) / d;
-    return static_cast<int>(negative ? -q : q);
-}
-
-TransitionExtents ProgressExtentsOf(int width, int height, int percent)
-{
-    TransitionExtents e;
-    e.W = width;
-    e.H = height;
-    if (e.W >= e.H) {
-        e.W2 = TransitionMulDiv(e.W, percent, 100);
-        e.H2 = TransitionMulDiv(e.W2, e.H, e.W);
-    } else {
-        e.H2 = TransitionMulDiv(e.H, percent, 100);
-        e.W2 = TransitionMulDiv(e.H2, e.W, e.H);
-    }
-    return e;
+    engine.Frame.EndPainting();
+    return {engine.Source.Bitmap(),
+            engine.Target.Bitmap(),
+            engine.Frame.Bitmap(),
+            engine.FrameWidth,
+            engine.FrameHeight,
+            engine.Background,
+            GetGlobalSettings().AlternateTransitions};
 }
 
 void CopyBlock(TPVBitmap& dest, int dx, int dy, TPVBitmap& source, int sx, int sy, int w, int h)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/colour_helpers.h"
+#include "imaging/transition_helpers.h"
 
 #include <QRect>
 #include <QRegion>
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 class TPVBitmap;
+class TPVTransitionEffects;
 
 // The pictures a transition step works on, and the small pixel tools the effect families share: block copies and
 // stretches between the three pictures, colour washes and the shading of a band of columns or rows.
@@ -27,25 +29,9 @@ struct TransitionPictures {
     bool alternate = false;  ///< the settings' AlternateTransitions
 };
 
-/// The random numbers of the transitions: each draw first advances seed := seed × 134775813 + 1 (modulo 2^32), then
-/// Random(n) is the high 32 bits of seed × n, 0 to n − 1 (0 for n = 0).
-struct TransitionRandom {
-    std::uint32_t seed = 0;
-    std::uint32_t Random(std::uint32_t n)
-    {
-        seed = seed * 134775813u + 1u;
-        return static_cast<std::uint32_t>((static_cast<std::uint64_t>(seed) * n) >> 32);
-    }
-};
-
-/// a × b / c in 64 bits, rounded to the nearest integer with halves away from zero; 0 when c is 0.
-int TransitionMulDiv(std::int64_t a, std::int64_t b, std::int64_t c);
-
-/// The size W × H of the frame rectangle and that size scaled by percent, the aspect taken from the larger side.
-struct TransitionExtents {
-    int W = 0, H = 0, W2 = 0, H2 = 0;
-};
-TransitionExtents ProgressExtentsOf(int width, int height, int percent);
+/// The engine's three pictures, its frame size, its background and the settings' AlternateTransitions. The frame's
+/// painter is ended first, so that the rows hold everything drawn so far.
+TransitionPictures PicturesOf(TPVTransitionEffects& engine);
 
 /// Copies source's block (sx, sy, w, h) to (dx, dy) of dest. Source and dest may be the same picture.
 void CopyBlock(TPVBitmap& dest, int dx, int dy, TPVBitmap& source, int sx, int sy, int w, int h);

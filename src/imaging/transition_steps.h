@@ -13,7 +13,7 @@ bool IsBlendWipeStep(int transition);
 /// Draws step 0 to 1024 of one of them. drawnCount is the engine's count of random points or boxes drawn so far in
 /// this transition (0 at the start); random is the engine's generator, which the random points and boxes draw from.
 void DrawBlendWipeStep(TransitionPictures& pictures, int transition, int step, bool redrawAll, int& drawnCount,
-                       TransitionRandom& random);
+                       TPVTransitionRandom& random);
 
 /// Whether the transition is a page flip or a cube rotation (186 to 189, 215 to 218, 237 to 240).
 bool IsPageCubeStep(int transition);

@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/number_helpers.h"
+#include "imaging/transition_families.h"
 #include "imaging/transition_steps.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void JoinRows(TransitionPictures& p, TPVBitmap& top, int topFrom, int r, TPVBitm
     CopyBlock(p.frame, 0, r, bottom, 0, bottomFrom, p.width, p.height - r);
 }
 
-void RandomPoints(TransitionPictures& p, unsigned s, int& drawnCount, TransitionRandom& random)
+void RandomPoints(TransitionPictures& p, unsigned s, int& drawnCount, TPVTransitionRandom& random)
 {
     const int W = p.width;
     const long long total = Round(static_cast<double>(static_cast<long long>(W) * s) * (s / 180.0) / 1024.0);
@@ -72,14 +73,14 @@ void RandomPoints(TransitionPictures& p, unsigned s, int& drawnCount, Transition
         std::uint8_t* out = p.frame.Scanline(y);
         const std::uint8_t* in = p.target.Scanline(y);
         for (long long i = 0; i < n; ++i) {
-            const int x = static_cast<int>(random.Random(static_cast<std::uint32_t>(W)));
+            const int x = static_cast<int>(random.Random(W));
             const int last = std::min(x + extra, W - 1);
             std::copy(in + 3 * x, in + 3 * (last + 1), out + 3 * x);
         }
     }
 }
 
-void RandomBoxes(TransitionPictures& p, unsigned s, int& drawnCount, TransitionRandom& random)
+void RandomBoxes(TransitionPictures& p, unsigned s, int& drawnCount, TPVTransitionRandom& random)
 {
     const int b = p.alternate ? 16 : 8;
     const long long boxes = (static_cast<long long>(p.width) * p.height) / (b * b);
@@ -87,8 +88,8 @@ void RandomBoxes(TransitionPictures& p, unsigned s, int& drawnCount, TransitionR
     const long long n = total - drawnCount;
     drawnCount = static_cast<int>(total);
     for (long long i = 0; i < n; ++i) {
-        const int x = static_cast<int>(random.Random(static_cast<std::uint32_t>(p.width)) & ~7u);
-        const int y = static_cast<int>(random.Random(static_cast<std::uint32_t>(p.height)) & ~7u);
+        const int x = random.Random(p.width) & ~7;
+        const int y = random.Random(p.height) & ~7;
         CopyBlock(p.frame, x, y, p.target, x, y, b, b);
     }
 }
@@ -110,13 +111,13 @@ void SoftWipe(TransitionPictures& p, bool vertical, bool forward, unsigned s)
 {
     const int size = vertical ? p.height : p.width;
     const int B = p.alternate ? size / 4 : size / 8;
-    const int E = TransitionMulDiv(B + size, forward ? s : 1024 - s, 1024);
+    const int E = MulDiv(B + size, forward ? s : 1024 - s, 1024);
     TPVBitmap& moving = forward ? p.target : p.source;
     TPVBitmap& other = forward ? p.source : p.target;
     auto weight = [&](int j) -> unsigned {
         if (j > E)
             return 0;
-        return static_cast<unsigned>(std::min(1024, TransitionMulDiv(1024, E - j, B)));
+        return static_cast<unsigned>(std::min(1024, MulDiv(1024, E - j, B)));
     };
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* out = p.frame.Scanline(y);
@@ -144,7 +145,7 @@ bool IsBlendWipeStep(int transition)
 }
 
 void DrawBlendWipeStep(TransitionPictures& p, int transition, int step, bool redrawAll, int& drawnCount,
-                       TransitionRandom& random)
+                       TPVTransitionRandom& random)
 {
     const unsigned s = static_cast<unsigned>(std::clamp(step, 0, 1024));
     const int W = p.width;
@@ -297,4 +298,10 @@ void DrawBlendWipeStep(TransitionPictures& p, int transition, int step, bool red
     case 222: SoftWipe(p, true, false, s); break;
     default: break;
     }
+}
+
+void DrawBlendWipeStep(TPVTransitionEffects& engine)
+{
+    TransitionPictures pictures = PicturesOf(engine);
+    DrawBlendWipeStep(pictures, engine.Transition, engine.Step, engine.RedrawAll, engine.DrawnCount, engine.Random);
 }

@@ -2,6 +2,7 @@
 // parts of the target stretched, copied or uncovered by the step's percentage.
 
 #include "imaging/bitmap.h"
+#include "imaging/transition_families.h"
 #include "imaging/transition_steps.h"
 
 #include <QPainterPath>
@@ -43,8 +44,8 @@ bool IsExpandEffect(int transition)
 
 void DrawExpandEffect(TransitionPictures& pictures, int transition, int percent)
 {
-    const TransitionExtents x = ProgressExtentsOf(pictures.width, pictures.height, std::clamp(percent, 0, 100));
-    const int W = x.W, H = x.H, W2 = x.W2, H2 = x.H2;
+    const TPVProgressExtents x = ProgressExtents({0, 0, pictures.width, pictures.height}, std::clamp(percent, 0, 100));
+    const int W = x.W, H = x.H, W2 = x.ScaledW, H2 = x.ScaledH;
     if (W <= 0 || H <= 0)
         return;
     TPVBitmap& F = pictures.frame;
@@ -245,4 +246,10 @@ void DrawExpandEffect(TransitionPictures& pictures, int transition, int percent)
         default: break;
         }
     }
+}
+
+void DrawExpandStep(TPVTransitionEffects& engine)
+{
+    TransitionPictures pictures = PicturesOf(engine);
+    DrawExpandEffect(pictures, engine.Transition, engine.Percent);
 }

@@ -4,6 +4,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/number_helpers.h"
 #include "imaging/projective_drawing.h"
+#include "imaging/transition_families.h"
 #include "imaging/transition_steps.h"
 
 #include <algorithm>
@@ -52,25 +53,25 @@ void PageFlip(TransitionPictures& p, int s, bool forward)
     if (forward) {
         CopyBlock(p.frame, half, 0, p.target, half, 0, rest, H);
         if (s > 512) {
-            const int b = TransitionMulDiv(W, s - 512, 512) / 2;
+            const int b = MulDiv(W, s - 512, 512) / 2;
             if (!p.alternate)
                 CopyBlock(p.frame, 0, 0, p.source, 0, 0, half, H);
             StretchBlock(p.frame, half - b, 0, b, H, p.target, 0, 0, half, H);
             fold = half - b;
         } else {
-            const int b = TransitionMulDiv(W, 512 - s, 1024);
+            const int b = MulDiv(W, 512 - s, 1024);
             StretchBlock(p.frame, half, 0, b, H, p.source, half, 0, rest, H);
             fold = half + b;
         }
     } else {
         CopyBlock(p.frame, 0, 0, p.target, 0, 0, half, H);
         if (s > 512) {
-            const int b = TransitionMulDiv(W, s - 512, 512) / 2;
+            const int b = MulDiv(W, s - 512, 512) / 2;
             CopyBlock(p.frame, half, 0, p.source, half, 0, rest, H);
             StretchBlock(p.frame, half, 0, b, H, p.target, half, 0, rest, H);
             fold = half + b;
         } else {
-            const int c = TransitionMulDiv(W, s, 1024);
+            const int c = MulDiv(W, s, 1024);
             StretchBlock(p.frame, c, 0, half - c, H, p.source, 0, 0, half, H);
             fold = c;
         }
@@ -83,7 +84,7 @@ void PageFlip3D(TransitionPictures& p, int s, bool forward)
 {
     const int W = p.width, H = p.height, half = W / 2;
     const int n = s > 512 ? 1024 - s : s;
-    const int a = TransitionMulDiv(H, n, 5120);
+    const int a = MulDiv(H, n, 5120);
     const int e = a / 2;
     const TRGB background = TColorToRGB(p.background);
     FillBlock(p.frame, 0, 0, W, H, background);
@@ -96,11 +97,11 @@ void PageFlip3D(TransitionPictures& p, int s, bool forward)
         Projected(*sourceLeft, p.frame, {e, e, half, a, half, H - a, e, H - e});
         Projected(*targetRight, p.frame, {half, a, W - e, e, W - e, H - e, half, H - a});
         if (s <= 512) {
-            const int d = TransitionMulDiv(W, 512 - s, 1024);
+            const int d = MulDiv(W, 512 - s, 1024);
             Projected(*sourceRight, p.frame, {half, a, half + d, 0, half + d, H, half, H - a});
             fold = half + d;
         } else {
-            const int d = TransitionMulDiv(W, s - 512, 512) / 2;
+            const int d = MulDiv(W, s - 512, 512) / 2;
             Projected(*targetLeft, p.frame, {half - d, 0, half, a, half, H - a, half - d, H});
             fold = half - d;
         }
@@ -108,18 +109,18 @@ void PageFlip3D(TransitionPictures& p, int s, bool forward)
         Projected(*targetLeft, p.frame, {e, 0, half, a, half, H - a, e, H});
         Projected(*sourceRight, p.frame, {half, a, W - e, 0, W - e, H, half, H - a});
         if (s <= 512) {
-            const int c = TransitionMulDiv(W, s, 1024);
+            const int c = MulDiv(W, s, 1024);
             Projected(*sourceLeft, p.frame, {c, 0, half, a, half, H - a, c, H});
             fold = c;
         } else {
-            const int c = TransitionMulDiv(W, s - 512, 512) / 2;
+            const int c = MulDiv(W, s - 512, 512) / 2;
             Projected(*targetRight, p.frame, {half, a, half + c, 0, half + c, H, half, H - a});
             fold = half + c;
         }
     }
     PageShade(p, fold, s, forward);
     if (!p.alternate)
-        WashBlock(p.frame, half, 0, 1, H, background, TransitionMulDiv(n, 255, 1024));
+        WashBlock(p.frame, half, 0, 1, H, background, MulDiv(n, 255, 1024));
 }
 
 // The turning-in face brightens from about a quarter to full, the face turning away darkens.
@@ -137,8 +138,8 @@ int IncomingExtent(TransitionPictures& p, bool vertical, int s)
 {
     const int W = p.width, H = p.height;
     if (!vertical)
-        return W < H ? TransitionMulDiv(TransitionMulDiv(H, s, 1024), W, H) : TransitionMulDiv(W, s, 1024);
-    return W < H ? TransitionMulDiv(H, s, 1024) : TransitionMulDiv(TransitionMulDiv(W, s, 1024), H, W);
+        return W < H ? MulDiv(MulDiv(H, s, 1024), W, H) : MulDiv(W, s, 1024);
+    return W < H ? MulDiv(H, s, 1024) : MulDiv(MulDiv(W, s, 1024), H, W);
 }
 
 void CubeRotate(TransitionPictures& p, int transition, int s)
@@ -187,28 +188,28 @@ void CubeRotate3D(TransitionPictures& p, int transition, int s)
     FillBlock(p.frame, 0, 0, W, H, TColorToRGB(p.background));
     switch (transition) {
     case 237: {
-        const int b = d, c = TransitionMulDiv(H, 1024 - s, 4096), g = TransitionMulDiv(H, s, 4096);
+        const int b = d, c = MulDiv(H, 1024 - s, 4096), g = MulDiv(H, s, 4096);
         Projected(p.target, p.frame, {0, c, b, 0, b, H, 0, H - c});
         Projected(p.source, p.frame, {b, 0, W, g, W, H - g, b, H});
         CubeShade(p, false, true, b, s);
         break;
     }
     case 238: {
-        const int b = W - d, c = TransitionMulDiv(H, s, 4096), g = TransitionMulDiv(H, 1024 - s, 4096);
+        const int b = W - d, c = MulDiv(H, s, 4096), g = MulDiv(H, 1024 - s, 4096);
         Projected(p.source, p.frame, {0, c, b, 0, b, H, 0, H - c});
         Projected(p.target, p.frame, {b, 0, W, g, W, H - g, b, H});
         CubeShade(p, false, false, b, s);
         break;
     }
     case 239: {
-        const int b = d, c = TransitionMulDiv(W, 1024 - s, 4096), g = TransitionMulDiv(W, s, 4096);
+        const int b = d, c = MulDiv(W, 1024 - s, 4096), g = MulDiv(W, s, 4096);
         Projected(p.target, p.frame, {c, 0, W - c, 0, W, b, 0, b});
         Projected(p.source, p.frame, {0, b, W, b, W - g, H, g, H});
         CubeShade(p, true, true, b, s);
         break;
     }
     case 240: {
-        const int b = H - d, c = TransitionMulDiv(W, s, 4096), g = TransitionMulDiv(W, 1024 - s, 4096);
+        const int b = H - d, c = MulDiv(W, s, 4096), g = MulDiv(W, 1024 - s, 4096);
         Projected(p.source, p.frame, {c, 0, W - c, 0, W, b, 0, b});
         Projected(p.target, p.frame, {0, b, W, b, W - g, H, g, H});
         CubeShade(p, true, false, b, s);
@@ -245,4 +246,10 @@ void DrawPageCubeStep(TransitionPictures& p, int transition, int step, bool redr
     } else if (transition >= 237 && transition <= 240) {
         CubeRotate3D(p, transition, s);
     }
+}
+
+void DrawPageCubeStep(TPVTransitionEffects& engine)
+{
+    TransitionPictures pictures = PicturesOf(engine);
+    DrawPageCubeStep(pictures, engine.Transition, engine.Step, engine.RedrawAll);
 }

@@ -1,5 +1,8 @@
 #include "imaging/bitmap.h"
+#include "imaging/global_settings.h"
+#include "imaging/transition_engine.h"
 #include "imaging/transition_steps.h"
+#include "tests/support/program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,7 @@ struct Pictures {
     std::unique_ptr<TPVBitmap> source, target, frame;
     TransitionPictures view;
     int drawnCount = 0;
-    TransitionRandom random;
+    TPVTransitionRandom random;
 
     Pictures(int w, int h, bool alternate = false, TColor background = kGreyBackground)
         : source(Pattern(w, h, 0)), target(Pattern(w, h, 101)),
@@ -168,13 +171,13 @@ TEST(TransitionBlendsTest, RandomBoxesAndPointsCountWhatTheyDrew)
 
     // Points: the count at a step is Round(W × s × (s / 180) / 1024), and only the next step's excess is drawn.
     Pictures points(640, 2);
-    points.random.seed = 12345;
+    points.random.Seed = 12345;
     points.Step(25, 0);
     points.Step(25, 512);
     EXPECT_EQ(points.drawnCount, 910);  // 640 × 512 × 2.8444 / 1024
-    const std::uint32_t seed = points.random.seed;
+    const std::uint32_t seed = points.random.Seed;
     points.Step(25, 512);
-    EXPECT_EQ(points.random.seed, seed);  // nothing more to draw
+    EXPECT_EQ(points.random.Seed, seed);  // nothing more to draw
 }
 
 TEST(TransitionBlendsTest, RowMovesAssembleTheirColumnsAndRows)
@@ -389,6 +392,76 @@ TEST(TransitionStepsTest, EveryEffectRunsOnTinyFramesAtEveryStep)
                 for (int s = 0; s <= 1024; s += 32)
                     p.Step(t, drawn ? s * 100 / 1024 : s, s == 0);
                 SUCCEED();
+            }
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<TPVBitmap> Solid(int w, int h, std::uint8_t value)
+{
+    auto bitmap = std::make_unique<TPVBitmap>(w, h, pv24RGB);
+    Pictures::Solid(*bitmap, value);
+    return bitmap;
+}
+
+class TransitionEngineStepsTest : public ProgramTest {};
+
+TEST_F(TransitionEngineStepsTest, TheEngineDrawsTheseFamiliesThroughItsDispatch)
+{
+    auto source = Pictures::Pattern(64, 48, 0);
+    auto target = Pictures::Pattern(64, 48, 101);
+    TPVTransitionEffects engine;
+    TPVTransitionStart start;
+    start.Transition = pvttCrossDissolve;
+    start.Source = source.get();
+    start.Target = target.get();
+    ASSERT_TRUE(engine.Start(start));
+    engine.Step = 512;
+    engine.PaintFrame();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 3 * 64; ++x)
+            ASSERT_EQ(engine.Frame.Row(y)[x], (source->Scanline(y)[x] + target->Scanline(y)[x]) / 2);
+    engine.Stop();
+
+    // A drawn effect gets its percentage: the wipe from the top left at 50 % shows the target's top left quarter.
+    start.Transition = pvttWipeFromTopLeft;
+    ASSERT_TRUE(engine.Start(start));
+    engine.PaintFrame();
+    engine.RedrawAll = false;
+    engine.Step = 512;
+    engine.PaintFrame();
+    EXPECT_EQ(engine.Frame.Row(23)[3 * 31], target->Scanline(23)[3 * 31]);
+    EXPECT_EQ(engine.Frame.Row(24)[3 * 32], source->Scanline(24)[3 * 32]);
+    engine.Stop();
+}
+
+TEST_F(TransitionEngineStepsTest, EveryEffectOfTheseFamiliesRunsThroughTheEngineOnTinyFrames)
+{
+    std::vector<int> effects;
+    for (int t = 1; t <= 250; ++t)
+        if (IsBlendWipeStep(t) || IsPageCubeStep(t) || IsExpandEffect(t))
+            effects.push_back(t);
+    ASSERT_EQ(effects.size(), 34u + 12u + 62u);
+    for (bool alternate : {false, true})
+        for (auto [w, h] : {std::pair{1, 1}, {8, 8}})
+            for (int t : effects) {
+                GetGlobalSettings().AlternateTransitions = alternate;
+                auto source = Solid(w, h, 30);
+                auto target = Solid(w, h, 220);
+                TPVTransitionEffects engine;
+                TPVTransitionStart start;
+                start.Transition = static_cast<TPVTransitionType>(t);
+                start.Source = source.get();
+                start.Target = target.get();
+                ASSERT_TRUE(engine.Start(start)) << t;
+                for (int s = 0; s <= 1024; s += 32) {
+                    engine.Step = s;
+                    engine.PaintFrame();
+                    engine.RedrawAll = false;
+                }
+                engine.Stop();
             }
 }
 
