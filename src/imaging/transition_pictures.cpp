@@ -165,8 +165,9 @@ void WashBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour, int opa
     const int c[3] = {colour.b * opacity, colour.g * opacity, colour.r * opacity};
     for (int row = y; row < y + h; ++row) {
         std::uint8_t* p = dest.Scanline(row) + 3 * x;
-        for (int i = 0; i < 3 * w; ++i)
-            p[i] = static_cast<std::uint8_t>((p[i] * keep + c[i % 3] + 127) / 255);
+        for (int i = 0; i < 3 * w; i += 3)
+            for (int k = 0; k < 3; ++k)
+                p[i + k] = static_cast<std::uint8_t>((p[i + k] * keep + c[k] + 127) / 255);
     }
 }
 
@@ -186,9 +187,13 @@ void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int we
     const int x1 = rows ? dest.GetWidth() : to;
     const int y0 = rows ? from : 0;
     const int y1 = rows ? to : dest.GetHeight();
+    const unsigned w = static_cast<unsigned>(weight);
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* p = dest.Scanline(y) + 3 * x0;
-        for (int i = 0; i < 3 * (x1 - x0); ++i)
-            p[i] = static_cast<std::uint8_t>((p[i] * static_cast<unsigned>(weight) + c[i % 3]) >> 10);
+        for (int i = 0; i < 3 * (x1 - x0); i += 3) {
+            p[i] = static_cast<std::uint8_t>((p[i] * w + c[0]) >> 10);
+            p[i + 1] = static_cast<std::uint8_t>((p[i + 1] * w + c[1]) >> 10);
+            p[i + 2] = static_cast<std::uint8_t>((p[i + 2] * w + c[2]) >> 10);
+        }
     }
 }

@@ -7,26 +7,40 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clGray = 0x808080;
 
-// frame = (a × (1024 − w) + b × w) >> 10 for every byte; a or b may be a constant colour (null rows).
+// frame = (a × (1024 − w) + b × w) >> 10 for every byte; a or b may be a constant colour (null picture).
 void BlendRows(TransitionPictures& p, TPVBitmap* a, TPVBitmap* b, TRGB colour, unsigned w)
 {
     const unsigned keep = 1024 - w;
-    const unsigned c[3] = {colour.b, colour.g, colour.r};
     const int bytes = 3 * p.width;
+    if (a && b) {
+        for (int y = 0; y < p.height; ++y) {
+            std::uint8_t* out = p.frame.Scanline(y);
+            const std::uint8_t* ra = a->Scanline(y);
+            const std::uint8_t* rb = b->Scanline(y);
+            for (int i = 0; i < bytes; ++i)
+                out[i] = static_cast<std::uint8_t>((ra[i] * keep + rb[i] * w) >> 10);
+        }
+        return;
+    }
+    // One side is the colour: its share of each byte is the same everywhere.
+    TPVBitmap* picture = a ? a : b;
+    const unsigned pictureWeight = a ? keep : w;
+    const unsigned colourWeight = a ? w : keep;
+    const unsigned c[3] = {colour.b * colourWeight, colour.g * colourWeight, colour.r * colourWeight};
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* out = p.frame.Scanline(y);
-        const std::uint8_t* ra = a ? a->Scanline(y) : nullptr;
-        const std::uint8_t* rb = b ? b->Scanline(y) : nullptr;
-        for (int i = 0; i < bytes; ++i) {
-            const unsigned va = ra ? ra[i] : c[i % 3];
-            const unsigned vb = rb ? rb[i] : c[i % 3];
-            out[i] = static_cast<std::uint8_t>((va * keep + vb * w) >> 10);
+        const std::uint8_t* in = picture->Scanline(y);
+        for (int i = 0; i < bytes; i += 3) {
+            out[i] = static_cast<std::uint8_t>((in[i] * pictureWeight + c[0]) >> 10);
+            out[i + 1] = static_cast<std::uint8_t>((in[i + 1] * pictureWeight + c[1]) >> 10);
+            out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * pictureWeight + c[2]) >> 10);
         }
     }
 }
@@ -114,22 +128,22 @@ void SoftWipe(TransitionPictures& p, bool vertical, bool forward, unsigned s)
     const int E = MulDiv(B + size, forward ? s : 1024 - s, 1024);
     TPVBitmap& moving = forward ? p.target : p.source;
     TPVBitmap& other = forward ? p.source : p.target;
-    auto weight = [&](int j) -> unsigned {
-        if (j > E)
-            return 0;
-        return static_cast<unsigned>(std::min(1024, MulDiv(1024, E - j, B)));
-    };
+    // The weight of the moving picture by column (or row); a band of no width gives 0 everywhere.
+    std::vector<unsigned> weights(static_cast<std::size_t>(size));
+    for (int j = 0; j < size; ++j)
+        weights[static_cast<std::size_t>(j)] =
+            j > E ? 0u : static_cast<unsigned>(std::clamp(MulDiv(1024, E - j, B), 0, 1024));
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* out = p.frame.Scanline(y);
         const std::uint8_t* q = other.Scanline(y);
         const std::uint8_t* m = moving.Scanline(y);
         if (vertical) {
-            const unsigned w = weight(y);
+            const unsigned w = weights[static_cast<std::size_t>(y)];
             for (int i = 0; i < 3 * p.width; ++i)
                 out[i] = static_cast<std::uint8_t>((q[i] * (1024 - w) + m[i] * w) >> 10);
         } else {
             for (int x = 0; x < p.width; ++x) {
-                const unsigned w = weight(x);
+                const unsigned w = weights[static_cast<std::size_t>(x)];
                 for (int k = 3 * x; k < 3 * x + 3; ++k)
                     out[k] = static_cast<std::uint8_t>((q[k] * (1024 - w) + m[k] * w) >> 10);
             }
