@@ -181,19 +181,23 @@ void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int we
     to = std::min(to, limit);
     if (from >= to)
         return;
-    const unsigned rest = 1024 - weight;
+    // One weight for the whole band: a table per colour byte.
+    const unsigned rest = 1024 - static_cast<unsigned>(weight);
+    std::uint8_t table[3][256];
     const unsigned c[3] = {colour.b * rest, colour.g * rest, colour.r * rest};
+    for (int k = 0; k < 3; ++k)
+        for (unsigned v = 0; v < 256; ++v)
+            table[k][v] = static_cast<std::uint8_t>((v * static_cast<unsigned>(weight) + c[k]) >> 10);
     const int x0 = rows ? 0 : from;
     const int x1 = rows ? dest.GetWidth() : to;
     const int y0 = rows ? from : 0;
     const int y1 = rows ? to : dest.GetHeight();
-    const unsigned w = static_cast<unsigned>(weight);
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* p = dest.Scanline(y) + 3 * x0;
         for (int i = 0; i < 3 * (x1 - x0); i += 3) {
-            p[i] = static_cast<std::uint8_t>((p[i] * w + c[0]) >> 10);
-            p[i + 1] = static_cast<std::uint8_t>((p[i + 1] * w + c[1]) >> 10);
-            p[i + 2] = static_cast<std::uint8_t>((p[i + 2] * w + c[2]) >> 10);
+            p[i] = table[0][p[i]];
+            p[i + 1] = table[1][p[i + 1]];
+            p[i + 2] = table[2][p[i + 2]];
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -33,14 +34,18 @@ void BlendRows(TransitionPictures& p, TPVBitmap* a, TPVBitmap* b, TRGB colour, u
     TPVBitmap* picture = a ? a : b;
     const unsigned pictureWeight = a ? keep : w;
     const unsigned colourWeight = a ? w : keep;
+    std::uint8_t table[3][256];
     const unsigned c[3] = {colour.b * colourWeight, colour.g * colourWeight, colour.r * colourWeight};
+    for (int k = 0; k < 3; ++k)
+        for (unsigned v = 0; v < 256; ++v)
+            table[k][v] = static_cast<std::uint8_t>((v * pictureWeight + c[k]) >> 10);
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* out = p.frame.Scanline(y);
         const std::uint8_t* in = picture->Scanline(y);
         for (int i = 0; i < bytes; i += 3) {
-            out[i] = static_cast<std::uint8_t>((in[i] * pictureWeight + c[0]) >> 10);
-            out[i + 1] = static_cast<std::uint8_t>((in[i + 1] * pictureWeight + c[1]) >> 10);
-            out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * pictureWeight + c[2]) >> 10);
+            out[i] = table[0][in[i]];
+            out[i + 1] = table[1][in[i + 1]];
+            out[i + 2] = table[2][in[i + 2]];
         }
     }
 }
@@ -133,20 +138,33 @@ void SoftWipe(TransitionPictures& p, bool vertical, bool forward, unsigned s)
     for (int j = 0; j < size; ++j)
         weights[static_cast<std::size_t>(j)] =
             j > E ? 0u : static_cast<unsigned>(std::clamp(MulDiv(1024, E - j, B), 0, 1024));
+    // The weights fall with j: all of the moving picture up to the band, none after it.
+    int full = 0;
+    while (full < size && weights[static_cast<std::size_t>(full)] == 1024)
+        ++full;
+    int none = full;
+    while (none < size && weights[static_cast<std::size_t>(none)] != 0)
+        ++none;
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* out = p.frame.Scanline(y);
         const std::uint8_t* q = other.Scanline(y);
         const std::uint8_t* m = moving.Scanline(y);
         if (vertical) {
             const unsigned w = weights[static_cast<std::size_t>(y)];
+            if (w == 1024 || w == 0) {
+                std::memcpy(out, w ? m : q, 3 * static_cast<std::size_t>(p.width));
+                continue;
+            }
             for (int i = 0; i < 3 * p.width; ++i)
                 out[i] = static_cast<std::uint8_t>((q[i] * (1024 - w) + m[i] * w) >> 10);
         } else {
-            for (int x = 0; x < p.width; ++x) {
+            std::memcpy(out, m, 3 * static_cast<std::size_t>(full));
+            for (int x = full; x < none; ++x) {
                 const unsigned w = weights[static_cast<std::size_t>(x)];
                 for (int k = 3 * x; k < 3 * x + 3; ++k)
                     out[k] = static_cast<std::uint8_t>((q[k] * (1024 - w) + m[k] * w) >> 10);
             }
+            std::memcpy(out + 3 * none, q + 3 * none, 3 * static_cast<std::size_t>(p.width - none));
         }
     }
 }
