@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,69 @@ void CopyWhole(TPVBitmap& dest, TPVBitmap& source)
     CopyBlock(dest, 0, 0, source, 0, 0, source.GetWidth(), source.GetHeight());
 }
 
+namespace {
+
+// Where each destination index of a span samples the source: a first index and the weight (out of 256) of the next
+// one. Pixel centres map onto pixel centres; positions outside [lo, hi] take the edge.
+struct Tap {
+    int first;
+    int second;
+    unsigned weight;
+};
+
+std::vector<Tap> MakeTaps(int from, int to, int d, int dlen, int s, int slen, int lo, int hi)
+{
+    std::vector<Tap> taps(static_cast<std::size_t>(std::max(to - from, 0)));
+    const double scale = static_cast<double>(slen) / dlen;
+    for (int i = from; i < to; ++i) {
+        const double u = std::clamp(s + (i + 0.5 - d) * scale - 0.5, static_cast<double>(lo), static_cast<double>(hi));
+        const int first = static_cast<int>(u);
+        const unsigned weight = std::min(256u, static_cast<unsigned>((u - first) * 256 + 0.5));
+        taps[static_cast<std::size_t>(i - from)] = {first, std::min(first + 1, hi), weight};
+    }
+    return taps;
+}
+
+// Narrowing in one direction only, as the cube faces and the squeezes do, two taps a byte: quicker than a painter's
+// smooth scaling of 24-bit rows, which only widening matches. False when the stretch is not of that kind.
+bool StretchOneWay(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& source, int sx, int sy, int sw, int sh)
+{
+    if (dh != sh || dy < 0 || dw <= 0 || dw >= sw || (&dest == &source && dy != sy))
+        return false;
+    if (sx < 0 || sy < 0 || sx + sw > source.GetWidth() || sy + sh > source.GetHeight())
+        return false;
+    const int x0 = std::max(dx, 0), x1 = std::min(dx + dw, dest.GetWidth());
+    const int y0 = std::max(dy, 0), y1 = std::min(dy + dh, dest.GetHeight());
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    // A picture stretched into itself reads each row from a copy of it: rows keep their place, so one row's copy is
+    // all a row needs.
+    const bool self = &dest == &source;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.GetWidth());
+    std::vector<std::uint8_t> copy(self ? rowBytes : 0);
+    const std::vector<Tap> taps = MakeTaps(x0, x1, dx, dw, sx, sw, sx, sx + sw - 1);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* in = source.Scanline(sy + (y - dy));
+        if (self) {
+            std::memcpy(copy.data(), in, rowBytes);
+            in = copy.data();
+        }
+        std::uint8_t* out = dest.Scanline(y) + 3 * x0;
+        for (const Tap& t : taps) {
+            const std::uint8_t* a = in + 3 * t.first;
+            const std::uint8_t* b = in + 3 * t.second;
+            const unsigned keep = 256 - t.weight;
+            out[0] = static_cast<std::uint8_t>((a[0] * keep + b[0] * t.weight + 128) >> 8);
+            out[1] = static_cast<std::uint8_t>((a[1] * keep + b[1] * t.weight + 128) >> 8);
+            out[2] = static_cast<std::uint8_t>((a[2] * keep + b[2] * t.weight + 128) >> 8);
+            out += 3;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void StretchBlock(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& source, int sx, int sy, int sw, int sh)
 {
     if (sw <= 0 || sh <= 0 || dw == 0 || dh == 0 || dest.GetWidth() <= 0 || dest.GetHeight() <= 0)
@@ -103,6 +167,8 @@ void StretchBlock(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& so
         CopyBlock(dest, dx, dy, source, sx, sy, sw, sh);
         return;
     }
+    if (StretchOneWay(dest, dx, dy, dw, dh, source, sx, sy, sw, sh))
+        return;
     WrappedRows to = Wrap(dest);
     WrappedRows from = Wrap(source);
     if (&dest == &source)
