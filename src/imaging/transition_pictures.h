@@ -27,6 +27,8 @@ struct TransitionPictures {
     int height = 0;
     TColor background = 0;   ///< what fades and shades go towards
     bool alternate = false;  ///< the settings' AlternateTransitions
+    /// The engine the pictures are of, which counts the passes of the effects' loops; none outside an engine.
+    TPVTransitionEffects* engine = nullptr;
 };
 
 /// The engine's three pictures, its frame size, its background and the settings' AlternateTransitions. The frame's

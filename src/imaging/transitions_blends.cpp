@@ -2,12 +2,14 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/number_helpers.h"
+#include "imaging/transition_engine.h"
 #include "imaging/transition_families.h"
 #include "imaging/transition_steps.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -88,10 +90,15 @@ void RandomPoints(TransitionPictures& p, unsigned s, int& drawnCount, TPVTransit
     if (n <= 0 || W <= 0)
         return;
     const int extra = p.alternate ? 5 : 0;
+    std::optional<TPVLoopCount> passes;
+    if (p.engine)
+        passes.emplace(*p.engine);
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* out = p.frame.Scanline(y);
         const std::uint8_t* in = p.target.Scanline(y);
         for (long long i = 0; i < n; ++i) {
+            if (passes)
+                passes->Pass();
             const int x = static_cast<int>(random.Random(W));
             const int last = std::min(x + extra, W - 1);
             std::copy(in + 3 * x, in + 3 * (last + 1), out + 3 * x);
@@ -106,7 +113,12 @@ void RandomBoxes(TransitionPictures& p, unsigned s, int& drawnCount, TPVTransiti
     const long long total = Round(static_cast<double>(s * boxes) * (s / 180.0) / 1024.0);
     const long long n = total - drawnCount;
     drawnCount = static_cast<int>(total);
+    std::optional<TPVLoopCount> passes;
+    if (p.engine)
+        passes.emplace(*p.engine);
     for (long long i = 0; i < n; ++i) {
+        if (passes)
+            passes->Pass();
         const int x = random.Random(p.width) & ~7;
         const int y = random.Random(p.height) & ~7;
         CopyBlock(p.frame, x, y, p.target, x, y, b, b);
