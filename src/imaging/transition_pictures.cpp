@@ -12,6 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A painter's view of a picture's rows. Rows kept last row first are seen upside down; Y maps a picture's row edge
@@ -237,6 +241,39 @@ void WashBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour, int opa
     }
 }
 
+void BlendBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, int n, int w)
+{
+    // (a × (1024 − w) + b × w) >> 10 is a + floor((b − a) × w / 1024), and with (b − a) × 64 in 16 bits that is the
+    // high half of its product with w.
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i alo = _mm_unpacklo_epi8(va, zero), ahi = _mm_unpackhi_epi8(va, zero);
+        const __m128i blo = _mm_unpacklo_epi8(vb, zero), bhi = _mm_unpackhi_epi8(vb, zero);
+        const __m128i lo = _mm_add_epi16(alo, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(blo, alo), 6), weight));
+        const __m128i hi = _mm_add_epi16(ahi, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(bhi, ahi), 6), weight));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(a[i] + (((b[i] - a[i]) * w) >> 10));
+}
+
+std::vector<std::uint8_t> ColourRow(TRGB colour, int width)
+{
+    std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(std::max(width, 0)));
+    for (std::size_t i = 0; i < row.size(); i += 3) {
+        row[i] = colour.b;
+        row[i + 1] = colour.g;
+        row[i + 2] = colour.r;
+    }
+    return row;
+}
+
 void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int weight)
 {
     weight = std::clamp(weight, 0, 1024);
@@ -247,23 +284,13 @@ void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int we
     to = std::min(to, limit);
     if (from >= to)
         return;
-    // One weight for the whole band: a table per colour byte.
-    const unsigned rest = 1024 - static_cast<unsigned>(weight);
-    std::uint8_t table[3][256];
-    const unsigned c[3] = {colour.b * rest, colour.g * rest, colour.r * rest};
-    for (int k = 0; k < 3; ++k)
-        for (unsigned v = 0; v < 256; ++v)
-            table[k][v] = static_cast<std::uint8_t>((v * static_cast<unsigned>(weight) + c[k]) >> 10);
     const int x0 = rows ? 0 : from;
     const int x1 = rows ? dest.GetWidth() : to;
     const int y0 = rows ? from : 0;
     const int y1 = rows ? to : dest.GetHeight();
+    const std::vector<std::uint8_t> towards = ColourRow(colour, x1 - x0);
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* p = dest.Scanline(y) + 3 * x0;
-        for (int i = 0; i < 3 * (x1 - x0); i += 3) {
-            p[i] = table[0][p[i]];
-            p[i + 1] = table[1][p[i + 1]];
-            p[i + 2] = table[2][p[i + 2]];
-        }
+        BlendBytes(towards.data(), p, p, 3 * (x1 - x0), weight);
     }
 }

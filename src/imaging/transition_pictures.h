@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <vector>
 
 class TPVBitmap;
 class TPVTransitionEffects;
@@ -53,6 +54,10 @@ void CopyThroughRegion(TPVBitmap& dest, TPVBitmap& source, const QRegion& region
 void FillBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour);
 /// Washes the block (x, y, w, h), clipped, with the colour at a constant opacity 0 to 255.
 void WashBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour, int opacity);
+/// out[i] = (a[i] × (1024 − w) + b[i] × w) >> 10 for n bytes, w 0 to 1024; out may be a or b.
+void BlendBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, int n, int w);
+/// A row of width pixels of the colour, for blending towards it with BlendBytes.
+std::vector<std::uint8_t> ColourRow(TRGB colour, int width);
 /// Moves every byte of the columns [from, to) (rows when rows is set) towards the colour:
 /// (pixel × weight + colour × (1024 − weight)) >> 10, weight 0 to 1024.
 void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int weight);

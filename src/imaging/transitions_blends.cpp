@@ -20,35 +20,11 @@ constexpr TColor clGray = 0x808080;
 // frame = (a × (1024 − w) + b × w) >> 10 for every byte; a or b may be a constant colour (null picture).
 void BlendRows(TransitionPictures& p, TPVBitmap* a, TPVBitmap* b, TRGB colour, unsigned w)
 {
-    const unsigned keep = 1024 - w;
-    const int bytes = 3 * p.width;
-    if (a && b) {
-        for (int y = 0; y < p.height; ++y) {
-            std::uint8_t* out = p.frame.Scanline(y);
-            const std::uint8_t* ra = a->Scanline(y);
-            const std::uint8_t* rb = b->Scanline(y);
-            for (int i = 0; i < bytes; ++i)
-                out[i] = static_cast<std::uint8_t>((ra[i] * keep + rb[i] * w) >> 10);
-        }
-        return;
-    }
-    // One side is the colour: its share of each byte is the same everywhere.
-    TPVBitmap* picture = a ? a : b;
-    const unsigned pictureWeight = a ? keep : w;
-    const unsigned colourWeight = a ? w : keep;
-    std::uint8_t table[3][256];
-    const unsigned c[3] = {colour.b * colourWeight, colour.g * colourWeight, colour.r * colourWeight};
-    for (int k = 0; k < 3; ++k)
-        for (unsigned v = 0; v < 256; ++v)
-            table[k][v] = static_cast<std::uint8_t>((v * pictureWeight + c[k]) >> 10);
+    const std::vector<std::uint8_t> colourRow = a && b ? std::vector<std::uint8_t>() : ColourRow(colour, p.width);
     for (int y = 0; y < p.height; ++y) {
-        std::uint8_t* out = p.frame.Scanline(y);
-        const std::uint8_t* in = picture->Scanline(y);
-        for (int i = 0; i < bytes; i += 3) {
-            out[i] = table[0][in[i]];
-            out[i + 1] = table[1][in[i + 1]];
-            out[i + 2] = table[2][in[i + 2]];
-        }
+        const std::uint8_t* ra = a ? a->Scanline(y) : colourRow.data();
+        const std::uint8_t* rb = b ? b->Scanline(y) : colourRow.data();
+        BlendBytes(ra, rb, p.frame.Scanline(y), 3 * p.width, static_cast<int>(w));
     }
 }
 
@@ -167,8 +143,7 @@ void SoftWipe(TransitionPictures& p, bool vertical, bool forward, unsigned s)
                 std::memcpy(out, w ? m : q, 3 * static_cast<std::size_t>(p.width));
                 continue;
             }
-            for (int i = 0; i < 3 * p.width; ++i)
-                out[i] = static_cast<std::uint8_t>((q[i] * (1024 - w) + m[i] * w) >> 10);
+            BlendBytes(q, m, out, 3 * p.width, static_cast<int>(w));
         } else {
             std::memcpy(out, m, 3 * static_cast<std::size_t>(full));
             for (int x = full; x < none; ++x) {
