@@ -161,6 +161,40 @@ bool StretchOneWay(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& s
     return true;
 }
 
+// Stretching in the vertical only, as the cube faces from the top and bottom, the vertical squeezes and expands do:
+// each row blends the two source rows about it. False when the stretch is not of that kind.
+bool StretchRows(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& source, int sx, int sy, int sw, int sh)
+{
+    if (dw != sw || dh <= 0 || sx < 0 || sy < 0 || sx + sw > source.GetWidth() || sy + sh > source.GetHeight())
+        return false;
+    const int x0 = std::max(dx, 0), x1 = std::min(dx + dw, dest.GetWidth());
+    const int y0 = std::max(dy, 0), y1 = std::min(dy + dh, dest.GetHeight());
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    // A picture stretched into itself reads from a copy of its rows.
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.GetWidth());
+    std::vector<std::uint8_t> copy;
+    if (&dest == &source) {
+        copy.resize(rowBytes * static_cast<std::size_t>(sh));
+        for (int y = 0; y < sh; ++y)
+            std::memcpy(copy.data() + rowBytes * static_cast<std::size_t>(y), source.Scanline(sy + y), rowBytes);
+    }
+    auto row = [&](int y) -> const std::uint8_t* {
+        return copy.empty() ? source.Scanline(y) : copy.data() + rowBytes * static_cast<std::size_t>(y - sy);
+    };
+    const int from = 3 * (sx + (x0 - dx));
+    const int bytes = 3 * (x1 - x0);
+    const double scale = static_cast<double>(sh) / dh;
+    for (int y = y0; y < y1; ++y) {
+        const double v = std::clamp(sy + (y + 0.5 - dy) * scale - 0.5, static_cast<double>(sy), sy + sh - 1.0);
+        const int first = static_cast<int>(v);
+        const int weight = std::min(1024, static_cast<int>((v - first) * 1024 + 0.5));
+        const int second = std::min(first + 1, sy + sh - 1);
+        BlendBytes(row(first) + from, row(second) + from, dest.Scanline(y) + 3 * x0, bytes, weight);
+    }
+    return true;
+}
+
 }  // namespace
 
 void StretchBlock(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& source, int sx, int sy, int sw, int sh)
@@ -171,7 +205,8 @@ void StretchBlock(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& so
         CopyBlock(dest, dx, dy, source, sx, sy, sw, sh);
         return;
     }
-    if (StretchOneWay(dest, dx, dy, dw, dh, source, sx, sy, sw, sh))
+    if (StretchOneWay(dest, dx, dy, dw, dh, source, sx, sy, sw, sh) ||
+        StretchRows(dest, dx, dy, dw, dh, source, sx, sy, sw, sh))
         return;
     WrappedRows to = Wrap(dest);
     WrappedRows from = Wrap(source);
