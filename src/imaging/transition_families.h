@@ -8,8 +8,14 @@
 // rows or cells with a TPVLoopCount, so that the test of every effect can hold them to the frame's pixels.
 
 // ---- Blends, wipes, slides and pushes (engine steps) ----
+/// Cross dissolve, fades, wipes with and without an edge line, corner slides, rows pushed or slid, random points and
+/// boxes (counted in DrawnCount, drawn from Random), centre wipes and zooms, soft wipes: one Step of 0 to 1024.
+void DrawBlendWipeStep(TPVTransitionEffects& engine);
 
 // ---- Page flips and cube rotations (engine steps) ----
+/// Flat and perspective page flips, forward and reverse, and flat and perspective cube rotations from four sides:
+/// one Step of 0 to 1024.
+void DrawPageCubeStep(TPVTransitionEffects& engine);
 
 // ---- Pan and zoom (engine step) ----
 /// Moves a viewing rectangle over PanZoomBitmap from PanZoomStart to PanZoomEnd and draws what it covers into the
@@ -17,6 +23,9 @@
 void DrawPanZoomStep(TPVTransitionEffects& engine);
 
 // ---- Expands, wipes, slides, shrinks, curved wipes and pushes (drawn) ----
+/// Expands, wipes, build-ups, unrolls, slides in, shrinks, quarters, curved wipes, pushes and squeezes: one Percent
+/// of 1 to 100 on a frame that keeps the previous step's drawing.
+void DrawExpandStep(TPVTransitionEffects& engine);
 
 // ---- Bars, shreds, speckles, blinds and boxes (drawn) ----
 
