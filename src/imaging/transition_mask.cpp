@@ -1,0 +1,99 @@
+#include "imaging/transition_mask.h"
+
+#include "imaging/transition_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+TPVTransitionMask::TPVTransitionMask(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      bits_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0)
+{
+}
+
+template <typename Op>
+void TPVTransitionMask::Apply(int left, int top, int right, int bottom, Op op)
+{
+    ++shapes_;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    if (left >= right || top >= bottom)
+        return;
+    for (int y = top; y < bottom; ++y)
+        op(bits_.data() + static_cast<std::size_t>(y) * width_ + left, right - left);
+}
+
+void TPVTransitionMask::Add(int left, int top, int right, int bottom)
+{
+    Apply(left, top, right, bottom, [](std::uint8_t* p, int n) { std::memset(p, 1, static_cast<std::size_t>(n)); });
+}
+
+void TPVTransitionMask::Remove(int left, int top, int right, int bottom)
+{
+    Apply(left, top, right, bottom, [](std::uint8_t* p, int n) { std::memset(p, 0, static_cast<std::size_t>(n)); });
+}
+
+void TPVTransitionMask::Xor(int left, int top, int right, int bottom)
+{
+    Apply(left, top, right, bottom, [](std::uint8_t* p, int n) {
+        for (int i = 0; i < n; ++i)
+            p[i] ^= 1;
+    });
+}
+
+void TPVTransitionMask::Add(const QRegion& region)
+{
+    for (const QRect& r : region)
+        Add(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    shapes_ -= static_cast<int>(region.rectCount()) - 1;
+}
+
+void TPVTransitionMask::Remove(const QRegion& region)
+{
+    for (const QRect& r : region)
+        Remove(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    shapes_ -= static_cast<int>(region.rectCount()) - 1;
+}
+
+void TPVTransitionMask::Xor(const QRegion& region)
+{
+    // The rectangles of a region never overlap, so toggling each toggles the region.
+    for (const QRect& r : region)
+        Xor(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    shapes_ -= static_cast<int>(region.rectCount()) - 1;
+}
+
+void TPVTransitionMask::Intersect(const TPVTransitionMask& other)
+{
+    const std::size_t n = std::min(bits_.size(), other.bits_.size());
+    for (std::size_t i = 0; i < n; ++i)
+        bits_[i] &= other.bits_[i];
+}
+
+bool TPVTransitionMask::Contains(int x, int y) const
+{
+    return x >= 0 && y >= 0 && x < width_ && y < height_ && bits_[static_cast<std::size_t>(y) * width_ + x] != 0;
+}
+
+void TPVTransitionMask::DrawThrough(TPVTransitionPicture& frame, const TPVTransitionPicture& target) const
+{
+    const int w = std::min({width_, frame.Width(), target.Width()});
+    const int h = std::min({height_, frame.Height(), target.Height()});
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* m = bits_.data() + static_cast<std::size_t>(y) * width_;
+        std::uint8_t* out = frame.Row(y);
+        const std::uint8_t* in = target.Row(y);
+        int x = 0;
+        while (x < w) {
+            while (x < w && !m[x])
+                ++x;
+            const int start = x;
+            while (x < w && m[x])
+                ++x;
+            if (x > start)
+                std::memcpy(out + start * 3, in + start * 3, static_cast<std::size_t>(x - start) * 3);
+        }
+    }
+}
