@@ -58,8 +58,11 @@ QRegion Diamond(QPoint a, QPoint b, QPoint c, QPoint d)
     return QRegion(QPolygon({a, b, c, d}), Qt::WindingFill);
 }
 
+// A rectangle of no size holds no shape, whatever its kind.
 QRegion Shape(int kind, int left, int top, int right, int bottom)
 {
+    if (right <= left || bottom <= top)
+        return {};
     if (kind == kEllipseKind)
         return Ellipse(left, top, right, bottom);
     return CreateShapeRegionInRect(kind, {left, top, right, bottom});
