@@ -81,7 +81,8 @@ TPVTransitionRoutine TransitionRoutine(TPVTransitionType type)
     case pvttRectanglesFromTheRight:
     case pvttRectanglesFromTheTop:
     case pvttRectanglesFromTheBottom:
-    case pvttRandomBigBoxes: return DrawBarsStep;
+    case pvttRandomBigBoxes:
+    case pvttRandomBoxesWithWord: return DrawBarsStep;
 
     // ---- Diagonal, polygon, rotating, sweep and twist effects (drawn) ----
     case pvttExpandingTriangles:
@@ -118,7 +119,10 @@ TPVTransitionRoutine TransitionRoutine(TPVTransitionType type)
     case pvttZigzagWipeToHorizon:
     case pvttZigzagWipeToVerticalCenter:
     case pvttFullSweepClockwise:
-    case pvttExpandingSweepClockwise: return DrawPolygonStep;
+    case pvttExpandingSweepClockwise:
+    case pvttWordHalfSweep:
+    case pvttWordFullSweep:
+    case pvttWordFullExpandingSweep: return DrawPolygonStep;
     case pvttAngledTwistIn:
     case pvttAngledTwistOut:
     case pvttMultipleAngledTwistIn:
@@ -159,7 +163,12 @@ TPVTransitionRoutine TransitionRoutine(TPVTransitionType type)
     case pvttPacman4Row:
     case pvttPacman2SimRow:
     case pvttPacman4SimRow:
-    case pvttPacman6SimRow: return DrawShapeStep;
+    case pvttPacman6SimRow:
+    case pvttRandomWord:
+    case pvttExpandingWord:
+    case pvttWordWipeOut:
+    case pvttWordWipeIn:
+    case pvttWordWipeInAndOut: return DrawShapeStep;
 
     default: return nullptr;
     }

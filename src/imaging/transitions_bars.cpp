@@ -1,6 +1,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/transition_families.h"
 #include "imaging/transition_mask.h"
+#include "imaging/transition_word_region.h"
 
 #include <algorithm>
 
@@ -367,6 +368,34 @@ void BuildRegion(TPVTransitionEffects& engine, TPVTransitionMask& mask, const TP
                 if (engine.Random.Random(100) < p)
                     mask.Add(x - c, y - c, x + c, y + c);
         engine.Random.Seed = saved;
+        break;
+    }
+    case pvttRandomBoxesWithWord: {
+        // Boxes chosen as for the big boxes, around the word first and inside it from 61 % on.
+        const std::uint32_t saved = engine.Random.Seed;
+        engine.Random.Seed = engine.BitmapHandle;
+        const int m = std::min(w, h) / 400;
+        const int b = (Alternate() ? m / 2 : m) + 1;
+        const int threshold = p < 61 ? MulDiv(p, 100, 60) : MulDiv(p - 60, 100, 40);
+        int chosen = 0;
+        for (int x = b; x - b < w; x += 2 * b)
+            for (int y = b; y - b < h; y += 2 * b)
+                if (engine.Random.Random(100) < threshold) {
+                    mask.Add(x - b, y - b, x + b, y + b);
+                    ++chosen;
+                }
+        engine.Random.Seed = saved;
+        const TPVTransitionRect rect{MulDiv(w, 5, 100), MulDiv(h, 5, 100), MulDiv(w, 95, 100), MulDiv(h, 95, 100)};
+        const QRegion word = CreateWordRegion(rect, p, 0, 100, true, true).value_or(QRegion());
+        if (chosen == 0) {
+            mask.Add(word);
+        } else if (p < 61) {
+            mask.Remove(word);
+        } else {
+            TPVTransitionMask inside(w, h);
+            inside.Add(word);
+            mask.Intersect(inside);
+        }
         break;
     }
     default: break;

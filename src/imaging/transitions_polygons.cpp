@@ -1,6 +1,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/number_helpers.h"
 #include "imaging/transition_families.h"
+#include "imaging/transition_word_region.h"
 
 #include <QPoint>
 #include <QPolygon>
@@ -68,6 +69,7 @@ struct SweepMember {
     SweepMode Mode;
     int Direction;  // +1 clockwise, -1 counter-clockwise
     bool TwoPhase;
+    bool Word = false;
 };
 
 SweepMember SweepOf(TPVTransitionType type)
@@ -77,7 +79,10 @@ SweepMember SweepOf(TPVTransitionType type)
     case pvttSweepClockwise: return {SweepMode::Half, 1, alt};
     case pvttSweepCounterClockwise: return {SweepMode::Half, -1, alt};
     case pvttFullSweepClockwise: return {SweepMode::Full, 1, alt};
-    default: return {SweepMode::Expanding, 1, alt};
+    case pvttExpandingSweepClockwise: return {SweepMode::Expanding, 1, alt};
+    case pvttWordHalfSweep: return {SweepMode::Half, alt ? -1 : 1, true, true};
+    case pvttWordFullSweep: return {SweepMode::Full, alt ? -1 : 1, true, true};
+    default: return {SweepMode::Expanding, 1, true, true};
     }
 }
 
@@ -117,18 +122,30 @@ void DrawSweep(TPVTransitionEffects& engine, int w, int h)
     const int p = engine.Percent;
     const int cx = w / 2;
     const int cy = h / 2;
+    QRegion word;
+    if (m.Word) {
+        const TPVTransitionRect rect{MulDiv(w, 15, 100), MulDiv(h, 15, 100), MulDiv(w, 85, 100), MulDiv(h, 85, 100)};
+        word = CreateWordRegion(rect, p, 0, 100, true, true).value_or(QRegion());
+    }
+    // The word joins the sweep in the second half.
+    auto sweep = [&](int pct, bool flip) {
+        QRegion region = SweepRegion(m, cx, cy, pct, flip);
+        return m.Word && p > 50 ? region.united(word) : region;
+    };
     if (!m.TwoPhase) {
-        DrawThroughRegion(engine.Frame, w, h, SweepRegion(m, cx, cy, p, false), engine.Target);
+        DrawThroughRegion(engine.Frame, w, h, sweep(p, false), engine.Target);
         return;
     }
     if (p < 50) {
-        // A black sweep covers the source at double speed.
-        FillThroughRegion(engine.Frame, SweepRegion(m, cx, cy, 2 * p, false), 0);
+        // A black sweep covers the source at double speed; the target's word shows through it.
+        const QRegion region = sweep(2 * p, false);
+        FillThroughRegion(engine.Frame, region, 0);
+        if (m.Word)
+            DrawThroughRegion(engine.Frame, w, h, region.intersected(word), engine.Target);
     } else {
         // Then the target sweeps in over black.
         engine.Frame.FillRect(QRect(0, 0, w, h), 0);
-        DrawThroughRegion(engine.Frame, w, h, SweepRegion(m, cx, cy, 2 * p - 100, m.Mode == SweepMode::Expanding),
-                          engine.Target);
+        DrawThroughRegion(engine.Frame, w, h, sweep(2 * p - 100, m.Mode == SweepMode::Expanding), engine.Target);
     }
 }
 
@@ -314,7 +331,10 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
     case pvttSweepClockwise:
     case pvttSweepCounterClockwise:
     case pvttFullSweepClockwise:
-    case pvttExpandingSweepClockwise: DrawSweep(engine, w, h); return;
+    case pvttExpandingSweepClockwise:
+    case pvttWordHalfSweep:
+    case pvttWordFullSweep:
+    case pvttWordFullExpandingSweep: DrawSweep(engine, w, h); return;
     default: return;
     }
     DrawThroughRegion(engine.Frame, w, h, region, engine.Target);

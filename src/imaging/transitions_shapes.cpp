@@ -2,6 +2,7 @@
 #include "imaging/number_helpers.h"
 #include "imaging/transition_families.h"
 #include "imaging/transition_mask.h"
+#include "imaging/transition_word_region.h"
 #include "platform/clock.h"
 
 #include <QPainterPath>
@@ -28,6 +29,16 @@ int RoundInt(double value)
 
 constexpr int kEllipseKind = 101;  // an ellipse or a rounded rectangle
 constexpr int kDiamondKind = 102;
+constexpr int kWordKind = 100;  // the transition word
+
+// How a word effect cuts its word: the letters by percentage between From and To, or the whole word.
+struct WordCut {
+    int Percent = 0;
+    int From = 0;
+    int To = 100;
+    bool CellHeight = true;
+    bool Whole = false;
+};
 
 QRect EdgeRect(int left, int top, int right, int bottom)
 {
@@ -59,10 +70,13 @@ QRegion Diamond(QPoint a, QPoint b, QPoint c, QPoint d)
 }
 
 // A rectangle of no size holds no shape, whatever its kind.
-QRegion Shape(int kind, int left, int top, int right, int bottom)
+QRegion Shape(int kind, int left, int top, int right, int bottom, const WordCut& cut = {})
 {
     if (right <= left || bottom <= top)
         return {};
+    if (kind == kWordKind)
+        return CreateWordRegion({left, top, right, bottom}, cut.Percent, cut.From, cut.To, cut.Whole, cut.CellHeight)
+            .value_or(QRegion());
     if (kind == kEllipseKind)
         return Ellipse(left, top, right, bottom);
     return CreateShapeRegionInRect(kind, {left, top, right, bottom});
@@ -71,7 +85,7 @@ QRegion Shape(int kind, int left, int top, int right, int bottom)
 // Kinds whose outlines are not nested from step to step start each step from the source.
 bool NotNested(int kind)
 {
-    return kind == 10 || kind == 16;
+    return kind == 10 || kind == 16 || kind == kWordKind;
 }
 
 int HeartKind()
@@ -81,7 +95,7 @@ int HeartKind()
 
 // ---- Shape wipes ----
 
-QRegion ShapeWipeRegion(double scale, bool in, int kind, const TPVProgressExtents& ex)
+QRegion ShapeWipeRegion(double scale, bool in, int kind, const TPVProgressExtents& ex, const WordCut& cut)
 {
     const int w = ex.W;
     const int h = ex.H;
@@ -93,25 +107,25 @@ QRegion ShapeWipeRegion(double scale, bool in, int kind, const TPVProgressExtent
         if (kind == kEllipseKind)
             return RoundedRect(d - sw, e - sh, d + sw, e + sh, sw * 9 / 5, sh * 9 / 5);
         if (scale == 1)
-            return Shape(kind, d - sw, e - sh, d + sw, e + sh);
+            return Shape(kind, d - sw, e - sh, d + sw, e + sh, cut);
         const int g = RoundInt(scale * sw);
         const int k = RoundInt(scale * sh);
-        return Shape(kind, d - g, e - k, d + g, e + k);
+        return Shape(kind, d - g, e - k, d + g, e + k, cut);
     }
     QRegion inner;
     if (kind == kEllipseKind) {
         inner = RoundedRect(sw - d, sh - e, 3 * d - sw, 3 * e - sh, (w - sw) * 9 / 5, (h - sh) * 9 / 5);
-    } else if (scale != 1) {
+    } else if (scale != 1 || kind == kWordKind) {
         const int m = RoundInt(scale * (w - sw)) / 2;
         const int t = RoundInt(scale * (h - sh)) / 2;
-        inner = Shape(kind, sw - d - m, sh - e - t, 3 * d + m - sw, 3 * e + t - sh);
+        inner = Shape(kind, sw - d - m, sh - e - t, 3 * d + m - sw, 3 * e + t - sh, cut);
     } else {
-        inner = Shape(kind, sw - d, sh - e, 3 * d - sw, 3 * e - sh);
+        inner = Shape(kind, sw - d, sh - e, 3 * d - sw, 3 * e - sh, cut);
     }
     return QRegion(0, 0, w, h).xored(inner);
 }
 
-QRegion InAndOutRegion(double scale, int kind, const TPVProgressExtents& ex)
+QRegion InAndOutRegion(double scale, int kind, const TPVProgressExtents& ex, int percent)
 {
     const int b = ex.W / 2;
     const int c = ex.H / 2;
@@ -123,19 +137,22 @@ QRegion InAndOutRegion(double scale, int kind, const TPVProgressExtents& ex)
             .xored(Diamond({d, c}, {b, e}, {h - d, c}, {b, 2 * c - e}));
     const int l = RoundInt(scale * d);
     const int m = RoundInt(scale * e);
-    return Shape(kind, -l, -m, h + l, 2 * c + m).xored(Shape(kind, d, e, h - d, 2 * c - e));
+    // The word's two outlines cut their letters on two schedules.
+    const WordCut outer{percent, 0, 50};
+    const WordCut inner{percent, 10, 80};
+    return Shape(kind, -l, -m, h + l, 2 * c + m, outer).xored(Shape(kind, d, e, h - d, 2 * c - e, inner));
 }
 
 // ---- Grids of shapes ----
 
 // The same shape of half size r at every centre: made once and moved.
-void AddExpandingShapes(TPVTransitionMask& mask, double scale, int kind, int p, int w, int h)
+void AddExpandingShapes(TPVTransitionMask& mask, double scale, int kind, int p, int w, int h, const WordCut& cut = {})
 {
     const int a = std::min(w, h) / 10 + 1;
     const int r = MulDiv(RoundInt(scale * a), p, 200);
     if (r <= 0)
         return;
-    const QRegion shape = Shape(kind, -r, -r, r, r);
+    const QRegion shape = Shape(kind, -r, -r, r, r, cut);
     for (int x = a; x - a < w; x += 2 * a)
         for (int y = a; y - a < h; y += 2 * a)
             mask.Add(shape.translated(x, y));
@@ -143,13 +160,13 @@ void AddExpandingShapes(TPVTransitionMask& mask, double scale, int kind, int p, 
 
 // Cells chosen at random with the picture's fixed seed, so that a cell chosen once stays chosen.
 void AddRandomShapes(TPVTransitionEffects& engine, TPVTransitionMask& mask, double pitch, int divisor, int kind, int w,
-                     int h)
+                     int h, const WordCut& cut = {})
 {
     const int p = engine.Percent;
     const int r = std::min(w, h) / divisor + 1;
     // On small frames the pitch times the size rounds to 0; a step of 1 still walks the grid.
     const int d = std::max(static_cast<int>(pitch * r), 1);
-    const QRegion shape = Shape(kind, -r, -r, r, r);
+    const QRegion shape = Shape(kind, -r, -r, r, r, cut);
     const std::uint32_t saved = engine.Random.Seed;
     engine.Random.Seed = engine.BitmapHandle;
     for (int x = d; x - d < w; x += 2 * d)
@@ -308,51 +325,63 @@ void DrawShapeStep(TPVTransitionEffects& engine)
     const int h = ex.H;
     const TPVTransitionType type = engine.Transition;
 
+    const bool alt = Alternate();
     struct Wipe {
         TPVTransitionType Type;
         double Scale;
+        double AlternateScale;
         bool In;
-        int Kind;  // -1: the heart of the settings
+        int Kind;  // -1: the heart of the settings, -2: the explosion of the settings
+        int From = 0;
+        int To = 100;
     };
     static constexpr Wipe kWipes[] = {
-        {pvttCircularWipeFromCenter, 1, false, kEllipseKind},
-        {pvttCircularWipeToCenter, 1, true, kEllipseKind},
-        {pvttHeartWipeOut, 1.3, false, -1},
-        {pvttHeartWipeIn, 1.3, true, -1},
-        {pvttStar5WipeOut, 1.6, false, 0},
-        {pvttStar5WipeIn, 1.6, true, 0},
-        {pvttStar6WipeOut, 1.3, false, 1},
-        {pvttStar6WipeIn, 1.3, true, 1},
-        {pvttExplosionWipeOut, 1, false, -2},
-        {pvttExplosionWipeIn, 1, true, -2},
-        {pvttCrossWipeOut, 3.6, false, 10},
-        {pvttCrossWipeIn, 3.5, true, 10},
+        {pvttCircularWipeFromCenter, 1, 1, false, kEllipseKind},
+        {pvttCircularWipeToCenter, 1, 1, true, kEllipseKind},
+        {pvttHeartWipeOut, 1.3, 1.3, false, -1},
+        {pvttHeartWipeIn, 1.3, 1.3, true, -1},
+        {pvttStar5WipeOut, 1.6, 1.6, false, 0},
+        {pvttStar5WipeIn, 1.6, 1.6, true, 0},
+        {pvttStar6WipeOut, 1.3, 1.3, false, 1},
+        {pvttStar6WipeIn, 1.3, 1.3, true, 1},
+        {pvttExplosionWipeOut, 1, 1, false, -2},
+        {pvttExplosionWipeIn, 1, 1, true, -2},
+        {pvttCrossWipeOut, 3.6, 3.6, false, 10},
+        {pvttCrossWipeIn, 3.5, 3.5, true, 10},
+        {pvttWordWipeOut, 3, 6, false, kWordKind, 0, 60},
+        {pvttWordWipeIn, 3, 6, true, kWordKind, 60, 100},
     };
-    auto kindOf = [](int kind) { return kind == -1 ? HeartKind() : kind == -2 ? (Alternate() ? 9 : 8) : kind; };
+    auto kindOf = [alt](int kind) { return kind == -1 ? (alt ? 16 : 15) : kind == -2 ? (alt ? 9 : 8) : kind; };
     for (const Wipe& wipe : kWipes)
         if (wipe.Type == type) {
             const int kind = kindOf(wipe.Kind);
             if (NotNested(kind))
                 engine.Frame.CopyFrom(engine.Source);
-            DrawThroughRegion(engine.Frame, w, h, ShapeWipeRegion(wipe.Scale, wipe.In, kind, ex), engine.Target);
+            const WordCut cut{p, wipe.From, wipe.To};
+            DrawThroughRegion(engine.Frame, w, h,
+                              ShapeWipeRegion(alt ? wipe.AlternateScale : wipe.Scale, wipe.In, kind, ex, cut),
+                              engine.Target);
             return;
         }
 
     struct InAndOut {
         TPVTransitionType Type;
         double Scale;
+        double AlternateScale;
         int Kind;
     };
     static constexpr InAndOut kInAndOut[] = {
-        {pvttDiagonalBoxWipe, 1, kDiamondKind}, {pvttHeartWipeInAndOut, 1.6, -1},     {pvttStar5WipeInAndOut, 2.4, 0},
-        {pvttStar6WipeInAndOut, 1.6, 1},        {pvttExplosionWipeInAndOut, 1.1, -2},
+        {pvttDiagonalBoxWipe, 1, 1, kDiamondKind}, {pvttHeartWipeInAndOut, 1.6, 1.6, -1},
+        {pvttStar5WipeInAndOut, 2.4, 2.4, 0},      {pvttStar6WipeInAndOut, 1.6, 1.6, 1},
+        {pvttExplosionWipeInAndOut, 1.1, 1.1, -2}, {pvttWordWipeInAndOut, 4, 8, kWordKind},
     };
     for (const InAndOut& io : kInAndOut)
         if (io.Type == type) {
             const int kind = kindOf(io.Kind);
-            if (kind == 16)
+            if (kind == 16 || kind == kWordKind)
                 engine.Frame.CopyFrom(engine.Source);
-            DrawThroughRegion(engine.Frame, w, h, InAndOutRegion(io.Scale, kind, ex), engine.Target);
+            DrawThroughRegion(engine.Frame, w, h, InAndOutRegion(alt ? io.AlternateScale : io.Scale, kind, ex, p),
+                              engine.Target);
             return;
         }
 
@@ -373,6 +402,16 @@ void DrawShapeStep(TPVTransitionEffects& engine)
     case pvttRandomStar6s: AddRandomShapes(engine, mask, 0.4, 14, 1, w, h); break;
     case pvttRandomExplosions: AddRandomShapes(engine, mask, 0.5, 18, p % 2 == 0 ? 8 : 9, w, h); break;
     case pvttRandomPuzzlePieces: AddPuzzlePieces(engine, mask, w, h); break;
+    case pvttRandomWord:
+        // Single letters nest from step to step; a longer word changes its letter and starts from the source.
+        if (GetGlobalSettings().WordTransitionParams.Word.size() > 1)
+            engine.Frame.CopyFrom(engine.Source);
+        AddRandomShapes(engine, mask, alt ? 0.2 : 0.4, 14, kWordKind, w, h, WordCut{p, 0, 50, false, false});
+        break;
+    case pvttExpandingWord:
+        engine.Frame.CopyFrom(engine.Source);
+        AddExpandingShapes(mask, alt ? 12 : 6, kWordKind, p, w, h, WordCut{p, 0, 50});
+        break;
     case pvttPacmanFromLeft:
     case pvttPacmanFromRight:
     case pvttPacman3Row:
