@@ -140,3 +140,25 @@ TEST_F(BarsTransitions, BlindsOpenEveryBandAtTheSameRate)
     for (int y = 0; y < 400; ++y)
         ASSERT_EQ(run.Shown(100, y), y >= 5 && (y - 5) % 22 < 12) << y;
 }
+
+TEST_F(BarsTransitions, RandomBoxesWithAWordDissolveAroundTheWordFirstAndInsideItAfterwards)
+{
+    TransitionRun around(pvttRandomBoxesWithWord, 400, 300);
+    around.StepAt(60);
+    // Every box is chosen at 60 %: everything but the word.
+    const auto at60 = around.Pixels24();
+    EXPECT_TRUE(around.Shown(5, 5));
+    EXPECT_TRUE(around.Shown(395, 295));
+    EXPECT_LT(around.ShownCount(), around.Pixels() * 95 / 100);
+    EXPECT_GT(around.ShownCount(), around.Pixels() / 2);
+
+    TransitionRun inside(pvttRandomBoxesWithWord, 400, 300);
+    inside.StepAt(61);
+    EXPECT_GT(inside.ShownCount(), 0);
+    const auto at61 = inside.Pixels24();
+    for (std::size_t i = 0; i < at61.size(); ++i)
+        ASSERT_TRUE(at61[i] != TransitionRun::kTarget || at60[i] != TransitionRun::kTarget) << "only inside the word";
+    inside.StepAt(100);
+    around.StepAt(100);
+    EXPECT_EQ(around.ShownCount(), around.Pixels());
+}

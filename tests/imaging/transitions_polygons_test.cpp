@@ -123,3 +123,20 @@ TEST_F(PolygonTransitions, DiamondsCrossesAndTrianglesEndWithTheTarget)
         EXPECT_GT(run.ShownCount(), run.Pixels() * 99 / 100) << TransitionName(type).toStdString();
     }
 }
+
+TEST_F(PolygonTransitions, WordSweepsShowTheTargetsWordThroughTheBlackSweep)
+{
+    for (TPVTransitionType type : {pvttWordHalfSweep, pvttWordFullSweep, pvttWordFullExpandingSweep}) {
+        TransitionRun run(type, 400, 300, 128);
+        run.StepAt(49);
+        EXPECT_GT(run.CountWhere([](std::uint8_t v) { return v == 0; }), 0);
+        EXPECT_GT(run.CountWhere([](std::uint8_t v) { return v == 128; }), 0);
+        EXPECT_GT(run.ShownCount(), 0) << "the word";
+        run.StepAt(50);
+        EXPECT_EQ(run.CountWhere([](std::uint8_t v) { return v == 0; }), run.Pixels());
+        run.StepAt(51);
+        EXPECT_GT(run.ShownCount(), 0);
+        run.StepAt(100);
+        EXPECT_GT(run.ShownCount(), run.Pixels() * 9 / 10);
+    }
+}

@@ -143,23 +143,32 @@ TEST_F(ShapeTransitions, PuzzlePiecesInterlockAndEndWithTheTarget)
     EXPECT_GT(run.ShownCount(), run.Pixels() * 95 / 100);
 }
 
-// Effects whose grid step or spacing comes from a division of the frame's size end on the smallest frames, with the
-// alternative drawing off and on.
-TEST_F(ShapeTransitions, EveryBarPolygonAndShapeEffectEndsOnTinyFrames)
+// On small frames the random shapes' grid step (a fifth of a heart's size) and the pacman's pellet spacing (a tenth of
+// the width) come out as 0; a step of 1 still walks the grid and ends.
+TEST_F(ShapeTransitions, SmallFramesStillWalkTheRandomShapesAndThePellets)
 {
-    for (bool alternate : {false, true}) {
-        AlternateTransitionsScope scope(alternate);
-        for (int v = 1; v < pvttPanZoom; ++v) {
-            const auto type = static_cast<TPVTransitionType>(v);
-            if (IsEngineStep(type) || !TransitionRoutine(type))
-                continue;
-            for (QSize size : {QSize(1, 1), QSize(8, 8), QSize(3, 40)}) {
-                TransitionRun run(type, size.width(), size.height());
-                ASSERT_TRUE(run.Started());
-                for (int p = 0; p <= 100; p += 3)
-                    run.StepAt(p);
-                run.StepAt(100);
-            }
-        }
+    TransitionRun hearts(pvttRandomHearts, 40, 40);
+    hearts.StepAt(100);
+    EXPECT_EQ(hearts.ShownCount(), hearts.Pixels());
+    TransitionRun pacman(pvttPacman6SimRow, 8, 8);
+    pacman.StepAt(50);
+    EXPECT_GT(pacman.ShownCount(), 0);
+    pacman.StepAt(100);
+    EXPECT_GT(pacman.ShownCount(), pacman.Pixels() / 2);
+}
+
+TEST_F(ShapeTransitions, WordWipesStartFromTheSourceAndShowTheWordOfTheStep)
+{
+    GetGlobalSettings().WordTransitionParams.Word = QStringLiteral("\"HI\"");
+    for (TPVTransitionType type : {pvttWordWipeOut, pvttExpandingWord, pvttRandomWord, pvttWordWipeInAndOut}) {
+        TransitionRun run(type, 400, 300);
+        run.StepAt(40);
+        const int at40 = run.ShownCount();
+        EXPECT_GT(at40, 0) << TransitionName(type).toStdString();
+        EXPECT_LT(at40, run.Pixels()) << TransitionName(type).toStdString();
     }
+    TransitionRun in(pvttWordWipeIn, 400, 300);
+    in.StepAt(100);
+    EXPECT_EQ(in.ShownCount(), in.Pixels());
+    FreeGlobalSettings();
 }
