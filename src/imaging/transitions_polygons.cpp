@@ -1,6 +1,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/number_helpers.h"
 #include "imaging/transition_families.h"
+#include "imaging/transition_mask.h"
 #include "imaging/transition_word_region.h"
 
 #include <QPoint>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -133,7 +135,7 @@ void DrawSweep(TPVTransitionEffects& engine, int w, int h)
         return m.Word && p > 50 ? region.united(word) : region;
     };
     if (!m.TwoPhase) {
-        DrawThroughRegion(engine.Frame, w, h, sweep(p, false), engine.Target);
+        TPVTransitionMask::DrawThroughRegion(engine.Frame, sweep(p, false), engine.Target);
         return;
     }
     if (p < 50) {
@@ -141,11 +143,12 @@ void DrawSweep(TPVTransitionEffects& engine, int w, int h)
         const QRegion region = sweep(2 * p, false);
         FillThroughRegion(engine.Frame, region, 0);
         if (m.Word)
-            DrawThroughRegion(engine.Frame, w, h, region.intersected(word), engine.Target);
+            TPVTransitionMask::DrawThroughRegion(engine.Frame, region.intersected(word), engine.Target);
     } else {
         // Then the target sweeps in over black.
         engine.Frame.FillRect(QRect(0, 0, w, h), 0);
-        DrawThroughRegion(engine.Frame, w, h, sweep(2 * p - 100, m.Mode == SweepMode::Expanding), engine.Target);
+        TPVTransitionMask::DrawThroughRegion(engine.Frame, sweep(2 * p - 100, m.Mode == SweepMode::Expanding),
+                                             engine.Target);
     }
 }
 
@@ -295,28 +298,30 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
     case pvttSpirallingRectangleCounterClockwise:
     case pvttTriangularWipe: region = RotatingRegion(engine.Transition, p, w, h, ex); break;
     case pvttExpandingTriangles: {
+        // One triangle, moved to every centre.
         const int cw = w / 10 + 1;
         const int ch = h / 10 + 1;
         const int hx = MulDiv(cw, p, 50);
         const int hy = MulDiv(ch, p, 50);
-        const bool up = Alternate();
-        QRegion all;
+        const QRegion shape =
+            Alternate() ? Polygon({{-hx, hy}, {0, -hy}, {hx, hy}}) : Polygon({{-hx, -hy}, {0, hy}, {hx, -hy}});
+        TPVTransitionMask mask(w, h);
         for (int x = cw; x - cw < w; x += 2 * cw)
             for (int y = ch; y - ch < h + ch; y += 2 * ch)
-                all += up ? Polygon({{x - hx, y + hy}, {x, y - hy}, {x + hx, y + hy}})
-                          : Polygon({{x - hx, y - hy}, {x, y + hy}, {x + hx, y - hy}});
-        region = all;
-        break;
+                mask.Add(shape.translated(x, y));
+        mask.DrawThrough(engine.Frame, engine.Target);
+        return;
     }
     case pvttExpandingDiamonds: {
         const int n = std::min(w, h) / 10 + 1;
         const int a = MulDiv(n, p, 50);
-        QRegion all;
+        const QRegion shape = Polygon({{-a, 0}, {0, -a}, {a, 0}, {0, a}});
+        TPVTransitionMask mask(w, h);
         for (int x = n; x - n < w; x += 2 * n)
             for (int y = n; y - n < h; y += 2 * n)
-                all += Polygon({{x - a, y}, {x, y - a}, {x + a, y}, {x, y + a}});
-        region = all;
-        break;
+                mask.Add(shape.translated(x, y));
+        mask.DrawThrough(engine.Frame, engine.Target);
+        return;
     }
     case pvttZigzagWipeFromHorizon: region = ZigzagBand(w, h, p, false); break;
     case pvttZigzagWipeFromVerticalCenter: region = ZigzagBand(w, h, p, true); break;
@@ -324,9 +329,9 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
     case pvttZigzagWipeToVerticalCenter:
         // The whole target, then a band of the source shrinking onto the middle.
         engine.Frame.CopyFrom(engine.Target);
-        DrawThroughRegion(engine.Frame, w, h,
-                          ZigzagBand(w, h, 100 - p, engine.Transition == pvttZigzagWipeToVerticalCenter),
-                          engine.Source);
+        TPVTransitionMask::DrawThroughRegion(
+            engine.Frame, ZigzagBand(w, h, 100 - p, engine.Transition == pvttZigzagWipeToVerticalCenter),
+            engine.Source);
         return;
     case pvttSweepClockwise:
     case pvttSweepCounterClockwise:
@@ -337,7 +342,7 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
     case pvttWordFullExpandingSweep: DrawSweep(engine, w, h); return;
     default: return;
     }
-    DrawThroughRegion(engine.Frame, w, h, region, engine.Target);
+    TPVTransitionMask::DrawThroughRegion(engine.Frame, region, engine.Target);
 }
 
 namespace {
@@ -391,16 +396,17 @@ void DrawTwistStep(TPVTransitionEffects& engine)
     const bool in = engine.Transition == pvttMultipleAngledTwistIn;
     if (!in)
         engine.Frame.CopyFrom(engine.Target);
+    const TPVTransitionPicture& tiles = in ? engine.Target : engine.Source;
     for (int i = 0; i <= 3; ++i)
         for (int j = 0; j <= 5; ++j) {
             const int x = j * tw;
             const int y = i * th;
             const QRectF tile(x, y, tw, th);
             if (in)
-                DrawInto(engine.Frame, engine.Target, tile, QPointF(x + (tw - b) / 2, y + (th - c) / 2),
-                         QPointF(x + tw, y - 1), QPointF(x - 1, y + th));
+                DrawInto(engine.Frame, tiles, tile, QPointF(x + (tw - b) / 2, y + (th - c) / 2), QPointF(x + tw, y - 1),
+                         QPointF(x - 1, y + th));
             else
-                DrawInto(engine.Frame, engine.Source, tile, QPointF(x + b / 2, y + c / 2), QPointF(x + tw, y),
+                DrawInto(engine.Frame, tiles, tile, QPointF(x + b / 2, y + c / 2), QPointF(x + tw, y),
                          QPointF(x, y + th));
         }
 }

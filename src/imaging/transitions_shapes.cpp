@@ -312,7 +312,7 @@ void DrawPacman(TPVTransitionEffects& engine, const TPVProgressExtents& ex)
         region = PacmanRow(i * rh, a, m.Reversed || i % 2 == 1, true, engine.PacmanMouth, w, rh);
     }
     engine.Frame.CopyFrom(engine.Source);
-    DrawThroughRegion(engine.Frame, ex.W, ex.H, region, engine.Target);
+    TPVTransitionMask::DrawThroughRegion(engine.Frame, region, engine.Target);
 }
 
 }  // namespace
@@ -358,9 +358,9 @@ void DrawShapeStep(TPVTransitionEffects& engine)
             if (NotNested(kind))
                 engine.Frame.CopyFrom(engine.Source);
             const WordCut cut{p, wipe.From, wipe.To};
-            DrawThroughRegion(engine.Frame, w, h,
-                              ShapeWipeRegion(alt ? wipe.AlternateScale : wipe.Scale, wipe.In, kind, ex, cut),
-                              engine.Target);
+            TPVTransitionMask::DrawThroughRegion(
+                engine.Frame, ShapeWipeRegion(alt ? wipe.AlternateScale : wipe.Scale, wipe.In, kind, ex, cut),
+                engine.Target);
             return;
         }
 
@@ -380,8 +380,8 @@ void DrawShapeStep(TPVTransitionEffects& engine)
             const int kind = kindOf(io.Kind);
             if (kind == 16 || kind == kWordKind)
                 engine.Frame.CopyFrom(engine.Source);
-            DrawThroughRegion(engine.Frame, w, h, InAndOutRegion(alt ? io.AlternateScale : io.Scale, kind, ex, p),
-                              engine.Target);
+            TPVTransitionMask::DrawThroughRegion(
+                engine.Frame, InAndOutRegion(alt ? io.AlternateScale : io.Scale, kind, ex, p), engine.Target);
             return;
         }
 
