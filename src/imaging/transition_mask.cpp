@@ -14,7 +14,6 @@ TPVTransitionMask::TPVTransitionMask(int width, int height)
 template <typename Op>
 void TPVTransitionMask::Apply(int left, int top, int right, int bottom, Op op)
 {
-    ++shapes_;
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width_);
@@ -47,14 +46,12 @@ void TPVTransitionMask::Add(const QRegion& region)
 {
     for (const QRect& r : region)
         Add(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-    shapes_ -= static_cast<int>(region.rectCount()) - 1;
 }
 
 void TPVTransitionMask::Remove(const QRegion& region)
 {
     for (const QRect& r : region)
         Remove(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-    shapes_ -= static_cast<int>(region.rectCount()) - 1;
 }
 
 void TPVTransitionMask::Xor(const QRegion& region)
@@ -62,7 +59,6 @@ void TPVTransitionMask::Xor(const QRegion& region)
     // The rectangles of a region never overlap, so toggling each toggles the region.
     for (const QRect& r : region)
         Xor(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-    shapes_ -= static_cast<int>(region.rectCount()) - 1;
 }
 
 void TPVTransitionMask::Intersect(const TPVTransitionMask& other)
@@ -70,11 +66,6 @@ void TPVTransitionMask::Intersect(const TPVTransitionMask& other)
     const std::size_t n = std::min(bits_.size(), other.bits_.size());
     for (std::size_t i = 0; i < n; ++i)
         bits_[i] &= other.bits_[i];
-}
-
-bool TPVTransitionMask::Contains(int x, int y) const
-{
-    return x >= 0 && y >= 0 && x < width_ && y < height_ && bits_[static_cast<std::size_t>(y) * width_ + x] != 0;
 }
 
 void TPVTransitionMask::DrawThrough(TPVTransitionPicture& frame, const TPVTransitionPicture& target) const

@@ -25,10 +25,6 @@ public:
     /// Keeps only the pixels set in both masks (of the same size).
     void Intersect(const TPVTransitionMask& other);
 
-    /// Rectangles and regions given so far: what a step of the effect drew, for tests that bound the work.
-    int Shapes() const { return shapes_; }
-    bool Contains(int x, int y) const;
-
     /// Copies the target into the frame wherever the mask is set; nothing where it is clear.
     void DrawThrough(TPVTransitionPicture& frame, const TPVTransitionPicture& target) const;
     /// Copies a picture into the frame through a region, as DrawThroughRegion does (nothing without a region), by
@@ -42,6 +38,5 @@ private:
 
     int width_;
     int height_;
-    int shapes_ = 0;
     std::vector<std::uint8_t> bits_;
 };
