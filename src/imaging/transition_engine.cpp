@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -25,11 +26,24 @@ void FillPicture(TPVTransitionPicture& picture, TPVBitmap& from)
 
 }  // namespace
 
+TPVLoopCount::~TPVLoopCount()
+{
+    engine_.MostLoopPasses = std::max(engine_.MostLoopPasses, passes_);
+}
+
 TPVTransitionEffects::TPVTransitionEffects(TPVTransitionHost* view) : view_(view)
 {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { TimerTick(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        // A failing step would fail again at every tick, and nothing may leave the event loop: the transition ends.
+        try {
+            TimerTick();
+        } catch (const std::exception&) {
+            timer_.stop();
+            Stop();
+        }
+    });
 }
 
 TPVTransitionEffects::~TPVTransitionEffects()
@@ -167,6 +181,7 @@ void TPVTransitionEffects::FinishTick(std::uint32_t elapsed)
 
 void TPVTransitionEffects::PaintFrame()
 {
+    MostLoopPasses = 0;
     if (IsEngineStep(Transition)) {
         const TPVTransitionRoutine routine = TransitionRoutine(Transition);
         if (!routine)

@@ -81,6 +81,21 @@ TPVTransitionRoutine TransitionRoutine(TPVTransitionType type);
 /// percentages on a frame kept from the source.
 bool IsEngineStep(TPVTransitionType type);
 
+/// Counts the passes of one loop of an effect over shapes, rows or cells, so that the tests can hold every loop to
+/// the frame's pixels: an effect whose step came from a division of a tiny frame's size would otherwise loop on.
+class TPVLoopCount {
+public:
+    explicit TPVLoopCount(TPVTransitionEffects& engine) : engine_(engine) {}
+    ~TPVLoopCount();
+    TPVLoopCount(const TPVLoopCount&) = delete;
+    TPVLoopCount& operator=(const TPVLoopCount&) = delete;
+    void Pass() { ++passes_; }
+
+private:
+    TPVTransitionEffects& engine_;
+    std::int64_t passes_ = 0;
+};
+
 class TPVTransitionEffects final : public TPVTransitions {
 public:
     /// An engine for a view, or for none (tests and the benchmark: Stop then raises no event).
@@ -100,7 +115,8 @@ public:
     /// pvttNone.
     void Stop() override;
     /// One step (the timer's handler): raises OnStep, paints the frame of Step, raises OnPaint, ends the transition
-    /// once Duration has passed, and computes the next Step from the time passed.
+    /// once Duration has passed, and computes the next Step from the time passed. A step that throws from the timer
+    /// ends the transition.
     void TimerTick();
     /// Builds the frame of the current Step. Throws std::logic_error "Unknown Transition!" for a value without a
     /// routine.
@@ -155,6 +171,9 @@ public:
     int PacmanMouth = 0;          ///< Mouth picture 0 to 3.
     std::int64_t PacmanTick = 0;  ///< The tick count of its last change.
     TPVTransitionRandom Random;
+
+    /// The most passes one loop of this step made (see TPVLoopCount); PaintFrame clears it.
+    std::int64_t MostLoopPasses = 0;
 
     /// The frame as the rectangle the drawn effects get: (0, 0, FrameWidth, FrameHeight).
     TPVTransitionRect FrameRect() const { return {0, 0, FrameWidth, FrameHeight}; }

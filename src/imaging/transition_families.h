@@ -4,7 +4,8 @@
 
 // The drawing routines of the effect families, each in its own file (transitions_NAME.cpp). A routine draws one step
 // of engine.Transition into engine.Frame; TransitionRoutine (transition_dispatch.cpp) says which routine draws which
-// value. Keep the blocks in the order of the dispatch.
+// value. Keep the blocks in the order of the dispatch. A routine counts the passes of each of its loops over shapes,
+// rows or cells with a TPVLoopCount, so that the test of every effect can hold them to the frame's pixels.
 
 // ---- Blends, wipes, slides and pushes (engine steps) ----
 

@@ -24,7 +24,8 @@ class TransitionEffects : public ProgramTest {};
 }  // namespace
 
 // Every effect that has its routine, plain and alternate, at every 32nd step on a frame of a screen, a tiny one and
-// one of a single pixel: each step returns, and the pictures are left the size they were.
+// one of a single pixel: each step returns, no loop passes more often than the frame has pixels (or a few dozen times
+// on the tiniest), and the pictures are left the size they were.
 TEST_F(TransitionEffects, EveryEffectDrawsEveryStepOnFramesOfAnySize)
 {
     TPVBitmap source, target, panZoom;
@@ -60,6 +61,8 @@ TEST_F(TransitionEffects, EveryEffectDrawsEveryStepOnFramesOfAnySize)
                 for (int step = 0; step <= 1024; step += 32) {
                     engine.Step = step;
                     EXPECT_NO_THROW(engine.PaintFrame()) << "at " << step;
+                    EXPECT_LE(engine.MostLoopPasses, std::max<std::int64_t>(size.width() * size.height(), 64))
+                        << "passes of one loop at " << step;
                     engine.RedrawAll = false;
                 }
                 EXPECT_EQ(engine.Frame.Width(), size.width());
