@@ -17,7 +17,7 @@ bool Alternate()
 
 // Interleaved bars of thickness e growing by the extents X (rows) and Y (columns). Up to W (or H) the even bars grow;
 // beyond it the even bars are full and the odd bars grow.
-void AddBars(TPVTransitionMask& mask, int x, int y, int w, int h, int hMode, int vMode)
+void AddBars(TPVLoopCount& loop, TPVTransitionMask& mask, int x, int y, int w, int h, int hMode, int vMode)
 {
     int e = std::min(w, h) / 50;
     if (Alternate())
@@ -26,6 +26,7 @@ void AddBars(TPVTransitionMask& mask, int x, int y, int w, int h, int hMode, int
     if (hMode != 0) {
         const bool second = x > w;
         for (int f = second ? e : 0; f < h + e; f += 2 * e) {
+            loop.Pass();
             if (!second) {
                 switch (hMode) {
                 case 1:
@@ -53,6 +54,7 @@ void AddBars(TPVTransitionMask& mask, int x, int y, int w, int h, int hMode, int
     if (vMode != 0) {
         const bool second = y > h;
         for (int c = second ? e : 0; c < w + e; c += 2 * e) {
+            loop.Pass();
             if (!second) {
                 switch (vMode) {
                 case 1:
@@ -80,7 +82,8 @@ void AddBars(TPVTransitionMask& mask, int x, int y, int w, int h, int hMode, int
 }
 
 // Strips of random length around the extents; the jitter is drawn anew at every step and vanishes at the end.
-void AddShreds(TPVTransitionMask& mask, TPVTransitionRandom& random, int x, int y, int w, int h, int hMode, int vMode)
+void AddShreds(TPVLoopCount& loop, TPVTransitionMask& mask, TPVTransitionRandom& random, int x, int y, int w, int h,
+               int hMode, int vMode)
 {
     int e = std::min(w, h) / 200;
     if (Alternate())
@@ -89,6 +92,7 @@ void AddShreds(TPVTransitionMask& mask, TPVTransitionRandom& random, int x, int 
     if (hMode != 0) {
         const int j = x < w ? w / 10 : 0;
         for (int row = 0; row < h; row += e) {
+            loop.Pass();
             const int m = random.Random(2 * j) + x - j;
             const int bottom = row + e + h % e;
             const int half = m / 2;
@@ -110,6 +114,7 @@ void AddShreds(TPVTransitionMask& mask, TPVTransitionRandom& random, int x, int 
     if (vMode != 0) {
         const int j = y < h ? h / 10 : 0;
         for (int col = 0; col < w; col += e) {
+            loop.Pass();
             const int m = y + random.Random(2 * j) - j;
             const int right = col + e + w % e;
             const int half = m / 2;
@@ -131,14 +136,16 @@ void AddShreds(TPVTransitionMask& mask, TPVTransitionRandom& random, int x, int 
 }
 
 // Whether cell k (1 nearest the solid edge) of a speckle zone is drawn: likely near the edge, rare beyond the limit.
-bool SpeckleCell(TPVTransitionRandom& random, int k, int limit)
+bool SpeckleCell(TPVLoopCount& loop, TPVTransitionRandom& random, int k, int limit)
 {
+    loop.Pass();
     const int r = random.Random(k);
     return k <= limit ? r <= 1 : r == 0;
 }
 
 // A solid part grown by the extents plus random cells in a zone ahead of it.
-void AddSpeckles(TPVTransitionMask& mask, TPVTransitionRandom& random, int x, int y, int w, int h, int hMode, int vMode)
+void AddSpeckles(TPVLoopCount& loop, TPVTransitionMask& mask, TPVTransitionRandom& random, int x, int y, int w, int h,
+                 int hMode, int vMode)
 {
     auto cellOf = [](int zone) { return std::max(Alternate() ? zone / 40 : zone / 20, 2); };
     if (hMode != 0) {
@@ -147,15 +154,16 @@ void AddSpeckles(TPVTransitionMask& mask, TPVTransitionRandom& random, int x, in
         const int n = g / c;
         const int limit = (3 * g) / (4 * c);
         for (int row = 0; row < h; row += c / 2) {
+            loop.Pass();
             if (hMode == 1) {
                 mask.Add(w - x, row, w, row + c);
                 for (int k = n; k >= 1; --k)
-                    if (SpeckleCell(random, k, limit))
+                    if (SpeckleCell(loop, random, k, limit))
                         mask.Add(w - x - c * k, row, w - x - c * k + c, row + c);
             } else {
                 mask.Add(0, row, x, row + c);
                 for (int k = n; k >= 1; --k)
-                    if (SpeckleCell(random, k, limit))
+                    if (SpeckleCell(loop, random, k, limit))
                         mask.Add(x + c * (k - 1), row, x + c * k, row + c);
             }
         }
@@ -166,15 +174,16 @@ void AddSpeckles(TPVTransitionMask& mask, TPVTransitionRandom& random, int x, in
         const int n = g / c;
         const int limit = (3 * g) / (4 * c);
         for (int col = 0; col < w; col += c / 2) {
+            loop.Pass();
             if (vMode == 1) {
                 mask.Add(col, h - y, col + c, h);
                 for (int k = n; k >= 1; --k)
-                    if (SpeckleCell(random, k, limit))
+                    if (SpeckleCell(loop, random, k, limit))
                         mask.Add(col, h - y - c * k, col + c, h - y - c * k + c);
             } else {
                 mask.Add(col, 0, col + c, y);
                 for (int k = n; k >= 1; --k)
-                    if (SpeckleCell(random, k, limit))
+                    if (SpeckleCell(loop, random, k, limit))
                         mask.Add(col, y + c * (k - 1), col + c, y + c * k);
             }
         }
@@ -249,6 +258,7 @@ constexpr ShredCall kShreds[] = {
 
 void BuildRegion(TPVTransitionEffects& engine, TPVTransitionMask& mask, const TPVProgressExtents& ex)
 {
+    TPVLoopCount loop(engine);
     const int p = engine.Percent;
     const int w = ex.W;
     const int h = ex.H;
@@ -258,48 +268,55 @@ void BuildRegion(TPVTransitionEffects& engine, TPVTransitionMask& mask, const TP
         if (b.Type == type) {
             const int x = b.UseX ? (b.DoubleX ? 2 * ex.ScaledW : ex.ScaledW) : 0;
             const int y = b.UseY ? (b.DoubleY ? 2 * ex.ScaledH : ex.ScaledH) : 0;
-            AddBars(mask, x, y, w, h, b.HMode, b.VMode);
+            AddBars(loop, mask, x, y, w, h, b.HMode, b.VMode);
             return;
         }
     for (const ShredCall& s : kShreds)
         if (s.Type == type) {
-            AddShreds(mask, engine.Random, s.UseX ? ex.ScaledW : 0, s.UseY ? ex.ScaledH : 0, w, h, s.HMode, s.VMode);
+            AddShreds(loop, mask, engine.Random, s.UseX ? ex.ScaledW : 0, s.UseY ? ex.ScaledH : 0, w, h, s.HMode,
+                      s.VMode);
             return;
         }
 
     switch (type) {
     case pvttCrisscrossWipeFromBottomLeftTopRight: {
         TPVTransitionMask other(w, h);
-        AddBars(mask, 2 * ex.ScaledW, 2 * ex.ScaledH, w, h, 1, 1);
-        AddBars(other, 2 * ex.ScaledW, 2 * ex.ScaledH, w, h, 2, 2);
+        AddBars(loop, mask, 2 * ex.ScaledW, 2 * ex.ScaledH, w, h, 1, 1);
+        AddBars(loop, other, 2 * ex.ScaledW, 2 * ex.ScaledH, w, h, 2, 2);
         mask.Intersect(other);
         break;
     }
-    case pvttSpeckledWipeFromLeft: AddSpeckles(mask, engine.Random, ex.ScaledW, ex.ScaledH, w, h, 2, 0); break;
-    case pvttSpeckledWipeFromRight: AddSpeckles(mask, engine.Random, ex.ScaledW, ex.ScaledH, w, h, 1, 0); break;
-    case pvttSpeckledWipeFromTop: AddSpeckles(mask, engine.Random, ex.ScaledW, ex.ScaledH, w, h, 0, 2); break;
-    case pvttSpeckledWipeFromBottom: AddSpeckles(mask, engine.Random, ex.ScaledW, ex.ScaledH, w, h, 0, 1); break;
+    case pvttSpeckledWipeFromLeft: AddSpeckles(loop, mask, engine.Random, ex.ScaledW, ex.ScaledH, w, h, 2, 0); break;
+    case pvttSpeckledWipeFromRight: AddSpeckles(loop, mask, engine.Random, ex.ScaledW, ex.ScaledH, w, h, 1, 0); break;
+    case pvttSpeckledWipeFromTop: AddSpeckles(loop, mask, engine.Random, ex.ScaledW, ex.ScaledH, w, h, 0, 2); break;
+    case pvttSpeckledWipeFromBottom: AddSpeckles(loop, mask, engine.Random, ex.ScaledW, ex.ScaledH, w, h, 0, 1); break;
 
     case pvttExpandingRectangles: {
         const int n = std::min(w, h) / 10 + 1;
         const int a = MulDiv(n, p, 100);
         for (int x = n; x - n < w; x += 2 * n)
-            for (int y = n; y - n < h; y += 2 * n)
+            for (int y = n; y - n < h; y += 2 * n) {
+                loop.Pass();
                 mask.Add(x - a, y - a, x + a, y + a);
+            }
         break;
     }
     case pvttHorizontalBlinds: {
         const int n = h / 40 + 1;
         const int a = MulDiv(n, p, 100);
-        for (int y = n; y - n < h; y += 2 * n)
+        for (int y = n; y - n < h; y += 2 * n) {
+            loop.Pass();
             mask.Add(0, y - a, w, y + a);
+        }
         break;
     }
     case pvttVerticalBlinds: {
         const int n = w / 40 + 1;
         const int a = MulDiv(n, p, 100);
-        for (int x = n; x - n < w; x += 2 * n)
+        for (int x = n; x - n < w; x += 2 * n) {
+            loop.Pass();
             mask.Add(x - a, 0, x + a, h);
+        }
         break;
     }
     case pvttUnevenBlindsFromLeft:
@@ -309,11 +326,15 @@ void BuildRegion(TPVTransitionEffects& engine, TPVTransitionMask& mask, const TP
             break;
         const int a = MulDiv(pitch, p, 100);
         if (type == pvttUnevenBlindsFromLeft)
-            for (int x = 0; x < w; x += pitch)
+            for (int x = 0; x < w; x += pitch) {
+                loop.Pass();
                 mask.Add(x, 0, x + a, h);
+            }
         else
-            for (int x = w; x > 0; x -= pitch)
+            for (int x = w; x > 0; x -= pitch) {
+                loop.Pass();
                 mask.Add(x - a, 0, x, h);
+            }
         break;
     }
     case pvttUnevenBlindsFromTop:
@@ -323,11 +344,15 @@ void BuildRegion(TPVTransitionEffects& engine, TPVTransitionMask& mask, const TP
             break;
         const int a = MulDiv(pitch, p, 100);
         if (type == pvttUnevenBlindsFromTop)
-            for (int y = 0; y < h; y += pitch)
+            for (int y = 0; y < h; y += pitch) {
+                loop.Pass();
                 mask.Add(0, y, w, y + a);
+            }
         else
-            for (int y = h; y > 0; y -= pitch)
+            for (int y = h; y > 0; y -= pitch) {
+                loop.Pass();
                 mask.Add(0, y - a, w, y);
+            }
         break;
     }
     case pvttRectanglesFromTheLeft:
@@ -364,9 +389,11 @@ void BuildRegion(TPVTransitionEffects& engine, TPVTransitionMask& mask, const TP
         const int m = std::min(w, h) / 20;
         const int c = (Alternate() ? m / 2 : m) + 1;
         for (int x = c; x - c < w; x += 2 * c)
-            for (int y = c; y - c < h; y += 2 * c)
+            for (int y = c; y - c < h; y += 2 * c) {
+                loop.Pass();
                 if (engine.Random.Random(100) < p)
                     mask.Add(x - c, y - c, x + c, y + c);
+            }
         engine.Random.Seed = saved;
         break;
     }
@@ -379,11 +406,13 @@ void BuildRegion(TPVTransitionEffects& engine, TPVTransitionMask& mask, const TP
         const int threshold = p < 61 ? MulDiv(p, 100, 60) : MulDiv(p - 60, 100, 40);
         int chosen = 0;
         for (int x = b; x - b < w; x += 2 * b)
-            for (int y = b; y - b < h; y += 2 * b)
+            for (int y = b; y - b < h; y += 2 * b) {
+                loop.Pass();
                 if (engine.Random.Random(100) < threshold) {
                     mask.Add(x - b, y - b, x + b, y + b);
                     ++chosen;
                 }
+            }
         engine.Random.Seed = saved;
         const TPVTransitionRect rect{MulDiv(w, 5, 100), MulDiv(h, 5, 100), MulDiv(w, 95, 100), MulDiv(h, 95, 100)};
         const QRegion word = CreateWordRegion(rect, p, 0, 100, true, true).value_or(QRegion());

@@ -306,9 +306,12 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
         const QRegion shape =
             Alternate() ? Polygon({{-hx, hy}, {0, -hy}, {hx, hy}}) : Polygon({{-hx, -hy}, {0, hy}, {hx, -hy}});
         TPVTransitionMask mask(w, h);
+        TPVLoopCount loop(engine);
         for (int x = cw; x - cw < w; x += 2 * cw)
-            for (int y = ch; y - ch < h + ch; y += 2 * ch)
+            for (int y = ch; y - ch < h + ch; y += 2 * ch) {
+                loop.Pass();
                 mask.Add(shape.translated(x, y));
+            }
         mask.DrawThrough(engine.Frame, engine.Target);
         return;
     }
@@ -317,9 +320,12 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
         const int a = MulDiv(n, p, 50);
         const QRegion shape = Polygon({{-a, 0}, {0, -a}, {a, 0}, {0, a}});
         TPVTransitionMask mask(w, h);
+        TPVLoopCount loop(engine);
         for (int x = n; x - n < w; x += 2 * n)
-            for (int y = n; y - n < h; y += 2 * n)
+            for (int y = n; y - n < h; y += 2 * n) {
+                loop.Pass();
                 mask.Add(shape.translated(x, y));
+            }
         mask.DrawThrough(engine.Frame, engine.Target);
         return;
     }

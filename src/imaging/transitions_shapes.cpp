@@ -146,7 +146,8 @@ QRegion InAndOutRegion(double scale, int kind, const TPVProgressExtents& ex, int
 // ---- Grids of shapes ----
 
 // The same shape of half size r at every centre: made once and moved.
-void AddExpandingShapes(TPVTransitionMask& mask, double scale, int kind, int p, int w, int h, const WordCut& cut = {})
+void AddExpandingShapes(TPVLoopCount& loop, TPVTransitionMask& mask, double scale, int kind, int p, int w, int h,
+                        const WordCut& cut = {})
 {
     const int a = std::min(w, h) / 10 + 1;
     const int r = MulDiv(RoundInt(scale * a), p, 200);
@@ -154,13 +155,15 @@ void AddExpandingShapes(TPVTransitionMask& mask, double scale, int kind, int p, 
         return;
     const QRegion shape = Shape(kind, -r, -r, r, r, cut);
     for (int x = a; x - a < w; x += 2 * a)
-        for (int y = a; y - a < h; y += 2 * a)
+        for (int y = a; y - a < h; y += 2 * a) {
+            loop.Pass();
             mask.Add(shape.translated(x, y));
+        }
 }
 
 // Cells chosen at random with the picture's fixed seed, so that a cell chosen once stays chosen.
-void AddRandomShapes(TPVTransitionEffects& engine, TPVTransitionMask& mask, double pitch, int divisor, int kind, int w,
-                     int h, const WordCut& cut = {})
+void AddRandomShapes(TPVTransitionEffects& engine, TPVLoopCount& loop, TPVTransitionMask& mask, double pitch,
+                     int divisor, int kind, int w, int h, const WordCut& cut = {})
 {
     const int p = engine.Percent;
     const int r = std::min(w, h) / divisor + 1;
@@ -170,9 +173,11 @@ void AddRandomShapes(TPVTransitionEffects& engine, TPVTransitionMask& mask, doub
     const std::uint32_t saved = engine.Random.Seed;
     engine.Random.Seed = engine.BitmapHandle;
     for (int x = d; x - d < w; x += 2 * d)
-        for (int y = d; y - d < h; y += 2 * d)
+        for (int y = d; y - d < h; y += 2 * d) {
+            loop.Pass();
             if (engine.Random.Random(100) < p)
                 mask.Add(shape.translated(x, y));
+        }
     engine.Random.Seed = saved;
 }
 
@@ -196,7 +201,7 @@ QRegion PuzzlePiece(int c, int k, int n, bool sameParity)
     return piece;
 }
 
-void AddPuzzlePieces(TPVTransitionEffects& engine, TPVTransitionMask& mask, int w, int h)
+void AddPuzzlePieces(TPVTransitionEffects& engine, TPVLoopCount& loop, TPVTransitionMask& mask, int w, int h)
 {
     const int p = engine.Percent;
     const int c = std::min(w, h) / (Alternate() ? 16 : 8) + 1;
@@ -209,9 +214,11 @@ void AddPuzzlePieces(TPVTransitionEffects& engine, TPVTransitionMask& mask, int 
     int i = 0;
     for (int x = c - 2 * k; x - c < w; x += 2 * c, ++i) {
         int j = 0;
-        for (int y = c - 2 * k; y - c < h; y += 2 * c, ++j)
+        for (int y = c - 2 * k; y - c < h; y += 2 * c, ++j) {
+            loop.Pass();
             if (engine.Random.Random(100) < p)
                 mask.Xor(((i % 2) == (j % 2) ? same : other).translated(x, y));
+        }
     }
     engine.Random.Seed = saved;
 }
@@ -237,7 +244,7 @@ PacmanMember PacmanOf(TPVTransitionType type)
     }
 }
 
-QRegion PacmanRow(int y, int a, bool left, bool afterAnother, int mouth, int w, int rh)
+QRegion PacmanRow(TPVLoopCount& loop, int y, int a, bool left, bool afterAnother, int mouth, int w, int rh)
 {
     const int r = rh / 2;
     int fx;
@@ -276,9 +283,11 @@ QRegion PacmanRow(int y, int a, bool left, bool afterAnother, int mouth, int w, 
         // On narrow, low frames the spacing would be 0; a spacing of 1 still ends.
         const int o = std::max({w / 10, 3 * pr, 1});
         if (pr > 0)
-            for (int t = o / 2; t < w; t += o)
+            for (int t = o / 2; t < w; t += o) {
+                loop.Pass();
                 if (left ? t < fx : t > fx)
                     region += Ellipse(t - pr, yc - pr, t + pr, yc + pr);
+            }
     }
     return region;
 }
@@ -298,18 +307,19 @@ void DrawPacman(TPVTransitionEffects& engine, const TPVProgressExtents& ex)
     const int p = engine.Percent;
     const int w = ex.W;
     const int rh = ex.H / m.Rows + 1;
+    TPVLoopCount loop(engine);
     QRegion region;
     if (m.Simultaneous) {
         const int a = MulDiv(w, p, 100);
         for (int i = 0; i < m.Rows; ++i)
-            region += PacmanRow(i * rh, a, m.Reversed || i % 2 == 1, false, engine.PacmanMouth, w, rh);
+            region += PacmanRow(loop, i * rh, a, m.Reversed || i % 2 == 1, false, engine.PacmanMouth, w, rh);
     } else {
         const int s = 100 / m.Rows;
         int i = 0;
         while (i < m.Rows - 1 && p >= (i + 1) * s)
             ++i;
         const int a = MulDiv(w, p - i * s, s);
-        region = PacmanRow(i * rh, a, m.Reversed || i % 2 == 1, true, engine.PacmanMouth, w, rh);
+        region = PacmanRow(loop, i * rh, a, m.Reversed || i % 2 == 1, true, engine.PacmanMouth, w, rh);
     }
     engine.Frame.CopyFrom(engine.Source);
     TPVTransitionMask::DrawThroughRegion(engine.Frame, region, engine.Target);
@@ -386,31 +396,32 @@ void DrawShapeStep(TPVTransitionEffects& engine)
         }
 
     TPVTransitionMask mask(w, h);
+    TPVLoopCount loop(engine);
     switch (type) {
-    case pvttExpandingCircles: AddExpandingShapes(mask, 3, kEllipseKind, p, w, h); break;
+    case pvttExpandingCircles: AddExpandingShapes(loop, mask, 3, kEllipseKind, p, w, h); break;
     case pvttExpandingHearts:
         if (HeartKind() == 16)
             engine.Frame.CopyFrom(engine.Source);
-        AddExpandingShapes(mask, 3, HeartKind(), p, w, h);
+        AddExpandingShapes(loop, mask, 3, HeartKind(), p, w, h);
         break;
-    case pvttExpandingStar5: AddExpandingShapes(mask, 4, 0, p, w, h); break;
-    case pvttExpandingStar6: AddExpandingShapes(mask, 4, 1, p, w, h); break;
-    case pvttExpandingExplosions: AddExpandingShapes(mask, 4, kindOf(-2), p, w, h); break;
-    case pvttExpandingLightningBolts: AddExpandingShapes(mask, 6, Alternate() ? 7 : 6, p, w, h); break;
-    case pvttRandomHearts: AddRandomShapes(engine, mask, 0.2, 12, HeartKind(), w, h); break;
-    case pvttRandomStar5s: AddRandomShapes(engine, mask, 0.4, 14, 0, w, h); break;
-    case pvttRandomStar6s: AddRandomShapes(engine, mask, 0.4, 14, 1, w, h); break;
-    case pvttRandomExplosions: AddRandomShapes(engine, mask, 0.5, 18, p % 2 == 0 ? 8 : 9, w, h); break;
-    case pvttRandomPuzzlePieces: AddPuzzlePieces(engine, mask, w, h); break;
+    case pvttExpandingStar5: AddExpandingShapes(loop, mask, 4, 0, p, w, h); break;
+    case pvttExpandingStar6: AddExpandingShapes(loop, mask, 4, 1, p, w, h); break;
+    case pvttExpandingExplosions: AddExpandingShapes(loop, mask, 4, kindOf(-2), p, w, h); break;
+    case pvttExpandingLightningBolts: AddExpandingShapes(loop, mask, 6, Alternate() ? 7 : 6, p, w, h); break;
+    case pvttRandomHearts: AddRandomShapes(engine, loop, mask, 0.2, 12, HeartKind(), w, h); break;
+    case pvttRandomStar5s: AddRandomShapes(engine, loop, mask, 0.4, 14, 0, w, h); break;
+    case pvttRandomStar6s: AddRandomShapes(engine, loop, mask, 0.4, 14, 1, w, h); break;
+    case pvttRandomExplosions: AddRandomShapes(engine, loop, mask, 0.5, 18, p % 2 == 0 ? 8 : 9, w, h); break;
+    case pvttRandomPuzzlePieces: AddPuzzlePieces(engine, loop, mask, w, h); break;
     case pvttRandomWord:
         // Single letters nest from step to step; a longer word changes its letter and starts from the source.
         if (GetGlobalSettings().WordTransitionParams.Word.size() > 1)
             engine.Frame.CopyFrom(engine.Source);
-        AddRandomShapes(engine, mask, alt ? 0.2 : 0.4, 14, kWordKind, w, h, WordCut{p, 0, 50, false, false});
+        AddRandomShapes(engine, loop, mask, alt ? 0.2 : 0.4, 14, kWordKind, w, h, WordCut{p, 0, 50, false, false});
         break;
     case pvttExpandingWord:
         engine.Frame.CopyFrom(engine.Source);
-        AddExpandingShapes(mask, alt ? 12 : 6, kWordKind, p, w, h, WordCut{p, 0, 50});
+        AddExpandingShapes(loop, mask, alt ? 12 : 6, kWordKind, p, w, h, WordCut{p, 0, 50});
         break;
     case pvttPacmanFromLeft:
     case pvttPacmanFromRight:
