@@ -64,9 +64,39 @@ void TPVTransitionMask::Xor(const QRegion& region)
 void TPVTransitionMask::Intersect(const TPVTransitionMask& other)
 {
     const std::size_t n = std::min(bits_.size(), other.bits_.size());
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, bits_.data() + i, 8);
+        std::memcpy(&b, other.bits_.data() + i, 8);
+        a &= b;
+        std::memcpy(bits_.data() + i, &a, 8);
+    }
+    for (; i < n; ++i)
         bits_[i] &= other.bits_[i];
 }
+
+namespace {
+
+// The first index from x on (below end) whose mask byte is set (or, with set false, clear), eight bytes at a time
+// through the long runs.
+int SkipWhile(const std::uint8_t* m, int x, int end, bool set)
+{
+    const std::uint64_t all = set ? 0x0101010101010101ull : 0;
+    while (x + 8 <= end) {
+        std::uint64_t word;
+        std::memcpy(&word, m + x, 8);
+        if (word != all)
+            break;
+        x += 8;
+    }
+    while (x < end && (m[x] != 0) == set)
+        ++x;
+    return x;
+}
+
+}  // namespace
 
 void TPVTransitionMask::DrawThrough(TPVTransitionPicture& frame, const TPVTransitionPicture& target) const
 {
@@ -78,11 +108,9 @@ void TPVTransitionMask::DrawThrough(TPVTransitionPicture& frame, const TPVTransi
         const std::uint8_t* in = target.Row(y);
         int x = 0;
         while (x < w) {
-            while (x < w && !m[x])
-                ++x;
+            x = SkipWhile(m, x, w, false);
             const int start = x;
-            while (x < w && m[x])
-                ++x;
+            x = SkipWhile(m, x, w, true);
             if (x > start)
                 std::memcpy(out + start * 3, in + start * 3, static_cast<std::size_t>(x - start) * 3);
         }
