@@ -35,6 +35,14 @@ TEST_F(PolygonTransitions, HalfSweepAtAQuarterIsTheWedgeFromTwelveToThree)
         // The last arc point lies 3.6 degrees short of three o'clock.
         EXPECT_FALSE(run.Shown(200 + upperRight * 190, 148));
         EXPECT_TRUE(run.Shown(200 + upperRight * 190, 130));
+        // At 100 % the circle reaches the corners (its radius rounded up from the half diagonal, 258.07 on 420 × 300);
+        // its last point lies one step (3.6 degrees) short of twelve.
+        TransitionRun full(type, 420, 300);
+        full.StepAt(100);
+        for (QPoint corner : {QPoint(0, 0), QPoint(419, 0), QPoint(0, 299), QPoint(419, 299)})
+            EXPECT_TRUE(full.Shown(corner.x(), corner.y())) << corner.x() << "," << corner.y();
+        EXPECT_FALSE(full.Shown(210 - upperRight * 5, 20));
+        EXPECT_GT(full.ShownCount(), full.Pixels() - 1000);
     }
 }
 
