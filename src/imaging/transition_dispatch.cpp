@@ -132,11 +132,152 @@ TPVTransitionRoutine TransitionRoutine(TPVTransitionType type)
     case pvttPushAndSqueezeDown:
         return DrawExpandStep;
 
-        // ---- Bars, shreds, speckles, blinds and boxes (drawn) ----
+    // ---- Bars, shreds, speckles, blinds and boxes (drawn) ----
+    case pvttBarsInFromLeft:
+    case pvttBarsInFromRight:
+    case pvttBarsFromTop:
+    case pvttBarsFromBottom:
+    case pvttBarsLeftThenRight:
+    case pvttBarsRightThenLeft:
+    case pvttBarsTopThenBottom:
+    case pvttBarsBottomThenTop:
+    case pvttBarsFromBothSides:
+    case pvttBarsFromTopAndBottom:
+    case pvttShreddedFromLeft:
+    case pvttShreddedFromRight:
+    case pvttShreddedFromTop:
+    case pvttShreddedFromBottom:
+    case pvttShreddedFromTopAndLeft:
+    case pvttShreddedFromTopAndRight:
+    case pvttShreddedFromBottomAndLeft:
+    case pvttShreddedFromBottomAndRight:
+    case pvttShreddedFromHorizonAndLeft:
+    case pvttShreddedFromHorizonAndRight:
+    case pvttShreddedFromTopAndVerticalCenter:
+    case pvttShreddedFromBottomAndVerticalCenter:
+    case pvttShreddedFromCenter:
+    case pvttShreddedToCenter:
+    case pvttShreddedInToHorizon:
+    case pvttShreddedInToVerticalCenter:
+    case pvttShreddedOutFromHorizon:
+    case pvttShreddedOutFromVerticalCenter:
+    case pvttExpandingRectangles:
+    case pvttCrisscrossWipeFromTopLeft:
+    case pvttCrisscrossWipeFromTopRight:
+    case pvttCrisscrossWipeFromBottomLeft:
+    case pvttCrisscrossWipeFromBottomRight:
+    case pvttCrisscrossWipeBounceFromTopLeft:
+    case pvttCrisscrossWipeBounceFromTopRight:
+    case pvttCrisscrossWipeBounceFromBottomLeft:
+    case pvttCrisscrossWipeBounceFromBottomRight:
+    case pvttCrisscrossWipeFromLeftRightAndTop:
+    case pvttCrisscrossWipeFromLeftRightAndBottom:
+    case pvttCrisscrossWipeFromLeftTopAndBottom:
+    case pvttCrisscrossWipeFromTopLeftRightAndBottom:
+    case pvttCrisscrossWipeFromRightTopAndBottom:
+    case pvttCrisscrossWipeFromBottomLeftTopRight:
+    case pvttSpeckledWipeFromLeft:
+    case pvttSpeckledWipeFromRight:
+    case pvttSpeckledWipeFromTop:
+    case pvttSpeckledWipeFromBottom:
+    case pvttHorizontalBlinds:
+    case pvttVerticalBlinds:
+    case pvttUnevenBlindsFromLeft:
+    case pvttUnevenBlindsFromRight:
+    case pvttUnevenBlindsFromTop:
+    case pvttUnevenBlindsFromBottom:
+    case pvttRectanglesFromTheLeft:
+    case pvttRectanglesFromTheRight:
+    case pvttRectanglesFromTheTop:
+    case pvttRectanglesFromTheBottom:
+    case pvttRandomBigBoxes:
+    case pvttRandomBoxesWithWord: return DrawBarsStep;
 
-        // ---- Diagonal, polygon, rotating, sweep and twist effects (drawn) ----
+    // ---- Diagonal, polygon, rotating, sweep and twist effects (drawn) ----
+    case pvttExpandingTriangles:
+    case pvttExpandingDiamonds:
+    case pvttWipeDiagonalFromTopLeft:
+    case pvttWipeDiagonalFromTopRight:
+    case pvttWipeDiagonalFromBottomLeft:
+    case pvttWipeDiagonalFromBottomRight:
+    case pvttDiagonalSweepClockwise:
+    case pvttDiagonalSweepCounterClockwise:
+    case pvttSweepClockwise:
+    case pvttSweepCounterClockwise:
+    case pvttStarburstClockwiseFromCenter:
+    case pvttStarburstCounterClockwiseFromCenter:
+    case pvttRotationalRectangle:
+    case pvttRotationalRectangleCounterClockwise:
+    case pvttRotationalStar:
+    case pvttRotationalStarCounterClockwise:
+    case pvttSpirallingRectangleClockwise:
+    case pvttSpirallingRectangleCounterClockwise:
+    case pvttArrowWipeFromLeft:
+    case pvttArrowWipeFromRight:
+    case pvttArrowWipeFromTop:
+    case pvttArrowWipeFromBottom:
+    case pvttHorizontalBowTieWipe:
+    case pvttVerticalBowTieWipe:
+    case pvttDiagonalCrossFromCenter:
+    case pvttDiagonalCrossToCenter:
+    case pvttZigzagWipeFromHorizon:
+    case pvttZigzagWipeFromVerticalCenter:
+    case pvttDiamondWipeFromCenter:
+    case pvttDiamondWipeToCenter:
+    case pvttTriangularWipe:
+    case pvttZigzagWipeToHorizon:
+    case pvttZigzagWipeToVerticalCenter:
+    case pvttFullSweepClockwise:
+    case pvttExpandingSweepClockwise:
+    case pvttWordHalfSweep:
+    case pvttWordFullSweep:
+    case pvttWordFullExpandingSweep: return DrawPolygonStep;
+    case pvttAngledTwistIn:
+    case pvttAngledTwistOut:
+    case pvttMultipleAngledTwistIn:
+    case pvttMultipleAngledTwistOut: return DrawTwistStep;
 
-        // ---- Shape, word, puzzle and pacman effects (drawn) ----
+    // ---- Shape, word, puzzle and pacman effects (drawn) ----
+    case pvttExpandingCircles:
+    case pvttCircularWipeFromCenter:
+    case pvttCircularWipeToCenter:
+    case pvttDiagonalBoxWipe:
+    case pvttRandomHearts:
+    case pvttRandomStar5s:
+    case pvttRandomStar6s:
+    case pvttRandomExplosions:
+    case pvttExpandingHearts:
+    case pvttExpandingStar5:
+    case pvttExpandingStar6:
+    case pvttExpandingExplosions:
+    case pvttExpandingLightningBolts:
+    case pvttHeartWipeOut:
+    case pvttHeartWipeIn:
+    case pvttStar5WipeOut:
+    case pvttStar5WipeIn:
+    case pvttStar6WipeOut:
+    case pvttStar6WipeIn:
+    case pvttExplosionWipeOut:
+    case pvttExplosionWipeIn:
+    case pvttCrossWipeOut:
+    case pvttCrossWipeIn:
+    case pvttHeartWipeInAndOut:
+    case pvttStar5WipeInAndOut:
+    case pvttStar6WipeInAndOut:
+    case pvttExplosionWipeInAndOut:
+    case pvttRandomPuzzlePieces:
+    case pvttPacmanFromLeft:
+    case pvttPacmanFromRight:
+    case pvttPacman3Row:
+    case pvttPacman4Row:
+    case pvttPacman2SimRow:
+    case pvttPacman4SimRow:
+    case pvttPacman6SimRow:
+    case pvttRandomWord:
+    case pvttExpandingWord:
+    case pvttWordWipeOut:
+    case pvttWordWipeIn:
+    case pvttWordWipeInAndOut: return DrawShapeStep;
 
     default: return nullptr;
     }

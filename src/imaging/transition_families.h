@@ -28,7 +28,16 @@ void DrawPanZoomStep(TPVTransitionEffects& engine);
 void DrawExpandStep(TPVTransitionEffects& engine);
 
 // ---- Bars, shreds, speckles, blinds and boxes (drawn) ----
+/// Reveals the target through interleaved bars, shredded strips, speckled edges, blinds, wide bars or boxes.
+void DrawBarsStep(TPVTransitionEffects& engine);
 
 // ---- Diagonal, polygon, rotating, sweep and twist effects (drawn) ----
+/// Reveals the target through triangles, arrows, diamonds, zigzag bands, rotating polygons or sweeping wedges.
+void DrawPolygonStep(TPVTransitionEffects& engine);
+/// Draws the pictures twisted into parallelograms.
+void DrawTwistStep(TPVTransitionEffects& engine);
 
 // ---- Shape, word, puzzle and pacman effects (drawn) ----
+/// Reveals the target through circles, hearts, stars and other shapes grown, shrunk or scattered, through puzzle
+/// pieces, or behind pacman figures eating the source row by row.
+void DrawShapeStep(TPVTransitionEffects& engine);
