@@ -141,6 +141,7 @@ public:
     bool HasSelection() const { return SelStart < SelEnd; }
     const std::vector<int>& CharX() const { return charX_; }
     const std::vector<int>& CharY() const { return charY_; }
+    const std::vector<std::uint16_t>& CharWidths() const { return charWidths_; }
 
     // Formats
     int FindFormat(const TPVCharFormat& format) const;
