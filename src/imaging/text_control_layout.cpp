@@ -419,9 +419,12 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
     if (stopped)
         return;
     if (Zoom != 1.0) {
-        for (int k = 0; k < length; ++k) {
-            charX_[k] = static_cast<int>(charX_[k] * Zoom);
-            charY_[k] = static_cast<int>(charY_[k] * Zoom);
+        // The position after the end as well, so that a click past the text finds it at the zoom.
+        for (int k = 0; k <= length; ++k) {
+            if (charX_[k] >= 0)  // -1 stays unknown
+                charX_[k] = static_cast<int>(charX_[k] * Zoom);
+            if (charY_[k] >= 0)
+                charY_[k] = static_cast<int>(charY_[k] * Zoom);
         }
         CaretX = static_cast<int>(CaretX * Zoom);
         CaretY = static_cast<int>(CaretY * Zoom);
