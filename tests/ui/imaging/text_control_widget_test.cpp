@@ -195,6 +195,23 @@ TEST_F(TextControlWidgetTest, MouseSetsTheCaretAndDoubleClickSelectsAWord)
     EXPECT_FALSE(c.HasSelection());
 }
 
+TEST_F(TextControlWidgetTest, TheOneLineEditKeepsTabAndTypesNothingForIt)
+{
+    QWidget window;
+    auto* edit = new TPVEdit(&window);
+    auto* next = new QLineEdit(&window);
+    next->move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClicks(edit, QStringLiteral("c"));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("acb"));
+}
+
 TEST_F(TextControlWidgetTest, ScreenshotOfThreeParagraphsAndASelection)
 {
     TPVTextControlWidget control;
