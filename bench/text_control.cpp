@@ -115,6 +115,21 @@ int main(int argc, char* argv[])
         control.TakeBack();
     });
 
+    // A key typed in the middle: the widths of the characters before it stay measured.
+    control.Lend({text, formats, indexes});
+    control.Prepare();
+    {
+        TPVCanvas canvas(picture.Canvas(), false, true);
+        control.PaintTo(canvas, 0, 0, kWidth, height);
+    }
+    const double typed = BestSeconds(3, [&] {
+        control.CaretPos = length / 2;
+        control.InsertChar(QLatin1Char('k'));
+        picture.Image().fill(Qt::white);
+        TPVCanvas canvas(picture.Canvas(), false, true);
+        control.PaintTo(canvas, 0, 0, kWidth, height);
+    });
+
     const double paste = BestSeconds(3, [&] {
         TPVTextControl pasted;
         pasted.Lend({QStringLiteral("x"), {}, {}});
@@ -136,5 +151,9 @@ int main(int argc, char* argv[])
             .Seconds = paste,
             .ReferenceSeconds = own,
             .AtMost = 2});
+    Report({.Name = "A key typed in the middle of the memo and the memo drawn again, against its first layout",
+            .Seconds = typed,
+            .ReferenceSeconds = own,
+            .AtMost = 1});
     return 0;
 }

@@ -375,6 +375,9 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
             }
             const int px = zx(glyph.X);
             const int py = zy(glyph.Baseline);
+            // Lines outside the text area (a long memo in a small window) are laid out but not drawn.
+            if (py - font.Ascent > clip.bottom() + 1 || py + font.Descent < clip.top())
+                continue;
             int right = zx(glyph.X + glyph.Width);
             if (!glyph.Gap && g + 1 < glyphs.size() && glyphs[g + 1].Baseline == glyph.Baseline)
                 right = std::max(right, zx(glyphs[g + 1].X));
