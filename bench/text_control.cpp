@@ -115,18 +115,22 @@ int main(int argc, char* argv[])
         control.TakeBack();
     });
 
-    // A key typed in the middle: the widths of the characters before it stay measured.
-    control.Lend({text, formats, indexes});
-    control.Prepare();
-    {
-        TPVCanvas canvas(picture.Canvas(), false, true);
+    // The memo in a window of 600 x 400: laid out whole, then a key typed in the middle of the shown lines, where
+    // the layout starts again at the key's paragraph.
+    RasterImage window;
+    window.SetBits(24);
+    window.SetSize(kWidth + 2, 400);
+    const int middle = length / 2;
+    const double shown = BestSeconds(3, [&] {
+        control.Lend({text, formats, indexes});
+        control.Prepare();
+        control.CaretPos = middle;
+        TPVCanvas canvas(window.Canvas(), false, true);
         control.PaintTo(canvas, 0, 0, kWidth, height);
-    }
+    });
     const double typed = BestSeconds(3, [&] {
-        control.CaretPos = length / 2;
         control.InsertChar(QLatin1Char('k'));
-        picture.Image().fill(Qt::white);
-        TPVCanvas canvas(picture.Canvas(), false, true);
+        TPVCanvas canvas(window.Canvas(), false, true);
         control.PaintTo(canvas, 0, 0, kWidth, height);
     });
 
@@ -151,9 +155,11 @@ int main(int argc, char* argv[])
             .Seconds = paste,
             .ReferenceSeconds = own,
             .AtMost = 2});
-    Report({.Name = "A key typed in the middle of the memo and the memo drawn again, against its first layout",
-            .Seconds = typed,
-            .ReferenceSeconds = own,
-            .AtMost = 1});
+    // The key stands half-way: about half of the memo is laid out again.
+    Report(
+        {.Name = "A key typed half-way into the memo in a window of 600 x 400, against the memo's whole layout there",
+         .Seconds = typed,
+         .ReferenceSeconds = shown,
+         .AtMost = 0.75});
     return 0;
 }

@@ -171,6 +171,7 @@ TPVTextControl::TPVTextControl()
 void TPVTextControl::Lend(TPVTextMemo memo)
 {
     memo_ = std::move(memo);
+    dirtyFrom_ = 0;
 }
 
 TPVTextMemo TPVTextControl::TakeBack()
@@ -229,6 +230,7 @@ void TPVTextControl::ResizeCaches()
     charDescents_.assign(entries, 0);
     charX_.assign(entries, -1);
     charY_.assign(entries, -1);
+    dirtyFrom_ = 0;
 }
 
 void TPVTextControl::Update()
@@ -272,6 +274,7 @@ std::optional<TPVCharFormat> TPVTextControl::GetCharFormat(int index) const
 
 void TPVTextControl::ResetMetrics(int index, int count)
 {
+    dirtyFrom_ = std::min(dirtyFrom_, std::max(0, index));
     const int end = std::min(index + count, static_cast<int>(charWidths_.size()));
     for (int i = std::max(0, index); i < end; ++i) {
         charWidths_[i] = 0;
@@ -437,6 +440,7 @@ void TPVTextControl::SetParagraphAlignment(std::uint8_t alignment)
     int start = std::clamp(CaretPos, 0, TextLength());
     while (start > 0 && text[start - 1] != QLatin1Char('\n'))
         --start;
+    dirtyFrom_ = std::min(dirtyFrom_, start);
     for (int i = start; i < TextLength() && text[i] != QLatin1Char('\n'); ++i) {
         TPVCharFormat format = memo_.Formats[static_cast<std::size_t>(memo_.FormatIndexes[i])];
         format.Alignment = alignment;

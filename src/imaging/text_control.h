@@ -185,7 +185,38 @@ private:
     void ChangeSelected(const std::function<void(TPVCharFormat&)>& change, bool current);
     void ResizeCaches();
 
+    /// A glyph of the last layout: its pen position and baseline before the zoom; a gap is the stretch of a justified
+    /// line before the character.
+    struct LaidGlyph {
+        int X = 0;
+        int Baseline = 0;
+        int Index = 0;
+        int Width = 0;
+        bool Gap = false;
+    };
+    /// Where a line of the last layout began, with the heights it started from.
+    struct LaidLine {
+        int Start = 0;
+        int Cy = 0;
+        int Height = 0;
+        int Leading = 0;
+        int Descent = 0;
+        std::size_t FirstGlyph = 0;
+    };
+    /// What the last layout depended on besides the text and its formats.
+    struct LayoutKey {
+        int X = 0, Y = 0, Width = 0, Height = 0;
+        double Zoom = 0, MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+        int LineSpacing = 0, FixedLineHeight = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+
     TPVTextMemo memo_;
+    std::vector<LaidGlyph> glyphs_;
+    std::vector<LaidLine> lines_;
+    std::optional<LayoutKey> laidOut_;
+    /// The first character whose layout may have changed since the last one.
+    int dirtyFrom_ = 0;
     std::vector<std::uint16_t> charWidths_;
     std::vector<std::uint16_t> charHeights_;
     std::vector<std::uint8_t> charLeadings_;

@@ -18,15 +18,6 @@
 
 namespace {
 
-struct Glyph {
-    int X = 0;         ///< Pen position, canvas pixels before the zoom.
-    int Baseline = 0;  ///< Canvas pixels before the zoom.
-    int Index = 0;     ///< The character; for a gap of a stretched line, the character after the gap.
-    int Width = 0;     ///< For a gap, its width.
-    bool Gap = false;
-    bool Selected = false;
-};
-
 struct Metrics {
     std::uint16_t Height = 0;
     std::uint8_t Leading = 0;
@@ -129,21 +120,50 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
         return m;
     };
 
+    // A layout in the same box with the same settings starts again at the paragraph of the first change, of the caret
+    // and of the selection; the lines before it stay as they were.
+    const LayoutKey key{x,         y,           width,        height,      Zoom,           MarginLeft,
+                        MarginTop, MarginRight, MarginBottom, LineSpacing, FixedLineHeight};
+    const LaidLine* resume = nullptr;
+    if (laidOut_ == key && !SingleFormat && !CollectText && !AutoHeight && dirtyFrom_ > 0) {
+        int from = std::min(dirtyFrom_, CaretPos);
+        if (HasSelection())
+            from = std::min(from, SelStart);
+        for (const LaidLine& line : lines_) {
+            if (line.Start > from)
+                break;
+            if (line.Start == 0 || text[line.Start - 1] == QLatin1Char('\n'))
+                resume = &line;
+        }
+    }
+    std::vector<LaidGlyph>& glyphs = glyphs_;
+    LaidLine first;
+    if (resume) {
+        first = *resume;
+        lines_.resize(static_cast<std::size_t>(resume - lines_.data()));
+        glyphs.resize(first.FirstGlyph);
+    } else {
+        lines_.clear();
+        glyphs.clear();
+    }
+    laidOut_.reset();
+    const int restart = first.Start;
+
     // Per line.
-    int lineStart = 0;
+    int lineStart = first.Start;
     bool measuring = true;
     int acc = 0;
     int cx = 0;
-    int cy = 0;
-    int lineHeight = 0;
-    int maxLeading = 0;
-    int maxDescent = 0;
+    int cy = first.Cy;
+    int lineHeight = first.Height;
+    int maxLeading = first.Leading;
+    int maxDescent = first.Descent;
     int breakIndex = -1;
     double stretch = 1.0;
     int drawnTo = 0;
-    int lastHeight = 0, lastLeading = 0, lastDescent = 0;
-    bool measuredAny = false;
-    std::vector<Glyph> glyphs;
+    int lastHeight = first.Height, lastLeading = first.Leading, lastDescent = first.Descent;
+    bool measuredAny = restart > 0;
+    lines_.push_back({lineStart, cy, lineHeight, maxLeading, maxDescent, glyphs.size()});
 
     const auto measure = [&](int i) -> int {
         measuredAny = true;
@@ -220,10 +240,11 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
         breakIndex = -1;
         acc = cx = drawnTo = 0;
         stretch = 1.0;
+        lines_.push_back({lineStart, cy, lineHeight, maxLeading, maxDescent, glyphs.size()});
     };
 
     bool stopped = false;  // The control grows and paints again.
-    int i = 0;
+    int i = lineStart;
     while (i <= length) {
         charX_[i] = x0 + cx;
         charY_[i] = y0 + cy;
@@ -283,10 +304,9 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
         } else {
             const int dx = x + x0 + cx;
             const int dy = y + y0 + cy + lineHeight - maxLeading;
-            const bool selected = SelStart <= i && i < SelEnd;
             if (acc != cx && drawnTo < cx)
-                glyphs.push_back({x + x0 + drawnTo, dy, i, cx - drawnTo, true, selected});
-            glyphs.push_back({dx, dy, i, w, false, selected});
+                glyphs.push_back({x + x0 + drawnTo, dy, i, cx - drawnTo, true});
+            glyphs.push_back({dx, dy, i, w, false});
             if (CollectText) {
                 if (dy > y + y0 + ht)
                     break;
@@ -320,6 +340,9 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
         QPainter& painter = raster.Painter();
         painter.save();
         painter.setClipRect(clip);
+        // What of the text area lies on the picture at all.
+        const QRect shown = clip.intersected(
+            painter.transform().inverted().mapRect(QRect(0, 0, painter.device()->width(), painter.device()->height())));
         std::vector<std::optional<DrawFont>> fonts(memo_.Formats.size() + 1);
         const auto fontOf = [&](int index) -> DrawFont& {
             std::optional<DrawFont>& font = fonts[static_cast<std::size_t>(index + 1)];
@@ -361,14 +384,15 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
         };
 
         for (std::size_t g = 0; g < glyphs.size(); ++g) {
-            const Glyph& glyph = glyphs[g];
+            const LaidGlyph& glyph = glyphs[g];
+            const bool selected = SelStart <= glyph.Index && glyph.Index < SelEnd;
             const int index = formatIndex(glyph.Index);
             const TPVCharFormat& format = formatOf(index);
             DrawFont& font = fontOf(index);
             TColor fore = DrawingAlpha ? raster.FontColor : format.FontColor;
             TColor back = DrawingAlpha ? raster.Brush.Color : format.BackColor;
             std::uint8_t backStyle = format.BackStyle;
-            if (glyph.Selected) {
+            if (selected) {
                 fore = ~ColorToRGB(fore) & 0xFFFFFF;
                 back = ~ColorToRGB(back) & 0xFFFFFF;
                 backStyle = bsSolid;
@@ -376,7 +400,7 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
             const int px = zx(glyph.X);
             const int py = zy(glyph.Baseline);
             // Lines outside the text area (a long memo in a small window) are laid out but not drawn.
-            if (py - font.Ascent > clip.bottom() + 1 || py + font.Descent < clip.top())
+            if (py - font.Ascent > shown.bottom() + 1 || py + font.Descent < shown.top())
                 continue;
             int right = zx(glyph.X + glyph.Width);
             if (!glyph.Gap && g + 1 < glyphs.size() && glyphs[g + 1].Baseline == glyph.Baseline)
@@ -419,11 +443,17 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
     }
     raster.EndDraw();
 
-    if (stopped)
+    if (stopped) {
+        lines_.clear();
+        glyphs.clear();
         return;
+    }
+    laidOut_ = key;
+    dirtyFrom_ = length + 1;
     if (Zoom != 1.0) {
-        // The position after the end as well, so that a click past the text finds it at the zoom.
-        for (int k = 0; k <= length; ++k) {
+        // The position after the end as well, so that a click past the text finds it at the zoom. The lines kept from
+        // the last layout are at the zoom already.
+        for (int k = restart; k <= length; ++k) {
             if (charX_[k] >= 0)  // -1 stays unknown
                 charX_[k] = static_cast<int>(charX_[k] * Zoom);
             if (charY_[k] >= 0)

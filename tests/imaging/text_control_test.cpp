@@ -211,6 +211,47 @@ TEST(TextControlLayout, LinesBreakAtTheSameCharactersAtEveryZoom)
     EXPECT_EQ(breaks[2], breaks[1]);
 }
 
+TEST(TextControlLayout, ALayoutFromTheChangedParagraphOnEqualsAWholeOne)
+{
+    const QString text = Words(600);
+    for (double zoom : {1.0, 1.5}) {
+        SCOPED_TRACE(zoom);
+        Memo edited(text, 300, 4000);
+        TPVTextControl& c = edited.control;
+        c.Alignment = taJustified;
+        c.Lend({text, {}, {}});
+        c.Prepare();
+        edited.Paint(300, 4000, zoom);
+        // Edits late in the text, a format change, a deletion and a caret moved back: each followed by a paint.
+        c.CaretPos = 2000;
+        c.InsertText(QStringLiteral("inserted words\nand a new paragraph "));
+        edited.Paint(300, 4000, zoom);
+        c.SelStart = 2500;
+        c.SelEnd = 2520;
+        c.IncreaseFontSize();
+        edited.Paint(300, 4000, zoom);
+        c.DeleteSelection();
+        edited.Paint(300, 4000, zoom);
+        c.CaretPos = 3000;
+        c.SetParagraphAlignment(taCentred);
+        edited.Paint(300, 4000, zoom);
+        c.CaretPos = 1500;
+        edited.Paint(300, 4000, zoom);
+
+        Memo whole(QString{}, 300, 4000);
+        whole.control.Lend(c.Memo());
+        whole.control.Prepare();
+        whole.control.CaretPos = c.CaretPos;
+        whole.Paint(300, 4000, zoom);
+        EXPECT_EQ(whole.control.CharX(), c.CharX());
+        EXPECT_EQ(whole.control.CharY(), c.CharY());
+        EXPECT_EQ(whole.control.CaretX, c.CaretX);
+        EXPECT_EQ(whole.control.CaretY, c.CaretY);
+        EXPECT_EQ(whole.control.CaretHeight, c.CaretHeight);
+        EXPECT_EQ(whole.picture.Image(), edited.picture.Image());
+    }
+}
+
 TEST(TextControlLayout, DrawsGlyphsAndInvertsTheSelection)
 {
     Memo memo(QStringLiteral("MMMM MMMM"));
