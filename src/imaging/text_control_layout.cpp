@@ -468,6 +468,8 @@ void TPVTextControl::PaintTo(TPVCanvas& canvas, int x, int y, int width, int hei
         CaretY = static_cast<int>(y0 * Zoom);
         CaretHeight = static_cast<int>(CharFormatFont(single).pixelSize() * Zoom);
     }
+    if (AutoHeight && CaretY + CaretHeight > static_cast<int>(ht * Zoom))
+        NeededHeight = CaretY + CaretHeight + maxDescent;
     charX_[static_cast<std::size_t>(CaretPos)] = CaretX;
     charY_[static_cast<std::size_t>(CaretPos)] = CaretY;
 }

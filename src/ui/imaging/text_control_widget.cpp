@@ -411,8 +411,12 @@ void TPVTextControlWidget::paintEvent(QPaintEvent*)
     }
     Control.Zoom = zoom;
     if (Control.NeededHeight) {
-        resize(width(), static_cast<int>(std::ceil(*Control.NeededHeight / ratio_)));
-        return;
+        // The text runs below the box: the control grows, and the resize paints it again.
+        const int needed = static_cast<int>(std::ceil(*Control.NeededHeight / ratio_));
+        if (needed > height()) {
+            resize(width(), needed);
+            return;
+        }
     }
     QPainter painter(this);
     image.setDevicePixelRatio(ratio_);

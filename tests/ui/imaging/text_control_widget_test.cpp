@@ -195,6 +195,27 @@ TEST_F(TextControlWidgetTest, MouseSetsTheCaretAndDoubleClickSelectsAWord)
     EXPECT_FALSE(c.HasSelection());
 }
 
+TEST_F(TextControlWidgetTest, AutoHeightGrowsTheControlWithItsText)
+{
+    QWidget window;
+    window.resize(400, 400);
+    auto* control = new TPVTextControlWidget(&window);
+    control->resize(200, 30);
+    control->AutoHeight = true;
+    control->Control.Lend({QStringLiteral("one"), {}, {}});
+    control->Prepare();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    control->setFocus();
+    for (int line = 0; line < 5; ++line) {
+        QTest::keyClick(control, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_A);
+    }
+    QTRY_VERIFY(control->height() > 30);
+    QTRY_VERIFY(control->height() >= control->Control.CaretY / control->devicePixelRatioF() + 10);
+}
+
 TEST_F(TextControlWidgetTest, TheOneLineEditKeepsTabAndTypesNothingForIt)
 {
     QWidget window;
