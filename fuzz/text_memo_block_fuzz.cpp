@@ -43,7 +43,9 @@ void Check(bool holds, int line = __builtin_LINE())
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static LayoutProgram program;
+    // Never freed: the fonts' caches live as long as the application, and the run ends without taking it down.
+    static const LayoutProgram* program = new LayoutProgram;
+    (void)program;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     // Half the inputs get a size that holds what they claim, so that the records are read as often as refused.
     QByteArray block = bytes;
