@@ -26,7 +26,8 @@ void FreeXorPen();
 /// Registers "PICTAVO VECT" into the settings' VectorClipboardFormat.
 void PictavoVectInit();
 void PictavoVectDone();
-/// Registers "PICTAVO TEXTMEMO" into the settings' TextMemoClipboardFormat.
+/// Registers "PICTAVO TEXTMEMO" into the settings' TextMemoClipboardFormat: the type under which the text control
+/// carries its memo blocks (characters and their format records) on the clipboard.
 void RegisterTextMemoFormat();
 
 // Processing
