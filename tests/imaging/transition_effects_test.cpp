@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/transition_engine.h"
+#include "tests/imaging/support/transition_run.h"
 #include "tests/support/program_test.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST_F(TransitionEffects, EveryEffectDrawsEveryStepOnFramesOfAnySize)
         Pattern(target, size.width(), size.height(), 5);
         Pattern(panZoom, size.width() * 2, size.height() * 2, 7);
         for (bool alternate : {false, true}) {
-            GetGlobalSettings().AlternateTransitions = alternate;
+            AlternateTransitionsScope scope(alternate);
             for (int value = 1; value <= pvttPanZoom; ++value) {
                 const auto type = static_cast<TPVTransitionType>(value);
                 if (!TransitionRoutine(type))

@@ -2,6 +2,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/transition_engine.h"
 #include "imaging/transition_steps.h"
+#include "tests/imaging/support/transition_run.h"
 #include "tests/support/program_test.h"
 
 #include <gtest/gtest.h>
@@ -447,7 +448,7 @@ TEST_F(TransitionEngineStepsTest, EveryEffectOfTheseFamiliesRunsThroughTheEngine
     for (bool alternate : {false, true})
         for (auto [w, h] : {std::pair{1, 1}, {8, 8}})
             for (int t : effects) {
-                GetGlobalSettings().AlternateTransitions = alternate;
+                AlternateTransitionsScope scope(alternate);
                 auto source = Solid(w, h, 30);
                 auto target = Solid(w, h, 220);
                 TPVTransitionEffects engine;
