@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <poll.h>
@@ -152,15 +153,20 @@ private:
         return true;
     }
 
-    // Every folder below a watched one, each entered once: a link back to an ancestor is met as visited.
-    void AddSubFolders(const QString& relative)
+    // Every folder below a watched one, each entered once: a link back to an ancestor is met as visited. For a
+    // folder just made, what was made in it before its watch existed is reported as added.
+    void AddSubFolders(const QString& relative, bool reportFound = false)
     {
         std::vector<QString> waiting{relative};
         while (!waiting.empty()) {
             const QString folder = std::move(waiting.back());
             waiting.pop_back();
-            const QStringList names =
-                QDir(FullPath(folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            const QDir::Filters hidden = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+            if (reportFound)
+                for (const QFileInfo& entry : QDir(FullPath(folder)).entryInfoList(QDir::AllEntries | hidden))
+                    Post(kAddedCode, JoinRelative(folder, entry.fileName()),
+                         IN_CREATE | (entry.isDir() ? IN_ISDIR : 0));
+            const QStringList names = QDir(FullPath(folder)).entryList(QDir::Dirs | hidden);
             for (const QString& name : names) {
                 const QString child = JoinRelative(folder, name);
                 const std::size_t before = m_folders.size();
@@ -250,9 +256,9 @@ private:
         const QString relative = JoinRelative(folder->second.Relative, record.Name);
         const bool isFolder = record.Mask & IN_ISDIR;
         if (record.Mask & IN_CREATE) {
-            if (isFolder && m_subTree && AddFolder(relative))
-                AddSubFolders(relative);
             Post(kAddedCode, relative, record.Mask);
+            if (isFolder && m_subTree && AddFolder(relative))
+                AddSubFolders(relative, true);
         } else if (record.Mask & IN_DELETE) {
             Post(kRemovedCode, relative, record.Mask);
         } else if (record.Mask & IN_MOVED_FROM) {

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -204,7 +205,18 @@ TEST_F(FolderWatch, SubTreeReportsNamesRelativeToThePathAlsoInFoldersMadeLater)
     Touch(Path("new/two.gif"));
     ASSERT_TRUE(QFile::rename(Path("new"), Path("renamed")));
     Touch(Path("renamed/three.gif"));
+    // A folder made with its content at once: what came before its watch is reported too.
+    ASSERT_TRUE(QDir().mkpath(Path("made/at/once")));
     Settle();
+    // (A name made while its folder's watch is being added may come twice; the folder view lists it once.)
+    std::set<QString> made;
+    for (const Notice& notice : recorder.Notices)
+        if (notice.Name.startsWith(Path("made"))) {
+            EXPECT_EQ(notice.Action, pvwaAdded);
+            made.insert(notice.Name);
+        }
+    std::erase_if(recorder.Notices, [&](const Notice& notice) { return notice.Name.startsWith(Path("made")); });
+    EXPECT_THAT(made, ElementsAre(Path("made"), Path("made/at"), Path("made/at/once")));
     EXPECT_THAT(recorder.Notices,
                 ElementsAre(Notice{pvwaAdded, Path("old/deep/one.gif")}, Notice{pvwaAdded, Path("new")},
                             Notice{pvwaAdded, Path("new/two.gif")}, Notice{pvwaRenamedOldName, Path("new")},
