@@ -155,17 +155,17 @@ private:
 
     // Every folder below a watched one, each entered once: a link back to an ancestor is met as visited. For a
     // folder just made, what was made in it before its watch existed is reported as added.
-    void AddSubFolders(const QString& relative, bool reportFound = false)
+    void AddSubFolders(const QString& relative, std::vector<std::pair<QString, std::uint32_t>>* found = nullptr)
     {
         std::vector<QString> waiting{relative};
         while (!waiting.empty()) {
             const QString folder = std::move(waiting.back());
             waiting.pop_back();
             const QDir::Filters hidden = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-            if (reportFound)
+            if (found)
                 for (const QFileInfo& entry : QDir(FullPath(folder)).entryInfoList(QDir::AllEntries | hidden))
-                    Post(kAddedCode, JoinRelative(folder, entry.fileName()),
-                         IN_CREATE | (entry.isDir() ? IN_ISDIR : 0));
+                    found->emplace_back(JoinRelative(folder, entry.fileName()),
+                                        IN_CREATE | (entry.isDir() ? IN_ISDIR : 0));
             const QStringList names = QDir(FullPath(folder)).entryList(QDir::Dirs | hidden);
             for (const QString& name : names) {
                 const QString child = JoinRelative(folder, name);
@@ -256,9 +256,14 @@ private:
         const QString relative = JoinRelative(folder->second.Relative, record.Name);
         const bool isFolder = record.Mask & IN_ISDIR;
         if (record.Mask & IN_CREATE) {
-            Post(kAddedCode, relative, record.Mask);
+            // The new folder is watched before it is reported, so that what its owner makes in it on hearing of it
+            // comes through the watch, and only once.
+            std::vector<std::pair<QString, std::uint32_t>> found;
             if (isFolder && m_subTree && AddFolder(relative))
-                AddSubFolders(relative, true);
+                AddSubFolders(relative, &found);
+            Post(kAddedCode, relative, record.Mask);
+            for (const auto& [name, mask] : found)
+                Post(kAddedCode, name, mask);
         } else if (record.Mask & IN_DELETE) {
             Post(kRemovedCode, relative, record.Mask);
         } else if (record.Mask & IN_MOVED_FROM) {
