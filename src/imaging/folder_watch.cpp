@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
+#include <QSocketNotifier>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -208,22 +208,11 @@ private:
 
     void Post(int code, const QString& relative, std::uint32_t mask)
     {
-        if (!Reports(mask))
-            return;
-        TPVFolderWatch* owner = &m_owner;
-        const std::uint64_t generation = m_generation;
-        QMetaObject::invokeMethod(
-            owner, [owner, generation, code, relative] { owner->DoNotify(generation, code, relative); },
-            Qt::QueuedConnection);
+        if (Reports(mask))
+            m_owner.Enqueue({m_generation, false, code, relative});
     }
 
-    void PostError(int code, const QString& text)
-    {
-        TPVFolderWatch* owner = &m_owner;
-        const std::uint64_t generation = m_generation;
-        QMetaObject::invokeMethod(
-            owner, [owner, generation, code, text] { owner->DoError(generation, code, text); }, Qt::QueuedConnection);
-    }
+    void PostError(int code, const QString& text) { m_owner.Enqueue({m_generation, true, code, text}); }
 
     void FlushMoves()
     {
@@ -342,12 +331,24 @@ private:
     std::thread m_thread;
 };
 
-TPVFolderWatch::TPVFolderWatch(TPVFolderWatchEvents* events) : m_events(events) {}
+TPVFolderWatch::TPVFolderWatch(TPVFolderWatchEvents* events) : m_events(events)
+{
+    m_delivery = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_delivery < 0)
+        throw EPVException(QStringLiteral("Cannot watch folders: %1").arg(qt_error_string(errno)));
+    auto* notifier = new QSocketNotifier(m_delivery, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = read(m_delivery, &count, sizeof count);
+        DeliverQueued();
+    });
+}
 
 TPVFolderWatch::~TPVFolderWatch()
 {
-    // Joined here, before the object's queued calls are dropped with it.
+    // Joined before the queue and the descriptor go.
     m_thread.reset();
+    close(m_delivery);
 }
 
 void TPVFolderWatch::Start()
@@ -441,9 +442,41 @@ void TPVFolderWatch::DoChange()
         m_events->FolderWatchChange(*this);
 }
 
-void TPVFolderWatch::DoNotify(std::uint64_t generation, int actionCode, const QString& name)
+void TPVFolderWatch::Enqueue(Queued item)
 {
-    if (generation != m_generation || !m_thread || !m_events)
+    bool first = false;
+    {
+        const std::lock_guard lock(m_queueLock);
+        first = m_queue.empty();
+        m_queue.push_back(std::move(item));
+    }
+    if (first) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_delivery, &one, sizeof one);
+    }
+}
+
+void TPVFolderWatch::DeliverQueued()
+{
+    std::vector<Queued> items;
+    {
+        const std::lock_guard lock(m_queueLock);
+        items.swap(m_queue);
+    }
+    // An event may stop or restart the watch: what the thread before had read is dropped then.
+    for (const Queued& item : items) {
+        if (item.Generation != m_generation || !m_thread)
+            continue;
+        if (item.Error)
+            DoError(item.Code, item.Text);
+        else
+            DoNotify(item.Code, item.Text);
+    }
+}
+
+void TPVFolderWatch::DoNotify(int actionCode, const QString& name)
+{
+    if (!m_events)
         return;
     const auto action = static_cast<TPVFolderWatchAction>(actionCode - 1);
     if (!(m_watchActions & WatchActionBit(action)))
@@ -452,8 +485,8 @@ void TPVFolderWatch::DoNotify(std::uint64_t generation, int actionCode, const QS
     m_events->FolderWatchNotify(*this, action, folder + name);
 }
 
-void TPVFolderWatch::DoError(std::uint64_t generation, int code, const QString& text)
+void TPVFolderWatch::DoError(int code, const QString& text)
 {
-    if (generation == m_generation && m_thread && m_events)
+    if (m_events)
         m_events->FolderWatchError(*this, code, text);
 }

@@ -6,15 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Watching one folder, and its sub-folders when asked, for files that appear, go, change or are renamed.
 //
 // The kernel's change notices (inotify) are read on a thread of the watch's own, which waits on the notice
 // descriptor and on a wake-up descriptor beside it; stopping wakes the thread and joins it, so it always ends of
-// itself and never holds a lock when the watch goes. What it reads reaches the owner's thread as queued calls, and
-// the events below run there. A sub-tree watch adds one kernel watch for each sub-folder, also for folders that
-// appear later, and enters no folder twice (the same device and inode), so a folder link to an ancestor ends.
+// itself and never holds a lock when the watch goes. What it reads waits in a queue under a mutex, a descriptor wakes
+// the owner's thread, and the events below run there. A sub-tree watch adds one kernel watch for each sub-folder, also
+// for folders that appear later, and enters no folder twice (the same device and inode), so a folder link to an
+// ancestor ends.
 
 /// What happened to one name, in the order of the watch's change codes 1 to 5.
 enum TPVFolderWatchAction {
@@ -121,9 +123,21 @@ public:
 private:
     friend class TPVFolderWatchThread;
 
+    // What the thread read, waiting for the owner's thread: a change (code 1 to 5) or an error.
+    struct Queued {
+        std::uint64_t Generation;
+        bool Error;
+        int Code;
+        QString Text;
+    };
+
+    /// On the thread: keeps the item and, when the queue was empty, wakes the owner's thread to deliver it.
+    void Enqueue(Queued item);
+    void DeliverQueued();
+
     void DoChange();
-    void DoNotify(std::uint64_t generation, int actionCode, const QString& name);
-    void DoError(std::uint64_t generation, int code, const QString& text);
+    void DoNotify(int actionCode, const QString& name);
+    void DoError(int code, const QString& text);
 
     TPVFolderWatchEvents* m_events;
     QString m_path;
@@ -134,4 +148,8 @@ private:
     std::unique_ptr<TPVFolderWatchThread> m_thread;
     // Counts the threads started, so that what a stopped thread had queued is not reported.
     std::uint64_t m_generation = 0;
+    std::mutex m_queueLock;
+    std::vector<Queued> m_queue;
+    // Written by the thread, read by a notifier on the owner's thread: no object of the toolkit crosses threads.
+    int m_delivery = -1;
 };
