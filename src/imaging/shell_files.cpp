@@ -39,11 +39,13 @@ QString SpecialFolder(QStandardPaths::StandardLocation location)
 }
 
 // A file name of its own to move or copy over: "name (2).ext", "name (3).ext" and so on.
-QString FreeName(const QString& folder, const QString& name)
+// A folder, or a name that begins with its only point, keeps its whole name before the number.
+QString FreeName(const QString& folder, const QString& name, bool isFolder)
 {
     const QFileInfo facts(name);
-    const QString base = facts.isDir() ? name : facts.completeBaseName();
-    const QString suffix = facts.suffix().isEmpty() || base == name ? QString() : u'.' + facts.suffix();
+    const bool whole = isFolder || facts.completeBaseName().isEmpty() || facts.suffix().isEmpty();
+    const QString base = whole ? name : facts.completeBaseName();
+    const QString suffix = whole ? QString() : u'.' + facts.suffix();
     for (int number = 2;; ++number) {
         const QString candidate = QStringLiteral("%1/%2 (%3)%4").arg(folder, base).arg(number).arg(suffix);
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
@@ -217,7 +219,7 @@ bool CopyOrMoveFiles(Operation& operation, int kind, const QStringList& files, c
             continue;  // a move onto itself
         if (ExistsAt(target)) {
             if (renameOnCollision) {
-                target = FreeName(folder, name);
+                target = FreeName(folder, name, QFileInfo(source).isDir());
             } else if (sameFile) {
                 operation.Fail(QStringLiteral("\"%1\" cannot be copied onto itself.").arg(source));
                 continue;

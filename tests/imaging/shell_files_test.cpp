@@ -94,6 +94,13 @@ TEST_F(ShellFiles, FoldersCopyWholeAndAMoveAcrossFileSystemsRemovesTheSourceAfte
     EXPECT_TRUE(ShellCopyFileList({Path("album")}, Path("copies"), false, false, false, false));
     EXPECT_EQ(ReadFile(Path("copies/album/inner/b.jpg")), "b");
     EXPECT_TRUE(QFileInfo(Path("copies/album/inner/loop")).isSymLink());
+    // A second copy of the folder, and of a name that begins with its point, each under a name of its own.
+    WriteFile("album/.hidden", "h");
+    EXPECT_TRUE(ShellCopyFileList({Path("album"), Path("album/.hidden")}, Path("copies"), true, false, false, false));
+    EXPECT_EQ(ReadFile(Path("copies/album (2)/.hidden")), "h");
+    EXPECT_EQ(ReadFile(Path("copies/.hidden")), "h");
+    EXPECT_TRUE(ShellCopyFileList({Path("album/.hidden")}, Path("copies"), true, false, false, false));
+    EXPECT_EQ(ReadFile(Path("copies/.hidden (2)")), "h");
 
     QTemporaryDir other(QStringLiteral("/dev/shm/shell-files-XXXXXX"));
     struct stat here {

@@ -53,7 +53,7 @@ void FillShellContextMenu(QMenu& menu, const QStringList& files)
                QKeySequence::Delete, true);
 }
 
-bool RunShellCommand(QWidget* /*window*/, TPVShellCommand command, const QStringList& files)
+bool RunShellCommand(TPVShellCommand command, const QStringList& files)
 {
     if (files.isEmpty())
         return false;
@@ -121,6 +121,6 @@ TPVShellCommand ShowShellContextMenu(QWidget* window, const QStringList& files, 
     if (!chosen)
         return TPVShellCommand::None;
     const auto command = static_cast<TPVShellCommand>(chosen->data().toInt());
-    RunShellCommand(window, command, files);
+    RunShellCommand(command, files);
     return command;
 }

@@ -16,7 +16,7 @@ enum class TPVShellCommand { None, Open, Cut, Copy, Paste, Rename, Delete };
 void FillShellContextMenu(QMenu& menu, const QStringList& files);
 
 /// Runs one command on the files; true when it did what it says. Failures are shown to the user.
-bool RunShellCommand(QWidget* window, TPVShellCommand command, const QStringList& files);
+bool RunShellCommand(TPVShellCommand command, const QStringList& files);
 
 /// Shows the menu at (X, Y) of the window and runs what the user chooses; the command chosen, None for none. Nothing
 /// for an empty list.
