@@ -1,3 +1,4 @@
+#include "imaging/library_errors.h"
 #include "imaging/shell_files.h"
 #include "tests/support/program_test.h"
 
@@ -133,6 +134,16 @@ TEST_F(ShellFiles, RenameStaysInTheFilesOwnFolder)
     EXPECT_FALSE(ShellRenameFile(file, "../out.gif").isEmpty());
     EXPECT_TRUE(ShellRenameFile(file, "new.gif").isEmpty());
     EXPECT_EQ(ReadFile(Path("pics/new.gif")), "g");
+}
+
+TEST_F(ShellFiles, LaunchingAMissingFileRaisesItsReason)
+{
+    try {
+        ShellLaunchFile(Path("missing.jpg"));
+        ADD_FAILURE();
+    } catch (const EPVException& error) {
+        EXPECT_THAT(error.Message().toStdString(), testing::HasSubstr("missing.jpg"));
+    }
 }
 
 TEST_F(ShellFiles, SpecialFoldersEndInADelimiter)
