@@ -367,7 +367,7 @@ bool ReadFilesMimeData(const QMimeData* data, QStringList& files, bool& isCut)
         return false;
     isCut =
         (!gnome.isEmpty() && gnomeLines.front().trimmed() == "cut") || data->data(kKdeCutSelection).trimmed() == "1";
-    // The first format by the effect's name decides, as the Windows desktop's clipboard names it.
+    // The first format that bears the effect's name, in any case, decides.
     for (const QString& format : data->formats()) {
         const qsizetype value = format.indexOf(QStringLiteral(";value=\""));
         const QString name = value < 0 ? format : format.mid(value + 8).chopped(format.endsWith(u'"') ? 1 : 0);
