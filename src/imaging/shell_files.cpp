@@ -173,9 +173,19 @@ bool DeleteFiles(Operation& operation, const QStringList& files, bool toTrash)
 {
     if (!operation.ConfirmDelete(files, !toTrash))
         return false;
-    // The desktop's trash lies in the user's data folder, which a fresh home may not have yet.
-    if (toTrash)
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    // The desktop's trash lies in the user's data folder, which a fresh home may not have yet. Without it the
+    // toolkit's trash would put the files into the working folder, so then nothing goes.
+    if (toTrash) {
+        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+        if (trash.startsWith(u'/') && !QDir().mkpath(trash + "/files")) {
+            operation.Fail(QStringLiteral("Cannot use the trash \"%1\".").arg(trash));
+            return false;
+        }
+        if (!trash.startsWith(u'/')) {
+            operation.Fail(QStringLiteral("There is no trash to move the files to."));
+            return false;
+        }
+    }
     const ProgressScope progress;
     for (int i = 0; i < files.size(); ++i) {
         if (!operation.Progress(QStringLiteral("Deleting"), i, files.size(), files[i]))

@@ -54,6 +54,16 @@ TEST_F(ShellFiles, DeleteGoesToTheTrashOnlyWhenAskedAndAsksFirst)
     EXPECT_THAT(Entries(Trash("info")), ElementsAre("first.png.trashinfo", "second.png.trashinfo"));
     EXPECT_THAT(Entries(Path("pics")), IsEmpty());
 
+    // A trash that cannot be made takes nothing, and nothing lands in the working folder.
+    const QString kept = WriteFile("pics/kept.png", "k");
+    WriteFile("blocked", "a file where the data folder would be");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Path("blocked/share")));
+    prompts.Expect("Cannot use the trash");
+    EXPECT_FALSE(ShellDeleteFileList({kept}, false, false, true, true));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Path(".local/share")));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("files/kept.png")));
+
     const QString third = WriteFile("pics/third.png", "3");
     prompts.Expect("delete \"third.png\" for good", Answer::Yes);
     EXPECT_TRUE(ShellDeleteFileList({third}, true, false, false, false));
