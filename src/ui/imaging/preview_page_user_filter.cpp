@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -75,7 +76,8 @@ public:
         grid->addWidget(values_, 0, 0, Qt::AlignTop);
         grid->addWidget(presets_, 0, 1);
         grid->setColumnStretch(1, 1);
-        list_->setMinimumHeight(list_->sizeHintForRow(0) * 5);
+        // Room for five rows; a list that cannot measure its rows yet (it says -1) gets five lines of its font.
+        list_->setMinimumHeight(std::max(list_->sizeHintForRow(0), list_->fontMetrics().height()) * 5);
         list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     }
 
