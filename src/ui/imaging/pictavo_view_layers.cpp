@@ -309,7 +309,9 @@ void TPictavoView::LayersCropTransparentBorders(int index)
 int TPictavoView::FindLayerAt(int x, int y, bool selectableOnly)
 {
     LayerGeometry geometry(geometry_);
-    return Layers().FindLayerAt(x, y, selectableOnly, geometry, false);
+    // With the option set, a click on a layer's transparent pixels takes the layer as well.
+    const bool selectTransparent = (SelectionOptions() & pvsoSelectTranspLayers) != 0;
+    return Layers().FindLayerAt(x, y, selectableOnly, geometry, selectTransparent);
 }
 
 bool TPictavoView::IsPointInLayer(int x, int y, int index)

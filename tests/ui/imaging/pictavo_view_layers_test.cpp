@@ -121,6 +121,52 @@ TEST(PictavoViewLayers, LayersAreDrawnAndFoundWhereTheyLieAndAHiddenOneNeither)
     EXPECT_NE(ShownAt(*view, view->BitmapToClientX(41), y), kGreen);
 }
 
+// A layer's transparent pixels let a click through to the layer below, unless the view's selection options say that
+// they select the layer too.
+TEST(PictavoViewLayers, TransparentPixelsOfALayerAreFoundOnlyWithTheOptionThatSelectsThem)
+{
+    auto view = ShownView(200, 150, 120, 90);
+    const int top = AddColourLayer(*view, 40, 30, 20, 20, kBlue);
+    TPVBitmap& bitmap = *view->GetLayer(top).Bitmap;
+    bitmap.GetAlphaChannel()->Fill(255);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            bitmap.SetAlphaPixel(x, y, 0);
+    view->Update();
+    const QPoint clear(view->BitmapToClientX(25), view->BitmapToClientY(25));
+    const QPoint opaque(view->BitmapToClientX(45), view->BitmapToClientY(40));
+    // The painted view shows the picture through the clear corner (and places the layers on the screen).
+    EXPECT_NE(ShownAt(*view, clear.x(), clear.y()), kBlue);
+    EXPECT_EQ(view->FindLayerAt(clear.x(), clear.y()), 0);
+    EXPECT_EQ(view->FindLayerAt(opaque.x(), opaque.y()), top);
+
+    view->SetSelectionOptions(view->SelectionOptions() | pvsoSelectTranspLayers);
+    EXPECT_EQ(view->FindLayerAt(clear.x(), clear.y()), top);
+    EXPECT_EQ(view->FindLayerAt(opaque.x(), opaque.y()), top);
+    view->SetSelectionOptions(view->SelectionOptions() & ~pvsoSelectTranspLayers);
+    EXPECT_EQ(view->FindLayerAt(clear.x(), clear.y()), 0);
+}
+
+// A press in a selection mode first turns a rotated layer's bitmap, so that the selection is made over what is shown.
+TEST(PictavoViewLayers, APressInASelectionModeAppliesTheLayersRotations)
+{
+    for (const TPVMouseInteract mode : {miSelectPolygon, miSelectLasso, miSelect, miSelectCircle, miSelectMagicWand}) {
+        auto view = ShownView(200, 150, 120, 90);
+        const int layer = AddColourLayer(*view, 40, 20, 30, 30, kBlue);
+        view->SetMouseInteract(mode);
+        view->GetLayer(layer).SetRotate(90);
+        view->Update();
+        ASSERT_TRUE(view->GetLayer(layer).IsRotated()) << mode;
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, {10, 10});
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, {10, 10});
+        const TPVLayer& turned = view->GetLayer(layer);
+        EXPECT_FALSE(turned.IsRotated()) << mode;
+        // A quarter turn makes the wide bitmap tall.
+        EXPECT_EQ(turned.Bitmap->GetWidth(), 20) << mode;
+        EXPECT_EQ(turned.Bitmap->GetHeight(), 40) << mode;
+    }
+}
+
 TEST(PictavoViewLayers, LayerUndoStepsGoThroughTheViewsOwnComponentAndFindTheirLayersByGuid)
 {
     auto view = ShownView(200, 150, 60, 40);
