@@ -488,7 +488,7 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     const auto logical = [ratio](int v) { return ratio == 1 ? v : static_cast<int>(std::floor(v / ratio)); };
     layer.ScreenRect = {logical(g.OffsetX), logical(g.OffsetY), logical(g.OffsetX + g.DrawnWidth),
                         logical(g.OffsetY + g.DrawnHeight)};
-    layer.DrawGeometry = {g.OffsetX, g.OffsetY, g.DrawnWidth, g.DrawnHeight,
+    layer.DrawGeometry = {g.OffsetX,  g.OffsetY,  g.DrawnWidth, g.DrawnHeight,
                           g.BitmapX0, g.BitmapY0, g.ShownWidth, g.ShownHeight};
     layerRatio_ = ratio;
     const bool opaque = !(enableAlpha_ && picture.HasAlphaChannel() && !picture.AlphaChannel->Full);
@@ -590,9 +590,13 @@ void TPictavoView::DrawPixelGrid(TPVBitmap& dest, const TPVViewGeometry& g, cons
         const int x1 = ::BitmapToClientX(g, HighlightedPixel.x()), y1 = ::BitmapToClientY(g, HighlightedPixel.y());
         const int x2 = ::BitmapToClientX(g, HighlightedPixel.x() + 1),
                   y2 = ::BitmapToClientY(g, HighlightedPixel.y() + 1);
-        canvas.Pen = RasterPen{.Color = HighlightColor, .Width = 2};
+        // The geometry is in the buffer's own pixels (the buffer's image is drawn at ratio 1): the frame's pen and
+        // rounding grow with the screen's ratio, so that it looks the same at any scale.
+        const double ratio = renderedRatio_ > 0 && &g != &geometry_ ? renderedRatio_ : 1;
+        const int round = RoundInt(5 * ratio);
+        canvas.Pen = RasterPen{.Color = HighlightColor, .Width = std::max(RoundInt(2 * ratio), 1)};
         canvas.Brush = {0, bsClear};
-        canvas.RoundRect(x1, y1, x2, y2, 5, 5);
+        canvas.RoundRect(x1, y1, x2, y2, round, round);
     }
     canvas.EndDraw();
     canvas.FinishDrawing();
