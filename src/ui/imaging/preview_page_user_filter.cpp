@@ -100,7 +100,7 @@ public:
             const QSignalBlocker quiet(list_);
             list_->setCurrentRow(0);
         }
-        ShowFilter();
+        ShowUserFilter();
     }
 
     void Apply(TPictavoProc& target, bool preview) override
@@ -118,7 +118,7 @@ public:
     void PreviewMouse(QPoint) override {}
 
 private:
-    void ShowFilter()
+    void ShowUserFilter()
     {
         showing_ = true;
         for (int tag = 0; tag < 9; ++tag)
@@ -145,7 +145,7 @@ private:
         if (row < 0 || row >= Filter3x3Count())
             return;
         filter_ = GetFilter3x3(row);
-        ShowFilter();
+        ShowUserFilter();
         dialog_.RequestPreview(false);
     }
 
@@ -168,7 +168,7 @@ private:
             return;
         }
         filter_ = loaded;
-        ShowFilter();
+        ShowUserFilter();
         dialog_.RequestPreview(false);
     }
 
