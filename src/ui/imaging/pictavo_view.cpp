@@ -487,6 +487,22 @@ void TPictavoView::LayoutScrollBars()
     geometry_.ViewHeight = GetViewHeight();
 }
 
+void TPictavoView::HideHorzScrollBar()
+{
+    if (!hShown_)
+        return;
+    hShown_ = false;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TPictavoView::HideVertScrollBar()
+{
+    if (!vShown_)
+        return;
+    vShown_ = false;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 void TPictavoView::LayoutScrollBar(bool horizontal, int maxOrigin)
 {
     const int bar = horizontal ? SB_HORZ : SB_VERT;
@@ -502,9 +518,10 @@ void TPictavoView::LayoutScrollBar(bool horizontal, int maxOrigin)
             shown = true;
             setPolicy(Qt::ScrollBarAlwaysOn);
             EnableScrollBarEx(this, bar, ESB_DISABLE_BOTH, flatScrollBars_);
-        } else if (shown) {
-            shown = false;
-            setPolicy(Qt::ScrollBarAlwaysOff);
+        } else if (horizontal) {
+            HideHorzScrollBar();
+        } else {
+            HideVertScrollBar();
         }
         return;
     }
@@ -1008,4 +1025,3 @@ void TPictavoView::SaveToStream(TPVStream&, int) {}
 void TPictavoView::LoadFromStream(TPVStream&) {}
 
 // ---- The selection until its group holds it: no selection ----
-

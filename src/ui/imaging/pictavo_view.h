@@ -161,7 +161,7 @@ public:
     virtual int GetViewWidth();
     virtual int GetViewHeight();
     virtual bool HasParentWindow();
-    bool Center() const { return geometry_.HorzAlign == 1 && geometry_.VertAlign == 1; }
+    bool GetCenter() const { return geometry_.HorzAlign == 1 && geometry_.VertAlign == 1; }
     void SetCenter(bool value);
     void SetHorzAlign(int value);
     void SetVertAlign(int value);
@@ -263,8 +263,8 @@ public:
     TColor MarkOuterColor = 0xFFFFFF;
     int MarkOuterAmount = -1;
     bool SelectionDrawingEnabled = true;
-    /// The version text drawn by DrawVersion.
-    static QString VersionText();
+    /// The library's version text, as drawn by DrawVersion (read only).
+    static QString PictavoVersion();
     /// Paints the view's background style and wallpaper over (0, 0, width, height) of the canvas, with no picture's
     /// pixels to read (so a soft shadow paints nothing); -1 for both takes the view's size.
     static void PaintViewBackground(TPictavoView& view, RasterCanvas& canvas, int width, int height);
@@ -434,7 +434,7 @@ public:
     using VirtualKeyEvent =
         std::function<void(TPictavoView& sender, int key, Qt::KeyboardModifiers modifiers, bool keyDown)>;
 
-    TPVMouseInteract MouseInteract() const { return mouseInteract_; }
+    TPVMouseInteract GetMouseInteract() const { return mouseInteract_; }
     void SetMouseInteract(TPVMouseInteract value);
     /// The normal cursor (a number of ui/imaging/view_cursors.h), and the one shown now.
     int Cursor() const { return cursor_; }
@@ -593,6 +593,9 @@ private:
     void SyncLayers();
     void LayoutScrollBars();
     void LayoutScrollBar(bool horizontal, int maxOrigin);
+    /// Hide a scroll bar that the view had shown; nothing for one it never showed.
+    void HideHorzScrollBar();
+    void HideVertScrollBar();
     void ApplyViewOrigin(int x, int y);
     void StopSmoothMove();
     void StopTransition();
@@ -657,7 +660,9 @@ private:
     bool GridShown(const TPVViewGeometry& g) const;
     bool BackgroundShows(const TPVViewGeometry& g);
     void DrawPixelGrid(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip);
-    void DrawHintAndVersion(QPainter& painter);
+    /// The version line in the bottom right corner (DrawVersion) and the interaction hint box, over the screen.
+    void DrawVersionText(QPainter& painter);
+    void DrawInteractionHint(QPainter& painter);
     TPVViewBackground background_;
     std::unique_ptr<TPVBitmap> backBuffer_;
     std::unique_ptr<RasterImage> backImage_;

@@ -36,13 +36,27 @@ QRect FromClip(const std::array<int, 4>& c)
 
 }  // namespace
 
-QString TPictavoView::VersionText()
+QString TPictavoView::PictavoVersion()
 {
-    return QStringLiteral("Pictavo Version %1 - %2/%3/%4")
-        .arg(QString::fromLatin1(PictavoVersionText))
-        .arg(kVersionDate[0])
-        .arg(kVersionDate[1])
-        .arg(kVersionDate[2]);
+    return QString::fromLatin1(PictavoVersionText);
+}
+
+void TPictavoView::DrawVersionText(QPainter& painter)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(13);
+    painter.setFont(font);
+    const QString text = QStringLiteral("Pictavo Version %1 - %2/%3/%4")
+                             .arg(PictavoVersion())
+                             .arg(kVersionDate[0])
+                             .arg(kVersionDate[1])
+                             .arg(kVersionDate[2]);
+    const QFontMetrics metrics(font);
+    const QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+    const QRect placed = box.translated(GetViewWidth() - box.width(), GetViewHeight() - box.height());
+    painter.fillRect(placed, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(placed, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 void TPictavoView::PaintViewBackground(TPictavoView& view, RasterCanvas& canvas, int width, int height)
@@ -326,7 +340,9 @@ void TPictavoView::paintEvent(QPaintEvent* event)
     } catch (...) {
         // A failing paint leaves the screen as it was.
     }
-    DrawHintAndVersion(painter);
+    if (drawVersion_)
+        DrawVersionText(painter);
+    DrawInteractionHint(painter);
 }
 
 void TPictavoView::PaintRect(const QRect& rect)
@@ -360,20 +376,8 @@ void TPictavoView::PaintRectWith(QPainter& painter, const QRect& rect)
     PaintNavigatorFrame(painter);
 }
 
-void TPictavoView::DrawHintAndVersion(QPainter& painter)
+void TPictavoView::DrawInteractionHint(QPainter& painter)
 {
-    if (drawVersion_) {
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(13);
-        painter.setFont(font);
-        const QString text = VersionText();
-        const QFontMetrics metrics(font);
-        const QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
-        const QRect placed = box.translated(GetViewWidth() - box.width(), GetViewHeight() - box.height());
-        painter.fillRect(placed, Qt::white);
-        painter.setPen(Qt::black);
-        painter.drawText(placed, Qt::AlignLeft | Qt::AlignTop, text);
-    }
     if (!hintText_.isEmpty() && EnableInteractionHints) {
         hintPos_.setX(std::max(hintPos_.x(), 0));
         hintPos_.setY(std::max(hintPos_.y(), 0));
