@@ -713,6 +713,15 @@ private:
     bool movingLayer_ = false;
     QPoint moveStart_;
     QPoint moveStartPos_;
+    /// The layer grip being dragged (1 to 8, 0 for none), the layer's screen rectangle at the press, the last raw
+    /// point, the aspect (display height / width) kept while it is dragged and whether it moved yet.
+    int resizeGrip_ = 0;
+    TPVLayerRect resizeStartRect_{};
+    QPoint resizeLast_;
+    double resizeAspect_ = 1;
+    bool resizeMoved_ = false;
+    /// Resizes the current layer by the grip being dragged to the raw client point; keepAspect for Alt or force square.
+    void ResizeLayerByGrip(int x, int y, bool keepAspect);
 
     // ==== Selection (pictavo_view_selection.cpp) ====
     /// The current layer's bitmap and position, which the selection's coordinates are relative to.

@@ -689,23 +689,144 @@ void TPictavoView::EndLayerMove()
 
 bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModifiers)
 {
+    resizeGrip_ = 0;
+    if (mouseInteract_ & miResizeLayers) {
+        const int grip = GetLayerGripAt(raw.x(), raw.y());
+        if (grip >= 1 && grip <= 8) {
+            // The grips stand on the layer as shown: a turned layer is turned in its bitmap first.
+            LayersFixRotations(-1);
+            resizeGrip_ = grip;
+            resizeStartRect_ = Layers().CurrentLayer().ScreenRect;
+            resizeLast_ = raw;
+            resizeMoved_ = false;
+            DoLayerNotify(Layers().Current(), pvlBeginResizing);
+            return true;
+        }
+    }
     if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
         return false;
     SetTempCursor(crViewMove, true);
     return true;
 }
 
-void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers)
+void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers modifiers)
 {
-    LayerMoveTo(raw.x(), raw.y());
+    if (resizeGrip_ == 0) {
+        LayerMoveTo(raw.x(), raw.y());
+        return;
+    }
+    TPVLayer& layer = Layers().CurrentLayer();
+    if (layer.Locked)
+        return;
+    if (!resizeMoved_) {
+        resizeMoved_ = true;
+        resizeAspect_ = layer.GetWidth() > 0 ? static_cast<double>(layer.GetHeight()) / layer.GetWidth() : 1;
+    }
+    AutoScrollToMouse();
+    ResizeLayerByGrip(raw.x(), raw.y(), (modifiers & Qt::AltModifier) || ForceSquare());
+    resizeLast_ = raw;
+    SetInteractionHint(QStringLiteral("%1 x %2").arg(layer.GetWidth()).arg(layer.GetHeight()), raw.x(), raw.y(),
+                       QStringLiteral("0000 x 0000"));
+    layer.FreeCaches();
+    Update();
+    DoLayerNotify(Layers().Current(), pvlResizing);
 }
 
-void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool)
+void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool moved)
 {
+    if (resizeGrip_ != 0) {
+        resizeGrip_ = 0;
+        ClearInteractionHint();
+        if (moved)
+            DoLayerNotify(Layers().Current(), pvlResized);
+        Update();
+        return;
+    }
     if (!layerTaken_)
         return;
     EndLayerMove();
     RestoreCursor();
+}
+
+void TPictavoView::ResizeLayerByGrip(int x, int y, bool keepAspect)
+{
+    // The grips, as GetLayerGripAt numbers them.
+    enum { kTopLeft = 1, kTopRight, kBottomRight, kBottomLeft, kLeft, kRight, kTop, kBottom };
+    TPVLayer& layer = Layers().CurrentLayer();
+    const auto& [x1, y1, x2, y2] = resizeStartRect_;
+    const int w = layer.GetWidth(), h = layer.GetHeight();
+    int bx = ClientToBitmapX(x), by = ClientToBitmapY(y);
+    int grip = resizeGrip_;
+    const bool corner = grip <= kBottomLeft;
+    const int mode = LayerResizeAspectMode;
+    const bool kept = (mode == 1 && keepAspect) || mode == 2 || (mode == 3 && corner);
+    const double r = resizeAspect_;
+    if (kept) {
+        switch (grip) {
+        case kTopLeft:
+        case kBottomRight:
+        case kRight:
+            by = ClientToBitmapY(static_cast<int>(std::trunc((x - x1) * r)) + y1);
+            if (grip == kRight)
+                grip = kBottomRight;
+            break;
+        case kTopRight: by = ClientToBitmapY(static_cast<int>(std::trunc(r * (x2 - x))) + y1); break;
+        case kBottomLeft:
+        case kLeft:
+            by = ClientToBitmapY(static_cast<int>(std::trunc(r * (x1 - x))) + y2);
+            grip = kBottomLeft;
+            break;
+        case kTop:
+        case kBottom:
+            bx = ClientToBitmapX(static_cast<int>(std::trunc((y - y1) / r)) + x1);
+            grip = grip == kTop ? kTopLeft : kBottomRight;
+            break;
+        }
+    }
+    const int px = ClientToBitmapX(resizeLast_.x()), py = ClientToBitmapY(resizeLast_.y());
+    int width = w, height = h;
+    switch (grip) {
+    case kTopLeft:
+        width = layer.PosX + w - bx;
+        height = layer.PosY + h - by;
+        if (width > 1)
+            layer.PosX = bx;
+        if (height > 1)
+            layer.PosY = by;
+        break;
+    case kTopRight:
+        width = bx - layer.PosX;
+        height = layer.PosY + h - by;
+        if (height > 1)
+            layer.PosY = by;
+        break;
+    case kBottomRight:
+        width = bx - ClientToBitmapX(x1);
+        height = by - ClientToBitmapY(y1);
+        break;
+    case kBottomLeft:
+        width = layer.PosX + w - bx;
+        height = by - ClientToBitmapY(y1);
+        if (width > 1)
+            layer.PosX = bx;
+        break;
+    case kLeft:
+        width = w + px - bx;
+        if (width > 1)
+            layer.PosX += bx - px;
+        break;
+    case kRight: width = bx - ClientToBitmapX(x1); break;
+    case kTop:
+        height = layer.PosY + h - by;
+        if (height > 1)
+            layer.PosY = by;
+        break;
+    case kBottom: height = h + by - py; break;
+    }
+    layer.Width = std::max(width, 1);
+    layer.Height = std::max(height, 1);
+    if (!kept)
+        resizeAspect_ = static_cast<double>(layer.Height) / layer.Width;
 }
 
 int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)

@@ -167,6 +167,52 @@ TEST(PictavoViewLayers, APressInASelectionModeAppliesTheLayersRotations)
     }
 }
 
+// Dragging a layer's grips in the resizing mode: a corner moves its two sides, a side one, the top left corner moves
+// the position too; with the aspect kept the height follows the width; each drag is told as begun, under way and done.
+TEST(PictavoViewLayers, DraggingALayersGripsResizesIt)
+{
+    const struct {
+        const char* what;
+        int grip;
+        QPoint by;
+        bool alt;
+        int posX, posY, width, height;
+    } cases[] = {
+        {"bottom right", 3, {20, 10}, false, 30, 20, 60, 30},
+        {"top left", 1, {-10, -6}, false, 20, 14, 50, 26},
+        {"right side", 6, {12, 30}, false, 30, 20, 52, 20},
+        {"bottom side", 8, {40, 8}, false, 30, 20, 40, 28},
+        {"bottom right, aspect kept", 3, {20, 0}, true, 30, 20, 60, 30},
+    };
+    for (const auto& c : cases) {
+        auto view = ShownView(200, 150, 120, 90);
+        const int index = AddColourLayer(*view, 40, 20, 30, 20, kBlue);
+        view->SetMouseInteract(miResizeLayers);
+        view->viewport()->grab();  // places the layer and its grips on the screen
+        std::vector<TPVLayerEvent> events;
+        view->OnLayerNotify = [&](TPictavoView&, int, TPVLayerEvent event) { events.push_back(event); };
+        const QRect grip = view->GetLayerGripRects(index)[static_cast<std::size_t>(c.grip - 1)];
+        const QPoint from = grip.center();
+        QWidget* target = view->viewport();
+        const Qt::KeyboardModifiers keys = c.alt ? Qt::AltModifier : Qt::NoModifier;
+        QTest::mousePress(target, Qt::LeftButton, keys, from);
+        for (int step = 1; step <= 2; ++step) {
+            const QPoint p = from + c.by * step / 2;
+            QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, keys);
+            QCoreApplication::sendEvent(target, &move);
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, keys, from + c.by);
+        const TPVLayer& layer = view->GetLayer(index);
+        EXPECT_EQ(QRect(layer.PosX, layer.PosY, layer.GetWidth(), layer.GetHeight()),
+                  QRect(c.posX, c.posY, c.width, c.height))
+            << c.what;
+        ASSERT_GE(events.size(), 3u) << c.what;
+        EXPECT_EQ(events.front(), pvlBeginResizing) << c.what;
+        EXPECT_EQ(events[1], pvlResizing) << c.what;
+        EXPECT_EQ(events.back(), pvlResized) << c.what;
+    }
+}
+
 TEST(PictavoViewLayers, LayerUndoStepsGoThroughTheViewsOwnComponentAndFindTheirLayersByGuid)
 {
     auto view = ShownView(200, 150, 60, 40);
