@@ -720,6 +720,9 @@ void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers modifiers)
         return;
     if (!resizeMoved_) {
         resizeMoved_ = true;
+        // One undo step for the whole drag, with the layers' places and sizes as they were.
+        if (SaveUndoOnLayerInteraction)
+            GetProc().SaveUndo(pvuLayer);
         resizeAspect_ = layer.GetWidth() > 0 ? static_cast<double>(layer.GetHeight()) / layer.GetWidth() : 1;
     }
     AutoScrollToMouse();

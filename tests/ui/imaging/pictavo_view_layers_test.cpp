@@ -211,6 +211,20 @@ TEST(PictavoViewLayers, DraggingALayersGripsResizesIt)
         EXPECT_EQ(events[1], pvlResizing) << c.what;
         EXPECT_EQ(events.back(), pvlResized) << c.what;
     }
+
+    // Asked to, the drag saves one undo step, which puts the layer's size back.
+    auto view = ShownView(200, 150, 120, 90);
+    const int index = AddColourLayer(*view, 40, 20, 30, 20, kBlue);
+    view->SetMouseInteract(miResizeLayers);
+    view->SaveUndoOnLayerInteraction = true;
+    view->viewport()->grab();
+    const QPoint from = view->GetLayerGripRects(index)[2].center();
+    Drag(*view, from, from + QPoint(20, 10));
+    EXPECT_EQ(view->GetLayer(index).GetWidth(), 60);
+    ASSERT_EQ(view->GetProc().UndoCount(), 1);
+    view->GetProc().Undo();
+    EXPECT_EQ(view->GetLayer(index).GetWidth(), 40);
+    EXPECT_EQ(view->GetLayer(index).GetHeight(), 20);
 }
 
 TEST(PictavoViewLayers, LayerUndoStepsGoThroughTheViewsOwnComponentAndFindTheirLayersByGuid)
