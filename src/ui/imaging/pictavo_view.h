@@ -722,6 +722,15 @@ private:
     bool resizeMoved_ = false;
     /// Resizes the current layer by the grip being dragged to the raw client point; keepAspect for Alt or force square.
     void ResizeLayerByGrip(int x, int y, bool keepAspect);
+    /// Turning the current layer by dragging beside it, or moving its rotation centre by dragging that grip: the
+    /// angle so far and the last raw point.
+    bool rotatingLayer_ = false;
+    bool movingRotateCenter_ = false;
+    bool rotateMoved_ = false;
+    double rotateAngle_ = 0;
+    QPoint rotateLast_;
+    void RotateLayerTo(QPoint raw, bool shift);
+    void MoveRotateCenterTo(QPoint raw);
 
     // ==== Selection (pictavo_view_selection.cpp) ====
     /// The current layer's bitmap and position, which the selection's coordinates are relative to.

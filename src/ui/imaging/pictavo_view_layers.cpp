@@ -703,14 +703,81 @@ bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModif
             return true;
         }
     }
+    rotatingLayer_ = movingRotateCenter_ = false;
+    if (mouseInteract_ & miRotateLayers) {
+        const int current = Layers().Current();
+        if (GetLayerGripAt(raw.x(), raw.y()) == 9) {
+            movingRotateCenter_ = true;
+            return true;
+        }
+        if (current >= 0 && !IsPointInLayer(raw.x(), raw.y(), current)) {
+            rotatingLayer_ = true;
+            rotateMoved_ = false;
+            rotateAngle_ = Layers().CurrentLayer().GetRotate();
+            rotateLast_ = raw;
+            return true;
+        }
+    }
     if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
         return false;
     SetTempCursor(crViewMove, true);
     return true;
 }
 
+void TPictavoView::RotateLayerTo(QPoint raw, bool shift)
+{
+    TPVLayer& layer = Layers().CurrentLayer();
+    if (layer.Locked)
+        return;
+    if (!rotateMoved_) {
+        rotateMoved_ = true;
+        if (SaveUndoOnLayerInteraction)
+            GetProc().SaveUndo(pvuFullLayer);
+    }
+    // A quarter of the bitmap pixels moved in each direction turns the layer, the sense by the side of the centre.
+    const QPoint centre = GetLayerGripRects(Layers().Current())[8].center();
+    const double dx = (ClientToBitmapX(raw.x()) - ClientToBitmapX(rotateLast_.x())) / 4.0;
+    const double dy = (ClientToBitmapY(raw.y()) - ClientToBitmapY(rotateLast_.y())) / 4.0;
+    rotateAngle_ += (raw.y() < centre.y() ? -dx : dx) + (raw.x() > centre.x() ? -dy : dy);
+    rotateLast_ = raw;
+    double angle = rotateAngle_;
+    if (shift && RotationStep > 0)
+        angle = std::trunc(angle / RotationStep) * RotationStep;
+    layer.SetRotate(angle);
+    SetInteractionHint(QString::number(angle, 'g', 10) + QStringLiteral("°"), raw.x(), raw.y(),
+                       QStringLiteral("0000°"));
+    layer.FreeCaches();
+    Update();
+    DoLayerNotify(Layers().Current(), pvlRotating);
+}
+
+void TPictavoView::MoveRotateCenterTo(QPoint raw)
+{
+    const int index = Layers().Current();
+    TPVLayer& layer = Layers().CurrentLayer();
+    TPVBitmap& bitmap = *layer.Bitmap;
+    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)
+        return;
+    layer.RotateCenterX = static_cast<double>(LayerClientToBitmapX(index, raw.x())) / bitmap.GetWidth();
+    layer.RotateCenterY = static_cast<double>(LayerClientToBitmapY(index, raw.y())) / bitmap.GetHeight();
+    SetInteractionHint(QStringLiteral("X=%1 Y=%2")
+                           .arg(static_cast<int>(std::trunc(layer.GetWidth() * layer.RotateCenterX)))
+                           .arg(static_cast<int>(std::trunc(layer.GetHeight() * layer.RotateCenterY))),
+                       raw.x(), raw.y(), QStringLiteral("X=000 Y=000"));
+    layer.FreeCaches();
+    Update();
+}
+
 void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers modifiers)
 {
+    if (rotatingLayer_) {
+        RotateLayerTo(raw, modifiers & Qt::ShiftModifier);
+        return;
+    }
+    if (movingRotateCenter_) {
+        MoveRotateCenterTo(raw);
+        return;
+    }
     if (resizeGrip_ == 0) {
         LayerMoveTo(raw.x(), raw.y());
         return;
@@ -737,6 +804,15 @@ void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers modifiers)
 
 void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool moved)
 {
+    if (rotatingLayer_ || movingRotateCenter_) {
+        const bool rotated = rotatingLayer_ && moved;
+        rotatingLayer_ = movingRotateCenter_ = false;
+        ClearInteractionHint();
+        if (rotated)
+            DoLayerNotify(Layers().Current(), pvlRotated);
+        Update();
+        return;
+    }
     if (resizeGrip_ != 0) {
         resizeGrip_ = 0;
         ClearInteractionHint();
@@ -834,6 +910,19 @@ void TPictavoView::ResizeLayerByGrip(int x, int y, bool keepAspect)
 
 int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)
 {
+    if (mouseInteract_ & miRotateLayers) {
+        // Beside the current layer the cursor shows the turn by the side of the centre; on a line through it, and
+        // over the layer, it stays as it is.
+        const int current = Layers().Current();
+        if (current < 0 || IsPointInLayer(raw.x(), raw.y(), current))
+            return -1;
+        const QPoint centre = GetLayerGripRects(current)[8].center();
+        if (raw.x() == centre.x() || raw.y() == centre.y())
+            return -1;
+        if (raw.x() < centre.x())
+            return raw.y() < centre.y() ? crViewRotate4 : crViewRotate1;
+        return raw.y() < centre.y() ? crViewRotate2 : crViewRotate3;
+    }
     return (mouseInteract_ & miMoveLayers) && CanMoveLayerAt(raw.x(), raw.y()) ? crViewMove : -1;
 }
 

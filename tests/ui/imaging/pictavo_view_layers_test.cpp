@@ -227,6 +227,66 @@ TEST(PictavoViewLayers, DraggingALayersGripsResizesIt)
     EXPECT_EQ(view->GetLayer(index).GetHeight(), 20);
 }
 
+// In the rotating mode a drag beside the current layer turns it by a quarter of the pixels moved (the sense by the side
+// of the centre, Shift in whole steps), and a drag of the centre grip moves the centre.
+TEST(PictavoViewLayers, DraggingBesideALayerTurnsItAndDraggingItsCentreMovesTheCentre)
+{
+    const struct {
+        const char* what;
+        QPoint from, to;  // bitmap pixels; the layer's centre is at (50, 30)
+        Qt::KeyboardModifiers keys;
+        double angle;
+    } cases[] = {
+        {"right across, above the centre", {100, 10}, {140, 10}, Qt::NoModifier, -10},
+        {"right across, below the centre", {100, 60}, {140, 60}, Qt::NoModifier, 10},
+        {"down, right of the centre", {100, 60}, {100, 80}, Qt::NoModifier, -5},
+        {"down, left of the centre", {10, 60}, {10, 80}, Qt::NoModifier, 5},
+        {"in whole steps with Shift", {100, 60}, {110, 60}, Qt::ShiftModifier, 0},
+    };
+    for (const auto& c : cases) {
+        auto view = ShownView(200, 150, 120, 90);
+        const int index = AddColourLayer(*view, 40, 20, 30, 20, kBlue);
+        view->SetMouseInteract(miRotateLayers);
+        view->viewport()->grab();
+        std::vector<TPVLayerEvent> events;
+        view->OnLayerNotify = [&](TPictavoView&, int, TPVLayerEvent event) { events.push_back(event); };
+        const auto client = [&](QPoint p) {
+            return QPoint(view->BitmapToClientX(p.x()), view->BitmapToClientY(p.y()));
+        };
+        QWidget* target = view->viewport();
+        QTest::mousePress(target, Qt::LeftButton, c.keys, client(c.from));
+        QMouseEvent move(QEvent::MouseMove, client(c.to), target->mapToGlobal(client(c.to)), Qt::NoButton,
+                         Qt::LeftButton, c.keys);
+        QCoreApplication::sendEvent(target, &move);
+        QTest::mouseRelease(target, Qt::LeftButton, c.keys, client(c.to));
+        EXPECT_DOUBLE_EQ(view->GetLayer(index).GetRotate(), c.angle) << c.what;
+        ASSERT_FALSE(events.empty()) << c.what;
+        EXPECT_EQ(events.front(), pvlRotating) << c.what;
+        EXPECT_EQ(events.back(), pvlRotated) << c.what;
+    }
+
+    auto view = ShownView(200, 150, 120, 90);
+    const int index = AddColourLayer(*view, 40, 20, 30, 20, kBlue);
+    view->SetMouseInteract(miRotateLayers);
+    view->viewport()->grab();
+    // Without a button the cursor shows the turn by the side of the centre, and nothing over the layer.
+    const struct {
+        QPoint at;
+        int cursor;
+    } cursors[] = {
+        {{10, 10}, crViewRotate4}, {{10, 70}, crViewRotate1}, {{100, 10}, crViewRotate2}, {{100, 70}, crViewRotate3}};
+    for (const auto& [at, cursor] : cursors) {
+        Move(view->viewport(), {view->BitmapToClientX(at.x()), view->BitmapToClientY(at.y())}, Qt::NoButton);
+        EXPECT_EQ(view->ShownCursor(), cursor) << at.x() << ", " << at.y();
+    }
+    Move(view->viewport(), {view->BitmapToClientX(35), view->BitmapToClientY(25)}, Qt::NoButton);
+    EXPECT_LT(view->ShownCursor(), crViewRotate1);
+    Drag(*view, view->GetLayerGripRects(index)[8].center(), {view->BitmapToClientX(40), view->BitmapToClientY(25)});
+    EXPECT_DOUBLE_EQ(view->GetLayer(index).RotateCenterX, 0.25);
+    EXPECT_DOUBLE_EQ(view->GetLayer(index).RotateCenterY, 0.25);
+    EXPECT_FALSE(view->GetLayer(index).IsRotated());
+}
+
 TEST(PictavoViewLayers, LayerUndoStepsGoThroughTheViewsOwnComponentAndFindTheirLayersByGuid)
 {
     auto view = ShownView(200, 150, 60, 40);
