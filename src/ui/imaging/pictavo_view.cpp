@@ -992,12 +992,13 @@ void TPictavoView::DoMouseWheel(int delta, int x, int y, bool ctrl)
 
 void TPictavoView::resizeEvent(QResizeEvent* event)
 {
+    if (!inUpdate_) {
+        StopTransition();
+        updateReason_ = 4;
+        Update();
+    }
+    // The scroll area has laid out its viewport before this event: OnResize sees the view at its new size.
     TPVView::resizeEvent(event);
-    if (inUpdate_)
-        return;
-    StopTransition();
-    updateReason_ = 4;
-    Update();
 }
 
 void TPictavoView::focusInEvent(QFocusEvent* event)

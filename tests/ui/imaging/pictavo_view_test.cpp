@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -137,6 +138,34 @@ TEST(PictavoViewTest, ShowsThePictureAtTheZoomAndOriginWithTheGeometrysOwnConver
                                        {std::min(g.OffsetX + g.DrawnWidth, g.ViewWidth) - 1,
                                         std::min(g.OffsetY + g.DrawnHeight, g.ViewHeight) - 1}});
     }
+}
+
+// The view tells when it takes a new size, by then laid out at it, and when it takes and loses the keyboard focus.
+TEST(PictavoViewTest, TellsOfANewSizeAndOfTheFocusComingAndGoing)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* view = new TPictavoView(&window);
+    view->resize(200, 150);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 260);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QStringList told;
+    int widthSeen = 0;
+    view->OnResize = [&](TPVView&) {
+        told << "resize";
+        widthSeen = view->GetViewWidth();
+    };
+    view->OnEnter = [&](TPVView&) { told << "enter"; };
+    view->OnExit = [&](TPVView&) { told << "exit"; };
+    view->resize(300, 150);
+    EXPECT_EQ(widthSeen, view->viewport()->width());
+    view->setFocus();
+    other->setFocus();
+    EXPECT_EQ(told, QStringList({"resize", "enter", "exit"}));
 }
 
 TEST(PictavoViewTest, FitsAOnePixelPictureAt100AndAPictureAsLargeAsTheViewCannotScroll)
