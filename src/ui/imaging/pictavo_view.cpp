@@ -410,11 +410,8 @@ void TPictavoView::Update()
 
     if ((AutoStretch || AutoShrink || AutoFit) && g.BitmapWidth > 0 && g.BitmapHeight > 0) {
         DoViewChanging(2, g.ZoomX);
-        int mx = BackgroundMargin(background_.Style, true), my = BackgroundMargin(background_.Style, false);
-        if (mx < 0) {
-            mx = (width() - g.ViewWidth) / 2;
-            my = (height() - g.ViewHeight) / 2;
-        }
+        const QPoint margins = GetFrameMargins(false, false);
+        const int mx = margins.x(), my = margins.y();
         double zoom = 100;
         if (g.BitmapWidth > 1 || g.BitmapHeight > 1)
             zoom = GetAutoFitZoom(g.BitmapWidth, g.BitmapHeight, g.ViewWidth - 2 * mx, g.ViewHeight - 2 * my,
@@ -846,16 +843,23 @@ void TPictavoView::Fit()
     SetZoom(GetOptimalZoom());
 }
 
+QPoint TPictavoView::GetFrameMargins(bool useBorderX, bool useBorderY)
+{
+    const int mx = BackgroundMargin(background_.Style, true), my = BackgroundMargin(background_.Style, false);
+    if (mx >= 0)
+        return {mx, my};
+    const int border = BorderStyle() == bsNone ? 0 : frameWidth();
+    return {useBorderX ? border : (width() - GetViewWidth()) / 2,
+            useBorderY ? border : (height() - GetViewHeight()) / 2};
+}
+
 double TPictavoView::GetOptimalZoom()
 {
     SyncLayers();
     if (geometry_.BitmapWidth == 0 || geometry_.BitmapHeight == 0)
         return 100;
-    int mx = BackgroundMargin(background_.Style, true), my = BackgroundMargin(background_.Style, false);
-    if (mx < 0) {
-        mx = BorderStyle() == bsNone ? 0 : frameWidth();
-        my = mx;
-    }
+    const QPoint margins = GetFrameMargins(true, true);
+    const int mx = margins.x(), my = margins.y();
     return std::min(static_cast<double>(width() - 2 * mx) * 100 / geometry_.BitmapWidth,
                     static_cast<double>(height() - 2 * my) * 100 / geometry_.BitmapHeight);
 }

@@ -154,6 +154,9 @@ public:
     bool IsScrollable();
     void Fit();
     double GetOptimalZoom();
+    /// The margins kept around a fitted picture: the background style's own, else per axis the frame's width (with
+    /// the flag) or half of what the frame and scroll bars take from the control (without it).
+    QPoint GetFrameMargins(bool useBorderX, bool useBorderY);
     int ClientToBitmapX(int x);
     int ClientToBitmapY(int y);
     int BitmapToClientX(int x);

@@ -168,6 +168,23 @@ TEST(PictavoViewTest, TellsOfANewSizeAndOfTheFocusComingAndGoing)
     EXPECT_EQ(told, QStringList({"resize", "enter", "exit"}));
 }
 
+// The margins of a fitted picture: the shadow styles' own, else the frame's width or half of what the frame takes.
+TEST(PictavoViewTest, FrameMarginsComeFromTheBackgroundStyleOrTheFrame)
+{
+    TPictavoView view;
+    view.resize(200, 150);
+    view.SetBackgroundStyle(pvbsSoftShadow);
+    EXPECT_EQ(view.GetFrameMargins(true, false), QPoint(9, 9));
+    view.SetBackgroundStyle(pvbsCropShadow);
+    EXPECT_EQ(view.GetFrameMargins(false, true), QPoint(5, 5));
+    view.SetBackgroundStyle(pvbsSolid);
+    const int frame = view.frameWidth();
+    EXPECT_GT(frame, 0);
+    EXPECT_EQ(view.GetFrameMargins(true, false), QPoint(frame, (150 - view.GetViewHeight()) / 2));
+    view.SetBorderStyle(TPVView::bsNone);
+    EXPECT_EQ(view.GetFrameMargins(true, true), QPoint(0, 0));
+}
+
 TEST(PictavoViewTest, FitsAOnePixelPictureAt100AndAPictureAsLargeAsTheViewCannotScroll)
 {
     auto tiny = ShownView(120, 90, 1, 1);
