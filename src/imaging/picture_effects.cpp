@@ -170,6 +170,8 @@ void WaveEffect(TPVBitmap& bitmap, int amplitude, int waveLength, int phase, boo
         }
         progress.Report(static_cast<int>(std::trunc(y * 100.0 / h)));
     }
+    // Each row reports what was done before it; the last report says the whole picture is done.
+    progress.Report(100);
     bitmap.AssignImage(result);
 }
 

@@ -137,7 +137,7 @@ void SharpenRect(TPVBitmap& bitmap, int x1, int y1, void* sender, const TPVProgr
         },
         [&](int done) {
             if (onProgress)
-                onProgress(sender, static_cast<int>(done * 100 / (rows - 0.5)));
+                onProgress(sender, static_cast<int>(static_cast<long long>(done) * 100 / rows));
         });
     ReleaseRows(bitmap);
     ReleaseRows(result);

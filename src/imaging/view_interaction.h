@@ -4,7 +4,7 @@
 // newly chosen mode excludes the others, and the zoom steps of a click in zoom mode.
 
 /// The interaction modes, as bits of TPVMouseInteract.
-enum TPVMouseInteractItem : unsigned {
+enum TPVMouseInteractItems : unsigned {
     miZoom = 1,
     miScroll = 2,
     miSelect = 4,

@@ -99,7 +99,9 @@ TEST(PictureEffectsTest, WavesSampleTheCopyBilinearlyAroundTheCentre)
     WaveEffect(*picture, 1, 1000000000, 90, false,
                ProgressRec{.OnProgress = [&](void*, int p) { progress.push_back(p); }});
     EXPECT_EQ(progress.front(), 0);
-    EXPECT_EQ(progress.back(), 88);  // Trunc(8 × 100 / 9)
+    ASSERT_EQ(progress.size(), 10u);
+    EXPECT_EQ(progress[8], 88);  // Trunc(8 × 100 / 9), before the last row
+    EXPECT_EQ(progress.back(), 100);
     // Bottom-up (x, y) samples bottom-up (x + 1, y + 1), the last positions held at column and row 7 (W − 2).
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x)

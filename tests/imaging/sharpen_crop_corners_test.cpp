@@ -81,7 +81,8 @@ TEST(SharpenCropCornersTest, SharpenTakesTheMeanWithoutThePixelsRowAndColumnInsi
         EXPECT_TRUE(Bytes(*bitmap) == expected) << x1 << ", " << y1 << ", " << x2 << ", " << y2 << " window " << window;
         const int rows = std::min(y2, 170) - y1;
         ASSERT_EQ(static_cast<int>(reports.size()), rows);
-        EXPECT_EQ(reports.back(), static_cast<int>(rows * 100 / (rows - 0.5)));
+        EXPECT_EQ(reports.back(), 100);
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     }
 }
 

@@ -445,11 +445,8 @@ void TPictavoView::Update()
 
     if ((AutoStretch || AutoShrink || AutoFit) && g.BitmapWidth > 0 && g.BitmapHeight > 0) {
         DoViewChanging(2, g.ZoomX);
-        int mx = BackgroundMargin(background_.Style, true), my = BackgroundMargin(background_.Style, false);
-        if (mx < 0) {
-            mx = (width() - g.ViewWidth) / 2;
-            my = (height() - g.ViewHeight) / 2;
-        }
+        const QPoint margins = GetFrameMargins(false, false);
+        const int mx = margins.x(), my = margins.y();
         double zoom = 100;
         if (g.BitmapWidth > 1 || g.BitmapHeight > 1)
             zoom = GetAutoFitZoom(g.BitmapWidth, g.BitmapHeight, g.ViewWidth - 2 * mx, g.ViewHeight - 2 * my,
@@ -522,6 +519,22 @@ void TPictavoView::LayoutScrollBars()
     geometry_.ViewHeight = GetViewHeight();
 }
 
+void TPictavoView::HideHorzScrollBar()
+{
+    if (!hShown_)
+        return;
+    hShown_ = false;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TPictavoView::HideVertScrollBar()
+{
+    if (!vShown_)
+        return;
+    vShown_ = false;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 void TPictavoView::LayoutScrollBar(bool horizontal, int maxOrigin)
 {
     const int bar = horizontal ? SB_HORZ : SB_VERT;
@@ -537,9 +550,10 @@ void TPictavoView::LayoutScrollBar(bool horizontal, int maxOrigin)
             shown = true;
             setPolicy(Qt::ScrollBarAlwaysOn);
             EnableScrollBarEx(this, bar, ESB_DISABLE_BOTH, flatScrollBars_);
-        } else if (shown) {
-            shown = false;
-            setPolicy(Qt::ScrollBarAlwaysOff);
+        } else if (horizontal) {
+            HideHorzScrollBar();
+        } else {
+            HideVertScrollBar();
         }
         return;
     }
@@ -864,16 +878,23 @@ void TPictavoView::Fit()
     SetZoom(GetOptimalZoom());
 }
 
+QPoint TPictavoView::GetFrameMargins(bool useBorderX, bool useBorderY)
+{
+    const int mx = BackgroundMargin(background_.Style, true), my = BackgroundMargin(background_.Style, false);
+    if (mx >= 0)
+        return {mx, my};
+    const int border = BorderStyle() == bsNone ? 0 : frameWidth();
+    return {useBorderX ? border : (width() - GetViewWidth()) / 2,
+            useBorderY ? border : (height() - GetViewHeight()) / 2};
+}
+
 double TPictavoView::GetOptimalZoom()
 {
     SyncLayers();
     if (geometry_.BitmapWidth == 0 || geometry_.BitmapHeight == 0)
         return 100;
-    int mx = BackgroundMargin(background_.Style, true), my = BackgroundMargin(background_.Style, false);
-    if (mx < 0) {
-        mx = BorderStyle() == bsNone ? 0 : frameWidth();
-        my = mx;
-    }
+    const QPoint margins = GetFrameMargins(true, true);
+    const int mx = margins.x(), my = margins.y();
     return std::min(static_cast<double>(width() - 2 * mx) * 100 / geometry_.BitmapWidth,
                     static_cast<double>(height() - 2 * my) * 100 / geometry_.BitmapHeight);
 }
@@ -1010,12 +1031,13 @@ void TPictavoView::DoMouseWheel(int delta, int x, int y, bool ctrl)
 
 void TPictavoView::resizeEvent(QResizeEvent* event)
 {
+    if (!inUpdate_) {
+        StopTransition();
+        updateReason_ = 4;
+        Update();
+    }
+    // The scroll area has laid out its viewport before this event: OnResize sees the view at its new size.
     TPVView::resizeEvent(event);
-    if (inUpdate_)
-        return;
-    StopTransition();
-    updateReason_ = 4;
-    Update();
 }
 
 void TPictavoView::focusInEvent(QFocusEvent* event)

@@ -155,6 +155,9 @@ public:
     bool IsScrollable();
     void Fit();
     double GetOptimalZoom();
+    /// The margins kept around a fitted picture: the background style's own, else per axis the frame's width (with
+    /// the flag) or half of what the frame and scroll bars take from the control (without it).
+    QPoint GetFrameMargins(bool useBorderX, bool useBorderY);
     int ClientToBitmapX(int x);
     int ClientToBitmapY(int y);
     int BitmapToClientX(int x);
@@ -162,7 +165,7 @@ public:
     virtual int GetViewWidth();
     virtual int GetViewHeight();
     virtual bool HasParentWindow();
-    bool Center() const { return geometry_.HorzAlign == 1 && geometry_.VertAlign == 1; }
+    bool GetCenter() const { return geometry_.HorzAlign == 1 && geometry_.VertAlign == 1; }
     void SetCenter(bool value);
     void SetHorzAlign(int value);
     void SetVertAlign(int value);
@@ -264,8 +267,8 @@ public:
     TColor MarkOuterColor = 0xFFFFFF;
     int MarkOuterAmount = -1;
     bool SelectionDrawingEnabled = true;
-    /// The version text drawn by DrawVersion.
-    static QString VersionText();
+    /// The library's version text, as drawn by DrawVersion (read only).
+    static QString PictavoVersion();
     /// Paints the view's background style and wallpaper over (0, 0, width, height) of the canvas, with no picture's
     /// pixels to read (so a soft shadow paints nothing); -1 for both takes the view's size.
     static void PaintViewBackground(TPictavoView& view, RasterCanvas& canvas, int width, int height);
@@ -435,7 +438,7 @@ public:
     using VirtualKeyEvent =
         std::function<void(TPictavoView& sender, int key, Qt::KeyboardModifiers modifiers, bool keyDown)>;
 
-    TPVMouseInteract MouseInteract() const { return mouseInteract_; }
+    TPVMouseInteract GetMouseInteract() const { return mouseInteract_; }
     void SetMouseInteract(TPVMouseInteract value);
     /// The normal cursor (a number of ui/imaging/view_cursors.h), and the one shown now.
     int Cursor() const { return cursor_; }
@@ -593,6 +596,9 @@ private:
     void SyncLayers();
     void LayoutScrollBars();
     void LayoutScrollBar(bool horizontal, int maxOrigin);
+    /// Hide a scroll bar that the view had shown; nothing for one it never showed.
+    void HideHorzScrollBar();
+    void HideVertScrollBar();
     void ApplyViewOrigin(int x, int y);
     void StopSmoothMove();
     void StopTransition();
@@ -665,7 +671,9 @@ private:
     bool GridShown(const TPVViewGeometry& g) const;
     bool BackgroundShows(const TPVViewGeometry& g);
     void DrawPixelGrid(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip);
-    void DrawHintAndVersion(QPainter& painter);
+    /// The version line in the bottom right corner (DrawVersion) and the interaction hint box, over the screen.
+    void DrawVersionText(QPainter& painter);
+    void DrawInteractionHint(QPainter& painter);
     TPVViewBackground background_;
     std::unique_ptr<TPVBitmap> backBuffer_;
     std::unique_ptr<RasterImage> backImage_;
@@ -716,6 +724,24 @@ private:
     bool movingLayer_ = false;
     QPoint moveStart_;
     QPoint moveStartPos_;
+    /// The layer grip being dragged (1 to 8, 0 for none), the layer's screen rectangle at the press, the last raw
+    /// point, the aspect (display height / width) kept while it is dragged and whether it moved yet.
+    int resizeGrip_ = 0;
+    TPVLayerRect resizeStartRect_{};
+    QPoint resizeLast_;
+    double resizeAspect_ = 1;
+    bool resizeMoved_ = false;
+    /// Resizes the current layer by the grip being dragged to the raw client point; keepAspect for Alt or force square.
+    void ResizeLayerByGrip(int x, int y, bool keepAspect);
+    /// Turning the current layer by dragging beside it, or moving its rotation centre by dragging that grip: the
+    /// angle so far and the last raw point.
+    bool rotatingLayer_ = false;
+    bool movingRotateCenter_ = false;
+    bool rotateMoved_ = false;
+    double rotateAngle_ = 0;
+    QPoint rotateLast_;
+    void RotateLayerTo(QPoint raw, bool shift);
+    void MoveRotateCenterTo(QPoint raw);
 
     // ==== Selection (pictavo_view_selection.cpp) ====
     /// The current layer's bitmap and position, which the selection's coordinates are relative to.

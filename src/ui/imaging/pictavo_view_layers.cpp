@@ -309,7 +309,9 @@ void TPictavoView::LayersCropTransparentBorders(int index)
 int TPictavoView::FindLayerAt(int x, int y, bool selectableOnly)
 {
     LayerGeometry geometry(geometry_);
-    return Layers().FindLayerAt(x, y, selectableOnly, geometry, false);
+    // With the option set, a click on a layer's transparent pixels takes the layer as well.
+    const bool selectTransparent = (SelectionOptions() & pvsoSelectTranspLayers) != 0;
+    return Layers().FindLayerAt(x, y, selectableOnly, geometry, selectTransparent);
 }
 
 bool TPictavoView::IsPointInLayer(int x, int y, int index)
@@ -687,27 +689,240 @@ void TPictavoView::EndLayerMove()
 
 bool TPictavoView::LayerMouseDown(QPoint raw, Qt::MouseButton, Qt::KeyboardModifiers)
 {
+    resizeGrip_ = 0;
+    if (mouseInteract_ & miResizeLayers) {
+        const int grip = GetLayerGripAt(raw.x(), raw.y());
+        if (grip >= 1 && grip <= 8) {
+            // The grips stand on the layer as shown: a turned layer is turned in its bitmap first.
+            LayersFixRotations(-1);
+            resizeGrip_ = grip;
+            resizeStartRect_ = Layers().CurrentLayer().ScreenRect;
+            resizeLast_ = raw;
+            resizeMoved_ = false;
+            DoLayerNotify(Layers().Current(), pvlBeginResizing);
+            return true;
+        }
+    }
+    rotatingLayer_ = movingRotateCenter_ = false;
+    if (mouseInteract_ & miRotateLayers) {
+        const int current = Layers().Current();
+        if (GetLayerGripAt(raw.x(), raw.y()) == 9) {
+            movingRotateCenter_ = true;
+            return true;
+        }
+        if (current >= 0 && !IsPointInLayer(raw.x(), raw.y(), current)) {
+            rotatingLayer_ = true;
+            rotateMoved_ = false;
+            rotateAngle_ = Layers().CurrentLayer().GetRotate();
+            rotateLast_ = raw;
+            return true;
+        }
+    }
     if (!(mouseInteract_ & miMoveLayers) || !BeginLayerMove(raw.x(), raw.y()))
         return false;
     SetTempCursor(crViewMove, true);
     return true;
 }
 
-void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers)
+void TPictavoView::RotateLayerTo(QPoint raw, bool shift)
 {
-    LayerMoveTo(raw.x(), raw.y());
+    TPVLayer& layer = Layers().CurrentLayer();
+    if (layer.Locked)
+        return;
+    if (!rotateMoved_) {
+        rotateMoved_ = true;
+        if (SaveUndoOnLayerInteraction)
+            GetProc().SaveUndo(pvuFullLayer);
+    }
+    // A quarter of the bitmap pixels moved in each direction turns the layer, the sense by the side of the centre.
+    const QPoint centre = GetLayerGripRects(Layers().Current())[8].center();
+    const double dx = (ClientToBitmapX(raw.x()) - ClientToBitmapX(rotateLast_.x())) / 4.0;
+    const double dy = (ClientToBitmapY(raw.y()) - ClientToBitmapY(rotateLast_.y())) / 4.0;
+    rotateAngle_ += (raw.y() < centre.y() ? -dx : dx) + (raw.x() > centre.x() ? -dy : dy);
+    rotateLast_ = raw;
+    double angle = rotateAngle_;
+    if (shift && RotationStep > 0)
+        angle = std::trunc(angle / RotationStep) * RotationStep;
+    layer.SetRotate(angle);
+    SetInteractionHint(QString::number(angle, 'g', 10) + QStringLiteral("°"), raw.x(), raw.y(),
+                       QStringLiteral("0000°"));
+    layer.FreeCaches();
+    Update();
+    DoLayerNotify(Layers().Current(), pvlRotating);
 }
 
-void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool)
+void TPictavoView::MoveRotateCenterTo(QPoint raw)
 {
+    const int index = Layers().Current();
+    TPVLayer& layer = Layers().CurrentLayer();
+    TPVBitmap& bitmap = *layer.Bitmap;
+    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)
+        return;
+    layer.RotateCenterX = static_cast<double>(LayerClientToBitmapX(index, raw.x())) / bitmap.GetWidth();
+    layer.RotateCenterY = static_cast<double>(LayerClientToBitmapY(index, raw.y())) / bitmap.GetHeight();
+    SetInteractionHint(QStringLiteral("X=%1 Y=%2")
+                           .arg(static_cast<int>(std::trunc(layer.GetWidth() * layer.RotateCenterX)))
+                           .arg(static_cast<int>(std::trunc(layer.GetHeight() * layer.RotateCenterY))),
+                       raw.x(), raw.y(), QStringLiteral("X=000 Y=000"));
+    layer.FreeCaches();
+    Update();
+}
+
+void TPictavoView::LayerMouseMove(QPoint raw, Qt::KeyboardModifiers modifiers)
+{
+    if (rotatingLayer_) {
+        RotateLayerTo(raw, modifiers & Qt::ShiftModifier);
+        return;
+    }
+    if (movingRotateCenter_) {
+        MoveRotateCenterTo(raw);
+        return;
+    }
+    if (resizeGrip_ == 0) {
+        LayerMoveTo(raw.x(), raw.y());
+        return;
+    }
+    TPVLayer& layer = Layers().CurrentLayer();
+    if (layer.Locked)
+        return;
+    if (!resizeMoved_) {
+        resizeMoved_ = true;
+        // One undo step for the whole drag, with the layers' places and sizes as they were.
+        if (SaveUndoOnLayerInteraction)
+            GetProc().SaveUndo(pvuLayer);
+        resizeAspect_ = layer.GetWidth() > 0 ? static_cast<double>(layer.GetHeight()) / layer.GetWidth() : 1;
+    }
+    AutoScrollToMouse();
+    ResizeLayerByGrip(raw.x(), raw.y(), (modifiers & Qt::AltModifier) || ForceSquare());
+    resizeLast_ = raw;
+    SetInteractionHint(QStringLiteral("%1 x %2").arg(layer.GetWidth()).arg(layer.GetHeight()), raw.x(), raw.y(),
+                       QStringLiteral("0000 x 0000"));
+    layer.FreeCaches();
+    Update();
+    DoLayerNotify(Layers().Current(), pvlResizing);
+}
+
+void TPictavoView::LayerMouseUp(QPoint, Qt::MouseButton, bool moved)
+{
+    if (rotatingLayer_ || movingRotateCenter_) {
+        const bool rotated = rotatingLayer_ && moved;
+        rotatingLayer_ = movingRotateCenter_ = false;
+        ClearInteractionHint();
+        if (rotated)
+            DoLayerNotify(Layers().Current(), pvlRotated);
+        Update();
+        return;
+    }
+    if (resizeGrip_ != 0) {
+        resizeGrip_ = 0;
+        ClearInteractionHint();
+        if (moved)
+            DoLayerNotify(Layers().Current(), pvlResized);
+        Update();
+        return;
+    }
     if (!layerTaken_)
         return;
     EndLayerMove();
     RestoreCursor();
 }
 
+void TPictavoView::ResizeLayerByGrip(int x, int y, bool keepAspect)
+{
+    // The grips, as GetLayerGripAt numbers them.
+    enum { kTopLeft = 1, kTopRight, kBottomRight, kBottomLeft, kLeft, kRight, kTop, kBottom };
+    TPVLayer& layer = Layers().CurrentLayer();
+    const auto& [x1, y1, x2, y2] = resizeStartRect_;
+    const int w = layer.GetWidth(), h = layer.GetHeight();
+    int bx = ClientToBitmapX(x), by = ClientToBitmapY(y);
+    int grip = resizeGrip_;
+    const bool corner = grip <= kBottomLeft;
+    const int mode = LayerResizeAspectMode;
+    const bool kept = (mode == 1 && keepAspect) || mode == 2 || (mode == 3 && corner);
+    const double r = resizeAspect_;
+    if (kept) {
+        switch (grip) {
+        case kTopLeft:
+        case kBottomRight:
+        case kRight:
+            by = ClientToBitmapY(static_cast<int>(std::trunc((x - x1) * r)) + y1);
+            if (grip == kRight)
+                grip = kBottomRight;
+            break;
+        case kTopRight: by = ClientToBitmapY(static_cast<int>(std::trunc(r * (x2 - x))) + y1); break;
+        case kBottomLeft:
+        case kLeft:
+            by = ClientToBitmapY(static_cast<int>(std::trunc(r * (x1 - x))) + y2);
+            grip = kBottomLeft;
+            break;
+        case kTop:
+        case kBottom:
+            bx = ClientToBitmapX(static_cast<int>(std::trunc((y - y1) / r)) + x1);
+            grip = grip == kTop ? kTopLeft : kBottomRight;
+            break;
+        }
+    }
+    const int px = ClientToBitmapX(resizeLast_.x()), py = ClientToBitmapY(resizeLast_.y());
+    int width = w, height = h;
+    switch (grip) {
+    case kTopLeft:
+        width = layer.PosX + w - bx;
+        height = layer.PosY + h - by;
+        if (width > 1)
+            layer.PosX = bx;
+        if (height > 1)
+            layer.PosY = by;
+        break;
+    case kTopRight:
+        width = bx - layer.PosX;
+        height = layer.PosY + h - by;
+        if (height > 1)
+            layer.PosY = by;
+        break;
+    case kBottomRight:
+        width = bx - ClientToBitmapX(x1);
+        height = by - ClientToBitmapY(y1);
+        break;
+    case kBottomLeft:
+        width = layer.PosX + w - bx;
+        height = by - ClientToBitmapY(y1);
+        if (width > 1)
+            layer.PosX = bx;
+        break;
+    case kLeft:
+        width = w + px - bx;
+        if (width > 1)
+            layer.PosX += bx - px;
+        break;
+    case kRight: width = bx - ClientToBitmapX(x1); break;
+    case kTop:
+        height = layer.PosY + h - by;
+        if (height > 1)
+            layer.PosY = by;
+        break;
+    case kBottom: height = h + by - py; break;
+    }
+    layer.Width = std::max(width, 1);
+    layer.Height = std::max(height, 1);
+    if (!kept)
+        resizeAspect_ = static_cast<double>(layer.Height) / layer.Width;
+}
+
 int TPictavoView::LayerCursorAt(QPoint raw, Qt::KeyboardModifiers)
 {
+    if (mouseInteract_ & miRotateLayers) {
+        // Beside the current layer the cursor shows the turn by the side of the centre; on a line through it, and
+        // over the layer, it stays as it is.
+        const int current = Layers().Current();
+        if (current < 0 || IsPointInLayer(raw.x(), raw.y(), current))
+            return -1;
+        const QPoint centre = GetLayerGripRects(current)[8].center();
+        if (raw.x() == centre.x() || raw.y() == centre.y())
+            return -1;
+        if (raw.x() < centre.x())
+            return raw.y() < centre.y() ? crViewRotate4 : crViewRotate1;
+        return raw.y() < centre.y() ? crViewRotate2 : crViewRotate3;
+    }
     return (mouseInteract_ & miMoveLayers) && CanMoveLayerAt(raw.x(), raw.y()) ? crViewMove : -1;
 }
 

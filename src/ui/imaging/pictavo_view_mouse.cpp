@@ -259,6 +259,12 @@ void TPictavoView::mousePressEvent(QMouseEvent* event)
     const auto changing = [&] { RaiseSelectionEvent(OnSelectionChanging); };
     const bool layerModes = mouseInteract_ & (miMoveLayers | miResizeLayers | miRotateLayers);
 
+    // A selection is made over the pictures as they are shown: a turned layer is turned in its bitmap first.
+    const bool selecting =
+        mouseInteract_ & (miSelectPolygon | miSelectLasso | miSelect | miSelectCircle | miSelectMagicWand);
+    if (button == Qt::LeftButton && selecting)
+        LayersFixRotations(-1);
+
     if (button == Qt::LeftButton && (mouseInteract_ & (miSelectPolygon | miSelectLasso))) {
         before();
         selection.MoveState = GetMoveSelectionState(p.x(), p.y(), shift);

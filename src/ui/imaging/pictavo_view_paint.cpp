@@ -36,13 +36,27 @@ QRect FromClip(const std::array<int, 4>& c)
 
 }  // namespace
 
-QString TPictavoView::VersionText()
+QString TPictavoView::PictavoVersion()
 {
-    return QStringLiteral("Pictavo Version %1 - %2/%3/%4")
-        .arg(QString::fromLatin1(PictavoVersionText))
-        .arg(kVersionDate[0])
-        .arg(kVersionDate[1])
-        .arg(kVersionDate[2]);
+    return QString::fromLatin1(PictavoVersionText);
+}
+
+void TPictavoView::DrawVersionText(QPainter& painter)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(13);
+    painter.setFont(font);
+    const QString text = QStringLiteral("Pictavo Version %1 - %2/%3/%4")
+                             .arg(PictavoVersion())
+                             .arg(kVersionDate[0])
+                             .arg(kVersionDate[1])
+                             .arg(kVersionDate[2]);
+    const QFontMetrics metrics(font);
+    const QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+    const QRect placed = box.translated(GetViewWidth() - box.width(), GetViewHeight() - box.height());
+    painter.fillRect(placed, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(placed, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 void TPictavoView::PaintViewBackground(TPictavoView& view, RasterCanvas& canvas, int width, int height)
@@ -334,7 +348,9 @@ void TPictavoView::paintEvent(QPaintEvent* event)
     } catch (...) {
         // A failing paint leaves the screen as it was.
     }
-    DrawHintAndVersion(painter);
+    if (drawVersion_)
+        DrawVersionText(painter);
+    DrawInteractionHint(painter);
 }
 
 void TPictavoView::PaintRect(const QRect& rect)
@@ -368,20 +384,8 @@ void TPictavoView::PaintRectWith(QPainter& painter, const QRect& rect)
     PaintNavigatorFrame(painter);
 }
 
-void TPictavoView::DrawHintAndVersion(QPainter& painter)
+void TPictavoView::DrawInteractionHint(QPainter& painter)
 {
-    if (drawVersion_) {
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(13);
-        painter.setFont(font);
-        const QString text = VersionText();
-        const QFontMetrics metrics(font);
-        const QRect box(0, 0, metrics.horizontalAdvance(text), metrics.height());
-        const QRect placed = box.translated(GetViewWidth() - box.width(), GetViewHeight() - box.height());
-        painter.fillRect(placed, Qt::white);
-        painter.setPen(Qt::black);
-        painter.drawText(placed, Qt::AlignLeft | Qt::AlignTop, text);
-    }
     if (!hintText_.isEmpty() && EnableInteractionHints) {
         hintPos_.setX(std::max(hintPos_.x(), 0));
         hintPos_.setY(std::max(hintPos_.y(), 0));
@@ -496,7 +500,7 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     const auto logical = [ratio](int v) { return ratio == 1 ? v : static_cast<int>(std::floor(v / ratio)); };
     layer.ScreenRect = {logical(g.OffsetX), logical(g.OffsetY), logical(g.OffsetX + g.DrawnWidth),
                         logical(g.OffsetY + g.DrawnHeight)};
-    layer.DrawGeometry = {g.OffsetX, g.OffsetY, g.DrawnWidth, g.DrawnHeight,
+    layer.DrawGeometry = {g.OffsetX,  g.OffsetY,  g.DrawnWidth, g.DrawnHeight,
                           g.BitmapX0, g.BitmapY0, g.ShownWidth, g.ShownHeight};
     layerRatio_ = ratio;
     const bool opaque = !(enableAlpha_ && picture.HasAlphaChannel() && !picture.AlphaChannel->Full);
@@ -598,9 +602,13 @@ void TPictavoView::DrawPixelGrid(TPVBitmap& dest, const TPVViewGeometry& g, cons
         const int x1 = ::BitmapToClientX(g, HighlightedPixel.x()), y1 = ::BitmapToClientY(g, HighlightedPixel.y());
         const int x2 = ::BitmapToClientX(g, HighlightedPixel.x() + 1),
                   y2 = ::BitmapToClientY(g, HighlightedPixel.y() + 1);
-        canvas.Pen = RasterPen{.Color = HighlightColor, .Width = 2};
+        // The geometry is in the buffer's own pixels (the buffer's image is drawn at ratio 1): the frame's pen and
+        // rounding grow with the screen's ratio, so that it looks the same at any scale.
+        const double ratio = renderedRatio_ > 0 && &g != &geometry_ ? renderedRatio_ : 1;
+        const int round = RoundInt(5 * ratio);
+        canvas.Pen = RasterPen{.Color = HighlightColor, .Width = std::max(RoundInt(2 * ratio), 1)};
         canvas.Brush = {0, bsClear};
-        canvas.RoundRect(x1, y1, x2, y2, 5, 5);
+        canvas.RoundRect(x1, y1, x2, y2, round, round);
     }
     canvas.EndDraw();
     canvas.FinishDrawing();

@@ -341,10 +341,20 @@ void TfPreviews::Activate()
     PageChanged();
 }
 
+bool TfPreviews::MoreThanOnePageVisible() const
+{
+    if (setup_.Effects & ppeAllPages)
+        return true;
+    int visible = 0;
+    for (int number = 0; number < kPageCount; ++number)
+        if (pages_[number].Page && (setup_.Effects & kPages[number].Bit))
+            ++visible;
+    return visible > 1;
+}
+
 void TfPreviews::ShowOfferedPages()
 {
     const bool all = setup_.Effects & ppeAllPages;
-    int visible = 0;
     int first = -1;
     for (const int number : kTabOrder) {
         const PageSlot& slot = pages_[number];
@@ -352,17 +362,14 @@ void TfPreviews::ShowOfferedPages()
             continue;
         const bool offered = all || (setup_.Effects & kPages[number].Bit);
         pageControl_->setTabVisible(slot.TabIndex, offered);
-        if (offered) {
-            ++visible;
-            if (first < 0)
-                first = slot.TabIndex;
-        }
+        if (offered && first < 0)
+            first = slot.TabIndex;
     }
     const QSignalBlocker quiet(pageControl_);
     if (first >= 0)
         pageControl_->setCurrentIndex(first);
     // A single page needs no tabs; the window takes its caption.
-    if (!all && visible < 2) {
+    if (!MoreThanOnePageVisible()) {
         pageControl_->tabBar()->hide();
         pageControl_->setDocumentMode(true);
         if (first >= 0)
@@ -424,7 +431,7 @@ void TfPreviews::InitPage(bool resetAll)
 
 void TfPreviews::UpdateMouseInteract()
 {
-    const TPVMouseInteract interact = pictavo1_->MouseInteract();
+    const TPVMouseInteract interact = pictavo1_->GetMouseInteract();
     if (SourceZoomsOn(ActivePageNumber())) {
         pictavo1_->SetMouseInteract(interact | miZoom);
     } else {

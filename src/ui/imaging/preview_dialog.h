@@ -118,6 +118,8 @@ private:
     void Localize();
     void Activate();
     void ShowOfferedPages();
+    /// Whether more than one page is offered, and so the tabs are shown.
+    bool MoreThanOnePageVisible() const;
     void PageChanged();
     void UpdateMouseInteract();
     void ApplyToSource();

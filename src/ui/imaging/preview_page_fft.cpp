@@ -78,10 +78,7 @@ public:
         row->addWidget(channelsGroup_, 0, 1);
         row->setColumnStretch(0, 1);
 
-        transform_.OnProgress = [this](void*, int percent) {
-            progress_->setValue(percent);
-            progress_->show();
-        };
+        transform_.OnProgress = [this](void*, int percent) { PictavoProc2Progress(percent); };
         widget_->installEventFilter(&showWatch_);
         showWatch_.Shown = [this] { stale_ = true; };
         QObject::connect(clear_, &QPushButton::clicked, widget_, [this] { dialog_.RequestPreview(true); });
@@ -199,6 +196,13 @@ public:
     void PreviewMouse(QPoint) override {}
 
 private:
+    /// The progress of the page's own transform moves the page's bar and shows it.
+    void PictavoProc2Progress(int percent)
+    {
+        progress_->setValue(percent);
+        progress_->show();
+    }
+
     /// Calls Shown when the watched widget is shown.
     struct ShowWatch : QObject {
         std::function<void()> Shown;

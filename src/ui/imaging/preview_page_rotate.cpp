@@ -37,6 +37,7 @@ public:
         widget_->setObjectName("RotatePage");
         auto* grid = new QGridLayout(widget_);
         rotateLabel_ = new QLabel(widget_);
+        rotateLabel_->setObjectName("LabelRotate");
         trackBar_ = new QSlider(Qt::Horizontal, widget_);
         trackBar_->setObjectName("TrackBarRotate");
         trackBar_->setRange(-18000, 18000);
@@ -49,12 +50,14 @@ public:
         edit_->setMaximumWidth(edit_->fontMetrics().horizontalAdvance("-180.00") * 2);
         rotateLabel_->setBuddy(edit_);
         flipLabel_ = new QLabel(widget_);
+        flipLabel_->setObjectName("lblFlip");
         horizontal_ = new QCheckBox(widget_);
         horizontal_->setObjectName("CheckBox3");
         vertical_ = new QCheckBox(widget_);
         vertical_->setObjectName("CheckBox4");
         flipLabel_->setBuddy(horizontal_);
         backgroundLabel_ = new QLabel(widget_);
+        backgroundLabel_->setObjectName("lblBackground");
         background_ = new TPreviewColourPanel(widget_);
         background_->setObjectName("pnlBackgroundColor");
         backgroundLabel_->setBuddy(background_);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -75,7 +76,8 @@ public:
         grid->addWidget(values_, 0, 0, Qt::AlignTop);
         grid->addWidget(presets_, 0, 1);
         grid->setColumnStretch(1, 1);
-        list_->setMinimumHeight(list_->sizeHintForRow(0) * 5);
+        // Room for five rows; a list that cannot measure its rows yet (it says -1) gets five lines of its font.
+        list_->setMinimumHeight(std::max(list_->sizeHintForRow(0), list_->fontMetrics().height()) * 5);
         list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     }
 
@@ -98,7 +100,7 @@ public:
             const QSignalBlocker quiet(list_);
             list_->setCurrentRow(0);
         }
-        ShowFilter();
+        ShowUserFilter();
     }
 
     void Apply(TPictavoProc& target, bool preview) override
@@ -116,7 +118,7 @@ public:
     void PreviewMouse(QPoint) override {}
 
 private:
-    void ShowFilter()
+    void ShowUserFilter()
     {
         showing_ = true;
         for (int tag = 0; tag < 9; ++tag)
@@ -143,7 +145,7 @@ private:
         if (row < 0 || row >= Filter3x3Count())
             return;
         filter_ = GetFilter3x3(row);
-        ShowFilter();
+        ShowUserFilter();
         dialog_.RequestPreview(false);
     }
 
@@ -166,7 +168,7 @@ private:
             return;
         }
         filter_ = loaded;
-        ShowFilter();
+        ShowUserFilter();
         dialog_.RequestPreview(false);
     }
 

@@ -84,3 +84,24 @@ void TPVView::leaveEvent(QEvent* event)
     if (OnMouseLeave)
         OnMouseLeave(*this);
 }
+
+void TPVView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (OnEnter)
+        OnEnter(*this);
+}
+
+void TPVView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (OnExit)
+        OnExit(*this);
+}
+
+void TPVView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (OnResize)
+        OnResize(*this);
+}

@@ -68,10 +68,17 @@ public:
 
     NotifyEvent OnMouseEnter;
     NotifyEvent OnMouseLeave;
+    /// The view took the keyboard focus (OnEnter), lost it (OnExit), or took a new size (OnResize).
+    NotifyEvent OnEnter;
+    NotifyEvent OnExit;
+    NotifyEvent OnResize;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyFrame();

@@ -421,15 +421,15 @@ void TRulerBox::DrawTicks(double frequency, int length, bool labelled)
             canvas.MoveTo(edge, p);
             canvas.LineTo(gripsDir_ == gdUp ? edge - length : edge + length, p);
         }
-        if (!labelled)
+        // A label is drawn only for a tick on the ruler: the label of a tick past either end would show cut, as
+        // another number ("25" for 256).
+        if (!labelled || p < 0 || p > along)
             continue;
         const QString text = LabelText(value);
         const QSize extent = canvas.TextExtent(text);
-        // The label's start along the ruler, centred on its tick; the label of a tick that is in view is kept whole
-        // inside the picture at either end, so that the first and last value can be read.
-        int start = p - extent.width() / 2;
-        if (p >= 0 && p <= along)
-            start = std::max(0, std::min(start, along - extent.width()));
+        // The label's start along the ruler, centred on its tick and kept whole inside the picture at either end, so
+        // that the first and last value can be read.
+        const int start = std::max(0, std::min(p - extent.width() / 2, along - extent.width()));
         if (rulerDir_ == rdHorizontal) {
             canvas.TextOut(start, gripsDir_ == gdUp ? 0 : h - fontHeight, text);
             continue;

@@ -48,9 +48,12 @@ std::unique_ptr<TPVImageWidget> ShownControl()
     return control;
 }
 
+/// The colour shown at a point of the control, in logical pixels: the grab has the screen's own pixels at any scale.
 QRgb Shown(TPVImageWidget& control, int x, int y)
 {
-    return control.grab().toImage().pixel(x, y);
+    const QImage shot = control.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    return shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
 }
 
 TEST(ImageControlTest, TheComponentProcessesTheControlsPictureAndTheControlRepaints)

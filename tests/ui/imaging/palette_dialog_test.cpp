@@ -2,6 +2,8 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/imaging/palette_dialog.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <vector>
@@ -30,9 +32,22 @@ protected:
         return qEnvironmentVariable("QUORVANE_SCREENSHOTS", Path()) + '/' + name;
     }
 
-    static QRgb At(QWidget& window, int x, int y) { return window.grab().toImage().pixel(x, y); }
+    /// The colour shown at a point of the window, in logical pixels: the grab has the screen's own pixels.
+    static QRgb At(const QImage& shot, int x, int y)
+    {
+        const qreal ratio = shot.devicePixelRatio();
+        return shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    }
+    static QRgb At(QWidget& window, int x, int y) { return At(window.grab().toImage(), x, y); }
 
-    static void MoveTo(QWidget& window, int x, int y) { QTest::mouseMove(&window, QPoint(x, y)); }
+    /// Moves the mouse over the window to a point of its own, with no button held. The move is given to the window
+    /// itself: a move through the window system lands on the wrong point of a window shown at twice the scale.
+    static void MoveTo(QWidget& window, int x, int y)
+    {
+        const QPoint p(x, y);
+        QMouseEvent move(QEvent::MouseMove, p, window.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &move);
+    }
 
     const std::vector<TPVRGB> palette = Palette();
 };
@@ -50,12 +65,12 @@ TEST_F(PaletteDialogTest, EntriesAreSquaresInRowsOf32AndTheMouseHighlightsOne)
     for (int i : {0, 1, 31, 32, 255}) {
         const int left = 16 * (i % 32) + 1, top = 16 * (i / 32) + 1;
         const TPVRGB& c = palette[i];
-        EXPECT_EQ(shown.pixel(left + 7, top + 7), qRgb(c.r, c.g, c.b)) << i;
-        EXPECT_EQ(shown.pixel(left, top), i == 5 ? qRgb(0x55, 0x55, 0x55) : qRgb(255, 255, 255)) << i;
-        EXPECT_EQ(shown.pixel(left + 14, top + 14), shown.pixel(left, top)) << i;  // 15 x 15 with its frame
-        EXPECT_NE(shown.pixel(left + 15, top + 7), qRgb(c.r, c.g, c.b)) << i;      // then a gap
+        EXPECT_EQ(At(shown, left + 7, top + 7), qRgb(c.r, c.g, c.b)) << i;
+        EXPECT_EQ(At(shown, left, top), i == 5 ? qRgb(0x55, 0x55, 0x55) : qRgb(255, 255, 255)) << i;
+        EXPECT_EQ(At(shown, left + 14, top + 14), At(shown, left, top)) << i;  // 15 x 15 with its frame
+        EXPECT_NE(At(shown, left + 15, top + 7), qRgb(c.r, c.g, c.b)) << i;    // then a gap
     }
-    EXPECT_EQ(shown.pixel(5 * 16 + 1, 1), qRgb(0x55, 0x55, 0x55));  // the colour chosen before
+    EXPECT_EQ(At(shown, 5 * 16 + 1, 1), qRgb(0x55, 0x55, 0x55));  // the colour chosen before
 
     const struct {
         int x, y, hover;

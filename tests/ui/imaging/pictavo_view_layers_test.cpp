@@ -121,6 +121,172 @@ TEST(PictavoViewLayers, LayersAreDrawnAndFoundWhereTheyLieAndAHiddenOneNeither)
     EXPECT_NE(ShownAt(*view, view->BitmapToClientX(41), y), kGreen);
 }
 
+// A layer's transparent pixels let a click through to the layer below, unless the view's selection options say that
+// they select the layer too.
+TEST(PictavoViewLayers, TransparentPixelsOfALayerAreFoundOnlyWithTheOptionThatSelectsThem)
+{
+    auto view = ShownView(200, 150, 120, 90);
+    const int top = AddColourLayer(*view, 40, 30, 20, 20, kBlue);
+    TPVBitmap& bitmap = *view->GetLayer(top).Bitmap;
+    bitmap.GetAlphaChannel()->Fill(255);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            bitmap.SetAlphaPixel(x, y, 0);
+    view->Update();
+    const QPoint clear(view->BitmapToClientX(25), view->BitmapToClientY(25));
+    const QPoint opaque(view->BitmapToClientX(45), view->BitmapToClientY(40));
+    // The painted view shows the picture through the clear corner (and places the layers on the screen).
+    EXPECT_NE(ShownAt(*view, clear.x(), clear.y()), kBlue);
+    EXPECT_EQ(view->FindLayerAt(clear.x(), clear.y()), 0);
+    EXPECT_EQ(view->FindLayerAt(opaque.x(), opaque.y()), top);
+
+    view->SetSelectionOptions(view->SelectionOptions() | pvsoSelectTranspLayers);
+    EXPECT_EQ(view->FindLayerAt(clear.x(), clear.y()), top);
+    EXPECT_EQ(view->FindLayerAt(opaque.x(), opaque.y()), top);
+    view->SetSelectionOptions(view->SelectionOptions() & ~pvsoSelectTranspLayers);
+    EXPECT_EQ(view->FindLayerAt(clear.x(), clear.y()), 0);
+}
+
+// A press in a selection mode first turns a rotated layer's bitmap, so that the selection is made over what is shown.
+TEST(PictavoViewLayers, APressInASelectionModeAppliesTheLayersRotations)
+{
+    for (const TPVMouseInteract mode : {miSelectPolygon, miSelectLasso, miSelect, miSelectCircle, miSelectMagicWand}) {
+        auto view = ShownView(200, 150, 120, 90);
+        const int layer = AddColourLayer(*view, 40, 20, 30, 30, kBlue);
+        view->SetMouseInteract(mode);
+        view->GetLayer(layer).SetRotate(90);
+        view->Update();
+        ASSERT_TRUE(view->GetLayer(layer).IsRotated()) << mode;
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, {10, 10});
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, {10, 10});
+        const TPVLayer& turned = view->GetLayer(layer);
+        EXPECT_FALSE(turned.IsRotated()) << mode;
+        // A quarter turn makes the wide bitmap tall.
+        EXPECT_EQ(turned.Bitmap->GetWidth(), 20) << mode;
+        EXPECT_EQ(turned.Bitmap->GetHeight(), 40) << mode;
+    }
+}
+
+// Dragging a layer's grips in the resizing mode: a corner moves its two sides, a side one, the top left corner moves
+// the position too; with the aspect kept the height follows the width; each drag is told as begun, under way and done.
+TEST(PictavoViewLayers, DraggingALayersGripsResizesIt)
+{
+    const struct {
+        const char* what;
+        int grip;
+        QPoint by;
+        bool alt;
+        int posX, posY, width, height;
+    } cases[] = {
+        {"bottom right", 3, {20, 10}, false, 30, 20, 60, 30},
+        {"top left", 1, {-10, -6}, false, 20, 14, 50, 26},
+        {"right side", 6, {12, 30}, false, 30, 20, 52, 20},
+        {"bottom side", 8, {40, 8}, false, 30, 20, 40, 28},
+        {"bottom right, aspect kept", 3, {20, 0}, true, 30, 20, 60, 30},
+    };
+    for (const auto& c : cases) {
+        auto view = ShownView(200, 150, 120, 90);
+        const int index = AddColourLayer(*view, 40, 20, 30, 20, kBlue);
+        view->SetMouseInteract(miResizeLayers);
+        view->viewport()->grab();  // places the layer and its grips on the screen
+        std::vector<TPVLayerEvent> events;
+        view->OnLayerNotify = [&](TPictavoView&, int, TPVLayerEvent event) { events.push_back(event); };
+        const QRect grip = view->GetLayerGripRects(index)[static_cast<std::size_t>(c.grip - 1)];
+        const QPoint from = grip.center();
+        QWidget* target = view->viewport();
+        const Qt::KeyboardModifiers keys = c.alt ? Qt::AltModifier : Qt::NoModifier;
+        QTest::mousePress(target, Qt::LeftButton, keys, from);
+        for (int step = 1; step <= 2; ++step) {
+            const QPoint p = from + c.by * step / 2;
+            QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, keys);
+            QCoreApplication::sendEvent(target, &move);
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, keys, from + c.by);
+        const TPVLayer& layer = view->GetLayer(index);
+        EXPECT_EQ(QRect(layer.PosX, layer.PosY, layer.GetWidth(), layer.GetHeight()),
+                  QRect(c.posX, c.posY, c.width, c.height))
+            << c.what;
+        ASSERT_GE(events.size(), 3u) << c.what;
+        EXPECT_EQ(events.front(), pvlBeginResizing) << c.what;
+        EXPECT_EQ(events[1], pvlResizing) << c.what;
+        EXPECT_EQ(events.back(), pvlResized) << c.what;
+    }
+
+    // Asked to, the drag saves one undo step, which puts the layer's size back.
+    auto view = ShownView(200, 150, 120, 90);
+    const int index = AddColourLayer(*view, 40, 20, 30, 20, kBlue);
+    view->SetMouseInteract(miResizeLayers);
+    view->SaveUndoOnLayerInteraction = true;
+    view->viewport()->grab();
+    const QPoint from = view->GetLayerGripRects(index)[2].center();
+    Drag(*view, from, from + QPoint(20, 10));
+    EXPECT_EQ(view->GetLayer(index).GetWidth(), 60);
+    ASSERT_EQ(view->GetProc().UndoCount(), 1);
+    view->GetProc().Undo();
+    EXPECT_EQ(view->GetLayer(index).GetWidth(), 40);
+    EXPECT_EQ(view->GetLayer(index).GetHeight(), 20);
+}
+
+// In the rotating mode a drag beside the current layer turns it by a quarter of the pixels moved (the sense by the side
+// of the centre, Shift in whole steps), and a drag of the centre grip moves the centre.
+TEST(PictavoViewLayers, DraggingBesideALayerTurnsItAndDraggingItsCentreMovesTheCentre)
+{
+    const struct {
+        const char* what;
+        QPoint from, to;  // bitmap pixels; the layer's centre is at (50, 30)
+        Qt::KeyboardModifiers keys;
+        double angle;
+    } cases[] = {
+        {"right across, above the centre", {100, 10}, {140, 10}, Qt::NoModifier, -10},
+        {"right across, below the centre", {100, 60}, {140, 60}, Qt::NoModifier, 10},
+        {"down, right of the centre", {100, 60}, {100, 80}, Qt::NoModifier, -5},
+        {"down, left of the centre", {10, 60}, {10, 80}, Qt::NoModifier, 5},
+        {"in whole steps with Shift", {100, 60}, {110, 60}, Qt::ShiftModifier, 0},
+    };
+    for (const auto& c : cases) {
+        auto view = ShownView(200, 150, 120, 90);
+        const int index = AddColourLayer(*view, 40, 20, 30, 20, kBlue);
+        view->SetMouseInteract(miRotateLayers);
+        view->viewport()->grab();
+        std::vector<TPVLayerEvent> events;
+        view->OnLayerNotify = [&](TPictavoView&, int, TPVLayerEvent event) { events.push_back(event); };
+        const auto client = [&](QPoint p) {
+            return QPoint(view->BitmapToClientX(p.x()), view->BitmapToClientY(p.y()));
+        };
+        QWidget* target = view->viewport();
+        QTest::mousePress(target, Qt::LeftButton, c.keys, client(c.from));
+        QMouseEvent move(QEvent::MouseMove, client(c.to), target->mapToGlobal(client(c.to)), Qt::NoButton,
+                         Qt::LeftButton, c.keys);
+        QCoreApplication::sendEvent(target, &move);
+        QTest::mouseRelease(target, Qt::LeftButton, c.keys, client(c.to));
+        EXPECT_DOUBLE_EQ(view->GetLayer(index).GetRotate(), c.angle) << c.what;
+        ASSERT_FALSE(events.empty()) << c.what;
+        EXPECT_EQ(events.front(), pvlRotating) << c.what;
+        EXPECT_EQ(events.back(), pvlRotated) << c.what;
+    }
+
+    auto view = ShownView(200, 150, 120, 90);
+    const int index = AddColourLayer(*view, 40, 20, 30, 20, kBlue);
+    view->SetMouseInteract(miRotateLayers);
+    view->viewport()->grab();
+    // Without a button the cursor shows the turn by the side of the centre, and nothing over the layer.
+    const struct {
+        QPoint at;
+        int cursor;
+    } cursors[] = {
+        {{10, 10}, crViewRotate4}, {{10, 70}, crViewRotate1}, {{100, 10}, crViewRotate2}, {{100, 70}, crViewRotate3}};
+    for (const auto& [at, cursor] : cursors) {
+        Move(view->viewport(), {view->BitmapToClientX(at.x()), view->BitmapToClientY(at.y())}, Qt::NoButton);
+        EXPECT_EQ(view->ShownCursor(), cursor) << at.x() << ", " << at.y();
+    }
+    Move(view->viewport(), {view->BitmapToClientX(35), view->BitmapToClientY(25)}, Qt::NoButton);
+    EXPECT_LT(view->ShownCursor(), crViewRotate1);
+    Drag(*view, view->GetLayerGripRects(index)[8].center(), {view->BitmapToClientX(40), view->BitmapToClientY(25)});
+    EXPECT_DOUBLE_EQ(view->GetLayer(index).RotateCenterX, 0.25);
+    EXPECT_DOUBLE_EQ(view->GetLayer(index).RotateCenterY, 0.25);
+    EXPECT_FALSE(view->GetLayer(index).IsRotated());
+}
+
 TEST(PictavoViewLayers, LayerUndoStepsGoThroughTheViewsOwnComponentAndFindTheirLayersByGuid)
 {
     auto view = ShownView(200, 150, 60, 40);

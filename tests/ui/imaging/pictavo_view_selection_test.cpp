@@ -166,10 +166,10 @@ TEST(PictavoViewSelection, ModesExcludeEachOtherInTheTablesOrder)
 {
     auto view = ShownView(100, 100, 50, 50);
     view->SetMouseInteract(miZoom | miSelectPolygon);
-    EXPECT_EQ(view->MouseInteract(), TPVMouseInteract(miSelectPolygon));
+    EXPECT_EQ(view->GetMouseInteract(), TPVMouseInteract(miSelectPolygon));
     view->SetMouseInteract(miMoveLayers | miResizeLayers);
     view->SetMouseInteract(miMoveLayers | miResizeLayers | miRotateLayers);
-    EXPECT_EQ(view->MouseInteract(), TPVMouseInteract(miMoveLayers | miRotateLayers));
+    EXPECT_EQ(view->GetMouseInteract(), TPVMouseInteract(miMoveLayers | miRotateLayers));
 }
 
 TEST(PictavoViewSelection, ScrollDragsScrollAndSelectionDragsScrollOnTheirOwnAtTheEdge)

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -137,6 +138,51 @@ TEST(PictavoViewTest, ShowsThePictureAtTheZoomAndOriginWithTheGeometrysOwnConver
                                        {std::min(g.OffsetX + g.DrawnWidth, g.ViewWidth) - 1,
                                         std::min(g.OffsetY + g.DrawnHeight, g.ViewHeight) - 1}});
     }
+}
+
+// The view tells when it takes a new size, by then laid out at it, and when it takes and loses the keyboard focus.
+TEST(PictavoViewTest, TellsOfANewSizeAndOfTheFocusComingAndGoing)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* view = new TPictavoView(&window);
+    view->resize(200, 150);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 260);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QStringList told;
+    int widthSeen = 0;
+    view->OnResize = [&](TPVView&) {
+        told << "resize";
+        widthSeen = view->GetViewWidth();
+    };
+    view->OnEnter = [&](TPVView&) { told << "enter"; };
+    view->OnExit = [&](TPVView&) { told << "exit"; };
+    view->resize(300, 150);
+    EXPECT_EQ(widthSeen, view->viewport()->width());
+    view->setFocus();
+    other->setFocus();
+    EXPECT_EQ(told, QStringList({"resize", "enter", "exit"}));
+}
+
+// The margins of a fitted picture: the shadow styles' own, else the frame's width or half of what the frame takes.
+TEST(PictavoViewTest, FrameMarginsComeFromTheBackgroundStyleOrTheFrame)
+{
+    TPictavoView view;
+    view.resize(200, 150);
+    view.SetBackgroundStyle(pvbsSoftShadow);
+    EXPECT_EQ(view.GetFrameMargins(true, false), QPoint(9, 9));
+    view.SetBackgroundStyle(pvbsCropShadow);
+    EXPECT_EQ(view.GetFrameMargins(false, true), QPoint(5, 5));
+    view.SetBackgroundStyle(pvbsSolid);
+    const int frame = view.frameWidth();
+    EXPECT_GT(frame, 0);
+    EXPECT_EQ(view.GetFrameMargins(true, false), QPoint(frame, (150 - view.GetViewHeight()) / 2));
+    view.SetBorderStyle(TPVView::bsNone);
+    EXPECT_EQ(view.GetFrameMargins(true, true), QPoint(0, 0));
 }
 
 TEST(PictavoViewTest, FitsAOnePixelPictureAt100AndAPictureAsLargeAsTheViewCannotScroll)

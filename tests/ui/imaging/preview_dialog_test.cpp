@@ -365,7 +365,7 @@ TEST_F(PreviewDialogTest, TheSourceZoomsOnColourPagesAndIsFittedOnPlacedEffects)
 {
     auto dialog = Open(ppeAllPages, 900, 700);
     TPictavoView& source = dialog->SourceView();
-    EXPECT_EQ(source.MouseInteract(), miZoom | miScroll);
+    EXPECT_EQ(source.GetMouseInteract(), miZoom | miScroll);
     // A click in zoom mode zooms in, and the preview follows the newly visible part.
     const double fitted = source.Zoom();
     const int previews = dialog->PreviewCount();
@@ -374,7 +374,7 @@ TEST_F(PreviewDialogTest, TheSourceZoomsOnColourPagesAndIsFittedOnPlacedEffects)
     EXPECT_GT(dialog->PreviewCount(), previews);
     auto* tabs = dialog->findChild<QTabWidget*>("PageControl1");
     tabs->setCurrentIndex(7);  // Lens
-    EXPECT_EQ(source.MouseInteract(), unsigned{miScroll});
+    EXPECT_EQ(source.GetMouseInteract(), unsigned{miScroll});
     EXPECT_EQ(source.Zoom(), fitted);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/imaging/ruler_box.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <QWindow>
 
@@ -96,6 +97,34 @@ TEST(RulerBox, LabelsInDecimalAndHexadecimal)
     EXPECT_EQ(ruler.GetRulerSize(), 11 * 17 / 10 + 3);
     ruler.SetRuler(false);
     EXPECT_EQ(ruler.GetRulerSize(), 0);
+}
+
+// The equalization page's ruler: 0 to 255 fitted, labels every 32. The tick of 256 lies past the end; its label would
+// show cut as "25", so the band right of the last whole label (224) holds no text.
+TEST(RulerBox, NoLabelIsDrawnForATickPastEitherEnd)
+{
+    TRulerBox ruler;
+    ruler.resize(255, 40);
+    ruler.SetRulerColor(0xFFFFFF);
+    ruler.SetViewMin(0);
+    ruler.SetViewMax(255);
+    ruler.SetLabelFreq(32);
+    ruler.SetFrequency(16);
+    ruler.SetFitInView(true);
+    const QImage& picture = ruler.Picture();
+    const int textRows = QFontMetrics(ruler.font()).ascent();
+    const int afterLast = 224 + QFontMetrics(ruler.font()).horizontalAdvance("224") / 2 + 2;
+    int inked = 0;
+    for (int y = 0; y < textRows; ++y)
+        for (int x = afterLast; x < picture.width(); ++x)
+            inked += picture.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(inked, 0);
+    // The first label, at 0, is there, and whole.
+    int first = 0;
+    for (int y = 0; y < textRows; ++y)
+        for (int x = 0; x < 8; ++x)
+            first += picture.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(first, 0);
 }
 
 TEST(RulerBox, DrawsTheRulerBandAndTheGripsInTheirColours)
