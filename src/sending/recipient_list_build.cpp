@@ -134,12 +134,14 @@ void StampMembersSentTo(const QStringList& addresses, int messageId, int history
     if (own)
         StartTransaction();
     try {
+        // The cursor finds each member, as one by one; the rows are written straight, and read anew at the end.
+        AdminSentRecords records;
         for (const QString& address : addresses) {
             const bool found = historyCode == kAdminSentSms
                                    ? LocateMobilePhone(MobileDigits(address), true)
                                    : LocateMemberByAddress(TextToSmtpAddress(address), AddressMatch::EmailOnly, true);
             if (found)
-                RecordAdminSentToCurrentMember(messageId, historyCode, Now());
+                records.RecordForCurrentMember(messageId, historyCode, Now());
         }
         if (own)
             CommitTransaction();
