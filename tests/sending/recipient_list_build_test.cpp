@@ -1,5 +1,6 @@
 #include "database/current_member.h"
 #include "database/member_lookup.h"
+#include "foundation/email_address.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/progress.h"
 #include "foundation/settings/database_settings.h"
@@ -156,6 +157,65 @@ TEST_F(RecipientListBuild, TypedLinesFindTheirMembersAndLeaveOutTheExcluded)
                   .AsString(),
               "MEMBER=yes");
     EXPECT_TRUE(dm.tblMain.Filtered());
+}
+
+TEST_F(RecipientListBuild, WritesTheRowsThatPostingThroughACursorWrites)
+{
+    // The rows, cut to their columns' sizes, a second of an address refused, and the table's change count: as the
+    // cursor's append and post wrote them.
+    const QString longName = QString(70, 'n');
+    const QString longValue = QString(5000, 'v');
+    links.GetAddressValues = [&](QStringList& values, const QString& address, const QString&, const QStringList&) {
+        values << "EMAIL=" + address << "LONG=" + longValue;
+    };
+    const QStringList lines = {longName + " <ann@example.org>", "bob@example.org", "Bob <BOB@example.org>",
+                               "cy@example.org", "Dee <dee@example.org>"};
+    const auto contents = [this] {
+        const QString table = SendListTableName();
+        QStringList rows = {
+            Format("changes %d, last ID %d", dm.SendListDB.ChangeCount(table), dm.SendListDB.LastAutoInc(table))};
+        dm.SendListDB.QueryRows(Format("SELECT * FROM \"%s\" ORDER BY rowid", table), {}, [&](const QList<Value>& row) {
+            QStringList cells;
+            for (const Value& cell : row)
+                cells << (cell.IsNull() ? "NULL" : cell.AsString());
+            rows << cells.join('|');
+        });
+        return rows;
+    };
+
+    ASSERT_TRUE(BuildRecipientList(LineRecipientBuild{.Lines = lines, .Personalized = true}));
+    const QStringList written = contents();
+
+    CloseSendMailTable(true);
+    OpenNewRecipientTable();
+    {
+        Table rows(dm.SendListDB, SendListTableName());
+        rows.Open();
+        dm.SendListDB.StartTransaction();
+        for (const QString& line : lines) {
+            QString address = line.trimmed(), name;
+            SplitAddressAndName(address, name, false);
+            QStringList values;
+            links.GetAddressValues(values, address, name, {});
+            try {
+                rows.Append();
+                rows.Set(SendList::Email, address);
+                rows.Set(SendList::FullName, name);
+                rows.Set(SendList::PersonalizedFields, values.join("\r\n"));
+                rows.Set(SendList::SendStatus, static_cast<int>(SendStatus::Pending));
+                rows.Set(SendList::BatchID, 0);
+                rows.Post();
+            } catch (const EDatabaseError& error) {
+                rows.Cancel();
+                ASSERT_EQ(error.Code(), EngineError::DuplicateKey);
+            }
+        }
+        dm.SendListDB.Commit();
+    }
+    const QStringList posted = contents();
+    EXPECT_EQ(written, posted);
+    EXPECT_EQ(written.size(), 1 + 4);
+    EXPECT_TRUE(written[1].contains("|" + longName.left(50) + "|")) << written[1].toStdString();
 }
 
 class ListedRows : public RecipientsFileRows {
