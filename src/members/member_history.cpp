@@ -128,30 +128,39 @@ bool AddToMemberHistory(Table& members, bool editAndPost, int code, const QStrin
 
 }  // namespace
 
+std::optional<RowCells> HistoryRowCells(int memberId, const TSmtpAddress& address, int code, const QString& detail,
+                                        int detailId, DateTime date)
+{
+    if (!dmQV().tblHistory.Active() || code == 0 || Instance<TDatabaseSettings>().DisableHistory)
+        return std::nullopt;
+    const QString email = address.GetAddress();
+    if (code == HistoryCode::OtherHistory || code == HistoryCode::OtherCustomerHistory)
+        code = email.isEmpty() ? HistoryCode::OtherHistory : HistoryCode::OtherCustomerHistory;
+
+    // The sentence looks up groups and sent messages: worth it only for a log that someone reads.
+    if (DebugLogEnabled()) {
+        AddToDebugLog(kTag, "%s (%d): %d, %s", email, memberId, code, detail);
+        AddToDebugLog(kTag, GetHistoryDescription(address, code, detail, true, detailId));
+    }
+    return RowCells{{History::Date.Ordinal, date.Days() >= 1 ? date : Now()},
+                    {History::UserID.Ordinal, memberId},
+                    {History::Email.Ordinal, email},
+                    {History::HistoryCode.Ordinal, code},
+                    {History::Detail.Ordinal, detail},
+                    {History::DetailID.Ordinal, detailId}};
+}
+
 bool AddToHistoryEx(int memberId, const TSmtpAddress& address, int code, const QString& detail, int detailId,
                     DateTime date)
 {
     Table& history = dmQV().tblHistory;
     try {
-        if (!history.Active() || code == 0 || Instance<TDatabaseSettings>().DisableHistory)
+        const std::optional<RowCells> row = HistoryRowCells(memberId, address, code, detail, detailId, date);
+        if (!row)
             return false;
-        const QString email = address.GetAddress();
-        if (code == HistoryCode::OtherHistory || code == HistoryCode::OtherCustomerHistory)
-            code = email.isEmpty() ? HistoryCode::OtherHistory : HistoryCode::OtherCustomerHistory;
-
-        // The sentence looks up groups and sent messages: worth it only for a log that someone reads.
-        if (DebugLogEnabled()) {
-            AddToDebugLog(kTag, "%s (%d): %d, %s", email, memberId, code, detail);
-            AddToDebugLog(kTag, GetHistoryDescription(address, code, detail, true, detailId));
-        }
-
         history.Append();
-        history.Set(History::Date, date.Days() >= 1 ? date : Now());
-        history.Set(History::UserID, memberId);
-        history.Set(History::Email, email);
-        history.Set(History::HistoryCode, code);
-        history.Set(History::Detail, detail);
-        history.Set(History::DetailID, detailId);
+        for (const auto& [ordinal, value] : *row)
+            history.SetValueAt(ordinal, value);
         history.Post();
         return true;
     } catch (const std::exception& error) {

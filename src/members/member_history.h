@@ -2,8 +2,11 @@
 
 #include "foundation/smtp_address.h"
 #include "platform/date_time.h"
+#include "store/row_writer.h"
 
 #include <QString>
+
+#include <optional>
 
 // Writing the history: one row for each event that touches a member or the whole list. None of these raise; a row
 // that cannot be written is logged and lost, and the caller goes on. A date of 0 means now. Each gives whether its
@@ -13,6 +16,10 @@
 /// as OtherCustomerHistory for an address and as OtherHistory without one, whichever the caller gave.
 bool AddToHistoryEx(int memberId, const TSmtpAddress& address, int code, const QString& detail = {}, int detailId = 0,
                     DateTime date = {});
+/// The cells of the row that AddToHistoryEx writes, for a writer of many rows at once; nothing while the history is
+/// switched off or closed.
+std::optional<RowCells> HistoryRowCells(int memberId, const TSmtpAddress& address, int code, const QString& detail,
+                                        int detailId, DateTime date);
 /// A row for an address, tied to no member.
 bool AddToHistory(const TSmtpAddress& address, int code, const QString& detail = {}, int detailId = 0,
                   DateTime date = {});

@@ -156,29 +156,88 @@ bool SetMemberValidated(const TSmtpAddress& address, bool valid, const QString& 
     return true;
 }
 
+std::optional<RowCells> AdminSentChanges(const Table& members, int messageId, int historyCode, DateTime sentDate,
+                                         DateTime now)
+{
+    if (sentDate.Days() > 0 && sentDate <= members.Get(Member::AdminSentDate))
+        return std::nullopt;  // counted already
+    RowCells cells;
+    const auto set = [&cells](auto column, Value value) { cells.append({column.Ordinal, std::move(value)}); };
+    if (IsSendingCode(historyCode) && Instance<TDatabaseSettings>().ClearNewUserWhenSending)
+        set(Member::NewUser, false);
+    set(Member::AdminSentCount, members.Get(Member::AdminSentCount) + 1);
+    set(Member::AdminSentDate, now);
+    set(Member::AdminSentMsgID, messageId);
+    const int resetMonths = Instance<TBounceOptions>().ResetBounceMonths;
+    if ((historyCode == HistoryCode::AdminSentToMember || historyCode == HistoryCode::MemberSentToMember) &&
+        resetMonths > 0 && members.Get(Member::LastBounce).AddDays(qint64(resetMonths) * 30) < now)
+        set(Member::BounceCount, 0);
+    if (IsSendingCode(historyCode) && Instance<TAutomatedMessages>().UpdateReminderDateOnAnySend)
+        set(Member::LastReminder, now);
+    return cells;
+}
+
 void RecordAdminSentToCurrentMember(int messageId, int historyCode, DateTime sentDate)
 {
     Table& members = dmQV().tblMain;
     try {
-        if (sentDate.Days() > 0 && sentDate <= members.Get(Member::AdminSentDate))
-            return;  // counted already
+        const std::optional<RowCells> changes = AdminSentChanges(members, messageId, historyCode, sentDate, Now());
+        if (!changes)
+            return;
         members.Edit();
-        if (IsSendingCode(historyCode) && Instance<TDatabaseSettings>().ClearNewUserWhenSending)
-            members.Set(Member::NewUser, false);
-        members.Set(Member::AdminSentCount, members.Get(Member::AdminSentCount) + 1);
-        members.Set(Member::AdminSentDate, Now());
-        members.Set(Member::AdminSentMsgID, messageId);
+        for (const auto& [ordinal, value] : *changes)
+            members.SetValueAt(ordinal, value);
         if (messageId >= 0)
             AddToHistoryEx(members.Get(Member::Index), GetCurrentMemberAddress(), historyCode, {}, messageId);
-        const int resetMonths = Instance<TBounceOptions>().ResetBounceMonths;
-        if ((historyCode == HistoryCode::AdminSentToMember || historyCode == HistoryCode::MemberSentToMember) &&
-            resetMonths > 0 && members.Get(Member::LastBounce).AddDays(qint64(resetMonths) * 30) < Now())
-            members.Set(Member::BounceCount, 0);
-        if (IsSendingCode(historyCode) && Instance<TAutomatedMessages>().UpdateReminderDateOnAnySend)
-            members.Set(Member::LastReminder, Now());
         members.Post();
     } catch (const std::exception& error) {
         CancelEdit(members);
+        AddToDebugLog("BuildRecipientList", "Error: %s", ErrorText(error));
+    }
+}
+
+AdminSentRecords::AdminSentRecords() : m_members(dmQV().tblMain)
+{
+    if (dmQV().tblHistory.Active())
+        m_history.emplace(dmQV().tblHistory);
+}
+
+AdminSentRecords::~AdminSentRecords()
+{
+    TdmQV& dm = dmQV();
+    try {
+        if (m_wroteMembers && dm.tblMain.Active())
+            dm.tblMain.Refresh();
+        if (m_wroteHistory && dm.tblHistory.Active())
+            dm.tblHistory.Refresh();
+    } catch (const std::exception& error) {
+        AddToDebugLog("BuildRecipientList", "Error: %s", ErrorText(error));
+    }
+}
+
+void AdminSentRecords::RecordForCurrentMember(int messageId, int historyCode, DateTime sentDate)
+{
+    const Table& members = dmQV().tblMain;
+    try {
+        const DateTime now = Now();
+        const std::optional<RowCells> changes = AdminSentChanges(members, messageId, historyCode, sentDate, now);
+        if (!changes)
+            return;
+        const int memberId = members.Get(Member::Index);
+        if (messageId >= 0 && m_history) {
+            if (const std::optional<RowCells> row =
+                    HistoryRowCells(memberId, GetCurrentMemberAddress(), historyCode, {}, messageId, now)) {
+                try {
+                    m_history->Insert(*row);
+                    m_wroteHistory = true;
+                } catch (const std::exception& error) {
+                    AddToDebugLog("AddToHistoryEx", "ERROR: %s", error);
+                }
+            }
+        }
+        m_wroteMembers = true;
+        m_members.Update(memberId, *changes);
+    } catch (const std::exception& error) {
         AddToDebugLog("BuildRecipientList", "Error: %s", ErrorText(error));
     }
 }

@@ -23,6 +23,7 @@
 #include "sending/recipient_table.h"
 #include "sending/sending_links.h"
 #include "sending/sms_address.h"
+#include "store/row_writer.h"
 
 namespace {
 
@@ -70,20 +71,18 @@ private:
     Database& m_db;
 };
 
-/// Appends one row; false when the address is in the table already and may not be twice. Raises on other errors.
-bool AppendRecipient(Table& rows, const QString& address, const QString& name, const QStringList& values)
+/// Appends one row, written straight rather than posted through a cursor; false when the address is in the table
+/// already and may not be twice. Raises on other errors.
+bool AppendRecipient(RowWriter& rows, const QString& address, const QString& name, const QStringList& values)
 {
     try {
-        rows.Append();
-        rows.Set(SendList::Email, address);
-        rows.Set(SendList::FullName, name);
-        rows.Set(SendList::PersonalizedFields, values.join("\r\n"));
-        rows.Set(SendList::SendStatus, static_cast<int>(SendStatus::Pending));
-        rows.Set(SendList::BatchID, 0);
-        rows.Post();
+        rows.Insert({{SendList::Email.Ordinal, address},
+                     {SendList::FullName.Ordinal, name},
+                     {SendList::PersonalizedFields.Ordinal, values.join("\r\n")},
+                     {SendList::SendStatus.Ordinal, static_cast<int>(SendStatus::Pending)},
+                     {SendList::BatchID.Ordinal, 0}});
         return true;
     } catch (const EDatabaseError& error) {
-        rows.Cancel();
         if (error.Code() == EngineError::DuplicateKey)
             return false;
         throw;
@@ -134,12 +133,14 @@ void StampMembersSentTo(const QStringList& addresses, int messageId, int history
     if (own)
         StartTransaction();
     try {
+        // The cursor finds each member, as one by one; the rows are written straight, and read anew at the end.
+        AdminSentRecords records;
         for (const QString& address : addresses) {
             const bool found = historyCode == kAdminSentSms
                                    ? LocateMobilePhone(MobileDigits(address), true)
                                    : LocateMemberByAddress(TextToSmtpAddress(address), AddressMatch::EmailOnly, true);
             if (found)
-                RecordAdminSentToCurrentMember(messageId, historyCode, Now());
+                records.RecordForCurrentMember(messageId, historyCode, Now());
         }
         if (own)
             CommitTransaction();
@@ -171,6 +172,7 @@ bool BuildRecipientList(const MemberRecipientBuild& build)
     bool result = false;
     try {
         const std::unique_ptr<Table> rows = OpenSendListCursor();
+        RowWriter appends(*rows);
         RecipientFileWrites writes;
         StartTransaction();
         try {
@@ -202,7 +204,7 @@ bool BuildRecipientList(const MemberRecipientBuild& build)
                                                                         build.Interactive && done == 0))
                         throw EError("Invalid Personalization Field Specified");
                     AddToDebugLog(kTag, "Appending Record: %s", key);
-                    if (!key.isEmpty() && !AppendRecipient(*rows, key, name, values))
+                    if (!key.isEmpty() && !AppendRecipient(appends, key, name, values))
                         AddToDebugLog(kTag, "Skipping duplicate...");
                 }
 
@@ -262,6 +264,7 @@ bool BuildRecipientList(const LineRecipientBuild& build)
     const ContactKind kind = build.MobileNumbers ? ContactKind::Mobile : ContactKind::Email;
     try {
         const std::unique_ptr<Table> rows = OpenSendListCursor();
+        RowWriter appends(*rows);
         RecipientFileWrites writes;
         qint64 count = 0;
         for (const QString& line : build.Lines) {
@@ -309,7 +312,7 @@ bool BuildRecipientList(const LineRecipientBuild& build)
                                                    build.Interactive && count == 1))
                     return false;
             }
-            AppendRecipient(*rows, address, name, values);
+            AppendRecipient(appends, address, name, values);
         }
         // The members among them are stamped as the servers accept their messages.
         dmMailSend().TableStamps.insert(
@@ -340,6 +343,7 @@ bool BuildRecipientList(const FileRecipientBuild& build)
     QStringList refused;
     try {
         const std::unique_ptr<Table> rows = OpenSendListCursor();
+        RowWriter appends(*rows);
         RecipientFileWrites writes;
         RecipientsFileRows& file = *build.Rows;
         const ActiveRecipientsFile personalizedFrom(&file);
@@ -377,7 +381,7 @@ bool BuildRecipientList(const FileRecipientBuild& build)
             if (build.Personalized && !Linked().GetFileRowValues(values, build.Tokens, build.Interactive && first))
                 return false;
             first = false;
-            AppendRecipient(*rows, address, name, values);
+            AppendRecipient(appends, address, name, values);
         }
         HideProgress();
     } catch (const std::exception& error) {

@@ -1,11 +1,23 @@
+#include "database/current_member.h"
+#include "database/member_lookup.h"
+#include "foundation/email_address.h"
+#include "foundation/mail_processing_options.h"
 #include "foundation/progress.h"
 #include "foundation/settings/database_settings.h"
+#include "foundation/settings/request_settings.h"
+#include "members/history_codes.h"
+#include "members/member_records.h"
+#include "platform/clock.h"
 #include "sending/mail_send.h"
 #include "sending/recipient_list_build.h"
 #include "sending/recipient_table.h"
 #include "tests/sending/sending_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
+
+#include <functional>
 
 namespace {
 
@@ -147,6 +159,65 @@ TEST_F(RecipientListBuild, TypedLinesFindTheirMembersAndLeaveOutTheExcluded)
     EXPECT_TRUE(dm.tblMain.Filtered());
 }
 
+TEST_F(RecipientListBuild, WritesTheRowsThatPostingThroughACursorWrites)
+{
+    // The rows, cut to their columns' sizes, a second of an address refused, and the table's change count: as the
+    // cursor's append and post wrote them.
+    const QString longName = QString(70, 'n');
+    const QString longValue = QString(5000, 'v');
+    links.GetAddressValues = [&](QStringList& values, const QString& address, const QString&, const QStringList&) {
+        values << "EMAIL=" + address << "LONG=" + longValue;
+    };
+    const QStringList lines = {longName + " <ann@example.org>", "bob@example.org", "Bob <BOB@example.org>",
+                               "cy@example.org", "Dee <dee@example.org>"};
+    const auto contents = [this] {
+        const QString table = SendListTableName();
+        QStringList rows = {
+            Format("changes %d, last ID %d", dm.SendListDB.ChangeCount(table), dm.SendListDB.LastAutoInc(table))};
+        dm.SendListDB.QueryRows(Format("SELECT * FROM \"%s\" ORDER BY rowid", table), {}, [&](const QList<Value>& row) {
+            QStringList cells;
+            for (const Value& cell : row)
+                cells << (cell.IsNull() ? "NULL" : cell.AsString());
+            rows << cells.join('|');
+        });
+        return rows;
+    };
+
+    ASSERT_TRUE(BuildRecipientList(LineRecipientBuild{.Lines = lines, .Personalized = true}));
+    const QStringList written = contents();
+
+    CloseSendMailTable(true);
+    OpenNewRecipientTable();
+    {
+        Table rows(dm.SendListDB, SendListTableName());
+        rows.Open();
+        dm.SendListDB.StartTransaction();
+        for (const QString& line : lines) {
+            QString address = line.trimmed(), name;
+            SplitAddressAndName(address, name, false);
+            QStringList values;
+            links.GetAddressValues(values, address, name, {});
+            try {
+                rows.Append();
+                rows.Set(SendList::Email, address);
+                rows.Set(SendList::FullName, name);
+                rows.Set(SendList::PersonalizedFields, values.join("\r\n"));
+                rows.Set(SendList::SendStatus, static_cast<int>(SendStatus::Pending));
+                rows.Set(SendList::BatchID, 0);
+                rows.Post();
+            } catch (const EDatabaseError& error) {
+                rows.Cancel();
+                ASSERT_EQ(error.Code(), EngineError::DuplicateKey);
+            }
+        }
+        dm.SendListDB.Commit();
+    }
+    const QStringList posted = contents();
+    EXPECT_EQ(written, posted);
+    EXPECT_EQ(written.size(), 1 + 4);
+    EXPECT_TRUE(written[1].contains("|" + longName.left(50) + "|")) << written[1].toStdString();
+}
+
 class ListedRows : public RecipientsFileRows {
 public:
     QList<std::pair<QString, QString>> Rows;
@@ -227,3 +298,140 @@ TEST_F(RecipientListBuild, CountsMembersWithTheContactWithAndWithoutAFilter)
 }
 
 }  // namespace
+
+/// Stamping many members at once against stamping them one by one, the way each member was stamped before: on two
+/// copies of one list, every row of every table must come out the same, and so must what the cursors show.
+class GroupedStamping : public SendingTest {
+protected:
+    static constexpr int kGroupSize = 7;
+
+    /// The one-by-one stamp: each member found and posted through the members' cursor.
+    void StampOneByOne(const QStringList& addresses, int messageId, int historyCode)
+    {
+        const bool filtered = dm.tblMain.Filtered();
+        const Bookmark place = dm.tblMain.GetBookmark();
+        const bool own = !dm.DBQV.InTransaction();
+        if (own)
+            dm.DBQV.StartTransaction();
+        for (const QString& address : addresses) {
+            const bool found = historyCode == HistoryCode::AdminSentSmsToMember
+                                   ? LocateMobilePhone(MobileDigits(address), true)
+                                   : LocateMemberByAddress(TextToSmtpAddress(address), AddressMatch::EmailOnly, true);
+            if (found)
+                RecordAdminSentToCurrentMember(messageId, historyCode, Now());
+        }
+        if (own)
+            dm.DBQV.Commit();
+        dm.tblMain.SetFiltered(filtered);
+        dm.tblMain.GotoBookmark(place);
+    }
+
+    /// Every row of every table, the tables' change counts and last IDs, and what the members' and the history's
+    /// cursors stand on.
+    QStringList Contents()
+    {
+        QStringList lines;
+        for (const QString& table : dm.DBQV.TableNames()) {
+            lines << Format("%s: changes %d, last ID %d", table, dm.DBQV.ChangeCount(table),
+                            dm.DBQV.LastAutoInc(table));
+            dm.DBQV.QueryRows(Format("SELECT * FROM \"%s\" ORDER BY rowid", table), {}, [&](const QList<Value>& row) {
+                QStringList cells;
+                for (const Value& cell : row)
+                    cells << (cell.IsNull() ? "NULL" : cell.AsString());
+                lines << table + ": " + cells.join('|');
+            });
+        }
+        lines << Format("members: filtered %s, %d rows, on %d sent %d times", dm.tblMain.Filtered() ? "yes" : "no",
+                        dm.tblMain.RecordCount(), dm.tblMain.Get(Member::Index),
+                        dm.tblMain.Get(Member::AdminSentCount));
+        lines << Format("history: %d rows", dm.tblHistory.RecordCount());
+        return lines;
+    }
+
+    void OpenList(const QString& folder)
+    {
+        for (Table* table : Cursors())
+            table->Close();
+        dm.DBQV.Close();
+        dm.DBQV.Open({.Folder = folder});
+        for (Table* table : Cursors())
+            table->Open();
+        dm.tblMain.SetFilter("\"FullName\" <> 'Outside'");
+        dm.tblMain.SetFiltered(true);
+        dm.tblMain.First();
+    }
+};
+
+TEST_F(GroupedStamping, WritesWhatStampingOneByOneWrites)
+{
+    Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses = true;
+    Instance<TDatabaseSettings>().ClearNewUserWhenSending = true;
+    Instance<TBounceOptions>().ResetBounceMonths = 3;
+    Instance<TAutomatedMessages>().UpdateReminderDateOnAnySend = true;
+
+    const QString longAddress = QString(80 - 12, 'x') + "@example.org";
+    QStringList addresses;
+    for (int i = 1; i <= 30; ++i) {
+        const QString address = Format("m%d@example.org", i);
+        AddMember({.Email = address, .Name = Format("Member %d", i), .Mobile = "770090" + QString::number(1000 + i)});
+        dm.tblMain.Edit();
+        dm.tblMain.Set(Member::NewUser, i % 3 == 0);
+        dm.tblMain.Set(Member::BounceCount, i % 4);
+        if (i % 4 != 0)
+            dm.tblMain.Set(Member::LastBounce, kTestTime.AddDays(i % 2 == 0 ? -400 : -10));
+        dm.tblMain.Set(Member::AdminSentCount, i % 5);
+        dm.tblMain.Post();
+        addresses << (i % 6 == 0 ? Format("Member %d <%s>", i, address) : address);
+    }
+    // Duplicates: the first in the view, and once the view was widened for a member outside it, the first of all.
+    AddMember({.Email = "dup@example.org", .Name = "Outside"});
+    AddMember({.Email = "DUP@example.org", .Name = "Inside"});
+    AddMember({.Email = "away@example.org", .Name = "Outside"});
+    AddMember({.Email = longAddress, .Name = QString(200, 'n')});
+    AddMember({.Email = "later@example.org", .AdminSentDate = kTestTime.AddDays(1)});
+    addresses.insert(3, "dup@example.org");
+    addresses.insert(9, "away@example.org");
+    addresses.insert(12, "dup@example.org");
+    addresses << longAddress << "later@example.org"
+              << "stranger@example.org"
+              << "m2@example.org";
+    QStringList numbers;
+    for (int i = 25; i <= 32; ++i)
+        numbers << "770090" + QString::number(1000 + i);
+
+    for (Table* table : Cursors())
+        table->Close();
+    dm.DBQV.Close();
+    const QString copy = Path("copy/");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const QString& name : QDir(ListFolder()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(ListFolder() + name, copy + name));
+
+    const auto run = [&](const std::function<void(const QStringList&, int, int)>& stamp) {
+        // In groups as the sending engine stamps, one inside the caller's transaction, and a text message's.
+        for (qsizetype at = 0; at < addresses.size(); at += kGroupSize)
+            stamp(addresses.mid(at, kGroupSize), 12, HistoryCode::AdminSentToMember);
+        Instance<Clock>().Advance(std::chrono::minutes(5));
+        dm.DBQV.StartTransaction();
+        stamp({"m1@example.org", "m3@example.org"}, 13, HistoryCode::MemberSentToMember);
+        dm.DBQV.Commit();
+        Instance<Clock>().Advance(std::chrono::minutes(5));
+        stamp(numbers, 14, HistoryCode::AdminSentSmsToMember);
+        Instance<Clock>().Advance(std::chrono::minutes(5));
+        stamp({"m4@example.org"}, -1, HistoryCode::AdminSentToMember);
+        return Contents();
+    };
+    OpenList(ListFolder());
+    const QStringList oneByOne = run([this](const QStringList& group, int messageId, int historyCode) {
+        StampOneByOne(group, messageId, historyCode);
+    });
+    OpenList(copy);
+    Instance<Clock>().Set(kTestTime);
+    const QStringList grouped = run(StampMembersSentTo);
+
+    ASSERT_EQ(grouped.size(), oneByOne.size());
+    for (qsizetype i = 0; i < grouped.size(); ++i)
+        EXPECT_EQ(grouped[i], oneByOne[i]);
+    EXPECT_EQ(oneByOne.filter("qvn_hist: ").size(), 1 + 34 + 2 + 6)
+        << "the table line, the mailing, the second message, the text messages";
+}
