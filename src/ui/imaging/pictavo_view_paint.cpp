@@ -471,12 +471,14 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
                                 bool drawBackground)
 {
     // One plain layer, which is nearly every view, is drawn here with the kept tables and on all cores; anything
-    // more goes through the layer list's own drawing.
+    // more (a blended or see-through layer, marks outside it) goes through the layer list's own drawing.
     TPVLayerList& list = Layers();
     TPVLayer& layer = list.Layer(0);
     const bool plain = list.Count() == 1 && layer.Visible && !layer.IsMask && !layer.DrawOuter && !layer.IsRotated() &&
                        layer.Width == 0 && layer.Height == 0 && layer.PosX == 0 && layer.PosY == 0 &&
-                       !layer.UseResampleFilter && !list.Settings.EqualiseSizes;
+                       !layer.UseResampleFilter && !list.Settings.EqualiseSizes && layer.Transparency >= 255 &&
+                       layer.Opacity >= 1 && layer.Operation == 0 && list.Settings.OutsideMode != 2 &&
+                       list.Settings.OutsideMode != 3;
     if (!plain)
         return DrawLayerList(dest, g, clip, drawBackground);
     TPVBitmap& picture = *layer.Bitmap;
@@ -488,7 +490,7 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     const auto logical = [ratio](int v) { return ratio == 1 ? v : static_cast<int>(std::floor(v / ratio)); };
     layer.ScreenRect = {logical(g.OffsetX), logical(g.OffsetY), logical(g.OffsetX + g.DrawnWidth),
                         logical(g.OffsetY + g.DrawnHeight)};
-    layer.DrawGeometry = {g.OffsetX, g.OffsetY, g.DrawnWidth, g.DrawnHeight,
+    layer.DrawGeometry = {g.OffsetX,  g.OffsetY,  g.DrawnWidth, g.DrawnHeight,
                           g.BitmapX0, g.BitmapY0, g.ShownWidth, g.ShownHeight};
     layerRatio_ = ratio;
     const bool opaque = !(enableAlpha_ && picture.HasAlphaChannel() && !picture.AlphaChannel->Full);
@@ -540,19 +542,21 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
         // Rows that repeat the row above are copied whole, which is right where the picture covers the whole width.
         request.DuplicateRows = !clip && g.OffsetX == 0 && g.DrawnWidth >= dest.GetWidth() && !BackgroundShows(g);
         picture.RenderToPVBitmap(request);
-        return true;
+    } else if (const int top = std::max(limit[1], 0), bottom = std::min(limit[3], dest.GetHeight() - 1);
+               bottom >= top) {
+        // The bands only read the destination's row addresses taken above.
+        ShareRowsOut(dest, dest, bottom - top + 1, 64, [&](int first, int end) {
+            TPVRenderRequest band = request;
+            const std::array<int, 4> rows{limit[0], top + first, limit[2], top + end - 1};
+            band.UpdateRect = &rows;
+            band.FilteredCache = nullptr;
+            picture.RenderToPVBitmap(band);
+        });
     }
-    const int top = std::max(limit[1], 0), bottom = std::min(limit[3], dest.GetHeight() - 1);
-    if (bottom < top)
-        return true;
-    // The bands only read the destination's row addresses taken above.
-    ShareRowsOut(dest, dest, bottom - top + 1, 64, [&](int first, int end) {
-        TPVRenderRequest band = request;
-        const std::array<int, 4> rows{limit[0], top + first, limit[2], top + end - 1};
-        band.UpdateRect = &rows;
-        band.FilteredCache = nullptr;
-        picture.RenderToPVBitmap(band);
-    });
+    // What follows each drawn layer, as the layer list does it.
+    DrawLayerObjects(0, dest, limit);
+    if (OnDrawLayer)
+        OnDrawLayer(*this, dest, 0);
     return true;
 }
 
