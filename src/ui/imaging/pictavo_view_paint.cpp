@@ -48,10 +48,11 @@ bool CopyToScreenPicture(QPainter& painter, TPVBitmap& backBitmap, const QImage&
     QPaintDevice* device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return false;
+    // A shared picture would be copied by bits() and the painter would go on drawing into the old one.
     auto& screen = *static_cast<QImage*>(device);
     const QImage::Format format = screen.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
+    if (!screen.isDetached() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+                                 format != QImage::Format_ARGB32_Premultiplied))
         return false;
     const QTransform transform = painter.deviceTransform();
     const int dx = static_cast<int>(transform.dx()), dy = static_cast<int>(transform.dy());
