@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 // The horizontal pass writes a work picture of the target's width and the source's height; the vertical pass reads
@@ -44,6 +45,36 @@ inline std::int64_t Interpolate(std::int64_t p0, std::int64_t p1, int fraction)
 {
     return p0 + (((p1 - p0) * fraction) >> kFractionBits);
 }
+
+/// The integer average sum / count (both not negative), through a division of doubles, which is exact for sums below
+/// 2^52 and much quicker than one of 64-bit integers.
+inline std::int64_t AverageOf(std::int64_t sum, int count)
+{
+    return static_cast<std::int64_t>(static_cast<double>(sum) / count);
+}
+
+/// The quotients sum / count for every sum of count byte samples, a table for each count met, so that the averages of
+/// a picture made smaller are looked up rather than divided. Tables are made by For before the rows are shared out.
+class ByteQuotients {
+public:
+    /// The table for count, or null for a count too large to keep one.
+    const std::uint8_t* For(int count)
+    {
+        if (count < 1 || count > kMostCount)
+            return nullptr;
+        std::vector<std::uint8_t>& table = tables_[count];
+        if (table.empty()) {
+            table.resize(static_cast<std::size_t>(255 * count + 1));
+            for (int sum = 0; sum <= 255 * count; ++sum)
+                table[sum] = static_cast<std::uint8_t>(sum / count);
+        }
+        return table.data();
+    }
+
+private:
+    static constexpr int kMostCount = 4096;
+    std::map<int, std::vector<std::uint8_t>> tables_;
+};
 
 struct Sizes {
     int sourceWidth;
@@ -98,7 +129,7 @@ void FastLinearVertical(TPVWorkBitmap& work, TPVBaseBitmap& target, const Sizes&
                 }
                 const int count = last - first + 1;
                 for (int s = 0; s < samples; ++s)
-                    out[s] = static_cast<Sample>(sums[s] / count);
+                    out[s] = static_cast<Sample>(AverageOf(sums[s], count));
             }
             if (report)
                 progress.Report(TruncExtended(factor * (size.sourceHeight + j)));
@@ -127,36 +158,135 @@ void FastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, cons
         return;
     }
     const auto columns = BuildFastColumns(size.sourceWidth, size.targetWidth, sx);
-    TPVWorkBitmap work(size.targetWidth, size.sourceHeight, static_cast<int>(8 * sizeof(Sample)) * channels);
     ProgressReporter progress(onProgress, sender, false);
-    const long double factor = static_cast<double>(100.0L / (size.sourceHeight + size.targetHeight + 0.5L));
-    const auto rows = [&](int from, int to, bool report) {
-        for (int r = from; r < to; ++r) {
-            const auto* in = reinterpret_cast<const Sample*>(source.Scanline(r));
-            auto* out = reinterpret_cast<Sample*>(work.GetScanline(r));
+    ByteQuotients quotients;
+    std::vector<const std::uint8_t*> columnQuotients;
+    if constexpr (sizeof(Sample) == 1) {
+        if (sx <= 1)
+            for (const FastColumn& column : columns)
+                columnQuotients.push_back(quotients.For(column.x1 - column.x0 + 1));
+    }
+    // One work row of the horizontal pass from source row r. Made smaller, each work pixel averages source columns
+    // x0 .. x1, taken from the row's running sums (scratch) so that each source sample is added once.
+    const auto horizontal = [&](int r, Sample* out, std::vector<std::int64_t>& scratch) {
+        const auto* in = reinterpret_cast<const Sample*>(source.Scanline(r));
+        if (sx > 1) {
             for (int i = 0; i < size.targetWidth; ++i) {
                 const auto& column = columns[i];
-                if (sx > 1) {
-                    const int x1 = std::min(column.x0 + 1, size.sourceWidth - 1);
-                    for (int k = 0; k < channels; ++k)
-                        out[i * channels + k] = static_cast<Sample>(
-                            Interpolate(in[column.x0 * channels + k], in[x1 * channels + k], column.fraction));
-                } else {
-                    const int count = column.x1 - column.x0 + 1;
-                    for (int k = 0; k < channels; ++k) {
-                        std::int64_t sum = 0;
-                        for (int x = column.x0; x <= column.x1; ++x)
-                            sum += in[x * channels + k];
-                        out[i * channels + k] = static_cast<Sample>(sum / count);
-                    }
-                }
+                const int x1 = std::min(column.x0 + 1, size.sourceWidth - 1);
+                for (int k = 0; k < channels; ++k)
+                    out[i * channels + k] = static_cast<Sample>(
+                        Interpolate(in[column.x0 * channels + k], in[x1 * channels + k], column.fraction));
             }
+            return;
+        }
+        const int samples = size.sourceWidth * channels;
+        scratch.resize(static_cast<std::size_t>(samples + channels));
+        std::int64_t* sums = scratch.data();
+        // The running sums of each channel stay in registers where the channel count is known here.
+        if (channels == 3) {
+            std::int64_t s0 = 0, s1 = 0, s2 = 0;
+            sums[0] = sums[1] = sums[2] = 0;
+            for (int s = 0; s < samples; s += 3) {
+                s0 += in[s];
+                s1 += in[s + 1];
+                s2 += in[s + 2];
+                sums[s + 3] = s0;
+                sums[s + 4] = s1;
+                sums[s + 5] = s2;
+            }
+        } else if (channels == 1) {
+            std::int64_t sum = 0;
+            sums[0] = 0;
+            for (int s = 0; s < samples; ++s)
+                sums[s + 1] = sum += in[s];
+        } else {
+            for (int k = 0; k < channels; ++k)
+                sums[k] = 0;
+            for (int s = 0; s < samples; ++s)
+                sums[s + channels] = sums[s] + in[s];
+        }
+        for (int i = 0; i < size.targetWidth; ++i) {
+            const auto& column = columns[i];
+            const int count = column.x1 - column.x0 + 1;
+            const std::int64_t* from = sums + column.x0 * channels;
+            const std::int64_t* to = sums + (column.x1 + 1) * channels;
+            if (const std::uint8_t* quotient = columnQuotients.empty() ? nullptr : columnQuotients[i])
+                for (int k = 0; k < channels; ++k)
+                    out[i * channels + k] = static_cast<Sample>(quotient[to[k] - from[k]]);
+            else
+                for (int k = 0; k < channels; ++k)
+                    out[i * channels + k] = static_cast<Sample>(AverageOf(to[k] - from[k], count));
+        }
+    };
+    auto* shared = dynamic_cast<TPVBitmap*>(&source);
+    auto* sharedTarget = dynamic_cast<TPVBitmap*>(&target);
+    if (sy <= 1 && !progress.Wanted() && shared && sharedTarget && RowsSafeFromThreads(*shared) &&
+        RowsSafeFromThreads(*sharedTarget)) {
+        // A picture made smaller in height: each target row averages the work rows of its source rows, made here as
+        // they are needed instead of in a work picture of the source's height, so that each source row is read
+        // about once and nothing of the source's height is written. The rows are those of the vertical pass.
+        const int samples = size.targetWidth * channels;
+        const auto sourceRows = [&](int j) {
+            const int first =
+                std::min(static_cast<int>(TruncExtended(static_cast<long double>(j) / sy)), size.sourceHeight - 1);
+            const int last = std::clamp(
+                static_cast<int>(TruncExtended(static_cast<long double>(std::min(j + 1, size.targetHeight - 1)) / sy)),
+                first, size.sourceHeight - 1);
+            return std::pair{first, last};
+        };
+        std::vector<const std::uint8_t*> rowQuotients;
+        if constexpr (sizeof(Sample) == 1) {
+            for (int j = 0; j < size.targetHeight; ++j) {
+                const auto [first, last] = sourceRows(j);
+                rowQuotients.push_back(quotients.For(last - first + 1));
+            }
+        }
+        ShareRowsOut(*shared, *sharedTarget, size.targetHeight, 32, [&](int from, int to) {
+            std::vector<Sample> row(static_cast<std::size_t>(samples)), kept(static_cast<std::size_t>(samples));
+            std::vector<std::int64_t> sums(static_cast<std::size_t>(samples)), scratch;
+            int keptRow = -1;
+            for (int j = from; j < to; ++j) {
+                const auto [first, last] = sourceRows(j);
+                std::fill(sums.begin(), sums.end(), 0);
+                for (int y = first; y <= last; ++y) {
+                    // The last row of one target row is most often the first of the next.
+                    const Sample* work = kept.data();
+                    if (y != keptRow) {
+                        horizontal(y, row.data(), scratch);
+                        work = row.data();
+                        if (y == last) {
+                            row.swap(kept);
+                            keptRow = y;
+                            work = kept.data();
+                        }
+                    }
+                    for (int k = 0; k < samples; ++k)
+                        sums[k] += work[k];
+                }
+                const int count = last - first + 1;
+                auto* out = reinterpret_cast<Sample*>(target.Scanline(j));
+                if (const std::uint8_t* quotient = rowQuotients.empty() ? nullptr : rowQuotients[j])
+                    for (int k = 0; k < samples; ++k)
+                        out[k] = static_cast<Sample>(quotient[sums[k]]);
+                else
+                    for (int k = 0; k < samples; ++k)
+                        out[k] = static_cast<Sample>(AverageOf(sums[k], count));
+            }
+        });
+        return;
+    }
+    TPVWorkBitmap work(size.targetWidth, size.sourceHeight, static_cast<int>(8 * sizeof(Sample)) * channels);
+    const long double factor = static_cast<double>(100.0L / (size.sourceHeight + size.targetHeight + 0.5L));
+    const auto rows = [&](int from, int to, bool report) {
+        std::vector<std::int64_t> scratch;
+        for (int r = from; r < to; ++r) {
+            horizontal(r, reinterpret_cast<Sample*>(work.GetScanline(r)), scratch);
             if (report)
                 progress.Report(TruncExtended(factor * r));
         }
     };
     // Without a progress event the source rows are shared out among the cores; each work row is made alone.
-    auto* shared = dynamic_cast<TPVBitmap*>(&source);
     if (!progress.Wanted() && shared && RowsSafeFromThreads(*shared))
         ShareRowsOut(*shared, *shared, size.sourceHeight, 32, [&](int from, int to) { rows(from, to, false); });
     else

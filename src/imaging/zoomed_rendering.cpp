@@ -4,6 +4,7 @@
 #include "imaging/fast_resampling.h"
 #include "imaging/filtered_resampling.h"
 #include "imaging/raster_image.h"
+#include "imaging/row_bands.h"
 #include "imaging/row_renderers.h"
 #include "imaging/run_time.h"
 
@@ -205,7 +206,24 @@ void RenderFiltered(TPVBitmap& source, const Geometry& g, const TPVRenderRequest
     inner.Filter = rfNone;
     inner.FreeTables = true;
     inner.FilteredCache = nullptr;
-    resampled->RenderToPVBitmap(inner);
+    // The one-to-one copy of a large part is shared out among the cores, each band drawing its own rows.
+    TPVBitmap& dest = *request.Dest;
+    const std::array<int, 4> limit =
+        request.UpdateRect ? *request.UpdateRect : std::array<int, 4>{0, 0, dest.GetWidth() - 1, dest.GetHeight() - 1};
+    const int top = std::max(limit[1], g.dy), bottom = std::min(limit[3], g.dy + g.dh - 1);
+    const long long area =
+        static_cast<long long>(std::min(limit[2], g.dx + g.dw - 1) - std::max(limit[0], g.dx) + 1) * (bottom - top + 1);
+    if (area >= 30000 && RowsSafeFromThreads(*resampled) && RowsSafeFromThreads(dest)) {
+        ShareRowsOut(*resampled, dest, bottom - top + 1, 64, [&](int first, int end) {
+            TPVRenderRequest band = inner;
+            const std::array<int, 4> rows{limit[0], top + first, limit[2], top + end - 1};
+            band.UpdateRect = &rows;
+            band.DuplicateRows = false;
+            resampled->RenderToPVBitmap(band);
+        });
+    } else {
+        resampled->RenderToPVBitmap(inner);
+    }
     if (made && request.FilteredCache)
         request.FilteredCache->Keep(key, std::move(made));
 }

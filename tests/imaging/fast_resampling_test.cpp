@@ -91,6 +91,44 @@ TEST_F(FastResamplingTest, EqualSizesCopyTheSource)
     EXPECT_EQ(Samples(*target), Samples(*source));
 }
 
+TEST_F(FastResamplingTest, AReductionSharedOutAmongTheCoresGivesTheBytesOfThePassThatReportsProgress)
+{
+    // Without a progress event a picture made smaller in height is averaged row by row on all cores; with one, it
+    // goes through the work picture on one. Both must give the same bytes.
+    const struct {
+        TPVPixelFormat format;
+        int sourceWidth, sourceHeight, width, height;
+    } cases[] = {
+        {pv24RGB, 601, 403, 150, 100},  // a quarter, with columns of five and of four
+        {pv24RGB, 333, 500, 700, 123},  // wider but lower
+        {pv24RGB, 120, 300, 50, 300},   // the same height still averages rows
+        {pv24RGB, 2000, 700, 3, 2},     // long runs
+        {pv8g, 500, 400, 77, 130},     {pv16g, 300, 310, 41, 90},
+    };
+    for (const auto& c : cases) {
+        auto source = MakePicture(c.sourceWidth, c.sourceHeight, c.format);
+        const int rowBytes = c.sourceWidth * (c.format == pv24RGB ? 3 : c.format == pv16g ? 2 : 1);
+        for (int y = 0; y < c.sourceHeight; ++y)
+            for (int i = 0; i < rowBytes; ++i)
+                source->Scanline(y)[i] = static_cast<std::uint8_t>((i * 131 + y * 71 + i * y) % 251);
+        auto shared = MakePicture(c.width, c.height, c.format);
+        auto reported = MakePicture(c.width, c.height, c.format);
+        const auto progress = [](void*, int) {};
+        if (c.format == pv24RGB) {
+            ResampleFastLinear(*source, *shared, nullptr, {});
+            ResampleFastLinear(*source, *reported, nullptr, progress);
+        } else if (c.format == pv8g) {
+            ResampleFastLinear8(*source, *shared, nullptr, {});
+            ResampleFastLinear8(*source, *reported, nullptr, progress);
+        } else {
+            ResampleFastLinear16(*source, *shared, nullptr, {});
+            ResampleFastLinear16(*source, *reported, nullptr, progress);
+        }
+        EXPECT_EQ(Samples(*shared), Samples(*reported))
+            << c.sourceWidth << " x " << c.sourceHeight << " to " << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(FastResamplingTest, ReportsProgressAfterEveryRowOfBothPasses)
 {
     auto source = Uniform(4, 10, pv8g, 1);

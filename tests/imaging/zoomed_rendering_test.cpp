@@ -417,6 +417,23 @@ TEST(ZoomedRendering, AFileStoredDestinationIsDrawnLikeOneInMemory)
     }
     for (int y = 0; y < 70; ++y)
         ASSERT_EQ(Row(inFile, y), Row(*inMemory, y)) << y;
+
+    // A filtered draw large enough to be shared out among the cores in memory, but drawn whole into the file.
+    auto large = Pattern(900, 700);
+    auto sharedOut = Solid(400, 300, 0x334455);
+    TPVBitmap whole;
+    whole.MemoryThreshold = 0;
+    ASSERT_TRUE(whole.Allocate(400, 300, pv24RGB));
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            whole.SetPixel24(x, y, 0x334455);
+    for (TPVBitmap* dest : {sharedOut.get(), &whole}) {
+        TPVRenderRequest request = Request(*dest, 7, -5, 380, 290, 10, 20, 850, 640);
+        request.Filter = rfFastLinear;
+        large->RenderToPVBitmap(request);
+    }
+    for (int y = 0; y < 285; ++y)
+        ASSERT_EQ(Row(whole, y), Row(*sharedOut, y)) << y;
 }
 
 TEST(ZoomedRendering, FilteredDrawsResampleAndKeepTheResultForTheNextPaint)

@@ -793,7 +793,7 @@ void TPictavoView::ApplyViewOrigin(int x, int y)
     CalcVisibleRect(geometry_);
     // A small move keeps what the back buffer already shows and renders only the strips it uncovers.
     const bool moved = ScrollBackBuffer(dx, dy);
-    if (moved && ScreenMayScroll()) {
+    if (moved && !copiedToScreen_ && ScreenMayScroll()) {
         // What the screen shows moves as well; only the uncovered strips are copied to it.
         viewport()->scroll(-dx, -dy);
     } else {

@@ -704,6 +704,9 @@ private:
     QPoint hintPos_;
     int renderCount_ = 0;
     int screenCopyCount_ = 0;
+    /// Whether the last paint wrote the back buffer straight into the screen's picture, on all cores: then a scroll
+    /// copies the moved buffer whole rather than let Qt move the screen's pixels on one.
+    bool copiedToScreen_ = false;
 
     // ==== Layers (pictavo_view_layers.cpp) ====
     class LayerGeometry;

@@ -7,8 +7,10 @@
 #include "imaging/text_labels.h"
 #include "ui/imaging/pictavo_view.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,58 @@ std::array<int, 4> ToClip(const QRect& r)
 QRect FromClip(const std::array<int, 4>& c)
 {
     return QRect(QPoint(c[0], c[1]), QPoint(c[2], c[3]));
+}
+
+// Copies area of the 24-bit back buffer to the same place of the screen's picture when the painter writes one to one
+// into a 32-bit picture in memory, as it does on the usual screens: the same bytes as the painter's drawImage, made on
+// all cores where the painter converts on one, and only inside what the paint may touch. False when the painter draws
+// elsewhere (a scaled screen, a printer, a picture of another format); the painter then copies it.
+bool CopyToScreenPicture(QPainter& painter, TPVBitmap& backBitmap, const QImage& back, const QRect& area)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || back.format() != QImage::Format_BGR888)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    // A shared picture would be copied by bits() and the painter would go on drawing into the old one.
+    auto& screen = *static_cast<QImage*>(device);
+    const QImage::Format format = screen.format();
+    if (!screen.isDetached() || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+                                 format != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    const int dx = static_cast<int>(transform.dx()), dy = static_cast<int>(transform.dy());
+    if (transform.type() > QTransform::TxTranslate || dx != transform.dx() || dy != transform.dy() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1)
+        return false;
+    const QRect target = area.intersected(back.rect()).translated(dx, dy).intersected(screen.rect());
+    const QRegion clip = engine->systemClip();
+    const QRegion parts = clip.isEmpty() ? QRegion(target) : clip.intersected(target);
+    std::uint8_t* const bits = screen.bits();
+    const qsizetype screenLine = screen.bytesPerLine();
+    for (const QRect& part : parts) {
+        const int left = part.left(), width = part.width(), top = part.top();
+        ShareRowsOut(backBitmap, backBitmap, part.height(), 64, [&](int first, int end) {
+            for (int y = top + first; y < top + end; ++y) {
+                const std::uint8_t* from = back.constScanLine(y - dy) + 3 * static_cast<qsizetype>(left - dx);
+                auto* to = reinterpret_cast<std::uint32_t*>(bits + y * screenLine) + left;
+                int x = 0;
+                // Four pixels from three words: b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
+                for (; x + 4 <= width; x += 4, from += 12) {
+                    std::uint32_t w[3];
+                    std::memcpy(w, from, sizeof w);
+                    to[x] = 0xFF000000u | w[0];
+                    to[x + 1] = 0xFF000000u | w[0] >> 24 | w[1] << 8;
+                    to[x + 2] = 0xFF000000u | w[1] >> 16 | w[2] << 16;
+                    to[x + 3] = 0xFF000000u | w[2] >> 8;
+                }
+                for (; x < width; ++x, from += 3)
+                    to[x] = 0xFF000000u | std::uint32_t{from[2]} << 16 | std::uint32_t{from[1]} << 8 | from[0];
+            }
+        });
+    }
+    return true;
 }
 
 }  // namespace
@@ -378,8 +432,11 @@ void TPictavoView::PaintRectWith(QPainter& painter, const QRect& rect)
     const QRect area = rect.intersected(QRect(0, 0, GetViewWidth(), GetViewHeight()));
     if (area.isEmpty())
         return;
-    const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
-    painter.drawImage(QRectF(area), backImage_->Image(), source);
+    copiedToScreen_ = ratio == 1 && CopyToScreenPicture(painter, *backBuffer_, backImage_->Image(), area);
+    if (!copiedToScreen_) {
+        const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+        painter.drawImage(QRectF(area), backImage_->Image(), source);
+    }
     ++screenCopyCount_;
     PaintNavigatorFrame(painter);
 }
@@ -483,12 +540,14 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
                                 bool drawBackground)
 {
     // One plain layer, which is nearly every view, is drawn here with the kept tables and on all cores; anything
-    // more goes through the layer list's own drawing.
+    // more (a blended or see-through layer, marks outside it) goes through the layer list's own drawing.
     TPVLayerList& list = Layers();
     TPVLayer& layer = list.Layer(0);
     const bool plain = list.Count() == 1 && layer.Visible && !layer.IsMask && !layer.DrawOuter && !layer.IsRotated() &&
                        layer.Width == 0 && layer.Height == 0 && layer.PosX == 0 && layer.PosY == 0 &&
-                       !layer.UseResampleFilter && !list.Settings.EqualiseSizes;
+                       !layer.UseResampleFilter && !list.Settings.EqualiseSizes && layer.Transparency >= 255 &&
+                       layer.Opacity >= 1 && layer.Operation == 0 && list.Settings.OutsideMode != 2 &&
+                       list.Settings.OutsideMode != 3;
     if (!plain)
         return DrawLayerList(dest, g, clip, drawBackground);
     TPVBitmap& picture = *layer.Bitmap;
@@ -552,19 +611,21 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
         // Rows that repeat the row above are copied whole, which is right where the picture covers the whole width.
         request.DuplicateRows = !clip && g.OffsetX == 0 && g.DrawnWidth >= dest.GetWidth() && !BackgroundShows(g);
         picture.RenderToPVBitmap(request);
-        return true;
+    } else if (const int top = std::max(limit[1], 0), bottom = std::min(limit[3], dest.GetHeight() - 1);
+               bottom >= top) {
+        // The bands only read the destination's row addresses taken above.
+        ShareRowsOut(dest, dest, bottom - top + 1, 64, [&](int first, int end) {
+            TPVRenderRequest band = request;
+            const std::array<int, 4> rows{limit[0], top + first, limit[2], top + end - 1};
+            band.UpdateRect = &rows;
+            band.FilteredCache = nullptr;
+            picture.RenderToPVBitmap(band);
+        });
     }
-    const int top = std::max(limit[1], 0), bottom = std::min(limit[3], dest.GetHeight() - 1);
-    if (bottom < top)
-        return true;
-    // The bands only read the destination's row addresses taken above.
-    ShareRowsOut(dest, dest, bottom - top + 1, 64, [&](int first, int end) {
-        TPVRenderRequest band = request;
-        const std::array<int, 4> rows{limit[0], top + first, limit[2], top + end - 1};
-        band.UpdateRect = &rows;
-        band.FilteredCache = nullptr;
-        picture.RenderToPVBitmap(band);
-    });
+    // What follows each drawn layer, as the layer list does it.
+    DrawLayerObjects(0, dest, limit);
+    if (OnDrawLayer)
+        OnDrawLayer(*this, dest, 0);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -285,6 +286,39 @@ TEST(PictavoViewLayers, DraggingBesideALayerTurnsItAndDraggingItsCentreMovesTheC
     EXPECT_DOUBLE_EQ(view->GetLayer(index).RotateCenterX, 0.25);
     EXPECT_DOUBLE_EQ(view->GetLayer(index).RotateCenterY, 0.25);
     EXPECT_FALSE(view->GetLayer(index).IsRotated());
+}
+
+TEST(PictavoViewLayers, ALoneBackgroundLayerIsDrawnAsAmongOthersWithItsBlendingMarksAndEvent)
+{
+    // One layer has a quicker drawing of its own; what it shows must be what the list draws when another layer,
+    // hidden, is there too.
+    const struct {
+        const char* what;
+        std::function<void(TPictavoView&)> set;
+    } cases[] = {
+        {"half transparent", [](TPictavoView& v) { v.GetLayer(0).Transparency = 128; }},
+        {"at a third of its opacity", [](TPictavoView& v) { v.GetLayer(0).Opacity = 0.33; }},
+        {"dots outside it", [](TPictavoView& v) { v.Layers().Settings.OutsideMode = 2; }},
+        {"lightened outside it", [](TPictavoView& v) { v.Layers().Settings.OutsideMode = 3; }},
+    };
+    for (const auto& c : cases) {
+        auto view = ShownView(200, 150, 120, 90);
+        std::vector<int> drawn;
+        view->OnDrawLayer = [&](TPictavoView&, TPVBitmap&, int layer) { drawn.push_back(layer); };
+        const QImage plain = view->viewport()->grab().toImage();
+        c.set(*view);
+        // The marks lie outside the picture, which an update alone renders again.
+        view->InvalidateRectDirty(view->viewport()->rect());
+        drawn.clear();
+        const QImage alone = view->viewport()->grab().toImage();
+        EXPECT_EQ(drawn, std::vector<int>{0}) << c.what;
+        EXPECT_NE(alone, plain) << c.what;
+        const int hidden = AddColourLayer(*view, 20, 20, 5, 5, kBlue);
+        view->GetLayer(hidden).Visible = false;
+        view->Update();
+        const QImage among = view->viewport()->grab().toImage();
+        EXPECT_EQ(among, alone) << c.what;
+    }
 }
 
 TEST(PictavoViewLayers, LayerUndoStepsGoThroughTheViewsOwnComponentAndFindTheirLayersByGuid)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -306,6 +308,48 @@ TEST(PictavoViewTest, AScrollOfAFewPixelsShowsTheSamePixelsAsAWholeRender)
         view->Update();
         EXPECT_EQ(Shown(*view), moved) << step.x() << "," << step.y();
     }
+}
+
+TEST(PictavoViewTest, TheWindowOnTheScreenShowsTheBackBuffersPixelsAfterWholeSmallAndScrolledPaints)
+{
+    // The view sits inside a window, away from its corner, so that its pixels go to a place of the window's own.
+    QWidget window;
+    window.resize(400, 300);
+    auto* view = new TPictavoView(&window);
+    view->SetBorderStyle(TPVView::bsNone);
+    view->setGeometry(37, 21, 240, 180);
+    FillPattern(*view->GetPVBitmap(), 1500, 1200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto expectScreenShowsBuffer = [&](const char* after) {
+        const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage& buffer = view->GetBackBufferTBitmap().Image();
+        const double ratio = screen.devicePixelRatio();
+        const QPoint at = view->viewport()->mapTo(&window, QPoint(0, 0)) * ratio;
+        // The offscreen screen grabs the window's size in its own pixels, which at twice the scale is a part of it.
+        const QRect shown = QRect(at, buffer.size()).intersected(screen.rect());
+        ASSERT_GT(shown.width() * shown.height(), 100 * 100) << after;
+        EXPECT_EQ(screen.copy(shown).convertToFormat(QImage::Format_RGB32),
+                  buffer.copy(shown.translated(-at)).convertToFormat(QImage::Format_RGB32))
+            << after;
+    };
+    view->SetZoom(300);
+    view->Update();
+    view->viewport()->repaint();
+    expectScreenShowsBuffer("a whole paint");
+    view->SetViewXY(view->ViewX() + 8, view->ViewY() + 4);
+    QApplication::processEvents();
+    expectScreenShowsBuffer("a scroll");
+    // A small repaint touches only its rectangle: the pixels there change, those around it stay.
+    for (int y = 0; y < 1200; ++y)
+        std::memset(view->GetPVBitmap()->Scanline(y), 0x5A, 1500 * 3);
+    view->InvalidateRectDirty(QRect(50, 40, 30, 20));
+    QApplication::processEvents();
+    expectScreenShowsBuffer("a small repaint");
+    const QImage& buffer = view->GetBackBufferTBitmap().Image();
+    const double ratio = view->viewport()->devicePixelRatioF();
+    EXPECT_EQ(buffer.pixel(static_cast<int>(60 * ratio), static_cast<int>(50 * ratio)) & 0xFFFFFF, 0x5A5A5Au);
+    EXPECT_NE(buffer.pixel(static_cast<int>(20 * ratio), static_cast<int>(50 * ratio)) & 0xFFFFFF, 0x5A5A5Au);
 }
 
 TEST(PictavoViewTest, AThumbDraggedWithoutTrackingScrollsOnReleaseAndASmoothMoveReachesItsTarget)
