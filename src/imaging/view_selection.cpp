@@ -371,7 +371,7 @@ void TPVSelection::MoveSelectionBy(int dx, int dy)
     }
 }
 
-TPVGrip TPVSelection::ResizeByGrip(TPVGrip grip, int x, int y, bool keepAspect)
+TPVGrip TPVSelection::ResizeSelectionByGrip(TPVGrip grip, int x, int y, bool keepAspect)
 {
     if (!IsRectangle() || grip == pvNoGrip)
         return grip;

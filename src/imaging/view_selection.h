@@ -187,7 +187,7 @@ public:
     /// MoveSelection, then the mask rebuilt from the polygons.
     void MoveSelectionBy(int dx, int dy);
     /// Resizes a rectangle by a grip to (x, y) and answers the grip, mirrored when the edges crossed.
-    TPVGrip ResizeByGrip(TPVGrip grip, int x, int y, bool keepAspect);
+    TPVGrip ResizeSelectionByGrip(TPVGrip grip, int x, int y, bool keepAspect);
     /// −1 with shift, an empty mask or a drawing in progress; 0 on a set mask pixel when movable; −1 otherwise.
     int GetMoveState(int x, int y, bool shift);
     /// The magic wand at (x, y) by the mode (operation 1 adds); nothing outside the bitmap. Answers whether the

@@ -143,20 +143,20 @@ TEST_F(ViewSelection, GripsResizeMirrorAndKeepTheAspect)
     selection.Select(10, 10, 20, 20, 0);
     selection.GripStart = {10, 10, 19, 19};
     selection.GripDrag = pvBottomRight;
-    EXPECT_EQ(selection.ResizeByGrip(pvBottomRight, 24, 22, false), pvBottomRight);
+    EXPECT_EQ(selection.ResizeSelectionByGrip(pvBottomRight, 24, 22, false), pvBottomRight);
     EXPECT_EQ(Edges(selection), (std::array<int, 4>{10, 10, 24, 22}));
     // Dragged past the opposite edge the grip turns into its mirror.
-    EXPECT_EQ(selection.ResizeByGrip(pvBottomRight, 5, 22, false), pvBottomLeft);
+    EXPECT_EQ(selection.ResizeSelectionByGrip(pvBottomRight, 5, 22, false), pvBottomLeft);
     EXPECT_EQ(selection.Polygon.X1, 6);
     EXPECT_EQ(selection.Polygon.X2, 10);
 
     selection.Select(10, 10, 20, 15, 0);
     selection.GripStart = {10, 10, 19, 14};
-    EXPECT_EQ(selection.ResizeByGrip(pvRightSide, 29, 0, true), pvBottomRight);
+    EXPECT_EQ(selection.ResizeSelectionByGrip(pvRightSide, 29, 0, true), pvBottomRight);
     EXPECT_EQ(Edges(selection), (std::array<int, 4>{10, 10, 29, 19}));
 
     selection.AddEllipse(5, 5, 3, 3);
-    EXPECT_EQ(selection.ResizeByGrip(pvTopLeft, 0, 0, false), pvTopLeft);
+    EXPECT_EQ(selection.ResizeSelectionByGrip(pvTopLeft, 0, 0, false), pvTopLeft);
 }
 
 TEST_F(ViewSelection, GripHitTestFindsCornersThenSides)

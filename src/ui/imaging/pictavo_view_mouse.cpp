@@ -347,7 +347,7 @@ void TPictavoView::DragTo(QPoint p, Qt::KeyboardModifiers modifiers)
         FollowMouseForScroll();
         const bool keep = alt || selection.ForceSquare || selection.AspectRatio > 0;
         selection.GripDrag =
-            selection.ResizeByGrip(selection.GripDrag, ClientToLayerX(p.x()), ClientToLayerY(p.y()), keep);
+            selection.ResizeSelectionByGrip(selection.GripDrag, ClientToLayerX(p.x()), ClientToLayerY(p.y()), keep);
         selectionChanged_ = true;
         RaiseSelectionEvent(OnSelectionChanging);
         SelectionChangedRepaint();
