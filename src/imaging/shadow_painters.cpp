@@ -53,7 +53,7 @@ void SetGrey(RasterCanvas& canvas, int x, int y, int v)
 
 }  // namespace
 
-void DrawShadowRight(RasterCanvas& canvas, RasterImage* image, int x1, int y1, int x2, int y2, int kind, TColor)
+void DrawShadowStripRight(RasterCanvas& canvas, RasterImage* image, int x1, int y1, int x2, int y2, int kind, TColor)
 {
     const int w = x2 - x1 + 1;
     const int h = y2 - y1 + 1;
@@ -86,7 +86,7 @@ void DrawShadowRight(RasterCanvas& canvas, RasterImage* image, int x1, int y1, i
     }
 }
 
-void DrawShadowBottom(RasterCanvas& canvas, RasterImage* image, int x1, int y1, int x2, int y2, int kind, TColor)
+void DrawShadowStripBottom(RasterCanvas& canvas, RasterImage* image, int x1, int y1, int x2, int y2, int kind, TColor)
 {
     const int l = x2 - x1 + 1;
     const int t = y2 - y1 + 1;
@@ -119,7 +119,7 @@ void DrawShadowBottom(RasterCanvas& canvas, RasterImage* image, int x1, int y1, 
     }
 }
 
-void DrawSoftShadow(RasterImage& image, int left, int top, int right, int bottom, TColor)
+void DrawSoftShadowAround(RasterImage& image, int left, int top, int right, int bottom, TColor)
 {
     constexpr int kMargin = 5;
     if (image.Bits() != 24)

@@ -16,12 +16,13 @@ class RasterImage;
 enum class ShadowStripKind { Solid = 1, Soft = 2, GreyGradient = 3 };
 
 /// The strip to the right of a picture, columns x1 .. x2 by rows y1 .. y2.
-void DrawShadowRight(RasterCanvas& canvas, RasterImage* image, int x1, int y1, int x2, int y2, int kind, TColor colour);
+void DrawShadowStripRight(RasterCanvas& canvas, RasterImage* image, int x1, int y1, int x2, int y2, int kind,
+                          TColor colour);
 /// The strip below a picture, columns x1 .. x2 by rows y1 .. y2.
-void DrawShadowBottom(RasterCanvas& canvas, RasterImage* image, int x1, int y1, int x2, int y2, int kind,
-                      TColor colour);
+void DrawShadowStripBottom(RasterCanvas& canvas, RasterImage* image, int x1, int y1, int x2, int y2, int kind,
+                           TColor colour);
 
 /// Darkens a 24-bit image within five pixels around the picture that covers columns left .. right - 1 and rows
 /// top .. bottom - 1, most just below and right of it; the picture's own pixels, and those outside the image, stay.
 /// Images of another depth are left alone.
-void DrawSoftShadow(RasterImage& image, int left, int top, int right, int bottom, TColor colour);
+void DrawSoftShadowAround(RasterImage& image, int left, int top, int right, int bottom, TColor colour);

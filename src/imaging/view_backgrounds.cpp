@@ -180,8 +180,8 @@ void DrawBackground(RasterCanvas& canvas, bool withBitmap, bool designTime, cons
         if (image2x2) {
             RasterImage* image = withBitmap ? &canvas.Image() : nullptr;
             canvas.FinishDrawing();
-            DrawShadowRight(canvas, image, imageRight, imageTop, imageRight + 5, imageBottom + 3, 2, colour);
-            DrawShadowBottom(canvas, image, imageLeft, imageBottom, imageRight + 4, imageBottom + 5, 2, colour);
+            DrawShadowStripRight(canvas, image, imageRight, imageTop, imageRight + 5, imageBottom + 3, 2, colour);
+            DrawShadowStripBottom(canvas, image, imageLeft, imageBottom, imageRight + 4, imageBottom + 5, 2, colour);
         }
         break;
     case pvbsGradient: {
@@ -206,7 +206,7 @@ void DrawBackground(RasterCanvas& canvas, bool withBitmap, bool designTime, cons
         Fill(canvas, colour, bsSolid, x, y, x2, y2);
         if (image2x2) {
             canvas.FinishDrawing();
-            DrawSoftShadow(canvas.Image(), imageLeft, imageTop, imageRight, imageBottom, colour);
+            DrawSoftShadowAround(canvas.Image(), imageLeft, imageTop, imageRight, imageBottom, colour);
         }
         break;
     case pvbsChessboard: Chessboard(canvas, withBitmap, background, colour, x, y, width, height); break;

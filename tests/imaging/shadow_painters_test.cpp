@@ -29,8 +29,8 @@ void DrawViewStrips(RasterImage& image, bool intoMemory, int kind)
 {
     RasterCanvas& canvas = image.Canvas();
     const int left = 5, top = 5, right = 20, bottom = 15;
-    DrawShadowRight(canvas, intoMemory ? &image : nullptr, right, top, right + 5, bottom + 3, kind, 0);
-    DrawShadowBottom(canvas, intoMemory ? &image : nullptr, left, bottom, right + 4, bottom + 5, kind, 0);
+    DrawShadowStripRight(canvas, intoMemory ? &image : nullptr, right, top, right + 5, bottom + 3, kind, 0);
+    DrawShadowStripBottom(canvas, intoMemory ? &image : nullptr, left, bottom, right + 4, bottom + 5, kind, 0);
 }
 
 TEST(ShadowPaintersTest, SoftStripsDarkenEachPixelOnceAndMostNextToThePicture)
@@ -93,7 +93,7 @@ TEST(ShadowPaintersTest, ASoftShadowDarkensAroundThePictureAndLeavesItAlone)
 {
     auto image = WhiteImage(40, 30);
     const int left = 10, top = 8, right = 25, bottom = 20;
-    DrawSoftShadow(*image, left, top, right, bottom, 0);
+    DrawSoftShadowAround(*image, left, top, right, bottom, 0);
     int darkest = 255, darkestX = 0, darkestY = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
@@ -116,7 +116,7 @@ TEST(ShadowPaintersTest, ASoftShadowDarkensAroundThePictureAndLeavesItAlone)
 
     // At the image's corner the pixels beyond it are skipped.
     auto corner = WhiteImage(12, 12);
-    DrawSoftShadow(*corner, 0, 0, 8, 8, 0);
+    DrawSoftShadowAround(*corner, 0, 0, 8, 8, 0);
     EXPECT_LT(Level(*corner, 9, 9), 255);
     EXPECT_EQ(Level(*corner, 3, 3), 255);
 }
