@@ -560,6 +560,10 @@ protected:
     bool DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip, bool drawBackground);
     /// The background into dest over its whole size, with the image rectangle of g.
     void DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip);
+    /// The column and row tables of g. With keptFor they are kept for that picture and made again only when a zoom,
+    /// the drawn size, the bitmap size, the visible origin or the picture changed since; without it they are made
+    /// anew and kept for none.
+    void BuildCoordTables(const TPVViewGeometry& g, const TPVBitmap* keptFor);
 
     // ==== Layers (pictavo_view_layers.cpp) ====
     /// Draws the visible layers into dest with the geometry g; answers whether a layer was drawn.

@@ -413,10 +413,8 @@ bool TPictavoView::DrawLayerList(TPVBitmap& dest, const TPVViewGeometry& g, cons
     // The render may be at the screen's device pixel ratio; the layers keep their screen places in client pixels.
     layerRatio_ = geometry_.ZoomX > 0 ? g.ZoomX / geometry_.ZoomX : 1;
     drawingGadgets_ = true;
-    xTable_ = ColumnTable(g);
-    yTable_ = RowTable(g);
     // The tables now follow this render, not the key that the one-layer drawing keeps them by.
-    tablesKey_ = TablesKey{};
+    BuildCoordTables(g, nullptr);
     TPVLayersRender render;
     render.Dest = &dest;
     render.Geometry = &geometry;

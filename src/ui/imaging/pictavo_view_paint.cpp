@@ -536,6 +536,23 @@ void TPictavoView::DrawViewBackground(TPVBitmap& dest, const TPVViewGeometry& g,
     canvas.SetClipRect(QRect());
 }
 
+void TPictavoView::BuildCoordTables(const TPVViewGeometry& g, const TPVBitmap* keptFor)
+{
+    if (!keptFor) {
+        xTable_ = ColumnTable(g);
+        yTable_ = RowTable(g);
+        tablesKey_ = TablesKey{};
+        return;
+    }
+    const TablesKey key{g.ZoomX,      g.ZoomY,       g.ViewX,       g.ViewY,        g.OffsetX, g.OffsetY,
+                        g.DrawnWidth, g.DrawnHeight, g.BitmapWidth, g.BitmapHeight, keptFor};
+    if (!(key == tablesKey_) || xTable_.empty() || yTable_.empty()) {
+        xTable_ = ColumnTable(g);
+        yTable_ = RowTable(g);
+        tablesKey_ = key;
+    }
+}
+
 bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const std::array<int, 4>* clip,
                                 bool drawBackground)
 {
@@ -568,13 +585,7 @@ bool TPictavoView::DrawLayersTo(TPVBitmap& dest, const TPVViewGeometry& g, const
     if (drawBackground && !covered && BackgroundShows(g))
         DrawViewBackground(dest, g, clip);
     // The tables and the row addresses are made again only when what they follow changed.
-    const TablesKey key{g.ZoomX,      g.ZoomY,       g.ViewX,       g.ViewY,        g.OffsetX, g.OffsetY,
-                        g.DrawnWidth, g.DrawnHeight, g.BitmapWidth, g.BitmapHeight, &picture};
-    if (!(key == tablesKey_) || xTable_.empty() || yTable_.empty()) {
-        xTable_ = ColumnTable(g);
-        yTable_ = RowTable(g);
-        tablesKey_ = key;
-    }
+    BuildCoordTables(g, &picture);
     const int destHeight = dest.GetHeight();
     if (static_cast<int>(destRows_.size()) != destHeight || destRows_.front() != dest.Scanline(0) ||
         destRows_.back() != dest.Scanline(destHeight - 1)) {
