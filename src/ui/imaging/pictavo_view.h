@@ -772,6 +772,9 @@ private:
     /// The inverted or marked-outside selection into the back buffer (the render's gadgets).
     void DrawSelectionFill(TPVBitmap& dest, const TPVViewGeometry& g);
     void DrawGrips(QPainter& painter, const QRect& box);
+    /// The grid of SelectionGridColumns by SelectionGridRows inside the rectangle selection from (x1, y1) to (x2, y2),
+    /// client pixels; nothing when both counts are below 2.
+    void DrawSelectionGrid(QPainter& painter, int x1, int y1, int x2, int y2);
     void DrawPolygonOutline(QPainter& painter);
     void DashedLine(QPainter& painter, const QLine& line, int& dashCounter);
     QTimer* antsTimer_ = nullptr;

@@ -755,20 +755,8 @@ void TPictavoView::DrawSelectionOverlay(QPainter& painter)
         if (rectangle && (selection.Options & pvsoSizeable) && !selection.RectDrag && !selection.RectMove &&
             selection.MoveState != 0)
             DrawGrips(painter, box);
-        // The grid inside a rectangle.
-        if (rectangle && (SelectionGridColumns > 1 || SelectionGridRows > 1)) {
-            painter.setPen(QPen(ToQColor(GetGlobalSettings().SelectionGridColor), 1));
-            for (int k = 1; k < SelectionGridColumns; ++k) {
-                const int x =
-                    box.left() + static_cast<int>(static_cast<long long>(k) * box.width() / SelectionGridColumns);
-                painter.drawLine(x, box.top(), x, box.bottom());
-            }
-            for (int k = 1; k < SelectionGridRows; ++k) {
-                const int y =
-                    box.top() + static_cast<int>(static_cast<long long>(k) * box.height() / SelectionGridRows);
-                painter.drawLine(box.left(), y, box.right(), y);
-            }
-        }
+        if (rectangle)
+            DrawSelectionGrid(painter, box.left(), box.top(), box.right(), box.bottom());
     }
     if (rubberShown_) {
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -777,6 +765,22 @@ void TPictavoView::DrawSelectionOverlay(QPainter& painter)
     }
     painter.restore();
     UpdateAntsTimer();
+}
+
+void TPictavoView::DrawSelectionGrid(QPainter& painter, int x1, int y1, int x2, int y2)
+{
+    if (SelectionGridColumns <= 1 && SelectionGridRows <= 1)
+        return;
+    const QRect box(QPoint(x1, y1), QPoint(x2, y2));
+    painter.setPen(QPen(ToQColor(GetGlobalSettings().SelectionGridColor), 1));
+    for (int k = 1; k < SelectionGridColumns; ++k) {
+        const int x = box.left() + static_cast<int>(static_cast<long long>(k) * box.width() / SelectionGridColumns);
+        painter.drawLine(x, box.top(), x, box.bottom());
+    }
+    for (int k = 1; k < SelectionGridRows; ++k) {
+        const int y = box.top() + static_cast<int>(static_cast<long long>(k) * box.height() / SelectionGridRows);
+        painter.drawLine(box.left(), y, box.right(), y);
+    }
 }
 
 void TPictavoView::DrawSelectionFill(TPVBitmap& dest, const TPVViewGeometry& g)
