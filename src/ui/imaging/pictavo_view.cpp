@@ -7,6 +7,7 @@
 #include "imaging/processing_component.h"
 #include "imaging/raster_image.h"
 #include "ui/imaging/scroll_bars.h"
+#include "ui/imaging/view_cursors.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -52,6 +53,8 @@ TPictavoView::TPictavoView(QWidget* parent) : TPVView(parent)
     ownsCurrent_ = false;
     InitLayers();
     geometry_.SetZooms(100, 100);
+    if (parent)
+        RegisterViewCursors();
     const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
     SetDPI(settings.DefaultDpiX, settings.DefaultDpiY);
     resize(105, 105);

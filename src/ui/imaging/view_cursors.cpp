@@ -107,7 +107,33 @@ Qt::CursorShape ShapeOf(int number)
     }
 }
 
+/// The drawn cursors by their resolved numbers; the others are Qt shapes and need no entry.
+QHash<int, QCursor>& RegisteredCursors()
+{
+    static QHash<int, QCursor> cursors;
+    return cursors;
+}
+
 }  // namespace
+
+void RegisterViewCursors()
+{
+    // The drawn ones are made once, at the pixel ratio of the screen when first registered.
+    QHash<int, QCursor>& registered = RegisteredCursors();
+    if (!registered.isEmpty())
+        return;
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    for (int number = kFirstViewCursor; number <= kLastViewCursor; ++number) {
+        if (ResolvedNumber(number) != number)
+            continue;
+        const QImage picture = ViewCursorPicture(number, ratio);
+        if (picture.isNull())
+            continue;
+        const bool rotate = number >= crViewRotate1;
+        registered.insert(number,
+                          QCursor(QPixmap::fromImage(picture), rotate ? kSize / 2 : 10, rotate ? kSize / 2 : 10));
+    }
+}
 
 bool IsViewCursor(int number)
 {
@@ -137,16 +163,9 @@ QCursor ViewCursor(int number)
     if (!IsViewCursor(number))
         return QCursor(Qt::ArrowCursor);
     number = ResolvedNumber(number);
-    // The drawn ones are made once, at the pixel ratio of the screen when first asked for.
-    static QHash<int, QCursor> drawn;
-    if (auto found = drawn.constFind(number); found != drawn.constEnd())
+    RegisterViewCursors();
+    const QHash<int, QCursor>& registered = RegisteredCursors();
+    if (auto found = registered.constFind(number); found != registered.constEnd())
         return *found;
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const QImage picture = ViewCursorPicture(number, ratio);
-    if (picture.isNull())
-        return QCursor(ShapeOf(number));
-    const bool rotate = number >= crViewRotate1;
-    const QCursor cursor(QPixmap::fromImage(picture), rotate ? kSize / 2 : 10, rotate ? kSize / 2 : 10);
-    drawn.insert(number, cursor);
-    return cursor;
+    return QCursor(ShapeOf(number));
 }

@@ -36,6 +36,9 @@ enum TPVViewCursor : int {
 inline constexpr int kFirstViewCursor = 1778;
 inline constexpr int kLastViewCursor = 1814;
 
+/// Draws the cursors that have no Qt shape, once, at the screen's pixel ratio; a view with an owner does so when it
+/// is created, and ViewCursor when first asked for one.
+void RegisterViewCursors();
 /// Whether the number is one of the views' cursors.
 bool IsViewCursor(int number);
 /// The cursor of the number; Qt's arrow for a number that is not one of them.
