@@ -2,6 +2,7 @@
 
 #include "imaging/shapes_and_tiles.h"
 #include "imaging/transition_picture.h"
+#include "imaging/transition_pictures.h"
 
 #include <QPolygon>
 
@@ -105,16 +106,16 @@ std::optional<QRegion> TComplexRegion::CreateRegion() const
 }
 
 void DrawThroughRegion(TPVTransitionPicture& frame, int w, int h, const std::optional<QRegion>& region,
-                       const TPVTransitionPicture& target)
+                       TPVTransitionPicture& target)
 {
     if (!region)
         return;
     try {
-        QPainter& painter = frame.Painter();
-        painter.save();
-        painter.setClipRegion(*region);
-        frame.DrawPicture(target, QRectF(0, 0, w, h), QRectF(0, 0, w, h));
-        painter.restore();
+        // Row copies of the region's rectangles: a painter's clip gives the same bytes, far more slowly for regions
+        // of many rectangles.
+        const QRect within(0, 0, w, h);
+        const QRegion clipped = within.contains(region->boundingRect()) ? *region : region->intersected(within);
+        CopyThroughRegion(frame.Bitmap(), target.Bitmap(), clipped);
     } catch (...) {
         // As drawing through a region always did: the frame keeps what was drawn.
     }
@@ -122,12 +123,8 @@ void DrawThroughRegion(TPVTransitionPicture& frame, int w, int h, const std::opt
 
 void DrawAlphaRect(TPVTransitionPicture& frame, const QRect& rect, TColor color, int alpha)
 {
-    const TRGB rgb = TColorToRGB(color);
-    QPainter& painter = frame.Painter();
-    painter.save();
-    painter.setOpacity(std::clamp(alpha, 0, 255) / 255.0);
-    painter.fillRect(rect, QColor(rgb.r, rgb.g, rgb.b));
-    painter.restore();
+    // Not a painter's fill at this opacity: that rounds otherwise, a byte off in about a third of the bytes.
+    WashBlock(frame.Bitmap(), rect.x(), rect.y(), rect.width(), rect.height(), TColorToRGB(color), alpha);
 }
 
 QRegion CreatePolygonRegion(std::span<const int> coordinates)

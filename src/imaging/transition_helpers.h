@@ -77,11 +77,13 @@ private:
     TPVTransitionRect bounds_{2147483647, 2147483647, -2147483647, -2147483647};
 };
 
-/// Copies the rectangle (0, 0, w, h) of the target picture into the frame through the region; without a region,
-/// nothing. Failures inside are dropped: the frame keeps what was drawn.
+/// Copies the rectangle (0, 0, w, h) of the target picture into the frame through the region, a row copy of each of
+/// its rectangles (CopyThroughRegion); without a region, nothing. Failures inside are dropped: the frame keeps what
+/// was drawn. A painter set up on the frame, and its clip, play no part.
 void DrawThroughRegion(TPVTransitionPicture& frame, int w, int h, const std::optional<QRegion>& region,
-                       const TPVTransitionPicture& target);
-/// Washes the rectangle of the frame with a colour at a constant opacity of alpha (0 to 255), source over.
+                       TPVTransitionPicture& target);
+/// Washes the rectangle of the frame with a colour at a constant opacity of alpha (0 to 255), source over: WashBlock
+/// on the frame's rows, each byte (byte × (255 − alpha) + colour × alpha + 127) / 255.
 void DrawAlphaRect(TPVTransitionPicture& frame, const QRect& rect, TColor color, int alpha);
 /// The polygon of the points x0, y0, x1, y1, … with the winding rule; an odd last number is a point at y 0.
 QRegion CreatePolygonRegion(std::span<const int> coordinates);

@@ -116,13 +116,3 @@ void TPVTransitionMask::DrawThrough(TPVTransitionPicture& frame, const TPVTransi
         }
     }
 }
-
-void TPVTransitionMask::DrawThroughRegion(TPVTransitionPicture& frame, const std::optional<QRegion>& region,
-                                          const TPVTransitionPicture& picture)
-{
-    if (!region)
-        return;
-    TPVTransitionMask mask(frame.Width(), frame.Height());
-    mask.Add(*region);
-    mask.DrawThrough(frame, picture);
-}

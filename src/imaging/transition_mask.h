@@ -3,7 +3,6 @@
 #include <QRegion>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 class TPVTransitionPicture;
@@ -27,10 +26,6 @@ public:
 
     /// Copies the target into the frame wherever the mask is set; nothing where it is clear.
     void DrawThrough(TPVTransitionPicture& frame, const TPVTransitionPicture& target) const;
-    /// Copies a picture into the frame through a region, as DrawThroughRegion does (nothing without a region), by
-    /// rows rather than through a painter's clip, which is slow for regions of many rectangles.
-    static void DrawThroughRegion(TPVTransitionPicture& frame, const std::optional<QRegion>& region,
-                                  const TPVTransitionPicture& picture);
 
 private:
     template <typename Op>

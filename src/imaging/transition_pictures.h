@@ -48,11 +48,14 @@ void StretchBlock(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& so
 /// the second. src is first limited to the source.
 void StretchMirrored(TPVBitmap& dest, int left, int top, int right, int bottom, TPVBitmap& source, QRect src,
                      bool mirrorH, bool mirrorV);
-/// Copies source onto dest wherever the region (in picture pixels) covers.
+/// Copies source onto dest wherever the region (in picture pixels) covers. DrawThroughRegion is this on the engine's
+/// pictures.
 void CopyThroughRegion(TPVBitmap& dest, TPVBitmap& source, const QRegion& region);
-/// Fills the block (x, y, w, h), clipped, with the colour.
+/// Fills the block (x, y, w, h), clipped to the picture, with the colour. The picture's FillRect stays apart from it:
+/// it draws through the picture's painter and so keeps to the painter's clip.
 void FillBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour);
-/// Washes the block (x, y, w, h), clipped, with the colour at a constant opacity 0 to 255.
+/// Washes the block (x, y, w, h), clipped, with the colour at a constant opacity 0 to 255: each byte becomes
+/// (byte × (255 − opacity) + colour × opacity + 127) / 255. DrawAlphaRect is this on the engine's pictures.
 void WashBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour, int opacity);
 /// out[i] = (a[i] × (1024 − w) + b[i] × w) >> 10 for n bytes, w 0 to 1024; out may be a or b.
 void BlendBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, int n, int w);

@@ -135,7 +135,7 @@ void DrawSweep(TPVTransitionEffects& engine, int w, int h)
         return m.Word && p > 50 ? region.united(word) : region;
     };
     if (!m.TwoPhase) {
-        TPVTransitionMask::DrawThroughRegion(engine.Frame, sweep(p, false), engine.Target);
+        DrawThroughRegion(engine.Frame, engine.FrameWidth, engine.FrameHeight, sweep(p, false), engine.Target);
         return;
     }
     if (p < 50) {
@@ -143,12 +143,13 @@ void DrawSweep(TPVTransitionEffects& engine, int w, int h)
         const QRegion region = sweep(2 * p, false);
         FillThroughRegion(engine.Frame, region, 0);
         if (m.Word)
-            TPVTransitionMask::DrawThroughRegion(engine.Frame, region.intersected(word), engine.Target);
+            DrawThroughRegion(engine.Frame, engine.FrameWidth, engine.FrameHeight, region.intersected(word),
+                              engine.Target);
     } else {
         // Then the target sweeps in over black.
         engine.Frame.FillRect(QRect(0, 0, w, h), 0);
-        TPVTransitionMask::DrawThroughRegion(engine.Frame, sweep(2 * p - 100, m.Mode == SweepMode::Expanding),
-                                             engine.Target);
+        DrawThroughRegion(engine.Frame, engine.FrameWidth, engine.FrameHeight,
+                          sweep(2 * p - 100, m.Mode == SweepMode::Expanding), engine.Target);
     }
 }
 
@@ -335,9 +336,9 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
     case pvttZigzagWipeToVerticalCenter:
         // The whole target, then a band of the source shrinking onto the middle.
         engine.Frame.CopyFrom(engine.Target);
-        TPVTransitionMask::DrawThroughRegion(
-            engine.Frame, ZigzagBand(w, h, 100 - p, engine.Transition == pvttZigzagWipeToVerticalCenter),
-            engine.Source);
+        DrawThroughRegion(engine.Frame, engine.FrameWidth, engine.FrameHeight,
+                          ZigzagBand(w, h, 100 - p, engine.Transition == pvttZigzagWipeToVerticalCenter),
+                          engine.Source);
         return;
     case pvttSweepClockwise:
     case pvttSweepCounterClockwise:
@@ -348,7 +349,7 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
     case pvttWordFullExpandingSweep: DrawSweep(engine, w, h); return;
     default: return;
     }
-    TPVTransitionMask::DrawThroughRegion(engine.Frame, region, engine.Target);
+    DrawThroughRegion(engine.Frame, engine.FrameWidth, engine.FrameHeight, region, engine.Target);
 }
 
 namespace {

@@ -322,7 +322,7 @@ void DrawPacman(TPVTransitionEffects& engine, const TPVProgressExtents& ex)
         region = PacmanRow(loop, i * rh, a, m.Reversed || i % 2 == 1, true, engine.PacmanMouth, w, rh);
     }
     engine.Frame.CopyFrom(engine.Source);
-    TPVTransitionMask::DrawThroughRegion(engine.Frame, region, engine.Target);
+    DrawThroughRegion(engine.Frame, engine.FrameWidth, engine.FrameHeight, region, engine.Target);
 }
 
 }  // namespace
@@ -368,9 +368,9 @@ void DrawShapeStep(TPVTransitionEffects& engine)
             if (NotNested(kind))
                 engine.Frame.CopyFrom(engine.Source);
             const WordCut cut{p, wipe.From, wipe.To};
-            TPVTransitionMask::DrawThroughRegion(
-                engine.Frame, ShapeWipeRegion(alt ? wipe.AlternateScale : wipe.Scale, wipe.In, kind, ex, cut),
-                engine.Target);
+            DrawThroughRegion(engine.Frame, engine.FrameWidth, engine.FrameHeight,
+                              ShapeWipeRegion(alt ? wipe.AlternateScale : wipe.Scale, wipe.In, kind, ex, cut),
+                              engine.Target);
             return;
         }
 
@@ -390,8 +390,8 @@ void DrawShapeStep(TPVTransitionEffects& engine)
             const int kind = kindOf(io.Kind);
             if (kind == 16 || kind == kWordKind)
                 engine.Frame.CopyFrom(engine.Source);
-            TPVTransitionMask::DrawThroughRegion(
-                engine.Frame, InAndOutRegion(alt ? io.AlternateScale : io.Scale, kind, ex, p), engine.Target);
+            DrawThroughRegion(engine.Frame, engine.FrameWidth, engine.FrameHeight,
+                              InAndOutRegion(alt ? io.AlternateScale : io.Scale, kind, ex, p), engine.Target);
             return;
         }
 
