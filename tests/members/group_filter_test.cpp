@@ -5,6 +5,8 @@
 #include "members/membership.h"
 #include "tests/members/group_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class GroupFilter : public GroupListTest {
@@ -36,7 +38,8 @@ TEST_F(GroupFilter, EachFilterTakesAMarkerThatNoRowCarries)
 
     Instance<GroupSettings>().CurrentSearchFilterValue = 2147483448;
     const int restarted = NextGroupHitValue();
-    EXPECT_LE(restarted, 111 + 99) << "the counter starts again at 1";
+    // From 1 it steps by 1 to 99 past every marker in use: those of the rows (up to 111) and the first filter's.
+    EXPECT_LE(restarted, std::max(111, first) + 99) << "the counter starts again at 1";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main WHERE GroupHit = ?1 OR SearchHit = ?1", {restarted}), 0);
 }
 
