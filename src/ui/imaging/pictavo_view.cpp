@@ -682,62 +682,36 @@ void TPictavoView::DelayTick()
 
 void TPictavoView::SetZoom(double zoom)
 {
-    StopSmoothMove();
-    DoViewChanging(2, zoom);
-    if (zoom <= 0 || (zoom == geometry_.ZoomX && zoom == geometry_.ZoomY))
-        return;
-    if (DelayZoomFilter && zoomFilter_ != rfNone && (geometry_.ZoomX != 100 || geometry_.ZoomY != 100))
-        delayCounter_ = DelayTicks;
-    scrollCounter_ = ScrollTicks;
-    StartDelayTimer();
-    LockPaint();
-    geometry_.ViewWidth = GetViewWidth();
-    geometry_.ViewHeight = GetViewHeight();
-    SetZoomInternal(zoom);
-    updateReason_ = 2;
-    Update();
-    updateReason_ = 2;
-    Update();
-    CalcVisibleRects();
-    UnlockPaintNoRefresh();
-    viewport()->update();
-    DoViewChange(1);
+    ChangeZoom(zoom, zoom != geometry_.ZoomX || zoom != geometry_.ZoomY,
+               geometry_.ZoomX != 100 || geometry_.ZoomY != 100, [this, zoom] {
+                   geometry_.ViewWidth = GetViewWidth();
+                   geometry_.ViewHeight = GetViewHeight();
+                   SetZoomInternal(zoom);
+               });
 }
 
 void TPictavoView::SetZoomX(double zoom)
 {
-    StopSmoothMove();
-    DoViewChanging(2, zoom);
-    if (zoom <= 0 || zoom == geometry_.ZoomX)
-        return;
-    if (DelayZoomFilter && zoomFilter_ != rfNone && geometry_.ZoomX != 100)
-        delayCounter_ = DelayTicks;
-    scrollCounter_ = ScrollTicks;
-    StartDelayTimer();
-    LockPaint();
-    SetZoomXInternal(zoom);
-    updateReason_ = 2;
-    Update();
-    updateReason_ = 2;
-    Update();
-    CalcVisibleRects();
-    UnlockPaintNoRefresh();
-    viewport()->update();
-    DoViewChange(1);
+    ChangeZoom(zoom, zoom != geometry_.ZoomX, geometry_.ZoomX != 100, [this, zoom] { SetZoomXInternal(zoom); });
 }
 
 void TPictavoView::SetZoomY(double zoom)
 {
+    ChangeZoom(zoom, zoom != geometry_.ZoomY, geometry_.ZoomY != 100, [this, zoom] { SetZoomYInternal(zoom); });
+}
+
+void TPictavoView::ChangeZoom(double zoom, bool changes, bool wasZoomed, const std::function<void()>& apply)
+{
     StopSmoothMove();
     DoViewChanging(2, zoom);
-    if (zoom <= 0 || zoom == geometry_.ZoomY)
+    if (zoom <= 0 || !changes)
         return;
-    if (DelayZoomFilter && zoomFilter_ != rfNone && geometry_.ZoomY != 100)
+    if (DelayZoomFilter && zoomFilter_ != rfNone && wasZoomed)
         delayCounter_ = DelayTicks;
     scrollCounter_ = ScrollTicks;
     StartDelayTimer();
     LockPaint();
-    SetZoomYInternal(zoom);
+    apply();
     updateReason_ = 2;
     Update();
     updateReason_ = 2;

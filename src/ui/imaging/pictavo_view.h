@@ -549,6 +549,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     virtual void DoViewChange(int change);
     virtual void DoViewChanging(int change, double newValue);
+    /// The one way a zoom is changed: the events, the delayed filter, two updates and one repaint around apply.
+    void ChangeZoom(double zoom, bool changes, bool wasZoomed, const std::function<void()>& apply);
     virtual void SetZoomInternal(double zoom);
     virtual void SetZoomXInternal(double zoom);
     virtual void SetZoomYInternal(double zoom);
