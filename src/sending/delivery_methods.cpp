@@ -281,6 +281,9 @@ bool TdmMailSend::ComposeSmtpCall(const MailCall& call, QByteArray& bytes, QStri
     SmtpMessageParts parts;
     if (!PrepareSmtpCall(call, parts, recipients))
         return false;
+    // The clock is read here, once, so that composing needs nothing of the program. A run of many messages reads it
+    // for each of them itself.
+    parts.Date = Now().ToQDateTime();
     try {
         bytes = ComposeSmtpMessage(parts);
     } catch (const EError& error) {
@@ -307,10 +310,22 @@ bool TdmMailSend::PrepareSmtpCall(const MailCall& call, SmtpMessageParts& parts,
     const TSendingSettings& sending = Instance<TSendingSettings>();
     const TDeliverySettings& settings = Instance<TDeliverySettings>();
     try {
+        ParsedCallSettings& parsed = m_callSettings;
+        if (parsed.ReplyToText != settings.OverrideReplyToAddress) {
+            parsed.ReplyToText = settings.OverrideReplyToAddress;
+            parsed.ReplyTo = TextToSmtpAddress(parsed.ReplyToText);
+        }
+        if (parsed.UndeliverableText != settings.UndeliverableMessagesAddress) {
+            parsed.UndeliverableText = settings.UndeliverableMessagesAddress;
+            parsed.Undeliverable = TextToSmtpAddress(parsed.UndeliverableText);
+        }
+        if (parsed.XMailerChoice != sending.SMTPXMailerApp) {
+            parsed.XMailerChoice = sending.SMTPXMailerApp;
+            parsed.XMailer = sending.GetXMailer();
+        }
         parts.From = call.Sender;
-        const TSmtpAddress replyTo = TextToSmtpAddress(settings.OverrideReplyToAddress);
-        if (replyTo.IsValid())
-            parts.ReplyTo = replyTo;
+        if (parsed.ReplyTo.IsValid())
+            parts.ReplyTo = parsed.ReplyTo;
         parts.To = call.To;
         parts.Cc = call.Cc;
         LogRecipients(*this, call.To, call.Cc, call.Bcc);
@@ -318,10 +333,9 @@ bool TdmMailSend::PrepareSmtpCall(const MailCall& call, SmtpMessageParts& parts,
             parts.XMailerUid = call.RecipientUid.isEmpty()
                                    ? GetMemberUIDForAddress(TextToSmtpAddress(call.To.first()), true)
                                    : call.RecipientUid;
-        const TSmtpAddress undeliverable = TextToSmtpAddress(settings.UndeliverableMessagesAddress);
-        if (undeliverable.IsValid())
-            parts.ReturnPath = '<' + undeliverable.GetAddress() + '>';
-        parts.XMailer = sending.GetXMailer();
+        if (parsed.Undeliverable.IsValid())
+            parts.ReturnPath = '<' + parsed.Undeliverable.GetAddress() + '>';
+        parts.XMailer = parsed.XMailer;
         parts.Subject = call.Message.Subject;
         parts.Urgent = call.Message.Urgent;
         if (settings.ReadReceipt)
@@ -334,8 +348,6 @@ bool TdmMailSend::PrepareSmtpCall(const MailCall& call, SmtpMessageParts& parts,
             AddToDebugLog("SMTPSend", "Plain Text body count: %d", LineCount(call.Message.PlainTextBody));
             AddToDebugLog("SMTPSend", "HTML body count: %d", LineCount(call.Message.Body));
         }
-        // The clock is read here, once, so that composing needs nothing of the program.
-        parts.Date = Now().ToQDateTime();
         recipients = BareAddresses(call.To + call.Cc + call.Bcc);
         for (const QString& address : std::as_const(recipients))
             if (!IsSafeEnvelopeAddress(address))

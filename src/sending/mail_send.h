@@ -282,6 +282,16 @@ private:
     std::optional<SentStamp> m_stamp;
     QStringList m_unstamped;  ///< Accepted since the members were last stamped.
     qint64 m_lastStamp = 0;
+    /// The settings' texts that each SMTP call needs parsed, parsed again only when a text changes: a run asks for
+    /// them once a message.
+    struct ParsedCallSettings {
+        QString ReplyToText;
+        TSmtpAddress ReplyTo;
+        QString UndeliverableText;
+        TSmtpAddress Undeliverable;
+        std::optional<QString> XMailerChoice;
+        QString XMailer;
+    } m_callSettings;
 };
 
 /// What the summary window after a task shows.

@@ -132,6 +132,8 @@ public:
                     if (job->Texts)
                         PersonalizeTexts(*job);
                     job->Text = DotStuffed(ComposeSmtpMessage(job->Parts));
+                    // The parts hold the message's texts and attachments: they go here, not on the main thread.
+                    job->Parts = {};
                 } catch (const EError& error) {
                     job->Error = error.Message();
                 } catch (const std::exception& error) {
@@ -185,8 +187,9 @@ bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead, cons
         return true;
     }
 
+    const QString display = recipient.GetDisplayText();
     To = FixedTo;
-    To.append(recipient.GetDisplayText());
+    To.append(display);
     Cc = FixedCc;
     Bcc = FixedBcc;
     LastMessageError.clear();
@@ -215,7 +218,7 @@ bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead, cons
         }
         ahead.Job = std::move(job);
     }
-    run.Recipient = recipient.GetDisplayText();
+    run.Recipient = display;
     return true;
 }
 
