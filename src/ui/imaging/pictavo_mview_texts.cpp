@@ -101,7 +101,7 @@ void TPictavoMView::FitGapsToText(const TPVMText& text)
 {
     if (!parentWidget() && !isWindow())
         return;
-    if (text.Position() == pvmtpInfo)
+    if (text.Position() == pvmtpInfo || text.Caption().isEmpty())
         return;
     const int h = QFontMetrics(text.Font).height();
     // The gaps only grow, and nothing is updated: the caller updates once it has set what it sets.
