@@ -1,7 +1,7 @@
 #include "imaging/mview_records.h"
 
 #include "imaging/drag_geometry.h"
-#include "imaging/number_helpers.h"
+#include "imaging/picture_geometry.h"
 
 #include <algorithm>
 
@@ -290,6 +290,7 @@ QSize MViewThumbSize(int width, int height, int thumbWidth, int thumbHeight)
 {
     if (width <= 0 || height <= 0)
         return QSize(thumbWidth, thumbHeight);
-    const double ratio = std::min(static_cast<double>(thumbWidth) / width, static_cast<double>(thumbHeight) / height);
-    return QSize(static_cast<int>(Round(width * ratio)), static_cast<int>(Round(height * ratio)));
+    const PictureRect fitted = CalcImageRectInBox(width, height, PictureRect{0, 0, thumbWidth, thumbHeight}, true, true,
+                                                  false, false, 0, false);
+    return QSize(fitted.Right - fitted.Left, fitted.Bottom - fitted.Top);
 }
