@@ -1,5 +1,6 @@
 // A window of two multi-image views of generated photographs in grid mode, one with the filled and one with the
-// framed selection, with shadows and check boxes, saved as a screenshot at the screen's scale.
+// framed selection, with texts, shadows and check boxes, saved as a screenshot at the screen's scale.
+#include "imaging/mview_texts.h"
 #include "imaging/raster_image.h"
 #include "ui/imaging/pictavo_mview.h"
 
@@ -76,7 +77,11 @@ TPictavoMView* PhotoView(QWidget& host, TPictavoMView::TPVSStyle selection)
         auto photo = Photograph(i + 1, i % 4 == 2);
         view->InsertImageNoSelect(i);
         view->SetImage(i, photo.get());
-        view->SetImageFileName(i, QStringLiteral("/photos/holiday-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        const QString name = i == 4 ? QStringLiteral("an evening above the valley, long exposure.jpg")
+                                    : QStringLiteral("holiday-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
+        view->SetImageFileName(i, QStringLiteral("/photos/") + name);
+        view->GetBottomText(i)->SetCaption(name);
+        view->GetInfoText(i)->SetCaption(QStringLiteral("$PVM_IMAGE_DIMENSIONS$"));
         view->SetChecked(i, i % 3 == 0);
     }
     view->UnlockUpdate();
@@ -92,7 +97,7 @@ TEST(PictavoMViewScreenshot, PhotographsInAGridWithShadowsSelectionsAndCheckBoxe
     TPictavoMView* framed = PhotoView(host, TPictavoMView::pvssAround);
     layout->addWidget(filled);
     layout->addWidget(framed);
-    host.resize(1040, 560);
+    host.resize(1040, 640);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     for (TPictavoMView* view : {filled, framed}) {
