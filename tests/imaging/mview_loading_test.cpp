@@ -1,4 +1,5 @@
 #include "imaging/bitmap.h"
+#include "imaging/library_startup.h"
 #include "imaging/mview_loading.h"
 
 #include <QFile>
@@ -161,7 +162,12 @@ char TaskState(pid_t task)
     return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
 }
 
-TEST(MViewLoaderTest, StartsPendingLoadsInTheirOrderAndNeverMoreThanThePoolAtOnce)
+class MViewLoaderTest : public testing::Test {
+protected:
+    LibraryScope library_;
+};
+
+TEST_F(MViewLoaderTest, StartsPendingLoadsInTheirOrderAndNeverMoreThanThePoolAtOnce)
 {
     GatedSource source;
     Results results(&source);
@@ -185,7 +191,7 @@ TEST(MViewLoaderTest, StartsPendingLoadsInTheirOrderAndNeverMoreThanThePoolAtOnc
     }
 }
 
-TEST(MViewLoaderTest, PositionsOrderThePendingListLikeTheCells)
+TEST_F(MViewLoaderTest, PositionsOrderThePendingListLikeTheCells)
 {
     GatedSource source;
     Results results(&source);
@@ -208,7 +214,7 @@ TEST(MViewLoaderTest, PositionsOrderThePendingListLikeTheCells)
     EXPECT_THAT(loader.Pending(), ElementsAre(4, 1, 5));
 }
 
-TEST(MViewLoaderTest, ARecordThatLeftTheViewIsCancelledAndQueuedAgainWhenItReturns)
+TEST_F(MViewLoaderTest, ARecordThatLeftTheViewIsCancelledAndQueuedAgainWhenItReturns)
 {
     GatedSource source;
     Results results(&source);
@@ -232,7 +238,7 @@ TEST(MViewLoaderTest, ARecordThatLeftTheViewIsCancelledAndQueuedAgainWhenItRetur
     EXPECT_FALSE(ended[2].Cancelled);
 }
 
-TEST(MViewLoaderTest, CancelLoadingDropsThePendingAndCancelsTheRunningLoadOfOneRecord)
+TEST_F(MViewLoaderTest, CancelLoadingDropsThePendingAndCancelsTheRunningLoadOfOneRecord)
 {
     GatedSource source;
     Results results(&source);
@@ -253,7 +259,7 @@ TEST(MViewLoaderTest, CancelLoadingDropsThePendingAndCancelsTheRunningLoadOfOneR
     EXPECT_FALSE(results.Now().contains(2));
 }
 
-TEST(MViewLoaderTest, AbortLoadingReturnsOnlyOnceEveryLoadHasEndedAndItsThreadIsJoined)
+TEST_F(MViewLoaderTest, AbortLoadingReturnsOnlyOnceEveryLoadHasEndedAndItsThreadIsJoined)
 {
     GatedSource source;
     Results results(&source);
@@ -272,7 +278,7 @@ TEST(MViewLoaderTest, AbortLoadingReturnsOnlyOnceEveryLoadHasEndedAndItsThreadIs
         EXPECT_TRUE(outcome.Cancelled) << record;
 }
 
-TEST(MViewLoaderTest, DestroyingWhileLoadsRunJoinsEveryThreadFirst)
+TEST_F(MViewLoaderTest, DestroyingWhileLoadsRunJoinsEveryThreadFirst)
 {
     GatedSource source;
     Results results(&source);
@@ -290,7 +296,7 @@ TEST(MViewLoaderTest, DestroyingWhileLoadsRunJoinsEveryThreadFirst)
     EXPECT_EQ(results.Now().size(), started);
 }
 
-TEST(MViewLoaderTest, TheStarterSleepsOnceLoadingHasEnded)
+TEST_F(MViewLoaderTest, TheStarterSleepsOnceLoadingHasEnded)
 {
     GatedSource source;
     Results results(&source);
@@ -381,6 +387,8 @@ protected:
         return job;
     }
 
+    // The program holds the library for its whole run, so that its registries exist before any load's thread.
+    LibraryScope library_;
     QTemporaryDir dir_;
 };
 
