@@ -1,6 +1,8 @@
 #pragma once
 
 #include "imaging/multi_picture_io.h"
+#include "imaging/mview_loading.h"
+#include "imaging/progress_record.h"
 #include "imaging/mview_records.h"
 #include "imaging/picture_view_link.h"
 #include "imaging/resample_filter.h"
@@ -473,11 +475,65 @@ public:
     /// Forgets the selected image's kept picture, writing it back when asked.
     void ReleaseSelectedBitmap(bool writeBack);
 
+    /// The application's picture of an image with an ID, as a raster image it keeps, or as a library bitmap.
+    using ImageIDRequestEvent = std::function<void(TPictavoMView& sender, int index, int id, RasterImage*& bitmap)>;
+    using ImageIDRequestExEvent = std::function<void(TPictavoMView& sender, int index, int id, TPVBitmap*& bitmap)>;
+    /// May paint a substitute into the bitmap (the cell's size, 24-bit) for a file that cannot be read; the index is
+    /// the image's now, -2 after its load was cancelled.
+    using WrongImageEvent = std::function<void(TPictavoMView& sender, TPVBitmap& bitmap, int index, bool& handled)>;
+    ImageIDRequestEvent OnImageIDRequest;
+    ImageIDRequestExEvent OnImageIDRequestEx;
+    WrongImageEvent OnWrongImage;
+    /// The progress of loads on the GUI thread.
+    TPVProgressEvent OnIOProgress;
+
+    /// Loads the image now from a file or a web or FTP address; true on success.
+    bool LoadImageFromFile(int index, const QString& fileName, int frame);
+    /// Loads the image now from the stream when given, else from the file; true on success.
+    bool LoadImageFromSource(int index, TPVStream* stream, int frame, const QString& fileName);
+    /// Adds one image without content per frame of a multi-frame file, each with its frame source; without append
+    /// the view is cleared first.
+    void LoadFramePlaceholders(const QString& fileName, bool append);
+    /// The loading parameters of the store type and cell size.
+    void PrepareLoadParams(TPVIOParams& params) const;
+    /// The desktop's thumbnail of the file at the size; true when there was one more than 10 pixels wide.
+    bool LoadShellThumbnail(TPVBitmap& bitmap, const QString& fileName, int width, int height);
+    /// The images after the last visible one queued at the end of each paint (0 none).
+    int LookAheadCount() const { return lookAheadCount_; }
+    void SetLookAheadCount(int value) { lookAheadCount_ = value; }
+    /// How far from the visible cells a reloadable image keeps its stored image; negative keeps every one.
+    int ReleaseDistance() const { return releaseDistance_; }
+    void SetReleaseDistance(int value) { releaseDistance_ = value; }
+    /// The background loads waiting, by record, in their order; and those started and not yet freed.
+    std::vector<TPVMRecordId> PendingLoads() const;
+    int RunningLoadCount() const;
+    /// The starter thread's task id, 0 before the first background load.
+    int StarterTaskId() const;
+
 private:
+    class LoadResults;
+    TPVMLoader& Loader();
+    TPictavoIO& OwnIO();
+    TPictavoIO& GetFrameSource(const QString& source, int& frame);
+    bool IsFrameSource(const QString& source) const;
+    bool ReadContent(TPictavoIO& io, TPVMImage& record, TPVBitmap& bitmap, bool frameSource, int frame);
+    bool LoadFrame(TPictavoIO& io, const QString& fileName, int frame, double& delay);
+    void StoreLoaded(int index, TPVMImage& record, const TPVIOParams& params, int background, TPVBitmap& bitmap,
+                     int kind);
+    void StoreLoadResult(TPVMLoadResult& result);
+
     std::unique_ptr<TPictavoIO> io_;
     /// The selected image's picture as GetPVBitmap lent it, and its record.
     TPVBitmap* selectedBitmap_ = nullptr;
     TPVMRecordId selectedBitmapRecord_ = kNoRecord;
+    /// The readers of multi-frame files, one per file, kept open across its frames.
+    std::vector<std::pair<QString, std::unique_ptr<TPictavoIO>>> frameSources_;
+    std::unique_ptr<TPVMFileContentSource> contentSource_;
+    std::shared_ptr<LoadResults> loadResults_;
+    std::unique_ptr<TPVMLoader> loader_;
+    std::vector<TPVMRecordId> lookAhead_;
+    int lookAheadCount_ = 0;
+    int releaseDistance_ = 15;
 
 public:
     // ==== Selection, mouse and keyboard (pictavo_mview_input.cpp) ====
