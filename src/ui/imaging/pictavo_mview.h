@@ -2,6 +2,8 @@
 
 #include "imaging/multi_picture_io.h"
 #include "imaging/mview_loading.h"
+#include "imaging/mview_snapshot.h"
+#include "imaging/processing_component.h"
 #include "imaging/progress_record.h"
 #include "imaging/mview_records.h"
 #include "imaging/picture_view_link.h"
@@ -25,6 +27,7 @@
 #include <vector>
 
 class QPainter;
+class QTimer;
 class RasterImage;
 class TPictavoIO;
 class TPVBitmap;
@@ -631,8 +634,58 @@ public:
     virtual TPictavoMIO& GetMIO();
     bool HasMIO() const { return mio_ != nullptr; }
 
+    /// Playing shows the images one after another in single mode, each for its display time, from the current frame
+    /// on and round again; stopping restores the display mode and the selection.
+    void SetPlaying(bool value);
+    /// Shows the current frame and starts the timer for the next.
+    void PlayFrame();
+    /// The delay of the playing timer now, in milliseconds; -1 when it does not run.
+    int PlayTimerInterval() const;
+    IndexEvent OnPlayFrame;
+
+    /// The processing component, working on the selected image (image 0 is selected first when none is). Its undo
+    /// steps of whole pictures are tagged with the selected image's record and go back to that record, wherever it is
+    /// then; a step whose image is gone is dropped.
+    virtual TPictavoProc& GetProc();
+    bool HasProc() const { return proc_ != nullptr; }
+    /// The processing component's undo and redo of a whole picture, written into the record of the step's tag.
+    void ProcStoreImage(bool& handled, int tag, TPVBitmap* picture, TPVUndoSource source);
+
+    /// The progress and the end of work of the companion components, and the bitmaps an acquisition delivers.
+    using AcquireBitmapEvent = std::function<void(TPictavoMView& sender, TPVBitmap& bitmap, bool& handled)>;
+    virtual void SetOnProgress(TPVProgressEvent handler);
+    virtual void SetOnFinishWork(MViewEvent handler);
+    virtual void SetOnAcquireBitmap(AcquireBitmapEvent handler);
+    const TPVProgressEvent& GetOnProgress() const { return onProgress_; }
+    const MViewEvent& GetOnFinishWork() const { return onFinishWork_; }
+    const AcquireBitmapEvent& GetOnAcquireBitmap() const { return onAcquireBitmap_; }
+
+    /// The snapshot of the whole view (imaging/mview_snapshot.h): sizes, both stores and every record, with the
+    /// thumbnail cache and the images' loading parameters when asked. A derived view writes and reads its own fields
+    /// through the extension. Loading answers false, with the view as it was, for a snapshot that does not hold; a
+    /// file that cannot be opened gives false too.
+    virtual bool SaveSnapshot(TPVStream& stream, bool saveCache, bool saveParams, bool compressed);
+    bool SaveSnapshotEx(TPVStream& stream, bool saveCache, TPVMSnapshotExtension* extension, bool saveParams,
+                        bool compressed);
+    virtual bool SaveSnapshotToFile(const QString& fileName, bool saveCache, bool saveParams, bool compressed);
+    virtual bool LoadSnapshot(TPVStream& stream);
+    bool LoadSnapshotEx(TPVStream& stream, TPVMSnapshotExtension* extension);
+    virtual bool LoadSnapshotFromFile(const QString& fileName);
+
 private:
+    class ProcessingLink;
+    void WriteBackSelected();
+
     bool playing_ = false;
     int currentFrame_ = 0;
     std::unique_ptr<TPictavoMIO> mio_;
+    TPVMDisplayMode playSavedMode_ = mdGrid;
+    int playSavedSelection_ = -1;
+    bool playStepRunning_ = false;
+    QTimer* playTimer_ = nullptr;
+    std::shared_ptr<ProcessingLink> procLink_;
+    std::unique_ptr<TPictavoProc> proc_;
+    TPVProgressEvent onProgress_;
+    MViewEvent onFinishWork_;
+    AcquireBitmapEvent onAcquireBitmap_;
 };

@@ -1,5 +1,3 @@
-#include "ui/imaging/pictavo_mview.h"
-
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
 #include "imaging/io_params.h"
@@ -10,6 +8,7 @@
 #include "imaging/url_download.h"
 #include "imaging/video_playback.h"
 #include "imaging/virtual_image_list.h"
+#include "ui/imaging/pictavo_mview.h"
 
 #include <QBuffer>
 #include <QFileInfo>
