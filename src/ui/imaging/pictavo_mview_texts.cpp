@@ -274,7 +274,9 @@ QString TPictavoMView::GetImageHint(int index)
 void TPictavoMView::FillFromDirectory(const QString& folder, const TPVMFillOptions& options)
 {
     LockPaint();
-    GetMIO().SetAborting(false);
+    // The companion is not made for this: a view without one has nothing to abort.
+    if (HasMIO())
+        GetMIO().SetAborting(false);
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     TPVDirContent listing(prefix + QStringLiteral("*.*"));
     int added = 0;
@@ -283,7 +285,7 @@ void TPictavoMView::FillFromDirectory(const QString& folder, const TPVMFillOptio
         const QString path = prefix + name;
         if (!options.Filter.Admits(path, listing.IsFolder))
             continue;
-        if ((options.MaxCount >= 0 && added >= options.MaxCount) || GetMIO().Aborting())
+        if ((options.MaxCount >= 0 && added >= options.MaxCount) || (HasMIO() && GetMIO().Aborting()))
             break;
         bool allow = true;
         if (OnImageAdd)
