@@ -5,6 +5,7 @@
 #include "ui/imaging/pictavo_mview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -202,6 +203,14 @@ TEST(PictavoMViewInput, ARegionDragScrollsPastTheBottomEdgeAndSelectsTheCellsItC
     const QPoint start = CellCentre(*view, 1);
     QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(target, start + QPoint(30, 40));
+    // The region shows as a translucent rectangle over the cells, and only while it is dragged.
+    const QPoint inside = start + QPoint(15, 20);
+    const qreal ratio = target->devicePixelRatioF();
+    const QImage dragged = target->grab().toImage();
+    const QColor tinted = dragged.pixelColor((QPointF(inside) * ratio).toPoint());
+    dragged.save(QStringLiteral("%1/mview-region-drag@%2x.png")
+                     .arg(qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()))
+                     .arg(ratio));
     QTest::mouseMove(target, QPoint(start.x() + 50, view->viewport()->height() + 25));
     // The button stays down below the view: it keeps scrolling by itself until the end.
     const QPoint max = view->GetMaxViewXY();
@@ -210,6 +219,10 @@ TEST(PictavoMViewInput, ARegionDragScrollsPastTheBottomEdgeAndSelectsTheCellsItC
     EXPECT_GE(viewChanges, 2);
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier,
                         QPoint(start.x() + 50, view->viewport()->height() + 25));
+    view->SetViewXY(0, 0);
+    const QColor plain = target->grab().toImage().pixelColor((QPointF(inside) * ratio).toPoint());
+    EXPECT_NE(tinted, plain);
+    EXPECT_LT(std::abs(tinted.blue() - (plain.blue() + 0x85) / 2), 3) << "half of the region's colour";
     // Columns 1 and 2, from the first row to the last.
     std::vector<int> selected = Selection(*view);
     std::sort(selected.begin(), selected.end());
