@@ -99,8 +99,6 @@ TPVMText* TPictavoMView::TextAt(int index, TPVMTextPos position) const
 
 void TPictavoMView::FitGapsToText(const TPVMText& text)
 {
-    if (!parentWidget() && !isWindow())
-        return;
     if (text.Position() == pvmtpInfo || text.Caption().isEmpty())
         return;
     const int h = QFontMetrics(text.Font).height();
