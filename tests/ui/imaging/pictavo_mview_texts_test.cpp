@@ -131,6 +131,17 @@ TEST(PictavoMViewTexts, AFillAdmitsWhatItIsAskedForAndCountsOnlyWhatItAdds)
     names = Names(*view);
     names.sort();
     EXPECT_EQ(names, QStringList({".secret.png", "beach.png", "city.png"}));
+
+    // Links are shown as what they point to: a picture with its size, a folder as a folder.
+    QTemporaryDir links;
+    ASSERT_TRUE(QFile::link(folder.Path("beach.png"), links.filePath("shortcut.png")));
+    ASSERT_TRUE(QFile::link(folder.Path("trips"), links.filePath("trips link")));
+    view->Clear();
+    view->FillFromDirectory(links.path(), {.IncludeFolders = true});
+    view->Sort(pvsbFilename, true, true);
+    EXPECT_EQ(Names(*view), QStringList({"trips link", "shortcut.png"}));
+    EXPECT_EQ(view->GetImageKind(0), kMImageFolder);
+    EXPECT_EQ(view->GetImageFileSize(1), QFileInfo(folder.Path("beach.png")).size());
 }
 
 TEST(PictavoMViewTexts, SortingKeepsTheSelectedNumberAndMovesTheRecords)
