@@ -87,6 +87,14 @@ QString ParentFolderOf(const QString& folder)
     return parent;
 }
 
+QString FileTargetInFolder(const QString& folder, const QString& file)
+{
+    const QString name = ExtractFileNameW(WithoutTrailingDelimiter(file));
+    if (folder.isEmpty() || name.isEmpty() || name == u'/' || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    return WithTrailingDelimiter(folder) + name;
+}
+
 TPVFileTypeFilter GetFileTypeFilter(TPVFolderFileTypes types, const QString& fileTypesMask)
 {
     switch (types) {

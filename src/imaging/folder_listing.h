@@ -57,6 +57,10 @@ QStringList FolderParts(const QString& folder);
 /// The folder above this one, with a trailing "/"; empty for the root or an empty text.
 QString ParentFolderOf(const QString& folder);
 
+/// Where a file given by another folder or program lands in this folder: the folder, "/" and the file's name. Empty
+/// when the name is empty, "." or "..", which would name no file of the folder.
+QString FileTargetInFolder(const QString& folder, const QString& file);
+
 /// The filter that a choice of file types gives.
 struct TPVFileTypeFilter {
     bool AllFiles = false;

@@ -100,6 +100,23 @@ TEST(FolderNames, PartsOfAFolderListAndParentFolders)
     };
     for (const auto& [folder, parent] : cases)
         EXPECT_EQ(ParentFolderOf(folder), parent) << folder;
+
+    const struct {
+        const char* file;
+        const char* target;
+    } targets[] = {
+        {"/elsewhere/a.png", "/photos/a.png"},
+        {"/elsewhere/sub/", "/photos/sub"},
+        {"b.png", "/photos/b.png"},
+        {"/elsewhere/..", ""},
+        {"/elsewhere/.", ""},
+        {"/", ""},
+        {"", ""},
+    };
+    for (const auto& [file, target] : targets)
+        EXPECT_EQ(FileTargetInFolder("/photos/", file), target) << file;
+    EXPECT_EQ(FileTargetInFolder("/photos", "a.png"), "/photos/a.png");
+    EXPECT_EQ(FileTargetInFolder("", "a.png"), "");
 }
 
 TEST(FolderNames, FileTypesGiveTheirFilters)
