@@ -2,13 +2,13 @@
 
 #include "imaging/file_formats.h"
 #include "imaging/file_names_and_times.h"
-#include "imaging/folder_content.h"
 #include "imaging/shell_files.h"
 #include "platform/file_locks.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -171,20 +171,35 @@ std::vector<TPVFolderEntry> ListFolderEntries(const QString& folder, const TPVFo
     if (folder.isEmpty() || maxCount == 0 || (visited && !visited->Visit(folder)))
         return entries;
     const QString base = WithTrailingDelimiter(folder);
-    TPVDirContent walk(base + QStringLiteral("*.*"));
-    QString name;
-    while (walk.FindNext(name, true, filter.ShowFolders, filter.ShowHiddenFiles)) {
-        const QString path = base + name;
-        if (!AdmitsEntry(filter, path, walk.IsFolder, walk.IsHidden))
+    DIR* directory = ::opendir(QFile::encodeName(base).constData());
+    if (!directory)
+        return entries;
+    while (const dirent* found = ::readdir(directory)) {
+        const QString name = QFile::decodeName(found->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
-        entries.push_back({.Path = path,
-                           .Folder = walk.IsFolder,
-                           .Hidden = walk.IsHidden,
-                           .Size = walk.Size,
-                           .Created = walk.CreationTime,
-                           .Modified = walk.LastWriteTime});
+        if (name.startsWith(u'.') && !filter.ShowHiddenFiles)
+            continue;
+        TPVFolderEntry entry;
+        if (!ReadFolderEntry(base + name, entry) || !AdmitsEntry(filter, entry.Path, entry.Folder, entry.Hidden))
+            continue;
+        entries.push_back(std::move(entry));
         if (maxCount > 0 && int(entries.size()) >= maxCount)
             break;
     }
+    ::closedir(directory);
     return entries;
+}
+
+void TPVFolderChanges::Note(const QString& fileName)
+{
+    if (!fileName.isEmpty() && m_noted.insert(fileName).second)
+        m_names.push_back(fileName);
+}
+
+void TPVFolderChanges::Clear()
+{
+    m_names.clear();
+    m_noted.clear();
+    m_lost = false;
 }

@@ -114,6 +114,25 @@ private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_seen;
 };
 
+/// The names that a folder watch reported since the view last caught up with its folder, each once in the order first
+/// reported, or that changes were lost and the whole folder must be read again. A view then asks the file system what
+/// each name is now, so that a rename over an existing file, which the watch reports as an addition alone, does not
+/// list a name twice, and a burst of changes costs one pass.
+class TPVFolderChanges {
+public:
+    void Note(const QString& fileName);
+    void NoteLost() { m_lost = true; }
+    bool Empty() const { return m_names.empty() && !m_lost; }
+    bool Lost() const { return m_lost; }
+    const std::vector<QString>& Names() const { return m_names; }
+    void Clear();
+
+private:
+    std::vector<QString> m_names;
+    std::set<QString> m_noted;
+    bool m_lost = false;
+};
+
 /// The admitted entries of one folder in the order the file system keeps them, at most maxCount of them (-1 for no
 /// limit). Nothing for a folder that is missing or that visited has seen; visited may be null.
 std::vector<TPVFolderEntry> ListFolderEntries(const QString& folder, const TPVFolderFilter& filter, int maxCount,
