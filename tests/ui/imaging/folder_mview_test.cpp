@@ -724,13 +724,24 @@ protected:
         if (event->mimeData()->hasUrls())
             event->acceptProposedAction();
     }
-    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        event->acceptProposedAction();
+        // Told to the source once the drag's answers are on their way, so that it lets go only then.
+        if (++m_moves == 1) {
+            QFile entered(qEnvironmentVariable(kDropOut) + ".entered");
+            entered.open(QIODevice::WriteOnly);
+        }
+    }
     void dropEvent(QDropEvent* event) override
     {
         Dropped = event->mimeData()->urls();
         Received = true;
         event->acceptProposedAction();
     }
+
+private:
+    int m_moves = 0;
 };
 
 TEST(FolderViewOnTheScreen, DISABLED_ReceivesADrop)
@@ -787,19 +798,30 @@ TEST(FolderViewOnTheScreen, DISABLED_DragsAFileOut)
     const QPoint from = view.viewport()->mapToGlobal(
         QPoint(view.GetImageX(0) - view.ViewX() + view.ThumbWidth() / 2, view.GetImageY(0) - view.ViewY() + 20));
 
-    // Press on the cell, move past the threshold, across to the receiver, and let go there.
+    // Press on the cell, move past the threshold and across to the receiver; once it has taken the drag, move on
+    // and let go. The drag runs its own loop, in which the timer goes on.
     QStringList moves{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
     for (int step = 1; step <= 12; ++step) {
         const QPoint at = from + (to - from) * step / 12;
         moves << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y());
     }
-    moves << "mousemove" << "--sync" << QString::number(to.x() + 3) << QString::number(to.y() + 3) << "mouseup"
-          << "1";
     QProcess input;
     input.start("xdotool", moves);
-    while (input.state() != QProcess::NotRunning && !deadline.hasExpired())
+    QProcess release;
+    QTimer poll;
+    const QString entered = qEnvironmentVariable(kDropOut) + ".entered";
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (release.state() != QProcess::NotRunning || !QFileInfo::exists(entered))
+            return;
+        poll.stop();
+        release.start("xdotool", {"mousemove", "--sync", QString::number(to.x() + 4), QString::number(to.y() + 4),
+                                  "mouseup", "1"});
+    });
+    poll.start(20);
+    while ((poll.isActive() || release.state() != QProcess::NotRunning) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(input.exitCode(), 0);
+    EXPECT_EQ(release.exitCode(), 0);
     // The drop asks this process for the data, which it serves while it runs: until the receiver has written it.
     const QFileInfo written(qEnvironmentVariable(kDropOut));
     while (!(QFileInfo(written.filePath()).size() > 0) && !deadline.hasExpired())
