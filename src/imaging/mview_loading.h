@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/io_params.h"
+#include "imaging/mview_records.h"
 
 #include <QString>
 
@@ -35,9 +36,6 @@ class TPVBitmap;
 // processor time. Cancelling marks a load and asks its reader to stop, but never stops a thread: AbortLoading waits
 // until every running load has ended and its thread has been joined, and the destructor does the same and then joins
 // the starter, so that nothing of a load outlives this object.
-
-/// A record's identity within one view.
-using TPVMRecordId = std::uint64_t;
 
 /// How a load reads its source.
 enum class TPVMLoadWay : std::uint8_t {
