@@ -64,9 +64,12 @@ TPictavoFolderMView::TPictavoFolderMView(QWidget* parent) : TPictavoMView(parent
 
     SetStoreType(pvtFastThumb);
     SetImageCacheSize(100);
-    // PENDING-MERGE: SetLookAheadCount(20); SetDrawRegionRectangle(true);
+    SetLookAheadCount(20);
+    SetReleaseDistance(20);
+    ShowRegionRectangle = true;
     MultiSelectionOptions = pvmoRegion | pvmoOptimizeForDragging | pvmoSelectOnRightClick;
     SetModernStyling(true, 130, 130);
+    TPictavoMView::SetShowThumbnailHint(false);
 }
 
 TPictavoFolderMView::~TPictavoFolderMView()
@@ -227,14 +230,13 @@ void TPictavoFolderMView::SetSortCaseSensitive(bool value)
     ResortOrDefer();
 }
 
-bool TPictavoFolderMView::ShowThumbnailHint() const
-{
-    return m_hintPending;
-}
-
 void TPictavoFolderMView::SetShowThumbnailHint(bool value)
 {
-    m_hintPending = value;
+    if (value == ShowThumbnailHint())
+        return;
+    TPictavoMView::SetShowThumbnailHint(value);
+    if (!value)
+        setToolTip({});
 }
 
 void TPictavoFolderMView::SetAutoRefresh(bool value)
@@ -288,13 +290,25 @@ void TPictavoFolderMView::Refill(bool resetSelection)
         if (m_folder.isEmpty())
             return;
         const TPVFileTypeFilter types = GetFileTypeFilter(m_fileTypes, m_fileTypesMask);
-        (void)types;
+        const TPVMFillOptions options{.MaxCount = m_fileLimit,
+                                      .IncludeFolders = m_showFolders,
+                                      .IncludeHidden = m_showHiddenFiles,
+                                      .Texts = Texts(false),
+                                      .Filter = {.IncludeVideos = types.Videos,
+                                                 .CheckContent = m_checkFileContent,
+                                                 .AllFiles = types.AllFiles,
+                                                 .IncludeExtensions = types.IncludeMask,
+                                                 .ExcludeExtensions = m_exclusionMask}};
+        GetMIO().SetAborting(false);
+        // A folder reached twice (through a link, or named twice in the list) is listed once.
         TPVVisitedFolders visited;
-        const TPVFolderFilter filter = Filter();
-        for (QString folder = FirstFolder(); !folder.isEmpty(); folder = NextFolder())
-            for (const TPVFolderEntry& entry : ListFolderEntries(folder, filter, m_fileLimit, &visited))
-                InsertEntry(GetImageCount(), entry, false);
-        Resort();
+        for (QString folder = FirstFolder(); !folder.isEmpty() && !GetMIO().Aborting(); folder = NextFolder())
+            if (visited.Visit(folder))
+                FillFromDirectory(folder, options);
+        for (int index = 0; index < GetImageCount(); ++index)
+            NoteName(index);
+        if (!GetMIO().Aborting())
+            Resort();
         SelectFile(keep);
     }
     if (m_autoRefresh)
@@ -306,7 +320,10 @@ void TPictavoFolderMView::Resort()
     m_resortPending = false;
     UpdateLock lock(*this);
     const QString current = GetCurrentFile();
-    // PENDING-MERGE: SortCustom / Sort
+    if (m_sortOrder == pvsbCustom && OnCustomSortCompare)
+        SortCustom(OnCustomSortCompare);
+    else
+        Sort(m_sortOrder, m_sortAscending, m_sortCaseSensitive);
     SelectFile(current);
 }
 
@@ -329,9 +346,7 @@ bool TPictavoFolderMView::InsertFileEx(int index, const QString& fileName, bool 
 
 void TPictavoFolderMView::InsertEntry(int index, const TPVFolderEntry& entry, bool select)
 {
-    InsertImageEx(index, select);
-    const int at = std::min(index, GetImageCount() - 1);
-    SetImageFileName(at, entry.Path);
+    const int at = InsertFile(index, entry.Path, Texts(select));
     SetImageFileSize(at, entry.Size);
     SetImageCreateDate(at, entry.Created.Days());
     SetImageEditDate(at, entry.Modified.Days());
@@ -405,7 +420,7 @@ int TPictavoFolderMView::GetSelectedFiles(QStringList& list)
 {
     list.clear();
     if (DisplayMode() != mdSingle && EnableMultiSelect()) {
-        // PENDING-MERGE: SortSelection();
+        SortSelection();
         for (int n = 0; n < GetMultiSelectedCount(); ++n)
             list.push_back(GetImageFileName(GetMultiSelectedImage(n)));
     } else if (const QString current = GetCurrentFile(); !current.isEmpty()) {
@@ -500,7 +515,8 @@ void TPictavoFolderMView::CatchUpWithFolder()
     for (const QString& name : names) {
         const int index = FilenameToIndex(name);
         TPVFolderEntry entry;
-        const bool present = ReadFolderEntry(name, entry) && AdmitsEntry(filter, entry.Path, entry.Folder, entry.Hidden);
+        const bool present =
+            ReadFolderEntry(name, entry) && AdmitsEntry(filter, entry.Path, entry.Folder, entry.Hidden);
         if (!present && index >= 0) {
             m_names.remove(name);
             DeleteImage(index);
@@ -548,6 +564,64 @@ TPVFolderViewSettings TPictavoFolderMView::SnapshotSettings() const
             .SortOrder = m_sortOrder,
             .ShowFolders = m_showFolders,
             .ShowHiddenFiles = m_showHiddenFiles};
+}
+
+TPictavoMView::TPVMFileTexts TPictavoFolderMView::Texts(bool select) const
+{
+    return {.DelayLoad = m_loadOnDemand,
+            .Select = select,
+            .Bottom = DefaultBottomText,
+            .Info = DefaultInfoText,
+            .Top = DefaultTopText};
+}
+
+bool TPictavoFolderMView::SaveSnapshot(TPVStream& stream, bool saveCache, bool saveParams, bool compressed)
+{
+    return SaveSnapshotEx(stream, saveCache, static_cast<TPVMSnapshotExtension*>(this), saveParams, compressed);
+}
+
+bool TPictavoFolderMView::LoadSnapshot(TPVStream& stream)
+{
+    return LoadSnapshotEx(stream, static_cast<TPVMSnapshotExtension*>(this));
+}
+
+void TPictavoFolderMView::WriteSnapshotExtension(TPVStream& stream, int)
+{
+    WriteFolderViewSettings(stream, SnapshotSettings());
+}
+
+bool TPictavoFolderMView::ReadSnapshotExtension(TPVStream& stream, int version)
+{
+    m_snapshotSettings.reset();
+    // Older snapshots have no record: the settings stay as they are.
+    if (version <= 6)
+        return true;
+    TPVFolderViewSettings settings;
+    if (!ReadFolderViewSettings(stream, settings))
+        return false;
+    m_snapshotSettings = settings;
+    return true;
+}
+
+void TPictavoFolderMView::ApplySnapshotExtension()
+{
+    if (!m_snapshotSettings)
+        return;
+    // Straight into the fields: no refill and no OnFolderChange.
+    const TPVFolderViewSettings& settings = *m_snapshotSettings;
+    m_exclusionMask = settings.ExclusionMask;
+    m_fileTypes = settings.FileTypes;
+    m_fileTypesMask = settings.FileTypesMask;
+    m_folder = settings.Folder;
+    m_sortAscending = settings.SortAscending;
+    m_sortCaseSensitive = settings.SortCaseSensitive;
+    m_sortOrder = TPVPictavoMViewSortBy(settings.SortOrder);
+    m_showFolders = settings.ShowFolders;
+    m_showHiddenFiles = settings.ShowHiddenFiles;
+    m_snapshotSettings.reset();
+    m_names.clear();
+    for (int index = 0; index < GetImageCount(); ++index)
+        NoteName(index);
 }
 
 // ---- Opening ----
@@ -617,10 +691,9 @@ bool TPictavoFolderMView::MoveFilesHere(const QStringList& files)
 {
     if (m_folder.isEmpty() || files.isEmpty())
         return false;
-    const bool done =
-        ShellMoveFileList(files, FirstFolder(), FileOperationOptions & pvioRenameOnCollision,
-                          FileOperationOptions & pvioShowConfirmation, FileOperationOptions & pvioShowProgress,
-                          FileOperationOptions & pvioVerboseErrors);
+    const bool done = ShellMoveFileList(
+        files, FirstFolder(), FileOperationOptions & pvioRenameOnCollision, FileOperationOptions & pvioShowConfirmation,
+        FileOperationOptions & pvioShowProgress, FileOperationOptions & pvioVerboseErrors);
     if (!m_autoRefresh) {
         if (FileOperationOptions & pvioRenameOnCollision)
             Refresh();
@@ -635,10 +708,9 @@ bool TPictavoFolderMView::CopyFilesHere(const QStringList& files)
     if (m_folder.isEmpty() || files.isEmpty())
         return false;
     // The copy goes to the first folder: a list of folders is no destination.
-    const bool done =
-        ShellCopyFileList(files, FirstFolder(), FileOperationOptions & pvioRenameOnCollision,
-                          FileOperationOptions & pvioShowConfirmation, FileOperationOptions & pvioShowProgress,
-                          FileOperationOptions & pvioVerboseErrors);
+    const bool done = ShellCopyFileList(
+        files, FirstFolder(), FileOperationOptions & pvioRenameOnCollision, FileOperationOptions & pvioShowConfirmation,
+        FileOperationOptions & pvioShowProgress, FileOperationOptions & pvioVerboseErrors);
     if (!m_autoRefresh) {
         if (FileOperationOptions & pvioRenameOnCollision)
             Refresh();
@@ -677,10 +749,9 @@ bool TPictavoFolderMView::DeleteSelectedFiles(bool permanent)
     QStringList files;
     if (GetSelectedFiles(files) == 0)
         return false;
-    const bool done = ShellDeleteFileList(files, FileOperationOptions & pvioShowConfirmation,
-                                          FileOperationOptions & pvioShowProgress,
-                                          FileOperationOptions & pvioVerboseErrors,
-                                          FileOperationOptions & pvioSendToRecycleBin);
+    const bool done =
+        ShellDeleteFileList(files, FileOperationOptions & pvioShowConfirmation, FileOperationOptions & pvioShowProgress,
+                            FileOperationOptions & pvioVerboseErrors, FileOperationOptions & pvioSendToRecycleBin);
     if (!m_autoRefresh)
         RemoveVanishedEntries(files);
     return done;
@@ -755,6 +826,7 @@ void TPictavoFolderMView::mousePressEvent(QMouseEvent* event)
 {
     TPictavoMView::mousePressEvent(event);
     m_dragStarted = false;
+    DragStarted = false;
     m_pressPoint = event->position().toPoint();
     m_pressOnImage = ImageAtPosEx(m_pressPoint.x(), m_pressPoint.y(), true, true) >= 0;
 }
@@ -783,6 +855,10 @@ void TPictavoFolderMView::mouseMoveEvent(QMouseEvent* event)
         return;
     // The press ends here, as a release that changes no selection, before the drag takes the mouse.
     m_dragStarted = true;
+    DragStarted = true;
+    QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->globalPosition(), Qt::LeftButton,
+                        Qt::NoButton, event->modifiers());
+    TPictavoMView::mouseReleaseEvent(&release);
     QStringList files;
     if (GetSelectedFiles(files) > 0)
         m_dropTarget->StartDrag(files, AutoDragFiles);

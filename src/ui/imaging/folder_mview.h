@@ -3,9 +3,9 @@
 #include "imaging/folder_listing.h"
 #include "imaging/folder_view_settings.h"
 #include "imaging/folder_watch.h"
+#include "imaging/mview_texts.h"
 #include "imaging/shell_files.h"
 #include "ui/imaging/file_drag_drop.h"
-#include "imaging/mview_texts.h"
 #include "ui/imaging/pictavo_mview.h"
 
 #include <QHash>
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QTimer;
@@ -38,7 +39,10 @@ class QTimer;
 // the pass reads the whole folder again, keeping the records and thumbnails of the entries that stay.
 //
 // Names compare with case, as the file system does; a map from names to records answers FilenameToIndex.
-class TPictavoFolderMView : public TPictavoMView, private TPVFilesDropHandler, private TPVFolderWatchEvents {
+class TPictavoFolderMView : public TPictavoMView,
+                            private TPVFilesDropHandler,
+                            private TPVFolderWatchEvents,
+                            private TPVMSnapshotExtension {
 public:
     explicit TPictavoFolderMView(QWidget* parent = nullptr);
     ~TPictavoFolderMView() override;
@@ -77,7 +81,7 @@ public:
     TPVPictavoMViewDefaultText DefaultTopText = pvdtNone;
     TPVPictavoMViewDefaultText DefaultInfoText = pvdtNone;
     TPVPictavoMViewDefaultText DefaultBottomText = pvdtFilename;
-    bool ShowThumbnailHint() const;
+    /// Off clears the hint shown.
     void SetShowThumbnailHint(bool value);
     FolderChangeEvent OnFolderChange;
     /// The first folder is watched and its changes followed.
@@ -107,11 +111,9 @@ public:
 
     int UnlockUpdate() override;
 
-    // Snapshots with the folder settings.
-    bool SaveSnapshot(TPVStream& stream, bool saveCache, bool saveParams, bool compressed);
-    bool SaveSnapshotToFile(const QString& fileName, bool saveCache, bool saveParams, bool compressed);
-    bool LoadSnapshot(TPVStream& stream);
-    bool LoadSnapshotFromFile(const QString& fileName);
+    /// Snapshots with the folder settings record; reading one sets the settings as they were, without a refill.
+    bool SaveSnapshot(TPVStream& stream, bool saveCache, bool saveParams, bool compressed) override;
+    bool LoadSnapshot(TPVStream& stream) override;
     TPVFolderViewSettings SnapshotSettings() const;
 
     /// Whether a refill or a resort waits for the window or the last update lock.
@@ -146,8 +148,8 @@ public:
     static constexpr int kCurrentImage = -999;
 
     std::uint32_t FolderInteract = pvboOpenFoldersOnDblClick | pvboEnableFolderShortcuts;
-    std::uint32_t FileOperationOptions = pvioShowConfirmation | pvioShowProgress | pvioVerboseErrors |
-                                         pvioSendToRecycleBin;
+    std::uint32_t FileOperationOptions =
+        pvioShowConfirmation | pvioShowProgress | pvioVerboseErrors | pvioSendToRecycleBin;
     TPVFileDragDropActions AutoDragFiles = 0;
     TPVFileDragDropActions AutoDropFiles() const { return m_autoDropFiles; }
     void SetAutoDropFiles(TPVFileDragDropActions value);
@@ -200,6 +202,10 @@ private:
     /// Reads the folders again and keeps the records of the entries that stay.
     void MergeFolderContent();
     TPVFolderFilter Filter() const;
+    TPVMFileTexts Texts(bool select) const;
+    void WriteSnapshotExtension(TPVStream& stream, int version) override;
+    bool ReadSnapshotExtension(TPVStream& stream, int version) override;
+    void ApplySnapshotExtension() override;
     /// Adds the entry's record; no checks.
     void InsertEntry(int index, const TPVFolderEntry& entry, bool select);
     void NoteName(int index);
@@ -244,5 +250,5 @@ private:
     QPoint m_pressPoint;
     bool m_pressOnImage = false;
     bool m_dragStarted = false;
-    bool m_hintPending = false;
+    std::optional<TPVFolderViewSettings> m_snapshotSettings;
 };

@@ -8,30 +8,30 @@
 #include "ui/imaging/folder_mview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QMimeData>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QUrl>
-#include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
+#include <QProcess>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sched.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 #include <vector>
@@ -104,10 +104,7 @@ protected:
         return QPoint(view.GetImageX(index) - view.ViewX() + view.ThumbWidth() / 2,
                       view.GetImageY(index) - view.ViewY() + view.ThumbHeight() / 2);
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(&view, key, modifiers);
-    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&view, key, modifiers); }
 
     TPictavoFolderMView view;
 };
@@ -259,9 +256,7 @@ TEST_F(FolderViewTest, ARefillKeepsTheSelectedFileAndSortingWaitsForTheLastUpdat
     EXPECT_THAT(Shown(), ElementsAre("d.png", "bb.png", "b.png", "a.png", "zz/")) << "folders last when descending";
 
     view.SetSortOrder(pvsbCustom);
-    view.OnCustomSortCompare = [&](int i, int j) {
-        return int(view.GetImageFileSize(i) - view.GetImageFileSize(j));
-    };
+    view.OnCustomSortCompare = [&](int i, int j) { return int(view.GetImageFileSize(i) - view.GetImageFileSize(j)); };
     view.Refresh();
     EXPECT_EQ(view.GetImageCount(), 5);
 }
@@ -473,8 +468,8 @@ bool MoveStartsDrag(QWidget& viewport, QPoint from, QPoint to)
 {
     const qsizetype before = viewport.findChildren<QDrag*>().size();
     QTest::mousePress(&viewport, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport.mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(&viewport, &move);
     QTest::mouseRelease(&viewport, Qt::LeftButton, {}, to);
     return viewport.findChildren<QDrag*>().size() > before;
@@ -670,8 +665,9 @@ QProcess* StartChild(const VirtualScreen& screen, const char* test, const QStrin
     child->setProcessEnvironment(environment);
     child->setProcessChannelMode(QProcess::MergedChannels);
     EndWithTestProcess(*child);
-    child->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=FolderViewOnTheScreen.%1").arg(test)});
+    child->start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=FolderViewOnTheScreen.%1").arg(test)});
     return child;
 }
 
@@ -700,11 +696,11 @@ TEST(FolderViewOnTheScreen, ADragToAnotherProgramsWindowCarriesTheFileList)
     ASSERT_TRUE(image.save(picture));
     const QString out = folder.filePath("dropped.txt");
     QObject owner;
-    QProcess* receiver = StartChild(screen, "DISABLED_ReceivesADrop", {QStringLiteral("%1=%2").arg(kDropOut, out)}, &owner);
-    QProcess* source =
-        StartChild(screen, "DISABLED_DragsAFileOut",
-                   {QStringLiteral("%1=%2").arg(kDragFolder, folder.path()), QStringLiteral("%1=%2").arg(kDropOut, out)},
-                   &owner);
+    QProcess* receiver =
+        StartChild(screen, "DISABLED_ReceivesADrop", {QStringLiteral("%1=%2").arg(kDropOut, out)}, &owner);
+    QProcess* source = StartChild(
+        screen, "DISABLED_DragsAFileOut",
+        {QStringLiteral("%1=%2").arg(kDragFolder, folder.path()), QStringLiteral("%1=%2").arg(kDropOut, out)}, &owner);
     EXPECT_TRUE(Passed(*source));
     EXPECT_TRUE(Passed(*receiver));
     QFile dropped(out);
@@ -803,7 +799,8 @@ TEST(FolderViewOnTheScreen, DISABLED_DragsAFileOut)
     QStringList moves{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
     for (int step = 1; step <= 12; ++step) {
         const QPoint at = from + (to - from) * step / 12;
-        moves << "mousemove" << "--sync" << QString::number(at.x()) << QString::number(at.y());
+        moves << "mousemove"
+              << "--sync" << QString::number(at.x()) << QString::number(at.y());
     }
     QProcess input;
     input.start("xdotool", moves);
