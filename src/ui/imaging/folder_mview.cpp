@@ -439,9 +439,11 @@ bool TPictavoFolderMView::HeldOpen(int index) const
 
 bool TPictavoFolderMView::LoadImageNow(int index)
 {
-    // Reading a list's database through another descriptor would drop the engine's locks when it is closed.
-    if (HeldOpen(index)) {
-        ++m_heldFilesShown;
+    // Reading a list's database through another descriptor would drop the engine's locks when it is closed; a
+    // folder is no picture to read. Both show their icon at once.
+    const bool held = HeldOpen(index);
+    if (held || GetImageKind(index) == kMImageFolder) {
+        m_heldFilesShown += held ? 1 : 0;
         TPVBitmap bitmap;
         int kind = Record(index)->Kind;
         DoWrongImage(bitmap, index, kind);
@@ -455,7 +457,7 @@ bool TPictavoFolderMView::LoadImageNow(int index)
 bool TPictavoFolderMView::RequestLoad(int index, int position)
 {
     // Not in the background: loading it now shows its substitute, without reading it.
-    if (HeldOpen(index))
+    if (GetImageKind(index) == kMImageFolder || HeldOpen(index))
         return false;
     return TPictavoMView::RequestLoad(index, position);
 }

@@ -1,6 +1,7 @@
 #include "database/engine_locks.h"
 #include "imaging/folder_listing.h"
 #include "imaging/shell_files.h"
+#include "imaging/stream.h"
 #include "platform/file_locks.h"
 #include "tests/support/list_test.h"
 #include "tests/support/virtual_screen.h"
@@ -8,6 +9,7 @@
 #include "ui/imaging/folder_mview.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -280,6 +282,57 @@ TEST_F(FolderViewTest, FileNamesAreFoundByNameWithCaseAndAFolderLinkToItsParentE
     EXPECT_EQ(view.GetImageCount(), 3);
     view.RemoveFile(Path("pics/photo.png"));
     EXPECT_THAT(ShownSorted(), ElementsAre("Photo.png", "loop/"));
+}
+
+TEST_F(FolderViewTest, ASnapshotCarriesTheFolderSettingsAndABadOneChangesNothing)
+{
+    Picture("pics/a.png");
+    Picture("pics/b.png");
+    ShowView();
+    view.SetFileTypes(pvfCustom);
+    view.SetFileTypesMask("png");
+    view.SetExclusionMask("bmp");
+    view.SetShowHiddenFiles(true);
+    view.SetSortOrder(pvsbFileSize);
+    view.SetSortAscending(false);
+    view.SetFolder(Path("pics"));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TPVDeviceStream stream(buffer);
+        ASSERT_TRUE(view.SaveSnapshot(stream, true, false, true));
+    }
+
+    TPictavoFolderMView copy;
+    copy.show();
+    const auto load = [&](const QByteArray& data) {
+        TPVMemStream stream(data.constData(), data.size());
+        return copy.LoadSnapshot(stream);
+    };
+    EXPECT_FALSE(load(bytes.left(bytes.size() - 3)));
+    EXPECT_EQ(copy.GetImageCount(), 0);
+    EXPECT_EQ(copy.SnapshotSettings(), TPVFolderViewSettings{});
+    ASSERT_TRUE(load(bytes));
+    EXPECT_EQ(copy.SnapshotSettings(), view.SnapshotSettings());
+    EXPECT_EQ(copy.Folder(), Path("pics"));
+    EXPECT_EQ(copy.SortOrder(), pvsbFileSize);
+    EXPECT_EQ(copy.GetImageCount(), 2);
+    EXPECT_EQ(copy.FilenameToIndex(Path("pics/b.png")), view.FilenameToIndex(Path("pics/b.png")));
+    EXPECT_EQ(copy.DefaultFolder(), pvdfNone) << "no refill and no default folder from a snapshot";
+
+    // A plain view's snapshot has no record: the folder view keeps its settings.
+    TPictavoMView plain;
+    plain.AppendFile(Path("pics/a.png"), {});
+    QByteArray plainBytes;
+    {
+        QBuffer buffer(&plainBytes);
+        buffer.open(QIODevice::WriteOnly);
+        TPVDeviceStream stream(buffer);
+        ASSERT_TRUE(plain.SaveSnapshot(stream, false, false, false));
+    }
+    EXPECT_FALSE(load(plainBytes)) << "a version 7 snapshot lacking the record does not hold";
+    EXPECT_EQ(copy.SnapshotSettings(), view.SnapshotSettings());
 }
 
 // ---- Opening and keys ----
