@@ -91,7 +91,12 @@ void TPictavoFolderMView::showEvent(QShowEvent* event)
 void TPictavoFolderMView::CreateWnd()
 {
     m_windowCreated = true;
-    SetFolderEx(DefaultFolderName(m_defaultFolder, m_folder), true);
+    // Nothing calls this but the window system: a folder that cannot be watched is told to the user here.
+    try {
+        SetFolderEx(DefaultFolderName(m_defaultFolder, m_folder), true);
+    } catch (const EError& error) {
+        ShowError(error.Message());
+    }
     if (m_autoDropFiles != 0)
         m_dropTarget->SetActive(true);
 }
@@ -797,7 +802,7 @@ void TPictavoFolderMView::ShowSystemMenu(int x, int y)
 {
     QStringList files;
     GetSelectedFiles(files);
-    ShowShellContextMenu(this, files, x, y);
+    ShowShellContextMenu(viewport(), files, x, y);
     if (!m_autoRefresh)
         RemoveVanishedEntries(files);
 }
@@ -880,6 +885,17 @@ void TPictavoFolderMView::keyReleaseEvent(QKeyEvent* event)
     TPictavoMView::keyReleaseEvent(event);
     if (event->isAutoRepeat())
         return;
+    // What a shortcut raises (a busy clipboard, a folder that cannot be watched) is told to the user: nothing above
+    // the window system's call would catch it.
+    try {
+        HandleShortcut(event);
+    } catch (const EError& error) {
+        ShowError(error.Message());
+    }
+}
+
+void TPictavoFolderMView::HandleShortcut(QKeyEvent* event)
+{
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     bool handled = false;
     if (FolderInteract & pvboEnableFolderShortcuts) {

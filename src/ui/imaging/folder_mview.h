@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QMenu;
 class QTimer;
 
@@ -185,6 +186,7 @@ protected:
 
 private:
     void CreateWnd();
+    void HandleShortcut(QKeyEvent* event);
     void Refill(bool resetSelection);
     void Resort();
     void ApplyPending();
