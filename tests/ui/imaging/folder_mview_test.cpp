@@ -514,6 +514,65 @@ TEST_F(FolderViewTest, AMoveWithRenamingRefillsAndOneWithoutAppendsTheNamesThatN
     EXPECT_FALSE(view.MoveFilesHere({}));
 }
 
+TEST_F(FolderViewTest, TheFilesMenuOnAViewOfTwoFoldersActsOnEachFilesOwnPath)
+{
+    Picture("one/same.png");
+    Picture("two/same.png", Qt::red);
+    ShowView();
+    view.SetEnableMultiSelect(true);
+    view.SetFolder(Path("one") + "|" + Path("two"));
+    ASSERT_EQ(view.GetImageCount(), 2);
+    // Both selected, as a Ctrl-click on the second does; the right-click on it keeps them.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, CellCentre(0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(1));
+    ASSERT_EQ(view.GetMultiSelectedCount(), 2);
+    prompts.Expect("move these 2 items to the trash", Answer::Yes);
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            QTest::keyClick(menu, Qt::Key_D);
+    });
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, CellCentre(1));
+    EXPECT_FALSE(QFileInfo::exists(Path("one/same.png")));
+    EXPECT_FALSE(QFileInfo::exists(Path("two/same.png")));
+    EXPECT_EQ(QDir(Path(".local/share/Trash/files")).entryList(QDir::Files).size(), 2);
+    EXPECT_THAT(Shown(), IsEmpty()) << "the entries follow what the command did";
+}
+
+TEST_F(FolderViewTest, ADropThatCannotMoveAnswersNoEffectAndTheSourceKeepsItsFiles)
+{
+    const QString dragged = Picture("from/a.png");
+    Folder("locked");
+    ShowView();
+    view.SetFolder(Path("locked"));
+    view.FileOperationOptions = 0;
+    view.SetAutoDropFiles(pvdaCopy | pvdaMove);
+    const ReadOnlyFolder readOnly(Path("locked"));
+    ASSERT_TRUE(readOnly.Done());
+    const std::unique_ptr<QMimeData> data(CreateFilesMimeData({dragged}, false));
+    const QPoint at = CellCentre(0);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(view.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::MoveAction) << "Shift moves";
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    prompts.Allow("");
+    QCoreApplication::sendEvent(view.viewport(), &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::IgnoreAction);
+    EXPECT_TRUE(QFileInfo::exists(dragged));
+
+    // Without Shift the same drop copies, into a folder that takes it.
+    view.SetFolder(Folder("open"));
+    QDragEnterEvent again(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &again);
+    QDropEvent copy(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &copy);
+    EXPECT_EQ(copy.dropAction(), Qt::CopyAction);
+    EXPECT_TRUE(copy.isAccepted());
+    EXPECT_TRUE(QFileInfo::exists(dragged));
+    EXPECT_TRUE(QFileInfo::exists(Path("open/a.png")));
+    EXPECT_THAT(Shown(), ElementsAre("a.png"));
+}
+
 // ---- Drag and drop ----
 
 /// Whether the press and move started a drag: each drag leaves its object on the view's viewport.
