@@ -310,8 +310,7 @@ void TPictavoFolderMView::Refill(bool resetSelection)
         for (QString folder = FirstFolder(); !folder.isEmpty() && !GetMIO().Aborting(); folder = NextFolder())
             if (visited.Visit(folder))
                 FillFromDirectory(folder, options);
-        for (int index = 0; index < GetImageCount(); ++index)
-            NoteName(index);
+        RebuildNames();
         if (!GetMIO().Aborting())
             Resort();
         SelectFile(keep);
@@ -351,6 +350,7 @@ bool TPictavoFolderMView::InsertFileEx(int index, const QString& fileName, bool 
 
 void TPictavoFolderMView::InsertEntry(int index, const TPVFolderEntry& entry, bool select)
 {
+    const bool complete = m_namesCompleteAt == Records().NextId();
     const int at = InsertFile(index, entry.Path, Texts(select));
     SetImageFileSize(at, entry.Size);
     SetImageCreateDate(at, entry.Created.Days());
@@ -358,25 +358,32 @@ void TPictavoFolderMView::InsertEntry(int index, const TPVFolderEntry& entry, bo
     if (entry.Folder)
         Record(at)->Kind = kMImageFolder;
     NoteName(at);
+    if (complete)
+        m_namesCompleteAt = Records().NextId();
 }
 
-void TPictavoFolderMView::NoteName(int index)
+void TPictavoFolderMView::NoteName(int index) const
 {
     const QString name = GetImageFileName(index);
     if (!name.isEmpty())
         m_names.insert(name, RecordIdOf(index));
 }
 
+void TPictavoFolderMView::RebuildNames() const
+{
+    m_names.clear();
+    for (int index = 0; index < GetImageCount(); ++index)
+        NoteName(index);
+    m_namesCompleteAt = Records().NextId();
+}
+
 void TPictavoFolderMView::RecordGone(TPVMRecordId id)
 {
     TPictavoMView::RecordGone(id);
-    // The map is checked at each look-up, so a stale entry costs nothing but its slot; drop what is cheap to find.
-    if (m_names.size() > 2 * GetImageCount() + 64) {
-        m_names.clear();
-        for (int index = 0; index < GetImageCount(); ++index)
-            if (RecordIdOf(index) != id)
-                NoteName(index);
-    }
+    // A look-up checks the record it finds, so the entries of records that went cost only their room, until there
+    // are many.
+    if (m_names.size() > 2 * GetImageCount() + 64)
+        m_namesCompleteAt = kNoRecord;
 }
 
 void TPictavoFolderMView::RemoveFile(const QString& fileName)
@@ -392,19 +399,14 @@ int TPictavoFolderMView::FilenameToIndex(const QString& name) const
 {
     if (name.isEmpty())
         return -1;
+    // Images added past the map (through the multi-image view's own calls) make it read the records again, once.
+    if (m_namesCompleteAt != Records().NextId())
+        RebuildNames();
     const auto found = m_names.constFind(name);
-    if (found != m_names.constEnd()) {
-        const int index = IndexOfRecord(found.value());
-        if (index >= 0 && GetImageFileName(index) == name)
-            return index;
-    }
-    // Images added or renamed past the map (through the view's own calls) are found by a walk, and kept.
-    for (int index = 0; index < GetImageCount(); ++index)
-        if (GetImageFileName(index) == name) {
-            m_names.insert(name, RecordIdOf(index));
-            return index;
-        }
-    return -1;
+    if (found == m_names.constEnd())
+        return -1;
+    const int index = IndexOfRecord(found.value());
+    return index >= 0 && GetImageFileName(index) == name ? index : -1;
 }
 
 QString TPictavoFolderMView::GetCurrentFile() const
@@ -626,9 +628,7 @@ void TPictavoFolderMView::ApplySnapshotExtension()
     m_showFolders = settings.ShowFolders;
     m_showHiddenFiles = settings.ShowHiddenFiles;
     m_snapshotSettings.reset();
-    m_names.clear();
-    for (int index = 0; index < GetImageCount(); ++index)
-        NoteName(index);
+    RebuildNames();
 }
 
 // ---- Opening ----

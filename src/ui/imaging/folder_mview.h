@@ -210,7 +210,8 @@ private:
     void ApplySnapshotExtension() override;
     /// Adds the entry's record; no checks.
     void InsertEntry(int index, const TPVFolderEntry& entry, bool select);
-    void NoteName(int index);
+    void NoteName(int index) const;
+    void RebuildNames() const;
     void ResolveIndex(int& index) const;
     void AddNewEntries(const QStringList& files);
     void RemoveVanishedEntries(const QStringList& files);
@@ -244,6 +245,8 @@ private:
     QTimer* m_catchUp = nullptr;
     /// Which record shows each file name; checked against the record on every look-up.
     mutable QHash<QString, TPVMRecordId> m_names;
+    /// The next record id when the map last held every record; another value makes the next look-up rebuild it.
+    mutable TPVMRecordId m_namesCompleteAt = kNoRecord;
     int m_heldFilesShown = 0;
     int m_refillsAfterLostChanges = 0;
 
