@@ -676,7 +676,7 @@ TEST_F(FolderViewTest, WatchingFollowsCreationsRenamesAndDeletionsByName)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(thread)));
 }
 
-TEST_F(FolderViewTest, ABurstOfChangesIsOnePassAndLostChangesReadTheFolderAgainKeepingWhatStays)
+TEST_F(FolderViewTest, LostChangesReadTheFolderAgainKeepingTheRecordsThatStay)
 {
     Picture("pics/keep.png");
     ShowView();
