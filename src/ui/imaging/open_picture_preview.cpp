@@ -8,7 +8,7 @@
 #include "imaging/number_helpers.h"
 #include "imaging/picture_io.h"
 #include "platform/file_locks.h"
-#include "ui/imaging/pictavo_view.h"
+#include "ui/imaging/pictavo_vect.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,7 +140,7 @@ void TPVOpenPicturePreview::MakeControls()
     pictureLayout->addLayout(tools);
 
     views_ = new QStackedWidget(picturePanel_);
-    view_ = new TPictavoView(views_);
+    view_ = new TPictavoVect(views_);
     view_->setObjectName(QStringLiteral("PictavoView"));
     view_->SetLegacyBitmap(false);
     view_->SetBorderStyle(TPVView::bsSingle);
@@ -390,6 +390,7 @@ bool TPVOpenPicturePreview::ShowSinglePicture(const QString& name, bool zoomed)
     }
     io.AutoAdjustDPI = dialog_.AutoAdjustDPI;
     io.FilteredAdjustDPI = dialog_.FilteredAdjustDPI;
+    view_->RemoveAllObjects();
     view_->LayersClear();
     bool loaded = true;
     if (dialog_.OnPreviewFile)
@@ -499,7 +500,7 @@ void TPVOpenPicturePreview::ShowPreviewWindow()
     form.setWindowTitle(currentFile_);
     auto* layout = new QVBoxLayout(&form);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* big = new TPictavoView(&form);
+    auto* big = new TPictavoVect(&form);
     big->setObjectName(QStringLiteral("PictavoView"));
     big->SetMouseInteract(miZoom | miScroll);
     big->SetScrollBars(TPictavoView::ssBoth);

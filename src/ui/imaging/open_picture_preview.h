@@ -15,13 +15,13 @@ class QLabel;
 class QProgressBar;
 class QStackedWidget;
 class QToolButton;
-class TPictavoView;
+class TPictavoVect;
 class TPVIOParams;
 
 // The preview pane of the open-picture dialog: a picture panel beside the list of files, with a zoom box, a button
-// that opens the preview in a window of its own and a play button, the picture (a single-picture view) and three lines
-// about the file (its format; size, frames and colours; bytes in the file and in memory), and below the list an
-// information panel with the "Preview" check box.
+// that opens the preview in a window of its own and a play button, the picture (a vector view used as a plain picture
+// view) and three lines about the file (its format; size, frames and colours; bytes in the file and in memory), and
+// below the list an information panel with the "Preview" check box.
 //
 // A selection change previews the file: at "Fit" the picture is read reduced to the view (JPEG files scaled by the
 // decoder), and a zoom reloads it at full size first. A file that cannot be read, whether its reader fails or stops,
@@ -81,7 +81,7 @@ public:
     /// The file previewed last.
     const QString& CurrentFile() const { return currentFile_; }
 
-    TPictavoView& PictureView() { return *view_; }
+    TPictavoVect& PictureView() { return *view_; }
     QFrame& PicturePanel() { return *picturePanel_; }
     QFrame& InfoPanel() { return *infoPanel_; }
 
@@ -101,7 +101,7 @@ private:
     QToolButton* previewButton_ = nullptr;
     QToolButton* playButton_ = nullptr;
     QStackedWidget* views_ = nullptr;
-    TPictavoView* view_ = nullptr;
+    TPictavoVect* view_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     std::array<QLabel*, 3> lines_{};
     std::array<QLabel*, 2> infoLabels_{};
