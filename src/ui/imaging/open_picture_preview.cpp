@@ -437,7 +437,8 @@ void TPVOpenPicturePreview::UpdateInfo(const TPVIOParams* params)
     lines_[0]->setText(lines.Format);
     lines_[1]->setText(lines.Dimensions);
     lines_[2]->setText(lines.Sizes);
-    infoLabels_[0]->setText(lines.Format);
+    // Beside the picture panel, which shows both, the information panel's labels stay empty.
+    infoLabels_[0]->setText(dialog_.ShowPreview ? QString() : lines.Format);
     infoLabels_[1]->setText(dialog_.ShowPreview ? QString() : lines.Sizes);
 }
 
