@@ -460,3 +460,107 @@ TEST_F(OpenPictureDialogListTest, SelectingTheListsFilesLeavesTheListLocked)
     EXPECT_EQ(DatabaseFilesWithoutLocks(), QStringList());
     EXPECT_TRUE(ProcessHoldsLockOn(MainFile()));
 }
+
+TEST_F(OpenPictureDialogTest, AFailedLoadEmptiesThePaneWhetherTheReaderFailsOrStops)
+{
+    const QString good = WritePhotograph("good.png", 40, 30, "PNG");
+    const QString broken = Picture("broken.png");
+    WriteFile("pictures/broken.png", QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(200, 'x'));
+    TOpenPictavoDialog dialog;
+    dialog.SetInitialDir(Folder());
+    const ExpectedDialog script([&](WindowDriver& box) {
+        ShowFolder(box, Folder());
+        for (const bool byHandler : {false, true}) {
+            if (byHandler) {
+                // A handler of its own that stops the read counts as a failed one too.
+                dialog.OnPreviewFile = [](TOpenPictavoDialog& sender, QWidget*, const QString& name, bool) {
+                    TPictavoIO& io = sender.Preview().PictureView().GetIO();
+                    io.LoadFromFileAuto(name);
+                    if (name.endsWith("broken.png") || name.endsWith("good.png"))
+                        io.SetAborting(name.endsWith("good.png"));
+                };
+            }
+            ClickFile(box, byHandler ? broken : good);
+            box.WaitFor([&] { return byHandler || !Line(box, 1).isEmpty(); }, "the good picture previewed");
+            ClickFile(box, byHandler ? good : broken);
+            box.WaitFor([&] { return Line(box, 1).isEmpty(); }, "the pane emptied");
+            EXPECT_FALSE(box.Find<QToolButton>("PreviewButton").isEnabled()) << byHandler;
+            EXPECT_EQ(dialog.Preview().PictureView().GetPVBitmap()->GetWidth(), 1) << byHandler;
+        }
+        box.Cancel();
+    });
+    dialog.Execute();
+}
+
+TEST_F(OpenPictureDialogTest, ThePreviewWindowShowsThePictureWholeAtItsOwnSize)
+{
+    const QString jpeg = WritePhotograph("harbour.jpg", 500, 350, "JPEG");
+    TOpenPictavoDialog dialog;
+    dialog.SetInitialDir(Folder());
+    const ExpectedDialog script([&](WindowDriver& box) {
+        ShowFolder(box, Folder());
+        ClickFile(box, jpeg);
+        box.WaitFor([&] { return !Line(box, 1).isEmpty(); }, "the picture previewed");
+        EXPECT_FALSE(dialog.Preview().FullSize());
+        {
+            // The window opens from inside this one's script: a watcher of its own handles it.
+            const ExpectedDialog window([&](WindowDriver& form) {
+                EXPECT_EQ(form.Window().objectName(), "PreviewForm");
+                EXPECT_EQ(form.Window().windowTitle(), jpeg);
+                auto& big = dynamic_cast<TPictavoVect&>(form.Find<QWidget>("PictavoView"));
+                EXPECT_EQ(big.GetPVBitmap()->GetWidth(), 500);
+                EXPECT_EQ(big.GetPVBitmap()->GetHeight(), 350);
+                // A picture smaller than the screen gets a window of its own size.
+                EXPECT_EQ(big.width() - big.frameWidth() * 2, 500);
+                EXPECT_EQ(big.height() - big.frameWidth() * 2, 350);
+                EXPECT_TRUE(dialog.Preview().FullSize());
+                form.Cancel();
+            });
+            box.Click("PreviewButton");
+        }
+        box.Cancel();
+    });
+    dialog.Execute();
+}
+
+TEST_F(OpenPictureDialogTest, TheWindowTakesItsSettingsAndTellsItsEvents)
+{
+    WritePhotograph("a.png", 40, 30, "PNG");
+    QDir().mkpath(Picture("inner"));
+    TOpenPictavoDialog dialog;
+    dialog.SetInitialDir(Folder());
+    dialog.ShowPlacesBar = false;
+    dialog.FileView = pvdvLargeIcons;
+    dialog.SetPreviewSize(pvspLarge);
+    QStringList events;
+    dialog.OnCreateCustomControls = [&](TOpenPictavoDialog&) { events << "create"; };
+    dialog.OnShow = [&](TPVCommonDialog&) { events << "show"; };
+    dialog.OnFolderChange = [&](TOpenPictavoDialog&) { events << "folder"; };
+    dialog.OnClose = [&](TPVCommonDialog&) { events << "close"; };
+    dialog.OnDestroyCustomControls = [&](TOpenPictavoDialog&) { events << "destroy"; };
+    const ExpectedDialog script([&](WindowDriver& box) {
+        EXPECT_FALSE(box.Find<QWidget>("sidebar").isVisible());
+        auto& list = box.Find<QListView>("listView");
+        EXPECT_EQ(FileWindow(box).viewMode(), QFileDialog::List);
+        EXPECT_EQ(list.viewMode(), QListView::IconMode);
+        EXPECT_EQ(list.iconSize(), QSize(48, 48));
+        EXPECT_GE(box.Find<QWidget>("PicturePanel").width(), 381);
+        EXPECT_EQ(box.Find<QLabel>("InfoLine1").alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_TRUE(box.Find<QCheckBox>("PreviewCheck").isVisible());
+        ShowFolder(box, Folder());
+        // Entering a folder, as the user does with a double click.
+        ClickFile(box, Picture("inner"));
+        QAbstractItemView& view = FileList(box);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view.visualRect(view.currentIndex()).center());
+        box.WaitFor([&] { return events.contains("folder"); }, "the folder change told");
+        box.Cancel();
+    });
+    dialog.Execute();
+    EXPECT_EQ(events.first(), "create");
+    EXPECT_EQ(events.mid(events.size() - 2), QStringList({"close", "destroy"}));
+    EXPECT_TRUE(events.contains("show") && events.contains("folder")) << events.join(' ').toStdString();
+    EXPECT_LT(events.indexOf("show"), events.indexOf("close"));
+    // Between showings the pane belongs to no window.
+    EXPECT_EQ(dialog.Preview().PicturePanel().parentWidget(), nullptr);
+}
