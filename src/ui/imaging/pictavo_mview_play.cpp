@@ -200,9 +200,10 @@ public:
     void SaveSelectionToStream(TPVStream&) override {}
     void LoadSelectionFromStream(TPVStream&, int) override {}
     void SaveObjectsToStream(TPVStream&, int) override {}
-    void LoadObjectsFromStream(TPVStream&, bool) override {}
+    bool LoadObjectsFromStream(TPVStream&, bool) override { return false; }
     void SaveToStream(TPVStream&, int) override {}
-    void LoadFromStream(TPVStream&) override {}
+    bool LoadFromStream(TPVStream&) override { return false; }
+    QRect GetObjectsExtentRect() override { return {}; }
 
 private:
     TPictavoMView& view_;
