@@ -5,9 +5,12 @@
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
 #include "imaging/language_words.h"
+#include "imaging/multi_picture_io.h"
 #include "imaging/number_helpers.h"
 #include "imaging/picture_io.h"
+#include "imaging/video_playback.h"
 #include "platform/file_locks.h"
+#include "ui/imaging/pictavo_mview.h"
 #include "ui/imaging/pictavo_vect.h"
 
 #include <QApplication>
@@ -156,6 +159,28 @@ void TPVOpenPicturePreview::MakeControls()
     });
     view_->viewport()->installEventFilter(new DoubleClickFilter(view_, [this] { ShowPreviewWindow(); }));
     views_->addWidget(view_);
+
+    mview_ = new TPictavoMView(views_);
+    mview_->setObjectName(QStringLiteral("PictavoMView"));
+    mview_->SetBorderStyle(TPVView::bsSingle);
+    mview_->MouseInteract = TPictavoMView::mmiScroll | TPictavoMView::mmiSelect;
+    mview_->KeyInteract = TPictavoMView::mkiMoveSelected;
+    mview_->SetScrollBars(TPictavoMView::ssHorizontal);
+    mview_->SetBackground(GetGlobalSettings().DefaultBackground);
+    mview_->SetBackgroundStyle(ViewBackgroundStyle(GetGlobalSettings().DefaultBackgroundStyle));
+    mview_->SetEnableAlphaChannel(true);
+    mview_->SetFillThumbnail(false);
+    mview_->SetStyle(TPictavoMView::pvmsFlat);
+    mview_->SetChessboardStyle(12, bsSolid);
+    mview_->SoftShadow.Enabled = true;
+    SetFrameThumbnails(false);
+    mview_->OnImageSelect = [this](TPictavoMView&, int index) { FrameSelected(index); };
+    mview_->OnAllDisplayed = [this](TPictavoMView&) { AllDisplayed(); };
+    mview_->SetOnProgress([this](void*, int percent) {
+        if (progressBar_->isVisible())
+            progressBar_->setValue(percent);
+    });
+    views_->addWidget(mview_);
     pictureLayout->addWidget(views_, 1);
 
     progressBar_ = new QProgressBar(view_);
@@ -296,6 +321,9 @@ void TPVOpenPicturePreview::Detach()
 
 void TPVOpenPicturePreview::ClearViews()
 {
+    mview_->SetPlaying(false);
+    mview_->Clear();
+    mview_->SetBackground(GetGlobalSettings().DefaultBackground);
     view_->SetBackground(GetGlobalSettings().DefaultBackground);
     view_->LayersClear();
     view_->ClearImage();
@@ -354,7 +382,7 @@ bool TPVOpenPicturePreview::PreviewFile(bool zoomed)
     const auto hourglass = ShowHourglass();
     ClearViews();
     playButton_->setChecked(false);
-    const bool shown = ShowSinglePicture(name, zoomed);
+    const bool shown = HasFrames(name, DetectFileFormat(name)) ? ShowFrames(name) : ShowSinglePicture(name, zoomed);
     HideProgress();
     if (!shown)
         return false;
@@ -408,6 +436,76 @@ bool TPVOpenPicturePreview::ShowSinglePicture(const QString& name, bool zoomed)
     UpdateInfo(&params);
     previewButton_->setEnabled(true);
     zoomCombo_->setEnabled(true);
+    return true;
+}
+
+bool TPVOpenPicturePreview::HasFrames(const QString& name, int fileType) const
+{
+    if (!dialog_.ShowAllFrames)
+        return false;
+    const QString extension = QFileInfo(name).suffix().toLower();
+    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    if (fileType == kFileTypeAVI || fileType == kFileTypeMultiPagePCX)
+        return true;
+    if (settings.VideoExtensions.split(u',', Qt::SkipEmptyParts).contains(extension))
+        return true;
+    switch (fileType) {
+    case kFileTypeGIF: return settings.EnableGIFRead && GetFrameCount(name) > 1;
+    case kFileTypeTIFF:
+    case kFileTypeDICOM: return GetFrameCount(name) > 1;
+    case kFileTypeHDPhoto: return IsWICAvailable() && GetFrameCount(name) >= 2;
+    default: return false;
+    }
+}
+
+void TPVOpenPicturePreview::SetFrameThumbnails(bool wholeView)
+{
+    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    mview_->LockPaint();
+    if (wholeView) {
+        mview_->SetThumbWidth(std::max(1, mview_->viewport()->width() - 2 * settings.EdgeWidth));
+        mview_->SetThumbHeight(std::max(1, mview_->viewport()->height() - 2 * settings.EdgeHeight));
+        mview_->SetHorizBorder(0);
+        mview_->SetVertBorder(0);
+    } else {
+        mview_->SetThumbWidth(175);
+        mview_->SetThumbHeight(189);
+        mview_->SetHorizBorder(4);
+        mview_->SetVertBorder(4);
+    }
+    mview_->UnlockPaint();
+}
+
+bool TPVOpenPicturePreview::ShowFrames(const QString& name)
+{
+    SetFrameThumbnails(false);
+    playButton_->setEnabled(true);
+    zoomCombo_->setEnabled(false);
+    views_->setCurrentWidget(mview_);
+    ShowProgress(*mview_);
+    TPictavoMIO& io = mview_->GetMIO();
+    io.AutoAdjustDPI = dialog_.AutoAdjustDPI;
+    io.FilteredAdjustDPI = dialog_.FilteredAdjustDPI;
+    if (dialog_.OnPreviewFile)
+        dialog_.OnPreviewFile(dialog_, mview_, name, false);
+    else
+        mview_->LoadFramePlaceholders(name, false);
+    previewFrameCount_ = io.GetParamsCount();
+    if (mview_->GetImageCount() == 0)
+        return false;
+    // The first frame now, so that the lines tell of it at once.
+    mview_->LoadImageNow(0);
+    mview_->MoveSelected(4);
+    currentFrame_ = 0;
+    previewButton_->setEnabled(true);
+    if (previewFrameCount_ > 0)
+        UpdateInfo(io.GetParams(0));
+    const QString extension = QFileInfo(name).suffix().toLower();
+    if (dialog_.AlwaysAnimate() &&
+        (extension == u"avi" || (extension == u"gif" && GetGlobalSettings().EnableGIFRead))) {
+        playButton_->setChecked(true);
+        PlayClick();
+    }
     return true;
 }
 
@@ -478,20 +576,45 @@ void TPVOpenPicturePreview::PreviewCheckClick()
     view_->AutoFit = false;
     view_->SetZoom(100);
     view_->Update();
+    mview_->SetPlaying(false);
+    mview_->Clear();
+    mview_->SetBackground(GetGlobalSettings().DefaultBackground);
+    views_->setCurrentWidget(view_);
     previewButton_->setEnabled(false);
     zoomCombo_->setEnabled(false);
 }
 
 void TPVOpenPicturePreview::PlayClick()
 {
-    previewButton_->setEnabled(!playButton_->isChecked());
+    const bool play = playButton_->isChecked();
+    if (play)
+        SetFrameThumbnails(true);
+    mview_->SetPlaying(play);
+    if (!play)
+        SetFrameThumbnails(false);
+    previewButton_->setEnabled(!play && mview_->GetImageCount() > 0);
+}
+
+void TPVOpenPicturePreview::FrameSelected(int index)
+{
+    currentFrame_ = std::max(index, 0);
+    if (index >= 0 && index < mview_->GetMIO().GetParamsCount())
+        UpdateInfo(mview_->GetMIO().GetParams(index));
+}
+
+void TPVOpenPicturePreview::AllDisplayed()
+{
+    const int selected = mview_->SelectedImage();
+    if (selected >= 0 && selected < mview_->GetMIO().GetParamsCount())
+        UpdateInfo(mview_->GetMIO().GetParams(selected));
 }
 
 void TPVOpenPicturePreview::ShowPreviewWindow()
 {
     if (currentFile_.isEmpty() || !previewButton_->isEnabled())
         return;
-    if (views_->currentWidget() == view_ && !fullSize_ && !PreviewFile(true))
+    const bool frames = views_->currentWidget() == mview_;
+    if (!frames && !fullSize_ && !PreviewFile(true))
         return;
 
     QDialog form(picturePanel_->window());
@@ -507,8 +630,16 @@ void TPVOpenPicturePreview::ShowPreviewWindow()
     big->SetScrollBars(TPictavoView::ssBoth);
     SetUpPictureView(*big);
     layout->addWidget(big);
-    big->Assign(view_);
+    if (frames) {
+        if (TPVBitmap* frame = mview_->GetBitmap(currentFrame_)) {
+            big->GetPVBitmap()->Assign(*frame);
+            mview_->ReleaseBitmap(currentFrame_, false);
+        }
+    } else {
+        big->Assign(view_);
+    }
     big->SetZoom(100);
+    big->Update();
 
     const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableSize() : QSize(1024, 768);
@@ -519,7 +650,7 @@ void TPVOpenPicturePreview::ShowPreviewWindow()
             return picture;
         return static_cast<int>(Round(screenSide * 0.8));
     };
-    TPVBitmap* bitmap = view_->GetPVBitmap();
+    TPVBitmap* bitmap = big->GetPVBitmap();
     const int width = bitmap ? bitmap->GetWidth() : 100;
     const int height = bitmap ? bitmap->GetHeight() : 100;
     const QMargins frame = big->contentsMargins();

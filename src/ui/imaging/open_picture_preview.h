@@ -15,13 +15,15 @@ class QLabel;
 class QProgressBar;
 class QStackedWidget;
 class QToolButton;
+class TPictavoMView;
 class TPictavoVect;
 class TPVIOParams;
 
 // The preview pane of the open-picture dialog: a picture panel beside the list of files, with a zoom box, a button
 // that opens the preview in a window of its own and a play button, the picture (a vector view used as a plain picture
-// view) and three lines about the file (its format; size, frames and colours; bytes in the file and in memory), and
-// below the list an information panel with the "Preview" check box.
+// view; the frames of a file of several pictures in a multi-image view, which plays them) and three lines about the
+// file (its format; size, frames and colours; bytes in the file and in memory), and below the list an information panel
+// with the "Preview" check box.
 //
 // A selection change previews the file: at "Fit" the picture is read reduced to the view (JPEG files scaled by the
 // decoder), and a zoom reloads it at full size first. A file that cannot be read, whether its reader fails or stops,
@@ -59,7 +61,12 @@ public:
     void PreviewCheckClick();
     /// The preview in a window of its own, at full size.
     void ShowPreviewWindow();
+    /// The frames view plays while the play button is down, its thumbnails taking the whole view.
     void PlayClick();
+    /// The frames view selected a frame (-1 for none): the lines follow it.
+    void FrameSelected(int index);
+    /// The frames view drew every visible cell: the lines follow its selected frame.
+    void AllDisplayed();
     /// The selected zoom in per cent; -1 for "Fit" or no selection.
     int GetZoomValue() const;
     bool IsZoomed() const { return GetZoomValue() > 9; }
@@ -82,6 +89,7 @@ public:
     const QString& CurrentFile() const { return currentFile_; }
 
     TPictavoVect& PictureView() { return *view_; }
+    TPictavoMView& FramesView() { return *mview_; }
     QFrame& PicturePanel() { return *picturePanel_; }
     QFrame& InfoPanel() { return *infoPanel_; }
 
@@ -91,6 +99,10 @@ private:
     void ClearViews();
     void DisableControls();
     bool ShowSinglePicture(const QString& name, bool zoomed);
+    bool ShowFrames(const QString& name);
+    /// Whether the file is shown frame by frame: several pictures of a kind that has frames, or a video.
+    bool HasFrames(const QString& name, int fileType) const;
+    void SetFrameThumbnails(bool wholeView);
     void ShowProgress(QWidget& inView);
     void HideProgress();
 
@@ -102,6 +114,7 @@ private:
     QToolButton* playButton_ = nullptr;
     QStackedWidget* views_ = nullptr;
     TPictavoVect* view_ = nullptr;
+    TPictavoMView* mview_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     std::array<QLabel*, 3> lines_{};
     std::array<QLabel*, 2> infoLabels_{};
