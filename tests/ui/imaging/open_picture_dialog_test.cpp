@@ -13,6 +13,7 @@
 #include "tests/ui/support/window_driver.h"
 #include "ui/imaging/open_picture_dialog.h"
 #include "ui/imaging/open_picture_preview.h"
+#include "ui/imaging/pictavo_mview.h"
 #include "ui/imaging/pictavo_vect.h"
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -40,7 +43,7 @@ QString ScreenshotPath(const QString& home, const QString& name)
 }
 
 /// A landscape drawn as a camera might see it: sky, sun, hills and a lake, with fine detail everywhere.
-QImage Photograph(int width, int height)
+QImage Photograph(int width, int height, double sun = 0.7)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -51,7 +54,7 @@ QImage Photograph(int width, int height)
     painter.fillRect(image.rect(), sky);
     painter.setBrush(QColor(255, 230, 150));
     painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(width * 0.7, height * 0.35), width * 0.06, width * 0.06);
+    painter.drawEllipse(QPointF(width * sun, height * (0.55 - sun * 0.3)), width * 0.06, width * 0.06);
     const auto hill = [&](double base, double amplitude, double phase, const QColor& colour) {
         QPainterPath path(QPointF(0, height));
         for (int x = 0; x <= width; x += 4)
@@ -103,6 +106,24 @@ protected:
     {
         const QString path = Picture(name);
         EXPECT_TRUE(Photograph(width, height).save(path, format, 90)) << name.toStdString();
+        return path;
+    }
+    /// An animated GIF written by another program, a frame of the landscape for each delay (in hundredths).
+    QString WriteAnimation(const QString& name, const std::vector<int>& delays)
+    {
+        QStringList arguments;
+        for (std::size_t i = 0; i < delays.size(); ++i) {
+            const QString frame = Path(QString("frame%1.png").arg(i));
+            Photograph(160, 120, 0.2 + 0.25 * static_cast<double>(i)).save(frame, "PNG");
+            arguments << "-delay" << QString::number(delays[i]) << frame;
+        }
+        const QString path = Picture(name);
+        arguments << path;
+        const QString convert = QStandardPaths::findExecutable("convert");
+        EXPECT_FALSE(convert.isEmpty()) << "ImageMagick is needed";
+        QProcess process;
+        process.start(convert, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000) && process.exitCode() == 0) << process.readAllStandardError().data();
         return path;
     }
     QString WriteTiffPages(const QString& name, int pages)
@@ -563,4 +584,74 @@ TEST_F(OpenPictureDialogTest, TheWindowTakesItsSettingsAndTellsItsEvents)
     EXPECT_LT(events.indexOf("show"), events.indexOf("close"));
     // Between showings the pane belongs to no window.
     EXPECT_EQ(dialog.Preview().PicturePanel().parentWidget(), nullptr);
+}
+
+TEST_F(OpenPictureDialogTest, AnAnimatedGifPlaysInThePaneWithEachFramesDelay)
+{
+    const QString gif = WriteAnimation("sunrise.gif", {20, 50, 80});
+    TOpenPictavoDialog dialog;
+    dialog.SetInitialDir(Folder());
+    const ExpectedDialog script([&](WindowDriver& box) {
+        ShowFolder(box, Folder());
+        ClickFile(box, gif);
+        TPictavoMView& frames = dialog.Preview().FramesView();
+        box.WaitFor([&] { return frames.isVisible() && frames.GetImageCount() == 3; }, "the frames shown");
+        EXPECT_FALSE(dialog.Preview().PictureView().isVisible());
+        EXPECT_EQ(Line(box, 2), "160 x 120 pixels, 3 frames, 256 Colors");
+        EXPECT_TRUE(Line(box, 1).startsWith("CompuServe Bitmap (GIF)"));
+        EXPECT_FALSE(box.Find<QComboBox>("ZoomCombo").isEnabled());
+        EXPECT_EQ(frames.SelectedImage(), 0);
+        EXPECT_TRUE(box.SaveScreenshot(
+            ScreenshotPath(Path(), QString("open-picture-dialog-gif@%1x.png").arg(box.Window().devicePixelRatio()))));
+
+        // Each frame stays for its own delay: the timer is armed with it after the frame is shown.
+        std::vector<int> shown;
+        frames.OnPlayFrame = [&](TPictavoMView&, int index) { shown.push_back(index); };
+        box.Click("PlayButton");
+        EXPECT_TRUE(frames.Playing());
+        EXPECT_FALSE(box.Find<QToolButton>("PreviewButton").isEnabled());
+        std::vector<int> intervals;
+        for (int frame = 0; frame < 3; ++frame) {
+            box.WaitFor([&] { return static_cast<int>(shown.size()) > frame; }, QString("frame %1 shown").arg(frame));
+            EXPECT_EQ(shown[frame], frame);
+            intervals.push_back(frames.PlayTimerInterval());
+        }
+        EXPECT_EQ(intervals, (std::vector<int>{200, 500, 800}));
+        EXPECT_TRUE(box.SaveScreenshot(ScreenshotPath(
+            Path(), QString("open-picture-dialog-gif-playing@%1x.png").arg(box.Window().devicePixelRatio()))));
+        frames.OnPlayFrame = nullptr;
+        box.Click("PlayButton");
+        EXPECT_FALSE(frames.Playing());
+        EXPECT_EQ(frames.PlayTimerInterval(), -1);
+        EXPECT_TRUE(box.Find<QToolButton>("PreviewButton").isEnabled());
+        box.Cancel();
+    });
+    dialog.Execute();
+}
+
+TEST_F(OpenPictureDialogTest, AMultiPageTiffWithAllFramesShowsItsPages)
+{
+    const QString tiff = WriteTiffPages("pages.tif", 3);
+    TOpenPictavoDialog dialog;
+    dialog.SetInitialDir(Folder());
+    const ExpectedDialog script([&](WindowDriver& box) {
+        ShowFolder(box, Folder());
+        ClickFile(box, tiff);
+        TPictavoMView& frames = dialog.Preview().FramesView();
+        box.WaitFor([&] { return frames.isVisible() && frames.GetImageCount() == 3; }, "the pages shown");
+        EXPECT_EQ(Line(box, 2), "60 x 40 pixels, 3 frames, 16M Colors");
+        EXPECT_EQ(dialog.Preview().PreviewFrameCount(), 3);
+        // Moving to the next page with the keys tells of it.
+        frames.setFocus();
+        QTest::keyClick(&frames, Qt::Key_Right);
+        box.WaitFor([&] { return dialog.Preview().CurrentFrame() == 1; }, "the second page selected");
+        EXPECT_EQ(Line(box, 2), "70 x 40 pixels, 3 frames, 16M Colors");
+        // A single picture afterwards goes back to the picture view.
+        const QString png = WritePhotograph("single.png", 30, 20, "PNG");
+        ClickFile(box, png);
+        box.WaitFor([&] { return dialog.Preview().PictureView().isVisible(); }, "the picture view shown");
+        EXPECT_EQ(frames.GetImageCount(), 0);
+        box.Cancel();
+    });
+    dialog.Execute();
 }
