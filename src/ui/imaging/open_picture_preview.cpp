@@ -356,6 +356,17 @@ void TPVOpenPicturePreview::DoSelectionChange(const QString& path)
 
 bool TPVOpenPicturePreview::PreviewFile(bool zoomed)
 {
+    // A handler of the caller's may throw where the library's readers answer false: either is a failed load.
+    try {
+        return TryPreviewFile(zoomed);
+    } catch (...) {
+        HideProgress();
+        return false;
+    }
+}
+
+bool TPVOpenPicturePreview::TryPreviewFile(bool zoomed)
+{
     const QString name = selected_;
     const QFileInfo file(name);
     if (name.isEmpty() || !file.isFile())

@@ -98,6 +98,7 @@ private:
     void ApplySizes();
     void ClearViews();
     void DisableControls();
+    bool TryPreviewFile(bool zoomed);
     bool ShowSinglePicture(const QString& name, bool zoomed);
     bool ShowFrames(const QString& name);
     /// Whether the file is shown frame by frame: several pictures of a kind that has frames, or a video.

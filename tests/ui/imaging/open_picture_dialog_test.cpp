@@ -423,6 +423,26 @@ TEST_F(OpenPictureDialogTest, PicturesWithColonsOrBarsInTheirNamesPreviewAndOpen
         EXPECT_EQ(dialog.GetFileName(), path);
         EXPECT_EQ(dialog.Files, QStringList{path});
     }
+    // The frames of an animation whose name holds "::" itself.
+    const QString gif = WriteAnimation("dawn::1|2.gif", {10, 10});
+    TOpenPictavoDialog dialog;
+    dialog.SetInitialDir(Folder());
+    const ExpectedDialog script([&](WindowDriver& box) {
+        ShowFolder(box, Folder());
+        ClickFile(box, gif);
+        TPictavoMView& frames = dialog.Preview().FramesView();
+        box.WaitFor([&] { return frames.isVisible() && frames.GetImageCount() == 2; }, "the frames shown");
+        EXPECT_EQ(Line(box, 2), "160 x 120 pixels, 2 frames, 256 Colors");
+        for (int frame = 0; frame < 2; ++frame) {
+            TPVBitmap* bitmap = frames.GetBitmap(frame);
+            ASSERT_NE(bitmap, nullptr);
+            EXPECT_EQ(bitmap->GetWidth(), 160) << frame;
+            frames.ReleaseBitmap(frame, false);
+        }
+        box.Accept();
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.GetFileName(), gif);
 }
 
 TEST_F(OpenPictureDialogTest, ScreenshotOfThePaneOnAPhotograph)
@@ -491,22 +511,26 @@ TEST_F(OpenPictureDialogTest, AFailedLoadEmptiesThePaneWhetherTheReaderFailsOrSt
     dialog.SetInitialDir(Folder());
     const ExpectedDialog script([&](WindowDriver& box) {
         ShowFolder(box, Folder());
-        for (const bool byHandler : {false, true}) {
+        for (const int way : {0, 1, 2}) {
+            const bool byHandler = way > 0;
             if (byHandler) {
-                // A handler of its own that stops the read counts as a failed one too.
-                dialog.OnPreviewFile = [](TOpenPictavoDialog& sender, QWidget*, const QString& name, bool) {
+                // A handler of its own that stops the read, or throws, counts as a failed one too.
+                dialog.OnPreviewFile = [way](TOpenPictavoDialog& sender, QWidget*, const QString& name, bool) {
                     TPictavoIO& io = sender.Preview().PictureView().GetIO();
                     io.LoadFromFileAuto(name);
-                    if (name.endsWith("broken.png") || name.endsWith("good.png"))
-                        io.SetAborting(name.endsWith("good.png"));
+                    if (!name.endsWith("good.png"))
+                        return;
+                    if (way == 2)
+                        throw std::runtime_error("the handler cannot read it");
+                    io.SetAborting(true);
                 };
             }
             ClickFile(box, byHandler ? broken : good);
             box.WaitFor([&] { return byHandler || !Line(box, 1).isEmpty(); }, "the good picture previewed");
             ClickFile(box, byHandler ? good : broken);
             box.WaitFor([&] { return Line(box, 1).isEmpty(); }, "the pane emptied");
-            EXPECT_FALSE(box.Find<QToolButton>("PreviewButton").isEnabled()) << byHandler;
-            EXPECT_EQ(dialog.Preview().PictureView().GetPVBitmap()->GetWidth(), 1) << byHandler;
+            EXPECT_FALSE(box.Find<QToolButton>("PreviewButton").isEnabled()) << way;
+            EXPECT_EQ(dialog.Preview().PictureView().GetPVBitmap()->GetWidth(), 1) << way;
         }
         box.Cancel();
     });
@@ -624,6 +648,16 @@ TEST_F(OpenPictureDialogTest, AnAnimatedGifPlaysInThePaneWithEachFramesDelay)
         EXPECT_FALSE(frames.Playing());
         EXPECT_EQ(frames.PlayTimerInterval(), -1);
         EXPECT_TRUE(box.Find<QToolButton>("PreviewButton").isEnabled());
+        {
+            // The preview window shows the current frame.
+            const ExpectedDialog window([&](WindowDriver& form) {
+                auto& big = dynamic_cast<TPictavoVect&>(form.Find<QWidget>("PictavoView"));
+                EXPECT_EQ(big.GetPVBitmap()->GetWidth(), 160);
+                EXPECT_EQ(big.GetPVBitmap()->GetHeight(), 120);
+                form.Cancel();
+            });
+            box.Click("PreviewButton");
+        }
         box.Cancel();
     });
     dialog.Execute();
@@ -654,4 +688,23 @@ TEST_F(OpenPictureDialogTest, AMultiPageTiffWithAllFramesShowsItsPages)
         box.Cancel();
     });
     dialog.Execute();
+}
+
+TEST_F(OpenPictureDialogTest, ANameTypedWithoutExtensionTakesTheTypesDefaultOne)
+{
+    const QString png = WritePhotograph("garden.png", 20, 20, "PNG");
+    WritePhotograph("garden.jpg", 20, 20, "JPEG");
+    TOpenPictavoDialog dialog;
+    dialog.SetInitialDir(Folder());
+    const ExpectedDialog script([&](WindowDriver& box) {
+        ShowFolder(box, Folder());
+        box.Pick("fileTypeCombo", "Portable Network Graphics (*.png)");
+        box.WaitFor([&] { return dialog.CurrentDefaultExt() == ".png"; }, "the type's extension taken");
+        box.Type("fileNameEdit", "garden");
+        box.Accept();
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.GetFileName(), png);
+    EXPECT_FALSE(dialog.Options & ofExtensionDifferent);
+    EXPECT_EQ(dialog.FilterIndex, FilterIndexOfFileType(dialog.Filter, kFileTypePNG));
 }
