@@ -230,6 +230,7 @@ TEST_F(OpenPictureDialogTest, TheTypeListKeepsTheFiltersOrderAndItsMasksMatchAny
     dialog.ShowFormats = pvsfImagesOnly;
     dialog.SetFileName("holiday.JPG");
     dialog.SetInitialDir(Folder() + "/");
+    EXPECT_EQ(dialog.InitialDir(), Folder());
     QStringList descriptions;
     for (const TPVFilterEntry& entry : SplitFilter(BuildFilter(-1, pvsfImagesOnly)))
         descriptions << entry.Description;
