@@ -322,7 +322,7 @@ TEST_F(OpenPictureDialogTest, ThePaneShowsTheThreeLinesAndEmptiesThemForAFolder)
 
 TEST_F(OpenPictureDialogTest, AJpegAtFitIsReadReducedAndAZoomReloadsItWhole)
 {
-    const QString jpeg = WritePhotograph("lake.jpg", 1600, 1200, "JPEG");
+    const QString jpeg = WritePhotograph("lake.jpg", 2400, 1800, "JPEG");
     TOpenPictavoDialog dialog;
     dialog.SetInitialDir(Folder());
     int zoomItems = 0;
@@ -331,16 +331,18 @@ TEST_F(OpenPictureDialogTest, AJpegAtFitIsReadReducedAndAZoomReloadsItWhole)
         zoomItems = zoom.count();
         EXPECT_EQ(zoom.itemText(0), "Fit");
         EXPECT_EQ(zoom.itemText(10), "400%");
+        // A view that half the picture covers at any scale.
+        box.Window().resize(1000, 520);
         ShowFolder(box, Folder());
         ClickFile(box, jpeg);
         auto& view = dialog.Preview().PictureView();
         box.WaitFor([&] { return view.GetPVBitmap()->GetWidth() > 1; }, "the picture shown");
-        EXPECT_LT(view.GetPVBitmap()->GetWidth(), 1600);
+        EXPECT_LT(view.GetPVBitmap()->GetWidth(), 2400);
         EXPECT_GT(view.GetIO().Params.JpegScaleUsed, 1);
         EXPECT_FALSE(dialog.Preview().FullSize());
-        EXPECT_EQ(Line(box, 2), "1600 x 1200 pixels, 16M Colors");
+        EXPECT_EQ(Line(box, 2), "2400 x 1800 pixels, 16M Colors");
         box.Pick("ZoomCombo", "200%");
-        EXPECT_EQ(view.GetPVBitmap()->GetWidth(), 1600);
+        EXPECT_EQ(view.GetPVBitmap()->GetWidth(), 2400);
         EXPECT_TRUE(dialog.Preview().FullSize());
         EXPECT_DOUBLE_EQ(view.Zoom(), 200);
         box.Pick("ZoomCombo", "Fit");
@@ -540,7 +542,7 @@ TEST_F(OpenPictureDialogTest, AFailedLoadEmptiesThePaneWhetherTheReaderFailsOrSt
 
 TEST_F(OpenPictureDialogTest, ThePreviewWindowShowsThePictureWholeAtItsOwnSize)
 {
-    const QString jpeg = WritePhotograph("harbour.jpg", 500, 350, "JPEG");
+    const QString jpeg = WritePhotograph("harbour.jpg", 300, 200, "JPEG");
     TOpenPictavoDialog dialog;
     dialog.SetInitialDir(Folder());
     const ExpectedDialog script([&](WindowDriver& box) {
@@ -554,11 +556,11 @@ TEST_F(OpenPictureDialogTest, ThePreviewWindowShowsThePictureWholeAtItsOwnSize)
                 EXPECT_EQ(form.Window().objectName(), "PreviewForm");
                 EXPECT_EQ(form.Window().windowTitle(), jpeg);
                 auto& big = dynamic_cast<TPictavoVect&>(form.Find<QWidget>("PictavoView"));
-                EXPECT_EQ(big.GetPVBitmap()->GetWidth(), 500);
-                EXPECT_EQ(big.GetPVBitmap()->GetHeight(), 350);
+                EXPECT_EQ(big.GetPVBitmap()->GetWidth(), 300);
+                EXPECT_EQ(big.GetPVBitmap()->GetHeight(), 200);
                 // A picture smaller than the screen gets a window of its own size.
-                EXPECT_EQ(big.width() - big.frameWidth() * 2, 500);
-                EXPECT_EQ(big.height() - big.frameWidth() * 2, 350);
+                EXPECT_EQ(big.width() - big.frameWidth() * 2, 300);
+                EXPECT_EQ(big.height() - big.frameWidth() * 2, 200);
                 EXPECT_TRUE(dialog.Preview().FullSize());
                 form.Cancel();
             });
