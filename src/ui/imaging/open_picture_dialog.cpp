@@ -259,53 +259,9 @@ bool TOpenPictavoDialog::Execute()
     preview_->Prepare();
     Files.clear();
 
-    auto window = std::make_unique<TPVOpenFileWindow>(owner_, Title, *this);
+    auto window = MakeWindow();
     TPVOpenFileWindow& shown = *window;
-    if (Options & ofAllowMultiSelect)
-        shown.setFileMode(QFileDialog::ExistingFiles);
-    else if (Options & (ofFileMustExist | ofPathMustExist))
-        shown.setFileMode(QFileDialog::ExistingFile);
-    else
-        shown.setFileMode(QFileDialog::AnyFile);
-    if (Options & ofNoDereferenceLinks)
-        shown.setOption(QFileDialog::DontResolveSymlinks);
-    if (Options & ofForceShowHidden)
-        shown.setFilter(shown.filter() | QDir::Hidden);
-
-    // The type list shows the entries' descriptions; the list of files is filtered by the entries' masks in any
-    // letter case, set on the model after the dialog has set its own.
-    const std::vector<TPVFilterEntry> entries = SplitFilter(Filter);
-    QStringList descriptions;
-    for (const TPVFilterEntry& entry : entries)
-        descriptions << entry.Description;
-    shown.setNameFilters(descriptions);
-    auto* types = shown.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    auto* model = shown.findChild<QFileSystemModel*>();
-    const auto applyMasks = [entries, model](int index) {
-        if (model && index >= 1 && index <= static_cast<int>(entries.size()))
-            model->setNameFilters(CaseBlindNamePatterns(entries[index - 1].Masks));
-    };
-    const int start =
-        std::min(StartingFilterIndex(Filter, fileName_, FilterDefault), std::max(1, static_cast<int>(entries.size())));
-    typeIndex_ = start;
-    currentDefaultExt_ = DefaultExt;
-    if (currentDefaultExt_.isEmpty() && (Options & ofOldStyleDialog))
-        currentDefaultExt_ = fileName_.isEmpty() || QFileInfo(fileName_).suffix().isEmpty()
-                                 ? QString()
-                                 : u'.' + QFileInfo(fileName_).suffix();
-    if (currentDefaultExt_.isEmpty())
-        currentDefaultExt_ = FilterDefaultExtension(Filter, start);
-    if (types) {
-        types->setCurrentIndex(start - 1);
-        QObject::connect(types, &QComboBox::currentIndexChanged, &shown, [this, applyMasks, window = &shown](int row) {
-            // After the dialog's own handling of the change, which sets its patterns from the description.
-            QTimer::singleShot(0, window, [this, applyMasks, row] {
-                applyMasks(row + 1);
-                TypeChanged(row + 1);
-            });
-        });
-    }
-    applyMasks(start);
+    SetUpTypeList(shown);
     QObject::connect(&shown, &QFileDialog::currentChanged, &shown,
                      [this](const QString& path) { preview_->DoSelectionChange(path); });
     QObject::connect(&shown, &QFileDialog::directoryEntered, &shown, [this] {
@@ -313,8 +269,7 @@ bool TOpenPictavoDialog::Execute()
         if (OnFolderChange)
             OnFolderChange(*this);
     });
-    const QString folder = StartFolder();
-    FileChooser chooser(std::move(window), folder);
+    FileChooser chooser(std::move(window), StartFolder());
     // The panels leave the window before it goes, also when the showing ends by an exception.
     struct Detached {
         TPVOpenPicturePreview& Preview;
@@ -323,17 +278,72 @@ bool TOpenPictavoDialog::Execute()
     if (!fileName_.isEmpty())
         shown.selectFile(QFileInfo(fileName_).isAbsolute() ? fileName_ : QFileInfo(fileName_).fileName());
     const bool accepted = TaskModalDialog(chooser);
-    if (accepted) {
-        Files = JoinChosenNames(shown.directory().absolutePath(), shown.selectedFiles());
-        fileName_ = Files.value(0);
-        const QString extension = QFileInfo(fileName_).suffix();
-        const QString wanted = currentDefaultExt_.startsWith(u'.') ? currentDefaultExt_.mid(1) : currentDefaultExt_;
-        const bool different =
-            !wanted.isEmpty() && !wanted.contains(u'*') && extension.compare(wanted, Qt::CaseInsensitive) != 0;
-        Options = different ? Options | ofExtensionDifferent : Options & ~TOpenOptions{ofExtensionDifferent};
-        FilterIndex = typeIndex_;
-    }
+    if (accepted)
+        TakeAnswer(shown);
     return accepted;
+}
+
+std::unique_ptr<TPVOpenFileWindow> TOpenPictavoDialog::MakeWindow()
+{
+    auto window = std::make_unique<TPVOpenFileWindow>(owner_, Title, *this);
+    if (Options & ofAllowMultiSelect)
+        window->setFileMode(QFileDialog::ExistingFiles);
+    else if (Options & (ofFileMustExist | ofPathMustExist))
+        window->setFileMode(QFileDialog::ExistingFile);
+    else
+        window->setFileMode(QFileDialog::AnyFile);
+    if (Options & ofNoDereferenceLinks)
+        window->setOption(QFileDialog::DontResolveSymlinks);
+    if (Options & ofForceShowHidden)
+        window->setFilter(window->filter() | QDir::Hidden);
+    return window;
+}
+
+void TOpenPictavoDialog::SetUpTypeList(TPVOpenFileWindow& window)
+{
+    // The type list shows the entries' descriptions; the list of files is filtered by the entries' masks in any
+    // letter case, set on the model after the dialog has set its own.
+    const std::vector<TPVFilterEntry> entries = SplitFilter(Filter);
+    QStringList descriptions;
+    for (const TPVFilterEntry& entry : entries)
+        descriptions << entry.Description;
+    window.setNameFilters(descriptions);
+    auto* model = window.findChild<QFileSystemModel*>();
+    const auto applyMasks = [entries, model](int index) {
+        if (model && index >= 1 && index <= static_cast<int>(entries.size()))
+            model->setNameFilters(CaseBlindNamePatterns(entries[index - 1].Masks));
+    };
+    const int start =
+        std::min(StartingFilterIndex(Filter, fileName_, FilterDefault), std::max(1, static_cast<int>(entries.size())));
+    typeIndex_ = start;
+    currentDefaultExt_ = DefaultExt;
+    if (currentDefaultExt_.isEmpty() && (Options & ofOldStyleDialog) && !QFileInfo(fileName_).suffix().isEmpty())
+        currentDefaultExt_ = u'.' + QFileInfo(fileName_).suffix();
+    if (currentDefaultExt_.isEmpty())
+        currentDefaultExt_ = FilterDefaultExtension(Filter, start);
+    if (auto* types = window.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        types->setCurrentIndex(start - 1);
+        QObject::connect(types, &QComboBox::currentIndexChanged, &window, [this, applyMasks, shown = &window](int row) {
+            // After the dialog's own handling of the change, which sets its patterns from the description.
+            QTimer::singleShot(0, shown, [this, applyMasks, row] {
+                applyMasks(row + 1);
+                TypeChanged(row + 1);
+            });
+        });
+    }
+    applyMasks(start);
+}
+
+void TOpenPictavoDialog::TakeAnswer(QFileDialog& window)
+{
+    Files = JoinChosenNames(window.directory().absolutePath(), window.selectedFiles());
+    fileName_ = Files.value(0);
+    const QString extension = QFileInfo(fileName_).suffix();
+    const QString wanted = currentDefaultExt_.startsWith(u'.') ? currentDefaultExt_.mid(1) : currentDefaultExt_;
+    const bool different =
+        !wanted.isEmpty() && !wanted.contains(u'*') && extension.compare(wanted, Qt::CaseInsensitive) != 0;
+    Options = different ? Options | ofExtensionDifferent : Options & ~TOpenOptions{ofExtensionDifferent};
+    FilterIndex = typeIndex_;
 }
 
 bool TOpenPictavoDialog::CanClose(const QStringList& chosen)

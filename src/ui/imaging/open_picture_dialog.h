@@ -13,6 +13,7 @@
 
 class FileChooser;
 class QFileDialog;
+class TPVOpenFileWindow;
 class QWidget;
 class TPVOpenPicturePreview;
 
@@ -212,6 +213,12 @@ private:
     bool CanClose(const QStringList& chosen);
     void TypeChanged(int index);
     QString StartFolder() const;
+    /// The window of one showing, with the options' file mode and filters.
+    std::unique_ptr<TPVOpenFileWindow> MakeWindow();
+    /// The entries of Filter in the window's type list, the starting one chosen, the masks applied to the list.
+    void SetUpTypeList(TPVOpenFileWindow& window);
+    /// Files, FileName, FilterIndex and the extension option from the accepted window.
+    void TakeAnswer(QFileDialog& window);
 
     QWidget* owner_;
     QString fileName_;
