@@ -226,8 +226,8 @@ int main(int argc, char* argv[])
 
     const double firstCell = BestSeconds(3, [&] { OpenToFirstCell(names, pvtThumb); });
     const double firstScreenDecode = BestSeconds(3, [&] { DecodeReduced(names, 0, firstScreen - 1, 1); });
-    Report({QStringLiteral("Opening until the first cell is painted (%1 cells a screen)").arg(firstScreen),
-            firstCell, firstScreenDecode, 3});
+    Report({QStringLiteral("Opening until the first cell is painted (%1 cells a screen)").arg(firstScreen), firstCell,
+            firstScreenDecode, 3});
 
     const double allCells = BestSeconds(3, [&] { OpenAndScrollToEnd(names, pvtThumb); });
     const double allDecode = BestSeconds(3, [&] { DecodeReduced(names, 0, count - 1, pool); });
@@ -271,8 +271,8 @@ int main(int argc, char* argv[])
         const double ratio = drawn.devicePixelRatio();
         std::vector<std::pair<QRect, QImage>> cells;
         for (int i : Visible(*view)) {
-            const QRect cell(view->GetImageX(i) - view->ViewX(), view->GetImageY(i) - view->ViewY(),
-                             view->ThumbWidth(), view->ThumbHeight());
+            const QRect cell(view->GetImageX(i) - view->ViewX(), view->GetImageY(i) - view->ViewY(), view->ThumbWidth(),
+                             view->ThumbHeight());
             const QRect pixels(QPoint(int(cell.x() * ratio), int(cell.y() * ratio)), cell.size() * ratio);
             cells.emplace_back(cell, drawn.copy(pixels));
         }

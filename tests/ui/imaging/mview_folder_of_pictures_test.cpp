@@ -151,8 +151,8 @@ protected:
             if (std::abs(mean.red() - want.red()) > 8 || std::abs(mean.green() - want.green()) > 8 ||
                 std::abs(mean.blue() - want.blue()) > 8)
                 return ::testing::AssertionFailure()
-                       << "image " << i << " (" << view.GetImageFileName(i).toStdString() << ") shows " << mean.name().toStdString()
-                       << " for " << want.name().toStdString();
+                       << "image " << i << " (" << view.GetImageFileName(i).toStdString() << ") shows "
+                       << mean.name().toStdString() << " for " << want.name().toStdString();
             ++compared;
         }
         return compared > 40 ? ::testing::AssertionSuccess()
@@ -181,6 +181,10 @@ TEST_F(MViewFolderOfPictures, TheFirstScreenComesWhileTheRestWaitsAndScrollingCa
     ASSERT_GE(top.size(), 60u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*view); }, 60'000));
     EXPECT_TRUE(ThumbnailsAreTheirFiles(*view));
+    if (const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS"); !folder.isEmpty()) {
+        view->viewport()->repaint();
+        EXPECT_TRUE(view->grab().save(folder + "/mview_folder_of_pictures.png"));
+    }
     // Nothing far from the first screen was read.
     for (int i = top.back() + 1; i < kPictures; i += 37)
         ASSERT_FALSE(view->HasStoredImage(i) || view->HasCachedThumb(i)) << i;
