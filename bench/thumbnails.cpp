@@ -20,10 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <turbojpeg.h>
@@ -148,12 +150,13 @@ bool Shown(TPictavoMView& view)
     return true;
 }
 
+/// Lets the events through, waiting for them without spinning, until done.
 void WaitUntil(const std::function<bool()>& done)
 {
     while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 }
 
@@ -162,10 +165,7 @@ std::unique_ptr<TPictavoMView> OpenToFirstCell(const std::vector<QString>& names
 {
     auto view = MakeView(names, storeType);
     view->show();
-    WaitUntil([&] {
-        view->viewport()->repaint();
-        return view->HasCachedThumb(0);
-    });
+    WaitUntil([&] { return view->HasCachedThumb(0); });
     return view;
 }
 
@@ -177,10 +177,7 @@ std::unique_ptr<TPictavoMView> OpenAndScrollToEnd(const std::vector<QString>& na
     const int page = view->ClientHeight();
     for (int y = 0;; y += page) {
         view->SetViewY(y);
-        WaitUntil([&] {
-            view->viewport()->repaint();
-            return Shown(*view);
-        });
+        WaitUntil([&] { return Shown(*view); });
         if (view->ViewY() >= view->GetMaxViewXY().y())
             break;
     }
@@ -245,8 +242,11 @@ int main(int argc, char* argv[])
     const double processorBefore = ProcessorSeconds();
     QElapsedTimer idle;
     idle.start();
-    while (idle.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2000 - int(idle.elapsed()));
+    {
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     const double idleSeconds = idle.nsecsElapsed() / 1e9;
     Report({QStringLiteral("Processor time over 2 idle seconds, view open"), ProcessorSeconds() - processorBefore,
             idleSeconds, 0.02});

@@ -180,11 +180,12 @@ TEST_F(PictavoMViewLoading, TheLookAheadIsLoadedThoughItIsNotVisible)
 
 TEST_F(PictavoMViewLoading, ResultsFindTheirOwnRecordsAfterInsertsDeletesAndSwaps)
 {
-    WriteFiles(41);
+    WriteFiles(42);
     auto view = View(40, 5);
     view->viewport()->repaint();
     WaitLoaderIdle(*view);
     // Every visible image's picture is read and waits in the event queue; now the list changes under it.
+    view->SetImageFileName(4, File(41));
     view->DeleteImage(2);
     view->InsertImageNoSelect(0);
     view->SetImageFileName(0, File(40));
