@@ -249,6 +249,31 @@ bool TPVMLoader::RequestLoad(const TPVMLoadJob& job, int position)
     return true;
 }
 
+bool TPVMLoader::Requeue(TPVMRecordId record, int position)
+{
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        const auto found = std::find_if(pending_.begin(), pending_.end(),
+                                        [&](const TPVMLoadJob& queued) { return queued.Record == record; });
+        const bool known = handedOver_.contains(record) || found != pending_.end() ||
+                           std::any_of(running_.begin(), running_.end(), [&](const std::unique_ptr<Running>& load) {
+                               return load->Job.Record == record && !load->Cancelled;
+                           });
+        if (!known)
+            return false;
+        wanted_.insert(record);
+        woken_ = true;
+        if (found != pending_.end() && position >= 0) {
+            TPVMLoadJob moved = std::move(*found);
+            pending_.erase(found);
+            const int to = std::min<int>(position, int(pending_.size()));
+            pending_.insert(pending_.begin() + to, std::move(moved));
+        }
+    }
+    wake_.notify_one();
+    return true;
+}
+
 void TPVMLoader::SetWanted(const std::vector<TPVMRecordId>& records)
 {
     {

@@ -157,6 +157,9 @@ public:
     /// when it is pending already. Answers true when it is queued, moved, running or its result is on its way. The
     /// record becomes wanted until the next SetWanted.
     bool RequestLoad(const TPVMLoadJob& job, int position);
+    /// RequestLoad for a record the loader knows already, without a job: answers true, moving a pending load to the
+    /// position, when the record is pending, running or has its result on the way; false when a job is needed.
+    bool Requeue(TPVMRecordId record, int position);
     /// The records whose loads may go on: the visible cells and the look-ahead list. Pending loads of other records
     /// are dropped and their running loads cancelled, by the starter.
     void SetWanted(const std::vector<TPVMRecordId>& records);

@@ -224,7 +224,8 @@ TEST_F(MViewLoaderTest, PositionsOrderThePendingListLikeTheCells)
     // A pending record asked for at a position moves there; one at -1 stays where it is.
     loader.RequestLoad(Job(4), 0);
     loader.RequestLoad(Job(2), -1);
-    loader.RequestLoad(Job(1), 9);
+    EXPECT_TRUE(loader.Requeue(1, 9));
+    EXPECT_FALSE(loader.Requeue(7, 0));
     EXPECT_THAT(loader.Pending(), ElementsAre(4, 2, 3, 1));
     // A later pass that no longer sees 2 and 3 drops them from the queue.
     loader.SetWanted({4, 1});

@@ -315,6 +315,9 @@ bool TPictavoMView::RequestLoad(int index, int position)
             return true;
         if ((record->ID >= 0 && (OnImageIDRequest || OnImageIDRequestEx)) || record->Source.isEmpty())
             return false;
+        // Every paint asks again for the cells still waiting: those the loader knows need no new job.
+        if (loader_ && loader_->Requeue(record->RecordId, position))
+            return true;
         job.Record = record->RecordId;
         job.Source = record->Source;
         job.Way = MViewLoadWay(record->Source);
