@@ -78,8 +78,12 @@ TPVMLoader& TPictavoMView::Loader()
 
 TPictavoIO& TPictavoMView::OwnIO()
 {
-    if (!io_)
+    if (!io_) {
         io_ = std::make_unique<TPictavoIO>();
+        // The acquisition handler given before the component existed reaches it now.
+        if (onAcquireBitmap_)
+            SetOnAcquireBitmap(onAcquireBitmap_);
+    }
     return *io_;
 }
 
