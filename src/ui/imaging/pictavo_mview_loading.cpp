@@ -78,8 +78,12 @@ TPVMLoader& TPictavoMView::Loader()
 
 TPictavoIO& TPictavoMView::OwnIO()
 {
-    if (!io_)
+    if (!io_) {
         io_ = std::make_unique<TPictavoIO>();
+        // The acquisition handler given before the component existed reaches it now.
+        if (onAcquireBitmap_)
+            SetOnAcquireBitmap(onAcquireBitmap_);
+    }
     return *io_;
 }
 
@@ -315,6 +319,9 @@ bool TPictavoMView::RequestLoad(int index, int position)
             return true;
         if ((record->ID >= 0 && (OnImageIDRequest || OnImageIDRequestEx)) || record->Source.isEmpty())
             return false;
+        // Every paint asks again for the cells still waiting: those the loader knows need no new job.
+        if (loader_ && loader_->Requeue(record->RecordId, position))
+            return true;
         job.Record = record->RecordId;
         job.Source = record->Source;
         job.Way = MViewLoadWay(record->Source);
@@ -335,9 +342,12 @@ void TPictavoMView::StoreLoadResult(TPVMLoadResult& result)
 {
     if (Destroying())
         return;
+    if (loader_)
+        loader_->ResultTaken(result.Record);
     std::lock_guard guard(ViewLock());
     const int index = IndexOfRecord(result.Record);
-    const bool dropped = result.Cancelled || index < 0;
+    // A record that went, or was given another source meanwhile, takes nothing of this load.
+    const bool dropped = result.Cancelled || index < 0 || Record(index)->Source != result.Source;
     std::unique_ptr<TPVBitmap> empty;
     TPVBitmap* bitmap = result.Bitmap.get();
     if (!bitmap) {

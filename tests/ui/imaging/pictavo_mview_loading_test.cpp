@@ -160,13 +160,32 @@ TEST_F(PictavoMViewLoading, TheSelectedImageIsReadAtOnceAndTheOthersInTheBackgro
     EXPECT_FALSE(view->RequestLoad(0, -1));
 }
 
+TEST_F(PictavoMViewLoading, TheLookAheadIsLoadedThoughItIsNotVisible)
+{
+    WriteFiles(60);
+    auto view = View(60, 2);
+    view->SetLookAheadCount(6);
+    view->viewport()->repaint();
+    const int last = VisibleIndexes(*view).back();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        view->viewport()->repaint();
+        for (int i = last + 1; i <= last + 6; ++i)
+            if (!view->HasStoredImage(i))
+                return false;
+        return AllVisibleLoaded(*view);
+    }));
+    EXPECT_FALSE(view->HasStoredImage(last + 7));
+    EXPECT_TRUE(HasOwnColour(*view, last + 6));
+}
+
 TEST_F(PictavoMViewLoading, ResultsFindTheirOwnRecordsAfterInsertsDeletesAndSwaps)
 {
-    WriteFiles(41);
+    WriteFiles(42);
     auto view = View(40, 5);
     view->viewport()->repaint();
     WaitLoaderIdle(*view);
     // Every visible image's picture is read and waits in the event queue; now the list changes under it.
+    view->SetImageFileName(4, File(41));
     view->DeleteImage(2);
     view->InsertImageNoSelect(0);
     view->SetImageFileName(0, File(40));
