@@ -20,6 +20,8 @@
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
 #include "imaging/targa_codec.h"
+#include "imaging/vector_files.h"
+#include "imaging/vector_stream.h"
 #include "imaging/video_playback.h"
 #include "imaging/view_layers.h"
 #include "imaging/wmf_codec.h"
@@ -55,7 +57,9 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
          nullptr, nullptr},
         {kFileTypeDICOM, "DICOM Bitmap", "DCM;DIC;DICOM", "dcm", ReadDicom, nullptr, CountDicomImages},
         {kFileTypePSD, "Photoshop Bitmap", "PSD;PSB", "psd", ReadPsd, nullptr, nullptr},
+        {kFileTypeVectorObjects, "Vector objects", "PVV", "pvv", ReadVectorObjectsFile, nullptr, nullptr},
         {kFileTypeLayers, "Layers", "LYR", "lyr", ReadLayersFile, nullptr, nullptr},
+        {kFileTypeLayersAndObjects, "Layers and objects", "ALL", "all", ReadLayersAndObjectsFile, nullptr, nullptr},
         {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
         {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, nullptr},
         {kFileTypeJPEG2000, "JPEG2000", "JP2;JPX", "jp2", ReadJpeg2000, WriteJpeg2000, nullptr},
@@ -210,8 +214,12 @@ int DetectStreamFormat(TPVStream& stream)
     if (got >= 4 && head[0] == 0x0A && (head[1] <= 5 && head[1] != 1) && head[2] <= 1 &&
         (head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8))
         return kFileTypePCX;
+    if (IsPVVStream(stream))
+        return kFileTypeVectorObjects;
     if (TPVLayerList::IsLayersStream(stream))
         return kFileTypeLayers;
+    if (IsAllStream(stream))
+        return kFileTypeLayersAndObjects;
     if (IsPsdStream(stream))
         return kFileTypePSD;
     if (IsDicomStream(stream))

@@ -370,16 +370,19 @@ void TPVVectorObjects::RemoveAllObjects()
 {
     if (host_)
         host_->BeforeRemoveObjects();
-    for (int hobj : order_)
-        FreeObjectData(store_[static_cast<std::size_t>(hobj)]);
+    Clear();
+    Changed();
+    Repaint();
+}
+
+void TPVVectorObjects::Clear()
+{
     order_.clear();
     selection_.clear();
     store_.clear();
     std::unique_ptr<TPVBitmap> kept = DetachDefaultBitmap();
     bitmaps_.clear();
     AttachDefaultBitmap(std::move(kept));
-    Changed();
-    Repaint();
 }
 
 std::unique_ptr<TPVBitmap> TPVVectorObjects::DetachDefaultBitmap()
@@ -725,6 +728,7 @@ void TPVVectorObjects::CopyObjectsTo(TPVVectorObjects& dest) const
 void TPVVectorObjects::TakeObjectsFrom(TPVVectorObjects& source)
 {
     std::unique_ptr<TPVBitmap> kept = DetachDefaultBitmap();
+    source.DetachDefaultBitmap();
     store_ = std::move(source.store_);
     order_ = std::move(source.order_);
     selection_ = std::move(source.selection_);
@@ -796,9 +800,9 @@ void TPVVectorObjects::SelectObjectsInRect(int hobj, int left, int top, int righ
     const auto consider = [&](int handle) {
         if (IsSelObject(handle))
             return;
-        TPVVObject object = store_[static_cast<std::size_t>(handle)];
-        SortCorners(object);
-        if (object.X1 >= left && object.X2 <= right && object.Y1 >= top && object.Y2 <= bottom)
+        const TPVVObject& object = store_[static_cast<std::size_t>(handle)];
+        if (std::min(object.X1, object.X2) >= left && std::max(object.X1, object.X2) <= right &&
+            std::min(object.Y1, object.Y2) >= top && std::max(object.Y1, object.Y2) <= bottom)
             AddSelObject(handle);
     };
     if (hobj == kAllObjects) {
