@@ -6,6 +6,7 @@
 #include "imaging/picture_codecs.h"
 
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -37,6 +38,12 @@ LogFontW ArialFont(int height)
     return font;
 }
 
+/// Icons need the application of a desktop program; a tool without one draws its own.
+bool HasIconTheme()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 /// The error icon at 64 x 64 on a 24-bit picture: the theme's, else a red disc with a white cross of our own.
 std::unique_ptr<TPVBitmap> ErrorIconBitmap()
 {
@@ -44,7 +51,7 @@ std::unique_ptr<TPVBitmap> ErrorIconBitmap()
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        const QIcon icon = QIcon::fromTheme(QStringLiteral("dialog-error"));
+        const QIcon icon = HasIconTheme() ? QIcon::fromTheme(QStringLiteral("dialog-error")) : QIcon();
         if (!icon.isNull()) {
             icon.paint(&painter, QRect(0, 0, 64, 64));
         } else {
@@ -80,8 +87,8 @@ void TPVExtendedObjectClasses::Register(const QString& name, Factory factory)
     if (!factory)
         return;
     const std::unique_ptr<TPVExtendedObject> sample = factory();
-    if (sample)
-        namesByType_[QString::fromLatin1(typeid(*sample).name())] = name;
+    if (const TPVExtendedObject* instance = sample.get())
+        namesByType_[QString::fromLatin1(typeid(*instance).name())] = name;
     classes_[name] = std::move(factory);
 }
 
@@ -644,7 +651,8 @@ void TPVVectorObjects::SetObjBitmapFromIcon(int hobj, const QString& iconName, i
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        QIcon::fromTheme(iconName).paint(&painter, QRect(0, 0, width, height));
+        if (HasIconTheme())
+            QIcon::fromTheme(iconName).paint(&painter, QRect(0, 0, width, height));
     }
     TPVBitmap bitmap;
     if (!ColourImageToBitmap(image, bitmap))

@@ -17,8 +17,6 @@ namespace {
 /// The most plain bytes the objects part of a block may inflate to.
 constexpr qint64 kObjectsDataLimit = qint64{256} << 20;
 constexpr int kFormatRecordSize = kCharFormatRecordSize;
-constexpr int kLogFontWSize = 92;
-constexpr int kLogFontASize = 60;
 
 // ---- Writing ----
 
