@@ -60,6 +60,7 @@ public:
     void CopyObjectsTo(TPictavoVect& dest);
     /// The view's own assignment, then the objects and ScaleFactor of source (null: no objects).
     void Assign(TPictavoVect* source);
+    using TPictavoView::Assign;
 
     // The selection
     void AddSelObject(int hobj) { objects_.AddSelObject(hobj); }
