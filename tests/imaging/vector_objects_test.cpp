@@ -228,6 +228,33 @@ TEST_F(VectorObjectsTest, RemovedLayersTakeTheirObjectsAndThoseAboveMoveDown)
     EXPECT_EQ(objects.GetObj(handles[4])->Tag, 4);
 }
 
+TEST_F(VectorObjectsTest, FontRecordsMapToFontsOfTheirPixelHeight)
+{
+    LogFontW record;
+    record.Height = -20;
+    record.Weight = 700;
+    record.Italic = 1;
+    record.Underline = 1;
+    const std::u16string face = u"Liberation Serif";
+    std::copy(face.begin(), face.end(), record.FaceName);
+    const QFont font = LogFontToQFont(record, 2.0);
+    EXPECT_EQ(font.pixelSize(), 40);
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.italic());
+    EXPECT_TRUE(font.underline());
+    EXPECT_EQ(font.family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(font.hintingPreference(), QFont::PreferNoHinting);
+    // A positive height is the cell: the character height is smaller.
+    record.Height = 20;
+    EXPECT_LT(LogFontToQFont(record).pixelSize(), 20);
+
+    const LogFontW back = LogFontFromQFont(font);
+    EXPECT_EQ(back.Height, -40);
+    EXPECT_EQ(back.Weight, 700);
+    EXPECT_EQ(LogFontToFontStyle(&back), FontStyleBold | FontStyleItalic | FontStyleUnderline);
+    EXPECT_EQ(QString::fromUtf16(back.FaceName), QStringLiteral("Liberation Serif"));
+}
+
 class SampleExtended : public TPVExtendedObject {
 public:
     void Init() override {}

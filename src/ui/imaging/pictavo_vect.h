@@ -110,6 +110,9 @@ public:
     bool SaveToFileAll(const QString& fileName, int compression);
     bool SaveToFilePVV(const QString& fileName);
 
+    /// The image view's recalculation and repaint, then the in-place editor follows its object.
+    void Update() override;
+
     // Layers: the objects of removed layers go, those above move down with their layers.
     TPVLayersRemoved LayersRemove(int index) override;
 

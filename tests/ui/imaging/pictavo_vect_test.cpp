@@ -198,6 +198,13 @@ TEST(PictavoVectTest, TheInputOutputComponentOpensAndSavesVectorFilesThroughTheV
     EXPECT_EQ(other->GetObj(1)->Layer, 1u);
     EXPECT_EQ(other->GetPVBitmap()->GetWidth() > 0, true);
 
+    // An image view without objects gets the picture of the layers with their objects drawn in.
+    TPictavoView plain;
+    ASSERT_TRUE(plain.GetIO().LoadFromFileAuto(all));
+    EXPECT_EQ(plain.GetIO().Params.FileType, kFileTypeLayersAndObjects);
+    EXPECT_EQ(plain.GetPVBitmap()->GetWidth(), 90);
+    EXPECT_EQ(plain.GetLayersCount(), 1);
+
     // A damaged file is refused with the view's objects as they were.
     QFile file(all);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
