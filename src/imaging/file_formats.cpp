@@ -177,6 +177,11 @@ int DetectStreamFormat(TPVStream& stream)
     const qint64 got = stream.Read(head, sizeof head);
     stream.Seek(start, SeekOrigin::Beginning);
     auto starts = [&](const char* mark, int length) { return got >= length && std::memcmp(head, mark, length) == 0; };
+    // The vector files first: an offset at the start of a layers-and-objects file may look like another format's mark.
+    if (IsPVVStream(stream))
+        return kFileTypeVectorObjects;
+    if (IsAllStream(stream))
+        return kFileTypeLayersAndObjects;
     // The HD Photo container is TIFF-structured, with a version of its own.
     if (starts("II\xBC\x01", 4))
         return kFileTypeHDPhoto;
@@ -214,12 +219,8 @@ int DetectStreamFormat(TPVStream& stream)
     if (got >= 4 && head[0] == 0x0A && (head[1] <= 5 && head[1] != 1) && head[2] <= 1 &&
         (head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8))
         return kFileTypePCX;
-    if (IsPVVStream(stream))
-        return kFileTypeVectorObjects;
     if (TPVLayerList::IsLayersStream(stream))
         return kFileTypeLayers;
-    if (IsAllStream(stream))
-        return kFileTypeLayersAndObjects;
     if (IsPsdStream(stream))
         return kFileTypePSD;
     if (IsDicomStream(stream))
