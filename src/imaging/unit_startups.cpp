@@ -3,6 +3,7 @@
 #include "imaging/clipboard_formats.h"
 #include "imaging/filter_registry.h"
 #include "imaging/global_settings.h"
+#include "imaging/vector_objects.h"
 
 void CanvasStaticInit()
 {
@@ -25,10 +26,15 @@ void FreeXorPen()
 
 void PictavoVectInit()
 {
-    GetGlobalSettings().VectorClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO VECT"));
+    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    settings.VectorClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO VECT"));
+    settings.ExtendedObjectClasses = std::make_unique<TPVExtendedObjectClasses>();
 }
 
-void PictavoVectDone() {}
+void PictavoVectDone()
+{
+    GetGlobalSettings().ExtendedObjectClasses.reset();
+}
 
 void RegisterTextMemoFormat()
 {
