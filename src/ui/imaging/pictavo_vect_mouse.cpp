@@ -35,6 +35,11 @@ int RoundInt(double value)
 
 constexpr TPVVRect kEmptyBox{1000000, 1000000, -1000000, -1000000};
 
+TPVVObject* FirstSelected(TPVVectorObjects& objects)
+{
+    return objects.SelObjectCount() > 0 ? objects.GetObj(objects.GetSelObject(0)) : nullptr;
+}
+
 void OrderCorners(TPVVObject& o)
 {
     if (o.X1 > o.X2)
@@ -598,7 +603,7 @@ void TPictavoVect::mousePressEvent(QMouseEvent* event)
     } else if (mi & miEditPolyline) {
         pickedPoint_ = -1;
         if (objects_.SelObjectCount() == 1)
-            if (const TPVVObject* o = objects_.GetObj(objects_.GetSelObject(0)); o && o->Kind == pvokPOLYLINE) {
+            if (const TPVVObject* o = FirstSelected(objects_); o && o->Kind == pvokPOLYLINE) {
                 for (std::size_t i = 0; i < o->ScreenPoints.size(); ++i)
                     if (std::abs(o->ScreenPoints[i].x() - clamped.x()) <= 3 &&
                         std::abs(o->ScreenPoints[i].y() - clamped.y()) <= 3) {
@@ -760,7 +765,7 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
             moved_ = true;
             AutoScrollToMouse();
             QPoint p = raw;
-            TPVVObject* first = objects_.GetObj(objects_.GetSelObject(0));
+            TPVVObject* first = FirstSelected(objects_);
             if (first && IsLineKind(first->Kind) && snap && (grip_ == 1 || grip_ == 2)) {
                 const int layer = static_cast<int>(first->Layer);
                 const QPoint other = grip_ == 1 ? QPoint(first->X2, first->Y2) : QPoint(first->X1, first->Y1);
@@ -810,7 +815,7 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
             RepaintObjects();
         } else if (pickedPoint_ >= 0) {
             AutoScrollToMouse();
-            TPVVObject* o = objects_.GetObj(objects_.GetSelObject(0));
+            TPVVObject* o = FirstSelected(objects_);
             if (o && pickedPoint_ < o->PointCount()) {
                 const int tx = RoundInt((pos.x() - pressPos_.x()) * 100.0 / ZoomX());
                 const int ty = RoundInt((pos.y() - pressPos_.y()) * 100.0 / ZoomY());
@@ -857,7 +862,7 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
         if (mouseInteractVt_ & miEditPolyline) {
             int cursor = -1;
             if (objects_.SelObjectCount() == 1)
-                if (const TPVVObject* o = objects_.GetObj(objects_.GetSelObject(0)); o && o->Kind == pvokPOLYLINE) {
+                if (const TPVVObject* o = FirstSelected(objects_); o && o->Kind == pvokPOLYLINE) {
                     for (const QPoint& sp : o->ScreenPoints)
                         if (std::abs(sp.x() - raw.x()) <= 3 && std::abs(sp.y() - raw.y()) <= 3)
                             cursor = (mods & Qt::ControlModifier) ? crViewCross3Minus : crViewMove;
@@ -981,7 +986,7 @@ void TPictavoVect::mouseReleaseEvent(QMouseEvent* event)
                 SelectAtPoint(mods, pos.x(), pos.y(), false);
             }
             if (pickedPoint_ >= 0 && (mods & Qt::ControlModifier) && objects_.SelObjectCount() == 1) {
-                TPVVObject* o = objects_.GetObj(objects_.GetSelObject(0));
+                TPVVObject* o = FirstSelected(objects_);
                 if (o && o->Kind == pvokPOLYLINE && o->PointCount() > 2 && pickedPoint_ < o->PointCount()) {
                     o->Points.erase(o->Points.begin() + pickedPoint_);
                     UpdatePolylineBounds(*o);
@@ -990,7 +995,7 @@ void TPictavoVect::mouseReleaseEvent(QMouseEvent* event)
                 }
             }
             if (pickedSegment_ >= 0 && objects_.SelObjectCount() == 1) {
-                TPVVObject* o = objects_.GetObj(objects_.GetSelObject(0));
+                TPVVObject* o = FirstSelected(objects_);
                 if (o && o->Kind == pvokPOLYLINE) {
                     const QPoint b = ClientToLayerBitmap(static_cast<int>(o->Layer), pos);
                     const QPointF s = PolylineScale(*o);
@@ -1054,8 +1059,7 @@ void TPictavoVect::keyPressEvent(QKeyEvent* event)
     }
     TPictavoView::keyPressEvent(event);
     if (objects_.SelObjectCount() == 1)
-        if (TPVVObject* o = objects_.GetObj(objects_.GetSelObject(0));
-            o && o->Kind == pvokEXTENDED && o->ExtendedObject)
+        if (TPVVObject* o = FirstSelected(objects_); o && o->Kind == pvokEXTENDED && o->ExtendedObject)
             o->ExtendedObject->KeyPress(event->text().isEmpty() ? char16_t(event->key() & 0xFFFF)
                                                                 : event->text().at(0).unicode(),
                                         event->modifiers());
