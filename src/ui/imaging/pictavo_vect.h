@@ -357,6 +357,8 @@ private:
     bool leftDown_ = false;
     int hoveredExtended_ = -1;
     TRubber rubber_ = TRubber::None;
+    /// The view's own size: scroll bars that come and go resize only the viewport.
+    QSize outerSize_;
 
     // ==== In-place editing (pictavo_vect_edit.cpp) ====
     int editingHandle_ = -1;

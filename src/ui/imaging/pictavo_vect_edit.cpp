@@ -119,7 +119,8 @@ void TPictavoVect::PlaceTextEditor()
     const QRect box(p1, QSize(p2.x() - p1.x(), p2.y() - p1.y()));
     const double zoomY = ZoomY() / 100;
     if (o->Kind == pvokTEXT && textEdit_) {
-        textEdit_->setGeometry(box);
+        if (textEdit_->geometry() != box)
+            textEdit_->setGeometry(box);
         QFont font = ObjectFont(*o, zoomY, box.height());
         if (o->Font && o->Font->Height == 0)
             font.setPixelSize(std::max(1, box.height()));
@@ -145,16 +146,20 @@ void TPictavoVect::PlaceTextEditor()
         c.TextBrush = RasterBrush{o->BrushColor, static_cast<BrushStyle>(std::min<int>(o->MemoTextBrushStyle, 7))};
         c.Alignment = o->TextAlign;
         c.BackBrush = RasterBrush{o->BrushColor, static_cast<BrushStyle>(std::min<int>(o->BrushStyle, 7))};
-        memoEdit_->SetSingleFormat(o->MemoSingleFormat);
+        if (c.SingleFormat != o->MemoSingleFormat)
+            memoEdit_->SetSingleFormat(o->MemoSingleFormat);
         memoEdit_->AutoHeight = o->AutoSize;
         c.AutoHeight = o->AutoSize;
         c.LineSpacing = o->MemoLineSpacing;
         c.BorderPen = RasterPen{o->MemoBorderColor, 1, static_cast<PenStyle>(std::min<int>(o->MemoBorderStyle, 6))};
         c.FixedLineHeight = o->MemoFixedLineHeight;
-        c.Zoom = zoomY;
-        memoEdit_->BackgroundBitmap = GetBackBufferTBitmap().Image();
-        memoEdit_->setGeometry(box.adjusted(0, 0, 1, 1));
-        memoEdit_->Refresh();
+        const QRect bounds = box.adjusted(0, 0, 1, 1);
+        if (memoEdit_->geometry() != bounds || c.Zoom != zoomY) {
+            c.Zoom = zoomY;
+            memoEdit_->BackgroundBitmap = GetBackBufferTBitmap().Image();
+            memoEdit_->setGeometry(bounds);
+            memoEdit_->Refresh();
+        }
     }
 }
 
@@ -217,7 +222,8 @@ bool TPictavoVect::TextEditKeyDown(QKeyEvent& event)
         ResetInteraction();
         return true;
     }
-    return key == 0;
+    // A handler that cleared the key consumed it.
+    return key == 0 && event.key() != 0;
 }
 
 bool TPictavoVect::MemoEditKeyDown(QKeyEvent& event)
@@ -229,7 +235,7 @@ bool TPictavoVect::MemoEditKeyDown(QKeyEvent& event)
         ResetInteraction();
         return true;
     }
-    return key == 0;
+    return key == 0 && event.key() != 0;
 }
 
 bool TPictavoVect::eventFilter(QObject* watched, QEvent* event)

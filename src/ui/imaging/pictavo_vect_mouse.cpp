@@ -656,8 +656,10 @@ void TPictavoVect::mousePressEvent(QMouseEvent* event)
         }
     }
     if ((mi & miDragLen) && creationKind_ == pvokLINE) {
+        // The hint shows the length while the button is held; the press measures the pixel under it.
         hintActive_ = true;
         lastMeasured_ = 0;
+        ShowMeasureHint(pos.x(), pos.y());
     }
     rubberEnd_ = (mi & (miPutPolyLine | miEditPolyline)) ? clamped : pos;
     dragTotalX_ = dragTotalY_ = 0;
@@ -1073,6 +1075,9 @@ void TPictavoVect::keyReleaseEvent(QKeyEvent* event)
 void TPictavoVect::resizeEvent(QResizeEvent* event)
 {
     TPictavoView::resizeEvent(event);
+    if (size() == outerSize_)
+        return;
+    outerSize_ = size();
     ResetInteraction();
     RepaintObjects();
 }

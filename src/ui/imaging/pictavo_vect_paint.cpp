@@ -186,6 +186,9 @@ void TPictavoVect::paintEvent(QPaintEvent* event)
         }
         fastTimer_->start();
     }
+    // The editor follows the object however the view moved since.
+    if (editingHandle_ >= 0)
+        PlaceTextEditor();
     TPictavoView::paintEvent(event);
     QPainter painter(viewport());
     DrawRubberShape(painter);
