@@ -816,6 +816,9 @@ TEST_F(VectorStreamTest, TheInputOutputComponentRendersBothFileTypesIntoAPicture
     EXPECT_EQ(picture.GetWidth(), 50);
     EXPECT_EQ(picture.GetHeight(), 30);
     EXPECT_EQ(picture.GetPixel24(0, 0).r, 255);
+    // The box's outline is drawn into the picture.
+    EXPECT_LT(picture.GetPixel24(10, 20).g, 128);
+    EXPECT_EQ(picture.GetPixel24(30, 20).g, 255);
 
     TPVLayerList layers;
     layers.Layer(0).Bitmap->Allocate(64, 48, pv24RGB);
@@ -833,6 +836,8 @@ TEST_F(VectorStreamTest, TheInputOutputComponentRendersBothFileTypesIntoAPicture
     EXPECT_EQ(picture.GetWidth(), 64);
     EXPECT_EQ(picture.GetPixel24(0, 0).r, 255);
     EXPECT_EQ(picture.GetPixel24(0, 0).g, 0);
+    EXPECT_LT(picture.GetPixel24(10, 20).r, 128);
+    EXPECT_EQ(picture.GetPixel24(30, 20).r, 255);
 }
 
 }  // namespace
