@@ -12,7 +12,9 @@
 #include "ui/imaging/pictavo_vect.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +128,44 @@ TEST(PictavoVectTest, SeparatedSnapshotsKeepTheLimitAndADroppedPressLeavesNone)
     view->MarkObjectsChanged();
     view->EndObjectChange();
     EXPECT_EQ(view->ObjUndoList().Count(), 1);
+}
+
+void Drag(TPictavoVect& view, QPoint from, QPoint to)
+{
+    QWidget* target = view.viewport();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+TEST(PictavoVectTest, AClickThatOnlySelectsLeavesNoSnapshotAndADragLeavesOne)
+{
+    for (const auto mode : {TPictavoVect::pvumSeparated, TPictavoVect::pvumShared}) {
+        SCOPED_TRACE(mode);
+        auto view = ShownVect(200, 150);
+        view->SetZoom(100);
+        view->ObjAutoUndo = true;
+        view->ObjUndoMode = mode;
+        view->GetProc().SetUndoLimit(10);
+        TPVVObject box = Box(20, 20, 60, 60);
+        box.BrushStyle = bsSolid;
+        const int hobj = view->AddNewObject(box);
+        view->SetMouseInteractVt(miObjectSelect);
+        const auto snapshots = [&] {
+            return mode == TPictavoVect::pvumSeparated ? view->ObjUndoList().Count() : view->GetProc().UndoCount();
+        };
+        const QPoint inside(view->BitmapToClientX(40), view->BitmapToClientY(40));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+        EXPECT_TRUE(view->IsSelObject(hobj));
+        EXPECT_EQ(snapshots(), 0);
+        Drag(*view, inside, inside + QPoint(30, 10));
+        EXPECT_EQ(view->GetObj(hobj)->X1, 50);
+        EXPECT_EQ(snapshots(), 1);
+    }
 }
 
 TEST(PictavoVectTest, ASharedPressThatChangedNothingRemovesItsStepBehindLaterPictureSteps)
