@@ -1,16 +1,37 @@
 // Vector objects files and layers-and-objects files (the first byte chooses) read by the input/output component into
-// a picture: a refused one leaves the picture as it was, byte for byte.
-#include "fuzz/fuzz_program.h"
+// a picture, their objects drawn in: a refused one leaves the picture as it was, byte for byte. Texts are drawn with
+// the fonts of a desktop program, so the run has one.
 #include "imaging/bitmap.h"
 #include "imaging/file_formats.h"
 #include "imaging/global_settings.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
 
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
+
+struct DrawingProgram {
+    QTemporaryDir Home;
+    int Argc = 1;
+    char Name[5] = "fuzz";
+    char* Argv[2] = {Name, nullptr};
+    std::unique_ptr<QGuiApplication> Application;
+
+    DrawingProgram()
+    {
+        qputenv("HOME", Home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (Home.path() + "/.local/share").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (Home.path() + "/.config").toUtf8());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        Application = std::make_unique<QGuiApplication>(Argc, Argv);
+    }
+};
 
 QByteArray PictureState(TPVBitmap& bitmap)
 {
@@ -24,7 +45,7 @@ QByteArray PictureState(TPVBitmap& bitmap)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzProgram::Get();
+    static DrawingProgram program;
     GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
     if (size < 1)
         return 0;
