@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -205,6 +206,12 @@ TEST(PictavoVectTest, TheInputOutputComponentOpensAndSavesVectorFilesThroughTheV
     // A vector objects file, written without a view.
     TPVVectorObjects objects;
     objects.AddNewObject(Box(10, 20, 89, 59, 7));
+    TPVVObject ellipse = Box(30, 5, 70, 45);
+    ellipse.Kind = pvokELLIPSE;
+    ellipse.BrushStyle = bsSolid;
+    ellipse.BrushColor = 0x3080F0;
+    ellipse.PenWidth = 2;
+    objects.AddNewObject(ellipse);
     const QString pvv = folder.filePath(QStringLiteral("objects.pvv"));
     {
         QFile file(pvv);
@@ -215,12 +222,15 @@ TEST(PictavoVectTest, TheInputOutputComponentOpensAndSavesVectorFilesThroughTheV
     auto view = ShownVect(32, 32);
     ASSERT_TRUE(view->GetIO().LoadFromFileAuto(pvv));
     EXPECT_EQ(view->GetIO().Params.FileType, kFileTypeVectorObjects);
-    ASSERT_EQ(view->ObjectCount(), 1);
+    ASSERT_EQ(view->ObjectCount(), 2);
     EXPECT_EQ(view->GetObj(0)->Tag, 7);
     // The picture reaches to the objects' right and bottom, white, the objects staying objects.
     EXPECT_EQ(view->GetPVBitmap()->GetWidth(), 90);
     EXPECT_EQ(view->GetPVBitmap()->GetHeight(), 60);
     EXPECT_EQ(view->GetPVBitmap()->GetPixel24(0, 0).g, 255);
+    view->Update();
+    view->viewport()->grab().save(qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()) +
+                                  QStringLiteral("/vector-view-opened-pvv.png"));
 
     // Saved as layers and objects, and opened into another view.
     view->LayersAddSized(8, 8, pv24RGB, 3, 3);
@@ -234,8 +244,8 @@ TEST(PictavoVectTest, TheInputOutputComponentOpensAndSavesVectorFilesThroughTheV
     ASSERT_TRUE(other->GetIO().LoadFromFileAuto(all));
     EXPECT_EQ(other->GetIO().Params.FileType, kFileTypeLayersAndObjects);
     EXPECT_EQ(other->GetLayersCount(), 2);
-    ASSERT_EQ(other->ObjectCount(), 2);
-    EXPECT_EQ(other->GetObj(1)->Layer, 1u);
+    ASSERT_EQ(other->ObjectCount(), 3);
+    EXPECT_EQ(other->GetObj(2)->Layer, 1u);
     EXPECT_EQ(other->GetPVBitmap()->GetWidth() > 0, true);
 
     // An image view without objects gets the picture of the layers with their objects drawn in.
@@ -252,7 +262,7 @@ TEST(PictavoVectTest, TheInputOutputComponentOpensAndSavesVectorFilesThroughTheV
     file.resize(bytes.size() - 10);
     file.close();
     EXPECT_FALSE(other->GetIO().LoadFromFileAuto(all));
-    EXPECT_EQ(other->ObjectCount(), 2);
+    EXPECT_EQ(other->ObjectCount(), 3);
     EXPECT_EQ(other->GetLayersCount(), 2);
 
     // The view's own file calls record the file and its type, whatever the result.
@@ -260,7 +270,7 @@ TEST(PictavoVectTest, TheInputOutputComponentOpensAndSavesVectorFilesThroughTheV
     EXPECT_EQ(other->GetIO().Params.FileType, kFileTypeVectorObjects);
     EXPECT_EQ(other->GetIO().Params.FileName, all);
     EXPECT_TRUE(other->LoadFromFilePVV(pvv, true));
-    EXPECT_EQ(other->ObjectCount(), 3);
+    EXPECT_EQ(other->ObjectCount(), 5);
 }
 
 }  // namespace
