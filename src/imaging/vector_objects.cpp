@@ -257,8 +257,13 @@ const TPVVObject* TPVVectorObjects::GetObj(int hobj) const
     return const_cast<TPVVectorObjects*>(this)->GetObj(hobj);
 }
 
-int TPVVectorObjects::AddNewObject(const TPVVObject& templ)
+int TPVVectorObjects::AddNewObject(const TPVVObject& given)
 {
+    // A template that is a record of this store would move when the store grows.
+    std::optional<TPVVObject> own;
+    if (!store_.empty() && &given >= store_.data() && &given < store_.data() + store_.size())
+        own = given;
+    const TPVVObject& templ = own ? *own : given;
     if (store_.size() % kGrowthBlock == 0)
         store_.reserve(store_.size() + kGrowthBlock + 10);
     GrowInBlocks(order_);

@@ -151,6 +151,11 @@ TEST_F(VectorObjectsTest, NewObjectsAreDeepCopiesOfTheTemplateWithoutItsUserData
     EXPECT_EQ(added.SoftShadow.Radius, 3.0);
     EXPECT_EQ(added.Name, "memo");
 
+    // A record of the store itself may be the template, however the store grows.
+    for (int i = 0; i < 600; ++i)
+        objects.AddNewObject(*objects.GetObj(m));
+    EXPECT_EQ(objects.GetObj(kLastObject)->Text, QStringLiteral("ab"));
+
     TPVVObject text = Box(0, 0, 10, 10);
     text.Kind = pvokTEXT;
     text.CurvePoints = {{0, 0.5}, {1, 0.5}};
