@@ -237,6 +237,10 @@ public:
         return true;
     }
 
+    /// One entry (a group gives its members), and the bytes it took.
+    bool ReadOne(std::vector<TPVVObject>& out) { return ReadEntry(out, 0); }
+    qint64 Used() const { return pos_; }
+
 private:
     qint64 Remaining() const { return data_.size() - pos_; }
     bool Bytes(void* target, qint64 count)
@@ -727,6 +731,48 @@ void AddBlockObjects(TPVVectorObjects& objects, std::vector<TPVVObject>& records
 }
 
 }  // namespace
+
+void SaveObjectToStream(TPVVectorObjects& objects, TPVStream& stream, int hobj)
+{
+    Writer w(stream);
+    if (hobj == kAllObjects || hobj == kNoObject) {
+        for (int handle : objects.PaintingOrder())
+            WriteObject(w, objects, handle);
+    } else if (hobj >= 0 && hobj < objects.StoreCount() && objects.GetObj(hobj)->Kind != pvokNONE) {
+        WriteObject(w, objects, hobj);
+    }
+}
+
+int LoadObjectFromStream(TPVVectorObjects& objects, TPVStream& stream, int version, int bitmapOffset, bool loadBitmaps)
+{
+    if (version < kObjectsBlockOldestVersion || version > kObjectsBlockVersion)
+        return kNoObject;
+    const qint64 start = stream.Position();
+    const QByteArray data = ReadStreamRest(stream);
+    std::vector<TPVVObject> records;
+    // The entry's picture indexes are taken as they stand: any entry of the table may be named.
+    Reader reader(data, version, std::numeric_limits<int>::max() - std::max(bitmapOffset, 0), objects.DefaultObject());
+    bool read = false;
+    try {
+        read = reader.ReadOne(records);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read || start < 0) {
+        if (start >= 0)
+            stream.Seek(start, SeekOrigin::Beginning);
+        return kNoObject;
+    }
+    stream.Seek(start + reader.Used(), SeekOrigin::Beginning);
+    for (TPVVObject& record : records)
+        if (!loadBitmaps)
+            record.BitmapIndex = -1;
+    const qsizetype kindAt = (version > 59 ? 4 : 0) + 16;
+    const bool group = data.size() > kindAt && data[kindAt] == static_cast<char>(pvokNONE);
+    AddBlockObjects(objects, records, loadBitmaps ? bitmapOffset : 0);
+    // A group adds its members and answers no object.
+    return group || records.empty() ? kNoObject : objects.StoreCount() - 1;
+}
 
 void SaveObjectsToStream(TPVVectorObjects& objects, TPVStream& stream, int hobj)
 {

@@ -344,6 +344,30 @@ TEST_F(VectorStreamTest, AMemoWithoutFormatIndexesRoundTripsWithoutThem)
     EXPECT_EQ(read.GetObj(0)->Text, QStringLiteral("plain"));
 }
 
+TEST_F(VectorStreamTest, OneEntryIsWrittenAndReadOnItsOwn)
+{
+    TPVVectorObjects source;
+    AddEveryKind(source);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TPVDeviceStream stream(buffer);
+        SaveObjectToStream(source, stream, 4);  // the picture
+        SaveObjectToStream(source, stream, 5);  // the text
+        SaveObjectToStream(source, stream, kDefaultObject);
+    }
+    TPVVectorObjects read;
+    TPVMemStream stream(bytes.constData(), bytes.size());
+    EXPECT_EQ(LoadObjectFromStream(read, stream, kObjectsBlockVersion, 0, false), 0);
+    EXPECT_EQ(read.GetObj(0)->BitmapIndex, -1);
+    EXPECT_EQ(LoadObjectFromStream(read, stream, kObjectsBlockVersion, 0, true), 1);
+    EXPECT_EQ(read.GetObj(1)->Text, QStringLiteral("Ωж€ text"));
+    EXPECT_EQ(stream.Position(), bytes.size());
+    EXPECT_EQ(LoadObjectFromStream(read, stream, kObjectsBlockVersion, 0, true), kNoObject);
+    EXPECT_EQ(read.ObjectCount(), 2);
+}
+
 // ---- Old versions, written from the block's table ----
 
 class OldWriter {
