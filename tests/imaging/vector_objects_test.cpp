@@ -165,6 +165,33 @@ TEST_F(VectorObjectsTest, NewObjectsAreDeepCopiesOfTheTemplateWithoutItsUserData
     EXPECT_EQ(objects.GetObj(t)->Text, QString());  // a text without one gets an empty text
 }
 
+TEST_F(VectorObjectsTest, CopiesToAnotherStoreTakeTheirPicturesAlong)
+{
+    const auto blue = Picture(4, 4, 0xFF0000);
+    TPVVObject picture = Box(1, 2, 30, 40);
+    picture.Kind = pvokBITMAP;
+    picture.Layer = 2;
+    const int p = objects.AddNewObject(picture);
+    objects.SetObjBitmap(p, blue.get());
+    const int index = objects.GetObj(p)->BitmapIndex;
+    objects.AddNewObject(Box(5, 5, 9, 9));
+
+    TPVVectorObjects dest;
+    objects.CopyObjectsTo(dest);
+    objects.CopyObjectsTo(dest);
+    ASSERT_EQ(dest.ObjectCount(), 4);
+    EXPECT_EQ(dest.GetObj(0)->Layer, 2u);
+    EXPECT_EQ(objects.GetObj(p)->BitmapIndex, index);
+    // Each copy brings its own entry, which its object alone uses.
+    for (int copy : {0, 2}) {
+        const int entry = dest.GetObj(copy)->BitmapIndex;
+        EXPECT_EQ(dest.Bitmaps()[static_cast<std::size_t>(entry)].UseCount, 1);
+        EXPECT_TRUE(SameBitmapContent(*dest.GetBitmapByIndex(entry), *blue));
+    }
+    EXPECT_NE(dest.GetObj(0)->BitmapIndex, dest.GetObj(2)->BitmapIndex);
+    EXPECT_EQ(objects.Bitmaps()[static_cast<std::size_t>(index)].UseCount, 1);
+}
+
 TEST_F(VectorObjectsTest, SelectionRulesAndTheirEvents)
 {
     const int a = objects.AddNewObject(Box(10, 10, 20, 20));
