@@ -45,7 +45,9 @@ QByteArray PictureState(TPVBitmap& bitmap)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static DrawingProgram program;
+    // Never freed: the fonts' caches live as long as the application, and the run ends without taking it down.
+    static const DrawingProgram* program = new DrawingProgram;
+    (void)program;
     GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
     if (size < 1)
         return 0;
