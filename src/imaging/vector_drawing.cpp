@@ -254,7 +254,7 @@ bool TPVVectorDrawer::DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, T
     const bool highlighter = object.Kind == pvokBOX && object.Highlight;
     t.Fill(0);
     if (scale == 2 && ObjAntialias)
-        t.FillRect(0, 0, tw - 1, th - 1, static_cast<double>(ColorToRGB(object.PenColor)));
+        t.FillRect(0, 0, tw - 1, th - 1, static_cast<double>(SwapRedBlue(ColorToRGB(object.PenColor))));
     if (highlighter) {
         if (scale == 1)
             target.CopyRectTo(t, area.left(), area.top(), 0, 0, area.width(), area.height());

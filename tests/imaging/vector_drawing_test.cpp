@@ -13,7 +13,7 @@ namespace {
 std::unique_ptr<TPVBitmap> Filled(int w, int h, TColor colour)
 {
     auto b = std::make_unique<TPVBitmap>(w, h, pv24RGB);
-    b->Fill(static_cast<double>(ColorToRGB(colour)));
+    b->Fill(static_cast<double>(SwapRedBlue(colour)));
     return b;
 }
 

@@ -317,6 +317,14 @@ private:
     TResampleFilter bitmapResampleFilter_ = rfNone;
     bool objAntialias_ = true;
     class DrawHost;
+    /// The view counts itself a user of the smooth drawing for its life.
+    struct SmoothDrawingUser {
+        SmoothDrawingUser();
+        ~SmoothDrawingUser();
+        SmoothDrawingUser(const SmoothDrawingUser&) = delete;
+        SmoothDrawingUser& operator=(const SmoothDrawingUser&) = delete;
+    };
+    SmoothDrawingUser smoothUser_;
     /// The top-most visible layer: after it the grips are drawn.
     int TopVisibleLayer();
     /// Ends fast drawing once the button is up.

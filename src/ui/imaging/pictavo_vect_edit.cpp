@@ -17,8 +17,8 @@ namespace {
 
 QColor ToQColor(TColor colour)
 {
-    const QRgb rgb = ColorToRGB(colour);
-    return QColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    const TRGB rgb = TColorToRGB(colour);
+    return QColor(rgb.r, rgb.g, rgb.b);
 }
 
 int RoundInt(double value)

@@ -466,8 +466,8 @@ void TPictavoVect::DrawRubberShape(QPainter& painter)
         QString text = MeasureText(value, d.RulerUnit, false);
         if (OnPresentMeasure)
             OnPresentMeasure(*this, text, value, pvvtLENGTH);
-        painter.setPen(
-            QColor(qRed(ColorToRGB(d.PenColor)), qGreen(ColorToRGB(d.PenColor)), qBlue(ColorToRGB(d.PenColor))));
+        const TRGB pen = TColorToRGB(d.PenColor);
+        painter.setPen(QColor(pen.r, pen.g, pen.b));
         painter.drawText(rubberEnd_ + QPoint(8, -8), text);
     }
 }

@@ -72,6 +72,16 @@ private:
     QSize size_;
 };
 
+TPictavoVect::SmoothDrawingUser::SmoothDrawingUser()
+{
+    GdiPlusStartupRef();
+}
+
+TPictavoVect::SmoothDrawingUser::~SmoothDrawingUser()
+{
+    GdiPlusShutdownRef();
+}
+
 TPVVectorDrawer& TPictavoVect::Drawer() const
 {
     if (!drawer_)
