@@ -122,6 +122,14 @@ struct TPVVectorDrawer::Pass {
     bool Region = false;
     /// The corners in drawing pixels of the target, and those of the pixel after the far corner.
     QPoint P1, P2, Next;
+    /// The canvas's smooth drawing was ended for pixels written straight into the target: it draws no more.
+    bool CanvasEnded = false;
+
+    void EndCanvas()
+    {
+        Canvas.EndDrawing();
+        CanvasEnded = true;
+    }
 
     QPoint Map(QPoint bitmap) const { return Host.ToDrawing(static_cast<int>(Object.Layer), bitmap) * Scale - Origin; }
     QPoint Unmap(QPoint drawing) const
@@ -158,6 +166,7 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
     // Supersampling where the smooth drawing is not at hand.
     const bool supersample = Supersampled && !FastDrawing && !handles.empty() && !GdiPlusEnabled();
     const int scale = supersample && antialias ? 2 : 1;
+    std::unique_ptr<TPVCanvas> shared;
     for (int h : handles) {
         TPVVObject* object = objects_.GetObj(h);
         if (!object || object->Kind == pvokNONE || object->Kind >= kVectorObjectKindCount)
@@ -170,26 +179,33 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
                            (object->Transparency == 255 || (object->Kind != pvokTEXT && object->Kind != pvokMEMO));
         bool drawn = false;
         if (FastDrawing || (plain && !supersample))
-            drawn = DrawOne(target, host, *object, h, region, 1);
-        else
+            drawn = DrawOne(target, host, *object, h, region, shared);
+        else {
+            shared.reset();
             drawn = DrawThroughBitmap(target, host, *object, h, supersample ? scale : 1);
+        }
         if (drawn)
             ++ObjectsDrawn;
     }
 }
 
 bool TPVVectorDrawer::DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region,
-                              int scale)
+                              std::unique_ptr<TPVCanvas>& shared)
 {
-    RasterCanvas* raster = target.GetCanvas();
-    if (!raster)
-        return false;
-    raster->SetClipRect(QRect());
-    TPVCanvas canvas(*raster, ObjAntialias && !FastDrawing, true);
-    Pass pass{host, object, hobj, target, canvas};
-    pass.Scale = scale;
+    // One canvas serves the objects drawn straight onto the target, until one writes pixels past it.
+    if (!shared) {
+        RasterCanvas* raster = target.GetCanvas();
+        if (!raster)
+            return false;
+        raster->SetClipRect(QRect());
+        shared = std::make_unique<TPVCanvas>(*raster, ObjAntialias && !FastDrawing, true);
+    }
+    Pass pass{host, object, hobj, target, *shared};
     pass.Region = region;
-    return DrawShape(pass);
+    const bool drawn = DrawShape(pass);
+    if (pass.CanvasEnded)
+        shared.reset();
+    return drawn;
 }
 
 QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, int scale)
@@ -405,15 +421,6 @@ bool TPVVectorDrawer::DrawShape(Pass& pass)
         if (pass.Zy != 1)
             pass.P2.setY(pass.Next.y() - 1);
     }
-    TPVCanvas& c = pass.Canvas;
-    c.Pen().SetStyle(static_cast<PenStyle>(std::min<int>(o.PenStyle, psInsideFrame)));
-    c.Pen().SetWidth(static_cast<float>(pass.Width));
-    c.Pen().SetMode(pmCopy);
-    c.Pen().SetColor(o.PenColor);
-    c.Pen().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
-    c.Brush().SetColor(o.BrushColor);
-    c.Brush().SetStyle(static_cast<BrushStyle>(std::min<int>(o.BrushStyle, bsDiagCross)));
-    c.Brush().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
     o.PaintedRect = kEmptyPainted;
     o.PaintedPenWidth = pass.Width;
     if (!(o.Style & pvosVisible))
@@ -428,6 +435,15 @@ bool TPVVectorDrawer::DrawShape(Pass& pass)
             if (o.Kind != pvokANGLE && o.Kind != pvokLINELABEL && o.Kind != pvokRULER)
                 return false;
     }
+    TPVCanvas& c = pass.Canvas;
+    c.Pen().SetStyle(static_cast<PenStyle>(std::min<int>(o.PenStyle, psInsideFrame)));
+    c.Pen().SetWidth(static_cast<float>(pass.Width));
+    c.Pen().SetMode(pmCopy);
+    c.Pen().SetColor(o.PenColor);
+    c.Pen().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
+    c.Brush().SetColor(o.BrushColor);
+    c.Brush().SetStyle(static_cast<BrushStyle>(std::min<int>(o.BrushStyle, bsDiagCross)));
+    c.Brush().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
     pass.TakeBox(pass.P1.x(), pass.P1.y(), pass.P2.x(), pass.P2.y());
     DrawKind(pass);
     return true;
@@ -464,7 +480,7 @@ void TPVVectorDrawer::DrawKind(Pass& pass)
     case pvokBOX:
         c.Pen().SetLineJoin(LineJoinMiter);
         if (o.Highlight) {
-            c.EndDrawing();
+            pass.EndCanvas();
             TPVBitmap& t = pass.Target;
             const QRect box = Ordered(pass.P1, pass.Next - QPoint(1, 1)) & QRect(0, 0, t.GetWidth(), t.GetHeight());
             const TRGB colour = TColorToRGB(o.BrushColor);
@@ -546,7 +562,7 @@ void TPVVectorDrawer::DrawKind(Pass& pass)
         break;
     case pvokEXTENDED:
         if (o.ExtendedObject) {
-            c.EndDrawing();
+            pass.EndCanvas();
             o.ExtendedObject->Draw(pass.Target, TPVVRect{x1, y1, x2, y2}, pass.Zx, pass.Zy, pass.Alpha);
         }
         break;
@@ -574,7 +590,7 @@ void TPVVectorDrawer::DrawBitmapObject(Pass& pass, bool forAlpha)
         if (forAlpha && pass.Target.HasAlphaChannel())
             pass.Target.AlphaChannel->FillRect(box.left() - w, box.top() - w, box.right() + w, box.bottom() + w, 255);
     }
-    c.EndDrawing();
+    pass.EndCanvas();
     if (box.width() <= 0 || box.height() <= 0)
         return;
     const TResampleFilter filter = FastDrawing || DraggingObjects ? rfNone : BitmapResampleFilter;
@@ -853,7 +869,7 @@ void TPVVectorDrawer::DrawMemo(Pass& pass)
     control.FixedLineHeight = o.MemoFixedLineHeight;
     control.Prepare();
     const QRect box = Ordered(pass.P1, pass.P2);
-    pass.Canvas.EndDrawing();
+    pass.EndCanvas();
     RasterCanvas* raster = pass.Target.GetCanvas();
     if (!raster)
         return;

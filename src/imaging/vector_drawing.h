@@ -101,6 +101,8 @@ public:
     /// The points of the one selected polyline, as last drawn.
     void DrawPolylinePoints(TPVCanvas& canvas);
 
+    /// Where drawing the object may change pixels (drawing pixels): its box, label, texts, arrow heads, pen, shadow.
+    QRect ObjectBounds(TPVVDrawHost& host, const TPVVObject& object) { return EstimateBounds(host, object, 1); }
     /// The corners of an object in drawing pixels as its grips stand, pictures covering whole zoomed pixels.
     TPVVRect DrawingCorners(TPVVDrawHost& host, const TPVVObject& object) const;
 
@@ -111,7 +113,8 @@ public:
 
 private:
     struct Pass;
-    bool DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region, int scale);
+    bool DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region,
+                 std::unique_ptr<TPVCanvas>& shared);
     bool DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, int scale);
     bool DrawShape(Pass& pass);
     void DrawKind(Pass& pass);

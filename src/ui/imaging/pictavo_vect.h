@@ -325,6 +325,8 @@ private:
         SmoothDrawingUser& operator=(const SmoothDrawingUser&) = delete;
     };
     SmoothDrawingUser smoothUser_;
+    /// The client rectangle that drawing the selected objects may change, grips included.
+    QRect SelectedObjectsRect();
     /// The top-most visible layer: after it the grips are drawn.
     int TopVisibleLayer();
     /// Ends fast drawing once the button is up.

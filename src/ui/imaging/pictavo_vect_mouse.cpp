@@ -784,6 +784,8 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
             const int stepX0 = tx - dragTotalX_, stepY0 = ty - dragTotalY_;
             dragTotalX_ = tx;
             dragTotalY_ = ty;
+            // Only where the objects were and where they go is drawn again.
+            const QRect before = SelectedObjectsRect();
             for (int h : std::vector<int>(objects_.Selection())) {
                 TPVVObject* o = objects_.GetObj(h);
                 if (!o)
@@ -814,7 +816,7 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
                 if ((o->Style & pvosMovable) && grip_ == 3)
                     MoveObj(h, sx, sy);
             }
-            RepaintObjects();
+            InvalidateRectDirty(before | SelectedObjectsRect());
         } else if (pickedPoint_ >= 0) {
             AutoScrollToMouse();
             TPVVObject* o = FirstSelected(objects_);

@@ -184,6 +184,16 @@ void TPictavoVect::DrawLayerObjects(int index, TPVBitmap& dest, const std::array
         cut->CopyRectTo(dest, 0, 0, part.left(), part.top(), part.width(), part.height());
 }
 
+QRect TPictavoVect::SelectedObjectsRect()
+{
+    DrawHost host(*this, 1, QPoint(), QSize(GetViewWidth(), GetViewHeight()));
+    QRect area;
+    for (int h : objects_.Selection())
+        if (const TPVVObject* o = objects_.GetObj(h))
+            area |= Drawer().ObjectBounds(host, *o).adjusted(-8, -8, 8, 8);
+    return area & viewport()->rect();
+}
+
 void TPictavoVect::paintEvent(QPaintEvent* event)
 {
     TPVVectorDrawer& drawer = Drawer();
