@@ -150,6 +150,36 @@ TPVVectorDrawer::TPVVectorDrawer(TPVVectorObjects& objects) : objects_(objects) 
 
 TPVVectorDrawer::~TPVVectorDrawer() = default;
 
+namespace {
+
+// The rectangle of 24-bit rows to 32-bit ones and back; both pictures have the same size.
+void CopyTo32(TPVBitmap& from24, TPVBitmap& to32, const QRect& area)
+{
+    const int left = area.left(), width = area.width();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::uint8_t* from = from24.Scanline(y) + 3 * left;
+        auto* to = reinterpret_cast<std::uint32_t*>(to32.Scanline(y)) + left;
+        for (int x = 0; x < width; ++x, from += 3)
+            to[x] = 0xFF000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
+    }
+}
+
+void CopyTo24(TPVBitmap& from32, TPVBitmap& to24, const QRect& area)
+{
+    const int left = area.left(), width = area.width();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::uint8_t* to = to24.Scanline(y) + 3 * left;
+        const auto* from = reinterpret_cast<const std::uint32_t*>(from32.Scanline(y)) + left;
+        for (int x = 0; x < width; ++x, to += 3) {
+            to[0] = static_cast<std::uint8_t>(from[x]);
+            to[1] = static_cast<std::uint8_t>(from[x] >> 8);
+            to[2] = static_cast<std::uint8_t>(from[x] >> 16);
+        }
+    }
+}
+
+}  // namespace
+
 void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool region, int layer, int hobj,
                                   bool antialias)
 {
@@ -166,7 +196,17 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
     // Supersampling where the smooth drawing is not at hand.
     const bool supersample = Supersampled && !FastDrawing && !handles.empty() && !GdiPlusEnabled();
     const int scale = supersample && antialias ? 2 : 1;
-    std::unique_ptr<TPVCanvas> shared;
+    const QRect whole(0, 0, target.GetWidth(), target.GetHeight());
+
+    struct Item {
+        int Handle;
+        TPVVObject* Object;
+        bool Direct;
+        bool Figure;
+    };
+    std::vector<Item> items;
+    items.reserve(handles.size());
+    int figures = 0;
     for (int h : handles) {
         TPVVObject* object = objects_.GetObj(h);
         if (!object || object->Kind == pvokNONE || object->Kind >= kVectorObjectKindCount)
@@ -177,16 +217,87 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
         const bool plain = !object->SoftShadow.Enabled && !highlighter && object->BlendOperation == 0 &&
                            !target.HasAlphaChannel() &&
                            (object->Transparency == 255 || (object->Kind != pvokTEXT && object->Kind != pvokMEMO));
+        const bool direct = FastDrawing || (plain && !supersample);
+        // Pictures, memos and plug-ins write the target's pixels themselves; the other kinds are figures.
+        const bool figure = direct && object->Kind != pvokBITMAP && object->Kind != pvokMEMO &&
+                            object->Kind != pvokEXTENDED && !highlighter;
+        if (!region && direct && !MayShow(host, *object))
+            continue;
+        items.push_back({h, object, direct, figure});
+        figures += figure;
+    }
+    // A painter draws several times quicker on 32-bit pixels than on 24-bit ones: with figures to draw, they go onto
+    // a 32-bit copy of the target, which the other objects bring up to date around themselves and which goes back at
+    // the end.
+    const bool mirror = figures > 0 && target.GetPixelFormat() == pv24RGB && !target.HasAlphaChannel() && !supersample;
+    std::unique_ptr<TPVCanvas> shared;
+    std::unique_ptr<TPVCanvas> mirrorCanvas;
+    if (mirror) {
+        if (!work_)
+            work_ = std::make_unique<TPVBitmap>();
+        if (work_->GetWidth() != whole.width() || work_->GetHeight() != whole.height()) {
+            work_->FreeImage(true);
+            if (!work_->Allocate(whole.width(), whole.height(), pv32RGB))
+                return;
+        }
+        CopyTo32(target, *work_, whole);
+    }
+    for (const Item& item : items) {
         bool drawn = false;
-        if (FastDrawing || (plain && !supersample))
-            drawn = DrawOne(target, host, *object, h, region, shared);
-        else {
-            shared.reset();
-            drawn = DrawThroughBitmap(target, host, *object, h, supersample ? scale : 1);
+        if (mirror && item.Figure) {
+            if (!mirrorCanvas) {
+                RasterCanvas* raster = work_->GetCanvas();
+                if (!raster)
+                    continue;
+                raster->SetClipRect(QRect());
+                mirrorCanvas = std::make_unique<TPVCanvas>(*raster, ObjAntialias && !FastDrawing, true);
+            }
+            Pass pass{host, *item.Object, item.Handle, *work_, *mirrorCanvas};
+            pass.Region = region;
+            drawn = DrawShape(pass);
+            if (pass.CanvasEnded)
+                mirrorCanvas.reset();
+        } else {
+            QRect around;
+            if (mirror) {
+                around = EstimateBounds(host, *item.Object, scale) & whole;
+                if (!around.isEmpty())
+                    CopyTo24(*work_, target, around);
+            }
+            if (item.Direct)
+                drawn = DrawOne(target, host, *item.Object, item.Handle, region, shared);
+            else {
+                shared.reset();
+                drawn = DrawThroughBitmap(target, host, *item.Object, item.Handle, supersample ? scale : 1);
+            }
+            if (mirror) {
+                shared.reset();
+                if (!around.isEmpty())
+                    CopyTo32(target, *work_, around);
+            }
         }
         if (drawn)
             ++ObjectsDrawn;
     }
+    if (mirror) {
+        mirrorCanvas.reset();
+        CopyTo24(*work_, target, whole);
+    }
+}
+
+bool TPVVectorDrawer::MayShow(TPVVDrawHost& host, const TPVVObject& o)
+{
+    if (!(o.Style & pvosVisible))
+        return false;
+    // Angles, labels and rulers draw texts beside their points: those always try.
+    if (o.Kind == pvokANGLE || o.Kind == pvokLINELABEL || o.Kind == pvokRULER)
+        return true;
+    const int layer = static_cast<int>(o.Layer);
+    const QRect box = Ordered(host.ToDrawing(layer, {o.X1, o.Y1}), host.ToDrawing(layer, {o.X2 + 1, o.Y2 + 1}));
+    const int margin = 4 + 2 * static_cast<int>(std::ceil(o.PenWidth * std::max(host.ZoomX(), host.ZoomY()))) +
+                       (o.Kind == pvokLINE ? std::max(o.ShapeWidth, o.ShapeLength) * 2 : 0) +
+                       (o.Kind == pvokTEXT && o.AutoSize ? 100000 : 0);
+    return box.adjusted(-margin, -margin, margin, margin).intersects(host.VisibleRect(layer));
 }
 
 bool TPVVectorDrawer::DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region,

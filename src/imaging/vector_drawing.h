@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TPVBitmap;
 class TPVCanvas;
@@ -115,6 +117,8 @@ private:
     struct Pass;
     bool DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region,
                  std::unique_ptr<TPVCanvas>& shared);
+    /// Whether any of the object may show in its layer's visible part.
+    bool MayShow(TPVVDrawHost& host, const TPVVObject& object);
     bool DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, int scale);
     bool DrawShape(Pass& pass);
     void DrawKind(Pass& pass);
@@ -130,6 +134,7 @@ private:
     TPVVectorObjects& objects_;
     std::unique_ptr<TPVBitmap> temp_;
     std::unique_ptr<TPVBitmap> tempAlpha_;
+    std::unique_ptr<TPVBitmap> work_;
 };
 
 /// The font of an object at a zoom: its record's face, styles and quality, its height times the zoom (the box height
