@@ -219,6 +219,31 @@ TEST_F(VectorDrawingTest, MergingConvertsToTrueColourAndKeepsTheObjects)
     EXPECT_EQ(objects.ObjectCount(), 1);
 }
 
+TEST_F(VectorDrawingTest, LabelsWithoutABorderStillFillTheirBox)
+{
+    TPVVObject label = Object(pvokLINELABEL, 10, 10, 60, 60);
+    label.Text = QStringLiteral("WWWW");
+    label.LabelBorder = 0;
+    label.LabelBrushStyle = bsSolid;
+    label.LabelBrushColor = 0x00FF00;
+    label.PenColor = 0x0000FF;
+    const int h = objects.AddNewObject(label);
+    auto picture = Filled(200, 120, 0xFFFFFF);
+    TPVVDrawOptions options;
+    options.Antialias = false;
+    DrawObjectsToBitmap(objects, *picture, -1, kAllObjects, options);
+    // The box reaches away from the line from its second end, and LabelRect records it in bitmap pixels.
+    const TPVVRect box = objects.GetObj(h)->LabelRect;
+    EXPECT_EQ(box.Left, 60);
+    EXPECT_EQ(box.Top, 60);
+    EXPECT_GT(box.Right, 80);
+    // Its edge is the label's fill, not a frame in the pen colour.
+    const TPVRGB edge = picture->GetPixel24(box.Left + 20, box.Top);
+    EXPECT_EQ(edge.g, 255);
+    EXPECT_EQ(edge.r, 0);
+    EXPECT_EQ(picture->GetPixel24(box.Right, box.Bottom).g, 255);
+}
+
 TEST_F(VectorDrawingTest, SupersamplingReducesWithTheSettingsFilter)
 {
     GetGlobalSettings().UseGdiPlus = false;

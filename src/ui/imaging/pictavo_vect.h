@@ -255,6 +255,9 @@ public:
     TextEditEvent OnTextEdit;
     TextKeyDownEvent OnTextKeyDown;
     VectNotifyEvent OnDeactivateTextEdit;
+    /// The memo editor's caret moved: the editor's own event.
+    std::function<void(TPVTextControlWidget&)> GetOnTextEditCursorMoved();
+    void SetOnTextEditCursorMoved(std::function<void(TPVTextControlWidget&)> handler);
 
 protected:
     // ==== Core, model and streams (pictavo_vect.cpp) ====

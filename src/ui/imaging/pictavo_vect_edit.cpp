@@ -61,6 +61,16 @@ TPVTextControlWidget& TPictavoVect::MemoEditor()
     return *memoEdit_;
 }
 
+std::function<void(TPVTextControlWidget&)> TPictavoVect::GetOnTextEditCursorMoved()
+{
+    return MemoEditor().OnCursorMoved;
+}
+
+void TPictavoVect::SetOnTextEditCursorMoved(std::function<void(TPVTextControlWidget&)> handler)
+{
+    MemoEditor().OnCursorMoved = std::move(handler);
+}
+
 void TPictavoVect::EditObject(int hobj)
 {
     ResetInteraction();
