@@ -4,6 +4,7 @@
 #include "imaging/drawing_canvas.h"
 #include "imaging/global_settings.h"
 #include "imaging/number_helpers.h"
+#include "imaging/row_bands.h"
 #include "imaging/soft_shadow.h"
 #include "imaging/text_control.h"
 #include "imaging/vector_measure.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -152,30 +154,51 @@ TPVVectorDrawer::~TPVVectorDrawer() = default;
 
 namespace {
 
-// The rectangle of 24-bit rows to 32-bit ones and back; both pictures have the same size.
+// The rectangle of 24-bit rows to 32-bit ones and back; both pictures have the same size. Four pixels at a time are
+// three words of 24-bit pixels (blue, green, red, little-endian); a large rectangle is shared out among the cores.
 void CopyTo32(TPVBitmap& from24, TPVBitmap& to32, const QRect& area)
 {
-    const int left = area.left(), width = area.width();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::uint8_t* from = from24.Scanline(y) + 3 * left;
-        auto* to = reinterpret_cast<std::uint32_t*>(to32.Scanline(y)) + left;
-        for (int x = 0; x < width; ++x, from += 3)
-            to[x] = 0xFF000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
-    }
+    const int left = area.left(), width = area.width(), top = area.top();
+    ShareRowsOut(from24, to32, area.height(), 64, [&](int first, int end) {
+        for (int y = top + first; y < top + end; ++y) {
+            const std::uint8_t* from = from24.Scanline(y) + 3 * left;
+            auto* to = reinterpret_cast<std::uint32_t*>(to32.Scanline(y)) + left;
+            int x = 0;
+            for (; x + 4 <= width; x += 4, from += 12) {
+                std::uint32_t w[3];
+                std::memcpy(w, from, 12);
+                to[x] = 0xFF000000u | (w[0] & 0xFFFFFFu);
+                to[x + 1] = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+                to[x + 2] = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+                to[x + 3] = 0xFF000000u | (w[2] >> 8);
+            }
+            for (; x < width; ++x, from += 3)
+                to[x] = 0xFF000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
+        }
+    });
 }
 
 void CopyTo24(TPVBitmap& from32, TPVBitmap& to24, const QRect& area)
 {
-    const int left = area.left(), width = area.width();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        std::uint8_t* to = to24.Scanline(y) + 3 * left;
-        const auto* from = reinterpret_cast<const std::uint32_t*>(from32.Scanline(y)) + left;
-        for (int x = 0; x < width; ++x, to += 3) {
-            to[0] = static_cast<std::uint8_t>(from[x]);
-            to[1] = static_cast<std::uint8_t>(from[x] >> 8);
-            to[2] = static_cast<std::uint8_t>(from[x] >> 16);
+    const int left = area.left(), width = area.width(), top = area.top();
+    ShareRowsOut(from32, to24, area.height(), 64, [&](int first, int end) {
+        for (int y = top + first; y < top + end; ++y) {
+            std::uint8_t* to = to24.Scanline(y) + 3 * left;
+            const auto* from = reinterpret_cast<const std::uint32_t*>(from32.Scanline(y)) + left;
+            int x = 0;
+            for (; x + 4 <= width; x += 4, to += 12) {
+                const std::uint32_t p0 = from[x] & 0xFFFFFFu, p1 = from[x + 1] & 0xFFFFFFu,
+                                    p2 = from[x + 2] & 0xFFFFFFu, p3 = from[x + 3] & 0xFFFFFFu;
+                const std::uint32_t w[3] = {p0 | (p1 << 24), (p1 >> 8) | (p2 << 16), (p2 >> 16) | (p3 << 8)};
+                std::memcpy(to, w, 12);
+            }
+            for (; x < width; ++x, to += 3) {
+                to[0] = static_cast<std::uint8_t>(from[x]);
+                to[1] = static_cast<std::uint8_t>(from[x] >> 8);
+                to[2] = static_cast<std::uint8_t>(from[x] >> 16);
+            }
         }
-    }
+    });
 }
 
 }  // namespace
@@ -186,6 +209,7 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
     ObjectsDrawn = 0;
     ObjectsThroughBitmap = 0;
     TicksDrawn = 0;
+    visibleInBitmap_.clear();
     if (target.IsEmpty())
         return;
     std::vector<int> handles;
@@ -207,6 +231,8 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
     std::vector<Item> items;
     items.reserve(handles.size());
     int figures = 0;
+    // Only the part that figures may reach is copied to 32 bits and back.
+    QRect mirrorArea;
     for (int h : handles) {
         TPVVObject* object = objects_.GetObj(h);
         if (!object || object->Kind == pvokNONE || object->Kind >= kVectorObjectKindCount)
@@ -225,22 +251,30 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
             continue;
         items.push_back({h, object, direct, figure});
         figures += figure;
+        if (figure)
+            mirrorArea |= EstimateBounds(host, *object, 1);
     }
+    mirrorArea &= whole;
     // A painter draws several times quicker on 32-bit pixels than on 24-bit ones: with figures to draw, they go onto
     // a 32-bit copy of the target, which the other objects bring up to date around themselves and which goes back at
     // the end.
-    const bool mirror = figures > 0 && target.GetPixelFormat() == pv24RGB && !target.HasAlphaChannel() && !supersample;
+    // A small area, as a repaint after a drag asks for, is drawn where it is: the copies would cost more than they
+    // save.
+    const bool mirror = figures > 0 && static_cast<long long>(mirrorArea.width()) * mirrorArea.height() >= 200000 &&
+                        target.GetPixelFormat() == pv24RGB && !target.HasAlphaChannel() && !supersample;
     std::unique_ptr<TPVCanvas> shared;
     std::unique_ptr<TPVCanvas> mirrorCanvas;
     if (mirror) {
         if (!work_)
             work_ = std::make_unique<TPVBitmap>();
-        if (work_->GetWidth() != whole.width() || work_->GetHeight() != whole.height()) {
+        // Kept at the largest size asked for, so that small repaints between whole ones allocate nothing.
+        if (work_->GetWidth() < whole.width() || work_->GetHeight() < whole.height()) {
             work_->FreeImage(true);
-            if (!work_->Allocate(whole.width(), whole.height(), pv32RGB))
+            if (!work_->Allocate(std::max(whole.width(), work_->GetWidth()),
+                                 std::max(whole.height(), work_->GetHeight()), pv32RGB))
                 return;
         }
-        CopyTo32(target, *work_, whole);
+        CopyTo32(target, *work_, mirrorArea);
     }
     for (const Item& item : items) {
         bool drawn = false;
@@ -260,7 +294,7 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
         } else {
             QRect around;
             if (mirror) {
-                around = EstimateBounds(host, *item.Object, scale) & whole;
+                around = EstimateBounds(host, *item.Object, scale) & mirrorArea;
                 if (!around.isEmpty())
                     CopyTo24(*work_, target, around);
             }
@@ -281,7 +315,7 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
     }
     if (mirror) {
         mirrorCanvas.reset();
-        CopyTo24(*work_, target, whole);
+        CopyTo24(*work_, target, mirrorArea);
     }
 }
 
@@ -293,11 +327,27 @@ bool TPVVectorDrawer::MayShow(TPVVDrawHost& host, const TPVVObject& o)
     if (o.Kind == pvokANGLE || o.Kind == pvokLINELABEL || o.Kind == pvokRULER)
         return true;
     const int layer = static_cast<int>(o.Layer);
-    const QRect box = Ordered(host.ToDrawing(layer, {o.X1, o.Y1}), host.ToDrawing(layer, {o.X2 + 1, o.Y2 + 1}));
-    const int margin = 4 + 2 * static_cast<int>(std::ceil(o.PenWidth * std::max(host.ZoomX(), host.ZoomY()))) +
+    // The visible part in the layer's bitmap pixels, found once for each layer of a drawing: the objects are then
+    // tested without converting their corners.
+    auto cached = std::find_if(visibleInBitmap_.begin(), visibleInBitmap_.end(),
+                               [&](const auto& entry) { return entry.first == layer; });
+    if (cached == visibleInBitmap_.end()) {
+        const QRect visible = host.VisibleRect(layer);
+        QRect bitmap;
+        if (!visible.isEmpty()) {
+            const QPoint a = host.ToBitmap(layer, visible.topLeft()), b = host.ToBitmap(layer, visible.bottomRight());
+            bitmap = Ordered(a, b).adjusted(-2, -2, 2, 2);
+        }
+        visibleInBitmap_.emplace_back(layer, bitmap);
+        cached = visibleInBitmap_.end() - 1;
+    }
+    if (cached->second.isEmpty())
+        return false;
+    const double zoom = std::max(std::min(host.ZoomX(), host.ZoomY()), 1e-6);
+    const int margin = 4 + static_cast<int>(std::ceil(o.PenWidth + 4 / zoom)) +
                        (o.Kind == pvokLINE ? std::max(o.ShapeWidth, o.ShapeLength) * 2 : 0) +
                        (o.Kind == pvokTEXT && o.AutoSize ? 100000 : 0);
-    return box.adjusted(-margin, -margin, margin, margin).intersects(host.VisibleRect(layer));
+    return Ordered({o.X1, o.Y1}, {o.X2, o.Y2}).adjusted(-margin, -margin, margin, margin).intersects(cached->second);
 }
 
 bool TPVVectorDrawer::DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region,
@@ -332,7 +382,12 @@ QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, i
     const int w = ZoomObjectsWidth ? static_cast<int>(std::ceil(std::max(std::min(zx, zy) * o.PenWidth, 1.0)))
                                    : o.PenWidth * scale;
     int margin = 2 * w + 2 + std::max(R(o.ShapeWidth * zx), R(o.ShapeLength * zy));
-    if (o.Kind == pvokRULER || o.Kind == pvokANGLE || o.Kind == pvokLINELABEL || o.Kind == pvokTEXT) {
+    // A plain text is clipped to its box and a text along a path reaches out by about a character: neither needs
+    // its text measured.
+    const bool measured = o.Kind != pvokTEXT || o.AutoSize;
+    if (!measured)
+        margin += 2 * static_cast<int>(std::ceil((o.Font ? std::abs(o.Font->Height) : 13) * zy)) + 4;
+    if (measured && (o.Kind == pvokRULER || o.Kind == pvokANGLE || o.Kind == pvokLINELABEL || o.Kind == pvokTEXT)) {
         const QFontMetrics metrics(ObjectFont(o, o.Kind == pvokRULER ? zy * 4 / 3 : zy, box.height()));
         int extra = metrics.height() * 3 + 20;
         if (o.Kind == pvokLINELABEL || o.Kind == pvokTEXT)

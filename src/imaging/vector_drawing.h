@@ -135,6 +135,8 @@ private:
     std::unique_ptr<TPVBitmap> temp_;
     std::unique_ptr<TPVBitmap> tempAlpha_;
     std::unique_ptr<TPVBitmap> work_;
+    /// The visible part of each layer in its bitmap pixels, for one DrawObjects.
+    std::vector<std::pair<int, QRect>> visibleInBitmap_;
 };
 
 /// The font of an object at a zoom: its record's face, styles and quality, its height times the zoom (the box height

@@ -894,7 +894,13 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
     }
     if (!dragLen)
         ShowMeasureHint(lastMouse_.x(), lastMouse_.y());
-    if (creationKind_ == pvokNONE) {
+    // The hovered object matters only to plug-in objects, which hear the mouse enter, move and leave.
+    const auto& order = objects_.PaintingOrder();
+    const bool plugIns = hoveredExtended_ >= 0 || std::any_of(order.begin(), order.end(), [&](int h) {
+                             const TPVVObject* o = objects_.GetObj(h);
+                             return o && o->Kind == pvokEXTENDED && o->ExtendedObject;
+                         });
+    if (creationKind_ == pvokNONE && plugIns) {
         const int over = FindObjectAt(raw.x(), raw.y(), false);
         double distance = 1;
         if (over >= 0)

@@ -41,12 +41,17 @@ public:
     double ZoomY() override { return view_.ZoomY() / 100 * ratio_ * LayerScaleY(); }
     QRect VisibleRect(int layer) override
     {
+        // Asked for every object: kept for the layer last asked about.
+        if (layer == visibleLayer_)
+            return visible_;
+        visibleLayer_ = layer;
         const QRect client = view_.GetLayerScreenRect(layer);
         const QRect device(QPoint(static_cast<int>(std::floor(client.left() * ratio_)),
                                   static_cast<int>(std::floor(client.top() * ratio_))),
                            QPoint(static_cast<int>(std::ceil((client.right() + 1) * ratio_)) - 1,
                                   static_cast<int>(std::ceil((client.bottom() + 1) * ratio_)) - 1));
-        return device.translated(-origin_) & QRect(QPoint(0, 0), size_);
+        visible_ = device.translated(-origin_) & QRect(QPoint(0, 0), size_);
+        return visible_;
     }
     double UnitFactorX(int unit) override { return view_.UnitFactorX(static_cast<TPVUnits>(unit)); }
     double UnitFactorY(int unit) override { return view_.UnitFactorY(static_cast<TPVUnits>(unit)); }
@@ -70,6 +75,8 @@ private:
     double ratio_;
     QPoint origin_;
     QSize size_;
+    int visibleLayer_ = -2;
+    QRect visible_;
 };
 
 TPictavoVect::SmoothDrawingUser::SmoothDrawingUser()
