@@ -73,6 +73,8 @@ public:
     double UnitFactorY(int unit) override { return Factors(unit).Y; }
     QString RulerText(double value, int unit) override { return MeasureValueText(value, unit, false, 2, 15); }
     QString AngleText(double degrees) override { return MeasureNumberText(degrees, 2, 15) + QChar(0x00B0); }
+    void BeforeDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
+    void AfterDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
 
 private:
     TPVUnitFactors Factors(int unit) { return GetUnitFactors(unit, dpiX_, dpiY_, objects_.ScaleFactor); }
@@ -611,7 +613,13 @@ bool TPVVectorDrawer::DrawShape(Pass& pass)
     c.Brush().SetStyle(static_cast<BrushStyle>(std::min<int>(o.BrushStyle, bsDiagCross)));
     c.Brush().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
     pass.TakeBox(pass.P1.x(), pass.P1.y(), pass.P2.x(), pass.P2.y());
-    DrawKind(pass);
+    // The holder may draw the object itself; its second event starts from what the first one left.
+    const TPVVRect rect{pass.P1.x(), pass.P1.y(), pass.P2.x(), pass.P2.y()};
+    bool handled = false;
+    pass.Host.BeforeDrawObject(pass.Handle, pass.Target, c, rect, pass.Alpha, handled);
+    if (!handled)
+        DrawKind(pass);
+    pass.Host.AfterDrawObject(pass.Handle, pass.Target, pass.Canvas, rect, pass.Alpha, handled);
     return true;
 }
 

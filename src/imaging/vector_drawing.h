@@ -64,6 +64,13 @@ public:
     virtual QString RulerText(double value, int unit) = 0;
     /// The text of an angle's value: the number text and "°".
     virtual QString AngleText(double degrees) = 0;
+    /// Around the drawing of each object that shows: the target (the picture, or the temporary one), the canvas on
+    /// it, the object's corners in drawing pixels and whether the alpha is being drawn. A handled object is not drawn;
+    /// the second call gets what the first one left.
+    virtual void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect,
+                                  bool drawingAlpha, bool& handled) = 0;
+    virtual void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect,
+                                 bool drawingAlpha, bool& handled) = 0;
 
 protected:
     ~TPVVDrawHost() = default;

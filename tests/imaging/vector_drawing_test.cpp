@@ -41,6 +41,8 @@ public:
     double UnitFactorY(int unit) override { return GetUnitFactors(unit, dpi_, dpi_, 1).Y; }
     QString RulerText(double value, int unit) override { return MeasureValueText(value, unit, false, 2, 15); }
     QString AngleText(double degrees) override { return MeasureNumberText(degrees, 2, 15) + QChar(0x00B0); }
+    void BeforeDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
+    void AfterDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
 
 private:
     QSize size_;

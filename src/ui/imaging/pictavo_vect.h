@@ -188,6 +188,11 @@ public:
     double LastMeasuredValue() const { return lastMeasured_; }
     /// The number text of a value with the view's digits and precision, a blank and MUnit's name ("²" for areas).
     QString MeasureText(double value, int unit, bool area) const;
+    using DrawObjectEvent = std::function<void(TPictavoVect& sender, int hobj, TPVBitmap& target, TPVCanvas& canvas,
+                                               const TPVVRect& rect, bool drawingAlpha, bool& handled)>;
+    /// Around the drawing of each object on screen; a handled object is not drawn by the view.
+    DrawObjectEvent OnBeforeDrawObject;
+    DrawObjectEvent OnAfterDrawObject;
     MeasureHintEvent OnMeasureHint;
     PresentMeasureEvent OnPresentMeasure;
     DragLenEndEvent OnDragLenEnd;

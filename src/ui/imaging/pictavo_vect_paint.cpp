@@ -37,8 +37,8 @@ public:
         return view_.ClientToLayerBitmap(
             layer, QPoint(static_cast<int>(std::floor(d.x() / ratio_)), static_cast<int>(std::floor(d.y() / ratio_))));
     }
-    double ZoomX() override { return view_.ZoomX() / 100 * ratio_ * LayerScaleX(); }
-    double ZoomY() override { return view_.ZoomY() / 100 * ratio_ * LayerScaleY(); }
+    double ZoomX() override { return view_.ZoomX() / 100 * ratio_; }
+    double ZoomY() override { return view_.ZoomY() / 100 * ratio_; }
     QRect VisibleRect(int layer) override
     {
         // Asked for every object: kept for the layer last asked about.
@@ -67,10 +67,20 @@ public:
         return MeasureNumberText(degrees, view_.FloatDigits(), view_.FloatPrecision()) + QChar(0x00B0);
     }
 
+    void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
+                          bool& handled) override
+    {
+        if (view_.OnBeforeDrawObject)
+            view_.OnBeforeDrawObject(view_, hobj, target, canvas, rect, drawingAlpha, handled);
+    }
+    void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
+                         bool& handled) override
+    {
+        if (view_.OnAfterDrawObject)
+            view_.OnAfterDrawObject(view_, hobj, target, canvas, rect, drawingAlpha, handled);
+    }
+
 private:
-    // A layer shown at another size than its bitmap scales the objects on it too; the zoom here is the view's.
-    double LayerScaleX() { return 1; }
-    double LayerScaleY() { return 1; }
     TPictavoVect& view_;
     double ratio_;
     QPoint origin_;

@@ -315,6 +315,33 @@ TEST(PictavoVectDrawing, MergingIntoTheLayersMakesThemTrueColourAndKeepsTheObjec
     EXPECT_EQ(view->ObjectCount(), 1);
 }
 
+TEST(PictavoVectDrawing, TheDrawEventsMayDrawAnObjectThemselves)
+{
+    auto view = ShownView(200, 150);
+    const int mine = AddBox(*view, 20, 20, 80, 80);
+    const int other = AddBox(*view, 100, 20, 160, 80);
+    view->GetObj(mine)->BrushColor = view->GetObj(other)->BrushColor = 0x0000FF;
+    std::vector<int> before, after;
+    view->OnBeforeDrawObject = [&](TPictavoVect&, int hobj, TPVBitmap&, TPVCanvas&, const TPVVRect& rect, bool,
+                                   bool& handled) {
+        before.push_back(hobj);
+        handled = hobj == mine;
+        EXPECT_EQ(rect.Left, hobj == mine ? 20 : 100);
+    };
+    view->OnAfterDrawObject = [&](TPictavoVect&, int hobj, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool,
+                                  bool& handled) {
+        after.push_back(hobj);
+        EXPECT_EQ(handled, hobj == mine);
+    };
+    view->Update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(before, (std::vector<int>{mine, other}));
+    EXPECT_EQ(after, before);
+    const QImage shown = view->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(130, 50), QColor(255, 0, 0));
+}
+
 TEST(PictavoVectDrawing, HiddenObjectsKeepTheirGrips)
 {
     auto view = ShownView(200, 150);
