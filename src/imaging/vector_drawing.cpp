@@ -4,6 +4,7 @@
 #include "imaging/drawing_canvas.h"
 #include "imaging/global_settings.h"
 #include "imaging/number_helpers.h"
+#include "imaging/row_bands.h"
 #include "imaging/soft_shadow.h"
 #include "imaging/text_control.h"
 #include "imaging/vector_measure.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -71,6 +73,8 @@ public:
     double UnitFactorY(int unit) override { return Factors(unit).Y; }
     QString RulerText(double value, int unit) override { return MeasureValueText(value, unit, false, 2, 15); }
     QString AngleText(double degrees) override { return MeasureNumberText(degrees, 2, 15) + QChar(0x00B0); }
+    void BeforeDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
+    void AfterDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
 
 private:
     TPVUnitFactors Factors(int unit) { return GetUnitFactors(unit, dpiX_, dpiY_, objects_.ScaleFactor); }
@@ -122,6 +126,14 @@ struct TPVVectorDrawer::Pass {
     bool Region = false;
     /// The corners in drawing pixels of the target, and those of the pixel after the far corner.
     QPoint P1, P2, Next;
+    /// The canvas's smooth drawing was ended for pixels written straight into the target: it draws no more.
+    bool CanvasEnded = false;
+
+    void EndCanvas()
+    {
+        Canvas.EndDrawing();
+        CanvasEnded = true;
+    }
 
     QPoint Map(QPoint bitmap) const { return Host.ToDrawing(static_cast<int>(Object.Layer), bitmap) * Scale - Origin; }
     QPoint Unmap(QPoint drawing) const
@@ -142,12 +154,64 @@ TPVVectorDrawer::TPVVectorDrawer(TPVVectorObjects& objects) : objects_(objects) 
 
 TPVVectorDrawer::~TPVVectorDrawer() = default;
 
+namespace {
+
+// The rectangle of 24-bit rows to 32-bit ones and back; both pictures have the same size. Four pixels at a time are
+// three words of 24-bit pixels (blue, green, red, little-endian); a large rectangle is shared out among the cores.
+void CopyTo32(TPVBitmap& from24, TPVBitmap& to32, const QRect& area)
+{
+    const int left = area.left(), width = area.width(), top = area.top();
+    ShareRowsOut(from24, to32, area.height(), 64, [&](int first, int end) {
+        for (int y = top + first; y < top + end; ++y) {
+            const std::uint8_t* from = from24.Scanline(y) + 3 * left;
+            auto* to = reinterpret_cast<std::uint32_t*>(to32.Scanline(y)) + left;
+            int x = 0;
+            for (; x + 4 <= width; x += 4, from += 12) {
+                std::uint32_t w[3];
+                std::memcpy(w, from, 12);
+                to[x] = 0xFF000000u | (w[0] & 0xFFFFFFu);
+                to[x + 1] = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+                to[x + 2] = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+                to[x + 3] = 0xFF000000u | (w[2] >> 8);
+            }
+            for (; x < width; ++x, from += 3)
+                to[x] = 0xFF000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
+        }
+    });
+}
+
+void CopyTo24(TPVBitmap& from32, TPVBitmap& to24, const QRect& area)
+{
+    const int left = area.left(), width = area.width(), top = area.top();
+    ShareRowsOut(from32, to24, area.height(), 64, [&](int first, int end) {
+        for (int y = top + first; y < top + end; ++y) {
+            std::uint8_t* to = to24.Scanline(y) + 3 * left;
+            const auto* from = reinterpret_cast<const std::uint32_t*>(from32.Scanline(y)) + left;
+            int x = 0;
+            for (; x + 4 <= width; x += 4, to += 12) {
+                const std::uint32_t p0 = from[x] & 0xFFFFFFu, p1 = from[x + 1] & 0xFFFFFFu,
+                                    p2 = from[x + 2] & 0xFFFFFFu, p3 = from[x + 3] & 0xFFFFFFu;
+                const std::uint32_t w[3] = {p0 | (p1 << 24), (p1 >> 8) | (p2 << 16), (p2 >> 16) | (p3 << 8)};
+                std::memcpy(to, w, 12);
+            }
+            for (; x < width; ++x, to += 3) {
+                to[0] = static_cast<std::uint8_t>(from[x]);
+                to[1] = static_cast<std::uint8_t>(from[x] >> 8);
+                to[2] = static_cast<std::uint8_t>(from[x] >> 16);
+            }
+        }
+    });
+}
+
+}  // namespace
+
 void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool region, int layer, int hobj,
                                   bool antialias)
 {
     ObjectsDrawn = 0;
     ObjectsThroughBitmap = 0;
     TicksDrawn = 0;
+    visibleInBitmap_.clear();
     if (target.IsEmpty())
         return;
     std::vector<int> handles;
@@ -158,6 +222,19 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
     // Supersampling where the smooth drawing is not at hand.
     const bool supersample = Supersampled && !FastDrawing && !handles.empty() && !GdiPlusEnabled();
     const int scale = supersample && antialias ? 2 : 1;
+    const QRect whole(0, 0, target.GetWidth(), target.GetHeight());
+
+    struct Item {
+        int Handle;
+        TPVVObject* Object;
+        bool Direct;
+        bool Figure;
+    };
+    std::vector<Item> items;
+    items.reserve(handles.size());
+    int figures = 0;
+    // Only the part that figures may reach is copied to 32 bits and back.
+    QRect mirrorArea;
     for (int h : handles) {
         TPVVObject* object = objects_.GetObj(h);
         if (!object || object->Kind == pvokNONE || object->Kind >= kVectorObjectKindCount)
@@ -168,28 +245,130 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
         const bool plain = !object->SoftShadow.Enabled && !highlighter && object->BlendOperation == 0 &&
                            !target.HasAlphaChannel() &&
                            (object->Transparency == 255 || (object->Kind != pvokTEXT && object->Kind != pvokMEMO));
+        const bool direct = FastDrawing || (plain && !supersample);
+        // Pictures, memos and plug-ins write the target's pixels themselves; the other kinds are figures.
+        const bool figure = direct && object->Kind != pvokBITMAP && object->Kind != pvokMEMO &&
+                            object->Kind != pvokEXTENDED && !highlighter;
+        if (!region && direct && !MayShow(host, *object))
+            continue;
+        items.push_back({h, object, direct, figure});
+        figures += figure;
+        if (figure)
+            mirrorArea |= EstimateBounds(host, *object, 1);
+    }
+    mirrorArea &= whole;
+    // A painter draws several times quicker on 32-bit pixels than on 24-bit ones: with figures to draw, they go onto
+    // a 32-bit copy of the target, which the other objects bring up to date around themselves and which goes back at
+    // the end.
+    // A small area, as a repaint after a drag asks for, is drawn where it is: the copies would cost more than they
+    // save.
+    const bool mirror = figures > 0 && static_cast<long long>(mirrorArea.width()) * mirrorArea.height() >= 200000 &&
+                        target.GetPixelFormat() == pv24RGB && !target.HasAlphaChannel() && !supersample;
+    std::unique_ptr<TPVCanvas> shared;
+    std::unique_ptr<TPVCanvas> mirrorCanvas;
+    if (mirror) {
+        if (!work_)
+            work_ = std::make_unique<TPVBitmap>();
+        // Kept at the largest size asked for, so that small repaints between whole ones allocate nothing.
+        if (work_->GetWidth() < whole.width() || work_->GetHeight() < whole.height()) {
+            work_->FreeImage(true);
+            if (!work_->Allocate(std::max(whole.width(), work_->GetWidth()),
+                                 std::max(whole.height(), work_->GetHeight()), pv32RGB))
+                return;
+        }
+        CopyTo32(target, *work_, mirrorArea);
+    }
+    for (const Item& item : items) {
         bool drawn = false;
-        if (FastDrawing || (plain && !supersample))
-            drawn = DrawOne(target, host, *object, h, region, 1);
-        else
-            drawn = DrawThroughBitmap(target, host, *object, h, supersample ? scale : 1);
+        if (mirror && item.Figure) {
+            if (!mirrorCanvas) {
+                RasterCanvas* raster = work_->GetCanvas();
+                if (!raster)
+                    continue;
+                raster->SetClipRect(QRect());
+                mirrorCanvas = std::make_unique<TPVCanvas>(*raster, ObjAntialias && !FastDrawing, true);
+            }
+            Pass pass{host, *item.Object, item.Handle, *work_, *mirrorCanvas};
+            pass.Region = region;
+            drawn = DrawShape(pass);
+            if (pass.CanvasEnded)
+                mirrorCanvas.reset();
+        } else {
+            QRect around;
+            if (mirror) {
+                around = EstimateBounds(host, *item.Object, scale) & mirrorArea;
+                if (!around.isEmpty())
+                    CopyTo24(*work_, target, around);
+            }
+            if (item.Direct)
+                drawn = DrawOne(target, host, *item.Object, item.Handle, region, shared);
+            else {
+                shared.reset();
+                drawn = DrawThroughBitmap(target, host, *item.Object, item.Handle, supersample ? scale : 1);
+            }
+            if (mirror) {
+                shared.reset();
+                if (!around.isEmpty())
+                    CopyTo32(target, *work_, around);
+            }
+        }
         if (drawn)
             ++ObjectsDrawn;
     }
+    if (mirror) {
+        mirrorCanvas.reset();
+        CopyTo24(*work_, target, mirrorArea);
+    }
+}
+
+bool TPVVectorDrawer::MayShow(TPVVDrawHost& host, const TPVVObject& o)
+{
+    if (!(o.Style & pvosVisible))
+        return false;
+    // Angles, labels and rulers draw texts beside their points: those always try.
+    if (o.Kind == pvokANGLE || o.Kind == pvokLINELABEL || o.Kind == pvokRULER)
+        return true;
+    const int layer = static_cast<int>(o.Layer);
+    // The visible part in the layer's bitmap pixels, found once for each layer of a drawing: the objects are then
+    // tested without converting their corners.
+    auto cached = std::find_if(visibleInBitmap_.begin(), visibleInBitmap_.end(),
+                               [&](const auto& entry) { return entry.first == layer; });
+    if (cached == visibleInBitmap_.end()) {
+        const QRect visible = host.VisibleRect(layer);
+        QRect bitmap;
+        if (!visible.isEmpty()) {
+            const QPoint a = host.ToBitmap(layer, visible.topLeft()), b = host.ToBitmap(layer, visible.bottomRight());
+            bitmap = Ordered(a, b).adjusted(-2, -2, 2, 2);
+        }
+        visibleInBitmap_.emplace_back(layer, bitmap);
+        cached = visibleInBitmap_.end() - 1;
+    }
+    if (cached->second.isEmpty())
+        return false;
+    const double zoom = std::max(std::min(host.ZoomX(), host.ZoomY()), 1e-6);
+    const int margin = 4 + static_cast<int>(std::ceil(o.PenWidth + 4 / zoom)) +
+                       (o.Kind == pvokLINE ? std::max(o.ShapeWidth, o.ShapeLength) * 2 : 0) +
+                       (o.Kind == pvokTEXT && o.AutoSize ? 100000 : 0);
+    return Ordered({o.X1, o.Y1}, {o.X2, o.Y2}).adjusted(-margin, -margin, margin, margin).intersects(cached->second);
 }
 
 bool TPVVectorDrawer::DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region,
-                              int scale)
+                              std::unique_ptr<TPVCanvas>& shared)
 {
-    RasterCanvas* raster = target.GetCanvas();
-    if (!raster)
-        return false;
-    raster->SetClipRect(QRect());
-    TPVCanvas canvas(*raster, ObjAntialias && !FastDrawing, true);
-    Pass pass{host, object, hobj, target, canvas};
-    pass.Scale = scale;
+    // One canvas serves the objects drawn straight onto the target, until one writes pixels past it.
+    if (!shared) {
+        RasterCanvas* raster = target.GetCanvas();
+        if (!raster)
+            return false;
+        raster->SetClipRect(QRect());
+        shared = std::make_unique<TPVCanvas>(*raster, ObjAntialias && !FastDrawing, true);
+    }
+    Pass pass{host, object, hobj, target, *shared};
     pass.Region = region;
-    return DrawShape(pass);
+    const bool drawn = DrawShape(pass);
+    if (pass.CanvasEnded)
+        shared.reset();
+    return drawn;
 }
 
 QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, int scale)
@@ -205,7 +384,12 @@ QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, i
     const int w = ZoomObjectsWidth ? static_cast<int>(std::ceil(std::max(std::min(zx, zy) * o.PenWidth, 1.0)))
                                    : o.PenWidth * scale;
     int margin = 2 * w + 2 + std::max(R(o.ShapeWidth * zx), R(o.ShapeLength * zy));
-    if (o.Kind == pvokRULER || o.Kind == pvokANGLE || o.Kind == pvokLINELABEL || o.Kind == pvokTEXT) {
+    // A plain text is clipped to its box and a text along a path reaches out by about a character: neither needs
+    // its text measured.
+    const bool measured = o.Kind != pvokTEXT || o.AutoSize;
+    if (!measured)
+        margin += 2 * static_cast<int>(std::ceil((o.Font ? std::abs(o.Font->Height) : 13) * zy)) + 4;
+    if (measured && (o.Kind == pvokRULER || o.Kind == pvokANGLE || o.Kind == pvokLINELABEL || o.Kind == pvokTEXT)) {
         const QFontMetrics metrics(ObjectFont(o, o.Kind == pvokRULER ? zy * 4 / 3 : zy, box.height()));
         int extra = metrics.height() * 3 + 20;
         if (o.Kind == pvokLINELABEL || o.Kind == pvokTEXT)
@@ -254,7 +438,7 @@ bool TPVVectorDrawer::DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, T
     const bool highlighter = object.Kind == pvokBOX && object.Highlight;
     t.Fill(0);
     if (scale == 2 && ObjAntialias)
-        t.FillRect(0, 0, tw - 1, th - 1, static_cast<double>(ColorToRGB(object.PenColor)));
+        t.FillRect(0, 0, tw - 1, th - 1, static_cast<double>(SwapRedBlue(ColorToRGB(object.PenColor))));
     if (highlighter) {
         if (scale == 1)
             target.CopyRectTo(t, area.left(), area.top(), 0, 0, area.width(), area.height());
@@ -405,15 +589,6 @@ bool TPVVectorDrawer::DrawShape(Pass& pass)
         if (pass.Zy != 1)
             pass.P2.setY(pass.Next.y() - 1);
     }
-    TPVCanvas& c = pass.Canvas;
-    c.Pen().SetStyle(static_cast<PenStyle>(std::min<int>(o.PenStyle, psInsideFrame)));
-    c.Pen().SetWidth(static_cast<float>(pass.Width));
-    c.Pen().SetMode(pmCopy);
-    c.Pen().SetColor(o.PenColor);
-    c.Pen().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
-    c.Brush().SetColor(o.BrushColor);
-    c.Brush().SetStyle(static_cast<BrushStyle>(std::min<int>(o.BrushStyle, bsDiagCross)));
-    c.Brush().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
     o.PaintedRect = kEmptyPainted;
     o.PaintedPenWidth = pass.Width;
     if (!(o.Style & pvosVisible))
@@ -428,8 +603,23 @@ bool TPVVectorDrawer::DrawShape(Pass& pass)
             if (o.Kind != pvokANGLE && o.Kind != pvokLINELABEL && o.Kind != pvokRULER)
                 return false;
     }
+    TPVCanvas& c = pass.Canvas;
+    c.Pen().SetStyle(static_cast<PenStyle>(std::min<int>(o.PenStyle, psInsideFrame)));
+    c.Pen().SetWidth(static_cast<float>(pass.Width));
+    c.Pen().SetMode(pmCopy);
+    c.Pen().SetColor(o.PenColor);
+    c.Pen().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
+    c.Brush().SetColor(o.BrushColor);
+    c.Brush().SetStyle(static_cast<BrushStyle>(std::min<int>(o.BrushStyle, bsDiagCross)));
+    c.Brush().SetAlpha(static_cast<std::uint8_t>(std::clamp(o.Transparency, 0, 255)));
     pass.TakeBox(pass.P1.x(), pass.P1.y(), pass.P2.x(), pass.P2.y());
-    DrawKind(pass);
+    // The holder may draw the object itself; its second event starts from what the first one left.
+    const TPVVRect rect{pass.P1.x(), pass.P1.y(), pass.P2.x(), pass.P2.y()};
+    bool handled = false;
+    pass.Host.BeforeDrawObject(pass.Handle, pass.Target, c, rect, pass.Alpha, handled);
+    if (!handled)
+        DrawKind(pass);
+    pass.Host.AfterDrawObject(pass.Handle, pass.Target, pass.Canvas, rect, pass.Alpha, handled);
     return true;
 }
 
@@ -464,7 +654,7 @@ void TPVVectorDrawer::DrawKind(Pass& pass)
     case pvokBOX:
         c.Pen().SetLineJoin(LineJoinMiter);
         if (o.Highlight) {
-            c.EndDrawing();
+            pass.EndCanvas();
             TPVBitmap& t = pass.Target;
             const QRect box = Ordered(pass.P1, pass.Next - QPoint(1, 1)) & QRect(0, 0, t.GetWidth(), t.GetHeight());
             const TRGB colour = TColorToRGB(o.BrushColor);
@@ -546,7 +736,7 @@ void TPVVectorDrawer::DrawKind(Pass& pass)
         break;
     case pvokEXTENDED:
         if (o.ExtendedObject) {
-            c.EndDrawing();
+            pass.EndCanvas();
             o.ExtendedObject->Draw(pass.Target, TPVVRect{x1, y1, x2, y2}, pass.Zx, pass.Zy, pass.Alpha);
         }
         break;
@@ -574,7 +764,7 @@ void TPVVectorDrawer::DrawBitmapObject(Pass& pass, bool forAlpha)
         if (forAlpha && pass.Target.HasAlphaChannel())
             pass.Target.AlphaChannel->FillRect(box.left() - w, box.top() - w, box.right() + w, box.bottom() + w, 255);
     }
-    c.EndDrawing();
+    pass.EndCanvas();
     if (box.width() <= 0 || box.height() <= 0)
         return;
     const TResampleFilter filter = FastDrawing || DraggingObjects ? rfNone : BitmapResampleFilter;
@@ -853,7 +1043,7 @@ void TPVVectorDrawer::DrawMemo(Pass& pass)
     control.FixedLineHeight = o.MemoFixedLineHeight;
     control.Prepare();
     const QRect box = Ordered(pass.P1, pass.P2);
-    pass.Canvas.EndDrawing();
+    pass.EndCanvas();
     RasterCanvas* raster = pass.Target.GetCanvas();
     if (!raster)
         return;

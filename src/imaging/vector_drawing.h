@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TPVBitmap;
 class TPVCanvas;
@@ -62,6 +64,13 @@ public:
     virtual QString RulerText(double value, int unit) = 0;
     /// The text of an angle's value: the number text and "°".
     virtual QString AngleText(double degrees) = 0;
+    /// Around the drawing of each object that shows: the target (the picture, or the temporary one), the canvas on
+    /// it, the object's corners in drawing pixels and whether the alpha is being drawn. A handled object is not drawn;
+    /// the second call gets what the first one left.
+    virtual void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect,
+                                  bool drawingAlpha, bool& handled) = 0;
+    virtual void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect,
+                                 bool drawingAlpha, bool& handled) = 0;
 
 protected:
     ~TPVVDrawHost() = default;
@@ -101,6 +110,8 @@ public:
     /// The points of the one selected polyline, as last drawn.
     void DrawPolylinePoints(TPVCanvas& canvas);
 
+    /// Where drawing the object may change pixels (drawing pixels): its box, label, texts, arrow heads, pen, shadow.
+    QRect ObjectBounds(TPVVDrawHost& host, const TPVVObject& object) { return EstimateBounds(host, object, 1); }
     /// The corners of an object in drawing pixels as its grips stand, pictures covering whole zoomed pixels.
     TPVVRect DrawingCorners(TPVVDrawHost& host, const TPVVObject& object) const;
 
@@ -111,7 +122,10 @@ public:
 
 private:
     struct Pass;
-    bool DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region, int scale);
+    bool DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, bool region,
+                 std::unique_ptr<TPVCanvas>& shared);
+    /// Whether any of the object may show in its layer's visible part.
+    bool MayShow(TPVVDrawHost& host, const TPVVObject& object);
     bool DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, int scale);
     bool DrawShape(Pass& pass);
     void DrawKind(Pass& pass);
@@ -127,6 +141,9 @@ private:
     TPVVectorObjects& objects_;
     std::unique_ptr<TPVBitmap> temp_;
     std::unique_ptr<TPVBitmap> tempAlpha_;
+    std::unique_ptr<TPVBitmap> work_;
+    /// The visible part of each layer in its bitmap pixels, for one DrawObjects.
+    std::vector<std::pair<int, QRect>> visibleInBitmap_;
 };
 
 /// The font of an object at a zoom: its record's face, styles and quality, its height times the zoom (the box height

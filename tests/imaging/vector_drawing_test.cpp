@@ -13,7 +13,7 @@ namespace {
 std::unique_ptr<TPVBitmap> Filled(int w, int h, TColor colour)
 {
     auto b = std::make_unique<TPVBitmap>(w, h, pv24RGB);
-    b->Fill(static_cast<double>(ColorToRGB(colour)));
+    b->Fill(static_cast<double>(SwapRedBlue(colour)));
     return b;
 }
 
@@ -41,6 +41,8 @@ public:
     double UnitFactorY(int unit) override { return GetUnitFactors(unit, dpi_, dpi_, 1).Y; }
     QString RulerText(double value, int unit) override { return MeasureValueText(value, unit, false, 2, 15); }
     QString AngleText(double degrees) override { return MeasureNumberText(degrees, 2, 15) + QChar(0x00B0); }
+    void BeforeDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
+    void AfterDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
 
 private:
     QSize size_;
@@ -217,6 +219,31 @@ TEST_F(VectorDrawingTest, MergingConvertsToTrueColourAndKeepsTheObjects)
     EXPECT_EQ(grey.GetPixel24(25, 25).r, 255);
     EXPECT_EQ(grey.GetPixel24(25, 25).g, 0);
     EXPECT_EQ(objects.ObjectCount(), 1);
+}
+
+TEST_F(VectorDrawingTest, LabelsWithoutABorderStillFillTheirBox)
+{
+    TPVVObject label = Object(pvokLINELABEL, 10, 10, 60, 60);
+    label.Text = QStringLiteral("WWWW");
+    label.LabelBorder = 0;
+    label.LabelBrushStyle = bsSolid;
+    label.LabelBrushColor = 0x00FF00;
+    label.PenColor = 0x0000FF;
+    const int h = objects.AddNewObject(label);
+    auto picture = Filled(200, 120, 0xFFFFFF);
+    TPVVDrawOptions options;
+    options.Antialias = false;
+    DrawObjectsToBitmap(objects, *picture, -1, kAllObjects, options);
+    // The box reaches away from the line from its second end, and LabelRect records it in bitmap pixels.
+    const TPVVRect box = objects.GetObj(h)->LabelRect;
+    EXPECT_EQ(box.Left, 60);
+    EXPECT_EQ(box.Top, 60);
+    EXPECT_GT(box.Right, 80);
+    // Its edge is the label's fill, not a frame in the pen colour.
+    const TPVRGB edge = picture->GetPixel24(box.Left + 20, box.Top);
+    EXPECT_EQ(edge.g, 255);
+    EXPECT_EQ(edge.r, 0);
+    EXPECT_EQ(picture->GetPixel24(box.Right, box.Bottom).g, 255);
 }
 
 TEST_F(VectorDrawingTest, SupersamplingReducesWithTheSettingsFilter)

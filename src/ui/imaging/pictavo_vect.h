@@ -192,6 +192,11 @@ public:
     double LastMeasuredValue() const { return lastMeasured_; }
     /// The number text of a value with the view's digits and precision, a blank and MUnit's name ("²" for areas).
     QString MeasureText(double value, int unit, bool area) const;
+    using DrawObjectEvent = std::function<void(TPictavoVect& sender, int hobj, TPVBitmap& target, TPVCanvas& canvas,
+                                               const TPVVRect& rect, bool drawingAlpha, bool& handled)>;
+    /// Around the drawing of each object on screen; a handled object is not drawn by the view.
+    DrawObjectEvent OnBeforeDrawObject;
+    DrawObjectEvent OnAfterDrawObject;
     MeasureHintEvent OnMeasureHint;
     PresentMeasureEvent OnPresentMeasure;
     DragLenEndEvent OnDragLenEnd;
@@ -259,6 +264,9 @@ public:
     TextEditEvent OnTextEdit;
     TextKeyDownEvent OnTextKeyDown;
     VectNotifyEvent OnDeactivateTextEdit;
+    /// The memo editor's caret moved: the editor's own event.
+    std::function<void(TPVTextControlWidget&)> GetOnTextEditCursorMoved();
+    void SetOnTextEditCursorMoved(std::function<void(TPVTextControlWidget&)> handler);
 
 protected:
     // ==== Core, model and streams (pictavo_vect.cpp) ====
@@ -321,6 +329,16 @@ private:
     TResampleFilter bitmapResampleFilter_ = rfNone;
     bool objAntialias_ = true;
     class DrawHost;
+    /// The view counts itself a user of the smooth drawing for its life.
+    struct SmoothDrawingUser {
+        SmoothDrawingUser();
+        ~SmoothDrawingUser();
+        SmoothDrawingUser(const SmoothDrawingUser&) = delete;
+        SmoothDrawingUser& operator=(const SmoothDrawingUser&) = delete;
+    };
+    SmoothDrawingUser smoothUser_;
+    /// The client rectangle that drawing the selected objects may change, grips included.
+    QRect SelectedObjectsRect();
     /// The top-most visible layer: after it the grips are drawn.
     int TopVisibleLayer();
     /// Ends fast drawing once the button is up.

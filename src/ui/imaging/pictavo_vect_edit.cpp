@@ -17,8 +17,8 @@ namespace {
 
 QColor ToQColor(TColor colour)
 {
-    const QRgb rgb = ColorToRGB(colour);
-    return QColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    const TRGB rgb = TColorToRGB(colour);
+    return QColor(rgb.r, rgb.g, rgb.b);
 }
 
 int RoundInt(double value)
@@ -59,6 +59,16 @@ TPVTextControlWidget& TPictavoVect::MemoEditor()
         memoEdit_->installEventFilter(this);
     }
     return *memoEdit_;
+}
+
+std::function<void(TPVTextControlWidget&)> TPictavoVect::GetOnTextEditCursorMoved()
+{
+    return MemoEditor().OnCursorMoved;
+}
+
+void TPictavoVect::SetOnTextEditCursorMoved(std::function<void(TPVTextControlWidget&)> handler)
+{
+    MemoEditor().OnCursorMoved = std::move(handler);
 }
 
 void TPictavoVect::EditObject(int hobj)

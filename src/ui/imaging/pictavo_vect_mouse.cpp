@@ -466,8 +466,8 @@ void TPictavoVect::DrawRubberShape(QPainter& painter)
         QString text = MeasureText(value, d.RulerUnit, false);
         if (OnPresentMeasure)
             OnPresentMeasure(*this, text, value, pvvtLENGTH);
-        painter.setPen(
-            QColor(qRed(ColorToRGB(d.PenColor)), qGreen(ColorToRGB(d.PenColor)), qBlue(ColorToRGB(d.PenColor))));
+        const TRGB pen = TColorToRGB(d.PenColor);
+        painter.setPen(QColor(pen.r, pen.g, pen.b));
         painter.drawText(rubberEnd_ + QPoint(8, -8), text);
     }
 }
@@ -784,6 +784,8 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
             const int stepX0 = tx - dragTotalX_, stepY0 = ty - dragTotalY_;
             dragTotalX_ = tx;
             dragTotalY_ = ty;
+            // Only where the objects were and where they go is drawn again.
+            const QRect before = SelectedObjectsRect();
             for (int h : std::vector<int>(objects_.Selection())) {
                 TPVVObject* o = objects_.GetObj(h);
                 if (!o)
@@ -814,7 +816,7 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
                 if ((o->Style & pvosMovable) && grip_ == 3)
                     MoveObj(h, sx, sy);
             }
-            RepaintObjects();
+            InvalidateRectDirty(before | SelectedObjectsRect());
         } else if (pickedPoint_ >= 0) {
             AutoScrollToMouse();
             TPVVObject* o = FirstSelected(objects_);
@@ -892,7 +894,13 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
     }
     if (!dragLen)
         ShowMeasureHint(lastMouse_.x(), lastMouse_.y());
-    if (creationKind_ == pvokNONE) {
+    // The hovered object matters only to plug-in objects, which hear the mouse enter, move and leave.
+    const auto& order = objects_.PaintingOrder();
+    const bool plugIns = hoveredExtended_ >= 0 || std::any_of(order.begin(), order.end(), [&](int h) {
+                             const TPVVObject* o = objects_.GetObj(h);
+                             return o && o->Kind == pvokEXTENDED && o->ExtendedObject;
+                         });
+    if (creationKind_ == pvokNONE && plugIns) {
         const int over = FindObjectAt(raw.x(), raw.y(), false);
         double distance = 1;
         if (over >= 0)

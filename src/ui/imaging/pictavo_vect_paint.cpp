@@ -37,16 +37,21 @@ public:
         return view_.ClientToLayerBitmap(
             layer, QPoint(static_cast<int>(std::floor(d.x() / ratio_)), static_cast<int>(std::floor(d.y() / ratio_))));
     }
-    double ZoomX() override { return view_.ZoomX() / 100 * ratio_ * LayerScaleX(); }
-    double ZoomY() override { return view_.ZoomY() / 100 * ratio_ * LayerScaleY(); }
+    double ZoomX() override { return view_.ZoomX() / 100 * ratio_; }
+    double ZoomY() override { return view_.ZoomY() / 100 * ratio_; }
     QRect VisibleRect(int layer) override
     {
+        // Asked for every object: kept for the layer last asked about.
+        if (layer == visibleLayer_)
+            return visible_;
+        visibleLayer_ = layer;
         const QRect client = view_.GetLayerScreenRect(layer);
         const QRect device(QPoint(static_cast<int>(std::floor(client.left() * ratio_)),
                                   static_cast<int>(std::floor(client.top() * ratio_))),
                            QPoint(static_cast<int>(std::ceil((client.right() + 1) * ratio_)) - 1,
                                   static_cast<int>(std::ceil((client.bottom() + 1) * ratio_)) - 1));
-        return device.translated(-origin_) & QRect(QPoint(0, 0), size_);
+        visible_ = device.translated(-origin_) & QRect(QPoint(0, 0), size_);
+        return visible_;
     }
     double UnitFactorX(int unit) override { return view_.UnitFactorX(static_cast<TPVUnits>(unit)); }
     double UnitFactorY(int unit) override { return view_.UnitFactorY(static_cast<TPVUnits>(unit)); }
@@ -62,15 +67,37 @@ public:
         return MeasureNumberText(degrees, view_.FloatDigits(), view_.FloatPrecision()) + QChar(0x00B0);
     }
 
+    void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
+                          bool& handled) override
+    {
+        if (view_.OnBeforeDrawObject)
+            view_.OnBeforeDrawObject(view_, hobj, target, canvas, rect, drawingAlpha, handled);
+    }
+    void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
+                         bool& handled) override
+    {
+        if (view_.OnAfterDrawObject)
+            view_.OnAfterDrawObject(view_, hobj, target, canvas, rect, drawingAlpha, handled);
+    }
+
 private:
-    // A layer shown at another size than its bitmap scales the objects on it too; the zoom here is the view's.
-    double LayerScaleX() { return 1; }
-    double LayerScaleY() { return 1; }
     TPictavoVect& view_;
     double ratio_;
     QPoint origin_;
     QSize size_;
+    int visibleLayer_ = -2;
+    QRect visible_;
 };
+
+TPictavoVect::SmoothDrawingUser::SmoothDrawingUser()
+{
+    GdiPlusStartupRef();
+}
+
+TPictavoVect::SmoothDrawingUser::~SmoothDrawingUser()
+{
+    GdiPlusShutdownRef();
+}
 
 TPVVectorDrawer& TPictavoVect::Drawer() const
 {
@@ -172,6 +199,16 @@ void TPictavoVect::DrawLayerObjects(int index, TPVBitmap& dest, const std::array
     }
     if (cut)
         cut->CopyRectTo(dest, 0, 0, part.left(), part.top(), part.width(), part.height());
+}
+
+QRect TPictavoVect::SelectedObjectsRect()
+{
+    DrawHost host(*this, 1, QPoint(), QSize(GetViewWidth(), GetViewHeight()));
+    QRect area;
+    for (int h : objects_.Selection())
+        if (const TPVVObject* o = objects_.GetObj(h))
+            area |= Drawer().ObjectBounds(host, *o).adjusted(-8, -8, 8, 8);
+    return area & viewport()->rect();
 }
 
 void TPictavoVect::paintEvent(QPaintEvent* event)

@@ -298,6 +298,50 @@ TEST(PictavoVectDrawing, ShadowsWaitForTheButtonToBeReleased)
     EXPECT_EQ(view->Drawer().ObjectsThroughBitmap, 1);
 }
 
+TEST(PictavoVectDrawing, MergingIntoTheLayersMakesThemTrueColourAndKeepsTheObjects)
+{
+    auto view = ShownView(120, 100);
+    TPVBitmap& picture = *view->GetPVBitmap();
+    picture.Allocate(120, 100, pv8g);
+    picture.Fill(255);
+    view->Update();
+    const int h = AddBox(*view, 10, 10, 50, 50);
+    view->GetObj(h)->BrushColor = 0x0000FF;
+    view->CopyObjectsToBack(true, true);
+    TPVBitmap& merged = *view->GetLayer(0).Bitmap;
+    EXPECT_EQ(merged.GetPixelFormat(), pv24RGB);
+    EXPECT_EQ(merged.GetPixel24(30, 30).r, 255);
+    EXPECT_EQ(merged.GetPixel24(30, 30).g, 0);
+    EXPECT_EQ(view->ObjectCount(), 1);
+}
+
+TEST(PictavoVectDrawing, TheDrawEventsMayDrawAnObjectThemselves)
+{
+    auto view = ShownView(200, 150);
+    const int mine = AddBox(*view, 20, 20, 80, 80);
+    const int other = AddBox(*view, 100, 20, 160, 80);
+    view->GetObj(mine)->BrushColor = view->GetObj(other)->BrushColor = 0x0000FF;
+    std::vector<int> before, after;
+    view->OnBeforeDrawObject = [&](TPictavoVect&, int hobj, TPVBitmap&, TPVCanvas&, const TPVVRect& rect, bool,
+                                   bool& handled) {
+        before.push_back(hobj);
+        handled = hobj == mine;
+        EXPECT_EQ(rect.Left, hobj == mine ? 20 : 100);
+    };
+    view->OnAfterDrawObject = [&](TPictavoVect&, int hobj, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool,
+                                  bool& handled) {
+        after.push_back(hobj);
+        EXPECT_EQ(handled, hobj == mine);
+    };
+    view->Update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(before, (std::vector<int>{mine, other}));
+    EXPECT_EQ(after, before);
+    const QImage shown = view->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(130, 50), QColor(255, 0, 0));
+}
+
 TEST(PictavoVectDrawing, HiddenObjectsKeepTheirGrips)
 {
     auto view = ShownView(200, 150);
@@ -339,7 +383,10 @@ TEST(PictavoVectMeasure, TheAreaHintStaysInsideTheView)
     view->SetMouseInteractVt(miArea);
     EXPECT_TRUE(view->MeasureHintActive());
     EXPECT_EQ(presented, QString::fromUtf8("10000.00 pixels²"));
+    // A value of exactly 0 shows the one before.
+    view->Selection().Polygon.Points = {{0, 0}, {100, 0}, {200, 0}};
     Move(view->viewport(), {315, 235}, Qt::NoButton);
+    EXPECT_EQ(view->MeasureHintText(), QString::fromUtf8("10000.00 pixels²"));
     const QPoint at = view->MeasureHintPos();
     EXPECT_LT(at.x(), 315 - 20);
     EXPECT_LT(at.y(), 235 - 10);
