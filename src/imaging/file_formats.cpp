@@ -20,6 +20,8 @@
 #include "imaging/raw_bitmap_codec.h"
 #include "imaging/stream.h"
 #include "imaging/targa_codec.h"
+#include "imaging/vector_files.h"
+#include "imaging/vector_stream.h"
 #include "imaging/video_playback.h"
 #include "imaging/view_layers.h"
 #include "imaging/wmf_codec.h"
@@ -55,7 +57,9 @@ std::vector<TPVFileFormatInfo> BuiltInFormats()
          nullptr, nullptr},
         {kFileTypeDICOM, "DICOM Bitmap", "DCM;DIC;DICOM", "dcm", ReadDicom, nullptr, CountDicomImages},
         {kFileTypePSD, "Photoshop Bitmap", "PSD;PSB", "psd", ReadPsd, nullptr, nullptr},
+        {kFileTypeVectorObjects, "Vector objects", "PVV", "pvv", ReadVectorObjectsFile, nullptr, nullptr},
         {kFileTypeLayers, "Layers", "LYR", "lyr", ReadLayersFile, nullptr, nullptr},
+        {kFileTypeLayersAndObjects, "Layers and objects", "ALL", "all", ReadLayersAndObjectsFile, nullptr, nullptr},
         {kFileTypePostScript, "PostScript", "PS;EPS", "ps", nullptr, WritePostScript, nullptr},
         {kFileTypePDF, "Portable Document Format", "PDF", "pdf", nullptr, WritePdf, nullptr},
         {kFileTypeJPEG2000, "JPEG2000", "JP2;JPX", "jp2", ReadJpeg2000, WriteJpeg2000, nullptr},
@@ -173,6 +177,11 @@ int DetectStreamFormat(TPVStream& stream)
     const qint64 got = stream.Read(head, sizeof head);
     stream.Seek(start, SeekOrigin::Beginning);
     auto starts = [&](const char* mark, int length) { return got >= length && std::memcmp(head, mark, length) == 0; };
+    // The vector files first: an offset at the start of a layers-and-objects file may look like another format's mark.
+    if (IsPVVStream(stream))
+        return kFileTypeVectorObjects;
+    if (IsAllStream(stream))
+        return kFileTypeLayersAndObjects;
     // The HD Photo container is TIFF-structured, with a version of its own.
     if (starts("II\xBC\x01", 4))
         return kFileTypeHDPhoto;

@@ -66,6 +66,9 @@ bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool p
     Params.Background = Background;
     if (format->FileType == kFileTypeLayers && !paramsOnly && ReadLayersIntoView(stream))
         return !aborting_.load();
+    if ((format->FileType == kFileTypeVectorObjects || format->FileType == kFileTypeLayersAndObjects) && !paramsOnly &&
+        ReadObjectsIntoView(stream, format->FileType))
+        return !aborting_.load();
     if (!format->ReadFunction(paramsOnly ? nullptr : bitmap_, stream, Params, Context(), paramsOnly))
         return Fail();
     Params.FrameIndex = frameIndex;
@@ -94,9 +97,55 @@ bool TPictavoIO::ReadLayersIntoView(TPVStream& stream)
     return true;
 }
 
+bool TPictavoIO::ReadObjectsIntoView(TPVStream& stream, int fileType)
+{
+    auto* view = dynamic_cast<TPVProcessingView*>(view_);
+    if (!view || !view->HasObjects())
+        return false;
+    if (fileType == kFileTypeVectorObjects) {
+        if (!view->LoadObjectsFromStream(stream, false)) {
+            Fail();
+            return true;
+        }
+        const QRect extent = view->GetObjectsExtentRect();
+        Params.Width = extent.right() + 1;
+        Params.Height = extent.bottom() + 1;
+        if (readingFile_ && !extent.isEmpty()) {
+            if (TPVBitmap* picture = view->GetPVBitmap();
+                picture && picture->Allocate(Params.Width, Params.Height, pv24RGB)) {
+                picture->Fill(0xFFFFFF);
+                view->ImageChange();
+                view->Update();
+            }
+        }
+    } else {
+        if (!view->LoadFromStream(stream)) {
+            Fail();
+            return true;
+        }
+        TPVBitmap* background = view->GetLayerBitmap(0);
+        Params.Width = background ? background->GetWidth() : 0;
+        Params.Height = background ? background->GetHeight() : 0;
+    }
+    Params.OriginalWidth = Params.Width;
+    Params.OriginalHeight = Params.Height;
+    Params.FileType = fileType;
+    return true;
+}
+
+bool TPictavoIO::WritesThroughView(const TPVFileFormatInfo* format)
+{
+    auto* view = dynamic_cast<TPVProcessingView*>(view_);
+    return format && format->FileType == kFileTypeLayersAndObjects && view && view->HasObjects();
+}
+
 bool TPictavoIO::Write(TPVStream& stream, const TPVFileFormatInfo* format)
 {
     const WorkScope work(*this);
+    if (WritesThroughView(format)) {
+        dynamic_cast<TPVProcessingView*>(view_)->SaveToStream(stream, -1);
+        return !aborting_.load();
+    }
     if (!format || !format->WriteFunction || !bitmap_ || bitmap_->IsEmpty())
         return Fail();
     if (!format->WriteFunction(*bitmap_, stream, Params, Context()))
@@ -116,7 +165,10 @@ bool TPictavoIO::LoadFromFile(const QString& fileName, int fileType)
         return Finish(Fail());
     TPVDeviceStream stream(file);
     Params.FileName = fileName;
-    return Finish(Read(stream, format, false));
+    readingFile_ = true;
+    const bool read = Read(stream, format, false);
+    readingFile_ = false;
+    return Finish(read);
 }
 
 bool TPictavoIO::LoadFromFileJpeg(const QString& fileName)
@@ -207,7 +259,7 @@ bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
     const WorkScope work(*this);
     const TPVFileFormatInfo* format =
         fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
-    if (!format || !format->WriteFunction || !bitmap_ || bitmap_->IsEmpty())
+    if (!format || (!WritesThroughView(format) && (!format->WriteFunction || !bitmap_ || bitmap_->IsEmpty())))
         return Finish(Fail());
     // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
     const bool append =

@@ -155,6 +155,12 @@ private:
     /// A layers file read while attached to a view with layers goes into the view's layers. Answers whether it was
     /// handed to such a view (a refused stream then marks the read failed).
     bool ReadLayersIntoView(TPVStream& stream);
+    /// A vector objects or layers-and-objects file read while attached to a vector view goes into the view's objects
+    /// (and layers); after a vector objects file the view's picture becomes white up to the objects' extent. Answers
+    /// whether it was handed to such a view (a refused stream then marks the read failed).
+    bool ReadObjectsIntoView(TPVStream& stream, int fileType);
+    /// Whether a save of the format goes through the attached view: layers and objects from a vector view.
+    bool WritesThroughView(const TPVFileFormatInfo* format);
     bool Write(TPVStream& stream, const TPVFileFormatInfo* format);
     static bool ReplacesWhole(const QString& fileName);
     bool WriteBeside(const QString& fileName, const TPVFileFormatInfo* format);
@@ -163,6 +169,8 @@ private:
     TPVProgressContext Context();
 
     bool Finish(bool result);
+    /// Set while a file (rather than a stream the caller gives) is read.
+    bool readingFile_ = false;
 
     std::unique_ptr<TPVBitmap> own_;
     TPVBitmap* bitmap_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
 
@@ -122,9 +123,10 @@ QString FloatToStrFWrap(double value, TFloatFormat format, int precision, int di
             return Scientific(rounded, point, 0, false, 0);
         break;
     }
-    const double exact =
-        (rounded.Negative ? -1 : 1) *
-        std::stod(("0." + rounded.Significant + "e" + QByteArray::number(rounded.Exponent + 1)).toStdString());
+    // strtod, not stod: a value below the normal range reads back as itself, where stod raises.
+    const std::string digitsText =
+        ("0." + rounded.Significant + "e" + QByteArray::number(rounded.Exponent + 1)).toStdString();
+    const double exact = (rounded.Negative ? -1 : 1) * std::strtod(digitsText.c_str(), nullptr);
     switch (format) {
     case TFloatFormat::Fixed: return Grouping(false).toString(exact, 'f', std::clamp(digits, 0, 18));
     case TFloatFormat::Number: return Grouping(true).toString(exact, 'f', std::clamp(digits, 0, 18));

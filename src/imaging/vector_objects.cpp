@@ -6,6 +6,7 @@
 #include "imaging/picture_codecs.h"
 
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -37,6 +38,12 @@ LogFontW ArialFont(int height)
     return font;
 }
 
+/// Icons need the application of a desktop program; a tool without one draws its own.
+bool HasIconTheme()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 /// The error icon at 64 x 64 on a 24-bit picture: the theme's, else a red disc with a white cross of our own.
 std::unique_ptr<TPVBitmap> ErrorIconBitmap()
 {
@@ -44,7 +51,7 @@ std::unique_ptr<TPVBitmap> ErrorIconBitmap()
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        const QIcon icon = QIcon::fromTheme(QStringLiteral("dialog-error"));
+        const QIcon icon = HasIconTheme() ? QIcon::fromTheme(QStringLiteral("dialog-error")) : QIcon();
         if (!icon.isNull()) {
             icon.paint(&painter, QRect(0, 0, 64, 64));
         } else {
@@ -80,8 +87,8 @@ void TPVExtendedObjectClasses::Register(const QString& name, Factory factory)
     if (!factory)
         return;
     const std::unique_ptr<TPVExtendedObject> sample = factory();
-    if (sample)
-        namesByType_[QString::fromLatin1(typeid(*sample).name())] = name;
+    if (const TPVExtendedObject* instance = sample.get())
+        namesByType_[QString::fromLatin1(typeid(*instance).name())] = name;
     classes_[name] = std::move(factory);
 }
 
@@ -250,8 +257,13 @@ const TPVVObject* TPVVectorObjects::GetObj(int hobj) const
     return const_cast<TPVVectorObjects*>(this)->GetObj(hobj);
 }
 
-int TPVVectorObjects::AddNewObject(const TPVVObject& templ)
+int TPVVectorObjects::AddNewObject(const TPVVObject& given)
 {
+    // A template that is a record of this store would move when the store grows.
+    std::optional<TPVVObject> own;
+    if (!store_.empty() && &given >= store_.data() && &given < store_.data() + store_.size())
+        own = given;
+    const TPVVObject& templ = own ? *own : given;
     if (store_.size() % kGrowthBlock == 0)
         store_.reserve(store_.size() + kGrowthBlock + 10);
     GrowInBlocks(order_);
@@ -370,16 +382,19 @@ void TPVVectorObjects::RemoveAllObjects()
 {
     if (host_)
         host_->BeforeRemoveObjects();
-    for (int hobj : order_)
-        FreeObjectData(store_[static_cast<std::size_t>(hobj)]);
+    Clear();
+    Changed();
+    Repaint();
+}
+
+void TPVVectorObjects::Clear()
+{
     order_.clear();
     selection_.clear();
     store_.clear();
     std::unique_ptr<TPVBitmap> kept = DetachDefaultBitmap();
     bitmaps_.clear();
     AttachDefaultBitmap(std::move(kept));
-    Changed();
-    Repaint();
 }
 
 std::unique_ptr<TPVBitmap> TPVVectorObjects::DetachDefaultBitmap()
@@ -641,7 +656,8 @@ void TPVVectorObjects::SetObjBitmapFromIcon(int hobj, const QString& iconName, i
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        QIcon::fromTheme(iconName).paint(&painter, QRect(0, 0, width, height));
+        if (HasIconTheme())
+            QIcon::fromTheme(iconName).paint(&painter, QRect(0, 0, width, height));
     }
     TPVBitmap bitmap;
     if (!ColourImageToBitmap(image, bitmap))
@@ -725,6 +741,7 @@ void TPVVectorObjects::CopyObjectsTo(TPVVectorObjects& dest) const
 void TPVVectorObjects::TakeObjectsFrom(TPVVectorObjects& source)
 {
     std::unique_ptr<TPVBitmap> kept = DetachDefaultBitmap();
+    source.DetachDefaultBitmap();
     store_ = std::move(source.store_);
     order_ = std::move(source.order_);
     selection_ = std::move(source.selection_);
@@ -796,9 +813,9 @@ void TPVVectorObjects::SelectObjectsInRect(int hobj, int left, int top, int righ
     const auto consider = [&](int handle) {
         if (IsSelObject(handle))
             return;
-        TPVVObject object = store_[static_cast<std::size_t>(handle)];
-        SortCorners(object);
-        if (object.X1 >= left && object.X2 <= right && object.Y1 >= top && object.Y2 <= bottom)
+        const TPVVObject& object = store_[static_cast<std::size_t>(handle)];
+        if (std::min(object.X1, object.X2) >= left && std::max(object.X1, object.X2) <= right &&
+            std::min(object.Y1, object.Y2) >= top && std::max(object.Y1, object.Y2) <= bottom)
             AddSelObject(handle);
     };
     if (hobj == kAllObjects) {

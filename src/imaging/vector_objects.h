@@ -292,6 +292,8 @@ public:
     /// -9 removes every selected object, first of the selection first; another handle that one object.
     void RemoveObject(int hobj);
     void RemoveAllObjects();
+    /// Empties the store, its lists and the picture table but for the default object's picture, telling nobody.
+    void Clear();
     /// The number of objects (the length of the painting order).
     int ObjectCount() const { return static_cast<int>(order_.size()); }
     /// The handle at that place of the painting order, -1 outside it.

@@ -30,6 +30,13 @@ void SaveObjectsToStream(TPVVectorObjects& objects, TPVStream& stream, int hobj 
 /// picture indexes past the present entries); without, they replace them. False, with the objects unchanged, for a
 /// block that is refused; the stream position is then undefined.
 bool LoadObjectsFromStream(TPVVectorObjects& objects, TPVStream& stream, bool merge);
+/// Writes one object entry as the block holds it (uncompressed): -3 and -4 every object in painting order, another
+/// negative handle nothing.
+void SaveObjectToStream(TPVVectorObjects& objects, TPVStream& stream, int hobj);
+/// Reads one object entry of the block's version at the position and adds it; picture indexes are shifted by
+/// bitmapOffset, or become -1 without loadBitmaps. Answers the new handle, -4 for a group (whose members are added) or
+/// for an entry that is refused (nothing added, the position kept).
+int LoadObjectFromStream(TPVVectorObjects& objects, TPVStream& stream, int version, int bitmapOffset, bool loadBitmaps);
 /// Whether a "PVV" signature and an accepted version byte stand at the position, which is kept.
 bool IsPVVStream(TPVStream& stream);
 

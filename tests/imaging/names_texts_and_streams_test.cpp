@@ -185,6 +185,7 @@ TEST(NumberTexts, ConvertBothWays)
         {1234.6, TFloatFormat::Exponent, 4, 2, "1.235E+03"},
         {-2.0, TFloatFormat::Fixed, 15, 2, "-2.00"},
         {1234567.891, TFloatFormat::Number, 15, 1, "1,234,567.9"},
+        {1e-310, TFloatFormat::Fixed, 15, 2, "0.00"},  // below the normal range
     };
     for (const auto& [value, format, precision, digits, text] : floats)
         EXPECT_EQ(FloatToStrFWrap(value, format, precision, digits), text) << value;

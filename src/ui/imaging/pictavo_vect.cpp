@@ -85,6 +85,12 @@ void TPictavoVect::DoUserDeselectObject(int hobj)
         OnUserDeselectObject(*this, hobj);
 }
 
+void TPictavoVect::Update()
+{
+    TPictavoView::Update();
+    PlaceTextEditor();
+}
+
 void TPictavoVect::DoViewChange(int change)
 {
     TPictavoView::DoViewChange(change);
