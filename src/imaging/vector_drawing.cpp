@@ -321,6 +321,12 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
     }
 }
 
+bool TPVVectorDrawer::DrawSingle(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object)
+{
+    std::unique_ptr<TPVCanvas> canvas;
+    return DrawOne(target, host, object, kNoObject, true, canvas);
+}
+
 bool TPVVectorDrawer::MayShow(TPVVDrawHost& host, const TPVVObject& o)
 {
     if (!(o.Style & pvosVisible))

@@ -101,6 +101,9 @@ public:
     /// else the one. In region mode objects go onto the target whatever the visible part.
     void DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool region, int layer, int hobj, bool antialias);
 
+    /// Draws an object that is not in the store (the ruler being dragged out) straight onto the target.
+    bool DrawSingle(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object);
+
     /// The grips of every selected object, and of one.
     void DrawSelGrips(TPVCanvas& canvas, TPVVDrawHost& host);
     void DrawObjGrips(TPVCanvas& canvas, TPVVDrawHost& host, const TPVVObject& object);
