@@ -110,6 +110,32 @@ QFont ObjectFont(const TPVVObject& object, double zoom, int boxHeight)
     return font;
 }
 
+QFont TPVVectorDrawer::FontFor(const TPVVObject& object, double zoom, int boxHeight, int pixelSize)
+{
+    // The same font for the same record, zoom and size: one font object keeps what it measured, so that texts in
+    // one font are measured once.
+    FontKey key;
+    if (object.Font)
+        key.Record = *object.Font;
+    key.HasRecord = object.Font.has_value();
+    key.Zoom = zoom;
+    key.BoxHeight = key.HasRecord && key.Record.Height == 0 ? boxHeight : 0;
+    key.PixelSize = pixelSize;
+    key.Quality = object.FontQuality;
+    for (const auto& [cached, font] : fonts_)
+        if (cached.HasRecord == key.HasRecord && std::memcmp(&cached.Record, &key.Record, sizeof(LogFontW)) == 0 &&
+            cached.Zoom == key.Zoom && cached.BoxHeight == key.BoxHeight && cached.PixelSize == key.PixelSize &&
+            cached.Quality == key.Quality)
+            return font;
+    QFont font = ObjectFont(object, zoom, boxHeight);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    if (fonts_.size() >= 16)
+        fonts_.erase(fonts_.begin());
+    fonts_.emplace_back(key, font);
+    return font;
+}
+
 // ---- One drawing of one object ----
 
 struct TPVVectorDrawer::Pass {
@@ -321,6 +347,12 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
     }
 }
 
+bool TPVVectorDrawer::DrawSingle(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object)
+{
+    std::unique_ptr<TPVCanvas> canvas;
+    return DrawOne(target, host, object, kNoObject, true, canvas);
+}
+
 bool TPVVectorDrawer::MayShow(TPVVDrawHost& host, const TPVVObject& o)
 {
     if (!(o.Style & pvosVisible))
@@ -390,7 +422,7 @@ QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, i
     if (!measured)
         margin += 2 * static_cast<int>(std::ceil((o.Font ? std::abs(o.Font->Height) : 13) * zy)) + 4;
     if (measured && (o.Kind == pvokRULER || o.Kind == pvokANGLE || o.Kind == pvokLINELABEL || o.Kind == pvokTEXT)) {
-        const QFontMetrics metrics(ObjectFont(o, o.Kind == pvokRULER ? zy * 4 / 3 : zy, box.height()));
+        const QFontMetrics metrics(FontFor(o, o.Kind == pvokRULER ? zy * 4 / 3 : zy, box.height(), 0));
         int extra = metrics.height() * 3 + 20;
         if (o.Kind == pvokLINELABEL || o.Kind == pvokTEXT)
             extra += metrics.horizontalAdvance(o.Text.value_or(QString())) + metrics.height();
@@ -828,10 +860,8 @@ void TPVVectorDrawer::DrawRuler(Pass& pass)
     c.Pen().SetWidth(static_cast<float>(std::max(1, o.PenWidth) * pass.Scale));
     c.Pen().SetStyle(psSolid);
     c.Pen().SetColor(o.PenColor);
-    QFont font = ObjectFont(o, 1, 0);
     const int height = o.Font ? std::abs(o.Font->Height) : 13;
-    font.setPixelSize(std::max(1, R(std::max(3.0, height * pass.Zy / pass.Scale) * 96 / 72) * pass.Scale));
-    c.GetFont() = font;
+    c.GetFont() = FontFor(o, 1, 0, std::max(1, R(std::max(3.0, height * pass.Zy / pass.Scale) * 96 / 72) * pass.Scale));
     c.FontColor() = o.PenColor;
     c.Brush().SetStyle(bsClear);
     c.DrawLine(start.x(), start.y(), end.x(), end.y());
@@ -881,10 +911,8 @@ void TPVVectorDrawer::DrawAngle(Pass& pass)
     c.Pen().SetWidth(static_cast<float>(std::max(1, o.PenWidth) * pass.Scale));
     c.Pen().SetStyle(psSolid);
     c.Pen().SetColor(o.PenColor);
-    QFont font = ObjectFont(o, 1, 0);
     const int height = o.Font ? std::abs(o.Font->Height) : 13;
-    font.setPixelSize(std::max(1, R(std::max(3.0, height * pass.Zy / pass.Scale) * 96 / 72) * pass.Scale));
-    c.GetFont() = font;
+    c.GetFont() = FontFor(o, 1, 0, std::max(1, R(std::max(3.0, height * pass.Zy / pass.Scale) * 96 / 72) * pass.Scale));
     c.FontColor() = o.PenColor;
     c.Brush().SetStyle(bsClear);
     std::vector<QPoint> points;
@@ -916,7 +944,7 @@ void TPVVectorDrawer::DrawLineLabel(Pass& pass)
         return;
     const QPoint at = o.LabelPosition == 1 ? pass.P2 : pass.P1;
     const QPoint reference = o.LabelPosition == 1 ? pass.P1 : pass.P2;
-    c.GetFont() = ObjectFont(o, pass.Zy, 0);
+    c.GetFont() = FontFor(o, pass.Zy, 0, 0);
     c.FontColor() = o.PenColor;
     const int escapement = o.Font ? o.Font->Escapement : 0;
     const QSize size = c.TextExtent(*o.Text);
@@ -959,7 +987,7 @@ void TPVVectorDrawer::DrawTextObject(Pass& pass)
         return;
     }
     const QString& text = *o.Text;
-    c.GetFont() = ObjectFont(o, pass.Zy, box.height());
+    c.GetFont() = FontFor(o, pass.Zy, box.height(), 0);
     c.FontColor() = o.PenColor;
     if (!o.CurvePoints.empty()) {
         if (text.isEmpty())

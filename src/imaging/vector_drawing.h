@@ -3,6 +3,7 @@
 #include "imaging/resample_filter.h"
 #include "imaging/vector_objects.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -101,6 +102,9 @@ public:
     /// else the one. In region mode objects go onto the target whatever the visible part.
     void DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool region, int layer, int hobj, bool antialias);
 
+    /// Draws an object that is not in the store (the ruler being dragged out) straight onto the target.
+    bool DrawSingle(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object);
+
     /// The grips of every selected object, and of one.
     void DrawSelGrips(TPVCanvas& canvas, TPVVDrawHost& host);
     void DrawObjGrips(TPVCanvas& canvas, TPVVDrawHost& host, const TPVVObject& object);
@@ -141,6 +145,17 @@ private:
     TPVVectorObjects& objects_;
     std::unique_ptr<TPVBitmap> temp_;
     std::unique_ptr<TPVBitmap> tempAlpha_;
+    /// The object's font as ObjectFont makes it, with another pixel size when one is given; the last few are kept.
+    QFont FontFor(const TPVVObject& object, double zoom, int boxHeight, int pixelSize);
+    struct FontKey {
+        LogFontW Record;
+        bool HasRecord = false;
+        double Zoom = 1;
+        int BoxHeight = 0;
+        int PixelSize = 0;
+        std::uint8_t Quality = 0;
+    };
+    std::vector<std::pair<FontKey, QFont>> fonts_;
     std::unique_ptr<TPVBitmap> work_;
     /// The visible part of each layer in its bitmap pixels, for one DrawObjects.
     std::vector<std::pair<int, QRect>> visibleInBitmap_;

@@ -339,6 +339,8 @@ private:
     SmoothDrawingUser smoothUser_;
     /// The client rectangle that drawing the selected objects may change, grips included.
     QRect SelectedObjectsRect();
+    /// The ruler being dragged out, with the default object's settings, from the press to the client point.
+    void DrawRubberRuler(QPainter& painter, QPoint from, QPoint to);
     /// The top-most visible layer: after it the grips are drawn.
     int TopVisibleLayer();
     /// Ends fast drawing once the button is up.

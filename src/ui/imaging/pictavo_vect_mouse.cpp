@@ -443,7 +443,6 @@ void TPictavoVect::DrawRubberShape(QPainter& painter)
     const QPoint from = rubber_ == TRubber::PolylineLine ? lastPolylinePoint_ : pressPos_;
     switch (rubber_) {
     case TRubber::Line:
-    case TRubber::Ruler:
     case TRubber::PolylineLine:
     case TRubber::Angle: painter.drawLine(from, rubberEnd_); break;
     case TRubber::Box:
@@ -457,19 +456,8 @@ void TPictavoVect::DrawRubberShape(QPainter& painter)
     default: break;
     }
     painter.restore();
-    if (rubber_ == TRubber::Ruler) {
-        // The length the ruler will have, at its moving end.
-        const QPoint a = ClientToLayerBitmap(pressLayer_, pressPos_), b = ClientToLayerBitmap(pressLayer_, rubberEnd_);
-        const TPVVObject& d = objects_.DefaultObject();
-        const TPVUnitFactors f = GetUnitFactors(d.RulerUnit);
-        const double value = std::hypot(std::abs(b.x() - a.x()) * f.X, std::abs(b.y() - a.y()) * f.Y);
-        QString text = MeasureText(value, d.RulerUnit, false);
-        if (OnPresentMeasure)
-            OnPresentMeasure(*this, text, value, pvvtLENGTH);
-        const TRGB pen = TColorToRGB(d.PenColor);
-        painter.setPen(QColor(pen.r, pen.g, pen.b));
-        painter.drawText(rubberEnd_ + QPoint(8, -8), text);
-    }
+    if (rubber_ == TRubber::Ruler)
+        DrawRubberRuler(painter, pressPos_, rubberEnd_);
 }
 
 // ---- Press ----

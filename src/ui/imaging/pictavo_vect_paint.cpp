@@ -1,5 +1,6 @@
 #include "imaging/bitmap.h"
 #include "imaging/drawing_canvas.h"
+#include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
 #include "imaging/view_selection.h"
 #include "platform/clock.h"
@@ -209,6 +210,36 @@ QRect TPictavoVect::SelectedObjectsRect()
         if (const TPVVObject* o = objects_.GetObj(h))
             area |= Drawer().ObjectBounds(host, *o).adjusted(-8, -8, 8, 8);
     return area & viewport()->rect();
+}
+
+void TPictavoVect::DrawRubberRuler(QPainter& painter, QPoint from, QPoint to)
+{
+    TPVVObject ruler = objects_.DefaultObject();
+    ruler.Kind = pvokRULER;
+    const int layer = static_cast<int>(ruler.Layer);
+    const QPoint a = ClientToLayerBitmap(layer, from), b = ClientToLayerBitmap(layer, to);
+    ruler.X1 = a.x();
+    ruler.Y1 = a.y();
+    ruler.X2 = b.x();
+    ruler.Y2 = b.y();
+    DrawHost whole(*this, 1, QPoint(), QSize(GetViewWidth(), GetViewHeight()));
+    const QRect area = Drawer().ObjectBounds(whole, ruler) & viewport()->rect();
+    if (area.isEmpty())
+        return;
+    // Drawn over what the screen shows there, then put on it.
+    TPVBitmap tile(area.width(), area.height(), pv24RGB);
+    RasterImage* image = tile.GetVclBitmap();
+    if (!image)
+        return;
+    {
+        const double ratio = viewport()->devicePixelRatioF();
+        QPainter copy(&image->Image());
+        copy.drawImage(QRectF(0, 0, area.width(), area.height()), GetBackBufferTBitmap().Image(),
+                       QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    }
+    DrawHost host(*this, 1, area.topLeft(), area.size());
+    Drawer().DrawSingle(tile, host, ruler);
+    painter.drawImage(area.topLeft(), image->Image());
 }
 
 void TPictavoVect::paintEvent(QPaintEvent* event)

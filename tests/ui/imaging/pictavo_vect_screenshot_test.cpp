@@ -273,4 +273,26 @@ TEST_F(VectorScreens, ATextAndAMemoEditedInPlace)
     ASSERT_TRUE(Grab().save(Shot("vector_view_memo_editing")));
 }
 
+TEST_F(VectorScreens, ARulerBeingDraggedOut)
+{
+    view->UnSelAllObjects();
+    TPVVObject& d = view->Objects().DefaultObject();
+    d.RulerUnit = pvuCENTIMETERS;
+    d.RulerType = 2;
+    d.PenColor = 0x0000A0;
+    view->SetMouseInteractVt(miPutRuler);
+    QWidget* target = view->viewport();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, {300, 470});
+    for (int step = 1; step <= 4; ++step) {
+        const QPointF p(300 + 100 * step, 470 - 10 * step);
+        QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+    }
+    ASSERT_TRUE(Grab().save(Shot("vector_view_ruler_drag")));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, {700, 430});
+    const int h = view->GetObjFromIndex(view->ObjectCount() - 1);
+    EXPECT_EQ(view->GetObj(h)->Kind, pvokRULER);
+    EXPECT_EQ(view->GetObj(h)->X2, 700);
+}
+
 }  // namespace
