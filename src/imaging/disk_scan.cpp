@@ -1,9 +1,8 @@
 #include "imaging/disk_scan.h"
 
-#include "imaging/folder_content.h"
-
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -101,6 +100,7 @@ void TDiskScan::SetStartDirectory(const QString& folder)
 void TDiskScan::Execute()
 {
     stopped_ = false;
+    PrepareMasks();
     if (!startDirectory_.isEmpty()) {
         Walk walk{*this, {}};
         walk.Enter(startDirectory_);
@@ -132,7 +132,19 @@ bool TDiskScan::PassOver(const QString& folder, const QString& name) const
 
 bool TDiskScan::MatchesMask(const QString& name) const
 {
-    const QStringList masks = FileMask.split(u';', Qt::SkipEmptyParts);
-    return std::any_of(masks.begin(), masks.end(),
-                       [&](const QString& mask) { return MatchesFileMask(name, mask.trimmed()); });
+    return std::any_of(masks_.begin(), masks_.end(),
+                       [&](const QRegularExpression& mask) { return mask.match(name).hasMatch(); });
+}
+
+void TDiskScan::PrepareMasks()
+{
+    masks_.clear();
+    for (const QString& part : FileMask.split(u';', Qt::SkipEmptyParts)) {
+        const QString mask = part.trimmed();
+        // "*.*" takes every name, also one without a point.
+        const QString wildcard = mask == u"*.*" ? QStringLiteral("*") : mask;
+        if (!wildcard.isEmpty())
+            masks_.emplace_back(QRegularExpression::wildcardToRegularExpression(wildcard),
+                                QRegularExpression::CaseInsensitiveOption);
+    }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // A walk over a folder tree that reports the files matching a mask and the folders it enters, for callers that
 // gather pictures from a whole collection.
@@ -66,7 +68,9 @@ private:
     struct Walk;
     bool PassOver(const QString& folder, const QString& name) const;
     bool MatchesMask(const QString& name) const;
+    void PrepareMasks();
 
     QString startDirectory_;
     bool stopped_ = false;
+    std::vector<QRegularExpression> masks_;
 };

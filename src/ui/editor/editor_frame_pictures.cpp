@@ -13,6 +13,7 @@
 #include "foundation/text.h"
 #include "platform/program_state.h"
 #include "ui/editor/attachments_frame.h"
+#include "ui/editor/clip_art_dialog.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
@@ -220,10 +221,21 @@ void TfraEditor::Private::AddPictureActions()
                  operator[](selected ? QStringLiteral("actPictureProperties") : QStringLiteral("actPictureFromFile"))
                  .trigger();
          }});
+    list.Add({.Name = "actInsertClipArt",
+              .Caption = TfraEditor::tr("Clip Art..."),
+              .Icon = "folder-pictures",
+              .Hint = TfraEditor::tr("Insert a picture from the clip art collection"),
+              .Execute = [this](QAction&) {
+                  const QString chosen = PromptForClipArt(&Frame);
+                  if (!chosen.isEmpty())
+                      Frame.InsertPicture(chosen, true);
+              }});
     Actions->AddRule([this] {
         const bool html = Frame.HTMLActive() && Frame.IsDocumentReady() && !ReadOnly;
         Actions->operator[](QStringLiteral("actPictureFromFile")).setEnabled(html);
         Actions->operator[](QStringLiteral("actPictureFromWeb")).setEnabled(html);
+        Actions->operator[](QStringLiteral("actInsertClipArt")).setEnabled(html);
+
         Actions->operator[](QStringLiteral("actPictureProperties"))
             .setEnabled(html && Html->SelectedPicture().Selected);
     });
