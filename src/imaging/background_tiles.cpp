@@ -25,18 +25,24 @@ std::unique_ptr<RasterImage> Tile(int style, TColor colour, TColor backColour, i
 
 }  // namespace
 
-QImage MakeBackgroundEffectThumbnail(int style, TColor colour, TColor backColour, int size)
+std::unique_ptr<RasterImage> MakeBackgroundEffectBitmap(int style, TColor colour, TColor backColour, int size)
 {
     std::unique_ptr<RasterImage> tile = Tile(style, colour, backColour, -1, -1, -1);
     if (!tile || size < 1)
-        return {};
-    RasterImage thumbnail;
-    SetBitmapSizeAndFill(thumbnail, size, size, backColour);
-    if (thumbnail.Bits() != 24)
-        thumbnail.SetBits(24);
-    TileDraw(thumbnail.Canvas(), size, size, tile.get());
-    thumbnail.Canvas().FinishDrawing();
-    return thumbnail.Image().convertToFormat(QImage::Format_RGB888);
+        return nullptr;
+    auto thumbnail = std::make_unique<RasterImage>();
+    if (!thumbnail->SetBits(24))
+        return nullptr;
+    SetBitmapSizeAndFill(*thumbnail, size, size, backColour);
+    TileDraw(thumbnail->Canvas(), size, size, tile.get());
+    thumbnail->Canvas().FinishDrawing();
+    return thumbnail;
+}
+
+QImage MakeBackgroundEffectThumbnail(int style, TColor colour, TColor backColour, int size)
+{
+    const std::unique_ptr<RasterImage> thumbnail = MakeBackgroundEffectBitmap(style, colour, backColour, size);
+    return thumbnail ? thumbnail->Image().convertToFormat(QImage::Format_RGB888) : QImage();
 }
 
 QImage MakeBackgroundTile(int style, TColor colour, TColor backColour, int size, int spacing, int thickness)

@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
+class RasterImage;
+
 // The message backgrounds: thumbnails of the forty pattern tiles, and tiles written to and read from picture files.
 //
 // Several pattern tiles are one pixel wide or high, so a tile file is read without the picture helpers' rule that a
@@ -15,6 +19,8 @@ inline constexpr int kBackgroundEffectCount = 40;
 /// A size × size 24-bit picture covered with copies of the pattern's tile (its default styling); null for a style
 /// outside 0 to 39.
 QImage MakeBackgroundEffectThumbnail(int style, TColor colour, TColor backColour, int size);
+/// The same as a raster image, as the thumbnail views take it.
+std::unique_ptr<RasterImage> MakeBackgroundEffectBitmap(int style, TColor colour, TColor backColour, int size);
 /// One tile of the pattern; a size, spacing or thickness below 1 takes the pattern's default. Null for a style
 /// outside 0 to 39.
 QImage MakeBackgroundTile(int style, TColor colour, TColor backColour, int size, int spacing, int thickness);
