@@ -1,0 +1,582 @@
+#pragma once
+
+#include "imaging/multi_picture_io.h"
+#include "imaging/mview_records.h"
+#include "imaging/picture_view_link.h"
+#include "imaging/resample_filter.h"
+#include "imaging/thumbnail_caches.h"
+#include "imaging/transition_engine.h"
+#include "imaging/view_backgrounds.h"
+#include "imaging/view_options.h"
+#include "ui/imaging/pv_view.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+class QPainter;
+class RasterImage;
+class TPictavoIO;
+class TPVBitmap;
+class TPVMText;
+class TPVVirtualImageList;
+
+// TPictavoMView, the multi-image view: a scroll area that shows an ordered list of images as thumbnail cells, in a
+// grid (mdGrid) or one at a time (mdSingle).
+//
+// Records. Each image is a record of imaging/mview_records.h, kept in display order. A record has an id that never
+// changes and is never given again within the view: whatever must outlive a change of the list (a background load,
+// an undo step) holds the id and asks IndexOfRecord where the record is now, -1 once it is gone. The view changes its
+// list only on the GUI thread, holding ViewLock; another thread that reads the list holds ViewLock too. The image
+// store takes its own lock inside the view's, never the other way round.
+//
+// Pixels. An image's content lives in the image store, its thumbnail as last drawn in the thumbnail cache (two
+// image lists of the view). How much is kept follows StoreType: pvtNormal keeps what it is given, pvtThumb reduces
+// it to the cell, pvtFastThumb keeps only the drawn thumbnail.
+//
+// Geometry. Cell sizes, borders and positions are logical pixels; the cells are drawn into a back buffer at the
+// screen's device pixel ratio, and thumbnails are made at that ratio. Cell positions follow from the index and the
+// grid (MViewCellPlace), and a paint walks only the cells the grid says may be visible.
+//
+// The list's changes reach the listeners of the bitmap-change notice (the multi-image input/output component) with
+// the last operation (insert, delete, swap) readable during the call.
+//
+// The class is laid out by groups, each with the source file that holds its bodies and its own private block:
+// core and grid (pictavo_mview.cpp), cell drawing (pictavo_mview_paint.cpp), loading (pictavo_mview_loading.cpp),
+// selection, mouse and keyboard (pictavo_mview_input.cpp), texts and sorting (pictavo_mview_texts.cpp), playing,
+// snapshots and companions (pictavo_mview_play.cpp). The core calls the virtual hooks that the other groups own.
+class TPictavoMView : public TPVView, public TPVMultiImageLink, private TPVTransitionHost {
+public:
+    explicit TPictavoMView(QWidget* parent = nullptr);
+    ~TPictavoMView() override;
+
+    // ==== Core and grid (pictavo_mview.cpp) ====
+
+    enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+    /// The thumbnail options, a set of bits.
+    enum : std::uint32_t {
+        pvtxCenterThumbnailColumn = 1u << 0,
+        pvtxShowIconForUnknownFormat = 1u << 1,
+        pvtxShowIconWhileLoading = 1u << 2,
+        pvtxShowShadowForIcons = 1u << 3,
+        pvtxShowShadowForFolders = 1u << 4,
+    };
+    using MViewEvent = std::function<void(TPictavoMView& sender)>;
+    using IndexEvent = std::function<void(TPictavoMView& sender, int index)>;
+    using ViewChangeEvent = std::function<void(TPictavoMView& sender, int change)>;
+    using ImageAtPosEvent = std::function<void(TPictavoMView& sender, int& index, int x, int y)>;
+    using DrawProgressEvent = std::function<void(TPictavoMView& sender, int percent, int index)>;
+
+    // Settings; each setter that changes the layout or the look ends with Update.
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
+    bool FlatScrollBars() const { return flatScrollBars_; }
+    void SetFlatScrollBars(bool value);
+    TPVStoreType StoreType() const { return storeType_; }
+    void SetStoreType(TPVStoreType value);
+    int ThumbWidth() const { return thumbWidth_; }
+    void SetThumbWidth(int value);
+    int ThumbHeight() const { return thumbHeight_; }
+    void SetThumbHeight(int value);
+    int HorizBorder() const { return horizBorder_; }
+    void SetHorizBorder(int value);
+    int VertBorder() const { return vertBorder_; }
+    void SetVertBorder(int value);
+    int GridWidth() const { return gridWidth_; }
+    void SetGridWidth(int value);
+    TPVMDisplayMode DisplayMode() const { return displayMode_; }
+    void SetDisplayMode(TPVMDisplayMode value);
+    std::uint32_t ThumbnailOptionsEx() const { return thumbnailOptions_; }
+    void SetThumbnailOptionsEx(std::uint32_t value);
+    int ImageCacheSize() const { return imageCacheSize_; }
+    void SetImageCacheSize(int value);
+    void SetBackground(TColor color) override;
+    TPVBackgroundStyle BackgroundStyle() const { return background_.Style; }
+    void SetBackgroundStyle(TPVBackgroundStyle value);
+    const QImage& WallPaper() const { return background_.WallPaper; }
+    void SetWallPaper(const QImage& picture);
+    TPVWallPaperStyle WallPaperStyle() const { return background_.WallPaperStyle; }
+    void SetWallPaperStyle(TPVWallPaperStyle value);
+    /// The chessboard and gradient of the background styles (also of the cells).
+    const TPVViewBackground& BackgroundSettings() const { return background_; }
+    static QString PictavoVersion();
+    TPVScrollBarParams HScrollBarParams;
+    TPVScrollBarParams VScrollBarParams;
+
+    ViewChangeEvent OnViewChange;
+    IndexEvent OnCreateImage;
+    IndexEvent OnDestroyImage;
+    ImageAtPosEvent OnImageAtPos;
+    DrawProgressEvent OnDrawProgress;
+    MViewEvent OnAllDisplayed;
+
+    // The list
+    int GetImageCount() const override { return records_.Count(); }
+    void InsertImageEx(int index, bool select);
+    void InsertImage(int index) { InsertImageEx(index, true); }
+    void InsertImageNoSelect(int index) override;
+    void InsertBitmap(int index, RasterImage* bitmap);
+    /// Inserts a copy of the bitmap at the end; the caller may free its bitmap at once. Answers the new index.
+    int AppendBitmap(RasterImage* bitmap);
+    void SetImage(int index, RasterImage* bitmap);
+    void SetImageFromTBitmap(int index, RasterImage* bitmap);
+    /// Stores a copy of the bitmap as the image's content, as StoreType says; null does nothing.
+    void SetPVBitmap(int index, TPVBitmap* bitmap) override;
+    bool DeleteImageEx(int index, bool bulk);
+    void DeleteImage(int index);
+    void DeleteAllImages();
+    /// Empties the view: no image, no selection, fresh stores and caches.
+    void Clear();
+    void SwapImages(int i, int j);
+
+    // The records and their identity
+    const TPVMImageList& Records() const { return records_; }
+    /// kNoRecord out of range.
+    TPVMRecordId RecordIdOf(int index) const { return records_.IdAt(index); }
+    /// Where the record is now; -1 once it is gone.
+    int IndexOfRecord(TPVMRecordId id) const { return records_.IndexOf(id); }
+    /// Guards the records, the loaders' lists and the stores while a result is stored (recursive).
+    std::recursive_mutex& ViewLock() const { return lock_; }
+
+    // Record accessors: 0, empty or -1 out of range.
+    QString GetImageFileName(int index) const;
+    void SetImageFileName(int index, const QString& name);
+    int GetImageID(int index) const;
+    void SetImageID(int index, int id);
+    int GetImageTag(int index) const;
+    void SetImageTag(int index, int tag);
+    int GetImageX(int index) const;
+    int GetImageY(int index) const;
+    int GetImageRow(int index) const;
+    int GetImageCol(int index) const;
+    int GetImageSourceWidth(int index);
+    int GetImageSourceHeight(int index);
+    void SetImageSourceWidth(int index, int value);
+    void SetImageSourceHeight(int index, int value);
+    int GetImageBitCount(int index);
+    TColor GetImageBackground(int index) const;
+    void SetImageBackground(int index, TColor value);
+    double GetImageDelayTime(int index) const;
+    void SetImageDelayTime(int index, double value) override;
+    double GetImageCreateDate(int index) const;
+    void SetImageCreateDate(int index, double value);
+    double GetImageEditDate(int index) const;
+    void SetImageEditDate(int index, double value);
+    std::int64_t GetImageFileSize(int index) const;
+    void SetImageFileSize(int index, std::int64_t value);
+    int GetImageKind(int index) const;
+    QRect GetImageRect(int index) const;
+    bool HasStoredImage(int index) const;
+    bool HasCachedThumb(int index) const;
+    TPVMText* GetTopText(int index) const;
+    TPVMText* GetBottomText(int index) const;
+    TPVMText* GetInfoText(int index) const;
+
+    // Layout and position
+    /// The grid as it stands: sizes, client area, count and mode.
+    TPVMGridGeometry Grid() const;
+    int GetColumnCount() const;
+    int GetRowCount() const;
+    int GetHorizCentering() const;
+    int GetVertCentering() const;
+    int ImageAtPosEx(int x, int y, bool clientCoords, bool checkBounds);
+    int ImageAtPos(int x, int y, bool checkBounds) { return ImageAtPosEx(x, y, true, checkBounds); }
+    int ImageAtPosNotify(int x, int y, bool clientCoords, bool checkBounds);
+    int ImageAtGridPos(int row, int col) const;
+    int GetVisibility(int index) const;
+    bool IsImageVisible(int index) const;
+    QPoint GetMaxViewXY() const;
+    int ViewX() const { return viewX_; }
+    int ViewY() const { return viewY_; }
+    void SetViewX(int x);
+    void SetViewY(int y);
+    void SetViewXY(int x, int y);
+    void CenterSelected();
+    void MakeSelectedVisible();
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // Painting and updating
+    void Update();
+    void UpdateEx(bool dropThumbs, bool makeSelectedVisible);
+    void LockPaint() override;
+    int UnlockPaint() override;
+    int UnlockPaintNoRefresh() override;
+    int PaintLockCount() const { return paintLock_; }
+    void LockUpdate();
+    virtual int UnlockUpdate();
+    int UnlockUpdateEx();
+    int UpdateLockCount() const { return updateLock_; }
+    /// Renders the cells into the back buffer (unless an update lock is held) and draws it; nothing under a paint
+    /// lock.
+    void PaintTo(QPainter& painter);
+    /// How many times the cells were rendered into the back buffer.
+    int RenderCount() const { return renderCount_; }
+    /// The back buffer, at the device pixel ratio.
+    const QImage& BackBuffer() const;
+    void CallBitmapChangeEvents() override;
+    TPVMListOperation GetLastOperation() const override { return lastOperation_; }
+    int GetLastOperationIndex() const override { return lastOperationIndex_; }
+    int GetLastOperationIndex2() const override { return lastOperationIndex2_; }
+    TPVBitmap* GetAlphaChannel() override { return nullptr; }
+    bool HasAlphaChannel() override { return false; }
+    void RemoveAlphaChannel(bool) override {}
+
+    // The transition engine, made with the view and never run by it.
+    TPVTransitionEffects& Transitions() { return *transitions_; }
+    TPVTransitionType TransitionEffect = pvttNone;
+    int TransitionDuration = 1000;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+    /// Set while a mouse, keyboard, wheel or scroll-bar event is handled: the user's events are raised only then.
+    bool UserAction() const { return userAction_ > 0; }
+    class UserActionScope {
+    public:
+        explicit UserActionScope(TPictavoMView& view) : view_(view) { ++view_.userAction_; }
+        ~UserActionScope() { --view_.userAction_; }
+        UserActionScope(const UserActionScope&) = delete;
+        UserActionScope& operator=(const UserActionScope&) = delete;
+
+    private:
+        TPictavoMView& view_;
+    };
+    bool Destroying() const { return destroying_; }
+    /// The record, or null out of range.
+    TPVMImage* Record(int index) const { return records_.At(index); }
+    TPVVirtualImageList& ImageStore() { return *imageStore_; }
+    TPVVirtualImageList& ThumbnailCache() { return *thumbCache_; }
+    /// Records the last operation for the change notice.
+    void SetLastOperation(TPVMListOperation kind, int index, int index2);
+    /// Frees the record's stored image (not its cached thumbnail).
+    void FreeStoredImage(TPVMImage& record);
+
+private:
+    void PaintBackground(QPainter& painter, const QRect& client);
+    void PaintThumbnails(QPainter& painter);
+    void LayoutScrollBars();
+    void LayoutScrollBar(bool horizontal, int maxOrigin, int clientSize, int position);
+    void ScrollBarMoved(bool horizontal, int value);
+    void RaiseViewChange(int change);
+    void FreeRecord(std::unique_ptr<TPVMImage> record);
+    void RecreateStores();
+    QSize TransitionDrawingSize() override;
+    void LockTransitionPaint() override;
+    void UnlockTransitionPaint(const QImage& lastFrame) override;
+    void UpdateAfterTransition() override;
+    void ShowTransitionFrame() override;
+    bool PaintTransitionBackground(TPVTransitionPicture& frame) override;
+
+    mutable std::recursive_mutex lock_;
+    TPVMImageList records_;
+    std::unique_ptr<TPVVirtualImageList> imageStore_;
+    std::unique_ptr<TPVVirtualImageList> thumbCache_;
+    std::unique_ptr<TPVTransitionEffects> transitions_;
+    TScrollStyle scrollBars_ = ssBoth;
+    bool flatScrollBars_ = false;
+    TPVStoreType storeType_ = pvtNormal;
+    int thumbWidth_ = 100;
+    int thumbHeight_ = 100;
+    int horizBorder_ = 4;
+    int vertBorder_ = 4;
+    int gridWidth_ = 0;
+    TPVMDisplayMode displayMode_ = mdGrid;
+    std::uint32_t thumbnailOptions_ = pvtxShowIconForUnknownFormat | pvtxShowIconWhileLoading;
+    int imageCacheSize_ = 10;
+    TPVViewBackground background_;
+    int viewX_ = 0;
+    int viewY_ = 0;
+    double scrollScaleX_ = 1.0;
+    double scrollScaleY_ = 1.0;
+    bool hShown_ = false;
+    bool vShown_ = false;
+    bool settingBars_ = false;
+    int paintLock_ = 0;
+    int updateLock_ = 0;
+    bool inUpdate_ = false;
+    bool destroying_ = false;
+    int userAction_ = 0;
+    TPVMListOperation lastOperation_ = pvloNone;
+    int lastOperationIndex_ = 0;
+    int lastOperationIndex2_ = 0;
+    std::unique_ptr<QImage> backBuffer_;
+    int renderCount_ = 0;
+    bool allDisplayed_ = false;
+
+public:
+    // ==== Cell drawing (pictavo_mview_paint.cpp) ====
+
+    enum TPVMStyle { pvmsFramed, pvmsFlat };
+    enum TPVSStyle { pvssAround, pvssFilled };
+    using BeforeImageDrawEvent = std::function<void(TPictavoMView& sender, int index, int left, int top,
+                                                    QPainter& painter)>;
+    using BeforeImageDrawExEvent = std::function<void(TPictavoMView& sender, int index, int left, int top,
+                                                      QPainter& painter, QRect& thumbRect)>;
+    using ImageDrawEvent = std::function<void(TPictavoMView& sender, int index, int left, int top,
+                                              QPainter& painter)>;
+    using ImageDraw2Event = std::function<void(TPictavoMView& sender, int index, int left, int top,
+                                               const QRect& imageRect, QPainter& painter)>;
+
+    TPVMStyle Style() const { return style_; }
+    void SetStyle(TPVMStyle value);
+    TPVSStyle SelectionStyle() const { return selectionStyle_; }
+    void SetSelectionStyle(TPVSStyle value);
+    int SelectionWidth() const { return selectionWidth_; }
+    void SetSelectionWidth(int value);
+    TColor SelectionColor() const { return selectionColor_; }
+    void SetSelectionColor(TColor value);
+    bool VisibleSelection() const { return visibleSelection_; }
+    void SetVisibleSelection(bool value);
+    TColor ThumbnailsBackground() const { return thumbsBackground_; }
+    void SetThumbnailsBackground(TColor value);
+    TColor ThumbnailsBackgroundSelected() const { return thumbsBackgroundSelected_; }
+    void SetThumbnailsBackgroundSelected(TColor value);
+    TPVBackgroundStyle ThumbnailsBackgroundStyle() const { return thumbsBackgroundStyle_; }
+    void SetThumbnailsBackgroundStyle(TPVBackgroundStyle value);
+    int ThumbnailsBorderWidth() const { return thumbsBorderWidth_; }
+    void SetThumbnailsBorderWidth(int value);
+    TColor ThumbnailsBorderColor() const { return thumbsBorderColor_; }
+    void SetThumbnailsBorderColor(TColor value);
+    bool ThumbnailsInternalBorder() const { return internalBorder_; }
+    void SetThumbnailsInternalBorder(bool value);
+    TColor ThumbnailsInternalBorderColor() const { return internalBorderColor_; }
+    void SetThumbnailsInternalBorderColor(TColor value);
+    bool DrawImageBackground() const { return drawImageBackground_; }
+    void SetDrawImageBackground(bool value);
+    bool EnableAlphaChannel() const { return enableAlpha_; }
+    void SetEnableAlphaChannel(bool value);
+    int UpperGap() const { return upperGap_; }
+    void SetUpperGap(int value);
+    int BottomGap() const { return bottomGap_; }
+    void SetBottomGap(int value);
+    int SideGap() const { return sideGap_; }
+    void SetSideGap(int value);
+    int TextMargin() const { return textMargin_; }
+    void SetTextMargin(int value);
+    /// The shadow under the thumbnails; call Update after changing it.
+    TPVMSoftShadow SoftShadow;
+    BeforeImageDrawEvent OnBeforeImageDraw;
+    BeforeImageDrawExEvent OnBeforeImageDrawEx;
+    ImageDrawEvent OnImageDraw;
+    ImageDraw2Event OnImageDraw2;
+
+    /// Flat cells with a light shadow; a width or height above 0 replaces the cell's. Does not update.
+    void SetModernStyling(bool autoGridWidth, int thumbWidth, int thumbHeight);
+    bool ModernStyling() const { return modernStyling_; }
+    void SetChessboardStyle(int size, BrushStyle brushStyle);
+    bool FillThumbnail() const { return fillThumbnail_; }
+    void SetFillThumbnail(bool value);
+    bool RoundSelectionFrame() const { return roundSelectionFrame_; }
+    void SetRoundSelectionFrame(bool value);
+    /// The filter that scales an image into its cell: 0 nearest, 9 fast linear.
+    TResampleFilter DrawingFilter() const { return drawingFilter_; }
+    void SetDrawingFilter(TResampleFilter value) { drawingFilter_ = value; }
+    bool DefaultTextTransparent() const { return defaultTextTransparent_; }
+    /// Draws one cell (in the view's lock).
+    void DrawThumbnail(QPainter& painter, int index, bool selected);
+    /// The check box's rectangle in a cell (client coordinates, moved by the view position when viewRelative).
+    QRect GetCheckboxRect(const QRect& cellRect, bool viewRelative);
+    void DrawCheckbox(QPainter& painter, int index, bool viewRelative, const QRect& cellRect);
+    /// The check box picture of a state, at the device pixel ratio.
+    QImage DrawCheckboxBitmap(bool checked);
+    /// Frees one or every cached thumbnail; every one empties the icon cache too.
+    void DropCachedThumb(int index);
+    void DropAllCachedThumbs();
+    TPVCachedIconList& IconCache() { return *iconCache_; }
+
+private:
+    void DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha,
+                       QRect& drawn);
+    void DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, int left, int top, int w, int ha, int wa,
+                              QRect& drawn);
+    void DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s, QRect& drawn);
+    int ShadowExtent() const;
+    double PixelRatio() const;
+
+    TPVMStyle style_ = pvmsFramed;
+    TPVSStyle selectionStyle_ = pvssAround;
+    int selectionWidth_ = 2;
+    TColor selectionColor_ = 0xFFA0A0;
+    bool visibleSelection_ = true;
+    TColor thumbsBackground_ = kButtonFaceColor;
+    TColor thumbsBackgroundSelected_ = kButtonFaceColor;
+    TPVBackgroundStyle thumbsBackgroundStyle_ = pvbsSolid;
+    int thumbsBorderWidth_ = 0;
+    TColor thumbsBorderColor_ = kButtonFaceColor;
+    bool internalBorder_ = false;
+    TColor internalBorderColor_ = 0;
+    bool drawImageBackground_ = false;
+    bool enableAlpha_ = true;
+    int upperGap_ = 0;
+    int bottomGap_ = 0;
+    int sideGap_ = 0;
+    int textMargin_ = 0;
+    bool fillThumbnail_ = true;
+    bool roundSelectionFrame_ = true;
+    int selectionWidthNoFocus_ = 1;
+    TResampleFilter drawingFilter_ = rfNone;
+    bool modernStyling_ = false;
+    bool defaultTextTransparent_ = false;
+    QImage checkboxOn_;
+    QImage checkboxOff_;
+    std::unique_ptr<TPVCachedIconList> iconCache_;
+    /// The ratio the cached thumbnails were made at.
+    double thumbRatio_ = 1.0;
+    /// The cached thumbnails ready to draw, by record.
+    TPVMDrawnThumbnails drawnThumbs_{1024};
+
+public:
+    // ==== Loading (pictavo_mview_loading.cpp) ====
+
+    /// The most background loads at once; 0 loads every image while painting.
+    int ThreadPoolSize = 5;
+    /// Deletes an image whose load during a paint failed.
+    bool RemoveCorrupted = false;
+
+    /// Loads the image now, on the GUI thread; false when it failed and a substitute was stored.
+    virtual bool LoadImageNow(int index);
+    /// Queues a background load at the position (-1 at the end); false when the image cannot be loaded in the
+    /// background, true when it is queued, loading or stored.
+    virtual bool RequestLoad(int index, int position);
+    /// Cancels the pending and running loads of one image (before it is deleted).
+    virtual void CancelLoading(int index);
+    /// Cancels every load and waits until none runs.
+    virtual void AbortLoading();
+    /// Whether the image can be loaded again after its stored image is released.
+    virtual bool IsReloadable(const TPVMImage& record) const;
+    /// After the visible cells of a paint pass were drawn: the look-ahead and the release of far images.
+    virtual void FinishPaintPass(int firstVisible, int lastVisible);
+    /// Fills the bitmap with the substitute of an image that failed to load and sets its kind.
+    virtual void DoWrongImage(TPVBitmap& bitmap, int index, int& kind);
+    /// Cancels and joins every thread of the loading, before the view frees anything; the destructor calls it first.
+    virtual void StopLoadingThreads();
+    /// The image's picture, loaded first when it has no stored image; each must be matched by ReleaseBitmap.
+    TPVBitmap* GetBitmap(int index);
+    void ReleaseBitmap(int index, bool saveChanges);
+    /// The selected image's picture, kept until the selection changes; null when nothing is selected.
+    TPVBitmap* GetPVBitmap() override;
+    RasterImage* GetTBitmap() override;
+    /// Forgets the selected image's kept picture, writing it back when asked.
+    void ReleaseSelectedBitmap(bool writeBack);
+
+private:
+    std::unique_ptr<TPictavoIO> io_;
+    /// The selected image's picture as GetPVBitmap lent it, and its record.
+    TPVBitmap* selectedBitmap_ = nullptr;
+    TPVMRecordId selectedBitmapRecord_ = kNoRecord;
+
+public:
+    // ==== Selection, mouse and keyboard (pictavo_mview_input.cpp) ====
+
+    enum TPVMCheckboxesType { pvcbNone, pvcbTopLeft, pvcbTopRight, pvcbBottomLeft, pvcbBottomRight };
+    /// The multi-selection options, a set of bits.
+    enum : std::uint32_t {
+        pvmoRegion = 1u << 0,
+        pvmoSelectOnMouseUp = 1u << 1,
+        pvmoLeaveOneSelected = 1u << 2,
+        pvmoRegionOnShift = 1u << 3,
+        pvmoOptimizeForDragging = 1u << 4,
+        pvmoSelectOnRightClick = 1u << 5,
+    };
+    IndexEvent OnImageSelect;
+    IndexEvent OnImageDeselect;
+
+    /// The selected image, -1 for none.
+    int SelectedImage() const;
+    /// Selects the image as a program call: no OnImageSelect.
+    void SetSelectedImage(int index);
+    void SelectIndex(int index);
+    void Deselect();
+    void DeselectNoUpdate();
+    bool IsSelected(int index) const;
+    int GetMultiSelectedCount() const;
+    int GetMultiSelectedImage(int n) const;
+    bool EnableMultiSelect() const { return enableMultiSelect_; }
+    void SetEnableMultiSelect(bool value);
+    std::uint32_t MultiSelectionOptions = 0;
+    int RangeAnchor() const { return rangeAnchor_; }
+    void SetRangeAnchor(int index) { rangeAnchor_ = index; }
+    /// Whether Ctrl or Shift is being handled, during which selecting adds to the selection.
+    bool MultiSelectModifierHeld() const { return modifierHeld_; }
+    TPVMCheckboxesType Checkboxes() const { return checkboxes_; }
+    void SetCheckboxes(TPVMCheckboxesType value);
+    bool GetChecked(int index) const;
+    void SetChecked(int index, bool value);
+
+private:
+    void DoImageSelect(int index);
+    void DoImageDeselect(int index);
+
+    TPVMRecordId selected_ = kNoRecord;
+    /// The selection in the order it was made, and the same as a set.
+    std::vector<TPVMRecordId> selection_;
+    std::unordered_set<TPVMRecordId> selectionSet_;
+    bool enableMultiSelect_ = false;
+    int rangeAnchor_ = -1;
+    bool modifierHeld_ = false;
+    TPVMCheckboxesType checkboxes_ = pvcbNone;
+
+public:
+    // ==== Texts and sorting (pictavo_mview_texts.cpp) ====
+
+    /// What the texts of a cell need and leave for the frames drawn after them.
+    struct TPVMCellTexts {
+        QPainter* Painter = nullptr;
+        int Index = -1;
+        int Left = 0;
+        int Top = 0;
+        int Width = 0;
+        int Height = 0;
+        /// The info band's height.
+        int InfoHeight = 0;
+        /// Drawn in the highlight colours (a selected cell in the filled style).
+        bool Highlighted = false;
+        /// Out: the bottom text's height plus 3, 0 without a bottom text.
+        int BottomTextHeight = 0;
+        bool HasBottomText = false;
+        bool HasInfoText = false;
+    };
+    /// Gives a new record its three texts.
+    virtual void CreateRecordTexts(TPVMImage& record);
+    /// The height of the info band of the image's cell: the info text's height, 0 without one.
+    virtual int InfoTextHeight(int index);
+    /// Draws the top, info and bottom text of a cell.
+    virtual void DrawThumbnailTexts(TPVMCellTexts& cell);
+
+private:
+    // (the texts' own state)
+
+public:
+    // ==== Playing, snapshots and companions (pictavo_mview_play.cpp) ====
+
+    bool Playing() const { return playing_; }
+    /// Stops playing, restoring the display mode and the selection; nothing when not playing.
+    virtual void StopPlaying();
+    /// The image shown in single mode.
+    int CurrentFrame() const { return currentFrame_; }
+    void SetCurrentFrame(int index);
+    /// A record left the list (deleted or cleared): whatever is held for it is dropped.
+    virtual void RecordGone(TPVMRecordId id);
+    /// The multi-image input/output component, made on first use and attached to the view.
+    virtual TPictavoMIO& GetMIO();
+    bool HasMIO() const { return mio_ != nullptr; }
+
+private:
+    bool playing_ = false;
+    int currentFrame_ = 0;
+    std::unique_ptr<TPictavoMIO> mio_;
+};

@@ -1,0 +1,616 @@
+#include "imaging/bitmap.h"
+#include "imaging/number_helpers.h"
+#include "imaging/picture_geometry.h"
+#include "imaging/raster_canvas.h"
+#include "imaging/raster_image.h"
+#include "imaging/resample_to_size.h"
+#include "imaging/shell_icons.h"
+#include "imaging/soft_shadow.h"
+#include "imaging/system_services.h"
+#include "imaging/virtual_image_list.h"
+#include "ui/imaging/pictavo_mview.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr TColor kHighlightColour = 0xFF00000D;
+constexpr TColor kWindowColour = 0xFF000005;
+
+int RoundToInt(double value)
+{
+    return static_cast<int>(Round(value));
+}
+
+/// A picture with a fully opaque alpha channel, so that the shadow has a shape to follow.
+void MakeOpaqueAlpha(TPVBitmap& bitmap)
+{
+    if (!bitmap.HasAlphaChannel())
+        bitmap.GetAlphaChannel();
+}
+
+/// Draws a one-pixel frame from (x1, y1) to (x2, y2), both included: light above and left, dark below and right.
+void Frame3D(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& light, const QColor& dark)
+{
+    painter.fillRect(x1, y1, x2 - x1 + 1, 1, light);
+    painter.fillRect(x1, y1, 1, y2 - y1 + 1, light);
+    painter.fillRect(x1, y2, x2 - x1 + 1, 1, dark);
+    painter.fillRect(x2, y1, 1, y2 - y1 + 1, dark);
+}
+
+/// A rectangle outline of one pixel whose pixels run from (x1, y1) to (x2 - 1, y2 - 1).
+void Outline(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& colour)
+{
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    Frame3D(painter, x1, y1, x2 - 1, y2 - 1, colour, colour);
+}
+
+}  // namespace
+
+// ---- Settings ----
+
+void TPictavoMView::SetStyle(TPVMStyle value)
+{
+    if (value == style_)
+        return;
+    style_ = value;
+    Update();
+}
+
+void TPictavoMView::SetSelectionStyle(TPVSStyle value)
+{
+    if (value == selectionStyle_)
+        return;
+    selectionStyle_ = value;
+    Update();
+}
+
+void TPictavoMView::SetSelectionWidth(int value)
+{
+    selectionWidth_ = value;
+    Update();
+}
+
+void TPictavoMView::SetSelectionColor(TColor value)
+{
+    selectionColor_ = value;
+    Update();
+}
+
+void TPictavoMView::SetVisibleSelection(bool value)
+{
+    visibleSelection_ = value;
+    Update();
+}
+
+void TPictavoMView::SetThumbnailsBackground(TColor value)
+{
+    thumbsBackground_ = value;
+    Update();
+}
+
+void TPictavoMView::SetThumbnailsBackgroundSelected(TColor value)
+{
+    thumbsBackgroundSelected_ = value;
+    Update();
+}
+
+void TPictavoMView::SetThumbnailsBackgroundStyle(TPVBackgroundStyle value)
+{
+    thumbsBackgroundStyle_ = value;
+    Update();
+}
+
+void TPictavoMView::SetThumbnailsBorderWidth(int value)
+{
+    if (value == thumbsBorderWidth_)
+        return;
+    thumbsBorderWidth_ = value;
+    Update();
+}
+
+void TPictavoMView::SetThumbnailsBorderColor(TColor value)
+{
+    if (value == thumbsBorderColor_)
+        return;
+    thumbsBorderColor_ = value;
+    Update();
+}
+
+void TPictavoMView::SetThumbnailsInternalBorder(bool value)
+{
+    if (value == internalBorder_)
+        return;
+    internalBorder_ = value;
+    Update();
+}
+
+void TPictavoMView::SetThumbnailsInternalBorderColor(TColor value)
+{
+    if (value == internalBorderColor_)
+        return;
+    internalBorderColor_ = value;
+    Update();
+}
+
+void TPictavoMView::SetDrawImageBackground(bool value)
+{
+    drawImageBackground_ = value;
+    Update();
+}
+
+void TPictavoMView::SetEnableAlphaChannel(bool value)
+{
+    enableAlpha_ = value;
+    Update();
+}
+
+void TPictavoMView::SetUpperGap(int value)
+{
+    upperGap_ = value;
+    iconCache_->Clear();
+    Update();
+}
+
+void TPictavoMView::SetBottomGap(int value)
+{
+    bottomGap_ = value;
+    iconCache_->Clear();
+    Update();
+}
+
+void TPictavoMView::SetSideGap(int value)
+{
+    sideGap_ = value;
+    iconCache_->Clear();
+    Update();
+}
+
+void TPictavoMView::SetTextMargin(int value)
+{
+    textMargin_ = value;
+    Update();
+}
+
+void TPictavoMView::SetModernStyling(bool autoGridWidth, int thumbWidth, int thumbHeight)
+{
+    modernStyling_ = true;
+    style_ = pvmsFlat;
+    SoftShadow.Radius = 2.0;
+    SoftShadow.OffsetX = 2;
+    SoftShadow.OffsetY = 2;
+    SoftShadow.Intensity = 70;
+    SoftShadow.Enabled = true;
+    TPVView::SetBackground(kWindowColour);
+    thumbsBackground_ = kWindowColour;
+    thumbsBackgroundSelected_ = 0xFCEADA;
+    selectionColor_ = 0xCEA27D;
+    textMargin_ = 2;
+    horizBorder_ = 8;
+    vertBorder_ = 8;
+    thumbsBorderWidth_ = 1;
+    thumbsBorderColor_ = kButtonFaceColor;
+    defaultTextTransparent_ = true;
+    internalBorder_ = false;
+    if (drawingFilter_ == rfNone)
+        drawingFilter_ = rfFastLinear;
+    bool dropThumbs = false;
+    if (thumbWidth > 0) {
+        thumbWidth_ = thumbWidth;
+        dropThumbs = true;
+    }
+    if (thumbHeight > 0) {
+        thumbHeight_ = thumbHeight;
+        dropThumbs = true;
+    }
+    if (dropThumbs)
+        DropAllCachedThumbs();
+    if (autoGridWidth)
+        gridWidth_ = -1;
+}
+
+void TPictavoMView::SetChessboardStyle(int size, BrushStyle brushStyle)
+{
+    background_.ChessSize = size;
+    background_.ChessBrushStyle = brushStyle;
+}
+
+void TPictavoMView::SetFillThumbnail(bool value)
+{
+    fillThumbnail_ = value;
+    Update();
+}
+
+void TPictavoMView::SetRoundSelectionFrame(bool value)
+{
+    roundSelectionFrame_ = value;
+    Update();
+}
+
+// ---- The caches ----
+
+void TPictavoMView::DropCachedThumb(int index)
+{
+    std::lock_guard guard(ViewLock());
+    TPVMImage* record = Record(index);
+    if (!record)
+        return;
+    drawnThumbs_.Drop(record->RecordId);
+    if (record->CachedThumb) {
+        ThumbnailCache().DeleteImage(record->CachedThumb);
+        record->CachedThumb = nullptr;
+    }
+}
+
+void TPictavoMView::DropAllCachedThumbs()
+{
+    std::lock_guard guard(ViewLock());
+    for (int i = 0; i < GetImageCount(); ++i)
+        if (TPVMImage* record = Record(i); record->CachedThumb) {
+            ThumbnailCache().DeleteImage(record->CachedThumb);
+            record->CachedThumb = nullptr;
+        }
+    drawnThumbs_.Clear();
+    iconCache_->Clear();
+}
+
+int TPictavoMView::ShadowExtent() const
+{
+    return SoftShadowExtent(SoftShadow.OffsetX, SoftShadow.OffsetY, SoftShadow.Radius);
+}
+
+double TPictavoMView::PixelRatio() const
+{
+    return devicePixelRatioF();
+}
+
+// ---- One cell ----
+
+void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s,
+                                QRect& drawn)
+{
+    const double ratio = image.devicePixelRatio();
+    const int iw = RoundToInt(image.width() / ratio) - s;
+    const int ih = RoundToInt(image.height() / ratio) - s;
+    const int ix = left + (std::abs(w - iw) - s) / 2;
+    const int iy = top + (std::abs(ha - ih) - s) / 2 + upperGap_;
+    painter.drawImage(QPoint(ix, iy), image);
+    drawn = QRect(ix, iy, iw + s, ih + s);
+}
+
+void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, int left, int top, int w, int ha, int wa,
+                                         QRect& drawn)
+{
+    const bool folder = record.Kind == kMImageFolder;
+    TPVBitmap* cached = nullptr;
+    if (iconCache_->Retrieve(kIconWhileLoading, record.Source, false, cached, folder)) {
+        DrawCentred(painter, MViewBitmapImage(*cached, true, PixelRatio()), left, top, w, ha, 0, drawn);
+        return;
+    }
+    TPVBitmap icon;
+    if (!GetShellIcon(folder ? QString() : record.Source, icon) || icon.GetWidth() <= 0)
+        return;
+    const double ratio = PixelRatio();
+    const int s = SoftShadow.Enabled && !folder ? ShadowExtent() : 0;
+    const int boxW = wa - s;
+    const int boxH = ha - s;
+    if (boxW <= 0 || boxH <= 0)
+        return;
+    // The theme's icon is 32 pixels: a folder fills the box, any other icon is shown at twice its size unless that
+    // reaches the box.
+    QSize size;
+    if (folder && IsNewerWindowsVersion()) {
+        size = GetFittedSize(icon.GetWidth(), icon.GetHeight(), boxW, boxH, true, false);
+    } else {
+        size = QSize(icon.GetWidth() * 2, icon.GetHeight() * 2);
+        if (size.width() >= boxW && size.height() >= boxH)
+            size = GetFittedSize(icon.GetWidth(), icon.GetHeight(), boxW, boxH, true, false);
+    }
+    const QSize pixels(std::max(1, RoundToInt(size.width() * ratio)), std::max(1, RoundToInt(size.height() * ratio)));
+    TPVBitmap shown(pixels.width(), pixels.height(), pv24RGB);
+    ResizeBitmapTo(icon, shown, drawingFilter_, TPVProgressEvent(), nullptr);
+    if (s > 0) {
+        ShadowParameters shadow;
+        shadow.Radius = SoftShadow.Radius * ratio;
+        shadow.OffsetX = RoundToInt(SoftShadow.OffsetX * ratio);
+        shadow.OffsetY = RoundToInt(SoftShadow.OffsetY * ratio);
+        shadow.Intensity = SoftShadow.Intensity;
+        shadow.ShadowColor = TColorToRGB(SoftShadow.ShadowColor);
+        shadow.AdaptSize = true;
+        MakeOpaqueAlpha(shown);
+        AddSoftShadowToBitmap(shown, shadow, nullptr, TPVProgressEvent());
+    }
+    iconCache_->Add(shown, kIconWhileLoading, folder, record.Source);
+    DrawCentred(painter, MViewBitmapImage(shown, true, ratio), left, top, w, ha, 0, drawn);
+}
+
+void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha,
+                                  QRect& drawn)
+{
+    (void)index;
+    const double ratio = PixelRatio();
+    const int kind = record.Kind;
+    int s = 0;
+    if (SoftShadow.Enabled) {
+        const bool allowed = kind == kMImageNormal || kind == kMImageSubstituted ||
+                             (kind == kMImageFailed && (ThumbnailOptionsEx() & pvtxShowShadowForIcons)) ||
+                             (kind == kMImageFolder && (ThumbnailOptionsEx() & pvtxShowShadowForFolders));
+        if (allowed)
+            s = ShadowExtent();
+    }
+    TPVVirtualImageList& store = ImageStore();
+    const int sw = store.GetImageWidth(record.StoredImage);
+    const int sh = store.GetImageHeight(record.StoredImage);
+    const int wa = w - 2 * sideGap_;
+    const TPVMCellFit fit = MViewFitInCell(sw, sh, wa - s, ha - s, kind, IsNewerWindowsVersion());
+    if (fit.Fitted.isEmpty())
+        return;
+    TPVBitmap* source = store.GetBitmap(record.StoredImage);
+    if (!source)
+        return;
+    const QSize pixels(std::max(1, RoundToInt(fit.Fitted.width() * ratio)),
+                       std::max(1, RoundToInt(fit.Fitted.height() * ratio)));
+    const QSize clipped(std::max(1, RoundToInt(fit.Clipped.width() * ratio)),
+                        std::max(1, RoundToInt(fit.Clipped.height() * ratio)));
+    auto shown = std::make_unique<TPVBitmap>();
+    const bool reducing = pixels.width() < source->GetWidth() || pixels.height() < source->GetHeight();
+    if (source->GetPixelFormat() == pv1g && reducing) {
+        shown->Allocate(pixels.width(), pixels.height(), pv24RGB);
+        ResizeBitmapTo(*source, *shown, rfFastLinear, TPVProgressEvent(), nullptr);
+    } else {
+        shown->Allocate(pixels.width(), pixels.height(), source->GetPixelFormat());
+        if (source->GetPixelFormat() == pv8p)
+            source->CopyPaletteTo(*shown);
+        ResizeBitmapTo(*source, *shown, drawingFilter_, TPVProgressEvent(), nullptr);
+    }
+    store.ReleaseBitmap(source, false);
+    if (pixels != clipped) {
+        auto cut = std::make_unique<TPVBitmap>(clipped.width(), clipped.height(), shown->GetPixelFormat());
+        shown->CopyRectTo(*cut, (pixels.width() - clipped.width()) / 2, (pixels.height() - clipped.height()) / 2, 0, 0,
+                          clipped.width(), clipped.height());
+        shown = std::move(cut);
+    } else if (fit.Doubled) {
+        ResampleInPlace(*shown, rfNone, shown->GetWidth() * 2, shown->GetHeight() * 2, TPVProgressEvent(), nullptr);
+    }
+    const int iw = RoundToInt(shown->GetWidth() / ratio);
+    const int ih = RoundToInt(shown->GetHeight() / ratio);
+    if (s > 0) {
+        if (shown->GetPixelFormat() != pv24RGB)
+            shown->SetPixelFormat(pv24RGB);
+        ShadowParameters shadow;
+        shadow.Radius = SoftShadow.Radius * ratio;
+        shadow.OffsetX = RoundToInt(SoftShadow.OffsetX * ratio);
+        shadow.OffsetY = RoundToInt(SoftShadow.OffsetY * ratio);
+        shadow.Intensity = SoftShadow.Intensity;
+        shadow.ShadowColor = TColorToRGB(SoftShadow.ShadowColor);
+        shadow.AdaptSize = true;
+        MakeOpaqueAlpha(*shown);
+        AddSoftShadowToBitmap(*shown, shadow, nullptr, TPVProgressEvent());
+        const int grown = RoundToInt(shown->GetWidth() / ratio) - iw;
+        record.ImageRect = QRect(grown / 2, grown / 2, iw, ih);
+    } else {
+        record.ImageRect = QRect(0, 0, iw, ih);
+    }
+    QImage image = MViewBitmapImage(*shown, enableAlpha_ || s > 0, ratio);
+    DrawCentred(painter, image, left, top, w, ha, 0, drawn);
+    // The image's own place, without the shadow.
+    drawn = QRect(drawn.left() + record.ImageRect.left(), drawn.top() + record.ImageRect.top(), iw, ih);
+    record.CachedThumb = ThumbnailCache().AddBitmap(*shown);
+    if (record.CachedThumb) {
+        ThumbnailCache().SetOriginalWidth(record.CachedThumb, store.GetOriginalWidth(record.StoredImage));
+        ThumbnailCache().SetOriginalHeight(record.CachedThumb, store.GetOriginalHeight(record.StoredImage));
+    }
+    drawnThumbs_.Put(record.RecordId, std::move(image));
+    if (StoreType() == pvtFastThumb && record.CachedThumb)
+        FreeStoredImage(record);
+}
+
+void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
+{
+    std::lock_guard guard(ViewLock());
+    TPVMImage* record = Record(index);
+    if (!record)
+        return;
+    const double ratio = PixelRatio();
+    if (ratio != thumbRatio_) {
+        // Thumbnails are made at the screen's ratio: another screen needs them again.
+        thumbRatio_ = ratio;
+        DropAllCachedThumbs();
+    }
+    const TPVMCellPlace cell = DisplayMode() == mdSingle ? TPVMCellPlace() : MViewCellPlace(Grid(), index);
+    int left = cell.X - ViewX();
+    int top = cell.Y - ViewY();
+    int w = ThumbWidth();
+    int h = ThumbHeight();
+    if (OnBeforeImageDraw)
+        OnBeforeImageDraw(*this, index, left, top, painter);
+    if (OnBeforeImageDrawEx) {
+        QRect thumbRect(0, 0, w, h);
+        OnBeforeImageDrawEx(*this, index, left, top, painter, thumbRect);
+        w = thumbRect.width();
+        h = thumbRect.height();
+        left += thumbRect.left();
+        top += thumbRect.top();
+    }
+    const int hi = InfoTextHeight(index);
+    const int ha = h - bottomGap_ - upperGap_ - hi;
+    const int wa = w - 2 * sideGap_;
+    const bool filled = selected && selectionStyle_ == pvssFilled;
+    TColor cellColour = thumbsBackground_;
+    if (filled)
+        cellColour = kHighlightColour;
+    else if (drawImageBackground_)
+        cellColour = record->Background;
+    else if (selected)
+        cellColour = thumbsBackgroundSelected_;
+    const QColor cellQColour = MViewColour(cellColour);
+    if (fillThumbnail_) {
+        if (thumbsBackgroundStyle_ == pvbsSolid) {
+            painter.fillRect(left, top, w, h, cellQColour);
+        } else if (w > 0 && h > 0) {
+            RasterImage cellImage;
+            cellImage.SetBits(24);
+            if (cellImage.SetSize(w, h)) {
+                TPVViewBackground style = BackgroundSettings();
+                style.Style = thumbsBackgroundStyle_;
+                style.WallPaper = QImage();
+                DrawBackground(cellImage.Canvas(), true, false, style, cellColour, 0, 0, w, h, 0, 0, 0, 0);
+                cellImage.Canvas().FinishDrawing();
+                painter.drawImage(left, top, cellImage.Image());
+            }
+        }
+    }
+
+    // The image: the cached thumbnail, a new one from the stored image, or an icon while it loads.
+    QRect drawn;
+    if (record->CachedThumb) {
+        const QImage* image = drawnThumbs_.Find(record->RecordId);
+        QImage made;
+        if (!image) {
+            if (TPVBitmap* thumb = ThumbnailCache().GetBitmap(record->CachedThumb)) {
+                made = MViewBitmapImage(*thumb, true, ratio);
+                ThumbnailCache().ReleaseBitmap(thumb, false);
+            }
+            drawnThumbs_.Put(record->RecordId, made);
+            image = &made;
+        }
+        DrawCentred(painter, *image, left, top, w, ha, 0, drawn);
+        drawn = QRect(drawn.left() + record->ImageRect.left(), drawn.top() + record->ImageRect.top(),
+                      record->ImageRect.width(), record->ImageRect.height());
+    } else if (record->StoredImage) {
+        DrawCellImage(painter, *record, index, left, top, w, ha, drawn);
+    } else if (ThumbnailOptionsEx() & pvtxShowIconWhileLoading) {
+        DrawWhileLoadingIcon(painter, *record, left, top, w, ha, wa, drawn);
+    }
+
+    const bool hasContent = record->StoredImage || record->CachedThumb;
+    if (hasContent) {
+        if (internalBorder_ && (record->Kind == kMImageNormal || record->Kind == kMImageSubstituted))
+            Outline(painter, drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1,
+                    MViewColour(internalBorderColor_));
+        const QImage* thumb = drawnThumbs_.Find(record->RecordId);
+        if (fillThumbnail_ && thumbsBackgroundStyle_ != pvbsSolid && thumb && !drawn.isEmpty()) {
+            // The bands around the drawn thumbnail (shadow included); a solid cell is filled already.
+            const QSize size(RoundToInt(thumb->width() / thumb->devicePixelRatio()),
+                             RoundToInt(thumb->height() / thumb->devicePixelRatio()));
+            const QRect image =
+                QRect(drawn.topLeft() - record->ImageRect.topLeft(), size).intersected(QRect(left, top, w, h));
+            painter.fillRect(QRect(left, top, image.left() - left, h), cellQColour);
+            painter.fillRect(QRect(image.right() + 1, top, left + w - image.right() - 1, h), cellQColour);
+            painter.fillRect(QRect(image.left(), top, image.width(), image.top() - top), cellQColour);
+            painter.fillRect(QRect(image.left(), image.bottom() + 1, image.width(), top + h - image.bottom() - 1),
+                             cellQColour);
+        }
+    }
+
+    TPVMCellTexts texts;
+    texts.Painter = &painter;
+    texts.Index = index;
+    texts.Left = left;
+    texts.Top = top;
+    texts.Width = w;
+    texts.Height = h;
+    texts.InfoHeight = hi;
+    texts.Highlighted = filled;
+    DrawThumbnailTexts(texts);
+    const int tb = texts.BottomTextHeight;
+
+    if (style_ == pvmsFramed) {
+        const QColor grey(128, 128, 128);
+        const QColor white(255, 255, 255);
+        const QColor black(0, 0, 0);
+        if (!drawn.isEmpty())
+            Frame3D(painter, drawn.left() - 1, drawn.top() - 1, drawn.right() + 1, drawn.bottom() + 1, grey, white);
+        if (upperGap_ + bottomGap_ > 0 || texts.HasInfoText)
+            Frame3D(painter, left, top, left + w - 1, top + h - tb - 1, white, black);
+        if (texts.HasBottomText)
+            Frame3D(painter, left, top + h - tb + 2, left + w - 1, top + h - 1, grey, white);
+    }
+
+    DrawCheckbox(painter, index, false, QRect(left, top, w, h));
+
+    if (OnImageDraw)
+        OnImageDraw(*this, index, left, top, painter);
+    if (OnImageDraw2)
+        OnImageDraw2(*this, index, left, top, drawn, painter);
+
+    if (!modernStyling_)
+        for (int i = 0; i < thumbsBorderWidth_; ++i)
+            Outline(painter, left - i, top - i, left + w + i, top + h + i, MViewColour(thumbsBorderColor_));
+
+    if ((modernStyling_ || selected) && selectionStyle_ != pvssFilled && !OnBeforeImageDrawEx) {
+        int b = thumbsBorderWidth_;
+        if (selected)
+            b = hasFocus() ? selectionWidth_ : selectionWidthNoFocus_;
+        const QColor colour = MViewColour(selected ? selectionColor_ : thumbsBorderColor_);
+        if (roundSelectionFrame_ && b > 0) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(QPen(colour, b));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(left - b / 2, top - b / 2, w + 2 * (b / 2), h + 2 * (b / 2)), 2, 2);
+            painter.restore();
+        } else {
+            for (int i = 0; i < b; ++i)
+                Outline(painter, left - i, top - i, left + w + i, top + h + i, colour);
+        }
+    }
+}
+
+// ---- Check boxes ----
+
+QImage TPictavoMView::DrawCheckboxBitmap(bool checked)
+{
+    QStyle* style = this->style();
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    const int width = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+    const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
+    const double ratio = PixelRatio();
+    QImage image(QSize(RoundToInt(width * ratio), RoundToInt(height * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    option.rect = QRect(0, 0, width, height);
+    QPainter painter(&image);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+    return image;
+}
+
+QRect TPictavoMView::GetCheckboxRect(const QRect& cellRect, bool viewRelative)
+{
+    if (checkboxOn_.isNull() || checkboxOn_.devicePixelRatio() != PixelRatio()) {
+        checkboxOn_ = DrawCheckboxBitmap(true);
+        checkboxOff_ = DrawCheckboxBitmap(false);
+    }
+    const int bw = RoundToInt(checkboxOn_.width() / checkboxOn_.devicePixelRatio());
+    const int bh = RoundToInt(checkboxOn_.height() / checkboxOn_.devicePixelRatio());
+    const TPVMCheckboxesType corner = Checkboxes();
+    const int cellRight = cellRect.left() + cellRect.width();
+    const int cellBottom = cellRect.top() + cellRect.height();
+    const int x = corner == pvcbTopLeft || corner == pvcbBottomLeft ? cellRect.left() + 4 : cellRight - bw - 4;
+    const int y = corner == pvcbTopLeft || corner == pvcbTopRight ? cellRect.top() + 4 : cellBottom - bh - 4;
+    QRect box(x, y, bw, bh);
+    if (viewRelative)
+        box.translate(-ViewX(), -ViewY());
+    return box;
+}
+
+void TPictavoMView::DrawCheckbox(QPainter& painter, int index, bool viewRelative, const QRect& cellRect)
+{
+    const TPVMImage* record = Record(index);
+    if (Checkboxes() == pvcbNone || PaintLockCount() > 0 || !record)
+        return;
+    const QRect box = GetCheckboxRect(cellRect, viewRelative);
+    if (viewRelative && !box.intersects(QRect(0, 0, ClientWidth(), ClientHeight())))
+        return;
+    painter.drawImage(box.topLeft(), record->Checked ? checkboxOn_ : checkboxOff_);
+}
