@@ -65,16 +65,22 @@ bool SaveBackgroundTile(const QImage& tile, const QString& fileName, int quality
     return SaveBitmapToFile(bitmap, fileName, quality);
 }
 
-QImage LoadBackgroundTile(const QString& fileName)
+std::unique_ptr<RasterImage> LoadBackgroundTileBitmap(const QString& fileName)
 {
     try {
-        RasterImage bitmap;
-        const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(bitmap);
+        auto bitmap = std::make_unique<RasterImage>();
+        const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(*bitmap);
         io->LoadFromFile(fileName);
-        if (io->Aborting() || bitmap.Width() < 1 || bitmap.Height() < 1)
-            return {};
-        return bitmap.Image().convertToFormat(QImage::Format_RGB888);
+        if (io->Aborting() || bitmap->Width() < 1 || bitmap->Height() < 1)
+            return nullptr;
+        return bitmap;
     } catch (...) {
-        return {};
+        return nullptr;
     }
+}
+
+QImage LoadBackgroundTile(const QString& fileName)
+{
+    const std::unique_ptr<RasterImage> bitmap = LoadBackgroundTileBitmap(fileName);
+    return bitmap ? bitmap->Image().convertToFormat(QImage::Format_RGB888) : QImage();
 }

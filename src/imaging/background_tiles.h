@@ -28,3 +28,5 @@ QImage MakeBackgroundTile(int style, TColor colour, TColor backColour, int size,
 bool SaveBackgroundTile(const QImage& tile, const QString& fileName, int quality);
 /// Reads a picture file as a tile or wallpaper, at its full size; null when it holds no picture of a pixel or more.
 QImage LoadBackgroundTile(const QString& fileName);
+/// The same as a raster image; null when the file holds no picture.
+std::unique_ptr<RasterImage> LoadBackgroundTileBitmap(const QString& fileName);
