@@ -51,7 +51,7 @@ bool IsDirectory(const QByteArray& path)
 
 }  // namespace
 
-bool MatchesFileMask(const QString& name, const QString& mask)
+bool MatchesFolderMask(const QString& name, const QString& mask)
 {
     if (mask == QLatin1String("*.*"))
         return true;
@@ -76,7 +76,7 @@ bool TPVDirContent::FindMatching()
 {
     while (const dirent* entry = ::readdir(FindHandle->Directory)) {
         const QString name = QFile::decodeName(entry->d_name);
-        if (!MatchesFileMask(name, mask_))
+        if (!MatchesFolderMask(name, mask_))
             continue;
         FindData.Name = name;
         FindData.Hidden = name.startsWith(u'.');

@@ -61,4 +61,4 @@ private:
 };
 
 /// Whether the name matches the file mask as the walk matches it.
-bool MatchesFileMask(const QString& name, const QString& mask);
+bool MatchesFolderMask(const QString& name, const QString& mask);

@@ -89,7 +89,7 @@ TEST_F(FolderContent, MasksMatchWithoutCase)
         {"a*b", "a?b", true},
     };
     for (const auto& m : masks)
-        EXPECT_EQ(MatchesFileMask(QString::fromUtf8(m.Name), QString::fromUtf8(m.Mask)), m.Matches)
+        EXPECT_EQ(MatchesFolderMask(QString::fromUtf8(m.Name), QString::fromUtf8(m.Mask)), m.Matches)
             << m.Name << " " << m.Mask;
 }
 

@@ -2,6 +2,7 @@
 
 #include "imaging/multi_picture_io.h"
 #include "imaging/mview_records.h"
+#include "imaging/mview_texts.h"
 #include "imaging/picture_view_link.h"
 #include "imaging/resample_filter.h"
 #include "imaging/thumbnail_caches.h"
@@ -15,6 +16,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -492,8 +494,23 @@ public:
         pvmoOptimizeForDragging = 1u << 4,
         pvmoSelectOnRightClick = 1u << 5,
     };
+    /// What the mouse does (a set of bits): mmiSelect clicks select, mmiScroll dragging moves the view.
+    enum : std::uint32_t { mmiScroll = 1u << 0, mmiSelect = 1u << 1 };
+    /// What the keys do: mkiMoveSelected lets the arrow and paging keys move the selection.
+    enum : std::uint32_t { mkiMoveSelected = 1u << 0 };
+    enum TPVAfterEvent { pvaeMouseDown, pvaeMouseUp, pvaeKeyDown, pvaeKeyUp, pvaePaint };
+    using SelectionChangingEvent = std::function<void(TPictavoMView& sender, bool& allow)>;
+    using CheckboxClickEvent = std::function<void(TPictavoMView& sender, int index, bool& checked)>;
+    using AfterEventEvent = std::function<void(TPictavoMView& sender, TPVAfterEvent event)>;
+    /// Raised only for what the user does (a click, a key), never for a program's call.
     IndexEvent OnImageSelect;
     IndexEvent OnImageDeselect;
+    /// May forbid a change of the selection by the user.
+    SelectionChangingEvent OnSelectionChanging;
+    /// May change the state that a clicked check box takes.
+    CheckboxClickEvent OnCheckboxClick;
+    /// After a mouse press or release, a key press or release, and a paint.
+    AfterEventEvent OnAfterEvent;
 
     /// The selected image, -1 for none.
     int SelectedImage() const;
@@ -502,32 +519,109 @@ public:
     void SelectIndex(int index);
     void Deselect();
     void DeselectNoUpdate();
+    /// Takes one image out of the selection.
+    void UnselectImage(int index);
     bool IsSelected(int index) const;
     int GetMultiSelectedCount() const;
     int GetMultiSelectedImage(int n) const;
+    /// Puts the multi-selection in the order of the images.
+    void SortSelection();
     bool EnableMultiSelect() const { return enableMultiSelect_; }
     void SetEnableMultiSelect(bool value);
     std::uint32_t MultiSelectionOptions = 0;
+    std::uint32_t MouseInteract = mmiSelect;
+    std::uint32_t KeyInteract = mkiMoveSelected;
     int RangeAnchor() const { return rangeAnchor_; }
     void SetRangeAnchor(int index) { rangeAnchor_ = index; }
     /// Whether Ctrl or Shift is being handled, during which selecting adds to the selection.
     bool MultiSelectModifierHeld() const { return modifierHeld_; }
+    /// False when OnSelectionChanging forbids a change.
+    bool CanChangeSelection();
+    /// Selects as a click at the client point with those keys held would.
+    void SelectAt(int x, int y, Qt::KeyboardModifiers shift);
+    /// 0 left, 1 right, 2 up, 3 down, 4 first, 5 last, 6 page down, 7 page up; scrolls the new image into view.
+    void MoveSelected(int direction);
     TPVMCheckboxesType Checkboxes() const { return checkboxes_; }
     void SetCheckboxes(TPVMCheckboxesType value);
     bool GetChecked(int index) const;
     void SetChecked(int index, bool value);
+    /// The image whose check box holds the client point, -1 for none.
+    int CheckboxAtPos(int x, int y);
+    /// Turns over the check box under the client point, as OnCheckboxClick lets it.
+    void ClickCheckbox(int x, int y);
+    void DoAfterEvent(TPVAfterEvent event);
+    /// Set by the folder view while it drags files out: the release then selects nothing.
+    bool DragStarted = false;
+    /// Shows the region that a drag selects as a translucent rectangle (the folder view turns it on).
+    bool ShowRegionRectangle = false;
+    /// Shows each thumbnail's hint (its file, size and dates) under the mouse.
+    bool ShowThumbnailHint = false;
+    /// The hint that the mouse shows now.
+    const QString& HintText() const { return hintText_; }
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    /// What a mouse press noted, for the moves and the release after it.
+    struct PressState {
+        bool Pressed = false;
+        QPoint Point;    ///< In client coordinates.
+        QPoint View;     ///< The view position then.
+        QPoint Content;  ///< The point in content coordinates.
+        int Image = -1;  ///< Under the point, without the cell bounds test.
+        bool WasSelected = false;
+        int SelectAlone = -1;
+        int LastPassed = -1;
+        int LastInCell = -1;
+        bool RangeDone = false;
+    };
     void DoImageSelect(int index);
     void DoImageDeselect(int index);
+    void NotifyViewChange();
+    void AddToSelection(TPVMRecordId id);
+    void RemoveFromSelection(TPVMRecordId id);
+    /// Empties the list, telling OnImageDeselect of each image in it.
+    void ClearSelectionList();
+    /// Drops the records that left the list since the selection was last looked at.
+    void DropGoneFromSelection() const;
+    void SelectRange(int from, int to);
+    void SelectRegion(QPoint current);
+    void HandleMousePress(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void HandleMouseMove(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void HandleMouseRelease(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void DragSelect(QPoint p, Qt::KeyboardModifiers modifiers);
+    void AutoScrollAt(QPoint p);
+    void AutoScrollStep();
+    void FollowMouse(QPoint p);
+    void DrawRegionRectangle();
 
     TPVMRecordId selected_ = kNoRecord;
     /// The selection in the order it was made, and the same as a set.
-    std::vector<TPVMRecordId> selection_;
-    std::unordered_set<TPVMRecordId> selectionSet_;
+    mutable std::vector<TPVMRecordId> selection_;
+    mutable std::unordered_set<TPVMRecordId> selectionSet_;
+    /// The list's count and next id when the selection was last pruned: while both stay, no record went.
+    mutable std::pair<int, TPVMRecordId> selectionPruned_{0, kNoRecord};
     bool enableMultiSelect_ = false;
     int rangeAnchor_ = -1;
     bool modifierHeld_ = false;
+    /// While set, selecting a listed image again keeps it (range extensions).
+    bool keepSelected_ = false;
+    /// Whether the last selection step changed anything.
+    bool changed_ = false;
+    bool doubleClicked_ = false;
+    bool leftHeld_ = false;
+    bool regionShown_ = false;
+    PressState press_;
+    QPoint lastMouse_;
+    QString hintText_;
+    class QTimer* autoScrollTimer_ = nullptr;
     TPVMCheckboxesType checkboxes_ = pvcbNone;
 
 public:
@@ -550,15 +644,94 @@ public:
         bool HasBottomText = false;
         bool HasInfoText = false;
     };
+    /// The captions and the loading of a file added to the view.
+    struct TPVMFileTexts {
+        /// Load when the cell is first shown, not now.
+        bool DelayLoad = true;
+        bool Select = false;
+        TPVPictavoMViewDefaultText Bottom = pvdtFilename;
+        TPVPictavoMViewDefaultText Info = pvdtNone;
+        TPVPictavoMViewDefaultText Top = pvdtNone;
+    };
+    /// What FillFromDirectory adds.
+    struct TPVMFillOptions {
+        /// At most this many entries; -1 for all.
+        int MaxCount = -1;
+        bool IncludeFolders = false;
+        bool IncludeHidden = false;
+        TPVMFileTexts Texts;
+        /// Which files (folders are always admitted when included).
+        TPVMFolderFilter Filter;
+    };
+    using GetTextEvent = std::function<void(TPictavoMView& sender, int index, TPVMTextPos position, QString& text)>;
+    using ImageAddEvent = std::function<void(TPictavoMView& sender, int index, const QString& fileName, bool folder,
+                                             bool hidden, std::int64_t size, double createDate, double editDate,
+                                             bool& allow)>;
+    /// Negative when the image at i sorts before the one at j.
+    using SortCompareEvent = std::function<int(int i, int j)>;
+    /// May replace the text that a cell shows (after its macro was expanded).
+    GetTextEvent OnGetText;
+    /// May refuse an entry that FillFromDirectory is about to add.
+    ImageAddEvent OnImageAdd;
+
     /// Gives a new record its three texts.
     virtual void CreateRecordTexts(TPVMImage& record);
     /// The height of the info band of the image's cell: the info text's height, 0 without one.
     virtual int InfoTextHeight(int index);
     /// Draws the top, info and bottom text of a cell.
     virtual void DrawThumbnailTexts(TPVMCellTexts& cell);
+    /// The font that new texts at the position take.
+    const QFont& DefaultTextFont(TPVMTextPos position) const { return defaultFonts_[position]; }
+    void SetDefaultTextFont(TPVMTextPos position, const QFont& font) { defaultFonts_[position] = font; }
+    /// The macro's value for the image, or the text unchanged.
+    QString ExpandTextMacro(const QString& text, int index);
+    /// Adds a file at the index (appended past the end), with its captions; answers its index.
+    int InsertFile(int index, const QString& fileName, const TPVMFileTexts& texts);
+    int AppendFile(const QString& fileName, const TPVMFileTexts& texts);
+    /// Reads the image's size and dates from the disk, unless a read failed before.
+    void ReadFileInfo(int index);
+    /// The dates, read from the disk first when they are not known yet; 0 out of range.
+    double ReadImageCreateDate(int index);
+    double ReadImageEditDate(int index);
+    /// The desktop's name of the type of the image's file; empty without one.
+    QString GetImageFileType(int index) const;
+    /// The thumbnail's hint: file, folder, dimensions, type, size and dates.
+    QString GetImageHint(int index);
+    /// Adds the entries of the folder, selects the last image and updates.
+    void FillFromDirectory(const QString& folder, const TPVMFillOptions& options);
+    /// Sorts by the key; pvsbNone and pvsbCustom only store it. The selected index stays the same number.
+    void Sort(TPVPictavoMViewSortBy sortBy, bool ascending, bool caseSensitive);
+    void SortCustom(const SortCompareEvent& compare);
+    void SortWith(const SortCompareEvent& compare);
+    /// The comparison of Sort, under the key stored by the last Sort.
+    int SortCompare(int i, int j);
+    TPVPictavoMViewSortBy SortBy() const { return sortBy_; }
 
 private:
-    // (the texts' own state)
+    class ImageFacts;
+    /// The view as the owner of its texts: a caption that needs more room than the gaps give widens them.
+    class TextOwner final : public TPVMTextOwner {
+    public:
+        explicit TextOwner(TPictavoMView& view) : view_(view) {}
+        void TextCaptionChanged(const TPVMText& text) override { view_.FitGapsToText(text); }
+
+    private:
+        TPictavoMView& view_;
+    };
+    TPVMText* TextAt(int index, TPVMTextPos position) const;
+    void FitGapsToText(const TPVMText& text);
+    QString CellText(int index, TPVMTextPos position);
+    TPVMFileInfo StoredFileInfo(int index) const;
+    void StoreFileInfo(int index, const TPVMFileInfo& info);
+    void ReadFileInfoOnce(int index);
+
+    TextOwner textOwner_{*this};
+    std::array<QFont, 3> defaultFonts_;
+    /// Each image's key while Sort runs, exchanged with the images.
+    std::vector<TPVMSortKey> sortKeys_;
+    TPVPictavoMViewSortBy sortBy_ = pvsbNone;
+    bool sortAscending_ = true;
+    bool sortCaseSensitive_ = false;
 
 public:
     // ==== Playing, snapshots and companions (pictavo_mview_play.cpp) ====
