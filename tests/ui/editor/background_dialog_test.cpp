@@ -96,7 +96,7 @@ TEST_F(BackgroundDialogTest, ShowsTheFortyEffectsAndWritesTheChosenOneAsATileTha
     EXPECT_FALSE(dialog.pnlColor1->isEnabled());
     EXPECT_FALSE(dialog.grpAdvanced->isEnabled());
 
-    effects.SetViewXY(effects.GetImageX(thin), effects.GetImageY(thin));
+    effects.SetViewXY(0, effects.GetImageY(thin));
     ClickEffect(effects, thin);
     ASSERT_TRUE(window.WaitFor([&] { return dialog.SelectedEffect() == thin; }, "the thin effect"));
     EXPECT_FALSE(dialog.IsPlainColour());
@@ -122,15 +122,21 @@ TEST_F(BackgroundDialogTest, CustomStylingChangesThePatternAndTheMainColourRedra
     WindowDriver window(dialog);
     ShowPage(window, dialog, TdlgMessageBackground::PageBackground);
     TPictavoMView& effects = *dialog.pvmEffects;
-    ClickEffect(effects, 1);
-    ASSERT_TRUE(window.WaitFor([&] { return dialog.SelectedEffect() == 1; }, "effect 1"));
+    // An effect whose spacing and thickness show.
+    int styled = 1;
+    while (styled < kBackgroundEffectCount && MakeBackgroundTile(styled, 0xDE8534, 0xFFFFFF, -1, 9, 3) ==
+                                                  MakeBackgroundTile(styled, 0xDE8534, 0xFFFFFF, -1, -1, -1))
+        ++styled;
+    ASSERT_LT(styled, kBackgroundEffectCount);
+    effects.SetViewXY(0, effects.GetImageY(styled));
+    ClickEffect(effects, styled);
+    ASSERT_TRUE(window.WaitFor([&] { return dialog.SelectedEffect() == styled; }, "the effect"));
     window.Tick("chkCustomizeBackground");
     EXPECT_TRUE(dialog.edtSize->isEnabled());
     window.Type("edtSpacing", "9");
     window.Type("edtThickness", "3");
     WaitForPreview(window, dialog);
-    EXPECT_EQ(Wallpaper(dialog), MakeBackgroundTile(1, 0xDE8534, 0xFFFFFF, -1, 9, 3));
-    EXPECT_NE(Wallpaper(dialog), MakeBackgroundTile(1, 0xDE8534, 0xFFFFFF, -1, -1, -1));
+    EXPECT_EQ(Wallpaper(dialog), MakeBackgroundTile(styled, 0xDE8534, 0xFFFFFF, -1, 9, 3));
 
     const int generations = dialog.EffectGenerations();
     const ExpectedDialog colour([](WindowDriver& box) {
@@ -141,9 +147,9 @@ TEST_F(BackgroundDialogTest, CustomStylingChangesThePatternAndTheMainColourRedra
     EXPECT_EQ(Instance<TMessageEditorSettings>().DefaultTextureColor, QColor(200, 30, 40));
     EXPECT_EQ(dialog.EffectGenerations(), generations + 1);
     EXPECT_EQ(effects.GetImageCount(), 40);
-    EXPECT_EQ(dialog.SelectedEffect(), 1) << "the selection stays";
+    EXPECT_EQ(dialog.SelectedEffect(), styled) << "the selection stays";
     WaitForPreview(window, dialog);
-    EXPECT_EQ(Wallpaper(dialog), MakeBackgroundTile(1, ToTColor(qRgb(200, 30, 40)), 0xFFFFFF, -1, 9, 3));
+    EXPECT_EQ(Wallpaper(dialog), MakeBackgroundTile(styled, ToTColor(qRgb(200, 30, 40)), 0xFFFFFF, -1, 9, 3));
     window.Cancel();
 }
 
