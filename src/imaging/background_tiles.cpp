@@ -5,6 +5,7 @@
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
 #include "imaging/shapes_and_tiles.h"
+#include "platform/file_locks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,6 +68,10 @@ bool SaveBackgroundTile(const QImage& tile, const QString& fileName, int quality
 
 std::unique_ptr<RasterImage> LoadBackgroundTileBitmap(const QString& fileName)
 {
+    // A file this process holds open may be an open list's database: closing a descriptor of ours would drop its
+    // locks.
+    if (ProcessHasFileOpen(fileName))
+        return nullptr;
     try {
         auto bitmap = std::make_unique<RasterImage>();
         const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForTBitmap(*bitmap);

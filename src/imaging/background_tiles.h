@@ -26,7 +26,8 @@ std::unique_ptr<RasterImage> MakeBackgroundEffectBitmap(int style, TColor colour
 QImage MakeBackgroundTile(int style, TColor colour, TColor backColour, int size, int spacing, int thickness);
 /// Writes the tile as a JPEG file at the quality (beside the file, then over it). False when it cannot be written.
 bool SaveBackgroundTile(const QImage& tile, const QString& fileName, int quality);
-/// Reads a picture file as a tile or wallpaper, at its full size; null when it holds no picture of a pixel or more.
+/// Reads a picture file as a tile or wallpaper, at its full size; null when it holds no picture of a pixel or more, or
+/// when this process holds the file open (it may be an open list's database, whose locks a close of ours would drop).
 QImage LoadBackgroundTile(const QString& fileName);
 /// The same as a raster image; null when the file holds no picture.
 std::unique_ptr<RasterImage> LoadBackgroundTileBitmap(const QString& fileName);

@@ -4,6 +4,7 @@
 #include "imaging/picture_helpers.h"
 #include "imaging/picture_io.h"
 #include "imaging/raster_image.h"
+#include "platform/file_locks.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -117,6 +118,10 @@ QImage MakeClipArtThumbnail(const QString& fileName, const QColor& background, i
 {
     const int factor = scale > 0 ? scale : 1;
     const int width = kClipArtThumbWidth * factor, height = kClipArtThumbHeight * factor;
+    // A file this process holds open may be an open list's database: closing a descriptor of ours would drop its
+    // locks.
+    if (ProcessHasFileOpen(fileName))
+        return {};
     const TColor colour = ToTColor(background);
     return IsMetafileName(fileName) ? MetafileThumbnail(fileName, colour, width, height)
                                     : PictureThumbnail(fileName, background, width, height);

@@ -55,7 +55,8 @@ QString ClipArtCacheKey(const QString& fileName, const QColor& background);
 /// The clip-art list's thumbnail of a picture file: kClipArtThumbWidth x kClipArtThumbHeight pixels (times scale) on
 /// the background colour. A metafile is drawn at that size; another picture is resampled to that height, its width
 /// following its proportions, and placed at the top, centred across (a wide one is cut at both sides). Transparent
-/// parts show the background. A null picture when the file cannot be read.
+/// parts show the background. A null picture when the file cannot be read, or when this process holds it open (it may
+/// be an open list's database, whose locks a close of ours would drop).
 inline constexpr int kClipArtThumbWidth = 36;
 inline constexpr int kClipArtThumbHeight = 30;
 QImage MakeClipArtThumbnail(const QString& fileName, const QColor& background, int scale = 1);

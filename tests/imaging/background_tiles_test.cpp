@@ -1,4 +1,5 @@
 #include "imaging/background_tiles.h"
+#include "imaging/clip_art_cache.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,9 +58,11 @@ TEST(BackgroundTiles, EveryTileWrittenAsJpegLoadsBackAtItsSizeOnePixelTilesInclu
         thin += tile.width() == 1 || tile.height() == 1;
         const QString file = folder.filePath(QString("Texture%1.jpg").arg(style));
         ASSERT_TRUE(SaveBackgroundTile(tile, file, 90)) << style;
-        QFile written(file);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(written.read(3) == QByteArray("\xFF\xD8\xFF")) << "a JPEG file: " << style;
+        {
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(written.read(3) == QByteArray("\xFF\xD8\xFF")) << "a JPEG file: " << style;
+        }
         const QImage loaded = LoadBackgroundTile(file);
         ASSERT_EQ(loaded.size(), tile.size()) << style;
         // JPEG keeps the tile's mean colour near enough at quality 90.
@@ -72,6 +75,22 @@ TEST(BackgroundTiles, EveryTileWrittenAsJpegLoadsBackAtItsSizeOnePixelTilesInclu
     EXPECT_GT(thin, 0) << "some patterns are one pixel thick";
     EXPECT_TRUE(LoadBackgroundTile(folder.filePath("missing.jpg")).isNull());
     EXPECT_FALSE(SaveBackgroundTile(QImage(), folder.filePath("none.jpg"), 90));
+}
+
+TEST(BackgroundTiles, AFileThisProcessHoldsOpenIsNeverReadAsATileOrAThumbnail)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("held.png");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(file));
+    ASSERT_FALSE(LoadBackgroundTile(file).isNull());
+    ASSERT_FALSE(MakeClipArtThumbnail(file, Qt::white).isNull());
+    // As an open list holds its database: reading it and closing our descriptor would drop the list's locks.
+    QFile held(file);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(LoadBackgroundTile(file).isNull());
+    EXPECT_TRUE(MakeClipArtThumbnail(file, Qt::white).isNull());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "imaging/file_formats.h"
 #include "imaging/picture_helpers.h"
 #include "imaging/raster_image.h"
+#include "platform/file_locks.h"
 #include "platform/program_state.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/controls/icons.h"
@@ -294,6 +295,9 @@ void TdlgClipArt::Preview()
 {
     imgSample->clear();
     if (m_choice.isEmpty())
+        return;
+    // A file this process holds open may be an open list's database, whose locks a close of ours would drop.
+    if (ProcessHasFileOpen(m_choice))
         return;
     QImage picture = QImageReader(m_choice).read();
     if (picture.isNull()) {
