@@ -179,10 +179,17 @@ TEST_F(ClipArtDialogTest, ReopensOnTheLastChoiceAndTheLastSizeAndDoubleClickActs
     EXPECT_EQ(again.size(), QSize(700, 500));
     EXPECT_EQ(again.lstCategories->currentRow(), 0);
     EXPECT_EQ(again.lstClipArt->currentItem()->text(), "leaf");
+    // "All Clip Art" is listed once while the picker is open; a category is listed each time it is chosen.
+    Picture("Nature/new_tree.png", QColor(0, 90, 0));
+    ClickRow(*again.lstCategories, 1);
+    EXPECT_EQ(Texts(*again.lstClipArt), QStringList({"flower", "leaf", "new tree"}));
+    ClickRow(*again.lstCategories, 0);
+    EXPECT_EQ(Texts(*again.lstClipArt), QStringList({"flower", "heart", "leaf"}));
     shown.Cancel();
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(again.result(), QDialog::Rejected);
     EXPECT_TRUE(settings.ClipArtDlgShowAll);
+    EXPECT_EQ(settings.DefaultClipArtFilename, Path("clipart/Nature/leaf.png")) << "cancel keeps the last choice";
 }
 
 TEST_F(ClipArtDialogTest, OkWithoutAPictureSaysSoAndAMissingCollectionIsReported)
