@@ -121,7 +121,8 @@ void TPictavoMIO::DoAcquireBitmap(TPVBitmap& bitmap, TPVIOParams*& params, int d
         OnAcquireBitmap(*this, bitmap, handled);
     if (handled || !view_)
         return;
-    const int index = std::clamp(AcquireInsertIndex, 0, view_->GetImageCount());
+    AcquireInsertIndex = std::clamp(AcquireInsertIndex, 0, view_->GetImageCount());
+    const int index = AcquireInsertIndex;
     // The change notice of the insert makes the image's parameter set.
     view_->InsertImageNoSelect(index);
     params = GetParams(index);

@@ -1,7 +1,7 @@
 #include "imaging/mview_records.h"
 
 #include "imaging/drag_geometry.h"
-#include "imaging/number_helpers.h"
+#include "imaging/picture_geometry.h"
 
 #include <algorithm>
 
@@ -256,9 +256,10 @@ TPVMIndexRange MViewVisibleRange(const TPVMGridGeometry& g, int viewX, int viewY
     const int x0 = std::max(MViewHorizCentering(g), g.HorizBorder);
     const int y0 = std::max(MViewVertCentering(g), g.VertBorder);
     const int rows = MViewRowCount(g);
-    const int firstCol = std::clamp(FloorDiv(viewX - x0 - g.ThumbWidth, stepX), 0, columns - 1);
+    // A cell is visible once its last pixel reaches the view position and until its first passes the client area.
+    const int firstCol = std::clamp(FloorDiv(viewX - x0 - g.ThumbWidth, stepX) + 1, 0, columns - 1);
     const int lastCol = std::clamp(FloorDiv(viewX + g.ClientWidth - 1 - x0, stepX), 0, columns - 1);
-    const int firstRow = std::clamp(FloorDiv(viewY - y0 - g.ThumbHeight, stepY), 0, rows - 1);
+    const int firstRow = std::clamp(FloorDiv(viewY - y0 - g.ThumbHeight, stepY) + 1, 0, rows - 1);
     const int lastRow = std::clamp(FloorDiv(viewY + g.ClientHeight - 1 - y0, stepY), 0, rows - 1);
     range.First = std::min(firstRow * columns + firstCol, g.Count - 1);
     range.Last = std::min(lastRow * columns + lastCol, g.Count - 1);
@@ -289,6 +290,7 @@ QSize MViewThumbSize(int width, int height, int thumbWidth, int thumbHeight)
 {
     if (width <= 0 || height <= 0)
         return QSize(thumbWidth, thumbHeight);
-    const double ratio = std::min(static_cast<double>(thumbWidth) / width, static_cast<double>(thumbHeight) / height);
-    return QSize(static_cast<int>(Round(width * ratio)), static_cast<int>(Round(height * ratio)));
+    const PictureRect fitted = CalcImageRectInBox(width, height, PictureRect{0, 0, thumbWidth, thumbHeight}, true, true,
+                                                  false, false, 0, false);
+    return QSize(fitted.Right - fitted.Left, fitted.Bottom - fitted.Top);
 }

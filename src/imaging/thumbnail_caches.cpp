@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/number_helpers.h"
+#include "imaging/picture_geometry.h"
 
 #include <QFileInfo>
 
@@ -120,13 +121,9 @@ TPVMCellFit MViewFitInCell(int sw, int sh, int boxWidth, int boxHeight, int kind
     const bool icon = kind == 1 || kind == 2;
     const bool largeIcon = icon && newerDesktop && sw > 32 && sh > 32;
     const bool smallIcon = icon && newerDesktop && !largeIcon;
-    if (largeIcon || sw > boxWidth || sh > boxHeight) {
-        const double ratio = std::min(static_cast<double>(boxWidth) / sw, static_cast<double>(boxHeight) / sh);
-        fit.Fitted =
-            QSize(std::max(1, static_cast<int>(Round(sw * ratio))), std::max(1, static_cast<int>(Round(sh * ratio))));
-    } else {
-        fit.Fitted = QSize(sw, sh);
-    }
+    const PictureRect fitted =
+        CalcImageRectInBox(sw, sh, PictureRect{0, 0, boxWidth, boxHeight}, largeIcon, true, false, false, 0, false);
+    fit.Fitted = QSize(std::max(1, fitted.Right - fitted.Left), std::max(1, fitted.Bottom - fitted.Top));
     fit.Clipped = QSize(std::min(fit.Fitted.width(), boxWidth), std::min(fit.Fitted.height(), boxHeight));
     fit.Doubled = smallIcon && fit.Fitted == fit.Clipped;
     return fit;

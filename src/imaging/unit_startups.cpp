@@ -3,6 +3,7 @@
 #include "imaging/clipboard_formats.h"
 #include "imaging/filter_registry.h"
 #include "imaging/global_settings.h"
+#include "imaging/processor_cores.h"
 
 void CanvasStaticInit()
 {
@@ -38,6 +39,8 @@ void RegisterTextMemoFormat()
 void PictavoProcStaticInit()
 {
     InitFilterRegistry();
+    // Counted once here, since resampling asks for it on the loading threads of the multi-image view as well.
+    GetProcessorCoreCount();
     GetGlobalSettings().RawClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO RAW FORMAT"));
 }
 

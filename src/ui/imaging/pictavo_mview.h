@@ -1,6 +1,10 @@
 #pragma once
 
 #include "imaging/multi_picture_io.h"
+#include "imaging/mview_loading.h"
+#include "imaging/mview_snapshot.h"
+#include "imaging/processing_component.h"
+#include "imaging/progress_record.h"
 #include "imaging/mview_records.h"
 #include "imaging/mview_texts.h"
 #include "imaging/picture_view_link.h"
@@ -25,6 +29,7 @@
 #include <vector>
 
 class QPainter;
+class QTimer;
 class RasterImage;
 class TPictavoIO;
 class TPVBitmap;
@@ -475,11 +480,65 @@ public:
     /// Forgets the selected image's kept picture, writing it back when asked.
     void ReleaseSelectedBitmap(bool writeBack);
 
+    /// The application's picture of an image with an ID, as a raster image it keeps, or as a library bitmap.
+    using ImageIDRequestEvent = std::function<void(TPictavoMView& sender, int index, int id, RasterImage*& bitmap)>;
+    using ImageIDRequestExEvent = std::function<void(TPictavoMView& sender, int index, int id, TPVBitmap*& bitmap)>;
+    /// May paint a substitute into the bitmap (the cell's size, 24-bit) for a file that cannot be read; the index is
+    /// the image's now, -2 after its load was cancelled.
+    using WrongImageEvent = std::function<void(TPictavoMView& sender, TPVBitmap& bitmap, int index, bool& handled)>;
+    ImageIDRequestEvent OnImageIDRequest;
+    ImageIDRequestExEvent OnImageIDRequestEx;
+    WrongImageEvent OnWrongImage;
+    /// The progress of loads on the GUI thread.
+    TPVProgressEvent OnIOProgress;
+
+    /// Loads the image now from a file or a web or FTP address; true on success.
+    bool LoadImageFromFile(int index, const QString& fileName, int frame);
+    /// Loads the image now from the stream when given, else from the file; true on success.
+    bool LoadImageFromSource(int index, TPVStream* stream, int frame, const QString& fileName);
+    /// Adds one image without content per frame of a multi-frame file, each with its frame source; without append
+    /// the view is cleared first.
+    void LoadFramePlaceholders(const QString& fileName, bool append);
+    /// The loading parameters of the store type and cell size.
+    void PrepareLoadParams(TPVIOParams& params) const;
+    /// The desktop's thumbnail of the file at the size; true when there was one more than 10 pixels wide.
+    bool LoadShellThumbnail(TPVBitmap& bitmap, const QString& fileName, int width, int height);
+    /// The images after the last visible one queued at the end of each paint (0 none).
+    int LookAheadCount() const { return lookAheadCount_; }
+    void SetLookAheadCount(int value) { lookAheadCount_ = value; }
+    /// How far from the visible cells a reloadable image keeps its stored image; negative keeps every one.
+    int ReleaseDistance() const { return releaseDistance_; }
+    void SetReleaseDistance(int value) { releaseDistance_ = value; }
+    /// The background loads waiting, by record, in their order; and those started and not yet freed.
+    std::vector<TPVMRecordId> PendingLoads() const;
+    int RunningLoadCount() const;
+    /// The starter thread's task id, 0 before the first background load.
+    int StarterTaskId() const;
+
 private:
+    class LoadResults;
+    TPVMLoader& Loader();
+    TPictavoIO& OwnIO();
+    TPictavoIO& GetFrameSource(const QString& source, int& frame);
+    bool IsFrameSource(const QString& source) const;
+    bool ReadContent(TPictavoIO& io, TPVMImage& record, TPVBitmap& bitmap, bool frameSource, int frame);
+    bool LoadFrame(TPictavoIO& io, const QString& fileName, int frame, double& delay);
+    void StoreLoaded(int index, TPVMImage& record, const TPVIOParams& params, int background, TPVBitmap& bitmap,
+                     int kind);
+    void StoreLoadResult(TPVMLoadResult& result);
+
     std::unique_ptr<TPictavoIO> io_;
     /// The selected image's picture as GetPVBitmap lent it, and its record.
     TPVBitmap* selectedBitmap_ = nullptr;
     TPVMRecordId selectedBitmapRecord_ = kNoRecord;
+    /// The readers of multi-frame files, one per file, kept open across its frames.
+    std::vector<std::pair<QString, std::unique_ptr<TPictavoIO>>> frameSources_;
+    std::unique_ptr<TPVMFileContentSource> contentSource_;
+    std::shared_ptr<LoadResults> loadResults_;
+    std::unique_ptr<TPVMLoader> loader_;
+    std::vector<TPVMRecordId> lookAhead_;
+    int lookAheadCount_ = 0;
+    int releaseDistance_ = 15;
 
 public:
     // ==== Selection, mouse and keyboard (pictavo_mview_input.cpp) ====
@@ -555,7 +614,8 @@ public:
     /// Shows the region that a drag selects as a translucent rectangle (the folder view turns it on).
     bool ShowRegionRectangle = false;
     /// Shows each thumbnail's hint (its file, size and dates) under the mouse.
-    bool ShowThumbnailHint = false;
+    bool ShowThumbnailHint() const { return showThumbnailHint_; }
+    void SetShowThumbnailHint(bool value);
     /// The hint that the mouse shows now.
     const QString& HintText() const { return hintText_; }
 
@@ -618,6 +678,7 @@ private:
     bool doubleClicked_ = false;
     bool leftHeld_ = false;
     bool regionShown_ = false;
+    bool showThumbnailHint_ = false;
     PressState press_;
     QPoint lastMouse_;
     QString hintText_;
@@ -748,8 +809,58 @@ public:
     virtual TPictavoMIO& GetMIO();
     bool HasMIO() const { return mio_ != nullptr; }
 
+    /// Playing shows the images one after another in single mode, each for its display time, from the current frame
+    /// on and round again; stopping restores the display mode and the selection.
+    void SetPlaying(bool value);
+    /// Shows the current frame and starts the timer for the next.
+    void PlayFrame();
+    /// The delay of the playing timer now, in milliseconds; -1 when it does not run.
+    int PlayTimerInterval() const;
+    IndexEvent OnPlayFrame;
+
+    /// The processing component, working on the selected image (image 0 is selected first when none is). Its undo
+    /// steps of whole pictures are tagged with the selected image's record and go back to that record, wherever it is
+    /// then; a step whose image is gone is dropped.
+    virtual TPictavoProc& GetProc();
+    bool HasProc() const { return proc_ != nullptr; }
+    /// The processing component's undo and redo of a whole picture, written into the record of the step's tag.
+    void ProcStoreImage(bool& handled, int tag, TPVBitmap* picture, TPVUndoSource source);
+
+    /// The progress and the end of work of the companion components, and the bitmaps an acquisition delivers.
+    using AcquireBitmapEvent = std::function<void(TPictavoMView& sender, TPVBitmap& bitmap, bool& handled)>;
+    virtual void SetOnProgress(TPVProgressEvent handler);
+    virtual void SetOnFinishWork(MViewEvent handler);
+    virtual void SetOnAcquireBitmap(AcquireBitmapEvent handler);
+    const TPVProgressEvent& GetOnProgress() const { return onProgress_; }
+    const MViewEvent& GetOnFinishWork() const { return onFinishWork_; }
+    const AcquireBitmapEvent& GetOnAcquireBitmap() const { return onAcquireBitmap_; }
+
+    /// The snapshot of the whole view (imaging/mview_snapshot.h): sizes, both stores and every record, with the
+    /// thumbnail cache and the images' loading parameters when asked. A derived view writes and reads its own fields
+    /// through the extension. Loading answers false, with the view as it was, for a snapshot that does not hold; a
+    /// file that cannot be opened gives false too.
+    virtual bool SaveSnapshot(TPVStream& stream, bool saveCache, bool saveParams, bool compressed);
+    bool SaveSnapshotEx(TPVStream& stream, bool saveCache, TPVMSnapshotExtension* extension, bool saveParams,
+                        bool compressed);
+    virtual bool SaveSnapshotToFile(const QString& fileName, bool saveCache, bool saveParams, bool compressed);
+    virtual bool LoadSnapshot(TPVStream& stream);
+    bool LoadSnapshotEx(TPVStream& stream, TPVMSnapshotExtension* extension);
+    virtual bool LoadSnapshotFromFile(const QString& fileName);
+
 private:
+    class ProcessingLink;
+    void WriteBackSelected();
+
     bool playing_ = false;
     int currentFrame_ = 0;
     std::unique_ptr<TPictavoMIO> mio_;
+    TPVMDisplayMode playSavedMode_ = mdGrid;
+    int playSavedSelection_ = -1;
+    bool playStepRunning_ = false;
+    QTimer* playTimer_ = nullptr;
+    std::shared_ptr<ProcessingLink> procLink_;
+    std::unique_ptr<TPictavoProc> proc_;
+    TPVProgressEvent onProgress_;
+    MViewEvent onFinishWork_;
+    AcquireBitmapEvent onAcquireBitmap_;
 };

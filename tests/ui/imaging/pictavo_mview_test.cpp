@@ -1,11 +1,17 @@
 // The multi-image view's core on a real view: the list operations and what they do to the selection, the records'
 // identity, the scroll bars, the paint lock and the thumb drag.
 #include "imaging/bitmap.h"
+#include "imaging/io_params.h"
+#include "imaging/multi_picture_io.h"
 #include "imaging/raster_image.h"
+#include "imaging/thumbnail_caches.h"
 #include "ui/imaging/pictavo_mview.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +44,14 @@ std::unique_ptr<TPictavoMView> ShownView(int count, int gridWidth = -1)
     view->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     return view;
+}
+
+/// The colour shown at a logical point of the view's viewport.
+QColor Shown(TPictavoMView& view, int x, int y)
+{
+    const QImage shot = view.viewport()->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    return shot.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
 }
 
 TEST(PictavoMViewList, DeletingKeepsTheSelectedImageOrItsPlace)
@@ -127,11 +141,223 @@ TEST(PictavoMViewPaint, DrawsEachImageInItsCell)
 {
     auto view = ShownView(3, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->RenderCount() > 0; }));
-    const QImage shot = view->viewport()->grab().toImage();
     // The second cell starts at 4 + 104; its 60 x 40 image is centred in 100 x 100.
-    EXPECT_EQ(shot.pixelColor(108 + 50, 4 + 50), QColor(10, 100, 200));
-    EXPECT_EQ(shot.pixelColor(4 + 50, 4 + 50), QColor(0, 100, 200));
+    EXPECT_EQ(Shown(*view, 108 + 50, 4 + 50), QColor(10, 100, 200));
+    EXPECT_EQ(Shown(*view, 4 + 50, 4 + 50), QColor(0, 100, 200));
     EXPECT_TRUE(view->HasCachedThumb(1));
+}
+
+// ---- Scroll bars ----
+
+TEST(PictavoMViewScroll, BarsComeWithTheContentAndGoWithIt)
+{
+    auto view = ShownView(40);  // 3 columns, 14 rows
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view->GetColumnCount(), (view->ClientWidth() - 4) / 104);
+    view->SetViewXY(0, 100000);
+    EXPECT_EQ(view->ViewY(), view->GetMaxViewXY().y()) << "clamped";
+    EXPECT_GT(view->ViewY(), 0);
+    view->SetGridWidth(0);
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible()) << "one row";
+    EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->ViewY(), 0);
+    view->SetViewX(2000);
+    // With the content smaller than the client area both bars go and the view returns to (0, 0).
+    view->SetThumbWidth(5);
+    view->SetThumbHeight(5);
+    view->SetHorizBorder(1);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->ViewX(), 0);
+    EXPECT_EQ(view->ViewY(), 0);
+    EXPECT_EQ(view->GetMaxViewXY(), QPoint(0, 0));
+}
+
+/// Drags the vertical bar's thumb by dy with the mouse, calling during() while the button is down.
+void DragThumb(TPictavoMView& view, int dy, const std::function<void()>& during)
+{
+    QScrollBar* bar = view.verticalScrollBar();
+    // The bar's own description of itself, which its style places the thumb by.
+    struct Bar : QScrollBar {
+        using QScrollBar::initStyleOption;
+    };
+    QStyleOptionSlider option;
+    static_cast<Bar*>(bar)->initStyleOption(&option);
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint start = thumb.center();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(bar, start + QPoint(0, dy * step / 4));
+    during();
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, dy));
+}
+
+TEST(PictavoMViewScroll, AThumbDragWithTrackingOffMovesTheViewOnReleaseOnly)
+{
+    auto view = ShownView(60);
+    std::vector<int> changes;
+    view->OnViewChange = [&](TPictavoMView&, int change) { changes.push_back(change); };
+    view->VScrollBarParams.TrackThumb = false;
+    view->SetViewXY(0, 0);
+    DragThumb(*view, 60, [&] {
+        EXPECT_TRUE(view->verticalScrollBar()->isSliderDown());
+        EXPECT_EQ(view->ViewY(), 0) << "not while dragging";
+    });
+    EXPECT_GT(view->ViewY(), 0) << "on release";
+    EXPECT_FALSE(changes.empty()) << "the user moved the view";
+    const int released = view->ViewY();
+
+    view->VScrollBarParams.TrackThumb = true;
+    int during = -1;
+    DragThumb(*view, 40, [&] { during = view->ViewY(); });
+    EXPECT_GT(during, released) << "with tracking the view follows the thumb";
+}
+
+TEST(PictavoMViewScroll, TheWheelMovesOneCellAndOnlyTheUserRaisesViewChange)
+{
+    auto view = ShownView(60);
+    int changes = 0;
+    view->OnViewChange = [&](TPictavoMView&, int) { ++changes; };
+    view->SetViewY(50);
+    view->SetViewY(0);
+    EXPECT_EQ(changes, 0) << "program calls raise nothing";
+    QWheelEvent down(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &down);
+    EXPECT_EQ(view->ViewY(), 104);
+    EXPECT_EQ(changes, 1);
+    QWheelEvent up(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &up);
+    EXPECT_EQ(view->ViewY(), 0);
+}
+
+// ---- Cells ----
+
+TEST(PictavoMViewCells, SelectedCellsInTheFilledAndTheFramedStyle)
+{
+    auto view = ShownView(3, 0);
+    view->SetRoundSelectionFrame(false);
+    view->SetSelectionColor(0x0000FF);  // red
+    view->SetThumbnailsBackground(0x00FF00);
+    view->SetThumbnailsBackgroundSelected(0x00FF00);
+    view->SetSelectedImage(1);
+    const QColor cell(0, 255, 0);
+    // The frame lies on the cell's edge and one pixel outside; the second cell starts at 108.
+    EXPECT_EQ(Shown(*view, 107, 50), QColor(255, 0, 0)) << "a frame around the selected cell";
+    EXPECT_EQ(Shown(*view, 110, 50), cell);
+    EXPECT_EQ(Shown(*view, 3, 50), MViewColour(0xFF00000F)) << "none around the others";
+    EXPECT_EQ(Shown(*view, 4, 50), cell);
+
+    view->SetSelectionStyle(TPictavoMView::pvssFilled);
+    const QColor highlight = MViewColour(0xFF00000D);
+    EXPECT_EQ(Shown(*view, 110, 50), highlight) << "the highlight colour";
+    EXPECT_EQ(Shown(*view, 108, 50), highlight) << "no frame";
+    EXPECT_EQ(Shown(*view, 107, 50), MViewColour(0xFF00000F));
+    EXPECT_EQ(Shown(*view, 10, 50), cell) << "the others as they were";
+}
+
+TEST(PictavoMViewCells, ASmallImageAtItsOwnSizeCentredALargeOneShrunk)
+{
+    auto view = ShownView(0, 0);
+    auto small = Picture(30, 20, QColor(255, 0, 0));
+    auto wide = Picture(400, 100, QColor(0, 0, 255));
+    view->AppendBitmap(small.get());
+    view->AppendBitmap(wide.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0) && view->HasCachedThumb(1); }));
+    EXPECT_EQ(view->GetImageRect(0), QRect(0, 0, 30, 20));
+    EXPECT_EQ(view->GetImageRect(1), QRect(0, 0, 100, 25)) << "the aspect kept";
+    EXPECT_EQ(view->GetImageSourceWidth(1), 400);
+    // The small one in the first cell (4, 4): centred at (4 + 35, 4 + 40), in its sunken frame.
+    const QColor face = MViewColour(0xFF00000F);
+    EXPECT_EQ(Shown(*view, 4 + 35, 4 + 40), QColor(255, 0, 0));
+    EXPECT_EQ(Shown(*view, 4 + 34, 4 + 40), QColor(128, 128, 128));
+    EXPECT_EQ(Shown(*view, 4 + 33, 4 + 40), face);
+    EXPECT_EQ(Shown(*view, 4 + 64, 4 + 59), QColor(255, 0, 0));
+    EXPECT_EQ(Shown(*view, 4 + 65, 4 + 59), QColor(255, 255, 255));
+    EXPECT_EQ(Shown(*view, 4 + 66, 4 + 59), face);
+    // The wide one, 100 x 25, across the second cell from y = 4 + 37.
+    EXPECT_EQ(Shown(*view, 108, 4 + 37), QColor(0, 0, 255));
+    EXPECT_EQ(Shown(*view, 207, 4 + 61), QColor(0, 0, 255));
+    EXPECT_EQ(Shown(*view, 150, 4 + 36), QColor(128, 128, 128));
+    EXPECT_EQ(Shown(*view, 150, 4 + 35), face);
+}
+
+TEST(PictavoMViewCells, StoreTypesKeepWhatTheySay)
+{
+    auto wide = Picture(400, 200, QColor(0, 0, 255));
+    {
+        auto view = ShownView(0, 0);
+        view->SetStoreType(pvtFastThumb);
+        view->AppendBitmap(wide.get());
+        EXPECT_TRUE(view->HasStoredImage(0));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0); }));
+        EXPECT_FALSE(view->HasStoredImage(0)) << "a drawn image keeps only its cached thumbnail";
+        EXPECT_EQ(view->GetImageSourceWidth(0), 400);
+        EXPECT_EQ(view->DrawingFilter(), rfFastLinear);
+    }
+    {
+        auto view = ShownView(0, 0);
+        view->SetStoreType(pvtThumb);
+        view->AppendBitmap(wide.get());
+        TPVBitmap* stored = view->GetBitmap(0);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(QSize(stored->GetWidth(), stored->GetHeight()), QSize(100, 50)) << "reduced to the cell";
+        view->ReleaseBitmap(0, false);
+        EXPECT_EQ(view->GetImageSourceWidth(0), 400);
+        EXPECT_EQ(view->GetImageSourceHeight(0), 200);
+    }
+    {
+        auto view = ShownView(0, 0);
+        view->AppendBitmap(wide.get());
+        TPVBitmap* stored = view->GetBitmap(0);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->GetWidth(), 400) << "pvtNormal keeps it whole";
+        view->ReleaseBitmap(0, false);
+    }
+}
+
+// ---- The input/output companion ----
+
+TEST(PictavoMViewCompanion, ParameterSetsFollowTheViewsList)
+{
+    TPictavoMIO mio;
+    {
+        auto view = ShownView(3);
+        TPictavoMIO& own = view->GetMIO();
+        EXPECT_EQ(own.GetParamsCount(), 3);
+        mio.SetAttachedMView(view.get());
+        EXPECT_EQ(mio.GetParamsCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            mio.GetParams(i)->JpegQuality = 10 + i;
+        view->InsertImage(99);
+        EXPECT_EQ(mio.GetParamsCount(), 4);
+        EXPECT_EQ(mio.GetParams(3)->JpegQuality, 12) << "the previous one's format options";
+        view->SwapImages(0, 2);
+        EXPECT_EQ(mio.GetParams(0)->JpegQuality, 12);
+        EXPECT_EQ(mio.GetParams(2)->JpegQuality, 10);
+        view->DeleteImage(1);
+        EXPECT_EQ(mio.GetParamsCount(), 3);
+        EXPECT_EQ(mio.GetParams(1)->JpegQuality, 10);
+        view->SetSelectedImage(0);
+        view->Update();
+        EXPECT_EQ(mio.GetParamsCount(), 3) << "other changes move nothing";
+        view->Clear();
+        EXPECT_EQ(mio.GetParamsCount(), 0);
+        EXPECT_EQ(own.GetParamsCount(), 0);
+        view->InsertImageNoSelect(0);
+        EXPECT_EQ(mio.GetParamsCount(), 1);
+    }
+    EXPECT_EQ(mio.AttachedMView(), nullptr) << "the view went: no registration left";
+}
+
+TEST(PictavoMViewCompanion, TheTransitionEngineIsMadeWithTheViewAndNeverRuns)
+{
+    auto view = ShownView(2);
+    EXPECT_FALSE(view->Transitions().Running());
+    EXPECT_EQ(view->TransitionEffect, pvttNone);
+    EXPECT_EQ(view->TransitionDuration, 1000);
 }
 
 }  // namespace
