@@ -8,8 +8,6 @@
 #include "foundation/settings/editor_settings.h"
 #include "foundation/text.h"
 #include "imaging/background_tiles.h"
-#include "imaging/disk_scan.h"
-#include "imaging/file_formats.h"
 #include "imaging/picture_helpers.h"
 #include "imaging/picture_io.h"
 #include "imaging/raster_image.h"
@@ -19,6 +17,7 @@
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/controls/icons.h"
 #include "ui/imaging/colour_prompt.h"
+#include "ui/imaging/folder_mview.h"
 #include "ui/imaging/pictavo_mview.h"
 #include "ui/imaging/pictavo_view.h"
 
@@ -207,11 +206,13 @@ QWidget* TdlgMessageBackground::MakeBackgroundPage()
 QWidget* TdlgMessageBackground::MakeTexturePage()
 {
     auto* page = new QWidget(this);
-    pvmTextures = new TPictavoMView(page);
+    pvmTextures = new TPictavoFolderMView(page);
     pvmTextures->setObjectName("pvmTextures");
     pvmTextures->SetThumbWidth(kThumbSide);
     pvmTextures->SetThumbHeight(kThumbSide);
     pvmTextures->SetGridWidth(-1);
+    pvmTextures->SetShowFolders(false);
+    pvmTextures->SetSortOrder(pvsbFilenameWithoutPath);
     pvmTextures->OnImageSelect = [this](TPictavoMView&, int) { RestartPreview(); };
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(pvmTextures, 1);
@@ -278,24 +279,7 @@ void TdlgMessageBackground::ShowTextures()
         ShowError(QStringLiteral("The texture folder could not be found. Please reinstall %1.").arg("Quorvane"));
         return;
     }
-    // The folder's pictures in name order, each shown as its tile.
-    TDiskScan scan;
-    scan.SetStartDirectory(folder);
-    scan.RecurseDirectories = false;
-    scan.IncludeHiddenFiles = false;
-    scan.FileMask = ReadableFileMasks();
-    pvmTextures->LockUpdate();
-    scan.OnFileFound = [this](TDiskScan&, const QString& file) {
-        const std::unique_ptr<RasterImage> tile = LoadBackgroundTileBitmap(file);
-        if (!tile)
-            return;
-        const int index = pvmTextures->AppendBitmap(tile.get());
-        pvmTextures->SetImageFileName(index, file);
-    };
-    scan.Execute();
-    // Appending selects; the user chooses a texture.
-    pvmTextures->Deselect();
-    pvmTextures->UnlockUpdate();
+    pvmTextures->SetFolder(folder);
 }
 
 void TdlgMessageBackground::GenerateEffects()
@@ -428,7 +412,8 @@ QString TdlgMessageBackground::GetBackgroundFile(bool writeEffect)
     case PageImage: return edtImageFilename->text();
     case PageTexture: {
         const int selected = pvmTextures->SelectedImage();
-        return selected >= 0 ? pvmTextures->GetImageFileName(selected) : QString();
+        return selected >= 0 && pvmTextures->GetItemKind(selected) != 2 ? pvmTextures->GetImageFileName(selected)
+                                                                        : QString();
     }
     default: break;
     }

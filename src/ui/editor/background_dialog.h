@@ -12,6 +12,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTimer;
+class TPictavoFolderMView;
 class TPictavoMView;
 class TPictavoView;
 
@@ -47,7 +48,7 @@ public:
     QTabWidget* pgcBackground;
     TPictavoView* pvPreview;
     TPictavoMView* pvmEffects;
-    TPictavoMView* pvmTextures;
+    TPictavoFolderMView* pvmTextures;
     QGroupBox* grpColors;
     QLabel* lblColor1;
     QPushButton* pnlColor1;

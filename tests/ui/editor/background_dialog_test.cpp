@@ -7,6 +7,7 @@
 #include "tests/ui/editor/editor_test_window.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/editor/background_dialog.h"
+#include "ui/imaging/folder_mview.h"
 #include "ui/imaging/pictavo_mview.h"
 #include "ui/imaging/pictavo_view.h"
 
@@ -171,19 +172,33 @@ TEST_F(BackgroundDialogTest, TheTextureAndImagePagesNeedAPictureAndShowItTiled)
     SaveScreenshot(dialog, ScreenshotPath(Path(), QString("background-image@%1x.png").arg(dialog.devicePixelRatio())));
 
     ShowPage(window, dialog, TdlgMessageBackground::PageTexture);
-    EXPECT_GT(dialog.pvmTextures->GetImageCount(), 0) << "the shipped textures";
+    TPictavoFolderMView& textures = *dialog.pvmTextures;
+    ASSERT_TRUE(window.WaitFor([&] { return textures.GetImageCount() > 1; }, "the shipped textures"));
+    ClickEffect(textures, 1);
+    const QString texture = textures.GetImageFileName(1);
+    ASSERT_TRUE(window.WaitFor([&] { return dialog.GetBackgroundFile(false) == texture; }, "the texture"));
+    EXPECT_TRUE(texture.startsWith(SharedDataFolder() + "Textures/"));
+    WaitForPreview(window, dialog);
+    EXPECT_EQ(Wallpaper(dialog), LoadBackgroundTile(texture));
+    SaveScreenshot(dialog,
+                   ScreenshotPath(Path(), QString("background-textures@%1x.png").arg(dialog.devicePixelRatio())));
+    window.Click("btnOK");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(BackgroundDialogTest, OkOnAnEmptyTextureFolderSaysThatNoBackgroundIsChosen)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("textures")));
+    TdlgMessageBackground dialog(nullptr, tempFile, Path("textures"));
+    WindowDriver window(dialog);
+    EXPECT_TRUE(dialog.TexturesShown());
+    ShowPage(window, dialog, TdlgMessageBackground::PageTexture);
     prompts.Expect("You have not selected a background.");
     window.Click("btnOK");
     EXPECT_TRUE(dialog.isVisible());
     WaitForPreview(window, dialog);
-    EXPECT_TRUE(dialog.pvPreview->WallPaper().isNull()) << "no texture chosen";
-    SaveScreenshot(dialog,
-                   ScreenshotPath(Path(), QString("background-textures@%1x.png").arg(dialog.devicePixelRatio())));
-    ClickEffect(*dialog.pvmTextures, 0);
-    ASSERT_TRUE(window.WaitFor([&] { return !dialog.GetBackgroundFile(false).isEmpty(); }, "a texture"));
-    EXPECT_TRUE(dialog.GetBackgroundFile(false).startsWith(SharedDataFolder() + "Textures/"));
-    window.Click("btnOK");
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.pvPreview->WallPaper().isNull());
+    window.Cancel();
 }
 
 TEST_F(BackgroundDialogTest, WithoutTheTextureFolderTheErrorIsShownAndTheDialogStillOpens)
