@@ -20,7 +20,7 @@ class TPictavoView;
 /// behind the text, chosen on three pages with a live tiled preview: one of forty pattern effects drawn in a main
 /// colour on the background colour ("Background"; effect 0 is the plain colour), a tile of the program's texture
 /// folder ("Texture"), or any picture file ("Image"). A chosen effect is written as a JPEG tile into the dialog's
-/// working file. The main colour is the editor settings' DefaultTextureColor, kept for later sessions.
+/// working file. The main colour is the editor settings' DefaultTextureColor, kept for the next time.
 class TdlgMessageBackground : public QDialog {
 public:
     /// The texture folder is by default the program's shipped one.
