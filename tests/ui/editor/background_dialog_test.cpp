@@ -186,6 +186,21 @@ TEST_F(BackgroundDialogTest, TheTextureAndImagePagesNeedAPictureAndShowItTiled)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+TEST_F(BackgroundDialogTest, AnEffectThatCannotBeWrittenIsReportedAndTheDialogStaysOpen)
+{
+    const QString unwritable = Path("no such folder/Texture77.jpg");
+    TdlgMessageBackground dialog(nullptr, unwritable);
+    WindowDriver window(dialog);
+    ShowPage(window, dialog, TdlgMessageBackground::PageBackground);
+    ClickEffect(*dialog.pvmEffects, 2);
+    ASSERT_TRUE(window.WaitFor([&] { return dialog.SelectedEffect() == 2; }, "effect 2"));
+    prompts.Expect("The background could not be written to " + unwritable);
+    window.Click("btnOK");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(QFile::exists(unwritable));
+    window.Cancel();
+}
+
 TEST_F(BackgroundDialogTest, OkOnAnEmptyTextureFolderSaysThatNoBackgroundIsChosen)
 {
     ASSERT_TRUE(QDir().mkpath(Path("textures")));
