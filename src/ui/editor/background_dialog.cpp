@@ -1,7 +1,6 @@
 #include "ui/editor/background_dialog.h"
 
 #include "app/program_settings.h"
-#include "compose/picture_files.h"
 #include "foundation/files.h"
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
@@ -18,6 +17,7 @@
 #include "ui/controls/icons.h"
 #include "ui/imaging/colour_prompt.h"
 #include "ui/imaging/folder_mview.h"
+#include "ui/imaging/open_picture_dialog.h"
 #include "ui/imaging/pictavo_mview.h"
 #include "ui/imaging/pictavo_view.h"
 
@@ -25,6 +25,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -117,6 +118,11 @@ TdlgMessageBackground::TdlgMessageBackground(QWidget* owner, const QString& temp
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addWidget(buttons);
+
+    dlgPVOpenImages = std::make_unique<TOpenPictavoDialog>(this);
+    dlgPVOpenImages->Title = "Insert Image";
+    dlgPVOpenImages->ShowFormats = pvsfImagesOnly;
+    dlgPVOpenImages->Options |= ofFileMustExist;
 
     tmrDelayedUpdatePreview->setObjectName("tmrDelayedUpdatePreview");
     tmrDelayedUpdatePreview->setSingleShot(true);
@@ -437,12 +443,12 @@ void TdlgMessageBackground::ImageFilenameChanged()
 void TdlgMessageBackground::Browse()
 {
     QString& folder = Instance<TProgramSettings>().DefaultImageFolder;
-    const QString text = edtImageFilename->text();
-    const QString start = !text.isEmpty() ? text : FolderExists(folder) ? AddSlash(folder) : QString();
-    const QString chosen = PromptForOpenFile(
-        {.Title = "Insert Image", .Filter = "Pictures|" + ReadablePictureMasks(), .InitialPath = start});
-    if (chosen.isEmpty())
+    dlgPVOpenImages->SetFileName(edtImageFilename->text());
+    if (FolderExists(folder))
+        dlgPVOpenImages->SetInitialDir(folder);
+    if (!dlgPVOpenImages->Execute())
         return;
+    const QString chosen = dlgPVOpenImages->GetFileName();
     edtImageFilename->setText(chosen);
     folder = AddSlash(QFileInfo(chosen).absolutePath());
 }

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -12,6 +14,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTimer;
+class TOpenPictavoDialog;
 class TPictavoFolderMView;
 class TPictavoMView;
 class TPictavoView;
@@ -67,6 +70,7 @@ public:
     QPushButton* btnbrowse;
     QPushButton* btnOK;
     QPushButton* btnCancel;
+    std::unique_ptr<TOpenPictavoDialog> dlgPVOpenImages;
     QTimer* tmrDelayedUpdatePreview;
     /// Whether the texture folder was found and shown.
     bool TexturesShown() const { return m_texturesShown; }

@@ -1,5 +1,6 @@
 // The message background dialog in its real window and from the editor's command: the forty effects, the written
 // tile, the plain colour, the texture folder and picture files, and what the editor makes of the choice.
+#include "app/program_settings.h"
 #include "foundation/settings/editor_settings.h"
 #include "imaging/background_tiles.h"
 #include "platform/folders.h"
@@ -165,7 +166,16 @@ TEST_F(BackgroundDialogTest, TheTextureAndImagePagesNeedAPictureAndShowItTiled)
     prompts.Expect("You have not selected a background.");
     window.Click("btnOK");
     EXPECT_TRUE(dialog.isVisible());
-    window.Type("edtImageFilename", Path("pics/green.png"));
+    // The picture dialog starts in the folder of the last picture and gives its choice to the edit.
+    Instance<TProgramSettings>().DefaultImageFolder = Path("pics/");
+    const ExpectedDialog browse([&](WindowDriver& box) {
+        EXPECT_EQ(box.Window().windowTitle(), "Insert Image");
+        box.Type("fileNameEdit", Path("pics/green.png"));
+        box.Accept();
+    });
+    window.Click("btnbrowse");
+    EXPECT_EQ(dialog.edtImageFilename->text(), Path("pics/green.png"));
+    EXPECT_EQ(Instance<TProgramSettings>().DefaultImageFolder, Path("pics/"));
     WaitForPreview(window, dialog);
     EXPECT_EQ(Wallpaper(dialog).size(), QSize(6, 4));
     EXPECT_EQ(Wallpaper(dialog).pixelColor(0, 0), QColor(10, 200, 90));
