@@ -1,14 +1,17 @@
 #include "imaging/clip_art_cache.h"
 
 #include "foundation/text.h"
+#include "imaging/bitmap.h"
+#include "imaging/number_helpers.h"
 #include "imaging/picture_helpers.h"
 #include "imaging/picture_io.h"
+#include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
 #include "platform/file_locks.h"
 
 #include <QFileInfo>
-#include <QPainter>
 
+#include <algorithm>
 #include <memory>
 
 TVtImageThumbnailCache::TVtImageThumbnailCache(int capacity) : capacity_(capacity > 0 ? capacity : 1) {}
@@ -97,19 +100,30 @@ QImage MetafileThumbnail(const QString& fileName, TColor background, int width, 
     return bitmap.Image().convertToFormat(QImage::Format_RGB32);
 }
 
-QImage PictureThumbnail(const QString& fileName, const QColor& background, int width, int height)
+QImage PictureThumbnail(const QString& fileName, TColor background, int width, int height)
 {
-    RasterImage picture;
-    // A picture that already has a size lends its colour to what the file leaves transparent.
-    SetBitmapSizeAndFill(picture, 1, 1, ToTColor(background));
-    if (!LoadBitmapFromFile(picture, fileName, width, height, true) || picture.Width() < 1 || picture.Height() < 1)
+    TPVBitmap picture;
+    const std::unique_ptr<TPictavoIO> io = TPictavoIO::CreateForBitmap(picture);
+    io->Background = static_cast<int>(background);
+    if (!LoadImageFromFile(*io, fileName, width, height, true) || picture.GetWidth() < 1 || picture.GetHeight() < 1)
         return {};
-    ResampleBitmap(picture, -1, height, rfTriangle, false);
-    QImage thumbnail(width, height, QImage::Format_RGB32);
-    thumbnail.fill(background);
-    QPainter painter(&thumbnail);
-    painter.drawImage((width - picture.Width()) / 2, 0, picture.Image());
-    return thumbnail;
+    // What is transparent shows the background; the picture stands as high as the thumbnail, as wide as its
+    // proportions give, at the top and centred.
+    if (picture.HasAlphaChannel()) {
+        if (picture.GetPixelFormat() != pv24RGB)
+            picture.SetPixelFormat(pv24RGB);
+        picture.RemoveAlphaChannel(true, background);
+    }
+    const int shownWidth =
+        std::max(1, static_cast<int>(Round(double(picture.GetWidth()) * height / picture.GetHeight())));
+    RasterImage thumbnail;
+    if (!thumbnail.SetBits(24))
+        return {};
+    SetBitmapSizeAndFill(thumbnail, width, height, background);
+    picture.DrawToTBitmap(&thumbnail, (width - shownWidth) / 2, 0, shownWidth, height, 0, 0, picture.GetWidth(),
+                          picture.GetHeight(), 255, rfFastLinear);
+    thumbnail.Canvas().FinishDrawing();
+    return thumbnail.Image().convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -124,5 +138,5 @@ QImage MakeClipArtThumbnail(const QString& fileName, const QColor& background, i
         return {};
     const TColor colour = ToTColor(background);
     return IsMetafileName(fileName) ? MetafileThumbnail(fileName, colour, width, height)
-                                    : PictureThumbnail(fileName, background, width, height);
+                                    : PictureThumbnail(fileName, colour, width, height);
 }

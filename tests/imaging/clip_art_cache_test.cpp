@@ -1,6 +1,7 @@
 #include "imaging/clip_art_cache.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -82,6 +83,28 @@ TEST(ClipArtCache, KeysKeepTheirCase)
     cache.StoreThumbnail(Filled(qRgb(1, 0, 0)), QStringLiteral("/clip/A.png$clWindow"));
     EXPECT_EQ(cache.FindThumbnail(QStringLiteral("/clip/a.png$clWindow")), -1);
     EXPECT_EQ(cache.FindThumbnail(QStringLiteral("/clip/A.png$clWindow")), 0);
+}
+
+TEST(ClipArtThumbnail, StandsOnTheRowsColourAsHighAsTheThumbnailAndCentred)
+{
+    QTemporaryDir folder;
+    // A transparent picture with a red square in its middle, twice as wide as high.
+    QImage picture(120, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 50; x < 70; ++x)
+            picture.setPixel(x, y, qRgb(220, 0, 0));
+    const QString file = folder.filePath("wide.png");
+    ASSERT_TRUE(picture.save(file));
+
+    const QImage thumbnail = MakeClipArtThumbnail(file, QColor(0, 120, 215));
+    ASSERT_EQ(thumbnail.size(), QSize(36, 30));
+    EXPECT_EQ(thumbnail.pixelColor(0, 0), QColor(0, 120, 215)) << "the transparent part shows the row's colour";
+    const QColor middle = thumbnail.pixelColor(18, 15);
+    EXPECT_TRUE(middle.red() > 210 && middle.green() < 10 && middle.blue() < 10) << "the middle stays in the middle";
+    EXPECT_EQ(MakeClipArtThumbnail(file, Qt::white, 2).size(), QSize(72, 60));
+    EXPECT_EQ(ClipArtCacheKey(file, Qt::white), file + "clWhite");
+    EXPECT_TRUE(MakeClipArtThumbnail(folder.filePath("missing.png"), Qt::white).isNull());
 }
 
 }  // namespace

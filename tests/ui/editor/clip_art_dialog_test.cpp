@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -23,6 +24,13 @@ namespace {
 QString ScreenshotPath(const QString& home, const QString& name)
 {
     return qEnvironmentVariable("QUORVANE_SCREENSHOTS", home) + '/' + name;
+}
+
+/// Within the rounding of blending a picture onto its row.
+bool Near(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= 2 && std::abs(qGreen(pixel) - colour.green()) <= 2 &&
+           std::abs(qBlue(pixel) - colour.blue()) <= 2;
 }
 
 class ClipArtDialogTest : public ProgramTest {
@@ -126,8 +134,8 @@ TEST_F(ClipArtDialogTest, ListsTheCategoriesAndAllClipArtAndChoosesWithTheMouse)
     QImage wide;
     dialog.Cache().GetThumbnail(wide, ClipArtCacheKey(star, RowColour(*dialog.lstClipArt, true)));
     const int scale = wide.width() / 36;
-    EXPECT_EQ(QColor(wide.pixel(18 * scale, 15 * scale)), QColor(20, 20, 20));
-    EXPECT_EQ(QColor(wide.pixel(1, 1)), QColor(240, 180, 20));
+    EXPECT_TRUE(Near(wide.pixel(18 * scale, 15 * scale), QColor(20, 20, 20)));
+    EXPECT_TRUE(Near(wide.pixel(1, 1), QColor(240, 180, 20)));
 
     SaveScreenshot(dialog, ScreenshotPath(Path(), QString("clip-art-all@%1x.png").arg(dialog.devicePixelRatio())));
 
@@ -237,6 +245,32 @@ TEST_F(ClipArtDialogTest, TheRingOfEightyThumbnailsOverwritesTheOldestAndDrawsIt
     EXPECT_FALSE(Cached(dialog, files[0], false));
     list.scrollToTop();
     ASSERT_TRUE(window.WaitFor([&] { return Cached(dialog, files[0], false); }, "the first picture drawn again"));
+}
+
+TEST_F(ClipArtDialogTest, TheShippedCollectionHasThreeCategoriesAndAMetafileOfEachKind)
+{
+    TClipArtSettings& settings = Instance<TClipArtSettings>();
+    settings.ClipArtFolder.clear();
+    settings.ClipArtDlgWidth = 640;
+    settings.ClipArtDlgHeight = 520;  // every entry in sight
+    TdlgClipArt dialog(nullptr);
+    WindowDriver window(dialog);
+    EXPECT_EQ(Texts(*dialog.lstCategories), QStringList({"All Clip Art", "Nature", "Shapes", "Weather"}));
+    const QStringList all = Texts(*dialog.lstClipArt);
+    EXPECT_EQ(all.size(), 10);
+    EXPECT_TRUE(all.contains("pine tree") && all.contains("blue arrow") && all.contains("sunny day"));
+    // Every entry gets its thumbnail.
+    ASSERT_TRUE(window.WaitFor(
+        [&] {
+            for (int row = 0; row < dialog.lstClipArt->count(); ++row) {
+                const QString file = dialog.lstClipArt->item(row)->data(Qt::UserRole).toString();
+                if (!Cached(dialog, file, row == dialog.lstClipArt->currentRow()))
+                    return false;
+            }
+            return true;
+        },
+        "every thumbnail"));
+    SaveScreenshot(dialog, ScreenshotPath(Path(), QString("clip-art-shipped@%1x.png").arg(dialog.devicePixelRatio())));
 }
 
 class ClipArtEditorTest : public EditorWindowTest {};
