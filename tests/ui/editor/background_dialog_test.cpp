@@ -157,8 +157,11 @@ TEST_F(BackgroundDialogTest, CustomStylingChangesThePatternAndTheMainColourRedra
 
 TEST_F(BackgroundDialogTest, TheTextureAndImagePagesNeedAPictureAndShowItTiled)
 {
-    QImage picture(6, 4, QImage::Format_RGB32);
+    QImage picture(48, 32, QImage::Format_RGB32);
     picture.fill(qRgb(10, 200, 90));
+    for (int y = 8; y < 24; ++y)
+        for (int x = 16; x < 32; ++x)
+            picture.setPixel(x, y, qRgb(250, 250, 240));
     ASSERT_TRUE(QDir().mkpath(Path("pics")) && picture.save(Path("pics/green.png")));
 
     TdlgMessageBackground dialog(nullptr, tempFile);
@@ -177,7 +180,7 @@ TEST_F(BackgroundDialogTest, TheTextureAndImagePagesNeedAPictureAndShowItTiled)
     EXPECT_EQ(dialog.edtImageFilename->text(), Path("pics/green.png"));
     EXPECT_EQ(Instance<TProgramSettings>().DefaultImageFolder, Path("pics/"));
     WaitForPreview(window, dialog);
-    EXPECT_EQ(Wallpaper(dialog).size(), QSize(6, 4));
+    EXPECT_EQ(Wallpaper(dialog).size(), QSize(48, 32));
     EXPECT_EQ(Wallpaper(dialog).pixelColor(0, 0), QColor(10, 200, 90));
     SaveScreenshot(dialog, ScreenshotPath(Path(), QString("background-image@%1x.png").arg(dialog.devicePixelRatio())));
 
