@@ -798,7 +798,7 @@ void TPictavoMView::UpdateEx(bool dropThumbs, bool makeSelectedVisible)
     LayoutScrollBars();
     CallBitmapChangeEvents();
     inUpdate_ = false;
-    if (makeSelectedVisible)
+    if (makeSelectedVisible || keepSelectedVisible_)
         MakeSelectedVisible();
     viewport()->update();
 }

@@ -445,6 +445,8 @@ private:
     double thumbRatio_ = 1.0;
     /// The cached thumbnails ready to draw, by record.
     TPVMDrawnThumbnails drawnThumbs_{1024};
+    /// Every update scrolls the selected image into view (modern styling).
+    bool keepSelectedVisible_ = false;
 
 public:
     // ==== Loading (pictavo_mview_loading.cpp) ====

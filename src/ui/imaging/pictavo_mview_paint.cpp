@@ -202,6 +202,7 @@ void TPictavoMView::SetModernStyling(bool autoGridWidth, int thumbWidth, int thu
     internalBorder_ = false;
     if (drawingFilter_ == rfNone)
         drawingFilter_ = rfFastLinear;
+    keepSelectedVisible_ = true;
     bool dropThumbs = false;
     if (thumbWidth > 0) {
         thumbWidth_ = thumbWidth;

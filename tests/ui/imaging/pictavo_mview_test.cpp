@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/io_params.h"
 #include "imaging/multi_picture_io.h"
+#include "imaging/mview_texts.h"
 #include "imaging/raster_image.h"
 #include "imaging/thumbnail_caches.h"
 #include "ui/imaging/pictavo_mview.h"
@@ -316,6 +317,55 @@ TEST(PictavoMViewCells, StoreTypesKeepWhatTheySay)
         EXPECT_EQ(stored->GetWidth(), 400) << "pvtNormal keeps it whole";
         view->ReleaseBitmap(0, false);
     }
+}
+
+/// A shown view of one small image in a cell of the width, with a bottom text.
+std::unique_ptr<TPictavoMView> TextView(int cellWidth, const QString& caption, std::uint8_t side)
+{
+    auto view = std::make_unique<TPictavoMView>();
+    view->resize(200, 150);
+    view->SetGridWidth(0);
+    view->SetThumbWidth(cellWidth);
+    auto picture = Picture(10, 10, QColor(0, 0, 0));
+    view->AppendBitmap(picture.get());
+    // Unselected, so that the focus changes nothing.
+    view->Deselect();
+    view->GetBottomText(0)->TruncationSide = side;
+    view->GetBottomText(0)->SetCaption(caption);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    return view;
+}
+
+QImage Shot(TPictavoMView& view)
+{
+    return view.viewport()->grab().toImage();
+}
+
+TEST(PictavoMViewCells, ATextWiderThanTheCellIsShortenedWithDotsAndOneCharacterNever)
+{
+    // What a cell shows is compared with cells whose text is never shortened (side 2), for each candidate.
+    const QString text = QStringLiteral("Holidays in the mountains.jpg");
+    for (const std::uint8_t side : {std::uint8_t{0}, std::uint8_t{1}}) {
+        auto view = TextView(90, text, side);
+        const QImage shown = Shot(*view);
+        QString drawn;
+        for (qsizetype n = 0; n <= text.size() && drawn.isEmpty(); ++n) {
+            const QString candidate =
+                side == 0 ? text.left(n) + QStringLiteral("...") : QStringLiteral("...") + text.mid(n);
+            if (Shot(*TextView(90, candidate, 2)) == shown)
+                drawn = candidate;
+        }
+        ASSERT_FALSE(drawn.isEmpty()) << "side " << int(side) << ": a shortened text with its dots";
+        EXPECT_LT(drawn.size(), text.size()) << drawn.toStdString();
+        EXPECT_GT(drawn.size(), 6) << drawn.toStdString();
+    }
+    EXPECT_EQ(Shot(*TextView(90, text, 2)), Shot(*TextView(90, text, 2))) << "the comparison is steady";
+    EXPECT_NE(Shot(*TextView(90, text, 0)), Shot(*TextView(90, text, 2)));
+    EXPECT_EQ(Shot(*TextView(6, QStringLiteral("W"), 0)), Shot(*TextView(6, QStringLiteral("W"), 2)))
+        << "one character stays whole";
+    EXPECT_EQ(Shot(*TextView(90, QStringLiteral("a.jpg"), 0)), Shot(*TextView(90, QStringLiteral("a.jpg"), 2)))
+        << "a text that fits stays whole";
 }
 
 // ---- The input/output companion ----
