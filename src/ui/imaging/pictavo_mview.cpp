@@ -198,11 +198,10 @@ void TPictavoMView::InsertImageEx(int index, bool select)
         CreateRecordTexts(record);
     }
     const bool appended = at == GetImageCount() - 1;
-    if (select || SelectedImage() < 0) {
+    if (select || SelectedImage() < 0)
         SelectIndex(at);
-        if (appended)
-            rangeAnchor_ = SelectedImage();
-    }
+    if (appended)
+        SetRangeAnchor(SelectedImage());
     if (OnCreateImage)
         OnCreateImage(*this, at);
     SetLastOperation(pvloInsert, at, 0);
@@ -388,7 +387,7 @@ void TPictavoMView::DeleteAllImages()
     DeselectNoUpdate();
     for (int i = GetImageCount() - 1; i >= 0; --i)
         DeleteImageEx(i, true);
-    rangeAnchor_ = 0;
+    SetRangeAnchor(0);
 }
 
 void TPictavoMView::Clear()

@@ -402,6 +402,22 @@ TEST(PictavoMViewCompanion, ParameterSetsFollowTheViewsList)
     EXPECT_EQ(mio.AttachedMView(), nullptr) << "the view went: no registration left";
 }
 
+TEST(PictavoMViewCompanion, SortingSwapsTheParameterSetsWithTheImages)
+{
+    // Not shown: nothing loads, so the sets keep the names they are marked with.
+    auto view = std::make_unique<TPictavoMView>();
+    const QStringList names = {"c.png", "a.png", "d.png", "b.png"};
+    for (const QString& name : names) {
+        const int index = view->AppendFile("/photos/" + name, TPictavoMView::TPVMFileTexts{});
+        view->GetMIO().GetParams(index)->FileName = "/photos/" + name;
+    }
+    view->Sort(pvsbFilename, true, true);
+    EXPECT_EQ(view->GetImageFileName(0), "/photos/a.png");
+    EXPECT_EQ(view->GetImageFileName(3), "/photos/d.png");
+    for (int i = 0; i < view->GetImageCount(); ++i)
+        EXPECT_EQ(view->GetMIO().GetParams(i)->FileName, view->GetImageFileName(i)) << i;
+}
+
 TEST(PictavoMViewCompanion, TheTransitionEngineIsMadeWithTheViewAndNeverRuns)
 {
     auto view = ShownView(2);
