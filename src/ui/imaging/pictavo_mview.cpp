@@ -1045,6 +1045,7 @@ void TPictavoMView::paintEvent(QPaintEvent* event)
     } catch (...) {
         // A failing paint leaves the screen as it was.
     }
+    DoAfterEvent(pvaePaint);
 }
 
 void TPictavoMView::resizeEvent(QResizeEvent* event)
@@ -1070,15 +1071,24 @@ void TPictavoMView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+int TPictavoMView::BarToView(bool horizontal, int value) const
+{
+    const QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    // The bar's end is the content's end, which the scale may miss by a pixel.
+    if (value >= bar->maximum())
+        return horizontal ? GetMaxViewXY().x() : GetMaxViewXY().y();
+    return RoundToInt(value * (horizontal ? scrollScaleX_ : scrollScaleY_));
+}
+
 void TPictavoMView::ScrollBarMoved(bool horizontal, int value)
 {
     if (settingBars_)
         return;
     UserActionScope scope(*this);
     if (horizontal)
-        SetViewX(RoundToInt(value * scrollScaleX_));
+        SetViewX(BarToView(true, value));
     else
-        SetViewY(RoundToInt(value * scrollScaleY_));
+        SetViewY(BarToView(false, value));
     RaiseViewChange(0);
 }
 
@@ -1097,9 +1107,9 @@ void TPictavoMView::scrollContentsBy(int dx, int dy)
     int x = viewX_;
     int y = viewY_;
     if (hShown_ && hTrack)
-        x = RoundToInt(h->value() * scrollScaleX_);
+        x = BarToView(true, h->value());
     if (vShown_ && vTrack)
-        y = RoundToInt(v->value() * scrollScaleY_);
+        y = BarToView(false, v->value());
     if (x == viewX_ && y == viewY_)
         return;
     viewX_ = std::clamp(x, 0, GetMaxViewXY().x());

@@ -278,6 +278,8 @@ private:
     void LayoutScrollBars();
     void LayoutScrollBar(bool horizontal, int maxOrigin, int clientSize, int position);
     void ScrollBarMoved(bool horizontal, int value);
+    /// The view position of a scroll-bar value.
+    int BarToView(bool horizontal, int value) const;
     void RaiseViewChange(int change);
     void FreeRecord(std::unique_ptr<TPVMImage> record);
     void RecreateStores();

@@ -213,6 +213,12 @@ TEST(PictavoMViewScroll, AThumbDragWithTrackingOffMovesTheViewOnReleaseOnly)
     int during = -1;
     DragThumb(*view, 40, [&] { during = view->ViewY(); });
     EXPECT_GT(during, released) << "with tracking the view follows the thumb";
+
+    // The bar's end shows the content's last row.
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view->ViewY(), view->GetMaxViewXY().y());
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(view->ViewY(), 0);
 }
 
 TEST(PictavoMViewScroll, TheWheelMovesOneCellAndOnlyTheUserRaisesViewChange)
