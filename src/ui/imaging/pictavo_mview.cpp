@@ -750,9 +750,9 @@ void TPictavoMView::SetViewXY(int x, int y)
     viewport()->update();
     settingBars_ = true;
     if (hShown_ && (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth))
-        SetScrollBarPos(this, SB_HORZ, RoundToInt(viewX_ / scrollScaleX_), true, flatScrollBars_);
+        SetScrollBarPos(this, SB_HORZ, RoundToInt(viewX_ / scrollScaleX_), false, flatScrollBars_);
     if (vShown_ && (scrollBars_ == ssVertical || scrollBars_ == ssBoth))
-        SetScrollBarPos(this, SB_VERT, RoundToInt(viewY_ / scrollScaleY_), true, flatScrollBars_);
+        SetScrollBarPos(this, SB_VERT, RoundToInt(viewY_ / scrollScaleY_), false, flatScrollBars_);
     settingBars_ = false;
 }
 
@@ -853,7 +853,7 @@ void TPictavoMView::LayoutScrollBar(bool horizontal, int maxOrigin, int clientSi
         else
             setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    SetScrollInfoEx(this, bar, info, true, flatScrollBars_);
+    SetScrollInfoEx(this, bar, info, false, flatScrollBars_);
     if (QScrollBar* scrollBar = ScrollBarOf(this, bar)) {
         const TPVScrollBarParams& params = horizontal ? HScrollBarParams : VScrollBarParams;
         const int line = params.LineStep == -1 ? (horizontal ? thumbWidth_ + horizBorder_ : thumbHeight_ + vertBorder_)
