@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -323,6 +324,56 @@ TEST(PictavoMViewCells, StoreTypesKeepWhatTheySay)
         EXPECT_EQ(stored->GetWidth(), 400) << "pvtNormal keeps it whole";
         view->ReleaseBitmap(0, false);
     }
+}
+
+TEST(PictavoMViewCells, AnImageNotLoadedYetShowsItsTypesIconFromTheCache)
+{
+    auto view = ShownView(0, 0);
+    view->InsertImageNoSelect(0);
+    view->SetImageFileName(0, QStringLiteral("/nowhere/holiday.jpg"));
+    view->InsertImageNoSelect(1);
+    view->SetImageFileName(1, QStringLiteral("/nowhere/README"));
+    QImage canvas(300, 120, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    view->DrawThumbnail(painter, 0, false);
+    EXPECT_EQ(view->IconCache().IndexOf(QStringLiteral(".jpg~F")), 0) << "made once for the extension";
+    view->DrawThumbnail(painter, 1, false);
+    view->DrawThumbnail(painter, 1, false);
+    EXPECT_EQ(view->IconCache().Count(), 1) << "a file without extension gets a fresh icon each time";
+    painter.end();
+    EXPECT_NE(canvas.pixelColor(4 + 50, 4 + 50), MViewColour(0xFF00000F)) << "the icon in the middle of the cell";
+    EXPECT_NE(canvas.pixelColor(108 + 50, 4 + 50), MViewColour(0xFF00000F));
+    view->SoftShadow.Enabled = true;
+    EXPECT_EQ(view->IconCache().IndexOf(QStringLiteral(".jpg~F")), -1) << "a new shadow empties the cache";
+}
+
+TEST(PictavoMViewCells, CheckBoxesSitInTheirCorner)
+{
+    auto view = ShownView(2);
+    const QRect cell(10, 20, 100, 80);
+    const QImage box = view->DrawCheckboxBitmap(true);
+    const QSize size(qRound(box.width() / box.devicePixelRatio()), qRound(box.height() / box.devicePixelRatio()));
+    struct Case {
+        TPictavoMView::TPVMCheckboxesType Corner;
+        QPoint At;
+    };
+    const Case cases[] = {
+        {TPictavoMView::pvcbTopLeft, {14, 24}},
+        {TPictavoMView::pvcbTopRight, {110 - size.width() - 4, 24}},
+        {TPictavoMView::pvcbBottomLeft, {14, 100 - size.height() - 4}},
+        {TPictavoMView::pvcbBottomRight, {110 - size.width() - 4, 100 - size.height() - 4}},
+    };
+    for (const Case& c : cases) {
+        view->SetCheckboxes(c.Corner);
+        EXPECT_EQ(view->GetCheckboxRect(cell, false), QRect(c.At, size)) << c.Corner;
+    }
+    view->SetThumbHeight(400);
+    view->SetViewXY(0, 30);
+    ASSERT_EQ(view->ViewY(), 30);
+    EXPECT_EQ(view->GetCheckboxRect(cell, true),
+              QRect(QPoint(110 - size.width() - 4, 100 - size.height() - 4 - 30), size))
+        << "moved by the view position";
 }
 
 /// A shown view of one small image in a cell of the width, with a bottom text.
