@@ -252,11 +252,10 @@ void TPictavoMView::SetImageFromTBitmap(int index, RasterImage* bitmap)
 {
     if (!bitmap)
         return;
+    // The caller's image stays the caller's: the wrapper only reads it.
     TPVBitmap wrapper;
     wrapper.AttachTBitmap(bitmap, false);
     SetPVBitmap(index, &wrapper);
-    // The wrapper must not free the caller's image.
-    wrapper.AttachTBitmap(nullptr, false);
 }
 
 void TPictavoMView::FreeStoredImage(TPVMImage& record)
