@@ -36,6 +36,13 @@ void MakeOpaqueAlpha(TPVBitmap& bitmap)
         bitmap.GetAlphaChannel();
 }
 
+/// The scaled picture's alpha channel is as opaque as the source's: scaling keeps the target's own flag.
+void KeepAlphaFlag(TPVBitmap& source, TPVBitmap& target)
+{
+    if (source.HasAlphaChannel() && target.HasAlphaChannel())
+        target.AlphaChannel->Full = source.AlphaChannel->Full;
+}
+
 /// Draws a one-pixel frame from (x1, y1) to (x2, y2), both included: light above and left, dark below and right.
 void Frame3D(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& light, const QColor& dark)
 {
@@ -296,8 +303,11 @@ void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, i
         DrawCentred(painter, MViewBitmapImage(*cached, true, PixelRatio()), left, top, w, ha, 0, drawn);
         return;
     }
+    // A folder is known by its path, whether or not it exists.
+    const QString name =
+        folder && !record.Source.endsWith(QLatin1Char('/')) ? record.Source + QLatin1Char('/') : record.Source;
     TPVBitmap icon;
-    if (!GetShellIcon(folder ? QString() : record.Source, icon) || icon.GetWidth() <= 0)
+    if (!GetShellIcon(name, icon) || icon.GetWidth() <= 0)
         return;
     const double ratio = PixelRatio();
     const int s = SoftShadow.Enabled && !folder ? ShadowExtent() : 0;
@@ -305,8 +315,8 @@ void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, i
     const int boxH = ha - s;
     if (boxW <= 0 || boxH <= 0)
         return;
-    // The theme's icon is 32 pixels: a folder fills the box, any other icon is shown at twice its size unless that
-    // reaches the box.
+    // The theme's normal icon is 32 pixels: a folder fills the box, any other icon is shown at twice its size unless
+    // that reaches the box.
     QSize size;
     if (folder && IsNewerWindowsVersion()) {
         size = GetFittedSize(icon.GetWidth(), icon.GetHeight(), boxW, boxH, true, false);
@@ -316,8 +326,17 @@ void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, i
             size = GetFittedSize(icon.GetWidth(), icon.GetHeight(), boxW, boxH, true, false);
     }
     const QSize pixels(std::max(1, RoundToInt(size.width() * ratio)), std::max(1, RoundToInt(size.height() * ratio)));
+    // Larger than the normal icon: the theme's large one scaled down stays sharp where the normal one would blur.
+    if (pixels.width() > icon.GetWidth() * 2) {
+        TPVBitmap large;
+        if (GetJumboShellIcon(name, large) && large.GetWidth() > icon.GetWidth())
+            icon.Assign(large);
+    }
     TPVBitmap shown(pixels.width(), pixels.height(), pv24RGB);
-    ResizeBitmapTo(icon, shown, drawingFilter_, TPVProgressEvent(), nullptr);
+    const bool reducing = icon.GetWidth() > pixels.width();
+    ResizeBitmapTo(icon, shown, reducing && drawingFilter_ == rfNone ? rfFastLinear : drawingFilter_,
+                   TPVProgressEvent(), nullptr);
+    KeepAlphaFlag(icon, shown);
     if (s > 0) {
         ShadowParameters shadow;
         shadow.Radius = SoftShadow.Radius * ratio;
@@ -372,6 +391,7 @@ void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int inde
             source->CopyPaletteTo(*shown);
         ResizeBitmapTo(*source, *shown, drawingFilter_, TPVProgressEvent(), nullptr);
     }
+    KeepAlphaFlag(*source, *shown);
     store.ReleaseBitmap(source, false);
     if (pixels != clipped) {
         auto cut = std::make_unique<TPVBitmap>(clipped.width(), clipped.height(), shown->GetPixelFormat());

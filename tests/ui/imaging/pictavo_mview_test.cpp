@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -333,7 +334,7 @@ TEST(PictavoMViewCells, AnImageNotLoadedYetShowsItsTypesIconFromTheCache)
     view->SetImageFileName(0, QStringLiteral("/nowhere/holiday.jpg"));
     view->InsertImageNoSelect(1);
     view->SetImageFileName(1, QStringLiteral("/nowhere/README"));
-    QImage canvas(300, 120, QImage::Format_RGB32);
+    QImage canvas(330, 120, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     view->DrawThumbnail(painter, 0, false);
@@ -342,8 +343,10 @@ TEST(PictavoMViewCells, AnImageNotLoadedYetShowsItsTypesIconFromTheCache)
     view->DrawThumbnail(painter, 1, false);
     EXPECT_EQ(view->IconCache().Count(), 1) << "a file without extension gets a fresh icon each time";
     painter.end();
+    canvas.save(qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()) + "/mview-loading-icons.png");
     EXPECT_NE(canvas.pixelColor(4 + 50, 4 + 50), MViewColour(0xFF00000F)) << "the icon in the middle of the cell";
     EXPECT_NE(canvas.pixelColor(108 + 50, 4 + 50), MViewColour(0xFF00000F));
+    EXPECT_EQ(canvas.pixelColor(4 + 50 - 30, 4 + 50 - 30), MViewColour(0xFF00000F)) << "the icon's clear corners";
     view->SoftShadow.Enabled = true;
     EXPECT_EQ(view->IconCache().IndexOf(QStringLiteral(".jpg~F")), -1) << "a new shadow empties the cache";
 }
