@@ -1061,12 +1061,19 @@ void TPictavoMView::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    const int direction = delta > 0 ? -1 : 1;
-    if (gridWidth_ == 0)
-        SetViewX(viewX_ + direction * (thumbWidth_ + horizBorder_));
-    else
-        SetViewY(viewY_ + direction * (thumbHeight_ + vertBorder_));
-    RaiseViewChange(0);
+    // A notch of a wheel (120) moves one cell; the finer steps of a touchpad add up to one.
+    if ((wheelRemainder_ > 0) != (delta > 0))
+        wheelRemainder_ = 0;
+    wheelRemainder_ += delta;
+    const int cells = wheelRemainder_ / 120;
+    wheelRemainder_ %= 120;
+    if (cells != 0) {
+        if (gridWidth_ == 0)
+            SetViewX(viewX_ - cells * (thumbWidth_ + horizBorder_));
+        else
+            SetViewY(viewY_ - cells * (thumbHeight_ + vertBorder_));
+        RaiseViewChange(0);
+    }
     event->accept();
 }
 

@@ -325,6 +325,8 @@ private:
     std::unique_ptr<QImage> backBuffer_;
     int renderCount_ = 0;
     bool allDisplayed_ = false;
+    /// The part of a cell that the wheel turned without moving the view yet.
+    int wheelRemainder_ = 0;
 
 public:
     // ==== Cell drawing (pictavo_mview_paint.cpp) ====

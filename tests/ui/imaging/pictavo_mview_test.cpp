@@ -240,6 +240,13 @@ TEST(PictavoMViewScroll, TheWheelMovesOneCellAndOnlyTheUserRaisesViewChange)
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &up);
     EXPECT_EQ(view->ViewY(), 0);
+    // A touchpad's finer steps move a cell once they add up to a notch.
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent fine(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -40), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &fine);
+        EXPECT_EQ(view->ViewY(), i < 2 ? 0 : 104) << i;
+    }
 }
 
 // ---- Cells ----
