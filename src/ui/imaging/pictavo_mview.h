@@ -620,7 +620,8 @@ public:
     /// Shows the region that a drag selects as a translucent rectangle (the folder view turns it on).
     bool ShowRegionRectangle = false;
     /// Shows each thumbnail's hint (its file, size and dates) under the mouse.
-    bool ShowThumbnailHint = false;
+    bool ShowThumbnailHint() const { return showThumbnailHint_; }
+    void SetShowThumbnailHint(bool value);
     /// The hint that the mouse shows now.
     const QString& HintText() const { return hintText_; }
 
@@ -683,6 +684,7 @@ private:
     bool doubleClicked_ = false;
     bool leftHeld_ = false;
     bool regionShown_ = false;
+    bool showThumbnailHint_ = false;
     PressState press_;
     QPoint lastMouse_;
     QString hintText_;

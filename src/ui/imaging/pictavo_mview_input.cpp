@@ -407,7 +407,7 @@ void TPictavoMView::HandleMouseMove(QPoint p, Qt::MouseButtons buttons, Qt::Keyb
         FollowMouse(p);
         NotifyViewChange();
     }
-    if (!captured && ShowThumbnailHint && DisplayMode() == mdGrid) {
+    if (!captured && showThumbnailHint_ && DisplayMode() == mdGrid) {
         const int index = ImageAtPosEx(p.x(), p.y(), true, true);
         const QString hint = index >= 0 ? GetImageHint(index) : QString();
         if (hint != hintText_) {
@@ -569,6 +569,14 @@ void TPictavoMView::DrawRegionRectangle()
     painter.setBrush(fill);
     painter.setPen(QPen(kRegionColour, 1));
     painter.drawRect(region);
+}
+
+void TPictavoMView::SetShowThumbnailHint(bool value)
+{
+    showThumbnailHint_ = value;
+    // The hint follows the mouse also while no button is held.
+    if (value)
+        viewport()->setMouseTracking(true);
 }
 
 // ---- Keyboard ----

@@ -99,9 +99,7 @@ TPVMText* TPictavoMView::TextAt(int index, TPVMTextPos position) const
 
 void TPictavoMView::FitGapsToText(const TPVMText& text)
 {
-    if (!parentWidget() && !isWindow())
-        return;
-    if (text.Position() == pvmtpInfo)
+    if (text.Position() == pvmtpInfo || text.Caption().isEmpty())
         return;
     const int h = QFontMetrics(text.Font).height();
     // The gaps only grow, and nothing is updated: the caller updates once it has set what it sets.
@@ -274,7 +272,9 @@ QString TPictavoMView::GetImageHint(int index)
 void TPictavoMView::FillFromDirectory(const QString& folder, const TPVMFillOptions& options)
 {
     LockPaint();
-    GetMIO().SetAborting(false);
+    // The companion is not made for this: a view without one has nothing to abort.
+    if (HasMIO())
+        GetMIO().SetAborting(false);
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     TPVDirContent listing(prefix + QStringLiteral("*.*"));
     int added = 0;
@@ -283,7 +283,7 @@ void TPictavoMView::FillFromDirectory(const QString& folder, const TPVMFillOptio
         const QString path = prefix + name;
         if (!options.Filter.Admits(path, listing.IsFolder))
             continue;
-        if ((options.MaxCount >= 0 && added >= options.MaxCount) || GetMIO().Aborting())
+        if ((options.MaxCount >= 0 && added >= options.MaxCount) || (HasMIO() && GetMIO().Aborting()))
             break;
         bool allow = true;
         if (OnImageAdd)

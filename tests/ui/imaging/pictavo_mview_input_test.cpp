@@ -5,6 +5,7 @@
 #include "ui/imaging/pictavo_mview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -202,6 +203,14 @@ TEST(PictavoMViewInput, ARegionDragScrollsPastTheBottomEdgeAndSelectsTheCellsItC
     const QPoint start = CellCentre(*view, 1);
     QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(target, start + QPoint(30, 40));
+    // The region shows as a translucent rectangle over the cells, and only while it is dragged.
+    const QPoint inside = start + QPoint(15, 20);
+    const qreal ratio = target->devicePixelRatioF();
+    const QImage dragged = target->grab().toImage();
+    const QColor tinted = dragged.pixelColor((QPointF(inside) * ratio).toPoint());
+    dragged.save(QStringLiteral("%1/mview-region-drag@%2x.png")
+                     .arg(qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()))
+                     .arg(ratio));
     QTest::mouseMove(target, QPoint(start.x() + 50, view->viewport()->height() + 25));
     // The button stays down below the view: it keeps scrolling by itself until the end.
     const QPoint max = view->GetMaxViewXY();
@@ -210,6 +219,10 @@ TEST(PictavoMViewInput, ARegionDragScrollsPastTheBottomEdgeAndSelectsTheCellsItC
     EXPECT_GE(viewChanges, 2);
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier,
                         QPoint(start.x() + 50, view->viewport()->height() + 25));
+    view->SetViewXY(0, 0);
+    const QColor plain = target->grab().toImage().pixelColor((QPointF(inside) * ratio).toPoint());
+    EXPECT_NE(tinted, plain);
+    EXPECT_LT(std::abs(tinted.blue() - (plain.blue() + 0x85) / 2), 3) << "half of the region's colour";
     // Columns 1 and 2, from the first row to the last.
     std::vector<int> selected = Selection(*view);
     std::sort(selected.begin(), selected.end());
@@ -249,6 +262,69 @@ TEST(PictavoMViewInput, AClickOnACheckBoxTicksItWithoutSelecting)
     view->SetCheckboxes(TPictavoMView::pvcbNone);
     EXPECT_EQ(view->CheckboxAtPos(boxOf(5).x(), boxOf(5).y()), -1);
     EXPECT_FALSE(view->GetChecked(99));
+}
+
+TEST(PictavoMViewInput, TheOptionsDecideWhenAndWhatAClickSelects)
+{
+    auto view = ShownView(16);
+    view->SetEnableMultiSelect(true);
+    QWidget* target = view->viewport();
+
+    // Selecting at the release: the press alone changes nothing.
+    view->MultiSelectionOptions = TPictavoMView::pvmoSelectOnMouseUp;
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, CellCentre(*view, 3));
+    EXPECT_EQ(view->SelectedImage(), -1);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, CellCentre(*view, 3));
+    EXPECT_EQ(Selection(*view), std::vector<int>({3}));
+
+    // Kept for dragging: a press on a selected image keeps the others until the release, and Ctrl removes it at once.
+    view->MultiSelectionOptions = TPictavoMView::pvmoOptimizeForDragging;
+    Click(*view, 4, Qt::ControlModifier);
+    Click(*view, 5, Qt::ControlModifier);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, CellCentre(*view, 4));
+    EXPECT_EQ(Selection(*view), std::vector<int>({3, 4, 5}));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, CellCentre(*view, 4));
+    EXPECT_EQ(Selection(*view), std::vector<int>({4}));
+    Click(*view, 6, Qt::ControlModifier);
+    QTest::mousePress(target, Qt::LeftButton, Qt::ControlModifier, CellCentre(*view, 6));
+    EXPECT_EQ(Selection(*view), std::vector<int>({4}));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::ControlModifier, CellCentre(*view, 6));
+
+    // The right button selects an unselected image, and leaves a selection that it presses alone.
+    view->MultiSelectionOptions = TPictavoMView::pvmoSelectOnRightClick;
+    Click(*view, 7, Qt::ControlModifier);
+    QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, CellCentre(*view, 4));
+    EXPECT_EQ(Selection(*view), std::vector<int>({4, 7}));
+    QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, CellCentre(*view, 9));
+    EXPECT_EQ(Selection(*view), std::vector<int>({9}));
+    view->MultiSelectionOptions = 0;
+    QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, CellCentre(*view, 10));
+    EXPECT_EQ(Selection(*view), std::vector<int>({9}));
+
+    // A handler that forbids changes keeps the selection; dragging the view still scrolls it.
+    view->OnSelectionChanging = [](TPictavoMView&, bool& allow) { allow = false; };
+    Click(*view, 2);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_EQ(Selection(*view), std::vector<int>({9}));
+    view->MouseInteract = TPictavoMView::mmiScroll | TPictavoMView::mmiSelect;
+    const QPoint from = CellCentre(*view, 8);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(target, from - QPoint(0, 30));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 30));
+    EXPECT_EQ(view->ViewY(), 30);
+    EXPECT_EQ(Selection(*view), std::vector<int>({9}));
+
+    // An image that leaves the list in a bulk delete leaves the selection with it.
+    view->OnSelectionChanging = nullptr;
+    view->MouseInteract = TPictavoMView::mmiSelect;
+    view->SetViewXY(0, 0);
+    Click(*view, 1);
+    Click(*view, 2, Qt::ControlModifier);
+    Click(*view, 3, Qt::ControlModifier);
+    ASSERT_TRUE(view->DeleteImageEx(2, true));
+    EXPECT_EQ(Selection(*view), std::vector<int>({1, 2}));
+    EXPECT_TRUE(view->IsSelected(2));
+    EXPECT_FALSE(view->IsSelected(3));
 }
 
 }  // namespace
